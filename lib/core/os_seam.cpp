@@ -1,0 +1,80 @@
+#include "core/os_seam.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+namespace vz::os {
+namespace {
+
+double real_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double real_wall_seconds() {
+  using clk = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clk::now().time_since_epoch()).count();
+}
+
+date_time real_now() {
+  const auto tp = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(tp);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  date_time d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  d.millisecond = static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000);
+  return d;
+}
+
+bool real_read_line(std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+}  // namespace
+
+seam defaults() {
+  seam s;
+  s.cpu_seconds = real_cpu_seconds;
+  s.wall_seconds = real_wall_seconds;
+  s.now = real_now;
+  s.sleep_seconds = [](double sec) {
+    if (sec > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sec));
+  };
+  s.read_terminal_line = real_read_line;
+  s.write_terminal = [](std::string_view v) { std::fwrite(v.data(), 1, v.size(), stdout); };
+  s.write_error = [](std::string_view v) { std::fwrite(v.data(), 1, v.size(), stderr); };
+  s.flush = [] {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  };
+  return s;
+}
+
+seam& current() {
+  static seam s = defaults();
+  return s;
+}
+
+void restore_defaults() { current() = defaults(); }
+
+}  // namespace vz::os

@@ -1,0 +1,34 @@
+// The single way out of a run: fatal errors, warnings and the end of the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/errmes.hpp"
+
+namespace termination {
+
+inline constexpr std::int32_t prog_err_id = 15300;
+inline constexpr std::int32_t user_err_id = 15500;
+inline constexpr std::int32_t inp_non_recov_err_id = 17000;
+inline constexpr std::int32_t int_write_err_id = 23200;
+inline constexpr std::int32_t end_in_read_err_id = 23500;
+inline constexpr std::int32_t write_err_id = 23600;
+inline constexpr std::int32_t read_err_id = 23700;
+inline constexpr std::int32_t alloc_err_id = 24200;
+inline constexpr std::int32_t dealloc_err_id = 24300;
+
+// Reports a fatal error. Returns only where an active error context or recovery mode hands
+// the error back to the caller; otherwise ends the run.
+void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
+                std::optional<std::int32_t> iostatus = std::nullopt,
+                std::optional<std::int32_t> unit_nr = std::nullopt);
+
+// The end of every run: summaries, file clean-up, and the exit code.
+[[noreturn]] void vzstop(vz::errmes_t& errmes);
+
+// Warning counter by category: action "in" adds, "st" sets.
+void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype = "general");
+
+}  // namespace termination
