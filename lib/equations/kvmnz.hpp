@@ -1,0 +1,35 @@
+// The left-hand-side nonzero arrays (values, rows, columns) and their enlargement.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+#include "core/ftext.hpp"
+
+namespace kvmnz {
+
+inline vz::farray<float> eqcoef;
+inline vz::farray<std::int32_t> eqrow;
+inline vz::farray<std::int32_t> eqcol;
+inline std::int32_t mmnz48 = 0;
+inline std::int32_t numtry1fails = 0;
+inline std::int32_t numtry2fails = 0;
+inline std::int32_t numnwalnz = 0;
+// Growth rate of kvsvramnz: "slow", "medium", "fast" or "veryfast".
+inline vz::ftext<8> increasemmnzratema48{"medium"};
+
+// Current lengths of the three arrays (0 when not allocated).
+std::int32_t len_eqcoef();
+std::int32_t len_eqrow();
+std::int32_t len_eqcol();
+
+// Enlarges eqcoef and eqrow (dowhich "fr") or all three ("3") to at least newminvalue entries,
+// keeping every entry in its position. A failed allocation ends the run (code 24200).
+void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore,
+               std::int32_t newminvalue, bool& reallocnotdone, vz::errmes_t& errmes);
+
+void reset();
+
+}  // namespace kvmnz

@@ -1,0 +1,31 @@
+// Numerical factorisation of one sparse block in a given pivot order: left-looking sparse
+// steps, then a dense kernel on the remaining rectangle. ma50bg can stop for more factor
+// space (INFO(1) = 11) and resume from the state it saved in HOLDINT50B/HOLDREAL50B.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+
+// Arguments in order: M, N, NE, JOB, AA(NE), IRNA(NE), IPTRA(N), CNTL(4), ICNTL(7), IP(M),
+// IQ(N), NP, LFACT, FACT(LFACT), IRNF(LFACT), IPTRL(N), IPTRU(N), W(M), IW(M+2N), INFO(7),
+// RINFO, MMDEBG, DEBG(MMDEBG), HOLDINT50B(34), HOLDREAL50B(5), ERRMES.
+void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+            vz::fview<float> aa, vz::fview<std::int32_t> irna, vz::fview<std::int32_t> iptra,
+            vz::fview<float> cntl, vz::fview<std::int32_t> icntl, vz::fview<std::int32_t> ip,
+            vz::fview<std::int32_t> iq, std::int32_t np, std::int32_t lfact,
+            vz::fview<float> fact, vz::fview<std::int32_t> irnf, vz::fview<std::int32_t> iptrl,
+            vz::fview<std::int32_t> iptru, vz::fview<float> w, vz::fview<std::int32_t> iw,
+            vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg,
+            vz::fview<std::int32_t> debg, vz::fview<std::int32_t> holdint50b,
+            vz::fview<float> holdreal50b, vz::errmes_t& errmes);
+
+// The plain variant: every call fresh, space shortage reported as INFO(1) = -3.
+void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+           vz::fview<float> aa, vz::fview<std::int32_t> irna, vz::fview<std::int32_t> iptra,
+           vz::fview<float> cntl, vz::fview<std::int32_t> icntl, vz::fview<std::int32_t> ip,
+           vz::fview<std::int32_t> iq, std::int32_t np, std::int32_t lfact,
+           vz::fview<float> fact, vz::fview<std::int32_t> irnf, vz::fview<std::int32_t> iptrl,
+           vz::fview<std::int32_t> iptru, vz::fview<float> w, vz::fview<std::int32_t> iw,
+           vz::fview<std::int32_t> info, float& rinfo);
