@@ -1,0 +1,929 @@
+#include "core/io_runtime.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/state.hpp"
+
+namespace vz::io {
+namespace {
+
+// Largest read-ahead and write-behind window of a unit.
+constexpr std::size_t k_buffer = std::size_t{1} << 18;
+// Read-ahead after a read that went straight into the caller's memory: large records are then
+// read mostly without passing through the buffer.
+constexpr std::size_t k_small_fill = 4096;
+// Units below this number are found by index; others in a map.
+constexpr std::int32_t k_table = 4096;
+
+enum class rec_state : std::uint8_t { none, reading, writing };
+
+struct unit_file {
+  int fd = -1;
+  std::string name;  // as given, trailing blanks removed
+  std::string abs;   // absolute, normalised path (identity when the file is gone)
+  dev_t dev = 0;
+  ino_t ino = 0;
+  access_t access = access_t::sequential;
+  form_t form = form_t::formatted;
+  bool can_read = false;
+  bool can_write = false;
+  bool scratch = false;
+  std::int64_t recl = 0;
+  std::int64_t pos = 0;   // next byte, 0-based
+  std::int64_t size = 0;  // file size including output still in the buffer
+  bool after_endfile = false;
+  rec_state rec = rec_state::none;
+  std::int64_t rec_start = 0;
+  std::int64_t rec_len = 0;
+  std::int64_t rec_left = 0;
+  std::int64_t nextrec = 1;
+  // One window of the file: read-ahead, or output not yet written when dirty.
+  std::unique_ptr<char[]> buf;
+  std::int64_t buf_off = 0;
+  std::size_t buf_len = 0;
+  std::size_t fill_size = k_buffer;
+  bool dirty = false;
+};
+
+std::string g_msg;
+std::vector<std::unique_ptr<unit_file>> g_small(k_table);
+std::unordered_map<std::int32_t, std::unique_ptr<unit_file>> g_big;
+std::vector<std::int32_t> g_open;  // connected unit numbers
+bool g_atexit = false;
+
+const bool registered = vz::state::register_reset(&close_all);
+
+std::int32_t fail(std::int32_t code) {
+  g_msg = std::string(status_text(code));
+  return code;
+}
+std::int32_t fail(std::int32_t code, std::string msg) {
+  g_msg = std::move(msg);
+  return code;
+}
+std::int32_t os_fail(std::string_view what, int err) {
+  g_msg = std::string(what) + ": " + std::strerror(err);
+  return ios_os_error;
+}
+
+unit_file* find(std::int32_t unit) {
+  if (unit >= 0 && unit < k_table) return g_small[static_cast<std::size_t>(unit)].get();
+  if (g_big.empty()) return nullptr;
+  const auto it = g_big.find(unit);
+  return it == g_big.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<unit_file>& slot(std::int32_t unit) {
+  if (unit >= 0 && unit < k_table) return g_small[static_cast<std::size_t>(unit)];
+  return g_big[unit];
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string absolute_of(std::string_view name) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec);
+  if (ec) return std::string(name);
+  return p.lexically_normal().string();
+}
+
+// ---- raw transfers ---------------------------------------------------------------------------
+
+// Reads up to n bytes at off; returns the count (short only at the end of the file) or -1.
+std::int64_t pread_full(int fd, char* dst, std::size_t n, std::int64_t off) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pread(fd, dst + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+bool pwrite_full(int fd, const char* src, std::size_t n, std::int64_t off) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd, src + done, n - done, static_cast<off_t>(off + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+std::int32_t flush_buf(unit_file& u) {
+  if (!u.dirty) return ios_ok;
+  u.dirty = false;
+  if (u.buf_len > 0 && !pwrite_full(u.fd, u.buf.get(), u.buf_len, u.buf_off)) {
+    const int err = errno;
+    u.buf_len = 0;
+    return os_fail("Error writing file '" + u.name + "'", err);
+  }
+  return ios_ok;  // the window stays valid as read-ahead
+}
+
+// Forgets buffered bytes from file offset off on (the file was cut there or rewritten).
+void drop_window_from(unit_file& u, std::int64_t off) {
+  if (u.dirty) return;
+  if (off <= u.buf_off) {
+    u.buf_len = 0;
+  } else if (off < u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
+    u.buf_len = static_cast<std::size_t>(off - u.buf_off);
+  }
+}
+
+bool in_window(const unit_file& u, std::int64_t off) {
+  return off >= u.buf_off && off < u.buf_off + static_cast<std::int64_t>(u.buf_len);
+}
+
+// Refills the window at u.pos; buf_len 0 afterwards means the end of the file.
+std::int32_t fill(unit_file& u) {
+  if (u.pos == u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
+    u.fill_size = std::min(k_buffer, u.fill_size * 2);  // reading on: widen the read-ahead
+  }
+  const std::int64_t r = pread_full(u.fd, u.buf.get(), u.fill_size, u.pos);
+  if (r < 0) {
+    u.buf_len = 0;
+    return os_fail("Error reading file '" + u.name + "'", errno);
+  }
+  u.buf_off = u.pos;
+  u.buf_len = static_cast<std::size_t>(r);
+  return ios_ok;
+}
+
+// Reads n bytes at u.pos into dst; got receives how many (fewer only at the end of the file).
+std::int32_t read_raw(unit_file& u, void* dst, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (u.dirty) {
+    if (const std::int32_t s = flush_buf(u); s != 0) return s;
+  }
+  char* d = static_cast<char*>(dst);
+  while (got < n) {
+    if (in_window(u, u.pos)) {
+      const std::size_t at = static_cast<std::size_t>(u.pos - u.buf_off);
+      const std::size_t take = std::min(n - got, u.buf_len - at);
+      std::memcpy(d + got, u.buf.get() + at, take);
+      got += take;
+      u.pos += static_cast<std::int64_t>(take);
+    } else if (n - got >= k_buffer) {
+      const std::int64_t r = pread_full(u.fd, d + got, n - got, u.pos);
+      if (r < 0) return os_fail("Error reading file '" + u.name + "'", errno);
+      got += static_cast<std::size_t>(r);
+      u.pos += r;
+      u.fill_size = k_small_fill;
+      break;
+    } else {
+      if (const std::int32_t s = fill(u); s != 0) return s;
+      if (u.buf_len == 0) break;
+    }
+  }
+  return ios_ok;
+}
+
+std::int32_t write_raw(unit_file& u, const void* src, std::size_t n) {
+  const char* s = static_cast<const char*>(src);
+  if (!u.dirty || u.pos != u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
+    if (const std::int32_t st = flush_buf(u); st != 0) return st;
+    u.buf_off = u.pos;
+    u.buf_len = 0;
+    u.dirty = true;
+  }
+  if (u.buf_len + n <= k_buffer) {
+    std::memcpy(u.buf.get() + u.buf_len, s, n);
+    u.buf_len += n;
+  } else {
+    if (const std::int32_t st = flush_buf(u); st != 0) return st;
+    if (n >= k_buffer) {
+      u.buf_len = 0;
+      if (!pwrite_full(u.fd, s, n, u.pos)) {
+        return os_fail("Error writing file '" + u.name + "'", errno);
+      }
+    } else {
+      u.buf_off = u.pos;
+      std::memcpy(u.buf.get(), s, n);
+      u.buf_len = n;
+      u.dirty = true;
+    }
+  }
+  u.pos += static_cast<std::int64_t>(n);
+  u.size = std::max(u.size, u.pos);
+  return ios_ok;
+}
+
+std::int32_t truncate_at(unit_file& u, std::int64_t off) {
+  if (const std::int32_t s = flush_buf(u); s != 0) return s;
+  if (::ftruncate(u.fd, static_cast<off_t>(off)) != 0) {
+    return os_fail("Error truncating file '" + u.name + "'", errno);
+  }
+  u.size = off;
+  drop_window_from(u, off);
+  return ios_ok;
+}
+
+// ---- checks ------------------------------------------------------------------------------------
+
+std::int32_t get(std::int32_t unit, unit_file*& u) {
+  if (unit < 0) return fail(ios_bad_unit);
+  u = find(unit);
+  if (u == nullptr) return fail(ios_not_connected);
+  return ios_ok;
+}
+
+std::int32_t check_read(const unit_file& u, access_t access, form_t form) {
+  if (!u.can_read) return fail(ios_bad_action, "Cannot read from file opened for WRITE");
+  if (u.form != form) return fail(ios_wrong_form);
+  if (u.access != access) return fail(ios_bad_operation);
+  return ios_ok;
+}
+
+// Checks and prepares a write: a sequential write ends the file after what it writes.
+std::int32_t begin_write(unit_file& u, access_t access, form_t form) {
+  if (!u.can_write) return fail(ios_bad_action, "Cannot write to file opened for READ");
+  if (u.form != form) return fail(ios_wrong_form, "Formatted and unformatted transfer mixed");
+  if (u.access != access) return fail(ios_bad_operation);
+  u.after_endfile = false;
+  if (access == access_t::sequential && u.pos < u.size) return truncate_at(u, u.pos);
+  return ios_ok;
+}
+
+std::int32_t get_le32(const unsigned char* b) {
+  const std::uint32_t v = std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                          (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+  return static_cast<std::int32_t>(v);
+}
+void put_le32(unsigned char* b, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  b[0] = static_cast<unsigned char>(u);
+  b[1] = static_cast<unsigned char>(u >> 8);
+  b[2] = static_cast<unsigned char>(u >> 16);
+  b[3] = static_cast<unsigned char>(u >> 24);
+}
+
+std::int32_t corrupt(const unit_file& u) {
+  return fail(ios_corrupt_record, "Corrupt unformatted sequential file '" + u.name + "'");
+}
+
+std::int32_t start_record(unit_file& u) {
+  if (u.after_endfile) return fail(ios_past_endfile);
+  unsigned char m[4];
+  std::size_t got = 0;
+  if (const std::int32_t s = read_raw(u, m, 4, got); s != 0) return s;
+  if (got == 0) {
+    u.after_endfile = true;
+    return fail(ios_end_of_file);
+  }
+  if (got < 4) return corrupt(u);
+  const std::int32_t len = get_le32(m);
+  if (len < 0) return corrupt(u);
+  u.rec = rec_state::reading;
+  u.rec_len = len;
+  u.rec_left = len;
+  return ios_ok;
+}
+
+std::int32_t finish_record(unit_file& u) {
+  u.rec = rec_state::none;
+  u.pos += u.rec_left;
+  u.rec_left = 0;
+  unsigned char m[4];
+  std::size_t got = 0;
+  if (const std::int32_t s = read_raw(u, m, 4, got); s != 0) return s;
+  if (got < 4 || get_le32(m) != u.rec_len) return corrupt(u);
+  return ios_ok;
+}
+
+std::int32_t take_item(unit_file& u, void* data, std::size_t n) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(n), u.rec_left));
+  std::size_t got = 0;
+  if (const std::int32_t s = read_raw(u, data, want, got); s != 0) return s;
+  u.rec_left -= static_cast<std::int64_t>(got);
+  if (got < want) {
+    u.rec = rec_state::none;
+    return corrupt(u);
+  }
+  if (want < n) {
+    const std::int32_t s = finish_record(u);
+    return s != 0 ? s : fail(ios_short_record);
+  }
+  return ios_ok;
+}
+
+}  // namespace
+
+// ---- status texts ------------------------------------------------------------------------------
+
+std::string_view status_text(std::int32_t iostat) {
+  switch (iostat) {
+    case ios_ok: return "";
+    case ios_end_of_file: return "end-of-file condition occurred";
+    case ios_end_of_record: return "end-of-record condition occurred (?nonadvancing read?)";
+    case ios_os_error: return "Operating system error";
+    case ios_wrong_form: return "Tried formatted or unf read from opposite file type";
+    case ios_bad_specifier: return "Invalid specifier in input/output statement";
+    case ios_not_connected: return "Unit is not connected to a file";
+    case ios_already_open: return "File already connected to another unit";
+    case ios_bad_unit: return "Invalid unit number";
+    case ios_file_not_found: return "File does not exist";
+    case ios_bad_action: return "Transfer not allowed by the ACTION of the unit";
+    case ios_past_endfile: return "Tried to read past end-of-file record";
+    case ios_file_exists: return "File already exists";
+    case ios_bad_operation: return "Operation not allowed for the access of the unit";
+    case ios_record_too_long: return "Record longer than the record length";
+    case ios_short_record: return "Attempted to read more data than exists in a record";
+    case ios_corrupt_record: return "Corrupt unformatted sequential file";
+    default: return "Unknown input/output status";
+  }
+}
+
+const std::string& last_message() { return g_msg; }
+
+// ---- connection --------------------------------------------------------------------------------
+
+std::int32_t open(std::int32_t unit, const open_spec& spec) {
+  if (unit < 0) return fail(ios_bad_unit);
+  const bool scratch = spec.status == status_t::scratch;
+  const std::string name(trimmed(spec.file));
+  if (!scratch && name.empty()) return fail(ios_bad_specifier, "File name is blank");
+  if (spec.access == access_t::direct && spec.recl <= 0) {
+    return fail(ios_bad_specifier, "Direct access needs a positive record length");
+  }
+  if (spec.access == access_t::stream && spec.form == form_t::formatted) {
+    return fail(ios_bad_specifier, "Stream access is unformatted only");
+  }
+  if (find(unit) != nullptr) {
+    if (const std::int32_t s = close(unit, close_t::keep); s != 0) return s;
+  }
+
+  struct stat st{};
+  bool exists = false;
+  if (!scratch) {
+    exists = ::stat(name.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return fail(ios_os_error, "'" + name + "' is a directory");
+    const std::int32_t other = unit_of_file(name);
+    if (other >= 0) {
+      return fail(ios_already_open, "File '" + name + "' already connected to unit " +
+                                        std::to_string(other));
+    }
+    if (spec.status == status_t::old_file && !exists) {
+      return fail(ios_file_not_found, "File '" + name + "' does not exist");
+    }
+    if (spec.status == status_t::new_file && exists) {
+      return fail(ios_file_exists, "File '" + name + "' already exists");
+    }
+  }
+
+  int create = 0;
+  switch (spec.status) {
+    case status_t::old_file: break;
+    case status_t::new_file: create = O_CREAT | O_EXCL; break;
+    case status_t::replace: create = O_CREAT | O_TRUNC; break;
+    case status_t::scratch: break;
+    case status_t::unknown: create = O_CREAT; break;
+  }
+  int fd = -1;
+  bool can_read = true, can_write = true;
+  std::string path = name;
+  if (scratch) {
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "vzscrXXXXXX").string();
+    if (ec) tmpl = "vzscrXXXXXX";
+    fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return os_fail("Cannot create scratch file", errno);
+    ::unlink(tmpl.c_str());
+    path.clear();
+  } else {
+    auto try_open = [&](int acc) {
+      return ::open(name.c_str(), acc | create | O_CLOEXEC, 0666);
+    };
+    switch (spec.action) {
+      case action_t::read: fd = try_open(O_RDONLY); can_write = false; break;
+      case action_t::write: fd = try_open(O_WRONLY); can_read = false; break;
+      case action_t::readwrite: fd = try_open(O_RDWR); break;
+      case action_t::readwrite_or_read:
+        fd = try_open(O_RDWR);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+          fd = try_open(O_RDONLY);
+          can_write = false;
+        }
+        break;
+    }
+    if (fd < 0) {
+      const int err = errno;
+      if (err == ENOENT && spec.status == status_t::old_file) {
+        return fail(ios_file_not_found, "File '" + name + "' does not exist");
+      }
+      if (err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
+      return os_fail("Cannot open file '" + name + "'", err);
+    }
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return os_fail("Cannot open file '" + name + "'", err);
+  }
+
+  auto u = std::make_unique<unit_file>();
+  u->fd = fd;
+  u->name = path;
+  u->abs = scratch ? std::string() : absolute_of(name);
+  u->dev = st.st_dev;
+  u->ino = st.st_ino;
+  u->access = spec.access;
+  u->form = spec.form;
+  u->can_read = can_read;
+  u->can_write = can_write;
+  u->scratch = scratch;
+  u->recl = spec.recl > 0 ? spec.recl : 0;
+  u->size = static_cast<std::int64_t>(st.st_size);
+  u->pos = spec.position == position_t::append ? u->size : 0;
+  u->buf = std::make_unique<char[]>(k_buffer);
+  slot(unit) = std::move(u);
+  g_open.push_back(unit);
+  if (!g_atexit) {
+    g_atexit = true;
+    std::atexit([] { flush_all(); });
+  }
+  g_msg.clear();
+  return ios_ok;
+}
+
+std::int32_t close(std::int32_t unit, close_t fate) {
+  if (unit < 0) return fail(ios_bad_unit);
+  unit_file* u = find(unit);
+  if (u == nullptr) return ios_ok;
+  std::int32_t s = flush_buf(*u);
+  if (::close(u->fd) != 0 && s == 0) s = os_fail("Error closing file '" + u->name + "'", errno);
+  if (fate == close_t::remove && !u->scratch) {
+    if (::unlink(u->name.c_str()) != 0 && errno != ENOENT && s == 0) {
+      s = os_fail("Cannot delete file '" + u->name + "'", errno);
+    }
+  }
+  g_open.erase(std::find(g_open.begin(), g_open.end(), unit));
+  if (unit >= 0 && unit < k_table) {
+    g_small[static_cast<std::size_t>(unit)].reset();
+  } else {
+    g_big.erase(unit);
+  }
+  return s;
+}
+
+bool is_open(std::int32_t unit) { return unit >= 0 && find(unit) != nullptr; }
+
+std::int32_t flush(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  return flush_buf(*u);
+}
+
+std::int32_t flush_all() {
+  std::int32_t first = ios_ok;
+  for (const std::int32_t n : g_open) {
+    const std::int32_t s = flush_buf(*find(n));
+    if (first == ios_ok) first = s;
+  }
+  return first;
+}
+
+void close_all() {
+  while (!g_open.empty()) close(g_open.back(), close_t::keep);
+}
+
+// ---- inquiry -----------------------------------------------------------------------------------
+
+std::int32_t inquire_unit(std::int32_t unit, inquiry& r) {
+  r = inquiry{};
+  if (unit < 0) return ios_ok;  // exists false
+  r.exists = true;
+  const unit_file* u = find(unit);
+  if (u == nullptr) return ios_ok;
+  r.opened = true;
+  r.unit = unit;
+  r.name = u->name;
+  r.size = u->size;
+  r.access = u->access == access_t::sequential ? "SEQUENTIAL"
+             : u->access == access_t::stream   ? "STREAM"
+                                               : "DIRECT";
+  r.form = u->form == form_t::formatted ? "FORMATTED" : "UNFORMATTED";
+  r.action = u->can_read && u->can_write ? "READWRITE" : u->can_read ? "READ" : "WRITE";
+  r.recl = u->recl;
+  r.pos = u->access == access_t::stream ? u->pos + 1 : 0;
+  r.nextrec = u->access == access_t::direct ? u->nextrec : 0;
+  return ios_ok;
+}
+
+std::int32_t unit_of_file(std::string_view file) {
+  const std::string name(trimmed(file));
+  if (name.empty() || g_open.empty()) return -1;
+  struct stat st{};
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  const std::string abs = exists ? std::string() : absolute_of(name);
+  for (const std::int32_t n : g_open) {
+    const unit_file* u = find(n);
+    if (u->scratch) continue;
+    if (exists ? (u->dev == st.st_dev && u->ino == st.st_ino) : u->abs == abs) return n;
+  }
+  return -1;
+}
+
+std::int32_t inquire_file(std::string_view file, inquiry& r) {
+  r = inquiry{};
+  const std::string name(trimmed(file));
+  if (name.empty()) return ios_ok;
+  struct stat st{};
+  r.exists = ::stat(name.c_str(), &st) == 0;
+  const std::int32_t unit = unit_of_file(name);
+  if (unit >= 0) {
+    inquire_unit(unit, r);
+    r.exists = true;
+    r.name = name;
+    return ios_ok;
+  }
+  r.name = name;
+  if (r.exists) r.size = static_cast<std::int64_t>(st.st_size);
+  return ios_ok;
+}
+
+// ---- positioning -------------------------------------------------------------------------------
+
+std::int32_t rewind(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->access == access_t::direct) return fail(ios_bad_operation);
+  const std::int32_t s = flush_buf(*u);
+  u->pos = 0;
+  u->after_endfile = false;
+  u->rec = rec_state::none;
+  return s;
+}
+
+std::int32_t endfile(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->access == access_t::direct) return fail(ios_bad_operation);
+  if (!u->can_write) return fail(ios_bad_action, "Cannot end a file opened for READ");
+  u->rec = rec_state::none;
+  if (const std::int32_t s = truncate_at(*u, u->pos); s != 0) return s;
+  if (u->access == access_t::sequential) u->after_endfile = true;
+  return ios_ok;
+}
+
+std::int32_t backspace(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->access != access_t::sequential) return fail(ios_bad_operation);
+  u->rec = rec_state::none;
+  if (u->after_endfile) {
+    u->after_endfile = false;
+    return ios_ok;
+  }
+  if (u->pos == 0) return ios_ok;
+  const std::int64_t end = u->pos;
+  if (u->form == form_t::unformatted) {
+    unsigned char m[4];
+    std::size_t got = 0;
+    u->pos = end - 4;
+    if (u->pos < 0) {
+      u->pos = end;
+      return corrupt(*u);
+    }
+    if (const std::int32_t s = read_raw(*u, m, 4, got); s != 0) return s;
+    const std::int32_t len = get_le32(m);
+    const std::int64_t start = end - 8 - static_cast<std::int64_t>(len);
+    if (got < 4 || len < 0 || start < 0) {
+      u->pos = end;
+      return corrupt(*u);
+    }
+    u->pos = start;
+    if (const std::int32_t s = read_raw(*u, m, 4, got); s != 0) return s;
+    if (got < 4 || get_le32(m) != len) {
+      u->pos = end;
+      return corrupt(*u);
+    }
+    u->pos = start;
+    return ios_ok;
+  }
+  // Formatted: to the character after the line end that precedes the last line.
+  if (const std::int32_t s = flush_buf(*u); s != 0) return s;
+  std::int64_t p = end;
+  char c = 0;
+  if (pread_full(u->fd, &c, 1, p - 1) == 1 && c == '\n') --p;
+  char chunk[4096];
+  while (p > 0) {
+    const std::int64_t from = std::max<std::int64_t>(0, p - static_cast<std::int64_t>(sizeof chunk));
+    const std::size_t n = static_cast<std::size_t>(p - from);
+    if (pread_full(u->fd, chunk, n, from) != static_cast<std::int64_t>(n)) {
+      return os_fail("Error reading file '" + u->name + "'", errno);
+    }
+    const void* hit = nullptr;
+    for (std::size_t i = n; i-- > 0;) {
+      if (chunk[i] == '\n') {
+        hit = chunk + i;
+        break;
+      }
+    }
+    if (hit != nullptr) {
+      u->pos = from + (static_cast<const char*>(hit) - chunk) + 1;
+      return ios_ok;
+    }
+    p = from;
+  }
+  u->pos = 0;
+  return ios_ok;
+}
+
+// ---- formatted sequential ----------------------------------------------------------------------
+
+std::int32_t write_line(std::int32_t unit, std::string_view line) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::sequential, form_t::formatted); s != 0) {
+    return s;
+  }
+  if (u->recl > 0 && static_cast<std::int64_t>(line.size()) > u->recl) {
+    return fail(ios_record_too_long);
+  }
+  if (u->buf_len + line.size() + 1 <= k_buffer && u->dirty &&
+      u->pos == u->buf_off + static_cast<std::int64_t>(u->buf_len)) {
+    char* d = u->buf.get() + u->buf_len;
+    std::memcpy(d, line.data(), line.size());
+    d[line.size()] = '\n';
+    u->buf_len += line.size() + 1;
+    u->pos += static_cast<std::int64_t>(line.size()) + 1;
+    u->size = std::max(u->size, u->pos);
+    return ios_ok;
+  }
+  if (const std::int32_t s = write_raw(*u, line.data(), line.size()); s != 0) return s;
+  return write_raw(*u, "\n", 1);
+}
+
+std::int32_t read_line(std::int32_t unit, std::string& line) {
+  line.clear();
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::formatted); s != 0) {
+    return s;
+  }
+  if (u->after_endfile) return fail(ios_past_endfile);
+  if (u->dirty) {
+    if (const std::int32_t s = flush_buf(*u); s != 0) return s;
+  }
+  bool any = false;
+  for (;;) {
+    if (!in_window(*u, u->pos)) {
+      if (const std::int32_t s = fill(*u); s != 0) return s;
+      if (u->buf_len == 0) break;
+    }
+    const std::size_t at = static_cast<std::size_t>(u->pos - u->buf_off);
+    const char* s = u->buf.get() + at;
+    const std::size_t avail = u->buf_len - at;
+    any = true;
+    const void* nl = std::memchr(s, '\n', avail);
+    if (nl != nullptr) {
+      const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - s);
+      line.append(s, n);
+      u->pos += static_cast<std::int64_t>(n) + 1;
+      break;
+    }
+    line.append(s, avail);
+    u->pos += static_cast<std::int64_t>(avail);
+  }
+  if (!any) {
+    u->after_endfile = true;
+    return fail(ios_end_of_file);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return ios_ok;
+}
+
+// ---- unformatted sequential --------------------------------------------------------------------
+
+std::int32_t write_record(std::int32_t unit, const void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (n > static_cast<std::size_t>(INT32_MAX)) return fail(ios_record_too_long);
+  u->rec = rec_state::none;
+  unsigned char m[4];
+  put_le32(m, static_cast<std::int32_t>(n));
+  if (const std::int32_t s = write_raw(*u, m, 4); s != 0) return s;
+  if (const std::int32_t s = write_raw(*u, data, n); s != 0) return s;
+  return write_raw(*u, m, 4);
+}
+
+std::int32_t read_record(std::int32_t unit, void* data, std::size_t n, std::size_t* got,
+                         std::int64_t* record_length) {
+  if (got != nullptr) *got = 0;
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (const std::int32_t s = start_record(*u); s != 0) return s;
+  if (record_length != nullptr) *record_length = u->rec_len;
+  const std::int64_t before = u->rec_left;
+  const std::int32_t s = take_item(*u, data, n);
+  if (got != nullptr) *got = static_cast<std::size_t>(before - u->rec_left);
+  if (s != 0 || u->rec == rec_state::none) return s;
+  return finish_record(*u);
+}
+
+std::int32_t skip_record(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (const std::int32_t s = start_record(*u); s != 0) return s;
+  return finish_record(*u);
+}
+
+std::int32_t peek_record_length(std::int32_t unit, std::int64_t& length) {
+  length = -1;
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (u->after_endfile) return fail(ios_past_endfile);
+  unsigned char m[4];
+  std::size_t got = 0;
+  const std::int64_t at = u->pos;
+  if (const std::int32_t s = read_raw(*u, m, 4, got); s != 0) return s;
+  u->pos = at;
+  if (got == 0) return fail(ios_end_of_file);
+  if (got < 4 || get_le32(m) < 0) return corrupt(*u);
+  length = get_le32(m);
+  return ios_ok;
+}
+
+std::int32_t begin_write_record(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  u->rec = rec_state::writing;
+  u->rec_start = u->pos;
+  const unsigned char m[4] = {0, 0, 0, 0};
+  return write_raw(*u, m, 4);
+}
+
+std::int32_t write_item(std::int32_t unit, const void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->rec != rec_state::writing) return fail(ios_bad_operation, "No record is being written");
+  if (u->pos - u->rec_start - 4 + static_cast<std::int64_t>(n) > INT32_MAX) {
+    return fail(ios_record_too_long);
+  }
+  return write_raw(*u, data, n);
+}
+
+std::int32_t end_write_record(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->rec != rec_state::writing) return fail(ios_bad_operation, "No record is being written");
+  u->rec = rec_state::none;
+  unsigned char m[4];
+  put_le32(m, static_cast<std::int32_t>(u->pos - u->rec_start - 4));
+  if (u->dirty && u->rec_start >= u->buf_off &&
+      u->rec_start + 4 <= u->buf_off + static_cast<std::int64_t>(u->buf_len)) {
+    std::memcpy(u->buf.get() + (u->rec_start - u->buf_off), m, 4);
+  } else {
+    if (const std::int32_t s = flush_buf(*u); s != 0) return s;
+    if (!pwrite_full(u->fd, reinterpret_cast<const char*>(m), 4, u->rec_start)) {
+      return os_fail("Error writing file '" + u->name + "'", errno);
+    }
+    u->buf_len = 0;
+  }
+  return write_raw(*u, m, 4);
+}
+
+std::int32_t begin_read_record(std::int32_t unit, std::int64_t* length) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (const std::int32_t s = start_record(*u); s != 0) return s;
+  if (length != nullptr) *length = u->rec_len;
+  return ios_ok;
+}
+
+std::int32_t read_item(std::int32_t unit, void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->rec != rec_state::reading) return fail(ios_bad_operation, "No record is being read");
+  return take_item(*u, data, n);
+}
+
+std::int32_t end_read_record(std::int32_t unit) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->rec != rec_state::reading) return ios_ok;  // already closed by a short read
+  return finish_record(*u);
+}
+
+// ---- stream ------------------------------------------------------------------------------------
+
+std::int32_t read_bytes(std::int32_t unit, void* data, std::size_t n, std::size_t* got) {
+  if (got != nullptr) *got = 0;
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::stream, form_t::unformatted); s != 0) {
+    return s;
+  }
+  std::size_t n_got = 0;
+  const std::int32_t s = read_raw(*u, data, n, n_got);
+  if (got != nullptr) *got = n_got;
+  if (s != 0) return s;
+  return n_got < n ? fail(ios_end_of_file) : ios_ok;
+}
+
+std::int32_t write_bytes(std::int32_t unit, const void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::stream, form_t::unformatted); s != 0) {
+    return s;
+  }
+  return write_raw(*u, data, n);
+}
+
+std::int32_t set_pos(std::int32_t unit, std::int64_t pos) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (u->access != access_t::stream) return fail(ios_bad_operation);
+  if (pos < 1) return fail(ios_bad_specifier, "Stream position must be 1 or more");
+  u->pos = pos - 1;
+  return ios_ok;
+}
+
+std::int32_t get_pos(std::int32_t unit, std::int64_t& pos) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  pos = u->pos + 1;
+  return ios_ok;
+}
+
+// ---- direct access -----------------------------------------------------------------------------
+
+std::int32_t write_direct(std::int32_t unit, std::int64_t rec, const void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::direct, u->form); s != 0) return s;
+  if (rec < 1) return fail(ios_bad_specifier, "Record number must be 1 or more");
+  if (static_cast<std::int64_t>(n) > u->recl) return fail(ios_record_too_long);
+  u->pos = (rec - 1) * u->recl;
+  if (const std::int32_t s = write_raw(*u, data, n); s != 0) return s;
+  static const std::vector<char> zeros(4096, '\0');
+  static const std::vector<char> blanks(4096, ' ');
+  const std::vector<char>& pad = u->form == form_t::formatted ? blanks : zeros;
+  std::int64_t left = u->recl - static_cast<std::int64_t>(n);
+  while (left > 0) {
+    const std::size_t k = static_cast<std::size_t>(std::min<std::int64_t>(left, 4096));
+    if (const std::int32_t s = write_raw(*u, pad.data(), k); s != 0) return s;
+    left -= static_cast<std::int64_t>(k);
+  }
+  u->nextrec = rec + 1;
+  return ios_ok;
+}
+
+std::int32_t read_direct(std::int32_t unit, std::int64_t rec, void* data, std::size_t n) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::direct, u->form); s != 0) return s;
+  if (rec < 1) return fail(ios_bad_specifier, "Record number must be 1 or more");
+  if (static_cast<std::int64_t>(n) > u->recl) return fail(ios_short_record);
+  const std::int64_t off = (rec - 1) * u->recl;
+  if (off + u->recl > u->size) return fail(ios_end_of_file);
+  u->pos = off;
+  std::size_t got = 0;
+  if (const std::int32_t s = read_raw(*u, data, n, got); s != 0) return s;
+  if (got < n) return fail(ios_end_of_file);
+  u->nextrec = rec + 1;
+  return ios_ok;
+}
+
+}  // namespace vz::io

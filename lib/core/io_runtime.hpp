@@ -1,0 +1,169 @@
+// I/O run time: numbered units connected to files.
+//
+// Forms of file:
+//   - formatted sequential: text lines, each ended by '\n' (a final line without one is read too;
+//     a '\r' before the line end is dropped on reading);
+//   - unformatted sequential: records, each framed by its length in bytes as a 4-byte
+//     little-endian integer before and after the record's bytes;
+//   - stream: unformatted bytes addressed by 1-based byte position;
+//   - direct access: fixed-length records addressed by 1-based record number.
+//
+// Every operation returns an I/O status ("IOSTAT"): 0 success, -1 end of file, -2 end of record,
+// a positive code (the constants below) for an error. After a failure, last_message() holds the
+// run time's text for it. Nothing here stops the run or prints; callers decide.
+//
+// Hot path: reads are served from one large buffer per unit; a request at least as large as the
+// buffer goes straight from the file into the caller's memory. Look-up of a unit is a table index.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vz::io {
+
+// ---- I/O status codes -------------------------------------------------------------------------
+inline constexpr std::int32_t ios_ok = 0;
+inline constexpr std::int32_t ios_end_of_file = -1;    // "end-of-file condition occurred"
+inline constexpr std::int32_t ios_end_of_record = -2;  // end of record in a non-advancing read
+inline constexpr std::int32_t ios_os_error = 5000;     // the operating system refused (see message)
+inline constexpr std::int32_t ios_wrong_form = 5001;   // formatted read from unformatted or reverse
+inline constexpr std::int32_t ios_bad_specifier = 5002;   // bad open specifiers, record number...
+inline constexpr std::int32_t ios_not_connected = 5003;   // no file connected to the unit
+inline constexpr std::int32_t ios_already_open = 5004;    // file connected to another unit
+inline constexpr std::int32_t ios_bad_unit = 5005;        // negative unit number
+inline constexpr std::int32_t ios_file_not_found = 5006;  // status old on a missing file
+inline constexpr std::int32_t ios_bad_action = 5007;      // read on write-only, write on read-only
+inline constexpr std::int32_t ios_past_endfile = 5008;    // read after the end of file was reached
+inline constexpr std::int32_t ios_file_exists = 5009;     // status new on an existing file
+inline constexpr std::int32_t ios_bad_operation = 5010;   // operation not defined for the access
+inline constexpr std::int32_t ios_record_too_long = 5015; // write longer than the record length
+inline constexpr std::int32_t ios_short_record = 5016;    // read more data than the record holds
+inline constexpr std::int32_t ios_corrupt_record = 5017;  // unformatted record framing is broken
+
+// The run time's text for a status ("" for 0). The texts of 5001, 5008, 5016, -1 and -2 are the
+// ones the system prints when no other message is available.
+std::string_view status_text(std::int32_t iostat);
+// The message of the last failed operation (an OS text where the OS refused); "" after success
+// of open. Other operations leave it unchanged when they succeed.
+const std::string& last_message();
+
+// ---- Connection -------------------------------------------------------------------------------
+enum class status_t { old_file, new_file, replace, scratch, unknown };
+enum class access_t { sequential, stream, direct };
+enum class form_t { formatted, unformatted };
+// readwrite_or_read: read and write when allowed, otherwise read only (the default of OPEN).
+enum class action_t { readwrite_or_read, read, write, readwrite };
+enum class position_t { asis, rewind, append };
+enum class close_t { keep, remove };  // "keep" / "delete"
+
+struct open_spec {
+  std::string_view file;  // the file name (trailing blanks are ignored); ignored for scratch
+  status_t status = status_t::unknown;
+  access_t access = access_t::sequential;
+  form_t form = form_t::formatted;
+  action_t action = action_t::readwrite_or_read;
+  position_t position = position_t::asis;
+  // direct access: the record length in bytes (required, > 0); formatted sequential: the
+  // longest line that may be written (0 or less: no limit); otherwise ignored.
+  std::int64_t recl = 0;
+};
+
+// Connects the unit to the file. A unit already connected is closed (keep) first. A file already
+// connected to another unit gives ios_already_open.
+std::int32_t open(std::int32_t unit, const open_spec& spec);
+// Disconnects the unit, keeping or deleting the file (a scratch file is always deleted).
+// Closing a unit that is not connected is no error.
+std::int32_t close(std::int32_t unit, close_t fate = close_t::keep);
+bool is_open(std::int32_t unit);
+// Writes buffered output of the unit (or of every unit) to the file.
+std::int32_t flush(std::int32_t unit);
+std::int32_t flush_all();
+// Closes every unit (keep; scratch files are deleted). Registered as the module reset.
+void close_all();
+
+// ---- Inquiry ----------------------------------------------------------------------------------
+struct inquiry {
+  bool exists = false;   // by name: the file exists; by unit: the unit number is valid
+  bool opened = false;   // a file is connected (to the unit / to some unit)
+  std::int32_t unit = -1;  // by name: the unit the file is connected to, -1 when none
+  std::string name;      // the connected file's name as given on open ("" when none or scratch)
+  std::int64_t size = -1;  // file size in bytes, -1 when unknown
+  std::string access = "UNDEFINED";  // "SEQUENTIAL", "STREAM", "DIRECT"
+  std::string form = "UNDEFINED";    // "FORMATTED", "UNFORMATTED"
+  std::string action = "UNDEFINED";  // "READ", "WRITE", "READWRITE"
+  std::int64_t recl = 0;             // record length of a direct-access or limited unit
+  std::int64_t pos = 0;              // 1-based position of the next byte (stream), 0 otherwise
+  std::int64_t nextrec = 0;          // direct access: the next record number
+};
+std::int32_t inquire_unit(std::int32_t unit, inquiry& result);
+std::int32_t inquire_file(std::string_view file, inquiry& result);
+// The unit the named file is connected to, or -1.
+std::int32_t unit_of_file(std::string_view file);
+
+// ---- Positioning (sequential and stream) -------------------------------------------------------
+std::int32_t rewind(std::int32_t unit);
+// Steps back one record (sequential only). At the start of the file nothing happens. After the
+// end of file was reached, it steps back over the end of file only.
+std::int32_t backspace(std::int32_t unit);
+// Ends the file at the current position (sequential and stream).
+std::int32_t endfile(std::int32_t unit);
+
+// ---- Formatted sequential ---------------------------------------------------------------------
+std::int32_t write_line(std::int32_t unit, std::string_view line);
+// Reads the next line without its line end. At the end of the file: ios_end_of_file (line empty).
+std::int32_t read_line(std::int32_t unit, std::string& line);
+
+// ---- Unformatted sequential -------------------------------------------------------------------
+// Writes one record holding n bytes.
+std::int32_t write_record(std::int32_t unit, const void* data, std::size_t n);
+// Reads the next record into data: n bytes at most are wanted. A record longer than n is read in
+// part and the rest skipped; a record shorter than n gives ios_short_record after copying what
+// it holds. got (optional) receives the number of bytes copied, record_length the full length.
+std::int32_t read_record(std::int32_t unit, void* data, std::size_t n, std::size_t* got = nullptr,
+                         std::int64_t* record_length = nullptr);
+// Skips the next record.
+std::int32_t skip_record(std::int32_t unit);
+// The length of the next record without moving (ios_end_of_file at the end).
+std::int32_t peek_record_length(std::int32_t unit, std::int64_t& length);
+
+// A record built or read item by item (one WRITE or READ with several items):
+//   begin_write_record, write_item..., end_write_record
+//   begin_read_record(length), read_item..., end_read_record
+std::int32_t begin_write_record(std::int32_t unit);
+std::int32_t write_item(std::int32_t unit, const void* data, std::size_t n);
+std::int32_t end_write_record(std::int32_t unit);
+std::int32_t begin_read_record(std::int32_t unit, std::int64_t* length = nullptr);
+// Reads n bytes of the current record; more than it still holds gives ios_short_record.
+std::int32_t read_item(std::int32_t unit, void* data, std::size_t n);
+// Skips what is left of the record and checks its closing length.
+std::int32_t end_read_record(std::int32_t unit);
+
+// ---- Stream -----------------------------------------------------------------------------------
+// Reads n bytes from the current position. Fewer at the end of the file: ios_end_of_file, with
+// got (optional) the number read.
+std::int32_t read_bytes(std::int32_t unit, void* data, std::size_t n, std::size_t* got = nullptr);
+std::int32_t write_bytes(std::int32_t unit, const void* data, std::size_t n);
+// 1-based byte positions: the next byte read or written.
+std::int32_t set_pos(std::int32_t unit, std::int64_t pos);
+std::int32_t get_pos(std::int32_t unit, std::int64_t& pos);
+inline std::int32_t read_bytes_at(std::int32_t unit, std::int64_t pos, void* data, std::size_t n,
+                                  std::size_t* got = nullptr) {
+  const std::int32_t s = set_pos(unit, pos);
+  return s != 0 ? s : read_bytes(unit, data, n, got);
+}
+inline std::int32_t write_bytes_at(std::int32_t unit, std::int64_t pos, const void* data,
+                                   std::size_t n) {
+  const std::int32_t s = set_pos(unit, pos);
+  return s != 0 ? s : write_bytes(unit, data, n);
+}
+
+// ---- Direct access ----------------------------------------------------------------------------
+// Record rec (1-based) from n bytes (n <= recl); the rest of the record is filled with zero
+// bytes (unformatted) or blanks (formatted).
+std::int32_t write_direct(std::int32_t unit, std::int64_t rec, const void* data, std::size_t n);
+// The first n bytes (n <= recl) of record rec; a record beyond the end gives ios_end_of_file.
+std::int32_t read_direct(std::int32_t unit, std::int64_t rec, void* data, std::size_t n);
+
+}  // namespace vz::io
