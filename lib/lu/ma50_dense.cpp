@@ -1,35 +1,186 @@
 #include "lu/ma50_dense.hpp"
 
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/os_seam.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 
-void reset() {
-  termination::error_stop("RESET", "E-Routine not built yet", termination::prog_err_id);
-}
-
-void ma50e(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, float pivtol,
-           vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
-  termination::error_stop("MA50E", "E-Routine not built yet", termination::prog_err_id);
-}
-
-void ma50f(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, float pivtol,
-           vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
-  termination::error_stop("MA50F", "E-Routine not built yet", termination::prog_err_id);
-}
-
-void ma50g(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, std::int32_t nb,
-           float pivtol, vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
-  termination::error_stop("MA50G", "E-Routine not built yet", termination::prog_err_id);
-}
-
-void ma50d(std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> ind,
-           vz::fview<std::int32_t> iptr, std::int32_t n, std::int32_t& disp, bool reals) {
-  termination::error_stop("MA50D", "E-Routine not built yet", termination::prog_err_id);
-}
-
-#include "core/state.hpp"
 namespace tsgemmcpu {
 void reset() { totalsgemmcpu = 0.0f; }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
 }
 }  // namespace tsgemmcpu
+
+namespace {
+
+// The kernel variants share one frame; they differ in how a column is brought up to date,
+// over which columns rows are interchanged, and whether row K of U is updated at a pivot.
+enum class level { one, two, three };
+
+void check_sizes(const char* name, std::int32_t m, std::int32_t n, std::int64_t lda,
+                 const vz::fview<float>& a, const vz::fview<std::int32_t>& ipiv) {
+  if (m < 1 || n < 1) return;
+  if (lda < m || a.size() < lda * (n - 1) + m || ipiv.size() < n) {
+    termination::error_stop(name, "E-Dense block does not fit its arrays",
+                            termination::prog_err_id);
+  }
+}
+
+void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fview<float> av,
+              std::int32_t lda_in, std::int32_t nb, float pivtol, vz::fview<std::int32_t> ipivv,
+              std::int32_t& rank) {
+  const std::int32_t lda = std::max(lda_in, 0);
+  rank = 0;
+  if (n < 1) return;
+  check_sizes(name, m, n, lda, av, ipivv);
+  float* a = av.data();
+  std::int32_t* ipiv = ipivv.data();
+  // 1-based element (i, j) of A and of IPIV.
+  auto A = [&](std::int64_t i, std::int64_t j) -> float& { return a[(i - 1) + (j - 1) * lda]; };
+  auto IPIV = [&](std::int64_t k) -> std::int32_t& { return ipiv[k - 1]; };
+
+  std::int32_t k = 1;
+  std::int32_t jj = 1;
+  std::int32_t j2 = std::min(n, std::max(nb, 1));
+
+  for (std::int32_t j = 1; j <= n; ++j) {
+    bool accepted = false;
+    if (k <= m) {
+      // Bring column K up to date with the pivots already chosen.
+      if (lv == level::one) {
+        for (std::int32_t i = 1; i <= k - 1 && i < m; ++i)
+          cblas_saxpy(m - i, -A(i, k), &A(i + 1, i), 1, &A(i + 1, k), 1);
+      } else {
+        const std::int32_t first = (lv == level::two) ? 1 : jj;
+        if (k > first)
+          cblas_sgemv(CblasColMajor, CblasNoTrans, m - k + 1, k - first, -1.0f, &A(k, first),
+                      lda, &A(first, k), 1, 1.0f, &A(k, k), 1);
+      }
+      const std::int32_t r =
+          k + static_cast<std::int32_t>(cblas_isamax(m - k + 1, &A(k, k), 1));
+      IPIV(k) = r;
+      if (std::fabs(A(r, k)) > pivtol) {
+        if (r != k) {
+          if (lv == level::three)
+            cblas_sswap(j2 - jj + 1, &A(k, jj), lda, &A(r, jj), lda);
+          else
+            cblas_sswap(n + k - j, &A(k, 1), lda, &A(r, 1), lda);
+        }
+        if (k < m) cblas_sscal(m - k, 1.0f / A(k, k), &A(k + 1, k), 1);
+        if (lv == level::two && k < n && k > 1) {
+          cblas_sgemv(CblasColMajor, CblasTrans, k - 1, n - k, -1.0f, &A(1, k + 1), lda,
+                      &A(k, 1), lda, 1.0f, &A(k, k + 1), lda);
+        } else if (lv == level::three && k < j2 && k > jj) {
+          cblas_sgemv(CblasColMajor, CblasTrans, k - jj, j2 - k, -1.0f, &A(jj, k + 1), lda,
+                      &A(k, jj), lda, 1.0f, &A(k, k + 1), lda);
+        }
+        ++k;
+        accepted = true;
+      } else {
+        for (std::int32_t i = k; i <= m; ++i) A(i, k) = 0.0f;
+      }
+    }
+    if (!accepted) {
+      const std::int32_t p = n - j + k;
+      if (j < n) cblas_sswap(m, &A(1, k), 1, &A(1, p), 1);
+      IPIV(p) = -k;
+      if (lv == level::three) {
+        if (j2 >= p) {
+          --j2;
+        } else {
+          // The column brought in missed the work of this block so far.
+          for (std::int32_t i = jj; i <= k - 1; ++i) {
+            const std::int32_t r = IPIV(i);
+            if (r != i) std::swap(A(i, k), A(r, k));
+          }
+          if (k - 1 >= jj)
+            cblas_strsv(CblasColMajor, CblasLower, CblasNoTrans, CblasUnit, k - jj, &A(jj, jj),
+                        lda, &A(jj, k), 1);
+        }
+      }
+    }
+    if (lv == level::three && k > j2) {
+      // Block complete: its interchanges reach the other columns, then the update.
+      const std::int32_t active_end = n + k - j - 1;
+      for (std::int32_t i = jj; i <= j2; ++i) {
+        const std::int32_t r = IPIV(i);
+        if (r == i) continue;
+        if (jj > 1) cblas_sswap(jj - 1, &A(i, 1), lda, &A(r, 1), lda);
+        if (active_end > j2) cblas_sswap(active_end - j2, &A(i, j2 + 1), lda, &A(r, j2 + 1), lda);
+      }
+      if (j < n && j2 >= jj) {
+        cblas_strsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasUnit, j2 - jj + 1,
+                    n - j, 1.0f, &A(jj, jj), lda, &A(jj, j2 + 1), lda);
+        if (j2 < m) {
+          const double t0 = vz::os::cpu_seconds();
+          cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m - j2, n - j, j2 - jj + 1,
+                      -1.0f, &A(j2 + 1, jj), lda, &A(jj, j2 + 1), lda, 1.0f, &A(j2 + 1, j2 + 1),
+                      lda);
+          const double t1 = vz::os::cpu_seconds();
+          tsgemmcpu::totalsgemmcpu += static_cast<float>(t1 - t0);
+        }
+      }
+      jj = j2 + 1;
+      j2 = std::min(j2 + std::max(nb, 1), active_end);
+    }
+  }
+  rank = k - 1;
+}
+
+}  // namespace
+
+void ma50e(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, float pivtol,
+           vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
+  dense_lu(level::one, "MA50E", m, n, a, lda, 1, pivtol, ipiv, rank);
+}
+
+void ma50f(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, float pivtol,
+           vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
+  dense_lu(level::two, "MA50F", m, n, a, lda, 1, pivtol, ipiv, rank);
+}
+
+void ma50g(std::int32_t m, std::int32_t n, vz::fview<float> a, std::int32_t lda, std::int32_t nb,
+           float pivtol, vz::fview<std::int32_t> ipiv, std::int32_t& rank) {
+  dense_lu(level::three, "MA50G", m, n, a, lda, nb, pivtol, ipiv, rank);
+}
+
+void ma50d(std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> ind,
+           vz::fview<std::int32_t> iptr, std::int32_t n, std::int32_t& disp, bool reals) {
+  if (disp <= 1) {
+    disp = 1;
+    return;
+  }
+  if (disp - 1 > ind.size() || (reals && disp - 1 > a.size()) || n > iptr.size()) {
+    termination::error_stop("MA50D", "E-Storage does not fit its arrays", termination::prog_err_id);
+    return;
+  }
+  std::int32_t* pind = ind.data();
+  std::int32_t* pptr = iptr.data();
+  float* pa = reals ? a.data() : nullptr;
+  // Mark the start of every stored list with minus its number.
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const std::int32_t s = pptr[j - 1];
+    if (s <= 0) continue;
+    pptr[j - 1] = pind[s - 1];
+    pind[s - 1] = -j;
+  }
+  std::int32_t kn = 0;
+  for (std::int32_t k = 1; k <= disp - 1; ++k) {
+    if (pind[k - 1] == 0) continue;
+    ++kn;
+    if (reals) pa[kn - 1] = pa[k - 1];
+    if (pind[k - 1] <= 0) {
+      const std::int32_t j = -pind[k - 1];
+      pind[k - 1] = pptr[j - 1];
+      pptr[j - 1] = kn;
+    }
+    pind[kn - 1] = pind[k - 1];
+  }
+  disp = kn + 1;
+  (void)la;
+}
