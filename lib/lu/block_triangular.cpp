@@ -1,43 +1,363 @@
 #include "lu/block_triangular.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "core/termination.hpp"
+#include "core/vz_output.hpp"
 
 void reset() {
   termination::error_stop("RESET", "E-Routine not built yet", termination::prog_err_id);
 }
 
+namespace {
+
+void stop_short(const char* name) {
+  termination::error_stop(name, "E-Work array too short", termination::prog_err_id);
+}
+
+}  // namespace
+
 void mc21a(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
            vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr,
            vz::fview<std::int32_t> iperm, std::int32_t& numnz, vz::fview<std::int32_t> iw) {
-  termination::error_stop("MC21A", "E-Routine not built yet", termination::prog_err_id);
+  if (n < 1) {
+    numnz = 0;
+    return;
+  }
+  if (iw.size() < 4LL * n) return stop_short("MC21A");
+  std::int32_t* w = iw.data();
+  auto col = [&](int c) { return vz::fview<std::int32_t>(w + static_cast<std::ptrdiff_t>(c) * n, {n}); };
+  mc21b(n, icn, licn, ip, lenr, iperm, numnz, col(0), col(1), col(2), col(3));
 }
 
-void mc21b(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-           vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr,
-           vz::fview<std::int32_t> iperm, std::int32_t& numnz, vz::fview<std::int32_t> pr,
-           vz::fview<std::int32_t> arp, vz::fview<std::int32_t> cv, vz::fview<std::int32_t> out) {
-  termination::error_stop("MC21B", "E-Routine not built yet", termination::prog_err_id);
+void mc21b(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
+           vz::fview<std::int32_t> ipv, vz::fview<std::int32_t> lenrv,
+           vz::fview<std::int32_t> ipermv, std::int32_t& numnz, vz::fview<std::int32_t> prv,
+           vz::fview<std::int32_t> arpv, vz::fview<std::int32_t> cvv,
+           vz::fview<std::int32_t> outv) {
+  numnz = 0;
+  if (n < 1) return;
+  if (ipv.size() < n || lenrv.size() < n || ipermv.size() < n || prv.size() < n ||
+      arpv.size() < n || cvv.size() < n || outv.size() < n)
+    return stop_short("MC21B");
+  // 1-based raw access for the inner loops.
+  const std::int32_t* icn = icnv.data() - 1;
+  const std::int32_t* ip = ipv.data() - 1;
+  const std::int32_t* lenr = lenrv.data() - 1;
+  std::int32_t* iperm = ipermv.data() - 1;
+  std::int32_t* pr = prv.data() - 1;
+  std::int32_t* arp = arpv.data() - 1;
+  std::int32_t* cv = cvv.data() - 1;
+  std::int32_t* out = outv.data() - 1;
+  for (std::int32_t r = 1; r <= n; ++r) {
+    if (lenr[r] > 0 && (ip[r] < 1 || ip[r] + static_cast<std::int64_t>(lenr[r]) - 1 > icnv.size()))
+      return stop_short("MC21B");
+  }
+  for (std::int32_t i = 1; i <= n; ++i) {
+    arp[i] = lenr[i] - 1;
+    cv[i] = 0;
+    iperm[i] = 0;
+  }
+  (void)licn;
+
+  for (std::int32_t jord = 1; jord <= n; ++jord) {
+    std::int32_t j = jord;
+    pr[j] = -1;
+    std::int32_t freecol = 0;
+    bool failed = false;
+    while (freecol == 0 && !failed) {
+      // Look-ahead: an entry of row J in a column not yet matched.
+      if (arp[j] >= 0) {
+        const std::int32_t in2 = ip[j] + lenr[j] - 1;
+        for (std::int32_t ii = in2 - arp[j]; ii <= in2; ++ii) {
+          if (iperm[icn[ii]] == 0) {
+            freecol = icn[ii];
+            arp[j] = in2 - ii - 1;
+            break;
+          }
+        }
+        if (freecol != 0) break;
+        arp[j] = -1;
+      }
+      // Depth-first step, backing up along the path when a row is used up.
+      out[j] = lenr[j] - 1;
+      bool descended = false;
+      while (!descended) {
+        if (out[j] >= 0) {
+          const std::int32_t in2 = ip[j] + lenr[j] - 1;
+          for (std::int32_t ii = in2 - out[j]; ii <= in2; ++ii) {
+            const std::int32_t i = icn[ii];
+            if (cv[i] == jord) continue;
+            const std::int32_t j1 = j;
+            j = iperm[i];
+            cv[i] = jord;
+            pr[j] = j1;
+            out[j1] = in2 - ii - 1;
+            descended = true;
+            break;
+          }
+          if (descended) break;
+          out[j] = -1;
+        }
+        j = pr[j];
+        if (j == -1) {
+          failed = true;
+          break;
+        }
+      }
+    }
+    if (failed) continue;
+    // Augment along the path back to row JORD.
+    iperm[freecol] = j;
+    ++numnz;
+    for (std::int32_t k = 1; k <= jord; ++k) {
+      j = pr[j];
+      if (j == -1) break;
+      const std::int32_t ii = ip[j] + lenr[j] - out[j] - 2;
+      iperm[icn[ii]] = j;
+    }
+  }
+
+  if (numnz == n) return;
+  // Pair unmatched columns with unmatched rows, both in increasing order.
+  for (std::int32_t i = 1; i <= n; ++i) arp[i] = 0;
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (iperm[i] != 0) arp[iperm[i]] = 1;
+  std::int32_t row = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (iperm[i] != 0) continue;
+    do ++row;
+    while (arp[row] != 0);
+    iperm[i] = row;
+  }
 }
 
 void mc13d(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
            vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> ior,
            vz::fview<std::int32_t> ib, std::int32_t& num, vz::fview<std::int32_t> iw) {
-  termination::error_stop("MC13D", "E-Routine not built yet", termination::prog_err_id);
+  if (n < 1) {
+    num = 0;
+    return;
+  }
+  if (iw.size() < 3LL * n) return stop_short("MC13D");
+  std::int32_t* w = iw.data();
+  auto col = [&](int c) { return vz::fview<std::int32_t>(w + static_cast<std::ptrdiff_t>(c) * n, {n}); };
+  mc13e(n, icn, licn, ip, lenr, ior, ib, num, col(0), col(1), col(2));
 }
 
-void mc13e(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-           vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> arp,
-           vz::fview<std::int32_t> ib, std::int32_t& num, vz::fview<std::int32_t> lowl,
-           vz::fview<std::int32_t> numb, vz::fview<std::int32_t> prev) {
-  termination::error_stop("MC13E", "E-Routine not built yet", termination::prog_err_id);
+void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
+           vz::fview<std::int32_t> ipv, vz::fview<std::int32_t> lenrv,
+           vz::fview<std::int32_t> arpv, vz::fview<std::int32_t> ibv, std::int32_t& num,
+           vz::fview<std::int32_t> lowlv, vz::fview<std::int32_t> numbv,
+           vz::fview<std::int32_t> prevv) {
+  num = 0;
+  if (n < 1) return;
+  if (ipv.size() < n || lenrv.size() < n || arpv.size() < n || ibv.size() < n ||
+      lowlv.size() < n || numbv.size() < n || prevv.size() < n)
+    return stop_short("MC13E");
+  const std::int32_t* icn = icnv.data() - 1;
+  const std::int32_t* ip = ipv.data() - 1;
+  const std::int32_t* lenr = lenrv.data() - 1;
+  std::int32_t* arp = arpv.data() - 1;
+  std::int32_t* ib = ibv.data() - 1;
+  std::int32_t* lowl = lowlv.data() - 1;
+  std::int32_t* numb = numbv.data() - 1;
+  std::int32_t* prev = prevv.data() - 1;
+  for (std::int32_t r = 1; r <= n; ++r) {
+    if (lenr[r] > 0 && (ip[r] < 1 || ip[r] + static_cast<std::int64_t>(lenr[r]) - 1 > icnv.size()))
+      return stop_short("MC13E");
+  }
+  (void)licn;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    numb[j] = 0;
+    arp[j] = lenr[j] - 1;
+  }
+  std::int32_t icnt = 0;  // nodes placed so far
+  for (std::int32_t isn = 1; isn <= n && icnt < n; ++isn) {
+    if (numb[isn] != 0) continue;
+    std::int32_t iv = isn;
+    std::int32_t ist = 1;  // stack depth; the stack grows down from ib(n)
+    lowl[iv] = numb[iv] = 1;
+    ib[n] = iv;
+    while (true) {
+      // Follow the next unnumbered successor of IV, if any.
+      bool pushed = false;
+      if (arp[iv] >= 0) {
+        const std::int32_t i2 = ip[iv] + lenr[iv] - 1;
+        for (std::int32_t ii = i2 - arp[iv]; ii <= i2; ++ii) {
+          const std::int32_t w = icn[ii];
+          if (numb[w] == 0) {
+            arp[iv] = i2 - ii - 1;
+            prev[w] = iv;
+            iv = w;
+            ++ist;
+            lowl[iv] = numb[iv] = ist;
+            ib[n + 1 - ist] = iv;
+            pushed = true;
+            break;
+          }
+          lowl[iv] = std::min(lowl[iv], lowl[w]);
+        }
+        if (pushed) continue;
+        arp[iv] = -1;
+      }
+      if (lowl[iv] >= numb[iv]) {
+        // IV is the root of a component: pop it with everything above it.
+        ++num;
+        const std::int32_t first = icnt + 1;
+        while (true) {
+          const std::int32_t w = ib[n + 1 - ist];
+          lowl[w] = n + 1;
+          ++icnt;
+          numb[w] = icnt;
+          --ist;
+          if (w == iv) break;
+        }
+        ib[num] = first;
+        if (ist == 0) break;
+      }
+      const std::int32_t w = iv;
+      iv = prev[iv];
+      lowl[iv] = std::min(lowl[iv], lowl[w]);
+    }
+  }
+  for (std::int32_t j = 1; j <= n; ++j) arp[numb[j]] = j;
 }
 
-void mc23ax(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<float> a, std::int32_t licn,
-            vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> idisp,
-            vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iq,
-            vz::fview<std::int32_t> lenoff, vz::fview<std::int32_t> iw,
-            vz::fview<std::int32_t> iw1, vz::errmes_t& errmes) {
-  termination::error_stop("MC23AX", "E-Routine not built yet", termination::prog_err_id);
+namespace {
+
+// Right-justified integer in w characters (asterisks when it does not fit).
+std::string int_field(std::int32_t v, std::size_t w) {
+  std::string t = std::to_string(v);
+  if (t.size() > w) return std::string(w, '*');
+  return std::string(w - t.size(), ' ') + t;
+}
+
+// Squeezes the holes (column number 0) out of positions 1..end-1; returns the new end.
+std::int32_t squeeze_front(std::int32_t* icn, float* a, std::int32_t end) {
+  std::int32_t kn = 0;
+  for (std::int32_t k = 1; k < end; ++k) {
+    if (icn[k] == 0) continue;
+    ++kn;
+    icn[kn] = icn[k];
+    a[kn] = a[k];
+  }
+  return kn + 1;
+}
+
+}  // namespace
+
+void mc23ax(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<float> av, std::int32_t licn,
+            vz::fview<std::int32_t> lenrv, vz::fview<std::int32_t> idisp,
+            vz::fview<std::int32_t> ipv, vz::fview<std::int32_t> iqv,
+            vz::fview<std::int32_t> lenoffv, vz::fview<std::int32_t> iwv,
+            vz::fview<std::int32_t> iw1v, vz::errmes_t& errmes) {
+  (void)errmes;
+  if (n < 1) return;
+  if (licn > icnv.size() || licn > av.size() || lenrv.size() < n || ipv.size() < n ||
+      iqv.size() < n || lenoffv.size() < n || iwv.size() < 5LL * n || iw1v.size() < 2LL * n ||
+      idisp.size() < 2)
+    return stop_short("MC23AX");
+  std::int32_t* icn = icnv.data() - 1;
+  float* a = av.data() - 1;
+  std::int32_t* lenr = lenrv.data() - 1;
+  std::int32_t* ip = ipv.data() - 1;
+  std::int32_t* iq = iqv.data() - 1;
+  std::int32_t* lenoff = lenoffv.data() - 1;
+  std::int32_t* start1 = iw1v.data() - 1;      // iw1(., 1): input row starts
+  std::int32_t* start2 = iw1v.data() + n - 1;  // iw1(., 2): starts in the permuted order
+  auto iwcol = [&](int c) { return vz::fview<std::int32_t>(iwv.data() + static_cast<std::ptrdiff_t>(c - 1) * n, {n}); };
+  std::int32_t* newpos = iwv.data() + n - 1;        // iw(., 2) after mc13d
+  std::int32_t* bstart = iwv.data() + 3 * n - 1;    // iw(., 4)
+  std::int32_t* work = iwv.data() + 4 * n - 1;      // iw(., 5)
+
+  start1[1] = 1;
+  for (std::int32_t i = 2; i <= n; ++i) start1[i] = start1[i - 1] + lenr[i - 1];
+  for (std::int32_t i = 1; i <= n; ++i) lenoff[i] = lenr[i];
+  idisp(1) = start1[n] + lenr[n];
+  if (idisp(1) - 1 > licn) return stop_short("MC23AX");
+
+  mc21a(n, icnv, licn, vz::fview<std::int32_t>(start1 + 1, {n}), lenrv, ipv, mc23b::numnz,
+        vz::fview<std::int32_t>(iwv.data(), {4 * n}));
+  auto fail = [&](std::int32_t code, std::string_view text, std::int32_t value) {
+    idisp(1) = code;
+    std::string line = "Error return from MC23A since  ";
+    line += std::string(text) + int_field(value, 6);
+    vz_output::vz_to_out_1('t', 0, line.substr(0, 79));
+  };
+  if (mc23b::numnz < n && mc23b::abort) {
+    fail(-1, " MATRIX IS STRUCTURALLY SINGULAR, RANK = ", mc23b::numnz);
+    return;
+  }
+  for (std::int32_t k = 1; k <= n; ++k) {
+    start2[k] = start1[ip[k]];
+    lenr[k] = lenoff[ip[k]];
+  }
+  mc13d(n, icnv, licn, vz::fview<std::int32_t>(start2 + 1, {n}), lenrv, iqv, iwcol(4),
+        mc23b::num, vz::fview<std::int32_t>(iwv.data(), {3 * n}));
+  const std::int32_t nz = idisp(1) - 1;
+
+  if (mc23b::num == 1) {
+    for (std::int32_t k = 1; k <= n; ++k) {
+      ip[k] = k;
+      iq[k] = k;
+      lenr[k] = lenoff[k];
+    }
+    lenoff[1] = -1;
+    mc23b::large = n;
+    for (std::int32_t k = nz; k >= 1; --k) {
+      icn[licn - nz + k] = icn[k];
+      a[licn - nz + k] = a[k];
+    }
+    idisp(1) = 1;
+    idisp(2) = licn - nz + 1;
+    return;
+  }
+
+  for (std::int32_t k = 1; k <= n; ++k) work[k] = ip[iq[k]];
+  for (std::int32_t k = 1; k <= n; ++k) ip[k] = work[k];
+  std::int32_t fill = licn + 1;
+  mc23b::large = 0;
+  bool moved = false;
+  for (std::int32_t b = mc23b::num; b >= 1; --b) {
+    const std::int32_t first = bstart[b];
+    const std::int32_t last = (b == mc23b::num) ? n : bstart[b + 1] - 1;
+    mc23b::large = std::max(mc23b::large, last - first + 1);
+    for (std::int32_t k = last; k >= first; --k) {
+      const std::int32_t ir = ip[k];
+      if (fill - idisp(1) < lenoff[ir]) {
+        idisp(1) = squeeze_front(icn, a, idisp(1));
+        start1[1] = 1;
+        for (std::int32_t i = 2; i <= n; ++i) start1[i] = start1[i - 1] + lenoff[i - 1];
+        if (fill - idisp(1) < lenoff[ir]) {
+          fail(-2, " LICN NOT BIG ENOUGH INCREASE BY ", n);
+          return;
+        }
+      }
+      std::int32_t count = 0;
+      const std::int32_t s = start1[ir];
+      for (std::int32_t pos = s + lenoff[ir] - 1; pos >= s; --pos) {
+        const std::int32_t c = icn[pos];
+        if (c == 0) continue;
+        const std::int32_t nc = newpos[c];
+        if (nc < first) continue;
+        --fill;
+        a[fill] = a[pos];
+        icn[fill] = nc;
+        icn[pos] = 0;
+        ++count;
+        moved = true;
+      }
+      lenr[k] = count;
+      lenoff[ir] -= count;
+    }
+    ip[last] = -ip[last];
+  }
+  ip[n] = std::abs(ip[n]);
+  idisp(2) = fill;
+  if (moved) idisp(1) = squeeze_front(icn, a, idisp(1));
 }
 
 #include "core/state.hpp"

@@ -1,0 +1,415 @@
+// Maximum transversal and block triangular form against SuiteSparse's BTF on generated
+// patterns, the specific small cases, and the MA28-path combination.
+#include <gtest/gtest.h>
+
+#include <btf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lu/block_triangular.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+using vz::test::VzTest;
+using ivec = std::vector<std::int32_t>;
+
+template <class T>
+vz::fview<T> view(std::vector<T>& v) {
+  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
+}
+
+// A square pattern as a list of (row, column) entries, 1-based.
+struct pattern {
+  int n = 0;
+  std::vector<std::pair<int, int>> e;
+};
+
+// Row-wise storage in the routines' form: rows in shuffled order with free gaps between them.
+struct rowwise {
+  ivec icn, ip, lenr;
+};
+
+rowwise to_rows(const pattern& p, std::mt19937& gen) {
+  rowwise r;
+  std::vector<ivec> rows(static_cast<std::size_t>(p.n));
+  for (auto [i, j] : p.e) rows[i - 1].push_back(j);
+  ivec order(static_cast<std::size_t>(p.n));
+  for (int i = 0; i < p.n; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), gen);
+  r.ip.assign(static_cast<std::size_t>(p.n), 1);
+  r.lenr.assign(static_cast<std::size_t>(p.n), 0);
+  for (int i : order) {
+    r.icn.push_back(-7);  // a free position before every row
+    r.ip[i] = static_cast<std::int32_t>(r.icn.size()) + 1;
+    r.lenr[i] = static_cast<std::int32_t>(rows[i].size());
+    for (int j : rows[i]) r.icn.push_back(j);
+  }
+  r.icn.push_back(-7);
+  return r;
+}
+
+// Compressed columns, 0-based, without duplicates, for BTF.
+void to_csc(const pattern& p, std::vector<int>& ap, std::vector<int>& ai) {
+  std::set<std::pair<int, int>> s;
+  for (auto [i, j] : p.e) s.insert({j - 1, i - 1});
+  ap.assign(static_cast<std::size_t>(p.n) + 1, 0);
+  ai.clear();
+  for (auto [j, i] : s) {
+    ++ap[j + 1];
+    ai.push_back(i);
+  }
+  for (int j = 0; j < p.n; ++j) ap[j + 1] += ap[j];
+}
+
+// Random pattern: nnz per row around `per_row`, optional full diagonal, some empty rows,
+// some duplicates; or a hidden block structure under random permutations.
+pattern random_pattern(int n, double per_row, bool diag, int empty_rows, bool blocky,
+                       unsigned seed) {
+  std::mt19937 gen(seed);
+  pattern p;
+  p.n = n;
+  std::uniform_int_distribution<int> col(1, n);
+  std::uniform_real_distribution<double> u(0, 1);
+  ivec perm(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) perm[i] = i + 1;
+  std::shuffle(perm.begin(), perm.end(), gen);
+  for (int i = 1; i <= n; ++i) {
+    if (i <= empty_rows) continue;
+    if (diag) p.e.push_back({i, i});
+    const int cnt = static_cast<int>(per_row * u(gen) * 2);
+    for (int t = 0; t < cnt; ++t) {
+      int j = col(gen);
+      if (blocky) {
+        // Entries mostly below the diagonal of the hidden order, a few closing cycles.
+        const int lo = std::max(1, i - 1 - static_cast<int>(u(gen) * n / 4));
+        j = u(gen) < 0.9 ? std::uniform_int_distribution<int>(lo, i)(gen)
+                         : std::min(n, i + 1);
+      }
+      p.e.push_back({i, j});
+      if (u(gen) < 0.05) p.e.push_back({i, j});  // duplicate
+    }
+  }
+  if (blocky)
+    for (auto& [i, j] : p.e) i = perm[i - 1], j = perm[j - 1];
+  return p;
+}
+
+struct transversal {
+  ivec iperm;
+  std::int32_t numnz = -1;
+};
+
+transversal run_mc21a(const pattern& p, std::mt19937& gen) {
+  rowwise r = to_rows(p, gen);
+  transversal t;
+  t.iperm.assign(static_cast<std::size_t>(p.n), 0);
+  ivec iw(static_cast<std::size_t>(4 * p.n));
+  mc21a(p.n, view(r.icn), static_cast<std::int32_t>(r.icn.size()), view(r.ip), view(r.lenr),
+        view(t.iperm), t.numnz, view(iw));
+  return t;
+}
+
+struct components {
+  ivec ior, ib, newpos;
+  std::int32_t num = -1;
+};
+
+components run_mc13d(const pattern& p, std::mt19937& gen) {
+  rowwise r = to_rows(p, gen);
+  components c;
+  c.ior.assign(static_cast<std::size_t>(p.n), 0);
+  c.ib.assign(static_cast<std::size_t>(p.n), 0);
+  ivec iw(static_cast<std::size_t>(3 * p.n));
+  mc13d(p.n, view(r.icn), static_cast<std::int32_t>(r.icn.size()), view(r.ip), view(r.lenr),
+        view(c.ior), view(c.ib), c.num, view(iw));
+  c.newpos.assign(iw.begin() + p.n, iw.begin() + 2 * p.n);
+  return c;
+}
+
+// Block number of every node: from mc13d's result, and from BTF's.
+std::vector<int> blocks_of(const components& c, int n) {
+  std::vector<int> b(static_cast<std::size_t>(n));
+  for (int blk = 1; blk <= c.num; ++blk) {
+    const int last = blk == c.num ? n : c.ib[blk] - 1;
+    for (int k = c.ib[blk - 1]; k <= last; ++k) b[c.ior[k - 1] - 1] = blk;
+  }
+  return b;
+}
+
+// Two labellings describe the same partition.
+bool same_partition(const std::vector<int>& x, const std::vector<int>& y) {
+  std::map<int, int> fx, fy;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    auto [itx, nx] = fx.emplace(x[i], y[i]);
+    auto [ity, ny] = fy.emplace(y[i], x[i]);
+    if (itx->second != y[i] || ity->second != x[i]) return false;
+  }
+  return true;
+}
+
+void expect_valid_transversal(const pattern& p, const transversal& t) {
+  std::set<std::pair<int, int>> s(p.e.begin(), p.e.end());
+  ivec sorted = t.iperm;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < p.n; ++i) ASSERT_EQ(sorted[i], i + 1) << "not a permutation";
+  int on_diag = 0;
+  for (int c = 1; c <= p.n; ++c) on_diag += s.count({t.iperm[c - 1], c}) ? 1 : 0;
+  EXPECT_GE(on_diag, t.numnz);
+}
+
+struct gen_case {
+  const char* name;
+  int n;
+  double per_row;
+  bool diag;
+  int empty_rows;
+  bool blocky;
+};
+
+const gen_case generated[] = {
+    {"sparse_nonsingular", 60, 1.5, true, 0, false},
+    {"denser", 40, 6.0, true, 0, false},
+    {"very_sparse_singular", 80, 0.7, false, 0, false},
+    {"empty_rows", 50, 2.0, false, 3, false},
+    {"hidden_blocks", 120, 1.5, true, 0, true},
+    {"hidden_blocks_large", 600, 2.0, true, 0, true},
+    {"random_large", 500, 3.0, false, 0, false},
+    {"single", 1, 0.0, true, 0, false},
+};
+
+TEST(Transversal, MatchesAsManyAsBtfMaxtrans) {
+  for (const auto& g : generated) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(g.name) + " seed " + std::to_string(seed));
+      const pattern p = random_pattern(g.n, g.per_row, g.diag, g.empty_rows, g.blocky, seed);
+      std::mt19937 gen(seed);
+      const transversal t = run_mc21a(p, gen);
+      std::vector<int> ap, ai, match(static_cast<std::size_t>(p.n)), work(5 * p.n);
+      double w = 0;
+      to_csc(p, ap, ai);
+      const int nmatch = btf_maxtrans(p.n, p.n, ap.data(), ai.data(), 0, &w, match.data(), work.data());
+      EXPECT_EQ(t.numnz, nmatch);
+      expect_valid_transversal(p, t);
+    }
+  }
+}
+
+TEST(StrongComponents, SameBlocksAsBtfStrongcomp) {
+  for (const auto& g : generated) {
+    if (!g.diag) continue;
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(g.name) + " seed " + std::to_string(seed));
+      const pattern p = random_pattern(g.n, g.per_row, g.diag, g.empty_rows, g.blocky, seed);
+      std::mt19937 gen(seed + 100);
+      const components c = run_mc13d(p, gen);
+      std::vector<int> ap, ai, P(static_cast<std::size_t>(p.n)), R(p.n + 1), work(4 * p.n);
+      to_csc(p, ap, ai);
+      const int nb = btf_strongcomp(p.n, ap.data(), ai.data(), nullptr, P.data(), R.data(), work.data());
+      ASSERT_EQ(c.num, nb);
+      std::vector<int> ref(static_cast<std::size_t>(p.n));
+      for (int b = 0; b < nb; ++b)
+        for (int k = R[b]; k < R[b + 1]; ++k) ref[P[k]] = b;
+      const std::vector<int> mine = blocks_of(c, p.n);
+      EXPECT_TRUE(same_partition(mine, ref));
+      // Lower block triangular, and iw(., 2) is the inverse of ior.
+      for (auto [i, j] : p.e) EXPECT_GE(mine[i - 1], mine[j - 1]);
+      for (int k = 1; k <= p.n; ++k) EXPECT_EQ(c.newpos[c.ior[k - 1] - 1], k);
+      EXPECT_EQ(c.ib[0], 1);
+    }
+  }
+}
+
+TEST(BlockTriangular, TransversalThenComponentsAgreeWithBtfOrder) {
+  for (const auto& g : generated) {
+    for (unsigned seed = 11; seed <= 14; ++seed) {
+      SCOPED_TRACE(std::string(g.name) + " seed " + std::to_string(seed));
+      const pattern p = random_pattern(g.n, g.per_row, g.diag, g.empty_rows, g.blocky, seed);
+      std::mt19937 gen(seed);
+      const transversal t = run_mc21a(p, gen);
+      std::vector<int> ap, ai, P(static_cast<std::size_t>(p.n)), Q(p.n), R(p.n + 1), work(5 * p.n);
+      to_csc(p, ap, ai);
+      double w = 0;
+      int nmatch = 0;
+      const int nb = btf_order(p.n, ap.data(), ai.data(), 0, &w, P.data(), Q.data(), R.data(),
+                               &nmatch, work.data());
+      EXPECT_EQ(t.numnz, nmatch);
+      if (nmatch < p.n) continue;  // the partition of a singular matrix depends on the matching
+      // Rows permuted by the transversal have a zero-free diagonal.
+      std::vector<int> newrow(static_cast<std::size_t>(p.n));
+      for (int k = 1; k <= p.n; ++k) newrow[t.iperm[k - 1] - 1] = k;
+      pattern q = p;
+      for (auto& [i, j] : q.e) i = newrow[i - 1];
+      const components c = run_mc13d(q, gen);
+      EXPECT_EQ(c.num, nb);
+      std::multiset<int> mine, ref;
+      for (int b = 1; b <= c.num; ++b) mine.insert((b == c.num ? p.n + 1 : c.ib[b]) - c.ib[b - 1]);
+      for (int b = 0; b < nb; ++b) ref.insert(R[b + 1] - R[b]);
+      EXPECT_EQ(mine, ref);
+    }
+  }
+}
+
+struct small_case {
+  const char* name;
+  pattern p;
+  std::int32_t numnz;
+  ivec iperm;   // empty: not checked
+  std::int32_t num;
+  ivec ior, ib;  // empty: not checked
+};
+
+TEST(BlockTriangular, SmallCases) {
+  const small_case cases[] = {
+      {"one_entry", {1, {{1, 1}}}, 1, {1}, 1, {1}, {1}},
+      {"upper_2x2", {2, {{1, 1}, {1, 2}, {2, 2}}}, 2, {1, 2}, 2, {2, 1}, {1, 2}},
+      // Row 2 empty: columns 2 and 3 compete for row 3; the unmatched column gets row 2.
+      {"empty_row", {3, {{1, 1}, {3, 2}, {3, 3}}}, 2, {1, 3, 2}, -1, {}, {}},
+      {"diagonal", {3, {{1, 1}, {2, 2}, {3, 3}}}, 3, {1, 2, 3}, 3, {1, 2, 3}, {1, 2, 3}},
+      {"cycle", {3, {{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 1}}}, 3, {1, 2, 3}, 1, {}, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 gen(1);
+    const transversal t = run_mc21a(c.p, gen);
+    EXPECT_EQ(t.numnz, c.numnz);
+    if (!c.iperm.empty()) EXPECT_EQ(t.iperm, c.iperm);
+    if (c.num < 0) continue;
+    const components m = run_mc13d(c.p, gen);
+    EXPECT_EQ(m.num, c.num);
+    if (!c.ior.empty()) EXPECT_EQ(m.ior, c.ior);
+    EXPECT_EQ(ivec(m.ib.begin(), m.ib.begin() + c.ib.size()), c.ib);
+  }
+}
+
+// --- The MA28-path combination ---------------------------------------------------------------
+
+class Mc23Test : public VzTest {};
+
+struct mc23_result {
+  ivec icn, lenr, idisp{0, 0}, ip, iq, lenoff;
+  std::vector<float> a;
+};
+
+mc23_result run_mc23ax(const pattern& p, int licn) {
+  mc23_result r;
+  std::vector<ivec> rows(static_cast<std::size_t>(p.n));
+  std::vector<std::vector<float>> vals(static_cast<std::size_t>(p.n));
+  float v = 1.0f;
+  for (auto [i, j] : p.e) {
+    rows[i - 1].push_back(j);
+    vals[i - 1].push_back(v);
+    v += 1.0f;
+  }
+  r.icn.assign(static_cast<std::size_t>(licn), 0);
+  r.a.assign(static_cast<std::size_t>(licn), 0.0f);
+  int pos = 0;
+  for (int i = 0; i < p.n; ++i) {
+    r.lenr.push_back(static_cast<std::int32_t>(rows[i].size()));
+    for (std::size_t t = 0; t < rows[i].size(); ++t, ++pos) {
+      r.icn[pos] = rows[i][t];
+      r.a[pos] = vals[i][t];
+    }
+  }
+  r.ip.assign(static_cast<std::size_t>(p.n), 0);
+  r.iq = r.ip;
+  r.lenoff = r.ip;
+  ivec iw(static_cast<std::size_t>(5 * p.n)), iw1(static_cast<std::size_t>(2 * p.n));
+  vz::errmes_t errmes;
+  mc23ax(p.n, view(r.icn), view(r.a), licn, view(r.lenr), view(r.idisp), view(r.ip), view(r.iq),
+         view(r.lenoff), view(iw), view(iw1), errmes);
+  return r;
+}
+
+// Rebuilds the (row, column, value) entries from mc23ax's output.
+std::multiset<std::tuple<int, int, float>> rebuild(const mc23_result& r, int n, int licn) {
+  std::multiset<std::tuple<int, int, float>> s;
+  int pos = r.idisp[1];
+  for (int k = 1; k <= n; ++k)
+    for (int t = 0; t < r.lenr[k - 1]; ++t, ++pos)
+      s.insert({std::abs(r.ip[k - 1]), r.iq[r.icn[pos - 1] - 1], r.a[pos - 1]});
+  EXPECT_EQ(pos, licn + 1);
+  if (r.lenoff[0] < 0) return s;
+  pos = 1;
+  for (int i = 1; i <= n; ++i)
+    for (int t = 0; t < r.lenoff[i - 1]; ++t, ++pos) s.insert({i, r.icn[pos - 1], r.a[pos - 1]});
+  EXPECT_EQ(pos, r.idisp[0]);
+  return s;
+}
+
+TEST_F(Mc23Test, SeparatesDiagonalBlocksFromTheRest) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    const pattern p = random_pattern(40, 1.5, true, 0, true, seed);
+    std::map<std::pair<int, int>, int> dup;
+    pattern q;  // without duplicates, so that entries can be told apart
+    q.n = p.n;
+    for (auto e : p.e)
+      if (dup[e]++ == 0) q.e.push_back(e);
+    const int licn = static_cast<int>(q.e.size()) * 2;
+    const mc23_result r = run_mc23ax(q, licn);
+    ASSERT_GT(r.idisp[0], 0);
+    std::multiset<std::tuple<int, int, float>> orig;
+    float v = 1.0f;
+    for (auto [i, j] : q.e) orig.insert({i, j, v}), v += 1.0f;
+    EXPECT_EQ(rebuild(r, q.n, licn), orig);
+    EXPECT_EQ(mc23b::numnz, q.n);
+    EXPECT_GE(mc23b::large, 1);
+    EXPECT_GT(r.ip[q.n - 1], 0);
+  }
+}
+
+TEST_F(Mc23Test, IrreducibleAndDiagonalMatrices) {
+  const pattern cycle{3, {{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 1}}};
+  mc23_result r = run_mc23ax(cycle, 8);
+  EXPECT_EQ(mc23b::num, 1);
+  EXPECT_EQ(r.ip, (ivec{1, 2, 3}));
+  EXPECT_EQ(r.iq, (ivec{1, 2, 3}));
+  EXPECT_EQ(r.lenoff[0], -1);
+  EXPECT_EQ(mc23b::large, 3);
+  EXPECT_EQ(r.idisp, (ivec{1, 3}));
+  EXPECT_EQ(ivec(r.icn.begin() + 2, r.icn.end()), (ivec{1, 2, 2, 3, 3, 1}));
+  EXPECT_EQ(r.lenr, (ivec{2, 2, 2}));
+
+  const pattern diag{3, {{1, 1}, {2, 2}, {3, 3}}};
+  r = run_mc23ax(diag, 5);
+  EXPECT_EQ(mc23b::num, 3);
+  EXPECT_EQ(mc23b::large, 1);
+  EXPECT_LT(r.ip[0], 0);
+  EXPECT_LT(r.ip[1], 0);
+  EXPECT_GT(r.ip[2], 0);
+  EXPECT_EQ(r.lenr, (ivec{1, 1, 1}));
+  EXPECT_EQ(r.idisp[0], 1);
+  EXPECT_EQ(r.idisp[1], 3);
+}
+
+TEST_F(Mc23Test, Failures) {
+  // Structurally singular with abort set.
+  mc23b::abort = true;
+  const pattern sing{3, {{1, 1}, {2, 1}, {3, 3}}};
+  mc23_result r = run_mc23ax(sing, 6);
+  EXPECT_EQ(r.idisp[0], -1);
+  EXPECT_NE(out().find("Error return from MC23A since   MATRIX IS STRUCTURALLY SINGULAR, RANK =      2"),
+            std::string::npos)
+      << out();
+  // Without abort the completed permutation is used and the rank reported.
+  mc23b::abort = false;
+  r = run_mc23ax(sing, 6);
+  EXPECT_GT(r.idisp[0], 0);
+  EXPECT_EQ(mc23b::numnz, 2);
+  // No room: several blocks and no spare positions.
+  clear_output();
+  const pattern tri{3, {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {3, 2}}};
+  r = run_mc23ax(tri, 5);
+  EXPECT_EQ(r.idisp[0], -2);
+  EXPECT_NE(out().find("Error return from MC23A since   LICN NOT BIG ENOUGH INCREASE BY      3"),
+            std::string::npos)
+      << out();
+}
+
+}  // namespace
