@@ -2,19 +2,11 @@
 
 #include <string>
 
+#include "core/fortran_format.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 
 namespace vz {
-namespace {
-
-std::string right_justified(std::int64_t v, std::size_t width) {
-  std::string digits = std::to_string(v);
-  if (digits.size() >= width) return digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
-
-}  // namespace
 
 void internal_stop(std::string_view text) {
   std::string line = "STOP ";
@@ -26,8 +18,8 @@ void internal_stop(std::string_view text) {
 
 void internal_stop() { process_exit(internal_error_exit_code); }
 
-std::string free_format_int(std::int32_t v) { return right_justified(v, 12); }
-std::string free_format_int(std::int64_t v) { return right_justified(v, 21); }
+std::string free_format_int(std::int32_t v) { return fmt::list_item(v); }
+std::string free_format_int(std::int64_t v) { return fmt::list_item(v); }
 
 void write_free_format_line(std::string_view text) {
   std::string line = " ";

@@ -3,11 +3,9 @@
 #include <execinfo.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "core/fortran_format.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 
@@ -22,109 +20,6 @@ std::string_view trim_blanks(std::string_view s) {
   std::size_t e = s.size();
   while (e > b && s[e - 1] == ' ') --e;
   return s.substr(b, e - b);
-}
-
-// ---- Number editing used by the numeric constructors (I, F and 1PG forms).
-std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 1)), '*'); }
-
-std::string right_in(std::string s, int w) {
-  if (w <= 0) return s;
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
-}
-
-struct descriptor {
-  char kind = 0;  // 'I', 'F', 'G', 'E'
-  int w = 0, d = 0, e = 2;
-  bool has_e = false;
-};
-
-bool parse_descriptor(std::string_view f, descriptor& out) {
-  std::size_t p = 0;
-  auto number = [&](int& v) {
-    if (p >= f.size() || !is_digit(f[p])) return false;
-    v = 0;
-    while (p < f.size() && is_digit(f[p])) v = v * 10 + (f[p++] - '0');
-    return true;
-  };
-  // Optional scale factor "1P".
-  if (p + 1 < f.size() && is_digit(f[p])) {
-    int scale = 0;
-    number(scale);
-    if (p >= f.size() || (f[p] != 'P' && f[p] != 'p')) return false;
-    ++p;
-  }
-  if (p >= f.size()) return false;
-  out.kind = static_cast<char>(upper_map[static_cast<unsigned char>(f[p++])]);
-  if (!number(out.w)) return false;
-  if (p < f.size() && f[p] == '.') {
-    ++p;
-    if (!number(out.d)) return false;
-  }
-  if (p < f.size() && (f[p] == 'E' || f[p] == 'e')) {
-    ++p;
-    if (!number(out.e)) return false;
-    out.has_e = true;
-  }
-  return p == f.size();
-}
-
-std::string edit_int(std::int64_t v, std::string_view f) {
-  descriptor d;
-  if (!parse_descriptor(f, d) || d.kind != 'I') return std::to_string(v);
-  return right_in(std::to_string(v), d.w);
-}
-
-std::string edit_special(double v, int w) {
-  if (std::isnan(v)) return right_in("NaN", w);
-  if (w > 0 && w < 8) return right_in(v < 0 ? "-Inf" : "Inf", w);
-  return right_in(v < 0 ? "-Infinity" : "Infinity", w);
-}
-
-std::string fixed(double v, int d, int w) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", d, v);
-  std::string s = buf;
-  if (w > 0 && static_cast<int>(s.size()) > w) {
-    // The optional zero before the point goes first.
-    const std::size_t z = s.find("0.");
-    if ((z == 0 || (z == 1 && s[0] == '-')) && static_cast<int>(s.size()) - 1 <= w) s.erase(z, 1);
-  }
-  return right_in(s, w);
-}
-
-std::string exponent_form(double v, int d, int e, int w) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*E", d, v);
-  std::string s = buf;
-  const std::size_t epos = s.find('E');
-  const int x = std::atoi(s.c_str() + epos + 1);
-  std::string digits = std::to_string(std::abs(x));
-  if (static_cast<int>(digits.size()) > e) return stars(w);
-  s.erase(epos);
-  s += 'E';
-  s += x < 0 ? '-' : '+';
-  s += std::string(static_cast<std::size_t>(e) - digits.size(), '0') + digits;
-  return right_in(s, w);
-}
-
-std::string edit_real(double v, std::string_view f) {
-  descriptor d;
-  if (!parse_descriptor(f, d)) d = descriptor{'G', 15, 7, 2, true};
-  if (!std::isfinite(v)) return edit_special(v, d.w);
-  if (d.kind == 'F') return fixed(v, d.d, d.w);
-  if (d.kind == 'E') return exponent_form(v, d.d, d.e, d.w);
-  // General form with one digit before the point in exponent form.
-  const double a = std::fabs(v);
-  if (a == 0.0) return fixed(v, std::max(d.d - 1, 0), d.w - (d.e + 2)) + std::string(d.e + 2, ' ');
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*e", std::max(d.d - 1, 0), a);
-  const int x = std::atoi(std::strchr(buf, 'e') + 1);  // N = m * 10^x
-  if (x >= -1 && x < d.d) {
-    const int before = x >= 0 ? x + 1 : 0;
-    return fixed(v, d.d - before, d.w - (d.e + 2)) + std::string(d.e + 2, ' ');
-  }
-  return exponent_form(v, d.d, d.e, d.w);
 }
 
 // The format of a numeric constructor: at most 20 characters; enclosing parentheses and
@@ -209,15 +104,15 @@ str str_from_int(std::int32_t v, std::optional<std::string_view> fmt,
 }
 
 str str_from_int8(std::int64_t v, std::string_view fmt, std::optional<std::string_view> fmt2) {
-  return numeric_text(edit_int(v, format_text(fmt, fmt2)));
+  return numeric_text(vz::fmt::edit_int(v, format_text(fmt, fmt2)));
 }
 
 str str_from_re(float v, std::string_view fmt, std::optional<std::string_view> fmt2) {
-  return numeric_text(edit_real(static_cast<double>(v), format_text(fmt, fmt2)));
+  return numeric_text(vz::fmt::edit_real(static_cast<double>(v), format_text(fmt, fmt2)));
 }
 
 str str_from_re8(double v, std::string_view fmt, std::optional<std::string_view> fmt2) {
-  return numeric_text(edit_real(v, format_text(fmt, fmt2)));
+  return numeric_text(vz::fmt::edit_real(v, format_text(fmt, fmt2)));
 }
 
 str str_from_bool(bool b) { return str(b ? "True" : "False"); }
