@@ -2,12 +2,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <thread>
 
 namespace vz::os {
 namespace {
+
+#if defined(_WIN32)
+constexpr const char* host_system_name = "windows";
+#else
+constexpr const char* host_system_name = "unix";
+#endif
 
 double real_cpu_seconds() {
   timespec ts{};
@@ -67,6 +74,12 @@ seam defaults() {
     std::fflush(stdout);
     std::fflush(stderr);
   };
+  s.get_env = [](const std::string& name) -> std::optional<std::string> {
+    const char* v = std::getenv(name.c_str());
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+  };
+  s.system_name = [] { return std::string(host_system_name); };
   return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct seam {
   std::function<void(std::string_view)> write_terminal;  // standard output
   std::function<void(std::string_view)> write_error;     // standard error
   std::function<void()> flush;                           // flush both streams
+  // Value of an environment variable; nothing when it is not set.
+  std::function<std::optional<std::string>(const std::string&)> get_env;
+  // Name of the operating system whose path and command rules apply: "unix" or "windows".
+  std::function<std::string()> system_name;
 };
 
 // The seam in force. Callers call through it: os::current().cpu_seconds().
@@ -43,5 +48,7 @@ inline void sleep_seconds(double s) { current().sleep_seconds(s); }
 inline bool read_terminal_line(std::string& line) { return current().read_terminal_line(line); }
 inline void write_terminal(std::string_view s) { current().write_terminal(s); }
 inline void write_error(std::string_view s) { current().write_error(s); }
+inline std::optional<std::string> get_env(const std::string& name) { return current().get_env(name); }
+inline std::string system_name() { return current().system_name(); }
 
 }  // namespace vz::os

@@ -1,0 +1,48 @@
+// Clocks, dates and elapsed time: CPU and wall-clock readings, the date and time in their
+// fixed text forms, and the elapsed time of a run since a start point.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/text_field.hpp"
+
+// CPU time used so far, in seconds (single precision; vzcpud widens it to double).
+void vzcpu(float& x, vz::errmes_t& errmes);
+void vzcpud(double& x, vz::errmes_t& errmes);
+// Wall-clock seconds since 1 January 2000 00:00 local time, to the millisecond.
+double vzwalltime();
+// Current date as DD-MMM-YYYY and time as HH:MM:SS.
+void vzdate(vz::text_field curdat, vz::errmes_t& errmes);
+void vztime(vz::text_field curtim, vz::errmes_t& errmes);
+// "at HH:MM:SS on DD-MMM-YYYY"; the field must hold at least 40 characters.
+void vztdc(vz::text_field tmdate, vz::errmes_t& errmes);
+// Two-digit month text to its three-letter name, and back.
+void vzmnth(std::string_view mm, vz::text_field mmm, vz::errmes_t& errmes);
+void vzcmn(std::string_view mmm, std::int32_t& month, bool& isok, vz::errmes_t& errmes);
+// Day number within the year (every fourth year a leap year).
+std::int32_t vzdno(std::int32_t mm, std::int32_t dd, std::int32_t yy);
+// The elapsed-time start point "now": year, day within the year, second within the day.
+void vzielaps(std::int32_t& thisyearno, std::int32_t& thisdayno, std::int32_t& thissecondsno,
+              vz::errmes_t& errmes);
+// Reports the time elapsed since a start point after up to four lines of text.
+void vzrelaps(std::string_view line1, std::string_view line2, std::string_view line3,
+              std::string_view line4, std::int32_t startyearno, std::int32_t startdayno,
+              std::int32_t startsecondsno, vz::errmes_t& errmes);
+// As vzrelaps, also returning the elapsed-time text and its length.
+void vzrelaps2(std::string_view line1, std::string_view line2, std::string_view line3,
+               std::string_view line4, std::int32_t startyearno, std::int32_t startdayno,
+               std::int32_t startsecondsno, vz::text_field elapsedmessage,
+               std::int32_t& lenelapsedmessage, vz::errmes_t& errmes);
+
+namespace vz::calendar {
+
+// Gregorian leap year.
+bool is_leap_year(std::int32_t year);
+// Days from the start of year 1 to the start of day dayno of year (both counted from 1).
+std::int64_t day_count(std::int32_t year, std::int32_t dayno);
+// Day number within the year by the Gregorian rule.
+std::int32_t day_of_year(std::int32_t year, std::int32_t month, std::int32_t day);
+
+}  // namespace vz::calendar

@@ -1,0 +1,29 @@
+#include "core/plat_standins.hpp"
+
+#include <string>
+
+#include "core/vz_output.hpp"
+
+void vzistp(bool& isstop) { isstop = false; }
+
+void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t&) {
+  isrpt = false;
+  rptun = 0;
+}
+
+void peret(std::string_view subnam) {
+  vz_output::vz_to_out_1('t', 0, " (ERROR RETURN FROM ROUTINE: " + std::string(subnam) + ")");
+}
+
+void dcdev(std::string_view errval, vz::errmes_t& errmes) {
+  const std::size_t l = errval.size();
+  if (l == 0) return;
+  if (l == 1) {
+    errmes = errval;
+  } else if (l <= 3) {
+    errmes = std::string(errval.substr(0, 1)) + "- TYPE:" + std::string(errval.substr(1));
+  } else {
+    errmes = std::string(errval.substr(0, 1)) + "--TYPE:" + std::string(errval.substr(1, 2)) +
+             "  POSITION:" + std::string(errval.substr(3));
+  }
+}

@@ -1,0 +1,24 @@
+// STAND-INS for run-control and run-library routines that are being written elsewhere, with
+// their final names and signatures. Delete this file and its .cpp once the real ones are on
+// main, and include their headers instead.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/ftext.hpp"
+
+namespace vzrun {
+// The run-control switch text (positions 1..128).
+inline vz::ftext<128> vzrcon = vz::ftext<128>(std::string(128, '?'));
+}  // namespace vzrun
+
+// Whether the run is stopping.
+void vzistp(bool& isstop);
+// Whether a report file is written, and its unit.
+void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes);
+// The error-return line a routine leaves when it hands an error back.
+void peret(std::string_view subnam);
+// Decodes a check code into the error message of the internal tests.
+void dcdev(std::string_view errval, vz::errmes_t& errmes);

@@ -1,0 +1,24 @@
+#include "core/vzbas1_variables.hpp"
+
+namespace vzbas1_variables {
+
+void reset() {
+  currentdirectory.clear();
+  currentdirectoryknown = false;
+  programfullpathname.clear();
+  programfullpathnameknown = false;
+  envvaluevzdirasstring.clear();
+  envvaluevzdirknown = false;
+
+  arithmeticproblemfatal = true;
+  numberarithmeticproblemsfound = 0;
+  intarithproblem = 0;
+
+  pgknowscputimes = false;
+
+  runstartyear = 0;
+  runstartdayno = 0;
+  runstartsecondsno = 0;
+}
+
+}  // namespace vzbas1_variables

@@ -1,0 +1,39 @@
+// Module-level settings shared by the library. Each group of fields is reset to its start
+// value by reset(); add new fields together with their line in reset().
+#pragma once
+
+#include <cstdint>
+
+#include "core/ftext.hpp"
+#include "core/state.hpp"
+
+namespace vzbas1_variables {
+
+// Current directory and the running program's full path, recorded at start-up.
+inline vz::ftext<512> currentdirectory;
+inline bool currentdirectoryknown = false;
+inline vz::ftext<512> programfullpathname;
+inline bool programfullpathnameknown = false;
+// The suite directory, looked up once per run.
+inline vz::ftext<512> envvaluevzdirasstring;
+inline bool envvaluevzdirknown = false;
+
+// Arithmetic-problem state.
+inline bool arithmeticproblemfatal = true;
+inline std::int32_t numberarithmeticproblemsfound = 0;
+// Integer-overflow indicator (0 or 1); once 1 it stays 1 for the run.
+inline std::int32_t intarithproblem = 0;
+
+// Clocks: a CPU time has been read.
+inline bool pgknowscputimes = false;
+
+// Run-start time (year, day number within the year, second of the day).
+inline std::int32_t runstartyear = 0;
+inline std::int32_t runstartdayno = 0;
+inline std::int32_t runstartsecondsno = 0;
+
+void reset();
+// Registered from every user of this header, so that the reset is linked in with them.
+inline const bool reset_registered = vz::state::register_reset(&reset);
+
+}  // namespace vzbas1_variables

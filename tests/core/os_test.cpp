@@ -1,0 +1,179 @@
+// The operating-system layer: file kinds, file and directory operations, the current directory
+// and program path, environment variables, and starting programs without a shell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/os_files.hpp"
+#include "core/os_process.hpp"
+#include "core/os_seam.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::test::VzTest;
+
+class OsLayer : public VzTest {};
+
+TEST_F(OsLayer, KindOfNamesOnDisk) {
+  write_file("f.txt", "x");
+  fs::create_directory("d");
+  struct row {
+    const char* name;
+    vz::os::file_kind kind;
+    bool file;
+    bool dir;
+  };
+  const std::vector<row> rows = {
+      {"f.txt", vz::os::file_kind::regular, true, false},
+      {"d", vz::os::file_kind::directory, false, true},
+      {"missing", vz::os::file_kind::missing, false, false},
+      {"", vz::os::file_kind::missing, false, false},
+      {"f.txt/below", vz::os::file_kind::missing, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(vz::os::kind_of(r.name), r.kind);
+    EXPECT_EQ(vz::os::file_exists(r.name), r.file);
+    EXPECT_EQ(vz::os::directory_exists(r.name), r.dir);
+  }
+}
+
+TEST_F(OsLayer, CopyReplacesTargetAndReportsFailures) {
+  write_file("a.dat", "new contents");
+  write_file("b.dat", "old and longer contents");
+  std::string why;
+  ASSERT_TRUE(vz::os::copy_file("a.dat", "b.dat", &why)) << why;
+  EXPECT_EQ(read_file(dir() / "b.dat"), "new contents");
+
+  fs::create_directory("sub");
+  struct row {
+    const char* from;
+    const char* to;
+  };
+  for (const row& r : std::vector<row>{{"missing.dat", "c.dat"},
+                                       {"sub", "c.dat"},
+                                       {"a.dat", "no/such/dir/c.dat"},
+                                       {"a.dat", "/proc/version"}}) {
+    SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
+    why.clear();
+    EXPECT_FALSE(vz::os::copy_file(r.from, r.to, &why));
+    EXPECT_FALSE(why.empty());
+  }
+  EXPECT_FALSE(fs::exists("c.dat"));
+  EXPECT_FALSE(fs::exists("nul"));
+}
+
+TEST_F(OsLayer, RemoveFileRemovesOnlyFiles) {
+  write_file("a.dat", "x");
+  fs::create_directory("d");
+  EXPECT_TRUE(vz::os::remove_file("a.dat"));
+  EXPECT_FALSE(fs::exists("a.dat"));
+  std::string why;
+  EXPECT_FALSE(vz::os::remove_file("a.dat", &why));  // already gone
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(vz::os::remove_file("d"));
+  EXPECT_TRUE(fs::is_directory("d"));
+  EXPECT_FALSE(vz::os::remove_file("/proc/version"));  // refused by the system
+}
+
+TEST_F(OsLayer, DirectoriesAreMadeAndRemoved) {
+  EXPECT_TRUE(vz::os::make_directory("a dir"));
+  EXPECT_TRUE(fs::is_directory("a dir"));
+  EXPECT_TRUE(vz::os::make_directory("a dir"));  // already there
+  write_file("file", "x");
+  EXPECT_FALSE(vz::os::make_directory("file"));
+  EXPECT_FALSE(vz::os::make_directory("no/parent"));
+
+  write_file("a dir/inside.txt", "x");
+  EXPECT_FALSE(vz::os::remove_directory("a dir"));  // not empty
+  fs::create_directory("a dir/sub");
+  EXPECT_EQ(vz::os::remove_files_in("a dir"), 0);
+  EXPECT_FALSE(fs::exists("a dir/inside.txt"));
+  EXPECT_TRUE(fs::is_directory("a dir/sub"));  // subdirectories stay
+  EXPECT_EQ(vz::os::remove_files_in("missing dir"), -1);
+  EXPECT_TRUE(vz::os::remove_directory("a dir/sub"));
+  EXPECT_TRUE(vz::os::remove_directory("a dir"));
+  EXPECT_FALSE(fs::exists("a dir"));
+}
+
+TEST_F(OsLayer, CurrentDirectoryAndProgramPath) {
+  const auto cwd = vz::os::current_directory();
+  ASSERT_TRUE(cwd.has_value());
+  EXPECT_EQ(fs::path(*cwd), fs::current_path());
+  const auto exe = vz::os::program_path();
+  ASSERT_TRUE(exe.has_value());
+  EXPECT_EQ(exe->front(), '/');
+  EXPECT_EQ(fs::path(*exe).filename(), "test_core");
+  EXPECT_TRUE(vz::os::file_exists(*exe));
+}
+
+TEST_F(OsLayer, EnvironmentThroughTheSeam) {
+  ::setenv("VZ_OS_TEST_VALUE", " a b ", 1);
+  ::unsetenv("VZ_OS_TEST_UNSET");
+  EXPECT_EQ(vz::os::get_env("VZ_OS_TEST_VALUE"), std::optional<std::string>(" a b "));
+  EXPECT_FALSE(vz::os::get_env("VZ_OS_TEST_UNSET").has_value());
+  vz::os::current().get_env = [](const std::string& n) -> std::optional<std::string> {
+    return n == "X" ? std::optional<std::string>("faked") : std::nullopt;
+  };
+  EXPECT_EQ(vz::os::get_env("X"), std::optional<std::string>("faked"));
+  EXPECT_FALSE(vz::os::get_env("VZ_OS_TEST_VALUE").has_value());
+  ::unsetenv("VZ_OS_TEST_VALUE");
+  EXPECT_EQ(vz::os::system_name(), "unix");
+}
+
+TEST_F(OsLayer, SpawnedProgramsEndWithTheirStatus) {
+  struct row {
+    const char* program;
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<row> rows = {
+      {"/bin/true", {}, 0},
+      {"/bin/false", {}, 1},
+      // The words reach the program as they are: nothing interprets ";" or "$".
+      {"/usr/bin/test", {"test", "a;b $HOME", "=", "a;b $HOME"}, 0},
+      {"/usr/bin/test", {"test", "a;b", "=", "a"}, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.program);
+    vz::os::child_process p(r.program, r.args);
+    ASSERT_TRUE(p.started()) << p.start_error();
+    EXPECT_GT(p.pid(), 0);
+    EXPECT_EQ(p.wait(), r.code);
+    EXPECT_TRUE(p.ended());
+    EXPECT_EQ(p.exit_code(), std::optional<int>(r.code));
+  }
+}
+
+TEST_F(OsLayer, EndOfAChildIsNoticedByPolling) {
+  vz::os::child_process p("/bin/true", {});
+  ASSERT_TRUE(p.started());
+  // Poll as a master polls its servants; the blocking wait bounds the loop.
+  int polls = 0;
+  while (!p.ended() && polls < 1000000) ++polls;
+  if (!p.ended()) p.wait();
+  EXPECT_TRUE(p.ended());
+  EXPECT_EQ(p.exit_code(), std::optional<int>(0));
+}
+
+TEST_F(OsLayer, SpawnRunsInTheGivenDirectory) {
+  fs::create_directory("work");
+  vz::os::child_process p("/bin/mkdir", {"mkdir", "x y;z"}, (dir() / "work").string());
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.wait(), 0);
+  EXPECT_TRUE(fs::is_directory("work/x y;z"));
+}
+
+TEST_F(OsLayer, MissingProgramDoesNotStart) {
+  vz::os::child_process p("/no/such/program", {"program"});
+  EXPECT_FALSE(p.started());
+  EXPECT_FALSE(p.start_error().empty());
+  EXPECT_FALSE(p.ended());
+  EXPECT_EQ(p.wait(), -1);
+}
+
+}  // namespace
