@@ -260,7 +260,7 @@ void vzrelaps2(std::string_view line1, std::string_view line2, std::string_view 
   while (last > 0 && vz::trim_right(lines[last]).empty()) --last;
   auto printed = [](std::string_view l) {
     const std::string_view t = vz::trim_right(l);
-    return t.empty() ? std::string(l.substr(0, std::min<std::size_t>(1, l.size()))) : std::string(t);
+    return t.empty() ? std::string(" ") : std::string(t);
   };
   for (int i = 0; i < last; ++i) vz_output::vz_to_out_1('t', 0, printed(lines[i]));
   const std::string last_line = printed(lines[last]);
