@@ -27,3 +27,5 @@ void dcdev(std::string_view errval, vz::errmes_t& errmes) {
              "  POSITION:" + std::string(errval.substr(3));
   }
 }
+
+void kvier(std::int32_t, std::int32_t, vz::errmes_t&) {}

@@ -22,3 +22,5 @@ void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes);
 void peret(std::string_view subnam);
 // Decodes a check code into the error message of the internal tests.
 void dcdev(std::string_view errval, vz::errmes_t& errmes);
+// The arithmetic-error report of the statement whose problem was just found.
+void kvier(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes);
