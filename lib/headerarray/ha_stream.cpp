@@ -1,0 +1,105 @@
+#include "headerarray/ha_stream.hpp"
+
+#include <cerrno>
+#include <map>
+
+#include "core/state.hpp"
+
+namespace vz::ha {
+
+int memory_stream::write(const void* p, std::size_t n) {
+  if (fail_writes_) return 5;
+  if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
+  std::memcpy(bytes_.data() + pos_, p, n);
+  pos_ += n;
+  return 0;
+}
+
+int memory_stream::read(void* p, std::size_t n) {
+  if (pos_ + n > bytes_.size()) {
+    pos_ = bytes_.size();
+    return -1;
+  }
+  std::memcpy(p, bytes_.data() + pos_, n);
+  pos_ += n;
+  return 0;
+}
+
+file_stream::file_stream(const std::string& path, const char* mode) : path_(path) {
+  const std::string m(mode);
+  if (m == "r") {
+    f_ = std::fopen(path.c_str(), "rb");
+  } else if (m == "w") {
+    f_ = std::fopen(path.c_str(), "w+b");
+  } else if (m == "a") {
+    f_ = std::fopen(path.c_str(), "r+b");
+  }
+  if (f_ == nullptr) return;
+  std::setvbuf(f_, nullptr, _IOFBF, 1 << 16);
+  if (std::fseek(f_, 0, SEEK_END) == 0) size_ = std::ftell(f_);
+  if (m == "a") {
+    pos_ = size_;
+  } else {
+    std::fseek(f_, 0, SEEK_SET);
+  }
+}
+
+file_stream::~file_stream() { close(); }
+
+int file_stream::close() {
+  if (f_ == nullptr) return 0;
+  const int rc = std::fclose(f_);
+  f_ = nullptr;
+  return rc == 0 ? 0 : 1;
+}
+
+bool file_stream::seek(std::int64_t pos1) {
+  if (f_ == nullptr || pos1 < 1) return false;
+  if (std::fseek(f_, static_cast<long>(pos1 - 1), SEEK_SET) != 0) return false;
+  pos_ = pos1 - 1;
+  last_was_write_ = false;
+  return true;
+}
+
+int file_stream::write(const void* p, std::size_t n) {
+  if (f_ == nullptr) return 1;
+  if (!last_was_write_) {
+    // A read followed by a write needs a positioning call in between.
+    if (std::fseek(f_, static_cast<long>(pos_), SEEK_SET) != 0) return 1;
+    last_was_write_ = true;
+  }
+  if (std::fwrite(p, 1, n, f_) != n) return errno != 0 ? errno : 1;
+  pos_ += static_cast<std::int64_t>(n);
+  if (pos_ > size_) size_ = pos_;
+  return 0;
+}
+
+int file_stream::read(void* p, std::size_t n) {
+  if (f_ == nullptr) return 1;
+  if (last_was_write_) {
+    if (std::fseek(f_, static_cast<long>(pos_), SEEK_SET) != 0) return 1;
+    last_was_write_ = false;
+  }
+  const std::size_t got = std::fread(p, 1, n, f_);
+  pos_ += static_cast<std::int64_t>(got);
+  if (got == n) return 0;
+  return std::ferror(f_) ? 1 : -1;
+}
+
+namespace {
+std::map<std::int32_t, stream*>& units() {
+  static std::map<std::int32_t, stream*> u;
+  return u;
+}
+void reset() { units().clear(); }
+const bool registered = vz::state::register_reset(&reset);
+}  // namespace
+
+void attach_unit(std::int32_t unit, stream* s) { units()[unit] = s; }
+void detach_unit(std::int32_t unit) { units().erase(unit); }
+stream* unit_stream(std::int32_t unit) {
+  auto it = units().find(unit);
+  return it == units().end() ? nullptr : it->second;
+}
+
+}  // namespace vz::ha

@@ -1,0 +1,103 @@
+// Byte streams under Header Array files: the stream-access (byte-addressed) files on which the
+// data-block routines read and write their own record frames, the little-endian field codecs,
+// and the lookup from a unit number to the stream open on it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vz::ha {
+
+static_assert(std::endian::native == std::endian::little,
+              "Header Array records are little-endian; this build assumes a little-endian host");
+
+// Little-endian fields in a byte buffer.
+template <class T>
+inline void put_le(unsigned char* p, T v) {
+  std::memcpy(p, &v, sizeof(T));
+}
+template <class T>
+inline T get_le(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+
+// A byte stream positioned at its current byte. Status values follow the I/O run time:
+// 0 success, > 0 an error, < 0 the end of the file.
+class stream {
+ public:
+  virtual ~stream() = default;
+  virtual int write(const void* p, std::size_t n) = 0;
+  virtual int read(void* p, std::size_t n) = 0;
+  // Bytes from the current position to the end of the file.
+  virtual std::int64_t remaining() = 0;
+  // The file's name, for messages.
+  virtual std::string name() const = 0;
+};
+
+// A stream over bytes held in memory; the byte-exact tests use it.
+class memory_stream final : public stream {
+ public:
+  memory_stream() = default;
+  explicit memory_stream(std::string bytes) : bytes_(std::move(bytes)) {}
+  int write(const void* p, std::size_t n) override;
+  int read(void* p, std::size_t n) override;
+  std::int64_t remaining() override {
+    return static_cast<std::int64_t>(bytes_.size()) - static_cast<std::int64_t>(pos_);
+  }
+  std::string name() const override { return name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+
+  const std::string& bytes() const { return bytes_; }
+  std::size_t position() const { return pos_; }  // 0-based
+  void seek(std::size_t pos0) { pos_ = pos0; }
+  // Makes the next write fail (tests of write errors).
+  void fail_writes(bool on) { fail_writes_ = on; }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  std::string name_ = "memory";
+  bool fail_writes_ = false;
+};
+
+// A stream over an open C file in binary mode. It keeps its own position and size, so that
+// remaining() costs nothing.
+class file_stream final : public stream {
+ public:
+  // mode "r" (existing file, read), "w" (new file), "a" (existing file, read and write at its end).
+  file_stream(const std::string& path, const char* mode);
+  ~file_stream() override;
+  file_stream(const file_stream&) = delete;
+  file_stream& operator=(const file_stream&) = delete;
+
+  bool ok() const { return f_ != nullptr; }
+  int write(const void* p, std::size_t n) override;
+  int read(void* p, std::size_t n) override;
+  std::int64_t remaining() override { return size_ - pos_; }
+  std::string name() const override { return path_; }
+  // Moves to a 1-based byte position.
+  bool seek(std::int64_t pos1);
+  std::int64_t position() const { return pos_ + 1; }  // 1-based
+  int close();
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::string path_;
+  std::int64_t pos_ = 0;  // 0-based
+  std::int64_t size_ = 0;
+  bool last_was_write_ = false;
+};
+
+// Unit numbers of open Header Array files and their streams.
+void attach_unit(std::int32_t unit, stream* s);
+void detach_unit(std::int32_t unit);
+// The stream open on the unit; null when none.
+stream* unit_stream(std::int32_t unit);
+
+}  // namespace vz::ha

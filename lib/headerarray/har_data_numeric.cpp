@@ -1,0 +1,643 @@
+#include "headerarray/har_data_numeric.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/termination.hpp"
+#include "headerarray/ha_block_common.hpp"
+#include "headerarray/ha_record.hpp"
+#include "headerarray/har_data_write_methods.hpp"
+#include "headerarray/read_write_error_handler.hpp"
+
+namespace vz::ha {
+
+namespace rweh = read_write_error_handler;
+using indexing_types::for_each_run;
+using indexing_types::indexer;
+
+namespace {
+
+// Converts `count` consecutive elements of the array (from element k) into file values at dst.
+template <char M, char F>
+inline void pack(hview<const type_of<M>> a, std::int64_t k, std::int64_t count, unsigned char* dst) {
+  using FT = type_of<F>;
+  if constexpr (M == F) {
+    if (a.stride == 1) {
+      std::memcpy(dst, &a(k), static_cast<std::size_t>(count) * sizeof(FT));
+      return;
+    }
+  }
+  const auto* p = &a(k);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const FT v = convert<M, F>(p[i * a.stride]);
+    std::memcpy(dst + i * static_cast<std::int64_t>(sizeof(FT)), &v, sizeof(FT));
+  }
+}
+
+// Converts `count` file values at src into consecutive elements of the array from element k.
+template <char F, char M>
+inline void unpack(const unsigned char* src, std::int64_t count, hview<type_of<M>> a, std::int64_t k) {
+  using FT = type_of<F>;
+  if constexpr (M == F) {
+    if (a.stride == 1) {
+      std::memcpy(&a(k), src, static_cast<std::size_t>(count) * sizeof(FT));
+      return;
+    }
+  }
+  auto* p = &a(k);
+  for (std::int64_t i = 0; i < count; ++i) {
+    FT v;
+    std::memcpy(&v, src + i * static_cast<std::int64_t>(sizeof(FT)), sizeof(FT));
+    p[i * a.stride] = convert<F, M>(v);
+  }
+}
+
+template <class T>
+inline void fill_zero(hview<T> a, std::int64_t k, std::int64_t count) {
+  if (count <= 0) return;
+  T* p = &a(k);
+  if (a.stride == 1) {
+    std::fill(p, p + count, T{});
+  } else {
+    for (std::int64_t i = 0; i < count; ++i) p[i * a.stride] = T{};
+  }
+}
+
+// The value a sparse writer puts out for a nonzero element.
+template <char M, char F>
+inline type_of<F> sparse_value(type_of<M> v) {
+  if constexpr (M == 'l' && F == 'l') {
+    return 1;
+  } else {
+    return convert<M, F>(v);
+  }
+}
+
+// Strictly increasing positions within 1..limit, each above `after`.
+inline bool positions_ok(const unsigned char* p, std::int64_t count, std::int64_t width,
+                         std::int64_t after, std::int64_t limit) {
+  std::int64_t prev = after;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t v = width == 8 ? get_le<std::int64_t>(p + 8 * i)
+                                      : static_cast<std::int64_t>(get_le<std::int32_t>(p + 4 * i));
+    if (v <= prev || v > limit) return false;
+    prev = v;
+  }
+  return true;
+}
+
+inline std::int64_t position_at(const unsigned char* p, std::int64_t i, std::int64_t width) {
+  return width == 8 ? get_le<std::int64_t>(p + 8 * i)
+                    : static_cast<std::int64_t>(get_le<std::int32_t>(p + 4 * i));
+}
+
+// Fills a walk from sparse entries: elements listed get their values, all others zero. The
+// entries come from records taken on demand by `next_record`, which sets pos/val/count.
+struct sparse_cursor {
+  const unsigned char* pos = nullptr;  // positions of the current record
+  const unsigned char* val = nullptr;  // values of the current record
+  std::int64_t count = 0;
+  std::int64_t cur = 0;
+  std::int64_t width = 8;  // bytes per position
+};
+
+template <char F, char M, class Next, class More>
+bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_record, More more) {
+  constexpr std::int64_t w = sizeof(type_of<F>);
+  std::int64_t ipos = 0;  // walk position of the last element of the previous run
+  bool ok = true;
+  bool need = true;
+  for_each_run(ix, [&](std::int64_t off, std::int64_t len) {
+    std::int64_t done = 0;
+    while (done < len) {
+      while (need) {
+        if (!next_record()) {
+          ok = false;
+          return false;
+        }
+        need = c.count == 0 && more();
+      }
+      const std::int64_t next =
+          c.cur < c.count ? position_at(c.pos, c.cur, c.width) : INT64_MAX;
+      const std::int64_t upto = std::min(next - 1, ipos + len);  // last position zeroed
+      fill_zero(a, off + done, upto - ipos - done);
+      done = upto - ipos;
+      if (done < len) {
+        unpack<F, M>(c.val + w * c.cur, 1, a, off + done);
+        ++done;
+        ++c.cur;
+        if (c.cur == c.count) need = more();
+      }
+    }
+    ipos += len;
+    return true;
+  });
+  return ok && !need;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------- version 3
+
+template <char M, char F>
+void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index,
+              std::int64_t nnon_zero, bool issparse) {
+  using FT = type_of<F>;
+  constexpr std::int64_t w = sizeof(FT);
+  const std::string name =
+      routine_name("write_header_", M, F, issparse ? "_sparse" : "_full");
+  stream* s = write_stream(unitnr, name);
+  if (s == nullptr || !walk_fits(index, array.n, name)) return;
+  const std::int64_t mmreclr = (F == 'r' || F == 'd') ? mmrlr : mmrli;
+  record_buffer rb;
+  std::int64_t total = 0;
+  if (!issparse) {
+    const std::int64_t writesize = walk_size(*index);
+    const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, mmreclr - 4));
+    std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
+    unsigned char* pay = rb.payload(static_cast<std::size_t>(32 + w * maxwrt));
+    std::int64_t count = 0;
+    auto flush = [&](std::int32_t line) {
+      put_v3_head(pay, nrec, count, total + 1);
+      rb.write(*s, static_cast<std::size_t>(32 + w * count), name, line, unitnr);
+      total += count;
+      --nrec;
+      count = 0;
+    };
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      std::int64_t done = 0;
+      while (done < len) {
+        const std::int64_t take = std::min(len - done, maxwrt - count);
+        pack<M, F>(array, off + done, take, pay + 32 + w * count);
+        count += take;
+        done += take;
+        if (count == maxwrt) flush(len > 1 ? 1 : 2);
+      }
+      return true;
+    });
+    if (count > 0 || writesize == 0) flush(3);
+    if (total != writesize)
+      termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
+    if (nrec != 0)
+      termination::error_stop(name, "Nrec /= 0 at end of write", termination::prog_err_id);
+  } else {
+    const std::int64_t maxwrt =
+        std::max<std::int64_t>(1, std::min(nnon_zero, mmreclr / 2 - 4));
+    std::int64_t nrec = std::max<std::int64_t>((nnon_zero - 1) / maxwrt + 1, 1);
+    std::vector<std::int64_t> outpos(static_cast<std::size_t>(maxwrt));
+    std::vector<FT> outvec(static_cast<std::size_t>(maxwrt));
+    std::int64_t count = 0;
+    auto flush = [&](std::int32_t line) {
+      unsigned char* pay = rb.payload(static_cast<std::size_t>(32 + (8 + w) * count));
+      put_v3_head(pay, nrec, count, total + 1);
+      std::memcpy(pay + 32, outpos.data(), static_cast<std::size_t>(8 * count));
+      std::memcpy(pay + 32 + 8 * count, outvec.data(), static_cast<std::size_t>(w * count));
+      rb.write(*s, static_cast<std::size_t>(32 + (8 + w) * count), name, line, unitnr);
+      total += count;
+      --nrec;
+      count = 0;
+    };
+    std::int64_t ipos = 0;
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      const auto* p = &array(off);
+      for (std::int64_t i = 0; i < len; ++i) {
+        ++ipos;
+        const auto v = p[i * array.stride];
+        if (!nonzero(v)) continue;
+        outpos[static_cast<std::size_t>(count)] = ipos;
+        outvec[static_cast<std::size_t>(count)] = sparse_value<M, F>(v);
+        if (++count == maxwrt) flush(len > 1 ? 4 : 5);
+      }
+      return true;
+    });
+    if (count > 0 || nnon_zero == 0) flush(6);
+    if (total != nnon_zero)
+      termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
+    if (nrec != 0)
+      termination::error_stop(name, "Nrec /= 0 at end of write", termination::prog_err_id);
+    return;
+  }
+}
+
+template <char F, char M>
+void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool issparse) {
+  constexpr std::int64_t w = sizeof(type_of<F>);
+  const std::string name = routine_name("read_header_", F, M, issparse ? "_sparse" : "_full");
+  stream* s = read_stream(unitnr, name);
+  if (s == nullptr || index == nullptr) return;
+  if (index->ndim > 0 && walk_size(*index) == 0) {
+    // Nothing to store; the block is passed over so that the unit ends after it.
+    skip_block_v3(*s, name, unitnr);
+    return;
+  }
+  if (!walk_fits(index, array.n, name)) return;
+  record_buffer rb;
+  record_sequence seq;
+  std::int64_t taken = 0;
+  bool ok = true;
+  auto bad = [&](std::int32_t line, std::string_view msg) {
+    rweh::report_bad_record(name, line, msg, unitnr);
+    ok = false;
+    return false;
+  };
+  if (!issparse) {
+    std::int64_t avail = 0;
+    std::int64_t cur = 0;
+    const unsigned char* vals = nullptr;
+    bool block_end = false;
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      std::int64_t done = 0;
+      while (done < len) {
+        if (cur == avail) {
+          if (seq.block_over()) return bad(1, rweh::msg_value_count);
+          if (!rb.read(*s, 8, name, 1, unitnr)) return ok = false;
+          const std::int64_t n = rb.length();
+          const unsigned char* pay = rb.payload();
+          if (n < 32) return bad(1, rweh::msg_length_mismatch);
+          const auto nrec = get_le<std::int64_t>(pay + 8);
+          const auto count = get_le<std::int64_t>(pay + 16);
+          if (count < 0 || count > (n - 32) / w || n != 32 + w * count)
+            return bad(1, rweh::msg_length_mismatch);
+          if (auto msg = seq.accept(nrec, get_le<std::int64_t>(pay + 24), taken); !msg.empty())
+            return bad(1, msg);
+          taken += count;
+          avail = count;
+          cur = 0;
+          vals = pay + 32;
+          if (count == 0) {
+            // A record without values ends the block.
+            block_end = true;
+            return false;
+          }
+        }
+        const std::int64_t k = std::min(len - done, avail - cur);
+        unpack<F, M>(vals + w * cur, k, array, off + done);
+        cur += k;
+        done += k;
+      }
+      return true;
+    });
+    (void)block_end;
+  } else {
+    const std::int64_t limit = index->nitertot;
+    sparse_cursor c;
+    std::int64_t last_pos = 0;
+    auto next_record = [&]() -> bool {
+      if (seq.block_over()) return bad(2, rweh::msg_bad_position);
+      if (!rb.read(*s, 8, name, 2, unitnr)) return ok = false;
+      const std::int64_t n = rb.length();
+      const unsigned char* pay = rb.payload();
+      if (n < 32) return bad(2, rweh::msg_length_mismatch);
+      const auto nrec = get_le<std::int64_t>(pay + 8);
+      const auto count = get_le<std::int64_t>(pay + 16);
+      if (count < 0 || count > (n - 32) / (8 + w) || n != 32 + (8 + w) * count)
+        return bad(2, rweh::msg_length_mismatch);
+      if (auto msg = seq.accept(nrec, get_le<std::int64_t>(pay + 24), taken); !msg.empty())
+        return bad(2, msg);
+      if (!positions_ok(pay + 32, count, 8, last_pos, limit)) return bad(2, rweh::msg_bad_position);
+      if (count > 0) last_pos = position_at(pay + 32, count - 1, 8);
+      taken += count;
+      c.pos = pay + 32;
+      c.val = pay + 32 + 8 * count;
+      c.count = count;
+      c.cur = 0;
+      return true;
+    };
+    auto more = [&]() { return !seq.block_over(); };
+    const bool filled = sparse_fill<F, M>(*index, array, c, next_record, more);
+    if (ok && !filled) bad(3, rweh::msg_record_count);
+  }
+  if (ok && !issparse && seq.last_nrec() != 1) bad(4, rweh::msg_record_count);
+  indexing_types::indexer_restart(index);
+}
+
+template <char M>
+std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index) {
+  if (index == nullptr) return 0;
+  if (!walk_fits(index, array.n, std::string("compute_sparsity_") + M)) return 0;
+  std::int64_t n = 0;
+  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+    const auto* p = &array(off);
+    if (array.stride == 1) {
+      for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i]) ? 1 : 0;
+    } else {
+      for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i * array.stride]) ? 1 : 0;
+    }
+    return true;
+  });
+  return n;
+}
+
+// ----------------------------------------------------------------------------- version 1
+
+template <char M>
+void write_v1(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index,
+              std::int64_t nnon_zero, bool issparse) {
+  const std::string head_name = routine_name("write_header_", M, 'r', "_v1");
+  const std::string name = head_name + (issparse ? "_sparse" : "_full");
+  stream* s = write_stream(unitnr, head_name);
+  if (s == nullptr || !walk_fits(index, array.n, head_name)) return;
+  record_buffer rb;
+  std::int64_t total = 0;
+  if (issparse) {
+    const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(nnon_zero, mmrlr / 2 - 4));
+    std::int64_t nrec = std::max<std::int64_t>(1, (nnon_zero - 1) / maxwrt + 1);
+    unsigned char* pay = rb.payload(96);
+    std::memset(pay, ' ', 96);
+    put_le(pay + 4, static_cast<std::int32_t>(nnon_zero));
+    put_le(pay + 8, std::int32_t{4});
+    put_le(pay + 12, std::int32_t{4});
+    rb.write(*s, 96, name, 1, unitnr);
+    std::vector<std::int32_t> outpos(static_cast<std::size_t>(maxwrt));
+    std::vector<float> outvec(static_cast<std::size_t>(maxwrt));
+    std::int64_t count = 0;
+    auto flush = [&](std::int32_t line) {
+      unsigned char* p = rb.payload(static_cast<std::size_t>(16 + 8 * count));
+      std::memset(p, ' ', 4);
+      put_le(p + 4, static_cast<std::int32_t>(nrec));
+      put_le(p + 8, static_cast<std::int32_t>(nnon_zero));
+      put_le(p + 12, static_cast<std::int32_t>(count));
+      std::memcpy(p + 16, outpos.data(), static_cast<std::size_t>(4 * count));
+      std::memcpy(p + 16 + 4 * count, outvec.data(), static_cast<std::size_t>(4 * count));
+      rb.write(*s, static_cast<std::size_t>(16 + 8 * count), name, line, unitnr);
+      total += count;
+      --nrec;
+      count = 0;
+    };
+    std::int64_t ipos = 0;
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      const auto* p = &array(off);
+      for (std::int64_t i = 0; i < len; ++i) {
+        ++ipos;
+        const auto v = p[i * array.stride];
+        if (!nonzero(v)) continue;
+        outpos[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(ipos);
+        outvec[static_cast<std::size_t>(count)] = convert<M, 'r'>(v);
+        if (++count == maxwrt) flush(2);
+      }
+      return true;
+    });
+    if (count > 0 || nnon_zero == 0) flush(3);
+    if (total != nnon_zero)
+      termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
+    if (nrec != 0)
+      termination::error_stop(name, "Nrec /= 0 at end of write", termination::prog_err_id);
+    return;
+  }
+  std::int64_t numtousearray[7] = {1, 1, 1, 1, 1, 1, 1};
+  const std::int32_t ndim = std::min(index->ndim, 7);
+  std::int64_t writesize = 1;
+  for (std::int32_t k = 1; k <= ndim; ++k) {
+    numtousearray[k - 1] = index->level(k).dim_size;
+    writesize *= numtousearray[k - 1];
+  }
+  auto head = [&](std::int32_t nrec) {
+    unsigned char* p = rb.payload(40);
+    std::memset(p, ' ', 4);
+    put_le(p + 4, nrec);
+    put_le(p + 8, std::int32_t{7});
+    for (int k = 0; k < 7; ++k) put_le(p + 12 + 4 * k, static_cast<std::int32_t>(numtousearray[k]));
+    rb.write(*s, 40, head_name, 4, unitnr);
+  };
+  auto position_record = [&](std::int32_t nrec, const std::int32_t* st_end, const std::string& who,
+                             std::int32_t line) {
+    unsigned char* p = rb.payload(64);
+    std::memset(p, ' ', 4);
+    put_le(p + 4, nrec);
+    std::memcpy(p + 8, st_end, 56);
+    rb.write(*s, 64, who, line, unitnr);
+  };
+  if (writesize == 0) {
+    head(3);
+    std::int32_t st_end[14];
+    for (int k = 0; k < 7; ++k) {
+      st_end[2 * k] = 1;
+      st_end[2 * k + 1] = static_cast<std::int32_t>(numtousearray[k]);
+    }
+    position_record(2, st_end, head_name, 5);
+    unsigned char* p = rb.payload(8);
+    std::memset(p, ' ', 4);
+    put_le(p + 4, std::int32_t{1});
+    rb.write(*s, 8, head_name, 6, unitnr);
+    indexing_types::indexer_restart(index);
+    return;
+  }
+  const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, mmrlr - 4));
+  std::vector<std::int32_t> st_end_pos;
+  std::vector<std::int32_t> nwrites;
+  std::int32_t nslices = 0;
+  har_data_write_methods::compute_appropriate_slice(ndim, numtousearray, maxwrt, st_end_pos,
+                                                    nwrites, nslices);
+  head(2 * nslices + 1);
+  std::int32_t nrec = 2 * nslices;
+  std::int64_t slice = 0;
+  std::int64_t icount = 0;
+  const std::int64_t cap = *std::max_element(nwrites.begin(), nwrites.end());
+  std::vector<unsigned char> outvec(static_cast<std::size_t>(4 * cap));
+  auto flush = [&]() {
+    position_record(nrec, &st_end_pos[static_cast<std::size_t>(slice) * 14], name, 7);
+    unsigned char* p = rb.payload(static_cast<std::size_t>(8 + 4 * icount));
+    std::memset(p, ' ', 4);
+    put_le(p + 4, nrec - 1);
+    std::memcpy(p + 8, outvec.data(), static_cast<std::size_t>(4 * icount));
+    rb.write(*s, static_cast<std::size_t>(8 + 4 * icount), name, 8, unitnr);
+    total += icount;
+    nrec -= 2;
+    ++slice;
+    icount = 0;
+  };
+  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+    std::int64_t done = 0;
+    while (done < len) {
+      if (slice >= nslices) {
+        // More values than the slices hold: counted, not stored.
+        total += len - done;
+        return true;
+      }
+      const std::int64_t want = nwrites[static_cast<std::size_t>(slice)];
+      const std::int64_t take = std::min(len - done, want - icount);
+      pack<M, 'r'>(array, off + done, take, outvec.data() + 4 * icount);
+      icount += take;
+      done += take;
+      if (icount == want) flush();
+    }
+    return true;
+  });
+  total += icount;
+  if (total != writesize)
+    termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
+  if (nrec != 0)
+    termination::error_stop(name, "Nrec /= 0 at end of write", termination::prog_err_id);
+}
+
+template <char M>
+void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool issparse) {
+  const std::string name = routine_name("read_header_", 'r', M, issparse ? "_sparse_v1" : "_full_v1");
+  const std::string end_name = routine_name("read_Header_", 'r', M, "_v1");
+  stream* s = read_stream(unitnr, name);
+  if (s == nullptr || index == nullptr) return;
+  record_buffer rb;
+  bool ok = true;
+  auto bad = [&](std::int32_t line, std::string_view msg) {
+    rweh::report_bad_record(name, line, msg, unitnr);
+    ok = false;
+    return false;
+  };
+  const bool empty_walk = index->ndim > 0 && walk_size(*index) == 0;
+  if (!empty_walk && !walk_fits(index, array.n, name)) return;
+  if (!issparse) {
+    if (!rb.read(*s, 4, name, 1, unitnr)) return;
+    const unsigned char* pay = rb.payload();
+    if (rb.length() < 12) {
+      bad(1, rweh::msg_length_mismatch);
+      return;
+    }
+    const auto head_nrec = get_le<std::int32_t>(pay + 4);
+    const auto ndim = get_le<std::int32_t>(pay + 8);
+    if (ndim < 0 || ndim > 7 || rb.length() != 12 + 4 * ndim) {
+      bad(1, rweh::msg_length_mismatch);
+      return;
+    }
+    if (head_nrec < 1 || head_nrec % 2 == 0) {
+      bad(1, rweh::msg_record_count);
+      return;
+    }
+    std::int64_t fdims[7] = {1, 1, 1, 1, 1, 1, 1};
+    std::int64_t fsize = 1;
+    for (std::int32_t k = 0; k < ndim; ++k) {
+      fdims[k] = get_le<std::int32_t>(pay + 12 + 4 * k);
+      fsize *= fdims[k];
+    }
+    if (empty_walk || fsize == 0) {
+      // Nothing to store: pass over the rest of the block.
+      skip_rest_v1(*s, head_nrec, name, unitnr);
+      if (!empty_walk) indexing_types::indexer_restart(index);
+      return;
+    }
+    std::int64_t last = head_nrec;
+    std::int64_t avail = 0;
+    std::int64_t cur = 0;
+    const unsigned char* vals = nullptr;
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      std::int64_t done = 0;
+      while (done < len) {
+        if (cur == avail) {
+          if (last == 1) return bad(2, rweh::msg_value_count);
+          if (!rb.read(*s, 4, name, 2, unitnr)) return ok = false;
+          const unsigned char* p = rb.payload();
+          if (rb.length() != 64) return bad(2, rweh::msg_length_mismatch);
+          if (get_le<std::int32_t>(p + 4) != last - 1) return bad(2, rweh::msg_record_count);
+          std::int64_t ntodo = 1;
+          for (std::int32_t k = 0; k < 7; ++k) {
+            const auto st = get_le<std::int32_t>(p + 8 + 8 * k);
+            const auto en = get_le<std::int32_t>(p + 12 + 8 * k);
+            const std::int64_t ext = static_cast<std::int64_t>(en) - st + 1;
+            if (k < ndim) {
+              if (st < 1 || en > fdims[k] || ext < 1) return bad(2, rweh::msg_value_count);
+              ntodo *= ext;
+            }
+          }
+          if (!rb.read(*s, 4, name, 3, unitnr)) return ok = false;
+          p = rb.payload();
+          if (rb.length() != 8 + 4 * ntodo) return bad(3, rweh::msg_length_mismatch);
+          if (get_le<std::int32_t>(p + 4) != last - 2) return bad(3, rweh::msg_record_count);
+          last -= 2;
+          avail = ntodo;
+          cur = 0;
+          vals = p + 8;
+        }
+        const std::int64_t k = std::min(len - done, avail - cur);
+        unpack<'r', M>(vals + 4 * cur, k, array, off + done);
+        cur += k;
+        done += k;
+      }
+      return true;
+    });
+    if (ok && last != 1) {
+      rweh::report_bad_record(end_name, 4, rweh::msg_record_count, unitnr);
+    }
+    return;
+  }
+  // Sparse block.
+  if (!rb.read(*s, 4, name, 5, unitnr)) return;
+  if (rb.length() != 96) {
+    bad(5, rweh::msg_length_mismatch);
+    return;
+  }
+  const std::int64_t nnz = get_le<std::int32_t>(rb.payload() + 4);
+  if (nnz < 0) {
+    bad(5, rweh::msg_value_count);
+    return;
+  }
+  if (empty_walk) {
+    skip_rest_v1(*s, 0, name, unitnr);
+    return;
+  }
+  const std::int64_t limit = index->nitertot;
+  std::int64_t ntotal = 0;
+  std::int64_t last = 0;
+  std::int64_t last_pos = 0;
+  sparse_cursor c;
+  c.width = 4;
+  auto next_record = [&]() -> bool {
+    if (last == 1) return bad(6, rweh::msg_value_count);
+    if (!rb.read(*s, 4, name, 6, unitnr)) return ok = false;
+    const unsigned char* p = rb.payload();
+    const std::int64_t n = rb.length();
+    if (n < 16) return bad(6, rweh::msg_length_mismatch);
+    const auto nrec = get_le<std::int32_t>(p + 4);
+    const auto k = static_cast<std::int64_t>(get_le<std::int32_t>(p + 12));
+    if (k < 0 || n != 16 + 8 * k) return bad(6, rweh::msg_length_mismatch);
+    if (nrec < 1 || (last != 0 && nrec != last - 1)) return bad(6, rweh::msg_record_count);
+    if (get_le<std::int32_t>(p + 8) != nnz || ntotal + k > nnz) return bad(6, rweh::msg_value_count);
+    if (!positions_ok(p + 16, k, 4, last_pos, limit)) return bad(6, rweh::msg_bad_position);
+    if (k > 0) last_pos = position_at(p + 16, k - 1, 4);
+    last = nrec;
+    ntotal += k;
+    c.pos = p + 16;
+    c.val = p + 16 + 4 * k;
+    c.count = k;
+    c.cur = 0;
+    return true;
+  };
+  auto more = [&]() { return last == 0 || ntotal < nnz; };
+  const bool filled = sparse_fill<'r', M>(*index, array, c, next_record, more);
+  if (ok && (!filled || ntotal != nnz)) bad(7, rweh::msg_bad_position);
+  if (ok && last != 1) rweh::report_bad_record(end_name, 8, rweh::msg_record_count, unitnr);
+}
+
+// ----------------------------------------------------------------------------- instances
+
+#define VZ_HA_V3(M, F)                                                                         \
+  template void write_v3<M, F>(std::int32_t, hview<const type_of<M>>, indexer*, std::int64_t, \
+                               bool);                                                          \
+  template void read_v3<F, M>(std::int32_t, hview<type_of<M>>, indexer*, bool);
+VZ_HA_V3('r', 'r')
+VZ_HA_V3('i', 'r')
+VZ_HA_V3('d', 'r')
+VZ_HA_V3('i', 'd')
+VZ_HA_V3('r', 'd')
+VZ_HA_V3('d', 'd')
+VZ_HA_V3('i', 'i')
+VZ_HA_V3('r', 'i')
+VZ_HA_V3('d', 'i')
+VZ_HA_V3('l', 'l')
+VZ_HA_V3('q', 'q')
+#undef VZ_HA_V3
+
+template void write_v1<'r'>(std::int32_t, hview<const float>, indexer*, std::int64_t, bool);
+template void write_v1<'i'>(std::int32_t, hview<const std::int32_t>, indexer*, std::int64_t, bool);
+template void write_v1<'d'>(std::int32_t, hview<const double>, indexer*, std::int64_t, bool);
+template void read_v1<'r'>(std::int32_t, hview<float>, indexer*, bool);
+template void read_v1<'d'>(std::int32_t, hview<double>, indexer*, bool);
+template void read_v1<'i'>(std::int32_t, hview<std::int32_t>, indexer*, bool);
+
+template std::int64_t count_nonzero<'r'>(hview<const float>, indexer*);
+template std::int64_t count_nonzero<'d'>(hview<const double>, indexer*);
+template std::int64_t count_nonzero<'i'>(hview<const std::int32_t>, indexer*);
+template std::int64_t count_nonzero<'q'>(hview<const std::int64_t>, indexer*);
+template std::int64_t count_nonzero<'l'>(hview<const logical4>, indexer*);
+
+}  // namespace vz::ha
