@@ -41,16 +41,19 @@ bool too_long(std::size_t length, vz::text_field& fullname, vz::errmes_t& errmes
 
 }  // namespace
 
+bool vz::known_system(std::string_view caller, errmes_t& errmes) {
+  const std::string os = os::system_name();
+  if (os == "windows" || os == "unix") return true;
+  errmes = "E-Unexpected operating system: " + ftext<7>(os).str();
+  termination::error_stop(caller, errmes.view(), termination::prog_err_id);
+  return false;
+}
+
 void vzflpn(std::string_view directoryname, std::string_view relativename,
             vz::text_field fullname, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZFLPN");
-  const std::string os = vz::os::system_name();
-  const bool windows = os == "windows";
-  if (!windows && os != "unix") {
-    errmes = "E-Unexpected operating system: " + vz::ftext<7>(os).str();
-    termination::error_stop("VZFLPN", errmes.view(), termination::prog_err_id);
-    return;
-  }
+  if (!vz::known_system("VZFLPN", errmes)) return;
+  const bool windows = vz::os::system_name() == "windows";
   std::int32_t isep = 0;
   vzbnf1("dirsep", isep, errmes);
   const char sep = static_cast<char>(isep);

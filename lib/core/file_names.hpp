@@ -29,3 +29,9 @@ void vzgetenv(std::string_view envtoget, vz::text_field env, std::int32_t& lenv,
 void getvzdir(vz::text_field env, std::int32_t& lenv, vz::errmes_t& errmes);
 // Records and reports the current directory and the running program's full path.
 void vzpncd(vz::errmes_t& errmes);
+
+namespace vz {
+// True when the operating system is one whose path and file rules are known ("windows" or
+// "unix"); otherwise stops from caller with "E-Unexpected operating system: " and the name.
+bool known_system(std::string_view caller, errmes_t& errmes);
+}  // namespace vz

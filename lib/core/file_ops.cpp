@@ -25,22 +25,13 @@ std::string plain_name(std::string_view name) {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Stops unless the operating system is one whose files these routines know.
-bool known_system(std::string_view caller, vz::errmes_t& errmes) {
-  const std::string os = vz::os::system_name();
-  if (os == "windows" || os == "unix") return true;
-  errmes = "E-Unexpected operating system: " + vz::ftext<7>(os).str();
-  termination::error_stop(caller, errmes.view(), termination::prog_err_id);
-  return false;
-}
-
 void wait_one_second() { vz::os::sleep_seconds(1.0); }
 
 }  // namespace
 
 void vzcpfl(std::string_view infile, std::string_view outfile, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZCPFL");
-  if (!known_system("VZCPFL", errmes)) return;
+  if (!vz::known_system("VZCPFL", errmes)) return;
   const std::string from = plain_name(infile);
   const std::string to = plain_name(outfile);
   std::string why;
@@ -65,7 +56,7 @@ void vztd1fl(std::string_view thisfilename, std::string_view methodtouse, vz::er
   VZ_ROUTINE("VZTD1FL");
   const std::string_view method = vz::trim_right(methodtouse);
   if (method == delete_by_system) {
-    if (!known_system("VZTD1FL", errmes)) return;
+    if (!vz::known_system("VZTD1FL", errmes)) return;
   } else if (method != delete_by_files) {
     errmes = "E-Unexpected MethodToUse " + std::string(methodtouse);
     termination::error_stop("VZTD1FL", errmes.view(), termination::prog_err_id);
@@ -107,7 +98,7 @@ void vzdflifex(std::string_view thisfilename, bool fataliffail, vz::errmes_t& er
 
 void vzdfld(std::string_view thisdirectory, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZDFLD");
-  if (!known_system("VZDFLD", errmes)) return;
+  if (!vz::known_system("VZDFLD", errmes)) return;
   const std::string dir = plain_name(thisdirectory);
   if (!vz::os::directory_exists(dir)) return;  // nothing to delete
   std::string why;
