@@ -1,6 +1,842 @@
 #include "lu/ma50_factorise.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/m_str.hpp"
 #include "core/termination.hpp"
+#include "core/vz_output.hpp"
+#include "lu/ma50_dense.hpp"
+#include "manref/vzmanref.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+// Slots of the saved integer state (working variables in alphabetical order from slot 2).
+enum hold_slot : int {
+  h_pending = 1, h_drop = 3, h_ia1 = 8, h_ia2 = 9, h_if1 = 10, h_if2 = 11, h_il1 = 13,
+  h_il2 = 14, h_iu1 = 18, h_j = 20, h_jdummy = 21, h_jlast = 23, h_k = 24, h_lp = 25,
+  h_mf = 26, h_mord = 27, h_mp = 28, h_neu = 29, h_nf = 30, h_nullc = 31, h_zero = 32,
+  h_minlfact = 33, h_prevlfact = 34
+};
+// Slots of the saved real state.
+enum hold_real_slot : int { hr_amult = 1, hr_asw = 2, hr_maxent = 3, hr_pivlim = 4, hr_u = 5 };
+
+// Where a resumed call goes on (kept in the JDUMMY slot).
+enum resume_entry : i32 { at_load = 0, at_full_setup = 1, at_completion = 2 };
+
+void fatal(vz::errmes_t& errmes, const char* text, i32 code) {
+  errmes = text;
+  termination::error_stop("MA50BG", errmes, code);
+}
+
+void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
+
+// The whole elimination. `resumable` is false for the plain variant, which also has no
+// debug switches and no terminal messages.
+struct block_lu {
+  // Arguments.
+  i32 M, N, NE, JOB, NP, LFACT;
+  const float* AA;
+  const i32* IRNA;
+  const i32* IPTRA;
+  const float* CNTL;
+  const i32* ICNTL;
+  i32* IP;
+  const i32* IQ;
+  float* FACT;
+  i32* IRNF;
+  i32* IPTRL;
+  i32* IPTRU;
+  float* W;
+  i32* IW;
+  i32* INFO;
+  float& RINFO;
+  const i32* DEBG;
+  i32 MMDEBG;
+  i32* HOLD;
+  float* HOLDR;
+  vz::errmes_t* errmes;
+  bool resumable;
+
+  // Working variables.
+  i32 K = 0, J = 0, IA1 = 0, IA2 = 0, IU1 = 0, IL1 = 0, IL2 = 0, IF1 = 0, IF2 = 0;
+  i32 MF = 0, NF = 0, JLAST = 0, NEU = 0, MORD = 0, NULLC = 0, LP = 0, MP = 0;
+  bool DROP = false;
+  bool full_set = false;  // the full part's row list and tail are in place
+  float U = 0.0f;
+
+  bool debug(i32 n) const { return DEBG != nullptr && n <= MMDEBG && DEBG[n] != 0; }
+  bool counting() const { return INFO[1] == -3; }
+
+  // Accessors, 1-based.
+  i32 iw_mark(i32 row) const { return IW[N + row]; }
+
+  void save_state(i64 minlfactnew) {
+    for (int s = 2; s <= 34; ++s) HOLD[s] = 0;
+    HOLD[h_pending] = 1;
+    HOLD[h_drop] = DROP ? 1 : 0;
+    HOLD[h_ia1] = IA1;
+    HOLD[h_ia2] = IA2;
+    HOLD[h_if1] = IF1;
+    HOLD[h_if2] = IF2;
+    HOLD[h_il1] = IL1;
+    HOLD[h_il2] = IL2;
+    HOLD[h_iu1] = IU1;
+    HOLD[h_j] = J;
+    HOLD[h_jlast] = JLAST;
+    HOLD[h_k] = K;
+    HOLD[h_lp] = LP;
+    HOLD[h_mf] = MF;
+    HOLD[h_mord] = MORD;
+    HOLD[h_mp] = MP;
+    HOLD[h_neu] = NEU;
+    HOLD[h_nf] = NF;
+    HOLD[h_nullc] = NULLC;
+    HOLD[h_zero] = 0;
+    HOLD[h_minlfact] = static_cast<i32>(minlfactnew);
+    HOLD[h_prevlfact] = LFACT;
+    HOLDR[hr_amult] = 0.0f;
+    HOLDR[hr_asw] = 0.0f;
+    HOLDR[hr_maxent] = 0.0f;
+    HOLDR[hr_pivlim] = 0.0f;
+    HOLDR[hr_u] = U;
+  }
+
+  // The JDUMMY slot carries the entry point; the full part is in place once its tail is.
+  void restore_state() {
+    DROP = HOLD[h_drop] == 1;
+    IA1 = HOLD[h_ia1];
+    IA2 = HOLD[h_ia2];
+    IF1 = HOLD[h_if1];
+    IF2 = HOLD[h_if2];
+    IL1 = HOLD[h_il1];
+    IL2 = HOLD[h_il2];
+    IU1 = HOLD[h_iu1];
+    J = HOLD[h_j];
+    JLAST = HOLD[h_jlast];
+    K = HOLD[h_k];
+    LP = HOLD[h_lp];
+    MF = HOLD[h_mf];
+    MORD = HOLD[h_mord];
+    MP = HOLD[h_mp];
+    NEU = HOLD[h_neu];
+    NF = HOLD[h_nf];
+    NULLC = HOLD[h_nullc];
+    U = HOLDR[hr_u];
+  }
+
+  // ---- Messages -------------------------------------------------------------------------
+
+  void overflow_stop(i32 pos) {
+    say(m_str::str(" Integer overflow calculating MF*NF since\\n    MF=") + num(MF) + ", NF=" +
+        num(NF) + " (in pos " + num(pos) + ").");
+    say(m_str::str(" This occurs because wanted to swith to full matrix processing\\n  for a "
+                   "submatrix with ") +
+        num(MF) + " rows in a diagonal block with " + num(M) + " rows.");
+    say(" At present, this software cannot handle such a large full\\n  submatrix since it "
+        "would have more than 2^31 entries\\n   so must stop with an error.");
+    std::string t = "E-Integer overflow calculating MF*NF, pos " + std::to_string(pos);
+    *errmes = t;
+    termination::error_stop("MA50BG", *errmes, termination::user_err_id);
+  }
+
+  // Size of the dense tail; false when MF*NF does not fit a 32-bit integer.
+  bool dense_size(i32 pos, i64& size) {
+    const i64 p = static_cast<i64>(MF) * NF;
+    if (p > std::numeric_limits<i32>::max()) {
+      if (resumable) overflow_stop(pos);
+      return false;
+    }
+    size = std::max<i64>(p, static_cast<i64>(MF) + NF);
+    return true;
+  }
+
+  // ---- Pieces of the elimination ---------------------------------------------------------
+
+  void take_column() {
+    J = (IQ[1] > 0) ? IQ[K] : K;
+    if (J < 1 || J > N) fatal(*errmes, "E-Column order out of range", termination::prog_err_id);
+    IA1 = IPTRA[J];
+    IA2 = (J == N) ? NE : IPTRA[J + 1] - 1;
+    IL1 = IF1 - 1 + IA1 - IA2;
+    IL2 = IL1 - 1;
+  }
+
+  void raise_estimate() {
+    const i64 est = static_cast<i64>(NEU) + LFACT + IU1 - IL1 + M + 1;
+    INFO[4] = static_cast<i32>(std::min<i64>(std::max<i64>(INFO[4], est),
+                                              std::numeric_limits<i32>::max()));
+  }
+
+  bool column_fits() const { return static_cast<i64>(M) < static_cast<i64>(IL1) - IU1; }
+
+  // Rows not yet pivotal, in increasing index, listed at the given place; they take
+  // IP = NP+1, NP+2, ... and the mark of the full part.
+  void list_full_rows(i32 at) {
+    i32 t = 0;
+    for (i32 i = 1; i <= M; ++i) {
+      if (IP[i] <= 0) continue;
+      IRNF[at + t] = i;
+      ++t;
+      IP[i] = NP + t;
+      IW[N + i] = N;
+    }
+  }
+
+  // Outcome of a space shortage: go on, stop resumably, or leave with -3.
+  enum class shortage { go_on, stopped, minus3 };
+
+  shortage handle_shortage(resume_entry entry) {
+    if (resumable && !debug(109)) {
+      const i64 minl = static_cast<i64>(LFACT) + IU1 + M - IL1 + 1;
+      if (minl <= 0 || minl > std::numeric_limits<i32>::max()) {
+        say("\\n It seems that there has been integer overflow when \\n  calculating minimum "
+            "size of MMNZ for LU decomposition.");
+        say(" Sorry, that means that you cannot access enough memory\\n  to complete the LU "
+            "decomposition.");
+        vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", *errmes);
+        say(m_str::str(" [Current value of LFACT is ") + num(LFACT) + ". Now need to add " +
+            num(static_cast<i64>(IU1) + M - IL1 + 1) + " to it.]");
+        fatal(*errmes, "E-MinMMNZ too large", termination::user_err_id);
+        return shortage::minus3;
+      }
+      save_state(minl);
+      HOLD[h_jdummy] = entry;
+      INFO[1] = 11;
+      return shortage::stopped;
+    }
+    // Classic handling: count instead of store from here on.
+    if (counting()) return shortage::minus3;
+    INFO[1] = -3;
+    NEU = IL2 + LFACT + 1 - MF - IF1;
+    IF1 = LFACT + 1 - MF;
+    IF2 = IF1 - 1;
+    // Keep only the L parts of the sparse steps, packed from the front.
+    i32 pos = 2;
+    const i32 last = std::min(NP, K - 1);
+    for (i32 k = 1; k <= last; ++k) {
+      const i32 l1 = IPTRU[k] + 1, l2 = IPTRL[k];
+      const i32 start = pos;
+      for (i32 p = l1; p <= l2; ++p) {
+        ++pos;
+        FACT[pos] = FACT[p];
+        IRNF[pos] = IRNF[p];
+      }
+      IPTRU[k] = start;
+      IPTRL[k] = pos;
+      IW[M + N + k] = pos;
+      NEU -= pos - start;
+    }
+    for (i32 k = last + 1; k <= K - 1; ++k) IPTRU[k] = IPTRL[k] = pos;
+    IU1 = pos;
+    IL1 = IF1 - 1 + IA1 - IA2;
+    IL2 = IL1 - 1;
+    return column_fits() ? shortage::go_on : shortage::minus3;
+  }
+
+  // Full part at step NP+1: check room first, so that its row list never lands on factors.
+  shortage set_up_full_part(bool after_resume) {
+    MF = M - MORD;
+    i64 size = 0;
+    if (!dense_size(1, size)) return shortage::minus3;
+    if (counting()) {
+      if (!after_resume) NEU += static_cast<i32>(size - MF);
+      IF1 = LFACT + 1 - MF;
+    } else {
+      IF1 = static_cast<i32>(LFACT + 1 - size);
+    }
+    take_column();
+    raise_estimate();
+    if (!column_fits()) {
+      const shortage s = handle_shortage(at_full_setup);
+      if (s != shortage::go_on) return s;
+      // Counting mode from here: the dense area shrinks to one column.
+      NEU += static_cast<i32>(size - MF);
+      IF1 = LFACT + 1 - MF;
+      IL1 = IF1 - 1 + IA1 - IA2;
+      IL2 = IL1 - 1;
+      if (!column_fits()) return shortage::minus3;
+    }
+    list_full_rows(LFACT - MF + 1);
+    IF2 = IF1 - 1;
+    full_set = true;
+    return shortage::go_on;
+  }
+
+  // Loads column J into W and the marks; false on a repeated row (INFO(1) = -4).
+  bool load_column() {
+    for (i32 t = 0; t <= IA2 - IA1; ++t) {
+      const i32 row = IRNA[IA1 + t];
+      if (IW[N + row] == -1) {
+        INFO[1] = -4;
+        return false;
+      }
+      IRNF[IL1 + t] = row;
+      IW[N + row] = -1;
+      W[row] = AA[IA1 + t];
+    }
+    IPTRL[K] = IF1 - 1;
+    IW[M + N + K] = IF1 - 1;
+    IW[K] = IL1;
+    return true;
+  }
+
+  // Depth-first search: U list upward from IU1+1 (returns its end), candidates downward
+  // from IL1-1 (IL2 ends one below the last).
+  i32 search() {
+    i32 iu2 = IU1;
+    i32 cur = K;
+    while (true) {
+      const i32 end = (cur == K) ? IF1 - 1 : std::abs(IW[M + N + cur]);
+      bool entered = false;
+      for (i32 pos = IW[cur]; pos <= end; ++pos) {
+        const i32 row = IRNF[pos];
+        if (IW[N + row] >= K) continue;
+        if (IP[row] > 0) {
+          IW[N + row] = K;
+          IRNF[IL2] = row;
+          --IL2;
+          continue;
+        }
+        const i32 c = -IP[row];
+        IW[N + row] = -cur;
+        IW[cur] = pos + 1;
+        cur = c;
+        IW[c] = IPTRU[c] + 2;
+        entered = true;
+        break;
+      }
+      if (entered) continue;
+      if (cur == K) break;
+      const i32 prow = IRNF[IPTRU[cur] + 1];
+      ++iu2;
+      IRNF[iu2] = prow;
+      const i32 back = -IW[N + prow];
+      IW[N + prow] = K;
+      cur = back;
+    }
+    return iu2;
+  }
+
+  // Numerical update of W through the reached steps, in dependency order.
+  void update(i32 iu2) {
+    const float drop_tol = CNTL[3];
+    for (i32 p = iu2; p > IU1; --p) {
+      const i32 r = IRNF[p];
+      const i32 c = -IP[r];
+      const float w = W[r];
+      if (std::fabs(w) < drop_tol) continue;
+      const float u = -w * FACT[IPTRU[c] + 1];
+      W[r] = u;
+      const i32 l1 = IPTRU[c] + 2, l2 = IPTRL[c];
+      for (i32 q = l1; q <= l2; ++q) W[IRNF[q]] += FACT[q] * u;
+      RINFO += static_cast<float>(1 + 2 * (l2 - l1 + 1));
+    }
+  }
+
+  // The U part stays where the U list is (packed when entries are dropped).
+  void store_u(i32 iu2) {
+    const float drop_tol = CNTL[3];
+    i32 out = IU1;
+    for (i32 p = IU1 + 1; p <= iu2; ++p) {
+      const i32 r = IRNF[p];
+      const float v = W[r];
+      W[r] = 0.0f;
+      if (drop_tol > 0.0f && std::fabs(v) < drop_tol) {
+        ++INFO[6];
+        continue;
+      }
+      ++out;
+      IRNF[out] = -IP[r];
+      FACT[out] = v;
+    }
+    if (counting()) {
+      NEU += out - IU1;
+      out = IU1;
+    }
+    IPTRU[K] = out;
+  }
+
+  bool full_column() {
+    if (static_cast<i64>(IF2) + MF > LFACT) {
+      if (resumable) {
+        say(m_str::str("\\n %% IF2=") + num(IF2) + ", MF=" + num(MF) + " so LFACT=" + num(LFACT) +
+            " is too small.");
+        fatal(*errmes, "E-LFACT too small. Full column case", termination::prog_err_id);
+      }
+      return false;
+    }
+    const i32 list = LFACT - MF;
+    for (i32 t = 1; t <= MF; ++t) {
+      const i32 row = IRNF[list + t];
+      FACT[IF2 + t] = W[row];
+      W[row] = 0.0f;
+    }
+    if (!counting()) IF2 += MF;
+    return true;
+  }
+
+  // Pivot choice among the candidates IRNF(IL2+1 .. IL1-1); the L part goes after U.
+  void choose_pivot() {
+    const float drop_tol = CNTL[3];
+    const float pivtol = CNTL[4];
+    float maxent = 0.0f;
+    i32 ncand = 0;
+    // Drop small candidates and pack the rest in place.
+    i32 keep = IL2;
+    for (i32 p = IL2 + 1; p <= IL1 - 1; ++p) {
+      const i32 row = IRNF[p];
+      const float a = std::fabs(W[row]);
+      if (drop_tol > 0.0f && a < drop_tol) {
+        ++INFO[6];
+        W[row] = 0.0f;
+        DROP = true;
+        continue;
+      }
+      ++keep;
+      IRNF[keep] = row;
+      if (a > maxent) maxent = a;
+      ++ncand;
+    }
+    const i32 l0 = IPTRU[K];
+    if (ncand == 0) {
+      IPTRL[K] = l0;
+      ++NULLC;
+      return;
+    }
+    const float pivlim = maxent * U;
+    // Move the candidates after the U part (the target never passes the source).
+    i32 best = 0;
+    i32 bestip = std::numeric_limits<i32>::max();
+    for (i32 t = 1; t <= ncand; ++t) {
+      const i32 row = IRNF[IL2 + t];
+      const float v = W[row];
+      W[row] = 0.0f;
+      IRNF[l0 + t] = row;
+      FACT[l0 + t] = v;
+      const float a = std::fabs(v);
+      if (a >= pivlim && a > pivtol && IP[row] < bestip) {
+        bestip = IP[row];
+        best = l0 + t;
+      }
+    }
+    if (best == 0) {
+      if (drop_tol > 0.0f) INFO[6] += ncand;
+      IPTRL[K] = l0;
+      ++NULLC;
+      return;
+    }
+    std::swap(IRNF[best], IRNF[l0 + 1]);
+    std::swap(FACT[best], FACT[l0 + 1]);
+    const i32 row = IRNF[l0 + 1];
+    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
+    IP[row] = -K;
+    ++INFO[5];
+    RINFO += 1.0f;
+    ++MORD;
+    IPTRL[K] = l0 + ncand;
+    if (resumable && debug(27) && row != K)
+      say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
+          num(row) + ".]");
+  }
+
+  // Symmetric pruning of the steps that updated column K.
+  void prune() {
+    const i32 u1 = (K == 1 ? 2 : IPTRL[K - 1]) + 1;
+    const i32 krow = (K <= NP && IPTRL[K] > IPTRU[K]) ? IRNF[IPTRU[K] + 1] : 0;
+    for (i32 p = u1; p <= IPTRU[K]; ++p) {
+      const i32 c = IRNF[p];
+      if (IW[M + N + c] < 0) continue;
+      const i32 l1 = IPTRU[c] + 2, l2 = IPTRL[c];
+      bool prunable = K > NP;
+      if (!prunable && krow != 0)
+        for (i32 q = l1; q <= l2 && !prunable; ++q) prunable = IRNF[q] == krow;
+      if (!prunable) continue;
+      i32 front = l1, back = l2;
+      while (true) {
+        while (front <= back && IP[IRNF[front]] < 0) ++front;
+        while (back >= front && IP[IRNF[back]] >= 0) --back;
+        if (front >= back) break;
+        std::swap(IRNF[front], IRNF[back]);
+        std::swap(FACT[front], FACT[back]);
+      }
+      IW[M + N + c] = -(front - 1);
+    }
+  }
+
+  // IP after a -3 exit from the elimination: steps for the pivotal rows, then K, K+1, ...
+  // for the others in increasing order of their IP values.
+  void usable_ip() {
+    i32* list = IW + N;  // the row marks are no longer needed
+    i32 cnt = 0;
+    for (i32 i = 1; i <= M; ++i) {
+      if (IP[i] < 0) IP[i] = -IP[i];
+      else list[++cnt] = i;
+    }
+    std::sort(list + 1, list + cnt + 1, [this](i32 a, i32 b) { return IP[a] < IP[b]; });
+    for (i32 t = 1; t <= cnt; ++t) IP[list[t]] = K + t - 1;
+  }
+
+  void minus3_exit() {
+    INFO[1] = -3;
+    usable_ip();
+  }
+
+  // ---- Driver ----------------------------------------------------------------------------
+
+  // Fresh set-up (step 3); returns false when nothing more is to be done.
+  void set_up() {
+    JLAST = 0;
+    if (JOB != 1 && ICNTL[6] >= 1 && ICNTL[6] < N) JLAST = std::min(NP, N - ICNTL[6]);
+    U = CNTL[2];
+    if (!(U <= 1.0f)) U = 1.0f;
+    if (U < 0.0f) U = 0.0f;
+    std::fill(W + 1, W + M + 1, 0.0f);
+    std::fill(IW + N + 1, IW + N + M + 1, 0);
+    IF1 = LFACT + 1;
+    IF2 = 0;
+    NF = N - NP;
+    MF = 0;
+    NEU = 0;
+    NULLC = 0;
+    MORD = 0;
+    IU1 = (JLAST == 0) ? 2 : IPTRL[JLAST];
+    full_set = false;
+  }
+
+  void rebuild_ip_job3() {
+    const i32 mfold = IRNF[2];
+    for (i32 k = 1; k <= NP; ++k) {
+      if (IPTRL[k] <= IPTRU[k]) continue;
+      const i32 r = IRNF[IPTRU[k] + 1];
+      if (k <= JLAST) {
+        IP[r] = -k;
+        ++MORD;
+        ++INFO[5];
+      } else {
+        IP[r] = k;
+      }
+    }
+    for (i32 i = 1; i <= mfold; ++i) IP[IRNF[IPTRL[N] + i]] = NP + i;
+  }
+
+};
+
+}  // namespace
+
+namespace {
+
+using shortage = block_lu::shortage;
+
+// Elimination and completion for JOB 1 and 3; false when the call ends without the dense step.
+bool eliminate(block_lu& b, bool fresh_call) {
+  i32* INFO = b.INFO;
+  const i32 M = b.M, N = b.N, NP = b.NP;
+  resume_entry entry = at_load;
+  bool resuming = !fresh_call;
+  if (resuming) entry = static_cast<resume_entry>(b.HOLD[h_jdummy]);
+
+  for (; b.K <= N; ++b.K) {
+    const i32 K = b.K;
+    if (!resuming) {
+      if (b.resumable && b.debug(20) && K % 50 == 0)
+        say(m_str::str("MA50BG. When K=") + num(K) + ", INFO(4)=" + num(INFO[4]));
+      b.DROP = false;
+      if (K == NP + 1 && !b.full_set) {
+        const shortage s = b.set_up_full_part(false);
+        if (s == shortage::stopped) return false;
+        if (s == shortage::minus3) return b.minus3_exit(), false;
+      } else {
+        b.take_column();
+        b.raise_estimate();
+        if (!b.column_fits()) {
+          const shortage s = b.handle_shortage(at_load);
+          if (s == shortage::stopped) return false;
+          if (s == shortage::minus3) return b.minus3_exit(), false;
+        }
+      }
+    } else {
+      resuming = false;
+      if (entry == at_completion) break;
+      if (entry == at_full_setup) {
+        const shortage s = b.set_up_full_part(true);
+        if (s == shortage::stopped) return false;
+        if (s == shortage::minus3) return b.minus3_exit(), false;
+      } else if (!b.column_fits()) {
+        fatal(*b.errmes, "E-Reallocation does not solve problem", termination::prog_err_id);
+        return false;
+      }
+    }
+    if (!b.load_column()) return false;
+    const i32 iu2 = b.search();
+    b.update(iu2);
+    b.store_u(iu2);
+    if (K > NP) {
+      if (!b.full_column()) return b.minus3_exit(), false;
+      b.IPTRL[K] = b.IPTRU[K];
+    } else {
+      b.choose_pivot();
+    }
+    b.IW[M + N + K] = b.IPTRL[K];
+    b.IU1 = b.IPTRL[K];
+    if (!b.DROP && !b.counting()) b.prune();
+  }
+
+  // Completion: the full part when it was not set up during the elimination.
+  b.K = N + 1;
+  if (!b.full_set) {
+    b.MF = M - b.MORD;
+    i64 size = 0;
+    if (!b.dense_size(2, size)) return b.minus3_exit(), false;
+    // The row list goes behind the stored factors; it must not land on them.
+    if (static_cast<i64>(b.IU1) + b.MF > b.LFACT && !b.counting()) {
+      if (b.resumable && !b.debug(109)) {
+        b.save_state(static_cast<i64>(b.IU1) + b.MF);
+        b.HOLD[h_jdummy] = at_completion;
+        INFO[1] = 11;
+        return false;
+      }
+      INFO[1] = -3;
+    }
+    if (b.counting()) {
+      const i64 est = static_cast<i64>(b.NEU) + b.IU1 + b.MF;
+      INFO[4] = static_cast<i32>(std::min<i64>(std::max<i64>(INFO[4], est),
+                                                std::numeric_limits<i32>::max()));
+    } else {
+      b.list_full_rows(b.LFACT - b.MF + 1);
+      b.IF1 = static_cast<i32>(b.LFACT + 1 - size);
+      b.IF2 = b.IF1 - 1;
+      b.full_set = true;
+    }
+  }
+  // Final row order: pivotal rows their step, the others NP+1, NP+2, ... by row index.
+  i32 t = 0;
+  for (i32 i = 1; i <= M; ++i) b.IP[i] = b.IP[i] < 0 ? -b.IP[i] : NP + (++t);
+  b.IRNF[1] = INFO[6];
+  b.IRNF[2] = b.MF;
+  INFO[7] = b.MF;
+  b.FACT[1] = b.CNTL[3];
+  b.FACT[2] = b.CNTL[4];
+  if (b.counting()) return false;
+  i64 size = 0;
+  if (!b.dense_size(3, size)) {
+    INFO[1] = -3;
+    return false;
+  }
+  // Move the full part down behind the sparse factors.
+  const i64 mfnf = static_cast<i64>(b.MF) * b.NF;
+  if (mfnf > 0) std::memmove(b.FACT + b.IU1 + 1, b.FACT + b.IF1, sizeof(float) * mfnf);
+  if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
+  return true;
+}
+
+// JOB 2: new values on the factor pattern and pivots of an earlier call.
+bool refactorise(block_lu& b) {
+  i32* INFO = b.INFO;
+  const i32 N = b.N, NP = b.NP, LFACT = b.LFACT;
+  const i32 MF = b.IRNF[2];
+  b.MF = MF;
+  const i32 f0 = b.IPTRL[N] + 1;
+  b.IF2 = b.IPTRL[N];
+  if (MF < 0 || f0 < 3 || static_cast<i64>(f0) + MF + b.NF - 1 > LFACT) {
+    fatal(*b.errmes, "E-Factor structure out of range", termination::prog_err_id);
+    return false;
+  }
+  for (i32 k = 1; k <= b.JLAST; ++k)
+    if (b.IPTRL[k] > b.IPTRU[k]) ++INFO[5];
+  for (b.K = b.JLAST + 1; b.K <= N; ++b.K) {
+    const i32 K = b.K;
+    b.take_column();
+    for (i32 p = b.IA1; p <= b.IA2; ++p) b.W[b.IRNA[p]] = b.AA[p];
+    const i32 u1 = (K == 1 ? 2 : b.IPTRL[K - 1]) + 1;
+    for (i32 pos = b.IPTRU[K]; pos >= u1; --pos) {
+      const i32 c = b.IRNF[pos];
+      if (c < 1 || c >= K) {
+        fatal(*b.errmes, "E-Factor structure out of range", termination::prog_err_id);
+        return false;
+      }
+      const i32 r = b.IRNF[b.IPTRU[c] + 1];
+      const float u = -b.W[r] * b.FACT[b.IPTRU[c] + 1];
+      b.FACT[pos] = u;
+      b.W[r] = 0.0f;
+      const i32 l1 = b.IPTRU[c] + 2, l2 = b.IPTRL[c];
+      for (i32 q = l1; q <= l2; ++q) b.W[b.IRNF[q]] += b.FACT[q] * u;
+      b.RINFO += static_cast<float>(1 + 2 * (l2 - l1 + 1));
+    }
+    if (K > NP) {
+      if (static_cast<i64>(b.IF2) + MF > LFACT) {
+        if (b.resumable) {
+          say(m_str::str("\\n %% IF2=") + num(b.IF2) + ", MF=" + num(MF) + " so LFACT=" +
+              num(LFACT) + " is too small. [JOB=2]");
+          fatal(*b.errmes, "E-LFACT too small. Full column case [JOB=2]",
+                termination::prog_err_id);
+        }
+        INFO[1] = -3;
+        return false;
+      }
+      for (i32 t = 0; t < MF; ++t) {
+        const i32 row = b.IRNF[f0 + t];
+        b.FACT[b.IF2 + 1 + t] = b.W[row];
+        b.W[row] = 0.0f;
+      }
+      b.IF2 += MF;
+    } else {
+      const i32 l1 = b.IPTRU[K] + 1, l2 = b.IPTRL[K];
+      for (i32 pos = l1; pos <= l2; ++pos) {
+        b.FACT[pos] = b.W[b.IRNF[pos]];
+        b.W[b.IRNF[pos]] = 0.0f;
+      }
+      if (l2 >= l1) {
+        const float piv = b.FACT[l1];
+        if (!(std::fabs(piv) > b.CNTL[4])) {
+          INFO[1] = -(7 + K);
+          return false;
+        }
+        ++INFO[5];
+        b.RINFO += 1.0f;
+        b.FACT[l1] = 1.0f / piv;
+      }
+    }
+  }
+  INFO[4] = std::max<i32>(b.IF2, b.IPTRL[N] + MF + b.NF);
+  return true;
+}
+
+// The dense remainder through the chosen kernel, and the final counts.
+void dense_part(block_lu& b) {
+  i32* INFO = b.INFO;
+  const i32 f0 = b.IPTRL[b.N] + 1;
+  const i32 MF = b.MF, NF = b.NF;
+  if (MF >= 1 && NF >= 1) {
+    i32 rank = 0;
+    vz::fview<float> a(b.FACT + f0, {static_cast<i64>(MF) * NF});
+    vz::fview<i32> ipiv(b.IRNF + f0 + MF, {NF});
+    const i32 kern = b.ICNTL[5];
+    if (kern > 1) ma50g(MF, NF, a, MF, kern, b.CNTL[4], ipiv, rank);
+    else if (kern == 1) ma50f(MF, NF, a, MF, b.CNTL[4], ipiv, rank);
+    else ma50e(MF, NF, a, MF, b.CNTL[4], ipiv, rank);
+    INFO[5] += rank;
+  }
+  for (i32 i = 1; i <= std::min(MF, NF); ++i) {
+    const float t = static_cast<float>(MF - i) + 1.0f +
+                    2.0f * static_cast<float>(MF - i) * static_cast<float>(NF - i);
+    b.RINFO += t;
+  }
+  if (INFO[5] < std::min(b.M, b.N)) INFO[1] = 1;
+}
+
+// Argument checks and the fresh start of a call; false when the call ends here.
+bool start_fresh(block_lu& b) {
+  i32* INFO = b.INFO;
+  INFO[1] = 0;
+  for (int i = 4; i <= 7; ++i) INFO[i] = 0;
+  b.RINFO = 0.0f;
+  b.LP = b.ICNTL[1];
+  b.MP = b.ICNTL[2];
+  if (b.ICNTL[3] <= 0) b.LP = b.MP = 0;
+  if (b.ICNTL[3] == 1) b.MP = 0;
+  if (b.M < 1 || b.N < 1) return INFO[1] = -1, false;
+  if (b.NE < 1) return INFO[1] = -2, false;
+  if (b.NP < 0 || b.NP > b.N) return INFO[1] = -7, false;
+  const i32 need = std::max(b.M, b.NE + 2);
+  if (b.LFACT < need) {
+    INFO[1] = -3;
+    INFO[4] = need;
+    return false;
+  }
+  if (b.JOB == 2 || b.JOB == 3) {
+    if (b.IRNF[1] != 0) return INFO[1] = -6, false;
+  } else if (b.JOB != 1) {
+    return INFO[1] = -5, false;
+  }
+  return true;
+}
+
+struct ma50_args {
+  i32 m, n, ne, job;
+  vz::fview<float> aa;
+  vz::fview<i32> irna, iptra;
+  vz::fview<float> cntl;
+  vz::fview<i32> icntl, ip, iq;
+  i32 np, lfact;
+  vz::fview<float> fact;
+  vz::fview<i32> irnf, iptrl, iptru;
+  vz::fview<float> w;
+  vz::fview<i32> iw, info;
+};
+
+// Every array must be as long as the routine will index it, and the block's own structure
+// must stay inside it.
+void check_arrays(const ma50_args& a, const char* name, vz::errmes_t& errmes) {
+  auto short_of = [](std::int64_t have, std::int64_t need) { return need > 0 && have < need; };
+  const bool bad =
+      a.cntl.size() < 4 || a.icntl.size() < 7 || a.info.size() < 7 ||
+      (a.m >= 1 && a.n >= 1 && a.ne >= 1 &&
+       (short_of(a.aa.size(), a.ne) || short_of(a.irna.size(), a.ne) ||
+        short_of(a.iptra.size(), a.n) || short_of(a.ip.size(), a.m) || a.iq.size() < 1 ||
+        (a.iq(1) > 0 && a.iq.size() < a.n) ||
+        short_of(a.fact.size(), a.lfact) || short_of(a.irnf.size(), a.lfact) ||
+        short_of(a.iptrl.size(), a.n) || short_of(a.iptru.size(), a.n) ||
+        short_of(a.w.size(), a.m) || short_of(a.iw.size(), static_cast<i64>(a.m) + 2LL * a.n)));
+  if (bad) {
+    errmes = "E-Array shorter than the sizes passed";
+    termination::error_stop(name, errmes, termination::prog_err_id);
+  }
+}
+
+void check_matrix(const block_lu& b, const char* name, vz::errmes_t& errmes) {
+  bool bad = false;
+  i32 prev = 1;
+  for (i32 j = 1; j <= b.N && !bad; ++j) {
+    const i32 s = b.IPTRA[j];
+    if (s < prev || s > b.NE + 1) bad = true;
+    prev = s;
+  }
+  for (i32 k = 1; k <= b.NE && !bad; ++k)
+    if (b.IRNA[k] < 1 || b.IRNA[k] > b.M) bad = true;
+  if (b.JOB != 1 && !bad) {
+    i32 last = 2;
+    for (i32 k = 1; k <= b.N && !bad; ++k) {
+      if (b.IPTRU[k] < last || b.IPTRL[k] < b.IPTRU[k] || b.IPTRL[k] > b.LFACT) bad = true;
+      last = b.IPTRL[k];
+    }
+    for (i32 k = 1; k <= b.N && !bad; ++k)
+      for (i32 p = b.IPTRU[k] + 1; p <= b.IPTRL[k] && !bad; ++p)
+        if (b.IRNF[p] < 1 || b.IRNF[p] > b.M) bad = true;
+  }
+  if (bad) {
+    errmes = "E-Matrix or factor structure out of range";
+    termination::error_stop(name, errmes, termination::prog_err_id);
+  }
+}
+
+block_lu make_block(const ma50_args& a, float& rinfo, const i32* debg, i32 mmdebg, i32* hold,
+                    float* holdr, vz::errmes_t* errmes, bool resumable) {
+  return block_lu{a.m, a.n, a.ne, a.job, a.np, a.lfact,
+                  a.aa.data() - 1, a.irna.data() - 1, a.iptra.data() - 1, a.cntl.data() - 1,
+                  a.icntl.data() - 1, a.ip.data() - 1, a.iq.data() - 1, a.fact.data() - 1,
+                  a.irnf.data() - 1, a.iptrl.data() - 1, a.iptru.data() - 1, a.w.data() - 1,
+                  a.iw.data() - 1, a.info.data() - 1, rinfo, debg, mmdebg, hold, holdr, errmes,
+                  resumable};
+}
+
+void run_fresh(block_lu& b) {
+  b.set_up();
+  if (b.JOB == 3) b.rebuild_ip_job3();
+  for (i32 k = 1; k <= b.JLAST; ++k) b.IW[b.M + b.N + k] = b.IPTRL[k];
+  b.K = b.JLAST + 1;
+  const bool go_on = (b.JOB == 2) ? refactorise(b) : eliminate(b, true);
+  if (go_on) dense_part(b);
+}
+
+}  // namespace
 
 void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
             vz::fview<float> aa, vz::fview<std::int32_t> irna, vz::fview<std::int32_t> iptra,
@@ -11,7 +847,58 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
             vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg,
             vz::fview<std::int32_t> debg, vz::fview<std::int32_t> holdint50b,
             vz::fview<float> holdreal50b, vz::errmes_t& errmes) {
-  termination::error_stop("MA50BG", "E-Routine not built yet", termination::prog_err_id);
+  const ma50_args a{m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf,
+                    iptrl, iptru, w, iw, info};
+  if (holdint50b.size() < 34 || holdreal50b.size() < 5) {
+    fatal(errmes, "E-Saved-state arrays too short", termination::prog_err_id);
+    return;
+  }
+  check_arrays(a, "MA50BG", errmes);
+  const i32 dn = static_cast<i32>(std::min<i64>(mmdebg, debg.size()));
+  block_lu b = make_block(a, rinfo, dn > 0 ? debg.data() - 1 : nullptr, dn,
+                          holdint50b.data() - 1, holdreal50b.data() - 1, &errmes, true);
+  const i32 pending = holdint50b(1);
+  if (pending == 0) {
+    if (!start_fresh(b)) return;
+    check_matrix(b, "MA50BG", errmes);
+    run_fresh(b);
+    return;
+  }
+  if (pending != 1) {
+    fatal(errmes, "E-Unexpected value of HoldInt50B(1)", termination::prog_err_id);
+    return;
+  }
+  // Resumption after an enlargement of FACT and IRNF.
+  info(1) = 0;
+  if (holdint50b(h_drop) != 0 && holdint50b(h_drop) != 1) {
+    fatal(errmes, "E-Unexpected HoldInt50B(3) value", termination::prog_err_id);
+    return;
+  }
+  b.restore_state();
+  const i32 previouslfact = holdint50b(h_prevlfact);
+  const auto entry = static_cast<resume_entry>(holdint50b(h_jdummy));
+  holdint50b(h_pending) = 0;
+  const i64 lfactextra = static_cast<i64>(lfact) - previouslfact;
+  if (lfactextra < 1) {
+    say(m_str::str("\\n [MA50BG. LFACT=") + num(lfact) + ", PreviousLFACT=" + num(previouslfact) +
+        ".]");
+    fatal(errmes, "E-Expect LFACTExtra > 0", termination::prog_err_id);
+    return;
+  }
+  const i32 extra = static_cast<i32>(lfactextra);
+  b.full_set = entry == at_load && b.K > b.NP;
+  if (b.IF2 >= b.IF1)
+    std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
+  if (b.full_set) {
+    const i32 cnt = b.MF + b.NF;
+    std::memmove(b.IRNF + previouslfact - cnt + 1 + extra, b.IRNF + previouslfact - cnt + 1,
+                 sizeof(i32) * cnt);
+  }
+  b.IF1 += extra;
+  b.IF2 += extra;
+  b.IL1 += extra;
+  b.IL2 += extra;
+  if (eliminate(b, false)) dense_part(b);
 }
 
 void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
@@ -21,6 +908,12 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
            vz::fview<float> fact, vz::fview<std::int32_t> irnf, vz::fview<std::int32_t> iptrl,
            vz::fview<std::int32_t> iptru, vz::fview<float> w, vz::fview<std::int32_t> iw,
            vz::fview<std::int32_t> info, float& rinfo) {
-  termination::error_stop("MA50B", "E-Routine not built yet", termination::prog_err_id);
+  const ma50_args a{m, n, ne, job, aa, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf,
+                    iptrl, iptru, w, iw, info};
+  vz::errmes_t errmes;
+  check_arrays(a, "MA50B", errmes);
+  block_lu b = make_block(a, rinfo, nullptr, 0, nullptr, nullptr, &errmes, false);
+  if (!start_fresh(b)) return;
+  check_matrix(b, "MA50B", errmes);
+  run_fresh(b);
 }
-

@@ -1,0 +1,451 @@
+// Factorisation of one sparse block: the factors rebuild the matrix, refactorisation with the
+// same pivots, resumption after running short of space, the classic shortage count, and the
+// error returns and stops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lu/ma50_factorise.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+using ivec = std::vector<std::int32_t>;
+using fvec = std::vector<float>;
+
+template <class T>
+vz::fview<T> view(std::vector<T>& v) {
+  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
+}
+
+// A block by columns: values, row indices, column starts.
+struct block {
+  int m = 0, n = 0;
+  fvec aa;
+  ivec irna, iptra;
+  int ne() const { return static_cast<int>(aa.size()); }
+  double at(int i, int j) const {
+    for (int p = iptra[j - 1]; p < (j == n ? ne() + 1 : iptra[j]); ++p)
+      if (irna[p - 1] == i) return aa[p - 1];
+    return 0.0;
+  }
+};
+
+// Random sparse block; `diag` adds a dominant diagonal, `density` is the chance of an entry.
+block random_block(int m, int n, double density, bool diag, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+  std::uniform_real_distribution<double> u(0, 1);
+  block b;
+  b.m = m;
+  b.n = n;
+  for (int j = 1; j <= n; ++j) {
+    b.iptra.push_back(b.ne() + 1);
+    for (int i = 1; i <= m; ++i) {
+      if (diag && i == j) {
+        b.aa.push_back(4.0f + val(gen));
+        b.irna.push_back(i);
+      } else if (u(gen) < density) {
+        b.aa.push_back(val(gen));
+        b.irna.push_back(i);
+      }
+    }
+    if (b.iptra.back() == b.ne() + 1) {  // no empty columns
+      b.aa.push_back(1.0f + val(gen));
+      b.irna.push_back(1 + static_cast<int>(u(gen) * m));
+    }
+  }
+  return b;
+}
+
+// Everything a call needs and returns.
+struct run {
+  int m, n, np, lfact;
+  fvec cntl{0.4f, 0.1f, 0.0f, 0.0f};
+  ivec icntl{0, 0, 0, 3, 128, 0, 0};
+  ivec ip, iq{0}, iptrl, iptru, iw, info = ivec(7, 0), hold = ivec(34, 0), debg = ivec(400, 0);
+  fvec fact, w, holdr = fvec(5, 0.0f);
+  ivec irnf;
+  float rinfo = 0.0f;
+
+  run(int m_, int n_, int np_, int lfact_) : m(m_), n(n_), np(np_), lfact(lfact_) {
+    ip.resize(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) ip[i] = i + 1;
+    iptrl.assign(static_cast<std::size_t>(n), 0);
+    iptru = iptrl;
+    iw.assign(static_cast<std::size_t>(m + 2 * n), 0);
+    w.assign(static_cast<std::size_t>(m), 0.0f);
+    fact.assign(static_cast<std::size_t>(lfact), 0.0f);
+    irnf.assign(static_cast<std::size_t>(lfact), 0);
+  }
+
+  void call(block& b, int job) {
+    vz::errmes_t errmes;
+    ma50bg(m, n, b.ne(), job, view(b.aa), view(b.irna), view(b.iptra), view(cntl), view(icntl),
+           view(ip), view(iq), np, lfact, view(fact), view(irnf), view(iptrl), view(iptru),
+           view(w), view(iw), view(info), rinfo, 400, view(debg), view(hold), view(holdr),
+           errmes);
+  }
+  void call_plain(block& b, int job) {
+    ma50b(m, n, b.ne(), job, view(b.aa), view(b.irna), view(b.iptra), view(cntl), view(icntl),
+          view(ip), view(iq), np, lfact, view(fact), view(irnf), view(iptrl), view(iptru),
+          view(w), view(iw), view(info), rinfo);
+  }
+  // Enlarges the factor arrays, keeping their contents.
+  void grow(int to) {
+    lfact = to;
+    fact.resize(static_cast<std::size_t>(to), 0.0f);
+    irnf.resize(static_cast<std::size_t>(to), 0);
+  }
+};
+
+// Rebuilds the block from its factors (sparse steps with U negated and reciprocal pivots,
+// dense part with row interchanges); requires a dense part of full column rank.
+std::vector<double> rebuild(const run& r) {
+  const int m = r.m, n = r.n, np = r.np;
+  std::vector<double> a(static_cast<std::size_t>(m) * n, 0.0);
+  auto F = [&](int p) { return static_cast<double>(r.fact[p - 1]); };
+  auto I = [&](int p) { return r.irnf[p - 1]; };
+  auto PL = [&](int k) { return k == 0 ? 2 : r.iptrl[k - 1]; };
+  auto PU = [&](int k) { return r.iptru[k - 1]; };
+  // Dense part.
+  const int f0 = PL(n) + 1, mf = I(2), nf = n - np;
+  std::vector<double> d(static_cast<std::size_t>(mf) * nf, 0.0);
+  for (int j = 0; j < nf; ++j)
+    for (int i = 0; i < mf; ++i) {
+      double s = 0;
+      for (int t = 0; t <= std::min(i, j); ++t)
+        s += (t == i ? 1.0 : F(f0 + i + t * mf)) * F(f0 + t + j * mf);
+      d[i + j * mf] = s;
+    }
+  for (int k = std::min(mf, nf); k >= 1; --k) {
+    const int piv = I(f0 + mf + k - 1);
+    if (piv != k)
+      for (int j = 0; j < nf; ++j) std::swap(d[k - 1 + j * mf], d[piv - 1 + j * mf]);
+  }
+  for (int k = 1; k <= n; ++k) {
+    const int col = r.iq[0] > 0 ? r.iq[k - 1] : k;
+    double* out = &a[static_cast<std::size_t>(col - 1) * m];
+    for (int p = PL(k - 1) + 1; p <= PU(k); ++p) {
+      const int c = I(p);
+      const double u = F(p);
+      const int l1 = PU(c) + 1;
+      out[I(l1) - 1] -= u / F(l1);
+      for (int q = l1 + 1; q <= PL(c); ++q) out[I(q) - 1] -= u * F(q);
+    }
+    if (k <= np) {
+      const int l1 = PU(k) + 1;
+      if (PL(k) >= l1) {
+        out[I(l1) - 1] += 1.0 / F(l1);
+        for (int q = l1 + 1; q <= PL(k); ++q) out[I(q) - 1] += F(q);
+      }
+    } else {
+      for (int i = 0; i < mf; ++i) out[I(f0 + i) - 1] += d[i + (k - np - 1) * mf];
+    }
+  }
+  return a;
+}
+
+double rebuild_error(const run& r, const block& b) {
+  const auto a = rebuild(r);
+  double err = 0, amax = 0;
+  for (int j = 1; j <= b.n; ++j)
+    for (int i = 1; i <= b.m; ++i) {
+      err = std::max(err, std::fabs(a[(i - 1) + (j - 1) * b.m] - b.at(i, j)));
+      amax = std::max(amax, std::fabs(b.at(i, j)));
+    }
+  return err / amax;
+}
+
+struct factor_case {
+  const char* name;
+  int m, n;
+  double density;
+  bool diag;
+  int np;  // -1: all sparse, -2: half
+  int kernel;
+};
+
+const factor_case cases[] = {
+    {"one_by_one", 1, 1, 1.0, true, -1, 128},
+    {"small_sparse", 6, 6, 0.3, true, -1, 128},
+    {"small_dense_only", 6, 6, 0.5, true, 0, 128},
+    {"half_dense_blocked", 40, 40, 0.1, true, -2, 4},
+    {"half_dense_level2", 40, 40, 0.1, true, -2, 1},
+    {"half_dense_level1", 40, 40, 0.1, true, -2, 0},
+    {"larger_sparse", 300, 300, 0.01, true, -1, 128},
+    {"larger_mixed", 250, 250, 0.02, true, 200, 16},
+    {"no_diagonal", 50, 50, 0.15, false, -1, 128},
+    {"tall", 12, 7, 0.3, true, -1, 128},
+    {"tall_dense_part", 12, 7, 0.3, true, 4, 128},
+    {"wide", 7, 12, 0.3, true, -1, 128},
+};
+
+int np_of(const factor_case& c) { return c.np == -1 ? c.n : c.np == -2 ? c.n / 2 : c.np; }
+
+TEST(BlockFactorise, FactorsRebuildTheMatrix) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    block b = random_block(c.m, c.n, c.density, c.diag, 7u + c.m);
+    run r(c.m, c.n, np_of(c), 2 * b.ne() + 4 * c.m * c.n + 10);
+    r.icntl[4] = c.kernel;
+    r.call(b, 1);
+    ASSERT_GE(r.info[0], 0);
+    EXPECT_EQ(r.hold[0], 0);
+    EXPECT_LE(rebuild_error(r, b), 1e-5);
+    EXPECT_GT(r.rinfo, 0.0f);
+    if (r.info[0] == 0) EXPECT_EQ(r.info[4], std::min(c.m, c.n));
+    else EXPECT_LT(r.info[4], std::min(c.m, c.n));
+    // W is left zero; IP is a row order.
+    for (float x : r.w) EXPECT_EQ(x, 0.0f);
+    ivec sorted = r.ip;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < c.m && r.info[0] == 0 && c.m <= c.n; ++i) EXPECT_EQ(sorted[i], i + 1);
+  }
+}
+
+TEST(BlockFactorise, NoSparseStepsPutsEverythingInTheDensePart) {
+  block b = random_block(5, 5, 0.5, true, 3);
+  run r(5, 5, 0, 200);
+  r.call(b, 1);
+  ASSERT_EQ(r.info[0], 0);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(r.iptrl[k], 2);
+    EXPECT_EQ(r.iptru[k], 2);
+  }
+  EXPECT_EQ(r.irnf[1], 5);  // MF
+  EXPECT_EQ(r.info[6], 5);
+  EXPECT_LE(rebuild_error(r, b), 1e-6);
+}
+
+TEST(BlockFactorise, SameResultWhateverTheDenseKernel) {
+  block b = random_block(30, 30, 0.1, true, 11);
+  std::vector<run> runs;
+  for (int kern : {0, 1, 2, 128}) {
+    run r(30, 30, 10, 3000);
+    r.icntl[4] = kern;
+    r.call(b, 1);
+    ASSERT_EQ(r.info[0], 0);
+    runs.push_back(r);
+  }
+  for (std::size_t t = 1; t < runs.size(); ++t) {
+    EXPECT_EQ(runs[t].ip, runs[0].ip);
+    EXPECT_EQ(runs[t].iptrl, runs[0].iptrl);
+    const int used = runs[0].iptrl.back() + 2 + 20 * 21;
+    for (int p = 0; p < used; ++p) EXPECT_NEAR(runs[t].fact[p], runs[0].fact[p], 1e-4) << p;
+  }
+}
+
+TEST(BlockFactorise, RefactorisationReusesPivotsOnNewValues) {
+  for (int np : {25, 40}) {
+    block b = random_block(40, 40, 0.1, true, 21);
+    run r(40, 40, np, 10000);
+    r.call(b, 1);
+    ASSERT_EQ(r.info[0], 0);
+    const ivec ip1 = r.ip, iptrl1 = r.iptrl, iptru1 = r.iptru;
+    // New values on the same pattern.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> s(0.8f, 1.2f);
+    for (auto& x : b.aa) x *= s(gen);
+    for (int job : {2, 3}) {
+      SCOPED_TRACE("JOB " + std::to_string(job) + " NP " + std::to_string(np));
+      run r2 = r;
+      r2.call(b, job);
+      ASSERT_EQ(r2.info[0], 0);
+      EXPECT_EQ(r2.info[4], 40);
+      EXPECT_LE(rebuild_error(r2, b), 1e-5);
+      if (job == 2) {
+        EXPECT_EQ(r2.ip, ip1);
+        EXPECT_EQ(r2.iptrl, iptrl1);
+        EXPECT_EQ(r2.iptru, iptru1);
+      }
+    }
+  }
+}
+
+TEST(BlockFactorise, ResumingAfterShortageGivesTheSameFactors) {
+  for (int np : {60, 35, 0}) {
+    SCOPED_TRACE("NP " + std::to_string(np));
+    block b = random_block(60, 60, 0.08, true, 31);
+    run big(60, 60, np, 20000);
+    big.call(b, 1);
+    ASSERT_EQ(big.info[0], 0);
+
+    run small(60, 60, np, std::max(60, b.ne() + 2));
+    int stops = 0;
+    small.call(b, 1);
+    while (small.info[0] == 11) {
+      ++stops;
+      ASSERT_EQ(small.hold[0], 1);
+      ASSERT_GT(small.hold[32], small.lfact);
+      small.grow(small.hold[32]);
+      small.call(b, 1);
+      ASSERT_LT(stops, 10000);
+    }
+    EXPECT_GT(stops, 0);
+    ASSERT_EQ(small.info[0], 0);
+    EXPECT_EQ(small.ip, big.ip);
+    EXPECT_EQ(small.iptrl, big.iptrl);
+    EXPECT_EQ(small.iptru, big.iptru);
+    EXPECT_EQ(small.info[4], big.info[4]);
+    EXPECT_FLOAT_EQ(small.rinfo, big.rinfo);
+    const int mf = big.irnf[1], nf = 60 - np;
+    for (int p = 0; p < big.iptrl.back() + mf * nf; ++p) ASSERT_EQ(small.fact[p], big.fact[p]) << p;
+    for (int p = 0; p < big.iptrl.back() + mf + nf; ++p) ASSERT_EQ(small.irnf[p], big.irnf[p]) << p;
+  }
+}
+
+TEST(BlockFactorise, ClassicShortageCountsTheSpaceNeeded) {
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "debug 109");
+    block b = random_block(50, 50, 0.1, true, 41);
+    run r(50, 50, 30, b.ne() + 2);
+    r.debg[108] = 1;
+    plain ? r.call_plain(b, 1) : r.call(b, 1);
+    ASSERT_EQ(r.info[0], -3);
+    const int need = r.info[3];
+    EXPECT_GT(need, r.lfact);
+    // IP is a usable row order.
+    ivec sorted = r.ip;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(sorted[i], i + 1);
+    // Reruns with the estimate reach a complete factorisation; each estimate grows.
+    int lfact = need, tries = 0;
+    while (true) {
+      run r2(50, 50, 30, lfact);
+      r2.debg[108] = 1;
+      plain ? r2.call_plain(b, 1) : r2.call(b, 1);
+      ASSERT_LT(++tries, 6);
+      if (r2.info[0] == -3) {
+        ASSERT_GT(r2.info[3], lfact);
+        lfact = r2.info[3];
+        continue;
+      }
+      EXPECT_EQ(r2.info[0], 0);
+      EXPECT_LE(rebuild_error(r2, b), 1e-5);
+      break;
+    }
+  }
+}
+
+TEST(BlockFactorise, RankDeficiencyAndThresholds) {
+  // Column 2 is a multiple of column 1: the second sparse step finds no pivot.
+  block b;
+  b.m = b.n = 3;
+  b.aa = {1, 2, 2, 4, 5};
+  b.irna = {1, 2, 1, 2, 3};
+  b.iptra = {1, 3, 5};
+  run r(3, 3, 3, 100);
+  r.call(b, 1);
+  EXPECT_EQ(r.info[0], 1);
+  EXPECT_EQ(r.info[4], 2);
+  EXPECT_EQ(r.iptrl[1], r.iptru[1]);  // empty L part
+  // Threshold 1: only the largest entry is acceptable, so row 2 is pivot of step 1.
+  run r1(3, 3, 3, 100);
+  r1.cntl[1] = 1.0f;
+  r1.call(b, 1);
+  EXPECT_EQ(r1.ip[1], 1);
+  // Threshold 0: the recommended row wins regardless of size.
+  run r0(3, 3, 3, 100);
+  r0.cntl[1] = -1.0f;
+  r0.call(b, 1);
+  EXPECT_EQ(r0.ip[0], 1);
+}
+
+struct error_case {
+  const char* name;
+  int m, n, np, lfact, job;
+  int expect;
+};
+
+TEST(BlockFactorise, ErrorReturns) {
+  const error_case cases[] = {
+      {"no_rows", 0, 3, 3, 100, 1, -1},   {"no_columns", 3, 0, 0, 100, 1, -1},
+      {"np_negative", 3, 3, -1, 100, 1, -7}, {"np_too_big", 3, 3, 4, 100, 1, -7},
+      {"lfact_small", 3, 3, 3, 6, 1, -3},  {"job_bad", 3, 3, 3, 100, 4, -5},
+  };
+  for (const auto& c : cases) {
+    block b = random_block(3, 3, 0.5, true, 1);
+    run r(std::max(c.m, 1), std::max(c.n, 1), c.np, c.lfact);
+    vz::errmes_t errmes;
+    ma50bg(c.m, c.n, b.ne(), c.job, view(b.aa), view(b.irna), view(b.iptra), view(r.cntl),
+           view(r.icntl), view(r.ip), view(r.iq), c.np, c.lfact, view(r.fact), view(r.irnf),
+           view(r.iptrl), view(r.iptru), view(r.w), view(r.iw), view(r.info), r.rinfo, 400,
+           view(r.debg), view(r.hold), view(r.holdr), errmes);
+    EXPECT_EQ(r.info[0], c.expect) << c.name;
+    if (c.expect == -3) EXPECT_EQ(r.info[3], b.ne() + 2) << c.name;
+  }
+  // A repeated row in a column.
+  block d;
+  d.m = d.n = 2;
+  d.aa = {1, 2, 3};
+  d.irna = {1, 1, 2};
+  d.iptra = {1, 3};
+  run r(2, 2, 2, 100);
+  r.call(d, 1);
+  EXPECT_EQ(r.info[0], -4);
+  // JOB 2 after a factorisation that dropped entries.
+  block b = random_block(20, 20, 0.3, true, 8);
+  run rd(20, 20, 20, 5000);
+  rd.cntl[2] = 0.3f;
+  rd.call(b, 1);
+  ASSERT_GT(rd.info[5], 0);
+  rd.call(b, 2);
+  EXPECT_EQ(rd.info[0], -6);
+  // JOB 2 meeting an exactly zero pivot at step 2.
+  block z;
+  z.m = z.n = 2;
+  z.aa = {1, 1, 1, 1};
+  z.irna = {1, 2, 1, 2};
+  z.iptra = {1, 3};
+  run rz(2, 2, 2, 100);
+  z.aa[3] = 2;
+  rz.call(z, 1);
+  ASSERT_EQ(rz.info[0], 0);
+  z.aa[3] = 1;
+  rz.call(z, 2);
+  EXPECT_EQ(rz.info[0], -9);
+}
+
+class BlockFactoriseStops : public vz::test::VzTest {};
+
+TEST_F(BlockFactoriseStops, BadSavedStateAndNoGrowthStopTheRun) {
+  block b = random_block(30, 30, 0.1, true, 3);
+  run r(30, 30, 30, b.ne() + 2);
+  r.hold[0] = 2;
+  EXPECT_EQ(exit_code_of([&] { r.call(b, 1); }), 4);
+  EXPECT_NE(out().find("E-Unexpected value of HoldInt50B(1)"), std::string::npos);
+
+  r.hold[0] = 0;
+  r.call(b, 1);
+  ASSERT_EQ(r.info[0], 11);
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] { r.call(b, 1); }), 4);
+  EXPECT_NE(out().find("PreviousLFACT="), std::string::npos);
+  EXPECT_NE(out().find("E-Expect LFACTExtra > 0"), std::string::npos);
+
+  r.hold[0] = 1;
+  r.hold[2] = 5;
+  r.grow(r.lfact + 100);
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] { r.call(b, 1); }), 4);
+  EXPECT_NE(out().find("E-Unexpected HoldInt50B(3) value"), std::string::npos);
+}
+
+TEST_F(BlockFactoriseStops, DebugSwitchesWriteProgressAndPivotChanges) {
+  block b = random_block(120, 120, 0.05, false, 9);
+  run r(120, 120, 120, 100000);
+  r.debg[19] = 1;
+  r.debg[26] = 1;
+  r.call(b, 1);
+  EXPECT_NE(out().find("MA50BG. When K=50, INFO(4)="), std::string::npos);
+  EXPECT_NE(out().find("MA50BG. When K=100, INFO(4)="), std::string::npos);
+  EXPECT_NE(out().find(" [MA50BG. Recommended pivot number "), std::string::npos);
+}
+
+}  // namespace
