@@ -638,6 +638,7 @@ void list_reader::eat_separator() {
 }
 
 bool list_reader::next_item(want w, std::string_view& item) {
+  supplied_ = false;
   if (iostat_ != iostat_ok || slash_) return false;
   ++item_;
   if (repeat_left_ > 0) {
@@ -717,6 +718,7 @@ std::int32_t list_reader::read_integer(Int& v) {
     acc = acc * 10 - dgt;
   }
   v = static_cast<Int>(neg ? acc : -acc);
+  supplied_ = true;
   return iostat_ok;
 }
 
@@ -732,10 +734,12 @@ std::int32_t list_reader::read_real(Real& v) {
   }
   if (kind == 1) {
     v = norm[0] == '-' ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
+    supplied_ = true;
     return iostat_ok;
   }
   if (kind == 2) {
     v = std::numeric_limits<Real>::quiet_NaN();
+    supplied_ = true;
     return iostat_ok;
   }
   Real x{};
@@ -752,6 +756,7 @@ std::int32_t list_reader::read_real(Real& v) {
     return iostat_;
   }
   v = x;
+  supplied_ = true;
   return iostat_ok;
 }
 
@@ -771,6 +776,7 @@ std::int32_t list_reader::read(bool& v) {
     return iostat_;
   }
   v = c == 'T';
+  supplied_ = true;
   return iostat_ok;
 }
 

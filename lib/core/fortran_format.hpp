@@ -80,6 +80,9 @@ class list_reader {
   const std::string& message() const { return message_; }
   // True once a "/" has ended the read.
   bool terminated() const { return slash_; }
+  // Whether the last read gave its variable a value (false for a null value, after a "/",
+  // at the end and after an error).
+  bool supplied() const { return supplied_; }
 
  private:
   enum class want { integer, real, logical };
@@ -104,6 +107,7 @@ class list_reader {
   std::int32_t iostat_ = iostat_ok;
   std::string message_;
   bool slash_ = false;
+  bool supplied_ = false;
 };
 
 // Reads the items of one text in order; stops at the first status that is not iostat_ok.
