@@ -108,7 +108,7 @@ void vzchtr(std::string_view ch, bool& isok, float& value, vz::errmes_t&) { read
 void vzchtdbl(std::string_view ch, bool& isok, double& value, vz::errmes_t&) { read_real_twice(ch, isok, value); }
 
 void vzctip2(std::string_view chstr, bool& alldigits, bool& okbuttoolarge, vz::text_field mess,
-             std::int32_t& value, vz::errmes_t&) {
+             std::int32_t& value, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZCTIP2");
   okbuttoolarge = false;
   value = -1;
@@ -126,8 +126,9 @@ void vzctip2(std::string_view chstr, bool& alldigits, bool& okbuttoolarge, vz::t
   // Compare the digits with "max int" exactly (leading zeros do not count).
   std::string_view digits = chstr.substr(0, n);
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-  const std::string_view maxt = vz::core_fatal::max_int_text;
-  const bool too_large = digits.size() > maxt.size() || (digits.size() == maxt.size() && digits > maxt);
+  const std::string maxt = vz::core_fatal::limit_text("max int", errmes);
+  const bool too_large =
+      digits.size() > maxt.size() || (digits.size() == maxt.size() && digits > std::string_view(maxt));
   if (too_large) {
     okbuttoolarge = true;
     mess.assign("largest integer allowed is " + std::string(maxt));
@@ -260,7 +261,8 @@ void vzaitc(std::int32_t value, vz::text_field chr, std::int32_t& length, vz::er
 
 void vzi8toi4(std::int64_t inti8, std::int32_t& inti4, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZI8ToI4");
-  constexpr std::int64_t maxint = vz::core_fatal::max_int;
+  std::int64_t maxint = 0;
+  vz::core_fatal::limit_value("max int", maxint, errmes);
   if (inti8 > maxint) return raise(errmes, "VZI8ToI4", "E-IntI8 is too large", prog_err);
   if (inti8 < -maxint) return raise(errmes, "VZI8ToI4", "E-IntI8 is too small", prog_err);
   inti4 = static_cast<std::int32_t>(inti8);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -18,8 +19,9 @@ void error_return_line(std::string_view routine);
 // A line with one blank, the error-return line, then the message in parentheses.
 void error_return_lines(std::string_view routine, std::string_view errmes);
 
-// The largest 4-byte integer the library accepts, and its text; the smallest is its negative.
-inline constexpr std::int32_t max_int = 2147483647;
-inline constexpr std::string_view max_int_text = "2147483647";
+// The named integer limits "max int" and "min int": their text, and their value read as an
+// integer (false when the text is not one).
+std::string limit_text(std::string_view key, vz::errmes_t& errmes);
+bool limit_value(std::string_view key, std::int64_t& value, vz::errmes_t& errmes);
 
 }  // namespace vz::core_fatal

@@ -8,22 +8,17 @@
 #include "core/digit_text.hpp"
 #include "core/fatal.hpp"
 #include "core/state.hpp"
+#include "core/consistency_checks.hpp"
 #include "core/termination.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 
 using vz::core_fatal::raise;
 
-namespace vz::int_arith {
-namespace {
-const bool registered = vz::state::register_reset(&reset);
-}
-void reset() { intarithproblem = 0; }
-}  // namespace vz::int_arith
-
 namespace {
 
-using vz::int_arith::intarithproblem;
+using vzbas1_variables::intarithproblem;
 
 // Integer power in 4-byte two's-complement arithmetic.
 std::int32_t wrap_power(std::int32_t base, std::int32_t expo) {
@@ -100,9 +95,14 @@ std::int32_t vzrintop(std::string_view optype, float real1, std::int32_t int2, v
     raise(errmes, "VZRINTOP", "E-Unexpected OpType: " + std::string(optype), termination::prog_err_id);
     return 1;
   }
-  constexpr double maxint = vz::core_fatal::max_int;
+  std::int64_t maxint = 0, minint = 0;
+  vz::core_fatal::limit_value("max int", maxint, errmes);
+  if (!vz::core_fatal::limit_value("min int", minint, errmes)) {
+    raise(errmes, "VZRINTOP", "E-Min Int / integer problem", termination::prog_err_id);
+    return 1;
+  }
   const double t = std::trunc(static_cast<double>(r));  // NaN fails both tests below
-  if (t >= -maxint && t <= maxint) return static_cast<std::int32_t>(t);
+  if (t >= static_cast<double>(minint) && t <= static_cast<double>(maxint)) return static_cast<std::int32_t>(t);
   intarithproblem = 1;
   return 1;
 }
@@ -110,16 +110,17 @@ std::int32_t vzrintop(std::string_view optype, float real1, std::int32_t int2, v
 void incpar(std::int32_t testva, std::int32_t parval, std::string_view parnam, vz::errmes_t& errmes) {
   if (parval >= testva) return;
   vz_output::vz_to_out('t', 0,
-                       "\\n (Parameter problem with '" + std::string(vz::trim_right(parnam)) + "'.)\\n " +
+                       "\\\\n (Parameter problem with '" + std::string(vz::trim_right(parnam)) + "'.)\\\\n " +
                            "(Current value is ",
-                       std::to_string(parval) + " but should be at least " + std::to_string(testva) + ".)\\n");
+                       std::to_string(parval) + " but should be at least " + std::to_string(testva) + ".)\\\\n");
   raise(errmes, "INCPAR", "E-Parameter value problem", termination::prog_err_id);
 }
 
 void inttot(std::int32_t, std::int32_t n, const vz::farray<std::int32_t>& intarr, std::int32_t& total,
             vz::errmes_t& errmes) {
   total = 0;
-  if (n < 0) return raise(errmes, "INTTOT", "E--TYPE: 1  POSITION: 110", termination::prog_err_id);
+  tstlei(0, n, "E 1 110", errmes);
+  if (n < 0) return;
   std::uint32_t sum = 0;
   for (std::int32_t i = 1; i <= n; ++i) sum += static_cast<std::uint32_t>(intarr.at(i));
   total = static_cast<std::int32_t>(sum);

@@ -1,4 +1,4 @@
-// Integer arithmetic with overflow detection, size-parameter reports, sums and products of
+// Integer arithmetic with overflow detection (vzbas1_variables::intarithproblem), size-parameter reports, sums and products of
 // integer vectors, precision-converting copies, character classes and component ranges.
 #pragma once
 
@@ -8,12 +8,6 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/text_field.hpp"
-
-namespace vz::int_arith {
-// Integer-overflow indicator (0 or 1) of the sizing arithmetic; once 1 it stays 1 for the run.
-inline std::int32_t intarithproblem = 0;
-void reset();
-}  // namespace vz::int_arith
 
 std::int64_t vzinti8(std::int32_t inti4);
 // int1 op int2 for op "+", "-", "*", "^"; leaving the 4-byte range sets the flag and gives 1.

@@ -71,7 +71,7 @@ void gicfd(std::string_view name, std::int32_t arrdim, const vz::text_array& arr
   }
   constexpr std::int32_t mmlen = 200;
   if (l > static_cast<std::size_t>(mmlen)) {
-    vz_output::vz_to_out_1('t', 0, "\\n Must increase parameter MMLEN declared locally in subroutine 'GICFD'.");
+    vz_output::vz_to_out_1('t', 0, "\\\\n Must increase parameter MMLEN declared locally in subroutine 'GICFD'.");
     incpar(static_cast<std::int32_t>(l), mmlen, "MMLEN", errmes);
     vz::core_fatal::error_return_line("GICFD");
     return;
