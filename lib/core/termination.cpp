@@ -1,27 +1,485 @@
 #include "core/termination.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/internal_stop.hpp"
+#include "core/io_standins.hpp"
+#include "core/m_str.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
+#include "core/program_messages.hpp"
+#include "core/run_end_standins.hpp"
+#include "core/state.hpp"
+#include "core/termination_types.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 
 namespace termination {
+namespace {
+
+// Warnings counted per category. Categories compare without regard to letter case.
+// (Kept in first-counted order until the hash dictionary of the library takes its place.)
+struct warning_counter {
+  bool exists = false;
+  std::vector<std::pair<std::string, std::int32_t>> items;
+
+  static bool same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper(static_cast<unsigned char>(x)) ==
+                    std::toupper(static_cast<unsigned char>(y));
+           });
+  }
+  std::int32_t* find(std::string_view key) {
+    for (auto& [k, v] : items)
+      if (same(k, key)) return &v;
+    return nullptr;
+  }
+  void set(std::string_view key, std::int32_t v) {
+    if (std::int32_t* p = find(key)) {
+      *p = v;
+    } else {
+      items.emplace_back(std::string(key), v);
+    }
+  }
+  void destroy() {
+    exists = false;
+    items.clear();
+  }
+};
+
+warning_counter warning_count;
+
+// Guards against endless re-entry: a failure while the run end itself runs ends the process
+// at once; the Master Stop file is not written again from inside its own writer.
+bool in_run_end = false;
+bool in_master_stop_write = false;
+int error_stop_depth = 0;
+constexpr int max_error_stop_depth = 8;
+
+// Sets a flag for the lifetime of the guard (also when a test's exit unwinds through it).
+struct flag_guard {
+  bool& flag;
+  explicit flag_guard(bool& f) : flag(f) { flag = true; }
+  ~flag_guard() { flag = false; }
+  flag_guard(const flag_guard&) = delete;
+  flag_guard& operator=(const flag_guard&) = delete;
+};
+
+struct depth_guard {
+  depth_guard() { ++error_stop_depth; }
+  ~depth_guard() { --error_stop_depth; }
+  depth_guard(const depth_guard&) = delete;
+  depth_guard& operator=(const depth_guard&) = delete;
+};
+
+bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+int exit_code_for(std::string_view errmes) {
+  if (vzbas1_variables::vzinternalerroroccurred) return 4;
+  if (begins_with(errmes, "E2")) return 2;
+  if (begins_with(errmes, "E")) return 1;
+  return 0;
+}
+
+void out(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+
+// Fits s into a field of the given length: cut or blank-padded.
+std::string fit(std::string s, std::size_t len) {
+  s.resize(len, ' ');
+  return s;
+}
+
+// Runs a report routine that works on a 70-character buffer over the working copy: a
+// replacement message it puts in the buffer becomes the working copy (cut to its length).
+template <class F>
+void report_into(std::string& working, F&& report) {
+  vz::errmes_t buffer(working);
+  const vz::errmes_t before = buffer;
+  report(buffer);
+  if (!(buffer == before)) working = fit(std::string(buffer.trimmed()), working.size());
+}
+
+// Walks the active error contexts from the newest to the oldest. True when one of them
+// hands the error back to the caller.
+bool print_extra_error_information(const std::string& working) {
+  bool ignored = false;
+  const std::vector<std::string> keys = termination_types::extra_output;
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    const std::string key = fit(*it, 30);
+    if (key == fit("IsSlave", 30)) {
+      if (!in_master_stop_write) {
+        const flag_guard writing(in_master_stop_write);
+        kvcmsf("fatal", working);
+      }
+    } else if (key == fit("kvdxen1clos", 30)) {
+      vz_output::vz_to_out('t', 0, "\\\\n %% Since you have ", "\"", "simulation = closure-only ;",
+                           "\"",
+                           " in your Command file,\\\\n   will ignore the above errors and continue "
+                           "to write\\\\n out SLC and Solution files you can load into Dissectra..");
+      ignored = true;
+    } else if (key == fit("kvdxeqb1_sing", 30)) {
+      if (working.find("LHS") != std::string::npos) {
+        print_original_err_format("KVSIM", working);
+        ignored = true;
+      }
+    }
+  }
+  return ignored;
+}
+
+// Takes out of the registered-file list the units that the run end closes itself.
+void perform_abort_file_handling(const std::string& working) {
+  vz::errmes_t e(working);
+  char issti = 'n';
+  std::int32_t unit = 0;
+  vzsti(issti, unit, e);
+  if (issti != 'n') termination_types::delete_file_handle(unit);
+
+  bool on = false;
+  vz::ftext<512> name;
+  vzdfro("?o", on, unit, name, e);
+  if (on) termination_types::delete_file_handle(unit);
+  vzdfro("?e", on, unit, name, e);
+  if (on) termination_types::delete_file_handle(unit);
+
+  char logch = 'n';
+  vzlog(logch, unit, e);
+  if (logch != 'n') termination_types::delete_file_handle(unit);
+  vzrpt(on, unit, e);
+  if (on) termination_types::delete_file_handle(unit);
+  vzsif(on, unit, e);
+  if (on) termination_types::delete_file_handle(unit);
+}
+
+// Closes every registered file whose fate is "keep" or "delete" accordingly.
+void close_registered_files(const std::string& working) {
+  std::vector<std::pair<std::int32_t, std::string>> files;
+  for (const auto& f : termination_types::file_list)
+    files.emplace_back(f.unit_nr, std::string(f.faction.trimmed()));
+  for (const auto& [unit, fate] : files) {
+    vz::errmes_t e(working);
+    if (fate == "keep" || fate == "delete") clfile(unit, fate, e);
+  }
+}
+
+void close_remaining_files() {
+  std::vector<std::int32_t> units;
+  for (const auto& f : termination_types::file_list) units.push_back(f.unit_nr);
+  for (std::int32_t unit : units) {
+    vz::errmes_t e;
+    if (vz::unit_io_standin::connected(unit)) clfile(unit, "keep", e);
+  }
+}
+
+void writeslavefinishedfile(std::string& errmes) {
+  std::int32_t unit = 0;
+  vz::errmes_t e;
+  vzuni2("new", unit, "SLFIN ", e);
+  bool openok = false;
+  opflpn(unit, mslave::thisslavefinishedfile.view(), "new", "formatted", openok);
+  if (!openok) {
+    // Nothing can be written to a file that did not open.
+    if (!begins_with(errmes, "E"))
+      error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", user_err_id);
+    vzunit("end", unit, e);
+    return;
+  }
+  std::int32_t ios = 0;
+  if (!vz::unit_io_standin::write_line(unit, "Finished", ios))
+    error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
+  clseq(unit, "keep", e);
+  vzunit("end", unit, e);
+}
+
+[[noreturn]] void run_end(std::string& errmes) {
+  if (in_run_end) vz::process_exit(exit_code_for(errmes));
+  const flag_guard running(in_run_end);
+  vz::errmes_t e;
+
+  // Duplicate headers, then the floating-point flags.
+  char dupfat = ' ', dupocc = ' ';
+  std::int32_t dupun = 0;
+  vzdphs('m', dupfat, dupocc, dupun, e);
+
+  bool found = false;
+  vz::ftext<128> description;
+  vzaprb(true, found, description, e);
+  const bool fatal_arith = vzbas1_variables::arithmeticproblemfatal;
+  if (found) {
+    if (fatal_arith) {
+      out("%% Have encountered the arithmetic problem:");
+      out(description.view());
+      if (!errmes.empty() && !begins_with(errmes, "E")) errmes = fit("E-Arithmetic problem", errmes.size());
+    } else {
+      out("%%WARNING. Have encountered the arithmetic problem:");
+      out(description.view());
+      if (!errmes.empty() && !begins_with(errmes, "E")) errmes = fit("W-Arithmetic problem", errmes.size());
+    }
+  }
+  const std::int32_t nprob = vzbas1_variables::numberarithmeticproblemsfound;
+  if (!fatal_arith && nprob > 0) {
+    out(" ");
+    vz_output::vz_to_out('t', 0, " %%WARNING. There have been ", m_str::str_from_int(nprob),
+                         " arithmetic problems.");
+    if (nprob > 20) {
+      out(" Search for \"arithmetic problem\" in your LOG file ");
+      vz_output::vz_to_out('t', 0, "  to see the first ", m_str::str_from_int(20), " of these.");
+    } else {
+      out(" Search for \"arithmetic problem\" in your LOG file to see them.");
+    }
+    if (!begins_with(errmes, "E")) {
+      vzwrn("in", 1);
+      if (!errmes.empty()) errmes = fit("W-Have been arithmetic problems", errmes.size());
+    }
+  }
+  const bool is_error = begins_with(errmes, "E");
+
+  // Stored-input and SIF files.
+  char issti = 'n';
+  std::int32_t stiun = 0;
+  vzsti(issti, stiun, e);
+  if (issti != 'n') clseq(stiun, "keep", e);
+  bool sif = false;
+  std::int32_t sifun = 0;
+  vzsif(sif, sifun, e);
+  if (sif) {
+    vziefn(0, sifun, "Inputs are stored on file", e);
+    clseq(sifun, "keep", e);
+  }
+
+  // Files to delete at the end.
+  for (const char* action : {"?o", "?e"}) {
+    bool set = false;
+    std::int32_t unit = 0;
+    vz::ftext<512> name;
+    vzdfro(action, set, unit, name, e);
+    if (!set) continue;
+    const bool delete_it = (action[1] == 'o') != is_error;
+    if (delete_it) {
+      out(" ");
+      out(action[1] == 'o' ? "(Ran ok so deleting specified file)"
+                           : "(Ran with error so deleting specified file)");
+      vz_output::vz_to_out('t', 0, "(Specified file is ", name);
+      clseq(unit, "delete", e);
+    } else {
+      clseq(unit, "keep", e);
+    }
+  }
+
+  // The closing summary also reaches the terminal unless the run is silent.
+  char logch = 'n';
+  std::int32_t logun = 0;
+  bool silent = false;
+  vzlog(logch, logun, e);
+  vzsil(silent, e);
+  if (!silent && logch == 'l') vzslog(true, logun, 'b', e);
+
+  out(" ");
+  out(is_error ? " (The program terminated with an error.)"
+               : " (The program has completed without error.)");
+
+  if (warning_count.exists && !warning_count.items.empty()) {
+    const auto& items = warning_count.items;
+    if (items.size() == 1 && items[0].second == 0) {
+      out(" (The program has completed without warnings.)\\\\n");
+    } else {
+      for (const auto& [category, count] : items) {
+        if (count == 0) continue;
+        if (count == 1) {
+          vz_output::vz_to_out('t', 0, " (There was ", m_str::str_from_int(count), " ", category,
+                               " warning.)");
+        } else {
+          vz_output::vz_to_out('t', 0, " (There were ", m_str::str_from_int(count), " ",
+                               category, " warnings.)");
+        }
+      }
+      out(" (If you have a LOG file, search for '%%W' to see them.)");
+      if (begins_with(errmes, "W")) {
+        out(" (The last was:");
+        std::string_view last = errmes.size() > 2 ? std::string_view(errmes).substr(2) : "";
+        last = vz::trim_right(last);
+        if (last.empty()) last = errmes.size() > 2 ? std::string_view(errmes).substr(2, 1) : " ";
+        std::string line = "  '" + std::string(last) + "')";
+        if (line.size() > 75) line.resize(75);
+        out(line);
+      }
+    }
+  }
+  warning_count.destroy();
+
+  // Temporary copies still open.
+  for (std::int32_t unit : vz::unit_io_standin::temp_copy_units())
+    if (vz::unit_io_standin::connected(unit)) clfile(unit, "delete", e);
+
+  vzrelaps(" Total elapsed time is:", " ", " ", " ", vzbas1_variables::runstartyear,
+           vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno, e);
+
+  vzlog(logch, logun, e);
+  if (logch == 'l' || logch == 'b') {
+    vzslog(false, logun, 'n', e);
+    if (!silent) vziefn(0, logun, "Output has also been written to log file", e);
+    vz_output::vz_to_out_1('f', logun, " ");
+    vz::ftext<40> when;
+    vztdc(when, e);
+    std::string line = " This run ended " + std::string(when.view());
+    if (line.size() > 75) line.resize(75);
+    vz_output::vz_to_out_1('f', logun, line);
+    clseq(logun, "keep", e);
+  }
+
+  bool isrpt = false;
+  std::int32_t rptun = 0;
+  vzrpt(isrpt, rptun, e);
+  if (isrpt) {
+    auto rpt = [rptun](std::string_view a, std::string_view b = {}) {
+      vz_output::vz_to_out('f', rptun, a, b);
+    };
+    if (vzbas1_variables::programfullpathnameknown) {
+      rpt("Full path name of EXE known = yes");
+      rpt("Full path name of EXE = ", vzbas1_variables::programfullpathname.view());
+    } else {
+      rpt("Full path name of EXE known = no");
+    }
+    if (vzbas1_variables::currentdirectoryknown) {
+      rpt("Current directory known = yes");
+      rpt("CurrentDirectory = ", vzbas1_variables::currentdirectory.view());
+    } else {
+      rpt("Current directory known = no");
+    }
+    rpt(vzbas1_variables::vzinternalerroroccurred ? "Internal error = yes" : "Internal error = no");
+    if (is_error) {
+      rpt("Status = error");
+      rpt("Error = ", errmes);
+    } else {
+      rpt("Status = ok");
+    }
+    clseq(rptun, "keep", e);
+  }
+
+  close_remaining_files();
+  if (mslave::isslave) writeslavefinishedfile(errmes);
+
+  vz::process_exit(exit_code_for(errmes));
+}
+
+}  // namespace
+
+void print_original_err_format(std::string_view caller, std::string_view errmes) {
+  std::string_view m = vz::trim_right(errmes);
+  while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+  out(" ");
+  vz_output::vz_to_out('t', 0, "(ERROR RETURN FROM ROUTINE:", caller, ")");
+  vz_output::vz_to_out('t', 0, "(", m, ")");
+}
 
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
-                std::optional<std::int32_t>, std::optional<std::int32_t>) {
-  std::string s = " (ERROR RETURN FROM ROUTINE:" + std::string(caller) + ")\n (" +
-                  std::string(vz::trim_right(errmes)) + ")\n";
-  vz::os::write_terminal(s);
-  const int code = error_type == prog_err_id ? 4 : (errmes.substr(0, 2) == "E2" ? 2 : 1);
-  vz::process_exit(code);
+                std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
+  const depth_guard guard;
+  bool was_stopping = false;
+  vzistp(was_stopping);
+  vzsstp(true);
+
+  // The working copy, six characters longer than the message.
+  std::string working;
+  if (!errmes.empty() && errmes[0] == 'E') {
+    working = std::string(errmes);
+  } else {
+    std::string_view m = errmes;
+    while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+    working = "E-" + std::string(m);
+  }
+  working = fit(std::move(working), errmes.size() + 6);
+
+  if (error_stop_depth > max_error_stop_depth) {
+    // Failures keep re-entering the stop: end now.
+    print_original_err_format(caller, working);
+    vz::process_exit(error_type == prog_err_id ? 4 : exit_code_for(working));
+  }
+
+  if (print_extra_error_information(working)) {
+    vzsstp(was_stopping);
+    return;
+  }
+
+  const std::int32_t ios = iostatus.value_or(0);
+  const std::int32_t unit = unit_nr.value_or(0);
+  switch (error_type) {
+    case prog_err_id: {
+      vz::errmes_t e(working);
+      vzpger(0, e);
+      if (kxunits::infun != 0 && vz::unit_io_standin::connected(kxunits::infun))
+        vzpger(kxunits::infun, e);
+      break;
+    }
+    case inp_non_recov_err_id: {
+      bool recovery = false;
+      vz::errmes_t e(working);
+      vzrec(recovery, e);
+      if (recovery) {
+        vzsstp(was_stopping);
+        return;
+      }
+      working = fit("E-Unexpected input in non-recovery mode", working.size());
+      break;
+    }
+    case int_write_err_id: report_into(working, [&](vz::errmes_t& b) { vziwer(ios, b); }); break;
+    case end_in_read_err_id: report_into(working, [&](vz::errmes_t& b) { vzeofe(unit, b); }); break;
+    case write_err_id: report_into(working, [&](vz::errmes_t& b) { vzwerr(unit, ios, b); }); break;
+    case read_err_id: report_into(working, [&](vz::errmes_t& b) { vzrerr(unit, ios, b); }); break;
+    case alloc_err_id: report_into(working, [&](vz::errmes_t& b) { vzaerr(ios, b); }); break;
+    case dealloc_err_id: report_into(working, [&](vz::errmes_t& b) { vzderr(ios, b); }); break;
+    default: break;
+  }
+
+  perform_abort_file_handling(working);
+  close_registered_files(working);
+  print_original_err_format(caller, working);
+  run_end(working);
 }
 
 void vzstop(vz::errmes_t& errmes) {
-  int code = 0;
-  if (errmes.at(1) == 'E') code = errmes.sub(1, 2) == "E2" ? 2 : 1;
-  vz::process_exit(code);
+  std::string message(errmes.view());
+  struct write_back {
+    vz::errmes_t& target;
+    std::string& source;
+    ~write_back() { target = source; }
+  } const back{errmes, message};
+  run_end(message);
 }
 
-void vzwrn(std::string_view, std::int32_t, std::string_view) {}
+void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype) {
+  if (!warning_count.exists) {
+    warning_count.exists = true;
+    warning_count.items.reserve(20);
+  }
+  const std::string_view category = wtype;
+  std::int32_t now = 0;
+  if (vz::text_equal(action, "in")) {
+    const std::int32_t* p = warning_count.find(category);
+    now = (p ? *p : 0) + counter;
+  } else if (vz::text_equal(action, "st")) {
+    now = counter;
+  } else {
+    out("Unknown argumnet in VZWRN for action: " + std::string(action));
+    vz::process_exit(vz::internal_stop_code);
+  }
+  warning_count.set(category, now);
+}
+
+void reset() {
+  warning_count.destroy();
+  in_run_end = false;
+  in_master_stop_write = false;
+  error_stop_depth = 0;
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
 
 }  // namespace termination

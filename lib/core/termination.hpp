@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -19,16 +20,23 @@ inline constexpr std::int32_t read_err_id = 23700;
 inline constexpr std::int32_t alloc_err_id = 24200;
 inline constexpr std::int32_t dealloc_err_id = 24300;
 
-// Reports a fatal error. Returns only where an active error context or recovery mode hands
-// the error back to the caller; otherwise ends the run.
+// Reports a fatal error. Returns only where an active error context or recovery mode (code
+// 17000) hands the error back to the caller; otherwise ends the run. After such a return the
+// stopping flag is as it was before the call.
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);
 
-// The end of every run: summaries, file clean-up, and the exit code.
+// The end of every run: summaries, file clean-up, and the exit code
+// (4 after an internal error, 2 for a message beginning "E2", 1 any other error, 0 otherwise).
 [[noreturn]] void vzstop(vz::errmes_t& errmes);
 
 // Warning counter by category: action "in" adds, "st" sets.
 void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype = "general");
+
+// The two-line form of a fatal error (after a line holding one blank).
+void print_original_err_format(std::string_view caller, std::string_view errmes);
+
+void reset();
 
 }  // namespace termination

@@ -14,6 +14,8 @@ void reset() {
   numberarithmeticproblemsfound = 0;
   intarithproblem = 0;
 
+  vzinternalerroroccurred = false;
+
   pgknowscputimes = false;
 
   runstartyear = 0;

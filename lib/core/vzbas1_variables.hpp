@@ -24,6 +24,9 @@ inline std::int32_t numberarithmeticproblemsfound = 0;
 // Integer-overflow indicator (0 or 1); once 1 it stays 1 for the run.
 inline std::int32_t intarithproblem = 0;
 
+// Set by the internal-error banner; makes the run's exit code 4.
+inline bool vzinternalerroroccurred = false;
+
 // Clocks: a CPU time has been read.
 inline bool pgknowscputimes = false;
 

@@ -1,0 +1,77 @@
+// STAND-INS, see run_end_standins.hpp.
+#include "core/run_end_standins.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "core/io_standins.hpp"
+#include "core/m_ieee.hpp"
+#include "core/os_seam.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+
+namespace vz::run_end_standin {
+void reset() {
+  mslave::isslave = false;
+  mslave::thisslavefinishedfile.clear();
+  mslave::thisslavemasterstopfile.clear();
+  kxunits::infun = 0;
+}
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+}  // namespace vz::run_end_standin
+
+void vzdphs(char, char&, char&, std::int32_t&, vz::errmes_t&) {}
+
+void vzaprb(bool reset, bool& isprob, vz::ftext<128>& prbdsc, vz::errmes_t&) {
+  m_ieee::testflag();
+  const auto f = m_ieee::flags;
+  isprob = f[0] || f[1] || f[2];
+  if (!isprob) return;
+  if (reset) m_ieee::reset_ieee();
+  std::string d;
+  const char* names[] = {"arithmetic overflow", "division by zero", "invalid operation"};
+  for (int i = 0; i < 3; ++i) {
+    if (!f[static_cast<std::size_t>(i)]) continue;
+    if (!d.empty()) d += ", ";
+    d += names[i];
+  }
+  prbdsc = d;
+}
+
+void vzrelaps(std::string_view, std::string_view, std::string_view, std::string_view,
+              std::int32_t, std::int32_t, std::int32_t, vz::errmes_t&) {}
+
+void vztdc(vz::ftext<40>& tmdate, vz::errmes_t&) {
+  const vz::os::date_time t = vz::os::now();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "at %02d:%02d:%02d on %02d-%02d-%04d", t.hour, t.minute, t.second,
+                t.day, t.month, t.year);
+  tmdate = buf;
+}
+
+void vztios(std::int32_t) {}
+
+void kvcmsf(std::string_view stop_reason, std::string_view message) {
+  std::int32_t unit = 0;
+  vz::errmes_t e;
+  vzuni2("new", unit, "MASTSF", e);
+  if (!vz::unit_io_standin::open_text(unit, std::string(mslave::thisslavemasterstopfile.trimmed())))
+    return;
+  std::int32_t ios = 0;
+  if (stop_reason == "fatal") {
+    vz::unit_io_standin::write_line(unit, vz::trim_right(message), ios);
+  } else if (stop_reason == "outrange") {
+    vz::unit_io_standin::write_line(unit, "outrange", ios);
+  } else {
+    termination::error_stop("KVCMSF", "E-Unexpected StopReason: " + std::string(stop_reason),
+                            termination::prog_err_id);
+  }
+  clseq(unit, "keep", e);
+}
+
+void opflpn(std::int32_t unit, std::string_view fname, std::string_view, std::string_view,
+            bool& openok) {
+  openok = vz::unit_io_standin::open_text(unit, std::string(vz::trim_right(fname)));
+}

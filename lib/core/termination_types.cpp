@@ -1,0 +1,94 @@
+#include "core/termination_types.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/os_seam.hpp"
+#include "core/state.hpp"
+
+namespace termination_types {
+namespace {
+
+const bool registered = vz::state::register_reset(&reset);
+
+bool same_key(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::list<file_termination>::iterator find_unit(std::int32_t unit_nr) {
+  return std::find_if(file_list.begin(), file_list.end(),
+                      [unit_nr](const file_termination& f) { return f.unit_nr == unit_nr; });
+}
+
+}  // namespace
+
+void add_file_handle(std::int32_t unit_nr, std::string_view description, std::string_view faction,
+                     std::string_view fname) {
+  file_termination f;
+  f.unit_nr = unit_nr;
+  f.fname = fname;
+  f.file_description = description;
+  f.faction = faction;
+  file_list.push_back(f);
+}
+
+void set_file_handle(std::int32_t unit_nr, std::string_view description,
+                     std::string_view faction) {
+  auto it = find_unit(unit_nr);
+  if (it == file_list.end()) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%11d", unit_nr);
+    vz::os::write_terminal(" Unit Number " + std::string(num) + " with description " +
+                           std::string(description) + " not in list\n");
+    return;
+  }
+  it->file_description = description;
+  it->faction = faction;
+}
+
+void delete_file_handle(std::int32_t unit_nr) {
+  auto it = find_unit(unit_nr);
+  if (it != file_list.end()) file_list.erase(it);
+}
+
+void print_file_handles() {
+  for (const file_termination& f : file_list) {
+    char num[16];
+    std::snprintf(num, sizeof num, " %11d ", f.unit_nr);
+    vz::os::write_terminal(std::string(num) + f.file_description.str() + f.faction.str() + "\n");
+  }
+}
+
+void destroy_file_termination_type() { file_list.clear(); }
+
+void activate_error_handling(std::string_view rname) {
+  if (!extra_output_created) {
+    extra_output.reserve(10);
+    extra_output_created = true;
+  }
+  extra_output.emplace_back(rname);
+}
+
+void deactivate_error_handling(std::string_view rname) {
+  auto it = std::find_if(extra_output.begin(), extra_output.end(),
+                         [rname](const std::string& k) { return same_key(k, rname); });
+  if (it != extra_output.end()) extra_output.erase(it);
+}
+
+std::int32_t extra_output_size() {
+  return extra_output_created ? static_cast<std::int32_t>(extra_output.size()) : -1;
+}
+
+void reset() {
+  file_list.clear();
+  extra_output.clear();
+  extra_output_created = false;
+}
+
+}  // namespace termination_types

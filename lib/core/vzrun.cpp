@@ -1,0 +1,253 @@
+#include "core/vzrun.hpp"
+
+#include <string>
+
+#include "core/io_standins.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+
+namespace vzrun {
+
+void clear_areas() {
+  vzrcon = std::string(128, '?');
+  vzrcni.fill(-1);
+  drofl.clear();
+  drefl.clear();
+}
+
+void set_startup_defaults() {
+  auto set = [](int p, char c) { vzrcon.at(static_cast<std::size_t>(p)) = c; };
+  set(1, 'r');   // recovery mode
+  set(2, ' ');   // program-kind letter
+  set(3, 'n');
+  set(5, 'f');   // full prompts
+  set(7, 'n');   // no Command file
+  set(9, 'n');   // no Stored-input file
+  set(10, 'y');  // test files written by other compilers
+  set(11, 'n');  // no SIF file
+  set(12, 'Y');  // convert and report
+  set(13, 'y');  // Header Array echo on
+  set(15, 'y');  // file-opening echo
+  set(17, 'y');  // creation-information echo
+  set(19, 'n');  // no LOG
+  set(20, 'n');
+  rcni(6) = -1000;
+  set(21, 'n');  // not stopping
+  set(22, 'n');
+  rcni(7) = -1000;
+  set(23, 'n');  // no report file
+  set(25, 'n');  // no write error
+}
+
+void reset() {
+  clear_areas();
+  set_startup_defaults();
+  vzrcon.at(8) = 'n';  // not silent
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}  // namespace
+
+// A repairing getter found a bad letter: it is already set to "off"; report unless the buffer
+// already holds an error.
+static void report_repaired(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
+  if (errmes.at(1) == 'E') return;
+  errmes = message;
+  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
+}
+
+}  // namespace vzrun
+
+using vzrun::rcni;
+
+void vzrec(bool& isrec, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZREC");
+  char& c = vzrun::vzrcon.at(1);
+  if (c == 'r') {
+    isrec = true;
+  } else if (c == 'n') {
+    isrec = false;
+  } else {
+    c = 'n';
+    isrec = false;
+    if (errmes.at(1) != 'E') {
+      errmes = "E-UNEXPECTED VALUE OF VZRCON(1:1)";
+      peretm("VZREC", errmes.view());
+    }
+  }
+}
+
+void vzsil(bool& issil, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSIL");
+  char& c = vzrun::vzrcon.at(8);
+  if (c == 's' || c == 'n') {
+    issil = c == 's';
+    return;
+  }
+  c = 'n';
+  issil = false;
+  vzrun::report_repaired("VZSIL", "E-Internal error: unexpected value of VZRCON(8:8)", errmes);
+}
+
+void vzsti(char& issti, std::int32_t& stiun, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSTI");
+  char& c = vzrun::vzrcon.at(9);
+  if (c == 'a' || c == 'u') {
+    issti = c;
+    stiun = rcni(1);
+    return;
+  }
+  if (c == 'n') {
+    issti = 'n';
+    return;
+  }
+  c = 'n';
+  issti = 'n';
+  vzrun::report_repaired("VZSTI", "E-Unexpected STI info in VZRCON(9:9)", errmes);
+}
+
+void vzsif(bool& sif, std::int32_t& sifun, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSIF");
+  char& c = vzrun::vzrcon.at(11);
+  if (c == 'y') {
+    sif = true;
+    sifun = rcni(2);
+    return;
+  }
+  sif = false;
+  if (c == 'n') return;
+  c = 'n';
+  vzrun::report_repaired("VZSIF", "E-Unexpected SIF info in VZRCON(11:11)", errmes);
+}
+
+void vzlog(char& logch, std::int32_t& logun, vz::errmes_t& errmes) {
+  // Called for every line of output: no entry on the call-information stack.
+  char& c = vzrun::vzrcon.at(19);
+  if (c == 'b' || c == 'l') {
+    logch = c;
+    logun = rcni(3);
+    return;
+  }
+  logch = 'n';
+  if (c == 'n') return;
+  c = 'n';
+  vzrun::report_repaired("VZLOG", "E-Unexpected LOG info in VZRCON(19:19)", errmes);
+}
+
+void vzistp(bool& isstop) { isstop = vzrun::vzrcon.at(21) == 'y'; }
+
+void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZRPT");
+  char& c = vzrun::vzrcon.at(23);
+  if (c == 'y') {
+    isrpt = true;
+    rptun = rcni(5);
+    return;
+  }
+  isrpt = false;
+  if (c == 'n') return;
+  c = 'n';
+  vzrun::report_repaired("VZRPT", "E-Unexpected Report info in VZRCON(23:23)", errmes);
+}
+
+void vzsrec(bool isrec, vz::errmes_t&) {
+  VZ_ROUTINE("VZSREC");
+  vzrun::vzrcon.at(1) = isrec ? 'r' : 'n';
+}
+
+void vzsapn(std::string_view abbrev) { vzrun::vzrcon.at(2) = abbrev.empty() ? ' ' : abbrev[0]; }
+
+void vzssil(bool issil, vz::errmes_t&) {
+  VZ_ROUTINE("VZSSIL");
+  vzrun::vzrcon.at(8) = issil ? 's' : 'n';
+}
+
+void vzssti(char issti, std::int32_t stiun, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSSTI");
+  vzrun::vzrcon.at(9) = issti;
+  if (issti == 'a' || issti == 'u') {
+    rcni(1) = stiun;
+  } else if (issti != 'n') {
+    errmes = "E-Unexpected ISSTI";
+    termination::error_stop("VZSSTI", errmes.view(), termination::prog_err_id);
+  }
+}
+
+void vzssif(bool sif, std::int32_t sifun, vz::errmes_t&) {
+  VZ_ROUTINE("VZSSIF");
+  if (sif) {
+    rcni(2) = sifun;
+    vzrun::vzrcon.at(11) = 'y';
+  } else {
+    vzrun::vzrcon.at(11) = 'n';
+  }
+}
+
+void vzslog(bool islog, std::int32_t logun, char outch, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSLOG");
+  if (!islog) {
+    vzrun::vzrcon.at(19) = 'n';
+    return;
+  }
+  rcni(3) = logun;
+  if (outch == 'l' || outch == 'b') {
+    vzrun::vzrcon.at(19) = outch;
+  } else {
+    errmes = "E-Unexpected OUTCH";
+    termination::error_stop("VZSLOG", errmes.view(), termination::prog_err_id);
+  }
+}
+
+void vzsstp(bool isstop) {
+  VZ_ROUTINE("VZSSTP");
+  vzrun::vzrcon.at(21) = isstop ? 'y' : 'n';
+}
+
+void vzsrpt(bool isrpt, std::int32_t rptun, vz::errmes_t&) {
+  VZ_ROUTINE("VZSRPT");
+  if (isrpt) {
+    rcni(5) = rptun;
+    vzrun::vzrcon.at(23) = 'y';
+  } else {
+    vzrun::vzrcon.at(23) = 'n';
+  }
+}
+
+void vzswer(bool iswerr, vz::errmes_t&) {
+  VZ_ROUTINE("VZSWER");
+  vzrun::vzrcon.at(25) = iswerr ? 'y' : 'n';
+}
+
+void vzdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, vz::ftext<512>& drofil,
+            vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZDFRO");
+  const vz::ftext<2> act(action);
+  const bool on_error = act.at(2) == 'e';
+  const int p = on_error ? 22 : 20;
+  const int slot = on_error ? 7 : 6;
+  vz::ftext<512>& name = on_error ? vzrun::drefl : vzrun::drofl;
+  if (act == "so" || act == "se") {
+    if (dfro) {
+      vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'y';
+      rcni(slot) = dfroun;
+      name = drofil;
+    } else {
+      vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'n';
+      rcni(slot) = -1000;
+      name.clear();
+    }
+  } else if (act == "?o" || act == "?e") {
+    dfro = vzrun::vzrcon.at(static_cast<std::size_t>(p)) == 'y';
+    if (dfro) {
+      drofil = name;
+    } else {
+      drofil.clear();
+    }
+    dfroun = rcni(slot);
+  } else if (errmes.at(1) != 'E') {
+    errmes = "E-Unexpected ACTION " + std::string(action);
+    termination::error_stop("VZDFRO", errmes.view(), termination::prog_err_id);
+  }
+}
