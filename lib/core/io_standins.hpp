@@ -1,5 +1,5 @@
-// STAND-INS for routines of the unit pool, the sequential files, the I/O error reports and the
-// I/O run time, which are being written elsewhere. They give the callers in this folder
+// STAND-INS for routines of the unit pool, the sequential files and the I/O error reports,
+// which are being written elsewhere. They give the callers in this folder
 // something to link against with the final names and signatures; the owner replaces this file
 // (delete it and its .cpp once the real routines are on main).
 #pragma once
@@ -29,18 +29,10 @@ void vzuni2(std::string_view action, std::int32_t& lunit, std::string_view undes
             vz::errmes_t& errmes);
 void vzunit(std::string_view action, std::int32_t& lunit, vz::errmes_t& errmes);
 
-namespace vz::unit_io_standin {
+namespace vz::unit_pool_standin {
 
-// Connects a text file to a unit (new or replaced; append keeps what is there).
-bool open_text(std::int32_t unit, const std::string& path, bool append = false);
-// Writes one record (a line) to the unit. False with a status when it cannot.
-bool write_line(std::int32_t unit, std::string_view line, std::int32_t& iostat);
-bool connected(std::int32_t unit);
-std::string file_name(std::int32_t unit);
 // Units of the pool on which a temporary copy of a file is open.
 std::vector<std::int32_t> temp_copy_units();
 void mark_temp_copy(std::int32_t unit, bool on);
-// Closes the unit (deleting the file for "delete" or a temporary copy) and deregisters it.
-void close_with_status(std::int32_t unit, std::string_view status);
 
-}  // namespace vz::unit_io_standin
+}  // namespace vz::unit_pool_standin

@@ -13,7 +13,10 @@ void testflag() {
   flags = {(raised & FE_OVERFLOW) != 0, (raised & FE_DIVBYZERO) != 0, (raised & FE_INVALID) != 0};
 }
 
-void reset() { flags = {}; }
+void reset() {
+  reset_ieee();
+  flags = {};
+}
 
 namespace {
 const bool registered = vz::state::register_reset(&reset);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
 #include "core/m_ieee.hpp"
 #include "core/os_seam.hpp"
@@ -57,13 +58,14 @@ void kvcmsf(std::string_view stop_reason, std::string_view message) {
   std::int32_t unit = 0;
   vz::errmes_t e;
   vzuni2("new", unit, "MASTSF", e);
-  if (!vz::unit_io_standin::open_text(unit, std::string(mslave::thisslavemasterstopfile.trimmed())))
-    return;
-  std::int32_t ios = 0;
+  vz::io::open_spec spec;
+  spec.file = mslave::thisslavemasterstopfile.trimmed();
+  spec.status = vz::io::status_t::replace;
+  if (vz::io::open(unit, spec) != 0) return;
   if (stop_reason == "fatal") {
-    vz::unit_io_standin::write_line(unit, vz::trim_right(message), ios);
+    vz::io::write_line(unit, vz::trim_right(message));
   } else if (stop_reason == "outrange") {
-    vz::unit_io_standin::write_line(unit, "outrange", ios);
+    vz::io::write_line(unit, "outrange");
   } else {
     termination::error_stop("KVCMSF", "E-Unexpected StopReason: " + std::string(stop_reason),
                             termination::prog_err_id);
@@ -73,5 +75,8 @@ void kvcmsf(std::string_view stop_reason, std::string_view message) {
 
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view, std::string_view,
             bool& openok) {
-  openok = vz::unit_io_standin::open_text(unit, std::string(vz::trim_right(fname)));
+  vz::io::open_spec spec;
+  spec.file = vz::trim_right(fname);
+  spec.status = vz::io::status_t::replace;
+  openok = vz::io::open(unit, spec) == 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/internal_stop.hpp"
+#include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
 #include "core/m_str.hpp"
 #include "core/os_seam.hpp"
@@ -172,7 +173,7 @@ void close_remaining_files() {
   for (const auto& f : termination_types::file_list) units.push_back(f.unit_nr);
   for (std::int32_t unit : units) {
     vz::errmes_t e;
-    if (vz::unit_io_standin::connected(unit)) clfile(unit, "keep", e);
+    if (vz::io::is_open(unit)) clfile(unit, "keep", e);
   }
 }
 
@@ -189,9 +190,8 @@ void writeslavefinishedfile(std::string& errmes) {
     vzunit("end", unit, e);
     return;
   }
-  std::int32_t ios = 0;
-  if (!vz::unit_io_standin::write_line(unit, "Finished", ios))
-    error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
+  const std::int32_t ios = vz::io::write_line(unit, "Finished");
+  if (ios != 0) error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
   clseq(unit, "keep", e);
   vzunit("end", unit, e);
 }
@@ -313,8 +313,8 @@ void writeslavefinishedfile(std::string& errmes) {
   warning_count.destroy();
 
   // Temporary copies still open.
-  for (std::int32_t unit : vz::unit_io_standin::temp_copy_units())
-    if (vz::unit_io_standin::connected(unit)) clfile(unit, "delete", e);
+  for (std::int32_t unit : vz::unit_pool_standin::temp_copy_units())
+    if (vz::io::is_open(unit)) clfile(unit, "delete", e);
 
   vzrelaps(" Total elapsed time is:", " ", " ", " ", vzbas1_variables::runstartyear,
            vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno, e);
@@ -384,7 +384,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   vzistp(was_stopping);
   vzsstp(true);
 
-  // The working copy, six characters longer than the message.
+  // The working copy of the message.
   std::string working;
   if (!errmes.empty() && errmes[0] == 'E') {
     working = std::string(errmes);
@@ -393,7 +393,9 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     working = "E-" + std::string(m);
   }
-  working = fit(std::move(working), errmes.size() + 6);
+  // Six characters longer than the message, and never shorter than for the 70-character error
+  // buffer, so that a short message text does not cut the texts that replace it.
+  working = fit(std::move(working), std::max<std::size_t>(errmes.size(), vz::errmes_t::length) + 6);
 
   if (error_stop_depth > max_error_stop_depth) {
     // Failures keep re-entering the stop: end now.
@@ -412,7 +414,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     case prog_err_id: {
       vz::errmes_t e(working);
       vzpger(0, e);
-      if (kxunits::infun != 0 && vz::unit_io_standin::connected(kxunits::infun))
+      if (kxunits::infun != 0 && vz::io::is_open(kxunits::infun))
         vzpger(kxunits::infun, e);
       break;
     }
@@ -466,7 +468,7 @@ void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype
     now = counter;
   } else {
     out("Unknown argumnet in VZWRN for action: " + std::string(action));
-    vz::process_exit(vz::internal_stop_code);
+    vz::process_exit(vz::internal_error_exit_code);
   }
   warning_count.set(category, now);
 }

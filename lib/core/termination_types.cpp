@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 
-#include "core/os_seam.hpp"
+#include "core/internal_stop.hpp"
 #include "core/state.hpp"
 
 namespace termination_types {
@@ -42,10 +41,8 @@ void set_file_handle(std::int32_t unit_nr, std::string_view description,
                      std::string_view faction) {
   auto it = find_unit(unit_nr);
   if (it == file_list.end()) {
-    char num[16];
-    std::snprintf(num, sizeof num, "%11d", unit_nr);
-    vz::os::write_terminal(" Unit Number " + std::string(num) + " with description " +
-                           std::string(description) + " not in list\n");
+    vz::write_free_format_line("Unit Number " + vz::free_format_int(unit_nr) +
+                               " with description " + std::string(description) + " not in list");
     return;
   }
   it->file_description = description;
@@ -59,9 +56,8 @@ void delete_file_handle(std::int32_t unit_nr) {
 
 void print_file_handles() {
   for (const file_termination& f : file_list) {
-    char num[16];
-    std::snprintf(num, sizeof num, " %11d ", f.unit_nr);
-    vz::os::write_terminal(std::string(num) + f.file_description.str() + f.faction.str() + "\n");
+    vz::write_free_format_line(vz::free_format_int(f.unit_nr) + " " + f.file_description.str() +
+                               f.faction.str());
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/errmes.hpp"
 #include "core/internal_stop.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_runtime.hpp"
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
 #include "core/vzrun.hpp"
@@ -73,8 +73,8 @@ void process_escapes(std::string& w, std::string_view prefix) {
 }
 
 void write_unit(std::int32_t unit, std::string_view line) {
-  std::int32_t iostat = 0;
-  if (vz::unit_io_standin::write_line(unit, line, iostat)) return;
+  const std::int32_t iostat = vz::io::write_line(unit, line);
+  if (iostat == 0) return;
   bool stopping = false;
   vzistp(stopping);
   if (stopping) return;  // a failure while the run stops after an error is not reported again

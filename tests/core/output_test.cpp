@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
@@ -17,11 +18,17 @@ class OutputTest : public vz::test::VzTest {
   static constexpr std::int32_t file_unit = 7;
 
   void open_log(char state) {
-    ASSERT_TRUE(vz::unit_io_standin::open_text(log_unit, "run.log"));
+    ASSERT_TRUE(open_unit(log_unit, "run.log"));
     vz::errmes_t e;
     vzslog(true, log_unit, state, e);
   }
-  void open_file() { ASSERT_TRUE(vz::unit_io_standin::open_text(file_unit, "out.txt")); }
+  void open_file() { ASSERT_TRUE(open_unit(file_unit, "out.txt")); }
+  static bool open_unit(std::int32_t unit, std::string_view name) {
+    vz::io::open_spec spec;
+    spec.file = name;
+    spec.status = vz::io::status_t::replace;
+    return vz::io::open(unit, spec) == 0;
+  }
   // Closes the unit and returns what was written to its file.
   std::string contents(std::int32_t unit, const std::string& name) {
     vz::errmes_t e;

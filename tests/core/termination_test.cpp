@@ -1,0 +1,388 @@
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/io_runtime.hpp"
+#include "core/io_standins.hpp"
+#include "core/program_messages.hpp"
+#include "core/run_end_standins.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/termination_types.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using termination::error_stop;
+
+class TerminationTest : public vz::test::VzTest {
+ protected:
+  static bool open_unit(std::int32_t unit, std::string_view name) {
+    vz::io::open_spec spec;
+    spec.file = name;
+    spec.status = vz::io::status_t::replace;
+    return vz::io::open(unit, spec) == 0;
+  }
+  void open_log(std::int32_t unit = 70) {
+    ASSERT_TRUE(open_unit(unit, "run.log"));
+    vz::errmes_t e;
+    vzslog(true, unit, 'b', e);
+  }
+  static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  std::vector<std::string> lines() const { return lines_of(out()); }
+  // The lines of the terminal from the first one equal to `from`.
+  std::vector<std::string> lines_from(const std::string& from) const {
+    auto all = lines();
+    auto it = std::find(all.begin(), all.end(), from);
+    return std::vector<std::string>(it, all.end());
+  }
+  bool printed(const std::string& line) const {
+    auto all = lines();
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+  int stop_with(std::string_view message) {
+    return exit_code_of([&] {
+      vz::errmes_t e(message);
+      termination::vzstop(e);
+    });
+  }
+};
+
+TEST_F(TerminationTest, FatalErrorShowsTheTwoLineFormAndEndsTheRun) {
+  EXPECT_EQ(exit_code_of([] { error_stop("NAME", "oops", termination::user_err_id); }), 1);
+  EXPECT_EQ(out(),
+            " \n"
+            " (ERROR RETURN FROM ROUTINE:NAME)\n"
+            " (E-oops)\n"
+            " \n"
+            "  (The program terminated with an error.)\n");
+  bool stopping = false;
+  vzistp(stopping);
+  EXPECT_TRUE(stopping);
+}
+
+struct exit_case {
+  std::int32_t code;
+  std::string message;
+  int exit;
+  std::string shown;  // the last line of the two-line form
+};
+
+TEST_F(TerminationTest, ExitCodesFollowTheErrorAndItsMessage) {
+  const std::vector<exit_case> cases = {
+      {termination::user_err_id, "E-bad data", 1, " (E-bad data)"},
+      {termination::user_err_id, "E2-bad data", 2, " (E2-bad data)"},
+      {termination::prog_err_id, "E-internal", 4, " (E-internal)"},
+      {termination::prog_err_id, "E2-internal", 4, " (E2-internal)"},
+      {termination::inp_non_recov_err_id, "E-typed wrong", 1,
+       " (E-Unexpected input in non-recovery mode)"},
+      {12345, "  E-leading blanks", 1, " (E-E-leading blanks)"},
+      {termination::user_err_id, "W-only a warning", 1, " (E-W-only a warning)"},
+      {termination::user_err_id, "", 1, " (E-)"},
+  };
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    clear_output();
+    vz::errmes_t e;
+    if (c.code == termination::inp_non_recov_err_id) vzsrec(false, e);
+    EXPECT_EQ(exit_code_of([&] { error_stop("R", c.message, c.code); }), c.exit) << c.message;
+    const auto after = lines_from(" (ERROR RETURN FROM ROUTINE:R)");
+    ASSERT_GE(after.size(), 2u) << c.message;
+    EXPECT_EQ(after[1], c.shown);
+  }
+}
+
+TEST_F(TerminationTest, InternalErrorShowsTheBannerAndGivesExitCodeFour) {
+  EXPECT_EQ(exit_code_of([] { error_stop("R", "E-broken", termination::prog_err_id); }), 4);
+  const std::string percent = "   " + std::string(56, '%');
+  EXPECT_EQ(lines()[1], percent);
+  EXPECT_TRUE(printed("   A fatal error has occurred while running this program."));
+  EXPECT_TRUE(vzbas1_variables::vzinternalerroroccurred);
+}
+
+TEST_F(TerminationTest, BadInputInRecoveryModeReturnsWithNothingPrinted) {
+  error_stop("ASK", "E-not a number", termination::inp_non_recov_err_id);
+  EXPECT_EQ(out(), "");
+  bool stopping = true;
+  vzistp(stopping);
+  EXPECT_FALSE(stopping);  // later failures are still reported
+  EXPECT_EQ(exit_code_of([] { error_stop("NEXT", "E-real failure", termination::user_err_id); }), 1);
+}
+
+TEST_F(TerminationTest, ClosureOnlyContextHandsTheErrorBack) {
+  termination_types::activate_error_handling("kvdxen1clos");
+  error_stop("R", "E-no closure", termination::user_err_id);
+  EXPECT_EQ(out(),
+            " \n"
+            "  %% Since you have \"simulation = closure-only ;\" in your Command file,\n"
+            "    will ignore the above errors and continue to write\n"
+            "  out SLC and Solution files you can load into Dissectra..\n");
+  bool stopping = true;
+  vzistp(stopping);
+  EXPECT_FALSE(stopping);
+
+  termination_types::deactivate_error_handling("KVDXEN1CLOS");
+  EXPECT_EQ(exit_code_of([] { error_stop("R", "E-again", termination::user_err_id); }), 1);
+}
+
+TEST_F(TerminationTest, SingularMatrixContextReturnsOnlyForLhsMessages) {
+  termination_types::activate_error_handling("kvdxeqb1_sing");
+  error_stop("PZSOLV", "E-LHS structurally singular", termination::user_err_id);
+  EXPECT_EQ(out(),
+            " \n"
+            " (ERROR RETURN FROM ROUTINE:KVSIM)\n"
+            " (E-LHS structurally singular)\n");
+  clear_output();
+  EXPECT_EQ(exit_code_of([] { error_stop("PZSOLV", "E-out of memory", termination::user_err_id); }),
+            1);
+  EXPECT_TRUE(printed(" (ERROR RETURN FROM ROUTINE:PZSOLV)"));
+}
+
+TEST_F(TerminationTest, ContextKeysMatchExactlyInErrorStop) {
+  termination_types::activate_error_handling("KVDXEN1CLOS");
+  EXPECT_EQ(exit_code_of([] { error_stop("R", "E-x", termination::user_err_id); }), 1);
+}
+
+TEST_F(TerminationTest, ServantWritesTheMasterStopFileAndClosureOnlyStillReturns) {
+  mslave::isslave = true;
+  mslave::thisslavemasterstopfile = "master-stop";
+  termination_types::activate_error_handling("IsSlave");
+  termination_types::activate_error_handling("kvdxen1clos");
+  error_stop("R", "E-in servant", termination::user_err_id);
+  EXPECT_EQ(read_file(dir() / "master-stop"), "E-in servant\n");
+  EXPECT_FALSE(printed(" (ERROR RETURN FROM ROUTINE:R)"));
+}
+
+TEST_F(TerminationTest, FatalStopKeepsOrDeletesRegisteredFiles) {
+  open_log();
+  termination_types::add_file_handle(70, "created", "delete", "run.log");  // the LOG is kept anyway
+  ASSERT_TRUE(open_unit(60, "keep.txt"));
+  ASSERT_TRUE(open_unit(61, "delete.txt"));
+  ASSERT_TRUE(open_unit(62, "other.txt"));
+  termination_types::add_file_handle(60, "created", "keep", "keep.txt");
+  termination_types::add_file_handle(61, "created", "delete", "delete.txt");
+  // The fate is cut to 10 characters and is then no longer "delete": the file is left alone.
+  termination_types::add_file_handle(62, "created", "deleteabcdefg", "other.txt");
+  EXPECT_EQ(exit_code_of([] { error_stop("R", "E-oops", termination::user_err_id); }), 1);
+
+  EXPECT_TRUE(fs::exists(dir() / "keep.txt"));
+  EXPECT_FALSE(fs::exists(dir() / "delete.txt"));
+  EXPECT_TRUE(fs::exists(dir() / "other.txt"));
+  EXPECT_FALSE(vz::io::is_open(62));  // closed, kept, at the very end
+  const auto log = lines_of(read_file(dir() / "run.log"));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_NE(std::find(log.begin(), log.end(), " (E-oops)"), log.end());
+  EXPECT_EQ(log.back().rfind(" This run ended ", 0), 0u);
+  EXPECT_EQ(log[log.size() - 2], "");
+}
+
+struct summary_case {
+  std::string name;
+  std::function<void()> setup;
+  std::string errmes;
+  int exit;
+  std::vector<std::string> expected;  // the lines after the completion line
+};
+
+TEST_F(TerminationTest, WarningSummaryLines) {
+  const std::vector<summary_case> cases = {
+      {"no warnings", [] { termination::vzwrn("st", 0); }, "", 0,
+       {"  (The program has completed without warnings.)", "  "}},
+      {"one category",
+       [] {
+         termination::vzwrn("st", 0);
+         termination::vzwrn("in", 1, "input");
+       },
+       "", 0,
+       {"  (There was 1 input warning.)",
+        "  (If you have a LOG file, search for '%%W' to see them.)"}},
+      {"case-blind categories and the last warning",
+       [] {
+         termination::vzwrn("in", 1, "Accuracy");
+         termination::vzwrn("in", 2, "accuracy");
+       },
+       "W-Step too large", 0,
+       {"  (There were 3 Accuracy warnings.)",
+        "  (If you have a LOG file, search for '%%W' to see them.)", "  (The last was:",
+        "   'Step too large')"}},
+      {"set replaces", [] {
+         termination::vzwrn("in", 4);
+         termination::vzwrn("st", 2);
+       },
+       "E-failed", 1,
+       {"  (There were 2 general warnings.)",
+        "  (If you have a LOG file, search for '%%W' to see them.)"}},
+      {"no counter", [] {}, "", 0, {}},
+  };
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    clear_output();
+    c.setup();
+    EXPECT_EQ(stop_with(c.errmes), c.exit) << c.name;
+    const std::string done = c.exit == 0 ? "  (The program has completed without error.)"
+                                         : "  (The program terminated with an error.)";
+    auto after = lines_from(done);
+    ASSERT_FALSE(after.empty()) << c.name;
+    after.erase(after.begin());
+    EXPECT_EQ(after, c.expected) << c.name;
+  }
+}
+
+TEST_F(TerminationTest, SeveralCategoriesGiveOneLineEach) {
+  termination::vzwrn("st", 0);
+  termination::vzwrn("in", 2, "accuracy");
+  termination::vzwrn("in", 1, "input");
+  EXPECT_EQ(stop_with(""), 0);
+  EXPECT_TRUE(printed("  (There were 2 accuracy warnings.)"));
+  EXPECT_TRUE(printed("  (There was 1 input warning.)"));
+  EXPECT_FALSE(printed("  (There were 0 general warnings.)"));
+  EXPECT_EQ(lines().back(), "  (If you have a LOG file, search for '%%W' to see them.)");
+}
+
+TEST_F(TerminationTest, ManyArithmeticProblemsAreSummarisedAsAWarning) {
+  termination::vzwrn("st", 0);
+  vzbas1_variables::numberarithmeticproblemsfound = 25;
+  EXPECT_EQ(stop_with(""), 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         " ",
+                         "  %%WARNING. There have been 25 arithmetic problems.",
+                         "  Search for \"arithmetic problem\" in your LOG file",
+                         "   to see the first 20 of these.",
+                         " ",
+                         "  (The program has completed without error.)",
+                         "  (There was 1 general warning.)",
+                         "  (If you have a LOG file, search for '%%W' to see them.)",
+                         "  (The last was:",
+                         "   'Have been arithmetic problems')",
+                     }));
+}
+
+TEST_F(TerminationTest, FewArithmeticProblemsPointToTheLog) {
+  vzbas1_variables::numberarithmeticproblemsfound = 3;
+  EXPECT_EQ(stop_with("E-failed"), 1);
+  EXPECT_TRUE(printed("  Search for \"arithmetic problem\" in your LOG file to see them."));
+}
+
+TEST_F(TerminationTest, RaisedFloatingPointFlagIsReported) {
+  volatile double zero = 0.0;
+  volatile double r = 1.0 / zero;
+  (void)r;
+  EXPECT_EQ(stop_with(""), 0);
+  EXPECT_TRUE(printed(" %%WARNING. Have encountered the arithmetic problem:"));
+  EXPECT_TRUE(printed(" division by zero"));
+
+  vz::state::reset_all();
+  clear_output();
+  vzbas1_variables::arithmeticproblemfatal = true;
+  r = 1.0 / zero;
+  EXPECT_EQ(stop_with(""), 1);
+  EXPECT_TRUE(printed(" %% Have encountered the arithmetic problem:"));
+}
+
+TEST_F(TerminationTest, UnknownWarningActionIsAnInternalStop) {
+  EXPECT_EQ(exit_code_of([] { termination::vzwrn("xx", 1); }), 4);
+  EXPECT_EQ(out(), " Unknown argumnet in VZWRN for action: xx\n");
+}
+
+TEST_F(TerminationTest, InternalErrorBannerMakesTheExitCodeFour) {
+  vz::errmes_t e;
+  vzpger(0, e);
+  EXPECT_EQ(stop_with(""), 4);
+}
+
+TEST_F(TerminationTest, ReportFileRecordsTheOutcome) {
+  ASSERT_TRUE(open_unit(80, "run.rpt"));
+  vz::errmes_t e;
+  vzsrpt(true, 80, e);
+  vzbas1_variables::currentdirectoryknown = true;
+  vzbas1_variables::currentdirectory = "/work/here";
+  EXPECT_EQ(stop_with("E-it failed"), 1);
+  EXPECT_EQ(read_file(dir() / "run.rpt"),
+            "Full path name of EXE known = no\n"
+            "Current directory known = yes\n"
+            "CurrentDirectory = /work/here\n"
+            "Internal error = no\n"
+            "Status = error\n"
+            "Error = E-it failed\n");
+}
+
+TEST_F(TerminationTest, FilesToDeleteAtTheEndFollowTheOutcome) {
+  for (const bool failed : {false, true}) {
+    vz::state::reset_all();
+    clear_output();
+    ASSERT_TRUE(open_unit(81, "dro.txt"));
+    ASSERT_TRUE(open_unit(82, "dre.txt"));
+    vz::errmes_t e;
+    bool on = true;
+    std::int32_t u = 81;
+    vz::ftext<512> name("dro.txt");
+    vzdfro("so", on, u, name, e);
+    u = 82;
+    name = "dre.txt";
+    vzdfro("se", on, u, name, e);
+    EXPECT_EQ(stop_with(failed ? "E-x" : ""), failed ? 1 : 0);
+    EXPECT_EQ(fs::exists(dir() / "dro.txt"), failed);
+    EXPECT_EQ(fs::exists(dir() / "dre.txt"), !failed);
+    EXPECT_TRUE(printed(failed ? " (Ran with error so deleting specified file)"
+                               : " (Ran ok so deleting specified file)"));
+    EXPECT_TRUE(printed(failed ? " (Specified file is dre.txt" : " (Specified file is dro.txt"));
+  }
+}
+
+TEST_F(TerminationTest, LogOnlyRunShowsTheClosingSummaryOnTheTerminal) {
+  ASSERT_TRUE(open_unit(70, "run.log"));
+  vz::errmes_t e;
+  vzslog(true, 70, 'l', e);
+  vz_output::vz_to_out_1('t', 0, "only in the log");
+  EXPECT_EQ(stop_with(""), 0);
+  EXPECT_FALSE(printed(" only in the log"));
+  EXPECT_TRUE(printed("  (The program has completed without error.)"));
+  const std::string log = read_file(dir() / "run.log");
+  EXPECT_NE(log.find(" only in the log\n"), std::string::npos);
+  EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
+}
+
+TEST_F(TerminationTest, RegisteredFilesList) {
+  using namespace termination_types;
+  add_file_handle(60, "created", "keep", "a");
+  add_file_handle(60, "created", "keep", "a");
+  delete_file_handle(60);
+  ASSERT_EQ(file_list.size(), 1u);
+  EXPECT_EQ(file_list.front().unit_nr, 60);
+
+  delete_file_handle(60);
+  EXPECT_TRUE(file_list.empty());
+  delete_file_handle(60);  // not registered: silent
+  add_file_handle(61, "", "keep", "b");
+  ASSERT_EQ(file_list.size(), 1u);
+
+  set_file_handle(61, "AXS split", "delete");
+  EXPECT_EQ(file_list.front().faction, "delete");
+  EXPECT_EQ(file_list.front().file_description, "AXS split");
+  set_file_handle(99, "x", "delete");
+  EXPECT_EQ(out(), " Unit Number           99 with description x not in list\n");
+}
+
+TEST_F(TerminationTest, ErrorContextList) {
+  using namespace termination_types;
+  EXPECT_EQ(extra_output_size(), -1);
+  activate_error_handling("IsSlave");
+  activate_error_handling("kvdxen1clos");
+  deactivate_error_handling("nothing");
+  EXPECT_EQ(extra_output_size(), 2);
+  deactivate_error_handling("KVDXEN1CLOS");
+  EXPECT_EQ(extra_output, std::vector<std::string>{"IsSlave"});
+}
+
+}  // namespace
