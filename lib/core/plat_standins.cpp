@@ -4,13 +4,6 @@
 
 #include "core/vz_output.hpp"
 
-void vzistp(bool& isstop) { isstop = false; }
-
-void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t&) {
-  isrpt = false;
-  rptun = 0;
-}
-
 void peret(std::string_view subnam) {
   vz_output::vz_to_out_1('t', 0, " (ERROR RETURN FROM ROUTINE: " + std::string(subnam) + ")");
 }

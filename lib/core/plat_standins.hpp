@@ -9,15 +9,9 @@
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 
-namespace vzrun {
-// The run-control switch text (positions 1..128).
-inline vz::ftext<128> vzrcon = vz::ftext<128>(std::string(128, '?'));
-}  // namespace vzrun
+// The run-control flags are real now.
+#include "core/vzrun.hpp"
 
-// Whether the run is stopping.
-void vzistp(bool& isstop);
-// Whether a report file is written, and its unit.
-void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes);
 // The error-return line a routine leaves when it hands an error back.
 void peret(std::string_view subnam);
 // Decodes a check code into the error message of the internal tests.

@@ -7,7 +7,6 @@
 #include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
 #include "core/m_ieee.hpp"
-#include "core/os_seam.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 
@@ -39,17 +38,6 @@ void vzaprb(bool reset, bool& isprob, vz::ftext<128>& prbdsc, vz::errmes_t&) {
     d += names[i];
   }
   prbdsc = d;
-}
-
-void vzrelaps(std::string_view, std::string_view, std::string_view, std::string_view,
-              std::int32_t, std::int32_t, std::int32_t, vz::errmes_t&) {}
-
-void vztdc(vz::ftext<40>& tmdate, vz::errmes_t&) {
-  const vz::os::date_time t = vz::os::now();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "at %02d:%02d:%02d on %02d-%02d-%04d", t.hour, t.minute, t.second,
-                t.day, t.month, t.year);
-  tmdate = buf;
 }
 
 void vztios(std::int32_t) {}

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/clocks.hpp"
+#include "core/dicts.hpp"
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
@@ -23,37 +25,8 @@
 namespace termination {
 namespace {
 
-// Warnings counted per category. Categories compare without regard to letter case.
-// (Kept in first-counted order until the hash dictionary of the library takes its place.)
-struct warning_counter {
-  bool exists = false;
-  std::vector<std::pair<std::string, std::int32_t>> items;
-
-  static bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::toupper(static_cast<unsigned char>(x)) ==
-                    std::toupper(static_cast<unsigned char>(y));
-           });
-  }
-  std::int32_t* find(std::string_view key) {
-    for (auto& [k, v] : items)
-      if (same(k, key)) return &v;
-    return nullptr;
-  }
-  void set(std::string_view key, std::int32_t v) {
-    if (std::int32_t* p = find(key)) {
-      *p = v;
-    } else {
-      items.emplace_back(std::string(key), v);
-    }
-  }
-  void destroy() {
-    exists = false;
-    items.clear();
-  }
-};
-
-warning_counter warning_count;
+// Warnings counted per category ("WARNINGS"); created by the first vzwrn.
+vz_dict_str_int::dict_str_int warning_count;
 
 // Guards against endless re-entry: a failure while the run end itself runs ends the process
 // at once; the Master Stop file is not written again from inside its own writer.
@@ -283,9 +256,10 @@ void writeslavefinishedfile(std::string& errmes) {
   out(is_error ? " (The program terminated with an error.)"
                : " (The program has completed without error.)");
 
-  if (warning_count.exists && !warning_count.items.empty()) {
-    const auto& items = warning_count.items;
-    if (items.size() == 1 && items[0].second == 0) {
+  if (warning_count.created && vz_dict_str_int::dict_str_int_size(warning_count) > 0) {
+    std::vector<vz_dict_str_int::str_int_key_val> items;
+    vz_dict_str_int::dict_str_int_items(warning_count, items);
+    if (items.size() == 1 && items[0].val == 0) {
       out(" (The program has completed without warnings.)\\\\n");
     } else {
       for (const auto& [category, count] : items) {
@@ -310,7 +284,7 @@ void writeslavefinishedfile(std::string& errmes) {
       }
     }
   }
-  warning_count.destroy();
+  if (warning_count.created) vz_dict_str_int::dict_str_int_destroy(warning_count);
 
   // Temporary copies still open.
   for (std::int32_t unit : vz::unit_pool_standin::temp_copy_units())
@@ -455,26 +429,22 @@ void vzstop(vz::errmes_t& errmes) {
 }
 
 void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype) {
-  if (!warning_count.exists) {
-    warning_count.exists = true;
-    warning_count.items.reserve(20);
-  }
-  const std::string_view category = wtype;
+  if (!warning_count.created) warning_count = vz_dict_str_int::create_dict(20, "WARNINGS");
+  const m_str::str category(wtype);
   std::int32_t now = 0;
   if (vz::text_equal(action, "in")) {
-    const std::int32_t* p = warning_count.find(category);
-    now = (p ? *p : 0) + counter;
+    now = vz_dict_str_int::dict_str_int_get(warning_count, category, 0) + counter;
   } else if (vz::text_equal(action, "st")) {
     now = counter;
   } else {
     out("Unknown argumnet in VZWRN for action: " + std::string(action));
     vz::process_exit(vz::internal_error_exit_code);
   }
-  warning_count.set(category, now);
+  vz_dict_str_int::dict_str_int_set(warning_count, category, now);
 }
 
 void reset() {
-  warning_count.destroy();
+  if (warning_count.created) vz_dict_str_int::dict_str_int_destroy(warning_count);
   in_run_end = false;
   in_master_stop_write = false;
   error_stop_depth = 0;

@@ -8,6 +8,7 @@
 #include "core/clocks.hpp"
 #include "core/ftext.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -42,6 +43,7 @@ TEST_F(Clocks, ShortTimeAndDateFieldStops) {
   EXPECT_EQ(exit_code_of([&] { vztdc(field, e); }), 4);
   EXPECT_EQ(e.trimmed(), "E-LEN(TMDATE) problem");
   EXPECT_EQ(field.trimmed(), "at 12:00:00 on 16-DEC-2026");  // stored as far as it fits
+  vzsstp(false);  // the run did not really stop
   vz::ftext<20> tiny;
   vz::errmes_t e2;
   EXPECT_EQ(exit_code_of([&] { vztdc(tiny, e2); }), 4);
@@ -172,7 +174,8 @@ TEST_F(Clocks, ElapsedTimeMessages) {
     vzrelaps2(" Total elapsed time is:", "", "", "", y, d, s, msg, len, e);
     EXPECT_EQ(msg.trimmed(), vz::trim_right(c.message));
     EXPECT_EQ(len, static_cast<std::int32_t>(std::string_view(c.message).size()));
-    EXPECT_EQ(out(), std::string("  Total elapsed time is: ") + c.message + "\n");
+    // Trailing blanks of a message are not written.
+    EXPECT_EQ(out(), "  Total elapsed time is: " + std::string(vz::trim_right(c.message)) + "\n");
     EXPECT_TRUE(e.blank());
   }
 }
@@ -186,7 +189,7 @@ TEST_F(Clocks, ElapsedTimeLines) {
   // Earlier lines one per call; a long last line puts the message on a line of its own.
   const std::string long_line(70, 'x');
   vzrelaps(" first", "", long_line, "", y, d, s, e);
-  EXPECT_EQ(out(), "  first\n  \n " + long_line + "\n   25 seconds.\n");
+  EXPECT_EQ(out(), "  first\n \n " + long_line + "\n   25 seconds.\n");
   clear_output();
   const std::string fits(66, 'y');
   vzrelaps(fits, "", "", "", y, d, s, e);

@@ -32,11 +32,11 @@ TEST_F(Consistency, FailuresStopWithTheDecodedCode) {
   };
   const std::vector<row> rows = {
       {"tsteqi", [](vz::errmes_t& e) { tsteqi(5, 6, "E 1 110", e); },
-       "Two unequal integers should have been equal.\\\\n  Their values are 5 and 6."},
+       "Two unequal integers should have been equal.\n   Their values are 5 and 6."},
       {"tstlei", [](vz::errmes_t& e) { tstlei(4, 3, "E 1 110", e); },
-       "One integer with value 4\\\\b  should not have been greater than 3."},
+       "One integer with value 4  should not have been greater than 3."},
       {"tsteqc", [](vz::errmes_t& e) { tsteqc("abc", "abd", "E 1 110", e); },
-       "Their values are \\\\b'abc' and \\\\b'abd'."},
+       "Their values are 'abc' and 'abd'."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -54,7 +54,7 @@ TEST_F(Consistency, UnequalLengthsWarnButCompareWithoutBlanks) {
   vz::errmes_t e;
   tsteqc(a, b, "E 1 110", e);
   EXPECT_EQ(e.trimmed(), "W-Warning in TSTEQC");
-  EXPECT_NE(out().find("%%WARNING in subroutine 'TSTEQC'\\\\n  Unequal lengths 3 and 4."),
+  EXPECT_NE(out().find("%%WARNING in subroutine 'TSTEQC'\n   Unequal lengths 3 and 4."),
             std::string::npos);
 }
 
@@ -67,7 +67,7 @@ TEST_F(Consistency, MalformedCheckCodes) {
   vz::errmes_t e;
   tstlei(9, 1, "X 1 1", e);  // not compared
   EXPECT_EQ(e.at(1), 'E');
-  EXPECT_NE(out().find("%%WARNING in subroutine 'TSTLEI'\\\\n  ERRVAL is \\\\b'X 1 1'."),
+  EXPECT_NE(out().find("%%WARNING in subroutine 'TSTLEI'\n   ERRVAL is 'X 1 1'."),
             std::string::npos);
 
   vz::errmes_t e2;

@@ -256,7 +256,7 @@ TEST_F(Constants, MemoryReport) {
   vz::errmes_t e;
   vzhmem("at the start", mb, e);
   EXPECT_EQ(mb, 8192.0f);
-  EXPECT_EQ(out(), " \\\\n (Are approx   8192.0 Mb of allocatable memory available\\\\n at the "
+  EXPECT_EQ(out(), " \n  (Are approx   8192.0 Mb of allocatable memory available\n  at the "
                    "start.)\n");
   // Four blocks per trial: 1 MB doubled 12 times, then the largest trial; no bisection.
   EXPECT_EQ(trials, 4 * 14);

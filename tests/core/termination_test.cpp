@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/clocks.hpp"
+#include "core/dicts.hpp"
 #include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
 #include "core/program_messages.hpp"
@@ -23,6 +25,17 @@ using termination::error_stop;
 
 class TerminationTest : public vz::test::VzTest {
  protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    start_the_clock();
+  }
+  // The run starts now (as at program start-up), so the elapsed time at its end is 0.
+  static void start_the_clock() {
+    vz::errmes_t e;
+    vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno,
+             vzbas1_variables::runstartsecondsno, e);
+    vzbas1_variables::arithmeticproblemfatal = false;
+  }
   static bool open_unit(std::int32_t unit, std::string_view name) {
     vz::io::open_spec spec;
     spec.file = name;
@@ -66,7 +79,8 @@ TEST_F(TerminationTest, FatalErrorShowsTheTwoLineFormAndEndsTheRun) {
             " (ERROR RETURN FROM ROUTINE:NAME)\n"
             " (E-oops)\n"
             " \n"
-            "  (The program terminated with an error.)\n");
+            "  (The program terminated with an error.)\n"
+            "  Total elapsed time is: less than one second.\n");
   bool stopping = false;
   vzistp(stopping);
   EXPECT_TRUE(stopping);
@@ -227,6 +241,7 @@ TEST_F(TerminationTest, WarningSummaryLines) {
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
+    start_the_clock();
     clear_output();
     c.setup();
     EXPECT_EQ(stop_with(c.errmes), c.exit) << c.name;
@@ -235,6 +250,10 @@ TEST_F(TerminationTest, WarningSummaryLines) {
     auto after = lines_from(done);
     ASSERT_FALSE(after.empty()) << c.name;
     after.erase(after.begin());
+    // The elapsed time follows the summary.
+    ASSERT_FALSE(after.empty()) << c.name;
+    EXPECT_EQ(after.back().rfind("  Total elapsed time is:", 0), 0u) << c.name;
+    after.pop_back();
     EXPECT_EQ(after, c.expected) << c.name;
   }
 }
@@ -244,10 +263,24 @@ TEST_F(TerminationTest, SeveralCategoriesGiveOneLineEach) {
   termination::vzwrn("in", 2, "accuracy");
   termination::vzwrn("in", 1, "input");
   EXPECT_EQ(stop_with(""), 0);
-  EXPECT_TRUE(printed("  (There were 2 accuracy warnings.)"));
-  EXPECT_TRUE(printed("  (There was 1 input warning.)"));
-  EXPECT_FALSE(printed("  (There were 0 general warnings.)"));
-  EXPECT_EQ(lines().back(), "  (If you have a LOG file, search for '%%W' to see them.)");
+  // One line each, in the item order of the warnings dictionary; no line for a count of 0.
+  auto reference = vz_dict_str_int::create_dict(20, "WARNINGS");
+  vz_dict_str_int::dict_str_int_set(reference, "general", 0);
+  vz_dict_str_int::dict_str_int_set(reference, "accuracy", 2);
+  vz_dict_str_int::dict_str_int_set(reference, "input", 1);
+  std::vector<vz_dict_str_int::str_int_key_val> items;
+  vz_dict_str_int::dict_str_int_items(reference, items);
+  std::vector<std::string> expected;
+  for (const auto& it : items) {
+    if (it.key.view() == "accuracy") expected.push_back("  (There were 2 accuracy warnings.)");
+    if (it.key.view() == "input") expected.push_back("  (There was 1 input warning.)");
+  }
+  const auto after = lines_from("  (The program has completed without error.)");
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.begin() + 3), expected);
+  const auto all = lines();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[all.size() - 2], "  (If you have a LOG file, search for '%%W' to see them.)");
 }
 
 TEST_F(TerminationTest, ManyArithmeticProblemsAreSummarisedAsAWarning) {
@@ -265,6 +298,7 @@ TEST_F(TerminationTest, ManyArithmeticProblemsAreSummarisedAsAWarning) {
                          "  (If you have a LOG file, search for '%%W' to see them.)",
                          "  (The last was:",
                          "   'Have been arithmetic problems')",
+                         "  Total elapsed time is: less than one second.",
                      }));
 }
 
@@ -283,6 +317,7 @@ TEST_F(TerminationTest, RaisedFloatingPointFlagIsReported) {
   EXPECT_TRUE(printed(" division by zero"));
 
   vz::state::reset_all();
+  start_the_clock();
   clear_output();
   vzbas1_variables::arithmeticproblemfatal = true;
   r = 1.0 / zero;
@@ -309,6 +344,7 @@ TEST_F(TerminationTest, ReportFileRecordsTheOutcome) {
   vzbas1_variables::currentdirectory = "/work/here";
   EXPECT_EQ(stop_with("E-it failed"), 1);
   EXPECT_EQ(read_file(dir() / "run.rpt"),
+            "TotalElapsedSeconds = 0\n"
             "Full path name of EXE known = no\n"
             "Current directory known = yes\n"
             "CurrentDirectory = /work/here\n"
@@ -320,6 +356,7 @@ TEST_F(TerminationTest, ReportFileRecordsTheOutcome) {
 TEST_F(TerminationTest, FilesToDeleteAtTheEndFollowTheOutcome) {
   for (const bool failed : {false, true}) {
     vz::state::reset_all();
+    start_the_clock();
     clear_output();
     ASSERT_TRUE(open_unit(81, "dro.txt"));
     ASSERT_TRUE(open_unit(82, "dre.txt"));

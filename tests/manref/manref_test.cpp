@@ -407,7 +407,8 @@ TEST_F(ManrefTest, SwitchedOffPrintsTheOldText) {
   vzmanref::manreftt("anything", "[See section 7.7.1 of VZD-3.]", errmes);
   const std::string l79(79, 'x');
   vzmanref::manreftt("anything", l79, errmes);
-  EXPECT_EQ(out(), "    \n   [See section 7.7.1 of VZD-3.]\n   " + l79 + "\n");
+  // Trailing blanks of a message never reach the output.
+  EXPECT_EQ(out(), " \n   [See section 7.7.1 of VZD-3.]\n   " + l79 + "\n");
   EXPECT_FALSE(vzmanref::vzrefinitialised);
   EXPECT_EQ(vzmanref::nmanref, 0);  // nothing loaded
   EXPECT_EQ(exit_code_of([&] { vzmanref::manreftt("anything", std::string(80, 'x'), errmes); }), 4);
