@@ -6,7 +6,6 @@
 
 #include "core/io_runtime.hpp"
 #include "core/io_standins.hpp"
-#include "core/m_ieee.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 
@@ -23,22 +22,6 @@ const bool registered = vz::state::register_reset(&reset);
 }  // namespace vz::run_end_standin
 
 void vzdphs(char, char&, char&, std::int32_t&, vz::errmes_t&) {}
-
-void vzaprb(bool reset, bool& isprob, vz::ftext<128>& prbdsc, vz::errmes_t&) {
-  m_ieee::testflag();
-  const auto f = m_ieee::flags;
-  isprob = f[0] || f[1] || f[2];
-  if (!isprob) return;
-  if (reset) m_ieee::reset_ieee();
-  std::string d;
-  const char* names[] = {"arithmetic overflow", "division by zero", "invalid operation"};
-  for (int i = 0; i < 3; ++i) {
-    if (!f[static_cast<std::size_t>(i)]) continue;
-    if (!d.empty()) d += ", ";
-    d += names[i];
-  }
-  prbdsc = d;
-}
 
 void vztios(std::int32_t) {}
 

@@ -1,5 +1,5 @@
 // STAND-INS for routines and module data of other subsystems that the run end and the fatal
-// error path call (duplicate-header policy, arithmetic-problem check, status texts,
+// error path call (duplicate-header policy, status texts,
 // servant files, extra-statement unit, opening by full name). Each owner replaces its part
 // (remove it here once the real one is on main).
 #pragma once
@@ -21,7 +21,6 @@ inline std::int32_t infun = 0;
 }  // namespace kxunits
 
 void vzdphs(char action, char& dupfat, char& dupocc, std::int32_t& dupun, vz::errmes_t& errmes);
-void vzaprb(bool reset, bool& isprob, vz::ftext<128>& prbdsc, vz::errmes_t& errmes);
 void vztios(std::int32_t ios);
 void kvcmsf(std::string_view stop_reason, std::string_view message);
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view status,

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/arith_checks.hpp"
 #include "core/clocks.hpp"
 #include "core/dicts.hpp"
 #include "core/internal_stop.hpp"

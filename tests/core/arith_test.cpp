@@ -97,9 +97,9 @@ TEST_F(Arith, WarningsFallSilentAfterTwenty) {
     EXPECT_EQ(v::numberarithmeticproblemsfound, i);
     if (i <= 20) {
       EXPECT_NE(out().find("%%WARNING. Have encountered the following arithmetic problem(s)"
-                           "\\\\n   arithmetic overflow"),
+                           "\n    arithmetic overflow"),
                 std::string::npos);
-      EXPECT_NE(out().find("This problem occurred \\\\b  before calculating formula"),
+      EXPECT_NE(out().find("This problem occurred   before calculating formula"),
                 std::string::npos);
     } else {
       EXPECT_EQ(out(), "");
@@ -135,7 +135,7 @@ TEST_F(Arith, FatalLeftToTheCaller) {
   vzapw2(" while combining solutions", "", false, found, e);
   EXPECT_TRUE(found);
   EXPECT_TRUE(e.blank());
-  EXPECT_NE(out().find("This problem occurred \\\\b  while combining solutions"),
+  EXPECT_NE(out().find("This problem occurred   while combining solutions"),
             std::string::npos);
 }
 
