@@ -1,6 +1,11 @@
 # Reference libraries, used only as black boxes to check results.
 find_library(LU_LAPACK_LIB NAMES lapack REQUIRED)
 find_library(LU_BTF_LIB NAMES btf REQUIRED)
+find_library(LU_UMFPACK_LIB NAMES umfpack REQUIRED)
+find_library(LU_AMD_LIB NAMES amd REQUIRED)
+find_library(LU_SSCONFIG_LIB NAMES suitesparseconfig REQUIRED)
 find_path(LU_SUITESPARSE_INCLUDE btf.h PATH_SUFFIXES suitesparse REQUIRED)
-target_include_directories(${suite} PRIVATE ${LU_SUITESPARSE_INCLUDE})
-target_link_libraries(${suite} PRIVATE ${LU_LAPACK_LIB} ${LU_BTF_LIB})
+target_include_directories(${suite} PRIVATE ${LU_SUITESPARSE_INCLUDE} ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(${suite} PRIVATE ${LU_LAPACK_LIB} ${LU_BTF_LIB} ${LU_UMFPACK_LIB}
+                      ${LU_AMD_LIB} ${LU_SSCONFIG_LIB})
+add_dependencies(${suite} lu_check)

@@ -1,0 +1,218 @@
+#include "lu/graphgenBP.hpp"
+
+#include <utility>
+
+namespace graphgenbp {
+
+namespace {
+
+// Matches u with its first free column; returns that column vertex or 0.
+std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+                             std::vector<std::int32_t>& mate) {
+  if (flag[static_cast<std::size_t>(u)] != 0) return 0;
+  flag[static_cast<std::size_t>(u)] = 1;
+  for (std::int64_t p = g.vtx_pointer[static_cast<std::size_t>(u)];
+       p < g.vtx_pointer[static_cast<std::size_t>(u) + 1]; ++p) {
+    const std::int32_t v = g.endv[static_cast<std::size_t>(p)];
+    if (flag[static_cast<std::size_t>(v)] == 0) {
+      flag[static_cast<std::size_t>(v)] = 1;
+      mate[static_cast<std::size_t>(u)] = v;
+      mate[static_cast<std::size_t>(v)] = u;
+      return v;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+               std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree) {
+  // Explicit stack of (column vertex, next position in its list): the same order as the
+  // recursive form, without its depth limit.
+  std::vector<std::pair<std::int32_t, std::int64_t>> stack;
+  const std::int32_t v0 = take_first_free(u, g, flag, mate);
+  if (v0 == 0) return;
+  stack.emplace_back(v0, g.vtx_pointer[static_cast<std::size_t>(v0)]);
+  while (!stack.empty()) {
+    auto& top = stack.back();
+    if (top.second == g.vtx_pointer[static_cast<std::size_t>(top.first) + 1]) {
+      stack.pop_back();
+      continue;
+    }
+    const std::int32_t w = g.endv[static_cast<std::size_t>(top.second++)];
+    if (--degree[static_cast<std::size_t>(w)] == 1) {
+      const std::int32_t v = take_first_free(w, g, flag, mate);
+      if (v != 0) stack.emplace_back(v, g.vtx_pointer[static_cast<std::size_t>(v)]);
+    }
+  }
+}
+
+void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
+                     std::vector<std::int32_t>& flag) {
+  const std::int32_t nr = g.nrows;
+  flag.assign(static_cast<std::size_t>(g.n) + 1, 0);
+  mate.assign(static_cast<std::size_t>(g.n) + 1, 0);
+  std::vector<std::int32_t> degree(static_cast<std::size_t>(nr) + 1, 0);
+  std::vector<std::int32_t> degree1vtx;
+  for (std::int32_t u = 1; u <= nr; ++u) {
+    degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(
+        g.vtx_pointer[static_cast<std::size_t>(u) + 1] - g.vtx_pointer[static_cast<std::size_t>(u)]);
+    if (degree[static_cast<std::size_t>(u)] == 1) degree1vtx.push_back(u);
+  }
+  for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, degree);
+  for (std::int32_t u = 1; u <= nr; ++u)
+    if (flag[static_cast<std::size_t>(u)] == 0 && degree[static_cast<std::size_t>(u)] > 0)
+      findmates(u, g, flag, mate, degree);
+}
+
+void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
+                  std::vector<std::int32_t>& mate, std::int32_t& matched_rows) {
+  const std::int32_t nr = g.nrows;
+  const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
+  const float alpha = 5.0f, alpha1 = 5.0f;
+  const std::int64_t* ptr = g.vtx_pointer.data();
+  const std::int32_t* endv = g.endv.data();
+  std::vector<std::int32_t> flag(nv, 0), parent(nv, 0), root(nv, 0), leaf(nv, 0);
+  std::vector<std::int32_t> qf(static_cast<std::size_t>(nr) + 1), qfnext(static_cast<std::size_t>(nr) + 1);
+  std::vector<std::int32_t> unmatchedu, nextunmatchedu;
+  unmatchedu.reserve(static_cast<std::size_t>(nr));
+  nextunmatchedu.reserve(static_cast<std::size_t>(nr));
+  mate = matei;
+  for (std::int32_t u = 1; u <= nr; ++u) {
+    if (matei[static_cast<std::size_t>(u)] == 0 && ptr[u + 1] > ptr[u]) {
+      unmatchedu.push_back(u);
+      root[static_cast<std::size_t>(u)] = u;
+    }
+  }
+  std::int32_t qfsize = 0;
+  for (std::int32_t u : unmatchedu) qf[static_cast<std::size_t>(qfsize++)] = u;
+  std::int32_t qrsize = nr;
+
+  auto searching = [&](std::int32_t u) {
+    const std::int32_t r = root[static_cast<std::size_t>(u)];
+    return r != 0 && leaf[static_cast<std::size_t>(r)] == 0;
+  };
+
+  for (;;) {
+    // Breadth-first layers from all free rows at once.
+    while (qfsize > 0) {
+      std::int32_t qfnextsize = 0;
+      if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
+        for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
+          if (flag[static_cast<std::size_t>(v)] != 0) continue;
+          for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p) {
+            const std::int32_t u = endv[p];
+            if (!searching(u)) continue;
+            const std::int32_t r = root[static_cast<std::size_t>(u)];
+            root[static_cast<std::size_t>(v)] = r;
+            parent[static_cast<std::size_t>(v)] = u;
+            flag[static_cast<std::size_t>(v)] = 1;
+            const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+            if (mv == 0) {
+              leaf[static_cast<std::size_t>(r)] = v;
+            } else {
+              root[static_cast<std::size_t>(mv)] = r;
+              qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
+            }
+            break;
+          }
+        }
+      } else {
+        for (std::int32_t q = 0; q < qfsize; ++q) {
+          const std::int32_t u = qf[static_cast<std::size_t>(q)];
+          const std::int32_t r = root[static_cast<std::size_t>(u)];
+          if (leaf[static_cast<std::size_t>(r)] != 0) continue;
+          for (std::int64_t p = ptr[u]; p < ptr[u + 1]; ++p) {
+            const std::int32_t v = endv[p];
+            if (flag[static_cast<std::size_t>(v)] != 0) continue;
+            flag[static_cast<std::size_t>(v)] = 1;
+            root[static_cast<std::size_t>(v)] = r;
+            parent[static_cast<std::size_t>(v)] = u;
+            const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+            if (mv == 0) {
+              leaf[static_cast<std::size_t>(r)] = v;
+              break;
+            }
+            root[static_cast<std::size_t>(mv)] = r;
+            qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
+          }
+        }
+      }
+      qrsize -= qfnextsize;
+      std::swap(qf, qfnext);
+      qfsize = qfnextsize;
+    }
+    // Augment along the paths found.
+    nextunmatchedu.clear();
+    for (std::int32_t u : unmatchedu) {
+      if (leaf[static_cast<std::size_t>(u)] == 0) {
+        nextunmatchedu.push_back(u);
+        continue;
+      }
+      std::int32_t v = leaf[static_cast<std::size_t>(u)];
+      while (v != 0) {
+        const std::int32_t p = parent[static_cast<std::size_t>(v)];
+        const std::int32_t w = mate[static_cast<std::size_t>(p)];
+        mate[static_cast<std::size_t>(v)] = p;
+        mate[static_cast<std::size_t>(p)] = v;
+        v = w;
+      }
+    }
+    const std::size_t naug = unmatchedu.size() - nextunmatchedu.size();
+    // Next frontier: rebuild the forest or graft the augmented trees onto the others.
+    std::int32_t active = 0, renewable = 0;
+    for (std::int32_t u = 1; u <= nr; u += 100)
+      if (searching(u)) ++active;
+    for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
+      const std::int32_t r = root[static_cast<std::size_t>(v)];
+      if (r != 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
+    }
+    if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
+      for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
+        if (root[static_cast<std::size_t>(v)] != 0) {
+          flag[static_cast<std::size_t>(v)] = 0;
+          root[static_cast<std::size_t>(v)] = 0;
+        }
+      }
+      for (std::int32_t u = 1; u <= nr; ++u)
+        if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
+      qfsize = 0;
+      for (std::int32_t u : nextunmatchedu) {
+        root[static_cast<std::size_t>(u)] = u;
+        qf[static_cast<std::size_t>(qfsize++)] = u;
+      }
+      qrsize = nr;
+    } else {
+      qfsize = 0;
+      for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
+        const std::int32_t r = root[static_cast<std::size_t>(v)];
+        if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
+        flag[static_cast<std::size_t>(v)] = 0;
+        root[static_cast<std::size_t>(v)] = 0;
+        for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p) {
+          const std::int32_t u = endv[p];
+          if (!searching(u)) continue;
+          const std::int32_t ru = root[static_cast<std::size_t>(u)];
+          root[static_cast<std::size_t>(v)] = ru;
+          parent[static_cast<std::size_t>(v)] = u;
+          flag[static_cast<std::size_t>(v)] = 1;
+          const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+          if (mv != 0) {
+            root[static_cast<std::size_t>(mv)] = ru;
+            qf[static_cast<std::size_t>(qfsize++)] = mv;
+          }
+          break;
+        }
+      }
+      qrsize = nr - qfsize;
+    }
+    if (naug == 0) break;
+    std::swap(unmatchedu, nextunmatchedu);
+  }
+  matched_rows = 0;
+  for (std::int32_t u = 1; u <= nr; ++u)
+    if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
+}
+
+}  // namespace graphgenbp

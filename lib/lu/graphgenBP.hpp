@@ -1,0 +1,29 @@
+// Bipartite graph of a sparse pattern (rows 1..N, columns N+1..2N, both directions stored) and
+// the maximum matching on it: a Karp-Sipser initial matching, then multi-source breadth-first
+// search with tree grafting.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace graphgenbp {
+
+struct graph {
+  std::int32_t n = 0;      // vertices, 2N
+  std::int32_t nrows = 0;  // row vertices, N
+  std::int64_t m = 0;      // directed edges
+  std::vector<std::int64_t> vtx_pointer;  // 1-based: vtx_pointer[v] .. vtx_pointer[v+1]-1
+  std::vector<std::int32_t> endv;         // 1-based
+};
+
+// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices.
+void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
+                     std::vector<std::int32_t>& flag);
+// Matches row u if possible and propagates the degree changes depth first.
+void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+               std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree);
+// Extends matei to a maximum matching mate; matched_rows = rows matched.
+void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
+                  std::vector<std::int32_t>& mate, std::int32_t& matched_rows);
+
+}  // namespace graphgenbp

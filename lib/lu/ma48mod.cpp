@@ -1,0 +1,527 @@
+#include "lu/ma48mod.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "lu/block_triangular.hpp"
+#include "lu/lu_views.hpp"
+#include "lu/ma48_controls.hpp"
+#include "lu/ma50flo.hpp"
+#include "lu/mc21_methods.hpp"
+#include "simulation/cplog9.hpp"
+
+namespace ma48mod {
+
+namespace {
+
+using i32 = std::int32_t;
+using ivec = std::vector<i32>;
+
+void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
+
+// 1-based vector of n entries (element 0 unused).
+ivec work(i32 n) { return ivec(static_cast<std::size_t>(n) + 1, 0); }
+
+// Structurally singular result: unmatched columns and rows, each in increasing order.
+void report_unmatched(i32 m, i32 n, const ivec& loc_col_perm, vz::ref1<i32> keep,
+                      vz::ref1<i32> info) {
+  std::vector<std::uint8_t> marked(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 i = 1; i <= n; ++i)
+    if (loc_col_perm[static_cast<std::size_t>(i)] != 0)
+      marked[static_cast<std::size_t>(loc_col_perm[static_cast<std::size_t>(i)])] = 1;
+  i32 k = 0;
+  for (i32 j = 1; j <= n; ++j)
+    if (!marked[static_cast<std::size_t>(j)]) keep(m + (++k)) = j;
+  k = 0;
+  for (i32 i = 1; i <= n; ++i)
+    if (loc_col_perm[static_cast<std::size_t>(i)] == 0) keep(++k) = i;
+  info(1) = -4;
+}
+
+bool is_permutation(const vz::farray<i32>& p, i32 n) {
+  if (!p.allocated() || p.size() != n) return false;
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 i = 1; i <= n; ++i) {
+    const i32 c = p(i);
+    if (c < 1 || c > n || seen[static_cast<std::size_t>(c)]) return false;
+    seen[static_cast<std::size_t>(c)] = 1;
+  }
+  return true;
+}
+
+void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
+             vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
+             vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
+             vz::farray<i32>& lindepj) {
+  using m_ma50flo::attempt_reuse;
+  auto A = vz::one_based(av);
+  auto IRN = vz::one_based(irnv);
+  auto JCN = vz::one_based(jcnv);
+  auto KEEP = vz::one_based(keepv);
+  auto INFO = vz::one_based(infov);
+  const vz::ma48_keep_offsets off(m, n);
+
+  for (int k = 1; k <= 12; ++k) INFO(k) = 0;
+  INFO(3) = 2 * ne;
+  INFO(4) = ne;
+  INFO(10) = std::min(m, n);
+  rinfo = 0.0f;
+  vz::farray<float> cntl5({4});
+  vz::farray<i32> icntl5({7});
+  for (int k = 1; k <= 4; ++k) cntl5(k) = cntlv(k);
+  for (int k = 1; k <= 5; ++k) icntl5(k) = icntlv(k);
+  icntl5(6) = icntl5(7) = 0;
+  const float tol = std::max(cntlv(4), 0.0f);
+  const i32 minblk = icntlv(6);
+
+  // Column lists threaded through JCN, each from the column's last entry back to its first.
+  ivec headc = work(n);
+  for (i32 k = 1; k <= ne; ++k) {
+    const i32 i = IRN(k), j = JCN(k);
+    if (i >= 1 && i <= m && j >= 1 && j <= n) {
+      JCN(k) = headc[static_cast<std::size_t>(j)];
+      headc[static_cast<std::size_t>(j)] = k;
+    } else {
+      INFO(12) += 1;
+      JCN(k) = 0;
+    }
+  }
+  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
+  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+  i32 p = 1;
+  for (i32 j = 1; j <= n; ++j) {
+    iptra[static_cast<std::size_t>(j)] = p;
+    for (i32 k = headc[static_cast<std::size_t>(j)]; k != 0; k = JCN(k)) {
+      const i32 i = IRN(k);
+      if (lastc[static_cast<std::size_t>(i)] == j) {
+        INFO(11) += 1;
+      } else {
+        lastc[static_cast<std::size_t>(i)] = j;
+        IRN(ne + p) = i;
+        ++p;
+      }
+    }
+    lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
+  }
+  const i32 nza = p - 1;
+  auto pattern = vz::section(irnv, ne + 1, la - ne);
+
+  ivec loc_col_perm = work(n);
+  auto matching = [&](i32& ndiag) {
+    std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
+    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
+                                  vz::view_of(lenc.data() + 1, n),
+                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
+    for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
+  };
+
+  i32 ndiag = 0;
+  bool reused_diag = false;
+  if (attempt_reuse && is_permutation(diag_perm, n)) {
+    msg(" Reusing permutations for zero free diagonal");
+    for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
+    ndiag = n;
+    reused_diag = true;
+  } else {
+    matching(ndiag);
+  }
+  // With a reused matching the assembly may not fit; keep what a fresh analysis needs.
+  ivec saved_pattern, saved_lists;
+  if (reused_diag) {
+    saved_pattern.assign(pattern.data(), pattern.data() + nza);
+    saved_lists.assign(jcnv.data(), jcnv.data() + ne);
+  }
+
+  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m), iw_iq = work(n);
+  i32 nb = 0, nzd = 0, t = 0;
+  for (;;) {
+    INFO(10) = ndiag;
+    if (ndiag < n) {
+      report_unmatched(m, n, loc_col_perm, KEEP, INFO);
+      return;
+    }
+    // Matched order: position k pairs row k with its matched column.
+    for (i32 k = 1; k <= n; ++k) {
+      const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
+      iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
+      lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
+    }
+    // Block triangular form: the saved one while the pattern still fits it.
+    bool fresh = true;
+    if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
+        block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
+      ivec block_map = work(n);
+      i32 counter = n;
+      for (i32 b = nblock_save; b >= 1; --b) {
+        while (counter >= block_starts(b) && counter >= 1) {
+          block_map[static_cast<std::size_t>(strong_perm(counter))] = b;
+          --counter;
+        }
+      }
+      bool ok = true;
+      for (i32 j = 1; j <= n && ok; ++j) {
+        const i32 bj = block_map[static_cast<std::size_t>(j)];
+        const i32 p0 = iptrp[static_cast<std::size_t>(j)];
+        for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
+          if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
+            ok = false;
+            break;
+          }
+        }
+      }
+      if (ok) {
+        msg(" Reusing strong connect permutations");
+        nb = nblock_save;
+        for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
+        for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
+        fresh = false;
+      } else {
+        msg(" Failed reusing strong connect permutation: recomputing pivot structure");
+      }
+    }
+    if (fresh) {
+      mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
+            vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
+            vz::section(keepv, 2 * n + 1, 3 * n));
+      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+      block_starts.allocate({nb});
+      nblock_save = nb;
+      for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
+      for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
+      m_ma50flo::release_pivs();
+      m_ma50flo::pivs.allocate({nb});
+      // Fresh blocks have no saved pivots to offer.
+      attempt_reuse = false;
+    }
+
+    // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
+    for (i32 b = 1; b < nb; ++b)
+      ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
+    ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
+    if (ib_iw[1] == 1) ib_iw[1] = -1;
+    i32 k = 1;
+    for (i32 b = 2; b <= nb; ++b) {
+      const i32 sz = ib_iw[static_cast<std::size_t>(b)];
+      if (sz == 1) {
+        if (ib_iw[static_cast<std::size_t>(k)] > 0) {
+          ++k;
+          ib_iw[static_cast<std::size_t>(k)] = -1;
+        } else {
+          ib_iw[static_cast<std::size_t>(k)] -= 1;
+        }
+      } else {
+        ++k;
+        ib_iw[static_cast<std::size_t>(k)] = sz;
+      }
+    }
+    nb = k;
+    if (nb > 1) {
+      k = 1;
+      for (i32 b = 2; b <= nb; ++b) {
+        if (std::abs(ib_iw[static_cast<std::size_t>(k)]) < std::max(minblk, 1)) {
+          ib_iw[static_cast<std::size_t>(k)] =
+              std::abs(ib_iw[static_cast<std::size_t>(k)]) + std::abs(ib_iw[static_cast<std::size_t>(b)]);
+        } else {
+          ++k;
+          ib_iw[static_cast<std::size_t>(k)] = ib_iw[static_cast<std::size_t>(b)];
+        }
+      }
+      nb = k;
+    }
+    if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
+      termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
+                              termination::prog_err_id);
+      return;
+    }
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      KEEP(off.nblock + 3 * jb) = std::abs(ib_iw[static_cast<std::size_t>(jb)]);
+      KEEP(off.mblock + 3 * jb) = ib_iw[static_cast<std::size_t>(jb)];
+    }
+    KEEP(off.kblock + 3) = nb;
+
+    // Permutations of the block form: position k holds a row and its matched column.
+    for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
+    for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
+
+    // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
+    std::fill(lastc.begin(), lastc.end(), 0);
+    i32 d = 1;
+    t = ne;
+    bool overflow = false;
+    i32 j = 0;
+    for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      const bool tri = KEEP(off.mblock + 3 * jb) < 0;
+      const i32 j1 = j + 1, j2 = j + nc;
+      for (j = j1; j <= j2 && !overflow; ++j) {
+        KEEP(off.iptrd + j) = d;
+        KEEP(off.iptro + j) = t;
+        if (tri) {
+          if (d > t) {
+            overflow = true;
+            break;
+          }
+          lastc[static_cast<std::size_t>(j)] = j;
+          A(ne + d) = 0.0f;
+          IRN(ne + d) = j;
+          lastr[static_cast<std::size_t>(j)] = d;
+          ++d;
+        }
+        for (i32 e = headc[static_cast<std::size_t>(KEEP(m + j))]; e != 0;) {
+          const i32 next = JCN(e);
+          const i32 i = KEEP(IRN(e));
+          if (lastc[static_cast<std::size_t>(i)] == j) {
+            JCN(e) = lastr[static_cast<std::size_t>(i)];
+            A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
+          } else {
+            if (d > t) {
+              overflow = true;
+              break;
+            }
+            lastc[static_cast<std::size_t>(i)] = j;
+            if (i >= j1 && i <= j2) {
+              A(ne + d) = A(e);
+              IRN(ne + d) = i;
+              lastr[static_cast<std::size_t>(i)] = d;
+              JCN(e) = d;
+              ++d;
+            } else {
+              A(ne + t) = A(e);
+              IRN(ne + t) = i;
+              lastr[static_cast<std::size_t>(i)] = t;
+              JCN(e) = t;
+              --t;
+            }
+          }
+          e = next;
+        }
+      }
+      j = j2;
+    }
+    if (!overflow) {
+      KEEP(off.iptrd + n + 1) = d;
+      KEEP(off.iptro + n + 1) = t;
+      nzd = d - 1;
+      break;
+    }
+    // The reused matching left too many zero diagonals: analyse again with a fresh one.
+    if (!reused_diag) {
+      termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
+                              termination::prog_err_id);
+      return;
+    }
+    std::copy(saved_pattern.begin(), saved_pattern.end(), pattern.data());
+    std::copy(saved_lists.begin(), saved_lists.end(), jcnv.data());
+    reused_diag = false;
+    attempt_reuse = false;
+    matching(ndiag);
+  }
+
+  // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
+  for (i32 q = 1; q <= nzd; ++q) IRN(q) = IRN(ne + q);
+  for (i32 q = t + 1; q <= ne; ++q) IRN(q) = IRN(ne + q);
+  for (i32 q = nzd + 1; q <= t; ++q) IRN(q) = 0;
+  kvma48a1::maxnzbeforediag = 0;
+  kvma48a1::maxnzbeforediagblocknumber = -1;
+  kvma48a1::maxnzbeforediagblocksize = -1;
+
+  // Pivot order of every diagonal block, from the last block to the first.
+  ivec bstart = work(nb);
+  {
+    i32 s = 1;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      bstart[static_cast<std::size_t>(jb)] = s;
+      s += KEEP(off.nblock + 3 * jb);
+    }
+  }
+  bool reuse_worked = true;
+  const bool save_reuse_flag = attempt_reuse;
+  i32 kb = 0;
+  vz::farray<i32> info5({7});
+  for (i32 jb = nb; jb >= 1; --jb) {
+    const i32 j1 = bstart[static_cast<std::size_t>(jb)];
+    const i32 nc = KEEP(off.nblock + 3 * jb);
+    const i32 j2 = j1 + nc - 1;
+    if (KEEP(off.mblock + 3 * jb) < 0) {
+      for (i32 j = j1; j <= j2; ++j) {
+        if (std::fabs(A(ne + KEEP(off.iptrd + j))) > tol) INFO(5) += 1;
+        loc_col_perm[static_cast<std::size_t>(j)] = j;
+        iw_iq[static_cast<std::size_t>(j)] = j;
+      }
+    } else {
+      const i32 p0 = KEEP(off.iptrd + j1);
+      const i32 nzb = KEEP(off.iptrd + j2 + 1) - p0;
+      for (i32 q = p0; q < p0 + nzb; ++q) IRN(ne + q) -= j1 - 1;
+      for (i32 j = j1; j <= j2; ++j) iw_iq[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j) - p0 + 1;
+      const i32 nr = nc;
+      if (nzb > kvma48a1::maxnzbeforediag) {
+        kvma48a1::maxnzbeforediag = nzb;
+        kvma48a1::maxnzbeforediagblocknumber = jb;
+        kvma48a1::maxnzbeforediagblocksize = nr;
+      }
+      INFO(7) = std::max(INFO(7), nr);
+      INFO(8) += nc;
+      INFO(9) += nzb;
+      const bool had_set = lindepj.allocated();
+      float rinfo5 = 0.0f;
+      const i32 lblk = la - ne - p0 + 1;
+      m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
+                               vz::section(irnv, ne + p0, lblk),
+                               vz::view_of(iw_iq.data() + j1, nc), cntl5.view(), icntl5.view(),
+                               vz::view_of(loc_col_perm.data() + j1, nc),
+                               KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
+      if (info5(5) != nr && !had_set && lindepj.allocated()) {
+        for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
+      }
+      for (i32 j = j1; j <= j2; ++j) {
+        loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
+        iw_iq[static_cast<std::size_t>(j)] += j1 - 1;
+      }
+      if (info5(1) == 1 && INFO(1) == 0) INFO(1) = 2;
+      INFO(2) += info5(2);
+      INFO(3) = std::max(INFO(3), ne + p0 - 1 + info5(3));
+      INFO(5) += info5(5);
+      INFO(6) += info5(6);
+      rinfo += rinfo5;
+      ++kb;
+      KEEP(off.iptrl + kb) = info5(4);
+      KEEP(off.iptru + kb) = info5(4) - 2 * nr;
+    }
+    if (reuse_worked) reuse_worked = attempt_reuse;
+    attempt_reuse = save_reuse_flag;
+  }
+  if (attempt_reuse)
+    msg(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
+
+  // Space estimates.
+  i32 s = ne;
+  for (i32 q = kb; q >= 1; --q) {
+    INFO(4) = std::max(INFO(4), KEEP(off.iptrl + q) + s);
+    s += KEEP(off.iptru + q);
+  }
+  INFO(3) = std::max(INFO(3), INFO(4));
+
+  // Final structure in pivot order; IRN(NE+p) records where old position p went.
+  for (i32 q = 1; q <= ne; ++q) IRN(ne + q) = IRN(q);
+  ivec iw_dia = work(n), iw_off = work(n);
+  for (i32 j = 1; j <= n; ++j) {
+    iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
+    iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
+  }
+  {
+    i32 d = 1, o = nzd + 1;
+    for (i32 k = 1; k <= n; ++k) {
+      const i32 c = iw_iq[static_cast<std::size_t>(k)];
+      KEEP(off.iptrd + k) = d;
+      const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
+      for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
+        IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+        IRN(ne + q) = d;
+        ++d;
+      }
+      KEEP(off.iptro + k) = o;
+      const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
+      for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
+        IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+        IRN(ne + q) = o;
+        ++o;
+      }
+    }
+    KEEP(off.iptro + n + 1) = o;
+  }
+  // Final permutations.
+  for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
+  for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
+  for (i32 k = 1; k <= n; ++k)
+    KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
+
+  // Entry map; an ignored entry points to position NE.
+  const i32 saved = IRN(ne);
+  IRN(ne) = ne;
+  for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
+  IRN(ne) = saved;
+
+  if (INFO(11) > 0) {
+    INFO(1) += 1;
+    JCN(1) = -JCN(1);
+  } else if (INFO(12) > 0) {
+    INFO(1) += 1;
+  }
+
+  kvma48a2::totnztriangblocks = 0;
+  for (i32 jb = 1; jb <= nb; ++jb) {
+    if (KEEP(off.mblock + 3 * jb) >= 0) continue;
+    const i32 j1 = bstart[static_cast<std::size_t>(jb)];
+    const i32 j2 = j1 + KEEP(off.nblock + 3 * jb) - 1;
+    kvma48a2::totnztriangblocks += KEEP(off.iptrd + j2 + 1) - KEEP(off.iptrd + j1);
+  }
+  kvma48a2::totnzoffdiagonal = 0;
+  if (KEEP(off.iptro + n + 1) > KEEP(off.iptrd + n + 1)) {
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 dlt = KEEP(off.iptro + j + 1) - KEEP(off.iptro + j);
+      if (dlt > 0) kvma48a2::totnzoffdiagonal += dlt;
+    }
+  }
+  attempt_reuse = true;
+}
+
+}  // namespace
+
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+                 std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
+                 vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
+                 vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
+                 vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj) {
+  VZ_ROUTINE("MA48A_CLEAN");
+  if (cplog9::cpstatechprevstep) m_ma50flo::attempt_reuse = false;
+  // The matching and the block form need a square matrix.
+  if (m < 1 || n < 1 || m != n) {
+    info(1) = -1;
+    return;
+  }
+  if (ne < 1) {
+    info(1) = -2;
+    return;
+  }
+  if (la < 2 * ne) {
+    info(1) = -3;
+    info(3) = 2 * ne;
+    return;
+  }
+  if (job < 1 || job > 3) {
+    info(1) = -6;
+    return;
+  }
+  if (a.size() < la || irn.size() < la || jcn.size() < ne || info.size() < 12 ||
+      cntl.size() < 4 || icntl.size() < 6 || keep.size() < vz::ma48_keep_length(m, n, 1, false)) {
+    termination::error_stop("MA48A_CLEAN", "E-Array shorter than its declared length",
+                            termination::prog_err_id);
+    return;
+  }
+  try {
+    analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
+  } catch (const std::bad_alloc&) {
+    termination::error_stop("MA48A_CLEAN", "E-Allocation would exceed memory limit",
+                            termination::alloc_err_id);
+  }
+}
+
+void reset() {
+  diag_perm.deallocate();
+  strong_perm.deallocate();
+  block_starts.deallocate();
+  nblock_save = 0;
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace ma48mod

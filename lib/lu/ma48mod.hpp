@@ -1,0 +1,30 @@
+// The pivot-reusing sparse LU analysis of the default solve path: zero-free diagonal by
+// maximum matching, block triangular form by strong components, a threshold-pivoting search
+// in every non-triangular diagonal block, and the MA48 storage layout for the factorisation
+// and the solve. The matching, the block form and the block pivot sequences are kept for the
+// next call, which reuses them while the sparsity pattern still fits.
+#pragma once
+
+#include <cstdint>
+
+#include "core/farray.hpp"
+
+namespace ma48mod {
+
+inline vz::farray<std::int32_t> diag_perm;     // column matched to each row, last matching
+inline vz::farray<std::int32_t> strong_perm;   // vertex at each position, last triangularisation
+inline vz::farray<std::int32_t> block_starts;  // first position of each strong component
+inline std::int32_t nblock_save = 0;
+
+// Arguments as the MA48 analysis (M, N, NE, JOB, LA, A, IRN, JCN, KEEP, CNTL(5), ICNTL(9),
+// INFO(12), RINFO) without its work array, plus LINDEPJ: the input columns of one linearly
+// dependent set when a diagonal block is numerically rank deficient.
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+                 std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
+                 vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
+                 vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
+                 vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj);
+
+void reset();
+
+}  // namespace ma48mod

@@ -1,0 +1,369 @@
+#include "lu/ma50flo_methods.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace ma50flo_methods {
+
+using ma50flo_types::minc_none;
+using ma50flo_types::used_row;
+
+void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne,
+                 const std::int32_t* row_numbers, const std::int32_t* col_starts,
+                 const float* values) {
+  std::vector<std::int32_t> rowlen(static_cast<std::size_t>(m) + 1, 0);
+  for (std::int32_t k = 0; k < ne; ++k) ++rowlen[static_cast<std::size_t>(row_numbers[k])];
+  std::vector<std::pair<std::int32_t, float>> tmp;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const std::int32_t first = col_starts[j - 1];
+    const std::int32_t len = (j < n ? col_starts[j] : ne + 1) - first;
+    ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+    rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+    col.ipow = mem_pool::size_class(len);
+    mem_pool::get_block(col.block, col.ipow);
+    mem_pool::get_block_r(val.block, col.ipow);
+    col.ivec = col.block->ivec;
+    val.rvec = val.block->rvec;
+    col.nelement = col.vec_len = len;
+    bool sorted = true;
+    for (std::int32_t k = 0; k < len; ++k) {
+      col.ivec[k] = row_numbers[first - 1 + k];
+      val.rvec[k] = values[first - 1 + k];
+      if (k > 0 && col.ivec[k] < col.ivec[k - 1]) sorted = false;
+    }
+    if (!sorted) {
+      tmp.resize(static_cast<std::size_t>(len));
+      for (std::int32_t k = 0; k < len; ++k) tmp[static_cast<std::size_t>(k)] = {col.ivec[k], val.rvec[k]};
+      std::stable_sort(tmp.begin(), tmp.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (std::int32_t k = 0; k < len; ++k) {
+        col.ivec[k] = tmp[static_cast<std::size_t>(k)].first;
+        val.rvec[k] = tmp[static_cast<std::size_t>(k)].second;
+      }
+    }
+  }
+  for (std::int32_t i = 1; i <= m; ++i) {
+    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+    row.ipow = mem_pool::size_class(rowlen[static_cast<std::size_t>(i)]);
+    mem_pool::get_block(row.block, row.ipow);
+    row.ivec = row.block->ivec;
+    row.nelement = row.vec_len = 0;
+  }
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+    for (std::int32_t k = 0; k < col.vec_len; ++k) {
+      ivec_p& row = mp.row_col_map[static_cast<std::size_t>(col.ivec[k])];
+      row.ivec[row.vec_len++] = j;
+    }
+  }
+  for (std::int32_t i = 1; i <= m; ++i) {
+    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+    row.nelement = row.vec_len;
+  }
+}
+
+namespace {
+inline float max_abs(const float* v, std::int32_t len, float start) {
+  float mx = start;
+  for (std::int32_t k = 0; k < len; ++k) {
+    const float a = std::fabs(v[k]);
+    if (a > mx) mx = a;
+  }
+  return mx;
+}
+}  // namespace
+
+float get_maxent(rvec_p& values, const ivec_p& col) {
+  if (values.max_known) return values.maxent;
+  values.max_known = true;
+  float mx = max_abs(values.rvec, col.vec_len, 0.0f);
+  if (col.nelement_aug > 0) mx = max_abs(values.rvec_aug, col.vec_len_aug, mx);
+  values.maxent = mx;
+  return mx;
+}
+
+std::int32_t find_in_ordered(std::int32_t itarget, const std::int32_t* list, std::int32_t istart,
+                             std::int32_t iend) {
+  std::int32_t lo = istart, hi = iend;
+  while (lo <= hi) {
+    const std::int32_t mid = (lo + hi) / 2;
+    const std::int32_t v = list[mid - 1];
+    if (itarget < v)
+      hi = mid - 1;
+    else if (itarget > v)
+      lo = mid + 1;
+    else
+      return mid;
+  }
+  return 0;
+}
+
+std::int32_t find_in_ordered_row(std::int32_t itarget, const std::int32_t* list,
+                                 std::int32_t istart, std::int32_t iend) {
+  const std::int32_t k = find_in_ordered(itarget, list, istart, iend);
+  if (k != 0 && used_row[static_cast<std::size_t>(list[k - 1])]) return 0;
+  return k;
+}
+
+namespace {
+inline float eligibility_limit(float cntl4, float u, float maxent) {
+  const float um = u * maxent;
+  if (std::isnan(um)) return cntl4;
+  return std::max(cntl4, um);
+}
+}  // namespace
+
+void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
+                       search_state& s, float rlen, std::int32_t& group_minc) {
+  float bound = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
+                                      : s.cpiv / (rlen + 1.0f);
+  const std::int32_t pre_group = group_minc;
+  group_minc = minc_none;
+  const std::uint8_t* urow = used_row.data();
+  std::int32_t e = bucket.list;
+  const std::int32_t cnt = bucket.len_list;
+  for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
+    ilinked_list& el = elems[static_cast<std::size_t>(e)];
+    const std::int32_t next = el.next;
+    if (static_cast<float>(el.minc) > bound) {
+      group_minc = std::min(group_minc, el.minc);
+      ma50flo_types::move_to_end(elems, e, bucket);
+      e = next;
+      continue;
+    }
+    if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
+      group_minc = std::min(group_minc, el.minc);
+      e = next;
+      continue;
+    }
+    const std::int32_t j = el.val;
+    s.j = j;
+    el.minc = minc_none;
+    ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+    rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+    s.maxent = get_maxent(val, col);
+    if (s.cntl4 >= s.maxent) {
+      bucket.minc = group_minc;
+      return;
+    }
+    const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
+    for (int part = 0; part < 2; ++part) {
+      const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
+      const float* vv = part == 0 ? val.rvec : val.rvec_aug;
+      const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
+      for (std::int32_t p = 0; p < len; ++p) {
+        const std::int32_t i = rows[p];
+        if (urow[i]) continue;
+        const float a = std::fabs(vv[p]);
+        if (a < limit) continue;
+        const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+        const std::int32_t q = row.nelement + row.nscreened_rows;
+        el.minc = std::min(el.minc, q);
+        group_minc = std::min(group_minc, el.minc);
+        const float cost = static_cast<float>(q - 1) * rlen;
+        if (cost > s.cpiv) continue;
+        const float ratio = a / s.maxent;
+        if (cost == s.cpiv && s.pivrat >= ratio) continue;
+        s.cpiv = cost;
+        s.ipiv = i;
+        s.jpiv = j;
+        s.pivrat = ratio;
+        bound = static_cast<float>(q);
+        if (ratio == 1.0f && pre_group >= group_minc) {
+          bucket.minc = group_minc;
+          return;
+        }
+      }
+    }
+    s.isearch += 1;
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) {
+      bucket.minc = group_minc;
+      return;
+    }
+    e = next;
+  }
+  bucket.minc = group_minc;
+}
+
+void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,
+                       std::int32_t& jpiv, float& maxent) {
+  ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+  rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+  if (col.nelement == 0) {
+    maxent = 0.0f;
+    return;
+  }
+  maxent = get_maxent(val, col);
+  if (cntl4 >= maxent) return;
+  const float limit = eligibility_limit(cntl4, u, maxent);
+  float best = FLT_MAX;
+  float bestrat = 0.0f;
+  const float weight = static_cast<float>(col.nelement);
+  const std::uint8_t* urow = used_row.data();
+  for (int part = 0; part < 2; ++part) {
+    const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
+    const float* vv = part == 0 ? val.rvec : val.rvec_aug;
+    const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
+    for (std::int32_t p = 0; p < len; ++p) {
+      const std::int32_t i = rows[p];
+      if (urow[i]) continue;
+      const float a = std::fabs(vv[p]);
+      if (a < limit) continue;
+      const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+      const float cost = static_cast<float>(row.nelement + row.nscreened_rows - 1) * weight;
+      const float ratio = a / maxent;
+      if (cost > best || (cost == best && bestrat >= ratio)) continue;
+      ipiv = i;
+      jpiv = j;
+      bestrat = ratio;
+      best = cost;
+      if (ratio == 1.0f) break;
+    }
+  }
+}
+
+namespace {
+
+// Common scan of the two intersections; only_unplaced leaves placed targets alone.
+template <bool only_unplaced>
+void intersect(const std::int32_t* target, std::int32_t tar_size, const std::int32_t* base,
+               std::int32_t bas_size, std::int32_t* positions, float* rout, const float* rin,
+               float fac) {
+  if (bas_size <= 0) {
+    if (!only_unplaced)
+      for (std::int32_t t = 0; t < tar_size; ++t) positions[t] = 0;
+    return;
+  }
+  std::int32_t lo_t = 0;
+  while (lo_t < tar_size && target[lo_t] < base[0]) {
+    if (!only_unplaced) positions[lo_t] = 0;
+    ++lo_t;
+  }
+  std::int32_t hi_t = tar_size - 1;
+  while (hi_t >= lo_t && target[hi_t] > base[bas_size - 1]) {
+    if (!only_unplaced) positions[hi_t] = 0;
+    --hi_t;
+  }
+  if (static_cast<float>(tar_size) / static_cast<float>(bas_size) > 0.1f) {
+    std::int32_t ptr = 0;
+    for (std::int32_t t = lo_t; t <= hi_t; ++t) {
+      if (only_unplaced && positions[t] != 0) continue;
+      const std::int32_t tv = target[t];
+      while (base[ptr] < tv) ++ptr;
+      if (base[ptr] == tv) {
+        positions[t] = ptr + 1;
+        rout[ptr] += rin[t] * fac;
+      } else {
+        positions[t] = 0;
+      }
+    }
+  } else {
+    std::int32_t lo = 0;
+    for (std::int32_t t = lo_t; t <= hi_t; ++t) {
+      if (only_unplaced && positions[t] != 0) continue;
+      const std::int32_t tv = target[t];
+      std::int32_t a = lo, b = bas_size - 1, found = -1;
+      while (a <= b) {
+        const std::int32_t mid = (a + b) / 2;
+        if (tv < base[mid])
+          b = mid - 1;
+        else if (tv > base[mid])
+          a = mid + 1;
+        else {
+          found = mid;
+          break;
+        }
+      }
+      if (found >= 0) {
+        positions[t] = found + 1;
+        rout[found] += rin[t] * fac;
+        lo = only_unplaced ? found + 1 : found;
+      } else {
+        positions[t] = 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void intersect_lists_2_a(const std::int32_t* target_list, std::int32_t tar_size,
+                         const std::int32_t* base_list, std::int32_t bas_size,
+                         std::int32_t* positions, float* rout, const float* rin, float fac) {
+  intersect<false>(target_list, tar_size, base_list, bas_size, positions, rout, rin, fac);
+}
+
+void intersect_lists_2_m(const std::int32_t* target_list, std::int32_t tar_size,
+                         const std::int32_t* base_list, std::int32_t bas_size,
+                         std::int32_t* positions, float* rout, const float* rin, float fac) {
+  intersect<true>(target_list, tar_size, base_list, bas_size, positions, rout, rin, fac);
+}
+
+void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
+                        std::int32_t piv_pos, float* fill_vec) {
+  used_row[static_cast<std::size_t>(ipiv)] = 1;
+  ivec_p& colp = mp.col_row_map[static_cast<std::size_t>(jpiv)];
+  rvec_p& valp = mp.vals[static_cast<std::size_t>(jpiv)];
+  ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
+  rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
+  const std::int32_t nel = colp.nelement;
+  mem_pool::block* pos_blk = nullptr;
+  mem_pool::get_block(pos_blk, colp.ipow);
+  std::int32_t* positions = pos_blk->ivec;
+
+  const bool aug_before = colj.nelement_aug > 0;
+  float aval = 0.0f;
+  std::int32_t k = find_in_ordered(ipiv, colj.ivec, 1, colj.vec_len);
+  if (k != 0) {
+    aval = valj.rvec[k - 1];
+  } else if (colj.ivec_aug) {
+    k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
+    if (k != 0) {
+      aval = valj.rvec_aug[k - 1];
+      if (colj.nelement_aug > 0) colj.nelement_aug -= 1;
+    }
+  }
+  const float amult = -aval / valp.rvec[piv_pos - 1];
+
+  if (aug_before) {
+    intersect_lists_2_a(colp.ivec, nel, colj.ivec_aug, colj.vec_len_aug, positions,
+                        valj.rvec_aug, valp.rvec, amult);
+    intersect_lists_2_m(colp.ivec, nel, colj.ivec, colj.vec_len, positions, valj.rvec, valp.rvec,
+                        amult);
+  } else {
+    intersect_lists_2_a(colp.ivec, nel, colj.ivec, colj.vec_len, positions, valj.rvec, valp.rvec,
+                        amult);
+  }
+
+  mem_pool::block* fill_blk = nullptr;
+  mem_pool::get_block(fill_blk, colp.ipow);
+  std::int32_t* fill_rows = fill_blk->ivec;
+  std::int32_t nmerge = 0;
+  for (std::int32_t q = 0; q < nel; ++q) {
+    if (positions[q] != 0) continue;
+    const float value = valp.rvec[q] * amult;
+    if (value == 0.0f) continue;
+    const std::int32_t r = colp.ivec[q];
+    fill_vec[nmerge] = value;
+    fill_rows[nmerge] = r;
+    ++nmerge;
+    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
+    row.nelement += 1;
+    row.ivec[row.vec_len] = j;
+    row.vec_len += 1;
+  }
+  colj.nelement -= 1;
+  if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
+  if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
+                 static_cast<float>(colj.vec_len) >
+      0.05f)
+    ma50flo_types::merge_col_val_vec(colj, valj);
+  used_row[static_cast<std::size_t>(ipiv)] = 0;
+  mem_pool::return_block(fill_blk, colp.ipow);
+  mem_pool::return_block(pos_blk, colp.ipow);
+}
+
+}  // namespace ma50flo_methods

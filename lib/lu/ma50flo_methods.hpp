@@ -1,0 +1,87 @@
+// Routines of the block pivot analysis that work on the maps of one block: construction from
+// column storage, column maxima, ordered-list searches, the pivot search inside one bucket or
+// one column, and the update of one column by a pivot.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lu/ma50flo_types.hpp"
+
+namespace ma50flo_methods {
+
+using ma50flo_types::ilinked_list;
+using ma50flo_types::ilinked_list_p;
+using ma50flo_types::ivec_p;
+using ma50flo_types::rvec_p;
+
+// Maps of an m x n block (element 0 of each vector unused).
+struct block_maps {
+  std::vector<ivec_p> row_col_map;
+  std::vector<ivec_p> col_row_map;
+  std::vector<rvec_p> vals;
+  void allocate(std::int32_t m, std::int32_t n) {
+    row_col_map.assign(static_cast<std::size_t>(m) + 1, ivec_p{});
+    col_row_map.assign(static_cast<std::size_t>(n) + 1, ivec_p{});
+    vals.assign(static_cast<std::size_t>(n) + 1, rvec_p{});
+  }
+  void release() {
+    std::vector<ivec_p>().swap(row_col_map);
+    std::vector<ivec_p>().swap(col_row_map);
+    std::vector<rvec_p>().swap(vals);
+  }
+};
+
+// Builds the maps of an m x n matrix with ne entries held by columns: column j's entries are
+// at 1-based positions col_starts[j-1] .. col_starts[j]-1 (column n up to ne) of row_numbers
+// and values (both 0-based arrays here).
+void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne,
+                 const std::int32_t* row_numbers, const std::int32_t* col_starts,
+                 const float* values);
+
+// Largest magnitude of a column's stored values (cached).
+float get_maxent(rvec_p& values, const ivec_p& col);
+
+// Position (1-based, within istart..iend) of itarget in the ascending 1-based list, or 0.
+std::int32_t find_in_ordered(std::int32_t itarget, const std::int32_t* list, std::int32_t istart,
+                             std::int32_t iend);
+// The same, but 0 also when the row found is used.
+std::int32_t find_in_ordered_row(std::int32_t itarget, const std::int32_t* list,
+                                 std::int32_t istart, std::int32_t iend);
+
+// State of one pivot search.
+struct search_state {
+  float cpiv = 0.0f;
+  float pivrat = 0.0f;
+  std::int32_t ipiv = 0;
+  std::int32_t jpiv = 0;
+  std::int32_t j = 0;
+  float maxent = 0.0f;
+  std::int32_t isearch = 0;
+  std::int32_t msrch = 1;
+  float cntl4 = 0.0f;
+  float u = 0.0f;
+};
+
+// Search inside one bucket; group_minc is the bucket's minimum (in: previous, out: new).
+void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
+                       search_state& s, float rlen, std::int32_t& group_minc);
+
+// Pivot row inside column j alone.
+void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,
+                       std::int32_t& jpiv, float& maxent);
+
+// Scaled addition over matched entries of two ascending index lists (0-based arrays,
+// positions 1-based, 0 = no match).
+void intersect_lists_2_a(const std::int32_t* target_list, std::int32_t tar_size,
+                         const std::int32_t* base_list, std::int32_t bas_size,
+                         std::int32_t* positions, float* rout, const float* rin, float fac);
+void intersect_lists_2_m(const std::int32_t* target_list, std::int32_t tar_size,
+                         const std::int32_t* base_list, std::int32_t bas_size,
+                         std::int32_t* positions, float* rout, const float* rin, float fac);
+
+// Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column).
+void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
+                        std::int32_t piv_pos, float* fill_vec);
+
+}  // namespace ma50flo_methods

@@ -1,0 +1,228 @@
+#include "lu/ma50flo_types.hpp"
+
+#include "core/state.hpp"
+#include "core/termination.hpp"
+
+namespace ma50flo_types {
+
+namespace {
+
+// Keeps, in order, the entries of idx/val[0..len) whose row is not used; returns the count.
+std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
+  const std::uint8_t* used = used_row.data();
+  std::int32_t k = 0;
+  for (std::int32_t p = 0; p < len; ++p) {
+    if (!used[idx[p]]) {
+      idx[k] = idx[p];
+      val[k] = val[p];
+      ++k;
+    }
+  }
+  return k;
+}
+
+void drop_augment(ivec_p& col, rvec_p& values) {
+  mem_pool::return_block(col.block2, col.ipow2);
+  mem_pool::return_block_r(values.block2, col.ipow2);
+  col.block2 = nullptr;
+  values.block2 = nullptr;
+  col.ivec_aug = nullptr;
+  values.rvec_aug = nullptr;
+  col.nelement_aug = 0;
+  col.vec_len_aug = 0;
+  col.ipow2 = -1;
+}
+
+}  // namespace
+
+std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
+                           std::int32_t aug_len, const float* rbase, const float* raug,
+                           std::int32_t* ivec, float* rvec) {
+  std::int32_t b = 0, a = 0, w = 0;
+  while (b < base_len || a < aug_len) {
+    // Of two equal indices the augment entry goes first, as in the in-place merge.
+    if (a < aug_len && (b >= base_len || aug[a] <= base[b])) {
+      ivec[w] = aug[a];
+      rvec[w] = raug[a];
+      ++a;
+    } else {
+      ivec[w] = base[b];
+      rvec[w] = rbase[b];
+      ++b;
+    }
+    ++w;
+  }
+  return compact_rows(ivec, rvec, w);
+}
+
+void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
+                        std::int32_t aug_len, float* rbase, const float* raug) {
+  std::int32_t w = base_len + aug_len - 1;
+  std::int32_t b = base_len - 1;
+  for (std::int32_t a = aug_len - 1; a >= 0; --a) {
+    while (b >= 0 && base[b] >= aug[a]) {
+      base[w] = base[b];
+      rbase[w] = rbase[b];
+      --w;
+      --b;
+    }
+    base[w] = aug[a];
+    rbase[w] = raug[a];
+    --w;
+  }
+}
+
+void merge_col_val_vec(ivec_p& col, rvec_p& values) {
+  if (col.ivec_aug) {
+    if (col.vec_len != col.nelement - col.nelement_aug)
+      col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
+    if (col.vec_len_aug != col.nelement_aug)
+      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
+    const std::int32_t c = mem_pool::size_class(col.vec_len + col.vec_len_aug);
+    if (col.ipow < c) {
+      mem_pool::block* nb = nullptr;
+      mem_pool::rblock* nr = nullptr;
+      mem_pool::get_block(nb, c);
+      mem_pool::get_block_r(nr, c);
+      merge_list_ir(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
+                    values.rvec_aug, nb->ivec, nr->rvec);
+      mem_pool::return_block(col.block, col.ipow);
+      mem_pool::return_block_r(values.block, col.ipow);
+      col.block = nb;
+      col.ivec = nb->ivec;
+      values.block = nr;
+      values.rvec = nr->rvec;
+      col.ipow = c;
+    } else {
+      merge_list_ir_base(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
+                         values.rvec_aug);
+    }
+    drop_augment(col, values);
+  } else if (col.vec_len > 0 && col.vec_len != col.nelement) {
+    col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
+  }
+  col.vec_len = col.nelement;
+}
+
+void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
+                        const float* fill_val, std::int32_t nfill) {
+  col.nelement += nfill;
+  if (col.ivec_aug) {
+    if (col.vec_len_aug != col.nelement_aug)
+      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
+    col.nelement_aug += nfill;
+    const std::int32_t c = mem_pool::size_class(col.vec_len_aug + nfill);
+    if (col.ipow2 < c) {
+      mem_pool::block* nb = nullptr;
+      mem_pool::rblock* nr = nullptr;
+      mem_pool::get_block(nb, c);
+      mem_pool::get_block_r(nr, c);
+      merge_list_ir(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val,
+                    nb->ivec, nr->rvec);
+      mem_pool::return_block(col.block2, col.ipow2);
+      mem_pool::return_block_r(values.block2, col.ipow2);
+      col.block2 = nb;
+      col.ivec_aug = nb->ivec;
+      values.block2 = nr;
+      values.rvec_aug = nr->rvec;
+      col.ipow2 = c;
+    } else {
+      merge_list_ir_base(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val);
+    }
+  } else {
+    col.nelement_aug = nfill;
+    col.ipow2 = mem_pool::size_class(nfill);
+    mem_pool::get_block(col.block2, col.ipow2);
+    mem_pool::get_block_r(values.block2, col.ipow2);
+    col.ivec_aug = col.block2->ivec;
+    values.rvec_aug = values.block2->rvec;
+    for (std::int32_t k = 0; k < nfill; ++k) {
+      col.ivec_aug[k] = fill[k];
+      values.rvec_aug[k] = fill_val[k];
+    }
+  }
+  col.vec_len_aug = col.nelement_aug;
+  if (col.nelement_aug > 20) merge_col_val_vec(col, values);
+}
+
+void filter_row_col(ivec_p& row) {
+  if (row.vec_len == row.nelement) return;
+  const std::uint8_t* used = used_col.data();
+  std::int32_t k = 0;
+  for (std::int32_t p = 0; p < row.vec_len; ++p)
+    if (!used[row.ivec[p]]) row.ivec[k++] = row.ivec[p];
+  row.vec_len = k;
+}
+
+void resize_row_vec(ivec_p& row, std::int32_t nadd) {
+  const std::int32_t c = mem_pool::size_class(nadd + row.vec_len);
+  if (row.ipow >= c) return;
+  mem_pool::block* nb = nullptr;
+  mem_pool::get_block(nb, c);
+  const std::uint8_t* used = used_col.data();
+  std::int32_t k = 0;
+  for (std::int32_t p = 0; p < row.vec_len; ++p)
+    if (!used[row.ivec[p]]) nb->ivec[k++] = row.ivec[p];
+  mem_pool::return_block(row.block, row.ipow);
+  row.block = nb;
+  row.ivec = nb->ivec;
+  row.ipow = c;
+  row.vec_len = row.nelement;
+  if (k != row.nelement)
+    termination::error_stop("RESIZE_ROW_VEC", "E-BAD", termination::prog_err_id);
+}
+
+void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  list.len_list += 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (list.list == 0) {
+    list.list = e;
+    list.last = e;
+    el.next = 0;
+  } else {
+    elems[static_cast<std::size_t>(list.list)].prev = e;
+    el.next = list.list;
+    list.list = e;
+  }
+  el.prev = 0;
+}
+
+void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  list.len_list -= 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (el.prev != 0)
+    elems[static_cast<std::size_t>(el.prev)].next = el.next;
+  else
+    list.list = el.next;
+  if (el.next != 0)
+    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
+  else
+    list.last = el.prev;
+  el.next = 0;
+  el.prev = 0;
+}
+
+void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (list.last == e) return;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (el.prev != 0)
+    elems[static_cast<std::size_t>(el.prev)].next = el.next;
+  else
+    list.list = el.next;
+  elems[static_cast<std::size_t>(el.next)].prev = el.prev;
+  elems[static_cast<std::size_t>(list.last)].next = e;
+  el.prev = list.last;
+  el.next = 0;
+  list.last = e;
+}
+
+void reset() {
+  std::vector<std::uint8_t>().swap(used_row);
+  std::vector<std::uint8_t>().swap(used_col);
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace ma50flo_types

@@ -1,0 +1,53 @@
+// Block pools: power-of-two slices of integer and real storage for the block pivot analysis.
+// Slices are cut from large chunks and recycled through a free list per size class; all chunks
+// are released at once at the end of a block analysis.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace mem_pool {
+
+inline constexpr int nclass = 31;
+
+// Slice length of class k (1-based): 2^(k-1).
+inline constexpr std::int64_t pow2(int k) { return std::int64_t{1} << (k - 1); }
+
+// Slices per chunk of class k: 2,000,000 / 2^(k-1), bounded to 1..2000.
+inline constexpr std::int32_t nalloc(int k) {
+  const std::int64_t v = 2000000 / pow2(k);
+  return static_cast<std::int32_t>(v < 1 ? 1 : (v > 2000 ? 2000 : v));
+}
+
+// Size class of a list of len elements: the slice is the smallest power of two above len.
+inline std::int32_t size_class(std::int32_t len) {
+  return len <= 0 ? 1 : static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(len))) + 1;
+}
+
+// One integer slice: ivec[0 .. pow2(class)-1] (element k of the 1-based view is ivec[k-1]).
+struct block {
+  std::int32_t* ivec = nullptr;
+  block* next = nullptr;
+};
+// One real slice.
+struct rblock {
+  float* rvec = nullptr;
+  rblock* next = nullptr;
+};
+
+void get_block(block*& iblock, std::int32_t ipow);
+void return_block(block*& iblock, std::int32_t ipow);
+void destroy_pools();
+
+void get_block_r(rblock*& block_r, std::int32_t rpow);
+void return_block_r(rblock*& block_r, std::int32_t rpow);
+void rdestroy_pools();
+
+// Number of chunks currently held by class k of the integer / real family.
+std::int32_t chunk_count(int k);
+std::int32_t chunk_count_r(int k);
+
+void reset();
+
+}  // namespace mem_pool

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lu/lu_views.hpp"
+#include "lu/ma50flo.hpp"
+#include "lu/ma50flo_types.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+using Dense = std::vector<std::vector<double>>;  // [row][col], 0-based
+
+struct BlockResult {
+  std::vector<std::int32_t> ip, iq, info;
+  std::int32_t np = 0;
+  vz::farray<std::int32_t> lindepj;
+};
+
+class BlockPivot : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    m_ma50flo::pivs.allocate({4});
+  }
+
+  // Runs the block analysis on a dense matrix (zeros are not stored).
+  BlockResult analyse(const Dense& d, float u = 0.1f, std::int32_t iblock = 1, bool keep_set = false) {
+    const auto n = static_cast<std::int32_t>(d.size());
+    std::vector<float> a;
+    std::vector<std::int32_t> irn, iq;
+    for (std::int32_t j = 0; j < n; ++j) {
+      iq.push_back(static_cast<std::int32_t>(a.size()) + 1);
+      for (std::int32_t i = n - 1; i >= 0; --i)  // stored in decreasing row order on purpose
+        if (d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] != 0.0) {
+          a.push_back(static_cast<float>(d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+          irn.push_back(i + 1);
+        }
+    }
+    const auto ne = static_cast<std::int32_t>(a.size());
+    a.push_back(0.0f);
+    irn.push_back(0);
+    BlockResult r;
+    r.ip.assign(static_cast<std::size_t>(n) + 1, 0);
+    iq.push_back(0);
+    r.info.assign(7, -99);
+    float cntl[4] = {0.4f, u, 0.0f, 0.0f};
+    std::int32_t icntl[7] = {0, 0, 0, 3, 128, 0, 0};
+    float rinfo = 0.0f;
+    if (keep_set) r.lindepj.allocate({1}, 77);
+    m_ma50flo::ma48interface(n, n, ne, ne, vz::view_of(a.data(), ne + 1), vz::view_of(irn.data(), ne + 1),
+                             vz::view_of(iq.data(), n + 1), vz::view_of(cntl, 4), vz::view_of(icntl, 7),
+                             vz::view_of(r.ip.data(), n + 1), r.np, vz::view_of(r.info.data(), 7), rinfo,
+                             iblock, r.lindepj);
+    EXPECT_EQ(rinfo, 10000000.0f);
+    r.iq.assign(iq.begin(), iq.begin() + n);
+    r.ip.resize(static_cast<std::size_t>(n));
+    return r;
+  }
+
+  static void expect_permutation(const std::vector<std::int32_t>& p) {
+    std::vector<int> seen(p.size() + 1, 0);
+    for (std::int32_t v : p) {
+      ASSERT_GE(v, 1);
+      ASSERT_LE(v, static_cast<std::int32_t>(p.size()));
+      EXPECT_EQ(seen[static_cast<std::size_t>(v)]++, 0);
+    }
+  }
+
+  // Eliminates the permuted matrix in double and checks the threshold of every sparse pivot.
+  static void expect_stable_pivots(const Dense& d, const BlockResult& r, double u) {
+    const std::size_t n = d.size();
+    std::vector<std::size_t> rowat(n);
+    for (std::size_t i = 0; i < n; ++i) rowat[static_cast<std::size_t>(r.ip[i] - 1)] = i;
+    Dense p(n, std::vector<double>(n));
+    for (std::size_t k = 0; k < n; ++k)
+      for (std::size_t c = 0; c < n; ++c) p[k][c] = d[rowat[k]][static_cast<std::size_t>(r.iq[c] - 1)];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(r.np); ++k) {
+      double colmax = 0.0;
+      for (std::size_t i = k; i < n; ++i) colmax = std::max(colmax, std::fabs(p[i][k]));
+      EXPECT_GT(std::fabs(p[k][k]), 0.0) << "zero pivot at " << k;
+      EXPECT_GE(std::fabs(p[k][k]), 0.99 * u * colmax) << "unstable pivot at " << k;
+      for (std::size_t i = k + 1; i < n; ++i) {
+        const double l = p[i][k] / p[k][k];
+        for (std::size_t c = k; c < n; ++c) p[i][c] -= l * p[k][c];
+      }
+    }
+  }
+
+  static Dense random_sparse(std::int32_t n, double density, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> val(-1.0, 1.0);
+    std::bernoulli_distribution pick(density);
+    Dense d(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0));
+    for (std::int32_t i = 0; i < n; ++i)
+      for (std::int32_t j = 0; j < n; ++j)
+        if (i == j || pick(rng)) d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = val(rng) + (i == j ? 3.0 : 0.0);
+    return d;
+  }
+};
+
+TEST_F(BlockPivot, NonsingularBlocksGivePermutationsAndStablePivots) {
+  struct Case {
+    std::int32_t n;
+    double density;
+    float u;
+  } cases[] = {{1, 1.0, 0.1f}, {5, 0.5, 0.1f}, {40, 0.1, 0.1f}, {120, 0.04, 0.5f}, {200, 0.3, 0.1f}};
+  unsigned seed = 7;
+  for (const auto& c : cases) {
+    m_ma50flo::attempt_reuse = false;
+    const Dense d = random_sparse(c.n, c.density, seed++);
+    BlockResult r = analyse(d, c.u);
+    expect_permutation(r.ip);
+    expect_permutation(r.iq);
+    EXPECT_EQ(r.info[0], 0);
+    EXPECT_EQ(r.info[4], c.n);
+    EXPECT_EQ(r.info[6], c.n - r.np);
+    EXPECT_EQ(m_ma50flo::pivs(1).nselect, r.np);
+    expect_stable_pivots(d, r, c.u);
+  }
+}
+
+TEST_F(BlockPivot, DenseColumnsAreSetAside) {
+  // 60 x 60: a full column 1 and full row 1 on top of a diagonal.
+  const std::int32_t n = 60;
+  Dense d(n, std::vector<double>(n, 0.0));
+  for (std::int32_t i = 0; i < n; ++i) {
+    d[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 4.0;
+    d[static_cast<std::size_t>(i)][0] = 1.0;
+    d[0][static_cast<std::size_t>(i)] = 1.0;
+  }
+  m_ma50flo::attempt_reuse = false;
+  BlockResult r = analyse(d);
+  expect_permutation(r.ip);
+  expect_permutation(r.iq);
+  EXPECT_LT(r.np, n);
+  expect_stable_pivots(d, r, 0.1);
+
+  m_ma50flo::lu_max_col_dense = 0;  // nothing may be set aside
+  m_ma50flo::attempt_reuse = false;
+  BlockResult r2 = analyse(d);
+  EXPECT_EQ(r2.np, n);
+  expect_stable_pivots(d, r2, 0.1);
+}
+
+TEST_F(BlockPivot, ReuseOfAnIdenticalBlockKeepsTheOrders) {
+  const Dense d = random_sparse(80, 0.06, 99);
+  m_ma50flo::attempt_reuse = false;
+  BlockResult first = analyse(d);
+  clear_output();
+  m_ma50flo::attempt_reuse = true;
+  BlockResult second = analyse(d);
+  EXPECT_TRUE(m_ma50flo::attempt_reuse);
+  EXPECT_EQ(out().find("Failed"), std::string::npos) << out();
+  EXPECT_EQ(first.ip, second.ip);
+  EXPECT_EQ(first.iq, second.iq);
+  EXPECT_EQ(first.np, second.np);
+}
+
+TEST_F(BlockPivot, UnstableSavedPivotStopsTheReuse) {
+  Dense d = {{2.0, 1.0}, {1.0, 3.0}};
+  m_ma50flo::attempt_reuse = false;
+  BlockResult first = analyse(d);
+  EXPECT_FLOAT_EQ(m_ma50flo::lu_reuse_u, 0.1f);  // set from the first block's threshold
+  // Make the first saved pivot tiny relative to its column.
+  const std::int32_t i = m_ma50flo::pivs(1).ipiv(1), j = m_ma50flo::pivs(1).jpiv(1);
+  d[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = 0.001;
+  clear_output();
+  m_ma50flo::attempt_reuse = true;
+  BlockResult second = analyse(d);
+  EXPECT_FALSE(m_ma50flo::attempt_reuse);
+  EXPECT_NE(out().find("Failed Reusing pivots in subblock 1 for pivot 1 out of 2"), std::string::npos)
+      << out();
+  EXPECT_NE(out().find("is less than VZLUHarwellReuseU"), std::string::npos) << out();
+  expect_stable_pivots(d, second, 0.1);
+}
+
+TEST_F(BlockPivot, SingularBlocksReportTheRankAndADependentSet) {
+  struct Case {
+    const char* name;
+    Dense d;
+    std::vector<std::int32_t> dependent;  // the set expected, in any order
+  } cases[] = {
+      {"empty column", {{1, 0, 2}, {0, 0, 3}, {4, 0, 5}}, {2}},
+      {"column 3 = column 1 + column 2",
+       {{1, 2, 3, 0}, {4, 5, 9, 0}, {0, 1, 1, 0}, {0, 0, 0, 7}},
+       {1, 2, 3}},
+  };
+  for (auto& c : cases) {
+    m_ma50flo::attempt_reuse = false;
+    BlockResult r = analyse(c.d);
+    const auto n = static_cast<std::int32_t>(c.d.size());
+    EXPECT_EQ(r.info[0], 1) << c.name;
+    EXPECT_EQ(r.info[4], n - 1) << c.name;
+    expect_permutation(r.ip);
+    expect_permutation(r.iq);
+    ASSERT_TRUE(r.lindepj.allocated()) << c.name;
+    std::vector<std::int32_t> got(r.lindepj.data(), r.lindepj.data() + r.lindepj.size());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.dependent) << c.name;
+  }
+  // A set already recorded is left alone.
+  m_ma50flo::attempt_reuse = false;
+  BlockResult r = analyse(cases[0].d, 0.1f, 1, true);
+  ASSERT_EQ(r.lindepj.size(), 1);
+  EXPECT_EQ(r.lindepj(1), 77);
+}
+
+// Column maps: merging of fill and augment lists across size classes.
+TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
+  using namespace ma50flo_types;
+  used_row.assign(40, 0);
+  struct Case {
+    std::int32_t main_len, nfill, expect_ipow;
+    bool merged;
+  } cases[] = {{3, 2, 4, false}, {2, 1, 3, false}, {3, 21, 6, true}, {0, 1, 2, false}};
+  for (const auto& c : cases) {
+    ivec_p col;
+    rvec_p val;
+    col.ipow = mem_pool::size_class(c.main_len);
+    mem_pool::get_block(col.block, col.ipow);
+    mem_pool::get_block_r(val.block, col.ipow);
+    col.ivec = col.block->ivec;
+    val.rvec = val.block->rvec;
+    for (std::int32_t k = 0; k < c.main_len; ++k) {
+      col.ivec[k] = 2 * k + 2;  // even rows
+      val.rvec[k] = static_cast<float>(k);
+    }
+    col.nelement = col.vec_len = c.main_len;
+    std::vector<std::int32_t> fill;
+    std::vector<float> fv;
+    for (std::int32_t k = 0; k < c.nfill; ++k) {
+      fill.push_back(2 * k + 1);  // odd rows
+      fv.push_back(100.0f + static_cast<float>(k));
+    }
+    merge_col_val_fill(col, fill.data(), val, fv.data(), c.nfill);
+    EXPECT_EQ(col.nelement, c.main_len + c.nfill);
+    EXPECT_EQ(col.ipow2 == -1, c.merged);
+    merge_col_val_vec(col, val);
+    EXPECT_EQ(col.ipow2, -1);
+    EXPECT_EQ(col.vec_len, c.main_len + c.nfill);
+    EXPECT_EQ(col.ipow, c.expect_ipow);
+    for (std::int32_t k = 1; k < col.vec_len; ++k) EXPECT_LT(col.ivec[k - 1], col.ivec[k]);
+    for (std::int32_t k = 0; k < col.vec_len; ++k) {
+      const std::int32_t r = col.ivec[k];
+      EXPECT_EQ(val.rvec[k], r % 2 ? 100.0f + static_cast<float>((r - 1) / 2) : static_cast<float>((r - 2) / 2));
+    }
+  }
+  mem_pool::destroy_pools();
+  mem_pool::rdestroy_pools();
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <btf.h>
+
+#include <random>
+#include <vector>
+
+#include "lu/mc21_methods.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+class Matching : public vz::test::VzTest {};
+
+// Rows as lists of column numbers; returns NUMNZ and IPERM (prefilled with 0).
+std::int32_t match(const std::vector<std::vector<std::int32_t>>& rows, std::vector<std::int32_t>& iperm) {
+  const auto n = static_cast<std::int32_t>(rows.size());
+  std::vector<std::int32_t> icn, ip, lenr;
+  for (const auto& r : rows) {
+    ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+    lenr.push_back(static_cast<std::int32_t>(r.size()));
+    icn.insert(icn.end(), r.begin(), r.end());
+  }
+  icn.push_back(0);  // keep data() valid for an empty pattern
+  iperm.assign(static_cast<std::size_t>(n), 0);
+  std::int32_t numnz = -1;
+  mc21_methods::mc21a_interface(n, vz::view_of(icn.data(), static_cast<std::int64_t>(icn.size())),
+                                static_cast<std::int32_t>(icn.size()) - 1,
+                                vz::view_of(ip.data(), n), vz::view_of(lenr.data(), n),
+                                vz::view_of(iperm.data(), n), numnz);
+  return numnz;
+}
+
+void expect_valid(const std::vector<std::vector<std::int32_t>>& rows, const std::vector<std::int32_t>& iperm,
+                  std::int32_t numnz) {
+  std::vector<int> used(rows.size() + 1, 0);
+  std::int32_t count = 0;
+  for (std::size_t c = 0; c < iperm.size(); ++c) {
+    const std::int32_t r = iperm[c];
+    if (r == 0) continue;
+    ++count;
+    ASSERT_GE(r, 1);
+    EXPECT_EQ(used[static_cast<std::size_t>(r)]++, 0) << "row matched twice";
+    const auto& lst = rows[static_cast<std::size_t>(r - 1)];
+    EXPECT_NE(std::find(lst.begin(), lst.end(), static_cast<std::int32_t>(c + 1)), lst.end())
+        << "matched pair is not an entry";
+  }
+  EXPECT_EQ(count, numnz);
+}
+
+TEST_F(Matching, EdgeCasesOfTheInitialMatching) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    std::int32_t numnz;
+    std::vector<std::int32_t> iperm;
+  } cases[] = {
+      {"diagonal", {{1}, {2}, {3}, {4}}, 4, {1, 2, 3, 4}},
+      {"full 2x2", {{1, 2}, {1, 2}}, 2, {1, 2}},
+      {"empty row and column", {{1}, {}, {1, 3}}, 2, {1, 0, 3}},
+      {"two rows one column", {{1}, {1}}, 1, {1, 0}},
+      {"needs augmenting path", {{1, 2}, {1}, {2, 3}}, 3, {2, 1, 3}},
+      {"empty pattern", {{}, {}}, 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> iperm;
+    const std::int32_t numnz = match(c.rows, iperm);
+    EXPECT_EQ(numnz, c.numnz) << c.name;
+    EXPECT_EQ(iperm, c.iperm) << c.name;
+    expect_valid(c.rows, iperm, numnz);
+  }
+}
+
+// Maximum matching size agrees with SuiteSparse's BTF on random patterns of several shapes.
+TEST_F(Matching, SizeAgreesWithReferenceOnRandomPatterns) {
+  std::mt19937 rng(12345);
+  struct Shape {
+    std::int32_t n;
+    double density;
+    bool drop_diagonal;
+  } shapes[] = {{10, 0.2, false}, {50, 0.03, true}, {200, 0.01, true}, {500, 0.004, false},
+                {1000, 0.002, true}, {300, 0.05, false}};
+  for (const auto& s : shapes) {
+    for (int rep = 0; rep < 5; ++rep) {
+      std::bernoulli_distribution pick(s.density);
+      std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(s.n));
+      for (std::int32_t i = 1; i <= s.n; ++i)
+        for (std::int32_t j = 1; j <= s.n; ++j)
+          if ((i == j && !s.drop_diagonal && rep % 2 == 0) || pick(rng))
+            rows[static_cast<std::size_t>(i - 1)].push_back(j);
+      std::vector<std::int32_t> iperm;
+      const std::int32_t numnz = match(rows, iperm);
+      expect_valid(rows, iperm, numnz);
+      // Reference: BTF on the same pattern held by columns (a row list here is a column there).
+      std::vector<int> ap{0}, ai;
+      for (const auto& r : rows) {
+        for (std::int32_t c : r) ai.push_back(c - 1);
+        ap.push_back(static_cast<int>(ai.size()));
+      }
+      ai.push_back(0);
+      std::vector<int> bmatch(static_cast<std::size_t>(s.n)), work(5 * static_cast<std::size_t>(s.n));
+      double maxwork = 0.0, worked = 0.0;
+      const int ref = btf_maxtrans(s.n, s.n, ap.data(), ai.data(), maxwork, &worked, bmatch.data(),
+                                   work.data());
+      EXPECT_EQ(numnz, ref) << "n=" << s.n << " rep=" << rep;
+    }
+  }
+}
+
+}  // namespace

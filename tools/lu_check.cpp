@@ -1,0 +1,92 @@
+// lu_check FILE.mtx: factorises a Matrix Market matrix on the default sparse LU path, solves
+// for a known solution and prints one line: order, entries, relative residual, relative error,
+// and the analyse, factorise, refactorise (pivots reused) and solve times in seconds.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/os_seam.hpp"
+#include "core/process_exit.hpp"
+#include "lu_default_path.hpp"
+
+namespace {
+
+double now_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: lu_check FILE.mtx\n");
+    return 1;
+  }
+  vz::lutool::coo_matrix a;
+  std::string err;
+  if (!vz::lutool::read_matrix_market(argv[1], a, err)) {
+    std::fprintf(stderr, "lu_check: %s: %s\n", argv[1], err.c_str());
+    return 1;
+  }
+  if (a.nrows != a.ncols) {
+    std::fprintf(stderr, "lu_check: %s: matrix is not square (%d x %d)\n", argv[1], a.nrows, a.ncols);
+    return 1;
+  }
+  const std::int32_t n = a.nrows;
+  if (n == 0) {
+    std::printf("order 0 entries 0 residual 0 error 0 analyse 0 factorise 0 refactorise 0 solve 0\n");
+    return 0;
+  }
+  // The library's progress notes (pivot reuse, refinement counts) are not part of the line.
+  auto& term = vz::os::current();
+  const auto real_write = term.write_terminal;
+  term.write_terminal = [](std::string_view) {};
+
+  std::vector<double> xtrue(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> b = vz::lutool::multiply(a, xtrue);
+
+  vz::lutool::default_lu lu(a);
+  double t0 = now_seconds();
+  std::int32_t info = lu.analyse(a.val);
+  const double t_analyse = now_seconds() - t0;
+  if (info == -4) {
+    std::fprintf(stderr, "lu_check: %s: structurally singular, structural rank %d of order %d\n",
+                 argv[1], lu.structural_rank(), n);
+    return 1;
+  }
+  if (info < 0) {
+    std::fprintf(stderr, "lu_check: %s: analysis failed, INFO(1) = %d\n", argv[1], info);
+    return 1;
+  }
+  t0 = now_seconds();
+  info = lu.factorise();
+  const double t_factorise = now_seconds() - t0;
+  if (info < 0) {
+    std::fprintf(stderr, "lu_check: %s: factorisation failed, INFO(1) = %d\n", argv[1], info);
+    return 1;
+  }
+  // Refactorisation with the pivots of the first analysis reused.
+  t0 = now_seconds();
+  info = lu.analyse(a.val);
+  if (info >= 0) info = lu.factorise();
+  const double t_refactorise = now_seconds() - t0;
+  if (info < 0) {
+    std::fprintf(stderr, "lu_check: %s: refactorisation failed, INFO(1) = %d\n", argv[1], info);
+    return 1;
+  }
+  std::vector<double> x;
+  t0 = now_seconds();
+  const std::int32_t sinfo = lu.solve(b, x);
+  const double t_solve = now_seconds() - t0;
+  term.write_terminal = real_write;
+  const double resid = vz::lutool::relative_residual(a, x, b);
+  const double ferr = vz::lutool::relative_difference(x, xtrue);
+  std::printf("order %d entries %d residual %.3e error %.3e analyse %.6f factorise %.6f "
+              "refactorise %.6f solve %.6f%s\n",
+              n, a.nnz(), resid, ferr, t_analyse, t_factorise, t_refactorise, t_solve,
+              sinfo == 0 ? "" : " (refinement did not converge)");
+  return 0;
+}

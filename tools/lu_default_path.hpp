@@ -1,0 +1,222 @@
+// Shared by lu_check, its tests and the LU benchmark: a Matrix Market reader and the default
+// sparse LU path (pivot-reusing analysis, factorisation, solve with refinement) on the
+// nonzero store.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+#include "core/kvdebg.hpp"
+#include "equations/kvmnz.hpp"
+#include "lu/ma48_controls.hpp"
+#include "lu/ma48_factorise.hpp"
+#include "lu/ma48c.hpp"
+#include "lu/ma48mod.hpp"
+
+namespace vz::lutool {
+
+// A square or rectangular matrix in coordinate form, 1-based indices.
+struct coo_matrix {
+  std::int32_t nrows = 0;
+  std::int32_t ncols = 0;
+  std::vector<std::int32_t> row;
+  std::vector<std::int32_t> col;
+  std::vector<double> val;
+  std::int32_t nnz() const { return static_cast<std::int32_t>(row.size()); }
+};
+
+// Reads a coordinate Matrix Market file, real/integer or pattern, general. A pattern file gets
+// generated values in [1, 2). Returns false with a message on anything else.
+inline bool read_matrix_market(const std::string& path, coo_matrix& a, std::string& err) {
+  std::ifstream in(path);
+  if (!in) {
+    err = "cannot open " + path;
+    return false;
+  }
+  std::string line;
+  if (!std::getline(in, line)) {
+    err = "empty file";
+    return false;
+  }
+  std::string banner, object, format, field, symmetry;
+  {
+    std::istringstream hs(line);
+    hs >> banner >> object >> format >> field >> symmetry;
+  }
+  auto lower = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  object = lower(object);
+  format = lower(format);
+  field = lower(field);
+  symmetry = lower(symmetry);
+  if (banner != "%%MatrixMarket" || object != "matrix" || format != "coordinate") {
+    err = "not a coordinate Matrix Market file";
+    return false;
+  }
+  const bool pattern = field == "pattern";
+  if (!(pattern || field == "real" || field == "integer") || symmetry != "general") {
+    err = "only real or pattern general matrices are supported";
+    return false;
+  }
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '%') break;
+  }
+  long long nr = -1, nc = -1, nz = -1;
+  {
+    std::istringstream ss(line);
+    if (!(ss >> nr >> nc >> nz) || nr < 0 || nc < 0 || nz < 0 || nr > 2000000000LL ||
+        nc > 2000000000LL || nz > 2000000000LL) {
+      err = "bad size line";
+      return false;
+    }
+  }
+  a = coo_matrix{};
+  a.nrows = static_cast<std::int32_t>(nr);
+  a.ncols = static_cast<std::int32_t>(nc);
+  a.row.reserve(static_cast<std::size_t>(nz));
+  a.col.reserve(static_cast<std::size_t>(nz));
+  a.val.reserve(static_cast<std::size_t>(nz));
+  for (long long k = 0; k < nz; ++k) {
+    long long i = 0, j = 0;
+    double v = 1.0;
+    if (!(in >> i >> j) || (!pattern && !(in >> v))) {
+      err = "file ends before entry " + std::to_string(k + 1);
+      return false;
+    }
+    if (i < 1 || i > nr || j < 1 || j > nc) {
+      err = "entry " + std::to_string(k + 1) + " out of range";
+      return false;
+    }
+    if (pattern) v = 1.0 + static_cast<double>((i * 37 + j * 11) % 101) / 101.0;
+    a.row.push_back(static_cast<std::int32_t>(i));
+    a.col.push_back(static_cast<std::int32_t>(j));
+    a.val.push_back(v);
+  }
+  return true;
+}
+
+// y = A x in double precision.
+inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {
+  std::vector<double> y(static_cast<std::size_t>(a.nrows), 0.0);
+  for (std::size_t k = 0; k < a.row.size(); ++k)
+    y[static_cast<std::size_t>(a.row[k] - 1)] += a.val[k] * x[static_cast<std::size_t>(a.col[k] - 1)];
+  return y;
+}
+
+// Normwise relative residual ||b - A x|| / (||A|| ||x|| + ||b||), infinity norms, in double.
+inline double relative_residual(const coo_matrix& a, const std::vector<double>& x,
+                                const std::vector<double>& b) {
+  const std::vector<double> ax = multiply(a, x);
+  std::vector<double> rowsum(static_cast<std::size_t>(a.nrows), 0.0);
+  for (std::size_t k = 0; k < a.row.size(); ++k)
+    rowsum[static_cast<std::size_t>(a.row[k] - 1)] += std::fabs(a.val[k]);
+  double rn = 0.0, an = 0.0, xn = 0.0, bn = 0.0;
+  for (std::size_t i = 0; i < ax.size(); ++i) {
+    rn = std::max(rn, std::fabs(b[i] - ax[i]));
+    an = std::max(an, rowsum[i]);
+    bn = std::max(bn, std::fabs(b[i]));
+  }
+  for (double v : x) xn = std::max(xn, std::fabs(v));
+  const double den = an * xn + bn;
+  return den > 0.0 ? rn / den : rn;
+}
+
+// Relative difference ||x - y|| / ||y|| (infinity norms).
+inline double relative_difference(const std::vector<double>& x, const std::vector<double>& y) {
+  double dn = 0.0, yn = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    dn = std::max(dn, std::fabs(x[i] - y[i]));
+    yn = std::max(yn, std::fabs(y[i]));
+  }
+  return yn > 0.0 ? dn / yn : dn;
+}
+
+// The default sparse LU path on the nonzero store of kvmnz.
+class default_lu {
+ public:
+  explicit default_lu(const coo_matrix& a) : a_(a), n_(a.nrows), ne_(a.nnz()) {
+    cntl_.allocate({5});
+    icntl_.allocate({9});
+    info_.allocate({12});
+    ma48i(cntl_.view(), icntl_.view());
+    const std::int32_t nn = std::max(n_, 1);
+    keep_.allocate({static_cast<std::int64_t>(vz::ma48_keep_length(nn, nn, nn, false))});
+    w_.allocate({4 * nn});
+    iw_.allocate({2 * nn + 2 * nn});
+  }
+
+  std::int32_t order() const { return n_; }
+  const vz::farray<std::int32_t>& info() const { return info_; }
+  const vz::farray<std::int32_t>& keep() const { return keep_; }
+
+  // Puts the entries (with the given values) into the nonzero store and analyses them; the
+  // analysis reuses the previous pivots when the pattern allows. Returns INFO(1).
+  std::int32_t analyse(const std::vector<double>& values) {
+    const std::int32_t la = std::max<std::int32_t>(2 * ne_, 4 * ne_ + 4 * n_);
+    if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
+    if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
+    if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
+    for (std::int32_t k = 1; k <= ne_; ++k) {
+      kvmnz::eqcoef(k) = static_cast<float>(values[static_cast<std::size_t>(k - 1)]);
+      kvmnz::eqrow(k) = a_.row[static_cast<std::size_t>(k - 1)];
+      kvmnz::eqcol(k) = a_.col[static_cast<std::size_t>(k - 1)];
+    }
+    const std::int32_t lac = std::min({kvmnz::len_eqcoef(), kvmnz::len_eqrow(), kvmnz::len_eqcol()});
+    lindepj_.deallocate();
+    ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
+                         kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+                         info_.view(), rinfo_, lindepj_);
+    return info_(1);
+  }
+
+  // Numerical factorisation after analyse(). Returns INFO(1).
+  std::int32_t factorise() {
+    std::int32_t job = 1;
+    vz::errmes_t errmes;
+    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+           w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
+           errmes);
+    return info_(1);
+  }
+
+  // Solves A x = b with iterative refinement (JOB 3). Returns INFO(1) of the solve.
+  std::int32_t solve(const std::vector<double>& b, std::vector<double>& x) {
+    vz::farray<float> rhs({std::max(n_, 1)}), xs({std::max(n_, 1)}), err({3});
+    for (std::int32_t i = 1; i <= n_; ++i) rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
+    const std::int32_t la = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
+    vz::farray<std::int32_t> sinfo({12}, 0);
+    ma48c(n_, n_, false, 3, la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), keep_.view(),
+          cntl_.view(), icntl_.view(), rhs.view(), xs.view(), err.view(), w_.view(), iw_.view(),
+          sinfo.view());
+    x.assign(static_cast<std::size_t>(n_), 0.0);
+    for (std::int32_t i = 1; i <= n_; ++i) x[static_cast<std::size_t>(i - 1)] = xs(i);
+    return sinfo(1);
+  }
+
+  // Structural rank after a structurally singular analysis.
+  std::int32_t structural_rank() const { return info_(10); }
+
+ private:
+  const coo_matrix& a_;
+  std::int32_t n_;
+  std::int32_t ne_;
+  vz::farray<float> cntl_;
+  vz::farray<std::int32_t> icntl_;
+  vz::farray<std::int32_t> info_;
+  vz::farray<std::int32_t> keep_;
+  vz::farray<float> w_;
+  vz::farray<std::int32_t> iw_;
+  vz::farray<std::int32_t> lindepj_;
+  float rinfo_ = 0.0f;
+};
+
+}  // namespace vz::lutool
