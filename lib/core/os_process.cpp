@@ -39,7 +39,7 @@ child_process::child_process(child_process&& o) noexcept
 
 child_process& child_process::operator=(child_process&& o) noexcept {
   if (this != &o) {
-    if (started() && !code_) collect(true);
+    if (started() && !code_) collect(false);
     pid_ = std::exchange(o.pid_, -1);
     code_ = std::move(o.code_);
     why_ = std::move(o.why_);
@@ -48,7 +48,7 @@ child_process& child_process::operator=(child_process&& o) noexcept {
 }
 
 child_process::~child_process() {
-  if (started() && !code_) collect(true);
+  if (started() && !code_) collect(false);
 }
 
 bool child_process::collect(bool block) {

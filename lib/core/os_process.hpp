@@ -22,7 +22,8 @@ class child_process {
   child_process& operator=(child_process&& o) noexcept;
   child_process(const child_process&) = delete;
   child_process& operator=(const child_process&) = delete;
-  // A child still running when its handle goes is waited for, so that no zombie stays.
+  // A child that has ended is collected when its handle goes; one still running is left to run
+  // (the handle never blocks the caller without being asked to wait).
   ~child_process();
 
   bool started() const { return pid_ > 0; }
