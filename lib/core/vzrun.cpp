@@ -58,6 +58,22 @@ static void report_repaired(std::string_view routine, std::string_view message, 
   termination::error_stop(routine, errmes.view(), termination::prog_err_id);
 }
 
+// A 'y'/'n' switch with a unit: 'y' gives true and the unit of the slot; a bad letter is
+// repaired to 'n' and reported.
+static void get_switch_with_unit(int p, int slot, std::string_view routine,
+                                 std::string_view message, bool& on, std::int32_t& unit,
+                                 vz::errmes_t& errmes) {
+  char& c = vzrcon.at(static_cast<std::size_t>(p));
+  on = c == 'y';
+  if (on) {
+    unit = rcni(slot);
+    return;
+  }
+  if (c == 'n') return;
+  c = 'n';
+  report_repaired(routine, message, errmes);
+}
+
 }  // namespace vzrun
 
 using vzrun::rcni;
@@ -110,16 +126,8 @@ void vzsti(char& issti, std::int32_t& stiun, vz::errmes_t& errmes) {
 
 void vzsif(bool& sif, std::int32_t& sifun, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZSIF");
-  char& c = vzrun::vzrcon.at(11);
-  if (c == 'y') {
-    sif = true;
-    sifun = rcni(2);
-    return;
-  }
-  sif = false;
-  if (c == 'n') return;
-  c = 'n';
-  vzrun::report_repaired("VZSIF", "E-Unexpected SIF info in VZRCON(11:11)", errmes);
+  vzrun::get_switch_with_unit(11, 2, "VZSIF", "E-Unexpected SIF info in VZRCON(11:11)", sif, sifun,
+                              errmes);
 }
 
 void vzlog(char& logch, std::int32_t& logun, vz::errmes_t& errmes) {
@@ -140,16 +148,8 @@ void vzistp(bool& isstop) { isstop = vzrun::vzrcon.at(21) == 'y'; }
 
 void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZRPT");
-  char& c = vzrun::vzrcon.at(23);
-  if (c == 'y') {
-    isrpt = true;
-    rptun = rcni(5);
-    return;
-  }
-  isrpt = false;
-  if (c == 'n') return;
-  c = 'n';
-  vzrun::report_repaired("VZRPT", "E-Unexpected Report info in VZRCON(23:23)", errmes);
+  vzrun::get_switch_with_unit(23, 5, "VZRPT", "E-Unexpected Report info in VZRCON(23:23)", isrpt,
+                              rptun, errmes);
 }
 
 void vzsrec(bool isrec, vz::errmes_t&) {
