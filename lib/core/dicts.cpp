@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/internal_stop.hpp"
+#include "core/os_seam.hpp"
 #include "core/vz_output.hpp"
 
 namespace {
@@ -276,7 +277,7 @@ std::int32_t dict_ivec_ivec_size(const dict_ivec_ivec& dict) { return static_cas
 
 void dict_ivec_ivec_items(const dict_ivec_ivec& dict, std::vector<ivec_ivec_key_val>& ki_pairs) {
   require_created(dict);
-  vz::write_free_format_line(vz::free_format_int(dict.dict_size));
+  vz::os::write_terminal(vz::free_format_int(dict.dict_size) + "\n");
   ki_pairs.clear();
   ki_pairs.reserve(static_cast<std::size_t>(dict.dict_size));
   for_each_item(dict, [&](const dict_item& it) { ki_pairs.push_back({it.key, it.val}); });

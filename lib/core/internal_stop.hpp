@@ -17,9 +17,10 @@ inline constexpr int internal_error_exit_code = 4;
 // A stop without any text.
 [[noreturn]] void internal_stop();
 
-// Free-format output of a line on standard output: one leading blank, then the pieces.
-// free_format_int gives an integer as such a line shows it (right-justified, 12 characters
-// for a 4-byte value, 21 for an 8-byte one).
+// Free-format (list-directed) output on standard output. free_format_int gives an integer item
+// as such a record shows it: a blank and the number right-justified in 11 columns (4-byte) or
+// 20 (8-byte). write_free_format_line writes a record whose first item is text: a blank, then
+// the text.
 std::string free_format_int(std::int32_t v);
 std::string free_format_int(std::int64_t v);
 void write_free_format_line(std::string_view text);
