@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "core/fortran_format.hpp"
@@ -155,9 +156,10 @@ void push_timed(std::string_view name) {
   }
 }
 
-void check_pop(std::string_view name) {
+bool check_pop(std::string_view name) {
   if (cinfo.stack_ptr > 0 && cinfo.stack_name[cinfo.stack_ptr - 1].view() == vz::ftext<32>(name).view())
-    return;  // the same characters in another text object
+    return true;  // the same characters in another text object
+  if (std::uncaught_exceptions() > 0) return false;
   const std::string last = cinfo.stack_ptr > 0 ? cinfo.stack_name[cinfo.stack_ptr - 1].str() : std::string(32, ' ');
   vz_output::vz_to_out('t', 0, std::string(60, '*') + "\\\\n",
                        "ERROR:Something went wrong with the callinfo counting:\\\\n",

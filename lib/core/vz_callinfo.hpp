@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +58,9 @@ void reset();
 namespace detail {
 [[noreturn]] void stack_overflow();
 void push_timed(std::string_view name);
-void check_pop(std::string_view name);
+// True when the pop goes ahead (the same characters in another text object); false while an
+// exception unwinds (tests), when the stack is left for the state reset; else the mismatch stop.
+bool check_pop(std::string_view name);
 void pop_timed(std::string_view name, std::int32_t depth);
 }  // namespace detail
 
@@ -78,8 +79,9 @@ inline void callinfo_push(std::string_view name, std::int32_t level = 1) {
 // accepted; any other name is the mismatch stop.
 inline void callinfo_pop(std::string_view name, std::int32_t level = 1) {
   callinfo& c = cinfo;
-  if (c.stack_ptr == 0 || c.stack_addr[c.stack_ptr - 1] != name.data()) [[unlikely]]
-    detail::check_pop(name);
+  if (c.stack_ptr == 0 || c.stack_addr[c.stack_ptr - 1] != name.data()) [[unlikely]] {
+    if (!detail::check_pop(name)) return;
+  }
   --c.stack_ptr;
   if (level <= c.info_limit) [[unlikely]]
     detail::pop_timed(name, c.stack_ptr + 1);
@@ -89,25 +91,21 @@ inline void callinfo_pop(std::string_view name, std::int32_t level = 1) {
 
 namespace vz {
 
-// Pushes on construction and pops on every way out of the scope. While an exception unwinds
-// (a test's ProcessExit) the pop is skipped: the stack is reset with the rest of the state.
+// Pushes on construction and pops on every way out of the scope, an unwinding exception (a
+// test's ProcessExit) included.
 class routine_scope {
  public:
-  explicit routine_scope(std::string_view name, std::int32_t level = 1)
-      : name_(name), level_(level), exceptions_(std::uncaught_exceptions()) {
+  explicit routine_scope(std::string_view name, std::int32_t level = 1) : name_(name), level_(level) {
     vz_callinfo::callinfo_push(name_, level_);
   }
   // A mismatch found by the pop ends the process; in tests that end is an exception.
-  ~routine_scope() noexcept(false) {
-    if (std::uncaught_exceptions() == exceptions_) vz_callinfo::callinfo_pop(name_, level_);
-  }
+  ~routine_scope() noexcept(false) { vz_callinfo::callinfo_pop(name_, level_); }
   routine_scope(const routine_scope&) = delete;
   routine_scope& operator=(const routine_scope&) = delete;
 
  private:
   std::string_view name_;
   std::int32_t level_;
-  int exceptions_;
 };
 
 }  // namespace vz

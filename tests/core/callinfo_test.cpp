@@ -225,13 +225,22 @@ void scoped_routine(bool fail) {
   if (fail) vz::process_exit(2);
 }
 
-TEST_F(Callinfo, RoutineScopePopsOnEveryNormalExit) {
+void unbalanced_routine() {
+  VZ_ROUTINE("UNBALANCED");
+  vz_callinfo::callinfo_push("FORGOTTEN");
+  vz::process_exit(3);
+}
+
+TEST_F(Callinfo, RoutineScopePopsOnEveryExit) {
   scoped_routine(false);
   EXPECT_EQ(cinfo.stack_ptr, 0);
   EXPECT_EQ(exit_code_of([] { scoped_routine(true); }), 2);
-  EXPECT_EQ(cinfo.stack_ptr, 1);  // left as it was: the reset clears it
-  reset();
   EXPECT_EQ(cinfo.stack_ptr, 0);
+  // A stop that leaves an unbalanced stack behind does not turn into a mismatch stop while the
+  // test's exception unwinds.
+  EXPECT_EQ(exit_code_of([] { unbalanced_routine(); }), 3);
+  EXPECT_EQ(cinfo.stack_ptr, 2);
+  EXPECT_EQ(out(), "");
 }
 
 }  // namespace
