@@ -218,15 +218,8 @@ dict_ivec_ivec::~dict_ivec_ivec() { free_chains(hash_entries); }
 
 std::int64_t ivec_hash(std::span<const std::int32_t> key) {
   std::uint32_t h = 0;
-  for (const std::int32_t e : key) {
-    h += static_cast<std::uint32_t>(e);
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return static_cast<std::int64_t>(h);
+  for (const std::int32_t e : key) h = m_str::joaat_step(h, static_cast<std::uint32_t>(e));
+  return static_cast<std::int64_t>(m_str::joaat_finish(h));
 }
 
 dict_ivec_ivec create_dict(std::int32_t keydim, std::int32_t valdim, std::optional<std::int32_t> volume,

@@ -41,9 +41,13 @@ void require_created(const List& list) {
 
 bool outside(std::int32_t pos, std::int32_t last) { return pos < 1 || pos > last; }
 
-std::int32_t volume_of(std::optional<std::int32_t> volume) { return volume.value_or(default_volume); }
-m_str::str name_of(std::optional<std::string_view> lname) {
-  return m_str::str(lname.value_or(default_name));
+template <class List>
+List make_list(std::optional<std::int32_t> volume, std::optional<std::string_view> lname) {
+  List l;
+  l.list_p.resize(static_cast<std::size_t>(std::max(volume.value_or(default_volume), 0)));
+  l.list_size = 0;
+  l.list_name = m_str::str(lname.value_or(default_name));
+  return l;
 }
 
 // The report of a string list whose position is out of range.
@@ -63,17 +67,81 @@ void warn_not_in_use() {
   vz::write_free_format_line("WARNING: list is not in use check code for destructor ");
 }
 
+
+// The integer and name lists share their checks and messages; only the slot type differs.
+template <class List>
+void sync_volume(List& list) {
+  if constexpr (requires { list.list_vol; }) list.list_vol = static_cast<std::int32_t>(list.list_p.size());
+}
+
+template <class List, class Slot>
+void plain_insert(List& list, Slot cell, std::int32_t pos) {
+  require_created(list);
+  if (outside(pos, list.list_size + 1)) vz::internal_stop("entry out of bounds");
+  insert_slot(list.list_p, list.list_size, cell, pos);
+  sync_volume(list);
+}
+
+template <class List>
+const auto& plain_get(const List& list, std::int32_t pos) {
+  require_created(list);
+  if (outside(pos, list.list_size)) vz::internal_stop("list_get out of bounds");
+  return list.list_p[pos - 1];
+}
+
+template <class List, class Slot>
+void plain_set(List& list, Slot cell, std::int32_t pos) {
+  require_created(list);
+  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
+  list.list_p[pos - 1] = cell;
+}
+
+template <class List>
+void plain_delete(List& list, std::int32_t pos) {
+  require_created(list);
+  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
+  delete_slot(list.list_p, list.list_size, pos);
+}
+
+template <class List>
+const auto& plain_top(const List& list) {
+  require_created(list);
+  if (list.list_size == 0) vz::internal_stop("list out of bounds");
+  return list.list_p[list.list_size - 1];
+}
+
+template <class List>
+auto plain_pop(List& list) {
+  require_created(list);
+  if (list.list_size == 0) vz::internal_stop("list out of bounds");
+  auto last = list.list_p[--list.list_size];
+  list.list_p[list.list_size] = {};
+  return last;
+}
+
+template <class List>
+void plain_clear(List& list) {
+  require_created(list);
+  std::fill(list.list_p.begin(), list.list_p.begin() + list.list_size, typename decltype(list.list_p)::value_type{});
+  list.list_size = 0;
+}
+
+template <class List>
+void plain_destroy(List& list) {
+  if (list.list_size < 0) {
+    warn_not_in_use();
+    return;
+  }
+  list = List{};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 namespace vz_list_str {
 
 list_str create_list_str(std::optional<std::int32_t> volume, std::optional<std::string_view> lname) {
-  list_str l;
-  l.list_p.resize(static_cast<std::size_t>(std::max(volume_of(volume), 0)));
-  l.list_size = 0;
-  l.list_name = name_of(lname);
-  return l;
+  return make_list<list_str>(volume, lname);
 }
 
 std::int32_t list_str_size(const list_str& list) { return list.list_size; }
@@ -160,68 +228,20 @@ void list_str_destroy(list_str& list) {
 namespace vz_list_int {
 
 list_int create_list_int(std::optional<std::int32_t> volume, std::optional<std::string_view> lname) {
-  list_int l;
-  l.list_p.resize(static_cast<std::size_t>(std::max(volume_of(volume), 0)));
-  l.list_size = 0;
-  l.list_name = name_of(lname);
-  return l;
+  return make_list<list_int>(volume, lname);
 }
 
 std::int32_t list_int_size(const list_int& list) { return list.list_size; }
 
-void list_int_append(list_int& list, std::int32_t val) {
-  require_created(list);
-  insert_slot(list.list_p, list.list_size, val, list.list_size + 1);
-}
-
-void list_int_insert(list_int& list, std::int32_t val, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size + 1)) vz::internal_stop("entry out of bounds");
-  insert_slot(list.list_p, list.list_size, val, pos);
-}
-
-std::int32_t list_int_get(const list_int& list, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("list_get out of bounds");
-  return list.list_p[pos - 1];
-}
-
-void list_int_set(list_int& list, std::int32_t val, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
-  list.list_p[pos - 1] = val;
-}
-
-void list_int_delete(list_int& list, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
-  delete_slot(list.list_p, list.list_size, pos);
-}
-
-std::int32_t list_int_top(const list_int& list) {
-  require_created(list);
-  if (list.list_size == 0) vz::internal_stop("list out of bounds");
-  return list.list_p[list.list_size - 1];
-}
-
-std::int32_t list_int_pop(list_int& list) {
-  require_created(list);
-  if (list.list_size == 0) vz::internal_stop("list out of bounds");
-  return list.list_p[--list.list_size];
-}
-
-void list_int_clear(list_int& list) {
-  require_created(list);
-  list.list_size = 0;
-}
-
-void list_int_destroy(list_int& list) {
-  if (list.list_size < 0) {
-    warn_not_in_use();
-    return;
-  }
-  list = list_int{};
-}
+void list_int_append(list_int& list, std::int32_t val) { plain_insert(list, val, list.list_size + 1); }
+void list_int_insert(list_int& list, std::int32_t val, std::int32_t pos) { plain_insert(list, val, pos); }
+std::int32_t list_int_get(const list_int& list, std::int32_t pos) { return plain_get(list, pos); }
+void list_int_set(list_int& list, std::int32_t val, std::int32_t pos) { plain_set(list, val, pos); }
+void list_int_delete(list_int& list, std::int32_t pos) { plain_delete(list, pos); }
+std::int32_t list_int_top(const list_int& list) { return plain_top(list); }
+std::int32_t list_int_pop(list_int& list) { return plain_pop(list); }
+void list_int_clear(list_int& list) { plain_clear(list); }
+void list_int_destroy(list_int& list) { plain_destroy(list); }
 
 }  // namespace vz_list_int
 
@@ -229,78 +249,21 @@ void list_int_destroy(list_int& list) {
 namespace vz_list_ch32 {
 
 list_ch32 create_list_ch32(std::optional<std::int32_t> volume, std::optional<std::string_view> lname) {
-  list_ch32 l;
-  l.list_vol = std::max(volume_of(volume), 0);
-  l.list_p.resize(static_cast<std::size_t>(l.list_vol));
-  l.list_size = 0;
-  l.list_name = name_of(lname);
+  list_ch32 l = make_list<list_ch32>(volume, lname);
+  sync_volume(l);
   return l;
 }
 
 std::int32_t list_ch32_size(const list_ch32& list) { return list.list_size; }
 
-namespace {
-void insert_ref(list_ch32& list, ch32& val, std::int32_t pos) {
-  insert_slot(list.list_p, list.list_size, &val, pos);
-  list.list_vol = static_cast<std::int32_t>(list.list_p.size());
-}
-}  // namespace
-
-void list_ch32_append(list_ch32& list, ch32& val) {
-  require_created(list);
-  insert_ref(list, val, list.list_size + 1);
-}
-
-void list_ch32_insert(list_ch32& list, ch32& val, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size + 1)) vz::internal_stop("entry out of bounds");
-  insert_ref(list, val, pos);
-}
-
-ch32& list_ch32_get(const list_ch32& list, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("list_get out of bounds");
-  return *list.list_p[pos - 1];
-}
-
-void list_ch32_set(list_ch32& list, ch32& val, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
-  list.list_p[pos - 1] = &val;
-}
-
-void list_ch32_delete(list_ch32& list, std::int32_t pos) {
-  require_created(list);
-  if (outside(pos, list.list_size)) vz::internal_stop("entry out of bounds");
-  delete_slot(list.list_p, list.list_size, pos);
-}
-
-ch32& list_ch32_top(const list_ch32& list) {
-  require_created(list);
-  if (list.list_size == 0) vz::internal_stop("list out of bounds");
-  return *list.list_p[list.list_size - 1];
-}
-
-ch32& list_ch32_pop(list_ch32& list) {
-  require_created(list);
-  if (list.list_size == 0) vz::internal_stop("list out of bounds");
-  ch32* last = list.list_p[--list.list_size];
-  list.list_p[list.list_size] = nullptr;
-  return *last;
-}
-
-void list_ch32_clear(list_ch32& list) {
-  require_created(list);
-  std::fill(list.list_p.begin(), list.list_p.begin() + list.list_size, nullptr);
-  list.list_size = 0;
-}
-
-void list_ch32_destroy(list_ch32& list) {
-  if (list.list_size < 0) {
-    warn_not_in_use();
-    return;
-  }
-  list = list_ch32{};
-}
+void list_ch32_append(list_ch32& list, ch32& val) { plain_insert(list, &val, list.list_size + 1); }
+void list_ch32_insert(list_ch32& list, ch32& val, std::int32_t pos) { plain_insert(list, &val, pos); }
+ch32& list_ch32_get(const list_ch32& list, std::int32_t pos) { return *plain_get(list, pos); }
+void list_ch32_set(list_ch32& list, ch32& val, std::int32_t pos) { plain_set(list, &val, pos); }
+void list_ch32_delete(list_ch32& list, std::int32_t pos) { plain_delete(list, pos); }
+ch32& list_ch32_top(const list_ch32& list) { return *plain_top(list); }
+ch32& list_ch32_pop(list_ch32& list) { return *plain_pop(list); }
+void list_ch32_clear(list_ch32& list) { plain_clear(list); }
+void list_ch32_destroy(list_ch32& list) { plain_destroy(list); }
 
 }  // namespace vz_list_ch32

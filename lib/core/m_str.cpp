@@ -326,15 +326,8 @@ std::int32_t rindex_char(const str& s, std::string_view pattern, std::optional<s
 
 std::int64_t joaat_hash_str(const str& s) {
   std::uint32_t h = 0;
-  for (const char c : s.chars()) {
-    h += lower_map[static_cast<unsigned char>(c)];
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return static_cast<std::int64_t>(h);
+  for (const char c : s.chars()) h = joaat_step(h, lower_map[static_cast<unsigned char>(c)]);
+  return static_cast<std::int64_t>(joaat_finish(h));
 }
 
 // ---- Life cycle and sharing.

@@ -210,6 +210,20 @@ std::int32_t rindex_char(const str& s, std::string_view pattern,
 
 // One-at-a-time hash over the case-folded characters, 0 .. 4294967295.
 std::int64_t joaat_hash_str(const str& s);
+// The steps of the one-at-a-time hash (arithmetic modulo 2 to the power 32): one per value,
+// then the final mixing. The dictionaries hash their integer keys with them too.
+constexpr std::uint32_t joaat_step(std::uint32_t h, std::uint32_t value) {
+  h += value;
+  h += h << 10;
+  h ^= h >> 6;
+  return h;
+}
+constexpr std::uint32_t joaat_finish(std::uint32_t h) {
+  h += h << 3;
+  h ^= h >> 11;
+  h += h << 15;
+  return h;
+}
 
 // ---- Life cycle and sharing. Objects shared through references are created with new; the
 // last release deletes them.
