@@ -58,7 +58,10 @@ std::vector<std::string> shell_uses(const std::string& src) {
   split_source(src, code, literals);
   static const std::regex calls(
       R"((^|[^A-Za-z0-9_])(system|popen|_popen|wordexp|execl|execlp|execle|execv|execvp|execvpe|execve|fexecve)\s*\()");
-  static const std::regex shells(R"((^|[/\\])(sh|bash|dash|zsh|ksh|csh|cmd\.exe|cmd)(\s|$))");
+  // "cmd" counts as the Windows shell alone or before its /c or /k switch, so that a message
+  // that merely begins with the word ("cmd has to be ...") is not taken for one.
+  static const std::regex shells(
+      R"((^|[/\\])(sh|bash|dash|zsh|ksh|csh|cmd\.exe)(\s|$)|(^|[/\\])cmd(\s+/[cCkK]|$))");
   std::vector<std::string> found;
   for (std::sregex_iterator it(code.begin(), code.end(), calls), end; it != end; ++it) {
     found.push_back((*it)[2].str() + "(");
@@ -85,6 +88,8 @@ TEST(NoShell, ScannerFindsEveryWayToAShell) {
       {"posix_spawn(&pid, \"/bin/sh\", nullptr, nullptr, argv, environ);", 1},
       {"const char* prog = \"cmd.exe\";", 1},
       {"spawn(\"bash\", {\"-c\", text});", 1},
+      {"const char* c = \"cmd /c del x\";", 1},
+      {"const char* c = \"cmd\";", 1},
       // Not calls of a shell:
       {"std::filesystem::copy_file(a, b);", 0},
       {"auto s = vz::os::system_name();", 0},
@@ -94,6 +99,7 @@ TEST(NoShell, ScannerFindsEveryWayToAShell) {
       {"const char* t = \"see system(3)\";", 0},
       {"posix_spawn(&pid, \"/bin/true\", nullptr, nullptr, argv, environ);", 0},
       {"msg = \"finish\";", 0},
+      {"msg = \"cmd has to be --trace=info_level\";", 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.source);
