@@ -16,6 +16,8 @@ void reset() {
 
   vzinternalerroroccurred = false;
 
+  totalcpuforreallocatesma48 = 0.0f;
+
   pgknowscputimes = false;
 
   runstartyear = 0;

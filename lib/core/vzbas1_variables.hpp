@@ -27,6 +27,9 @@ inline std::int32_t intarithproblem = 0;
 // Set by the internal-error banner; makes the run's exit code 4.
 inline bool vzinternalerroroccurred = false;
 
+// CPU seconds spent enlarging the nonzero arrays for the sparse LU, over the whole run.
+inline float totalcpuforreallocatesma48 = 0.0f;
+
 // Clocks: a CPU time has been read.
 inline bool pgknowscputimes = false;
 

@@ -28,11 +28,9 @@ void reset() {
 }  // namespace kvma48b1
 
 namespace {
-void reset_totals() { vz::totalcpuforreallocatesma48 = 0.0f; }
 const bool registered = vz::state::register_reset(&kvma48a1::reset) &&
                         vz::state::register_reset(&kvma48a2::reset) &&
-                        vz::state::register_reset(&kvma48b1::reset) &&
-                        vz::state::register_reset(&reset_totals);
+                        vz::state::register_reset(&kvma48b1::reset);
 }  // namespace
 
 void ma48i(vz::fview<float> cntl, vz::fview<std::int32_t> icntl) {

@@ -49,7 +49,4 @@ inline std::int64_t ma48_keep_length(std::int32_t m, std::int32_t n, std::int32_
   return static_cast<std::int64_t>(m) + 5LL * n + 2 + 3LL * nb + (with_lblock ? nb : 0);
 }
 
-// Run-wide CPU seconds spent enlarging the nonzero arrays for the MA48 routines.
-inline float totalcpuforreallocatesma48 = 0.0f;
-
 }  // namespace vz

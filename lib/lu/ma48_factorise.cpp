@@ -1,13 +1,462 @@
 #include "lu/ma48_factorise.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/m_str.hpp"
+#include "core/clocks.hpp"
 #include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "equations/kvmnz.hpp"
+#include "lu/ma48_controls.hpp"
+#include "lu/ma50_factorise.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
+m_str::str secs(double t) { return m_str::str_from_re(static_cast<float>(t), "F12.2"); }
+
+double cpu_now() {
+  vz::errmes_t e;
+  float t = 0.0f;
+  vzcpu(t, e);
+  return t;
+}
+
+template <class T>
+vz::fview<T> window(T* first, i64 len) {
+  return vz::fview<T>(first, {std::max<i64>(len, 0)});
+}
+
+// One row of the table of the most expensive blocks.
+struct cpu_row {
+  i32 blocknumbercpu = 0;
+  i32 blocksizecpu = 0;
+  std::string blocktypecpu;
+  double largestcpu = 0.0;
+};
+
+// The factorisation of both variants. The suite variant works on the nonzero store, grows it
+// and resumes the block factorisation; the plain one works on the caller's arrays.
+struct factorisation {
+  bool suite;
+  i32 M, N, NE;
+  i32 JOB;
+  const i32* JCN;
+  i32* KEEP;
+  const float* CNTL;
+  const i32* ICNTL;
+  vz::fview<float> w;
+  vz::fview<i32> iw;
+  i32* INFO;
+  float& RINFO;
+  i32 mmdebg;
+  vz::fview<i32> debg;
+  vz::errmes_t* errmes;
+
+  factorisation(bool suite_, i32 m, i32 n, i32 ne, i32 job, const i32* jcn, i32* keep,
+                const float* cntl, const i32* icntl, vz::fview<float> w_, vz::fview<i32> iw_,
+                i32* info, float& rinfo, i32 mmdebg_, vz::fview<i32> debg_, vz::errmes_t* e)
+      : suite(suite_), M(m), N(n), NE(ne), JOB(job), JCN(jcn), KEEP(keep), CNTL(cntl),
+        ICNTL(icntl), w(w_), iw(iw_), INFO(info), RINFO(rinfo), mmdebg(mmdebg_), debg(debg_),
+        errmes(e) {}
+
+  // The matrix arrays and their common length.
+  float* A = nullptr;
+  i32* IRN = nullptr;
+  i32 LA = 0;
+  vz::fview<float> plain_a;
+  vz::fview<i32> plain_irn;
+
+  bool reusejob1 = false;
+  i32 numberreallocates = 0;
+  double cpuforreallocates = 0.0;
+  cpu_row table[2];
+
+  bool debug(i32 n) const { return n <= mmdebg && n <= debg.size() && debg(n) != 0; }
+
+  void take_arrays() {
+    if (suite) {
+      A = kvmnz::eqcoef.data() - 1;
+      IRN = kvmnz::eqrow.data() - 1;
+      LA = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
+    } else {
+      A = plain_a.data() - 1;
+      IRN = plain_irn.data() - 1;
+    }
+  }
+
+  void grow(bool trymore, i64 newmin) {
+    bool notdone = false;
+    kvmnz::kvsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)),
+                     notdone, *errmes);
+    take_arrays();
+  }
+
+  void fail(const char* text) {
+    *errmes = text;
+    termination::error_stop(suite ? "MA48BG" : "MA48B", *errmes, termination::prog_err_id);
+  }
+
+  // The analysis's results must describe arrays of these sizes.
+  bool check_structure(i32 newne, i32 nb, const vz::ma48_keep_offsets& o) {
+    for (i32 k = 1; k <= NE; ++k) {
+      const i32 p = std::abs(JCN[k]);
+      if (p < 1 || p > NE) return false;
+    }
+    if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
+    i32 prev = 1;
+    for (i32 j = 1; j <= N + 1; ++j) {
+      const i32 s = KEEP[o.iptrd + j];
+      if (s < prev || s > newne + 1) return false;
+      prev = s;
+    }
+    i64 sum = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nc = KEEP[o.nblock + 3 * jb];
+      if (nc < 1) return false;
+      sum += nc;
+    }
+    return sum == N && (nb == 1 || M == N);
+  }
+
+  std::vector<i32> iqb;
+  i64 keep_len = 0;
+  i64 jcn_len = 0;
+
+  void run();
+};
+
+void factorisation::run() {
+  const vz::ma48_keep_offsets o(M, N);
+  const i32 NEWNE = KEEP[o.kblock] - 1;
+  const i32 NB = KEEP[o.kblock + 3];
+  const i32 lblock = o.lblock(NB);
+
+  INFO[1] = 0;
+  float cntl5[4] = {CNTL[1], CNTL[2], CNTL[3], CNTL[4]};
+  i32 icntl5[7] = {ICNTL[1], ICNTL[2], 0, ICNTL[4], ICNTL[5], 0, 0};
+  INFO[4] = NE;
+  INFO[5] = 0;
+  INFO[6] = 0;
+  RINFO = 0.0f;
+  const float tol = std::max(CNTL[4], 0.0f);
+
+  // Values into the analysed order; the later copies of a duplicate are added.
+  if (JCN[1] > 0) {
+    std::copy(A + 1, A + NE + 1, A + NE + 1);
+    for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
+  } else {
+    for (i32 k = 1; k <= NE; ++k) {
+      A[NE + k] = A[k];
+      A[k] = 0.0f;
+    }
+    A[-JCN[1]] = A[NE + 1];
+    for (i32 k = 2; k <= NE; ++k) A[JCN[k]] += A[NE + k];
+  }
+
+  if (suite) {
+    if (debug(31) && JOB == 2) {
+      INFO[1] = -7;
+      say("debg_loc(31). Pretending MA48BG failed (JOB=2)");
+      return;
+    }
+    if (reusejob1 && debug(33)) {
+      INFO[1] = -7;
+      say("debg_loc(33). Pretending MA48BG failed (ReuseJob1)");
+      return;
+    }
+  }
+
+  kvma48b1::totnzludiag = 0;
+  kvma48b1::maxnzludiag = 0;
+  kvma48b1::maxnzludiagblocknumber = -1;
+  iqb[0] = 0;
+  i32 KK = 0;
+  std::vector<i32> hold(34, 0);
+  std::vector<float> holdr(5, 0.0f);
+  i32 info5[7] = {0, 0, 0, 0, 0, 0, 0};
+  float rinfo5 = 0.0f;
+
+  i32 k1 = 1;
+  for (i32 jb = 1; jb <= NB; ++jb) {
+    const i32 nc = KEEP[o.nblock + 3 * jb];
+    const i32 k2 = k1 + nc - 1;
+    const i32 next_k1 = k2 + 1;
+    KEEP[o.kblock + 3 * jb] = 0;
+    if (KEEP[o.mblock + 3 * jb] < 0) {
+      bool small = false;
+      for (i32 j = k1; j <= k2; ++j) {
+        KEEP[o.iptrl + j] = 0;
+        KEEP[o.iptru + j] = 0;
+        const i32 p = KEEP[o.iptrd + j];
+        // An empty column has a zero diagonal.
+        const float d = p < KEEP[o.iptrd + j + 1] ? A[p] : 0.0f;
+        if (!(std::fabs(d) > tol)) small = true;
+      }
+      if (!small) {
+        INFO[5] += nc;
+        k1 = next_k1;
+        continue;
+      }
+      if (JOB == 2) {
+        INFO[1] = -7;
+        return;
+      }
+      KEEP[o.mblock + 3 * jb] = nc;
+    }
+
+    // A general block, made local: its rows and column starts count from 1.
+    const i32 nr = (NB == 1) ? M : nc;
+    const i32 j1 = KEEP[o.iptrd + k1];
+    const i32 nzb = KEEP[o.iptrd + k2 + 1] - j1;
+    if (ICNTL[8] != 0) icntl5[5] = KEEP[lblock + jb];
+    for (i32 p = j1; p <= j1 + nzb - 1; ++p) IRN[p] -= k1 - 1;
+    KEEP[o.iptrd + k1] = 1;
+    for (i32 j = k1 + 1; j <= k2; ++j) KEEP[o.iptrd + j] -= j1 - 1;
+    // The row order of the block: all of its rows, also when it has more rows than columns.
+    for (i32 i = 1; i <= nr; ++i) iw(k1 + i - 1) = i;
+    if (suite && debug(114))
+      say(m_str::str(" [MA48BG. Calling MA50BG, JB=") + num(jb) + ", NR=" + num(nr) + ".]");
+    hold[0] = 0;
+    const i32 np = KEEP[o.mblock + 3 * jb];
+    double start_cpu = 0.0;
+    auto undo_local = [&] {
+      for (i32 j = k1; j <= k2; ++j) KEEP[o.iptrd + j] += j1 - 1;
+      for (i32 p = j1; p <= j1 + nzb - 1; ++p) IRN[p] += k1 - 1;
+    };
+
+    while (true) {
+      if (suite && (debug(117) || debug(127))) start_cpu = cpu_now();
+      if (suite) {
+        const i64 need = std::max<i64>(nr, static_cast<i64>(nzb) + 2);
+        if (static_cast<i64>(LA) - NEWNE - KK < need) grow(true, static_cast<i64>(NEWNE) + KK + need);
+      }
+      const i32 lfact = LA - NEWNE - KK;
+      auto aa = window(A + j1, nzb);
+      auto irna = window(IRN + j1, nzb);
+      auto iptra = window(KEEP + o.iptrd + k1, nc);
+      auto ip = window(iw.data() + k1 - 1, nr);
+      auto iq = window(iqb.data(), static_cast<i64>(iqb.size()));
+      auto fact = window(A + NEWNE + KK + 1, lfact);
+      auto irnf = window(IRN + NEWNE + KK + 1, lfact);
+      auto iptrl = window(KEEP + o.iptrl + k1, nc);
+      auto iptru = window(KEEP + o.iptru + k1, nc);
+      auto iw5 = window(iw.data() + M, iw.size() - M);
+      vz::fview<float> c5(cntl5, {4});
+      vz::fview<i32> ic5(icntl5, {7});
+      vz::fview<i32> inf5(info5, {7});
+      if (suite) {
+        ma50bg(nr, nc, nzb, JOB, aa, irna, iptra, c5, ic5, ip, iq, np, lfact, fact, irnf, iptrl,
+               iptru, w, iw5, inf5, rinfo5, mmdebg, debg, window(hold.data(), 34),
+               window(holdr.data(), 5), *errmes);
+      } else {
+        ma50b(nr, nc, nzb, JOB, aa, irna, iptra, c5, ic5, ip, iq, np, lfact, fact, irnf, iptrl,
+              iptru, w, iw5, inf5, rinfo5);
+      }
+      if (info5[0] != 11) break;
+      const double t0 = cpu_now();
+      const bool trymore = !debug(128);
+      if (reusejob1 && !debug(36)) {
+        INFO[1] = -7;
+        say("\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\n");
+        undo_local();
+        return;
+      }
+      grow(trymore, static_cast<i64>(NEWNE) + KK + hold[32]);
+      ++numberreallocates;
+      cpuforreallocates += cpu_now() - t0;
+    }
+
+    // Statistics of the block.
+    const i32 lastl = KEEP[o.iptrl + k2];
+    if (info5[0] >= 0) {
+      const i32 mf = IRN[NEWNE + KK + 2];
+      const i64 nf = nc - np;
+      const i64 count64 = static_cast<i64>(lastl) - 2 + static_cast<i64>(mf) * nf;
+      const i32 count = static_cast<i32>(std::min<i64>(count64, INT32_MAX));
+      kvma48b1::totnzludiag += count;
+      if (suite && debug(137)) {
+        const double nr2 = static_cast<double>(nr) * nr;
+        say(m_str::str("MA48B. Number of nonzeros in LU decomp of block ") + num(jb) + " is " +
+            num(count) + ".");
+        say(m_str::str("MA48B. Number of rows for block is ") + num(nr) +
+            ". Number of full rows is " + num(mf) + ".");
+        say(m_str::str("MA48B. Original block is ") +
+            m_str::str_from_re(static_cast<float>(100.0 * nzb / nr2)) + "% full, LU is " +
+            m_str::str_from_re(static_cast<float>(100.0 * count / nr2)) + "% full.");
+      }
+      if (count > kvma48b1::maxnzludiag) {
+        kvma48b1::maxnzludiag = count;
+        kvma48b1::maxnzludiagblocknumber = jb;
+        kvma48b1::nzbeforelargestnzlu = nzb;
+        if (suite && debug(137))
+          say(m_str::str("MA48B. New largest. [Block number ") + num(jb) +
+              ", LuNz this block is " + num(count) + ".]");
+      }
+    }
+    if (suite && (debug(117) || debug(127))) {
+      const double t = cpu_now() - start_cpu;
+      const std::string type = "non-triangular";
+      if (debug(117))
+        say(m_str::str("MA48BG. Block ") + num(jb) + ", size " + num(nr) + " (" + type +
+            "). CPU=" + secs(t) + " seconds");
+      if (debug(127)) {
+        const cpu_row row{jb, nr, type, t};
+        if (t > table[0].largestcpu) {
+          table[1] = table[0];
+          table[0] = row;
+        } else if (t > table[1].largestcpu) {
+          table[1] = row;
+        }
+      }
+    }
+    undo_local();
+
+    const i32 r5 = info5[0];
+    if (r5 == -6) {
+      INFO[1] = -6;
+      return;
+    }
+    if (r5 <= -8) {
+      INFO[1] = -7;
+      return;
+    }
+    if (r5 == -3 || INFO[1] == -3) {
+      INFO[1] = -3;
+      KK = 0;
+      INFO[4] = static_cast<i32>(std::min<i64>(static_cast<i64>(INFO[4]) + info5[3], INT32_MAX));
+    } else if (r5 < 0) {
+      // The block does not fit what the analysis said about it.
+      INFO[1] = -7;
+      return;
+    } else {
+      INFO[4] = static_cast<i32>(std::min<i64>(
+          std::max<i64>(INFO[4], static_cast<i64>(NEWNE) + KK + info5[3]), INT32_MAX));
+      KEEP[o.kblock + 3 * jb] = KK + 1;
+      // The block's factors: its sparse part and its full part (row list, pivots, values).
+      const i64 mf = IRN[NEWNE + KK + 2];
+      const i64 nf = nc - np;
+      KK = static_cast<i32>(KK + lastl + std::max(nf * mf, nf + mf));
+      if (r5 == 1) INFO[1] = 2;
+    }
+    RINFO += rinfo5;
+    INFO[5] += info5[4];
+    INFO[6] += info5[5];
+    k1 = next_k1;
+  }
+
+  if (suite && debug(127)) {
+    const char* labels[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
+    for (int r = 0; r < 2; ++r)
+      if (table[r].largestcpu > 0.0)
+        say(m_str::str(labels[r]) + num(table[r].blocknumbercpu) + ", size " +
+            num(table[r].blocksizecpu) + " (" + m_str::str(table[r].blocktypecpu) + "). CPU=" +
+            secs(table[r].largestcpu) + " seconds");
+  }
+  INFO[4] = std::max<i32>(INFO[4], static_cast<i32>(std::min<i64>(2LL * NE, INT32_MAX)));
+  KEEP[o.kblock + 3] = NB;
+}
+
+}  // namespace
+
+namespace {
+
+// Entry checks, IQB and the closing report, shared by both variants.
+void factorise(factorisation& f, i32 la_plain) {
+  const i32 M = f.M, N = f.N, NE = f.NE;
+  const char* name = f.suite ? "MA48BG" : "MA48B";
+  try {
+    f.iqb.assign(static_cast<std::size_t>(std::max(N, 1)), 0);
+  } catch (const std::bad_alloc&) {
+    if (!f.suite) say(" %% Problem allocating IQB in MA48D. Must stop");
+    *f.errmes = "E-Allocation of IQB failed";
+    termination::error_stop(name, *f.errmes, termination::alloc_err_id);
+    return;
+  }
+  if (f.suite) {
+    f.take_arrays();
+    if (M < 1 || N < 1) return f.fail("E-Expect M and N > 0");
+    if (NE < 1) return f.fail("E-Expect NE > 0");
+    if (static_cast<i64>(f.LA) < 2LL * NE) {
+      say(m_str::str("LA=") + num(f.LA) + ", NE=" + num(NE));
+      return f.fail("E-Expect LA >= 2*NE");
+    }
+    if (f.JOB < 1 || f.JOB > 3) {
+      say(m_str::str("JOB=") + num(f.JOB));
+      return f.fail("E-Unexpected JOB");
+    }
+  } else {
+    f.take_arrays();
+    f.LA = la_plain;
+    if (M < 1 || N < 1) return void(f.INFO[1] = -1);
+    if (NE < 1) return void(f.INFO[1] = -2);
+    if (static_cast<i64>(f.LA) < 2LL * NE) {
+      f.INFO[1] = -3;
+      f.INFO[4] = static_cast<i32>(std::min<i64>(2LL * NE, INT32_MAX));
+      return;
+    }
+    if (f.JOB < 1 || f.JOB > 3) return void(f.INFO[1] = -6);
+    if (f.plain_a.size() < f.LA || f.plain_irn.size() < f.LA)
+      return f.fail("E-Arrays shorter than LA");
+  }
+  // The arrays must hold what the analysis described.
+  const vz::ma48_keep_offsets o(M, N);
+  if (f.KEEP == nullptr) return f.fail("E-KEEP too short");
+  const i64 keep_len = f.keep_len;
+  if (keep_len < o.kblock + 3) return f.fail("E-KEEP too short");
+  const i32 nb = f.KEEP[o.kblock + 3];
+  if (nb < 1 || keep_len < vz::ma48_keep_length(M, N, nb, f.ICNTL[8] != 0) ||
+      f.w.size() < M || f.iw.size() < 2LL * M + 2LL * N || f.jcn_len < NE)
+    return f.fail("E-Array shorter than the matrix needs");
+  if (!f.check_structure(f.KEEP[o.kblock] - 1, nb, o))
+    return f.fail("E-Analysis does not fit the matrix");
+  f.run();
+}
+
+void closing_report(factorisation& f) {
+  vzbas1_variables::totalcpuforreallocatesma48 += static_cast<float>(f.cpuforreallocates);
+  if (f.debug(178) && f.numberreallocates > 0) {
+    say(m_str::str(" There were ") + num(f.numberreallocates) +
+        " reallocations of MMNZ etc in MA48BG via routine KVSVRAMNZ.");
+    say(m_str::str("  CPU time for these reallocations was ") + secs(f.cpuforreallocates) +
+        " seconds.");
+  }
+}
+
+}  // namespace
 
 void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
             vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
             vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
             vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
             vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
-  termination::error_stop("MA48BG", "E-Routine not built yet", termination::prog_err_id);
+  vz_callinfo::callinfo_push("MA48BG");
+  const bool reuse = job == 81;
+  if (reuse) job = 1;
+  if (cntl.size() < 4 || icntl.size() < 8 || info.size() < 6) {
+    errmes = "E-Control or result array too short";
+    termination::error_stop("MA48BG", errmes, termination::prog_err_id);
+    return;
+  }
+  factorisation f(true, m, n, ne, job, jcn.data() - 1, keep.data() - 1, cntl.data() - 1,
+                  icntl.data() - 1, w, iw, info.data() - 1, rinfo, mmdebg_loc, debg_loc,
+                  &errmes);
+  f.keep_len = keep.size();
+  f.jcn_len = jcn.size();
+  f.reusejob1 = reuse;
+  factorise(f, 0);
+  vz_callinfo::callinfo_pop("MA48BG");
+  closing_report(f);
 }
 
 void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
@@ -15,6 +464,18 @@ void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
            vz::fview<std::int32_t> keep, vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
            vz::fview<float> w, vz::fview<std::int32_t> iw, vz::fview<std::int32_t> info,
            float& rinfo) {
-  termination::error_stop("MA48B", "E-Routine not built yet", termination::prog_err_id);
+  vz::errmes_t errmes;
+  if (cntl.size() < 4 || icntl.size() < 8 || info.size() < 6) {
+    errmes = "E-Control or result array too short";
+    termination::error_stop("MA48B", errmes, termination::prog_err_id);
+    return;
+  }
+  factorisation f(false, m, n, ne, job, jcn.data() - 1, keep.data() - 1, cntl.data() - 1,
+                  icntl.data() - 1, w, iw, info.data() - 1, rinfo, 0, vz::fview<std::int32_t>(),
+                  &errmes);
+  f.keep_len = keep.size();
+  f.jcn_len = jcn.size();
+  f.plain_a = a;
+  f.plain_irn = irn;
+  factorise(f, la);
 }
-

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/os_seam.hpp"
+#include "core/clocks.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 
@@ -117,12 +117,15 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
         cblas_strsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasUnit, j2 - jj + 1,
                     n - j, 1.0f, &A(jj, jj), lda, &A(jj, j2 + 1), lda);
         if (j2 < m) {
-          const double t0 = vz::os::cpu_seconds();
+          vz::errmes_t e;
+          float t0 = 0.0f, t1 = 0.0f;
+          vzcpu(t0, e);
           cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m - j2, n - j, j2 - jj + 1,
                       -1.0f, &A(j2 + 1, jj), lda, &A(jj, j2 + 1), lda, 1.0f, &A(j2 + 1, j2 + 1),
                       lda);
-          const double t1 = vz::os::cpu_seconds();
-          tsgemmcpu::totalsgemmcpu += static_cast<float>(t1 - t0);
+          e.clear();
+          vzcpu(t1, e);
+          tsgemmcpu::totalsgemmcpu += t1 - t0;
         }
       }
       jj = j2 + 1;

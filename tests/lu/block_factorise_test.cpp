@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "factor_check.hpp"
 #include "lu/ma50_factorise.hpp"
 #include "support/vz_test.hpp"
 
@@ -104,51 +105,10 @@ struct run {
   }
 };
 
-// Rebuilds the block from its factors (sparse steps with U negated and reciprocal pivots,
-// dense part with row interchanges); requires a dense part of full column rank.
+// Rebuilds the block from its factors (columns in natural order).
 std::vector<double> rebuild(const run& r) {
-  const int m = r.m, n = r.n, np = r.np;
-  std::vector<double> a(static_cast<std::size_t>(m) * n, 0.0);
-  auto F = [&](int p) { return static_cast<double>(r.fact[p - 1]); };
-  auto I = [&](int p) { return r.irnf[p - 1]; };
-  auto PL = [&](int k) { return k == 0 ? 2 : r.iptrl[k - 1]; };
-  auto PU = [&](int k) { return r.iptru[k - 1]; };
-  // Dense part.
-  const int f0 = PL(n) + 1, mf = I(2), nf = n - np;
-  std::vector<double> d(static_cast<std::size_t>(mf) * nf, 0.0);
-  for (int j = 0; j < nf; ++j)
-    for (int i = 0; i < mf; ++i) {
-      double s = 0;
-      for (int t = 0; t <= std::min(i, j); ++t)
-        s += (t == i ? 1.0 : F(f0 + i + t * mf)) * F(f0 + t + j * mf);
-      d[i + j * mf] = s;
-    }
-  for (int k = std::min(mf, nf); k >= 1; --k) {
-    const int piv = I(f0 + mf + k - 1);
-    if (piv != k)
-      for (int j = 0; j < nf; ++j) std::swap(d[k - 1 + j * mf], d[piv - 1 + j * mf]);
-  }
-  for (int k = 1; k <= n; ++k) {
-    const int col = r.iq[0] > 0 ? r.iq[k - 1] : k;
-    double* out = &a[static_cast<std::size_t>(col - 1) * m];
-    for (int p = PL(k - 1) + 1; p <= PU(k); ++p) {
-      const int c = I(p);
-      const double u = F(p);
-      const int l1 = PU(c) + 1;
-      out[I(l1) - 1] -= u / F(l1);
-      for (int q = l1 + 1; q <= PL(c); ++q) out[I(q) - 1] -= u * F(q);
-    }
-    if (k <= np) {
-      const int l1 = PU(k) + 1;
-      if (PL(k) >= l1) {
-        out[I(l1) - 1] += 1.0 / F(l1);
-        for (int q = l1 + 1; q <= PL(k); ++q) out[I(q) - 1] += F(q);
-      }
-    } else {
-      for (int i = 0; i < mf; ++i) out[I(f0 + i) - 1] += d[i + (k - np - 1) * mf];
-    }
-  }
-  return a;
+  return lu_test::rebuild_block(r.m, r.n, r.np, r.fact.data(), r.irnf.data(), r.iptrl.data(),
+                                r.iptru.data());
 }
 
 double rebuild_error(const run& r, const block& b) {
@@ -378,7 +338,9 @@ TEST(BlockFactorise, ErrorReturns) {
            view(r.iptrl), view(r.iptru), view(r.w), view(r.iw), view(r.info), r.rinfo, 400,
            view(r.debg), view(r.hold), view(r.holdr), errmes);
     EXPECT_EQ(r.info[0], c.expect) << c.name;
-    if (c.expect == -3) EXPECT_EQ(r.info[3], b.ne() + 2) << c.name;
+    if (c.expect == -3) {
+      EXPECT_EQ(r.info[3], b.ne() + 2) << c.name;
+    }
   }
   // A repeated row in a column.
   block d;
