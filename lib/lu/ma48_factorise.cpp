@@ -415,7 +415,8 @@ void factorise(factorisation& f, i32 la_plain) {
   const i64 keep_len = f.keep_len;
   if (keep_len < o.kblock + 3) return f.fail("E-KEEP too short");
   const i32 nb = f.KEEP[o.kblock + 3];
-  if (nb < 1 || keep_len < vz::ma48_keep_length(M, N, nb, f.ICNTL[8] != 0) ||
+  if (nb < 1 || nb > N) return f.fail("E-Analysis does not fit the matrix");
+  if (keep_len < vz::ma48_keep_length(M, N, nb, f.ICNTL[8] != 0) ||
       f.w.size() < M || f.iw.size() < 2LL * M + 2LL * N || f.jcn_len < NE)
     return f.fail("E-Array shorter than the matrix needs");
   if (!f.check_structure(f.KEEP[o.kblock] - 1, nb, o))
