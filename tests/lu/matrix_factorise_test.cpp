@@ -453,7 +453,9 @@ TEST_F(MatrixFactorise, ArgumentErrorsStopTheRun) {
     an.ne = bc.ne;
     const int code = exit_code_of([&] { factorise(an, job); });
     EXPECT_EQ(code, 4);
-    if (bc.line) EXPECT_NE(out().find(bc.line), std::string::npos) << out();
+    if (bc.line) {
+      EXPECT_NE(out().find(bc.line), std::string::npos) << out();
+    }
     EXPECT_NE(out().find(bc.message), std::string::npos) << out();
   }
   // LA = 2 NE is accepted.
