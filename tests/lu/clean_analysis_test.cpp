@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lu/lu_views.hpp"
+#include "lu/ma48_controls.hpp"
+#include "lu/ma48mod.hpp"
+#include "lu/ma50flo.hpp"
+#include "simulation/cplog9.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+struct Entries {
+  std::int32_t n = 0;
+  std::vector<std::int32_t> row, col;
+  std::vector<float> val;
+  void add(std::int32_t i, std::int32_t j, float v) {
+    row.push_back(i);
+    col.push_back(j);
+    val.push_back(v);
+  }
+  std::int32_t ne() const { return static_cast<std::int32_t>(row.size()); }
+};
+
+struct Analysis {
+  std::int32_t ne = 0, la = 0;
+  std::vector<float> a;
+  std::vector<std::int32_t> irn, jcn, keep, info;
+  float rinfo = 0.0f;
+  vz::farray<std::int32_t> lindepj;
+  std::int32_t nb() const;
+};
+
+class CleanAnalysis : public vz::test::VzTest {
+ protected:
+  Analysis run(const Entries& e, std::int32_t job = 1, std::int32_t la_shrink = 0, std::int32_t m = -1) {
+    Analysis r;
+    const std::int32_t n = e.n;
+    if (m < 0) m = n;
+    r.ne = e.ne();
+    r.la = std::max(2 * r.ne - la_shrink, 1);
+    r.a.assign(static_cast<std::size_t>(std::max(r.la, 1)), 0.0f);
+    r.irn.assign(static_cast<std::size_t>(std::max(r.la, 1)), 0);
+    r.jcn.assign(static_cast<std::size_t>(std::max(r.ne, 1)), 0);
+    std::copy(e.val.begin(), e.val.end(), r.a.begin());
+    std::copy(e.row.begin(), e.row.end(), r.irn.begin());
+    std::copy(e.col.begin(), e.col.end(), r.jcn.begin());
+    r.keep.assign(static_cast<std::size_t>(vz::ma48_keep_length(std::max(m, 1), std::max(n, 1), std::max(n, 1), false)), 0);
+    r.info.assign(12, -99);
+    std::vector<float> cntl(5);
+    std::vector<std::int32_t> icntl(9);
+    ma48i(vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9));
+    ma48mod::ma48a_clean(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
+                         vz::view_of(r.irn.data(), static_cast<std::int64_t>(r.irn.size())),
+                         vz::view_of(r.jcn.data(), static_cast<std::int64_t>(r.jcn.size())),
+                         vz::view_of(r.keep.data(), static_cast<std::int64_t>(r.keep.size())),
+                         vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9),
+                         vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj);
+    return r;
+  }
+
+  // Checks the permutations, the block upper triangular storage and the entry map.
+  static void expect_consistent(const Entries& e, const Analysis& r) {
+    const std::int32_t n = e.n;
+    const vz::ma48_keep_offsets off(n, n);
+    auto K = [&](std::int32_t k) { return r.keep[static_cast<std::size_t>(k - 1)]; };
+    std::vector<int> seen_r(static_cast<std::size_t>(n) + 1, 0), seen_c(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      ASSERT_GE(K(i), 1);
+      ASSERT_LE(K(i), n);
+      ++seen_r[static_cast<std::size_t>(K(i))];
+      ASSERT_GE(K(n + i), 1);
+      ASSERT_LE(K(n + i), n);
+      ++seen_c[static_cast<std::size_t>(K(n + i))];
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+      EXPECT_EQ(seen_r[static_cast<std::size_t>(i)], 1);
+      EXPECT_EQ(seen_c[static_cast<std::size_t>(i)], 1);
+    }
+    const std::int32_t nb = K(off.kblock + 3);
+    std::vector<std::int32_t> block_of(static_cast<std::size_t>(n) + 1), first_of(static_cast<std::size_t>(nb) + 1);
+    std::int32_t s = 1;
+    for (std::int32_t jb = 1; jb <= nb; ++jb) {
+      const std::int32_t nc = K(off.nblock + 3 * jb);
+      first_of[static_cast<std::size_t>(jb)] = s;
+      for (std::int32_t j = s; j < s + nc; ++j) block_of[static_cast<std::size_t>(j)] = jb;
+      s += nc;
+    }
+    ASSERT_EQ(s, n + 1);
+    // Stored structure: position -> (row, column) in the final numbering.
+    const std::int32_t nz = K(off.iptro + n + 1) - 1;
+    std::vector<std::int32_t> pos_col(static_cast<std::size_t>(nz) + 1, 0);
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const std::int32_t jb = block_of[static_cast<std::size_t>(j)];
+      const bool tri = K(off.mblock + 3 * jb) < 0;
+      for (std::int32_t p = K(off.iptrd + j); p < K(off.iptrd + j + 1); ++p) {
+        pos_col[static_cast<std::size_t>(p)] = j;
+        const std::int32_t i = r.irn[static_cast<std::size_t>(p - 1)];
+        EXPECT_EQ(block_of[static_cast<std::size_t>(i)], jb) << "diagonal-block entry outside its block";
+        if (tri) {
+          if (p == K(off.iptrd + j)) EXPECT_EQ(i, j) << "triangular column without its diagonal first";
+          else EXPECT_LT(i, j) << "triangular block not upper triangular";
+        }
+      }
+      for (std::int32_t p = K(off.iptro + j); p < K(off.iptro + j + 1); ++p) {
+        pos_col[static_cast<std::size_t>(p)] = j;
+        EXPECT_LT(r.irn[static_cast<std::size_t>(p - 1)], first_of[static_cast<std::size_t>(jb)]);
+      }
+    }
+    // Entry map: every in-range entry lands on its own row and column.
+    const std::int32_t ne = e.ne();
+    for (std::int32_t k = 1; k <= ne; ++k) {
+      std::int32_t p = r.jcn[static_cast<std::size_t>(k - 1)];
+      if (k == 1) p = std::abs(p);
+      const std::int32_t i = e.row[static_cast<std::size_t>(k - 1)], j = e.col[static_cast<std::size_t>(k - 1)];
+      if (i < 1 || i > n || j < 1 || j > n) {
+        EXPECT_EQ(p, ne);
+        continue;
+      }
+      ASSERT_GE(p, 1);
+      ASSERT_LE(p, nz);
+      EXPECT_EQ(r.irn[static_cast<std::size_t>(p - 1)], K(i));
+      EXPECT_EQ(K(n + pos_col[static_cast<std::size_t>(p)]), j);
+    }
+  }
+
+  static Entries random_matrix(std::int32_t n, double density, unsigned seed, bool diag = true) {
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution pick(density);
+    std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+    Entries e;
+    e.n = n;
+    for (std::int32_t j = 1; j <= n; ++j)
+      for (std::int32_t i = 1; i <= n; ++i)
+        if ((diag && i == j) || pick(rng)) e.add(i, j, val(rng) + (i == j ? 2.0f : 0.0f));
+    return e;
+  }
+};
+
+TEST_F(CleanAnalysis, ArgumentErrors) {
+  Entries two;
+  two.n = 2;
+  two.add(1, 1, 1.0f);
+  two.add(2, 2, 1.0f);
+  struct Case {
+    const char* name;
+    std::int32_t job, la_shrink, m, info1, info3;
+  } cases[] = {{"JOB 0", 0, 0, -1, -6, -99}, {"JOB 4", 4, 0, -1, -6, -99},
+               {"LA one short", 1, 1, -1, -3, 4},  {"not square", 1, 0, 3, -1, -99}};
+  for (const auto& c : cases) {
+    Analysis r = run(two, c.job, c.la_shrink, c.m);
+    EXPECT_EQ(r.info[0], c.info1) << c.name;
+    EXPECT_EQ(r.info[2], c.info3) << c.name;
+  }
+  Entries empty;
+  empty.n = 0;
+  EXPECT_EQ(run(empty).info[0], -1);
+  empty.n = 3;
+  EXPECT_EQ(run(empty).info[0], -2);
+  EXPECT_EQ(out(), "");
+}
+
+TEST_F(CleanAnalysis, UpperTriangularIsOneTriangularBlock) {
+  Entries e;
+  e.n = 4;
+  for (std::int32_t j = 1; j <= 4; ++j)
+    for (std::int32_t i = 1; i <= j; ++i) e.add(i, j, i == j ? (j == 3 ? 0.0f : 2.0f) : 1.0f);
+  Analysis r = run(e);
+  EXPECT_EQ(r.info[0], 0);
+  const vz::ma48_keep_offsets off(4, 4);
+  EXPECT_EQ(r.keep[static_cast<std::size_t>(off.kblock + 3 - 1)], 1);
+  EXPECT_EQ(r.keep[static_cast<std::size_t>(off.mblock + 3 - 1)], -4);
+  EXPECT_EQ(r.info[4], 3);  // the zero diagonal value is not counted
+  EXPECT_EQ(r.info[9], 4);
+  expect_consistent(e, r);
+
+  Entries one;
+  one.n = 1;
+  one.add(1, 1, 5.0f);
+  Analysis r1 = run(one);
+  EXPECT_EQ(r1.info[0], 0);
+  EXPECT_EQ(r1.info[4], 1);
+  expect_consistent(one, r1);
+}
+
+TEST_F(CleanAnalysis, DuplicatesAndOutOfRangeEntries) {
+  Entries e;
+  e.n = 3;
+  e.add(1, 1, 1.0f);
+  e.add(2, 2, 1.0f);
+  e.add(3, 3, 1.0f);
+  e.add(2, 1, 4.0f);
+  e.add(2, 1, 5.0f);  // duplicate of the entry before
+  Analysis r = run(e);
+  EXPECT_EQ(r.info[0], 1);
+  EXPECT_EQ(r.info[10], 1);
+  EXPECT_LT(r.jcn[0], 0);
+  EXPECT_EQ(r.jcn[3], r.jcn[4]);
+  expect_consistent(e, r);
+
+  Entries o;
+  o.n = 3;
+  o.add(1, 1, 1.0f);
+  o.add(0, 2, 9.0f);
+  o.add(2, 2, 1.0f);
+  o.add(3, 3, 1.0f);
+  o.add(1, 3, 2.0f);
+  Analysis ro = run(o);
+  EXPECT_EQ(ro.info[0], 1);
+  EXPECT_EQ(ro.info[11], 1);
+  EXPECT_EQ(ro.jcn[1], o.ne());
+  expect_consistent(o, ro);
+}
+
+TEST_F(CleanAnalysis, StructurallySingularListsRowsAndColumns) {
+  Entries e;
+  e.n = 3;
+  e.add(1, 1, 1.0f);
+  e.add(2, 1, 1.0f);
+  e.add(3, 3, 1.0f);
+  e.add(1, 3, 1.0f);  // column 2 empty; rows 1 and 2 compete for column 1
+  Analysis r = run(e);
+  EXPECT_EQ(r.info[0], -4);
+  EXPECT_EQ(r.info[9], 2);
+  EXPECT_EQ(r.keep[3], 2);  // KEEP(M+1): the column without a match
+  EXPECT_GE(r.keep[0], 1);  // the row left without a match
+  EXPECT_LE(r.keep[0], 3);
+}
+
+TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
+  struct Case {
+    std::int32_t n;
+    double density;
+  } cases[] = {{10, 0.2}, {60, 0.03}, {150, 0.02}, {400, 0.005}, {300, 0.05}};
+  unsigned seed = 21;
+  for (const auto& c : cases) {
+    m_ma50flo::attempt_reuse = false;
+    const Entries e = random_matrix(c.n, c.density, seed++);
+    Analysis r = run(e);
+    ASSERT_GE(r.info[0], 0) << c.n;
+    EXPECT_EQ(r.info[9], c.n);
+    expect_consistent(e, r);
+  }
+}
+
+TEST_F(CleanAnalysis, ReuseMessagesFollowThePattern) {
+  const Entries e = random_matrix(120, 0.03, 5);
+  run(e);
+  EXPECT_TRUE(m_ma50flo::attempt_reuse);
+  clear_output();
+  Analysis r2 = run(e);
+  EXPECT_NE(out().find(" Reusing permutations for zero free diagonal"), std::string::npos) << out();
+  EXPECT_NE(out().find(" Reusing strong connect permutations"), std::string::npos);
+  EXPECT_NE(out().find(" ReUse of pivots successful"), std::string::npos);
+  expect_consistent(e, r2);
+
+  // An entry below the block diagonal breaks the saved block form.
+  Entries tri;
+  tri.n = 6;
+  for (std::int32_t j = 1; j <= 6; ++j)
+    for (std::int32_t i = 1; i <= j; ++i) tri.add(i, j, i == j ? 3.0f : 1.0f);
+  run(tri);
+  Entries broken = tri;
+  broken.add(6, 1, 1.0f);
+  clear_output();
+  Analysis rb = run(broken);
+  EXPECT_NE(out().find(" Failed reusing strong connect permutation: recomputing pivot structure"),
+            std::string::npos)
+      << out();
+  EXPECT_EQ(out().find("ReUse of pivots"), std::string::npos);
+  EXPECT_EQ(out().find("Only part"), std::string::npos);
+  expect_consistent(broken, rb);
+
+  // After a complementarity state change nothing is reused.
+  cplog9::cpstatechprevstep = true;
+  clear_output();
+  run(broken);
+  EXPECT_EQ(out(), "");
+}
+
+TEST_F(CleanAnalysis, RankDeficientBlockNamesDependentInputColumns) {
+  // Block of columns 2,3,4 (rows 1-3) where column 4 = column 2 + column 3, plus column 1 alone.
+  Entries e;
+  e.n = 4;
+  e.add(4, 1, 2.0f);
+  const float c2[3] = {1, 2, 0}, c3[3] = {0, 1, 3};
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    if (c2[i - 1] != 0) e.add(i, 2, c2[i - 1]);
+    if (c3[i - 1] != 0) e.add(i, 3, c3[i - 1]);
+    e.add(i, 4, c2[i - 1] + c3[i - 1]);
+  }
+  e.add(1, 1, 1.0f);
+  Analysis r = run(e);
+  EXPECT_EQ(r.info[0], 2);
+  EXPECT_EQ(r.info[4], 3);
+  ASSERT_TRUE(r.lindepj.allocated());
+  std::vector<std::int32_t> got(r.lindepj.data(), r.lindepj.data() + r.lindepj.size());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::int32_t>{2, 3, 4}));
+  expect_consistent(e, r);
+}
+
+}  // namespace
