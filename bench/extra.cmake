@@ -1,0 +1,16 @@
+# Reference solvers for the sparse LU benchmark (black boxes, measured in the same run).
+if(TARGET bench_lu)
+  find_library(LU_SUPERLU_LIB NAMES superlu REQUIRED)
+  find_library(LU_KLU_LIB NAMES klu REQUIRED)
+  find_library(LU_BTF_LIB_B NAMES btf REQUIRED)
+  find_library(LU_AMD_LIB_B NAMES amd REQUIRED)
+  find_library(LU_COLAMD_LIB_B NAMES colamd REQUIRED)
+  find_library(LU_SSCONFIG_LIB_B NAMES suitesparseconfig REQUIRED)
+  find_path(LU_SUITESPARSE_INCLUDE_B klu.h PATH_SUFFIXES suitesparse REQUIRED)
+  find_path(LU_SUPERLU_INCLUDE slu_sdefs.h PATH_SUFFIXES superlu REQUIRED)
+  target_include_directories(bench_lu PRIVATE ${LU_SUITESPARSE_INCLUDE_B} ${LU_SUPERLU_INCLUDE}
+                             ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(bench_lu PRIVATE ${LU_SUPERLU_LIB} ${LU_KLU_LIB} ${LU_BTF_LIB_B}
+                        ${LU_AMD_LIB_B} ${LU_COLAMD_LIB_B} ${LU_SSCONFIG_LIB_B})
+  target_compile_definitions(bench_lu PRIVATE LU_MATRIX_DIR="${CMAKE_SOURCE_DIR}/../shared/matrices")
+endif()
