@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/os_seam.hpp"
+#include "core/state.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu_default_path.hpp"
 
@@ -137,6 +138,7 @@ void run(benchmark::State& state, const std::string& path, bool refactor) {
     state.SkipWithError(err.c_str());
     return;
   }
+  vz::state::reset_all();
   vz::os::current().write_terminal = [](std::string_view) {};
   std::vector<double> xt(static_cast<std::size_t>(a.nrows), 1.0);
   const std::vector<double> rhs = vz::lutool::multiply(a, xt);

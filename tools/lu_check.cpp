@@ -9,6 +9,7 @@
 
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
+#include "core/state.hpp"
 #include "lu_default_path.hpp"
 
 namespace {
@@ -20,6 +21,7 @@ double now_seconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vz::state::reset_all();  // the library's start state (run-control switches, module data)
   if (argc != 2) {
     std::fprintf(stderr, "usage: lu_check FILE.mtx\n");
     return 1;
@@ -39,10 +41,11 @@ int main(int argc, char** argv) {
     std::printf("order 0 entries 0 residual 0 error 0 analyse 0 factorise 0 refactorise 0 solve 0\n");
     return 0;
   }
-  // The library's progress notes (pivot reuse, refinement counts) are not part of the line.
+  // The library's own messages (pivot reuse, refinement counts, errors) go to standard error,
+  // so that standard output holds the one result line.
   auto& term = vz::os::current();
   const auto real_write = term.write_terminal;
-  term.write_terminal = [](std::string_view) {};
+  term.write_terminal = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); };
 
   std::vector<double> xtrue(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
