@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/checks.hpp"
 #include "core/conversions.hpp"
 #include "core/digit_text.hpp"
 #include "core/fatal.hpp"
@@ -19,6 +20,12 @@ using vz::core_fatal::raise;
 namespace {
 
 using vzbas1_variables::intarithproblem;
+
+template <class T>
+T& at(std::span<T> s, std::int64_t k) {
+  VZ_CHECK(k >= 1 && k <= static_cast<std::int64_t>(s.size()), "array index out of bounds");
+  return s[static_cast<std::size_t>(k - 1)];
+}
 
 // Integer power in 4-byte two's-complement arithmetic.
 std::int32_t wrap_power(std::int32_t base, std::int32_t expo) {
@@ -116,21 +123,21 @@ void incpar(std::int32_t testva, std::int32_t parval, std::string_view parnam, v
   raise(errmes, "INCPAR", "E-Parameter value problem", termination::prog_err_id);
 }
 
-void inttot(std::int32_t, std::int32_t n, const vz::farray<std::int32_t>& intarr, std::int32_t& total,
+void inttot(std::int32_t, std::int32_t n, std::span<const std::int32_t> intarr, std::int32_t& total,
             vz::errmes_t& errmes) {
   total = 0;
   tstlei(0, n, "E 1 110", errmes);
   if (n < 0) return;
   std::uint32_t sum = 0;
-  for (std::int32_t i = 1; i <= n; ++i) sum += static_cast<std::uint32_t>(intarr.at(i));
+  for (std::int32_t i = 1; i <= n; ++i) sum += static_cast<std::uint32_t>(at(intarr, i));
   total = static_cast<std::int32_t>(sum);
 }
 
-void intprod(std::int32_t numint, const vz::farray<std::int32_t>& intarray, std::int32_t& intproduct,
+void intprod(std::int32_t numint, std::span<const std::int32_t> intarray, std::int32_t& intproduct,
              vz::errmes_t&) {
   VZ_ROUTINE("INTPROD");
   std::uint32_t p = 1;
-  for (std::int32_t i = 1; i <= numint; ++i) p *= static_cast<std::uint32_t>(intarray.at(i));
+  for (std::int32_t i = 1; i <= numint; ++i) p *= static_cast<std::uint32_t>(at(intarray, i));
   intproduct = static_cast<std::int32_t>(p);
 }
 
@@ -163,12 +170,12 @@ void vzistc(std::int32_t value, vz::text_field chr, std::int32_t& lchar, vz::err
 }
 
 void cntpos(std::int32_t lenvar, std::int32_t numcom, std::int32_t, std::int32_t,
-            const vz::farray<std::int32_t>& list, std::int32_t& nlistu, vz::farray<std::int32_t>& positi) {
+            std::span<const std::int32_t> list, std::int32_t& nlistu, std::span<std::int32_t> positi) {
   if (numcom == lenvar) {
-    for (std::int32_t k = 1; k <= lenvar; ++k) positi.at(k) = k;
+    for (std::int32_t k = 1; k <= lenvar; ++k) at(positi, k) = k;
   } else if (numcom < lenvar) {
-    for (std::int32_t k = 1; k <= lenvar; ++k) positi.at(k) = 0;
-    for (std::int32_t i = 1; i <= numcom; ++i) positi.at(list.at(nlistu + i)) = i;
+    for (std::int32_t k = 1; k <= lenvar; ++k) at(positi, k) = 0;
+    for (std::int32_t i = 1; i <= numcom; ++i) at(positi, at(list, nlistu + i)) = i;
     nlistu += numcom;
   }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
-#include "core/farray.hpp"
+#include <span>
 #include "core/text_field.hpp"
 
 std::int64_t vzinti8(std::int32_t inti4);
@@ -16,9 +16,9 @@ std::int32_t vzintop(std::string_view optype, std::int32_t int1, std::int32_t in
 std::int32_t vzrintop(std::string_view optype, float real1, std::int32_t int2, vz::errmes_t& errmes);
 // Fatal report of a size parameter parval below the needed testva.
 void incpar(std::int32_t testva, std::int32_t parval, std::string_view parnam, vz::errmes_t& errmes);
-void inttot(std::int32_t dimarr, std::int32_t n, const vz::farray<std::int32_t>& intarr, std::int32_t& total,
+void inttot(std::int32_t dimarr, std::int32_t n, std::span<const std::int32_t> intarr, std::int32_t& total,
             vz::errmes_t& errmes);
-void intprod(std::int32_t numint, const vz::farray<std::int32_t>& intarray, std::int32_t& intproduct,
+void intprod(std::int32_t numint, std::span<const std::int32_t> intarray, std::int32_t& intproduct,
              vz::errmes_t& errmes);
 void initch(vz::text_field chr, std::string_view ch, vz::errmes_t& errmes);
 void vzisdg(char ch, bool& answer, vz::errmes_t& errmes);
@@ -27,7 +27,7 @@ void vzislt(char ch, bool& answer, vz::errmes_t& errmes);
 void vzistc(std::int32_t value, vz::text_field chr, std::int32_t& lchar, vz::errmes_t& errmes);
 // Position of each component of a variable within its listed components.
 void cntpos(std::int32_t lenvar, std::int32_t numcom, std::int32_t mmlist, std::int32_t totinl,
-            const vz::farray<std::int32_t>& list, std::int32_t& nlistu, vz::farray<std::int32_t>& positi);
+            std::span<const std::int32_t> list, std::int32_t& nlistu, std::span<std::int32_t> positi);
 // Copies between single- and double-precision vectors (1 .. totalsize).
 void vzcrtr(std::int64_t totalsize, const float* copyfrom, float* copyto, vz::errmes_t& errmes);
 void vzcrtd(std::int64_t totalsize, const float* copyfrom, double* copyto, vz::errmes_t& errmes);

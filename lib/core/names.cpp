@@ -104,7 +104,7 @@ void gicfdi8(std::string_view name, std::int64_t arrdim, const vz::text_array& a
     }
 }
 
-void iarfd(std::int32_t value, std::int32_t dim, const vz::farray<std::int32_t>& iarray, std::int32_t stpos,
+void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> iarray, std::int32_t stpos,
            std::int32_t number, bool& found, std::int32_t& pos, vz::errmes_t& errmes) {
   if (static_cast<std::int64_t>(dim) < static_cast<std::int64_t>(stpos) + number - 1) {
     raise(errmes, "IARFD", "E-END too large", termination::prog_err_id);
@@ -112,7 +112,7 @@ void iarfd(std::int32_t value, std::int32_t dim, const vz::farray<std::int32_t>&
     return;
   }
   for (std::int32_t i = stpos; i <= stpos + number - 1; ++i)
-    if (iarray.at(i) == value) {
+    if (iarray[static_cast<std::size_t>(i - 1)] == value) {
       found = true;
       pos = i;
       return;
@@ -133,11 +133,15 @@ void icceq2(std::string_view name1, std::string_view name2, bool& answer, vz::er
   VZ_ROUTINE("ICCEQ2");
   const std::size_t n1 = std::max<std::size_t>(vz::trim_right(name1).size(), 1);
   const std::size_t n2 = std::max<std::size_t>(vz::trim_right(name2).size(), 1);
-  if (n1 != n2 || name1.size() < n1 || name2.size() < n1) {
+  if (n1 != n2) {
     answer = false;
     return;
   }
-  iccheq(name1.substr(0, n1), name2.substr(0, n1), answer, errmes);
+  // A text of length 0 compares as one blank.
+  std::string a(name1.substr(0, std::min(n1, name1.size()))), b(name2.substr(0, std::min(n1, name2.size())));
+  a.resize(n1, ' ');
+  b.resize(n1, ' ');
+  iccheq(a, b, answer, errmes);
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
-#include "core/farray.hpp"
+#include <span>
 #include "core/ftext.hpp"
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
@@ -19,7 +19,7 @@ void gicfd(std::string_view name, std::int32_t arrdim, const vz::text_array& arr
 void gicfdi8(std::string_view name, std::int64_t arrdim, const vz::text_array& array, std::int64_t stpos,
              std::int64_t number, bool& found, std::int64_t& pos, vz::errmes_t& errmes);
 // Finds value in iarray(stpos .. stpos+number-1) (1-based); pos 0 when absent.
-void iarfd(std::int32_t value, std::int32_t dim, const vz::farray<std::int32_t>& iarray, std::int32_t stpos,
+void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> iarray, std::int32_t stpos,
            std::int32_t number, bool& found, std::int32_t& pos, vz::errmes_t& errmes);
 
 // Equal ignoring case, over the whole declared lengths (which must be equal).
