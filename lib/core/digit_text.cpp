@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/conversions.hpp"
+#include "core/fatal.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 
@@ -53,14 +54,15 @@ void write_upto(const vz::text_field& line, std::int32_t lunit, std::int32_t upt
 void vzlspr(std::int32_t lunit, vz::text_field line, std::int32_t actwid, std::int32_t& curend,
             std::int32_t rngst, std::int32_t rngend, bool mustpr, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZLSPR");
+  const vz::core_fatal::error_watch watch(errmes);
   std::string digits(20, ' ');
   std::int32_t len = 0;
   vzpitc(rngst, digits, len, errmes);
-  if (errmes.at(1) == 'E') return;
+  if (watch.new_error()) return;
   std::string item = digits.substr(0, static_cast<std::size_t>(len));
   if (rngend > rngst) {
     vzpitc(rngend, digits, len, errmes);
-    if (errmes.at(1) == 'E') return;
+    if (watch.new_error()) return;
     item += "-" + digits.substr(0, static_cast<std::size_t>(len));
   }
   const auto k = static_cast<std::int32_t>(item.size());

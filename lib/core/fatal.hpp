@@ -14,6 +14,18 @@ namespace vz::core_fatal {
 // Returns only where an error context hands the error back.
 void raise(vz::errmes_t& errmes, std::string_view routine, std::string_view message, std::int32_t code);
 
+// Notices an error that a called routine leaves in errmes after this point; a message that was
+// already there and is left unchanged does not count.
+class error_watch {
+ public:
+  explicit error_watch(const vz::errmes_t& errmes) : e_(errmes), before_(errmes) {}
+  bool new_error() const { return vz::is_error(e_) && !(e_.view() == before_.view()); }
+
+ private:
+  const vz::errmes_t& e_;
+  vz::errmes_t before_;
+};
+
 // The one-line error-return trace: "  (ERROR RETURN FROM ROUTINE: <routine>)".
 void error_return_line(std::string_view routine);
 // A line with one blank, the error-return line, then the message in parentheses.

@@ -26,7 +26,6 @@ T& at(std::span<T> s, std::int64_t k) {
   return s[static_cast<std::size_t>(k - 1)];
 }
 
-bool failed(const vz::errmes_t& errmes) { return errmes.at(1) == 'E'; }
 
 // Trimmed text, at least its first character.
 std::string_view trim1(std::string_view s) {
@@ -37,13 +36,14 @@ std::string_view trim1(std::string_view s) {
 // Decimal digits of a number through the integer writers (which refuse negative numbers).
 template <class Int>
 bool number_text(Int v, std::string& out, vz::errmes_t& errmes) {
+  const vz::core_fatal::error_watch watch(errmes);
   std::string work(30, ' ');
   std::int32_t len = 0;
   if constexpr (sizeof(Int) == 8)
     vzpi8tc(v, false, work, len, errmes);
   else
     vzpitc(v, work, len, errmes);
-  if (failed(errmes)) return false;
+  if (watch.new_error()) return false;
   out = work.substr(0, static_cast<std::size_t>(len));
   return true;
 }
@@ -203,17 +203,18 @@ void vzcta2(std::int32_t vcno, std::int32_t cmpno, std::int32_t, std::int32_t nu
   const std::int32_t narg = at(vcnind, vcno);
   std::uint32_t skip = 0;  // sum of the argument counts of the earlier variables
   for (std::int32_t i = 1; i < vcno; ++i) skip += static_cast<std::uint32_t>(at(vcnind, i));
+  const vz::core_fatal::error_watch watch(errmes);
   std::int32_t sets[7] = {}, sizes[7] = {}, args[7] = {};
   for (std::int32_t k = 1; k <= std::min(narg, 7); ++k) {
     sets[k - 1] = at(vcstn, static_cast<std::int64_t>(skip) + k);
     sizes[k - 1] = at(ssz, sets[k - 1]);
   }
   vzcnta(cmpno, narg, 7, sizes, args, errmes);
-  if (failed(errmes)) return;
+  if (watch.new_error()) return;
   std::string tuple(100, ' ');
   std::int32_t ltuple = 0;
   vzatc2(narg, 7, args, sets, mmnst, stelst, elad, mmel, stel, sep, addquo, tuple, ltuple, errmes);
-  if (failed(errmes)) return;
+  if (watch.new_error()) return;
   std::string name(trim1(vcnam(vcno).substr(0, std::min<std::size_t>(vcnam.entry_length(), 20))));
   if (narg == 1)
     name += "(" + tuple.substr(0, static_cast<std::size_t>(ltuple)) + ")";
@@ -321,6 +322,7 @@ void size_text(std::string_view routine, std::int32_t& acdim, std::span<const In
   chr.clear();
   const auto size = static_cast<std::int32_t>(chr.size());
   std::int32_t len = 0;
+  const vz::core_fatal::error_watch watch(errmes);
   for (std::int32_t i = 1; i <= acdim; ++i) {
     if (i > 1) {
       if (len + 1 > size) return raise(errmes, routine, "E-CHAR is not long enough (case 1)", prog_err);
@@ -333,7 +335,7 @@ void size_text(std::string_view routine, std::int32_t& acdim, std::span<const In
       vzpi8tc(at(d, i), false, rest, l, errmes);
     else
       vzpitc(at(d, i), rest, l, errmes);
-    if (failed(errmes)) return;
+    if (watch.new_error()) return;
     len += l;
   }
   lchar = len;

@@ -285,6 +285,7 @@ void vzcda(std::string_view action, std::int32_t numstrings, const vz::text_arra
   duppos1 = 0;
   duppos2 = 0;
   std::int32_t skips = 0;
+  const vz::core_fatal::error_watch watch(errmes);
   if (numstrings > 0) {
     std::int32_t start = 1;
     if (a == "allcontinue") {
@@ -295,14 +296,14 @@ void vzcda(std::string_view action, std::int32_t numstrings, const vz::text_arra
       start = previous_end + 1;
     } else {
       vzdup1::allhst("p", 3 * numstrings, errmes);
-      if (errmes.at(1) == 'E') return;
+      if (watch.new_error()) return;
     }
     for (std::int32_t k = start; k <= numstrings; ++k) {
       std::int32_t pos = 0, stat = 0;
       vzdup1::vzhashpr(chararray(k), chararray, numstrings, static_cast<std::int32_t>(chararray.entry_length()),
                        lenstringstocheck, ignorecase, vzdup1::hashtable, vzdup1::lenhashtable, pos, stat, skips,
                        errmes);
-      if (errmes.at(1) == 'E') return;
+      if (watch.new_error()) return;
       if (stat == 1) {
         isdup = true;
         duppos1 = pos;
