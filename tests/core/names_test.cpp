@@ -247,7 +247,8 @@ TEST_F(Names, DuplicateActionErrors) {
   EXPECT_NE(out().find("E-Unexpected Action: First"), std::string::npos);
   // A table left allocated by "allfirst" must be freed before the next "allfirst".
   vzcda("allfirst", 2, list, 2, false, dup, p1, p2, errmes);
-  EXPECT_EQ(exit_code_of([&] { vzcda("allfirst", 2, list, 2, false, dup, p1, p2, errmes); }), 1);
+  EXPECT_NE(exit_code_of([&] { vzcda("allfirst", 2, list, 2, false, dup, p1, p2, errmes); }), 0);
+  EXPECT_NE(out().find("ALLHST"), std::string::npos);
 }
 
 TEST_F(Names, DuplicateSkipReport) {
