@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dicts.hpp"
+#include "stop_cases.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ using namespace vz_dict_ivec_ivec;
 using vz::test::VzTest;
 using ivec = std::vector<std::int32_t>;
 
-class Dicts : public VzTest {};
+class Dicts : public vz::test::StopTest {};
 
 std::vector<std::pair<std::string, std::int32_t>> items_of(const dict_str_int& d) {
   std::vector<str_int_key_val> kv;
@@ -148,13 +149,8 @@ TEST_F(Dicts, LifeCycle) {
 }
 
 TEST_F(Dicts, MisuseStops) {
-  struct Case {
-    std::string name;
-    std::function<void()> action;
-    std::string out, err;
-  };
   const std::string key_stop = "STOP ERROR: key not in dict, check before use with the haskey function or provide default\n";
-  const std::vector<Case> cases = {
+  const std::vector<vz::test::stop_case> cases = {
       {"absent string key", [] { auto d = vz_dict_str_int::create_dict(); dict_str_int_get(d, "Missing Key"); },
        " KEY ERROR: Missing Key\n", key_stop},
       {"absent vector key", [] { auto d = vz_dict_ivec_ivec::create_dict(2, 1); dict_ivec_ivec_get(d, ivec{1, -2}); },
@@ -166,13 +162,7 @@ TEST_F(Dicts, MisuseStops) {
       {"set never created", [] { dict_str_int d; dict_str_int_set(d, "k", 1); },
        "", "STOP ERROR: dict is not initialized\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clear_output();
-    EXPECT_EQ(exit_code_of(c.action), 4);
-    EXPECT_EQ(out(), c.out);
-    EXPECT_EQ(err(), c.err);
-  }
+  expect_stops(cases);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/lists.hpp"
+#include "stop_cases.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace vz_list_int;
 using namespace vz_list_ch32;
 using vz::test::VzTest;
 
-class Lists : public VzTest {
+class Lists : public vz::test::StopTest {
  protected:
   std::vector<std::string> items(const list_str& l) {
     std::vector<std::string> r;
@@ -153,13 +154,8 @@ TEST_F(Lists, NeverCreatedAndDestroyed) {
 }
 
 TEST_F(Lists, MisuseStopsAsInternalError) {
-  struct Case {
-    std::string name;
-    std::function<void()> action;
-    std::string out, err;
-  };
   vz::ftext<32> t;
-  const std::vector<Case> cases = {
+  const std::vector<vz::test::stop_case> cases = {
       {"str never created", [] { list_str l; list_str_append(l, "x"); }, "", "STOP list is not initialized\n"},
       {"int never created", [] { list_int l; list_int_top(l); }, "", "STOP list is not initialized\n"},
       {"ch32 never created", [] { list_ch32 l; list_ch32_clear(l); }, "", "STOP list is not initialized\n"},
@@ -183,13 +179,7 @@ TEST_F(Lists, MisuseStopsAsInternalError) {
       {"ch32 insert", [&] { auto l = create_list_ch32(); list_ch32_insert(l, t, 2); }, "", "STOP entry out of bounds\n"},
       {"ch32 pop empty", [] { auto l = create_list_ch32(); list_ch32_pop(l); }, "", "STOP list out of bounds\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clear_output();
-    EXPECT_EQ(exit_code_of(c.action), 4);
-    EXPECT_EQ(out(), c.out);
-    EXPECT_EQ(err(), c.err);
-  }
+  expect_stops(cases);
 }
 
 }  // namespace
