@@ -1,5 +1,6 @@
 #include "headerarray/ha_block_common.hpp"
 
+#include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "headerarray/read_write_error_handler.hpp"
 
@@ -16,16 +17,23 @@ std::string routine_name(std::string_view stem, char a, char b, std::string_view
   return s;
 }
 
-stream* write_stream(std::int32_t unitnr, std::string_view caller) {
-  stream* s = unit_stream(unitnr);
-  if (s == nullptr) rweh::check_write(caller, 0, 1, unitnr);
-  return s;
+unit_io write_stream(std::int32_t unitnr, std::string_view caller) {
+  unit_io io(unitnr);
+  if (io.get() == nullptr) rweh::check_write(caller, 0, 1, unitnr);
+  return io;
 }
 
-stream* read_stream(std::int32_t unitnr, std::string_view caller) {
-  stream* s = unit_stream(unitnr);
-  if (s == nullptr) rweh::check_read(caller, 0, 1, 0, 0, "", unitnr);
-  return s;
+unit_io read_stream(std::int32_t unitnr, std::string_view caller) {
+  unit_io io(unitnr);
+  if (io.get() == nullptr) rweh::check_read(caller, 0, 1, 0, 0, "", unitnr);
+  return io;
+}
+
+std::int64_t record_limit(std::string_view key) {
+  std::int32_t v = 0;
+  vz::errmes_t errmes;
+  vzbnf1(key, v, errmes);
+  return v;
 }
 
 bool walk_fits(const indexing_types::indexer* ix, std::int64_t n, std::string_view caller) {

@@ -17,8 +17,11 @@ namespace vz::ha {
 std::string routine_name(std::string_view stem, char a, char b, std::string_view ending = {});
 
 // The stream of a unit; a unit without one is reported as a failed transfer under the routine.
-stream* write_stream(std::int32_t unitnr, std::string_view caller);
-stream* read_stream(std::int32_t unitnr, std::string_view caller);
+unit_io write_stream(std::int32_t unitnr, std::string_view caller);
+unit_io read_stream(std::int32_t unitnr, std::string_view caller);
+
+// A record limit of the platform constants ("mmrlr", "mmrli", "mmrlch").
+std::int64_t record_limit(std::string_view key);
 
 // Checks that the walk stays inside the caller's array of n elements (an internal error).
 bool walk_fits(const indexing_types::indexer* ix, std::int64_t n, std::string_view caller);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <map>
 
+#include "core/io_runtime.hpp"
 #include "core/state.hpp"
 
 namespace vz::ha {
@@ -100,6 +101,39 @@ void detach_unit(std::int32_t unit) { units().erase(unit); }
 stream* unit_stream(std::int32_t unit) {
   auto it = units().find(unit);
   return it == units().end() ? nullptr : it->second;
+}
+
+io_unit_stream::io_unit_stream(std::int32_t unit) : unit_(unit) {
+  vz::io::flush(unit);
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  size_ = q.size < 0 ? 0 : q.size;
+  name_ = q.name;
+  if (vz::io::get_pos(unit, pos_) != 0) pos_ = 1;
+}
+
+int io_unit_stream::write(const void* p, std::size_t n) {
+  const int s = vz::io::write_bytes(unit_, p, n);
+  if (s == 0) {
+    pos_ += static_cast<std::int64_t>(n);
+    if (pos_ - 1 > size_) size_ = pos_ - 1;
+  }
+  return s;
+}
+
+int io_unit_stream::read(void* p, std::size_t n) {
+  std::size_t got = 0;
+  const int s = vz::io::read_bytes(unit_, p, n, &got);
+  pos_ += static_cast<std::int64_t>(got);
+  return s;
+}
+
+unit_io::unit_io(std::int32_t unit) {
+  s_ = unit_stream(unit);
+  if (s_ == nullptr && vz::io::is_open(unit)) {
+    own_ = std::make_unique<io_unit_stream>(unit);
+    s_ = own_.get();
+  }
 }
 
 }  // namespace vz::ha

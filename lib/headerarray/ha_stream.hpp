@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -94,10 +95,38 @@ class file_stream final : public stream {
   bool last_was_write_ = false;
 };
 
-// Unit numbers of open Header Array files and their streams.
+// A unit of the I/O run time connected for stream access, seen as a stream.
+class io_unit_stream final : public stream {
+ public:
+  explicit io_unit_stream(std::int32_t unit);
+  int write(const void* p, std::size_t n) override;
+  int read(void* p, std::size_t n) override;
+  std::int64_t remaining() override { return size_ - (pos_ - 1); }
+  std::string name() const override { return name_; }
+
+ private:
+  std::int32_t unit_;
+  std::int64_t pos_ = 1;  // 1-based
+  std::int64_t size_ = 0;
+  std::string name_;
+};
+
+// Streams attached to unit numbers in place of the I/O run time's units (memory files).
 void attach_unit(std::int32_t unit, stream* s);
 void detach_unit(std::int32_t unit);
-// The stream open on the unit; null when none.
+// The stream attached to the unit; null when none.
 stream* unit_stream(std::int32_t unit);
+
+// The stream of a unit for the length of one block: the attached one, or else the I/O run
+// time's unit when it is connected; get() is null when the unit has neither.
+class unit_io {
+ public:
+  explicit unit_io(std::int32_t unit);
+  stream* get() const { return s_; }
+
+ private:
+  stream* s_ = nullptr;
+  std::unique_ptr<io_unit_stream> own_;
+};
 
 }  // namespace vz::ha

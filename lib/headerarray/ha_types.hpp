@@ -22,11 +22,6 @@ struct hview {
 // A 4-byte logical in memory and on file: 0 false, anything else true.
 using logical4 = std::int32_t;
 
-// Record limits of the platform constants: numeric data records and character data records.
-inline constexpr std::int64_t mmrlr = 8000;
-inline constexpr std::int64_t mmrli = 8000;
-inline constexpr std::int64_t mmrlch = 30000;
-
 // Type letters and their element types.
 template <char L>
 struct letter;

@@ -62,7 +62,7 @@ template <class Walk>
 void write_block(stream& s, std::int32_t unit, const std::string& name, bool sparse,
                  std::int64_t nstrings, std::int64_t nnon_zero, std::int64_t len, Walk walk) {
   record_buffer rb;
-  const std::int64_t per = (mmrlch - 4) / (len + (sparse ? 12 : 4));
+  const std::int64_t per = (record_limit("mmrlch") - 4) / (len + (sparse ? 12 : 4));
   const std::int64_t wanted = sparse ? nnon_zero : nstrings;
   const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(wanted, per));
   std::int64_t nrec = sparse ? std::max<std::int64_t>((nnon_zero - 1) / maxwrt + 1, 1)
@@ -236,7 +236,8 @@ void read_block(stream& s, std::int32_t unit, const std::string& name, const std
 void write_chars(std::int32_t unitnr, hview<const char> array, indexer* index, std::int64_t nnon_zero,
                  bool issparse) {
   const std::string name = issparse ? "write_header_c_c_cparse" : "write_header_c_c_full";
-  stream* s = write_stream(unitnr, name);
+  const unit_io io = write_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr || index->ndim < 1 || !walk_fits(index, array.n, name)) return;
   const std::int64_t len = index->level(1).dim_size;
   std::string tmp;
@@ -248,7 +249,8 @@ void write_chars(std::int32_t unitnr, hview<const char> array, indexer* index, s
 void write_strs(std::int32_t unitnr, hview<const m_str::str> array, indexer* index,
                 std::int64_t nnon_zero, bool issparse, std::int32_t max_len) {
   const std::string name = issparse ? "write_header_s_c_sparse" : "write_header_s_c_full";
-  stream* s = write_stream(unitnr, name);
+  const unit_io io = write_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr || !walk_fits(index, array.n, name)) return;
   // The string length on file bounds every string: a longer one would make the block unreadable.
   bool fits = true;
@@ -275,7 +277,8 @@ void read_chars(std::int32_t unitnr, hview<char> array, indexer* index, bool iss
                 std::int32_t max_len) {
   const std::string name = issparse ? "read_header_c_c_Sparse" : "read_header_c_c_full";
   const std::string end_name = issparse ? "read_header_c_c_cparse" : "read_Header_c_c";
-  stream* s = read_stream(unitnr, name);
+  const unit_io io = read_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr || index->ndim < 1) return;
   const std::int64_t nstrings = string_count(*index);
   if (nstrings > 0 && !walk_fits(index, array.n, name)) return;
@@ -297,7 +300,8 @@ void read_chars(std::int32_t unitnr, hview<char> array, indexer* index, bool iss
 void read_strs(std::int32_t unitnr, hview<m_str::str> array, indexer* index, bool issparse,
                std::int32_t max_len) {
   const std::string name = issparse ? "read_header_c_s_Sparse" : "read_header_c_s_full";
-  stream* s = read_stream(unitnr, name);
+  const unit_io io = read_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr) return;
   const std::int64_t nstrings = index->ndim > 0 ? walk_size(*index) : 1;
   if (nstrings > 0 && !walk_fits(index, array.n, name)) return;

@@ -148,9 +148,10 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
   constexpr std::int64_t w = sizeof(FT);
   const std::string name =
       routine_name("write_header_", M, F, issparse ? "_sparse" : "_full");
-  stream* s = write_stream(unitnr, name);
+  const unit_io io = write_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || !walk_fits(index, array.n, name)) return;
-  const std::int64_t mmreclr = (F == 'r' || F == 'd') ? mmrlr : mmrli;
+  const std::int64_t mmreclr = record_limit((F == 'r' || F == 'd') ? "mmrlr" : "mmrli");
   record_buffer rb;
   std::int64_t total = 0;
   if (!issparse) {
@@ -225,7 +226,8 @@ template <char F, char M>
 void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool issparse) {
   constexpr std::int64_t w = sizeof(type_of<F>);
   const std::string name = routine_name("read_header_", F, M, issparse ? "_sparse" : "_full");
-  stream* s = read_stream(unitnr, name);
+  const unit_io io = read_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr) return;
   if (index->ndim > 0 && walk_size(*index) == 0) {
     // Nothing to store; the block is passed over so that the unit ends after it.
@@ -337,12 +339,13 @@ void write_v1(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
               std::int64_t nnon_zero, bool issparse) {
   const std::string head_name = routine_name("write_header_", M, 'r', "_v1");
   const std::string name = head_name + (issparse ? "_sparse" : "_full");
-  stream* s = write_stream(unitnr, head_name);
+  const unit_io io = write_stream(unitnr, head_name);
+  stream* s = io.get();
   if (s == nullptr || !walk_fits(index, array.n, head_name)) return;
   record_buffer rb;
   std::int64_t total = 0;
   if (issparse) {
-    const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(nnon_zero, mmrlr / 2 - 4));
+    const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(nnon_zero, record_limit("mmrlr") / 2 - 4));
     std::int64_t nrec = std::max<std::int64_t>(1, (nnon_zero - 1) / maxwrt + 1);
     unsigned char* pay = rb.payload(96);
     std::memset(pay, ' ', 96);
@@ -424,7 +427,7 @@ void write_v1(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
     indexing_types::indexer_restart(index);
     return;
   }
-  const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, mmrlr - 4));
+  const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, record_limit("mmrlr") - 4));
   std::vector<std::int32_t> st_end_pos;
   std::vector<std::int32_t> nwrites;
   std::int32_t nslices = 0;
@@ -476,7 +479,8 @@ template <char M>
 void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool issparse) {
   const std::string name = routine_name("read_header_", 'r', M, issparse ? "_sparse_v1" : "_full_v1");
   const std::string end_name = routine_name("read_Header_", 'r', M, "_v1");
-  stream* s = read_stream(unitnr, name);
+  const unit_io io = read_stream(unitnr, name);
+  stream* s = io.get();
   if (s == nullptr || index == nullptr) return;
   record_buffer rb;
   bool ok = true;

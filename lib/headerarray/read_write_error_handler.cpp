@@ -45,7 +45,7 @@ void reset() {
 
 void set_error_info(std::int32_t unitnr, std::string_view header) {
   std::string fname;
-  if (auto* s = vz::ha::unit_stream(unitnr)) fname = s->name();
+  if (const vz::ha::unit_io io(unitnr); io.get() != nullptr) fname = io.get()->name();
   if (fname.size() > 300) fname.resize(300);
   filename = m_str::str("\"" + std::string(trim(fname)) + "\"");
   headname = m_str::str("\"" + std::string(trim(header)) + "\"");

@@ -11,41 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/m_str.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 
 namespace vz::ha {
 
-// Jenkins one-at-a-time hash of the characters after mapping A-Z to a-z, in unsigned 32-bit
-// arithmetic, as a nonnegative 8-byte integer; 0 for the empty string.
-inline std::int64_t joaat_hash(std::string_view s) {
-  if (s.empty()) return 0;
-  std::uint32_t h = 0;
-  for (const char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    h += c;
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return static_cast<std::int64_t>(h);
-}
-
-// Same length and the same characters after mapping A-Z to a-z.
-inline bool keys_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+// The hash of a key: the one-at-a-time hash of its case-folded characters.
+inline std::int64_t key_hash(std::string_view key) { return m_str::joaat_hash_str(m_str::str(key)); }
 
 // How a value type is counted. The default suits a type with a public ref_count that is freed
 // with delete; value types that own more specialise it.
@@ -60,7 +33,7 @@ struct ref_traits {
 
 template <class V>
 struct dict_item {
-  std::string key;
+  m_str::str key;
   V* val = nullptr;
   std::int64_t hash = 0;
   dict_item* ord_prev = nullptr;
@@ -70,7 +43,7 @@ struct dict_item {
 
 template <class V>
 struct key_val {
-  std::string key;
+  m_str::str key;
   V* val = nullptr;
 };
 
@@ -100,7 +73,7 @@ dict_item<V>* find(const ref_dict<V>& d, std::string_view key, std::int64_t h) {
   if (!d.has_buckets) return nullptr;
   const auto b = static_cast<std::size_t>(h % static_cast<std::int64_t>(d.hash_entries.size()));
   for (dict_item<V>* it = d.hash_entries[b]; it != nullptr; it = it->next)
-    if (it->hash == h && keys_equal(it->key, key)) return it;
+    if (it->hash == h && m_str::equals_str_char(it->key, key)) return it;
   return nullptr;
 }
 
@@ -166,7 +139,7 @@ void dict_init(ref_dict<V>*& d, std::int32_t volume = 25, std::string_view dname
 template <class V>
 void dict_set(ref_dict<V>* d, std::string_view key, V* val, std::int64_t hash = -1) {
   if (d == nullptr || !d->has_buckets) dict_detail::internal_failure("ERROR: dict is not initialized");
-  const std::int64_t h = hash >= 0 ? hash : joaat_hash(key);
+  const std::int64_t h = hash >= 0 ? hash : key_hash(key);
   if (dict_item<V>* it = dict_detail::find(*d, key, h)) {
     ref_traits<V>::retain(val);
     V* old = it->val;
@@ -180,7 +153,7 @@ void dict_set(ref_dict<V>* d, std::string_view key, V* val, std::int64_t hash = 
     dict_detail::grow(*d);
   const auto b = static_cast<std::size_t>(h % static_cast<std::int64_t>(d->hash_entries.size()));
   auto* it = new dict_item<V>();
-  it->key = std::string(key);
+  it->key = m_str::str(key);
   ref_traits<V>::retain(val);
   it->val = val;
   it->hash = h;
@@ -200,7 +173,7 @@ template <class V>
 void dict_get(ref_dict<V>* d, std::string_view key, V*& val, std::int64_t hash = -1) {
   ref_traits<V>::release(val);
   if (d == nullptr) return;
-  const std::int64_t h = hash >= 0 ? hash : joaat_hash(key);
+  const std::int64_t h = hash >= 0 ? hash : key_hash(key);
   if (dict_item<V>* it = dict_detail::find(*d, key, h)) {
     val = it->val;
     ref_traits<V>::retain(val);
@@ -210,16 +183,16 @@ void dict_get(ref_dict<V>* d, std::string_view key, V*& val, std::int64_t hash =
 template <class V>
 bool dict_haskey(ref_dict<V>* d, std::string_view key, std::int64_t hash = -1) {
   if (d == nullptr) return false;
-  return dict_detail::find(*d, key, hash >= 0 ? hash : joaat_hash(key)) != nullptr;
+  return dict_detail::find(*d, key, hash >= 0 ? hash : key_hash(key)) != nullptr;
 }
 
 template <class V>
 void dict_del(ref_dict<V>* d, std::string_view key) {
   if (d == nullptr || !d->has_buckets) return;
-  const std::int64_t h = joaat_hash(key);
+  const std::int64_t h = key_hash(key);
   const auto b = static_cast<std::size_t>(h % static_cast<std::int64_t>(d->hash_entries.size()));
   dict_item<V>** link = &d->hash_entries[b];
-  while (*link != nullptr && !((*link)->hash == h && keys_equal((*link)->key, key)))
+  while (*link != nullptr && !((*link)->hash == h && m_str::equals_str_char((*link)->key, key)))
     link = &(*link)->next;
   dict_item<V>* it = *link;
   if (it == nullptr) return;
@@ -240,9 +213,9 @@ std::int32_t dict_size(ref_dict<V>* d) {
 
 // Copies of the keys in iteration order.
 template <class V>
-std::vector<std::string> dict_keys(ref_dict<V>* d) {
+std::vector<m_str::str> dict_keys(ref_dict<V>* d) {
   if (d == nullptr || !d->has_buckets) dict_detail::internal_failure("ERROR: dict is not initialized");
-  std::vector<std::string> keys;
+  std::vector<m_str::str> keys;
   keys.reserve(static_cast<std::size_t>(d->dict_size));
   dict_detail::each(*d, [&](const dict_item<V>& it) { keys.push_back(it.key); });
   return keys;
@@ -273,7 +246,7 @@ void dict_extend(ref_dict<V>* dict_in, ref_dict<V>* dict_add) {
   if (dict_in == nullptr || !dict_in->has_buckets || dict_add == nullptr || !dict_add->has_buckets)
     dict_detail::internal_failure("ERROR: dict is not initialized");
   for (dict_item<V>* head : dict_add->hash_entries)
-    for (dict_item<V>* it = head; it != nullptr; it = it->next) dict_set(dict_in, it->key, it->val, it->hash);
+    for (dict_item<V>* it = head; it != nullptr; it = it->next) dict_set(dict_in, it->key.view(), it->val, it->hash);
 }
 
 template <class V>

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/io_runtime.hpp"
+#include "core/termination.hpp"
 #include "headerarray/har_data_char.hpp"
 #include "headerarray/har_data_numeric.hpp"
 #include "ha_test_util.hpp"
@@ -309,6 +311,44 @@ TEST_F(RoundTrip, FileStreamOnDisk) {
   EXPECT_EQ(b, (std::vector<double>{1, 0, 0, 4, 5}));
   EXPECT_EQ(c, b);
   EXPECT_EQ(in.remaining(), 0);
+}
+
+TEST_F(RoundTrip, UnitOfTheIoRunTime) {
+  std::vector<std::int32_t> a{0, 0, 7, 0, 9, 0};
+  std::vector<m_str::str> s{m_str::str("one"), m_str::str("three")};
+  walk w(whole({6}));
+  walk ws(whole({2}));
+  vz::io::open_spec spec;
+  spec.file = "unit.har";
+  spec.status = vz::io::status_t::replace;
+  spec.access = vz::io::access_t::stream;
+  spec.form = vz::io::form_t::unformatted;
+  ASSERT_EQ(vz::io::open(23, spec), 0);
+  write_v3<'i', 'i'>(23, cview(a), w, 2, true);
+  write_strs(23, cview(s), ws, 2, false, 5);
+  write_v1<'i'>(23, cview(a), w, 2, false);
+  ASSERT_EQ(vz::io::set_pos(23, 1), 0);
+  std::vector<std::int32_t> b(6, 5);
+  std::vector<m_str::str> t(2);
+  std::vector<double> c(6);
+  read_v3<'i', 'i'>(23, view(b), w, true);
+  read_strs(23, view(t), ws, false, 5);
+  read_v1<'d'>(23, view(c), w, false);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(t[1].chars(), "three");
+  EXPECT_EQ(c, (std::vector<double>{0, 0, 7, 0, 9, 0}));
+  std::int64_t pos = 0;
+  vz::io::get_pos(23, pos);
+  vz::io::inquiry q;
+  vz::io::inquire_unit(23, q);
+  EXPECT_EQ(pos, q.size + 1);
+  // Read from inside a record, the blanks make a length that runs past the end of the file:
+  // an end of file, found before anything is read into memory.
+  ASSERT_EQ(vz::io::set_pos(23, 5), 0);
+  EXPECT_EQ(exit_code_of([&] { read_v3<'i', 'i'>(23, view(b), w, true); }), 1);
+  EXPECT_EQ(failure().message, "E-End of file during read");
+  EXPECT_EQ(failure().code, termination::end_in_read_err_id);
+  vz::io::close(23);
 }
 
 }  // namespace
