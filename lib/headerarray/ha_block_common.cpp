@@ -65,7 +65,7 @@ bool skip_block_v3(stream& s, std::string_view caller, std::int32_t unit) {
       rweh::report_bad_record(caller, 90, rweh::msg_length_mismatch, unit);
       return false;
     }
-    const auto nrec = get_le<std::int64_t>(rb.payload() + 8);
+    const auto nrec = get_le<std::int64_t>(rb.in() + 8);
     if (nrec < 1 || (last != 0 && nrec != last - 1)) {
       rweh::report_bad_record(caller, 90, rweh::msg_record_count, unit);
       return false;
@@ -84,7 +84,7 @@ bool skip_rest_v1(stream& s, std::int32_t nrec, std::string_view caller, std::in
       rweh::report_bad_record(caller, 91, rweh::msg_length_mismatch, unit);
       return false;
     }
-    const auto n = get_le<std::int32_t>(rb.payload() + 4);
+    const auto n = get_le<std::int32_t>(rb.in() + 4);
     if (n < 1 || (last > 0 && n != last - 1)) {
       rweh::report_bad_record(caller, 91, rweh::msg_record_count, unit);
       return false;

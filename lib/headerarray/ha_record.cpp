@@ -36,8 +36,15 @@ bool record_buffer::read(stream& s, std::size_t prefix, std::string_view caller,
     read_write_error_handler::check_read(caller, line, -1, n, n, "", unit);
     return false;
   }
-  unsigned char* p = payload(static_cast<std::size_t>(n));
-  ios = s.read(p, static_cast<std::size_t>(n) + 4);
+  const unsigned char* p = nullptr;
+  if (s.can_lend()) {
+    ios = s.lend(p, static_cast<std::size_t>(n) + 4);
+  } else {
+    unsigned char* own = payload(static_cast<std::size_t>(n));
+    ios = s.read(own, static_cast<std::size_t>(n) + 4);
+    p = own;
+  }
+  in_ = p;
   const auto n1 = ios == 0 ? get_le<std::int32_t>(p + n) : n;
   if (static_cast<std::size_t>(n) < prefix) {
     // Too short to hold even its blank prefix.

@@ -18,7 +18,8 @@ class record_buffer {
     return bytes_.data() + 4;
   }
   unsigned char* payload() { return bytes_.data() + 4; }
-  const unsigned char* payload() const { return bytes_.data() + 4; }
+  // The payload of the record taken last (in the stream's own buffer where it lends one).
+  const unsigned char* in() const { return in_; }
   // Fills both length fields and writes the whole frame in one transfer; then checks the write.
   void write(stream& s, std::size_t n, std::string_view caller, std::int32_t line,
              std::int32_t unit);
@@ -32,6 +33,7 @@ class record_buffer {
  private:
   std::vector<unsigned char> bytes_ = std::vector<unsigned char>(64);
   std::int32_t len_ = 0;
+  const unsigned char* in_ = nullptr;
 };
 
 }  // namespace vz::ha

@@ -1,5 +1,6 @@
 #include "headerarray/ha_stream.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 
@@ -12,6 +13,17 @@ int memory_stream::write(const void* p, std::size_t n) {
   if (fail_writes_) return 5;
   if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
   std::memcpy(bytes_.data() + pos_, p, n);
+  pos_ += n;
+  return 0;
+}
+
+int memory_stream::lend(const unsigned char*& p, std::size_t n) {
+  if (pos_ + n > bytes_.size()) {
+    pos_ = bytes_.size();
+    p = nullptr;
+    return -1;
+  }
+  p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
   pos_ += n;
   return 0;
 }
@@ -112,7 +124,49 @@ io_unit_stream::io_unit_stream(std::int32_t unit) : unit_(unit) {
   if (vz::io::get_pos(unit, pos_) != 0) pos_ = 1;
 }
 
+io_unit_stream::~io_unit_stream() { drop_ahead(); }
+
+void io_unit_stream::drop_ahead() {
+  if (have_ == 0 && at_ == 0) return;
+  // The unit went further than what was taken: put it back.
+  vz::io::set_pos(unit_, pos_);
+  have_ = 0;
+  at_ = 0;
+}
+
+int io_unit_stream::fill(std::size_t n) {
+  constexpr std::size_t piece = std::size_t{1} << 20;
+  if (have_ - at_ >= n) return 0;
+  const std::size_t kept = have_ - at_;
+  if (at_ > 0 && kept > 0) std::memmove(ahead_.data(), ahead_.data() + at_, kept);
+  have_ = kept;
+  at_ = 0;
+  const auto left = static_cast<std::size_t>(std::max<std::int64_t>(size_ - (pos_ - 1) - static_cast<std::int64_t>(kept), 0));
+  const std::size_t want = std::min(std::max(n - kept, piece), left);
+  if (ahead_.size() < kept + want) ahead_.resize(kept + want);
+  std::size_t got = 0;
+  const int s = want > 0 ? vz::io::read_bytes(unit_, ahead_.data() + kept, want, &got) : 0;
+  have_ += got;
+  if (have_ >= n) return 0;
+  return s != 0 ? s : -1;
+}
+
+int io_unit_stream::lend(const unsigned char*& p, std::size_t n) {
+  const int s = fill(n);
+  if (s != 0) {
+    p = nullptr;
+    pos_ += static_cast<std::int64_t>(have_ - at_);
+    at_ = have_;
+    return s;
+  }
+  p = ahead_.data() + at_;
+  at_ += n;
+  pos_ += static_cast<std::int64_t>(n);
+  return 0;
+}
+
 int io_unit_stream::write(const void* p, std::size_t n) {
+  drop_ahead();
   const int s = vz::io::write_bytes(unit_, p, n);
   if (s == 0) {
     pos_ += static_cast<std::int64_t>(n);
@@ -122,9 +176,9 @@ int io_unit_stream::write(const void* p, std::size_t n) {
 }
 
 int io_unit_stream::read(void* p, std::size_t n) {
-  std::size_t got = 0;
-  const int s = vz::io::read_bytes(unit_, p, n, &got);
-  pos_ += static_cast<std::int64_t>(got);
+  const unsigned char* q = nullptr;
+  const int s = lend(q, n);
+  if (s == 0) std::memcpy(p, q, n);
   return s;
 }
 

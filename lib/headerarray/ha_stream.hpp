@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vz::ha {
 
@@ -39,6 +40,14 @@ class stream {
   virtual std::int64_t remaining() = 0;
   // The file's name, for messages.
   virtual std::string name() const = 0;
+  // Streams that hold the file's bytes in a buffer of their own lend the next n bytes in place
+  // instead of copying them: p points at them until the next operation on the stream.
+  virtual bool can_lend() const { return false; }
+  virtual int lend(const unsigned char*& p, std::size_t n) {
+    p = nullptr;
+    (void)n;
+    return 1;
+  }
 };
 
 // A stream over bytes held in memory; the byte-exact tests use it.
@@ -52,6 +61,8 @@ class memory_stream final : public stream {
     return static_cast<std::int64_t>(bytes_.size()) - static_cast<std::int64_t>(pos_);
   }
   std::string name() const override { return name_; }
+  bool can_lend() const override { return true; }
+  int lend(const unsigned char*& p, std::size_t n) override;
   void set_name(std::string n) { name_ = std::move(n); }
 
   const std::string& bytes() const { return bytes_; }
@@ -95,20 +106,34 @@ class file_stream final : public stream {
   bool last_was_write_ = false;
 };
 
-// A unit of the I/O run time connected for stream access, seen as a stream.
+// A unit of the I/O run time connected for stream access, seen as a stream. Reading goes ahead
+// in large pieces into a buffer of its own, from which records are lent in place; when the
+// stream is done, the unit is left just after the last byte taken.
 class io_unit_stream final : public stream {
  public:
   explicit io_unit_stream(std::int32_t unit);
+  ~io_unit_stream() override;
+  io_unit_stream(const io_unit_stream&) = delete;
+  io_unit_stream& operator=(const io_unit_stream&) = delete;
   int write(const void* p, std::size_t n) override;
   int read(void* p, std::size_t n) override;
   std::int64_t remaining() override { return size_ - (pos_ - 1); }
   std::string name() const override { return name_; }
+  bool can_lend() const override { return true; }
+  int lend(const unsigned char*& p, std::size_t n) override;
 
  private:
+  // Makes the next n bytes available in the buffer.
+  int fill(std::size_t n);
+  void drop_ahead();
+
   std::int32_t unit_;
-  std::int64_t pos_ = 1;  // 1-based
+  std::int64_t pos_ = 1;  // 1-based position of the next byte taken
   std::int64_t size_ = 0;
   std::string name_;
+  std::vector<unsigned char> ahead_;  // bytes read ahead
+  std::size_t at_ = 0;               // next byte of ahead_
+  std::size_t have_ = 0;             // bytes held in ahead_
 };
 
 // Streams attached to unit numbers in place of the I/O run time's units (memory files).

@@ -123,7 +123,7 @@ class string_record {
       return "io";
     }
     const std::int64_t n = rb_.length();
-    const unsigned char* pay = rb_.payload();
+    const unsigned char* pay = rb_.in();
     if (n < 32) return rweh::msg_length_mismatch;
     const auto nrec = get_le<std::int64_t>(pay + 8);
     const auto count = get_le<std::int64_t>(pay + 16);

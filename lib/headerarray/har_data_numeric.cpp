@@ -54,17 +54,6 @@ inline void unpack(const unsigned char* src, std::int64_t count, hview<type_of<M
   }
 }
 
-template <class T>
-inline void fill_zero(hview<T> a, std::int64_t k, std::int64_t count) {
-  if (count <= 0) return;
-  T* p = &a(k);
-  if (a.stride == 1) {
-    std::fill(p, p + count, T{});
-  } else {
-    for (std::int64_t i = 0; i < count; ++i) p[i * a.stride] = T{};
-  }
-}
-
 // The value a sparse writer puts out for a nonzero element.
 template <char M, char F>
 inline type_of<F> sparse_value(type_of<M> v) {
@@ -105,33 +94,53 @@ struct sparse_cursor {
 
 template <char F, char M, class Next, class More>
 bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_record, More more) {
-  constexpr std::int64_t w = sizeof(type_of<F>);
+  using FT = type_of<F>;
+  using MT = type_of<M>;
+  constexpr std::int64_t w = sizeof(FT);
   std::int64_t ipos = 0;  // walk position of the last element of the previous run
   bool ok = true;
   bool need = true;
   for_each_run(ix, [&](std::int64_t off, std::int64_t len) {
-    std::int64_t done = 0;
-    while (done < len) {
-      while (need) {
+    MT* base = &a(off);
+    const std::int64_t st = a.stride;
+    const std::int64_t last = ipos + len;  // walk position of the run's last element
+    std::int64_t next_zero = ipos + 1;     // first element of the run not yet stored
+    const bool packed = st == 1;
+    if (packed) {
+      // Contiguous: clear the whole run at once; the listed values then overwrite their places.
+      std::fill(base, base + len, MT{});
+    }
+    while (next_zero <= last) {
+      if (need) {
         if (!next_record()) {
           ok = false;
           return false;
         }
-        need = c.count == 0 && more();
+        need = false;
       }
-      const std::int64_t next =
-          c.cur < c.count ? position_at(c.pos, c.cur, c.width) : INT64_MAX;
-      const std::int64_t upto = std::min(next - 1, ipos + len);  // last position zeroed
-      fill_zero(a, off + done, upto - ipos - done);
-      done = upto - ipos;
-      if (done < len) {
-        unpack<F, M>(c.val + w * c.cur, 1, a, off + done);
-        ++done;
-        ++c.cur;
-        if (c.cur == c.count) need = more();
+      // The record's entries that fall in this run: zeros up to each, then its value.
+      std::int64_t k = c.cur;
+      while (k < c.count) {
+        const std::int64_t p = position_at(c.pos, k, c.width);
+        if (p > last) break;
+        FT v;
+        std::memcpy(&v, c.val + w * k, sizeof(FT));
+        if (packed) {
+          base[p - ipos - 1] = convert<F, M>(v);
+        } else {
+          for (std::int64_t q = next_zero; q < p; ++q) base[(q - ipos - 1) * st] = MT{};
+          base[(p - ipos - 1) * st] = convert<F, M>(v);
+        }
+        next_zero = p + 1;
+        ++k;
       }
+      c.cur = k;
+      if (k < c.count || !more()) break;  // the next entry lies beyond the run, or none is left
+      need = true;  // the record is used up and more follow
     }
-    ipos += len;
+    if (!packed)
+      for (std::int64_t q = next_zero; q <= last; ++q) base[(q - ipos - 1) * st] = MT{};
+    ipos = last;
     return true;
   });
   return ok && !need;
@@ -256,7 +265,7 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
           if (seq.block_over()) return bad(1, rweh::msg_value_count);
           if (!rb.read(*s, 8, name, 1, unitnr)) return ok = false;
           const std::int64_t n = rb.length();
-          const unsigned char* pay = rb.payload();
+          const unsigned char* pay = rb.in();
           if (n < 32) return bad(1, rweh::msg_length_mismatch);
           const auto nrec = get_le<std::int64_t>(pay + 8);
           const auto count = get_le<std::int64_t>(pay + 16);
@@ -290,7 +299,7 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
       if (seq.block_over()) return bad(2, rweh::msg_bad_position);
       if (!rb.read(*s, 8, name, 2, unitnr)) return ok = false;
       const std::int64_t n = rb.length();
-      const unsigned char* pay = rb.payload();
+      const unsigned char* pay = rb.in();
       if (n < 32) return bad(2, rweh::msg_length_mismatch);
       const auto nrec = get_le<std::int64_t>(pay + 8);
       const auto count = get_le<std::int64_t>(pay + 16);
@@ -493,7 +502,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
   if (!empty_walk && !walk_fits(index, array.n, name)) return;
   if (!issparse) {
     if (!rb.read(*s, 4, name, 1, unitnr)) return;
-    const unsigned char* pay = rb.payload();
+    const unsigned char* pay = rb.in();
     if (rb.length() < 12) {
       bad(1, rweh::msg_length_mismatch);
       return;
@@ -530,7 +539,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
         if (cur == avail) {
           if (last == 1) return bad(2, rweh::msg_value_count);
           if (!rb.read(*s, 4, name, 2, unitnr)) return ok = false;
-          const unsigned char* p = rb.payload();
+          const unsigned char* p = rb.in();
           if (rb.length() != 64) return bad(2, rweh::msg_length_mismatch);
           if (get_le<std::int32_t>(p + 4) != last - 1) return bad(2, rweh::msg_record_count);
           std::int64_t ntodo = 1;
@@ -544,7 +553,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
             }
           }
           if (!rb.read(*s, 4, name, 3, unitnr)) return ok = false;
-          p = rb.payload();
+          p = rb.in();
           if (rb.length() != 8 + 4 * ntodo) return bad(3, rweh::msg_length_mismatch);
           if (get_le<std::int32_t>(p + 4) != last - 2) return bad(3, rweh::msg_record_count);
           last -= 2;
@@ -570,7 +579,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
     bad(5, rweh::msg_length_mismatch);
     return;
   }
-  const std::int64_t nnz = get_le<std::int32_t>(rb.payload() + 4);
+  const std::int64_t nnz = get_le<std::int32_t>(rb.in() + 4);
   if (nnz < 0) {
     bad(5, rweh::msg_value_count);
     return;
@@ -588,7 +597,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
   auto next_record = [&]() -> bool {
     if (last == 1) return bad(6, rweh::msg_value_count);
     if (!rb.read(*s, 4, name, 6, unitnr)) return ok = false;
-    const unsigned char* p = rb.payload();
+    const unsigned char* p = rb.in();
     const std::int64_t n = rb.length();
     if (n < 16) return bad(6, rweh::msg_length_mismatch);
     const auto nrec = get_le<std::int32_t>(p + 4);

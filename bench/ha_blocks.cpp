@@ -1,0 +1,126 @@
+// Header Array data blocks against plain fwrite/fread of the same number of bytes, in the same
+// run: a real array written and read back as a version-3 block through a unit of the I/O run
+// time, in full storage and in sparse storage (half the elements zero).
+//
+// The array has VZ_BENCH_HA_MB megabytes (default 400) of 4-byte reals. Reported counters:
+// write_ratio and read_ratio, the block's best time over the reference's best time (goal: at
+// most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/io_runtime.hpp"
+#include "headerarray/har_data_blocks.hpp"
+#include "headerarray/indexing_types.hpp"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point t0) {
+  return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+std::int64_t elements() {
+  double mb = 400.0;
+  if (const char* e = std::getenv("VZ_BENCH_HA_MB")) mb = std::atof(e);
+  if (mb <= 0.0) mb = 1.0;
+  return static_cast<std::int64_t>(mb * 1.0e6 / 4.0);
+}
+
+std::filesystem::path scratch(const char* name) {
+  return std::filesystem::temp_directory_path() / name;
+}
+
+// Reference: the same number of bytes written and read with one fwrite and one fread.
+double ref_write(const std::vector<char>& buf, std::size_t n) {
+  const auto t0 = clock_type::now();
+  std::FILE* f = std::fopen(scratch("vz_bench_ref.bin").c_str(), "wb");
+  std::fwrite(buf.data(), 1, n, f);
+  std::fclose(f);
+  return seconds_since(t0);
+}
+
+double ref_read(std::vector<char>& buf, std::size_t n) {
+  const auto t0 = clock_type::now();
+  std::FILE* f = std::fopen(scratch("vz_bench_ref.bin").c_str(), "rb");
+  const std::size_t got = std::fread(buf.data(), 1, n, f);
+  std::fclose(f);
+  benchmark::DoNotOptimize(got);
+  return seconds_since(t0);
+}
+
+void open_unit(std::int32_t unit, vz::io::status_t status) {
+  vz::io::open_spec spec;
+  const std::string name = scratch("vz_bench_block.har").string();
+  spec.file = name;
+  spec.status = status;
+  spec.access = vz::io::access_t::stream;
+  spec.form = vz::io::form_t::unformatted;
+  vz::io::open(unit, spec);
+}
+
+void blocks(benchmark::State& state, bool sparse) {
+  const std::int64_t n = elements();
+  std::vector<float> a(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i)
+    a[static_cast<std::size_t>(i)] = (sparse && i % 2 == 0) ? 0.0f : static_cast<float>(i % 1000) + 0.5f;
+  std::vector<float> b(a.size());
+  indexing_types::indexer* ix = nullptr;
+  const std::vector<std::int32_t> dims{static_cast<std::int32_t>(n)}, one{1};
+  indexing_types::indexer_init(ix, dims, one, dims);
+  const vz::ha::hview<const float> src{a.data(), n, 1};
+  const vz::ha::hview<float> dst{b.data(), n, 1};
+  std::int64_t nnz = 0;
+  har_data_write_r_r::compute_sparsity_r(src, ix, nnz);
+  std::vector<char> ref;
+  // The best of the iterations of each, so that a busy moment of the machine does not count.
+  double w = 1e30, r = 1e30, rw = 1e30, rr = 1e30;
+  constexpr std::int32_t unit = 77;
+  for (auto _ : state) {
+    auto t0 = clock_type::now();
+    open_unit(unit, vz::io::status_t::replace);
+    har_data_write_r_r::write_header_r_r(unit, src, ix, nnz, sparse);
+    vz::io::close(unit);
+    const double tw = seconds_since(t0);
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(scratch("vz_bench_block.har")));
+    if (ref.size() < bytes) ref.assign(bytes, 1);
+    const double trw = ref_write(ref, bytes);
+    t0 = clock_type::now();
+    open_unit(unit, vz::io::status_t::old_file);
+    har_data_write_r_r::read_header_r_r(unit, dst, ix, sparse);
+    vz::io::close(unit);
+    const double tr = seconds_since(t0);
+    const double trr = ref_read(ref, bytes);
+    state.SetIterationTime(tw + tr);
+    w = std::min(w, tw);
+    r = std::min(r, tr);
+    rw = std::min(rw, trw);
+    rr = std::min(rr, trr);
+  }
+  if (b != a) state.SkipWithError("the array read back differs from the array written");
+  indexing_types::indexer_release(ix);
+  state.counters["MB"] = static_cast<double>(n) * 4.0 / 1.0e6;
+  state.counters["write_s"] = w;
+  state.counters["read_s"] = r;
+  state.counters["write_ratio"] = w / rw;
+  state.counters["read_ratio"] = r / rr;
+  std::filesystem::remove(scratch("vz_bench_block.har"));
+  std::filesystem::remove(scratch("vz_bench_ref.bin"));
+}
+
+void BM_full(benchmark::State& state) { blocks(state, false); }
+void BM_sparse(benchmark::State& state) { blocks(state, true); }
+
+BENCHMARK(BM_full)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sparse)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
