@@ -47,7 +47,8 @@ void reset() {
 }
 
 namespace {
-const bool registered = vz::state::register_reset(&reset);
+// The process starts in the reset state, so that output works before the start-up has run.
+const bool registered = (reset(), vz::state::register_reset(&reset));
 }  // namespace
 
 // A repairing getter found a bad letter: it is already set to "off"; report unless the buffer
