@@ -39,6 +39,7 @@ struct unit_file {
   bool can_read = false;
   bool can_write = false;
   bool scratch = false;
+  status_t status = status_t::unknown;
   std::int64_t recl = 0;
   std::int64_t pos = 0;   // next byte, 0-based
   std::int64_t size = 0;  // file size including output still in the buffer
@@ -133,12 +134,10 @@ bool pwrite_full(int fd, const char* src, std::size_t n, std::int64_t off) {
 
 std::int32_t flush_buf(unit_file& u) {
   if (!u.dirty) return ios_ok;
-  u.dirty = false;
   if (u.buf_len > 0 && !pwrite_full(u.fd, u.buf.get(), u.buf_len, u.buf_off)) {
-    const int err = errno;
-    u.buf_len = 0;
-    return os_fail("Error writing file '" + u.name + "'", err);
+    return os_fail("Error writing file '" + u.name + "'", errno);  // output kept for a retry
   }
+  u.dirty = false;
   return ios_ok;  // the window stays valid as read-ahead
 }
 
@@ -454,6 +453,7 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
   u->can_read = can_read;
   u->can_write = can_write;
   u->scratch = scratch;
+  u->status = spec.status;
   u->recl = spec.recl > 0 ? spec.recl : 0;
   u->size = static_cast<std::int64_t>(st.st_size);
   u->pos = spec.position == position_t::append ? u->size : 0;
@@ -468,11 +468,13 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
   return ios_ok;
 }
 
-std::int32_t close(std::int32_t unit, close_t fate) {
-  if (unit < 0) return fail(ios_bad_unit);
+namespace {
+// Disconnects; unless forced, a unit whose output cannot be written stays connected.
+std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
   unit_file* u = find(unit);
   if (u == nullptr) return ios_ok;
   std::int32_t s = flush_buf(*u);
+  if (s != 0 && !force) return s;
   if (::close(u->fd) != 0 && s == 0) s = os_fail("Error closing file '" + u->name + "'", errno);
   if (fate == close_t::remove && !u->scratch) {
     if (::unlink(u->name.c_str()) != 0 && errno != ENOENT && s == 0) {
@@ -486,6 +488,12 @@ std::int32_t close(std::int32_t unit, close_t fate) {
     g_big.erase(unit);
   }
   return s;
+}
+}  // namespace
+
+std::int32_t close(std::int32_t unit, close_t fate) {
+  if (unit < 0) return fail(ios_bad_unit);
+  return disconnect(unit, fate, false);
 }
 
 bool is_open(std::int32_t unit) { return unit >= 0 && find(unit) != nullptr; }
@@ -506,7 +514,7 @@ std::int32_t flush_all() {
 }
 
 void close_all() {
-  while (!g_open.empty()) close(g_open.back(), close_t::keep);
+  while (!g_open.empty()) disconnect(g_open.back(), close_t::keep, true);
 }
 
 // ---- inquiry -----------------------------------------------------------------------------------
@@ -529,6 +537,8 @@ std::int32_t inquire_unit(std::int32_t unit, inquiry& r) {
   r.recl = u->recl;
   r.pos = u->access == access_t::stream ? u->pos + 1 : 0;
   r.nextrec = u->access == access_t::direct ? u->nextrec : 0;
+  static constexpr const char* statuses[] = {"OLD", "NEW", "REPLACE", "SCRATCH", "UNKNOWN"};
+  r.open_status = statuses[static_cast<int>(u->status)];
   return ios_ok;
 }
 

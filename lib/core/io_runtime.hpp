@@ -74,7 +74,8 @@ struct open_spec {
 // connected to another unit gives ios_already_open.
 std::int32_t open(std::int32_t unit, const open_spec& spec);
 // Disconnects the unit, keeping or deleting the file (a scratch file is always deleted).
-// Closing a unit that is not connected is no error.
+// Closing a unit that is not connected is no error. When buffered output cannot be written,
+// the unit stays connected (so that the close can be tried again) and the error is returned.
 std::int32_t close(std::int32_t unit, close_t fate = close_t::keep);
 bool is_open(std::int32_t unit);
 // Writes buffered output of the unit (or of every unit) to the file.
@@ -96,6 +97,8 @@ struct inquiry {
   std::int64_t recl = 0;             // record length of a direct-access or limited unit
   std::int64_t pos = 0;              // 1-based position of the next byte (stream), 0 otherwise
   std::int64_t nextrec = 0;          // direct access: the next record number
+  // The status the file was opened with: "OLD", "NEW", "REPLACE", "SCRATCH", "UNKNOWN".
+  std::string open_status = "UNDEFINED";
 };
 std::int32_t inquire_unit(std::int32_t unit, inquiry& result);
 std::int32_t inquire_file(std::string_view file, inquiry& result);
