@@ -4,10 +4,6 @@
 
 #include "core/vz_output.hpp"
 
-void peret(std::string_view subnam) {
-  vz_output::vz_to_out_1('t', 0, " (ERROR RETURN FROM ROUTINE: " + std::string(subnam) + ")");
-}
-
 void dcdev(std::string_view errval, vz::errmes_t& errmes) {
   const std::size_t l = errval.size();
   if (l == 0) return;

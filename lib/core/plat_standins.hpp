@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/io_errors.hpp"
 #include "core/ftext.hpp"
 
 // The run-control flags are real now.
 #include "core/vzrun.hpp"
 
-// The error-return line a routine leaves when it hands an error back.
-void peret(std::string_view subnam);
 // Decodes a check code into the error message of the internal tests.
 void dcdev(std::string_view errval, vz::errmes_t& errmes);
 // The arithmetic-error report of the statement whose problem was just found.
