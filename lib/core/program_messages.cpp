@@ -1,6 +1,8 @@
 #include "core/program_messages.hpp"
 
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/m_str.hpp"
 #include "core/run_end_standins.hpp"
 #include "core/vz_callinfo.hpp"

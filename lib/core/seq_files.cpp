@@ -31,11 +31,7 @@ namespace {
 namespace io = vz::io;
 namespace deps = vz::seqfile_deps;
 
-void reset_all_here() {
-  oseq::reset();
-  vzbas1_variables::iomsgstring = "";
-}
-const bool registered = vz::state::register_reset(&reset_all_here);
+const bool registered = vz::state::register_reset(&oseq::reset);
 
 constexpr int k_open_tries = 4;
 constexpr int k_close_tries = 4;
@@ -53,6 +49,13 @@ bool same_word(std::string_view a, std::string_view b) {
 }
 
 m_str::str i6(std::int32_t v) { return m_str::str_from_int(v, "I6"); }
+
+// The unit is a pool number that is handed out.
+bool handed_out(std::int32_t unit) {
+  const std::int32_t i = unit - 50;
+  return i >= 1 && i <= vzbas1_variables::mmaxun &&
+         vzbas1_variables::unitalloc[static_cast<std::size_t>(i)];
+}
 
 void out(const m_str::str& text) { vz_output::vz_to_out_1('t', 0, text); }
 
@@ -300,10 +303,12 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
       out(" (In subroutine CLFILE,");
       out("  status set to 'keep' for file in fatal error situation.)");
     }
-    vz::ftext<1> mark;
+    vz::ftext<1> mark("n");
     vz::errmes_t qe;
     std::int32_t u = unit;
-    vzuni2("tempc?", u, mark, qe);
+    // In a fatal situation a unit the pool did not hand out is simply kept: the query would
+    // raise a second, internal error while the run is already ending.
+    if (!fatal || handed_out(unit)) vzuni2("tempc?", u, mark, qe);
     if (mark.at(1) == 'y') {
       fate = io::close_t::remove;
     } else if (mark.at(1) != 'n' && !fatal) {
@@ -361,7 +366,7 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
 
   vz::errmes_t pe;
   std::int32_t u = unit;
-  vzuni2("nottempc", u, "", pe);
+  if (!fatal || handed_out(unit)) vzuni2("nottempc", u, "", pe);
   if (vz::is_error(pe) && !fatal) {
     errmes = pe;
     peret("CLFILE");
@@ -393,8 +398,10 @@ void clseq(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
   if (give_up()) return;
   clfile(unit, status, errmes);
   if (give_up()) return;
-  vzbas1_procedures::setvzishafile(unit, false, errmes);
-  give_up();
+  if (!(fatal || stopping) || handed_out(unit)) {
+    vzbas1_procedures::setvzishafile(unit, false, errmes);
+    give_up();
+  }
 }
 
 void endseq(std::int32_t unit, std::string_view ftype, bool& endok, vz::errmes_t& errmes) {

@@ -7,6 +7,7 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
+#include "core/vzbas1_variables.hpp"
 
 // Outcome of the last opseq call.
 namespace oseq {
@@ -19,11 +20,6 @@ inline bool openiostatset = false;
 inline bool inqerr = false;
 void reset();
 }  // namespace oseq
-
-namespace vzbas1_variables {
-// The run time's message of the last failed open made by opseq.
-inline vz::ftext<1024> iomsgstring;
-}  // namespace vzbas1_variables
 
 // status: "old", "new", "wro", "nwk"; form: "formatted", "unformatted", "stream" (any case,
 // exactly that length). dsrecl: wanted record length of a formatted file (0 or less: none).

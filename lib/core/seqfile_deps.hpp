@@ -41,9 +41,7 @@ void file_name_hook(std::string_view fname);
 // Whether a file is connected to the unit; with erroriffail, reports and stops when none is.
 void file_attached(std::int32_t unit, bool erroriffail, std::string_view type, bool& attached,
                    vz::errmes_t& errmes);
-// Forgets the Header Array index of the unit.
-void remove_har_file_index(std::int32_t unit);
-// Reads a whole number from text (blanks around it allowed); false when it is not one.
-bool read_integer(std::string_view text, std::int32_t& value);
+// Reads a whole number from text.
+void read_integer(std::string_view text, std::int32_t& value, vz::errmes_t& errmes);
 
 }  // namespace vz::seqfile_deps

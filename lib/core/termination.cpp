@@ -11,7 +11,9 @@
 #include "core/dicts.hpp"
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/m_str.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
@@ -288,8 +290,12 @@ void writeslavefinishedfile(std::string& errmes) {
   if (warning_count.created) vz_dict_str_int::dict_str_int_destroy(warning_count);
 
   // Temporary copies still open.
-  for (std::int32_t unit : vz::unit_pool_standin::temp_copy_units())
-    if (vz::io::is_open(unit)) clfile(unit, "delete", e);
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(vzbas1_variables::mmaxun); ++i) {
+    const std::int32_t unit = vzbas1_variables::vzunitnumber[i];
+    if (vzbas1_variables::istempcopyopen[i] == 'y' && vz::io::is_open(unit)) {
+      clfile(unit, "delete", e);
+    }
+  }
 
   vzrelaps(" Total elapsed time is:", " ", " ", " ", vzbas1_variables::runstartyear,
            vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno, e);

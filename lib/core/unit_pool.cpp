@@ -15,7 +15,9 @@
 namespace vzbas1_variables {
 
 void reset_unit_pool() {
-  vzunitnumber.fill(0);
+  for (std::size_t i = 0; i < vzunitnumber.size(); ++i) {
+    vzunitnumber[i] = 50 + static_cast<std::int32_t>(i);
+  }
   unitalloc.fill(false);
   unitwidth.fill(0);
   undsc.fill(vz::ftext<llundesc>());
@@ -108,10 +110,8 @@ void vzuni2_field(std::string_view action, std::int32_t& lunit, char* undesc, st
     lunit = v::unitwidth[pos];
   } else if (act.front() == 'w') {
     std::int32_t width = 0;
-    if (!vz::seqfile_deps::read_integer(act.substr(1), width)) {
-      termination::error_stop("VZUNI2", "E-Character is not a digit", termination::prog_err_id);
-      return;
-    }
+    vz::errmes_t ce;
+    vz::seqfile_deps::read_integer(act.substr(1), width, ce);
     v::unitwidth[pos] = std::min(width, v::unitnwide);
   } else if (act == "desc") {
     if (len > 0) put_field(undesc, len, v::undsc[pos].view());

@@ -23,6 +23,8 @@ void reset() {
   runstartyear = 0;
   runstartdayno = 0;
   runstartsecondsno = 0;
+
+  iomsgstring.clear();
 }
 
 }  // namespace vzbas1_variables

@@ -38,6 +38,9 @@ inline std::int32_t runstartyear = 0;
 inline std::int32_t runstartdayno = 0;
 inline std::int32_t runstartsecondsno = 0;
 
+// The run time's message of the last failed open of a sequential file.
+inline vz::ftext<1024> iomsgstring;
+
 void reset();
 // Registered from every user of this header, so that the reset is linked in with them.
 inline const bool reset_registered = vz::state::register_reset(&reset);

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

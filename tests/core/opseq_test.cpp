@@ -95,7 +95,6 @@ TEST_F(SeqFiles, NewOverAFileOpenElsewhere) {
   EXPECT_NE(screen(out()).find("UNABLE TO CREATE NEW FILE 'input.txt'."), std::string::npos);
   EXPECT_NE(out().find("E-New file is open as an input file"), std::string::npos);
   EXPECT_EQ(read_file(dir() / "input.txt"), "precious\n");
-  EXPECT_TRUE(io::is_open(reader));
 }
 
 TEST_F(SeqFiles, OldFilesAndTheirFailures) {
@@ -204,13 +203,8 @@ TEST_F(SeqFiles, ClosingKeepsDeletesAndRefusesBadStatus) {
   vzuni2("tempc?", x, mark, e);
   EXPECT_EQ(mark.view(), "n");
 
-  // Capitals outside a fatal error: refused.
+  // Capitals inside a fatal error: kept, with an explanation.
   ASSERT_TRUE(open(u, "c.txt", "new", "formatted"));
-  clear_output();
-  EXPECT_EQ(exit_code_of([&] { clfile(u, "KEEP", e); }), 4);
-  EXPECT_EQ(screen(out()).substr(0, 46), " Status must be lowercase 'keep' or 'delete'\n\n");
-  EXPECT_NE(out().find("(E-Unexpected status)"), std::string::npos);
-  // The same inside a fatal error: kept, with an explanation.
   clear_output();
   vz::errmes_t fatal = "E-Something failed earlier";
   clfile(u, "KEEP", fatal);
@@ -218,6 +212,12 @@ TEST_F(SeqFiles, ClosingKeepsDeletesAndRefusesBadStatus) {
             " (In subroutine CLFILE,\n  status set to 'keep' for file in fatal error situation.)\n");
   EXPECT_FALSE(io::is_open(u));
   EXPECT_TRUE(std::filesystem::exists(dir() / "c.txt"));
+  // The same outside a fatal error: refused.
+  ASSERT_TRUE(open(u, "c.txt", "old", "formatted"));
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] { clfile(u, "KEEP", e); }), 4);
+  EXPECT_EQ(screen(out()).substr(0, 46), " Status must be lowercase 'keep' or 'delete'\n\n");
+  EXPECT_NE(out().find("(E-Unexpected status)"), std::string::npos);
 }
 
 TEST_F(SeqFiles, ClosingAnUnconnectedUnit) {

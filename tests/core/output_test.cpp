@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
@@ -31,8 +33,7 @@ class OutputTest : public vz::test::VzTest {
   }
   // Closes the unit and returns what was written to its file.
   std::string contents(std::int32_t unit, const std::string& name) {
-    vz::errmes_t e;
-    clseq(unit, "keep", e);
+    vz::io::close(unit);
     return read_file(dir() / name);
   }
 };

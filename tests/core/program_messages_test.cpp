@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/program_messages.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
@@ -42,7 +44,7 @@ TEST_F(ProgramMessagesTest, BannerGoesToTheTerminalOrToAUnit) {
   spec.status = vz::io::status_t::replace;
   ASSERT_EQ(vz::io::open(70, spec), 0);
   vzpger(70, e);
-  clseq(70, "keep", e);
+  vz::io::close(70);
   EXPECT_EQ(out(), "");
   const auto file = lines_of(read_file(dir() / "info.txt"));
   ASSERT_EQ(file.size(), 14u);

@@ -7,7 +7,9 @@
 #include "core/clocks.hpp"
 #include "core/dicts.hpp"
 #include "core/io_runtime.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/program_messages.hpp"
 #include "core/run_end_standins.hpp"
 #include "core/state.hpp"
@@ -37,6 +39,9 @@ class TerminationTest : public vz::test::VzTest {
     vzbas1_variables::arithmeticproblemfatal = false;
   }
   static bool open_unit(std::int32_t unit, std::string_view name) {
+    // The run's files are on units handed out by the pool.
+    vzbas1_variables::unitalloc[static_cast<std::size_t>(unit - 50)] = true;
+    vzbas1_variables::istempcopyopen[static_cast<std::size_t>(unit - 50)] = 'n';
     vz::io::open_spec spec;
     spec.file = name;
     spec.status = vz::io::status_t::replace;
