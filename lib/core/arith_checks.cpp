@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ftext.hpp"
+#include "core/m_ieee.hpp"
 #include "core/plat_standins.hpp"
 #include "core/termination.hpp"
 #include "manref/vzmanref.hpp"
@@ -24,17 +25,18 @@ void append_problem(std::string& desc, std::string_view what) {
 }  // namespace
 
 void vzaprb(bool reset, bool& isprob, vz::text_field prbdsc, vz::errmes_t&) {
-  const int raised = std::fetestexcept(problem_flags);
-  if (raised == 0) {
+  m_ieee::testflag();
+  const auto& f = m_ieee::flags;
+  if (!f[0] && !f[1] && !f[2]) {
     isprob = false;
     return;
   }
   isprob = true;
-  if (reset) std::feclearexcept(problem_flags);
+  if (reset) m_ieee::reset_ieee();
   std::string desc;
-  if (raised & FE_OVERFLOW) append_problem(desc, "arithmetic overflow");
-  if (raised & FE_DIVBYZERO) append_problem(desc, "division by zero");
-  if (raised & FE_INVALID) append_problem(desc, "invalid operation");
+  if (f[0]) append_problem(desc, "arithmetic overflow");
+  if (f[1]) append_problem(desc, "division by zero");
+  if (f[2]) append_problem(desc, "invalid operation");
   prbdsc.assign(desc);
 }
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <new>
+#include <vector>
 #include <cstdio>
 #include <string>
 
 #include "core/ftext.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/os_seam.hpp"
 #include "core/plat_standins.hpp"
+#include "core/runtime_random.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -270,4 +274,46 @@ void vzrelaps2(std::string_view line1, std::string_view line2, std::string_view 
   } else {
     vz_output::vz_to_out_1('t', 0, last_line + " " + msg);
   }
+}
+
+void vzsrnd(std::int32_t, bool randst, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSRND");
+  const std::size_t n = vz::runtime_random::seed_size;
+  if (randst) {
+    std::vector<std::int32_t> seed;
+    try {
+      seed.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+      errmes = "E-Failed to allocate PutSeed";
+      termination::error_stop("VZSRND", errmes.view(), termination::alloc_err_id);
+      return;
+    }
+    auto low = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
+    auto high = [](std::int64_t v) {
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32));
+    };
+    if (n == 1) {
+      seed[0] = low(nd_random_number::next_random_i8());
+    } else {
+      std::size_t i = 0;
+      for (; i + 1 < n; i += 2) {
+        const std::int64_t v = nd_random_number::next_random_i8();
+        seed[i] = low(v);
+        seed[i + 1] = high(v);
+      }
+      if (i < n) seed[i] = low(nd_random_number::next_random_i8());
+    }
+    vz::runtime_random::put_seed(seed);
+  }
+  auto& kept = kxkvcom1::origseedvalues;
+  if (kept.empty()) {
+    try {
+      kept.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+      errmes = "E-Failed to allocate OrigSeedValues";
+      termination::error_stop("VZSRND", errmes.view(), termination::alloc_err_id);
+      return;
+    }
+  }
+  vz::runtime_random::get_seed(kept);
 }

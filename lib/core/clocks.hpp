@@ -36,6 +36,10 @@ void vzrelaps2(std::string_view line1, std::string_view line2, std::string_view 
                std::int32_t startsecondsno, vz::text_field elapsedmessage,
                std::int32_t& lenelapsedmessage, vz::errmes_t& errmes);
 
+// Sets up the run's random numbers: a seed drawn from the clock-seeded generator when randst,
+// otherwise the default seed; the seed in force is kept for the run.
+void vzsrnd(std::int32_t axtun, bool randst, vz::errmes_t& errmes);
+
 namespace vz::calendar {
 
 // Gregorian leap year.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/state.hpp"
 #include "core/vz_output.hpp"
 
 void dcdev(std::string_view errval, vz::errmes_t& errmes) {
@@ -18,3 +19,8 @@ void dcdev(std::string_view errval, vz::errmes_t& errmes) {
 }
 
 void kvier(std::int32_t, std::int32_t, vz::errmes_t&) {}
+
+namespace {
+void reset_seed_copy() { kxkvcom1::origseedvalues.clear(); }
+const bool registered = vz::state::register_reset(&reset_seed_copy);
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/errmes.hpp"
 #include "core/io_errors.hpp"
@@ -17,3 +18,8 @@
 void dcdev(std::string_view errval, vz::errmes_t& errmes);
 // The arithmetic-error report of the statement whose problem was just found.
 void kvier(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes);
+
+namespace kxkvcom1 {
+// The seed the run's random numbers started from (empty until allocated).
+inline std::vector<std::int32_t> origseedvalues;
+}  // namespace kxkvcom1

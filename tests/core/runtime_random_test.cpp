@@ -63,3 +63,50 @@ TEST_F(RuntimeRandom, ShortAndZeroSeeds) {
 }
 
 }  // namespace
+
+#include "core/clocks.hpp"
+#include "core/nd_random_number.hpp"
+#include "core/plat_standins.hpp"
+
+namespace {
+
+class Seeding : public vz::test::VzTest {};
+
+TEST_F(Seeding, DrawnSeedComesFromTheClockSeededGenerator) {
+  nd_random_number::seed_from(123456789, 987654321);
+  const std::int64_t v1 = nd_random_number::next_random_i8();
+  const std::int64_t v2 = nd_random_number::next_random_i8();
+  nd_random_number::seed_from(123456789, 987654321);
+
+  vz::errmes_t e;
+  vzsrnd(0, true, e);
+  EXPECT_TRUE(e.blank());
+  const std::vector<std::int32_t> expected{
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(v1)),
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v1) >> 32)),
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(v2)),
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v2) >> 32))};
+  ASSERT_EQ(kxkvcom1::origseedvalues, expected);
+
+  // The kept seed puts the generator back to the start of the same sequence.
+  const double a = rr::next_uniform();
+  const double b = rr::next_uniform();
+  rr::put_seed(kxkvcom1::origseedvalues);
+  EXPECT_EQ(rr::next_uniform(), a);
+  EXPECT_EQ(rr::next_uniform(), b);
+}
+
+TEST_F(Seeding, WithoutDrawingTheDefaultSeedIsKept) {
+  vz::errmes_t e;
+  std::vector<std::int32_t> dflt(rr::seed_size);
+  rr::get_seed(dflt);
+  vzsrnd(0, false, e);
+  EXPECT_EQ(kxkvcom1::origseedvalues, dflt);
+  // A later draw keeps the array and stores the new seed in it.
+  nd_random_number::seed_from(1, 2);
+  vzsrnd(0, true, e);
+  EXPECT_EQ(kxkvcom1::origseedvalues.size(), static_cast<std::size_t>(rr::seed_size));
+  EXPECT_NE(kxkvcom1::origseedvalues, dflt);
+}
+
+}  // namespace
