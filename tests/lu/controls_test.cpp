@@ -1,0 +1,106 @@
+// MA48 control defaults, the KEEP offsets, and the enlargement of the nonzero store.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/kvdebg.hpp"
+#include "equations/kvmnz.hpp"
+#include "lu/ma48_controls.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+class Controls : public vz::test::VzTest {};
+
+TEST_F(Controls, DefaultsAndTheDensitySwitch) {
+  for (int debug207 : {0, 1}) {
+    kvdebg::debg(207) = debug207;
+    std::vector<float> cntl(5, -1.0f);
+    std::vector<std::int32_t> icntl(9, -1);
+    ma48i(vz::fview<float>(cntl.data(), {5}), vz::fview<std::int32_t>(icntl.data(), {9}));
+    EXPECT_EQ(cntl, (std::vector<float>{debug207 ? 0.5f : 0.4f, 0.1f, 0.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(icntl, (std::vector<std::int32_t>{0, 0, 0, 3, 128, 1, 1, 0, 10}));
+  }
+}
+
+TEST_F(Controls, KeepOffsets) {
+  const vz::ma48_keep_offsets o(7, 5);
+  EXPECT_EQ(o.iptrl, 12);
+  EXPECT_EQ(o.iptru, 17);
+  EXPECT_EQ(o.iptrd, 22);
+  EXPECT_EQ(o.iptro, 28);
+  EXPECT_EQ(o.nblock, o.iptro + 5 - 1);
+  EXPECT_EQ(o.kblock, o.iptro + 5 + 1);
+  EXPECT_EQ(o.mblock, o.nblock + 1);
+  EXPECT_EQ(o.lblock(2), o.kblock + 6);
+  EXPECT_EQ(vz::ma48_keep_length(7, 5, 2, false), 7 + 25 + 2 + 6);
+  EXPECT_EQ(vz::ma48_keep_length(7, 5, 2, true), 7 + 25 + 2 + 8);
+}
+
+class NonzeroStore : public vz::test::VzTest {};
+
+struct growth_case {
+  const char* rate;
+  bool trymore;
+  int newmin;
+  int expect;
+};
+
+TEST_F(NonzeroStore, GrowsByTheRateAndKeepsEveryEntry) {
+  const growth_case cases[] = {
+      {"medium", true, 1000, 1200}, {"fast", true, 1000, 1300}, {"veryfast", true, 1000, 1500},
+      {"slow", true, 1000, 1000},   {"veryfast", false, 1000, 1000},
+  };
+  for (const auto& gc : cases) {
+    SCOPED_TRACE(std::string(gc.rate) + (gc.trymore ? " more" : " exact"));
+    kvmnz::reset();
+    kvmnz::increasemmnzratema48 = gc.rate;
+    kvmnz::eqcoef.allocate({10});
+    kvmnz::eqrow.allocate({10});
+    kvmnz::eqcol.allocate({10});
+    for (int k = 1; k <= 10; ++k) {
+      kvmnz::eqcoef(k) = static_cast<float>(k);
+      kvmnz::eqrow(k) = 100 + k;
+      kvmnz::eqcol(k) = 200 + k;
+    }
+    bool notdone = true;
+    vz::errmes_t errmes;
+    kvmnz::kvsvramnz("ma48bg", "fr", gc.trymore, gc.newmin, notdone, errmes);
+    EXPECT_FALSE(notdone);
+    EXPECT_EQ(kvmnz::len_eqcoef(), gc.expect);
+    EXPECT_EQ(kvmnz::len_eqrow(), gc.expect);
+    EXPECT_EQ(kvmnz::len_eqcol(), 10);  // "fr" leaves the column array
+    for (int k = 1; k <= 10; ++k) {
+      EXPECT_EQ(kvmnz::eqcoef(k), static_cast<float>(k));
+      EXPECT_EQ(kvmnz::eqrow(k), 100 + k);
+    }
+    kvmnz::kvsvramnz("ma48ag", "3", false, gc.expect + 5, notdone, errmes);
+    EXPECT_EQ(kvmnz::len_eqcol(), gc.expect + 5);
+    EXPECT_EQ(kvmnz::eqcol(10), 210);
+  }
+}
+
+TEST_F(NonzeroStore, BadRequestsStopTheRun) {
+  kvmnz::eqcoef.allocate({10});
+  kvmnz::eqrow.allocate({10});
+  kvmnz::eqcol.allocate({10});
+  bool notdone = false;
+  vz::errmes_t errmes;
+  struct bad {
+    const char* dowhich;
+    int newmin;
+    const char* message;
+  };
+  const bad cases[] = {{"xx", 20, "E-Unexpected DOWHICH: xx"},
+                       {"fr", 0, "E-Negative NewMinValue, TestVal="},
+                       {"fr", 10, "E-NewMinValue not bigger than TESTVAL"}};
+  for (const auto& b : cases) {
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { kvmnz::kvsvramnz("ma48bg", b.dowhich, true, b.newmin, notdone, errmes); }), 4);
+    EXPECT_NE(out().find(b.message), std::string::npos) << out();
+  }
+}
+
+}  // namespace
