@@ -305,6 +305,9 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       }
       j = j2;
     }
+    // Ignored (out-of-range) entries point to position NE, which must then hold no stored
+    // entry; zero diagonals added for a reused matching could fill it.
+    if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
     if (!overflow) {
       KEEP(off.iptrd + n + 1) = d;
       KEEP(off.iptro + n + 1) = t;

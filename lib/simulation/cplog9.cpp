@@ -3,6 +3,9 @@
 #include "core/state.hpp"
 
 namespace cplog9 {
+// Defined here (not inline in the header) so that every user links this file and its reset.
+bool cpstatechthisstep = false;
+bool cpstatechprevstep = false;
 void reset() {
   cpstatechthisstep = false;
   cpstatechprevstep = false;

@@ -3,8 +3,8 @@
 
 namespace cplog9 {
 // A complementarity variable changed state during the current step.
-inline bool cpstatechthisstep = false;
+extern bool cpstatechthisstep;
 // ... during the previous step (copied from cpstatechthisstep before each later step).
-inline bool cpstatechprevstep = false;
+extern bool cpstatechprevstep;
 void reset();
 }  // namespace cplog9

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <string>
@@ -303,6 +304,34 @@ TEST_F(CleanAnalysis, RankDeficientBlockNamesDependentInputColumns) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::int32_t>{2, 3, 4}));
   expect_consistent(e, r);
+}
+
+TEST_F(CleanAnalysis, ReusedMatchingThatNoLongerFitsIsRedoneAfresh) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<std::int32_t, 2>> second;  // entries of the second call
+  } cases[] = {
+      {"column 1 lost its diagonal, column 2 empty", {{2, 1}}},
+      {"and an ignored entry", {{2, 1}, {0, 2}, {2, 1}}},
+  };
+  for (const auto& c : cases) {
+    m_ma50flo::attempt_reuse = false;
+    Entries diag;
+    diag.n = 2;
+    diag.add(1, 1, 1.0f);
+    diag.add(2, 2, 1.0f);
+    ASSERT_EQ(run(diag).info[0], 0);
+    Entries e;
+    e.n = 2;
+    for (const auto& rc : c.second) e.add(rc[0], rc[1], 1.0f);
+    clear_output();
+    Analysis r = run(e);
+    EXPECT_NE(out().find("Reusing permutations for zero free diagonal"), std::string::npos) << c.name << out();
+    EXPECT_EQ(r.info[0], -4) << c.name;
+    EXPECT_EQ(r.info[9], 1) << c.name;
+    EXPECT_EQ(r.keep[2], 2) << c.name;  // KEEP(M+1): column 2 cannot be matched
+    EXPECT_EQ(r.keep[0], 1) << c.name;  // KEEP(1): row 1 is left over
+  }
 }
 
 }  // namespace
