@@ -1,4 +1,5 @@
 #include "lu/ma48c.hpp"
+#include "lu/ma48c_print.hpp"
 
 #include <omp.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
+#include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "lu/lu_views.hpp"
@@ -30,8 +33,9 @@ std::string iw_edit(i32 v, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
+// Error messages are formatted records on the unit ICNTL(1), at print level 1 and above.
 void error_record(vz::fview<i32> icntl, const std::string& text) {
-  if (icntl(1) > 0 && icntl(3) > 0) vz_output::vz_to_out_1('f', icntl(1), text);
+  if (icntl(1) > 0 && icntl(3) > 0) vz::io::write_line(icntl(1), text);
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
   info(1) = 0;
   error(3) = 0.0f;
   float omega[2] = {0.0f, 0.0f};
-  const float eps = FLT_EPSILON;
+  const float eps = fd05a(1);
   vz::farray<i32> icntl5({7}, 0);
   icntl5(5) = icntl(5);
   const vz::ma48_keep_offsets off(m, n);
@@ -75,6 +79,8 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
   auto IW = vz::one_based(iw);
   const i32 nb = KEEP(off.kblock + 3);
   const i32 kb0 = KEEP(off.kblock);
+  const bool listing = icntl(2) > 0 && icntl(3) > 2;
+  if (listing) ma48c_print::entry(icntl(2), icntl(3), m, n, trans, job, la, a, irn, keep, cntl, icntl, rhs);
   const i32 neq = trans ? n : m;
   const i32 nvar = trans ? m : n;
   const i32 mx = std::max(m, n);
@@ -281,4 +287,5 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
     error(1) = omega[0];
     error(2) = omega[1];
   }
+  if (listing) ma48c_print::exit(icntl(2), icntl(3), job, info(1), error, x, nvar);
 }

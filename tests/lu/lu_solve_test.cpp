@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48c.hpp"
@@ -295,12 +296,16 @@ struct SolveResult {
 };
 
 SolveResult run_ma48c(System& s, bool trans, std::int32_t job, const std::vector<double>& b,
-                      std::int32_t maxit = 10) {
+                      std::int32_t maxit = 10, std::int32_t lp = 0, std::int32_t mp = 0,
+                      std::int32_t level = 0) {
   const std::int32_t n = s.n;
   std::vector<float> cntl(5), rhs(b.begin(), b.end());
   std::vector<std::int32_t> icntl(9), info(12, 0), iw(static_cast<std::size_t>(n));
   ma48i(vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9));
   icntl[8] = maxit;
+  icntl[0] = lp;
+  icntl[1] = mp;
+  icntl[2] = level;
   SolveResult r;
   r.x.assign(static_cast<std::size_t>(n), -7.0f);
   r.err.assign(3, -5.0f);
@@ -377,6 +382,38 @@ TEST_F(LuSolve, TransposedResidualIsTheSameOnOneAndSeveralThreads) {
   omp_set_num_threads(saved);
   EXPECT_EQ(one.x, four.x);
   EXPECT_EQ(one.err, four.err);
+}
+
+TEST_F(LuSolve, MessagesAndListingGoToTheirUnits) {
+  System s = make_system();
+  const std::vector<double> b(5, 1.0);
+  struct Case {
+    const char* name;
+    std::int32_t job, maxit, level;
+    std::vector<std::string> has, lacks;
+  } cases[] = {
+      {"errors only", 5, 10, 1, {" Error return from MA48C/CD because JOB =          5"}, {"Entering"}},
+      {"nonconvergence", 3, 0, 2, {"nonconvergence of iterative refinement", " Error INFO(1) = -8"}, {"Entering"}},
+      {"abbreviated listing", 4, 10, 3,
+       {" Entering MA48C with", " M =       5     N =       5", "   TRANS = F      No. of blocks =      2",
+        " Only first column of up to 10 blocks printed", " Off-diagonal entries", " Full block",
+        " Positions of columns of permuted matrix in original matrix ", " MBLOCK (triangular flag and number packed rows) =",
+        "             0    -2", " Leaving MA48C with INFO(1) =     0", " ERROR =", " X =    "},
+       {"Error return"}},
+      {"full listing", 2, 10, 4, {" Column    2", " Column    5", " Reals by columns"}, {"Only first column"}},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (dir() / "listing.txt").string();
+    vz::io::open_spec spec;
+    spec.file = file;
+    spec.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(31, spec), 0);
+    run_ma48c(s, false, c.job, b, c.maxit, 31, 31, c.level);
+    vz::io::close(31);
+    const std::string text = read_file(file);
+    for (const auto& h : c.has) EXPECT_NE(text.find(h), std::string::npos) << c.name << ": " << h << "\n" << text;
+    for (const auto& h : c.lacks) EXPECT_EQ(text.find(h), std::string::npos) << c.name << ": " << h;
+  }
 }
 
 }  // namespace
