@@ -140,10 +140,39 @@ inline double relative_difference(const std::vector<double>& x, const std::vecto
   return yn > 0.0 ? dn / yn : dn;
 }
 
-// The default sparse LU path on the nonzero store of kvmnz.
+// Row and column factors, powers of two, that bring the largest entry of every row and then of
+// every column of the matrix to [1, 2). Exact in binary; applied in double precision before
+// the entries are stored in single precision, whose range some test matrices exceed.
+struct equilibration {
+  std::vector<double> row, col;
+};
+
+inline equilibration pow2_equilibration(const coo_matrix& a) {
+  equilibration e;
+  e.row.assign(static_cast<std::size_t>(a.nrows), 1.0);
+  e.col.assign(static_cast<std::size_t>(a.ncols), 1.0);
+  std::vector<double> mx(static_cast<std::size_t>(a.nrows), 0.0);
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    double& m = mx[static_cast<std::size_t>(a.row[k] - 1)];
+    m = std::max(m, std::fabs(a.val[k]));
+  }
+  for (std::size_t i = 0; i < mx.size(); ++i)
+    if (mx[i] > 0.0 && std::isfinite(mx[i])) e.row[i] = std::ldexp(1.0, -std::ilogb(mx[i]));
+  std::vector<double> cx(static_cast<std::size_t>(a.ncols), 0.0);
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    double& m = cx[static_cast<std::size_t>(a.col[k] - 1)];
+    m = std::max(m, std::fabs(a.val[k] * e.row[static_cast<std::size_t>(a.row[k] - 1)]));
+  }
+  for (std::size_t j = 0; j < cx.size(); ++j)
+    if (cx[j] > 0.0 && std::isfinite(cx[j])) e.col[j] = std::ldexp(1.0, -std::ilogb(cx[j]));
+  return e;
+}
+
+// The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
 class default_lu {
  public:
-  explicit default_lu(const coo_matrix& a) : a_(a), n_(a.nrows), ne_(a.nnz()) {
+  explicit default_lu(const coo_matrix& a)
+      : a_(a), n_(a.nrows), ne_(a.nnz()), eq_(pow2_equilibration(a)) {
     cntl_.allocate({5});
     icntl_.allocate({9});
     info_.allocate({12});
@@ -158,15 +187,17 @@ class default_lu {
   const vz::farray<std::int32_t>& info() const { return info_; }
   const vz::farray<std::int32_t>& keep() const { return keep_; }
 
-  // Puts the entries (with the given values) into the nonzero store and analyses them; the
-  // analysis reuses the previous pivots when the pattern allows. Returns INFO(1).
+  // Puts the entries (with the given values, equilibrated) into the nonzero store and analyses
+  // them; the analysis reuses the previous pivots when the pattern allows. Returns INFO(1).
   std::int32_t analyse(const std::vector<double>& values) {
-    const std::int32_t la = std::max<std::int32_t>(2 * ne_, 4 * ne_ + 4 * n_);
+    const std::int32_t la = std::max<std::int32_t>(2 * ne_, 40 * ne_ + 4 * n_);
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
     if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
     for (std::int32_t k = 1; k <= ne_; ++k) {
-      kvmnz::eqcoef(k) = static_cast<float>(values[static_cast<std::size_t>(k - 1)]);
+      const std::size_t q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqcoef(k) = static_cast<float>(values[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
+                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
       kvmnz::eqrow(k) = a_.row[static_cast<std::size_t>(k - 1)];
       kvmnz::eqcol(k) = a_.col[static_cast<std::size_t>(k - 1)];
     }
@@ -191,14 +222,16 @@ class default_lu {
   // Solves A x = b, by default with iterative refinement (JOB 3). Returns INFO(1) of the solve.
   std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
     vz::farray<float> rhs({std::max(n_, 1)}), xs({std::max(n_, 1)}), err({3});
-    for (std::int32_t i = 1; i <= n_; ++i) rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
+    for (std::int32_t i = 1; i <= n_; ++i)
+      rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
     const std::int32_t la = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
     vz::farray<std::int32_t> sinfo({12}, 0);
     ma48c(n_, n_, false, job, la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), keep_.view(),
           cntl_.view(), icntl_.view(), rhs.view(), xs.view(), err.view(), w_.view(), iw_.view(),
           sinfo.view());
     x.assign(static_cast<std::size_t>(n_), 0.0);
-    for (std::int32_t i = 1; i <= n_; ++i) x[static_cast<std::size_t>(i - 1)] = xs(i);
+    for (std::int32_t i = 1; i <= n_; ++i)
+      x[static_cast<std::size_t>(i - 1)] = xs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
     return sinfo(1);
   }
 
@@ -217,6 +250,7 @@ class default_lu {
   vz::farray<std::int32_t> iw_;
   vz::farray<std::int32_t> lindepj_;
   float rinfo_ = 0.0f;
+  equilibration eq_;
 };
 
 }  // namespace vz::lutool

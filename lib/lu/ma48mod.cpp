@@ -13,6 +13,7 @@
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
+#include "lu/mem_pool.hpp"
 #include "lu/mc21_methods.hpp"
 #include "simulation/cplog9.hpp"
 
@@ -511,9 +512,13 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   try {
     analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
   } catch (const std::bad_alloc&) {
+    mem_pool::release_spares(1);
     termination::error_stop("MA48A_CLEAN", "E-Allocation would exceed memory limit",
                             termination::alloc_err_id);
+    return;
   }
+  // Chunks of the small classes stay for the next analysis; the large ones are given back.
+  mem_pool::release_spares(11);
 }
 
 void reset() {

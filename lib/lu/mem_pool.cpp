@@ -1,6 +1,7 @@
 #include "lu/mem_pool.hpp"
 
 #include <memory>
+#include <vector>
 
 #include "core/state.hpp"
 
@@ -13,6 +14,7 @@ struct chunk {
   std::unique_ptr<T[]> storage;
   std::unique_ptr<H[]> parent;
   std::unique_ptr<chunk> next;
+  std::int32_t cut = 0;  // handles handed out so far; the rest follow in order on demand
 };
 
 template <class T, class H>
@@ -21,6 +23,9 @@ struct pool_class {
   chunk<T, H>* last = nullptr;
   H* ffree = nullptr;
   std::int32_t nchunks = 0;
+  // Chunks of earlier block analyses kept for reuse, so that a run of small blocks does not
+  // allocate and clear the same memory again and again.
+  std::vector<std::unique_ptr<chunk<T, H>>> spare;
 };
 
 template <class T, class H>
@@ -29,19 +34,19 @@ using family = std::array<pool_class<T, H>, nclass>;
 family<std::int32_t, block> imem_pool;
 family<float, rblock> rmem_pool;
 
-template <class T, class H, T* H::*view>
+// A new chunk at the end of the class's list; its handles are cut from it in order.
+template <class T, class H>
 void extend_pool(pool_class<T, H>& pc, int k) {
-  const std::int64_t len = pow2(k);
-  const std::int32_t cnt = nalloc(k);
-  auto c = std::make_unique<chunk<T, H>>();
-  // A chunk that cannot be had ends the analysis through its allocation-failure path.
-  c->storage.reset(new T[static_cast<std::size_t>(len * cnt)]);
-  c->parent.reset(new H[static_cast<std::size_t>(cnt)]);
-  for (std::int32_t i = 0; i < cnt; ++i) {
-    c->parent[i].*view = c->storage.get() + static_cast<std::int64_t>(i) * len;
-    c->parent[i].next = (i + 1 < cnt) ? &c->parent[i + 1] : nullptr;
+  std::unique_ptr<chunk<T, H>> c;
+  if (!pc.spare.empty()) {
+    c = std::move(pc.spare.back());
+    pc.spare.pop_back();
+  } else {
+    c = std::make_unique<chunk<T, H>>();
+    c->storage.reset(new T[static_cast<std::size_t>(pow2(k) * nalloc(k))]);
+    c->parent.reset(new H[static_cast<std::size_t>(nalloc(k))]);
   }
-  pc.ffree = &c->parent[0];
+  c->cut = 0;
   chunk<T, H>* raw = c.get();
   if (!pc.first) {
     pc.first = std::move(c);
@@ -55,10 +60,18 @@ void extend_pool(pool_class<T, H>& pc, int k) {
 template <class T, class H, T* H::*view>
 void get_from(family<T, H>& fam, H*& h, std::int32_t k) {
   pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-  if (!pc.ffree) extend_pool<T, H, view>(pc, k);
-  h = pc.ffree;
-  pc.ffree = h->next;
+  if (pc.ffree) {
+    h = pc.ffree;
+    pc.ffree = h->next;
+    h->next = nullptr;
+    return;
+  }
+  if (!pc.last || pc.last->cut == nalloc(k)) extend_pool(pc, k);
+  chunk<T, H>& c = *pc.last;
+  h = &c.parent[static_cast<std::size_t>(c.cut)];
+  h->*view = c.storage.get() + static_cast<std::int64_t>(c.cut) * pow2(k);
   h->next = nullptr;
+  ++c.cut;
 }
 
 template <class T, class H>
@@ -68,16 +81,25 @@ void give_back(family<T, H>& fam, H*& h, std::int32_t k) {
   pc.ffree = h;
 }
 
+// Every chunk leaves the class and waits, as a spare, for the next block analysis.
 template <class T, class H>
 void destroy(family<T, H>& fam) {
   for (auto& pc : fam) {
-    // Unlink iteratively so that a long chunk list does not recurse.
     std::unique_ptr<chunk<T, H>> c = std::move(pc.first);
-    while (c) c = std::move(c->next);
+    while (c) {
+      std::unique_ptr<chunk<T, H>> next = std::move(c->next);
+      pc.spare.push_back(std::move(c));
+      c = std::move(next);
+    }
     pc.last = nullptr;
     pc.ffree = nullptr;
     pc.nchunks = 0;
   }
+}
+
+template <class T, class H>
+void drop_spares(family<T, H>& fam, int min_class) {
+  for (int k = min_class; k <= nclass; ++k) fam[static_cast<std::size_t>(k - 1)].spare.clear();
 }
 
 }  // namespace
@@ -94,12 +116,18 @@ void get_block_r(rblock*& block_r, std::int32_t rpow) {
 void return_block_r(rblock*& block_r, std::int32_t rpow) { give_back(rmem_pool, block_r, rpow); }
 void rdestroy_pools() { destroy(rmem_pool); }
 
+void release_spares(int min_class) {
+  drop_spares(imem_pool, min_class);
+  drop_spares(rmem_pool, min_class);
+}
+
 std::int32_t chunk_count(int k) { return imem_pool[static_cast<std::size_t>(k - 1)].nchunks; }
 std::int32_t chunk_count_r(int k) { return rmem_pool[static_cast<std::size_t>(k - 1)].nchunks; }
 
 void reset() {
   destroy_pools();
   rdestroy_pools();
+  release_spares(1);
 }
 
 namespace {

@@ -40,6 +40,10 @@ void get_block(block*& iblock, std::int32_t ipow);
 void return_block(block*& iblock, std::int32_t ipow);
 void destroy_pools();
 
+// destroy_pools/rdestroy_pools keep the chunks they take out of the classes as spares for the
+// next block analysis; this returns the memory of the spares of classes min_class and above.
+void release_spares(int min_class);
+
 void get_block_r(rblock*& block_r, std::int32_t rpow);
 void return_block_r(rblock*& block_r, std::int32_t rpow);
 void rdestroy_pools();
