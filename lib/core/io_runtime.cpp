@@ -457,7 +457,7 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
   u->recl = spec.recl > 0 ? spec.recl : 0;
   u->size = static_cast<std::int64_t>(st.st_size);
   u->pos = spec.position == position_t::append ? u->size : 0;
-  u->buf = std::make_unique<char[]>(k_buffer);
+  u->buf.reset(new char[k_buffer]);  // no need to clear it
   slot(unit) = std::move(u);
   g_open.push_back(unit);
   if (!g_atexit) {

@@ -174,7 +174,7 @@ TEST_F(SeqFiles, StreamAndUnformattedWriteTests) {
 }
 
 TEST_F(SeqFiles, OldBinaryFileOfAnotherCompilerIsRefused) {
-  write_file("la.bin", std::string("\xFD\x10", 2) + "HEAD" + std::string("\x18", 1));
+  write_file("la.bin", std::string("\xFD\x10", 2) + "HEAD" + std::string("\x14", 1));
   const std::int32_t u = take();
   EXPECT_FALSE(open(u, "la.bin", "old", "unformatted"));
   EXPECT_EQ(oseq::omess, 22);
