@@ -54,6 +54,22 @@ inline void unpack(const unsigned char* src, std::int64_t count, hview<type_of<M
   }
 }
 
+// Calls take(position in the walk, value, whether it came in a run) for every element of the
+// walk that passes the nonzero test, in walk order; restarts the walk.
+template <class T, class Take>
+void for_each_nonzero(indexer& ix, hview<const T> a, Take take) {
+  std::int64_t ipos = 0;
+  for_each_run(ix, [&](std::int64_t off, std::int64_t len) {
+    const T* p = &a(off);
+    for (std::int64_t i = 0; i < len; ++i) {
+      ++ipos;
+      const T v = p[i * a.stride];
+      if (nonzero(v)) take(ipos, v, len > 1);
+    }
+    return true;
+  });
+}
+
 // The value a sparse writer puts out for a nonzero element.
 template <char M, char F>
 inline type_of<F> sparse_value(type_of<M> v) {
@@ -209,18 +225,10 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
       --nrec;
       count = 0;
     };
-    std::int64_t ipos = 0;
-    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
-      const auto* p = &array(off);
-      for (std::int64_t i = 0; i < len; ++i) {
-        ++ipos;
-        const auto v = p[i * array.stride];
-        if (!nonzero(v)) continue;
-        outpos[static_cast<std::size_t>(count)] = ipos;
-        outvec[static_cast<std::size_t>(count)] = sparse_value<M, F>(v);
-        if (++count == maxwrt) flush(len > 1 ? 4 : 5);
-      }
-      return true;
+    for_each_nonzero(*index, array, [&](std::int64_t ipos, type_of<M> v, bool in_run) {
+      outpos[static_cast<std::size_t>(count)] = ipos;
+      outvec[static_cast<std::size_t>(count)] = sparse_value<M, F>(v);
+      if (++count == maxwrt) flush(in_run ? 4 : 5);
     });
     if (count > 0 || nnon_zero == 0) flush(6);
     if (total != nnon_zero)
@@ -378,18 +386,10 @@ void write_v1(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
       --nrec;
       count = 0;
     };
-    std::int64_t ipos = 0;
-    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
-      const auto* p = &array(off);
-      for (std::int64_t i = 0; i < len; ++i) {
-        ++ipos;
-        const auto v = p[i * array.stride];
-        if (!nonzero(v)) continue;
-        outpos[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(ipos);
-        outvec[static_cast<std::size_t>(count)] = convert<M, 'r'>(v);
-        if (++count == maxwrt) flush(2);
-      }
-      return true;
+    for_each_nonzero(*index, array, [&](std::int64_t ipos, type_of<M> v, bool) {
+      outpos[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(ipos);
+      outvec[static_cast<std::size_t>(count)] = convert<M, 'r'>(v);
+      if (++count == maxwrt) flush(2);
     });
     if (count > 0 || nnon_zero == 0) flush(3);
     if (total != nnon_zero)
