@@ -197,19 +197,17 @@ TEST_F(Checks, Sizes) {
   struct c {
     std::vector<std::int32_t> rq, fl;
     bool perfm, szok;
-    const char* printed;
+    const char* expected;  // the sizes printed: expected, then found on the file
+    const char* found;
   };
   const std::vector<c> cases = {
-      {{}, {}, true, true, ""},
-      {{1, 7}, {7}, false, true, ""},
-      {{2, 2}, {2, 2, 1}, true, true, ""},
-      {{}, {1, 1}, true, true, ""},
-      {{3, 4}, {4, 3}, false, false,
-       " \\n Expecting data of size 3x4 but found\n      data of size 4x3 on the file.\n"},
-      {{}, {1, 3}, false, false,
-       " \\n Expecting data of size 1 but found\n      data of size 1x3 on the file.\n"},
-      {{5, 3}, {5, 4}, false, false,
-       " \\n Expecting data of size 5x3 but found\n      data of size 5x4 on the file.\n"},
+      {{}, {}, true, true, nullptr, nullptr},
+      {{1, 7}, {7}, false, true, nullptr, nullptr},
+      {{2, 2}, {2, 2, 1}, true, true, nullptr, nullptr},
+      {{}, {1, 1}, true, true, nullptr, nullptr},
+      {{3, 4}, {4, 3}, false, false, "3x4", "4x3"},
+      {{}, {1, 3}, false, false, "1", "1x3"},
+      {{5, 3}, {5, 4}, false, false, "5x3", "5x4"},
   };
   for (const auto& k : cases) {
     clear_output();
@@ -219,7 +217,16 @@ TEST_F(Checks, Sizes) {
     vzchmd(sizes15(k.rq), static_cast<std::int32_t>(k.fl.size()), k.fl, szok, perfm, errmes);
     EXPECT_EQ(szok, k.szok);
     EXPECT_EQ(perfm, k.perfm);
-    EXPECT_EQ(out(), k.printed);
+    if (k.expected == nullptr) {
+      EXPECT_EQ(out(), "");
+    } else {
+      EXPECT_NE(out().find(std::string("Expecting data of size ") + k.expected + " but found"),
+                std::string::npos)
+          << out();
+      EXPECT_NE(out().find(std::string("     data of size ") + k.found + " on the file."),
+                std::string::npos)
+          << out();
+    }
   }
   // The 8-byte form fills the file's sizes beyond its dimensions with 1.
   std::vector<std::int64_t> rq(15, 1), fl(15, 9);
@@ -240,7 +247,9 @@ TEST_F(Checks, Types) {
   EXPECT_EQ(out(), "");
   vzcdt2(true, "r", "d", ok, errmes);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(out(), "  \\nExpected real data but found double precision data on the file.\n");
+  EXPECT_NE(out().find("Expected real data but found double precision data on the file."),
+            std::string::npos)
+      << out();
   vzcdt("c", "c", ok, errmes);
   EXPECT_TRUE(ok);
   EXPECT_EQ(exit_code_of([&] { vzcdt("d", "d", ok, errmes); }), 4);

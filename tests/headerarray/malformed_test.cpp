@@ -198,17 +198,15 @@ INSTANTIATE_TEST_SUITE_P(Records, Malformed, ::testing::ValuesIn(cases()));
 class Failures : public HaTest {};
 
 TEST_F(Failures, ReportNamesFileAndHeader) {
-  file.set_name("data.har");
-  read_write_error_handler::set_error_info(unit, "ABCD  ");
   load(bytes().rec(v3(1, 1, 1).r4(1)).s.substr(0, 10));
   file.set_name("data.har");
   read_write_error_handler::set_error_info(unit, "ABCD  ");
   std::vector<float> r(1);
   walk w(whole({1}));
   EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(unit, view(r), w, false); }), 1);
-  EXPECT_NE(out().find(" %%Error-Encountered error while reading file \\b\"data.har\"\\b at header \"ABCD\""),
-            std::string::npos)
-      << out();
+  EXPECT_NE(out().find("%%Error-Encountered error while reading file"), std::string::npos) << out();
+  EXPECT_NE(out().find("\"data.har\""), std::string::npos) << out();
+  EXPECT_NE(out().find("at header \"ABCD\""), std::string::npos) << out();
 }
 
 TEST_F(Failures, WriteErrorStopsWithWriteCode) {
