@@ -105,10 +105,19 @@ struct sparse_cursor {
   const unsigned char* val = nullptr;  // values of the current record
   std::int64_t count = 0;
   std::int64_t cur = 0;
-  std::int64_t width = 8;  // bytes per position
 };
 
-template <char F, char M, class Next, class More>
+// Position i of a record's position list of W-byte integers.
+template <int W>
+inline std::int64_t pos_of(const unsigned char* p, std::int64_t i) {
+  if constexpr (W == 8) {
+    return get_le<std::int64_t>(p + 8 * i);
+  } else {
+    return get_le<std::int32_t>(p + 4 * i);
+  }
+}
+
+template <char F, char M, int W, class Next, class More>
 bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_record, More more) {
   using FT = type_of<F>;
   using MT = type_of<M>;
@@ -121,11 +130,6 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
     const std::int64_t st = a.stride;
     const std::int64_t last = ipos + len;  // walk position of the run's last element
     std::int64_t next_zero = ipos + 1;     // first element of the run not yet stored
-    const bool packed = st == 1;
-    if (packed) {
-      // Contiguous: clear the whole run at once; the listed values then overwrite their places.
-      std::fill(base, base + len, MT{});
-    }
     while (next_zero <= last) {
       if (need) {
         if (!next_record()) {
@@ -134,28 +138,49 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
         }
         need = false;
       }
-      // The record's entries that fall in this run: zeros up to each, then its value.
-      std::int64_t k = c.cur;
-      while (k < c.count) {
-        const std::int64_t p = position_at(c.pos, k, c.width);
-        if (p > last) break;
-        FT v;
-        std::memcpy(&v, c.val + w * k, sizeof(FT));
-        if (packed) {
-          base[p - ipos - 1] = convert<F, M>(v);
-        } else {
-          for (std::int64_t q = next_zero; q < p; ++q) base[(q - ipos - 1) * st] = MT{};
-          base[(p - ipos - 1) * st] = convert<F, M>(v);
+      // The record's entries that fall in this run (positions increase: a search finds the end).
+      const std::int64_t k0 = c.cur;
+      std::int64_t k1 = c.count;
+      if (k1 > k0 && pos_of<W>(c.pos, k1 - 1) > last) {
+        std::int64_t lo = k0;
+        std::int64_t hi = k1 - 1;  // pos(hi) > last
+        while (lo < hi) {
+          const std::int64_t mid = lo + (hi - lo) / 2;
+          if (pos_of<W>(c.pos, mid) > last) {
+            hi = mid;
+          } else {
+            lo = mid + 1;
+          }
         }
-        next_zero = p + 1;
-        ++k;
+        k1 = lo;
       }
-      c.cur = k;
-      if (k < c.count || !more()) break;  // the next entry lies beyond the run, or none is left
+      if (k1 > k0) {
+        const std::int64_t p_end = pos_of<W>(c.pos, k1 - 1);
+        if (st == 1) {
+          // Contiguous: clear the stretch these entries cover, then put each value in place.
+          std::fill(base + (next_zero - ipos - 1), base + (p_end - ipos), MT{});
+          for (std::int64_t k = k0; k < k1; ++k) {
+            FT v;
+            std::memcpy(&v, c.val + w * k, sizeof(FT));
+            base[pos_of<W>(c.pos, k) - ipos - 1] = convert<F, M>(v);
+          }
+        } else {
+          for (std::int64_t k = k0; k < k1; ++k) {
+            const std::int64_t p = pos_of<W>(c.pos, k);
+            for (std::int64_t q = next_zero; q < p; ++q) base[(q - ipos - 1) * st] = MT{};
+            FT v;
+            std::memcpy(&v, c.val + w * k, sizeof(FT));
+            base[(p - ipos - 1) * st] = convert<F, M>(v);
+            next_zero = p + 1;
+          }
+        }
+        next_zero = p_end + 1;
+      }
+      c.cur = k1;
+      if (k1 < c.count || !more()) break;  // the next entry lies beyond the run, or none is left
       need = true;  // the record is used up and more follow
     }
-    if (!packed)
-      for (std::int64_t q = next_zero; q <= last; ++q) base[(q - ipos - 1) * st] = MT{};
+    for (std::int64_t q = next_zero; q <= last; ++q) base[(q - ipos - 1) * st] = MT{};
     ipos = last;
     return true;
   });
@@ -325,7 +350,7 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
       return true;
     };
     auto more = [&]() { return !seq.block_over(); };
-    const bool filled = sparse_fill<F, M>(*index, array, c, next_record, more);
+    const bool filled = sparse_fill<F, M, 8>(*index, array, c, next_record, more);
     if (ok && !filled) bad(3, rweh::msg_record_count);
   }
   if (ok && !issparse && seq.last_nrec() != 1) bad(4, rweh::msg_record_count);
@@ -593,7 +618,6 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
   std::int64_t last = 0;
   std::int64_t last_pos = 0;
   sparse_cursor c;
-  c.width = 4;
   auto next_record = [&]() -> bool {
     if (last == 1) return bad(6, rweh::msg_value_count);
     if (!rb.read(*s, 4, name, 6, unitnr)) return ok = false;
@@ -616,7 +640,7 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
     return true;
   };
   auto more = [&]() { return last == 0 || ntotal < nnz; };
-  const bool filled = sparse_fill<'r', M>(*index, array, c, next_record, more);
+  const bool filled = sparse_fill<'r', M, 4>(*index, array, c, next_record, more);
   if (ok && (!filled || ntotal != nnz)) bad(7, rweh::msg_bad_position);
   if (ok && last != 1) rweh::report_bad_record(end_name, 8, rweh::msg_record_count, unitnr);
 }
