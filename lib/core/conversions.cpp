@@ -6,6 +6,7 @@
 #include "core/digit_text.hpp"
 #include "core/fatal.hpp"
 #include "core/fortran_format.hpp"
+#include "core/io_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 
@@ -43,7 +44,7 @@ void conversion_error(std::string_view routine, const std::string& message, vz::
 
 void negative_result(std::string_view routine, vz::errmes_t& errmes) {
   errmes = "E-Character is not a digit";
-  vz::core_fatal::error_return_lines(routine, errmes.view());
+  peretm(routine, errmes.view());
 }
 
 template <class Real>

@@ -1,5 +1,5 @@
-// Small shared steps of the core routines' error protocol: fill the error buffer and raise the
-// fatal error, and the error-return trace a routine leaves when it hands an error back.
+// Small shared steps of the core routines: fill the error buffer and raise the fatal error,
+// notice an error a called routine hands back, and read the named integer limits.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +25,6 @@ class error_watch {
   const vz::errmes_t& e_;
   vz::errmes_t before_;
 };
-
-// The one-line error-return trace: "  (ERROR RETURN FROM ROUTINE: <routine>)".
-void error_return_line(std::string_view routine);
-// A line with one blank, the error-return line, then the message in parentheses.
-void error_return_lines(std::string_view routine, std::string_view errmes);
 
 // The named integer limits "max int" and "min int": their text, and their value read as an
 // integer (false when the text is not one).

@@ -6,6 +6,7 @@
 #include "core/fatal.hpp"
 #include "core/int_helpers.hpp"
 #include "core/kvdebg.hpp"
+#include "core/plat_standins.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -73,7 +74,7 @@ void gicfd(std::string_view name, std::int32_t arrdim, const vz::text_array& arr
   if (l > static_cast<std::size_t>(mmlen)) {
     vz_output::vz_to_out_1('t', 0, "\\\\n Must increase parameter MMLEN declared locally in subroutine 'GICFD'.");
     incpar(static_cast<std::int32_t>(l), mmlen, "MMLEN", errmes);
-    vz::core_fatal::error_return_line("GICFD");
+    peret("GICFD");
     return;
   }
   for (std::int32_t i = stpos; i <= stpos + number - 1; ++i)
@@ -108,7 +109,7 @@ void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> i
            std::int32_t number, bool& found, std::int32_t& pos, vz::errmes_t& errmes) {
   if (static_cast<std::int64_t>(dim) < static_cast<std::int64_t>(stpos) + number - 1) {
     raise(errmes, "IARFD", "E-END too large", termination::prog_err_id);
-    vz::core_fatal::error_return_line("IARFD");
+    peret("IARFD");
     return;
   }
   for (std::int32_t i = stpos; i <= stpos + number - 1; ++i)
