@@ -1,14 +1,14 @@
+
+
 #include "core/conversions.hpp"
-
-#include <algorithm>
-#include <string>
-
 #include "core/digit_text.hpp"
 #include "core/fatal.hpp"
 #include "core/fortran_format.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
+#include <algorithm>
+#include <string>
 
 using vz::core_fatal::raise;
 

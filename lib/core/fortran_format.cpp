@@ -561,15 +561,13 @@ int normalise_real(std::string_view s, std::string& norm) {
   std::size_t p = 0;
   bool neg = false;
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
-  std::string rest;
-  for (std::size_t i = p; i < s.size(); ++i) rest.push_back(upper(s[i]));
-  if (rest == "INF" || rest == "INFINITY") {
+  if (p < s.size() && (upper(s[p]) == 'I' || upper(s[p]) == 'N')) {
+    std::string rest;
+    for (std::size_t i = p; i < s.size(); ++i) rest.push_back(upper(s[i]));
     norm = neg ? "-" : "+";
-    return 1;
-  }
-  if (rest == "NAN" || (rest.size() >= 5 && rest.compare(0, 4, "NAN(") == 0 && rest.back() == ')')) {
-    norm = neg ? "-" : "+";
-    return 2;
+    if (rest == "INF" || rest == "INFINITY") return 1;
+    if (rest == "NAN" || (rest.size() >= 5 && rest.compare(0, 4, "NAN(") == 0 && rest.back() == ')')) return 2;
+    return -1;
   }
   if (neg) norm.push_back('-');
   std::size_t digits = 0;
@@ -726,7 +724,7 @@ template <class Real>
 std::int32_t list_reader::read_real(Real& v) {
   std::string_view t;
   if (!next_item(want::real, t)) return iostat_;
-  std::string norm;
+  std::string& norm = scratch_;
   const int kind = normalise_real(t, norm);
   if (kind < 0) {
     fail(iostat_bad_value, "Bad real number in item " + item_text(item_) + " of list input");

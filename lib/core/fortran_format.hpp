@@ -108,6 +108,7 @@ class list_reader {
   std::string message_;
   bool slash_ = false;
   bool supplied_ = false;
+  std::string scratch_;  // the normalised text of a real item
 };
 
 // Reads the items of one text in order; stops at the first status that is not iostat_ok.

@@ -1,17 +1,17 @@
-#include "core/names.hpp"
 
-#include <algorithm>
-#include <string>
 
 #include "core/fatal.hpp"
 #include "core/int_helpers.hpp"
+#include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
-#include "core/plat_standins.hpp"
+#include "core/names.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzdup1.hpp"
+#include <algorithm>
+#include <string>
 
 using vz::core_fatal::raise;
 
