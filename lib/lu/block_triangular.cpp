@@ -14,7 +14,20 @@ void reset() {
 namespace {
 
 void stop_short(const char* name) {
-  termination::error_stop(name, "E-Work array too short", termination::prog_err_id);
+  termination::error_stop(name, "E-Pattern or work array does not fit its length", termination::prog_err_id);
+}
+
+// Every row lies inside icn and names columns 1..n.
+bool rows_fit(std::int32_t n, const vz::fview<std::int32_t>& icn, const std::int32_t* ip,
+              const std::int32_t* lenr) {
+  const std::int32_t* col = icn.data() - 1;
+  for (std::int32_t r = 1; r <= n; ++r) {
+    if (lenr[r] <= 0) continue;
+    if (ip[r] < 1 || ip[r] + static_cast<std::int64_t>(lenr[r]) - 1 > icn.size()) return false;
+    for (std::int32_t p = ip[r]; p < ip[r] + lenr[r]; ++p)
+      if (col[p] < 1 || col[p] > n) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,10 +64,7 @@ void mc21b(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
   std::int32_t* arp = arpv.data() - 1;
   std::int32_t* cv = cvv.data() - 1;
   std::int32_t* out = outv.data() - 1;
-  for (std::int32_t r = 1; r <= n; ++r) {
-    if (lenr[r] > 0 && (ip[r] < 1 || ip[r] + static_cast<std::int64_t>(lenr[r]) - 1 > icnv.size()))
-      return stop_short("MC21B");
-  }
+  if (!rows_fit(n, icnv, ip, lenr)) return stop_short("MC21B");
   for (std::int32_t i = 1; i <= n; ++i) {
     arp[i] = lenr[i] - 1;
     cv[i] = 0;
@@ -165,10 +175,7 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
   std::int32_t* lowl = lowlv.data() - 1;
   std::int32_t* numb = numbv.data() - 1;
   std::int32_t* prev = prevv.data() - 1;
-  for (std::int32_t r = 1; r <= n; ++r) {
-    if (lenr[r] > 0 && (ip[r] < 1 || ip[r] + static_cast<std::int64_t>(lenr[r]) - 1 > icnv.size()))
-      return stop_short("MC13E");
-  }
+  if (!rows_fit(n, icnv, ip, lenr)) return stop_short("MC13E");
   (void)licn;
   for (std::int32_t j = 1; j <= n; ++j) {
     numb[j] = 0;

@@ -170,6 +170,18 @@ struct scaling {
   float* d;
   float* s;
 
+  // One half step of the conjugate gradients: x = (-x / div) / count; returns the sum of
+  // (-x / div) * x over the new values.
+  static float reduce(float* x, const float* cnt, i32 len, float div) {
+    float sum = 0.0f;
+    for (i32 k = 1; k <= len; ++k) {
+      const float v = -x[k] / div;
+      x[k] = v / cnt[k];
+      sum += v * x[k];
+    }
+    return sum;
+  }
+
   bool takes_part(i32 k) const {
     return a[k] != 0.0f && irn[k] >= 1 && irn[k] <= m && icn[k] >= 1 && icn[k] <= n;
   }
@@ -208,12 +220,7 @@ struct scaling {
         for (i32 k = 1; k <= ne; ++k)
           if (takes_part(k)) c[icn[k]] += r[irn[k]];
         float s1 = sum;
-        sum = 0.0f;
-        for (i32 j = 1; j <= n; ++j) {
-          const float v = -c[j] / q;
-          c[j] = v / cnt_c[j];
-          sum += v * c[j];
-        }
+        sum = reduce(c, cnt_c, n, q);
         const float e = q * sum / s1;
         const float em = sum <= tol ? 0.0f : e;
         for (i32 i = 1; i <= m; ++i) r[i] = r[i] * em * cnt_r[i];
@@ -225,12 +232,7 @@ struct scaling {
           if (takes_part(k)) r[irn[k]] += c[icn[k]];
         const float q1 = 1.0f - e;
         s1 = sum;
-        sum = 0.0f;
-        for (i32 i = 1; i <= m; ++i) {
-          const float v = -r[i] / q1;
-          r[i] = v / cnt_r[i];
-          sum += v * r[i];
-        }
+        sum = reduce(r, cnt_r, m, q1);
         const float enew = q1 * sum / s1;
         q = sum <= tol ? 1.0f : 1.0f - enew;
         for (i32 j = 1; j <= n; ++j) {

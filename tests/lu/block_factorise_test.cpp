@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "factor_check.hpp"
 #include "lu/ma50_factorise.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -19,10 +19,7 @@ namespace {
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 // A block by columns: values, row indices, column starts.
 struct block {
@@ -159,7 +156,9 @@ TEST(BlockFactorise, FactorsRebuildTheMatrix) {
     EXPECT_EQ(r.hold[0], 0);
     EXPECT_LE(rebuild_error(r, b), 1e-5);
     EXPECT_GT(r.rinfo, 0.0f);
-    if (r.info[0] == 0) EXPECT_EQ(r.info[4], std::min(c.m, c.n));
+    if (r.info[0] == 0) {
+      EXPECT_EQ(r.info[4], std::min(c.m, c.n));
+    }
     else EXPECT_LT(r.info[4], std::min(c.m, c.n));
     // W is left zero; IP is a row order.
     for (float x : r.w) EXPECT_EQ(x, 0.0f);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lu/block_triangular.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -20,10 +21,7 @@ namespace {
 using vz::test::VzTest;
 using ivec = std::vector<std::int32_t>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 // A square pattern as a list of (row, column) entries, 1-based.
 struct pattern {
@@ -279,11 +277,15 @@ TEST(BlockTriangular, SmallCases) {
     std::mt19937 gen(1);
     const transversal t = run_mc21a(c.p, gen);
     EXPECT_EQ(t.numnz, c.numnz);
-    if (!c.iperm.empty()) EXPECT_EQ(t.iperm, c.iperm);
+    if (!c.iperm.empty()) {
+      EXPECT_EQ(t.iperm, c.iperm);
+    }
     if (c.num < 0) continue;
     const components m = run_mc13d(c.p, gen);
     EXPECT_EQ(m.num, c.num);
-    if (!c.ior.empty()) EXPECT_EQ(m.ior, c.ior);
+    if (!c.ior.empty()) {
+      EXPECT_EQ(m.ior, c.ior);
+    }
     EXPECT_EQ(ivec(m.ib.begin(), m.ib.begin() + c.ib.size()), c.ib);
   }
 }

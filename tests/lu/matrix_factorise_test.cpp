@@ -15,10 +15,10 @@
 #include "core/kvdebg.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
-#include "factor_check.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -26,10 +26,7 @@ namespace {
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 struct entry {
   int i, j;

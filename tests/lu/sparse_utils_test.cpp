@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lu/sparse_utils.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -18,10 +19,7 @@ namespace {
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 TEST(Grouping, SmallCasesKeepThePlacementOrder) {
   // Groups (2, 1, 1): group 1 holds the third entry first, then the second.
@@ -168,7 +166,9 @@ TEST(Scaling, LeastSquaresOnLogarithmsEqualisesTheEntries) {
     const double before = log_spread(a, irn, icn, zr, zc);
     const double after = log_spread(a, irn, icn, r, c);
     EXPECT_LT(after, before);
-    if (sc.separable) EXPECT_LT(after, 0.05 * before);
+    if (sc.separable) {
+      EXPECT_LT(after, 0.05 * before);
+    }
     if (sc.m == sc.n) {
       // The square form gives the same factors.
       fvec r2(sc.n), c2(sc.n), w2(5 * sc.n);

@@ -1,4 +1,5 @@
-// Test helper: rebuilds a block from its factors in the layout of the block factorisation.
+// Test helpers of the sparse LU suite: views of vectors, and a block rebuilt from its factors in
+// the layout of the block factorisation.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/farray.hpp"
+
 namespace lu_test {
+
+// A 1-based view of a whole vector.
+template <class T>
+vz::fview<T> view(std::vector<T>& v) {
+  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
+}
 
 // fact, irnf: the block's factor arrays (element 0 is position 1); iptrl, iptru: N entries.
 // Sparse steps: U entries negated, pivots stored as reciprocals; dense part: LU with row
