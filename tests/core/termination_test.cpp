@@ -388,11 +388,18 @@ TEST_F(TerminationTest, LogOnlyRunShowsTheClosingSummaryOnTheTerminal) {
   vzslog(true, 70, 'l', e);
   vz_output::vz_to_out_1('t', 0, "only in the log");
   EXPECT_EQ(stop_with(""), 0);
-  EXPECT_FALSE(printed(" only in the log"));
-  EXPECT_TRUE(printed("  (The program has completed without error.)"));
-  const std::string log = read_file(dir() / "run.log");
-  EXPECT_NE(log.find(" only in the log\n"), std::string::npos);
-  EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
+  // The summary reaches the terminal too; the LOG's name is given once the LOG is switched off.
+  EXPECT_EQ(out(),
+            " \n"
+            "  (The program has completed without error.)\n"
+            "  Total elapsed time is: less than one second.\n"
+            " (Output has also been written to log file 'run.log'.)\n");
+  const auto log = lines_of(read_file(dir() / "run.log"));
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[0], " only in the log");
+  EXPECT_EQ(log[2], "  (The program has completed without error.)");
+  EXPECT_EQ(log[4], "");
+  EXPECT_EQ(log[5], " This run ended at 12:00:00 on 16-DEC-2026");
 }
 
 TEST_F(TerminationTest, RegisteredFilesList) {
