@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "lu/ma48d.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48c.hpp"
@@ -414,6 +416,55 @@ TEST_F(LuSolve, MessagesAndListingGoToTheirUnits) {
     for (const auto& h : c.has) EXPECT_NE(text.find(h), std::string::npos) << c.name << ": " << h << "\n" << text;
     for (const auto& h : c.lacks) EXPECT_EQ(text.find(h), std::string::npos) << c.name << ": " << h;
   }
+}
+
+TEST_F(LuSolve, DebugSwitch24TracesTheNonTransposedBlockSolves) {
+  System s = make_system();
+  const std::vector<double> b = {1.0, 2.0, -1.0, 0.5, 3.0};
+  struct Case {
+    std::int32_t debug, traced;
+    bool trans;
+    const char* line;  // expected line, or nullptr for no trace at all
+  } cases[] = {{1, 2, false, "MA48D. X0ImpDRelColNo=2"},
+               {1, 7, false, "MA48D. X0ImpDRelColNo=7"},
+               {1, 2, true, nullptr},
+               {0, 2, false, nullptr}};
+  for (const auto& c : cases) {
+    kvdebg::debg(24) = c.debug;
+    x0impd::x0impdwellpermcolno = c.traced;
+    clear_output();
+    SolveResult r = run_ma48c(s, c.trans, 1, b);
+    EXPECT_EQ(r.info, 0);
+    if (c.line) {
+      // One line for the non-triangular block 1 only.
+      EXPECT_NE(out().find(c.line), std::string::npos) << out();
+      std::size_t count = 0;
+      for (std::size_t p = out().find("MA48D."); p != std::string::npos; p = out().find("MA48D.", p + 1)) ++count;
+      EXPECT_EQ(count, 1u) << out();
+    } else {
+      EXPECT_EQ(out().find("MA48D."), std::string::npos) << out();
+      EXPECT_EQ(out().find("MA50C."), std::string::npos) << out();
+    }
+  }
+}
+
+TEST_F(LuSolve, BlockSolveTraceFollowsTheTracedColumn) {
+  BlockFactors f;
+  const Dense a = make_block(9, 4, 21, f);
+  std::vector<double> xt(9, 1.0);
+  const auto bd = matvec(a, xt, false);
+  std::vector<float> b(bd.begin(), bd.end()), x(9), w(9);
+  std::int32_t icntl[7] = {0, 0, 0, 0, 128, 0, 0};
+  std::int32_t iq0 = 0, info = 0;
+  const auto lf = static_cast<std::int32_t>(f.fact.size());
+  kvdebg::debg(24) = 1;
+  x0impdr::x0impdrelcolno = 2;
+  ma50c(9, 9, vz::view_of(icntl, 7), vz::view_of(&iq0, 1), 4, false, lf, vz::view_of(f.fact.data(), lf),
+        vz::view_of(f.irnf.data(), lf), vz::view_of(f.iptrl.data(), 9), vz::view_of(f.iptru.data(), 9),
+        vz::view_of(b.data(), 9), vz::view_of(x.data(), 9), vz::view_of(w.data(), 9), info);
+  EXPECT_NE(out().find("MA50C. Case 0. When I=X0ImpDRelColNo, IA1="), std::string::npos) << out();
+  EXPECT_NE(out().find(", W(IRNF(IA1))="), std::string::npos) << out();
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], 1.0, 2e-4);
 }
 
 }  // namespace
