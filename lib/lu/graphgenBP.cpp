@@ -93,6 +93,12 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
     const std::int32_t r = root[static_cast<std::size_t>(u)];
     return r != 0 && leaf[static_cast<std::size_t>(r)] == 0;
   };
+  // The last row in column vertex v's list that lies in a tree still searching, or 0.
+  auto searching_neighbour = [&](std::int32_t v) {
+    for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p)
+      if (searching(endv[p])) return endv[p];
+    return 0;
+  };
 
   for (;;) {
     // Breadth-first layers from all free rows at once.
@@ -101,21 +107,18 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
           if (flag[static_cast<std::size_t>(v)] != 0) continue;
-          for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p) {
-            const std::int32_t u = endv[p];
-            if (!searching(u)) continue;
-            const std::int32_t r = root[static_cast<std::size_t>(u)];
-            root[static_cast<std::size_t>(v)] = r;
-            parent[static_cast<std::size_t>(v)] = u;
-            flag[static_cast<std::size_t>(v)] = 1;
-            const std::int32_t mv = mate[static_cast<std::size_t>(v)];
-            if (mv == 0) {
-              leaf[static_cast<std::size_t>(r)] = v;
-            } else {
-              root[static_cast<std::size_t>(mv)] = r;
-              qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
-            }
-            break;
+          const std::int32_t u = searching_neighbour(v);
+          if (u == 0) continue;
+          const std::int32_t r = root[static_cast<std::size_t>(u)];
+          root[static_cast<std::size_t>(v)] = r;
+          parent[static_cast<std::size_t>(v)] = u;
+          flag[static_cast<std::size_t>(v)] = 1;
+          const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+          if (mv == 0) {
+            leaf[static_cast<std::size_t>(r)] = v;
+          } else {
+            root[static_cast<std::size_t>(mv)] = r;
+            qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
           }
         }
       } else {
@@ -190,19 +193,16 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
         if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
         flag[static_cast<std::size_t>(v)] = 0;
         root[static_cast<std::size_t>(v)] = 0;
-        for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p) {
-          const std::int32_t u = endv[p];
-          if (!searching(u)) continue;
-          const std::int32_t ru = root[static_cast<std::size_t>(u)];
-          root[static_cast<std::size_t>(v)] = ru;
-          parent[static_cast<std::size_t>(v)] = u;
-          flag[static_cast<std::size_t>(v)] = 1;
-          const std::int32_t mv = mate[static_cast<std::size_t>(v)];
-          if (mv != 0) {
-            root[static_cast<std::size_t>(mv)] = ru;
-            qf[static_cast<std::size_t>(qfsize++)] = mv;
-          }
-          break;
+        const std::int32_t u = searching_neighbour(v);
+        if (u == 0) continue;
+        const std::int32_t ru = root[static_cast<std::size_t>(u)];
+        root[static_cast<std::size_t>(v)] = ru;
+        parent[static_cast<std::size_t>(v)] = u;
+        flag[static_cast<std::size_t>(v)] = 1;
+        const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+        if (mv != 0) {
+          root[static_cast<std::size_t>(mv)] = ru;
+          qf[static_cast<std::size_t>(qfsize++)] = mv;
         }
       }
       qrsize = nr - qfsize;

@@ -114,6 +114,31 @@ inline float eligibility_limit(float cntl4, float u, float maxent) {
   if (std::isnan(um)) return cntl4;
   return std::max(cntl4, um);
 }
+
+enum class scan_step { next, end_list, end_scan };
+
+// Offers f(row, |value|, row count) every live entry of the column whose magnitude reaches the
+// limit, the main list first, each list in stored order. Returns true when f ended the scan.
+template <class F>
+bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
+  const std::uint8_t* urow = used_row.data();
+  for (int part = 0; part < 2; ++part) {
+    const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
+    const float* vv = part == 0 ? val.rvec : val.rvec_aug;
+    const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
+    for (std::int32_t p = 0; p < len; ++p) {
+      const std::int32_t i = rows[p];
+      if (urow[i]) continue;
+      const float a = std::fabs(vv[p]);
+      if (a < limit) continue;
+      const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+      const scan_step st = f(i, a, row.nelement + row.nscreened_rows);
+      if (st == scan_step::end_scan) return true;
+      if (st == scan_step::end_list) break;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
@@ -122,7 +147,6 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
                                       : s.cpiv / (rlen + 1.0f);
   const std::int32_t pre_group = group_minc;
   group_minc = minc_none;
-  const std::uint8_t* urow = used_row.data();
   std::int32_t e = bucket.list;
   const std::int32_t cnt = bucket.len_list;
   for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
@@ -150,33 +174,23 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       return;
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
-    for (int part = 0; part < 2; ++part) {
-      const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
-      const float* vv = part == 0 ? val.rvec : val.rvec_aug;
-      const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
-      for (std::int32_t p = 0; p < len; ++p) {
-        const std::int32_t i = rows[p];
-        if (urow[i]) continue;
-        const float a = std::fabs(vv[p]);
-        if (a < limit) continue;
-        const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-        const std::int32_t q = row.nelement + row.nscreened_rows;
-        el.minc = std::min(el.minc, q);
-        group_minc = std::min(group_minc, el.minc);
-        const float cost = static_cast<float>(q - 1) * rlen;
-        if (cost > s.cpiv) continue;
-        const float ratio = a / s.maxent;
-        if (cost == s.cpiv && s.pivrat >= ratio) continue;
-        s.cpiv = cost;
-        s.ipiv = i;
-        s.jpiv = j;
-        s.pivrat = ratio;
-        bound = static_cast<float>(q);
-        if (ratio == 1.0f && pre_group >= group_minc) {
-          bucket.minc = group_minc;
-          return;
-        }
-      }
+    const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
+      el.minc = std::min(el.minc, q);
+      group_minc = std::min(group_minc, el.minc);
+      const float cost = static_cast<float>(q - 1) * rlen;
+      if (cost > s.cpiv) return scan_step::next;
+      const float ratio = a / s.maxent;
+      if (cost == s.cpiv && s.pivrat >= ratio) return scan_step::next;
+      s.cpiv = cost;
+      s.ipiv = i;
+      s.jpiv = j;
+      s.pivrat = ratio;
+      bound = static_cast<float>(q);
+      return ratio == 1.0f && pre_group >= group_minc ? scan_step::end_scan : scan_step::next;
+    });
+    if (done) {
+      bucket.minc = group_minc;
+      return;
     }
     s.isearch += 1;
     if (s.isearch >= s.msrch && s.pivrat > 0.0f) {
@@ -202,27 +216,16 @@ void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std
   float best = FLT_MAX;
   float bestrat = 0.0f;
   const float weight = static_cast<float>(col.nelement);
-  const std::uint8_t* urow = used_row.data();
-  for (int part = 0; part < 2; ++part) {
-    const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
-    const float* vv = part == 0 ? val.rvec : val.rvec_aug;
-    const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
-    for (std::int32_t p = 0; p < len; ++p) {
-      const std::int32_t i = rows[p];
-      if (urow[i]) continue;
-      const float a = std::fabs(vv[p]);
-      if (a < limit) continue;
-      const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-      const float cost = static_cast<float>(row.nelement + row.nscreened_rows - 1) * weight;
-      const float ratio = a / maxent;
-      if (cost > best || (cost == best && bestrat >= ratio)) continue;
-      ipiv = i;
-      jpiv = j;
-      bestrat = ratio;
-      best = cost;
-      if (ratio == 1.0f) break;
-    }
-  }
+  scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
+    const float cost = static_cast<float>(q - 1) * weight;
+    const float ratio = a / maxent;
+    if (cost > best || (cost == best && bestrat >= ratio)) return scan_step::next;
+    ipiv = i;
+    jpiv = j;
+    bestrat = ratio;
+    best = cost;
+    return ratio == 1.0f ? scan_step::end_list : scan_step::next;
+  });
 }
 
 namespace {

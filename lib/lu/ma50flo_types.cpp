@@ -21,6 +21,26 @@ std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   return k;
 }
 
+// Merges the list (ivec, rvec: len entries) with (add, radd: nadd entries) into fresh slices of
+// class c, which replace the list's slices of class ipow.
+void merge_to_new_slices(std::int32_t*& ivec, float*& rvec, mem_pool::block*& blk,
+                         mem_pool::rblock*& rblk, std::int32_t& ipow, std::int32_t c,
+                         std::int32_t len, const std::int32_t* add, const float* radd,
+                         std::int32_t nadd) {
+  mem_pool::block* nb = nullptr;
+  mem_pool::rblock* nr = nullptr;
+  mem_pool::get_block(nb, c);
+  mem_pool::get_block_r(nr, c);
+  merge_list_ir(ivec, len, add, nadd, rvec, radd, nb->ivec, nr->rvec);
+  mem_pool::return_block(blk, ipow);
+  mem_pool::return_block_r(rblk, ipow);
+  blk = nb;
+  ivec = nb->ivec;
+  rblk = nr;
+  rvec = nr->rvec;
+  ipow = c;
+}
+
 void drop_augment(ivec_p& col, rvec_p& values) {
   mem_pool::return_block(col.block2, col.ipow2);
   mem_pool::return_block_r(values.block2, col.ipow2);
@@ -80,19 +100,8 @@ void merge_col_val_vec(ivec_p& col, rvec_p& values) {
       col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
     const std::int32_t c = mem_pool::size_class(col.vec_len + col.vec_len_aug);
     if (col.ipow < c) {
-      mem_pool::block* nb = nullptr;
-      mem_pool::rblock* nr = nullptr;
-      mem_pool::get_block(nb, c);
-      mem_pool::get_block_r(nr, c);
-      merge_list_ir(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
-                    values.rvec_aug, nb->ivec, nr->rvec);
-      mem_pool::return_block(col.block, col.ipow);
-      mem_pool::return_block_r(values.block, col.ipow);
-      col.block = nb;
-      col.ivec = nb->ivec;
-      values.block = nr;
-      values.rvec = nr->rvec;
-      col.ipow = c;
+      merge_to_new_slices(col.ivec, values.rvec, col.block, values.block, col.ipow, c, col.vec_len,
+                          col.ivec_aug, values.rvec_aug, col.vec_len_aug);
     } else {
       merge_list_ir_base(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
                          values.rvec_aug);
@@ -113,19 +122,8 @@ void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
     col.nelement_aug += nfill;
     const std::int32_t c = mem_pool::size_class(col.vec_len_aug + nfill);
     if (col.ipow2 < c) {
-      mem_pool::block* nb = nullptr;
-      mem_pool::rblock* nr = nullptr;
-      mem_pool::get_block(nb, c);
-      mem_pool::get_block_r(nr, c);
-      merge_list_ir(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val,
-                    nb->ivec, nr->rvec);
-      mem_pool::return_block(col.block2, col.ipow2);
-      mem_pool::return_block_r(values.block2, col.ipow2);
-      col.block2 = nb;
-      col.ivec_aug = nb->ivec;
-      values.block2 = nr;
-      values.rvec_aug = nr->rvec;
-      col.ipow2 = c;
+      merge_to_new_slices(col.ivec_aug, values.rvec_aug, col.block2, values.block2, col.ipow2, c,
+                          col.vec_len_aug, fill, fill_val, nfill);
     } else {
       merge_list_ir_base(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val);
     }
