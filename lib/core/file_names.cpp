@@ -1,15 +1,19 @@
 #include "core/file_names.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "core/ftext.hpp"
+#include "core/io_errors.hpp"
+#include "core/io_runtime.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
 #include "core/plat_standins.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
+#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -151,6 +155,67 @@ void vzflsf(std::string_view thisfilename, vz::text_field thisfilesuffix,
   thisfilesuffix.assign(suffix);
   lenthisfilesuffix =
       static_cast<std::int32_t>(std::max<std::size_t>(vz::trim_right(suffix).size(), 1));
+}
+
+void vzflatun(std::int32_t thisunit, bool erroriffail, std::string_view typeerroriffail,
+              bool& isfileattached, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZFLATUN");
+  isfileattached = false;
+  vz::io::inquiry q;
+  const std::int32_t ios = vz::io::inquire_unit(thisunit, q);
+  if (ios == vz::io::ios_ok && q.access != "UNDEFINED") {
+    isfileattached = true;
+    return;
+  }
+  if (!erroriffail) return;
+  const m_str::str unit = m_str::str_from_int(thisunit);
+  bool stop = false;
+  vzistp(stop);
+  if (vz::is_error(errmes) || stop) {
+    vz_output::vz_to_out('t', 0, "[VZFLATUN. %% There is no file connected to unit ", unit, "]");
+    vztun(thisunit);
+    return;
+  }
+  vz_output::vz_to_out('t', 0, "[ %% There is no file connected to unit ", unit, "]");
+  vztun(thisunit);
+  errmes = "E-No file connected to unit";
+  termination::error_stop("VZFLATUN", errmes.view(),
+                          vz::trim_right(typeerroriffail) == "fatal" ? termination::user_err_id
+                                                                      : termination::prog_err_id);
+}
+
+void vzfnrp(std::string_view fldesc, std::int32_t flunit, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZFNRP");
+  bool stop = false;
+  vzistp(stop);
+  bool fatal = vz::is_error(errmes);
+  bool isrpt = false;
+  std::int32_t rptun = 0;
+  vzrpt(isrpt, rptun, errmes);
+  if (vz::is_error(errmes) && !fatal) {
+    if (!stop) {
+      peret("VZFNRP");
+      return;
+    }
+    fatal = true;
+  }
+  if (!isrpt) return;
+  vz::io::inquiry q;
+  const std::int32_t ios = vz::io::inquire_unit(flunit, q);
+  if (ios == vz::io::ios_ok) {
+    const vz::ftext<612> line(std::string(fldesc) + " = " + vz::ftext<llfnam>(q.name).str());
+    vz_output::vz_to_out_1('f', rptun, line.trimmed());
+    return;
+  }
+  if (fatal) return;
+  char six[2][16];
+  std::snprintf(six[0], sizeof six[0], "%6d", static_cast<int>(flunit));
+  std::snprintf(six[1], sizeof six[1], "%6d", static_cast<int>(ios));
+  vz_output::vz_to_out_1('t', 0, " ");
+  vz_output::vz_to_out('t', 0, "   ** INQUIRE ERROR on unit number ", six[0], ".");
+  vz_output::vz_to_out('t', 0, "      (IOSTAT value is ", six[1], ".)");
+  errmes = "E-INQUIRE ERROR";
+  peretm("VZFNRP", errmes.view());
 }
 
 void vzflexst(std::string_view filename, bool& fileexists, vz::errmes_t&) {

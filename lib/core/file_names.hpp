@@ -20,6 +20,12 @@ void vzshfn(std::string_view thisfilename, vz::text_field shortfilename, vz::err
 // The suffix of a file name from its last point; blanks (length 1) when there is none.
 void vzflsf(std::string_view thisfilename, vz::text_field thisfilesuffix,
             std::int32_t& lenthisfilesuffix, vz::errmes_t& errmes);
+// Whether a file is connected to the unit; when none is and erroriffail, a stop of kind
+// typeerroriffail ('fatal' for a user error, anything else for an internal error).
+void vzflatun(std::int32_t thisunit, bool erroriffail, std::string_view typeerroriffail,
+              bool& isfileattached, vz::errmes_t& errmes);
+// Writes the description and the name of the unit's file to the report file, if there is one.
+void vzfnrp(std::string_view fldesc, std::int32_t flunit, vz::errmes_t& errmes);
 // Whether a file (not a directory) of this name exists.
 void vzflexst(std::string_view filename, bool& fileexists, vz::errmes_t& errmes);
 // Value of an environment variable and its length; blank and -1 when unset or blank.

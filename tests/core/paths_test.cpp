@@ -320,3 +320,78 @@ TEST_F(Paths, ChangeSuffix) {
 }
 
 }  // namespace
+
+#include "core/io_runtime.hpp"
+#include "core/state.hpp"
+#include "core/vzrun.hpp"
+
+namespace {
+
+class UnitFiles : public vz::test::VzTest {
+ protected:
+  void open_text(std::int32_t unit, const std::string& name) {
+    vz::io::open_spec spec;
+    spec.file = name;
+    spec.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(unit, spec), vz::io::ios_ok);
+  }
+};
+
+TEST_F(UnitFiles, FileOnAUnit) {
+  open_text(50, "data.txt");
+  vz::errmes_t e;
+  bool attached = false;
+  vzflatun(50, true, "fatal", attached, e);
+  EXPECT_TRUE(attached);
+  vzflatun(51, false, "fatal", attached, e);
+  EXPECT_FALSE(attached);
+  EXPECT_TRUE(e.blank());
+  EXPECT_EQ(out(), "");
+
+  struct row {
+    const char* kind;
+    int code;
+  };
+  for (const row& r : std::vector<row>{{"fatal", 1}, {"internal", 4}}) {
+    SCOPED_TRACE(r.kind);
+    vz::state::reset_all();  // the stop before left the run stopping
+    clear_output();
+    vz::errmes_t e2;
+    EXPECT_EQ(exit_code_of([&] { vzflatun(51, true, r.kind, attached, e2); }), r.code);
+    EXPECT_EQ(e2.trimmed(), "E-No file connected to unit");
+    EXPECT_NE(out().find("[ %% There is no file connected to unit 51]"), std::string::npos);
+  }
+
+  // An error already in hand: reported, no second stop.
+  clear_output();
+  vz::errmes_t earlier("E-earlier");
+  vzflatun(51, true, "fatal", attached, earlier);
+  EXPECT_FALSE(attached);
+  EXPECT_EQ(earlier.trimmed(), "E-earlier");
+  EXPECT_NE(out().find("[VZFLATUN. %% There is no file connected to unit 51]"),
+            std::string::npos);
+}
+
+TEST_F(UnitFiles, UnitFileNamedInTheReport) {
+  open_text(50, "model.sl4");
+  vz::errmes_t e;
+  vzfnrp("Solution file", 50, e);  // no report file: nothing
+  EXPECT_TRUE(e.blank());
+
+  open_text(60, "report.txt");
+  vzsrpt(true, 60, e);
+  vzfnrp("Solution file", 50, e);
+  EXPECT_TRUE(e.blank());
+  vz::io::close(60);
+  EXPECT_EQ(read_file(dir() / "report.txt"), "Solution file = model.sl4\n");
+
+  // A unit without a file has a blank name.
+  open_text(61, "report2.txt");
+  vzsrpt(true, 61, e);
+  vzfnrp("Nothing here", 52, e);
+  vz::io::close(61);
+  EXPECT_EQ(read_file(dir() / "report2.txt"), "Nothing here =\n");
+  EXPECT_TRUE(e.blank());
+}
+
+}  // namespace
