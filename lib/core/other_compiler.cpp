@@ -12,6 +12,7 @@
 #include "core/seqfile_deps.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "core/text_field.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -42,11 +43,6 @@ std::int32_t extra_bytes(std::int64_t v) {
   return 3;
 }
 
-void put_field(char* field, std::size_t len, std::string_view s) {
-  const std::size_t n = std::min(len, s.size());
-  if (n > 0) std::memmove(field, s.data(), n);
-  if (n < len) std::memset(field + n, ' ', len - n);
-}
 
 bool is_la_build_code(std::string_view c) {
   for (std::string_view k : {"LF95", "IF32", "IF64", "GF32", "GF64", "GFUnix", "IF64IT"}) {
@@ -384,7 +380,7 @@ void vzcvbf_field(std::string_view filnam, bool& isconv, char* convnm, std::size
     termination::error_stop("VZCVBF", "E-CONVNM not long enough", termination::prog_err_id);
     return;
   }
-  put_field(convnm, len, filnam);
+  vz::text_field(convnm, len).assign(filnam);
   bool convlf = false, echcon = false;
   vzclf(convlf, echcon, errmes);
   if (convlf) vzlahcvb_field(filnam, echcon, isconv, convnm, len, errmes);
@@ -398,7 +394,7 @@ void vzlahcvb_field(std::string_view filnam, bool echcon, bool& isconv, char* co
     termination::error_stop("VZLAHCVB", "E-CONVNM not long enough", termination::prog_err_id);
     return;
   }
-  put_field(convnm, len, filnam);
+  vz::text_field(convnm, len).assign(filnam);
   const std::string code = deps::compiler_code();
   const bool to_la = code == "LF90";
   if (!to_la && !is_la_build_code(code)) {
@@ -427,7 +423,7 @@ void vzlahcvb_field(std::string_view filnam, bool echcon, bool& isconv, char* co
     return;
   }
   isconv = true;
-  put_field(convnm, len, vz::trim_right(tmpnam.view()));
+  vz::text_field(convnm, len).assign(vz::trim_right(tmpnam.view()));
   if (echcon) {
     const bool fujitsu_first = code == "LF90" || code == "F77L3";
     vz_output::vz_to_out('t', 0,

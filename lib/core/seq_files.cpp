@@ -414,10 +414,15 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, vz::errmes_t
     return;
   }
   vzrew(unit, errmes);
-  auto premature = [&] {
-    vz_output::vz_to_out_1('t', 0, "\\\\n Premature end-of-file on second pass");
-    termination::error_stop("ENDSEQ", errmes.view(), termination::end_in_read_err_id,
-                            std::nullopt, unit);
+  // A read that failed where a record must be: the end of the file or a read error.
+  auto stop_on = [&](std::int32_t ios) {
+    if (ios == io::ios_end_of_file) {
+      vz_output::vz_to_out_1('t', 0, "\\\\n Premature end-of-file on second pass");
+      termination::error_stop("ENDSEQ", errmes.view(), termination::end_in_read_err_id,
+                              std::nullopt, unit);
+    } else {
+      termination::error_stop("ENDSEQ", errmes.view(), termination::read_err_id, ios, unit);
+    }
   };
   if (hdr) {
     io::inquiry q;
@@ -428,12 +433,8 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, vz::errmes_t
     }
     unsigned char last[4];
     const std::int32_t ios = io::read_bytes_at(unit, q.size - 3, last, 4);
-    if (ios == io::ios_end_of_file) {
-      premature();
-      return;
-    }
     if (ios != 0) {
-      termination::error_stop("ENDSEQ", errmes.view(), termination::read_err_id, ios, unit);
+      stop_on(ios);
       return;
     }
     endok = true;
@@ -446,20 +447,15 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, vz::errmes_t
     const std::int32_t ios = next();
     if (ios == io::ios_end_of_file) break;
     if (ios != 0) {
-      termination::error_stop("ENDSEQ", errmes.view(), termination::read_err_id, ios, unit);
+      stop_on(ios);
       return;
     }
     ++n;
   }
   io::rewind(unit);
   for (std::int64_t i = 0; i < n; ++i) {
-    const std::int32_t ios = next();
-    if (ios == io::ios_end_of_file) {
-      premature();
-      return;
-    }
-    if (ios != 0) {
-      termination::error_stop("ENDSEQ", errmes.view(), termination::read_err_id, ios, unit);
+    if (const std::int32_t ios = next(); ios != 0) {
+      stop_on(ios);
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "core/seqfile_deps.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "core/text_field.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 
@@ -35,12 +36,6 @@ namespace {
 
 namespace v = vzbas1_variables;
 
-// Stores s in the caller's field of len characters, blank-padded or cut.
-void put_field(char* field, std::size_t len, std::string_view s) {
-  const std::size_t n = std::min(len, s.size());
-  if (n > 0) std::memmove(field, s.data(), n);
-  if (n < len) std::memset(field + n, ' ', len - n);
-}
 
 bool is_one_of(std::string_view a, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), a) != words.end();
@@ -114,16 +109,16 @@ void vzuni2_field(std::string_view action, std::int32_t& lunit, char* undesc, st
     vz::seqfile_deps::read_integer(act.substr(1), width, ce);
     v::unitwidth[pos] = std::min(width, v::unitnwide);
   } else if (act == "desc") {
-    if (len > 0) put_field(undesc, len, v::undsc[pos].view());
+    if (len > 0) vz::text_field(undesc, len).assign(v::undsc[pos].view());
   } else if (act == "tempcopy") {
     v::istempcopyopen[pos] = 'y';
   } else if (act == "nottempc") {
     v::istempcopyopen[pos] = 'n';
   } else {  // tempc?
-    if (len > 0) put_field(undesc, len, "z");
+    if (len > 0) vz::text_field(undesc, len).assign("z");
     const char flag = v::istempcopyopen[pos];
     if (flag == 'y' || flag == 'n') {
-      if (len > 0) put_field(undesc, len, std::string_view(&flag, 1));
+      if (len > 0) vz::text_field(undesc, len).assign(std::string_view(&flag, 1));
       return;
     }
     vz_output::vz_to_out_1('t', 0, " ");
