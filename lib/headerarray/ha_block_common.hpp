@@ -1,4 +1,4 @@
-// Shared pieces of the data-block writers and readers: names for messages, the unit lookup, the
+// Helpers shared by the data-block writers and readers: names for messages, the unit lookup, the
 // checks of a walk against the caller's array, and the skipping of a block a walk does not need.
 #pragma once
 

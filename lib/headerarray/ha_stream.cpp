@@ -135,14 +135,14 @@ void io_unit_stream::drop_ahead() {
 }
 
 int io_unit_stream::fill(std::size_t n) {
-  constexpr std::size_t piece = std::size_t{1} << 20;
+  constexpr std::size_t read_ahead = std::size_t{1} << 20;
   if (have_ - at_ >= n) return 0;
   const std::size_t kept = have_ - at_;
   if (at_ > 0 && kept > 0) std::memmove(ahead_.data(), ahead_.data() + at_, kept);
   have_ = kept;
   at_ = 0;
   const auto left = static_cast<std::size_t>(std::max<std::int64_t>(size_ - (pos_ - 1) - static_cast<std::int64_t>(kept), 0));
-  const std::size_t want = std::min(std::max(n - kept, piece), left);
+  const std::size_t want = std::min(std::max(n - kept, read_ahead), left);
   if (ahead_.size() < kept + want) ahead_.resize(kept + want);
   std::size_t got = 0;
   const int s = want > 0 ? vz::io::read_bytes(unit_, ahead_.data() + kept, want, &got) : 0;

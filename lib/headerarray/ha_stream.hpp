@@ -107,7 +107,7 @@ class file_stream final : public stream {
 };
 
 // A unit of the I/O run time connected for stream access, seen as a stream. Reading goes ahead
-// in large pieces into a buffer of its own, from which records are lent in place; when the
+// in large blocks into a buffer of its own, from which records are lent in place; when the
 // stream is done, the unit is left just after the last byte taken.
 class io_unit_stream final : public stream {
  public:

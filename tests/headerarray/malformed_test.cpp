@@ -2,6 +2,7 @@
 // stored outside the caller's array.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "core/termination.hpp"
@@ -193,7 +194,13 @@ TEST_P(Malformed, StopsWithReadError) {
   EXPECT_EQ(std::string(ch.begin() + 6, ch.end()), "###");
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Malformed, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Records, Malformed, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<bad_case>& info) {
+                           std::string n;
+                           for (const char ch : std::string(info.param.what))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 class Failures : public HaTest {};
 
