@@ -227,15 +227,37 @@ TEST(BlockFactorise, RefactorisationReusesPivotsOnNewValues) {
   }
 }
 
-TEST(BlockFactorise, ResumingAfterShortageGivesTheSameFactors) {
-  for (int np : {60, 35, 0}) {
-    SCOPED_TRACE("NP " + std::to_string(np));
-    block b = random_block(60, 60, 0.08, true, 31);
-    run big(60, 60, np, 20000);
-    big.call(b, 1);
-    ASSERT_EQ(big.info[0], 0);
+TEST(BlockFactorise, PartialRefactorisationKeepsTheFirstSteps) {
+  // Only the last 10 columns change; steps 1..30 are kept from the first factorisation.
+  block b = random_block(40, 40, 0.1, true, 25);
+  run r(40, 40, 35, 10000);
+  r.call(b, 1);
+  ASSERT_EQ(r.info[0], 0);
+  for (int p = b.iptra[30] - 1; p < b.ne(); ++p) b.aa[p] *= 1.3f;
+  for (int job : {2, 3}) {
+    SCOPED_TRACE("JOB " + std::to_string(job));
+    run r2 = r;
+    r2.icntl[5] = 10;
+    r2.call(b, job);
+    EXPECT_EQ(r2.info[0], 0);
+    EXPECT_EQ(r2.info[4], 40);  // the kept pivots count towards the rank
+    EXPECT_LE(rebuild_error(r2, b), 1e-5);
+  }
+}
 
-    run small(60, 60, np, std::max(60, b.ne() + 2));
+TEST(BlockFactorise, ResumingAfterShortageGivesTheSameFactors) {
+  struct shape {
+    int m, n, np;
+  };
+  for (const shape sh : {shape{60, 60, 60}, shape{60, 60, 35}, shape{60, 60, 0},
+                         shape{90, 30, 30}, shape{90, 30, 12}, shape{30, 60, 60}}) {
+    SCOPED_TRACE(std::to_string(sh.m) + "x" + std::to_string(sh.n) + " NP " + std::to_string(sh.np));
+    block b = random_block(sh.m, sh.n, 0.08, true, 31);
+    run big(sh.m, sh.n, sh.np, 40000);
+    big.call(b, 1);
+    ASSERT_GE(big.info[0], 0);
+
+    run small(sh.m, sh.n, sh.np, std::max(sh.m, b.ne() + 2));
     int stops = 0;
     small.call(b, 1);
     while (small.info[0] == 11) {
@@ -247,15 +269,16 @@ TEST(BlockFactorise, ResumingAfterShortageGivesTheSameFactors) {
       ASSERT_LT(stops, 10000);
     }
     EXPECT_GT(stops, 0);
-    ASSERT_EQ(small.info[0], 0);
+    ASSERT_EQ(small.info[0], big.info[0]);
     EXPECT_EQ(small.ip, big.ip);
     EXPECT_EQ(small.iptrl, big.iptrl);
     EXPECT_EQ(small.iptru, big.iptru);
     EXPECT_EQ(small.info[4], big.info[4]);
     EXPECT_FLOAT_EQ(small.rinfo, big.rinfo);
-    const int mf = big.irnf[1], nf = 60 - np;
+    const int mf = big.irnf[1], nf = sh.n - sh.np;
     for (int p = 0; p < big.iptrl.back() + mf * nf; ++p) ASSERT_EQ(small.fact[p], big.fact[p]) << p;
     for (int p = 0; p < big.iptrl.back() + mf + nf; ++p) ASSERT_EQ(small.irnf[p], big.irnf[p]) << p;
+    EXPECT_LE(rebuild_error(small, b), 1e-5);
   }
 }
 
