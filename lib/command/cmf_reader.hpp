@@ -1,0 +1,29 @@
+// Reading the Command file's lines into the statement store: the statement prototypes, the
+// reader and the word matcher.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/errmes.hpp"
+#include "core/ftext.hpp"
+
+inline constexpr std::int32_t mscmd = 130;  // most prototypes the reader takes
+using prototype_text = vz::ftext<256>;
+
+// The statement prototypes in table order (entry 15 follows debug switch 130).
+std::vector<prototype_text> cmf_prototypes();
+
+// Reads the Command file held in the line store into the statement store: a counting pass
+// (prelim) that sizes the store, then the reading pass that fills it.
+void kvrcmf(bool prelim, vz::errmes_t& errmes);
+
+// Checks the lines of the line store against the prototypes and stores the statements.
+void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool prelim, bool& doneok,
+           vz::errmes_t& errmes);
+
+// Matches one Command-file word against one prototype word ("*", "..." or alternatives a|b|c,
+// any leading part of exactly one alternative, ignoring case).
+void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftext<512>& match,
+           std::int32_t& endm, vz::errmes_t& errmes);

@@ -1,0 +1,25 @@
+// Access to the statements of the statement store: find and mark a statement by its keyword
+// phrase, copy a piece, take its n-th word, check an expected word, and show an error in it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/text_field.hpp"
+
+// Copies statement cmdnum from statement position cpos to its end into cmd (blank-padded).
+void cmrfpc(std::int32_t cmdnum, std::int32_t cpos, vz::text_field cmd, vz::errmes_t& errmes);
+// The lowest-numbered statement not yet used that begins with the words of keywrd (whole words,
+// ignoring case); it is marked used. 0 when there is none.
+void cmgnck(std::string_view keywrd, std::int32_t& number, vz::errmes_t& errmes);
+// Word skip+1 of statement cmdnum counted from statement position positn (a quoted word keeps
+// its quotes); nextp is the statement position just after it.
+void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::text_field word, std::int32_t& nextp,
+            vz::errmes_t& errmes);
+// Checks that word skip+1 from startp is exword (ignoring case); stops the run otherwise.
+void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t skip, std::int32_t cmdnum, std::int32_t& nextp,
+            vz::errmes_t& errmes);
+// Shows statement cmdnum (or a 76-character window of it) with "?" under store position
+// cmchps; type "sy" (syntax) or "sm" (semantic).
+void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, vz::errmes_t& errmes);
