@@ -6,7 +6,8 @@
 #include "command/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/io_runtime.hpp"
-#include "core/io_standins.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -66,11 +67,13 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
 
   std::int32_t unit = 0;
   vzuni2("new", unit, "CMFUN ", errmes);
-  vz::io::open_spec spec;
-  spec.file = thiscmfname;
-  spec.status = vz::io::status_t::old_file;
-  spec.action = vz::io::action_t::read;
-  if (vz::io::open(unit, spec) != vz::io::ios_ok) {
+  if (vz::is_error(errmes)) return;
+  std::int32_t acrecl = 0;
+  bool openok = false;
+  opseq(unit, vz::trim_right(thiscmfname), "old", "formatted", 0, acrecl, openok, errmes);
+  if (vz::is_error(errmes)) return;
+  if (!openok) {
+    vzunit("end", unit, errmes);
     errmes = "E-Could not open original Command file";
     termination::error_stop(me, errmes.view(), termination::user_err_id);
     return;
@@ -169,7 +172,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   }
 
   if (!kvbas1::newcmfsetcommandline) {
-    vz::io::close(unit);
+    clseq(unit, "keep", errmes);
     if (foundparamorigfile) translation_note(thiscmfname);
     vzunit("end", unit, errmes);
     return;
@@ -198,11 +201,10 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   }
   std::int32_t out = 0;
   vzuni2("new", out, "NWCMF ", errmes);
-  vz::io::open_spec ospec;
-  ospec.file = name;
-  ospec.status = vz::io::status_t::replace;
-  ospec.action = vz::io::action_t::write;
-  if (vz::io::open(out, ospec) != vz::io::ios_ok) {
+  if (vz::is_error(errmes)) return;
+  opseq(out, name, "new", "formatted", 0, acrecl, openok, errmes);
+  if (vz::is_error(errmes)) return;
+  if (!openok) {
     errmes = "E-Could not open new Command file";
     termination::error_stop(me, errmes.view(), termination::user_err_id);
     return;
@@ -216,8 +218,8 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
       return;
     }
   }
-  vz::io::close(out);
-  vz::io::close(unit);
+  clseq(out, "keep", errmes);
+  clseq(unit, "keep", errmes);
   kvbas1::newcmffilewritten = true;
   newcmfname = name;
   if (foundparamorigfile) translation_note(thiscmfname);

@@ -6,7 +6,7 @@
 #include "command/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/int_helpers.hpp"
-#include "core/io_standins.hpp"
+#include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
