@@ -15,10 +15,16 @@ inline constexpr int nclass = 31;
 inline constexpr std::int64_t pow2(int k) { return std::int64_t{1} << (k - 1); }
 
 // Slices per chunk of class k: 2,000,000 / 2^(k-1), bounded to 1..2000.
-inline constexpr std::int32_t nalloc(int k) {
+inline constexpr std::int32_t nalloc_of(int k) {
   const std::int64_t v = 2000000 / pow2(k);
   return static_cast<std::int32_t>(v < 1 ? 1 : (v > 2000 ? 2000 : v));
 }
+inline constexpr auto nalloc_table = [] {
+  std::array<std::int32_t, 32> t{};
+  for (int k = 1; k <= 31; ++k) t[static_cast<std::size_t>(k)] = nalloc_of(k);
+  return t;
+}();
+inline constexpr std::int32_t nalloc(int k) { return nalloc_table[static_cast<std::size_t>(k)]; }
 
 // Size class of a list of len elements: the slice is the smallest power of two above len.
 inline std::int32_t size_class(std::int32_t len) {

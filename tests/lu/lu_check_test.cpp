@@ -62,7 +62,9 @@ bool umfpack_solve(const coo_matrix& a, const std::vector<double>& b, std::vecto
 // precision, and the backward error checked by the caller is the whole test.
 void expect_agreement(const std::vector<double>& x, const std::vector<double>& xr, double rcond) {
   const double allowed = std::max(1e-4, 100.0 * FLT_EPSILON / std::max(rcond, 1e-300));
-  if (allowed < 1.0) EXPECT_LE(vz::lutool::relative_difference(x, xr), allowed) << "rcond " << rcond;
+  if (allowed < 1.0) {
+    EXPECT_LE(vz::lutool::relative_difference(x, xr), allowed) << "rcond " << rcond;
+  }
 }
 
 std::vector<fs::path> shared_matrices() {
@@ -159,8 +161,12 @@ TEST_F(LuCheck, ToolReportsBadInputInsteadOfCrashing) {
     const std::string file = write_file(c.name, c.text);
     std::string out, err;
     EXPECT_EQ(run_lu_check((dir() / file).string(), out, err), c.status) << c.name << err;
-    if (c.out_has) EXPECT_NE(out.find(c.out_has), std::string::npos) << c.name << ": " << out;
-    if (c.err_has) EXPECT_NE(err.find(c.err_has), std::string::npos) << c.name << ": " << err;
+    if (c.out_has) {
+      EXPECT_NE(out.find(c.out_has), std::string::npos) << c.name << ": " << out;
+    }
+    if (c.err_has) {
+      EXPECT_NE(err.find(c.err_has), std::string::npos) << c.name << ": " << err;
+    }
   }
 }
 
