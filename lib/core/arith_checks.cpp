@@ -1,9 +1,11 @@
 #include "core/arith_checks.hpp"
 
+#include <algorithm>
 #include <cfenv>
 #include <string>
 
 #include "core/ftext.hpp"
+#include "core/labels.hpp"
 #include "core/m_ieee.hpp"
 #include "core/plat_standins.hpp"
 #include "core/termination.hpp"
@@ -120,6 +122,31 @@ void vzapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindand
             bool& foundonehereandfatal, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZAPW2");
   vzapw3(false, 0, false, 0, prbln1, prbln2, stopiffindandfatal, foundonehereandfatal, errmes);
+}
+
+void vzapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno,
+            std::string_view mesln1, std::string_view mesln2, std::int32_t mmnvc,
+            std::int32_t numvc, const vz::text_array& vcnam, std::span<const std::int32_t> vcnind,
+            std::int32_t dvcstn, std::span<const std::int32_t> vcstn, std::int32_t mmnst,
+            const vz::text_array& stelst, std::span<const std::int32_t> ssz,
+            std::span<const std::int32_t> elad, std::int32_t mmel, const vz::text_array& stel,
+            std::span<const float>, std::string_view, bool, bool& foundonehereandfatal,
+            vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZAPSC");
+  foundonehereandfatal = false;
+  vz::ftext<128> desc;
+  bool isprob = false;
+  vzaprb(false, isprob, desc, errmes);
+  if (!isprob) return;
+  vz::ftext<128> component;
+  std::int32_t len = 0;
+  vzcta2(vcno, cmpno, mmnvc, numvc, vcnam, vcnind, dvcstn, vcstn, mmnst, stelst, ssz, elad, mmel,
+         stel, ",", true, component, len, errmes);
+  const vz::ftext<128> line2(std::string(mesln2) + " " +
+                             std::string(component.view().substr(0, static_cast<std::size_t>(
+                                                                        std::max(len, 0)))) +
+                             ".");
+  vzapw2(mesln1, line2.view(), stopiffindandfatal, foundonehereandfatal, errmes);
 }
 
 void vzeqr7(std::int32_t d1, std::int32_t d2, std::int32_t d3, std::int32_t d4, std::int32_t d5,

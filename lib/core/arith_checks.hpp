@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
 // Reads the floating-point flags; when one is set, describes the problems (and clears the
@@ -24,6 +26,16 @@ void vzaprw2(bool callkvier, std::int32_t axtun, bool whilecompletingupdate,
              vz::errmes_t& errmes);
 // The check of library routines, which decide themselves whether to stop.
 void vzapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindandfatal,
+            bool& foundonehereandfatal, vz::errmes_t& errmes);
+// The check for one component cmpno of variable vcno while solutions are combined; the
+// component is named from the variable and set tables. aprres, sep and addquo are not used.
+void vzapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno,
+            std::string_view mesln1, std::string_view mesln2, std::int32_t mmnvc,
+            std::int32_t numvc, const vz::text_array& vcnam, std::span<const std::int32_t> vcnind,
+            std::int32_t dvcstn, std::span<const std::int32_t> vcstn, std::int32_t mmnst,
+            const vz::text_array& stelst, std::span<const std::int32_t> ssz,
+            std::span<const std::int32_t> elad, std::int32_t mmel, const vz::text_array& stel,
+            std::span<const float> aprres, std::string_view sep, bool addquo,
             bool& foundonehereandfatal, vz::errmes_t& errmes);
 // Copies the whole single-precision array arr1 (d1 x ... x d7) into arr2 of the same shape.
 void vzeqr7(std::int32_t d1, std::int32_t d2, std::int32_t d3, std::int32_t d4, std::int32_t d5,

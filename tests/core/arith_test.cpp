@@ -173,3 +173,41 @@ TEST_F(Arith, WholeArrayCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Variables v0, p(COM), qo(REG,COM) over REG (aus, eu) and COM (crops, meat).
+class ArithComponent : public Arith {
+ protected:
+  bool check(std::int32_t vc, std::int32_t cmp, bool stop, vz::errmes_t& e) {
+    bool found = false;
+    vzapsc(stop, vc, cmp, " while combining solutions", "for component", 3, 3, vcnam, vcnind, 3,
+           vcstn, 3, stelst, ssz, elad, 4, stel, {}, "/", false, found, e);
+    return found;
+  }
+  std::vector<vz::ftext<20>> vcnam{"v0", "p", "qo"};
+  std::vector<std::int32_t> vcnind{0, 1, 2};
+  std::vector<std::int32_t> vcstn{2, 1, 2};
+  std::vector<vz::ftext<1>> stelst{"k", "k", "u"};
+  std::vector<std::int32_t> ssz{2, 2, 5};
+  std::vector<std::int32_t> elad{1, 3, 5};
+  std::vector<vz::ftext<12>> stel{"aus", "eu", "crops", "meat"};
+};
+
+TEST_F(ArithComponent, NamesTheComponentInTheReport) {
+  vz::errmes_t e;
+  EXPECT_FALSE(check(3, 3, true, e));  // nothing happened
+  EXPECT_EQ(out(), "");
+
+  v::arithmeticproblemfatal = true;
+  std::feraiseexcept(FE_OVERFLOW);
+  EXPECT_TRUE(check(3, 3, false, e));
+  EXPECT_TRUE(e.blank());
+  EXPECT_NE(out().find(" for component qo(\"aus\",\"meat\")."), std::string::npos) << out();
+
+  std::feraiseexcept(FE_OVERFLOW);
+  EXPECT_EQ(exit_code_of([&] { check(2, 2, true, e); }), 1);
+  EXPECT_EQ(e.trimmed(), "E-Arithmetic problem - arithmetic overflow");
+}
+
+}  // namespace
