@@ -63,26 +63,7 @@ void file_name_hook(std::string_view) {}  // nothing to do in this build
 
 void file_attached(std::int32_t unit, bool erroriffail, std::string_view type, bool& attached,
                    vz::errmes_t& errmes) {
-  attached = false;
-  vz::io::inquiry q;
-  if (vz::io::inquire_unit(unit, q) == 0 && q.access != "UNDEFINED") {
-    attached = true;
-    return;
-  }
-  if (!erroriffail) return;
-  if (vz::is_error(errmes) || run_is_stopping()) {
-    vz_output::vz_to_out('t', 0, "[VZFLATUN. %% There is no file connected to unit ",
-                         m_str::str_from_int(unit), "]");
-    vztun(unit);
-    return;
-  }
-  vz_output::vz_to_out('t', 0, "[ %% There is no file connected to unit ",
-                       m_str::str_from_int(unit), "]");
-  vztun(unit);
-  errmes = "E-No file connected to unit";
-  termination::error_stop("VZFLATUN", errmes.view(),
-                          vz::trim_right(type) == "fatal" ? termination::user_err_id
-                                                          : termination::prog_err_id);
+  vzflatun(unit, erroriffail, type, attached, errmes);
 }
 
 void read_integer(std::string_view text, std::int32_t& value, vz::errmes_t& errmes) {
