@@ -1,7 +1,9 @@
 #include "headerarray/ha_record.hpp"
 
+#include <new>
 #include <string>
 
+#include "core/termination.hpp"
 #include "headerarray/read_write_error_handler.hpp"
 
 namespace vz::ha {
@@ -37,12 +39,18 @@ bool record_buffer::read(stream& s, std::size_t prefix, std::string_view caller,
     return false;
   }
   const unsigned char* p = nullptr;
-  if (s.can_lend()) {
-    ios = s.lend(p, static_cast<std::size_t>(n) + 4);
-  } else {
-    unsigned char* own = payload(static_cast<std::size_t>(n));
-    ios = s.read(own, static_cast<std::size_t>(n) + 4);
-    p = own;
+  try {
+    if (s.can_lend()) {
+      ios = s.lend(p, static_cast<std::size_t>(n) + 4);
+    } else {
+      unsigned char* own = payload(static_cast<std::size_t>(n));
+      ios = s.read(own, static_cast<std::size_t>(n) + 4);
+      p = own;
+    }
+  } catch (const std::bad_alloc&) {
+    termination::error_stop(caller, "Allocation would exceed memory limit",
+                            termination::alloc_err_id);
+    return false;
   }
   in_ = p;
   const auto n1 = ios == 0 ? get_le<std::int32_t>(p + n) : n;
