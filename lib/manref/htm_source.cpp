@@ -1,59 +1,71 @@
 #include "manref/htm_source.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "core/errmes.hpp"
+#include "core/file_names.hpp"
+#include "core/io_runtime.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "manref/vzmanref.hpp"
 
 namespace vzmanref {
 
 bool htm_source::open_first(vz::ftext<512>& fullname) {
+  vz::errmes_t errmes;
+  vzuni2("new", unit_, "MREFUN", errmes);
+  if (vz::is_error(errmes)) return false;
   std::vector<std::string> dirs;
-  if (const char* vzdir = std::getenv("VZDIR"); vzdir != nullptr && *vzdir != '\0') dirs.emplace_back(vzdir);
+  vz::ftext<512> vzdir;
+  std::int32_t lenv = 0;
+  getvzdir(vzdir, lenv, errmes);
+  if (lenv > 0 && !vzdir.blank()) dirs.emplace_back(vzdir.trimmed());
   dirs.emplace_back(default_install_dir);
   for (const auto& d : dirs) {
-    const std::string name = (std::filesystem::path(d) / std::string(vzhtmmanfile)).string();
-    fullname = name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) continue;
-    f_ = std::fopen(name.c_str(), "rb");
-    if (f_ != nullptr) return true;
+    vzflfn(d, vzhtmmanfile, fullname, errmes);
+    bool exists = false;
+    vzflexst(fullname.trimmed(), exists, errmes);
+    if (!exists) continue;
+    std::int32_t acrecl = 0;
+    bool openok = false;
+    opseq(unit_, fullname.trimmed(), "old", "formatted", 0, acrecl, openok, errmes);
+    if (openok && !vz::is_error(errmes)) {
+      open_ = true;
+      return true;
+    }
+    errmes.clear();
   }
+  vzunit("end", unit_, errmes);
+  unit_ = 0;
   return false;
 }
 
 htm_source::status htm_source::read_line(std::string& line) {
   status st;
   line.clear();
-  if (f_ == nullptr) {
+  if (!open_) {
     st.end_of_file = true;
     return st;
   }
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(f_)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() < 200) line.push_back(static_cast<char>(c));
-  }
-  if (std::ferror(f_)) {
-    st.iostat = errno != 0 ? errno : 5000;
-    return st;
-  }
-  if (!any) {
+  const std::int32_t ios = vz::io::read_line(unit_, line);
+  if (ios == vz::io::ios_end_of_file) {
     st.end_of_file = true;
-    return st;
+  } else if (ios != vz::io::ios_ok) {
+    st.iostat = ios;
+  } else {
+    if (line.size() > 200) line.resize(200);
+    st.ok = true;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  st.ok = true;
   return st;
 }
 
 void htm_source::close() {
-  if (f_ != nullptr) std::fclose(f_);
-  f_ = nullptr;
+  if (!open_) return;
+  vz::errmes_t errmes;
+  clseq(unit_, "keep", errmes);
+  vzunit("end", unit_, errmes);
+  open_ = false;
 }
 
 }  // namespace vzmanref

@@ -1,9 +1,8 @@
-// The local copy of the manual, read line by line: found in the suite directory (VZDIR) or in
-// the default installation directory.
+// The local copy of the manual, read line by line on a unit of the pool: found in the suite
+// directory (VZDIR) or in the default installation directory.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/ftext.hpp"
@@ -31,8 +30,8 @@ class htm_source {
   void close();
 
  private:
-  std::FILE* f_ = nullptr;
   std::int32_t unit_ = 0;
+  bool open_ = false;
 };
 
 }  // namespace vzmanref

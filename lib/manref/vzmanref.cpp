@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/conversions.hpp"
+#include "core/names.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -28,18 +30,6 @@ std::string_view entry_view(const std::array<char, N>& e) {
 
 // Equal as blank-padded texts, case-sensitive.
 bool padded_equal(std::string_view a, std::string_view b) { return vz::text_equal(a, b); }
-
-// Equal ignoring the case of the letters A-Z.
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Stops through error_stop; true when it handed the error back (the caller then returns).
 bool fail(const char* routine, const std::string& message, std::int32_t code, vz::errmes_t& errmes) {
@@ -209,8 +199,12 @@ void vzmrcdps(std::int32_t dateint, vz::ftext<mm_mr_cd_pstring>& pstring, std::i
   VZ_ROUTINE("VZMRCDPS");
   static constexpr const char* months[12] = {"January", "February", "March",     "April",   "May",      "June",
                                              "July",    "August",   "September", "October", "November", "December"};
-  const std::string digits = m_str::str_from_int(dateint).chars();
-  if (digits.size() != 8 || dateint < 0) {
+  vz::ftext<20> text;
+  std::int32_t len = 0;
+  vzpitc(dateint, text, len, errmes);
+  if (vz::is_error(errmes)) return;
+  const std::string digits(text.view().substr(0, static_cast<std::size_t>(len)));
+  if (digits.size() != 8) {
     fail("VZMRCDPS", "E-DateInt must be exactly 8 digits", termination::prog_err_id, errmes);
     return;
   }
@@ -446,7 +440,9 @@ void vzwhichmanref(std::string_view manrefid, vz::ftext<manref_sectionno_length>
     if (found) {
       const auto htext = entry_view(htm_manref_text[static_cast<std::size_t>(hrow - 1)]);
       const std::string_view a = vz::trim_right(htext), b = vz::trim_right(builtin_text);
-      if (a.size() == b.size() && equal_ignoring_case(a, b)) {
+      bool same = false;
+      if (a.size() == b.size()) icceq2(a, b, same, errmes);
+      if (same) {
         secno = entry_view(htm_manref_sectionno[static_cast<std::size_t>(hrow - 1)]);
       } else {
         notes = {first, "  " + d + ". The local file", "    " + f,
