@@ -254,3 +254,136 @@ void vzdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, vz::ftext
     termination::error_stop("VZDFRO", errmes.view(), termination::prog_err_id);
   }
 }
+
+namespace vzrun {
+namespace {
+
+// A 'y'/'n' switch whose getter stops at once on any other letter (the letter stays).
+bool get_yn_strict(int p, std::string_view routine, std::string_view message, vz::errmes_t& errmes,
+                   std::int32_t code = termination::prog_err_id, char on = 'y', char off = 'n') {
+  const char c = vzrcon.at(static_cast<std::size_t>(p));
+  if (c == on) return true;
+  if (c == off) return false;
+  errmes = message;
+  termination::error_stop(routine, errmes.view(), code);
+  return false;
+}
+
+void set_letter(int p, char c) { vzrcon.at(static_cast<std::size_t>(p)) = c; }
+
+}  // namespace
+}  // namespace vzrun
+
+void vzfprt(bool& fullp, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZFPRT");
+  fullp = vzrun::get_yn_strict(5, "VZFPRT", "E-UNEXPECTED VALUE OF VZRCON(5:5)", errmes,
+                               termination::user_err_id, 'f', 'b');
+}
+
+void vzcmdf(bool& iscmdf, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZCMDF");
+  iscmdf = vzrun::get_yn_strict(7, "VZCMDF", "E-UNEXPECTED VALUE OF VZRCON(7:7)", errmes);
+}
+
+void vztlf(bool& testlf, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZTLF");
+  char& c = vzrun::vzrcon.at(10);
+  if (c == 'y' || c == 'n') {
+    testlf = c == 'y';
+    return;
+  }
+  c = 'n';
+  testlf = false;
+  vzrun::report_repaired("VZTLF", "E-Internal error: unexpected value of VZRCON(10:10)", errmes);
+}
+
+void vzefo(bool& efo, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZEFO");
+  efo = vzrun::get_yn_strict(15, "VZEFO", "E-UNEXPECTED VALUE OF VZRCON(15:15)", errmes);
+}
+
+void vzeci(bool& eci, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZECI");
+  eci = vzrun::get_yn_strict(17, "VZECI", "E-UNEXPECTED VALUE OF VZRCON(17:17)", errmes);
+}
+
+void vzeha(vz::text_field eha, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZEHA");
+  if (eha.size() != 5) {
+    termination::error_stop("VZEHA", "E-LLEHA problem", termination::prog_err_id);
+    return;
+  }
+  switch (vzrun::vzrcon.at(13)) {
+    case 'y': eha.assign("on"); break;
+    case 'n': eha.assign("off"); break;
+    case 'l': eha.assign("local"); break;
+    default:
+      termination::error_stop("VZEHA", "E-UNEXPECTED VALUE OF VZRCON(13:13)", termination::prog_err_id);
+  }
+  (void)errmes;
+}
+
+void vzpvi(std::int32_t& prveri, vz::errmes_t&) {
+  VZ_ROUTINE("VZPVI");
+  prveri = rcni(15) < 0 ? 1 : rcni(15);
+}
+
+void vzsscc(bool iscon, vz::errmes_t&) {
+  VZ_ROUTINE("VZSSCC");
+  vzrun::set_letter(3, iscon ? 'c' : 'n');
+}
+
+void vzsfpr(bool isfpr, vz::errmes_t&) {
+  VZ_ROUTINE("VZSFPR");
+  vzrun::set_letter(5, isfpr ? 'f' : 'b');
+}
+
+void vzscmf(bool iscmdf, vz::errmes_t&) {
+  VZ_ROUTINE("VZSCMF");
+  vzrun::set_letter(7, iscmdf ? 'y' : 'n');
+}
+
+void vzstlf(bool testlf, vz::errmes_t&) {
+  VZ_ROUTINE("VZSTLF");
+  vzrun::set_letter(10, testlf ? 'y' : 'n');
+}
+
+void vzsclf(bool convlf, bool echcon, vz::errmes_t&) {
+  VZ_ROUTINE("VZSCLF");
+  vzrun::set_letter(12, !convlf ? 'n' : (echcon ? 'Y' : 'y'));
+}
+
+void vzseha(std::string_view eha, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZSEHA");
+  if (eha.size() > 5) {
+    errmes = "E-LEN(EHA) problem";
+    termination::error_stop("VZSEHA", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  const std::string_view w = vz::trim_right(eha);
+  if (w == "on") {
+    vzrun::set_letter(13, 'y');
+  } else if (w == "off") {
+    vzrun::set_letter(13, 'n');
+  } else if (w == "local") {
+    vzrun::set_letter(13, 'l');
+  } else {
+    errmes = "E-Unexpected EHA";
+    termination::error_stop("VZSEHA", errmes.view(), termination::prog_err_id);
+  }
+}
+
+void vzsefo(bool efo, vz::errmes_t&) {
+  VZ_ROUTINE("VZSEFO");
+  vzrun::set_letter(15, efo ? 'y' : 'n');
+}
+
+void vzseci(bool eci, vz::errmes_t&) {
+  VZ_ROUTINE("VZSECI");
+  vzrun::set_letter(17, eci ? 'y' : 'n');
+}
+
+void vzspvi(std::int32_t prveri) {
+  VZ_ROUTINE("VZSPVI");
+  rcni(15) = prveri;
+}

@@ -8,6 +8,7 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
+#include "core/text_field.hpp"
 
 namespace vzrun {
 
@@ -39,6 +40,15 @@ void vzsif(bool& sif, std::int32_t& sifun, vz::errmes_t& errmes);
 void vzlog(char& logch, std::int32_t& logun, vz::errmes_t& errmes);
 void vzistp(bool& isstop);
 void vzrpt(bool& isrpt, std::int32_t& rptun, vz::errmes_t& errmes);
+void vzfprt(bool& fullp, vz::errmes_t& errmes);
+void vzcmdf(bool& iscmdf, vz::errmes_t& errmes);
+void vztlf(bool& testlf, vz::errmes_t& errmes);
+void vzefo(bool& efo, vz::errmes_t& errmes);
+void vzeci(bool& eci, vz::errmes_t& errmes);
+// The Header Array echo as "on", "off" or "local", blank-padded; the field must hold 5 characters.
+void vzeha(vz::text_field eha, vz::errmes_t& errmes);
+// The program version number, 1 when none was set.
+void vzpvi(std::int32_t& prveri, vz::errmes_t& errmes);
 
 // Setters.
 void vzsrec(bool isrec, vz::errmes_t& errmes);
@@ -50,6 +60,16 @@ void vzslog(bool islog, std::int32_t logun, char outch, vz::errmes_t& errmes);
 void vzsstp(bool isstop);
 void vzsrpt(bool isrpt, std::int32_t rptun, vz::errmes_t& errmes);
 void vzswer(bool iswerr, vz::errmes_t& errmes);
+void vzsscc(bool iscon, vz::errmes_t& errmes);
+void vzsfpr(bool isfpr, vz::errmes_t& errmes);
+void vzscmf(bool iscmdf, vz::errmes_t& errmes);
+void vzstlf(bool testlf, vz::errmes_t& errmes);
+void vzsclf(bool convlf, bool echcon, vz::errmes_t& errmes);
+// eha: "on", "off" or "local" (trailing blanks ignored), at most 5 characters.
+void vzseha(std::string_view eha, vz::errmes_t& errmes);
+void vzsefo(bool efo, vz::errmes_t& errmes);
+void vzseci(bool eci, vz::errmes_t& errmes);
+void vzspvi(std::int32_t prveri);
 
 // The two files to delete at the end of the run. action "so"/"se" sets the file for a
 // successful/failed end (dfro false clears it); "?o"/"?e" asks.
