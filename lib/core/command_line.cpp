@@ -204,7 +204,11 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
                   errmes);
         return;
       }
-      (in ? v::pginfiles : v::pgoutfiles)[static_cast<std::size_t>(count)] = name;
+      if (in) {
+        v::pginfiles[static_cast<std::size_t>(count)] = name;
+      } else {
+        v::pgoutfiles[static_cast<std::size_t>(count)] = name;
+      }
       continue;
     }
 

@@ -13,19 +13,12 @@
 
 namespace vz::run_end_standin {
 void reset() {
-  mslave::isslave = false;
-  mslave::thisslavefinishedfile.clear();
-  mslave::thisslavemasterstopfile.clear();
   kxunits::infun = 0;
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
 }
 }  // namespace vz::run_end_standin
-
-void vzdphs(char, char&, char&, std::int32_t&, vz::errmes_t&) {}
-
-void vztios(std::int32_t) {}
 
 void kvcmsf(std::string_view stop_reason, std::string_view message) {
   std::int32_t unit = 0;
@@ -46,10 +39,3 @@ void kvcmsf(std::string_view stop_reason, std::string_view message) {
   clseq(unit, "keep", e);
 }
 
-void opflpn(std::int32_t unit, std::string_view fname, std::string_view, std::string_view,
-            bool& openok) {
-  vz::io::open_spec spec;
-  spec.file = vz::trim_right(fname);
-  spec.status = vz::io::status_t::replace;
-  openok = vz::io::open(unit, spec) == 0;
-}

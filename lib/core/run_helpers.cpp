@@ -13,7 +13,6 @@
 
 namespace {
 
-bool is_error(const vz::errmes_t& e) { return e.at(1) == 'E'; }
 
 // Checks the block against the shape; false when the copy must not go ahead.
 bool block_ok(std::string_view routine, const std::array<std::int32_t, 7>& d,
@@ -27,7 +26,7 @@ bool block_ok(std::string_view routine, const std::array<std::int32_t, 7>& d,
       if (group == 1) tstlei(1, s[k], code(1, k), errmes);
       if (group == 2) tstlei(0, n[k], code(2, k), errmes);
       if (group == 3) tstlei(s[k] + n[k] - 1, d[k], code(3, k), errmes);
-      if (is_error(errmes)) {
+      if (vz::is_error(errmes)) {
         termination::error_stop(routine, errmes.view(), termination::user_err_id);
         return false;
       }
@@ -167,9 +166,9 @@ void vzlfrp(vz::errmes_t& errmes) {
   VZ_ROUTINE("VZLFRP");
   bool stopping = false;
   vzistp(stopping);
-  const bool fatal_on_entry = is_error(errmes);
+  const bool fatal_on_entry = vz::is_error(errmes);
   auto newly_failed = [&] {
-    if (is_error(errmes) && !stopping && !fatal_on_entry) {
+    if (vz::is_error(errmes) && !stopping && !fatal_on_entry) {
       peret("VZLFRP");
       return true;
     }

@@ -1,12 +1,14 @@
 // Program entry of the model program agrolat.
 #include <string>
+#include <vector>
 
 #include "core/errmes.hpp"
+#include "core/startup.hpp"
 #include "core/termination.hpp"
-#include "core/vz_output.hpp"
 
 int main(int argc, char** argv) {
-  vz_output::vz_to_out_1('t', 0, "agrolat: model program (start-up only; this build does not yet solve the model).");
   vz::errmes_t errmes;
+  vz::start_model_program("<agrolat 04-NOV-2024 (a KAVRO-generated program)>",
+                          std::vector<std::string>(argv + 1, argv + argc), errmes);
   termination::vzstop(errmes);
 }

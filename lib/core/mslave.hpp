@@ -1,0 +1,91 @@
+// Master and servant runs: the servants' work directories and the names of the files through
+// which master and servants talk, the servant's running marker, the master's tests whether a
+// servant runs or has finished, the clean-up of a servant's work directory, and the name of a
+// servant's updated-coefficient file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/ftext.hpp"
+#include "core/text_field.hpp"
+
+namespace mslave {
+
+using name_t = vz::ftext<512>;
+using slots_t = std::array<name_t, 4>;  // servants 1..3
+
+inline std::int32_t maxnumberslaves = 3;
+inline std::int32_t numberslaves = 0;
+inline std::array<std::int32_t, 4> slavekmstsl{};
+inline std::array<bool, 4> dokmstslbyslave{};
+inline std::array<bool, 4> doingkmstslbyslave{};
+inline bool ismaster = false;
+inline bool isslave = false;
+inline bool masterusesvzisjobdone = true;
+inline bool createslavestandarderrorfile = true;
+inline name_t mastercmffile;
+
+// Short names.
+inline constexpr std::string_view setinfo_short = "servant-set.ms0";
+inline constexpr std::string_view slcinfo_short = "servant-slc.ms0";
+inline constexpr std::string_view topsol_short = "servant-topsol.ms0";
+inline constexpr std::string_view output_short = "servant-output";
+inline constexpr std::string_view jobinfo_short = "servant-job.ms0";
+inline constexpr std::string_view log_short = "servant-log.ms0";
+inline constexpr std::string_view cmf_short = "servant-cmf.cmf";
+inline constexpr std::string_view xs_short = "servant-xs";
+inline constexpr std::string_view xt_short = "servant-xt";
+inline constexpr std::string_view slavestop_short = "servant-stop";
+inline constexpr std::string_view masterstop_short = "master-stop";
+inline constexpr std::string_view finished_short = "servant-finished.ms0";
+inline constexpr std::string_view running_short = "servant-running.ms0";
+inline constexpr std::string_view stderror_short = "servant-stderror.ms0";
+
+// Work-file short names: "servant-output" and the suffix of their kind.
+inline name_t slaveswkshortname, slavepwkshortname, slavesbtshortname, slavebcvshortname,
+    slaveiwkshortname, slaveensshortname, slavepnsshortname;
+
+// Per-servant directories and full names.
+inline slots_t slaveworkdir, slavesetinfofile, slaveslcinfofile, slavetopsolfile, slaveoutputfile,
+    slavejobinfofile, slavelogfile, slavecmffile, slavexsfile, slavextfile, slavestopfile,
+    masterstopfile, slavefinishedfile, slaverunningfile, slavestandarderrorfile, slaveswkfile,
+    slavepwkfile, slavesbtfile, slavebcvfile, slaveiwkfile, slaveensfile, slavepnsfile;
+
+// The servant's own names.
+inline name_t thisslaveworkdir, thisslavelogfile, thisslavesetinfofile, thisslaveslcinfofile,
+    thisslavetopsolfile, thisslavejobinfofile, thisslaveoutputfile, thisslaveswkfile,
+    thisslavepwkfile, thisslavesbtfile, thisslavebcvfile, thisslaveiwkfile, thisslaveensfile,
+    thisslavepnsfile, thisslaverunningfile, thisslavefinishedfile, thisslavecmffile,
+    thisslavestopfile, thisslavemasterstopfile;
+inline std::int32_t thisslavekmstsl = 0, thisslaveksint = 0, thisslaveksinta = 0;
+
+void reset();
+
+}  // namespace mslave
+
+namespace mslave_methods {
+
+inline std::array<std::int32_t, 4> slaveprocesshandle{};
+inline std::array<std::int32_t, 4> slavethreadhandle{};
+// Directories this process made for its servants; only these are ever removed.
+inline std::array<bool, 4> madeworkdir{};
+
+void masterslavefilenames(std::string_view caller, std::string_view solutionfilename,
+                          vz::errmes_t& errmes);
+void slaveshortnames(vz::errmes_t& errmes);
+void slavefilenames(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+void writeslaverunningfile(vz::errmes_t& errmes);
+void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, vz::errmes_t& errmes);
+void vzisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, vz::errmes_t& errmes);
+// Makes the servant's work directory (and records that this process made it).
+void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+// Deletes the files the program writes in the servant's work directory, then the directory
+// when this process made it and it is empty.
+void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_field filename,
+                           vz::errmes_t& errmes);
+
+}  // namespace mslave_methods
