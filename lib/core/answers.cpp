@@ -252,8 +252,10 @@ void vzinc2(std::int32_t readun, vz::text_field chstr, bool& doneok, vz::errmes_
       if (sif) vz_output::vz_to_out_1('f', sifun, echo.empty() ? std::string(" ") : echo);
     }
 
+    // The comment is looked for in the line up to its last non-blank character.
     std::int32_t newlen = 0;
-    vz::scan_standin::vzisex(line, newlen, errmes);
+    vz::scan_standin::vzisex(vz::text_field(line.data(), static_cast<std::size_t>(line_length(line.view()))),
+                             newlen, errmes);
     if (newlen == 0) continue;  // a comment line: the next line is read
     chstr.assign(line.sub(1, static_cast<std::size_t>(newlen)));
     if (terminal && newlen > answer_max) {

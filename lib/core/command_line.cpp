@@ -103,6 +103,9 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
   v::stifil.clear();
   v::cmdfil.clear();
   bool silent = false;
+  // The silent flag is off until the whole line has been read, so that a stop on a bad word
+  // finds every switch set.
+  vzssil(false, errmes);
 
   vz::ftext<1024> line;
   vzcml(line, errmes);
