@@ -13,6 +13,7 @@
 #include "core/open_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
+#include "core/file_names.hpp"
 #include "core/startup_standins.hpp"
 #include "core/temp_log.hpp"
 #include "core/termination.hpp"

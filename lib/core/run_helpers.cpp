@@ -6,6 +6,7 @@
 
 #include "core/consistency_checks.hpp"
 #include "core/io_errors.hpp"
+#include "core/file_names.hpp"
 #include "core/startup_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

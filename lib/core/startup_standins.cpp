@@ -149,16 +149,3 @@ void vztoac(char act, std::int32_t unit, std::int32_t dim, const vz::text_array&
   for (std::int32_t i = start; i < start + number && i <= dim; ++i)
     vz_output::vz_to_out_1(act, unit, vz::trim_right(array(i)));
 }
-
-void vzfnrp(std::string_view fldesc, std::int32_t flunit, vz::errmes_t& errmes) {
-  bool isrpt = false;
-  std::int32_t rptun = 0;
-  vzrpt(isrpt, rptun, errmes);
-  if (!isrpt) return;
-  vz::io::inquiry q;
-  if (vz::io::inquire_unit(flunit, q) != 0) {
-    errmes = "E-INQUIRE ERROR";
-    return;
-  }
-  vz_output::vz_to_out('f', rptun, fldesc, " = ", q.name);
-}

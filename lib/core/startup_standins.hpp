@@ -1,7 +1,7 @@
 // STAND-INS for routines of neighbouring parts of the library that the run start-up, the answer
-// readers and the options dialogue call: the Command-file text scanners, the text-array writer
-// and the file-name report line. Each keeps the final name and signature; delete it here once
-// the owner's routine is on main.
+// readers and the options dialogue call: the Command-file text scanners and the text-array
+// writer. Each keeps the final name and signature; delete it here once the owner's routine is
+// on main.
 #pragma once
 
 #include <cstdint>
@@ -38,5 +38,3 @@ void vzreps(std::string_view repkey, bool repok, std::string_view repstr, vz::te
 // Writes number elements of array from element start on, one per line (output routing).
 void vztoac(char act, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
             std::int32_t start, std::int32_t number, vz::errmes_t& errmes);
-// Writes fldesc + " = " + the name of the file on flunit to the report file, when one is open.
-void vzfnrp(std::string_view fldesc, std::int32_t flunit, vz::errmes_t& errmes);

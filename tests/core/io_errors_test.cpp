@@ -69,7 +69,7 @@ TEST_F(IoErrors, ReportsOfReadWriteAndEndOfFile) {
     EXPECT_TRUE(m == c.message) << m.view();
     EXPECT_EQ(report().substr(0, c.lines.size()), c.lines);
     // Then the unit's description and file.
-    EXPECT_EQ(report().substr(c.lines.size(), 43), "  [Unit is TXTFIL]\n  File is: data.txt\n\n");
+    EXPECT_EQ(report().substr(c.lines.size(), 40), "  [Unit is TXTFIL]\n  File is: data.txt\n\n");
   }
 }
 
