@@ -6,6 +6,7 @@
 
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "lu/lu_messages.hpp"
 
 void reset() {
   termination::error_stop("RESET", "E-Routine not built yet", termination::prog_err_id);
@@ -235,13 +236,6 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
 
 namespace {
 
-// Right-justified integer in w characters (asterisks when it does not fit).
-std::string int_field(std::int32_t v, std::size_t w) {
-  std::string t = std::to_string(v);
-  if (t.size() > w) return std::string(w, '*');
-  return std::string(w - t.size(), ' ') + t;
-}
-
 // Squeezes the holes (column number 0) out of positions 1..end-1; returns the new end.
 std::int32_t squeeze_front(std::int32_t* icn, float* a, std::int32_t end) {
   std::int32_t kn = 0;
@@ -291,7 +285,7 @@ void mc23ax(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<float> av, s
   auto fail = [&](std::int32_t code, std::string_view text, std::int32_t value) {
     idisp(1) = code;
     std::string line = "Error return from MC23A since  ";
-    line += std::string(text) + int_field(value, 6);
+    line += std::string(text) + vz::lu_msg::ifield(value, 6);
     vz_output::vz_to_out_1('t', 0, line.substr(0, 79));
   };
   if (mc23b::numnz < n && mc23b::abort) {

@@ -13,6 +13,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
+#include "lu/lu_messages.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_factorise.hpp"
 
@@ -100,6 +101,29 @@ struct factorisation {
     kvmnz::kvsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)),
                      notdone, *errmes);
     take_arrays();
+  }
+
+  enum class message { incompatible, dropped, la_short, bad_sizes, bad_ne, bad_job };
+
+  // Messages on the error unit LP at print level 1 and above.
+  void unit_message(message code) const {
+    const i32 lp = ICNTL[1];
+    if (lp <= 0 || ICNTL[3] <= 0) return;
+    using vz::lu_msg::ifield;
+    const std::string head = " Error return from MA48B/BD ";
+    if (code == message::incompatible)
+      vz::lu_msg::unit_lines(lp, {head + "with JOB=2 because ", " the matrix is incompatible with expectations"});
+    else if (code == message::dropped)
+      vz::lu_msg::unit_lines(lp, {head + "with JOB greater than 1", " and entries dropped during previous factorization"});
+    else if (code == message::la_short)
+      vz::lu_msg::unit_lines(lp, {head + "because LA is" + ifield(LA, 10),
+                                  " and must be at least" + ifield(INFO[4], 10)});
+    else if (code == message::bad_sizes)
+      vz::lu_msg::unit_lines(lp, {head + "because M =" + ifield(M, 10) + " and N =" + ifield(N, 10)});
+    else if (code == message::bad_ne)
+      vz::lu_msg::unit_lines(lp, {head + "because NE =" + ifield(NE, 10)});
+    else if (code == message::bad_job)
+      vz::lu_msg::unit_lines(lp, {head + "because JOB = " + ifield(JOB, 10)});
   }
 
   void fail(const char* text) {
@@ -210,6 +234,7 @@ void factorisation::run() {
       }
       if (JOB == 2) {
         INFO[1] = -7;
+        unit_message(message::incompatible);
         return;
       }
       KEEP[o.mblock + 3 * jb] = nc;
@@ -325,10 +350,12 @@ void factorisation::run() {
     const i32 r5 = info5[0];
     if (r5 == -6) {
       INFO[1] = -6;
+      unit_message(message::dropped);
       return;
     }
     if (r5 <= -8) {
       INFO[1] = -7;
+      unit_message(message::incompatible);
       return;
     }
     if (r5 == -3 || INFO[1] == -3) {
@@ -338,6 +365,7 @@ void factorisation::run() {
     } else if (r5 < 0) {
       // The block does not fit what the analysis said about it.
       INFO[1] = -7;
+      unit_message(message::incompatible);
       return;
     } else {
       INFO[4] = static_cast<i32>(std::min<i64>(
@@ -365,6 +393,7 @@ void factorisation::run() {
   }
   INFO[4] = std::max<i32>(INFO[4], static_cast<i32>(std::min<i64>(2LL * NE, INT32_MAX)));
   KEEP[o.kblock + 3] = NB;
+  if (INFO[1] == -3) unit_message(message::la_short);
 }
 
 }  // namespace
@@ -398,14 +427,14 @@ void factorise(factorisation& f, i32 la_plain) {
   } else {
     f.take_arrays();
     f.LA = la_plain;
-    if (M < 1 || N < 1) return void(f.INFO[1] = -1);
-    if (NE < 1) return void(f.INFO[1] = -2);
+    if (M < 1 || N < 1) return f.INFO[1] = -1, f.unit_message(factorisation::message::bad_sizes);
+    if (NE < 1) return f.INFO[1] = -2, f.unit_message(factorisation::message::bad_ne);
     if (static_cast<i64>(f.LA) < 2LL * NE) {
       f.INFO[1] = -3;
       f.INFO[4] = static_cast<i32>(std::min<i64>(2LL * NE, INT32_MAX));
-      return;
+      return f.unit_message(factorisation::message::la_short);
     }
-    if (f.JOB < 1 || f.JOB > 3) return void(f.INFO[1] = -6);
+    if (f.JOB < 1 || f.JOB > 3) return f.INFO[1] = -6, f.unit_message(factorisation::message::bad_job);
     if (f.plain_a.size() < f.LA || f.plain_irn.size() < f.LA)
       return f.fail("E-Arrays shorter than LA");
   }

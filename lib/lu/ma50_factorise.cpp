@@ -9,6 +9,7 @@
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "lu/lu_messages.hpp"
 #include "lu/ma50_dense.hpp"
 #include "manref/vzmanref.hpp"
 
@@ -69,6 +70,7 @@ struct block_lu {
   i32 K = 0, J = 0, IA1 = 0, IA2 = 0, IU1 = 0, IL1 = 0, IL2 = 0, IF1 = 0, IF2 = 0;
   i32 MF = 0, NF = 0, JLAST = 0, NEU = 0, MORD = 0, NULLC = 0, LP = 0, MP = 0;
   bool DROP = false;
+  i32 dup_row = 0;        // the repeated row of a -4 return
   bool full_set = false;  // the full part's row list and tail are in place
   float U = 0.0f;
 
@@ -276,6 +278,7 @@ struct block_lu {
       const i32 row = IRNA[IA1 + t];
       if (IW[N + row] == -1) {
         INFO[1] = -4;
+        dup_row = row;
         return false;
       }
       IRNF[IL1 + t] = row;
@@ -487,6 +490,31 @@ struct block_lu {
   void minus3_exit() {
     INFO[1] = -3;
     usable_ip();
+  }
+
+  // The error return's lines on the message unit LP.
+  void unit_error() const {
+    using vz::lu_msg::ifield;
+    const std::string first = " **** Error return from MA50B ****";
+    const std::string first35 = first + " ";
+    const i32 code = INFO[1];
+    std::string l2, l3;
+    if (code == -1) l2 = first, l3 = " M =" + ifield(M, 8) + " N =" + ifield(N, 8);
+    else if (code == -2) l2 = first, l3 = " NE =" + ifield(NE, 6);
+    else if (code == -7) l2 = first, l3 = " NP =" + ifield(NP, 8) + " N =" + ifield(N, 8);
+    else if (code == -6)
+      l2 = " **** Error return from MA50B ***",
+      l3 = " Call with JOB=" + ifield(JOB, 1) + " follows JOB=1 call in which entries were dropped";
+    else if (code == -5) l2 = first, l3 = " JOB =" + ifield(JOB, 2);
+    else if (code == -4)
+      l2 = first, l3 = " Entry in row" + ifield(dup_row, 9) + " and column" + ifield(J, 9) + " duplicated";
+    else if (code == -3)
+      l2 = first35, l3 = " LFACT must be increased from" + ifield(LFACT, 7) + " to at least" + ifield(INFO[4], 7);
+    else if (code <= -8)
+      l2 = first35, l3 = " Small pivot found in column" + ifield(-code - 7, 6) + " of the permuted matrix.";
+    else
+      return;
+    vz::lu_msg::unit_lines(LP, {"", l2, l3});
   }
 
   // ---- Driver ----------------------------------------------------------------------------
@@ -859,9 +887,11 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
                           holdint50b.data() - 1, holdreal50b.data() - 1, &errmes, true);
   const i32 pending = holdint50b(1);
   if (pending == 0) {
-    if (!start_fresh(b)) return;
-    check_matrix(b, "MA50BG", errmes);
-    run_fresh(b);
+    if (start_fresh(b)) {
+      check_matrix(b, "MA50BG", errmes);
+      run_fresh(b);
+    }
+    if (info(1) < 0) b.unit_error();
     return;
   }
   if (pending != 1) {
@@ -899,6 +929,7 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
   b.IL1 += extra;
   b.IL2 += extra;
   if (eliminate(b, false)) dense_part(b);
+  if (info(1) < 0) b.unit_error();
 }
 
 void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
@@ -913,7 +944,9 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
   vz::errmes_t errmes;
   check_arrays(a, "MA50B", errmes);
   block_lu b = make_block(a, rinfo, nullptr, 0, nullptr, nullptr, &errmes, false);
-  if (!start_fresh(b)) return;
-  check_matrix(b, "MA50B", errmes);
-  run_fresh(b);
+  if (start_fresh(b)) {
+    check_matrix(b, "MA50B", errmes);
+    run_fresh(b);
+  }
+  if (info(1) < 0) b.unit_error();
 }

@@ -8,6 +8,7 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "lu/lu_messages.hpp"
 
 namespace mc19b {
 void reset() {
@@ -25,12 +26,6 @@ using i32 = std::int32_t;
 
 void bad_input(const char* name, const char* text) {
   termination::error_stop(name, text, termination::prog_err_id);
-}
-
-std::string int_field(i32 v, std::size_t w) {
-  std::string t = std::to_string(v);
-  if (t.size() > w) return std::string(w, '*');
-  return std::string(w - t.size(), ' ') + t;
 }
 
 }  // namespace
@@ -258,14 +253,12 @@ struct scaling {
 void mc29a(std::int32_t m, std::int32_t n, std::int32_t ne, vz::fview<float> a,
            vz::fview<std::int32_t> irn, vz::fview<std::int32_t> icn, vz::fview<float> r,
            vz::fview<float> c, vz::fview<float> w, std::int32_t lp, std::int32_t& ifail) {
-  (void)lp;  // the failure lines go to a message unit, which this system leaves at 0
   ifail = 0;
-  if (m < 1 || n < 1) {
-    ifail = -1;
-    return;
-  }
-  if (ne < 1) {
-    ifail = -2;
+  if (m < 1 || n < 1) ifail = -1;
+  else if (ne < 1) ifail = -2;
+  if (ifail < 0) {
+    vz::lu_msg::unit_lines(lp, {"", " **** Error return from MC29A ****",
+                                " IFAIL =" + vz::lu_msg::ifield(ifail, 3)});
     return;
   }
   if (a.size() < ne || irn.size() < ne || icn.size() < ne || r.size() < m || c.size() < n ||
@@ -311,8 +304,8 @@ void mc19ax(std::int32_t n, std::int32_t na, vz::fview<float> a, vz::fview<std::
     const i32 i = sc.irn[k], j = sc.icn[k];
     if (i < 1 || i > n || j < 1 || j > n) {
       mc19b::ifail = 3;
-      std::string line = " MC19 ERROR. ELEMENT" + int_field(k, 5) + " IS IN ROW" + int_field(i, 5) +
-                         " AND COL" + int_field(j, 5);
+      std::string line = " MC19 ERROR. ELEMENT" + vz::lu_msg::ifield(k, 5) + " IS IN ROW" + vz::lu_msg::ifield(i, 5) +
+                         " AND COL" + vz::lu_msg::ifield(j, 5);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       vz_output::vz_to_out_1('t', 0, line);
       continue;
