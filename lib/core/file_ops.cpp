@@ -4,9 +4,11 @@
 
 #include "core/file_names.hpp"
 #include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
+#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 
@@ -63,7 +65,21 @@ void vztd1fl(std::string_view thisfilename, std::string_view methodtouse, vz::er
     return;
   }
   // One attempt; whether it worked is judged by the caller from the file's existence.
-  vz::os::remove_file(vz::trim_right(thisfilename));
+  const std::string_view name = vz::trim_right(thisfilename);
+  if (method == delete_by_system) {
+    vz::os::remove_file(name);
+    return;
+  }
+  // Through the program's own files: open it as an existing file and close it with delete.
+  std::int32_t unit = 0;
+  vzuni2("new", unit, "DELFIL", errmes);
+  if (vz::is_error(errmes)) return;
+  vz::io::open_spec spec;
+  spec.file = name;
+  spec.status = vz::io::status_t::old_file;
+  spec.form = vz::io::form_t::formatted;
+  if (vz::io::open(unit, spec) == vz::io::ios_ok) vz::io::close(unit, vz::io::close_t::remove);
+  vzuni2("end", unit, "DELFIL", errmes);
 }
 
 void vzd1fl(std::string_view thisfilename, bool fataliffail, vz::errmes_t& errmes) {

@@ -7,8 +7,8 @@
 
 #include "core/errmes.hpp"
 
-// Method codewords of one delete attempt: the operating system's removal, or removal through
-// the program's own file handling.
+// Method codewords of one delete attempt: the operating system's removal, or opening the file
+// on a unit of the pool and closing it with delete.
 inline constexpr std::string_view delete_by_system = "opsys";
 inline constexpr std::string_view delete_by_files = "files";
 

@@ -8,6 +8,7 @@
 
 #include "core/file_ops.hpp"
 #include "core/os_seam.hpp"
+#include "core/unit_pool.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -127,9 +128,18 @@ TEST_F(FileOps, DeleteIfPresent) {
 
 TEST_F(FileOps, OneAttemptChecksItsMethod) {
   write_file("a.dat", "x");
+  write_file("b.dat", "x");
   vz::errmes_t e;
   vztd1fl("a.dat", delete_by_files, e);
   EXPECT_FALSE(fs::exists("a.dat"));
+  vztd1fl("b.dat  ", delete_by_system, e);
+  EXPECT_FALSE(fs::exists("b.dat"));
+  vztd1fl("a.dat", delete_by_files, e);  // nothing there: the attempt just fails
+  EXPECT_TRUE(e.blank());
+  // The unit taken for the attempt goes back to the pool.
+  std::int32_t unit = 0;
+  vzuni2("new", unit, "CHECK", e);
+  EXPECT_EQ(unit, 51);
   EXPECT_EQ(exit_code_of([&] { vztd1fl("a.dat", "shell", e); }), 4);
   EXPECT_EQ(e.trimmed(), "E-Unexpected MethodToUse shell");
 }
