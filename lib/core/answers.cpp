@@ -11,7 +11,7 @@
 #include "core/os_seam.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
-#include "core/startup_standins.hpp"
+#include "command/line_scan.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -211,7 +211,7 @@ void vzinc2(std::int32_t readun, vz::text_field chstr, bool& doneok, vz::errmes_
       vz::ftext<terminal_line_max> cleaned;
       bool anycc = false;
       std::int32_t fstpos = 0;
-      vz::scan_standin::vzrmcc(line.sub(1, static_cast<std::size_t>(len)), std::string(1, tab), "",
+      vzrmcc(line.sub(1, static_cast<std::size_t>(len)), std::string(1, tab), "",
                                cleaned, anycc, fstpos, errmes);
       if (anycc) {
         const char bad = line.at(static_cast<std::size_t>(fstpos));
@@ -254,7 +254,7 @@ void vzinc2(std::int32_t readun, vz::text_field chstr, bool& doneok, vz::errmes_
 
     // The comment is looked for in the line up to its last non-blank character.
     std::int32_t newlen = 0;
-    vz::scan_standin::vzisex(vz::text_field(line.data(), static_cast<std::size_t>(line_length(line.view()))),
+    vzisex(vz::text_field(line.data(), static_cast<std::size_t>(line_length(line.view()))),
                              newlen, errmes);
     if (newlen == 0) continue;  // a comment line: the next line is read
     chstr.assign(line.sub(1, static_cast<std::size_t>(newlen)));

@@ -9,7 +9,8 @@
 #include "core/names.hpp"
 #include "core/open_files.hpp"
 #include "core/seq_files.hpp"
-#include "core/startup_standins.hpp"
+#include "command/line_scan.hpp"
+#include "command/cmf_keys.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -51,7 +52,7 @@ void kvecmf(vz::text_field thisfilename, vz::errmes_t& errmes) {
   vz::ftext<512> root;
   std::int32_t lroot = 0;
   kvcmrt(cmrtok, root, lroot, errmes);
-  vz::scan_standin::vzreps("cmf", cmrtok, root.trimmed(), thisfilename, errmes);
+  vzreps("cmf", cmrtok, root.trimmed(), thisfilename, errmes);
 }
 
 void kvcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type,

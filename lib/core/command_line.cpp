@@ -6,7 +6,7 @@
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/run_helpers.hpp"
-#include "core/startup_standins.hpp"
+#include "command/line_scan.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -119,7 +119,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
   for (;;) {
     bool found = false;
     std::int32_t ts = 0, te = 0;
-    vz::scan_standin::vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
+    vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) break;
     startp = te + 1;
     std::string origword(l.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1)));
@@ -217,7 +217,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
 
     // A key followed by its file name.
     const std::string keyword = "-" + key;
-    vz::scan_standin::vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
+    vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) {
       vz_output::vz_to_out('t', 0, "\\\\n");
       vz_output::vz_to_out('t', 0, " %% Expected a file name to follow '", keyword, "' on the command line.");

@@ -14,6 +14,7 @@
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/file_names.hpp"
+#include "command/line_scan.hpp"
 #include "core/startup_standins.hpp"
 #include "core/temp_log.hpp"
 #include "core/termination.hpp"
@@ -611,7 +612,7 @@ void vzibop(vz::text_field lineop, std::int32_t lop, vz::text_field option, bool
   bool found = false;
   std::int32_t ts = 0, te = 0;
   for (;;) {
-    vz::scan_standin::vzgnwl(lineop.view(), 1, found, ts, te, errmes);
+    vzgnwl(lineop.view(), 1, found, ts, te, errmes);
     if (found) break;
     say("Please enter help option");
     vzincs(lineop, errmes);

@@ -9,7 +9,7 @@
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
-#include "core/startup_standins.hpp"
+#include "command/line_scan.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -160,7 +160,7 @@ void vzinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
       continue;
     }
     bool found = false;
-    vz::scan_standin::vzgnw2(work.view(), 1, true, ",", found, word_start, word_end, errmes);
+    vzgnw2(work.view(), 1, true, ",", found, word_start, word_end, errmes);
     bool failed = false;
     while (found) {
       const std::string_view w = work.sub(static_cast<std::size_t>(word_start), static_cast<std::size_t>(word_end));
@@ -187,9 +187,9 @@ void vzinrdia(std::int32_t readun, std::string_view style, bool usesinglearray,
       nsofar += count;
       laststart = word_start;
       lastend = word_end;
-      vz::scan_standin::vzgnw2(work.view(), word_end + 1, true, ",", found, word_start, word_end, errmes);
+      vzgnw2(work.view(), word_end + 1, true, ",", found, word_start, word_end, errmes);
       if (found && word_start == word_end && work.at(static_cast<std::size_t>(word_start)) == ',')
-        vz::scan_standin::vzgnw2(work.view(), word_end + 1, true, ",", found, word_start, word_end, errmes);
+        vzgnw2(work.view(), word_end + 1, true, ",", found, word_start, word_end, errmes);
     }
     if (failed && !after_error()) return;
   }
