@@ -87,10 +87,12 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype,
       vzbas1_variables::putcv_write_log_report = true;
       return;
     }
-    case 'f':
-      for (std::string_view line : {std::string_view(vz::ftext<70>("CREI").view()), c[0].view(), c[1].view()})
+    case 'f': {
+      const vz::ftext<70> tag("CREI");
+      for (std::string_view line : {tag.view(), c[0].view(), c[1].view()})
         if (ios == 0) ios = vz::io::write_line(unit, line);
       break;
+    }
     case 'u': {
       ios = vz::io::write_record(unit, "CREI", 4);
       std::string rec(4, ' ');
