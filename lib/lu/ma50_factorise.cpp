@@ -838,6 +838,15 @@ void check_matrix(const block_lu& b, const char* name, vz::errmes_t& errmes) {
     for (i32 k = 1; k <= b.N && !bad; ++k)
       for (i32 p = b.IPTRU[k] + 1; p <= b.IPTRL[k] && !bad; ++p)
         if (b.IRNF[p] < 1 || b.IRNF[p] > b.M) bad = true;
+    // The full part's row list.
+    const i32 mf = b.IRNF[2];
+    if (!bad && (mf < 0 || mf > b.M ||
+                 static_cast<i64>(b.IPTRL[b.N]) + mf + (b.N - b.NP) > b.LFACT))
+      bad = true;
+    for (i32 i = 1; i <= mf && !bad; ++i) {
+      const i32 row = b.IRNF[b.IPTRL[b.N] + i];
+      if (row < 1 || row > b.M) bad = true;
+    }
   }
   if (bad) {
     errmes = "E-Matrix or factor structure out of range";

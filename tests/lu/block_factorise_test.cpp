@@ -421,6 +421,36 @@ TEST_F(BlockFactoriseStops, BadSavedStateAndNoGrowthStopTheRun) {
   EXPECT_NE(out().find("E-Unexpected HoldInt50B(3) value"), std::string::npos);
 }
 
+TEST_F(BlockFactoriseStops, FactorsThatDoNotFitTheirArraysAreRefused) {
+  block b = random_block(20, 20, 0.2, true, 13);
+  run r(20, 20, 12, 2000);
+  r.call(b, 1);
+  ASSERT_EQ(r.info[0], 0);
+  struct damage {
+    const char* name;
+    int pos;  // 0-based index into IRNF, or -1 for the last IPTRL entry
+    int value;
+  };
+  const damage cases[] = {{"full_rows", 1, 5000}, {"row_index", -2, 999}, {"pointer", -1, 5000}};
+  for (const auto& d : cases) {
+    SCOPED_TRACE(d.name);
+    for (int job : {2, 3}) {
+      run bad = r;
+      if (d.pos >= 0) bad.irnf[d.pos] = d.value;
+      else if (d.pos == -1) bad.iptrl.back() = d.value;
+      else bad.irnf[bad.iptru[0]] = d.value;  // the pivot row of step 1
+      clear_output();
+      EXPECT_EQ(exit_code_of([&] { bad.call(b, job); }), 4);
+      EXPECT_NE(out().find("E-Matrix or factor structure out of range"), std::string::npos);
+    }
+  }
+  // A row index of the matrix outside the block.
+  block c = b;
+  c.irna[3] = 21;
+  run r2(20, 20, 12, 2000);
+  EXPECT_EQ(exit_code_of([&] { r2.call(c, 1); }), 4);
+}
+
 TEST_F(BlockFactoriseStops, DebugSwitchesWriteProgressAndPivotChanges) {
   block b = random_block(120, 120, 0.05, false, 9);
   run r(120, 120, 120, 100000);
