@@ -15,6 +15,9 @@ void reset() {
   newcmfnamecommandline.clear();
   newcmffilewritten = false;
   origcmfname.clear();
+  doasch = 'y';
+  homotypetocheck = ' ';
+  autohomosimtodo = ' ';
 }
 
 }  // namespace kvbas1

@@ -19,6 +19,11 @@ inline vz::ftext<512> newcmfnamecommandline;
 inline bool newcmffilewritten = false;
 // The name of the Command file as first given.
 inline vz::ftext<512> origcmfname;
+// Assertion handling: 'y' failures are fatal, 'w' warn, 'n' ignore.
+inline char doasch = 'y';
+// Homogeneity type to check / to simulate: 'r' real, 'n' nominal, blank none.
+inline char homotypetocheck = ' ';
+inline char autohomosimtodo = ' ';
 
 void reset();
 

@@ -1,0 +1,10 @@
+#include "equations/kvmemwf.hpp"
+
+namespace kvmemwf {
+
+void reset() {
+  csshm = false;
+  nzshm = false;
+}
+
+}  // namespace kvmemwf
