@@ -98,16 +98,21 @@ void vzrec(bool& isrec, vz::errmes_t& errmes) {
   }
 }
 
+namespace vzrun {
+// A two-letter switch whose getter repairs a bad letter to 'n' ("off") and reports it.
+static bool get_repaired(int p, char on, std::string_view routine, std::string_view message,
+                         vz::errmes_t& errmes) {
+  char& c = vzrcon.at(static_cast<std::size_t>(p));
+  if (c == on || c == 'n') return c == on;
+  c = 'n';
+  report_repaired(routine, message, errmes);
+  return false;
+}
+}  // namespace vzrun
+
 void vzsil(bool& issil, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZSIL");
-  char& c = vzrun::vzrcon.at(8);
-  if (c == 's' || c == 'n') {
-    issil = c == 's';
-    return;
-  }
-  c = 'n';
-  issil = false;
-  vzrun::report_repaired("VZSIL", "E-Internal error: unexpected value of VZRCON(8:8)", errmes);
+  issil = vzrun::get_repaired(8, 's', "VZSIL", "E-Internal error: unexpected value of VZRCON(8:8)", errmes);
 }
 
 void vzsti(char& issti, std::int32_t& stiun, vz::errmes_t& errmes) {
@@ -287,14 +292,7 @@ void vzcmdf(bool& iscmdf, vz::errmes_t& errmes) {
 
 void vztlf(bool& testlf, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZTLF");
-  char& c = vzrun::vzrcon.at(10);
-  if (c == 'y' || c == 'n') {
-    testlf = c == 'y';
-    return;
-  }
-  c = 'n';
-  testlf = false;
-  vzrun::report_repaired("VZTLF", "E-Internal error: unexpected value of VZRCON(10:10)", errmes);
+  testlf = vzrun::get_repaired(10, 'y', "VZTLF", "E-Internal error: unexpected value of VZRCON(10:10)", errmes);
 }
 
 void vzefo(bool& efo, vz::errmes_t& errmes) {

@@ -288,3 +288,30 @@ TEST_F(AnswersTest, CaseSwap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnswersTest, TextFileLines) {
+  write_file("data.txt", "!c\nvalue ! note\n");
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::io::open_spec spec;
+  spec.file = "data.txt";
+  spec.status = vz::io::status_t::old_file;
+  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::ftext<10> a;
+  bool doneok = false;
+  vzinc2(u, a, doneok, e);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(a.view(), "value     ");
+  EXPECT_EQ(out(), "");  // lines of a text file are not echoed
+  // The end of a text file: in recovery mode the caller hears of it, otherwise the run stops.
+  vzinc2(u, a, doneok, e);
+  EXPECT_FALSE(doneok);
+  EXPECT_NE(out().find(" Error reading from file."), std::string::npos);
+  vzsrec(false, e);
+  EXPECT_EQ(exit_code_of([&] { vzinc2(u, a, doneok, e); }), 1);
+}
+
+}  // namespace

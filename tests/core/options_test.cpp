@@ -165,6 +165,25 @@ TEST_F(OptionsTest, InteractiveMenu) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "vzxx1.log"));
 }
 
+TEST_F(OptionsTest, InteractiveLogReceivesTheTemporaryLog) {
+  vztlog("prog", e);
+  vz_output::vz_to_out_1('t', 0, "before the LOG was named");
+  feed_terminal({"log", "my.log", ""});
+  vzcbop("prog", false, false, e);
+  vz_output::vz_to_out_1('t', 0, "after");
+  char logch = ' ';
+  std::int32_t logun = 0;
+  vzlog(logch, logun, e);
+  EXPECT_EQ(logch, 'b');
+  vz::io::close(logun);
+  const std::string log = read_file(dir() / "my.log");
+  EXPECT_EQ(log.rfind(" \n This ORVANTE log file was created at 12:00:00 on 16-DEC-2026 by the program\n  prog\n", 0), 0u);
+  EXPECT_NE(log.find(" before the LOG was named\n"), std::string::npos);
+  EXPECT_NE(log.find(" Sending output to a log file (and the terminal)\n"), std::string::npos);
+  EXPECT_NE(log.find(" after\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir() / "vzxx1.log"));
+}
+
 TEST_F(OptionsTest, HelpRequests) {
   struct Case {
     std::string request;  // after the first "?"

@@ -75,6 +75,15 @@ const char* const banner_and_report =
     "<machine line>\n"
     "<machine line>\n";
 
+const char* const closing =
+    " \n"
+    "  (The program has completed without error.)\n"
+    "  (The program has completed without warnings.)\n"
+    "  \n"
+    "  Total elapsed time is: less than one second.\n"
+    " \n"
+    " This run ended at 12:00:00 on 16-DEC-2026\n";
+
 TEST_F(StartupTest, StoredInputSessionWithSilentLog) {
   write_file("answers.sti", "bat ! run in batch\n");
   EXPECT_EQ(run_program({"-sti", "answers.sti", "-los", "run.log"}), 0);
@@ -93,14 +102,7 @@ TEST_F(StartupTest, StoredInputSessionWithSilentLog) {
                                " (Opened, as text, existing file 'answers.sti'.)\n"
                                " Taking inputs from a Stored-input file\n"
                                "  \n" +
-                               banner_and_report +
-                               " \n"
-                               "  (The program has completed without error.)\n"
-                               "  (The program has completed without warnings.)\n"
-                               "  \n"
-                               "  Total elapsed time is: less than one second.\n"
-                               " \n"
-                               " This run ended at 12:00:00 on 16-DEC-2026\n";
+                               banner_and_report + closing;
   EXPECT_EQ(log_of("run.log"), expected);
   EXPECT_FALSE(std::filesystem::exists(dir() / "vzxx1.log"));  // the temporary log is gone
 }
@@ -123,10 +125,17 @@ TEST_F(StartupTest, CommandFileStartKeepsTheTemporaryLog) {
 TEST_F(StartupTest, CommandFileWithLogCopiesTheTemporaryLog) {
   EXPECT_EQ(run_program({"-cmf", "sim.cmf", "-log", "%cmf"}), 0);
   EXPECT_EQ(v::logfil, "sim.log");
-  const std::string log = log_of("sim.log");
-  EXPECT_EQ(log.substr(0, std::string(heading).size()), heading);
-  EXPECT_NE(log.find(" Sending output to a log file (and the terminal)\n"), std::string::npos);
-  EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
+  const std::string expected = std::string(heading) +
+                               " \n"
+                               "  (Processing command line options.)\n"
+                               " \n"
+                               " \n"
+                               "  (Opening log file 'sim.log')\n"
+                               " (Opened new text file 'sim.log'.)\n"
+                               " Sending output to a log file (and the terminal)\n"
+                               "  \n" +
+                               banner_and_report + closing;
+  EXPECT_EQ(log_of("sim.log"), expected);
   EXPECT_FALSE(std::filesystem::exists(dir() / "vzxx1.log"));
   // Output went to the terminal as well.
   EXPECT_NE(out().find("  (The program has completed without error.)"), std::string::npos);
