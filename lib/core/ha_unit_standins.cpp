@@ -3,10 +3,6 @@
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 
-namespace har_files {
-void remove_har_file_index(std::int32_t) {}
-}  // namespace har_files
-
 namespace vzbas1_procedures {
 namespace {
 namespace v = vzbas1_variables;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ha_unit_standins.hpp"
+#include "headerarray/har_files.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"

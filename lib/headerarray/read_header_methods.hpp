@@ -1,0 +1,31 @@
+// Indexing a Header Array file when it is opened, and reading one subheader's values into the
+// array registered on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "headerarray/har_files.hpp"
+
+namespace read_header_methods {
+
+void create_har_file_index(std::int32_t unitnr);
+// Reads the header at the current position into hindex; false when a record check failed.
+bool parse_next_header(std::int32_t unitnr, header_index_types::header_index* hindex, bool& at_end);
+bool parse_header_v3(std::int32_t unitnr, header_index_types::header_index* hindex);
+void read_header_data(std::int32_t unitnr, std::string_view header,
+                      std::optional<std::string_view> subheader = std::nullopt);
+// Copies a header unchanged from one open Header Array file to the end of another and indexes it.
+void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit);
+
+}  // namespace read_header_methods
+
+namespace har_data_read {
+
+void read_data_v1(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t max_rec_len);
+void read_data_v3(std::int32_t unitnr, header_info_types::header_info* hinfo);
+// Skips one version-3 data block at the current position.
+bool skip_data_block_v3(std::int32_t unitnr);
+
+}  // namespace har_data_read

@@ -1,0 +1,47 @@
+// Helpers of the Header Array file tests: files on units opened for stream access and indexed,
+// and the bytes of a file.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/io_runtime.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "headerarray/ha_standins.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/read_header_methods.hpp"
+#include "support/vz_test.hpp"
+
+namespace vz::ha::test {
+
+// Opens the file on the unit for stream access (a new, empty file unless `old`) and indexes it.
+inline void open_har(std::int32_t unit, const std::string& path, bool old = false) {
+  vz::io::open_spec spec;
+  spec.file = path;
+  spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
+  spec.access = vz::io::access_t::stream;
+  spec.form = vz::io::form_t::unformatted;
+  spec.action = vz::io::action_t::readwrite;
+  ASSERT_EQ(vz::io::open(unit, spec), 0) << path;
+  read_header_methods::create_har_file_index(unit);
+}
+
+inline void close_har(std::int32_t unit) {
+  har_files::remove_har_file_index(unit);
+  vz::io::close(unit);
+}
+
+inline std::string file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void write_bytes(const std::string& path, const std::string& b) {
+  std::ofstream f(path, std::ios::binary);
+  f << b;
+}
+
+}  // namespace vz::ha::test
