@@ -4,7 +4,7 @@
 
 #include "core/command_line.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_standins.hpp"
+#include "headerarray/ha_close.hpp"
 #include "core/mslave.hpp"
 #include "core/names.hpp"
 #include "core/open_files.hpp"

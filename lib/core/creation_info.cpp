@@ -6,7 +6,11 @@
 
 #include "core/clocks.hpp"
 #include "core/consistency_checks.hpp"
-#include "core/ha_standins.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/read_header_methods.hpp"
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"

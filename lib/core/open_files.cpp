@@ -5,7 +5,11 @@
 
 #include "core/answers.hpp"
 #include "core/creation_info.hpp"
-#include "core/ha_standins.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/read_header_methods.hpp"
 #include "core/ha_unit_standins.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"

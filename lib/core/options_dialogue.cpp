@@ -28,6 +28,7 @@
 namespace vzbas1_variables {
 void reset_options() {
   writesparseha = true;
+  sparsehamaxfraction = 0.4f;
   echosparseheaderreadswrites = false;
   writehav2char = 'n';
   writehav3char = 'y';

@@ -17,6 +17,8 @@
 namespace vzbas1_variables {
 // Header Array files may be written in sparse form; their reads and writes are echoed.
 inline bool writesparseha = true;
+// The share of zeros above which a Header Array is stored sparse.
+inline float sparsehamaxfraction = 0.4f;
 inline bool echosparseheaderreadswrites = false;
 // When version-2 and version-3 header arrays are written: 'y' when needed, 'a' always, 'n' never.
 inline char writehav2char = 'n';

@@ -25,12 +25,6 @@ void reset() {
   runstartsecondsno = 0;
 
   iomsgstring.clear();
-
-  writehav3char = 'y';
-  writesparseha = true;
-  sparsehamaxfraction = 0.4f;
-  putcv_write_log_report = true;
-  tfilpb.clear();
 }
 
 }  // namespace vzbas1_variables

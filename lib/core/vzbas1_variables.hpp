@@ -41,16 +41,6 @@ inline std::int32_t runstartsecondsno = 0;
 // The run time's message of the last failed open of a sequential file.
 inline vz::ftext<1024> iomsgstring;
 
-// Header Array writing: version-3 headers 'y' where needed, 'a' always, 'n' never; sparse storage
-// allowed, and the share of zeros above which an array is stored sparse.
-inline char writehav3char = 'y';
-inline bool writesparseha = true;
-inline float sparsehamaxfraction = 0.4f;
-// Character headers written by putcv are echoed (switched off around marker and history headers).
-inline bool putcv_write_log_report = true;
-// Prefix buffer of the marker reader.
-inline vz::ftext<4> tfilpb;
-
 void reset();
 // Registered from every user of this header, so that the reset is linked in with them.
 inline const bool reset_registered = vz::state::register_reset(&reset);

@@ -8,9 +8,10 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
+#include "core/creation_info.hpp"
+#include "core/options_dialogue.hpp"
 #include "headerarray/create_header_methods.hpp"
-#include "headerarray/ha_standins.hpp"
+#include "core/vzrun.hpp"
 #include "headerarray/har_data_write.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
@@ -26,10 +27,14 @@ constexpr std::int32_t user = termination::user_err_id;
 
 std::string trimmed(std::string_view s) { return std::string(vz::trim_right(s)); }
 
+char* first_char(const vz::text_array_ref& a) { return a.size() > 0 ? a(1).data() : nullptr; }
+std::int32_t len_of(const vz::text_array_ref& a) { return static_cast<std::int32_t>(a.entry_length()); }
+std::int32_t len_of(const vz::text_array& a) { return static_cast<std::int32_t>(a.entry_length()); }
+
 bool echo_on() {
   vz::ftext<5> eha;
   vz::errmes_t e;
-  ha_standin::vzeha(eha, e);
+  vzeha(eha, e);
   return vz::trim_right(eha.view()) != "off";
 }
 
@@ -171,16 +176,18 @@ void matrix_writer(char dtype, std::int32_t unit, std::string_view header, const
 
 }  // namespace
 
-void getcvc(std::int32_t unit, std::string_view header, char* array, std::int32_t len, std::int32_t dimarr,
+void getcvc(std::int32_t unit, std::string_view header, vz::text_array_ref array, std::int32_t dimarr,
             std::int32_t arrst, std::int32_t, std::int32_t spchl, vz::text_field lname, vz::errmes_t&) {
   std::int32_t n = 0;
   std::int32_t c = 0;
-  char_reader("GETCVC", unit, header, array, len, dimarr, arrst, lname, n, c, true, spchl);
+  char_reader("GETCVC", unit, header, first_char(array), len_of(array), std::min<std::int64_t>(dimarr, array.size()), arrst,
+              lname, n, c, true, spchl);
 }
 
-void getcvn(std::int32_t unit, std::string_view header, char* array, std::int32_t len, std::int32_t dimarr,
+void getcvn(std::int32_t unit, std::string_view header, vz::text_array_ref array, std::int32_t dimarr,
             std::int32_t arrst, std::int32_t& nsread, std::int32_t& chl, vz::text_field lname, vz::errmes_t&) {
-  char_reader("GETCVN", unit, header, array, len, dimarr, arrst, lname, nsread, chl, false, 0);
+  char_reader("GETCVN", unit, header, first_char(array), len_of(array), std::min<std::int64_t>(dimarr, array.size()), arrst,
+              lname, nsread, chl, false, 0);
 }
 
 void getisc(std::int32_t unit, std::string_view header, std::int32_t* array, std::int32_t rdim, std::int32_t cdim,
@@ -298,8 +305,11 @@ void putrv(std::int32_t unitnr, std::string_view header, const float* arr, std::
   matrix_writer<float>('r', unitnr, header, arr, dimarr, 1, arrst, 1, nrow, ncol, lname);
 }
 
-void putcv(std::int32_t unitnr, std::string_view header, const char* arr, std::int32_t len, std::int32_t dimarr,
+void putcv(std::int32_t unitnr, std::string_view header, const vz::text_array& text, std::int32_t dimarr_in,
            std::int32_t arrst, std::int32_t nput, std::int32_t chl, std::string_view lname, vz::errmes_t& errmes) {
+  const char* arr = text.size() > 0 ? text(1).data() : "";
+  const std::int32_t len = len_of(text);
+  const auto dimarr = static_cast<std::int32_t>(std::min<std::int64_t>(dimarr_in, text.size()));
   if (nput > 0 && (chl <= 0 || chl > len)) {
     termination::error_stop("PUTCV", errmes.view(), user);
     return;
@@ -352,18 +362,19 @@ void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_vie
       std::memcpy(local.data() + (i - 1) * local_len, thisstring.data() + from,
                   static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(thisstring.size()) - from)));
   }
-  putcv(thisunit, header, local.data(), local_len, local_num, 1, static_cast<std::int32_t>(p), maxlen, longname, errmes);
+  putcv(thisunit, header, vz::text_array(local.data(), local_len, local_num), local_num, 1, static_cast<std::int32_t>(p),
+        maxlen, longname, errmes);
 }
 
-void wrhist(std::int32_t unit, std::int32_t mmhist, const char* hist, std::int32_t len, std::int32_t nhist,
+void wrhist(std::int32_t unit, std::int32_t mmhist, const vz::text_array& hist, std::int32_t nhist,
             vz::errmes_t& errmes) {
   VZ_ROUTINE("WRHIST");
-  if (len != 60) {
+  if (hist.entry_length() != 60) {
     errmes = "E-UNEXPECTED LENGTH OF HISTORY RECORDS";
     termination::error_stop("WRHIST", errmes.view(), user);
     return;
   }
   vzbas1_variables::putcv_write_log_report = false;
-  putcv(unit, "XXHS", hist, 60, mmhist, 1, nhist, 60, "HISTORY OF THIS HEADER ARRAY FILE", errmes);
+  putcv(unit, "XXHS", hist, mmhist, 1, nhist, 60, "HISTORY OF THIS HEADER ARRAY FILE", errmes);
   vzbas1_variables::putcv_write_log_report = true;
 }

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
-// Character arrays are `dimarr` strings of `len` characters each, back to back.
 
-void getcvc(std::int32_t unit, std::string_view header, char* array, std::int32_t len, std::int32_t dimarr,
+void getcvc(std::int32_t unit, std::string_view header, vz::text_array_ref array, std::int32_t dimarr,
             std::int32_t arrst, std::int32_t specns, std::int32_t spchl, vz::text_field lname, vz::errmes_t& errmes);
-void getcvn(std::int32_t unit, std::string_view header, char* array, std::int32_t len, std::int32_t dimarr,
+void getcvn(std::int32_t unit, std::string_view header, vz::text_array_ref array, std::int32_t dimarr,
             std::int32_t arrst, std::int32_t& nsread, std::int32_t& chl, vz::text_field lname, vz::errmes_t& errmes);
 void getisc(std::int32_t unit, std::string_view header, std::int32_t* array, std::int32_t rdim, std::int32_t cdim,
             std::int32_t rowst, std::int32_t colst, std::int32_t specnr, std::int32_t specnc, vz::text_field lname,
@@ -55,9 +55,9 @@ void putrm(std::int32_t unit, std::string_view header, const float* arr, std::in
            std::int32_t nrow, std::int32_t ncol, std::string_view lname, vz::errmes_t& errmes);
 void putrv(std::int32_t unitnr, std::string_view header, const float* arr, std::int32_t dimarr, std::int32_t arrst,
            std::int32_t nrow, std::int32_t ncol, std::string_view lname, vz::errmes_t& errmes);
-void putcv(std::int32_t unitnr, std::string_view header, const char* arr, std::int32_t len, std::int32_t dimarr,
+void putcv(std::int32_t unitnr, std::string_view header, const vz::text_array& arr, std::int32_t dimarr,
            std::int32_t arrst, std::int32_t nput, std::int32_t chl, std::string_view lname, vz::errmes_t& errmes);
 void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_view header, std::string_view longname,
              std::int32_t maxlen, vz::errmes_t& errmes);
-void wrhist(std::int32_t unit, std::int32_t mmhist, const char* hist, std::int32_t len, std::int32_t nhist,
+void wrhist(std::int32_t unit, std::int32_t mmhist, const vz::text_array& hist, std::int32_t nhist,
             vz::errmes_t& errmes);

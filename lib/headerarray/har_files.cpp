@@ -6,7 +6,8 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
+#include "core/creation_info.hpp"
+#include "core/options_dialogue.hpp"
 
 namespace header_info_types {
 

@@ -1,11 +1,15 @@
 // Call-level reading and writing of whole arrays by header name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/ftext.hpp"
+#include "core/text_array.hpp"
+#include "core/creation_info.hpp"
+#include "core/options_dialogue.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"
@@ -15,7 +19,7 @@ namespace {
 using namespace vz::ha::test;
 
 class HaCalls : public vz::test::VzTest {
- protected:
+ public:
   static constexpr std::int32_t u = 61;
   vz::errmes_t e;
   vz::ftext<70> ln;
@@ -27,9 +31,63 @@ class HaCalls : public vz::test::VzTest {
     close_har(u);
     open_har(u, name, true);
   }
+  bool said(const std::string& text) const { return out().find(text) != std::string::npos; }
 };
 
-TEST_F(HaCalls, RealMatrixSliceRoundTrip) {
+std::vector<std::int32_t> iota_i(int n, int from = 1) {
+  std::vector<std::int32_t> v(static_cast<std::size_t>(n));
+  std::iota(v.begin(), v.end(), from);
+  return v;
+}
+
+TEST_F(HaCalls, MatrixReadersPlaceTheHeaderAtTheirStart) {
+  // A 3 x 2 integer header read into a 5 x 4 array of -1 through each reader.
+  const auto h = iota_i(6, 11);
+  written([&] { putim(u, "IMAT", h.data(), 3, 2, 3, 2, "int", e); });
+  struct row {
+    const char* what;
+    std::function<void(std::vector<std::int32_t>&)> read;
+    std::vector<std::int32_t> want;
+  };
+  const int X = -1;
+  const std::vector<row> rows{
+      {"getisc at (2,3)", [&](auto& a) { getisc(u, "IMAT", a.data(), 5, 4, 2, 3, 0, 0, ln, e); },
+       {X, X, X, X, X, X, X, X, X, X, X, 11, 12, 13, X, X, 14, 15, 16, X}},
+      {"getimc", [&](auto& a) { getimc(u, "imat", a.data(), 5, 4, 0, 0, ln, e); },
+       {11, 12, 13, X, X, 14, 15, 16, X, X, X, X, X, X, X, X, X, X, X, X}},
+  };
+  for (const auto& r : rows) {
+    std::vector<std::int32_t> a(20, X);
+    r.read(a);
+    EXPECT_EQ(a, r.want) << r.what;
+  }
+  EXPECT_TRUE(said("  (Integer matrix with 3 rows and 2 columns read. Header 'IMAT')"));
+}
+
+TEST_F(HaCalls, VectorWritersAndReaders) {
+  // putiv of positions 4..10 of a 10-vector; getivn into positions 4..10 of another.
+  const auto v = iota_i(10);
+  const std::vector<float> r{1.5f, 2.5f, 3.5f, 4.5f};
+  written([&] {
+    putiv(u, "IVEC", v.data(), 10, 4, 7, 1, "ints", e);
+    putrv(u, "RVEC", r.data(), 4, 2, 3, 1, "reals", e);
+  });
+  EXPECT_TRUE(said("  Integer matrix with 7 rows and 1 columns written. Header \"IVEC\""));
+  EXPECT_TRUE(said("  Real matrix with 3 rows and 1 columns written. Header 'RVEC'"));
+  std::vector<std::int32_t> a(10, 0);
+  std::int32_t nr = 0;
+  std::int32_t nc = 0;
+  getivn(u, "IVEC", a.data(), 10, 4, nr, nc, ln, e);
+  EXPECT_EQ(a, (std::vector<std::int32_t>{0, 0, 0, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(nr, 7);
+  EXPECT_EQ(nc, 1);
+  std::vector<float> b(5, 0.0f);
+  getrvn(u, "RVEC", b.data(), 5, 1, nr, nc, ln, e);
+  EXPECT_EQ(b, (std::vector<float>{2.5f, 3.5f, 4.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(std::string(ln.trimmed()), "reals");
+}
+
+TEST_F(HaCalls, RealMatrixSliceWrittenColumnByColumn) {
   // putrs of elements (2..4, 3..4) of a 5 x 4 array; getrsc back into a fresh 5 x 4 array at (1, 2).
   std::vector<float> a(20);
   std::iota(a.begin(), a.end(), 1.0f);
@@ -38,9 +96,176 @@ TEST_F(HaCalls, RealMatrixSliceRoundTrip) {
   getrsc(u, "abcd", b.data(), 5, 4, 1, 2, 0, 0, ln, e);
   const std::vector<float> want{-1, -1, -1, -1, -1, 12, 13, 14, -1, -1, 17, 18, 19, -1, -1, -1, -1, -1, -1, -1};
   EXPECT_EQ(b, want);
-  EXPECT_EQ(std::string(ln.view().substr(0, 7)), "a slice");
-  EXPECT_NE(out().find("  Real matrix with 3 rows and 2 columns written. Header 'ABCD'"), std::string::npos);
-  EXPECT_NE(out().find("  (Real matrix with 3 rows and 2 columns read. Header 'abcd')"), std::string::npos);
+  EXPECT_EQ(std::string(ln.trimmed()), "a slice");
+  EXPECT_TRUE(said("  Real matrix with 3 rows and 2 columns written. Header 'ABCD'"));
+  EXPECT_TRUE(said("  (Real matrix with 3 rows and 2 columns read. Header 'abcd')"));
+}
+
+TEST_F(HaCalls, CharacterVectors) {
+  // Three strings of 8 characters into strings of 12: characters 9..12 keep what they held.
+  const std::string src = "alpha   bravo   charlie ";
+  written([&] {
+    putcv(u, "CSTR", vz::text_array(src.data(), 8, 3), 3, 1, 3, 8, "names", e);
+    putcv(u, "CEMP", vz::text_array(src.data(), 8, 3), 3, 1, 0, 8, "none", e);
+  });
+  EXPECT_TRUE(said("3 character strings, each of length 8 written. Header \"CSTR\"."));
+  std::string mem(4 * 12, '#');
+  getcvc(u, "CSTR", vz::text_array_ref(mem.data(), 12, 4), 4, 2, 0, 12, ln, e);
+  EXPECT_EQ(mem, "############alpha   ####bravo   ####charlie ####");
+  EXPECT_TRUE(said("  (3 character strings, each of length 12 read. Header \"CSTR\")"));
+  std::int32_t ns = -1;
+  std::int32_t cl = -1;
+  std::string empty(12, '#');
+  getcvn(u, "CEMP", vz::text_array_ref(empty.data(), 12, 1), 1, 1, ns, cl, ln, e);
+  EXPECT_EQ(ns, 0);
+  EXPECT_EQ(empty, std::string(12, '#'));
+}
+
+TEST_F(HaCalls, LongTextCutIntoPieces) {
+  struct row {
+    std::string text;
+    std::int32_t maxlen;
+    std::vector<std::string> pieces;
+  };
+  const std::string t2500 = std::string(1000, 'a') + std::string(1000, 'b') + std::string(500, 'c');
+  const std::vector<row> rows{
+      {t2500, 1000, {std::string(1000, 'a'), std::string(1000, 'b'), std::string(500, 'c') + std::string(500, ' ')}},
+      {std::string(30, ' '), 5, {"     "}},
+      {"abcdefg   ", 3, {"abc", "def", "g  "}},
+  };
+  int k = 0;
+  for (const auto& r : rows) {
+    const std::string f = "p" + std::to_string(k++) + ".har";
+    written([&] { putcsha(r.text, u, "TEXT", "long text", r.maxlen, e); }, f);
+    std::string mem(r.pieces.size() * static_cast<std::size_t>(r.maxlen), '#');
+    std::int32_t ns = 0;
+    std::int32_t cl = 0;
+    getcvn(u, "TEXT", vz::text_array_ref(mem.data(), r.maxlen, static_cast<std::int32_t>(r.pieces.size())), static_cast<std::int32_t>(r.pieces.size()), 1, ns, cl, ln, e);
+    EXPECT_EQ(ns, static_cast<std::int32_t>(r.pieces.size())) << r.text.size();
+    EXPECT_EQ(cl, r.maxlen);
+    std::string want;
+    for (const auto& p : r.pieces) want += p;
+    EXPECT_EQ(mem, want) << r.text.size();
+    close_har(u);
+  }
+}
+
+TEST_F(HaCalls, MarkerHeadersAndEchoSettingSilenceTheEcho) {
+  const auto v = iota_i(4);
+  open_har(u, "m.har");
+  putiv(u, "XXNB", v.data(), 4, 1, 4, 1, "marker", e);
+  putiv(u, "xxnc", v.data(), 4, 1, 4, 1, "marker", e);
+  EXPECT_FALSE(said("written"));
+  vzrun::vzrcon.at(13) = 'n';
+  putiv(u, "NOEC", v.data(), 4, 1, 4, 1, "quiet", e);
+  EXPECT_FALSE(said("written"));
+  vzrun::vzrcon.at(13) = 'y';
+  vzbas1_variables::putcv_write_log_report = false;
+  putcv(u, "CV", vz::text_array("ab", 2, 1), 1, 1, 1, 2, "", e);
+  EXPECT_FALSE(said("written"));
+  vzrun::vzrcon.at(13) = 'y';
+}
+
+TEST_F(HaCalls, HistoryLines) {
+  const std::string hist = std::string(60, 'h') + std::string(60, 'i');
+  written([&] { wrhist(u, 2, vz::text_array(hist.data(), 60, 2), 2, e); });
+  EXPECT_FALSE(said("written"));
+  std::string mem(120, ' ');
+  std::int32_t ns = 0;
+  std::int32_t cl = 0;
+  getcvn(u, "XXHS", vz::text_array_ref(mem.data(), 60, 2), 2, 1, ns, cl, ln, e);
+  EXPECT_EQ(mem, hist);
+  EXPECT_EQ(std::string(ln.trimmed()), "HISTORY OF THIS HEADER ARRAY FILE");
+}
+
+struct stop_case {
+  const char* what;
+  std::function<void(HaCalls&)> call;
+  std::string message;
+  int exit_code;
+};
+
+class HaCallStops : public HaCalls {};
+
+TEST_F(HaCallStops, ErrorsEndTheRunWithTheirMessage) {
+  const auto v = iota_i(12);
+  const std::vector<stop_case> cases{
+      {"missing header", [&](HaCalls& t) { getisc(u, "ABCD", nullptr, 1, 1, 1, 1, 0, 0, t.ln, t.e); },
+       "There is no header 'ABCD' on the file.", 1},
+      {"header larger than the array", [&](HaCalls& t) {
+         std::vector<std::int32_t> a(6);
+         getisc(u, "IMAT", a.data(), 2, 3, 1, 1, 0, 0, t.ln, t.e);
+       },
+       "Mismatch between on file dimensions and coefficient dimensions", 1},
+      {"header past the array's start", [&](HaCalls& t) {
+         std::vector<float> a(12);
+         std::int32_t nr = 0;
+         std::int32_t nc = 0;
+         getrvn(u, "IMAT", a.data(), 12, 2, nr, nc, t.ln, t.e);
+       },
+       "Mismatch between on file dimensions and coefficient dimensions", 1},
+      {"longer strings than the array's", [&](HaCalls& t) {
+         std::string a(8, ' ');
+         getcvc(u, "CHRS", vz::text_array_ref(a.data(), 2, 4), 4, 1, 0, 2, t.ln, t.e);
+       },
+       "Mismatch between on file dimensions and coefficient dimensions", 1},
+      {"integer header into reals", [&](HaCalls& t) {
+         std::vector<float> a(12);
+         getrsc(u, "IMAT", a.data(), 3, 4, 1, 1, 0, 0, t.ln, t.e);
+       },
+       "Can not read 4byte Integer into array of type 4byte Real", 1},
+      {"character header into integers", [&](HaCalls& t) {
+         std::vector<std::int32_t> a(12);
+         getisc(u, "CHRS", a.data(), 12, 1, 1, 1, 0, 0, t.ln, t.e);
+       },
+       "incompatible data types on file and demanded by user", 1},
+      {"two logicals", [&](HaCalls& t) {
+         float s = 0;
+         double d = 0;
+         std::int32_t i = 0;
+         get1vriap(true, 1, &s, true, 1, &d, false, 0, nullptr, 1, s, d, i, t.e);
+       },
+       "NHERE=2", 4},
+      {"position beyond the array", [&](HaCalls& t) {
+         float s = 0;
+         double d = 0;
+         std::int32_t i = 0;
+         get1vriap(false, 0, nullptr, false, 0, nullptr, true, 12, v.data(), 13, s, d, i, t.e);
+       },
+       "E-ArrPosition error", 4},
+      {"eleven pieces", [&](HaCalls& t) { putcsha(std::string(10001, 'x'), u, "LONG", "", 1000, t.e); },
+       "E-LocalMaxNumStrings is too small", 4},
+      {"history of 80 characters", [&](HaCalls& t) { const std::string h(80, ' ');
+         wrhist(u, 1, vz::text_array(h.data(), 80, 1), 1, t.e); },
+       "E-UNEXPECTED LENGTH OF HISTORY RECORDS", 1},
+      {"string longer than declared", [&](HaCalls& t) { putcv(u, "CLNG", vz::text_array("abcd", 4, 1), 1, 1, 1, 5, "", t.e); },
+       "", 1},
+  };
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    open_har(u, "s.har");
+    putim(u, "IMAT", v.data(), 3, 4, 3, 4, "", e);
+    putcv(u, "CHRS", vz::text_array("abcdefgh", 4, 2), 2, 1, 2, 4, "", e);
+    const int code = exit_code_of([&] { c.call(*this); });
+    EXPECT_EQ(code, c.exit_code) << c.what;
+    EXPECT_TRUE(said(c.message)) << c.what << "\n" << out();
+    close_har(u);
+  }
+}
+
+TEST_F(HaCalls, OneValueByArgumentPositions) {
+  std::vector<double> d(24);
+  std::iota(d.begin(), d.end(), 1.0);
+  const std::int32_t dims[3] = {4, 3, 2};
+  const std::int32_t pos[3] = {2, 3, 2};
+  float s = -1;
+  double x = -1;
+  std::int32_t i = -1;
+  get1vria(false, 0, nullptr, true, 24, d.data(), false, 0, nullptr, 3, dims, pos, s, x, i, e);
+  EXPECT_EQ(x, 22.0);
+  EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(i, 0);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
-#include "core/vzbas1_variables.hpp"
-#include "headerarray/ha_standins.hpp"
+#include "core/creation_info.hpp"
+#include "core/options_dialogue.hpp"
+#include "core/vzrun.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "support/vz_test.hpp"
@@ -18,7 +19,9 @@
 namespace vz::ha::test {
 
 // Opens the file on the unit for stream access (a new, empty file unless `old`) and indexes it.
+// The Header Array echo is on unless a test set it.
 inline void open_har(std::int32_t unit, const std::string& path, bool old = false) {
+  if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'y';
   vz::io::open_spec spec;
   spec.file = path;
   spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;

@@ -1,0 +1,175 @@
+#include "headerarray/ha_close.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/ha_unit_standins.hpp"
+#include "core/int_helpers.hpp"
+#include "core/io_errors.hpp"
+#include "core/io_runtime.hpp"
+#include "core/m_str.hpp"
+#include "core/run_end_standins.hpp"
+#include "core/seq_files.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/read_header_methods.hpp"
+
+namespace {
+constexpr std::int32_t prog = termination::prog_err_id;
+
+bool starts_e(const vz::errmes_t& e) { return !e.view().empty() && e.view()[0] == 'E'; }
+
+void out(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+}  // namespace
+
+void clnwhf(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
+  VZ_ROUTINE("CLNWHF");
+  bool isha = false;
+  vzbas1_procedures::getvzishafile(unit, isha, errmes);
+  if (!isha) {
+    termination::error_stop("CLNWHF", "E-Expect IsHAFile to be true", prog);
+    return;
+  }
+  clnw4bh4(unit, status, true, errmes);
+  if (!starts_e(errmes)) vzbas1_procedures::setvzishafile(unit, false, errmes);
+}
+
+void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, vz::errmes_t& errmes) {
+  VZ_ROUTINE("CLNW4BH4");
+  if (m_str::equals_str_char(m_str::str(vz::trim_right(status)), "delete")) {
+    clseq(unit, "delete", errmes);
+    return;
+  }
+  std::int32_t nhead = 0;
+  char one[40];
+  lsthd2(unit, true, ishafile, 1, "ONE", one, 40, nhead, errmes);
+  std::vector<char> names;
+  try {
+    names.assign(static_cast<std::size_t>(std::max(nhead, 1)) * 40, ' ');
+  } catch (const std::bad_alloc&) {
+    termination::error_stop("CLNW4BH4", "E-Allocation failed", termination::alloc_err_id);
+    return;
+  }
+  lsthd2(unit, false, ishafile, std::max(nhead, 1), "NHEAD", names.data(), 40, nhead, errmes);
+  bool disthd = true;
+  duphd(std::max(nhead, 1), nhead, names.data(), 40, disthd, errmes);
+  if (!disthd) {
+    vziefn(0, unit, "Headers above are on file", errmes);
+    char dupfat = ' ';
+    char dupocc = 'y';
+    std::int32_t dupun = unit;
+    vz::errmes_t pe;
+    vzdphs('o', dupfat, dupocc, dupun, pe);
+    if (starts_e(pe)) {
+      errmes = pe;
+      return;
+    }
+  }
+  clseq(unit, status, errmes);
+  if (!disthd && !starts_e(errmes)) errmes = "W-Duplicate headers";
+}
+
+void duphd(std::int32_t, std::int32_t nhead, const char* head, std::int32_t len, bool& disthd,
+           vz::errmes_t& errmes) {
+  VZ_ROUTINE("DUPHD ");
+  disthd = true;
+  auto name = [&](std::int32_t i) {
+    return std::string_view(head + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(len),
+                            static_cast<std::size_t>(len));
+  };
+  auto same = [&](std::int32_t a, std::int32_t b) { return m_str::equals_str_char(m_str::str(name(a)), name(b)); };
+  auto detail = [&](std::int32_t i) {
+    out("       " + std::to_string(i) + std::string(18, ' ') + std::string(vz::trim_right(name(i))));
+  };
+  bool any = false;
+  for (std::int32_t i = 1; i <= nhead - 1; ++i) {
+    bool earlier = false;
+    for (std::int32_t k = 1; k < i && !earlier; ++k) earlier = same(k, i);
+    if (earlier) continue;
+    bool first_of_i = true;
+    for (std::int32_t j = i + 1; j <= nhead; ++j) {
+      if (!same(i, j)) continue;
+      if (!any) {
+        out("\\n %%WARNING.   This Header Array file contains two or more\\n  different arrays with headers which are identical (apart");
+        out("   from possible differences between upper and lower case\\n    letters).");
+        out("\\n NOTE that a Header Array file should not contain two such\\n  headers because results of reading data from such a file");
+        out("   are unpredictable.\\n\\n Details of such duplicate headers are displayed below.");
+        termination::vzwrn("in", 1);
+        errmes = "W-Duplicate headers";
+        disthd = false;
+        any = true;
+      }
+      if (first_of_i) {
+        out("\\n\\n **** Below are details of two (or more) identical headers. ***");
+        out("\\n   POSITION ON FILE        HEADER\\n");
+        detail(i);
+        first_of_i = false;
+      }
+      detail(j);
+    }
+  }
+  if (any) out("**** END OF WARNING about duplicate headers.  ********\\n");
+}
+
+void vztrhd(std::string_view header, std::int32_t inun, std::int32_t outun, vz::errmes_t&) {
+  VZ_ROUTINE("VZTRHD");
+  read_header_methods::transfer_header(header, inun, outun);
+}
+
+void lsthd2(std::int32_t unit, bool counto, bool ishafile, std::int32_t mmhead, std::string_view dname, char* head,
+            std::int32_t len, std::int32_t& nhead, vz::errmes_t& errmes) {
+  VZ_ROUTINE("LSTHD2");
+  nhead = 0;
+  if (len < 40 && !counto) {
+    termination::error_stop("LSTHD2", "E-Strings in HEAD() array may be too short", prog);
+    return;
+  }
+  auto store = [&](std::int32_t i, std::string_view s) {
+    char* p = head + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(len);
+    const std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(len));
+    std::memcpy(p, s.data(), n);
+    std::memset(p + n, ' ', static_cast<std::size_t>(len) - n);
+  };
+  if (ishafile) {
+    const auto names = har_files::get_headers_on_file(unit);
+    nhead = static_cast<std::int32_t>(names.size());
+    if (!counto) {
+      incpar(nhead, mmhead, dname, errmes);
+      for (std::int32_t i = 1; i <= nhead && i <= mmhead; ++i) store(i, names[static_cast<std::size_t>(i - 1)]);
+    }
+  } else {
+    vzrew(unit, errmes);
+    vz::io::inquiry q;
+    vz::io::inquire_unit(unit, q);
+    const bool stream = q.access == "STREAM";
+    std::int64_t pos = 1;
+    for (;;) {
+      char first[4];
+      std::int32_t ios = 0;
+      if (stream) {
+        std::int32_t n = 0;
+        ios = vz::io::read_bytes_at(unit, pos, &n, 4);
+        if (ios != 0 || n < 4) break;
+        ios = vz::io::read_bytes_at(unit, pos + 4, first, 4);
+        pos += static_cast<std::int64_t>(n) + 8;
+      } else {
+        std::size_t got = 0;
+        ios = vz::io::read_record(unit, first, 4, &got);
+        if (ios == 0 && got < 4) continue;
+      }
+      if (ios != 0) break;
+      if (std::string_view(first, 4) == "    ") continue;
+      ++nhead;
+      if (!counto) {
+        incpar(nhead, mmhead, dname, errmes);
+        if (nhead <= mmhead) store(nhead, std::string_view(first, 4));
+      }
+    }
+  }
+  vzrew(unit, errmes);
+}
