@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -870,6 +871,60 @@ std::int32_t read_bytes(std::int32_t unit, void* data, std::size_t n, std::size_
   if (got != nullptr) *got = n_got;
   if (s != 0) return s;
   return n_got < n ? fail(ios_end_of_file) : ios_ok;
+}
+
+std::int32_t read_bytes_scatter(std::int32_t unit, const byte_piece* pieces, std::size_t count,
+                                std::size_t* got) {
+  if (got != nullptr) *got = 0;
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::stream, form_t::unformatted); s != 0) {
+    return s;
+  }
+  if (u->dirty) {
+    if (const std::int32_t s = flush_buf(*u); s != 0) return s;
+  }
+  std::size_t want = 0;
+  std::size_t n_got = 0;
+  // First what the window already holds, then the rest in one system call (per 1024 places).
+  std::vector<iovec> rest;
+  for (std::size_t i = 0; i < count; ++i) {
+    char* d = static_cast<char*>(pieces[i].data);
+    std::size_t n = pieces[i].n;
+    want += n;
+    if (rest.empty() && n > 0 && in_window(*u, u->pos)) {
+      const std::size_t at = static_cast<std::size_t>(u->pos - u->buf_off);
+      const std::size_t take = std::min(n, u->buf_len - at);
+      std::memcpy(d, u->buf.get() + at, take);
+      d += take;
+      n -= take;
+      n_got += take;
+      u->pos += static_cast<std::int64_t>(take);
+    }
+    if (n > 0) rest.push_back(iovec{d, n});
+  }
+  std::size_t first = 0;
+  while (first < rest.size()) {
+    const int niov = static_cast<int>(std::min<std::size_t>(rest.size() - first, 1024));  // the system's limit of places
+    const ssize_t r = ::preadv(u->fd, rest.data() + first, niov, static_cast<off_t>(u->pos));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (got != nullptr) *got = n_got;
+      return os_fail("Error reading file '" + u->name + "'", errno);
+    }
+    if (r == 0) break;
+    auto left = static_cast<std::size_t>(r);
+    n_got += left;
+    u->pos += r;
+    while (left > 0 && left >= rest[first].iov_len) left -= rest[first++].iov_len;
+    if (left > 0) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + left;
+      rest[first].iov_len -= left;
+    }
+  }
+  if (!rest.empty()) u->fill_size = k_small_fill;
+  if (got != nullptr) *got = n_got;
+  return n_got < want ? fail(ios_end_of_file) : ios_ok;
 }
 
 std::int32_t write_bytes(std::int32_t unit, const void* data, std::size_t n) {

@@ -156,6 +156,17 @@ inline std::int32_t read_bytes_at(std::int32_t unit, std::int64_t pos, void* dat
   const std::int32_t s = set_pos(unit, pos);
   return s != 0 ? s : read_bytes(unit, data, n, got);
 }
+// One place of a scatter read.
+struct byte_piece {
+  void* data;
+  std::size_t n;
+};
+// Reads the next bytes into the places in turn, as read_bytes would read them into the places
+// laid end to end. Bytes the unit does not already hold in its buffer go straight from the file
+// into the places, in one transfer for all of them. Fewer at the end of the file:
+// ios_end_of_file, with got (optional) the number read.
+std::int32_t read_bytes_scatter(std::int32_t unit, const byte_piece* pieces, std::size_t count,
+                                std::size_t* got = nullptr);
 inline std::int32_t write_bytes_at(std::int32_t unit, std::int64_t pos, const void* data,
                                    std::size_t n) {
   const std::int32_t s = set_pos(unit, pos);

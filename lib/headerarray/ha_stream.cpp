@@ -28,6 +28,27 @@ int memory_stream::lend(const unsigned char*& p, std::size_t n) {
   return 0;
 }
 
+bool memory_stream::peek(const unsigned char*& p, std::size_t n) {
+  if (pos_ + n > bytes_.size()) return false;
+  p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
+  return true;
+}
+
+bool memory_stream::step_back(std::size_t n) {
+  if (n > pos_) return false;
+  pos_ -= n;
+  return true;
+}
+
+int stream::read_into(const vz::io::byte_piece* pieces, std::size_t count, std::size_t ahead) {
+  (void)ahead;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pieces[i].n == 0) continue;
+    if (const int s = read(pieces[i].data, pieces[i].n); s != 0) return s;
+  }
+  return 0;
+}
+
 int memory_stream::read(void* p, std::size_t n) {
   if (pos_ + n > bytes_.size()) {
     pos_ = bytes_.size();
@@ -134,8 +155,7 @@ void io_unit_stream::drop_ahead() {
   at_ = 0;
 }
 
-int io_unit_stream::fill(std::size_t n) {
-  constexpr std::size_t read_ahead = std::size_t{1} << 20;
+int io_unit_stream::fill(std::size_t n, std::size_t read_ahead) {
   if (have_ - at_ >= n) return 0;
   const std::size_t kept = have_ - at_;
   if (at_ > 0 && kept > 0) std::memmove(ahead_.data(), ahead_.data() + at_, kept);
@@ -151,8 +171,60 @@ int io_unit_stream::fill(std::size_t n) {
   return s != 0 ? s : -1;
 }
 
+bool io_unit_stream::peek(const unsigned char*& p, std::size_t n) {
+  if (fill(n, n) != 0) {
+    p = nullptr;
+    return false;
+  }
+  p = ahead_.data() + at_;
+  return true;
+}
+
+int io_unit_stream::read_into(const vz::io::byte_piece* pieces, std::size_t count,
+                              std::size_t ahead) {
+  // First from the bytes read ahead, then the rest straight from the unit.
+  std::vector<vz::io::byte_piece> rest;
+  std::size_t want = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* d = static_cast<unsigned char*>(pieces[i].data);
+    std::size_t n = pieces[i].n;
+    const std::size_t take = rest.empty() ? std::min(n, have_ - at_) : 0;
+    if (take > 0) {
+      std::memcpy(d, ahead_.data() + at_, take);
+      at_ += take;
+      pos_ += static_cast<std::int64_t>(take);
+      d += take;
+      n -= take;
+    }
+    if (n > 0) {
+      rest.push_back({d, n});
+      want += n;
+    }
+  }
+  if (rest.empty()) return 0;
+  at_ = 0;
+  have_ = 0;
+  const std::int64_t after = size_ - (pos_ - 1) - static_cast<std::int64_t>(want);
+  const std::size_t more = after > 0 ? std::min(ahead, static_cast<std::size_t>(after)) : 0;
+  if (ahead_.size() < more) ahead_.resize(more);
+  if (more > 0) rest.push_back({ahead_.data(), more});
+  std::size_t got = 0;
+  const int s = vz::io::read_bytes_scatter(unit_, rest.data(), rest.size(), &got);
+  pos_ += static_cast<std::int64_t>(std::min(got, want));
+  have_ = got > want ? got - want : 0;
+  if (got < want) return s != 0 ? s : -1;
+  return 0;
+}
+
+bool io_unit_stream::step_back(std::size_t n) {
+  pos_ -= static_cast<std::int64_t>(n);
+  at_ = 0;
+  have_ = 0;
+  return vz::io::set_pos(unit_, pos_) == 0;
+}
+
 int io_unit_stream::lend(const unsigned char*& p, std::size_t n) {
-  const int s = fill(n);
+  const int s = fill(n, std::size_t{1} << 20);
   if (s != 0) {
     p = nullptr;
     pos_ += static_cast<std::int64_t>(have_ - at_);

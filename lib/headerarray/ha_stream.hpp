@@ -5,12 +5,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/io_runtime.hpp"
 
 namespace vz::ha {
 
@@ -48,6 +51,26 @@ class stream {
     (void)n;
     return 1;
   }
+  // Shows the next n bytes at p without taking them (until the next operation on the stream);
+  // false when the stream cannot or fewer are left. Streams that can also take the next bytes
+  // with lend().
+  virtual bool peek(const unsigned char*& p, std::size_t n) {
+    p = nullptr;
+    (void)n;
+    return false;
+  }
+  // Reads the next bytes into the places in turn, straight from the file where the stream can,
+  // and with them up to `ahead` of the bytes that follow into the stream's own buffer (for a
+  // peek). Status as read().
+  virtual int read_into(const vz::io::byte_piece* pieces, std::size_t count, std::size_t ahead);
+  // Gives back the last n bytes taken, so that they are taken again next; false when the stream
+  // cannot.
+  virtual bool step_back(std::size_t n) {
+    (void)n;
+    return false;
+  }
+  // The smallest read_into worth making instead of lending from the stream's buffer.
+  virtual std::size_t direct_min() const { return SIZE_MAX; }
 };
 
 // A stream over bytes held in memory; the byte-exact tests use it.
@@ -63,6 +86,9 @@ class memory_stream final : public stream {
   std::string name() const override { return name_; }
   bool can_lend() const override { return true; }
   int lend(const unsigned char*& p, std::size_t n) override;
+  bool peek(const unsigned char*& p, std::size_t n) override;
+  bool step_back(std::size_t n) override;
+  std::size_t direct_min() const override { return 0; }
   void set_name(std::string n) { name_ = std::move(n); }
 
   const std::string& bytes() const { return bytes_; }
@@ -121,10 +147,15 @@ class io_unit_stream final : public stream {
   std::string name() const override { return name_; }
   bool can_lend() const override { return true; }
   int lend(const unsigned char*& p, std::size_t n) override;
+  bool peek(const unsigned char*& p, std::size_t n) override;
+  int read_into(const vz::io::byte_piece* pieces, std::size_t count, std::size_t ahead) override;
+  bool step_back(std::size_t n) override;
+  // Below this, a system call costs more than passing the bytes through the buffer.
+  std::size_t direct_min() const override { return std::size_t{16} << 10; }
 
  private:
-  // Makes the next n bytes available in the buffer.
-  int fill(std::size_t n);
+  // Makes the next n bytes available in the buffer, reading at least `ahead` bytes when it reads.
+  int fill(std::size_t n, std::size_t ahead);
   void drop_ahead();
 
   std::int32_t unit_;

@@ -187,6 +187,96 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
   return ok && !need;
 }
 
+// Whether the 36 bytes at h (a record's length and its first 32 payload bytes) start a sound
+// version-3 full record of `count` values of w bytes that the sequence takes after `taken`
+// values, whose frame fits in the `left` bytes of the stream. Accepts it into `seq` when so.
+bool sound_v3_head(const unsigned char* h, std::int64_t count, std::int64_t w, std::int64_t left,
+                   record_sequence& seq, std::int64_t taken) {
+  const unsigned char* pay = h + 4;
+  if (get_le<std::int32_t>(h) != 32 + w * count || get_le<std::int64_t>(pay + 16) != count ||
+      32 + w * count + 8 > left)
+    return false;
+  if (std::string_view(reinterpret_cast<const char*>(pay), 8).find_first_not_of(' ') !=
+      std::string_view::npos)
+    return false;
+  record_sequence next = seq;
+  if (!next.accept(get_le<std::int64_t>(pay + 8), get_le<std::int64_t>(pay + 24), taken).empty())
+    return false;
+  seq = next;
+  return true;
+}
+
+// Version-3 full records read straight into `dst` (room for `room` values of w bytes): the next
+// record when it is sound, holds at least one value, fits, and is large enough to be worth it,
+// and with it, in the same transfer, the records expected to follow it with as many values
+// (every one but the block's last, in a block of equal records). Each record taken passes the
+// same checks of its frame and counters as a record read whole; at the first that is not as
+// expected, the stream is put back to its start. Returns the number of values stored, 0 when
+// the next record was left for the reader of whole records, -1 after a failed check (the error
+// stop came back).
+std::int64_t read_v3_direct(stream& s, record_sequence& seq, std::int64_t& taken,
+                            unsigned char* dst, std::int64_t room, std::size_t direct_min,
+                            std::int64_t w, std::string_view name, std::int32_t unitnr,
+                            std::vector<unsigned char>& frames) {
+  constexpr std::int64_t head = 4 + 32;
+  constexpr std::int64_t batch_bytes = std::int64_t{4} << 20;
+  const unsigned char* h = nullptr;
+  if (!s.peek(h, head)) return 0;
+  const auto count = get_le<std::int64_t>(h + 4 + 16);
+  if (count <= 0 || count > room || static_cast<std::size_t>(w * count) < direct_min) return 0;
+  const std::int64_t left = s.remaining();
+  record_sequence cur = seq;
+  if (!sound_v3_head(h, count, w, left, cur, taken)) return 0;
+  const std::int64_t n = 32 + w * count;
+  const std::int64_t frame = n + 8;
+  // Records in the transfer: this one, and those after it that are not the block's last.
+  const std::int64_t nrec = get_le<std::int64_t>(h + 4 + 8);
+  std::int64_t m = std::min({nrec > 1 ? nrec - 1 : 1, room / count,
+                             std::max<std::int64_t>(batch_bytes / frame, 1),
+                             left / frame});
+  m = std::max<std::int64_t>(m, 1);
+  const std::string blanks(reinterpret_cast<const char*>(h + 4), 8);
+  const unsigned char* p = nullptr;
+  int ios = s.lend(p, head);
+  // Values of record j into place; then its trailing length and the next record's head.
+  frames.resize(static_cast<std::size_t>(head + 4) * static_cast<std::size_t>(m));
+  std::vector<vz::io::byte_piece> pieces;
+  pieces.reserve(static_cast<std::size_t>(2 * m));
+  for (std::int64_t j = 0; j < m; ++j) {
+    pieces.push_back({dst + j * w * count, static_cast<std::size_t>(w * count)});
+    pieces.push_back({frames.data() + j * (head + 4), static_cast<std::size_t>(j + 1 < m ? head + 4 : 4)});
+  }
+  if (ios == 0) ios = s.read_into(pieces.data(), pieces.size(), head);
+  if (ios != 0) {
+    rweh::check_read(name, 1, ios, static_cast<std::int32_t>(n), static_cast<std::int32_t>(n),
+                     blanks, unitnr);
+    return -1;
+  }
+  for (std::int64_t j = 0; j < m; ++j) {
+    const unsigned char* f = frames.data() + j * (head + 4);
+    const auto n1 = get_le<std::int32_t>(f);
+    if (n1 != n) {
+      const std::string b = j == 0 ? blanks
+                                   : std::string(reinterpret_cast<const char*>(f - head + 4), 8);
+      rweh::check_read(name, 1, 0, static_cast<std::int32_t>(n), n1, b, unitnr);
+      return -1;
+    }
+    seq = cur;
+    taken += count;
+    if (j + 1 < m && !sound_v3_head(f + 4, count, w, left - (j + 1) * frame, cur, taken)) {
+      // Not as expected: the records from this one on are read again.
+      const auto back = static_cast<std::size_t>((m - j - 1) * frame);
+      if (!s.step_back(back)) {
+        rweh::check_read(name, 1, 1, static_cast<std::int32_t>(n), static_cast<std::int32_t>(n),
+                         blanks, unitnr);
+        return -1;
+      }
+      return (j + 1) * count;
+    }
+  }
+  return m * count;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------- version 3
@@ -291,11 +381,25 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
     std::int64_t cur = 0;
     const unsigned char* vals = nullptr;
     bool block_end = false;
+    // Values of the file's type into a contiguous array go straight from the file into place.
+    const bool direct = M == F && array.stride == 1;
+    const std::size_t direct_min = s->direct_min();
+    std::vector<unsigned char> frames;
     for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
       std::int64_t done = 0;
       while (done < len) {
         if (cur == avail) {
           if (seq.block_over()) return bad(1, rweh::msg_value_count);
+          if (direct) {
+            const std::int64_t got =
+                read_v3_direct(*s, seq, taken, reinterpret_cast<unsigned char*>(&array(off + done)),
+                               len - done, direct_min, w, name, unitnr, frames);
+            if (got < 0) return ok = false;
+            if (got > 0) {
+              done += got;
+              continue;
+            }
+          }
           if (!rb.read(*s, 8, name, 1, unitnr)) return ok = false;
           const std::int64_t n = rb.length();
           const unsigned char* pay = rb.in();
