@@ -288,6 +288,41 @@ TEST_F(IoRuntime, StreamBytesByPosition) {
   EXPECT_EQ(read_file(dir() / "s.bin"), "abXYefgh");
 }
 
+TEST_F(IoRuntime, ScatterReadFromTheBufferAndStraightFromTheFile) {
+  const std::string data = pattern(700000, 3);
+  write_file("scatter.bin", data);
+  ASSERT_EQ(io::open(58, spec("scatter.bin", io::status_t::old_file, io::access_t::stream,
+                              io::form_t::unformatted)),
+            0);
+  char head[3];
+  ASSERT_EQ(io::read_bytes(58, head, 3), 0);  // fills the unit's buffer
+  // Larger than the buffer: the first place comes from it, the rest from the file.
+  std::string a(5, '\0'), b(400000, '\0'), c(7, '\0');
+  const io::byte_piece pieces[3] = {{a.data(), a.size()}, {b.data(), b.size()}, {c.data(), c.size()}};
+  std::size_t got = 0;
+  ASSERT_EQ(io::read_bytes_scatter(58, pieces, 3, &got), 0);
+  EXPECT_EQ(got, 400012u);
+  EXPECT_EQ(a + b + c, data.substr(3, 400012));
+  std::int64_t pos = 0;
+  ASSERT_EQ(io::get_pos(58, pos), 0);
+  EXPECT_EQ(pos, 400016);
+  // Reads on from there go on where the scatter read ended.
+  ASSERT_EQ(io::read_bytes(58, head, 3), 0);
+  EXPECT_EQ(std::string(head, 3), data.substr(400015, 3));
+  // Past the end of the file: what is there, and the end-of-file status.
+  std::string d(299990, '\0'), e(10, '\0');
+  const io::byte_piece tail[2] = {{d.data(), d.size()}, {e.data(), e.size()}};
+  EXPECT_EQ(io::read_bytes_scatter(58, tail, 2, &got), io::ios_end_of_file);
+  EXPECT_EQ(got, 299982u);
+  EXPECT_EQ(d.substr(0, got), data.substr(400018));
+  ASSERT_EQ(io::close(58), 0);
+  // Only stream units.
+  ASSERT_EQ(io::open(58, records("scatter.bin", io::status_t::old_file)), 0);
+  EXPECT_EQ(io::read_bytes_scatter(58, pieces, 3, &got), io::ios_bad_operation);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(io::close(58), 0);
+}
+
 TEST_F(IoRuntime, DirectAccessByRecordNumber) {
   auto s = spec("d.bin", io::status_t::new_file, io::access_t::direct, io::form_t::unformatted);
   s.recl = 8;
