@@ -29,6 +29,10 @@ inline bool vzinternalerroroccurred = false;
 
 // CPU seconds spent enlarging the nonzero arrays for the sparse LU, over the whole run.
 inline float totalcpuforreallocatesma48 = 0.0f;
+// Sparse LU options: compressions in the analysis ("yes", "few", "no ") and the growth rate
+// of the nonzero arrays ("slow", "medium", "fast", "veryfast").
+inline vz::ftext<3> compressma48a{"no "};
+inline vz::ftext<8> increasemmnzratema48{"veryfast"};
 
 // Clocks: a CPU time has been read.
 inline bool pgknowscputimes = false;

@@ -10,7 +10,10 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
+#include "core/kvdebg.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "manref/vzmanref.hpp"
 
 namespace kvmnz {
 
@@ -70,29 +73,56 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore,
     termination::error_stop("KVSVRAMNZ", errmes, termination::prog_err_id);
     return;
   }
-  (void)caller;
+  using vzbas1_variables::compressma48a;
+  using vzbas1_variables::increasemmnzratema48;
+  const bool from_analysis = caller.substr(0, 6) == "ma48ag";
+  if (from_analysis && kvdebg::debg(138) == 0 && compressma48a.trimmed() != "yes") {
+    const char* reason = nullptr;
+    if (numtry1fails + numtry2fails > 2) reason = "Looks like cannot increase MMNZ etc much more";
+    else if (numnwalnz > 3) reason = "Have increased MMNZ etc a few times before";
+    if (reason != nullptr) {
+      compressma48a = "yes";
+      vz_output::vz_to_out_1('t', 0, m_str::str("\\nINFORMATION. ") + reason +
+                                         ". So, \\n     instead of increasing MMNZ etc,\\n " +
+                                         "   are turning on compression within MA48AG and" +
+                                         "\\n     continuing with the same MMNZ etc values.");
+      reallocnotdone = true;
+      return;
+    }
+  }
 
   // Growth factors of the chosen rate, largest first.
   static constexpr double medium[] = {1.2, 1.1, 1.05, 1.0};
   static constexpr double fast[] = {1.3, 1.2, 1.1, 1.0};
   static constexpr double veryfast[] = {1.5, 1.35, 1.15, 1.0};
   static constexpr double slow[] = {1.0, 1.0, 1.0, 1.0};
+  constexpr double big = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  // Near the largest integer the rate is lowered for the rest of the run.
+  std::string_view rate = increasemmnzratema48.trimmed();
+  const char* lowered = nullptr;
+  if (1.2 * newminvalue > 0.98 * big && rate != "slow") lowered = "slow";
+  else if (1.3 * newminvalue > 0.98 * big && (rate == "fast" || rate == "veryfast")) lowered = "medium";
+  if (lowered != nullptr) {
+    increasemmnzratema48 = lowered;
+    rate = increasemmnzratema48.trimmed();
+    vz_output::vz_to_out_1('t', 0, m_str::str("\\n Are setting INCREASE_MMNZ \\n  to \"") + lowered +
+                                       "\" since new minimum value " + m_str::str_from_int(newminvalue) +
+                                       " for MMNZ\\n   is close to the largest value " +
+                                       m_str::str_from_int(std::numeric_limits<std::int32_t>::max()) +
+                                       " allowed.");
+    vzmanref::manreftt("vzd5.5.2.2", "[See section 5.2.2 of VZD-5.]", errmes);
+  }
   const double* f = medium;
-  const std::string_view rate = increasemmnzratema48.trimmed();
   if (!trymore || rate == "slow") f = slow;
   else if (rate == "fast") f = fast;
   else if (rate == "veryfast") f = veryfast;
-  constexpr double big = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-  if (f != slow && static_cast<double>(newminvalue) * f[0] > 0.9 * big) {
-    f = (f == medium) ? slow : medium;
-    increasemmnzratema48 = (f == slow) ? "slow" : "medium";
-    vz_output::vz_to_out_1('t', 0, m_str::str(" [Lowering the growth rate of MMNZ to ") +
-                                       m_str::str(increasemmnzratema48.trimmed()) + "]");
-  }
   for (int t = 0; t < 4; ++t) {
     const double want = std::min(big, std::floor(static_cast<double>(newminvalue) * f[t]));
     const auto n = static_cast<std::int32_t>(std::max(want, static_cast<double>(newminvalue)));
-    if (try_grow(all3, n)) return;
+    if (try_grow(all3, n)) {
+      ++numnwalnz;
+      return;
+    }
     ++numtry1fails;
     if (t < 3)
       vz_output::vz_to_out_1('t', 0, m_str::str("[Trying ") + m_str::str_from_int(n) +
@@ -112,7 +142,6 @@ void reset() {
   numtry1fails = 0;
   numtry2fails = 0;
   numnwalnz = 0;
-  increasemmnzratema48 = "medium";
 }
 
 namespace {

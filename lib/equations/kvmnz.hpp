@@ -17,8 +17,6 @@ inline std::int32_t mmnz48 = 0;
 inline std::int32_t numtry1fails = 0;
 inline std::int32_t numtry2fails = 0;
 inline std::int32_t numnwalnz = 0;
-// Growth rate of kvsvramnz: "slow", "medium", "fast" or "veryfast".
-inline vz::ftext<8> increasemmnzratema48{"medium"};
 
 // Current lengths of the three arrays (0 when not allocated).
 std::int32_t len_eqcoef();
@@ -26,7 +24,10 @@ std::int32_t len_eqrow();
 std::int32_t len_eqcol();
 
 // Enlarges eqcoef and eqrow (dowhich "fr") or all three ("3") to at least newminvalue entries,
-// keeping every entry in its position. A failed allocation ends the run (code 24200).
+// keeping every entry in its position, at the growth rate of
+// vzbas1_variables::increasemmnzratema48. A failed allocation ends the run (code 24200). For
+// the caller "ma48ag" it may instead turn on compression in the analysis and leave the arrays
+// as they are (reallocnotdone true).
 void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore,
                std::int32_t newminvalue, bool& reallocnotdone, vz::errmes_t& errmes);
 

@@ -8,6 +8,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
@@ -62,7 +63,7 @@ TEST_F(NonzeroStore, GrowsByTheRateAndKeepsEveryEntry) {
   for (const auto& gc : cases) {
     SCOPED_TRACE(std::string(gc.rate) + (gc.trymore ? " more" : " exact"));
     kvmnz::reset();
-    kvmnz::increasemmnzratema48 = gc.rate;
+    vzbas1_variables::increasemmnzratema48 = gc.rate;
     kvmnz::eqcoef.allocate({10});
     kvmnz::eqrow.allocate({10});
     kvmnz::eqcol.allocate({10});
@@ -86,6 +87,30 @@ TEST_F(NonzeroStore, GrowsByTheRateAndKeepsEveryEntry) {
     EXPECT_EQ(kvmnz::len_eqcol(), gc.expect + 5);
     EXPECT_EQ(kvmnz::eqcol(10), 210);
   }
+}
+
+TEST_F(NonzeroStore, AnalysisTurnsOnCompressionAfterRepeatedGrowth) {
+  kvmnz::eqcoef.allocate({10});
+  kvmnz::eqrow.allocate({10});
+  kvmnz::eqcol.allocate({10});
+  bool notdone = false;
+  vz::errmes_t errmes;
+  // Four enlargements, then the analysis is asked to compress instead.
+  for (int t = 1; t <= 4; ++t) {
+    kvmnz::kvsvramnz("ma48ag", "3", false, 10 + t, notdone, errmes);
+    EXPECT_FALSE(notdone);
+  }
+  EXPECT_EQ(kvmnz::numnwalnz, 4);
+  kvmnz::kvsvramnz("ma48ag", "3", false, 20, notdone, errmes);
+  EXPECT_TRUE(notdone);
+  EXPECT_EQ(kvmnz::len_eqcoef(), 14);
+  EXPECT_EQ(vzbas1_variables::compressma48a.trimmed(), "yes");
+  EXPECT_NE(out().find("INFORMATION. Have increased MMNZ etc a few times before"), std::string::npos);
+  EXPECT_NE(out().find("continuing with the same MMNZ etc values."), std::string::npos);
+  // The factorisation is never declined.
+  kvmnz::kvsvramnz("ma48bg", "fr", false, 20, notdone, errmes);
+  EXPECT_FALSE(notdone);
+  EXPECT_EQ(kvmnz::len_eqcoef(), 20);
 }
 
 TEST_F(NonzeroStore, BadRequestsStopTheRun) {
