@@ -17,7 +17,6 @@ void reset() {
   vzinternalerroroccurred = false;
 
   totalcpuforreallocatesma48 = 0.0f;
-  compressma48a = "no ";
   increasemmnzratema48 = "veryfast";
 
   pgknowscputimes = false;

@@ -29,9 +29,7 @@ inline bool vzinternalerroroccurred = false;
 
 // CPU seconds spent enlarging the nonzero arrays for the sparse LU, over the whole run.
 inline float totalcpuforreallocatesma48 = 0.0f;
-// Sparse LU options: compressions in the analysis ("yes", "few", "no ") and the growth rate
-// of the nonzero arrays ("slow", "medium", "fast", "veryfast").
-inline vz::ftext<3> compressma48a{"no "};
+// Growth rate of the nonzero arrays of the sparse LU: "slow", "medium", "fast", "veryfast".
 inline vz::ftext<8> increasemmnzratema48{"veryfast"};
 
 // Clocks: a CPU time has been read.

@@ -7,6 +7,7 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "core/vzbas1_variables.hpp"
 
 namespace kvmnz {
 
@@ -17,6 +18,8 @@ inline std::int32_t mmnz48 = 0;
 inline std::int32_t numtry1fails = 0;
 inline std::int32_t numtry2fails = 0;
 inline std::int32_t numnwalnz = 0;
+// The growth rate lives with the run settings; this name reaches the same variable.
+inline vz::ftext<8>& increasemmnzratema48 = vzbas1_variables::increasemmnzratema48;
 
 // Current lengths of the three arrays (0 when not allocated).
 std::int32_t len_eqcoef();
