@@ -609,13 +609,13 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t total, bool r
     std::memcpy(&krec, buf.data(), 8);
     std::memcpy(&n, buf.data() + 8, 4);
     std::memcpy(&first, buf.data() + 12, 8);
-    if (n < 0 || n > per || first < 1) return fail("E-Too many numbers on the file");
-    const std::int64_t last = std::min<std::int64_t>(first + n - 1, total);
-    if (last >= first)
+    const bool sane = n >= 0 && n <= per && first >= 1;
+    const std::int64_t last = sane ? std::min<std::int64_t>(first + n - 1, total) : 0;
+    if (sane && last >= first)
       std::memcpy(base + (first - 1) * static_cast<std::int64_t>(es), buf.data() + 20,
                   static_cast<std::size_t>(last - first + 1) * es);
     if (prev != krec + 1) return fail("E-Expect KREC to decrease by 1");
-    if (first + n - 1 > total) return fail("E-Too many numbers on the file");
+    if (!sane || first + n - 1 > total) return fail("E-Too many numbers on the file");
     prev = krec;
     if (left == n) {
       if (krec != 1) fail("E-Expect KREC=1 at the end");

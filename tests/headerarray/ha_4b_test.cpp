@@ -1,0 +1,226 @@
+// Arrays over several records in the older layout, the write-style markers and vectors on
+// direct-access work files.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/io_runtime.hpp"
+#include "core/text_array.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "ha_file_util.hpp"
+#include "ha_test_util.hpp"
+
+namespace vz::ha::test {
+namespace {
+
+class Ha4b : public vz::test::VzTest {
+ public:
+  static constexpr std::int32_t u = 64;
+  vz::errmes_t e;
+  vz::ftext<4> tf;
+  void open_unit(const std::string& path, vz::io::access_t access, bool old, std::int64_t recl = 0) {
+    vz::io::open_spec spec;
+    spec.file = path;
+    spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
+    spec.access = access;
+    spec.form = vz::io::form_t::unformatted;
+    spec.action = vz::io::action_t::readwrite;
+    spec.recl = recl;
+    ASSERT_EQ(vz::io::open(u, spec), 0);
+  }
+};
+
+TEST_F(Ha4b, RecordsOfAnArray) {
+  std::vector<std::int32_t> a(7997);
+  std::iota(a.begin(), a.end(), 1);
+  open_unit("a.dat", vz::io::access_t::sequential, false);
+  vz::io::write_record(u, "HEAD", 4);
+  wr1i1b(u, 7997, a.data(), 1, 7997, 8000, "    ", e);
+  wr1i1b(u, 1, a.data(), 1, 0, 5, "    ", e);
+  wr1i1(u, 1, a.data(), 1, 0, 4, e);
+  vz::io::close(u);
+  bytes want;
+  want.rec(bytes().text("HEAD"));
+  bytes r1;
+  r1.blanks(4).i4(2).i4(7997).i4(7996);
+  for (int k = 1; k <= 7996; ++k) r1.i4(k);
+  want.rec(r1).rec(bytes().blanks(4).i4(1).i4(7997).i4(1).i4(7997));
+  want.rec(bytes().blanks(4).i4(1).i4(0).i4(0)).rec(bytes().i4(1).i4(0).i4(0));
+  EXPECT_EQ(file_bytes("a.dat"), want.s);
+
+  open_unit("a.dat", vz::io::access_t::sequential, true);
+  std::vector<char> head(4);
+  vz::io::read_record(u, head.data(), 4);
+  std::vector<std::int32_t> b(8000, 0);
+  std::int32_t total = 0;
+  r1i1bd(u, 8000, "MMB", b.data(), 2, total, "    ", tf, e);
+  EXPECT_EQ(total, 7997);
+  EXPECT_EQ(b[1], 1);
+  EXPECT_EQ(b[7997], 7997);
+  r1i1bd(u, 8000, "MMB", b.data(), 1, total, "    ", tf, e);
+  EXPECT_EQ(total, 0);
+  rd1i1(u, 8000, b.data(), 1, total, e);
+  EXPECT_EQ(total, 0);
+}
+
+TEST_F(Ha4b, ReaderChecks) {
+  struct row {
+    const char* what;
+    std::string file;
+    std::int32_t dimarr;
+    std::string message;
+  };
+  auto rec = [](bytes p) { return bytes().rec(p).s; };
+  const std::vector<row> rows{
+      {"non-blank prefix", rec(bytes().text("xx  ").i4(1).i4(1).i4(1).i4(5)), 4, "TYPE: 2  POSITION: 225"},
+      {"records missing", rec(bytes().blanks(4).i4(3).i4(2).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(2).i4(1).i4(6)), 4,
+       "TYPE: 2  POSITION: 230"},
+      {"totals differ", rec(bytes().blanks(4).i4(2).i4(2).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(3).i4(1).i4(6)), 4,
+       "TYPE: 4  POSITION: 250"},
+      {"no room", rec(bytes().blanks(4).i4(1).i4(3).i4(3).i4(5).i4(6).i4(7)), 2, "Parameter problem with"},
+  };
+  for (const auto& r : rows) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    e.clear();
+    write_bytes("r.dat", r.file);
+    open_unit("r.dat", vz::io::access_t::sequential, true);
+    std::vector<std::int32_t> b(4, 0);
+    std::int32_t total = 0;
+    const std::size_t before = out().size();
+    EXPECT_NE(exit_code_of([&] { r1i1bd(u, r.dimarr, "MMB", b.data(), 1, total, "    ", tf, e); }), 0) << r.what;
+    const std::string said = out().substr(before) + std::string(e.view());
+    EXPECT_NE(said.find(r.message), std::string::npos) << r.what << "\n" << said;
+    vz::io::close(u);
+  }
+}
+
+TEST_F(Ha4b, SkippingAndStreamReading) {
+  std::vector<std::int32_t> a(10);
+  std::iota(a.begin(), a.end(), 1);
+  const std::string names = "ab  cd  ef  ";
+  open_unit("s.dat", vz::io::access_t::stream, false);
+  wr1i1b(u, 10, a.data(), 1, 10, 7, "    ", e);  // 4 records of 3, 3, 3, 1
+  wr1c1b(u, 3, names.data(), 4, 1, 3, 12, "    ", e);
+  vz::io::rewind(u);
+  skarb(u, 1, "    ", tf, e);
+  std::string got(3 * 6, '#');
+  std::int32_t total = 0;
+  xmrcbd(u, 3, "MMS", got.data(), 6, 1, 4, total, "    ", tf, e);
+  EXPECT_EQ(total, 3);
+  EXPECT_EQ(got, "ab  ##cd  ##ef  ##");
+  vz::io::close(u);
+}
+
+TEST_F(Ha4b, WriteStyleMarkers) {
+  struct row {
+    const char* what;
+    bool ha;
+    std::string type;
+  };
+  for (const row r : {row{"Header Array file", true, "ha"}, row{"older layout", false, "4b"}}) {
+    vz::ftext<8> wt;
+    if (r.ha) {
+      open_har(u, "w.har");
+      wt = "ha";
+      vzflwt("wr", u, wt, e);
+      std::int32_t nb = 6;
+      vzflnb("wr", u, nb, e);
+      close_har(u);
+      open_har(u, "w.har", true);
+    } else {
+      open_unit("w.dat", vz::io::access_t::sequential, false);
+      wt = "4b";
+      vzflwt("wr", u, wt, e);
+      vz::io::rewind(u);
+    }
+    wt = "??";
+    vzflwt("rd", u, wt, e);
+    EXPECT_EQ(std::string(wt.trimmed()), r.type) << r.what;
+    if (r.ha) {
+      std::int32_t nb = 0;
+      vzflnb("rd", u, nb, e);
+      EXPECT_EQ(nb, 6);
+      close_har(u);
+    } else {
+      vz::io::close(u);
+    }
+  }
+  EXPECT_EQ(out().find("written"), std::string::npos);
+  // Without markers: "4b", and 4 blanks.
+  open_har(u, "none.har");
+  std::int32_t k = 1;
+  for (const char* h : {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF"}) putim(u, h, &k, 1, 1, 1, 1, "", e);
+  vz::ftext<2> ha = "ha";
+  vzflwt("wr", u, ha, e);  // the seventh header
+  vz::ftext<2> wt;
+  vzflwt("rd", u, wt, e);
+  EXPECT_EQ(std::string(wt.view()), "4b");
+  std::int32_t nb = 0;
+  vzflnb("rd", u, nb, e);
+  EXPECT_EQ(nb, 4);
+  EXPECT_EQ(exit_code_of([&] { vzflwt("xx", u, wt, e); }), 4);
+  EXPECT_NE(out().find("E-Unexpected ACTION:xx"), std::string::npos);
+}
+
+TEST_F(Ha4b, DirectAccessVectors) {
+  struct row {
+    std::int64_t n;
+    std::vector<std::int64_t> heads;  // KREC, N, FIRST of each data record
+  };
+  const std::vector<row> rows{{0, {1, 0, 1}}, {180, {1, 180, 1}}, {181, {2, 180, 1, 1, 1, 181}},
+                              {360, {2, 180, 1, 1, 180, 181}}};
+  for (const auto& r : rows) {
+    open_unit("d.dat", vz::io::access_t::direct, false, 20 + 180 * 8);
+    std::vector<double> v(static_cast<std::size_t>(r.n));
+    std::iota(v.begin(), v.end(), 0.5);
+    wrvda(u, 3, r.n, false, 0, nullptr, true, r.n, v.data(), e);
+    std::vector<char> rec(20 + 180 * 8);
+    vz::io::read_direct(u, 3, rec.data(), 16);
+    EXPECT_EQ(get_le<std::int64_t>(reinterpret_cast<unsigned char*>(rec.data())), static_cast<std::int64_t>(r.heads.size() / 3 + 1));
+    EXPECT_EQ(get_le<std::int64_t>(reinterpret_cast<unsigned char*>(rec.data() + 8)), r.n);
+    for (std::size_t k = 0; k < r.heads.size() / 3; ++k) {
+      vz::io::read_direct(u, 4 + static_cast<std::int64_t>(k), rec.data(), 20);
+      const auto* p = reinterpret_cast<unsigned char*>(rec.data());
+      EXPECT_EQ(get_le<std::int64_t>(p), r.heads[3 * k]) << r.n;
+      EXPECT_EQ(get_le<std::int32_t>(p + 8), r.heads[3 * k + 1]) << r.n;
+      EXPECT_EQ(get_le<std::int64_t>(p + 12), r.heads[3 * k + 2]) << r.n;
+    }
+    std::vector<double> w(static_cast<std::size_t>(r.n), -1.0);
+    rdvda(u, 3, r.n, false, 0, nullptr, true, r.n, w.data(), e);
+    EXPECT_EQ(w, v);
+    vz::io::close(u);
+  }
+}
+
+TEST_F(Ha4b, DirectAccessErrors) {
+  open_unit("e.dat", vz::io::access_t::direct, false, 20 + 180 * 4);
+  std::vector<float> v(200, 1.0f);
+  wrvda(u, 1, 200, true, 200, v.data(), false, 0, nullptr, e);
+  wrvda(u, 3, 10, true, 10, v.data(), false, 0, nullptr, e);  // overwrites the first run's second data record
+  struct row {
+    const char* what;
+    std::function<void()> call;
+    std::string message;
+  };
+  std::vector<float> w(200);
+  const std::vector<row> rows{
+      {"both flags", [&] { rdvda(u, 1, 200, true, 200, w.data(), true, 200, nullptr, e); }, "E-Error specifying logicals"},
+      {"size of the single vector", [&] { wrvda(u, 1, 200, true, 199, v.data(), false, 0, nullptr, e); },
+       "E-Size error, single case"},
+      {"other total", [&] { rdvda(u, 1, 150, true, 150, w.data(), false, 0, nullptr, e); },
+       "E-Expect TotalNumHere=TotalSizeVectorToRead"},
+      {"broken chain", [&] { rdvda(u, 1, 200, true, 200, w.data(), false, 0, nullptr, e); }, "E-Expect KREC to decrease by 1"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(exit_code_of(r.call), 4) << r.what;
+    EXPECT_NE(out().find(r.message), std::string::npos) << r.what;
+  }
+  EXPECT_NE(out().find("TotalNumHere=200, TotalSizeVectorToRead=150"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vz::ha::test
