@@ -5,22 +5,10 @@
 
 #include "core/arglists.hpp"
 #include "core/int_helpers.hpp"
+#include "core/names.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-
-namespace {
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-}  // namespace
 
 void vzreps(std::string_view repkey, bool repok, std::string_view repstr, vz::text_field string,
             vz::errmes_t& errmes, std::string_view statement) {
@@ -50,7 +38,7 @@ void vzreps(std::string_view repkey, bool repok, std::string_view repstr, vz::te
   for (std::int32_t i = 1; i <= c; ++i) {
     const char ch = s[static_cast<std::size_t>(i - 1)];
     const bool key = ch == '<' && i + k < declared &&
-                     same_ignoring_case(s.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(k)), repkey) &&
+                     vz::equal_ignoring_case(s.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(k)), repkey) &&
                      s[static_cast<std::size_t>(i + k)] == '>';
     if (!key) {
       if (!room(1)) return;
@@ -58,7 +46,7 @@ void vzreps(std::string_view repkey, bool repok, std::string_view repstr, vz::te
       continue;
     }
     if (!repok) {
-      if (same_ignoring_case(repkey, "cmf")) {
+      if (vz::equal_ignoring_case(repkey, "cmf")) {
         vz_output::vz_to_out_1('t', 0,
                                "\\\\n %% You are not allowed to use \"<cmf>\" as a replacement string in your\\\\n  "
                                "Command file since its name does not end with \".cmf\"\\\\n");

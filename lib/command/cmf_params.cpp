@@ -29,16 +29,7 @@ namespace {
 
 constexpr std::size_t max_before_comment = 500;
 
-// Length of the text before the comment of the first n characters of line.
-std::int32_t before_comment(const std::string& line, std::size_t n) {
-  std::string copy = line.substr(0, std::min(n, line.size()));
-  copy.resize(std::max<std::size_t>(n, 1), ' ');
-  std::int32_t len = 0;
-  vz::errmes_t e;
-  vzisex(copy, len, e);
-  return len;
-}
-
+// The text before the comment of the first n characters of line.
 std::string before_comment_text(const std::string& line, std::size_t n) {
   std::string copy = line.substr(0, std::min(n, line.size()));
   copy.resize(std::max<std::size_t>(n, 1), ' ');
@@ -46,6 +37,11 @@ std::string before_comment_text(const std::string& line, std::size_t n) {
   vz::errmes_t e;
   vzisex(copy, len, e);
   return copy.substr(0, static_cast<std::size_t>(len));
+}
+
+// Length of the text before the comment of the first n characters of line.
+std::int32_t before_comment(const std::string& line, std::size_t n) {
+  return static_cast<std::int32_t>(before_comment_text(line, n).size());
 }
 
 void translation_note(std::string_view cmf) {

@@ -8,6 +8,7 @@
 #include "core/int_helpers.hpp"
 #include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
+#include "core/names.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -142,16 +143,6 @@ constexpr const char* k_prototypes[] = {
 constexpr const char* k_method_with_path = "method = johansen|euler|midpoint|GRAGG|newton|path ;";
 constexpr char ctrl_z = '\x1a';
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -180,7 +171,7 @@ void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftex
     while (start <= t.size()) {
       const std::size_t bar = t.find('|', start);
       const std::string_view alt = t.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-      if (alt.size() >= word.size() && equal_ignoring_case(alt.substr(0, word.size()), word)) {
+      if (alt.size() >= word.size() && vz::equal_ignoring_case(alt.substr(0, word.size()), word)) {
         if (one) {
           match.clear();
           endm = 1;

@@ -122,12 +122,15 @@ void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> i
   pos = 0;
 }
 
+bool vz::equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!same_ignoring_case(a[i], b[i])) return false;
+  return true;
+}
+
 void iccheq(std::string_view name1, std::string_view name2, bool& answer, vz::errmes_t&) {
-  answer = false;
-  if (name1.size() != name2.size()) return;
-  for (std::size_t i = 0; i < name1.size(); ++i)
-    if (!same_ignoring_case(name1[i], name2[i])) return;
-  answer = true;
+  answer = vz::equal_ignoring_case(name1, name2);
 }
 
 void icceq2(std::string_view name1, std::string_view name2, bool& answer, vz::errmes_t& errmes) {

@@ -22,6 +22,11 @@ void gicfdi8(std::string_view name, std::int64_t arrdim, const vz::text_array& a
 void iarfd(std::int32_t value, std::int32_t dim, std::span<const std::int32_t> iarray, std::int32_t stpos,
            std::int32_t number, bool& found, std::int32_t& pos, vz::errmes_t& errmes);
 
+namespace vz {
+// True when the texts have the same length and are equal ignoring the case of the letters A-Z.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+}  // namespace vz
+
 // Equal ignoring case, over the whole declared lengths (which must be equal).
 void iccheq(std::string_view name1, std::string_view name2, bool& answer, vz::errmes_t& errmes);
 // Equal ignoring case and trailing blanks.

@@ -465,6 +465,29 @@ void vzwhichmanref(std::string_view manrefid, vz::ftext<manref_sectionno_length>
   }
 }
 
+namespace {
+
+// The section number, title and notes chosen for one reference.
+struct chosen_row {
+  vz::ftext<manref_sectionno_length> secno;
+  vz::ftext<manref_text_length> longtext;
+  bool haveextramess = false;
+  std::array<vz::ftext<80>, mmextramess> extramess;
+};
+
+// Loads the tables on the first reference of the run and chooses the row of manrefid.
+bool choose(std::string_view manrefid, chosen_row& row, vz::errmes_t& errmes) {
+  if (!vzrefinitialised) {
+    vzimanrefs(errmes);
+    if (vz::is_error(errmes)) return false;
+    vzrefinitialised = true;
+  }
+  vzwhichmanref(manrefid, row.secno, row.longtext, row.haveextramess, mmextramess, row.extramess, errmes);
+  return !vz::is_error(errmes);
+}
+
+}  // namespace
+
 void manreftt(std::string_view manrefid, std::string_view oldmess, vz::errmes_t& errmes) {
   VZ_ROUTINE("MANREFTT");
   if (!use_vzmanref) {
@@ -481,27 +504,18 @@ void manreftt(std::string_view manrefid, std::string_view oldmess, vz::errmes_t&
     vz_output::vz_to_out_1('t', 0, line);
     return;
   }
-  if (!vzrefinitialised) {
-    vzimanrefs(errmes);
-    if (vz::is_error(errmes)) return;
-    vzrefinitialised = true;
-  }
-  vz::ftext<manref_sectionno_length> secno;
-  vz::ftext<manref_text_length> longtext;
-  bool haveextramess = false;
-  std::array<vz::ftext<80>, mmextramess> extramess;
-  vzwhichmanref(manrefid, secno, longtext, haveextramess, mmextramess, extramess, errmes);
-  if (vz::is_error(errmes)) return;
+  chosen_row row;
+  if (!choose(manrefid, row, errmes)) return;
   std::array<char, 99> buf1{}, buf2{};
   std::int32_t len1 = 0, len2 = 0;
   bool two = false;
-  vzfmtmrtts(manrefid, secno.view(), longtext.view(), vzmanref_writetopicid, defaultmaxll, 2, buf1, len1, 3, buf2,
+  vzfmtmrtts(manrefid, row.secno.view(), row.longtext.view(), vzmanref_writetopicid, defaultmaxll, 2, buf1, len1, 3, buf2,
              len2, two, errmes);
   if (vz::is_error(errmes)) return;
   vz_output::vz_to_out_1('t', 0, std::string_view(buf1.data(), static_cast<std::size_t>(len1)));
   if (two) vz_output::vz_to_out_1('t', 0, std::string_view(buf2.data(), static_cast<std::size_t>(len2)));
-  if (haveextramess) {
-    for (const auto& e : extramess) {
+  if (row.haveextramess) {
+    for (const auto& e : row.extramess) {
       if (!e.blank()) vz_output::vz_to_out_1('t', 0, e.trimmed());
     }
   }
@@ -528,19 +542,10 @@ void manrefr2l(std::string_view manrefid, std::string_view oldmess, std::int32_t
         vz::trim_right(std::string_view(manrefmess1.data(), manrefmess1.size())).size());
     return;
   }
-  if (!vzrefinitialised) {
-    vzimanrefs(errmes);
-    if (vz::is_error(errmes)) return;
-    vzrefinitialised = true;
-  }
-  vz::ftext<manref_sectionno_length> secno;
-  vz::ftext<manref_text_length> longtext;
-  bool haveextramess = false;
-  std::array<vz::ftext<80>, mmextramess> extramess;
-  vzwhichmanref(manrefid, secno, longtext, haveextramess, mmextramess, extramess, errmes);
-  if (vz::is_error(errmes)) return;
+  chosen_row row;
+  if (!choose(manrefid, row, errmes)) return;
   bool two = false;
-  vzfmtmrtts(manrefid, secno.view(), longtext.view(), vzmanref_writetopicid, reqmaxll, lhmargin1, manrefmess1,
+  vzfmtmrtts(manrefid, row.secno.view(), row.longtext.view(), vzmanref_writetopicid, reqmaxll, lhmargin1, manrefmess1,
              lenmanrefmess1, lhmargin2, manrefmess2, lenmanrefmess2, two, errmes);
 }
 
