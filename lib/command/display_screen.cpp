@@ -31,6 +31,33 @@ void row(bool marked, std::string_view code, std::string_view text) {
 
 }  // namespace
 
+namespace options_screens {
+
+selection classify(std::string_view line) {
+  selection s;
+  if (vz::trim_right(line).empty()) return s;
+  if (line.front() == '/') {
+    s.kind = selection::redraw;
+  } else if (line.front() == '?') {
+    s.kind = selection::help;
+    s.rest = std::string(line.substr(1));
+  } else {
+    s.kind = selection::code;
+    s.on = line.front() != '-';
+    s.code_text = std::string(s.on ? line.substr(0, 3) : line.substr(1, 3));
+  }
+  return s;
+}
+
+void read_selection(std::string_view prompt, vz::ftext<70>& line, vz::errmes_t& errmes) {
+  vz_output::vz_to_out_1('t', 0, m_str::str(prompt));
+  vzincs(line, errmes);
+  if (vz::is_error(errmes)) return;
+  kxtrcs(line, "LOWER", errmes);
+}
+
+}  // namespace options_screens
+
 void kvdxo1(const display_choices& d, vz::errmes_t& /*errmes*/) {
   VZ_ROUTINE("KVDXO1");
   using vz_output::vz_to_out_1;
@@ -57,26 +84,24 @@ void kvcxo1(bool bat, char tsti, display_choices& d, vz::errmes_t& errmes) {
   for (;;) {
     if (draw) kvdxo1(d, errmes);
     draw = false;
-    vz_output::vz_to_out_1('t', 0, "\\\\nYour selection >");
     vz::ftext<70> select;
-    vzincs(select, errmes);
+    options_screens::read_selection("\\\\nYour selection >", select, errmes);
     if (vz::is_error(errmes)) return;
-    kxtrcs(select, "LOWER", errmes);
-    const std::string_view line = select.view();
-    if (select.trimmed().empty()) return;
-    if (line.front() == '/') {
+    const options_screens::selection sel = options_screens::classify(select.view());
+    if (sel.kind == options_screens::selection::finish) return;
+    if (sel.kind == options_screens::selection::redraw) {
       draw = true;
       continue;
     }
-    if (line.front() == '?') {
-      vz::ftext<69> lineop(line.substr(1));
+    if (sel.kind == options_screens::selection::help) {
+      vz::ftext<69> lineop(sel.rest);
       vz::ftext<3> curopt;
       kvhxo1(lineop, 3, curopt, errmes);
       if (vz::is_error(errmes)) return;
       continue;
     }
-    const bool on = line.front() != '-';
-    const std::string code(on ? line.substr(0, 3) : line.substr(1, 3));
+    const bool on = sel.on;
+    const std::string& code = sel.code_text;
     vz::ftext<70> mes;
     if (code == "dws") {
       d.tdws = on;

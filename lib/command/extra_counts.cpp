@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/option_statements.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/conversions.hpp"
@@ -15,14 +16,6 @@
 
 namespace {
 
-bool any_case(std::string_view word, std::string_view keyword) {
-  bool same = false;
-  vz::errmes_t e;
-  if (word.size() != keyword.size()) return false;
-  iccheq(word, keyword, same, e);
-  return same;
-}
-
 // The subsets an xset statement adds: 2 for an expression after "=" or a union or intersection,
 // 1 for a set difference, none for a list of elements.
 std::int32_t xset_subsets(std::int32_t cmdnum, vz::errmes_t& errmes) {
@@ -34,7 +27,7 @@ std::int32_t xset_subsets(std::int32_t cmdnum, vz::errmes_t& errmes) {
     const std::string_view w = word.trimmed();
     if (w.find('=') != std::string_view::npos) return 2;
     if (w.find('-') != std::string_view::npos) return 1;
-    if (any_case(w, "union") || any_case(w, "intersect")) return 2;
+    if (option_statements::same_nocase(w, "union") || option_statements::same_nocase(w, "intersect")) return 2;
     if (w == ";") return 0;
   }
 }

@@ -40,28 +40,13 @@ void reset() {
   kvanalpolclosure::analysepolclosure = false;
   kvmkow::markowitzpivots = false;
   kv48or::use48orig = false;
-  using namespace kvlg1;
-  for (bool* f : {&axsop, &axtop, &bcvop, &cwkop, &dspop, &dwkop, &eqsop, &ewkop, &iwkop, &slnop,
-                  &slxop, &smdop, &stpop, &swkop, &uwkop, &luop,  &savelu, &kpbcv, &kpdsp, &kpeqs,
-                  &kpsln, &kpslx, &kpsmd, &kpstp, &pwkop, &exsop, &sbtop, &pnsop, &ensop})
-    *f = false;
+  kvlg1::clear();
 }
 }  // namespace option_areas
 
 namespace option_statements {
 
 namespace {
-
-bool ok(const vz::errmes_t& errmes) { return !vz::is_error(errmes); }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // The share-memory statements of the classic LU.
 bool share_memory(std::string_view caller, run_options& o, vz::errmes_t& errmes) {
@@ -98,11 +83,11 @@ bool share_memory(std::string_view caller, run_options& o, vz::errmes_t& errmes)
   bool yes = false, no = false, nocoeff = false;
   for (std::size_t i = 0; i < nwords; ++i) {
     const std::string_view w = words[i].trimmed();
-    if (equal_nocase(w, "yes"))
+    if (same_nocase(w, "yes"))
       yes = true;
-    else if (equal_nocase(w, "no"))
+    else if (same_nocase(w, "no"))
       no = true;
-    else if (equal_nocase(w, "no_coeff"))
+    else if (same_nocase(w, "no_coeff"))
       nocoeff = true;
   }
   if (yes && no) {
@@ -290,10 +275,10 @@ bool complementarity_statements(run_options& o, vz::errmes_t& errmes) {
   } else {
     const std::string_view w = word.trimmed();
     const std::string two(w.substr(0, 2));
-    if (equal_nocase(two, "ap")) {
+    if (same_nocase(two, "ap")) {
       o.cpsubtotonapprox = true;
       note("\\\\n (Subtotals will be calculated on approximate run.)");
-    } else if (equal_nocase(two, "ac")) {
+    } else if (same_nocase(two, "ac")) {
       o.cpsubtotonapprox = false;
       note("\\\\n (Subtotals will be calculated on accurate run.)");
     } else {
@@ -458,13 +443,13 @@ bool initialise_coefficients(vz::errmes_t& errmes) {
   }
   if (!with_s && !with_z) return true;
   const std::string_view w = (with_s ? word_s : word_z).trimmed();
-  if (equal_nocase(w, "yes")) {
+  if (same_nocase(w, "yes")) {
     kvincf::incflg = true;
     kvincf::incfrl = 0.0f;
     note("\\\\n (Will initialise all coefficients to zero.)");
     return true;
   }
-  if (equal_nocase(w, "no")) {
+  if (same_nocase(w, "no")) {
     kvincf::incflg = false;
     kvincf::incfrl = 0.0f;
     note("\\\\n (Will not initialise coefficients.)");

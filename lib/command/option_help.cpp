@@ -348,6 +348,8 @@ const std::array<help_text, 9> display_table = {
     text("nel", "NEL", "No element labels on ROW_ORDER or COL_ORDER text files", nel),
 };
 
+}  // namespace
+
 // The text whose codes include option (trailing blanks ignored), or none.
 const help_text* find(std::span<const help_text> table, std::string_view option) {
   const std::string_view code = vz::trim_right(option);
@@ -363,21 +365,6 @@ const help_text* find(std::span<const help_text> table, std::string_view option)
   return nullptr;
 }
 
-// The request: the code asked for, whether it is a start-up code, whether all texts are asked.
-struct request {
-  bool all = false;
-  bool isbop = false;
-};
-
-request take_request(vz::text_field lineop, std::int32_t lop, vz::text_field option, vz::errmes_t& errmes) {
-  request r;
-  vzibop(lineop, lop, option, r.isbop, r.all, errmes);
-  return r;
-}
-
-void not_an_option(vz::text_field option) {
-  vz_output::vz_to_out('t', 0, " Either '", option.trimmed(), "' is not an option or help is not available yet.");
-}
 
 // Shows every text of table, pausing after each; false when the user stopped.
 bool show_all(std::span<const help_text> table, vz::errmes_t& errmes) {
@@ -391,7 +378,6 @@ bool show_all(std::span<const help_text> table, vz::errmes_t& errmes) {
   return true;
 }
 
-}  // namespace
 
 std::span<const help_text> main_texts() { return main_table; }
 std::span<const help_text> display_texts() { return display_table; }
@@ -423,47 +409,48 @@ void show(const help_text& t, vz::errmes_t& errmes) {
 
 }  // namespace option_help
 
-void kvhop(std::string_view /*caller*/, vz::text_field lineop, std::int32_t lop, vz::text_field option,
-           vz::errmes_t& errmes) {
-  VZ_ROUTINE("KVHOP");
+namespace {
+
+// Answers one help request on the main screen (with the start-up options' help) or on the
+// display, terminal and text-file screen.
+void answer(bool main_screen, vz::text_field lineop, std::int32_t lop, vz::text_field option, vz::errmes_t& errmes) {
   using namespace option_help;
-  const request r = take_request(lineop, lop, option, errmes);
+  const std::span<const help_text> table = main_screen ? main_texts() : display_texts();
+  bool all = false, isbop = false;
+  vzibop(lineop, lop, option, isbop, all, errmes);
   if (vz::is_error(errmes)) return;
-  if (r.all) {
-    if (show_all(main_texts(), errmes)) vzbhop(option.view(), true, errmes);
+  if (all) {
+    if (show_all(table, errmes) && main_screen) vzbhop(option.view(), true, errmes);
     return;
   }
-  if (r.isbop) {
+  if (main_screen && isbop) {
     vzbhop(option.view(), false, errmes);
     return;
   }
-  if (const help_text* t = find(main_texts(), option.view())) {
+  if (const help_text* t = find(table, option.view())) {
     show(*t, errmes);
     return;
   }
   const std::string_view code = option.trimmed();
-  if (code == "nsc" || code == "nse") {
+  if (main_screen && (code == "nsc" || code == "nse")) {
     vz_output::vz_to_out_1('t', 0, "\\\\n %% The options NSC and NSE are no longer available.");
     vzmanref::manreftt("vzd3.14.4", " [See section 14.4 of VZD-3.]", errmes);
     errmes = "E-Options NSC/NSE no longer available";
     termination::error_stop("KVHOP ", errmes.view(), termination::user_err_id);
     return;
   }
-  not_an_option(option);
+  vz_output::vz_to_out('t', 0, " Either '", code, "' is not an option or help is not available yet.");
+}
+
+}  // namespace
+
+void kvhop(std::string_view /*caller*/, vz::text_field lineop, std::int32_t lop, vz::text_field option,
+           vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVHOP");
+  answer(true, lineop, lop, option, errmes);
 }
 
 void kvhxo1(vz::text_field lineop, std::int32_t lop, vz::text_field option, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVHXO1");
-  using namespace option_help;
-  const request r = take_request(lineop, lop, option, errmes);
-  if (vz::is_error(errmes)) return;
-  if (r.all) {
-    show_all(display_texts(), errmes);
-    return;
-  }
-  if (const help_text* t = find(display_texts(), option.view())) {
-    show(*t, errmes);
-    return;
-  }
-  not_an_option(option);
+  answer(false, lineop, lop, option, errmes);
 }

@@ -33,4 +33,8 @@ std::span<const help_text> main_texts();
 std::span<const help_text> display_texts();
 // Builds the page of one text and writes it.
 void show(const help_text& t, vz::errmes_t& errmes);
+// Shows every text of table, pausing after each; false when the user stopped.
+bool show_all(std::span<const help_text> table, vz::errmes_t& errmes);
+// The text of table asked for by option (trailing blanks ignored), or none.
+const help_text* find(std::span<const help_text> table, std::string_view option);
 }  // namespace option_help

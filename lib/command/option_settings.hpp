@@ -131,6 +131,8 @@ inline bool axsop = false, axtop = false, bcvop = false, cwkop = false, dspop = 
             stpop = false, swkop = false, uwkop = false, luop = false, savelu = false, kpbcv = false,
             kpdsp = false, kpeqs = false, kpsln = false, kpslx = false, kpsmd = false, kpstp = false,
             pwkop = false, exsop = false, sbtop = false, pnsop = false, ensop = false;
+// Sets all 29 flags false.
+void clear();
 }
 
 namespace option_areas {

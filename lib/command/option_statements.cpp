@@ -29,6 +29,14 @@ namespace option_statements {
 
 void note(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
 
+bool same_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  bool same = false;
+  vz::errmes_t e;
+  iccheq(a, b, same, e);
+  return same;
+}
+
 void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
   if (!message.empty()) errmes = message;
   termination::error_stop("KVOPCF", errmes.view(), code);
@@ -41,18 +49,8 @@ namespace {
 using option_statements::note;
 using option_statements::stop;
 
-bool ok(const vz::errmes_t& errmes) { return !vz::is_error(errmes); }
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+using option_statements::ok;
+using option_statements::same_nocase;
 
 // A yes/no statement whose value switches the setting off ("yes" means "not").
 void inverted(std::string_view keywd, std::string_view ymes, std::string_view nmes, bool& setting,
@@ -105,7 +103,7 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
                    : "\\\\n (Writing output to log file only.)");
   vzreps("cmf", cmrtok, root, logfil, errmes);
   if (!ok(errmes)) return false;
-  if (!mslave::isslave && equal_nocase(logfil.trimmed(), "yes")) {
+  if (!mslave::isslave && same_nocase(logfil.trimmed(), "yes")) {
     if (cmrtok) {
       logfil = std::string(root) + ".log";
     } else {

@@ -27,6 +27,10 @@ bool header_versions(vz::errmes_t& errmes);
 bool homogeneity(vz::errmes_t& errmes);
 bool threads(vz::errmes_t& errmes);
 
+// Equal without regard to case (and of the same length).
+bool same_nocase(std::string_view a, std::string_view b);
+// The error buffer holds no error.
+inline bool ok(const vz::errmes_t& errmes) { return !vz::is_error(errmes); }
 // Notes of the option layer: one line to the terminal (and LOG).
 void note(std::string_view text);
 // A stop of the option statements: message into the buffer (unless empty), then error_stop.

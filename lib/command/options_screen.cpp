@@ -174,27 +174,25 @@ void kvcop(std::string_view caller, run_options& o, std::string_view prognv, std
       s.bat = true;
       vzsrec(false, errmes);
     } else {
-      say("Your selection >");
-      vzincs(select, errmes);
+      options_screens::read_selection("Your selection >", select, errmes);
       if (vz::is_error(errmes)) return;
-      kxtrcs(select, "LOWER", errmes);
     }
-    const std::string_view line = select.view();
-    if (line.substr(0, 3) == "?cr") select = "cr";
-    if (select.trimmed().empty()) break;
-    if (line.front() == '/') {
+    if (select.view().substr(0, 3) == "?cr") select = "cr";
+    const options_screens::selection sel = options_screens::classify(select.view());
+    if (sel.kind == options_screens::selection::finish) break;
+    if (sel.kind == options_screens::selection::redraw) {
       draw = true;
       continue;
     }
-    if (line.front() == '?') {
-      vz::ftext<69> lineop(line.substr(1));
+    if (sel.kind == options_screens::selection::help) {
+      vz::ftext<69> lineop(sel.rest);
       vz::ftext<3> curopt;
       kvhop(caller, lineop, 3, curopt, errmes);
       if (vz::is_error(errmes)) return;
       continue;
     }
-    const bool on = line.front() != '-';
-    const std::string code(on ? line.substr(0, 3) : line.substr(1, 3));
+    const bool on = sel.on;
+    const std::string& code = sel.code_text;
     vz::ftext<70> mes;
     bool isbop = false;
     vzbop(code, isbop, errmes);
@@ -306,7 +304,7 @@ void kvcop(std::string_view caller, run_options& o, std::string_view prognv, std
       if (vz::is_error(errmes)) return;
       continue;
     }
-    if (code == "cr " && on && line.size() > 2 && line[2] == ' ') {
+    if (code == "cr " && on) {
       say("\\\\n There are several options related to how check-on-read\\\\n  discrepancies are treated.");
       say("\\\\n You can select these options directly from the main\\\\n  options menu (even though they are not "
           "shown on it).");

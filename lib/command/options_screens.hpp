@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "command/option_settings.hpp"
 #include "core/errmes.hpp"
+#include "core/ftext.hpp"
 
 // The main options screen. Gives the settings of o (and of kvrun1, /kvchel/) their values for
 // the run; prognv is the program's version text; debg(1..mmdebg) are the debug switches.
@@ -43,3 +45,17 @@ struct display_choices {
 void kvcxo1(bool bat, char tsti, display_choices& d, vz::errmes_t& errmes);
 // Draws it.
 void kvdxo1(const display_choices& d, vz::errmes_t& errmes);
+
+namespace options_screens {
+// One selection line, folded to lower case: empty (finish), "/" (redraw), "?..." (help on the
+// rest of the line) or a three-letter code, chosen or, after a leading "-", deselected.
+struct selection {
+  enum kind_t { finish, redraw, help, code } kind = finish;
+  bool on = true;
+  std::string code_text;  // the three characters of the code
+  std::string rest;       // the line after its "?"
+};
+selection classify(std::string_view line);
+// Writes prompt, reads one line and folds it to lower case.
+void read_selection(std::string_view prompt, vz::ftext<70>& line, vz::errmes_t& errmes);
+}  // namespace options_screens

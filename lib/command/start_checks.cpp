@@ -10,13 +10,18 @@
 #include "core/vz_output.hpp"
 #include "manref/vzmanref.hpp"
 
-void kvipfl() {
-  VZ_ROUTINE("KVIPFL");
-  using namespace kvlg1;
+namespace kvlg1 {
+void clear() {
   for (bool* f : {&axsop, &axtop, &bcvop, &cwkop, &dspop, &dwkop, &eqsop, &ewkop, &iwkop, &slnop,
                   &slxop, &smdop, &stpop, &swkop, &uwkop, &luop,  &savelu, &kpbcv, &kpdsp, &kpeqs,
                   &kpsln, &kpslx, &kpsmd, &kpstp, &pwkop, &exsop, &sbtop, &pnsop, &ensop})
     *f = false;
+}
+}  // namespace kvlg1
+
+void kvipfl() {
+  VZ_ROUTINE("KVIPFL");
+  kvlg1::clear();
 }
 
 void kvmels(std::int32_t /*mmnst*/, std::int32_t numst, char* stelst, vz::errmes_t& /*errmes*/) {

@@ -18,6 +18,8 @@
 #include "core/state.hpp"
 #include "core/open_files.hpp"
 #include "core/unit_pool.hpp"
+#include "core/temp_log.hpp"
+#include "core/vz_output.hpp"
 #include "equations/kvmemwf.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/kvsim_vz.hpp"
@@ -368,6 +370,31 @@ TEST_F(OptionStatementsTest, LogFiles) {
     EXPECT_NE(log.find("This ORVANTE log file was created"), std::string::npos) << log;
     EXPECT_NE(log.find("test program"), std::string::npos);
   }
+}
+
+// The start-up output kept in the temporary log is copied into the LOG the statement opens.
+TEST_F(OptionStatementsTest, TemporaryLogCopiedIntoTheLog) {
+  load("log file = run.log ;\n");
+  vztlog("test program", errmes);
+  vz_output::vz_to_out_1('t', 0, " Start-up line in the temporary log");
+  o.tlogop = true;
+  kvopcf("kv", o, "test program", errmes);
+  ASSERT_FALSE(vz::is_error(errmes)) << errmes.view();
+  EXPECT_FALSE(o.tlogop);
+  vz_output::vz_to_out_1('t', 0, " A later line");
+  char logch = ' ';
+  std::int32_t logun = 0;
+  vzlog(logch, logun, errmes);
+  EXPECT_EQ(logch, 'b');
+  vz::io::close(logun);
+  const std::string log = read_file(dir() / "run.log");
+  const auto start = log.find("Start-up line in the temporary log");
+  const auto note = log.find("(Writing output to log file, and also to the terminal.)");
+  const auto later = log.find("A later line");
+  EXPECT_NE(start, std::string::npos) << log;
+  EXPECT_NE(later, std::string::npos) << log;
+  EXPECT_LT(start, later);
+  EXPECT_LT(note, later);
 }
 
 TEST_F(OptionStatementsTest, LogYesNeedsACmfName) {
