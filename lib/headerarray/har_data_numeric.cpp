@@ -80,22 +80,27 @@ inline type_of<F> sparse_value(type_of<M> v) {
   }
 }
 
-// Strictly increasing positions within 1..limit, each above `after`.
-inline bool positions_ok(const unsigned char* p, std::int64_t count, std::int64_t width,
-                         std::int64_t after, std::int64_t limit) {
-  std::int64_t prev = after;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const std::int64_t v = width == 8 ? get_le<std::int64_t>(p + 8 * i)
-                                      : static_cast<std::int64_t>(get_le<std::int32_t>(p + 4 * i));
-    if (v <= prev || v > limit) return false;
-    prev = v;
+// Position i of a record's position list of W-byte integers.
+template <int W>
+inline std::int64_t pos_of(const unsigned char* p, std::int64_t i) {
+  if constexpr (W == 8) {
+    return get_le<std::int64_t>(p + 8 * i);
+  } else {
+    return get_le<std::int32_t>(p + 4 * i);
   }
-  return true;
 }
 
-inline std::int64_t position_at(const unsigned char* p, std::int64_t i, std::int64_t width) {
-  return width == 8 ? get_le<std::int64_t>(p + 8 * i)
-                    : static_cast<std::int64_t>(get_le<std::int32_t>(p + 4 * i));
+// Strictly increasing positions within 1..limit, each above `after`: the first above `after`,
+// the last within the limit, and each above the one before (tested without a branch per
+// position).
+template <int W>
+inline bool positions_ok(const unsigned char* p, std::int64_t count, std::int64_t after,
+                         std::int64_t limit) {
+  if (count == 0) return true;
+  if (pos_of<W>(p, 0) <= after || pos_of<W>(p, count - 1) > limit) return false;
+  bool up = true;
+  for (std::int64_t i = 1; i < count; ++i) up &= pos_of<W>(p, i) > pos_of<W>(p, i - 1);
+  return up;
 }
 
 // Fills a walk from sparse entries: elements listed get their values, all others zero. The
@@ -106,16 +111,6 @@ struct sparse_cursor {
   std::int64_t count = 0;
   std::int64_t cur = 0;
 };
-
-// Position i of a record's position list of W-byte integers.
-template <int W>
-inline std::int64_t pos_of(const unsigned char* p, std::int64_t i) {
-  if constexpr (W == 8) {
-    return get_le<std::int64_t>(p + 8 * i);
-  } else {
-    return get_le<std::int32_t>(p + 4 * i);
-  }
-}
 
 template <char F, char M, int W, class Next, class More>
 bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_record, More more) {
@@ -444,8 +439,8 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
         return bad(2, rweh::msg_length_mismatch);
       if (auto msg = seq.accept(nrec, get_le<std::int64_t>(pay + 24), taken); !msg.empty())
         return bad(2, msg);
-      if (!positions_ok(pay + 32, count, 8, last_pos, limit)) return bad(2, rweh::msg_bad_position);
-      if (count > 0) last_pos = position_at(pay + 32, count - 1, 8);
+      if (!positions_ok<8>(pay + 32, count, last_pos, limit)) return bad(2, rweh::msg_bad_position);
+      if (count > 0) last_pos = pos_of<8>(pay + 32, count - 1);
       taken += count;
       c.pos = pay + 32;
       c.val = pay + 32 + 8 * count;
@@ -733,8 +728,8 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
     if (k < 0 || n != 16 + 8 * k) return bad(6, rweh::msg_length_mismatch);
     if (nrec < 1 || (last != 0 && nrec != last - 1)) return bad(6, rweh::msg_record_count);
     if (get_le<std::int32_t>(p + 8) != nnz || ntotal + k > nnz) return bad(6, rweh::msg_value_count);
-    if (!positions_ok(p + 16, k, 4, last_pos, limit)) return bad(6, rweh::msg_bad_position);
-    if (k > 0) last_pos = position_at(p + 16, k - 1, 4);
+    if (!positions_ok<4>(p + 16, k, last_pos, limit)) return bad(6, rweh::msg_bad_position);
+    if (k > 0) last_pos = pos_of<4>(p + 16, k - 1);
     last = nrec;
     ntotal += k;
     c.pos = p + 16;
