@@ -6,6 +6,7 @@
 #include "command/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/io_runtime.hpp"
+#include "core/open_files.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/state.hpp"
@@ -64,9 +65,8 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   std::int32_t unit = 0;
   vzuni2("new", unit, "CMFUN ", errmes);
   if (vz::is_error(errmes)) return;
-  std::int32_t acrecl = 0;
   bool openok = false;
-  opseq(unit, vz::trim_right(thiscmfname), "old", "formatted", 0, acrecl, openok, errmes);
+  opflpn(unit, vz::trim_right(thiscmfname), "old", "formatted", openok, errmes);
   if (vz::is_error(errmes)) return;
   if (!openok) {
     vzunit("end", unit, errmes);
@@ -198,7 +198,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   std::int32_t out = 0;
   vzuni2("new", out, "NWCMF ", errmes);
   if (vz::is_error(errmes)) return;
-  opseq(out, name, "new", "formatted", 0, acrecl, openok, errmes);
+  opflpn(out, name, "new", "formatted", openok, errmes);
   if (vz::is_error(errmes)) return;
   if (!openok) {
     errmes = "E-Could not open new Command file";

@@ -6,6 +6,7 @@
 #include "command_support.hpp"
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"
+#include "core/vzrun.hpp"
 #include "model/kvbas1.hpp"
 
 namespace {
@@ -240,6 +241,9 @@ TEST_F(ParameterTest, MarkersAreReplacedFromTheCommandLine) {
   EXPECT_NE(out().find("[No such parameters were found in non-comment parts of the file.]"), std::string::npos);
   vz::state::reset_all();
   clear_output();
+  vz::errmes_t echo;
+  vzsefo(false, echo);  // no echo of the opening itself
+  vzseci(false, echo);
   EXPECT_EQ(read_lines("exogenous ;\n"), "exogenous ;\n");
   EXPECT_EQ(out(), "");
 }
