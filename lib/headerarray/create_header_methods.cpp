@@ -127,20 +127,25 @@ void set_header_sname_via_hindex(header_index* hindex, std::string_view sname, s
   set_name_subheader(hindex, sname, subhead, "set_header_sname_via_hindex", "SymName", 12);
 }
 
-void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
-                                std::string& subhead) {
+namespace {
+// The header's index entry (which must exist) handed to f for the length of the call.
+template <class F>
+void with_header(std::int32_t unitnr, std::string_view header, F&& f) {
   header_index* h = nullptr;
   har_files::get_header_index(unitnr, header, h, false);
-  set_header_lname_via_hindex(h, lname, subhead);
+  f(h);
   header_index_types::header_index_release(h);
+}
+}  // namespace
+
+void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
+                                std::string& subhead) {
+  with_header(unitnr, header, [&](header_index* h) { set_header_lname_via_hindex(h, lname, subhead); });
 }
 
 void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
                                 std::string& subhead) {
-  header_index* h = nullptr;
-  har_files::get_header_index(unitnr, header, h, false);
-  set_header_sname_via_hindex(h, sname, subhead);
-  header_index_types::header_index_release(h);
+  with_header(unitnr, header, [&](header_index* h) { set_header_sname_via_hindex(h, sname, subhead); });
 }
 
 void add_header_friend(std::int32_t unitnr, std::string_view header, std::string_view parent,
@@ -441,12 +446,11 @@ void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view heade
                                      std::int32_t lenelements, std::span<const std::int32_t> elemaddr,
                                      std::span<const std::int32_t> arraydims,
                                      std::span<const std::int32_t> elementnums, std::string& subhead) {
-  header_index* h = nullptr;
-  har_files::get_header_index(unitnr, header, h, false);
-  if (h == nullptr) return;
-  set_header_setel_info_via_hindex(h, setnames, argstatus, elements, lenelements, elemaddr, arraydims,
-                                   elementnums, subhead);
-  header_index_types::header_index_release(h);
+  with_header(unitnr, header, [&](header_index* h) {
+    if (h != nullptr)
+      set_header_setel_info_via_hindex(h, setnames, argstatus, elements, lenelements, elemaddr, arraydims,
+                                       elementnums, subhead);
+  });
 }
 
 }  // namespace create_header_methods

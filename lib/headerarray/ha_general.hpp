@@ -1,0 +1,98 @@
+// The general writer and reader of arrays of up to 15 dimensions (start positions, counts and
+// subset maps per dimension), their call-level wrappers, the echo lines of reads and writes, and
+// the header search on sequential files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/text_array.hpp"
+#include "core/text_field.hpp"
+#include "headerarray/ha_meta.hpp"
+
+// One array of the caller seen as up to 15 dimensions: its extents, where the part concerned
+// starts along each dimension and how many indices it takes, and the subset maps.
+struct ha_selection {
+  std::int32_t numdims = 0;
+  std::array<std::int64_t, 15> dimarray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<std::int64_t, 15> stposarray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<std::int64_t, 15> hmtoarray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<std::int32_t, 15> nssmap{};
+  std::span<const std::int32_t> ssdecn;
+  std::span<const std::int64_t> ssmp;
+  std::span<const std::int64_t> ssmpst;
+  std::span<const std::int64_t> ssios;
+};
+
+// The caller's arrays: exactly one source (or read target) is chosen by its flag.
+struct ha_arrays {
+  bool use_single = false;
+  std::int64_t sizesinglearray = 0;
+  float* singlearr = nullptr;
+  std::int64_t singlearrstpos = 1;
+  bool use_double = false;
+  std::int64_t sizedoublearray = 0;
+  double* doublearr = nullptr;
+  std::int64_t doublearrstpos = 1;
+  bool use_int = false;
+  std::int64_t sizeintarray = 0;
+  std::int32_t* intarr = nullptr;
+  std::int64_t intarrstpos = 1;
+  bool use_char = false;
+  std::int64_t sizechararray = 0;
+  char* chararr = nullptr;
+  std::int64_t chararrstpos = 1;
+  std::int32_t lenstringsinmemory = 0;
+  std::int32_t lenstrings = 0;  // characters of each string written or read
+};
+
+// Reads a header into the chosen target through the selection (hmtoarray: the header's extents).
+void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selection& sel, ha_arrays& target,
+                  bool dumpv3data, bool report, vz::text_field lname, std::int32_t& numdimonfile,
+                  tphasetandeltinfo& setel, tphabasicinfo& basic, vz::errmes_t& errmes);
+void getv3hace(std::int32_t readunit, std::string_view header, ha_selection sel, ha_arrays& target, bool report,
+               vz::text_field lname, std::int32_t& numdimonfile, tphasetandeltinfo& setel, tphabasicinfo& basic,
+               vz::errmes_t& errmes);
+void getv3dvc(std::int32_t readunit, std::string_view header, const std::array<std::int64_t, 15>& dimarray,
+              std::int64_t sizedoublearray, double* doublearr, std::int64_t doublearrstpos,
+              const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtoreadarray,
+              bool report, vz::text_field lname, vz::errmes_t& errmes);
+void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errmes_t& errmes);
+
+// Writes the selection of the chosen source as a header (double data as real when writeassingle
+// or the version-3 setting is "never"), with set information from hsei when writse.
+void putv3haess(std::int32_t unitnr, std::string_view header, const ha_selection& sel, const ha_arrays& source,
+                bool writeassingle, bool writse, const tphasetandeltinfo& hsei, std::string_view lname, bool report,
+                vz::errmes_t& errmes);
+void putv3dv(std::int32_t outunit, std::string_view header, std::int32_t numdims,
+             const std::array<std::int64_t, 15>& dimarray, std::int64_t sizedoublearray, const double* doublearr,
+             const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtowritearray,
+             std::string_view lname, bool report, vz::errmes_t& errmes);
+// A real array of 7 dimensions without names or sets.
+void put7r(std::int32_t unitnr, std::string_view header, const float* arr, const std::array<std::int64_t, 7>& dimarr,
+           const std::array<std::int64_t, 7>& stposarray, const std::array<std::int64_t, 7>& hmtowritearray,
+           std::string_view lname, bool report, vz::errmes_t& errmes);
+
+// put7r with the coefficient name csname and, when stknow, the long name and, when writse, the
+// set information of acdim arguments: set names stname, statuses stelst, element positions elad
+// and element numbers elno, and the mmel element names stel. put7r when stknow is false.
+void put7re(std::int32_t unitnr, std::string_view header, const float* arr, const std::array<std::int64_t, 7>& dimarr,
+            const std::array<std::int64_t, 7>& stposarray, const std::array<std::int64_t, 7>& hmtowritearray,
+            bool writse, std::int32_t acdim, std::string_view csname, bool stknow, const vz::text_array& stname,
+            std::string_view stelst, const std::int32_t* elno, const std::int32_t* elad, const vz::text_array& stel,
+            std::string_view lname, bool report, vz::errmes_t& errmes);
+
+// The echo line of a read ("r") or write ("w").
+void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize, std::span<const std::int64_t> size,
+              std::int32_t stringlength, bool rphead, std::string_view header, std::int32_t linwid,
+              vz::errmes_t& errmes);
+void rprwhs(std::string_view act, std::string_view type, std::int32_t nsize, std::span<const std::int32_t> size,
+            bool rphead, std::string_view header, std::int32_t linwid, vz::errmes_t& errmes);
+
+// Positions a sequential file just after the next record that begins with `chr` (from the
+// current position, then from the start).
+void psfils(std::int32_t unit, std::string_view chr, vz::text_field tempch, bool& succes, vz::errmes_t& errmes);
+void posfil(std::int32_t unit, std::string_view chr, vz::text_field tempch, vz::errmes_t& errmes);
