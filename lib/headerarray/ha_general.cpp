@@ -11,8 +11,11 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/creation_info.hpp"
 #include "core/vzrun.hpp"
+#include "headerarray/ha_4b.hpp"
 #include "headerarray/create_header_methods.hpp"
+#include "headerarray/har_data_blocks.hpp"
 #include "headerarray/har_data_write.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
@@ -172,6 +175,29 @@ void getv3dvc(std::int32_t readunit, std::string_view header, const std::array<s
   getv3hacessd(readunit, header, sel, t, false, report, lname, nd, se, b, errmes);
 }
 
+void getv3cvc(std::int32_t readunit, std::string_view header, const std::array<std::int64_t, 15>& dimarray,
+              std::int64_t sizechararray, std::int64_t chararrstpos, std::int32_t lenstringsinmemory,
+              std::int32_t lenstringstoread, const std::array<std::int64_t, 15>& stposarray,
+              const std::array<std::int64_t, 15>& hmtoreadarray, bool report, vz::text_field lname, vz::errmes_t& errmes,
+              char* chararr) {
+  VZ_ROUTINE("GETV3CVC");
+  ha_selection sel;
+  sel.dimarray = dimarray;
+  sel.stposarray = stposarray;
+  sel.hmtoarray = hmtoreadarray;
+  ha_arrays t;
+  t.use_char = true;
+  t.sizechararray = sizechararray * lenstringsinmemory;
+  t.chararr = chararr;
+  t.chararrstpos = chararrstpos;
+  t.lenstringsinmemory = lenstringsinmemory;
+  t.lenstrings = lenstringstoread;
+  std::int32_t nd = 0;
+  tphasetandeltinfo se;
+  tphabasicinfo b;
+  getv3hacessd(readunit, header, sel, t, false, report, lname, nd, se, b, errmes);
+}
+
 void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errmes_t&) {
   const std::int64_t need = static_cast<std::int64_t>(basic.maxlenseteltname) * basic.numseteltherei8;
   if (static_cast<std::int64_t>(setel.stel.size()) >= need) return;
@@ -179,14 +205,73 @@ void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errme
   setel.totalsizestel = need;
 }
 
+namespace {
+
+// Copies the selection of the source into the copy target.
+void copy_selection_out(const ha_selection& sel, const ha_arrays& src, char from, const ha_copy_target& c, char to) {
+  const auto n = static_cast<std::size_t>(std::max(sel.numdims, 0));
+  const std::span<const std::int32_t> nss(sel.nssmap.data(), n);
+  const std::span<const std::int64_t> cnt(sel.hmtoarray.data(), n);
+  const std::span<const std::int64_t> dims(sel.dimarray.data(), n);
+  const std::span<const std::int64_t> st(sel.stposarray.data(), n);
+  const std::span<const std::int64_t> od(c.outarraydims.data(), n);
+  const auto& o = c.out;
+  auto cf = [](auto* p, std::int64_t size) { return hview<const std::remove_pointer_t<decltype(p)>>{p, size, 1}; };
+  auto tf = [](auto* p, std::int64_t size) { return hview<std::remove_pointer_t<decltype(p)>>{p, size, 1}; };
+#define VZ_COPY_ARGS(SRC, OUT, OSIZE, OPOS)                                                                     \
+  sel.numdims, c.copystyle, nss, sel.ssdecn, sel.ssmp, sel.ssmpst, sel.ssios, cnt, dims, st, SRC, od, OSIZE, OPOS, \
+      OUT
+  const auto rs = cf(src.singlearr, src.sizesinglearray);
+  const auto ds = cf(src.doublearr, src.sizedoublearray);
+  const auto is = cf(src.intarr, src.sizeintarray);
+  const auto ro = tf(o.singlearr, o.sizesinglearray);
+  const auto dout = tf(o.doublearr, o.sizedoublearray);
+  const auto io = tf(o.intarr, o.sizeintarray);
+  if (from == 'r' && to == 'r') har_data_write_r_r::copy_header_r_r(VZ_COPY_ARGS(rs, ro, o.sizesinglearray, o.singlearrstpos));
+  if (from == 'r' && to == 'd') har_data_write_r_d::copy_header_r_d(VZ_COPY_ARGS(rs, dout, o.sizedoublearray, o.doublearrstpos));
+  if (from == 'd' && to == 'r') har_data_write_d_r::copy_header_d_r(VZ_COPY_ARGS(ds, ro, o.sizesinglearray, o.singlearrstpos));
+  if (from == 'd' && to == 'd') har_data_write_d_d::copy_header_d_d(VZ_COPY_ARGS(ds, dout, o.sizedoublearray, o.doublearrstpos));
+  if (from == 'i' && to == 'r') har_data_write_i_r::copy_header_i_r(VZ_COPY_ARGS(is, ro, o.sizesinglearray, o.singlearrstpos));
+  if (from == 'i' && to == 'd') har_data_write_i_d::copy_header_i_d(VZ_COPY_ARGS(is, dout, o.sizedoublearray, o.doublearrstpos));
+  if (from == 'i' && to == 'i') har_data_write_i_i::copy_header_i_i(VZ_COPY_ARGS(is, io, o.sizeintarray, o.intarrstpos));
+#undef VZ_COPY_ARGS
+}
+
+}  // namespace
+
 void putv3haess(std::int32_t unitnr, std::string_view header, const ha_selection& sel, const ha_arrays& source,
                 bool writeassingle, bool writse, const tphasetandeltinfo& hsei, std::string_view lname, bool report,
-                vz::errmes_t& errmes) {
+                vz::errmes_t& errmes, const ha_copy_target* copy) {
   VZ_ROUTINE("PUTV3HAESS");
   std::string field;
   const char which = chosen(source, field);
   if (which == '?') {
     termination::error_stop("determine_in_out_types", "Multiple From arguments: " + field, prog);
+    return;
+  }
+  if (copy != nullptr && (copy->out.use_single || copy->out.use_double || copy->out.use_int)) {
+    std::string cfield = "    ";
+    if (copy->out.use_single) cfield[0] = 'r';
+    if (copy->out.use_double) cfield[1] = 'd';
+    if (copy->out.use_int) cfield[2] = 'i';
+    std::string letters;
+    for (char c : cfield)
+      if (c != ' ') letters += c;
+    if (letters.size() > 1) {
+      termination::error_stop("determine_in_out_types",
+                              "Multiple Copy arguments: " + letters + std::string(4 - letters.size(), ' '), prog);
+      return;
+    }
+    const char to = letters[0];
+    if (which == 'c') {
+      termination::error_stop("putheaders", "String copy NYI", prog);
+    } else if (to == 'i' && which == 'r') {
+      termination::error_stop("PUTV3HAESS", "no real to int or char", prog);
+    } else if (to == 'i' && which == 'd') {
+      termination::error_stop("PUTV3HAESS", "no double to int or char", prog);
+    } else {
+      copy_selection_out(sel, source, which, *copy, to);
+    }
     return;
   }
   const char type = which == 'd' && (writeassingle || vzbas1_variables::writehav3char == 'n') ? 'r' : which;
@@ -407,6 +492,32 @@ void psfils(std::int32_t unit, std::string_view chr, vz::text_field tempch, bool
     }
     vzrew(unit, errmes);
   }
+}
+
+void vzhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmnst, std::int32_t numst,
+            const std::int32_t* ssz, bool& stelav, char* stelst, std::int32_t& sizestel, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZHMEL");
+  vz::ftext<4> tmp;
+  if (thisreadtype == "4b") {
+    psfils(rduni, "STEL", tmp, stelav, errmes);
+  } else {
+    stelav = har_files::file_has_header(rduni, "STEL");
+  }
+  if (stelav) {
+    hahmd1(rduni, "STEL", sizestel, errmes);
+    return;
+  }
+  psfils(rduni, "ELST", tmp, stelav, errmes);
+  sizestel = 0;
+  if (!stelav) return;
+  std::int32_t nread = 0;
+  r1c1bd(rduni, mmnst, "MMNST", stelst, 1, 1, nread, "    ", vzbas1_variables::tfilpb, errmes);
+  if (nread != numst) {
+    termination::error_stop("VZHMEL", "E-NUMST problem", prog);
+    return;
+  }
+  for (std::int32_t k = 0; k < numst; ++k)
+    if (ssz[k] >= 0 && stelst[k] == 'k') sizestel += ssz[k];
 }
 
 void posfil(std::int32_t unit, std::string_view chr, vz::text_field tempch, vz::errmes_t& errmes) {

@@ -60,13 +60,29 @@ void getv3dvc(std::int32_t readunit, std::string_view header, const std::array<s
               std::int64_t sizedoublearray, double* doublearr, std::int64_t doublearrstpos,
               const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtoreadarray,
               bool report, vz::text_field lname, vz::errmes_t& errmes);
+// Character target of sizechararray strings of lenstringsinmemory characters; lenstringstoread
+// characters of each string are read.
+void getv3cvc(std::int32_t readunit, std::string_view header, const std::array<std::int64_t, 15>& dimarray,
+              std::int64_t sizechararray, std::int64_t chararrstpos, std::int32_t lenstringsinmemory,
+              std::int32_t lenstringstoread, const std::array<std::int64_t, 15>& stposarray,
+              const std::array<std::int64_t, 15>& hmtoreadarray, bool report, vz::text_field lname, vz::errmes_t& errmes,
+              char* chararr);
 void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errmes_t& errmes);
 
+// A copy target instead of writing: at most one of the single, double and integer arrays is
+// chosen; outarraydims are its dimensions, copystyle "gaps" or "nogaps".
+struct ha_copy_target {
+  ha_arrays out;
+  std::string_view copystyle = "gaps";
+  std::array<std::int64_t, 15> outarraydims{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
 // Writes the selection of the chosen source as a header (double data as real when writeassingle
-// or the version-3 setting is "never"), with set information from hsei when writse.
+// or the version-3 setting is "never"), with set information from hsei when writse; with a copy
+// target chosen, copies the selection into it instead and writes nothing.
 void putv3haess(std::int32_t unitnr, std::string_view header, const ha_selection& sel, const ha_arrays& source,
                 bool writeassingle, bool writse, const tphasetandeltinfo& hsei, std::string_view lname, bool report,
-                vz::errmes_t& errmes);
+                vz::errmes_t& errmes, const ha_copy_target* copy = nullptr);
 void putv3dv(std::int32_t outunit, std::string_view header, std::int32_t numdims,
              const std::array<std::int64_t, 15>& dimarray, std::int64_t sizedoublearray, const double* doublearr,
              const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtowritearray,
@@ -95,4 +111,8 @@ void rprwhs(std::string_view act, std::string_view type, std::int32_t nsize, std
 // Positions a sequential file just after the next record that begins with `chr` (from the
 // current position, then from the start).
 void psfils(std::int32_t unit, std::string_view chr, vz::text_field tempch, bool& succes, vz::errmes_t& errmes);
+// Whether the file carries the element names of its sets ("STEL", or the statuses after "ELST"),
+// and how many names there are.
+void vzhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmnst, std::int32_t numst,
+            const std::int32_t* ssz, bool& stelav, char* stelst, std::int32_t& sizestel, vz::errmes_t& errmes);
 void posfil(std::int32_t unit, std::string_view chr, vz::text_field tempch, vz::errmes_t& errmes);

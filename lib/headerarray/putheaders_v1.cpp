@@ -40,7 +40,7 @@ void walk(indexer& ix, F&& f) {
   });
 }
 
-template <class T>
+template <class T, class F = T>
 void write_matrix(std::int32_t unitnr, header_info_types::header_info* hinfo, hview<const T> arr,
                   std::int64_t& max_rec_len, std::string_view routine, std::string_view bad_count) {
   max_rec_len = 0;
@@ -93,7 +93,7 @@ void write_matrix(std::int32_t unitnr, header_info_types::header_info* hinfo, hv
       failed = true;
       return false;
     }
-    put_le(pay + 32 + 4 * in_rec, arr(p));
+    put_le(pay + 32 + 4 * in_rec, static_cast<F>(arr(p)));
     ++in_rec;
     ++written;
     if (in_rec == nw[static_cast<std::size_t>(r)]) {
@@ -246,9 +246,18 @@ void read_strings(std::int32_t unitnr, std::int64_t n, std::int32_t clen, std::s
 }  // namespace
 
 void write_header_2r(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {
-  const auto& v = hinfo->in_data.r_dat;
-  write_matrix<float>(unitnr, hinfo, hview<const float>{v.p, v.n, v.stride}, max_rec_len, "write_header_2R",
-                      "BAD 2R Count");
+  // Double or integer memory written as a real matrix is narrowed value by value.
+  const auto& d = hinfo->in_data;
+  if (d.thisdata == 'd') {
+    write_matrix<double, float>(unitnr, hinfo, hview<const double>{d.d_dat.p, d.d_dat.n, d.d_dat.stride}, max_rec_len,
+                                "write_header_2R", "BAD 2R Count");
+  } else if (d.thisdata == 'i') {
+    write_matrix<std::int32_t, float>(unitnr, hinfo, hview<const std::int32_t>{d.i_dat.p, d.i_dat.n, d.i_dat.stride},
+                                      max_rec_len, "write_header_2R", "BAD 2R Count");
+  } else {
+    write_matrix<float>(unitnr, hinfo, hview<const float>{d.r_dat.p, d.r_dat.n, d.r_dat.stride}, max_rec_len,
+                        "write_header_2R", "BAD 2R Count");
+  }
 }
 
 void write_header_2i(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t& max_rec_len) {

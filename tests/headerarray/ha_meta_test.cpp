@@ -14,6 +14,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_general.hpp"
 #include "headerarray/ha_meta.hpp"
+#include "headerarray/ha_seek_stream.hpp"
 #include "headerarray/har_data_write.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"
@@ -260,6 +261,139 @@ TEST_F(HaMeta, SevenDimensionalWriters) {
   EXPECT_EQ(std::string(b.datatype.view()), "RE");
   EXPECT_EQ(std::string(s.coeffplusargsasstring.trimmed()), "VAL(REG,COM)");
   EXPECT_EQ(std::string(b.longname.trimmed()), "with sets");
+}
+
+}  // namespace
+}  // namespace vz::ha::test
+
+namespace vz::ha::test {
+namespace {
+
+TEST_F(HaMeta, GeneralWriterCopiesInsteadOfWriting) {
+  open_har(u, "c.har");
+  std::vector<std::int32_t> src(12);
+  std::iota(src.begin(), src.end(), 1);
+  ha_selection sel;
+  sel.numdims = 2;
+  sel.dimarray[0] = 4;
+  sel.dimarray[1] = 3;
+  sel.stposarray[0] = 2;
+  sel.hmtoarray[0] = 2;
+  sel.hmtoarray[1] = 3;
+  ha_arrays s;
+  s.use_int = true;
+  s.sizeintarray = 12;
+  s.intarr = src.data();
+  ha_copy_target c;
+  std::vector<double> copied(6, 0.0);
+  c.out.use_double = true;
+  c.out.sizedoublearray = 6;
+  c.out.doublearr = copied.data();
+  c.copystyle = "nogaps";
+  c.outarraydims[0] = 2;
+  c.outarraydims[1] = 3;
+  tphasetandeltinfo none;
+  putv3haess(u, "COPY", sel, s, false, false, none, "", true, e, &c);
+  EXPECT_EQ(copied, (std::vector<double>{2, 3, 6, 7, 10, 11}));
+  EXPECT_FALSE(har_files::file_has_header(u, "COPY"));
+  EXPECT_EQ(vz::ha::unit_file_size(u), 0);
+  struct row {
+    const char* what;
+    ha_arrays source;
+    bool to_int;
+    std::string message;
+  };
+  ha_arrays none_src;
+  ha_arrays real_src;
+  real_src.use_single = true;
+  const std::vector<row> rows{{"no source", none_src, false, "Multiple From arguments:"},
+                              {"real into integers", real_src, true, "no real to int or char"}};
+  for (const auto& r : rows) {
+    ha_copy_target t;
+    t.out.use_int = r.to_int;
+    t.out.use_double = !r.to_int;
+    EXPECT_EQ(exit_code_of([&] { putv3haess(u, "COPY", sel, r.source, false, false, none, "", false, e, &t); }), 4)
+        << r.what;
+    EXPECT_NE(out().find(r.message), std::string::npos) << r.what;
+  }
+}
+
+TEST_F(HaMeta, DoubleDataWrittenAsRealOrDouble) {
+  struct row {
+    char v3char;
+    bool writeassingle;
+    std::int32_t numdims;
+    std::string datatype;
+  };
+  std::vector<double> d(24, 2.5);
+  for (const row r : {row{'y', true, 3, "RL"}, row{'y', false, 1, "dl"}, row{'n', false, 1, "2R"}}) {
+    vzbas1_variables::writehav3char = r.v3char;
+    open_har(u, "d.har");
+    ha_selection sel;
+    sel.numdims = r.numdims;
+    for (std::int32_t k = 0; k < r.numdims; ++k) sel.dimarray[static_cast<std::size_t>(k)] = sel.hmtoarray[static_cast<std::size_t>(k)] = k == 0 ? (r.numdims == 1 ? 24 : 2) : (k == 1 ? 3 : 4);
+    ha_arrays s;
+    s.use_double = true;
+    s.sizedoublearray = 24;
+    s.doublearr = d.data();
+    tphasetandeltinfo none;
+    putv3haess(u, "DBL", sel, s, r.writeassingle, false, none, "", false, e);
+    tphabasicinfo b;
+    vz_header_interface::translate_header_info(u, "DBL", std::nullopt, &b, nullptr);
+    EXPECT_EQ(std::string(b.datatype.view()), r.datatype) << r.v3char << r.writeassingle;
+    std::vector<double> back(24, 0.0);
+    std::array<std::int64_t, 15> dims{};
+    dims.fill(1);
+    for (std::int32_t k = 0; k < r.numdims; ++k) dims[static_cast<std::size_t>(k)] = sel.dimarray[static_cast<std::size_t>(k)];
+    getv3dvc(u, "DBL", dims, 24, back.data(), 1, std::array<std::int64_t, 15>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+             dims, false, ln, e);
+    EXPECT_EQ(back, d) << r.v3char << r.writeassingle;
+    close_har(u);
+  }
+  vzbas1_variables::writehav3char = 'y';
+}
+
+}  // namespace
+}  // namespace vz::ha::test
+
+namespace vz::ha::test {
+namespace {
+
+TEST_F(HaMeta, CharacterTargetAndElementNamesOfSets) {
+  open_har(u, "v.har");
+  const std::string four = "abcdefgh";
+  putcv(u, "CH4 ", vz::text_array(four.data(), 4, 2), 2, 1, 2, 4, "", e);
+  close_har(u);
+  open_har(u, "v.har", true);
+  std::string mem(24, '#');
+  std::array<std::int64_t, 15> dims{};
+  dims.fill(1);
+  dims[0] = 2;
+  getv3cvc(u, "CH4", dims, 2, 1, 12, 4, std::array<std::int64_t, 15>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, dims,
+           false, ln, e, mem.data());
+  EXPECT_EQ(mem, "abcd########efgh########");
+  close_har(u);
+  // An older-layout file without "STEL" but with the statuses after "ELST".
+  vz::io::open_spec spec;
+  spec.file = "el.dat";
+  spec.status = vz::io::status_t::replace;
+  spec.form = vz::io::form_t::unformatted;
+  spec.action = vz::io::action_t::readwrite;
+  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::write_record(u, "ELST", 4);
+  wr1c1b(u, 3, "kuk", 1, 1, 3, 100, "    ", e);
+  vz::io::rewind(u);
+  bool av = false;
+  std::string st(5, ' ');
+  std::int32_t size = -1;
+  const std::int32_t ssz[3] = {4, 7, 2};
+  vzhmel(u, "4b", 5, 3, ssz, av, st.data(), size, e);
+  EXPECT_TRUE(av);
+  EXPECT_EQ(size, 6);
+  vz::io::rewind(u);
+  EXPECT_EQ(exit_code_of([&] { vzhmel(u, "4b", 5, 2, ssz, av, st.data(), size, e); }), 4);
+  EXPECT_NE(out().find("E-NUMST problem"), std::string::npos);
+  vz::io::close(u);
 }
 
 }  // namespace
