@@ -512,3 +512,27 @@ TEST_F(ScreensTest, DisplayHelpOnAll) {
 }
 
 }  // namespace
+namespace {
+
+// One page as it reaches the terminal: heading, paragraphs and a manual reference.
+TEST_F(ScreensTest, HelpPageTranscript) {
+  screen({"dto", "?twc", "", ""});
+  const std::string page =
+      " ?twc\n"
+      " \n"
+      "  ============== TWC  Terminal writes in column order ==========================\n"
+      " \n"
+      "            Option TWC selects column order for arrays written to\n"
+      "            the terminal instead of the  default which is row order.\n"
+      " \n"
+      "            Column order is col_order as described in\n"
+      "            the ORVANTE documentation.\n"
+      "            [See Chapter 38 of the ORVANTE Manual, \"Syntax of\n"
+      "             ORVANTE text data files\".][TopicID:vzd4.6]\n"
+      " \n"
+      " \n"
+      " Your selection >\n";
+  EXPECT_TRUE(has(page)) << out();
+}
+
+}  // namespace
