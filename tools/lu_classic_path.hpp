@@ -10,7 +10,7 @@
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
 #include "equations/kvmnz.hpp"
-//MA28
+#include "lu/ma28.hpp"
 #include "lu/ma48_analyse.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
@@ -99,6 +99,84 @@ class classic_lu {
   vz::farray<float> w_;
   vz::farray<std::int32_t> iw_;
   float rinfo_ = 0.0f;
+  equilibration eq_;
+};
+
+// The MA28 path: analysis and factorisation by ma28ax, refactorisation by ma28bx, solve by
+// ma28c with iterative refinement in double precision on the equilibrated matrix.
+class ma28_lu {
+ public:
+  explicit ma28_lu(const coo_matrix& a, std::int32_t space = 20)
+      : a_(a), n_(a.nrows), nz_(a.nnz()), eq_(pow2_equilibration(a)) {
+    bdma28();
+    bdma30();
+    bdmc19();
+    bdmc23();
+    const std::int32_t nn = std::max(n_, 1);
+    licn_ = std::max<std::int32_t>(nz_, space * nz_ + 4 * nn);
+    lirn_ = std::max<std::int32_t>(nz_, space * nz_ / 2 + 4 * nn);
+    val_.allocate({licn_});
+    icn_.allocate({licn_});
+    irn_.allocate({lirn_});
+    ikeep_.allocate({5 * nn});
+    iw_.allocate({8 * nn});
+    w_.allocate({nn});
+  }
+
+  std::int32_t analyse_factorise(float u = 0.1f) {
+    fill(val_, true);
+    vz::errmes_t errmes;
+    std::int32_t iflag = 0;
+    ma28ax(n_, nz_, val_.view(), licn_, irn_.view(), lirn_, icn_.view(), u, ikeep_.view(),
+           iw_.view(), w_.view(), iflag, errmes);
+    return iflag;
+  }
+
+  // Refactorisation with the pivots of the last analysis.
+  std::int32_t refactorise() {
+    fill(val_, false);
+    vz::farray<std::int32_t> iv({std::max(nz_, 1)}), jv({std::max(nz_, 1)});
+    for (std::int32_t k = 1; k <= nz_; ++k) iv(k) = a_.row[k - 1], jv(k) = a_.col[k - 1];
+    vz::errmes_t errmes;
+    std::int32_t iflag = 0;
+    ma28bx(n_, nz_, val_.view(), licn_, iv.view(), jv.view(), icn_.view(), ikeep_.view(),
+           iw_.view(), w_.view(), iflag, errmes);
+    return iflag;
+  }
+
+  // Solves A x = b with a few steps of refinement on the residual in double precision.
+  void solve(const std::vector<double>& b, std::vector<double>& x, int steps = 3) {
+    x.assign(static_cast<std::size_t>(n_), 0.0);
+    std::vector<double> r = b;
+    vz::farray<float> rhs({std::max(n_, 1)}), w({std::max(n_, 1)});
+    for (int it = 0; it <= steps; ++it) {
+      for (std::int32_t i = 1; i <= n_; ++i)
+        rhs(i) = static_cast<float>(r[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
+      ma28c(n_, val_.view(), licn_, icn_.view(), ikeep_.view(), rhs.view(), w.view(), 1);
+      for (std::int32_t i = 1; i <= n_; ++i)
+        x[static_cast<std::size_t>(i - 1)] += rhs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
+      const std::vector<double> ax = multiply(a_, x);
+      for (std::size_t i = 0; i < r.size(); ++i) r[i] = b[i] - ax[i];
+    }
+  }
+
+  const vz::farray<std::int32_t>& ikeep() const { return ikeep_; }
+  const vz::farray<float>& w() const { return w_; }
+
+ private:
+  void fill(vz::farray<float>& v, bool with_indices) {
+    for (std::int32_t k = 1; k <= nz_; ++k) {
+      const std::size_t q = static_cast<std::size_t>(k - 1);
+      v(k) = static_cast<float>(a_.val[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
+                                eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
+      if (with_indices) irn_(k) = a_.row[q], icn_(k) = a_.col[q];
+    }
+  }
+  const coo_matrix& a_;
+  std::int32_t n_, nz_;
+  std::int32_t licn_ = 0, lirn_ = 0;
+  vz::farray<float> val_, w_;
+  vz::farray<std::int32_t> icn_, irn_, ikeep_, iw_;
   equilibration eq_;
 };
 

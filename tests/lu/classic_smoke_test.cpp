@@ -16,5 +16,14 @@ TEST_F(ClassicSmoke, All) {
     lu.solve(b, x);
     printf("%s plain=%d an=%d fa=%d res=%g\n", name, plain, i1, i2, vz::lutool::relative_residual(a,x,b));
     }
+    vz::lutool::ma28_lu m(a);
+    int f1 = m.analyse_factorise();
+    std::vector<double> xt(a.nrows); for (int i=0;i<a.nrows;++i) xt[i]=1.0+(i%7)/7.0;
+    auto b = vz::lutool::multiply(a, xt); std::vector<double> x;
+    m.solve(b, x);
+    double r1 = vz::lutool::relative_residual(a,x,b);
+    int f2 = m.refactorise();
+    m.solve(b, x);
+    printf("%s ma28 ax=%d res=%g bx=%d res=%g\n", name, f1, r1, f2, vz::lutool::relative_residual(a,x,b));
   }
 }
