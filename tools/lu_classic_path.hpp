@@ -45,10 +45,9 @@ class classic_lu {
     kvmnz::eqcoef.allocate({la});
     kvmnz::eqrow.allocate({la});
     kvmnz::eqcol.allocate({la});
+    put_values();
     for (std::int32_t k = 1; k <= ne_; ++k) {
       const std::size_t q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqcoef(k) = static_cast<float>(a_.val[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
-                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
       kvmnz::eqrow(k) = a_.row[q];
       kvmnz::eqcol(k) = a_.col[q];
     }
@@ -65,8 +64,19 @@ class classic_lu {
     return info_(1);
   }
 
-  std::int32_t factorise() {
-    std::int32_t job = 1;
+  // The (equilibrated) values in input order in A(1..NE), as every factorisation needs them.
+  void put_values() {
+    for (std::int32_t k = 1; k <= ne_; ++k) {
+      const std::size_t q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqcoef(k) = static_cast<float>(a_.val[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
+                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
+    }
+  }
+
+  // JOB 1 a fresh factorisation, 2 with the pivots of the last one; the values are put back
+  // into A(1..NE) first.
+  std::int32_t factorise(std::int32_t job = 1) {
+    put_values();
     vz::errmes_t errmes;
     ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
            w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
