@@ -41,7 +41,9 @@ class classic_lu {
   vz::farray<std::int32_t>& icntl() { return icntl_; }
 
   std::int32_t analyse() {
-    const std::int32_t la = std::max<std::int32_t>(2 * ne_, la_factor_ * ne_ + 4 * n_);
+    // la_factor 0 gives the least length the analysis accepts, 2 NE.
+    const std::int32_t la =
+        la_factor_ == 0 ? 2 * ne_ : std::max<std::int32_t>(2 * ne_, la_factor_ * ne_ + 4 * n_);
     kvmnz::eqcoef.allocate({la});
     kvmnz::eqrow.allocate({la});
     kvmnz::eqcol.allocate({la});

@@ -142,11 +142,12 @@ bool analysis::block_form(const vz::ma48_keep_offsets& o, i32& nb) {
       const i32 i = IRN(e);
       if (mark(i) == j) {
         INFO(11) += 1;
-        say(m_str::str("\\n Duplicate entry in position ") + num(p + 1) + " with indices " +
-            num(i) + " and " + num(j) + ".");
-        *errmes = "E-Duplicate entry";
-        termination::error_stop(suite ? "MA48AG" : "MA48A", errmes->view(),
-                                termination::prog_err_id);
+        if (suite) {
+          say(m_str::str("\\n Duplicate entry in position ") + num(p + 1) + " with indices " +
+              num(i) + " and " + num(j) + ".");
+          *errmes = "E-Duplicate entry";
+          termination::error_stop("MA48AG", errmes->view(), termination::prog_err_id);
+        }
         continue;
       }
       mark(i) = j;

@@ -714,8 +714,11 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
             continue;
           }
           if (IP(i) > 1 && JCN(IP(i) - 1) == 0) {
+            // The row moves down one place and takes the index at its end, so that the order
+            // of a row never depends on where storage happened to be free.
             IP(i) -= 1;
-            JCN(IP(i)) = s.J;
+            for (i32 p = IP(i); p < IP(i) + LENR(i); ++p) JCN(p) = JCN(p + 1);
+            JCN(IP(i) + LENR(i)) = s.J;
             LENR(i) += 1;
             continue;
           }
