@@ -202,7 +202,10 @@ struct block_elimination {
       for (std::size_t t = 1; t < upart[pr].size(); ++t) {
         if (seen[t]) continue;
         const float f = m * upart[pr][t].v;
-        if (std::fabs(f) < tol) continue;
+        if (std::fabs(f) < tol) {
+          ++ndrop;  // the pattern no longer holds every entry of the factors
+          continue;
+        }
         row.push_back({upart[pr][t].c, f});
         cols[upart[pr][t].c].push_back(r);
         if (lbig) big = std::max(big, std::fabs(f));
