@@ -19,7 +19,6 @@ void reset() {
   totalcpuforreallocatesma48 = 0.0f;
   increasemmnzratema48 = "veryfast";
   totalcpuforcompressionsma48a = 0.0f;
-  compressma48a = "no ";
 
   pgknowscputimes = false;
 

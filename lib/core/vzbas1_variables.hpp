@@ -33,8 +33,6 @@ inline float totalcpuforreallocatesma48 = 0.0f;
 inline vz::ftext<8> increasemmnzratema48{"veryfast"};
 // CPU seconds spent in compressions of the sparse LU analysis, over the whole run.
 inline float totalcpuforcompressionsma48a = 0.0f;
-// Compression mode of the sparse LU analysis: "yes", "few" or "no ".
-inline vz::ftext<3> compressma48a{"no "};
 
 // Clocks: a CPU time has been read.
 inline bool pgknowscputimes = false;
