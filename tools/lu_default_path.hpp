@@ -171,8 +171,13 @@ inline equilibration pow2_equilibration(const coo_matrix& a) {
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
 class default_lu {
  public:
-  explicit default_lu(const coo_matrix& a)
+  // The nonzero store starts at `initial_store` positions (at least twice the entries; by
+  // default a small multiple of the order and the entries) and grows as the analysis and the
+  // factorisation need.
+  explicit default_lu(const coo_matrix& a, std::int32_t initial_store = 0)
       : a_(a), n_(a.nrows), ne_(a.nnz()), eq_(pow2_equilibration(a)) {
+    initial_store_ = std::max<std::int32_t>(
+        2 * ne_, initial_store > 0 ? initial_store : 4 * ne_ + 4 * n_);
     cntl_.allocate({5});
     icntl_.allocate({9});
     info_.allocate({12});
@@ -190,7 +195,7 @@ class default_lu {
   // Puts the entries (with the given values, equilibrated) into the nonzero store and analyses
   // them; the analysis reuses the previous pivots when the pattern allows. Returns INFO(1).
   std::int32_t analyse(const std::vector<double>& values) {
-    const std::int32_t la = std::max<std::int32_t>(2 * ne_, 40 * ne_ + 4 * n_);
+    const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
     if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
@@ -242,6 +247,7 @@ class default_lu {
   const coo_matrix& a_;
   std::int32_t n_;
   std::int32_t ne_;
+  std::int32_t initial_store_ = 0;
   vz::farray<float> cntl_;
   vz::farray<std::int32_t> icntl_;
   vz::farray<std::int32_t> info_;

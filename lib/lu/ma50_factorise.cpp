@@ -254,6 +254,7 @@ struct block_lu {
     } else {
       IF1 = static_cast<i32>(LFACT + 1 - size);
     }
+    IF2 = IF1 - 1;
     take_column();
     raise_estimate();
     if (!column_fits()) {
@@ -925,18 +926,29 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
     return;
   }
   const i32 extra = static_cast<i32>(lfactextra);
+  // The tail holds something only once the full part is in place (a stop while loading a
+  // full column). A stop while setting the full part up, or before it, leaves the tail empty:
+  // its bounds are then derived afresh from the new LFACT, never moved.
   b.full_set = entry == at_load && b.K > b.NP;
-  if (b.IF2 >= b.IF1)
-    std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
   if (b.full_set) {
+    if (b.IF1 < 1 || b.IF2 < b.IF1 - 1 || b.IF2 > previouslfact ||
+        static_cast<i64>(b.MF) + b.NF > previouslfact - b.IF1 + 1) {
+      fatal(errmes, "E-Unexpected saved state of the full part", termination::prog_err_id);
+      return;
+    }
+    if (b.IF2 >= b.IF1)
+      std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
     const i32 cnt = b.MF + b.NF;
     std::memmove(b.IRNF + previouslfact - cnt + 1 + extra, b.IRNF + previouslfact - cnt + 1,
                  sizeof(i32) * cnt);
+    b.IF1 += extra;
+    b.IF2 += extra;
+  } else {
+    b.IF1 = lfact + 1;
+    b.IF2 = 0;
   }
-  b.IF1 += extra;
-  b.IF2 += extra;
-  b.IL1 += extra;
-  b.IL2 += extra;
+  b.IL1 = b.IF1 - 1 + b.IA1 - b.IA2;
+  b.IL2 = b.IL1 - 1;
   if (eliminate(b, false)) dense_part(b);
   if (info(1) < 0) b.unit_error();
 }

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/vzbas1_variables.hpp"
+#include "equations/kvmnz.hpp"
+#include "lu_default_path.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::lutool::coo_matrix;
+
+class StoreGrowth : public vz::test::VzTest {};
+
+// What one factorisation leaves behind: its codes, its factor layout and the solutions of
+// two right-hand sides without refinement, which depend on every factor value.
+struct outcome {
+  std::int32_t analyse_info = 0;
+  std::int32_t factorise_info = 0;
+  std::vector<std::int32_t> keep;
+  std::vector<double> x1, x2;
+  std::int32_t growths = 0;  // enlargements of the store during the factorisation
+  std::int32_t needed = 0;   // store length the factors need
+};
+
+// With `slow` growth every enlargement gives just the length asked for, so a short store
+// makes the block factorisation stop and resume as often as possible.
+outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slow) {
+  vz::state::reset_all();
+  if (slow) vzbas1_variables::increasemmnzratema48 = "slow";
+  outcome o;
+  vz::lutool::default_lu lu(a, initial_store);
+  o.analyse_info = lu.analyse(a.val);
+  if (o.analyse_info < 0) return o;
+  const std::int32_t before = kvmnz::numnwalnz;
+  o.factorise_info = lu.factorise();
+  o.needed = lu.info()(4);
+  o.growths = kvmnz::numnwalnz - before;
+  for (std::int64_t i = 1; i <= lu.keep().size(); ++i) o.keep.push_back(lu.keep()(i));
+  const std::vector<double> ones(static_cast<std::size_t>(a.ncols), 1.0);
+  const std::vector<double> b1 = vz::lutool::multiply(a, ones);
+  std::vector<double> b2(static_cast<std::size_t>(a.nrows));
+  for (std::size_t i = 0; i < b2.size(); ++i) b2[i] = static_cast<double>(i % 7) - 3.0;
+  if (o.factorise_info >= 0) {
+    lu.solve(b1, o.x1, 1);
+    lu.solve(b2, o.x2, 1);
+  }
+  return o;
+}
+
+// A factorisation that starts from a store far too small for its factors runs short many
+// times; each time the store is enlarged and the block factorisation resumes where it stopped.
+// The factors must be exactly those of one call with a store large enough from the start.
+TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_SHARED_DIR) / "matrices"))
+    if (e.path().extension() == ".mtx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  std::int32_t total_growths = 0;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
+    if (a.nrows != a.ncols) continue;
+    const std::int32_t large = 60 * a.nnz() + 8 * a.nrows;
+    const std::int32_t tiny_store = 2 * a.nnz();
+    const outcome big = factorise_from(a, large, false);
+    ASSERT_GE(big.analyse_info, 0);
+    ASSERT_GE(big.factorise_info, 0);
+    EXPECT_EQ(big.growths, 0) << "the large store must suffice in one call";
+    // The default start of the tools, with its usual growth, and a tiny start with the
+    // smallest growth steps.
+    for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "tiny store, slow growth" : "default store");
+    const outcome tiny = factorise_from(a, slow ? tiny_store : 0, slow);
+    ASSERT_EQ(tiny.analyse_info, big.analyse_info);
+    if (slow && big.needed > tiny_store) EXPECT_GT(tiny.growths, 1) << "the tiny store must run short";
+    total_growths += tiny.growths;
+    EXPECT_EQ(tiny.factorise_info, big.factorise_info);
+    EXPECT_EQ(tiny.keep, big.keep);
+    EXPECT_EQ(tiny.x1, big.x1);
+    EXPECT_EQ(tiny.x2, big.x2);
+    }
+    // The solution is a real one, not merely the same garbage twice.
+    if (big.factorise_info == 0) {
+      const std::vector<double> ones(static_cast<std::size_t>(a.ncols), 1.0);
+      EXPECT_LT(vz::lutool::relative_residual(a, big.x1, vz::lutool::multiply(a, ones)), 1e-4);
+    }
+  }
+  EXPECT_GT(total_growths, static_cast<std::int32_t>(10 * files.size()));
+}
+
+}  // namespace
