@@ -75,8 +75,10 @@ std::vector<fs::path> shared_matrices() {
   return files;
 }
 
-// Runs the built lu_check on one file; returns its exit status and what it printed.
-int run_lu_check(const std::string& file, std::string& out, std::string& err) {
+// Runs the built lu_check on one file (with an optional path option); returns its exit status
+// and what it printed.
+int run_lu_check(const std::string& file, std::string& out, std::string& err,
+                 const std::string& option = "") {
   const std::string prog = std::string(VZ_TOOLS_DIR) + "/lu_check";
   const std::string of = (fs::current_path() / "lu_check.out").string();
   const std::string ef = (fs::current_path() / "lu_check.err").string();
@@ -84,7 +86,10 @@ int run_lu_check(const std::string& file, std::string& out, std::string& err) {
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, of.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, ef.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv = {const_cast<char*>(prog.c_str()), const_cast<char*>(file.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(prog.c_str())};
+  if (!option.empty()) argv.push_back(const_cast<char*>(option.c_str()));
+  argv.push_back(const_cast<char*>(file.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
@@ -127,9 +132,11 @@ TEST_F(LuCheck, EverySharedMatrixIsSolvedAndAgreesWithTheReference) {
 }
 
 TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
-  for (const auto& f : shared_matrices()) {
+  for (const auto& f : shared_matrices())
+    for (const std::string option : {"", "--classic", "--ma28"}) {
+    SCOPED_TRACE(option);
     std::string out, err;
-    EXPECT_EQ(run_lu_check(f.string(), out, err), 0) << f << err;
+    EXPECT_EQ(run_lu_check(f.string(), out, err, option), 0) << f << err;
     ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     double resid = 1.0;
     int order = 0, entries = 0;
@@ -137,7 +144,7 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     EXPECT_GT(order, 0);
     EXPECT_LE(resid, 1e-5) << f;
     EXPECT_NE(out.find("refactorise"), std::string::npos);
-  }
+    }
 }
 
 TEST_F(LuCheck, ToolReportsBadInputInsteadOfCrashing) {
