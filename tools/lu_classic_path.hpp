@@ -87,18 +87,7 @@ class classic_lu {
   }
 
   std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
-    vz::farray<float> rhs({std::max(n_, 1)}), xs({std::max(n_, 1)}), err({3});
-    for (std::int32_t i = 1; i <= n_; ++i)
-      rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
-    const std::int32_t la = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
-    vz::farray<std::int32_t> sinfo({12}, 0);
-    ma48c(n_, n_, false, job, la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), keep_.view(),
-          cntl_.view(), icntl_.view(), rhs.view(), xs.view(), err.view(), w_.view(), iw_.view(),
-          sinfo.view());
-    x.assign(static_cast<std::size_t>(n_), 0.0);
-    for (std::int32_t i = 1; i <= n_; ++i)
-      x[static_cast<std::size_t>(i - 1)] = xs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
-    return sinfo(1);
+    return solve_equilibrated(n_, eq_, keep_, cntl_, icntl_, w_, iw_, b, x, job);
   }
 
  private:

@@ -168,6 +168,26 @@ inline equilibration pow2_equilibration(const coo_matrix& a) {
   return e;
 }
 
+// Solves A x = b with the MA48 factors in the nonzero store of the equilibrated matrix (row
+// factors applied to b, column factors to x). Returns INFO(1) of the solve.
+inline std::int32_t solve_equilibrated(std::int32_t n, const equilibration& eq,
+                                       vz::farray<std::int32_t>& keep, vz::farray<float>& cntl,
+                                       vz::farray<std::int32_t>& icntl, vz::farray<float>& w,
+                                       vz::farray<std::int32_t>& iw, const std::vector<double>& b,
+                                       std::vector<double>& x, std::int32_t job) {
+  vz::farray<float> rhs({std::max(n, 1)}), xs({std::max(n, 1)}), err({3});
+  for (std::int32_t i = 1; i <= n; ++i)
+    rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)] * eq.row[static_cast<std::size_t>(i - 1)]);
+  const std::int32_t la = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
+  vz::farray<std::int32_t> sinfo({12}, 0);
+  ma48c(n, n, false, job, la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), keep.view(), cntl.view(),
+        icntl.view(), rhs.view(), xs.view(), err.view(), w.view(), iw.view(), sinfo.view());
+  x.assign(static_cast<std::size_t>(n), 0.0);
+  for (std::int32_t i = 1; i <= n; ++i)
+    x[static_cast<std::size_t>(i - 1)] = xs(i) * eq.col[static_cast<std::size_t>(i - 1)];
+  return sinfo(1);
+}
+
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
 class default_lu {
  public:
@@ -226,18 +246,7 @@ class default_lu {
 
   // Solves A x = b, by default with iterative refinement (JOB 3). Returns INFO(1) of the solve.
   std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
-    vz::farray<float> rhs({std::max(n_, 1)}), xs({std::max(n_, 1)}), err({3});
-    for (std::int32_t i = 1; i <= n_; ++i)
-      rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
-    const std::int32_t la = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
-    vz::farray<std::int32_t> sinfo({12}, 0);
-    ma48c(n_, n_, false, job, la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), keep_.view(),
-          cntl_.view(), icntl_.view(), rhs.view(), xs.view(), err.view(), w_.view(), iw_.view(),
-          sinfo.view());
-    x.assign(static_cast<std::size_t>(n_), 0.0);
-    for (std::int32_t i = 1; i <= n_; ++i)
-      x[static_cast<std::size_t>(i - 1)] = xs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
-    return sinfo(1);
+    return solve_equilibrated(n_, eq_, keep_, cntl_, icntl_, w_, iw_, b, x, job);
   }
 
   // Structural rank after a structurally singular analysis.

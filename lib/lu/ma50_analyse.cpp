@@ -65,31 +65,26 @@ struct pivot_analysis {
   const char* name() const { return suite ? "MA50AG" : "MA50A"; }
   bool rowlists() const { return s.ROWLISTS != 0; }
 
-  // Count lists.
-  void col_unlink(i32 j) {
-    const i32 p = LASTC(j), q = NEXTC(j);
-    if (p == 0) JFIRST(LENC(j)) = q; else NEXTC(p) = q;
-    if (q > 0) LASTC(q) = p;
+  // Count lists (doubly linked, one per count; members inserted at the head). The same code
+  // serves the columns (JFIRST, NEXTC, LASTC) and the rows (IFIRST, NEXTR, LASTR).
+  static void unlink(i32 x, vz::ref1<i32> head, vz::ref1<i32> next, vz::ref1<i32> last,
+                     vz::ref1<i32> len) {
+    const i32 p = last(x), q = next(x);
+    if (p == 0) head(len(x)) = q; else next(p) = q;
+    if (q > 0) last(q) = p;
   }
-  void col_link(i32 j) {
-    const i32 q = JFIRST(LENC(j));
-    NEXTC(j) = q;
-    LASTC(j) = 0;
-    if (q > 0) LASTC(q) = j;
-    JFIRST(LENC(j)) = j;
+  static void link(i32 x, vz::ref1<i32> head, vz::ref1<i32> next, vz::ref1<i32> last,
+                   vz::ref1<i32> len) {
+    const i32 q = head(len(x));
+    next(x) = q;
+    last(x) = 0;
+    if (q > 0) last(q) = x;
+    head(len(x)) = x;
   }
-  void row_unlink(i32 i) {
-    const i32 p = LASTR(i), q = NEXTR(i);
-    if (p == 0) IFIRST(LENR(i)) = q; else NEXTR(p) = q;
-    if (q > 0) LASTR(q) = p;
-  }
-  void row_link(i32 i) {
-    const i32 q = IFIRST(LENR(i));
-    NEXTR(i) = q;
-    LASTR(i) = 0;
-    if (q > 0) LASTR(q) = i;
-    IFIRST(LENR(i)) = i;
-  }
+  void col_unlink(i32 j) { unlink(j, JFIRST, NEXTC, LASTC, LENC); }
+  void col_link(i32 j) { link(j, JFIRST, NEXTC, LASTC, LENC); }
+  void row_unlink(i32 i) { unlink(i, IFIRST, NEXTR, LASTR, LENR); }
+  void row_link(i32 i) { link(i, IFIRST, NEXTR, LASTR, LENR); }
 
   // Orders column j without a pivot row.
   void order_empty_column(i32 j) {
@@ -833,6 +828,22 @@ bool fits(i32 m, i32 n, i32 la, vz::fview<float> a, vz::fview<i32> irn, vz::fvie
   return cntl.size() >= 4 && icntl.size() >= 7 && info.size() >= 7;
 }
 
+// The arguments of both variants as the analysis's 1-based arrays.
+void bind(pivot_analysis& pa, i32 m, i32 n, i32 ne, i32 la, vz::fview<float> a, vz::fview<i32> irn,
+          vz::fview<i32> jcn, vz::fview<i32> iq, vz::fview<float> cntl, vz::fview<i32> icntl,
+          vz::fview<i32> ip, vz::fview<i32> jfirst, vz::fview<i32> lenr, vz::fview<i32> lastr,
+          vz::fview<i32> nextr, vz::fview<i32> iw, vz::fview<i32> ifirst, vz::fview<i32> lenc,
+          vz::fview<i32> lastc, vz::fview<i32> nextc, vz::fview<i32> info) {
+  pa.M = m, pa.N = n, pa.NE = ne, pa.LA = la;
+  pa.A = vz::one_based(a), pa.IRN = vz::one_based(irn), pa.JCN = vz::one_based(jcn);
+  pa.IQ = vz::one_based(iq), pa.IP = vz::one_based(ip), pa.JFIRST = vz::one_based(jfirst);
+  pa.LENR = vz::one_based(lenr), pa.LASTR = vz::one_based(lastr);
+  pa.NEXTR = vz::one_based(nextr), pa.IW = vz::one_based(iw);
+  pa.IFIRST = vz::one_based(ifirst), pa.LENC = vz::one_based(lenc);
+  pa.LASTC = vz::one_based(lastc), pa.NEXTC = vz::one_based(nextc);
+  pa.CNTL = vz::one_based(cntl), pa.ICNTL = vz::one_based(icntl), pa.INFO = vz::one_based(info);
+}
+
 }  // namespace
 
 void ma50ag(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> a, vz::fview<i32> irn,
@@ -852,14 +863,8 @@ void ma50ag(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> a, vz::fview<i32> irn
     return;
   }
   pivot_analysis pa(true, np, rinfo);
-  pa.M = m; pa.N = n; pa.NE = ne; pa.LA = la;
-  pa.A = vz::one_based(a); pa.IRN = vz::one_based(irn); pa.JCN = vz::one_based(jcn);
-  pa.IQ = vz::one_based(iq); pa.IP = vz::one_based(ip); pa.JFIRST = vz::one_based(jfirst);
-  pa.LENR = vz::one_based(lenr); pa.LASTR = vz::one_based(lastr);
-  pa.NEXTR = vz::one_based(nextr); pa.IW = vz::one_based(iw);
-  pa.IFIRST = vz::one_based(ifirst); pa.LENC = vz::one_based(lenc);
-  pa.LASTC = vz::one_based(lastc); pa.NEXTC = vz::one_based(nextc);
-  pa.CNTL = vz::one_based(cntl); pa.ICNTL = vz::one_based(icntl); pa.INFO = vz::one_based(info);
+  bind(pa, m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, jfirst, lenr, lastr, nextr, iw, ifirst,
+       lenc, lastc, nextc, info);
   pa.mmdebg = mmdebg; pa.debg = debg; pa.mode = compressma48a;
   pa.reallocflag = reallocrequestedbutnotdone; pa.cpucompress = &cpuforcompressions;
   pa.errmes = &errmes;
@@ -880,14 +885,8 @@ void ma50a(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> a, vz::fview<i32> irn,
     return;
   }
   pivot_analysis pa(false, np, rinfo);
-  pa.M = m; pa.N = n; pa.NE = ne; pa.LA = la;
-  pa.A = vz::one_based(a); pa.IRN = vz::one_based(irn); pa.JCN = vz::one_based(jcn);
-  pa.IQ = vz::one_based(iq); pa.IP = vz::one_based(ip); pa.JFIRST = vz::one_based(jfirst);
-  pa.LENR = vz::one_based(lenr); pa.LASTR = vz::one_based(lastr);
-  pa.NEXTR = vz::one_based(nextr); pa.IW = vz::one_based(iw);
-  pa.IFIRST = vz::one_based(ifirst); pa.LENC = vz::one_based(lenc);
-  pa.LASTC = vz::one_based(lastc); pa.NEXTC = vz::one_based(nextc);
-  pa.CNTL = vz::one_based(cntl); pa.ICNTL = vz::one_based(icntl); pa.INFO = vz::one_based(info);
+  bind(pa, m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, jfirst, lenr, lastr, nextr, iw, ifirst,
+       lenc, lastc, nextc, info);
   pa.errmes = &errmes;
   float dummy = 0.0f;
   pa.cpucompress = &dummy;
