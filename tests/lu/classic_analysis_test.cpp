@@ -469,3 +469,58 @@ TEST_F(ClassicAnalysis, PlainAnalysisSumsDuplicatesAndFlagsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClassicAnalysis, GivenPermutationsAreKeptAndDuplicatesSummedWithJobTwo) {
+  // 3-by-3 with entry (2,2) given twice; rows and columns given in reverse order.
+  const i32 la = 12;
+  kvmnz::eqcoef.allocate({la}, 0.0f);
+  kvmnz::eqrow.allocate({la}, 0);
+  kvmnz::eqcol.allocate({la}, 0);
+  const ivec r = {1, 2, 2, 3, 1, 3}, c = {1, 2, 2, 3, 3, 1};
+  const fvec v = {4, 1, 2, 5, 1, 1};
+  for (i32 k = 1; k <= 6; ++k)
+    kvmnz::eqcoef(k) = v[k - 1], kvmnz::eqrow(k) = r[k - 1], kvmnz::eqcol(k) = c[k - 1];
+  fvec cntl(5);
+  ivec icntl(9), iw(30), info(12), keep(40, 0);
+  ma48i(view(cntl), view(icntl));
+  const ivec perm = {3, 2, 1, 3, 2, 1};
+  std::copy(perm.begin(), perm.end(), keep.begin());
+  float rinfo = 0.0f;
+  i32 s[5] = {};
+  vz::errmes_t e;
+  ma48ag(3, 3, 6, 2, view(keep), view(cntl), view(icntl), view(iw), view(info), rinfo,
+         kvdebg::mmdebg, kvdebg::debg.view(), s[0], s[1], s[2], s[3], s[4], e);
+  EXPECT_EQ(info[0], 1);
+  EXPECT_EQ(info[10], 1);
+  EXPECT_LT(kvmnz::eqcol(1), 0);
+  EXPECT_EQ(kvmnz::eqcol(2), kvmnz::eqcol(3));
+  EXPECT_EQ(info[4], 3);
+  // A single general block whose pivots follow the given order: the permutations stay.
+  EXPECT_EQ(ivec(keep.begin(), keep.begin() + 6), perm);
+}
+
+TEST_F(ClassicAnalysis, DuplicateWhileSeekingTheBlockFormStopsTheSuiteVariant) {
+  kvmnz::eqcoef.allocate({8}, 1.0f);
+  kvmnz::eqrow.allocate({8}, 0);
+  kvmnz::eqcol.allocate({8}, 0);
+  const ivec r = {1, 2, 2, 3}, c = {1, 2, 2, 3};
+  for (i32 k = 1; k <= 4; ++k) kvmnz::eqrow(k) = r[k - 1], kvmnz::eqcol(k) = c[k - 1];
+  fvec cntl(5);
+  ivec icntl(9), iw(30), info(12), keep(40, 0);
+  ma48i(view(cntl), view(icntl));
+  float rinfo = 0.0f;
+  i32 s[5] = {};
+  vz::errmes_t e;
+  EXPECT_NE(exit_code_of([&] {
+              ma48ag(3, 3, 4, 1, view(keep), view(cntl), view(icntl), view(iw), view(info),
+                     rinfo, kvdebg::mmdebg, kvdebg::debg.view(), s[0], s[1], s[2], s[3], s[4], e);
+            }),
+            0);
+  EXPECT_NE(out().find("Duplicate entry in position 3 with indices 2 and 2."), std::string::npos)
+      << out();
+  EXPECT_NE(out().find("E-Duplicate entry"), std::string::npos);
+}
+
+}  // namespace
