@@ -57,13 +57,13 @@ double ref_read(std::vector<char>& buf, std::size_t n) {
 }
 
 void open_unit(std::int32_t unit, vz::io::status_t status) {
-  vz::io::open_spec spec;
+  vz::io::open_spec how;
   const std::string name = scratch("vz_bench_block.har").string();
-  spec.file = name;
-  spec.status = status;
-  spec.access = vz::io::access_t::stream;
-  spec.form = vz::io::form_t::unformatted;
-  vz::io::open(unit, spec);
+  how.file = name;
+  how.status = status;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  vz::io::open(unit, how);
 }
 
 void blocks(benchmark::State& state, bool sparse) {

@@ -22,13 +22,13 @@ namespace {
 constexpr std::int32_t unit = 71;
 
 void open_unit(const std::string& path, bool old) {
-  vz::io::open_spec spec;
-  spec.file = path;
-  spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
-  spec.access = vz::io::access_t::stream;
-  spec.form = vz::io::form_t::unformatted;
-  spec.action = vz::io::action_t::readwrite;
-  vz::io::open(unit, spec);
+  vz::io::open_spec how;
+  how.file = path;
+  how.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  how.action = vz::io::action_t::readwrite;
+  vz::io::open(unit, how);
   read_header_methods::create_har_file_index(unit);
 }
 

@@ -48,10 +48,10 @@ std::vector<std::string> as_logged(const std::vector<m_str::str>& lines) {
 }
 
 void run(benchmark::State& state, bool escapes) {
-  vz::io::open_spec spec;
-  spec.file = "bench_output_log.txt";
-  spec.status = vz::io::status_t::replace;
-  if (vz::io::open(log_unit, spec) != 0) {
+  vz::io::open_spec how;
+  how.file = "bench_output_log.txt";
+  how.status = vz::io::status_t::replace;
+  if (vz::io::open(log_unit, how) != 0) {
     state.SkipWithError("cannot open the LOG");
     return;
   }

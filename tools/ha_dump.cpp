@@ -155,13 +155,13 @@ int main(int argc, char** argv) {
   }
   try {
     vz::throw_on_exit();
-    vz::io::open_spec spec;
-    spec.file = argv[1];
-    spec.status = vz::io::status_t::old_file;
-    spec.access = vz::io::access_t::stream;
-    spec.form = vz::io::form_t::unformatted;
-    spec.action = vz::io::action_t::read;
-    if (vz::io::open(unit, spec) != 0) {
+    vz::io::open_spec how;
+    how.file = argv[1];
+    how.status = vz::io::status_t::old_file;
+    how.access = vz::io::access_t::stream;
+    how.form = vz::io::form_t::unformatted;
+    how.action = vz::io::action_t::read;
+    if (vz::io::open(unit, how) != 0) {
       std::cerr << "ha_dump: cannot open " << argv[1] << "\n";
       return 1;
     }

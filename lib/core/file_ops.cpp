@@ -74,11 +74,11 @@ void vztd1fl(std::string_view thisfilename, std::string_view methodtouse, vz::er
   std::int32_t unit = 0;
   vzuni2("new", unit, "DELFIL", errmes);
   if (vz::is_error(errmes)) return;
-  vz::io::open_spec spec;
-  spec.file = name;
-  spec.status = vz::io::status_t::old_file;
-  spec.form = vz::io::form_t::formatted;
-  if (vz::io::open(unit, spec) == vz::io::ios_ok) vz::io::close(unit, vz::io::close_t::remove);
+  vz::io::open_spec how;
+  how.file = name;
+  how.status = vz::io::status_t::old_file;
+  how.form = vz::io::form_t::formatted;
+  if (vz::io::open(unit, how) == vz::io::ios_ok) vz::io::close(unit, vz::io::close_t::remove);
   vzuni2("end", unit, "DELFIL", errmes);
 }
 

@@ -360,15 +360,15 @@ const std::string& last_message() { return g_msg; }
 
 // ---- connection --------------------------------------------------------------------------------
 
-std::int32_t open(std::int32_t unit, const open_spec& spec) {
+std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (unit < 0) return fail(ios_bad_unit);
-  const bool scratch = spec.status == status_t::scratch;
-  const std::string name(trimmed(spec.file));
+  const bool scratch = how.status == status_t::scratch;
+  const std::string name(trimmed(how.file));
   if (!scratch && name.empty()) return fail(ios_bad_specifier, "File name is blank");
-  if (spec.access == access_t::direct && spec.recl <= 0) {
+  if (how.access == access_t::direct && how.recl <= 0) {
     return fail(ios_bad_specifier, "Direct access needs a positive record length");
   }
-  if (spec.access == access_t::stream && spec.form == form_t::formatted) {
+  if (how.access == access_t::stream && how.form == form_t::formatted) {
     return fail(ios_bad_specifier, "Stream access is unformatted only");
   }
   if (find(unit) != nullptr) {
@@ -385,16 +385,16 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
       return fail(ios_already_open, "File '" + name + "' already connected to unit " +
                                         std::to_string(other));
     }
-    if (spec.status == status_t::old_file && !exists) {
+    if (how.status == status_t::old_file && !exists) {
       return fail(ios_file_not_found, "File '" + name + "' does not exist");
     }
-    if (spec.status == status_t::new_file && exists) {
+    if (how.status == status_t::new_file && exists) {
       return fail(ios_file_exists, "File '" + name + "' already exists");
     }
   }
 
   int create = 0;
-  switch (spec.status) {
+  switch (how.status) {
     case status_t::old_file: break;
     case status_t::new_file: create = O_CREAT | O_EXCL; break;
     case status_t::replace: create = O_CREAT | O_TRUNC; break;
@@ -416,7 +416,7 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
     auto try_open = [&](int acc) {
       return ::open(name.c_str(), acc | create | O_CLOEXEC, 0666);
     };
-    switch (spec.action) {
+    switch (how.action) {
       case action_t::read: fd = try_open(O_RDONLY); can_write = false; break;
       case action_t::write: fd = try_open(O_WRONLY); can_read = false; break;
       case action_t::readwrite: fd = try_open(O_RDWR); break;
@@ -430,7 +430,7 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
     }
     if (fd < 0) {
       const int err = errno;
-      if (err == ENOENT && spec.status == status_t::old_file) {
+      if (err == ENOENT && how.status == status_t::old_file) {
         return fail(ios_file_not_found, "File '" + name + "' does not exist");
       }
       if (err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
@@ -449,15 +449,15 @@ std::int32_t open(std::int32_t unit, const open_spec& spec) {
   u->abs = scratch ? std::string() : absolute_of(name);
   u->dev = st.st_dev;
   u->ino = st.st_ino;
-  u->access = spec.access;
-  u->form = spec.form;
+  u->access = how.access;
+  u->form = how.form;
   u->can_read = can_read;
   u->can_write = can_write;
   u->scratch = scratch;
-  u->status = spec.status;
-  u->recl = spec.recl > 0 ? spec.recl : 0;
+  u->status = how.status;
+  u->recl = how.recl > 0 ? how.recl : 0;
   u->size = static_cast<std::int64_t>(st.st_size);
-  u->pos = spec.position == position_t::append ? u->size : 0;
+  u->pos = how.position == position_t::append ? u->size : 0;
   u->buf.reset(new char[k_buffer]);  // no need to clear it
   slot(unit) = std::move(u);
   g_open.push_back(unit);

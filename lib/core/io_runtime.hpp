@@ -72,7 +72,7 @@ struct open_spec {
 
 // Connects the unit to the file. A unit already connected is closed (keep) first. A file already
 // connected to another unit gives ios_already_open.
-std::int32_t open(std::int32_t unit, const open_spec& spec);
+std::int32_t open(std::int32_t unit, const open_spec& how);
 // Disconnects the unit, keeping or deleting the file (a scratch file is always deleted).
 // Closing a unit that is not connected is no error. When buffered output cannot be written,
 // the unit stays connected (so that the close can be tried again) and the error is returned.

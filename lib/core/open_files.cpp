@@ -352,26 +352,26 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status,
   const std::int64_t recl = formatted ? numc : numc + 4 * numi + 4 * numr;
   const std::int32_t flen = std::max(1, trimmed_length(fname));
   const std::string name(fname.substr(0, static_cast<std::size_t>(flen)));
-  vz::io::open_spec spec;
-  spec.file = name;
-  spec.access = vz::io::access_t::direct;
-  spec.form = formatted ? vz::io::form_t::formatted : vz::io::form_t::unformatted;
-  spec.recl = recl;
+  vz::io::open_spec how;
+  how.file = name;
+  how.access = vz::io::access_t::direct;
+  how.form = formatted ? vz::io::form_t::formatted : vz::io::form_t::unformatted;
+  how.recl = recl;
   std::int32_t ios = 0;
   if (old) {
     vzjobs::ic_filename(name);
-    spec.status = vz::io::status_t::old_file;
-    spec.action = vz::io::action_t::read;
-    ios = vz::io::open(unit, spec);
+    how.status = vz::io::status_t::old_file;
+    how.action = vz::io::action_t::read;
+    ios = vz::io::open(unit, how);
   } else {
-    vz::io::open_spec probe = spec;
+    vz::io::open_spec probe = how;
     probe.status = vz::io::status_t::old_file;
     if (vz::io::open(unit, probe) == 0) {
       vz::io::close(unit, vz::io::close_t::remove);
       vz_output::vz_to_out('t', 0, "\\\\n  (Existing file \\\\b'", name, "'\\\\b has been deleted.)");
     }
-    spec.status = vz::io::status_t::new_file;
-    ios = vz::io::open(unit, spec);
+    how.status = vz::io::status_t::new_file;
+    ios = vz::io::open(unit, how);
   }
   if (ios == 0) {
     result = true;

@@ -24,10 +24,10 @@ void kvcmsf(std::string_view stop_reason, std::string_view message) {
   std::int32_t unit = 0;
   vz::errmes_t e;
   vzuni2("new", unit, "MASTSF", e);
-  vz::io::open_spec spec;
-  spec.file = mslave::thisslavemasterstopfile.trimmed();
-  spec.status = vz::io::status_t::replace;
-  if (vz::io::open(unit, spec) != 0) return;
+  vz::io::open_spec how;
+  how.file = mslave::thisslavemasterstopfile.trimmed();
+  how.status = vz::io::status_t::replace;
+  if (vz::io::open(unit, how) != 0) return;
   if (stop_reason == "fatal") {
     vz::io::write_line(unit, vz::trim_right(message));
   } else if (stop_reason == "outrange") {

@@ -93,11 +93,11 @@ void vztlog(std::string_view prognv, vz::errmes_t& errmes) {
            name, errmes);
     // The name is claimed by creating the file exclusively: two runs in one directory never
     // share a temporary log.
-    vz::io::open_spec spec;
-    spec.file = name.trimmed();
-    spec.status = vz::io::status_t::new_file;
-    spec.form = vz::io::form_t::formatted;
-    openok = vz::io::open(unit, spec) == 0;
+    vz::io::open_spec how;
+    how.file = name.trimmed();
+    how.status = vz::io::status_t::new_file;
+    how.form = vz::io::form_t::formatted;
+    openok = vz::io::open(unit, how) == 0;
     previous = name;
   }
   vzsefo(true, errmes);

@@ -264,10 +264,10 @@ void print_time_summary() {
   vz_output::vz_to_out_1('t', 0, "\\\\n\\\\n");
 
   // The call graph in the text form of the callgrind profile format.
-  vz::io::open_spec spec;
-  spec.file = callgraph_file;
-  spec.status = vz::io::status_t::replace;
-  if (vz::io::open(callgraph_unit, spec) != vz::io::ios_ok) return;
+  vz::io::open_spec how;
+  how.file = callgraph_file;
+  how.status = vz::io::status_t::replace;
+  if (vz::io::open(callgraph_unit, how) != vz::io::ios_ok) return;
   std::int64_t total_self_ms = 0;
   for (std::int32_t id = 1; id <= n; ++id) total_self_ms += self[id];
   const auto line = [](const std::string& text) { vz_output::vz_to_out_1('f', callgraph_unit, text); };

@@ -16,7 +16,7 @@ using vz::test::VzTest;
 
 class IoRuntime : public VzTest {
  protected:
-  static io::open_spec spec(std::string_view file, io::status_t st, io::access_t acc,
+  static io::open_spec how(std::string_view file, io::status_t st, io::access_t acc,
                             io::form_t form) {
     io::open_spec s;
     s.file = file;
@@ -26,10 +26,10 @@ class IoRuntime : public VzTest {
     return s;
   }
   static io::open_spec text(std::string_view file, io::status_t st = io::status_t::unknown) {
-    return spec(file, st, io::access_t::sequential, io::form_t::formatted);
+    return how(file, st, io::access_t::sequential, io::form_t::formatted);
   }
   static io::open_spec records(std::string_view file, io::status_t st = io::status_t::unknown) {
-    return spec(file, st, io::access_t::sequential, io::form_t::unformatted);
+    return how(file, st, io::access_t::sequential, io::form_t::unformatted);
   }
   static std::string framed(const std::string& payload) {
     std::string s(4, '\0');
@@ -264,7 +264,7 @@ TEST_F(IoRuntime, AppendAfterEndFileAndPositionAppend) {
 }
 
 TEST_F(IoRuntime, StreamBytesByPosition) {
-  const auto s = spec("s.bin", io::status_t::new_file, io::access_t::stream,
+  const auto s = how("s.bin", io::status_t::new_file, io::access_t::stream,
                       io::form_t::unformatted);
   ASSERT_EQ(io::open(59, s), 0);
   ASSERT_EQ(io::write_bytes(59, "abcdefgh", 8), 0);
@@ -291,7 +291,7 @@ TEST_F(IoRuntime, StreamBytesByPosition) {
 TEST_F(IoRuntime, ScatterReadFromTheBufferAndStraightFromTheFile) {
   const std::string data = pattern(700000, 3);
   write_file("scatter.bin", data);
-  ASSERT_EQ(io::open(58, spec("scatter.bin", io::status_t::old_file, io::access_t::stream,
+  ASSERT_EQ(io::open(58, how("scatter.bin", io::status_t::old_file, io::access_t::stream,
                               io::form_t::unformatted)),
             0);
   char head[3];
@@ -324,7 +324,7 @@ TEST_F(IoRuntime, ScatterReadFromTheBufferAndStraightFromTheFile) {
 }
 
 TEST_F(IoRuntime, DirectAccessByRecordNumber) {
-  auto s = spec("d.bin", io::status_t::new_file, io::access_t::direct, io::form_t::unformatted);
+  auto s = how("d.bin", io::status_t::new_file, io::access_t::direct, io::form_t::unformatted);
   s.recl = 8;
   ASSERT_EQ(io::open(61, s), 0);
   ASSERT_EQ(io::write_direct(61, 3, "third333", 8), 0);
@@ -355,7 +355,7 @@ TEST_F(IoRuntime, DirectAccessByRecordNumber) {
   ASSERT_EQ(io::close(61), 0);
   EXPECT_EQ(std::filesystem::file_size(dir() / "d.bin"), 24u);
 
-  auto f = spec("t.dat", io::status_t::replace, io::access_t::direct, io::form_t::formatted);
+  auto f = how("t.dat", io::status_t::replace, io::access_t::direct, io::form_t::formatted);
   f.recl = 6;
   ASSERT_EQ(io::open(62, f), 0);
   ASSERT_EQ(io::write_direct(62, 2, "ab", 2), 0);  // padded with blanks
@@ -384,7 +384,7 @@ TEST_F(IoRuntime, OpenStatusesAndErrors) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir() / "created.txt"));
   EXPECT_EQ(io::open(-1, text("x.txt")), io::ios_bad_unit);
-  auto d = spec("d.bin", io::status_t::unknown, io::access_t::direct, io::form_t::unformatted);
+  auto d = how("d.bin", io::status_t::unknown, io::access_t::direct, io::form_t::unformatted);
   EXPECT_EQ(io::open(63, d), io::ios_bad_specifier);  // no record length
   EXPECT_EQ(io::open(63, text(".", io::status_t::old_file)), io::ios_os_error);  // a directory
 

@@ -26,10 +26,10 @@ class OutputTest : public vz::test::VzTest {
   }
   void open_file() { ASSERT_TRUE(open_unit(file_unit, "out.txt")); }
   static bool open_unit(std::int32_t unit, std::string_view name) {
-    vz::io::open_spec spec;
-    spec.file = name;
-    spec.status = vz::io::status_t::replace;
-    return vz::io::open(unit, spec) == 0;
+    vz::io::open_spec how;
+    how.file = name;
+    how.status = vz::io::status_t::replace;
+    return vz::io::open(unit, how) == 0;
   }
   // Closes the unit and returns what was written to its file.
   std::string contents(std::int32_t unit, const std::string& name) {

@@ -330,10 +330,10 @@ namespace {
 class UnitFiles : public vz::test::VzTest {
  protected:
   void open_text(std::int32_t unit, const std::string& name) {
-    vz::io::open_spec spec;
-    spec.file = name;
-    spec.status = vz::io::status_t::replace;
-    ASSERT_EQ(vz::io::open(unit, spec), vz::io::ios_ok);
+    vz::io::open_spec how;
+    how.file = name;
+    how.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(unit, how), vz::io::ios_ok);
   }
 };
 

@@ -39,10 +39,10 @@ TEST_F(ProgramMessagesTest, BannerGoesToTheTerminalOrToAUnit) {
   EXPECT_TRUE(vzbas1_variables::vzinternalerroroccurred);
 
   clear_output();
-  vz::io::open_spec spec;
-  spec.file = "info.txt";
-  spec.status = vz::io::status_t::replace;
-  ASSERT_EQ(vz::io::open(70, spec), 0);
+  vz::io::open_spec how;
+  how.file = "info.txt";
+  how.status = vz::io::status_t::replace;
+  ASSERT_EQ(vz::io::open(70, how), 0);
   vzpger(70, e);
   vz::io::close(70);
   EXPECT_EQ(out(), "");

@@ -150,18 +150,18 @@ TEST_F(RunLibTest, ReleaseText) {
 
 TEST_F(RunLibTest, CreationInformationOfTextFiles) {
   const std::int32_t u = new_unit();
-  vz::io::open_spec spec;
-  spec.file = "made.txt";
-  spec.status = vz::io::status_t::replace;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::open_spec how;
+  how.file = "made.txt";
+  how.status = vz::io::status_t::replace;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   wrcref(u, "my program", "formatted", e);
   vz::io::close(u);
   const std::string text = read_file(dir() / "made.txt");
   EXPECT_EQ(text.substr(0, 5), "CREI ");
   EXPECT_NE(text.find("\nmy program "), std::string::npos);
 
-  spec.status = vz::io::status_t::old_file;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  how.status = vz::io::status_t::old_file;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   rcrepw(u, "formatted", true, 0, e);
   EXPECT_EQ(out(),
             " \n  !  This file was created  by the program\n  !    my program\n  !  which accesses some of "
@@ -170,8 +170,8 @@ TEST_F(RunLibTest, CreationInformationOfTextFiles) {
   clear_output();
   write_file("plain.txt", "no tag\n");
   vz::io::close(u);
-  spec.file = "plain.txt";
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  how.file = "plain.txt";
+  ASSERT_EQ(vz::io::open(u, how), 0);
   rcrepw(u, "formatted", true, 0, e);
   EXPECT_EQ(out(), " \n  !  (There is no CREATION information on this file.)\n");
   std::string first;
@@ -184,11 +184,11 @@ TEST_F(RunLibTest, CreationInformationOfBinaryFiles) {
     vz::state::reset_all();
     clear_output();
     const std::int32_t u = new_unit();
-    vz::io::open_spec spec;
-    spec.file = "made.bin";
-    spec.status = vz::io::status_t::replace;
-    spec.form = vz::io::form_t::unformatted;
-    ASSERT_EQ(vz::io::open(u, spec), 0);
+    vz::io::open_spec how;
+    how.file = "made.bin";
+    how.status = vz::io::status_t::replace;
+    how.form = vz::io::form_t::unformatted;
+    ASSERT_EQ(vz::io::open(u, how), 0);
     if (older) {
       vz::io::write_record(u, "CREI", 4);
       const std::string rec = "    " + std::string(vz::ftext<70>("old program").view()) +
@@ -198,8 +198,8 @@ TEST_F(RunLibTest, CreationInformationOfBinaryFiles) {
       wrcref(u, "new program", "unformatted", e);
     }
     vz::io::close(u);
-    spec.status = vz::io::status_t::old_file;
-    ASSERT_EQ(vz::io::open(u, spec), 0);
+    how.status = vz::io::status_t::old_file;
+    ASSERT_EQ(vz::io::open(u, how), 0);
     rcrepw(u, "unformatted", true, 0, e);
     EXPECT_NE(out().find(older ? " !    old program\n" : " !    new program\n"), std::string::npos) << out();
     EXPECT_NE(out().find(older ? "created  by" : "created at 12:00:00 on 16-DEC-2026 by"), std::string::npos);
@@ -208,10 +208,10 @@ TEST_F(RunLibTest, CreationInformationOfBinaryFiles) {
 
 TEST_F(RunLibTest, TimeDateStampInTextFiles) {
   const std::int32_t u = new_unit();
-  vz::io::open_spec spec;
-  spec.file = "stamp.txt";
-  spec.status = vz::io::status_t::replace;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::open_spec how;
+  how.file = "stamp.txt";
+  how.status = vz::io::status_t::replace;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   const vz::ftext<40> when("at 12:00:00 on 16-DEC-2026");
   wrtmdt(u, "formatted", when.view(), "XXTD", "when made", e);
   bool found = false;
@@ -237,10 +237,10 @@ TEST_F(RunLibTest, DuplicateHeaderPolicy) {
 
   // Policy i: an occurrence is recorded quietly, the closing warning names the first file.
   const std::int32_t u = new_unit();
-  vz::io::open_spec spec;
-  spec.file = "dup.har";
-  spec.status = vz::io::status_t::replace;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::open_spec how;
+  how.file = "dup.har";
+  how.status = vz::io::status_t::replace;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   fat = 'i';
   occ = ' ';
   vzdphs('s', fat, occ, unit, e);

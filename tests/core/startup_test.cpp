@@ -325,10 +325,10 @@ TEST_F(StartupTest, CopyCutsLongLinesAndDropsTheMarker) {
   vztlog("prog", e);
   vz_output::vz_to_out_1('t', 0, std::string(1500, 'y'));
   write_file("final.log", "");
-  vz::io::open_spec spec;
-  spec.file = "final.log";
-  spec.status = vz::io::status_t::replace;
-  ASSERT_EQ(vz::io::open(70, spec), 0);
+  vz::io::open_spec how;
+  how.file = "final.log";
+  how.status = vz::io::status_t::replace;
+  ASSERT_EQ(vz::io::open(70, how), 0);
   vzplog(70, e);
   vz::io::close(70);
   const std::string log = read_file(dir() / "final.log");

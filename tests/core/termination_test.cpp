@@ -42,10 +42,10 @@ class TerminationTest : public vz::test::VzTest {
     // The run's files are on units handed out by the pool.
     vzbas1_variables::unitalloc[static_cast<std::size_t>(unit - 50)] = true;
     vzbas1_variables::istempcopyopen[static_cast<std::size_t>(unit - 50)] = 'n';
-    vz::io::open_spec spec;
-    spec.file = name;
-    spec.status = vz::io::status_t::replace;
-    return vz::io::open(unit, spec) == 0;
+    vz::io::open_spec how;
+    how.file = name;
+    how.status = vz::io::status_t::replace;
+    return vz::io::open(unit, how) == 0;
   }
   void open_log(std::int32_t unit = 70) {
     ASSERT_TRUE(open_unit(unit, "run.log"));

@@ -47,12 +47,12 @@ class DirectRead : public HaTest, public ::testing::WithParamInterface<bool> {
       return unit;
     }
     write_file("direct.har", b);
-    vz::io::open_spec spec;
-    spec.file = "direct.har";
-    spec.status = vz::io::status_t::old_file;
-    spec.access = vz::io::access_t::stream;
-    spec.form = vz::io::form_t::unformatted;
-    EXPECT_EQ(vz::io::open(disk_unit, spec), 0);
+    vz::io::open_spec how;
+    how.file = "direct.har";
+    how.status = vz::io::status_t::old_file;
+    how.access = vz::io::access_t::stream;
+    how.form = vz::io::form_t::unformatted;
+    EXPECT_EQ(vz::io::open(disk_unit, how), 0);
     return disk_unit;
   }
 };

@@ -22,14 +22,14 @@ class Ha4b : public vz::test::VzTest {
   vz::errmes_t e;
   vz::ftext<4> tf;
   void open_unit(const std::string& path, vz::io::access_t access, bool old, std::int64_t recl = 0) {
-    vz::io::open_spec spec;
-    spec.file = path;
-    spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
-    spec.access = access;
-    spec.form = vz::io::form_t::unformatted;
-    spec.action = vz::io::action_t::readwrite;
-    spec.recl = recl;
-    ASSERT_EQ(vz::io::open(u, spec), 0);
+    vz::io::open_spec how;
+    how.file = path;
+    how.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
+    how.access = access;
+    how.form = vz::io::form_t::unformatted;
+    how.action = vz::io::action_t::readwrite;
+    how.recl = recl;
+    ASSERT_EQ(vz::io::open(u, how), 0);
   }
 };
 

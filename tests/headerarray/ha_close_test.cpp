@@ -106,12 +106,12 @@ TEST_F(HaClose, ClosingKeepsOrDeletesTheFile) {
   write_bytes("dup.har", f.s);
   std::int32_t dup = 0;
   vzuni2("new", dup, "4BFILE", e);
-  vz::io::open_spec spec;
-  spec.file = "dup.har";
-  spec.status = vz::io::status_t::old_file;
-  spec.access = vz::io::access_t::stream;
-  spec.form = vz::io::form_t::unformatted;
-  ASSERT_EQ(vz::io::open(dup, spec), 0);
+  vz::io::open_spec how;
+  how.file = "dup.har";
+  how.status = vz::io::status_t::old_file;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  ASSERT_EQ(vz::io::open(dup, how), 0);
   clnw4bh4(dup, "keep", false, e);
   EXPECT_EQ(std::string(e.trimmed()), "W-Duplicate headers");
   EXPECT_TRUE(std::filesystem::exists("dup.har"));

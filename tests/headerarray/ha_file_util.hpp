@@ -22,13 +22,13 @@ namespace vz::ha::test {
 // The Header Array echo is on unless a test set it.
 inline void open_har(std::int32_t unit, const std::string& path, bool old = false) {
   if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'y';
-  vz::io::open_spec spec;
-  spec.file = path;
-  spec.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
-  spec.access = vz::io::access_t::stream;
-  spec.form = vz::io::form_t::unformatted;
-  spec.action = vz::io::action_t::readwrite;
-  ASSERT_EQ(vz::io::open(unit, spec), 0) << path;
+  vz::io::open_spec how;
+  how.file = path;
+  how.status = old ? vz::io::status_t::old_file : vz::io::status_t::replace;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  how.action = vz::io::action_t::readwrite;
+  ASSERT_EQ(vz::io::open(unit, how), 0) << path;
   read_header_methods::create_har_file_index(unit);
 }
 

@@ -200,12 +200,12 @@ TEST_F(HaMeta, EchoLines) {
 }
 
 TEST_F(HaMeta, SequentialSearchAndArrayCounters) {
-  vz::io::open_spec spec;
-  spec.file = "q.dat";
-  spec.status = vz::io::status_t::replace;
-  spec.form = vz::io::form_t::unformatted;
-  spec.action = vz::io::action_t::readwrite;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::open_spec how;
+  how.file = "q.dat";
+  how.status = vz::io::status_t::replace;
+  how.form = vz::io::form_t::unformatted;
+  how.action = vz::io::action_t::readwrite;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   std::vector<std::int32_t> a(10);
   std::iota(a.begin(), a.end(), 1);
   for (const char* h : {"ABCD", "EFGH"}) {
@@ -374,12 +374,12 @@ TEST_F(HaMeta, CharacterTargetAndElementNamesOfSets) {
   EXPECT_EQ(mem, "abcd########efgh########");
   close_har(u);
   // An older-layout file without "STEL" but with the statuses after "ELST".
-  vz::io::open_spec spec;
-  spec.file = "el.dat";
-  spec.status = vz::io::status_t::replace;
-  spec.form = vz::io::form_t::unformatted;
-  spec.action = vz::io::action_t::readwrite;
-  ASSERT_EQ(vz::io::open(u, spec), 0);
+  vz::io::open_spec how;
+  how.file = "el.dat";
+  how.status = vz::io::status_t::replace;
+  how.form = vz::io::form_t::unformatted;
+  how.action = vz::io::action_t::readwrite;
+  ASSERT_EQ(vz::io::open(u, how), 0);
   vz::io::write_record(u, "ELST", 4);
   wr1c1b(u, 3, "kuk", 1, 1, 3, 100, "    ", e);
   vz::io::rewind(u);

@@ -318,12 +318,12 @@ TEST_F(RoundTrip, UnitOfTheIoRunTime) {
   std::vector<m_str::str> s{m_str::str("one"), m_str::str("three")};
   walk w(whole({6}));
   walk ws(whole({2}));
-  vz::io::open_spec spec;
-  spec.file = "unit.har";
-  spec.status = vz::io::status_t::replace;
-  spec.access = vz::io::access_t::stream;
-  spec.form = vz::io::form_t::unformatted;
-  ASSERT_EQ(vz::io::open(23, spec), 0);
+  vz::io::open_spec how;
+  how.file = "unit.har";
+  how.status = vz::io::status_t::replace;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  ASSERT_EQ(vz::io::open(23, how), 0);
   write_v3<'i', 'i'>(23, cview(a), w, 2, true);
   write_strs(23, cview(s), ws, 2, false, 5);
   write_v1<'i'>(23, cview(a), w, 2, false);

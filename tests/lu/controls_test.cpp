@@ -146,10 +146,10 @@ class MessageUnit : public vz::test::VzTest {
  protected:
   // Opens unit 31 on a file in the test's directory.
   void open_unit() {
-    vz::io::open_spec spec;
-    spec.file = "lp.txt";
-    spec.status = vz::io::status_t::replace;
-    ASSERT_EQ(vz::io::open(31, spec), 0);
+    vz::io::open_spec how;
+    how.file = "lp.txt";
+    how.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(31, how), 0);
   }
   std::string unit_text() {
     vz::io::close(31);

@@ -406,10 +406,10 @@ TEST_F(LuSolve, MessagesAndListingGoToTheirUnits) {
   };
   for (const auto& c : cases) {
     const std::string file = (dir() / "listing.txt").string();
-    vz::io::open_spec spec;
-    spec.file = file;
-    spec.status = vz::io::status_t::replace;
-    ASSERT_EQ(vz::io::open(31, spec), 0);
+    vz::io::open_spec how;
+    how.file = file;
+    how.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(31, how), 0);
     run_ma48c(s, false, c.job, b, c.maxit, 31, 31, c.level);
     vz::io::close(31);
     const std::string text = read_file(file);
