@@ -16,20 +16,13 @@ std::map<std::int32_t, seek_stream*>& scoped() {
 constexpr std::size_t piece = std::size_t{1} << 16;
 }  // namespace
 
-std::int64_t unit_file_size(std::int32_t unit) {
-  vz::io::flush(unit);
-  vz::io::inquiry q;
-  vz::io::inquire_unit(unit, q);
-  return q.size < 0 ? 0 : q.size;
-}
+std::int64_t unit_file_size(std::int32_t unit) { return look_at_unit(unit).size; }
 
 seek_stream::seek_stream(std::int32_t unit) : unit_(unit) {
-  vz::io::flush(unit);
-  vz::io::inquiry q;
-  vz::io::inquire_unit(unit, q);
-  size_ = q.size < 0 ? 0 : q.size;
-  name_ = q.name;
-  if (vz::io::get_pos(unit, pos_) != 0) pos_ = 1;
+  unit_state st = look_at_unit(unit);
+  size_ = st.size;
+  name_ = std::move(st.name);
+  pos_ = st.pos;
 }
 
 seek_stream::~seek_stream() { vz::io::set_pos(unit_, pos_); }

@@ -136,13 +136,22 @@ stream* unit_stream(std::int32_t unit) {
   return it == units().end() ? nullptr : it->second;
 }
 
-io_unit_stream::io_unit_stream(std::int32_t unit) : unit_(unit) {
+unit_state look_at_unit(std::int32_t unit) {
   vz::io::flush(unit);
   vz::io::inquiry q;
   vz::io::inquire_unit(unit, q);
-  size_ = q.size < 0 ? 0 : q.size;
-  name_ = q.name;
-  if (vz::io::get_pos(unit, pos_) != 0) pos_ = 1;
+  unit_state st;
+  st.size = q.size < 0 ? 0 : q.size;
+  st.name = q.name;
+  if (vz::io::get_pos(unit, st.pos) != 0) st.pos = 1;
+  return st;
+}
+
+io_unit_stream::io_unit_stream(std::int32_t unit) : unit_(unit) {
+  unit_state st = look_at_unit(unit);
+  size_ = st.size;
+  name_ = std::move(st.name);
+  pos_ = st.pos;
 }
 
 io_unit_stream::~io_unit_stream() { drop_ahead(); }

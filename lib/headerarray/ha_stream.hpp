@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -168,6 +169,15 @@ class io_unit_stream final : public stream {
 };
 
 // Streams attached to unit numbers in place of the I/O run time's units (memory files).
+// What a stream over a unit starts from: the file's size and name and the unit's position
+// (1-based), after the unit's pending output is flushed.
+struct unit_state {
+  std::int64_t size = 0;
+  std::string name;
+  std::int64_t pos = 1;
+};
+unit_state look_at_unit(std::int32_t unit);
+
 void attach_unit(std::int32_t unit, stream* s);
 void detach_unit(std::int32_t unit);
 // The stream attached to the unit; null when none.
