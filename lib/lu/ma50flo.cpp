@@ -56,10 +56,24 @@ void create_col_chains(elimination& el) {
   }
 }
 
+// Storage of the maps, buckets and fill vector, kept from one block analysis to the next so
+// that a run of blocks does not allocate the same vectors again and again.
+struct kept_storage {
+  block_maps mp;
+  std::vector<ilinked_list> celement_v;
+  std::vector<ilinked_list_p> col_chains;
+  std::vector<float> fill_vec;
+};
+kept_storage kept;
+
 // Maps, buckets, flags and fill vector of a fresh pass over the block.
 void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std::int32_t* iq_save,
             const float* a) {
   const std::int32_t m = el.m, n = el.n;
+  std::swap(el.mp, kept.mp);
+  std::swap(el.celement_v, kept.celement_v);
+  std::swap(el.col_chains, kept.col_chains);
+  std::swap(el.fill_vec, kept.fill_vec);
   el.mp.allocate(m, n);
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
@@ -73,12 +87,10 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
 void tear_down(elimination& el) {
   mem_pool::rdestroy_pools();
   mem_pool::destroy_pools();
-  el.mp.release();
-  std::vector<ilinked_list>().swap(el.celement_v);
-  std::vector<ilinked_list_p>().swap(el.col_chains);
-  std::vector<float>().swap(el.fill_vec);
-  std::vector<std::uint8_t>().swap(used_row);
-  std::vector<std::uint8_t>().swap(used_col);
+  std::swap(el.mp, kept.mp);
+  std::swap(el.celement_v, kept.celement_v);
+  std::swap(el.col_chains, kept.col_chains);
+  std::swap(el.fill_vec, kept.fill_vec);
 }
 
 // Moves column j to the end of the column order; rows left without a live entry go to the
@@ -453,6 +465,7 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
 void release_pivs() { pivs.deallocate(); }
 
 void reset() {
+  kept = kept_storage{};
   lu_max_search = 256;
   lu_eps_col = 0.05f;
   lu_max_col_dense = 45000;

@@ -11,57 +11,66 @@ namespace ma50flo_methods {
 using ma50flo_types::minc_none;
 using ma50flo_types::used_row;
 
+namespace {
+// Work space of convert_hsl, kept between calls.
+std::vector<std::int32_t> entry_of;  // per row-list slot: the entry's position in the input
+std::vector<std::int32_t> rstart;    // start of each row's slots
+// Work space of apply_pivot_to_col: where each pivot-column entry lies in the updated column,
+// and the rows of the fill-in.
+std::vector<std::int32_t> pivot_positions;
+std::vector<std::int32_t> fill_row_list;
+}  // namespace
+
+// Rows first: scanning the columns in order gives every row its columns in ascending order
+// (a repeated entry in input order); scanning the rows in order then gives every column its
+// rows in ascending order, with repeated rows kept in input order.
 void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne,
                  const std::int32_t* row_numbers, const std::int32_t* col_starts,
                  const float* values) {
-  std::vector<std::int32_t> rowlen(static_cast<std::size_t>(m) + 1, 0);
-  for (std::int32_t k = 0; k < ne; ++k) ++rowlen[static_cast<std::size_t>(row_numbers[k])];
-  std::vector<std::pair<std::int32_t, float>> tmp;
+  rstart.assign(static_cast<std::size_t>(m) + 2, 0);
+  for (std::int32_t k = 0; k < ne; ++k) ++rstart[static_cast<std::size_t>(row_numbers[k]) + 1];
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const std::int32_t len = rstart[static_cast<std::size_t>(i) + 1];
+    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+    row.ipow = mem_pool::size_class(len);
+    mem_pool::get_block(row.block, row.ipow);
+    row.ivec = row.block->ivec;
+    row.nelement = len;
+    row.vec_len = 0;  // fill cursor
+    rstart[static_cast<std::size_t>(i) + 1] = rstart[static_cast<std::size_t>(i)] + len;
+  }
+  if (entry_of.size() < static_cast<std::size_t>(ne)) entry_of.resize(static_cast<std::size_t>(ne));
   for (std::int32_t j = 1; j <= n; ++j) {
     const std::int32_t first = col_starts[j - 1];
-    const std::int32_t len = (j < n ? col_starts[j] : ne + 1) - first;
+    const std::int32_t last = (j < n ? col_starts[j] : ne + 1) - 1;
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
     rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+    const std::int32_t len = last - first + 1;
     col.ipow = mem_pool::size_class(len);
     mem_pool::get_block(col.block, col.ipow);
     mem_pool::get_block_r(val.block, col.ipow);
     col.ivec = col.block->ivec;
     val.rvec = val.block->rvec;
-    col.nelement = col.vec_len = len;
-    bool sorted = true;
-    for (std::int32_t k = 0; k < len; ++k) {
-      col.ivec[k] = row_numbers[first - 1 + k];
-      val.rvec[k] = values[first - 1 + k];
-      if (k > 0 && col.ivec[k] < col.ivec[k - 1]) sorted = false;
-    }
-    if (!sorted) {
-      tmp.resize(static_cast<std::size_t>(len));
-      for (std::int32_t k = 0; k < len; ++k) tmp[static_cast<std::size_t>(k)] = {col.ivec[k], val.rvec[k]};
-      std::stable_sort(tmp.begin(), tmp.end(),
-                       [](const auto& x, const auto& y) { return x.first < y.first; });
-      for (std::int32_t k = 0; k < len; ++k) {
-        col.ivec[k] = tmp[static_cast<std::size_t>(k)].first;
-        val.rvec[k] = tmp[static_cast<std::size_t>(k)].second;
-      }
+    col.nelement = len;
+    col.vec_len = 0;
+    for (std::int32_t k = first - 1; k < last; ++k) {
+      const std::int32_t i = row_numbers[k];
+      ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+      row.ivec[row.vec_len] = j;
+      entry_of[static_cast<std::size_t>(rstart[static_cast<std::size_t>(i)] + row.vec_len)] = k;
+      ++row.vec_len;
     }
   }
   for (std::int32_t i = 1; i <= m; ++i) {
-    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-    row.ipow = mem_pool::size_class(rowlen[static_cast<std::size_t>(i)]);
-    mem_pool::get_block(row.block, row.ipow);
-    row.ivec = row.block->ivec;
-    row.nelement = row.vec_len = 0;
-  }
-  for (std::int32_t j = 1; j <= n; ++j) {
-    const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
-    for (std::int32_t k = 0; k < col.vec_len; ++k) {
-      ivec_p& row = mp.row_col_map[static_cast<std::size_t>(col.ivec[k])];
-      row.ivec[row.vec_len++] = j;
+    const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
+    const std::int32_t base = rstart[static_cast<std::size_t>(i)];
+    for (std::int32_t p = 0; p < row.vec_len; ++p) {
+      ivec_p& col = mp.col_row_map[static_cast<std::size_t>(row.ivec[p])];
+      rvec_p& val = mp.vals[static_cast<std::size_t>(row.ivec[p])];
+      col.ivec[col.vec_len] = i;
+      val.rvec[col.vec_len] = values[entry_of[static_cast<std::size_t>(base + p)]];
+      ++col.vec_len;
     }
-  }
-  for (std::int32_t i = 1; i <= m; ++i) {
-    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-    row.nelement = row.vec_len;
   }
 }
 
@@ -313,9 +322,11 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
   rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
   const std::int32_t nel = colp.nelement;
-  mem_pool::block* pos_blk = nullptr;
-  mem_pool::get_block(pos_blk, colp.ipow);
-  std::int32_t* positions = pos_blk->ivec;
+  if (pivot_positions.size() < static_cast<std::size_t>(nel)) {
+    pivot_positions.resize(static_cast<std::size_t>(nel));
+    fill_row_list.resize(static_cast<std::size_t>(nel));
+  }
+  std::int32_t* positions = pivot_positions.data();
 
   const bool aug_before = colj.nelement_aug > 0;
   float aval = 0.0f;
@@ -341,9 +352,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
                         amult);
   }
 
-  mem_pool::block* fill_blk = nullptr;
-  mem_pool::get_block(fill_blk, colp.ipow);
-  std::int32_t* fill_rows = fill_blk->ivec;
+  std::int32_t* fill_rows = fill_row_list.data();
   std::int32_t nmerge = 0;
   for (std::int32_t q = 0; q < nel; ++q) {
     if (positions[q] != 0) continue;
@@ -365,8 +374,6 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
       0.05f)
     ma50flo_types::merge_col_val_vec(colj, valj);
   used_row[static_cast<std::size_t>(ipiv)] = 0;
-  mem_pool::return_block(fill_blk, colp.ipow);
-  mem_pool::return_block(pos_blk, colp.ipow);
 }
 
 }  // namespace ma50flo_methods
