@@ -154,6 +154,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       r.nelement -= 1;
     }
   }
+  ma50flo_methods::mark_pivot_column(colp, true);
   for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
     const std::int32_t j = rowp.ivec[k];
     ivec_p& cj = el.col(j);
@@ -164,6 +165,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     ma50flo_types::ll_add_element(el.celement_v, j, el.bucket(cj.nelement));
     el.celement_v[static_cast<std::size_t>(j)].minc = 0;
   }
+  ma50flo_methods::mark_pivot_column(colp, false);
   used_row[static_cast<std::size_t>(ipiv)] = 1;
   used_col[static_cast<std::size_t>(jpiv)] = 1;
   screen_dense_columns(el, rowp.ivec, rowp.vec_len, eps_col, msize);

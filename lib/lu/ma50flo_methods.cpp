@@ -19,6 +19,9 @@ std::vector<std::int32_t> rstart;    // start of each row's slots
 // and the rows of the fill-in.
 std::vector<std::int32_t> pivot_positions;
 std::vector<std::int32_t> fill_row_list;
+// Slot (1-based position in the pivot column) of each row of the pivot column being applied,
+// 0 for the other rows of the block.
+std::vector<std::int32_t> pivot_slot;
 }  // namespace
 
 // Rows first: scanning the columns in order gives every row its columns in ascending order
@@ -28,6 +31,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
                  const std::int32_t* row_numbers, const std::int32_t* col_starts,
                  const float* values) {
   rstart.assign(static_cast<std::size_t>(m) + 2, 0);
+  pivot_slot.assign(static_cast<std::size_t>(m) + 1, 0);
   for (std::int32_t k = 0; k < ne; ++k) ++rstart[static_cast<std::size_t>(row_numbers[k]) + 1];
   for (std::int32_t i = 1; i <= m; ++i) {
     const std::int32_t len = rstart[static_cast<std::size_t>(i) + 1];
@@ -237,81 +241,10 @@ void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std
   });
 }
 
-namespace {
-
-// Common scan of the two intersections; only_unplaced leaves placed targets alone.
-template <bool only_unplaced>
-void intersect(const std::int32_t* target, std::int32_t tar_size, const std::int32_t* base,
-               std::int32_t bas_size, std::int32_t* positions, float* rout, const float* rin,
-               float fac) {
-  if (bas_size <= 0) {
-    if (!only_unplaced)
-      for (std::int32_t t = 0; t < tar_size; ++t) positions[t] = 0;
-    return;
+void mark_pivot_column(const ivec_p& colp, bool on) {
+  for (std::int32_t q = 0; q < colp.vec_len; ++q) {
+    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
   }
-  std::int32_t lo_t = 0;
-  while (lo_t < tar_size && target[lo_t] < base[0]) {
-    if (!only_unplaced) positions[lo_t] = 0;
-    ++lo_t;
-  }
-  std::int32_t hi_t = tar_size - 1;
-  while (hi_t >= lo_t && target[hi_t] > base[bas_size - 1]) {
-    if (!only_unplaced) positions[hi_t] = 0;
-    --hi_t;
-  }
-  if (static_cast<float>(tar_size) / static_cast<float>(bas_size) > 0.1f) {
-    std::int32_t ptr = 0;
-    for (std::int32_t t = lo_t; t <= hi_t; ++t) {
-      if (only_unplaced && positions[t] != 0) continue;
-      const std::int32_t tv = target[t];
-      while (base[ptr] < tv) ++ptr;
-      if (base[ptr] == tv) {
-        positions[t] = ptr + 1;
-        rout[ptr] += rin[t] * fac;
-      } else {
-        positions[t] = 0;
-      }
-    }
-  } else {
-    std::int32_t lo = 0;
-    for (std::int32_t t = lo_t; t <= hi_t; ++t) {
-      if (only_unplaced && positions[t] != 0) continue;
-      const std::int32_t tv = target[t];
-      std::int32_t a = lo, b = bas_size - 1, found = -1;
-      while (a <= b) {
-        const std::int32_t mid = (a + b) / 2;
-        if (tv < base[mid])
-          b = mid - 1;
-        else if (tv > base[mid])
-          a = mid + 1;
-        else {
-          found = mid;
-          break;
-        }
-      }
-      if (found >= 0) {
-        positions[t] = found + 1;
-        rout[found] += rin[t] * fac;
-        lo = only_unplaced ? found + 1 : found;
-      } else {
-        positions[t] = 0;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void intersect_lists_2_a(const std::int32_t* target_list, std::int32_t tar_size,
-                         const std::int32_t* base_list, std::int32_t bas_size,
-                         std::int32_t* positions, float* rout, const float* rin, float fac) {
-  intersect<false>(target_list, tar_size, base_list, bas_size, positions, rout, rin, fac);
-}
-
-void intersect_lists_2_m(const std::int32_t* target_list, std::int32_t tar_size,
-                         const std::int32_t* base_list, std::int32_t bas_size,
-                         std::int32_t* positions, float* rout, const float* rin, float fac) {
-  intersect<true>(target_list, tar_size, base_list, bas_size, positions, rout, rin, fac);
 }
 
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
@@ -326,36 +259,61 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     pivot_positions.resize(static_cast<std::size_t>(nel));
     fill_row_list.resize(static_cast<std::size_t>(nel));
   }
+  // Where each pivot-column entry lies in column j: index + 1 in the main list, -(index + 1)
+  // in the augment list (searched first when it holds live entries), 0 when absent.
   std::int32_t* positions = pivot_positions.data();
-
+  std::fill(positions, positions + nel, 0);
   const bool aug_before = colj.nelement_aug > 0;
-  float aval = 0.0f;
-  std::int32_t k = find_in_ordered(ipiv, colj.ivec, 1, colj.vec_len);
-  if (k != 0) {
-    aval = valj.rvec[k - 1];
-  } else if (colj.ivec_aug) {
-    k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
-    if (k != 0) {
-      aval = valj.rvec_aug[k - 1];
-      if (colj.nelement_aug > 0) colj.nelement_aug -= 1;
+  const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
+  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(colj.vec_len) + len_aug) {
+    // Long column, short pivot column: search for each pivot entry.
+    for (std::int32_t q = 0; q < nel; ++q) {
+      const std::int32_t r = colp.ivec[q];
+      std::int32_t k = aug_before ? find_in_ordered(r, colj.ivec_aug, 1, len_aug) : 0;
+      if (k != 0) {
+        positions[q] = -k;
+      } else {
+        k = find_in_ordered(r, colj.ivec, 1, colj.vec_len);
+        positions[q] = k;
+      }
+    }
+  } else {
+    const std::int32_t* slot = pivot_slot.data();
+    for (std::int32_t p = 0; p < len_aug; ++p) {
+      const std::int32_t s = slot[colj.ivec_aug[p]];
+      if (s != 0) positions[s - 1] = -(p + 1);
+    }
+    for (std::int32_t p = 0; p < colj.vec_len; ++p) {
+      const std::int32_t s = slot[colj.ivec[p]];
+      if (s != 0 && positions[s - 1] == 0) positions[s - 1] = p + 1;
     }
   }
-  const float amult = -aval / valp.rvec[piv_pos - 1];
 
-  if (aug_before) {
-    intersect_lists_2_a(colp.ivec, nel, colj.ivec_aug, colj.vec_len_aug, positions,
-                        valj.rvec_aug, valp.rvec, amult);
-    intersect_lists_2_m(colp.ivec, nel, colj.ivec, colj.vec_len, positions, valj.rvec, valp.rvec,
-                        amult);
-  } else {
-    intersect_lists_2_a(colp.ivec, nel, colj.ivec, colj.vec_len, positions, valj.rvec, valp.rvec,
-                        amult);
+  float aval = 0.0f;
+  const std::int32_t kp = positions[piv_pos - 1];
+  if (kp > 0) {
+    aval = valj.rvec[kp - 1];
+  } else if (kp < 0) {
+    aval = valj.rvec_aug[-kp - 1];
+    colj.nelement_aug -= 1;
+  } else if (!aug_before && colj.ivec_aug) {
+    const std::int32_t k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
+    if (k != 0) aval = valj.rvec_aug[k - 1];
   }
+  const float amult = -aval / valp.rvec[piv_pos - 1];
 
   std::int32_t* fill_rows = fill_row_list.data();
   std::int32_t nmerge = 0;
   for (std::int32_t q = 0; q < nel; ++q) {
-    if (positions[q] != 0) continue;
+    const std::int32_t k = positions[q];
+    if (k > 0) {
+      valj.rvec[k - 1] += valp.rvec[q] * amult;
+      continue;
+    }
+    if (k < 0) {
+      valj.rvec_aug[-k - 1] += valp.rvec[q] * amult;
+      continue;
+    }
     const float value = valp.rvec[q] * amult;
     if (value == 0.0f) continue;
     const std::int32_t r = colp.ivec[q];
@@ -369,6 +327,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   }
   colj.nelement -= 1;
   if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
+  // Compacted when more than 5% of the main list is dead.
   if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
                  static_cast<float>(colj.vec_len) >
       0.05f)

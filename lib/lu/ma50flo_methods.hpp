@@ -71,16 +71,11 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,
                        std::int32_t& jpiv, float& maxent);
 
-// Scaled addition over matched entries of two ascending index lists (0-based arrays,
-// positions 1-based, 0 = no match).
-void intersect_lists_2_a(const std::int32_t* target_list, std::int32_t tar_size,
-                         const std::int32_t* base_list, std::int32_t bas_size,
-                         std::int32_t* positions, float* rout, const float* rin, float fac);
-void intersect_lists_2_m(const std::int32_t* target_list, std::int32_t tar_size,
-                         const std::int32_t* base_list, std::int32_t bas_size,
-                         std::int32_t* positions, float* rout, const float* rin, float fac);
+// Marks (on) or clears the rows of the pivot column for apply_pivot_to_col.
+void mark_pivot_column(const ivec_p& colp, bool on);
 
-// Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column).
+// Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
+// whose rows are marked.
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
                         std::int32_t piv_pos, float* fill_vec);
 
