@@ -6,6 +6,12 @@ namespace graphgenbp {
 
 namespace {
 
+// Work vectors, kept between calls so that repeated matchings do not allocate them again.
+std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
+std::vector<std::int32_t> ks_degree, ks_degree1vtx;
+std::vector<std::int32_t> bfs_flag, bfs_parent, bfs_root, bfs_leaf, bfs_qf, bfs_qfnext;
+std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
+
 // Matches u with its first free column; returns that column vertex or 0.
 std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
                              std::vector<std::int32_t>& mate) {
@@ -30,7 +36,8 @@ void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
                std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree) {
   // Explicit stack of (column vertex, next position in its list): the same order as the
   // recursive form, without its depth limit.
-  std::vector<std::pair<std::int32_t, std::int64_t>> stack;
+  std::vector<std::pair<std::int32_t, std::int64_t>>& stack = dfs_stack;
+  stack.clear();
   const std::int32_t v0 = take_first_free(u, g, flag, mate);
   if (v0 == 0) return;
   stack.emplace_back(v0, g.vtx_pointer[static_cast<std::size_t>(v0)]);
@@ -53,8 +60,10 @@ void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
   const std::int32_t nr = g.nrows;
   flag.assign(static_cast<std::size_t>(g.n) + 1, 0);
   mate.assign(static_cast<std::size_t>(g.n) + 1, 0);
-  std::vector<std::int32_t> degree(static_cast<std::size_t>(nr) + 1, 0);
-  std::vector<std::int32_t> degree1vtx;
+  std::vector<std::int32_t>& degree = ks_degree;
+  std::vector<std::int32_t>& degree1vtx = ks_degree1vtx;
+  degree.assign(static_cast<std::size_t>(nr) + 1, 0);
+  degree1vtx.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
     degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(
         g.vtx_pointer[static_cast<std::size_t>(u) + 1] - g.vtx_pointer[static_cast<std::size_t>(u)]);
@@ -73,11 +82,22 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int64_t* ptr = g.vtx_pointer.data();
   const std::int32_t* endv = g.endv.data();
-  std::vector<std::int32_t> flag(nv, 0), parent(nv, 0), root(nv, 0), leaf(nv, 0);
-  std::vector<std::int32_t> qf(static_cast<std::size_t>(nr) + 1), qfnext(static_cast<std::size_t>(nr) + 1);
-  std::vector<std::int32_t> unmatchedu, nextunmatchedu;
-  unmatchedu.reserve(static_cast<std::size_t>(nr));
-  nextunmatchedu.reserve(static_cast<std::size_t>(nr));
+  std::vector<std::int32_t>& flag = bfs_flag;
+  std::vector<std::int32_t>& parent = bfs_parent;
+  std::vector<std::int32_t>& root = bfs_root;
+  std::vector<std::int32_t>& leaf = bfs_leaf;
+  std::vector<std::int32_t>& qf = bfs_qf;
+  std::vector<std::int32_t>& qfnext = bfs_qfnext;
+  std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
+  std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
+  flag.assign(nv, 0);
+  parent.assign(nv, 0);
+  root.assign(nv, 0);
+  leaf.assign(nv, 0);
+  qf.assign(static_cast<std::size_t>(nr) + 1, 0);
+  qfnext.assign(static_cast<std::size_t>(nr) + 1, 0);
+  unmatchedu.clear();
+  nextunmatchedu.clear();
   mate = matei;
   for (std::int32_t u = 1; u <= nr; ++u) {
     if (matei[static_cast<std::size_t>(u)] == 0 && ptr[u + 1] > ptr[u]) {

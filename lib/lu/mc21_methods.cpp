@@ -11,36 +11,43 @@ void int_prefixsum(std::vector<std::int64_t>& v) {
   }
 }
 
+namespace {
+std::vector<std::int64_t> fill_at;  // work of graph_from_data: next free slot of each vertex
+graphgenbp::graph kept_graph;       // the graph of the last matching, its storage reused
+std::vector<std::int32_t> kept_matei, kept_flag, kept_mateo;
+}  // namespace
+
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
                      std::int32_t licn, const std::int32_t* ip) {
   g.nrows = n;
   g.n = 2 * n;
   g.m = 2 * static_cast<std::int64_t>(licn);
-  // Row of each entry from the row starts (rows stored one after another).
-  std::vector<std::int32_t> rowof(static_cast<std::size_t>(licn) + 1, 0);
+  // Degrees: a row vertex has its stored entries (rows stored one after another), a column
+  // vertex the entries naming it.
+  g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 2, 0);
+  std::int64_t* ptr = g.vtx_pointer.data();
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int32_t first = ip[i - 1];
     const std::int32_t last = i < n ? ip[i] - 1 : licn;
-    for (std::int32_t k = first; k <= last; ++k) rowof[static_cast<std::size_t>(k)] = i;
+    ptr[i + 1] = last >= first ? last - first + 1 : 0;
   }
-  std::vector<std::int64_t> count(static_cast<std::size_t>(g.n) + 2, 0);
-  for (std::int32_t k = 1; k <= licn; ++k) {
-    ++count[static_cast<std::size_t>(rowof[static_cast<std::size_t>(k)])];
-    ++count[static_cast<std::size_t>(n + icn[k - 1])];
-  }
+  for (std::int32_t k = 1; k <= licn; ++k) ++ptr[n + icn[k - 1] + 1];
   // vtx_pointer(1) = 1 and vtx_pointer(v+1) = vtx_pointer(v) + degree(v).
-  int_prefixsum(count);
-  g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 2, 1);
-  for (std::int32_t v = 1; v <= g.n + 1; ++v)
-    g.vtx_pointer[static_cast<std::size_t>(v)] = count[static_cast<std::size_t>(v)] + 1;
-  // count(v) after the prefix sum of count(0..) holds the degrees of vertices before v.
+  ptr[1] = 1;
+  for (std::int32_t v = 1; v <= g.n; ++v) ptr[v + 1] += ptr[v];
+  ptr[0] = 1;
   g.endv.assign(static_cast<std::size_t>(g.m) + 1, 0);
-  std::vector<std::int64_t> fillp(g.vtx_pointer.begin(), g.vtx_pointer.end());
-  for (std::int32_t k = 1; k <= licn; ++k) {
-    const std::int32_t r = rowof[static_cast<std::size_t>(k)];
-    const std::int32_t c = n + icn[k - 1];
-    g.endv[static_cast<std::size_t>(fillp[static_cast<std::size_t>(r)]++)] = c;
-    g.endv[static_cast<std::size_t>(fillp[static_cast<std::size_t>(c)]++)] = r;
+  std::int32_t* endv = g.endv.data();
+  fill_at.assign(g.vtx_pointer.begin(), g.vtx_pointer.end());
+  std::int64_t* at = fill_at.data();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t first = ip[i - 1];
+    const std::int32_t last = i < n ? ip[i] - 1 : licn;
+    for (std::int32_t k = first; k <= last; ++k) {
+      const std::int32_t c = n + icn[k - 1];
+      endv[at[i]++] = c;
+      endv[at[c]++] = i;
+    }
   }
 }
 
@@ -58,9 +65,11 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
   if (n <= 0) return;
   VZ_CHECK(icn.size() >= licn && ip.size() >= n && iperm.size() >= n,
            "mc21a_interface: array shorter than the pattern");
-  graphgenbp::graph g;
+  graphgenbp::graph& g = kept_graph;
   graph_from_data(g, n, icn.data(), licn, ip.data());
-  std::vector<std::int32_t> matei, flag, mateo;
+  std::vector<std::int32_t>& matei = kept_matei;
+  std::vector<std::int32_t>& flag = kept_flag;
+  std::vector<std::int32_t>& mateo = kept_mateo;
   graphgenbp::karpsipserinits(g, matei, flag);
   graphgenbp::ms_bfs_graft(g, matei, mateo, numnz);
   std::int32_t* perm = iperm.data();
@@ -68,7 +77,6 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
     const std::int32_t c = mateo[static_cast<std::size_t>(j)];
     if (c != 0) perm[c - n - 1] = j;
   }
-  free_graph(g);
 }
 
 }  // namespace mc21_methods
