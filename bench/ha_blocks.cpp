@@ -38,7 +38,9 @@ std::filesystem::path scratch(const char* name) {
   return std::filesystem::temp_directory_path() / name;
 }
 
-// Reference: the same number of bytes written and read with one fwrite and one fread.
+// Reference: the same number of bytes written with one fwrite, and the block's own file read with
+// one fread. Both reads find the file in the page cache, and both destinations are touched
+// before, so that each side pays the same for the file's pages and for its memory.
 double ref_write(const std::vector<char>& buf, std::size_t n) {
   const auto t0 = clock_type::now();
   std::FILE* f = std::fopen(scratch("vz_bench_ref.bin").c_str(), "wb");
@@ -49,7 +51,7 @@ double ref_write(const std::vector<char>& buf, std::size_t n) {
 
 double ref_read(std::vector<char>& buf, std::size_t n) {
   const auto t0 = clock_type::now();
-  std::FILE* f = std::fopen(scratch("vz_bench_ref.bin").c_str(), "rb");
+  std::FILE* f = std::fopen(scratch("vz_bench_block.har").c_str(), "rb");
   const std::size_t got = std::fread(buf.data(), 1, n, f);
   std::fclose(f);
   benchmark::DoNotOptimize(got);
@@ -83,6 +85,7 @@ void blocks(benchmark::State& state, bool sparse) {
   // The best of the iterations of each, so that a busy moment of the machine does not count.
   double w = 1e30, r = 1e30, rw = 1e30, rr = 1e30;
   constexpr std::int32_t unit = 77;
+  int round = 0;
   for (auto _ : state) {
     auto t0 = clock_type::now();
     open_unit(unit, vz::io::status_t::replace);
@@ -92,12 +95,15 @@ void blocks(benchmark::State& state, bool sparse) {
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(scratch("vz_bench_block.har")));
     if (ref.size() < bytes) ref.assign(bytes, 1);
     const double trw = ref_write(ref, bytes);
+    // The two reads take turns at coming first after the write.
+    const bool ref_first = (++round % 2) == 0;
+    const double trr_first = ref_first ? ref_read(ref, bytes) : 0.0;
     t0 = clock_type::now();
     open_unit(unit, vz::io::status_t::old_file);
     har_data_write_r_r::read_header_r_r(unit, dst, ix, sparse);
     vz::io::close(unit);
     const double tr = seconds_since(t0);
-    const double trr = ref_read(ref, bytes);
+    const double trr = ref_first ? trr_first : ref_read(ref, bytes);
     state.SetIterationTime(tw + tr);
     w = std::min(w, tw);
     r = std::min(r, tr);
@@ -118,8 +124,8 @@ void blocks(benchmark::State& state, bool sparse) {
 void BM_full(benchmark::State& state) { blocks(state, false); }
 void BM_sparse(benchmark::State& state) { blocks(state, true); }
 
-BENCHMARK(BM_full)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sparse)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_full)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sparse)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
