@@ -1,6 +1,8 @@
 #include "headerarray/har_data_numeric.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,17 +92,119 @@ inline std::int64_t pos_of(const unsigned char* p, std::int64_t i) {
   }
 }
 
-// Strictly increasing positions within 1..limit, each above `after`: the first above `after`,
-// the last within the limit, and each above the one before (tested without a branch per
-// position).
+// The bits of (pos[i] - pos[i-1] - 1) for i = 1..count-1, or-ed together (wrapping arithmetic).
+// Several independent lanes, so that the loop is not held up by one chain of dependences.
+inline std::uint64_t step_bits(const unsigned char* p, std::int64_t count) {
+  std::uint64_t acc = 0;
+  std::int64_t i = 1;
+#if defined(__GNUC__)
+  typedef std::uint64_t lanes __attribute__((vector_size(16)));
+  lanes a0{0, 0};
+  lanes a1{0, 0};
+  const lanes one{1, 1};
+  for (; i + 3 < count; i += 4) {
+    lanes x0, y0, x1, y1;
+    std::memcpy(&x0, p + 8 * i, sizeof(lanes));
+    std::memcpy(&y0, p + 8 * (i - 1), sizeof(lanes));
+    std::memcpy(&x1, p + 8 * (i + 2), sizeof(lanes));
+    std::memcpy(&y1, p + 8 * (i + 1), sizeof(lanes));
+    a0 |= x0 - y0 - one;
+    a1 |= x1 - y1 - one;
+  }
+  a0 |= a1;
+  acc = a0[0] | a0[1];
+#endif
+  for (; i < count; ++i) {
+    acc |= static_cast<std::uint64_t>(get_le<std::int64_t>(p + 8 * i)) -
+           static_cast<std::uint64_t>(get_le<std::int64_t>(p + 8 * (i - 1))) - 1;
+  }
+  return acc;
+}
+
+// Strictly increasing positions within 1..limit, each above `after`: the first above `after`
+// and within the limit, the last within the limit, and each above the one before.
 template <int W>
 inline bool positions_ok(const unsigned char* p, std::int64_t count, std::int64_t after,
                          std::int64_t limit) {
   if (count == 0) return true;
-  if (pos_of<W>(p, 0) <= after || pos_of<W>(p, count - 1) > limit) return false;
-  bool up = true;
-  for (std::int64_t i = 1; i < count; ++i) up &= pos_of<W>(p, i) > pos_of<W>(p, i - 1);
-  return up;
+  const std::int64_t first = pos_of<W>(p, 0);
+  if (first <= after || first > limit || pos_of<W>(p, count - 1) > limit) return false;
+  const int b = std::bit_width(static_cast<std::uint64_t>(limit));  // limit < 2^b
+  if constexpr (W == 8) {
+    // Each step less one below 2^b: when `count` steps of at most 2^b from the first cannot pass
+    // the largest integer, no step can have wrapped around, so the positions increase (and end
+    // at the last, within the limit). Every sound list passes, as its steps are below the limit.
+    if (b < 63 && count - 1 <= (std::numeric_limits<std::int64_t>::max() - limit) >> b)
+      return (step_bits(p, count) >> b) == 0;
+    bool up = true;
+    for (std::int64_t i = 1; i < count; ++i) up &= pos_of<W>(p, i) > pos_of<W>(p, i - 1);
+    return up;
+  } else {
+    // 4-byte positions: the steps are exact in 8 bytes.
+    std::uint64_t acc = 0;
+    for (std::int64_t i = 1; i < count; ++i)
+      acc |= static_cast<std::uint64_t>(pos_of<W>(p, i) - pos_of<W>(p, i - 1) - 1);
+    return (acc >> b) == 0;
+  }
+}
+
+// Elements of a contiguous stretch from..to (walk positions) built in a block of the staging
+// area at a time: zeros, the entries k..k1 of the record (positions increasing, within the
+// stretch) in place, then the block copied out, so that each element is written once.
+template <char F, char M, int W>
+void place_stretch(type_of<M>* dst, std::int64_t from, std::int64_t to, const unsigned char* pos,
+                   const unsigned char* val, std::int64_t k, std::int64_t k1,
+                   std::vector<type_of<M>>& stage) {
+  using FT = type_of<F>;
+  using MT = type_of<M>;
+  constexpr std::int64_t block = std::int64_t{32768} / static_cast<std::int64_t>(sizeof(MT));
+  const auto need = static_cast<std::size_t>(std::min(block, to - from + 1));
+  if (stage.size() < need) stage.resize(need);
+  MT* st = stage.data();
+  for (std::int64_t b0 = from; b0 <= to; b0 += block) {
+    const std::int64_t b1 = std::min(to, b0 + block - 1);
+    std::int64_t ke = k1;
+    if (b1 < to) {
+      // The entries of this block end at the first above b1.
+      std::int64_t lo = k;
+      std::int64_t hi = k1;
+      while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (pos_of<W>(pos, mid) > b1) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      ke = lo;
+    }
+    const std::int64_t n = b1 - b0 + 1;
+    MT* out = dst + (b0 - from);
+    if (ke == k) {
+      std::fill(out, out + n, MT{});
+      continue;
+    }
+    std::fill(st, st + n, MT{});
+    // Four entries at a time, their loads ahead of their stores.
+    for (; k + 4 <= ke; k += 4) {
+      FT v[4];
+      std::memcpy(v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof v);
+      const std::int64_t q0 = pos_of<W>(pos, k) - b0;
+      const std::int64_t q1 = pos_of<W>(pos, k + 1) - b0;
+      const std::int64_t q2 = pos_of<W>(pos, k + 2) - b0;
+      const std::int64_t q3 = pos_of<W>(pos, k + 3) - b0;
+      st[q0] = convert<F, M>(v[0]);
+      st[q1] = convert<F, M>(v[1]);
+      st[q2] = convert<F, M>(v[2]);
+      st[q3] = convert<F, M>(v[3]);
+    }
+    for (; k < ke; ++k) {
+      FT v;
+      std::memcpy(&v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof(FT));
+      st[pos_of<W>(pos, k) - b0] = convert<F, M>(v);
+    }
+    std::memcpy(out, st, static_cast<std::size_t>(n) * sizeof(MT));
+  }
 }
 
 // Fills a walk from sparse entries: elements listed get their values, all others zero. The
@@ -120,6 +224,7 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
   std::int64_t ipos = 0;  // walk position of the last element of the previous run
   bool ok = true;
   bool need = true;
+  std::vector<MT> stage;
   for_each_run(ix, [&](std::int64_t off, std::int64_t len) {
     MT* base = &a(off);
     const std::int64_t st = a.stride;
@@ -152,13 +257,9 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
       if (k1 > k0) {
         const std::int64_t p_end = pos_of<W>(c.pos, k1 - 1);
         if (st == 1) {
-          // Contiguous: clear the stretch these entries cover, then put each value in place.
-          std::fill(base + (next_zero - ipos - 1), base + (p_end - ipos), MT{});
-          for (std::int64_t k = k0; k < k1; ++k) {
-            FT v;
-            std::memcpy(&v, c.val + w * k, sizeof(FT));
-            base[pos_of<W>(c.pos, k) - ipos - 1] = convert<F, M>(v);
-          }
+          // Contiguous: the stretch these entries cover, zeros and values.
+          place_stretch<F, M, W>(base + (next_zero - ipos - 1), next_zero, p_end, c.pos, c.val,
+                                 k0, k1, stage);
         } else {
           for (std::int64_t k = k0; k < k1; ++k) {
             const std::int64_t p = pos_of<W>(c.pos, k);

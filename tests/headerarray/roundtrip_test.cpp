@@ -134,6 +134,48 @@ TEST_F(RoundTrip, LargeBlocksAcrossRecordsAndRuns) {
   }
 }
 
+TEST_F(RoundTrip, SparseLongRunsOfEveryDensity) {
+  // One run of 70000 elements: nonzeros dense, spread, in clusters, rare, or only at the ends,
+  // read into the file's type, into doubles, and into every second element of the storage.
+  struct pattern {
+    const char* what;
+    bool (*nonzero)(std::int64_t);
+  };
+  const std::vector<pattern> patterns{
+      {"every element", [](std::int64_t) { return true; }},
+      {"every third", [](std::int64_t i) { return i % 3 == 1; }},
+      {"clusters of 50 every 20000", [](std::int64_t i) { return i % 20000 < 50; }},
+      {"one in 9973", [](std::int64_t i) { return i % 9973 == 17; }},
+      {"first and last", [](std::int64_t i) { return i == 0 || i == 69999; }},
+      {"none", [](std::int64_t) { return false; }},
+  };
+  constexpr std::int64_t n = 70000;
+  walk w(whole({static_cast<std::int32_t>(n)}));
+  for (const pattern& p : patterns) {
+    std::vector<float> src(n);
+    for (std::int64_t i = 0; i < n; ++i)
+      src[static_cast<std::size_t>(i)] = p.nonzero(i) ? static_cast<float>(i % 1000) + 0.5f : 0.0f;
+    const auto nnz = count_nonzero<'r'>(cview(src), w);
+    load("");
+    write_v3<'r', 'r'>(unit, cview(src), w, nnz, true);
+    rewind();
+    std::vector<float> got(n, 7.0f);
+    read_v3<'r', 'r'>(unit, view(got), w, true);
+    EXPECT_EQ(got, src) << p.what;
+    rewind();
+    std::vector<double> wide(n, 7.0);
+    read_v3<'r', 'd'>(unit, view(wide), w, true);
+    EXPECT_EQ(wide, std::vector<double>(src.begin(), src.end())) << p.what;
+    rewind();
+    std::vector<float> every2(2 * n, 7.0f);
+    read_v3<'r', 'r'>(unit, view(every2, 2), w, true);
+    for (std::int64_t i = 0; i < n; ++i) {
+      ASSERT_EQ(every2[static_cast<std::size_t>(2 * i)], src[static_cast<std::size_t>(i)]) << p.what << " at " << i;
+      ASSERT_EQ(every2[static_cast<std::size_t>(2 * i + 1)], 7.0f) << p.what << " at " << i;
+    }
+  }
+}
+
 TEST_F(RoundTrip, ConversionsOnReading) {
   const float nan = std::nanf("");
   std::vector<float> r{2.5f, -2.5f, 2.4999998f, nan, 2.7f, -2.7f};
