@@ -373,6 +373,35 @@ std::int64_t read_v3_direct(stream& s, record_sequence& seq, std::int64_t& taken
   return m * count;
 }
 
+// Until dismissed, clears the walk positions from the first `stored` on when it goes (a read
+// that failed, by a returning error stop or by an exception), so that no bytes of a record that
+// did not pass its checks are left in the array as if they were values.
+template <class T>
+class unfilled_guard {
+ public:
+  unfilled_guard(indexer& ix, hview<T> a) : ix_(ix), a_(a) {}
+  unfilled_guard(const unfilled_guard&) = delete;
+  unfilled_guard& operator=(const unfilled_guard&) = delete;
+  ~unfilled_guard() {
+    if (!armed_) return;
+    indexing_types::indexer_restart(&ix_);
+    std::int64_t seen = 0;
+    for_each_run(ix_, [&](std::int64_t off, std::int64_t len) {
+      for (std::int64_t i = std::clamp<std::int64_t>(stored - seen, 0, len); i < len; ++i)
+        a_(off + i) = T{};
+      seen += len;
+      return true;
+    });
+  }
+  void dismiss() { armed_ = false; }
+  std::int64_t stored = 0;  // walk positions that hold values of sound records
+
+ private:
+  indexer& ix_;
+  hview<T> a_;
+  bool armed_ = true;
+};
+
 }  // namespace
 
 // ----------------------------------------------------------------------------- version 3
@@ -481,9 +510,12 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
     const bool direct = M == F && array.stride == 1;
     const std::size_t direct_min = s->direct_min();
     std::vector<unsigned char> frames;
+    unfilled_guard<type_of<M>> unfilled(*index, array);
+    std::int64_t walked = 0;  // walk positions of the runs before this one
     for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
       std::int64_t done = 0;
       while (done < len) {
+        unfilled.stored = walked + done;
         if (cur == avail) {
           if (seq.block_over()) return bad(1, rweh::msg_value_count);
           if (direct) {
@@ -521,9 +553,11 @@ void read_v3(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
         cur += k;
         done += k;
       }
+      walked += len;
       return true;
     });
     (void)block_end;
+    if (ok) unfilled.dismiss();
   } else {
     const std::int64_t limit = index->nitertot;
     sparse_cursor c;

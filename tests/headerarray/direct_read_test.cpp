@@ -105,30 +105,47 @@ TEST_P(DirectRead, BadRecordInsideATransferStopsWithItsMessage) {
     std::size_t at;  // byte to change
     char to;
     std::string_view message;
+    std::int64_t sound;  // records before the bad one
   };
   const std::size_t rec = 4 + 32 + 4 * 7996 + 4;  // one whole record on file
   const std::vector<bad> cases{
-      {"trailing length of the second record", 2 * rec - 4, 0x31, rweh::msg_length_mismatch},
-      {"count of records of the third record", 2 * rec + 4 + 8, 7, rweh::msg_record_count},
-      {"first position of the third record", 2 * rec + 4 + 24, 5, rweh::msg_value_count},
+      {"trailing length of the second record", 2 * rec - 4, 0x31, rweh::msg_length_mismatch, 1},
+      {"count of records of the third record", 2 * rec + 4 + 8, 7, rweh::msg_record_count, 2},
+      {"first position of the third record", 2 * rec + 4 + 24, 5, rweh::msg_value_count, 2},
+      {"prefix of the second record", rec + 4, 'x', "E-Nonblank at start of record ", 1},
   };
-  for (const bad& c : cases) {
-    std::string b = block({7996, 7996, 7996, 4012});
-    b[c.at] = c.to;
-    const std::int32_t u = put(b);
-    std::vector<float> dst(28002, -1.0f);
-    walk w(part({28002}, {2}, {28000}));
-    const int code = exit_code_of([&] { read_v3<'r', 'r'>(u, view(dst), w, false); });
-    EXPECT_EQ(code, 1) << c.what;
-    EXPECT_EQ(failure().routine, "read_header_r_r_full") << c.what;
-    EXPECT_EQ(failure().message, c.message) << c.what;
-    EXPECT_EQ(failure().code, termination::read_err_id) << c.what;
-    // The records before the bad one are in place, nothing outside the walk changed.
-    EXPECT_EQ(dst[1], 1.0f) << c.what;
-    EXPECT_EQ(dst[7996], 7996.0f) << c.what;
-    EXPECT_EQ(dst.front(), -1.0f) << c.what;
-    EXPECT_EQ(dst.back(), -1.0f) << c.what;
-    if (GetParam()) vz::io::close(disk_unit);
+  // Read into reals (straight from the file) and into doubles (through the record buffer).
+  for (const bool wide : {false, true}) {
+    for (const bad& c : cases) {
+      std::string b = block({7996, 7996, 7996, 4012});
+      b[c.at] = c.to;
+      const std::int32_t u = put(b);
+      std::vector<float> dst(28002, -1.0f);
+      std::vector<double> dd(28002, -1.0);
+      walk w(part({28002}, {2}, {28000}));
+      const int code = exit_code_of([&] {
+        if (wide) {
+          read_v3<'r', 'd'>(u, view(dd), w, false);
+        } else {
+          read_v3<'r', 'r'>(u, view(dst), w, false);
+        }
+      });
+      if (wide) dst.assign(dd.begin(), dd.end());
+      EXPECT_EQ(code, 1) << c.what;
+      EXPECT_EQ(failure().routine, wide ? "read_header_r_d_full" : "read_header_r_r_full") << c.what;
+      EXPECT_EQ(failure().message, c.message) << c.what;
+      EXPECT_EQ(failure().code, termination::read_err_id) << c.what;
+      // The records before the bad one are in place, the rest of the walk holds zeros (no bytes
+      // of the file), and nothing outside the walk changed.
+      const std::int64_t in_place = 7996 * c.sound;
+      for (std::int64_t i = 1; i <= 28000; ++i) {
+        const float want = i <= in_place ? static_cast<float>(i) : 0.0f;
+        ASSERT_EQ(dst[static_cast<std::size_t>(i)], want) << c.what << (wide ? " wide" : "") << " at " << i;
+      }
+      EXPECT_EQ(dst.front(), -1.0f) << c.what;
+      EXPECT_EQ(dst.back(), -1.0f) << c.what;
+      if (GetParam()) vz::io::close(disk_unit);
+    }
   }
 }
 
