@@ -81,16 +81,29 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   const float tol = std::max(cntlv(4), 0.0f);
   const i32 minblk = icntlv(6);
 
-  // Column lists threaded through JCN, each from the column's last entry back to its first.
+  // Column lists threaded through JCN, each from the column's last entry back to its first;
+  // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
   ivec headc = work(n);
+  ivec colstart = work(n + 1);
   for (i32 k = 1; k <= ne; ++k) {
     const i32 i = IRN(k), j = JCN(k);
-    if (i >= 1 && i <= m && j >= 1 && j <= n) {
-      JCN(k) = headc[static_cast<std::size_t>(j)];
-      headc[static_cast<std::size_t>(j)] = k;
-    } else {
-      INFO(12) += 1;
-      JCN(k) = 0;
+    if (i >= 1 && i <= m && j >= 1 && j <= n) ++colstart[static_cast<std::size_t>(j) + 1];
+  }
+  colstart[1] = 1;
+  for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
+  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+  {
+    ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 i = IRN(k), j = JCN(k);
+      if (i >= 1 && i <= m && j >= 1 && j <= n) {
+        JCN(k) = headc[static_cast<std::size_t>(j)];
+        headc[static_cast<std::size_t>(j)] = k;
+        colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
+      } else {
+        INFO(12) += 1;
+        JCN(k) = 0;
+      }
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
@@ -98,7 +111,8 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   i32 p = 1;
   for (i32 j = 1; j <= n; ++j) {
     iptra[static_cast<std::size_t>(j)] = p;
-    for (i32 k = headc[static_cast<std::size_t>(j)]; k != 0; k = JCN(k)) {
+    for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
+      const i32 k = colorder[static_cast<std::size_t>(q)];
       const i32 i = IRN(k);
       if (lastc[static_cast<std::size_t>(i)] == j) {
         INFO(11) += 1;
@@ -275,8 +289,9 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
           lastr[static_cast<std::size_t>(j)] = d;
           ++d;
         }
-        for (i32 e = headc[static_cast<std::size_t>(KEEP(m + j))]; e != 0;) {
-          const i32 next = JCN(e);
+        const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
+        for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
+          const i32 e = colorder[static_cast<std::size_t>(q)];
           const i32 i = KEEP(IRN(e));
           if (lastc[static_cast<std::size_t>(i)] == j) {
             JCN(e) = lastr[static_cast<std::size_t>(i)];
@@ -301,7 +316,6 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
               --t;
             }
           }
-          e = next;
         }
       }
       j = j2;

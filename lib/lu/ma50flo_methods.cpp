@@ -255,13 +255,14 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
   rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
   const std::int32_t nel = colp.nelement;
-  if (pivot_positions.size() < static_cast<std::size_t>(nel)) {
-    pivot_positions.resize(static_cast<std::size_t>(nel));
+  if (pivot_positions.size() < static_cast<std::size_t>(nel) + 1) {
+    pivot_positions.resize(static_cast<std::size_t>(nel) + 1);
     fill_row_list.resize(static_cast<std::size_t>(nel));
   }
   // Where each pivot-column entry lies in column j: index + 1 in the main list, -(index + 1)
   // in the augment list (searched first when it holds live entries), 0 when absent.
-  std::int32_t* positions = pivot_positions.data();
+  // positions[-1] takes the writes for rows outside the pivot column.
+  std::int32_t* positions = pivot_positions.data() + 1;
   std::fill(positions, positions + nel, 0);
   const bool aug_before = colj.nelement_aug > 0;
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
@@ -278,14 +279,16 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
       }
     }
   } else {
+    // A row lies at most once in the two lists together.
     const std::int32_t* slot = pivot_slot.data();
-    for (std::int32_t p = 0; p < len_aug; ++p) {
-      const std::int32_t s = slot[colj.ivec_aug[p]];
-      if (s != 0) positions[s - 1] = -(p + 1);
-    }
-    for (std::int32_t p = 0; p < colj.vec_len; ++p) {
-      const std::int32_t s = slot[colj.ivec[p]];
-      if (s != 0 && positions[s - 1] == 0) positions[s - 1] = p + 1;
+    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[colj.ivec_aug[p]] - 1] = -(p + 1);
+    if (len_aug == 0) {
+      for (std::int32_t p = 0; p < colj.vec_len; ++p) positions[slot[colj.ivec[p]] - 1] = p + 1;
+    } else {
+      for (std::int32_t p = 0; p < colj.vec_len; ++p) {
+        std::int32_t& at = positions[slot[colj.ivec[p]] - 1];
+        at = at == 0 ? p + 1 : at;
+      }
     }
   }
 
