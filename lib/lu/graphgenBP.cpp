@@ -94,6 +94,7 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
   parent.assign(nv, 0);
   root.assign(nv, 0);
   leaf.assign(nv, 0);
+  leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf.assign(static_cast<std::size_t>(nr) + 1, 0);
   qfnext.assign(static_cast<std::size_t>(nr) + 1, 0);
   unmatchedu.clear();
@@ -110,8 +111,7 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
   std::int32_t qrsize = nr;
 
   auto searching = [&](std::int32_t u) {
-    const std::int32_t r = root[static_cast<std::size_t>(u)];
-    return r != 0 && leaf[static_cast<std::size_t>(r)] == 0;
+    return leaf[static_cast<std::size_t>(root[static_cast<std::size_t>(u)])] == 0;
   };
   // The last row in column vertex v's list that lies in a tree still searching, or 0.
   auto searching_neighbour = [&](std::int32_t v) {

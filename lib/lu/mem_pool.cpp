@@ -21,7 +21,6 @@ template <class T, class H>
 struct pool_class {
   std::unique_ptr<chunk<T, H>> first;
   chunk<T, H>* last = nullptr;
-  H* ffree = nullptr;
   std::int32_t nchunks = 0;
   // Chunks of earlier block analyses kept for reuse, so that a run of small blocks does not
   // allocate and clear the same memory again and again.
@@ -58,14 +57,8 @@ void extend_pool(pool_class<T, H>& pc, int k) {
 }
 
 template <class T, class H, T* H::*view>
-void get_from(family<T, H>& fam, H*& h, std::int32_t k) {
+void cut_from(family<T, H>& fam, H*& h, std::int32_t k) {
   pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-  if (pc.ffree) {
-    h = pc.ffree;
-    pc.ffree = h->next;
-    h->next = nullptr;
-    return;
-  }
   if (!pc.last || pc.last->cut == nalloc(k)) extend_pool(pc, k);
   chunk<T, H>& c = *pc.last;
   h = &c.parent[static_cast<std::size_t>(c.cut)];
@@ -74,16 +67,10 @@ void get_from(family<T, H>& fam, H*& h, std::int32_t k) {
   ++c.cut;
 }
 
-template <class T, class H>
-void give_back(family<T, H>& fam, H*& h, std::int32_t k) {
-  pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-  h->next = pc.ffree;
-  pc.ffree = h;
-}
-
 // Every chunk leaves the class and waits, as a spare, for the next block analysis.
 template <class T, class H>
-void destroy(family<T, H>& fam) {
+void destroy(family<T, H>& fam, std::array<H*, nclass>& heads) {
+  heads.fill(nullptr);
   for (auto& pc : fam) {
     std::unique_ptr<chunk<T, H>> c = std::move(pc.first);
     while (c) {
@@ -92,7 +79,6 @@ void destroy(family<T, H>& fam) {
       c = std::move(next);
     }
     pc.last = nullptr;
-    pc.ffree = nullptr;
     pc.nchunks = 0;
   }
 }
@@ -104,17 +90,15 @@ void drop_spares(family<T, H>& fam, int min_class) {
 
 }  // namespace
 
-void get_block(block*& iblock, std::int32_t ipow) {
-  get_from<std::int32_t, block, &block::ivec>(imem_pool, iblock, ipow);
+void cut_block(block*& iblock, std::int32_t ipow) {
+  cut_from<std::int32_t, block, &block::ivec>(imem_pool, iblock, ipow);
 }
-void return_block(block*& iblock, std::int32_t ipow) { give_back(imem_pool, iblock, ipow); }
-void destroy_pools() { destroy(imem_pool); }
+void destroy_pools() { destroy(imem_pool, free_slices); }
 
-void get_block_r(rblock*& block_r, std::int32_t rpow) {
-  get_from<float, rblock, &rblock::rvec>(rmem_pool, block_r, rpow);
+void cut_block_r(rblock*& block_r, std::int32_t rpow) {
+  cut_from<float, rblock, &rblock::rvec>(rmem_pool, block_r, rpow);
 }
-void return_block_r(rblock*& block_r, std::int32_t rpow) { give_back(rmem_pool, block_r, rpow); }
-void rdestroy_pools() { destroy(rmem_pool); }
+void rdestroy_pools() { destroy(rmem_pool, free_slices_r); }
 
 void release_spares(int min_class) {
   drop_spares(imem_pool, min_class);

@@ -42,16 +42,50 @@ struct rblock {
   rblock* next = nullptr;
 };
 
-void get_block(block*& iblock, std::int32_t ipow);
-void return_block(block*& iblock, std::int32_t ipow);
+// Heads of the free lists of returned slices, per class (index class-1).
+inline std::array<block*, nclass> free_slices{};
+inline std::array<rblock*, nclass> free_slices_r{};
+
+// A slice cut from the class's chunks (none returned is waiting).
+void cut_block(block*& iblock, std::int32_t ipow);
+void cut_block_r(rblock*& block_r, std::int32_t rpow);
+
+inline void get_block(block*& iblock, std::int32_t ipow) {
+  block*& head = free_slices[static_cast<std::size_t>(ipow - 1)];
+  if (head) {
+    iblock = head;
+    head = iblock->next;
+    iblock->next = nullptr;
+    return;
+  }
+  cut_block(iblock, ipow);
+}
+inline void return_block(block*& iblock, std::int32_t ipow) {
+  block*& head = free_slices[static_cast<std::size_t>(ipow - 1)];
+  iblock->next = head;
+  head = iblock;
+}
 void destroy_pools();
 
 // destroy_pools/rdestroy_pools keep the chunks they take out of the classes as spares for the
 // next block analysis; this returns the memory of the spares of classes min_class and above.
 void release_spares(int min_class);
 
-void get_block_r(rblock*& block_r, std::int32_t rpow);
-void return_block_r(rblock*& block_r, std::int32_t rpow);
+inline void get_block_r(rblock*& block_r, std::int32_t rpow) {
+  rblock*& head = free_slices_r[static_cast<std::size_t>(rpow - 1)];
+  if (head) {
+    block_r = head;
+    head = block_r->next;
+    block_r->next = nullptr;
+    return;
+  }
+  cut_block_r(block_r, rpow);
+}
+inline void return_block_r(rblock*& block_r, std::int32_t rpow) {
+  rblock*& head = free_slices_r[static_cast<std::size_t>(rpow - 1)];
+  block_r->next = head;
+  head = block_r;
+}
 void rdestroy_pools();
 
 // Number of chunks currently held by class k of the integer / real family.
