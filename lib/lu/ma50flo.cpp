@@ -131,7 +131,7 @@ void screen_dense_columns(elimination& el, const std::int32_t* col_to_screen, st
     const std::int32_t j = col_to_screen[i];
     if (used_col[static_cast<std::size_t>(j)]) continue;
     const std::int32_t ne = el.col(j).nelement;
-    if (static_cast<float>(ne) / denom > thresh && ne >= 30) set_aside_column(el, j);
+    if (ne >= 30 && static_cast<float>(ne) / denom > thresh) set_aside_column(el, j);
   }
 }
 
