@@ -50,21 +50,27 @@ inline std::array<rblock*, nclass> free_slices_r{};
 void cut_block(block*& iblock, std::int32_t ipow);
 void cut_block_r(rblock*& block_r, std::int32_t rpow);
 
+// The free-list steps shared by both families.
+template <class H>
+inline bool pop_free(std::array<H*, nclass>& heads, H*& h, std::int32_t k) {
+  H*& head = heads[static_cast<std::size_t>(k - 1)];
+  if (!head) return false;
+  h = head;
+  head = h->next;
+  h->next = nullptr;
+  return true;
+}
+template <class H>
+inline void push_free(std::array<H*, nclass>& heads, H* h, std::int32_t k) {
+  H*& head = heads[static_cast<std::size_t>(k - 1)];
+  h->next = head;
+  head = h;
+}
+
 inline void get_block(block*& iblock, std::int32_t ipow) {
-  block*& head = free_slices[static_cast<std::size_t>(ipow - 1)];
-  if (head) {
-    iblock = head;
-    head = iblock->next;
-    iblock->next = nullptr;
-    return;
-  }
-  cut_block(iblock, ipow);
+  if (!pop_free(free_slices, iblock, ipow)) cut_block(iblock, ipow);
 }
-inline void return_block(block*& iblock, std::int32_t ipow) {
-  block*& head = free_slices[static_cast<std::size_t>(ipow - 1)];
-  iblock->next = head;
-  head = iblock;
-}
+inline void return_block(block*& iblock, std::int32_t ipow) { push_free(free_slices, iblock, ipow); }
 void destroy_pools();
 
 // destroy_pools/rdestroy_pools keep the chunks they take out of the classes as spares for the
@@ -72,19 +78,10 @@ void destroy_pools();
 void release_spares(int min_class);
 
 inline void get_block_r(rblock*& block_r, std::int32_t rpow) {
-  rblock*& head = free_slices_r[static_cast<std::size_t>(rpow - 1)];
-  if (head) {
-    block_r = head;
-    head = block_r->next;
-    block_r->next = nullptr;
-    return;
-  }
-  cut_block_r(block_r, rpow);
+  if (!pop_free(free_slices_r, block_r, rpow)) cut_block_r(block_r, rpow);
 }
 inline void return_block_r(rblock*& block_r, std::int32_t rpow) {
-  rblock*& head = free_slices_r[static_cast<std::size_t>(rpow - 1)];
-  block_r->next = head;
-  head = block_r;
+  push_free(free_slices_r, block_r, rpow);
 }
 void rdestroy_pools();
 
