@@ -2,7 +2,9 @@
 // matrices, in the same run. Each benchmark times this library (the reported time) and both
 // references on the same matrix and reports the ratios ours/reference as counters:
 //   full/<matrix>:     analyse + factorise + solve
-//   refactor/<matrix>: refactorise with the pivots of an earlier analysis + solve
+//   refactor/<matrix>: refactorise with the pivots of an earlier analysis + solve; also times
+//                      our own fresh analyse + factorise + solve on the same matrix and reports
+//                      refactor_over_fresh (the time with reused pivots over the fresh time)
 #include <benchmark/benchmark.h>
 
 #include <klu.h>
@@ -159,7 +161,8 @@ void run(benchmark::State& state, const std::string& path, bool refactor) {
     bs.assign(rhs.begin(), rhs.end());
     slu.full(bs);
   }
-  double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0;
+  double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0;
+  std::vector<double> xf;
   for (auto _ : state) {
     auto t0 = clock_type::now();
     if (!refactor) m_ma50flo::attempt_reuse = false;
@@ -185,7 +188,17 @@ void run(benchmark::State& state, const std::string& path, bool refactor) {
     else
       slu.full(bs);
     t_slu += seconds_since(t0);
+
+    if (refactor) {  // a fresh analysis of ours; the next analysis reuses its pivots again
+      t0 = clock_type::now();
+      m_ma50flo::attempt_reuse = false;
+      lu.analyse(a.val);
+      lu.factorise();
+      lu.solve(rhs, xf, 1);
+      t_fresh += seconds_since(t0);
+    }
   }
+  if (refactor) state.counters["refactor_over_fresh"] = t_ours / t_fresh;
   state.counters["ours_over_klu"] = t_ours / t_klu;
   state.counters["ours_over_superlu"] = t_ours / t_slu;
   state.counters["residual"] = vz::lutool::relative_residual(a, x, rhs);
