@@ -7,6 +7,7 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "lu/pivot_replay.hpp"
 
 namespace m_ma50flo {
 
@@ -436,14 +437,22 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
   if (std::isnan(u) || u > 1.0f) u = 1.0f;
   if (u < 0.0f) u = 0.0f;
 
-  elimination el;
-  el.m = m;
-  el.n = n;
-  el.ip = ip.data();
-  el.iq = iq.data();
-  set_up(el, ne, irn.data(), iq_save.data(), a.data());
-  const std::int32_t nnum_sing = ma50_flo(el, np, iblock, u);
-  tear_down(el);
+  // With reuse on, the saved pivots are first replayed on plain column lists; the full
+  // analysis (with its messages and pivot search) runs only when the replay cannot finish.
+  std::int32_t nnum_sing = 0;
+  if (lu_reuse_u < 0.0f) lu_reuse_u = u;
+  if (!attempt_reuse || !replay_saved_pivots_first ||
+      !replay_saved_pivots(m, n, ne, a.data(), irn.data(), iq_save.data(), pivs(iblock),
+                           ip.data(), iq.data(), np)) {
+    elimination el;
+    el.m = m;
+    el.n = n;
+    el.ip = ip.data();
+    el.iq = iq.data();
+    set_up(el, ne, irn.data(), iq_save.data(), a.data());
+    nnum_sing = ma50_flo(el, np, iblock, u);
+    tear_down(el);
+  }
 
   for (int k = 1; k <= 7; ++k) info(k) = 0;
   if (nnum_sing > 0) info(1) = 1;

@@ -1,0 +1,27 @@
+// Replay of a block's saved pivot sequence on compact column lists: the same eliminations,
+// stability tests and dense-column screening as the block pivot analysis, without its search
+// machinery. Used when every saved pivot of the block is expected to pass again.
+#pragma once
+
+#include <cstdint>
+
+#include "lu/ma50flo.hpp"
+
+namespace m_ma50flo {
+
+// On (the default): a block analysed with reuse on is first replayed; off: every block goes
+// through the full analysis. Both give the same results; the switch exists for comparisons.
+inline bool replay_saved_pivots_first = true;
+
+// Replays the saved pivots `ps` on the m x n block held by columns (a, irn: ne entries; column
+// j starts at the 1-based position col_starts[j-1]; column n runs to ne). On success ip, iq
+// (0-based arrays of m and n entries, same meaning as in ma48interface) and np are the orders
+// the analysis would return, and ps.nselect = np. Returns false as soon as a saved pivot does
+// not pass (or its test could come out differently in the full analysis) or the saved
+// sequence ends before the block is complete; ip and iq may then hold anything, ps is
+// unchanged, and the caller runs the full analysis of the block. lu_reuse_u must be set.
+bool replay_saved_pivots(std::int32_t m, std::int32_t n, std::int32_t ne, const float* a,
+                         const std::int32_t* irn, const std::int32_t* col_starts, pivot_save& ps,
+                         std::int32_t* ip, std::int32_t* iq, std::int32_t& np);
+
+}  // namespace m_ma50flo
