@@ -26,6 +26,7 @@ struct workspace {
   std::vector<i32> where;                // scatter map: row -> index in the column, or -1
   std::vector<std::uint8_t> used_row, used_col;
   std::vector<i32> sort_buf;
+  std::vector<std::uint8_t> mark;
 
   void prepare(i32 m, i32 n) {
     const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
@@ -90,17 +91,27 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   auto set_aside = [&](i32 j) {
     iq[n - ncol_dense - 1] = j;
     ncol_dense += 1;
-    std::vector<i32>& rs = w.sort_buf;
-    rs.clear();
-    for (const entry& e : w.cols[static_cast<std::size_t>(j)]) rs.push_back(e.row);
-    std::sort(rs.begin(), rs.end());
-    for (i32 r : rs) {
-      if (used_row[r]) continue;
+    const std::vector<entry>& c = w.cols[static_cast<std::size_t>(j)];
+    auto leave = [&](i32 r) {
+      if (used_row[r]) return;
       if (--w.row_count[static_cast<std::size_t>(r)] == 0) {
         used_row[r] = 1;
         ip[r - 1] = m - nrow_dense;
         nrow_dense += 1;
       }
+    };
+    if (c.size() * 16 >= static_cast<std::size_t>(m)) {  // long column: rows in order by a scan
+      std::vector<std::uint8_t>& mark = w.mark;
+      mark.assign(static_cast<std::size_t>(m) + 1, 0);
+      for (const entry& e : c) mark[static_cast<std::size_t>(e.row)] = 1;
+      for (i32 r = 1; r <= m; ++r)
+        if (mark[static_cast<std::size_t>(r)]) leave(r);
+    } else {
+      std::vector<i32>& rs = w.sort_buf;
+      rs.clear();
+      for (const entry& e : c) rs.push_back(e.row);
+      std::sort(rs.begin(), rs.end());
+      for (i32 r : rs) leave(r);
     }
     used_col[j] = 1;
   };
