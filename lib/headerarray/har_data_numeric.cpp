@@ -92,27 +92,30 @@ inline std::int64_t pos_of(const unsigned char* p, std::int64_t i) {
   }
 }
 
-// The bits of (pos[i] - pos[i-1] - 1) for i = 1..count-1, or-ed together (wrapping arithmetic).
-// Several independent lanes, so that the loop is not held up by one chain of dependences.
-inline std::uint64_t step_bits(const unsigned char* p, std::int64_t count) {
+// The bits of (pos[i] - pos[i-1] - 1) for i = 1..count-1, or-ed together (wrapping arithmetic),
+// in lanes of several positions at a time (wider ones where the processor has them).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::uint64_t step_bits(const unsigned char* p, std::int64_t count) {
   std::uint64_t acc = 0;
   std::int64_t i = 1;
 #if defined(__GNUC__)
-  typedef std::uint64_t lanes __attribute__((vector_size(16)));
-  lanes a0{0, 0};
-  lanes a1{0, 0};
-  const lanes one{1, 1};
-  for (; i + 3 < count; i += 4) {
+  typedef std::uint64_t lanes __attribute__((vector_size(32)));
+  lanes a0{0, 0, 0, 0};
+  lanes a1{0, 0, 0, 0};
+  const lanes one{1, 1, 1, 1};
+  for (; i + 7 < count; i += 8) {
     lanes x0, y0, x1, y1;
     std::memcpy(&x0, p + 8 * i, sizeof(lanes));
     std::memcpy(&y0, p + 8 * (i - 1), sizeof(lanes));
-    std::memcpy(&x1, p + 8 * (i + 2), sizeof(lanes));
-    std::memcpy(&y1, p + 8 * (i + 1), sizeof(lanes));
+    std::memcpy(&x1, p + 8 * (i + 4), sizeof(lanes));
+    std::memcpy(&y1, p + 8 * (i + 3), sizeof(lanes));
     a0 |= x0 - y0 - one;
     a1 |= x1 - y1 - one;
   }
   a0 |= a1;
-  acc = a0[0] | a0[1];
+  acc = a0[0] | a0[1] | a0[2] | a0[3];
 #endif
   for (; i < count; ++i) {
     acc |= static_cast<std::uint64_t>(get_le<std::int64_t>(p + 8 * i)) -
