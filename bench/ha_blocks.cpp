@@ -4,7 +4,7 @@
 //
 // The array has VZ_BENCH_HA_MB megabytes (default 400) of 4-byte reals. Reported counters:
 // write_ratio and read_ratio, the block's best time over the reference's best time (goal: at
-// most 1.5).
+// most 1.5), and the medians of the ratios of single iterations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +32,12 @@ std::int64_t elements() {
   if (const char* e = std::getenv("VZ_BENCH_HA_MB")) mb = std::atof(e);
   if (mb <= 0.0) mb = 1.0;
   return static_cast<std::int64_t>(mb * 1.0e6 / 4.0);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 std::filesystem::path scratch(const char* name) {
@@ -84,6 +90,9 @@ void blocks(benchmark::State& state, bool sparse) {
   std::vector<char> ref;
   // The best of the iterations of each, so that a busy moment of the machine does not count.
   double w = 1e30, r = 1e30, rw = 1e30, rr = 1e30;
+  // Each iteration's own ratios too: the two sides of one iteration run back to back, so that
+  // their median holds up when the load of the machine changes between iterations.
+  std::vector<double> wq, rq;
   constexpr std::int32_t unit = 77;
   int round = 0;
   for (auto _ : state) {
@@ -109,6 +118,8 @@ void blocks(benchmark::State& state, bool sparse) {
     r = std::min(r, tr);
     rw = std::min(rw, trw);
     rr = std::min(rr, trr);
+    wq.push_back(tw / trw);
+    rq.push_back(tr / trr);
   }
   if (b != a) state.SkipWithError("the array read back differs from the array written");
   indexing_types::indexer_release(ix);
@@ -117,6 +128,8 @@ void blocks(benchmark::State& state, bool sparse) {
   state.counters["read_s"] = r;
   state.counters["write_ratio"] = w / rw;
   state.counters["read_ratio"] = r / rr;
+  state.counters["write_ratio_median"] = median(wq);
+  state.counters["read_ratio_median"] = median(rq);
   std::filesystem::remove(scratch("vz_bench_block.har"));
   std::filesystem::remove(scratch("vz_bench_ref.bin"));
 }
@@ -124,8 +137,8 @@ void blocks(benchmark::State& state, bool sparse) {
 void BM_full(benchmark::State& state) { blocks(state, false); }
 void BM_sparse(benchmark::State& state) { blocks(state, true); }
 
-BENCHMARK(BM_full)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sparse)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_full)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sparse)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
