@@ -151,62 +151,28 @@ inline bool positions_ok(const unsigned char* p, std::int64_t count, std::int64_
   }
 }
 
-// Elements of a contiguous stretch from..to (walk positions) built in a block of the staging
-// area at a time: zeros, the entries k..k1 of the record (positions increasing, within the
-// stretch) in place, then the block copied out, so that each element is written once.
+// Entries k..k1 of a record into contiguous elements: d[pos - first] for each position pos.
+// Four at a time, their loads ahead of their stores.
 template <char F, char M, int W>
-void place_stretch(type_of<M>* dst, std::int64_t from, std::int64_t to, const unsigned char* pos,
-                   const unsigned char* val, std::int64_t k, std::int64_t k1,
-                   std::vector<type_of<M>>& stage) {
+inline void place_entries(type_of<M>* d, std::int64_t first, const unsigned char* pos,
+                          const unsigned char* val, std::int64_t k, std::int64_t k1) {
   using FT = type_of<F>;
-  using MT = type_of<M>;
-  constexpr std::int64_t block = std::int64_t{32768} / static_cast<std::int64_t>(sizeof(MT));
-  const auto need = static_cast<std::size_t>(std::min(block, to - from + 1));
-  if (stage.size() < need) stage.resize(need);
-  MT* st = stage.data();
-  for (std::int64_t b0 = from; b0 <= to; b0 += block) {
-    const std::int64_t b1 = std::min(to, b0 + block - 1);
-    std::int64_t ke = k1;
-    if (b1 < to) {
-      // The entries of this block end at the first above b1.
-      std::int64_t lo = k;
-      std::int64_t hi = k1;
-      while (lo < hi) {
-        const std::int64_t mid = lo + (hi - lo) / 2;
-        if (pos_of<W>(pos, mid) > b1) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      ke = lo;
-    }
-    const std::int64_t n = b1 - b0 + 1;
-    MT* out = dst + (b0 - from);
-    if (ke == k) {
-      std::fill(out, out + n, MT{});
-      continue;
-    }
-    std::fill(st, st + n, MT{});
-    // Four entries at a time, their loads ahead of their stores.
-    for (; k + 4 <= ke; k += 4) {
-      FT v[4];
-      std::memcpy(v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof v);
-      const std::int64_t q0 = pos_of<W>(pos, k) - b0;
-      const std::int64_t q1 = pos_of<W>(pos, k + 1) - b0;
-      const std::int64_t q2 = pos_of<W>(pos, k + 2) - b0;
-      const std::int64_t q3 = pos_of<W>(pos, k + 3) - b0;
-      st[q0] = convert<F, M>(v[0]);
-      st[q1] = convert<F, M>(v[1]);
-      st[q2] = convert<F, M>(v[2]);
-      st[q3] = convert<F, M>(v[3]);
-    }
-    for (; k < ke; ++k) {
-      FT v;
-      std::memcpy(&v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof(FT));
-      st[pos_of<W>(pos, k) - b0] = convert<F, M>(v);
-    }
-    std::memcpy(out, st, static_cast<std::size_t>(n) * sizeof(MT));
+  for (; k + 4 <= k1; k += 4) {
+    FT v[4];
+    std::memcpy(v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof v);
+    const std::int64_t q0 = pos_of<W>(pos, k) - first;
+    const std::int64_t q1 = pos_of<W>(pos, k + 1) - first;
+    const std::int64_t q2 = pos_of<W>(pos, k + 2) - first;
+    const std::int64_t q3 = pos_of<W>(pos, k + 3) - first;
+    d[q0] = convert<F, M>(v[0]);
+    d[q1] = convert<F, M>(v[1]);
+    d[q2] = convert<F, M>(v[2]);
+    d[q3] = convert<F, M>(v[3]);
+  }
+  for (; k < k1; ++k) {
+    FT v;
+    std::memcpy(&v, val + sizeof(FT) * static_cast<std::size_t>(k), sizeof(FT));
+    d[pos_of<W>(pos, k) - first] = convert<F, M>(v);
   }
 }
 
@@ -227,7 +193,6 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
   std::int64_t ipos = 0;  // walk position of the last element of the previous run
   bool ok = true;
   bool need = true;
-  std::vector<MT> stage;
   for_each_run(ix, [&](std::int64_t off, std::int64_t len) {
     MT* base = &a(off);
     const std::int64_t st = a.stride;
@@ -260,9 +225,9 @@ bool sparse_fill(indexer& ix, hview<type_of<M>> a, sparse_cursor& c, Next next_r
       if (k1 > k0) {
         const std::int64_t p_end = pos_of<W>(c.pos, k1 - 1);
         if (st == 1) {
-          // Contiguous: the stretch these entries cover, zeros and values.
-          place_stretch<F, M, W>(base + (next_zero - ipos - 1), next_zero, p_end, c.pos, c.val,
-                                 k0, k1, stage);
+          // Contiguous: clear the stretch these entries cover, then put each value in place.
+          std::fill(base + (next_zero - ipos - 1), base + (p_end - ipos), MT{});
+          place_entries<F, M, W>(base, ipos + 1, c.pos, c.val, k0, k1);
         } else {
           for (std::int64_t k = k0; k < k1; ++k) {
             const std::int64_t p = pos_of<W>(c.pos, k);
