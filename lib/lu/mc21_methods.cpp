@@ -30,13 +30,14 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
     const std::int32_t first = ip[i - 1];
     const std::int32_t last = i < n ? ip[i] - 1 : licn;
     ptr[i + 1] = last >= first ? last - first + 1 : 0;
+    for (std::int32_t k = first; k <= last; ++k) ++ptr[n + icn[k - 1] + 1];
   }
-  for (std::int32_t k = 1; k <= licn; ++k) ++ptr[n + icn[k - 1] + 1];
   // vtx_pointer(1) = 1 and vtx_pointer(v+1) = vtx_pointer(v) + degree(v).
   ptr[1] = 1;
   for (std::int32_t v = 1; v <= g.n; ++v) ptr[v + 1] += ptr[v];
   ptr[0] = 1;
-  g.endv.assign(static_cast<std::size_t>(g.m) + 1, 0);
+  g.endv.resize(static_cast<std::size_t>(g.m) + 1);  // every slot but 0 is written below
+  g.endv[0] = 0;
   std::int32_t* endv = g.endv.data();
   fill_at.assign(g.vtx_pointer.begin(), g.vtx_pointer.end());
   std::int64_t* at = fill_at.data();
