@@ -210,9 +210,9 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       nblock_save = nb;
       for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
       for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
-      m_ma50flo::release_pivs();
+      // Fresh blocks have no saved pivots to offer: every record starts empty (in the storage
+      // of the previous records where it fits).
       m_ma50flo::pivs.allocate({nb});
-      // Fresh blocks have no saved pivots to offer.
       attempt_reuse = false;
     }
 
