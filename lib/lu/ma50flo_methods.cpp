@@ -160,6 +160,19 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
                                       : s.cpiv / (rlen + 1.0f);
   const std::int32_t pre_group = group_minc;
   group_minc = minc_none;
+  // Skipped elements go to the end of the bucket in the order met. A run of them, adjacent in
+  // the bucket, is moved at once when it ends, which leaves the order that moving them one by
+  // one leaves.
+  std::int32_t run_first = 0, run_last = 0;
+  auto move_run = [&] {
+    if (run_first == 0) return;
+    ma50flo_types::move_run_to_end(elems, run_first, run_last, bucket);
+    run_first = run_last = 0;
+  };
+  auto finish = [&] {
+    move_run();
+    bucket.minc = group_minc;
+  };
   std::int32_t e = bucket.list;
   const std::int32_t cnt = bucket.len_list;
   for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
@@ -167,10 +180,12 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
     const std::int32_t next = el.next;
     if (static_cast<float>(el.minc) > bound) {
       group_minc = std::min(group_minc, el.minc);
-      ma50flo_types::move_to_end(elems, e, bucket);
+      if (run_first == 0) run_first = e;
+      run_last = e;
       e = next;
       continue;
     }
+    move_run();
     if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
       group_minc = std::min(group_minc, el.minc);
       e = next;
@@ -182,10 +197,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
     rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
     s.maxent = get_maxent(val, col);
-    if (s.cntl4 >= s.maxent) {
-      bucket.minc = group_minc;
-      return;
-    }
+    if (s.cntl4 >= s.maxent) return finish();
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
       el.minc = std::min(el.minc, q);
@@ -201,18 +213,12 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       bound = static_cast<float>(q);
       return ratio == 1.0f && pre_group >= group_minc ? scan_step::end_scan : scan_step::next;
     });
-    if (done) {
-      bucket.minc = group_minc;
-      return;
-    }
+    if (done) return finish();
     s.isearch += 1;
-    if (s.isearch >= s.msrch && s.pivrat > 0.0f) {
-      bucket.minc = group_minc;
-      return;
-    }
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return finish();
     e = next;
   }
-  bucket.minc = group_minc;
+  finish();
 }
 
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,

@@ -214,6 +214,22 @@ void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_
   list.last = e;
 }
 
+void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
+                     ilinked_list_p& list) {
+  if (list.last == last) return;
+  ilinked_list& f = elems[static_cast<std::size_t>(first)];
+  ilinked_list& l = elems[static_cast<std::size_t>(last)];
+  if (f.prev != 0)
+    elems[static_cast<std::size_t>(f.prev)].next = l.next;
+  else
+    list.list = l.next;
+  elems[static_cast<std::size_t>(l.next)].prev = f.prev;
+  elems[static_cast<std::size_t>(list.last)].next = first;
+  f.prev = list.last;
+  l.next = 0;
+  list.last = last;
+}
+
 void reset() {
   std::vector<std::uint8_t>().swap(used_row);
   std::vector<std::uint8_t>().swap(used_col);

@@ -78,6 +78,10 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
 void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+// Moves the adjacent elements first .. last (in bucket order) to the back of the bucket, in
+// their order: the same result as move_to_end on each of them, first to last.
+void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
+                     ilinked_list_p& list);
 
 void reset();
 

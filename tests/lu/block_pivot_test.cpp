@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -254,3 +255,46 @@ TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
 }
 
 }  // namespace
+
+// Bucket order: moving a run of adjacent elements at once leaves the bucket as moving them one
+// by one does (links both ways, first, last).
+TEST_F(BlockPivot, RunMovedToTheEndMatchesSingleMoves) {
+  using namespace ma50flo_types;
+  struct Case {
+    const char* name;
+    std::int32_t len, first_pos, run_len;  // positions 0-based in the bucket
+  } cases[] = {{"front run", 6, 0, 2}, {"middle run", 6, 2, 3}, {"tail run", 6, 4, 2},
+               {"whole bucket", 4, 0, 4}, {"single element", 5, 1, 1}, {"last alone", 3, 2, 1}};
+  auto build = [](std::int32_t len, std::vector<ilinked_list>& elems, ilinked_list_p& b) {
+    elems.assign(static_cast<std::size_t>(len) + 1, ilinked_list{});
+    b = ilinked_list_p{};
+    for (std::int32_t e = len; e >= 1; --e) {
+      elems[static_cast<std::size_t>(e)].val = e;
+      ll_add_element(elems, e, b);
+    }
+  };
+  auto order = [](const std::vector<ilinked_list>& elems, const ilinked_list_p& b) {
+    std::vector<std::int32_t> fwd, back;
+    for (std::int32_t e = b.list; e != 0; e = elems[static_cast<std::size_t>(e)].next) fwd.push_back(e);
+    for (std::int32_t e = b.last; e != 0; e = elems[static_cast<std::size_t>(e)].prev) back.push_back(e);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(fwd, back);
+    return fwd;
+  };
+  for (const auto& c : cases) {
+    std::vector<ilinked_list> one, run;
+    ilinked_list_p b1, b2;
+    build(c.len, one, b1);
+    build(c.len, run, b2);
+    const std::vector<std::int32_t> start = order(one, b1);
+    for (std::int32_t k = 0; k < c.run_len; ++k)
+      move_to_end(one, start[static_cast<std::size_t>(c.first_pos + k)], b1);
+    move_run_to_end(run, start[static_cast<std::size_t>(c.first_pos)],
+                    start[static_cast<std::size_t>(c.first_pos + c.run_len - 1)], b2);
+    const std::vector<std::int32_t> got = order(run, b2);
+    EXPECT_EQ(got, order(one, b1)) << c.name;
+    EXPECT_EQ(b2.list, b1.list) << c.name;
+    EXPECT_EQ(b2.last, b1.last) << c.name;
+    EXPECT_EQ(static_cast<std::int32_t>(got.size()), c.len) << c.name;
+  }
+}
