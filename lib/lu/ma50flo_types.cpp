@@ -201,17 +201,7 @@ void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked
 }
 
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  if (list.last == e) return;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (el.prev != 0)
-    elems[static_cast<std::size_t>(el.prev)].next = el.next;
-  else
-    list.list = el.next;
-  elems[static_cast<std::size_t>(el.next)].prev = el.prev;
-  elems[static_cast<std::size_t>(list.last)].next = e;
-  el.prev = list.last;
-  el.next = 0;
-  list.last = e;
+  move_run_to_end(elems, e, e, list);
 }
 
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
