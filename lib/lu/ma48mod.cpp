@@ -56,6 +56,149 @@ bool is_permutation(const vz::farray<i32>& p, i32 n) {
   return true;
 }
 
+// The block form of the last reusing analysis, kept for the next call with the same entry
+// pattern: the pattern and reused orders it was built from, the arrays as they stood before
+// the block analyses (and how the values were assembled), and the final structure for the
+// block orders that followed. A call whose inputs match gets the same arrays by copying.
+struct form_cache {
+  bool valid = false;
+  i32 m = 0, n = 0, ne = 0, la = 0, minblk = 0;
+  ivec irn_in, jcn_in;                    // the entry pattern
+  ivec diag, strong, starts;              // the reused orders
+  i32 nblock = 0;
+  i32 nb = 0, nzd = 0, t = 0, info11 = 0, info12 = 0;
+  ivec irn_pre, jcn_pre, keep_perm, keep_ptr, keep_blocks;  // arrays before the block analyses
+  ivec zero_at;                           // assembled positions that start from 0.0
+  ivec src, dst;                          // dst > 0: A(NE+dst) = A(src); dst < 0: A(NE-dst) += A(src)
+  bool final_valid = false;
+  ivec rowpos, colord;                    // block orders of the final structure below
+  ivec irn_fin, jcn_fin, keep_perm_fin, keep_ptr_fin;
+
+  static bool same(const ivec& v, const i32* p, i32 len) {
+    return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
+  }
+  static bool same(const ivec& v, const vz::farray<i32>& a) {
+    return a.allocated() && same(v, a.data(), a.size());
+  }
+  static void keep_copy(ivec& v, const vz::farray<i32>& a) {
+    v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
+  }
+
+  bool fits(i32 m_, i32 n_, i32 ne_, i32 la_, i32 minblk_, const i32* irn, const i32* jcn) const {
+    return valid && m_ == m && n_ == n && ne_ == ne && la_ == la && minblk_ == minblk &&
+           nblock_save == nblock && same(diag, diag_perm) && same(strong, strong_perm) &&
+           same(starts, block_starts) && same(irn_in, irn, ne) && same(jcn_in, jcn, ne);
+  }
+
+  // KEEP(1..M+N), the two pointer sections KEEP(IPTRD+1 .. IPTRO+N+1), and the per-block
+  // sizes and flags with the block count.
+  void save_keep(const i32* keep, ivec& perm, ivec& ptr) const {
+    perm.assign(keep, keep + m + n);
+    ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
+  }
+  void load_keep(i32* keep, const ivec& perm, const ivec& ptr) const {
+    std::copy(perm.begin(), perm.end(), keep);
+    std::copy(ptr.begin(), ptr.end(), keep + m + 3 * n);
+  }
+
+  // Called when the block form was built from reused orders (before the block analyses).
+  void keep_form(i32 m_, i32 n_, i32 ne_, i32 la_, i32 minblk_, ivec& irn_given, ivec& jcn_given,
+                 const i32* irn, const i32* jcn, const i32* keep, i32 nb_, i32 nzd_, i32 t_,
+                 i32 info11_, i32 info12_, const ivec& colstart, const ivec& colorder) {
+    valid = true;
+    final_valid = false;
+    m = m_, n = n_, ne = ne_, la = la_, minblk = minblk_;
+    irn_in.swap(irn_given);
+    jcn_in.swap(jcn_given);
+    keep_copy(diag, diag_perm);
+    keep_copy(strong, strong_perm);
+    keep_copy(starts, block_starts);
+    nblock = nblock_save;
+    nb = nb_, nzd = nzd_, t = t_, info11 = info11_, info12 = info12_;
+    irn_pre.assign(irn, irn + 2 * static_cast<std::size_t>(ne));
+    jcn_pre.assign(jcn, jcn + ne);
+    save_keep(keep, keep_perm, keep_ptr);
+    const vz::ma48_keep_offsets off(m, n);
+    keep_blocks.clear();
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      keep_blocks.push_back(keep[off.nblock + 3 * jb - 1]);
+      keep_blocks.push_back(keep[off.mblock + 3 * jb - 1]);
+    }
+    // The assembly of the values, in the order it was done: a column of a triangular block
+    // starts from an explicit 0.0 diagonal; every entry then goes to its position, the first
+    // one there by assignment and the others (duplicates) by addition.
+    std::vector<std::uint8_t> written(static_cast<std::size_t>(ne) + 1, 0);
+    zero_at.clear();
+    src.clear();
+    dst.clear();
+    i32 j = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nc = keep[off.nblock + 3 * jb - 1];
+      const bool tri = keep[off.mblock + 3 * jb - 1] < 0;
+      for (i32 q = 0; q < nc; ++q) {
+        ++j;
+        if (tri) {
+          const i32 d = keep[off.iptrd + j - 1];
+          zero_at.push_back(d);
+          written[static_cast<std::size_t>(d)] = 1;
+        }
+        const std::size_t col = static_cast<std::size_t>(keep[m + j - 1]);
+        for (i32 r = colstart[col]; r < colstart[col + 1]; ++r) {
+          const i32 e = colorder[static_cast<std::size_t>(r)];
+          const i32 pos = jcn[e - 1];
+          src.push_back(e);
+          dst.push_back(written[static_cast<std::size_t>(pos)] ? -pos : pos);
+          written[static_cast<std::size_t>(pos)] = 1;
+        }
+      }
+    }
+  }
+
+  void restore_form(float* a, i32* irn, i32* jcn, i32* keep, i32& nb_, i32& nzd_, i32& t_,
+                    i32& info11_, i32& info12_) const {
+    std::copy(irn_pre.begin(), irn_pre.end(), irn);
+    std::copy(jcn_pre.begin(), jcn_pre.end(), jcn);
+    load_keep(keep, keep_perm, keep_ptr);
+    const vz::ma48_keep_offsets off(m, n);
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      keep[off.nblock + 3 * jb - 1] = keep_blocks[2 * static_cast<std::size_t>(jb) - 2];
+      keep[off.mblock + 3 * jb - 1] = keep_blocks[2 * static_cast<std::size_t>(jb) - 1];
+    }
+    keep[off.kblock + 3 - 1] = nb;
+    float* packed = a + ne - 1;  // packed[p] is A(NE+p)
+    for (i32 d : zero_at) packed[d] = 0.0f;
+    for (std::size_t k = 0; k < src.size(); ++k) {
+      const i32 d = dst[k];
+      if (d > 0)
+        packed[d] = a[src[k] - 1];
+      else
+        packed[-d] += a[src[k] - 1];
+    }
+    nb_ = nb, nzd_ = nzd, t_ = t, info11_ = info11, info12_ = info12;
+  }
+
+  // The final structure, valid for the block form above and these block orders.
+  bool final_fits(const ivec& loc_col_perm, const ivec& iw_iq) const {
+    return final_valid && loc_col_perm == rowpos && iw_iq == colord;
+  }
+  void keep_final(const ivec& loc_col_perm, const ivec& iw_iq, const i32* irn, const i32* jcn,
+                  const i32* keep) {
+    final_valid = true;
+    rowpos = loc_col_perm;
+    colord = iw_iq;
+    irn_fin.assign(irn, irn + 2 * static_cast<std::size_t>(ne));
+    jcn_fin.assign(jcn, jcn + ne);
+    save_keep(keep, keep_perm_fin, keep_ptr_fin);
+  }
+  void restore_final(i32* irn, i32* jcn, i32* keep) const {
+    std::copy(irn_fin.begin(), irn_fin.end(), irn);
+    std::copy(jcn_fin.begin(), jcn_fin.end(), jcn);
+    load_keep(keep, keep_perm_fin, keep_ptr_fin);
+  }
+};
+
+form_cache form;
+
 void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
              vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
              vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
@@ -81,271 +224,301 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   const float tol = std::max(cntlv(4), 0.0f);
   const i32 minblk = icntlv(6);
 
-  // Column lists threaded through JCN, each from the column's last entry back to its first;
-  // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
-  ivec headc = work(n);
-  ivec colstart = work(n + 1);
-  for (i32 k = 1; k <= ne; ++k) {
-    const i32 i = IRN(k), j = JCN(k);
-    if (i >= 1 && i <= m && j >= 1 && j <= n) ++colstart[static_cast<std::size_t>(j) + 1];
+  // With the entry pattern and the reused orders of the last reusing call, the block form
+  // is the one that call built: it is copied instead of built again.
+  const bool same_form = copy_unchanged_form && attempt_reuse &&
+                         form.fits(m, n, ne, la, minblk, irnv.data(), jcnv.data());
+  ivec irn_given, jcn_given;
+  if (attempt_reuse && !same_form) {
+    irn_given.assign(irnv.data(), irnv.data() + ne);
+    jcn_given.assign(jcnv.data(), jcnv.data() + ne);
   }
-  colstart[1] = 1;
-  for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
-  {
-    ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
+  ivec loc_col_perm, iw_iq;
+  i32 nb = 0, nzd = 0, t = 0;
+  bool kept_form = false;
+  if (same_form) {
+    msg(" Reusing permutations for zero free diagonal");
+    msg(" Reusing strong connect permutations");
+    form.restore_form(av.data(), irnv.data(), jcnv.data(), keepv.data(), nb, nzd, t, INFO(11),
+                      INFO(12));
+    INFO(10) = n;
+    loc_col_perm = work(n);
+    iw_iq = work(n);
+  } else {
+    // Column lists threaded through JCN, each from the column's last entry back to its first;
+    // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
+    ivec headc = work(n);
+    ivec colstart = work(n + 1);
     for (i32 k = 1; k <= ne; ++k) {
       const i32 i = IRN(k), j = JCN(k);
-      if (i >= 1 && i <= m && j >= 1 && j <= n) {
-        JCN(k) = headc[static_cast<std::size_t>(j)];
-        headc[static_cast<std::size_t>(j)] = k;
-        colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
-      } else {
-        INFO(12) += 1;
-        JCN(k) = 0;
-      }
+      if (i >= 1 && i <= m && j >= 1 && j <= n) ++colstart[static_cast<std::size_t>(j) + 1];
     }
-  }
-  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
-  i32 p = 1;
-  for (i32 j = 1; j <= n; ++j) {
-    iptra[static_cast<std::size_t>(j)] = p;
-    for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
-      const i32 k = colorder[static_cast<std::size_t>(q)];
-      const i32 i = IRN(k);
-      if (lastc[static_cast<std::size_t>(i)] == j) {
-        INFO(11) += 1;
-      } else {
-        lastc[static_cast<std::size_t>(i)] = j;
-        IRN(ne + p) = i;
-        ++p;
-      }
-    }
-    lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
-  }
-  const i32 nza = p - 1;
-  auto pattern = vz::section(irnv, ne + 1, la - ne);
-
-  ivec loc_col_perm = work(n);
-  auto matching = [&](i32& ndiag) {
-    std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
-    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                  vz::view_of(lenc.data() + 1, n),
-                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag);
-    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
-    for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
-  };
-
-  i32 ndiag = 0;
-  bool reused_diag = false;
-  if (attempt_reuse && is_permutation(diag_perm, n)) {
-    msg(" Reusing permutations for zero free diagonal");
-    for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
-    ndiag = n;
-    reused_diag = true;
-  } else {
-    matching(ndiag);
-  }
-  // With a reused matching the assembly may not fit; keep what a fresh analysis needs.
-  ivec saved_pattern, saved_lists;
-  if (reused_diag) {
-    saved_pattern.assign(pattern.data(), pattern.data() + nza);
-    saved_lists.assign(jcnv.data(), jcnv.data() + ne);
-  }
-
-  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m), iw_iq = work(n);
-  i32 nb = 0, nzd = 0, t = 0;
-  for (;;) {
-    INFO(10) = ndiag;
-    if (ndiag < n) {
-      report_unmatched(m, n, loc_col_perm, KEEP, INFO);
-      return;
-    }
-    // Matched order: position k pairs row k with its matched column.
-    for (i32 k = 1; k <= n; ++k) {
-      const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
-      iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
-      lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
-    }
-    // Block triangular form: the saved one while the pattern still fits it.
-    bool fresh = true;
-    if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
-        block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
-      ivec block_map = work(n);
-      i32 counter = n;
-      for (i32 b = nblock_save; b >= 1; --b) {
-        while (counter >= block_starts(b) && counter >= 1) {
-          block_map[static_cast<std::size_t>(strong_perm(counter))] = b;
-          --counter;
+    colstart[1] = 1;
+    for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
+    ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+    {
+      ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
+      for (i32 k = 1; k <= ne; ++k) {
+        const i32 i = IRN(k), j = JCN(k);
+        if (i >= 1 && i <= m && j >= 1 && j <= n) {
+          JCN(k) = headc[static_cast<std::size_t>(j)];
+          headc[static_cast<std::size_t>(j)] = k;
+          colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
+        } else {
+          INFO(12) += 1;
+          JCN(k) = 0;
         }
       }
-      bool ok = true;
-      for (i32 j = 1; j <= n && ok; ++j) {
-        const i32 bj = block_map[static_cast<std::size_t>(j)];
-        const i32 p0 = iptrp[static_cast<std::size_t>(j)];
-        for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
-          if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
-            ok = false;
-            break;
+    }
+    // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
+    ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+    i32 p = 1;
+    for (i32 j = 1; j <= n; ++j) {
+      iptra[static_cast<std::size_t>(j)] = p;
+      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
+        const i32 k = colorder[static_cast<std::size_t>(q)];
+        const i32 i = IRN(k);
+        if (lastc[static_cast<std::size_t>(i)] == j) {
+          INFO(11) += 1;
+        } else {
+          lastc[static_cast<std::size_t>(i)] = j;
+          IRN(ne + p) = i;
+          ++p;
+        }
+      }
+      lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
+    }
+    const i32 nza = p - 1;
+    auto pattern = vz::section(irnv, ne + 1, la - ne);
+
+    loc_col_perm = work(n);
+    auto matching = [&](i32& ndiag) {
+      std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
+      mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
+                                    vz::view_of(lenc.data() + 1, n),
+                                    vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+      if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
+      for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
+    };
+
+    i32 ndiag = 0;
+    bool reused_diag = false;
+    if (attempt_reuse && is_permutation(diag_perm, n)) {
+      msg(" Reusing permutations for zero free diagonal");
+      for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
+      ndiag = n;
+      reused_diag = true;
+    } else {
+      matching(ndiag);
+    }
+    // With a reused matching the assembly may not fit; keep what a fresh analysis needs.
+    ivec saved_pattern, saved_lists;
+    if (reused_diag) {
+      saved_pattern.assign(pattern.data(), pattern.data() + nza);
+      saved_lists.assign(jcnv.data(), jcnv.data() + ne);
+    }
+
+    ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+    iw_iq = work(n);
+    bool strong_reused = false;
+    for (;;) {
+      INFO(10) = ndiag;
+      if (ndiag < n) {
+        report_unmatched(m, n, loc_col_perm, KEEP, INFO);
+        return;
+      }
+      // Matched order: position k pairs row k with its matched column.
+      for (i32 k = 1; k <= n; ++k) {
+        const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
+        iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
+        lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
+      }
+      // Block triangular form: the saved one while the pattern still fits it.
+      bool fresh = true;
+      if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
+          block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
+        ivec block_map = work(n);
+        i32 counter = n;
+        for (i32 b = nblock_save; b >= 1; --b) {
+          while (counter >= block_starts(b) && counter >= 1) {
+            block_map[static_cast<std::size_t>(strong_perm(counter))] = b;
+            --counter;
           }
         }
-      }
-      if (ok) {
-        msg(" Reusing strong connect permutations");
-        nb = nblock_save;
-        for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
-        for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
-        fresh = false;
-      } else {
-        msg(" Failed reusing strong connect permutation: recomputing pivot structure");
-      }
-    }
-    if (fresh) {
-      mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
-            vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
-            vz::section(keepv, 2 * n + 1, 3 * n));
-      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
-      block_starts.allocate({nb});
-      nblock_save = nb;
-      for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
-      for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
-      // Fresh blocks have no saved pivots to offer: every record starts empty (in the storage
-      // of the previous records where it fits).
-      m_ma50flo::pivs.allocate({nb});
-      attempt_reuse = false;
-    }
-
-    // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
-    for (i32 b = 1; b < nb; ++b)
-      ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
-    ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
-    if (ib_iw[1] == 1) ib_iw[1] = -1;
-    i32 k = 1;
-    for (i32 b = 2; b <= nb; ++b) {
-      const i32 sz = ib_iw[static_cast<std::size_t>(b)];
-      if (sz == 1) {
-        if (ib_iw[static_cast<std::size_t>(k)] > 0) {
-          ++k;
-          ib_iw[static_cast<std::size_t>(k)] = -1;
-        } else {
-          ib_iw[static_cast<std::size_t>(k)] -= 1;
+        bool ok = true;
+        for (i32 j = 1; j <= n && ok; ++j) {
+          const i32 bj = block_map[static_cast<std::size_t>(j)];
+          const i32 p0 = iptrp[static_cast<std::size_t>(j)];
+          for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
+            if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
+              ok = false;
+              break;
+            }
+          }
         }
-      } else {
-        ++k;
-        ib_iw[static_cast<std::size_t>(k)] = sz;
+        if (ok) {
+          msg(" Reusing strong connect permutations");
+          nb = nblock_save;
+          for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
+          for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
+          fresh = false;
+        } else {
+          msg(" Failed reusing strong connect permutation: recomputing pivot structure");
+        }
       }
-    }
-    nb = k;
-    if (nb > 1) {
-      k = 1;
+      if (fresh) {
+        mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
+              vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
+              vz::section(keepv, 2 * n + 1, 3 * n));
+        if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+        block_starts.allocate({nb});
+        nblock_save = nb;
+        for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
+        for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
+        // Fresh blocks have no saved pivots to offer: every record starts empty (in the storage
+        // of the previous records where it fits).
+        m_ma50flo::pivs.allocate({nb});
+        attempt_reuse = false;
+      }
+      strong_reused = !fresh;
+
+      // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
+      for (i32 b = 1; b < nb; ++b)
+        ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
+      ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
+      if (ib_iw[1] == 1) ib_iw[1] = -1;
+      i32 k = 1;
       for (i32 b = 2; b <= nb; ++b) {
-        if (std::abs(ib_iw[static_cast<std::size_t>(k)]) < std::max(minblk, 1)) {
-          ib_iw[static_cast<std::size_t>(k)] =
-              std::abs(ib_iw[static_cast<std::size_t>(k)]) + std::abs(ib_iw[static_cast<std::size_t>(b)]);
+        const i32 sz = ib_iw[static_cast<std::size_t>(b)];
+        if (sz == 1) {
+          if (ib_iw[static_cast<std::size_t>(k)] > 0) {
+            ++k;
+            ib_iw[static_cast<std::size_t>(k)] = -1;
+          } else {
+            ib_iw[static_cast<std::size_t>(k)] -= 1;
+          }
         } else {
           ++k;
-          ib_iw[static_cast<std::size_t>(k)] = ib_iw[static_cast<std::size_t>(b)];
+          ib_iw[static_cast<std::size_t>(k)] = sz;
         }
       }
       nb = k;
-    }
-    if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
-      termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
-                              termination::prog_err_id);
-      return;
-    }
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      KEEP(off.nblock + 3 * jb) = std::abs(ib_iw[static_cast<std::size_t>(jb)]);
-      KEEP(off.mblock + 3 * jb) = ib_iw[static_cast<std::size_t>(jb)];
-    }
-    KEEP(off.kblock + 3) = nb;
-
-    // Permutations of the block form: position k holds a row and its matched column.
-    for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
-    for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
-
-    // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
-    std::fill(lastc.begin(), lastc.end(), 0);
-    i32 d = 1;
-    t = ne;
-    bool overflow = false;
-    i32 j = 0;
-    for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
-      const i32 nc = KEEP(off.nblock + 3 * jb);
-      const bool tri = KEEP(off.mblock + 3 * jb) < 0;
-      const i32 j1 = j + 1, j2 = j + nc;
-      for (j = j1; j <= j2 && !overflow; ++j) {
-        KEEP(off.iptrd + j) = d;
-        KEEP(off.iptro + j) = t;
-        if (tri) {
-          if (d > t) {
-            overflow = true;
-            break;
-          }
-          lastc[static_cast<std::size_t>(j)] = j;
-          A(ne + d) = 0.0f;
-          IRN(ne + d) = j;
-          lastr[static_cast<std::size_t>(j)] = d;
-          ++d;
-        }
-        const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
-        for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
-          const i32 e = colorder[static_cast<std::size_t>(q)];
-          const i32 i = KEEP(IRN(e));
-          if (lastc[static_cast<std::size_t>(i)] == j) {
-            JCN(e) = lastr[static_cast<std::size_t>(i)];
-            A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
+      if (nb > 1) {
+        k = 1;
+        for (i32 b = 2; b <= nb; ++b) {
+          if (std::abs(ib_iw[static_cast<std::size_t>(k)]) < std::max(minblk, 1)) {
+            ib_iw[static_cast<std::size_t>(k)] =
+                std::abs(ib_iw[static_cast<std::size_t>(k)]) + std::abs(ib_iw[static_cast<std::size_t>(b)]);
           } else {
+            ++k;
+            ib_iw[static_cast<std::size_t>(k)] = ib_iw[static_cast<std::size_t>(b)];
+          }
+        }
+        nb = k;
+      }
+      if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
+        termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
+                                termination::prog_err_id);
+        return;
+      }
+      for (i32 jb = 1; jb <= nb; ++jb) {
+        KEEP(off.nblock + 3 * jb) = std::abs(ib_iw[static_cast<std::size_t>(jb)]);
+        KEEP(off.mblock + 3 * jb) = ib_iw[static_cast<std::size_t>(jb)];
+      }
+      KEEP(off.kblock + 3) = nb;
+
+      // Permutations of the block form: position k holds a row and its matched column.
+      for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
+      for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
+
+      // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
+      std::fill(lastc.begin(), lastc.end(), 0);
+      i32 d = 1;
+      t = ne;
+      bool overflow = false;
+      i32 j = 0;
+      for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+        const i32 nc = KEEP(off.nblock + 3 * jb);
+        const bool tri = KEEP(off.mblock + 3 * jb) < 0;
+        const i32 j1 = j + 1, j2 = j + nc;
+        for (j = j1; j <= j2 && !overflow; ++j) {
+          KEEP(off.iptrd + j) = d;
+          KEEP(off.iptro + j) = t;
+          if (tri) {
             if (d > t) {
               overflow = true;
               break;
             }
-            lastc[static_cast<std::size_t>(i)] = j;
-            if (i >= j1 && i <= j2) {
-              A(ne + d) = A(e);
-              IRN(ne + d) = i;
-              lastr[static_cast<std::size_t>(i)] = d;
-              JCN(e) = d;
-              ++d;
+            lastc[static_cast<std::size_t>(j)] = j;
+            A(ne + d) = 0.0f;
+            IRN(ne + d) = j;
+            lastr[static_cast<std::size_t>(j)] = d;
+            ++d;
+          }
+          const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
+          for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
+            const i32 e = colorder[static_cast<std::size_t>(q)];
+            const i32 i = KEEP(IRN(e));
+            if (lastc[static_cast<std::size_t>(i)] == j) {
+              JCN(e) = lastr[static_cast<std::size_t>(i)];
+              A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
             } else {
-              A(ne + t) = A(e);
-              IRN(ne + t) = i;
-              lastr[static_cast<std::size_t>(i)] = t;
-              JCN(e) = t;
-              --t;
+              if (d > t) {
+                overflow = true;
+                break;
+              }
+              lastc[static_cast<std::size_t>(i)] = j;
+              if (i >= j1 && i <= j2) {
+                A(ne + d) = A(e);
+                IRN(ne + d) = i;
+                lastr[static_cast<std::size_t>(i)] = d;
+                JCN(e) = d;
+                ++d;
+              } else {
+                A(ne + t) = A(e);
+                IRN(ne + t) = i;
+                lastr[static_cast<std::size_t>(i)] = t;
+                JCN(e) = t;
+                --t;
+              }
             }
           }
         }
+        j = j2;
       }
-      j = j2;
+      // Ignored (out-of-range) entries point to position NE, which must then hold no stored
+      // entry; zero diagonals added for a reused matching could fill it.
+      if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
+      if (!overflow) {
+        KEEP(off.iptrd + n + 1) = d;
+        KEEP(off.iptro + n + 1) = t;
+        nzd = d - 1;
+        break;
+      }
+      // The reused matching left too many zero diagonals: analyse again with a fresh one.
+      if (!reused_diag) {
+        termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
+                                termination::prog_err_id);
+        return;
+      }
+      std::copy(saved_pattern.begin(), saved_pattern.end(), pattern.data());
+      std::copy(saved_lists.begin(), saved_lists.end(), jcnv.data());
+      reused_diag = false;
+      attempt_reuse = false;
+      matching(ndiag);
     }
-    // Ignored (out-of-range) entries point to position NE, which must then hold no stored
-    // entry; zero diagonals added for a reused matching could fill it.
-    if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
-    if (!overflow) {
-      KEEP(off.iptrd + n + 1) = d;
-      KEEP(off.iptro + n + 1) = t;
-      nzd = d - 1;
-      break;
-    }
-    // The reused matching left too many zero diagonals: analyse again with a fresh one.
-    if (!reused_diag) {
-      termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
-                              termination::prog_err_id);
-      return;
-    }
-    std::copy(saved_pattern.begin(), saved_pattern.end(), pattern.data());
-    std::copy(saved_lists.begin(), saved_lists.end(), jcnv.data());
-    reused_diag = false;
-    attempt_reuse = false;
-    matching(ndiag);
-  }
 
-  // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
-  for (i32 q = 1; q <= nzd; ++q) IRN(q) = IRN(ne + q);
-  for (i32 q = t + 1; q <= ne; ++q) IRN(q) = IRN(ne + q);
-  for (i32 q = nzd + 1; q <= t; ++q) IRN(q) = 0;
+    // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
+    for (i32 q = 1; q <= nzd; ++q) IRN(q) = IRN(ne + q);
+    for (i32 q = t + 1; q <= ne; ++q) IRN(q) = IRN(ne + q);
+    for (i32 q = nzd + 1; q <= t; ++q) IRN(q) = 0;
+
+    if (reused_diag && strong_reused) {
+      kept_form = true;
+      form.keep_form(m, n, ne, la, minblk, irn_given, jcn_given, irnv.data(), jcnv.data(),
+                     keepv.data(), nb, nzd, t, INFO(11), INFO(12), colstart, colorder);
+    }
+  }
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
   kvma48a1::maxnzbeforediagblocksize = -1;
@@ -426,45 +599,51 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   }
   INFO(3) = std::max(INFO(3), INFO(4));
 
-  // Final structure in pivot order; IRN(NE+p) records where old position p went.
-  for (i32 q = 1; q <= ne; ++q) IRN(ne + q) = IRN(q);
-  ivec iw_dia = work(n), iw_off = work(n);
-  for (i32 j = 1; j <= n; ++j) {
-    iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
-    iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
-  }
-  {
-    i32 d = 1, o = nzd + 1;
-    for (i32 k = 1; k <= n; ++k) {
-      const i32 c = iw_iq[static_cast<std::size_t>(k)];
-      KEEP(off.iptrd + k) = d;
-      const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
-      for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
-        IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-        IRN(ne + q) = d;
-        ++d;
-      }
-      KEEP(off.iptro + k) = o;
-      const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
-      for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
-        IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-        IRN(ne + q) = o;
-        ++o;
-      }
+  if (same_form && form.final_fits(loc_col_perm, iw_iq)) {
+    form.restore_final(irnv.data(), jcnv.data(), keepv.data());
+  } else {
+    // Final structure in pivot order; IRN(NE+p) records where old position p went.
+    for (i32 q = 1; q <= ne; ++q) IRN(ne + q) = IRN(q);
+    ivec iw_dia = work(n), iw_off = work(n);
+    for (i32 j = 1; j <= n; ++j) {
+      iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
+      iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
     }
-    KEEP(off.iptro + n + 1) = o;
-  }
-  // Final permutations.
-  for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
-  for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
-  for (i32 k = 1; k <= n; ++k)
-    KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
+    {
+      i32 d = 1, o = nzd + 1;
+      for (i32 k = 1; k <= n; ++k) {
+        const i32 c = iw_iq[static_cast<std::size_t>(k)];
+        KEEP(off.iptrd + k) = d;
+        const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
+        for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
+          IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+          IRN(ne + q) = d;
+          ++d;
+        }
+        KEEP(off.iptro + k) = o;
+        const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
+        for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
+          IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+          IRN(ne + q) = o;
+          ++o;
+        }
+      }
+      KEEP(off.iptro + n + 1) = o;
+    }
+    // Final permutations.
+    for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
+    for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
+    for (i32 k = 1; k <= n; ++k)
+      KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
 
-  // Entry map; an ignored entry points to position NE.
-  const i32 saved = IRN(ne);
-  IRN(ne) = ne;
-  for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
-  IRN(ne) = saved;
+    // Entry map; an ignored entry points to position NE.
+    const i32 saved = IRN(ne);
+    IRN(ne) = ne;
+    for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
+    IRN(ne) = saved;
+    if (same_form || kept_form)
+      form.keep_final(loc_col_perm, iw_iq, irnv.data(), jcnv.data(), keepv.data());
+  }
 
   if (INFO(11) > 0) {
     INFO(1) += 1;
@@ -536,6 +715,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 }
 
 void reset() {
+  form = form_cache{};
+  copy_unchanged_form = true;
   diag_perm.deallocate();
   strong_perm.deallocate();
   block_starts.deallocate();

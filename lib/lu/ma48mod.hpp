@@ -16,6 +16,11 @@ inline vz::farray<std::int32_t> strong_perm;   // vertex at each position, last 
 inline vz::farray<std::int32_t> block_starts;  // first position of each strong component
 inline std::int32_t nblock_save = 0;
 
+// On (the default): a reusing call with the entry pattern and the reused orders of the last
+// reusing call copies that call's block form instead of building it; off: the form is always
+// built. Both give the same results; the switch exists for comparisons.
+inline bool copy_unchanged_form = true;
+
 // Arguments as the MA48 analysis (M, N, NE, JOB, LA, A, IRN, JCN, KEEP, CNTL(5), ICNTL(9),
 // INFO(12), RINFO) without its work array, plus LINDEPJ: the input columns of one linearly
 // dependent set when a diagonal block is numerically rank deficient.

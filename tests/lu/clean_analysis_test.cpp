@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48mod.hpp"
@@ -331,6 +332,42 @@ TEST_F(CleanAnalysis, ReusedMatchingThatNoLongerFitsIsRedoneAfresh) {
     EXPECT_EQ(r.info[9], 1) << c.name;
     EXPECT_EQ(r.keep[2], 2) << c.name;  // KEEP(M+1): column 2 cannot be matched
     EXPECT_EQ(r.keep[0], 1) << c.name;  // KEEP(1): row 1 is left over
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of reusing analyses on one pattern with duplicates and ignored entries give the same
+// arrays whether the block form is built each time or copied from the call before.
+TEST_F(CleanAnalysis, CopiedBlockFormWithDuplicatesAndIgnoredEntries) {
+  Entries e = random_matrix(90, 0.03, 77);
+  const std::int32_t base = e.ne();
+  for (std::int32_t k = 0; k < base; k += 9) e.add(e.row[k], e.col[k], 0.5f);  // duplicates
+  e.add(0, 3, 7.0f);                                                            // ignored
+  e.add(5, e.n + 1, 7.0f);                                                      // ignored
+  std::vector<Analysis> runs[2];
+  for (int copy = 0; copy < 2; ++copy) {
+    vz::state::reset_all();
+    ma48mod::copy_unchanged_form = copy == 1;
+    for (int call = 0; call < 5; ++call) {
+      Entries v = e;
+      for (std::size_t k = 0; k < v.val.size(); ++k)
+        v.val[k] *= 1.0f + 0.05f * static_cast<float>((call * 7 + static_cast<int>(k)) % 5);
+      runs[copy].push_back(run(v));
+      expect_consistent(v, runs[copy].back());
+    }
+  }
+  for (std::size_t c = 0; c < runs[0].size(); ++c) {
+    SCOPED_TRACE("call " + std::to_string(c + 1));
+    const Analysis &built = runs[0][c], &copied = runs[1][c];
+    EXPECT_EQ(copied.info, built.info);
+    EXPECT_EQ(copied.info[0], 1);  // the warning for duplicates and ignored entries
+    EXPECT_EQ(copied.keep, built.keep);
+    EXPECT_EQ(copied.irn, built.irn);
+    EXPECT_EQ(copied.jcn, built.jcn);
+    EXPECT_EQ(copied.a, built.a);
   }
 }
 

@@ -1,0 +1,201 @@
+// The shortcuts of the reusing analysis must give exactly what the full analysis gives: the
+// same analysis record, structure, saved pivots, messages and solution. Two of them: saved
+// pivots replayed on plain column lists (whether every pivot passes or the reuse breaks off
+// part way), and the block form copied from the last reusing call when the entry pattern and
+// the reused orders are unchanged.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "equations/kvmnz.hpp"
+#include "lu/ma48mod.hpp"
+#include "lu/ma50flo.hpp"
+#include "lu/pivot_replay.hpp"
+#include "lu_default_path.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::lutool::coo_matrix;
+
+// Everything an analysis, factorisation and solve leave behind.
+struct outcome {
+  std::vector<float> assembled;  // the values as the analysis assembled them behind the entries
+  std::vector<std::int32_t> info, keep, irn, jcn, pivots;
+  std::vector<double> x;
+  std::string messages;
+  bool operator==(const outcome&) const = default;
+};
+
+// Values with a reproducible relative scatter; every zero_every-th value (if any) set to 0.
+std::vector<double> scattered(const std::vector<double>& val, double scatter, std::uint32_t seed,
+                              int zero_every = 0) {
+  std::vector<double> out = val;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    const double r = static_cast<double>(seed % 20001u) / 10000.0 - 1.0;
+    out[k] *= 1.0 + scatter * r;
+    if (zero_every > 0 && k % static_cast<std::size_t>(zero_every) == 0) out[k] = 0.0;
+  }
+  return out;
+}
+
+std::vector<fs::path> shared_matrices() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_SHARED_DIR) / "matrices"))
+    if (e.path().extension() == ".mtx") files.push_back(e.path());
+  return files;
+}
+
+class ReuseShortcuts : public vz::test::VzTest {
+ protected:
+  // Analyses (with the reuse flag as the earlier calls left it), factorises and solves.
+  outcome step(vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
+    clear_output();
+    outcome o;
+    const std::int32_t status = lu.analyse(values);
+    for (std::int32_t k = a.nnz() + 1; status >= 0 && k <= 2 * a.nnz(); ++k)
+      o.assembled.push_back(kvmnz::eqcoef(k));
+    if (status >= 0 && lu.factorise() >= 0) {
+      std::vector<double> ones(static_cast<std::size_t>(a.nrows), 1.0);
+      lu.solve(vz::lutool::multiply(a, ones), o.x, 1);
+    }
+    o.messages = out();
+    for (std::int32_t k = 1; k <= 12; ++k) o.info.push_back(lu.info()(k));
+    for (std::int32_t k = 1; k <= lu.keep().size(); ++k) o.keep.push_back(lu.keep()(k));
+    for (std::int32_t k = 1; k <= a.nnz(); ++k) {
+      o.irn.push_back(kvmnz::eqrow(k));
+      o.jcn.push_back(kvmnz::eqcol(k));
+    }
+    for (std::int32_t b = 1; m_ma50flo::pivs.allocated() && b <= m_ma50flo::pivs.size(); ++b) {
+      const m_ma50flo::pivot_save& ps = m_ma50flo::pivs(b);
+      o.pivots.push_back(ps.nselect);
+      for (std::int32_t k = 1; k <= ps.nselect; ++k) {
+        o.pivots.push_back(ps.ipiv(k));
+        o.pivots.push_back(ps.jpiv(k));
+      }
+    }
+    return o;
+  }
+};
+
+// Changes of the values between the first analysis and the reusing one, and the controls of
+// the reusing one.
+struct variant {
+  const char* name;
+  double scatter;      // relative random change of every value
+  int zero_every;      // every k-th value becomes an explicit zero (0: none)
+  float reuse_u;       // stability threshold of a reused pivot (negative: from the analysis)
+  float eps_col;       // density threshold of the dense-column screening
+  std::int32_t max_dense;
+};
+
+const variant variants[] = {
+    {"same values", 0.0, 0, -1.0f, 0.05f, 45000},
+    {"tiny change", 1e-6, 0, -1.0f, 0.05f, 45000},
+    {"large change", 0.5, 0, -1.0f, 0.05f, 45000},
+    {"explicit zeros", 0.0, 7, -1.0f, 0.05f, 45000},
+    {"strict reuse threshold", 0.01, 0, 0.7f, 0.05f, 45000},
+    {"eager dense screening", 1e-4, 0, -1.0f, 0.004f, 45000},
+    {"dense screening limit", 0.0, 0, -1.0f, 0.004f, 2},
+};
+
+TEST_F(ReuseShortcuts, ReplayedPivotsGiveTheFullAnalysisResult) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  int complete = 0, partial = 0;
+  for (const fs::path& f : files) {
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
+    for (const variant& v : variants) {
+      SCOPED_TRACE(f.filename().string() + ": " + v.name);
+      outcome result[2];
+      for (int replay = 0; replay < 2; ++replay) {
+        vz::state::reset_all();
+        m_ma50flo::lu_eps_col = v.eps_col;
+        m_ma50flo::lu_max_col_dense = v.max_dense;
+        m_ma50flo::replay_saved_pivots_first = replay == 1;
+        vz::lutool::default_lu lu(a);
+        m_ma50flo::attempt_reuse = false;
+        EXPECT_GE(lu.analyse(a.val), 0);
+        if (v.reuse_u >= 0.0f) m_ma50flo::lu_reuse_u = v.reuse_u;
+        result[replay] = step(lu, a, scattered(a.val, v.scatter, 2463534242u, v.zero_every));
+      }
+      EXPECT_EQ(result[1], result[0]);
+      if (result[0].messages.find(" ReUse of pivots successful") != std::string::npos) ++complete;
+      if (result[0].messages.find(" Only part of previous pivots have been reused") != std::string::npos)
+        ++partial;
+    }
+  }
+  // Both ways through the replay were taken: to the end, and back to the full analysis.
+  EXPECT_GT(complete, 0);
+  EXPECT_GT(partial, 0);
+}
+
+// The same matrix with its entries in reverse order, or with one entry given twice (its value
+// split).
+coo_matrix reordered(const coo_matrix& a) {
+  coo_matrix b = a;
+  std::reverse(b.row.begin(), b.row.end());
+  std::reverse(b.col.begin(), b.col.end());
+  std::reverse(b.val.begin(), b.val.end());
+  return b;
+}
+coo_matrix with_duplicate(const coo_matrix& a) {
+  coo_matrix b = a;
+  b.val[0] *= 0.25;
+  b.row.push_back(a.row[0]);
+  b.col.push_back(a.col[0]);
+  b.val.push_back(a.val[0] * 0.75);
+  return b;
+}
+
+TEST_F(ReuseShortcuts, CopiedBlockFormGivesTheBuiltOne) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& f : files) {
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
+    const coo_matrix forms[] = {a, reordered(a), with_duplicate(a)};
+    // A run of steps: a fresh analysis, then reusing calls with new values, the pattern
+    // changing now and then; a fresh analysis in the middle; two steps per pattern so that
+    // the second can copy the form of the first.
+    struct plan_step {
+      int form;
+      double scatter;
+      bool fresh;
+    };
+    const plan_step plan[] = {{0, 0.0, true},   {0, 1e-3, false}, {0, 0.3, false},
+                              {2, 1e-3, false}, {2, 1e-3, false}, {2, 0.5, false},
+                              {0, 0.0, true},   {0, 1e-3, false}, {0, 1e-2, false},
+                              {1, 1e-3, false}, {1, 0.0, false},  {0, 1e-3, false}};
+    std::vector<outcome> runs[2];
+    for (int copy = 0; copy < 2; ++copy) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = copy == 1;
+      std::vector<vz::lutool::default_lu> lus;
+      for (const coo_matrix& b : forms) lus.emplace_back(b);
+      std::uint32_t seed = 88172645u;
+      for (const plan_step& s : plan) {
+        const coo_matrix& b = forms[s.form];
+        if (s.fresh) m_ma50flo::attempt_reuse = false;
+        runs[copy].push_back(step(lus[static_cast<std::size_t>(s.form)], b,
+                                  scattered(b.val, s.scatter, seed += 7919u)));
+      }
+    }
+    for (std::size_t k = 0; k < runs[0].size(); ++k) {
+      SCOPED_TRACE(f.filename().string() + ", step " + std::to_string(k + 1));
+      EXPECT_EQ(runs[1][k], runs[0][k]);
+    }
+  }
+}
+
+}  // namespace
