@@ -160,6 +160,10 @@ bool in_window(const unit_file& u, std::int64_t off) {
 std::int32_t fill(unit_file& u) {
   if (u.pos == u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
     u.fill_size = std::min(k_buffer, u.fill_size * 2);  // reading on: widen the read-ahead
+  } else {
+    // Reading elsewhere (a seek, as to the next header of an index): start small again, so that
+    // scattered small reads do not each bring in a whole window.
+    u.fill_size = k_small_fill;
   }
   const std::int64_t r = pread_full(u.fd, u.buf.get(), u.fill_size, u.pos);
   if (r < 0) {
