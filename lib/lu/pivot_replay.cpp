@@ -17,62 +17,210 @@ struct entry {
   float val;
 };
 
-// Storage kept between calls so that a steady sequence of replays allocates nothing.
-struct workspace {
-  std::vector<std::vector<entry>> cols;  // live entries of each column, in no particular order
-  std::vector<std::vector<i32>> rows;    // columns of each row, in insertion order, lazily pruned
-  std::vector<i32> row_count;            // entries of each row in live columns
-  std::vector<float> stale_max;          // largest magnitude left behind in a pivot row
-  std::vector<i32> where;                // scatter map: row -> index in the column, or -1
-  std::vector<std::uint8_t> used_row, used_col;
-  std::vector<i32> sort_buf;
-  std::vector<std::uint8_t> mark;
-
-  void prepare(i32 m, i32 n) {
-    const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
-    if (cols.size() < nn) cols.resize(nn);
-    if (rows.size() < mm) rows.resize(mm);
-    for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
-    for (std::size_t i = 1; i < mm; ++i) rows[i].clear();
-    row_count.assign(mm, 0);
-    stale_max.assign(nn, 0.0f);
-    where.assign(mm, -1);
-    used_row.assign(mm, 0);
-    used_col.assign(nn, 0);
-  }
-};
-
-workspace ws;
-
-void release() {
-  workspace fresh;
-  std::swap(ws, fresh);
-  replay_saved_pivots_first = true;
-}
-
 // Largest magnitude, ignoring NaN, as the column maxima of the full analysis.
 inline float fold_max(float mx, float v) {
   const float x = std::fabs(v);
   return x > mx ? x : mx;
 }
 
-}  // namespace
+// Rows, counts and flags shared by both column stores.
+struct workspace {
+  std::vector<std::vector<i32>> rows;  // columns of each row, in insertion order, lazily pruned
+  std::vector<i32> row_count;          // entries of each row in live columns
+  std::vector<float> stale_max;        // largest magnitude left behind in a pivot row
+  std::vector<std::uint8_t> used_row, used_col;
 
-bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
-                         const i32* col_starts, pivot_save& ps, i32* ip, i32* iq, i32& np) {
-  if (m < 0 || n < 0 || !ps.ipiv.allocated() || !ps.jpiv.allocated() || ps.ipiv.size() < n ||
-      ps.jpiv.size() < n)
-    return false;
+  void prepare(i32 m, i32 n) {
+    const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
+    if (rows.size() < mm) rows.resize(mm);
+    for (std::size_t i = 1; i < mm; ++i) rows[i].clear();
+    row_count.assign(mm, 0);
+    stale_max.assign(nn, 0.0f);
+    used_row.assign(mm, 0);
+    used_col.assign(nn, 0);
+  }
+
+  // The pivot row ipv leaves column c: what the update left there stays behind in the full
+  // analysis until its lists are compacted.
+  void left_behind(i32 c, float v) {
+    float& sm = stale_max[static_cast<std::size_t>(c)];
+    sm = fold_max(sm, v);
+  }
+  void filled(i32 r, i32 c) {
+    rows[static_cast<std::size_t>(r)].push_back(c);
+    row_count[static_cast<std::size_t>(r)] += 1;
+  }
+};
+
+// Columns as lists of live entries, in no particular order.
+struct sparse_columns {
+  std::vector<std::vector<entry>> cols;
+  std::vector<i32> where;  // scatter map: row -> index in the column, or -1
+  std::vector<i32> sort_buf;
+  std::vector<std::uint8_t> mark;
+  i32 m = 0;
+
+  void prepare(i32 m_, i32 n) {
+    m = m_;
+    const auto nn = static_cast<std::size_t>(n) + 1;
+    if (cols.size() < nn) cols.resize(nn);
+    for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
+    where.assign(static_cast<std::size_t>(m) + 1, -1);
+  }
+  void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
+  i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
+  template <class F>
+  void for_each(i32 j, F f) const {
+    for (const entry& e : cols[static_cast<std::size_t>(j)]) f(e.row, e.val);
+  }
+  template <class F>
+  void rows_in_order(i32 j, F f) {
+    const std::vector<entry>& c = cols[static_cast<std::size_t>(j)];
+    if (c.size() * 16 >= static_cast<std::size_t>(m)) {  // long column: a scan
+      mark.assign(static_cast<std::size_t>(m) + 1, 0);
+      for (const entry& e : c) mark[static_cast<std::size_t>(e.row)] = 1;
+      for (i32 r = 1; r <= m; ++r)
+        if (mark[static_cast<std::size_t>(r)]) f(r);
+    } else {
+      sort_buf.clear();
+      for (const entry& e : c) sort_buf.push_back(e.row);
+      std::sort(sort_buf.begin(), sort_buf.end());
+      for (i32 r : sort_buf) f(r);
+    }
+  }
+  void begin_pivot(i32) {}
+  // Column c gets the multiple of the pivot column that clears its entry in row ipv.
+  void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
+    const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
+    std::vector<entry>& cc = cols[static_cast<std::size_t>(c)];
+    i32* wh = where.data();
+    for (std::size_t k = 0; k < cc.size(); ++k) wh[cc[k].row] = static_cast<i32>(k);
+    const i32 kp = wh[ipv];
+    const float aval = kp >= 0 ? cc[static_cast<std::size_t>(kp)].val : 0.0f;
+    const float amult = -aval / pivot;
+    const std::size_t clen = cc.size(), plen = pc.size();
+    for (std::size_t q = 0; q < plen; ++q) {
+      const entry& e = pc[q];
+      const i32 k = wh[e.row];
+      if (k >= 0) {
+        cc[static_cast<std::size_t>(k)].val += e.val * amult;
+      } else {
+        const float value = e.val * amult;
+        if (value == 0.0f) continue;
+        cc.push_back({e.row, value});
+        w.filled(e.row, c);
+      }
+    }
+    for (std::size_t k = 0; k < clen; ++k) wh[cc[k].row] = -1;
+    if (kp >= 0) {
+      w.left_behind(c, cc[static_cast<std::size_t>(kp)].val);
+      cc[static_cast<std::size_t>(kp)] = cc.back();
+      cc.pop_back();
+    }
+  }
+};
+
+// Columns of a small block as dense vectors with a presence flag per entry: the same values
+// (an absent entry is never read), without the scatter of every updated column.
+struct dense_columns {
+  std::vector<float> val;          // (m+1) per column, row 0 unused
+  std::vector<std::uint8_t> has;   // entry present (and live)
+  std::vector<i32> cnt;            // live entries per column
+  std::vector<i32> prow;           // live rows of the current pivot column
+  std::vector<float> pval;         // and their values
+  i32 m = 0;
+
+  // Small blocks that are not too sparse to begin with (their fill makes them denser).
+  static bool suits(i32 m, i32 n, i32 ne) {
+    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
+    return cells <= (std::size_t{1} << 14) && 8 * static_cast<std::size_t>(std::max(ne, 0)) >= cells;
+  }
+  std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
+
+  void prepare(i32 m_, i32 n) {
+    m = m_;
+    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
+    val.assign(cells, 0.0f);
+    has.assign(cells, 0);
+    cnt.assign(static_cast<std::size_t>(n) + 1, 0);
+  }
+  void add(i32 j, i32 r, float v) {
+    val[at(j) + static_cast<std::size_t>(r)] = v;
+    has[at(j) + static_cast<std::size_t>(r)] = 1;
+    cnt[static_cast<std::size_t>(j)] += 1;
+  }
+  i32 count(i32 j) const { return cnt[static_cast<std::size_t>(j)]; }
+  template <class F>
+  void for_each(i32 j, F f) const {
+    const float* v = val.data() + at(j);
+    const std::uint8_t* h = has.data() + at(j);
+    for (i32 r = 1; r <= m; ++r)
+      if (h[r]) f(r, v[r]);
+  }
+  template <class F>
+  void rows_in_order(i32 j, F f) {
+    for_each(j, [&](i32 r, float) { f(r); });
+  }
+  void begin_pivot(i32 jpv) {
+    prow.clear();
+    pval.clear();
+    for_each(jpv, [&](i32 r, float v) {
+      prow.push_back(r);
+      pval.push_back(v);
+    });
+  }
+  void update(workspace& w, i32 c, i32, i32 ipv, float pivot) {
+    float* v = val.data() + at(c);
+    std::uint8_t* h = has.data() + at(c);
+    const float aval = h[ipv] ? v[ipv] : 0.0f;
+    const float amult = -aval / pivot;
+    for (std::size_t q = 0; q < prow.size(); ++q) {
+      const i32 r = prow[q];
+      if (h[r]) {
+        v[r] += pval[q] * amult;
+      } else {
+        const float value = pval[q] * amult;
+        if (value == 0.0f) continue;
+        v[r] = value;
+        h[r] = 1;
+        cnt[static_cast<std::size_t>(c)] += 1;
+        w.filled(r, c);
+      }
+    }
+    if (h[ipv]) {
+      w.left_behind(c, v[ipv]);
+      h[ipv] = 0;
+      cnt[static_cast<std::size_t>(c)] -= 1;
+    }
+  }
+};
+
+workspace ws;
+sparse_columns sparse_store;
+dense_columns dense_store;
+
+void release() {
+  workspace w;
+  std::swap(ws, w);
+  sparse_columns s;
+  std::swap(sparse_store, s);
+  dense_columns d;
+  std::swap(dense_store, d);
+  replay_saved_pivots_first = true;
+}
+
+template <class Store>
+bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
+            const i32* col_starts, pivot_save& ps, i32* ip, i32* iq, i32& np) {
   workspace& w = ws;
   w.prepare(m, n);
+  st.prepare(m, n);
   for (i32 j = 1; j <= n; ++j) {
     const i32 first = col_starts[j - 1];
     const i32 last = j < n ? col_starts[j] - 1 : ne;
-    std::vector<entry>& c = w.cols[static_cast<std::size_t>(j)];
-    c.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
     for (i32 k = first; k <= last; ++k) {
       const i32 r = irn[k - 1];
-      c.push_back({r, a[k - 1]});
+      st.add(j, r, a[k - 1]);
       w.rows[static_cast<std::size_t>(r)].push_back(j);
       w.row_count[static_cast<std::size_t>(r)] += 1;
     }
@@ -84,35 +232,20 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   const float eps_col = lu_eps_col > 0.0f ? std::min(lu_eps_col, 1.0f) : 0.0f;
   std::uint8_t* used_row = w.used_row.data();
   std::uint8_t* used_col = w.used_col.data();
-  i32* where = w.where.data();
 
   // Column j leaves the sparse elimination as dense; rows left without a live entry go to the
   // end of the row order, in increasing row order.
   auto set_aside = [&](i32 j) {
     iq[n - ncol_dense - 1] = j;
     ncol_dense += 1;
-    const std::vector<entry>& c = w.cols[static_cast<std::size_t>(j)];
-    auto leave = [&](i32 r) {
+    st.rows_in_order(j, [&](i32 r) {
       if (used_row[r]) return;
       if (--w.row_count[static_cast<std::size_t>(r)] == 0) {
         used_row[r] = 1;
         ip[r - 1] = m - nrow_dense;
         nrow_dense += 1;
       }
-    };
-    if (c.size() * 16 >= static_cast<std::size_t>(m)) {  // long column: rows in order by a scan
-      std::vector<std::uint8_t>& mark = w.mark;
-      mark.assign(static_cast<std::size_t>(m) + 1, 0);
-      for (const entry& e : c) mark[static_cast<std::size_t>(e.row)] = 1;
-      for (i32 r = 1; r <= m; ++r)
-        if (mark[static_cast<std::size_t>(r)]) leave(r);
-    } else {
-      std::vector<i32>& rs = w.sort_buf;
-      rs.clear();
-      for (const entry& e : c) rs.push_back(e.row);
-      std::sort(rs.begin(), rs.end());
-      for (i32 r : rs) leave(r);
-    }
+    });
     used_col[j] = 1;
   };
 
@@ -126,16 +259,15 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     // Stability of the saved pivot against the column's largest live entry. The full analysis
     // may also count values left behind in earlier pivot rows; the test is only decided here
     // when none of those can exceed the live maximum.
-    std::vector<entry>& pc = w.cols[static_cast<std::size_t>(jpv)];
     float maxe = 0.0f, pivot = 0.0f;
     bool found = false;
-    for (const entry& e : pc) {
-      maxe = fold_max(maxe, e.val);
-      if (e.row == ipv) {
-        pivot = e.val;
+    st.for_each(jpv, [&](i32 r, float v) {
+      maxe = fold_max(maxe, v);
+      if (r == ipv) {
+        pivot = v;
         found = true;
       }
-    }
+    });
     if (w.stale_max[static_cast<std::size_t>(jpv)] > maxe) return false;
     if (maxe == 0.0f || !found) return false;
     if (lu_reuse_u > std::fabs(pivot) / maxe) return false;
@@ -150,38 +282,12 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
         if (!used_col[c]) prow[k++] = c;
       prow.resize(k);
     }
-    for (const entry& e : pc)
-      if (e.row != ipv) w.row_count[static_cast<std::size_t>(e.row)] -= 1;
-    const std::size_t plen = pc.size();
-    for (i32 c : prow) {
-      if (c == jpv) continue;
-      std::vector<entry>& cc = w.cols[static_cast<std::size_t>(c)];
-      for (std::size_t k = 0; k < cc.size(); ++k) where[cc[k].row] = static_cast<i32>(k);
-      const i32 kp = where[ipv];
-      const float aval = kp >= 0 ? cc[static_cast<std::size_t>(kp)].val : 0.0f;
-      const float amult = -aval / pivot;
-      const std::size_t clen = cc.size();
-      for (std::size_t q = 0; q < plen; ++q) {
-        const entry& e = pc[q];
-        const i32 k = where[e.row];
-        if (k >= 0) {
-          cc[static_cast<std::size_t>(k)].val += e.val * amult;
-        } else {
-          const float value = e.val * amult;
-          if (value == 0.0f) continue;
-          cc.push_back({e.row, value});
-          w.rows[static_cast<std::size_t>(e.row)].push_back(c);
-          w.row_count[static_cast<std::size_t>(e.row)] += 1;
-        }
-      }
-      for (std::size_t k = 0; k < clen; ++k) where[cc[k].row] = -1;
-      if (kp >= 0) {  // the pivot row's entry leaves the column; its remainder stays behind
-        float& sm = w.stale_max[static_cast<std::size_t>(c)];
-        sm = fold_max(sm, cc[static_cast<std::size_t>(kp)].val);
-        cc[static_cast<std::size_t>(kp)] = cc.back();
-        cc.pop_back();
-      }
-    }
+    st.for_each(jpv, [&](i32 r, float) {
+      if (r != ipv) w.row_count[static_cast<std::size_t>(r)] -= 1;
+    });
+    st.begin_pivot(jpv);
+    for (i32 c : prow)
+      if (c != jpv) st.update(w, c, jpv, ipv, pivot);
     used_row[ipv] = 1;
     used_col[jpv] = 1;
     np += 1;
@@ -191,7 +297,7 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     for (i32 c : prow) {
       if (ncol_dense >= lu_max_col_dense) break;
       if (used_col[c]) continue;
-      const i32 cnt = static_cast<i32>(w.cols[static_cast<std::size_t>(c)].size());
+      const i32 cnt = st.count(c);
       if (static_cast<float>(cnt) / denom > eps_col && cnt >= 30) set_aside(c);
     }
   }
@@ -203,6 +309,18 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   for (i32 i = 1; i <= m; ++i)
     if (!used_row[i]) ip[i - 1] = ++p;
   return true;
+}
+
+}  // namespace
+
+bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
+                         const i32* col_starts, pivot_save& ps, i32* ip, i32* iq, i32& np) {
+  if (m < 0 || n < 0 || !ps.ipiv.allocated() || !ps.jpiv.allocated() || ps.ipiv.size() < n ||
+      ps.jpiv.size() < n)
+    return false;
+  if (dense_columns::suits(m, n, ne))
+    return replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
+  return replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
 }
 
 namespace {

@@ -102,6 +102,10 @@ const variant variants[] = {
     {"large change", 0.5, 0, -1.0f, 0.05f, 45000},
     {"explicit zeros", 0.0, 7, -1.0f, 0.05f, 45000},
     {"strict reuse threshold", 0.01, 0, 0.7f, 0.05f, 45000},
+    {"reuse threshold 0.3", 0.05, 0, 0.3f, 0.05f, 45000},
+    {"reuse threshold 0.5", 0.05, 0, 0.5f, 0.05f, 45000},
+    {"reuse threshold 0.9", 0.05, 0, 0.9f, 0.05f, 45000},
+    {"reuse threshold 0.97", 0.001, 0, 0.97f, 0.05f, 45000},
     {"eager dense screening", 1e-4, 0, -1.0f, 0.004f, 45000},
     {"dense screening limit", 0.0, 0, -1.0f, 0.004f, 2},
 };
