@@ -70,10 +70,6 @@ struct sparse_columns {
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
   template <class F>
-  void for_each(i32 j, F f) const {
-    for (const entry& e : cols[static_cast<std::size_t>(j)]) f(e.row, e.val);
-  }
-  template <class F>
   void rows_in_order(i32 j, F f) {
     const std::vector<entry>& c = cols[static_cast<std::size_t>(j)];
     if (c.size() * 16 >= static_cast<std::size_t>(m)) {  // long column: a scan
@@ -88,7 +84,7 @@ struct sparse_columns {
       for (i32 r : sort_buf) f(r);
     }
   }
-  void begin_pivot(i32) {}
+  const std::vector<entry>& pivot_column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
   // Column c gets the multiple of the pivot column that clears its entry in row ipv.
   void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
     const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
@@ -126,8 +122,7 @@ struct dense_columns {
   std::vector<float> val;          // (m+1) per column, row 0 unused
   std::vector<std::uint8_t> has;   // entry present (and live)
   std::vector<i32> cnt;            // live entries per column
-  std::vector<i32> prow;           // live rows of the current pivot column
-  std::vector<float> pval;         // and their values
+  std::vector<entry> pcol;         // live entries of the current pivot column
   i32 m = 0;
 
   // Small blocks that are not too sparse to begin with (their fill makes them denser).
@@ -161,25 +156,29 @@ struct dense_columns {
   void rows_in_order(i32 j, F f) {
     for_each(j, [&](i32 r, float) { f(r); });
   }
-  void begin_pivot(i32 jpv) {
-    prow.clear();
-    pval.clear();
-    for_each(jpv, [&](i32 r, float v) {
-      prow.push_back(r);
-      pval.push_back(v);
-    });
+  const std::vector<entry>& pivot_column(i32 j) {
+    const float* v = val.data() + at(j);
+    const std::uint8_t* h = has.data() + at(j);
+    pcol.resize(static_cast<std::size_t>(m) + 1);
+    std::size_t k = 0;
+    for (i32 r = 1; r <= m; ++r) {  // compaction without a branch per row
+      pcol[k] = {r, v[r]};
+      k += h[r];
+    }
+    pcol.resize(k);
+    return pcol;
   }
   void update(workspace& w, i32 c, i32, i32 ipv, float pivot) {
     float* v = val.data() + at(c);
     std::uint8_t* h = has.data() + at(c);
     const float aval = h[ipv] ? v[ipv] : 0.0f;
     const float amult = -aval / pivot;
-    for (std::size_t q = 0; q < prow.size(); ++q) {
-      const i32 r = prow[q];
+    for (const entry& e : pcol) {
+      const i32 r = e.row;
       if (h[r]) {
-        v[r] += pval[q] * amult;
+        v[r] += e.val * amult;
       } else {
-        const float value = pval[q] * amult;
+        const float value = e.val * amult;
         if (value == 0.0f) continue;
         v[r] = value;
         h[r] = 1;
@@ -259,15 +258,16 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     // Stability of the saved pivot against the column's largest live entry. The full analysis
     // may also count values left behind in earlier pivot rows; the test is only decided here
     // when none of those can exceed the live maximum.
+    const std::vector<entry>& pc = st.pivot_column(jpv);
     float maxe = 0.0f, pivot = 0.0f;
     bool found = false;
-    st.for_each(jpv, [&](i32 r, float v) {
-      maxe = fold_max(maxe, v);
-      if (r == ipv) {
-        pivot = v;
+    for (const entry& e : pc) {
+      maxe = fold_max(maxe, e.val);
+      if (e.row == ipv) {
+        pivot = e.val;
         found = true;
       }
-    });
+    }
     if (w.stale_max[static_cast<std::size_t>(jpv)] > maxe) return false;
     if (maxe == 0.0f || !found) return false;
     if (lu_reuse_u > std::fabs(pivot) / maxe) return false;
@@ -282,10 +282,8 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
         if (!used_col[c]) prow[k++] = c;
       prow.resize(k);
     }
-    st.for_each(jpv, [&](i32 r, float) {
-      if (r != ipv) w.row_count[static_cast<std::size_t>(r)] -= 1;
-    });
-    st.begin_pivot(jpv);
+    for (const entry& e : pc)
+      if (e.row != ipv) w.row_count[static_cast<std::size_t>(e.row)] -= 1;
     for (i32 c : prow)
       if (c != jpv) st.update(w, c, jpv, ipv, pivot);
     used_row[ipv] = 1;
