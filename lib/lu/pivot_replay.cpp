@@ -29,6 +29,7 @@ struct workspace {
   std::vector<i32> row_count;          // entries of each row in live columns
   std::vector<float> stale_max;        // largest magnitude left behind in a pivot row
   std::vector<std::uint8_t> used_row, used_col;
+  std::vector<i32> emptied;            // rows left without a live entry by a column set aside
 
   void prepare(i32 m, i32 n) {
     const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
@@ -56,8 +57,6 @@ struct workspace {
 struct sparse_columns {
   std::vector<std::vector<entry>> cols;
   std::vector<i32> where;  // scatter map: row -> index in the column, or -1
-  std::vector<i32> sort_buf;
-  std::vector<std::uint8_t> mark;
   i32 m = 0;
 
   void prepare(i32 m_, i32 n) {
@@ -69,22 +68,8 @@ struct sparse_columns {
   }
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
-  template <class F>
-  void rows_in_order(i32 j, F f) {
-    const std::vector<entry>& c = cols[static_cast<std::size_t>(j)];
-    if (c.size() * 16 >= static_cast<std::size_t>(m)) {  // long column: a scan
-      mark.assign(static_cast<std::size_t>(m) + 1, 0);
-      for (const entry& e : c) mark[static_cast<std::size_t>(e.row)] = 1;
-      for (i32 r = 1; r <= m; ++r)
-        if (mark[static_cast<std::size_t>(r)]) f(r);
-    } else {
-      sort_buf.clear();
-      for (const entry& e : c) sort_buf.push_back(e.row);
-      std::sort(sort_buf.begin(), sort_buf.end());
-      for (i32 r : sort_buf) f(r);
-    }
-  }
-  const std::vector<entry>& pivot_column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
+  const std::vector<entry>& column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
+  const std::vector<entry>& pivot_column(i32 j) { return column(j); }
   // Column c gets the multiple of the pivot column that clears its entry in row ipv.
   void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
     const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
@@ -122,7 +107,7 @@ struct dense_columns {
   std::vector<float> val;          // (m+1) per column, row 0 unused
   std::vector<std::uint8_t> has;   // entry present (and live)
   std::vector<i32> cnt;            // live entries per column
-  std::vector<entry> pcol;         // live entries of the current pivot column
+  std::vector<entry> pcol;         // live entries of the column gathered last
   i32 m = 0;
 
   // Small blocks that are not too sparse to begin with (their fill makes them denser).
@@ -145,18 +130,9 @@ struct dense_columns {
     cnt[static_cast<std::size_t>(j)] += 1;
   }
   i32 count(i32 j) const { return cnt[static_cast<std::size_t>(j)]; }
-  template <class F>
-  void for_each(i32 j, F f) const {
-    const float* v = val.data() + at(j);
-    const std::uint8_t* h = has.data() + at(j);
-    for (i32 r = 1; r <= m; ++r)
-      if (h[r]) f(r, v[r]);
-  }
-  template <class F>
-  void rows_in_order(i32 j, F f) {
-    for_each(j, [&](i32 r, float) { f(r); });
-  }
-  const std::vector<entry>& pivot_column(i32 j) {
+  const std::vector<entry>& pivot_column(i32 j) { return column(j); }
+  // The live entries of column j, gathered into pcol.
+  const std::vector<entry>& column(i32 j) {
     const float* v = val.data() + at(j);
     const std::uint8_t* h = has.data() + at(j);
     pcol.resize(static_cast<std::size_t>(m) + 1);
@@ -237,14 +213,18 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   auto set_aside = [&](i32 j) {
     iq[n - ncol_dense - 1] = j;
     ncol_dense += 1;
-    st.rows_in_order(j, [&](i32 r) {
-      if (used_row[r]) return;
-      if (--w.row_count[static_cast<std::size_t>(r)] == 0) {
-        used_row[r] = 1;
-        ip[r - 1] = m - nrow_dense;
-        nrow_dense += 1;
-      }
-    });
+    std::vector<i32>& emptied = w.emptied;
+    emptied.clear();
+    for (const entry& e : st.column(j)) {
+      if (used_row[e.row]) continue;
+      if (--w.row_count[static_cast<std::size_t>(e.row)] == 0) emptied.push_back(e.row);
+    }
+    std::sort(emptied.begin(), emptied.end());
+    for (i32 r : emptied) {
+      used_row[r] = 1;
+      ip[r - 1] = m - nrow_dense;
+      nrow_dense += 1;
+    }
     used_col[j] = 1;
   };
 
