@@ -156,15 +156,19 @@ bool in_window(const unit_file& u, std::int64_t off) {
   return off >= u.buf_off && off < u.buf_off + static_cast<std::int64_t>(u.buf_len);
 }
 
+// The size of the window's next fill at u.pos: reading on widens the read-ahead; reading
+// elsewhere (a seek, as to the next header of an index) starts small again, so that scattered
+// small reads do not each bring in a whole window.
+std::size_t next_fill(const unit_file& u) {
+  if (u.pos == u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
+    return std::min(k_buffer, u.fill_size * 2);
+  }
+  return k_small_fill;
+}
+
 // Refills the window at u.pos; buf_len 0 afterwards means the end of the file.
 std::int32_t fill(unit_file& u) {
-  if (u.pos == u.buf_off + static_cast<std::int64_t>(u.buf_len)) {
-    u.fill_size = std::min(k_buffer, u.fill_size * 2);  // reading on: widen the read-ahead
-  } else {
-    // Reading elsewhere (a seek, as to the next header of an index): start small again, so that
-    // scattered small reads do not each bring in a whole window.
-    u.fill_size = k_small_fill;
-  }
+  u.fill_size = next_fill(u);
   const std::int64_t r = pread_full(u.fd, u.buf.get(), u.fill_size, u.pos);
   if (r < 0) {
     u.buf_len = 0;
@@ -189,12 +193,14 @@ std::int32_t read_raw(unit_file& u, void* dst, std::size_t n, std::size_t& got) 
       std::memcpy(d + got, u.buf.get() + at, take);
       got += take;
       u.pos += static_cast<std::int64_t>(take);
-    } else if (n - got >= k_buffer) {
+    } else if (n - got >= k_buffer || n - got >= next_fill(u)) {
+      // At least what a fill would bring: straight into the caller's memory.
+      const bool large = n - got >= k_buffer;
       const std::int64_t r = pread_full(u.fd, d + got, n - got, u.pos);
       if (r < 0) return os_fail("Error reading file '" + u.name + "'", errno);
       got += static_cast<std::size_t>(r);
       u.pos += r;
-      u.fill_size = k_small_fill;
+      if (large) u.fill_size = k_small_fill;
       break;
     } else {
       if (const std::int32_t s = fill(u); s != 0) return s;

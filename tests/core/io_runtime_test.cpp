@@ -288,6 +288,37 @@ TEST_F(IoRuntime, StreamBytesByPosition) {
   EXPECT_EQ(read_file(dir() / "s.bin"), "abXYefgh");
 }
 
+TEST_F(IoRuntime, StreamReadsOfEverySizeAtScatteredPositions) {
+  // Reads that seek about and reads that go on from the one before, small, medium and larger
+  // than the unit's buffer, mixed: each gives the file's bytes at its place.
+  const std::string data = pattern(1200000, 5);
+  write_file("seek.bin", data);
+  ASSERT_EQ(io::open(57, how("seek.bin", io::status_t::old_file, io::access_t::stream,
+                              io::form_t::unformatted)),
+            0);
+  struct step {
+    std::int64_t pos;  // 1-based; 0: go on from the read before
+    std::size_t n;
+  };
+  const std::vector<step> steps{
+      {1, 10},      {0, 100},    {0, 5000},  {700001, 300}, {0, 9000},   {0, 20},
+      {0, 70000},   {0, 3},      {5001, 4096}, {0, 4096},   {0, 8193},   {900000, 280000},
+      {0, 1},       {2, 300000}, {0, 17},    {600000, 64},  {599990, 10}, {0, 200000},
+  };
+  std::int64_t at = 1;
+  for (const step& st : steps) {
+    if (st.pos > 0) {
+      ASSERT_EQ(io::set_pos(57, st.pos), 0);
+      at = st.pos;
+    }
+    std::string got(st.n, '\0');
+    ASSERT_EQ(io::read_bytes(57, got.data(), st.n), 0) << at << " " << st.n;
+    ASSERT_EQ(got, data.substr(static_cast<std::size_t>(at - 1), st.n)) << at << " " << st.n;
+    at += static_cast<std::int64_t>(st.n);
+  }
+  ASSERT_EQ(io::close(57), 0);
+}
+
 TEST_F(IoRuntime, ScatterReadFromTheBufferAndStraightFromTheFile) {
   const std::string data = pattern(700000, 3);
   write_file("scatter.bin", data);
