@@ -295,54 +295,73 @@ struct block_lu {
   // Depth-first search: U list upward from IU1+1 (returns its end), candidates downward
   // from IL1-1 (IL2 ends one below the last).
   i32 search() {
+    // Locals: the stores into the integer arrays could otherwise alias the members.
+    i32* const iw = IW;
+    i32* const irnf = IRNF;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
+    i32* const mark = IW + N;      // mark[row]
+    const i32* const lend = IW + M + N;  // lend[step]: end of its L part (negated when pruned)
+    const i32 k = K;
+    i32 il2 = IL2;
     i32 iu2 = IU1;
-    i32 cur = K;
+    i32 cur = k;
+    const i32 last_new = IF1 - 1;  // end of the loaded column
     while (true) {
-      const i32 end = (cur == K) ? IF1 - 1 : std::abs(IW[M + N + cur]);
+      const i32 end = (cur == k) ? last_new : std::abs(lend[cur]);
       bool entered = false;
-      for (i32 pos = IW[cur]; pos <= end; ++pos) {
-        const i32 row = IRNF[pos];
-        if (IW[N + row] >= K) continue;
-        if (IP[row] > 0) {
-          IW[N + row] = K;
-          IRNF[IL2] = row;
-          --IL2;
+      for (i32 pos = iw[cur]; pos <= end; ++pos) {
+        const i32 row = irnf[pos];
+        if (mark[row] >= k) continue;
+        if (ip[row] > 0) {
+          mark[row] = k;
+          irnf[il2] = row;
+          --il2;
           continue;
         }
-        const i32 c = -IP[row];
-        IW[N + row] = -cur;
-        IW[cur] = pos + 1;
+        const i32 c = -ip[row];
+        mark[row] = -cur;
+        iw[cur] = pos + 1;
         cur = c;
-        IW[c] = IPTRU[c] + 2;
+        iw[c] = iptru[c] + 2;
         entered = true;
         break;
       }
       if (entered) continue;
-      if (cur == K) break;
-      const i32 prow = IRNF[IPTRU[cur] + 1];
+      if (cur == k) break;
+      const i32 prow = irnf[iptru[cur] + 1];
       ++iu2;
-      IRNF[iu2] = prow;
-      const i32 back = -IW[N + prow];
-      IW[N + prow] = K;
+      irnf[iu2] = prow;
+      const i32 back = -mark[prow];
+      mark[prow] = k;
       cur = back;
     }
+    IL2 = il2;
     return iu2;
   }
 
   // Numerical update of W through the reached steps, in dependency order.
   void update(i32 iu2) {
     const float drop_tol = CNTL[3];
+    float* const w_ = W;
+    const float* const fact = FACT;
+    const i32* const irnf = IRNF;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
+    const i32* const iptrl = IPTRL;
+    float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     for (i32 p = iu2; p > IU1; --p) {
-      const i32 r = IRNF[p];
-      const i32 c = -IP[r];
-      const float w = W[r];
+      const i32 r = irnf[p];
+      const i32 c = -ip[r];
+      const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      const float u = -w * FACT[IPTRU[c] + 1];
-      W[r] = u;
-      const i32 l1 = IPTRU[c] + 2, l2 = IPTRL[c];
-      for (i32 q = l1; q <= l2; ++q) W[IRNF[q]] += FACT[q] * u;
-      RINFO += static_cast<float>(1 + 2 * (l2 - l1 + 1));
+      const float u = -w * fact[iptru[c] + 1];
+      w_[r] = u;
+      const i32 l1 = iptru[c] + 2, l2 = iptrl[c];
+      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
+      rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
     }
+    RINFO = rinfo;
   }
 
   // The U part stays where the U list is (packed when entries are dropped).

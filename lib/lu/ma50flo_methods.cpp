@@ -159,7 +159,8 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
   float bound = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
                                       : s.cpiv / (rlen + 1.0f);
   const std::int32_t pre_group = group_minc;
-  group_minc = minc_none;
+  // Kept in a register while the bucket is walked; stored once at the end.
+  std::int32_t gmin = minc_none;
   // Skipped elements go to the end of the bucket in the order met. A run of them, adjacent in
   // the bucket, is moved at once when it ends, which leaves the order that moving them one by
   // one leaves.
@@ -171,7 +172,8 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
   };
   auto finish = [&] {
     move_run();
-    bucket.minc = group_minc;
+    group_minc = gmin;
+    bucket.minc = gmin;
   };
   std::int32_t e = bucket.list;
   const std::int32_t cnt = bucket.len_list;
@@ -179,7 +181,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
     ilinked_list& el = elems[static_cast<std::size_t>(e)];
     const std::int32_t next = el.next;
     if (static_cast<float>(el.minc) > bound) {
-      group_minc = std::min(group_minc, el.minc);
+      gmin = std::min(gmin, el.minc);
       if (run_first == 0) run_first = e;
       run_last = e;
       e = next;
@@ -187,7 +189,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
     }
     move_run();
     if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
-      group_minc = std::min(group_minc, el.minc);
+      gmin = std::min(gmin, el.minc);
       e = next;
       continue;
     }
@@ -201,7 +203,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
       el.minc = std::min(el.minc, q);
-      group_minc = std::min(group_minc, el.minc);
+      gmin = std::min(gmin, el.minc);
       const float cost = static_cast<float>(q - 1) * rlen;
       if (cost > s.cpiv) return scan_step::next;
       const float ratio = a / s.maxent;
@@ -211,7 +213,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       s.jpiv = j;
       s.pivrat = ratio;
       bound = static_cast<float>(q);
-      return ratio == 1.0f && pre_group >= group_minc ? scan_step::end_scan : scan_step::next;
+      return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
     });
     if (done) return finish();
     s.isearch += 1;
