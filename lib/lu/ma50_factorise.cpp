@@ -367,18 +367,22 @@ struct block_lu {
   // The U part stays where the U list is (packed when entries are dropped).
   void store_u(i32 iu2) {
     const float drop_tol = CNTL[3];
+    i32* const irnf = IRNF;
+    float* const w_ = W;
+    float* const fact = FACT;
+    const i32* const ip = IP;
     i32 out = IU1;
     for (i32 p = IU1 + 1; p <= iu2; ++p) {
-      const i32 r = IRNF[p];
-      const float v = W[r];
-      W[r] = 0.0f;
+      const i32 r = irnf[p];
+      const float v = w_[r];
+      w_[r] = 0.0f;
       if (drop_tol > 0.0f && std::fabs(v) < drop_tol) {
         ++INFO[6];
         continue;
       }
       ++out;
-      IRNF[out] = -IP[r];
-      FACT[out] = v;
+      irnf[out] = -ip[r];
+      fact[out] = v;
     }
     if (counting()) {
       NEU += out - IU1;
@@ -413,18 +417,23 @@ struct block_lu {
     float maxent = 0.0f;
     i32 ncand = 0;
     // Drop small candidates and pack the rest in place.
-    i32 keep = IL2;
-    for (i32 p = IL2 + 1; p <= IL1 - 1; ++p) {
-      const i32 row = IRNF[p];
-      const float a = std::fabs(W[row]);
+    i32* const irnf = IRNF;
+    float* const w_ = W;
+    float* const fact = FACT;
+    const i32* const ip = IP;
+    const i32 il2 = IL2, il1 = IL1;
+    i32 keep = il2;
+    for (i32 p = il2 + 1; p <= il1 - 1; ++p) {
+      const i32 row = irnf[p];
+      const float a = std::fabs(w_[row]);
       if (drop_tol > 0.0f && a < drop_tol) {
         ++INFO[6];
-        W[row] = 0.0f;
+        w_[row] = 0.0f;
         DROP = true;
         continue;
       }
       ++keep;
-      IRNF[keep] = row;
+      irnf[keep] = row;
       if (a > maxent) maxent = a;
       ++ncand;
     }
@@ -439,14 +448,14 @@ struct block_lu {
     i32 best = 0;
     i32 bestip = std::numeric_limits<i32>::max();
     for (i32 t = 1; t <= ncand; ++t) {
-      const i32 row = IRNF[IL2 + t];
-      const float v = W[row];
-      W[row] = 0.0f;
-      IRNF[l0 + t] = row;
-      FACT[l0 + t] = v;
+      const i32 row = irnf[il2 + t];
+      const float v = w_[row];
+      w_[row] = 0.0f;
+      irnf[l0 + t] = row;
+      fact[l0 + t] = v;
       const float a = std::fabs(v);
-      if (a >= pivlim && a > pivtol && IP[row] < bestip) {
-        bestip = IP[row];
+      if (a >= pivlim && a > pivtol && ip[row] < bestip) {
+        bestip = ip[row];
         best = l0 + t;
       }
     }
@@ -472,25 +481,34 @@ struct block_lu {
 
   // Symmetric pruning of the steps that updated column K.
   void prune() {
-    const i32 u1 = (K == 1 ? 2 : IPTRL[K - 1]) + 1;
-    const i32 krow = (K <= NP && IPTRL[K] > IPTRU[K]) ? IRNF[IPTRU[K] + 1] : 0;
-    for (i32 p = u1; p <= IPTRU[K]; ++p) {
-      const i32 c = IRNF[p];
-      if (IW[M + N + c] < 0) continue;
-      const i32 l1 = IPTRU[c] + 2, l2 = IPTRL[c];
-      bool prunable = K > NP;
+    const i32 k = K;
+    i32* const irnf = IRNF;
+    float* const fact = FACT;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
+    const i32* const iptrl = IPTRL;
+    i32* const lend = IW + M + N;
+    const i32 u1 = (k == 1 ? 2 : iptrl[k - 1]) + 1;
+    const i32 u2 = iptru[k];
+    const i32 krow = (k <= NP && iptrl[k] > u2) ? irnf[u2 + 1] : 0;
+    const bool past_sparse = k > NP;
+    for (i32 p = u1; p <= u2; ++p) {
+      const i32 c = irnf[p];
+      if (lend[c] < 0) continue;
+      const i32 l1 = iptru[c] + 2, l2 = iptrl[c];
+      bool prunable = past_sparse;
       if (!prunable && krow != 0)
-        for (i32 q = l1; q <= l2 && !prunable; ++q) prunable = IRNF[q] == krow;
+        for (i32 q = l1; q <= l2 && !prunable; ++q) prunable = irnf[q] == krow;
       if (!prunable) continue;
       i32 front = l1, back = l2;
       while (true) {
-        while (front <= back && IP[IRNF[front]] < 0) ++front;
-        while (back >= front && IP[IRNF[back]] >= 0) --back;
+        while (front <= back && ip[irnf[front]] < 0) ++front;
+        while (back >= front && ip[irnf[back]] >= 0) --back;
         if (front >= back) break;
-        std::swap(IRNF[front], IRNF[back]);
-        std::swap(FACT[front], FACT[back]);
+        std::swap(irnf[front], irnf[back]);
+        std::swap(fact[front], fact[back]);
       }
-      IW[M + N + c] = -(front - 1);
+      lend[c] = -(front - 1);
     }
   }
 

@@ -34,11 +34,21 @@ struct elimination {
   std::int32_t nsing_aside = 0;  // singular columns moved to the end of the column order
   std::int32_t* ip = nullptr;    // ip[i-1]: position of row i
   std::int32_t* iq = nullptr;    // iq[k-1]: column at position k
+  // Every bucket below low_bucket and above high_bucket is empty.
+  std::int32_t low_bucket = 0;
+  std::int32_t high_bucket = 0;
 
   ivec_p& col(std::int32_t j) { return mp.col_row_map[static_cast<std::size_t>(j)]; }
   rvec_p& val(std::int32_t j) { return mp.vals[static_cast<std::size_t>(j)]; }
   ivec_p& row(std::int32_t i) { return mp.row_col_map[static_cast<std::size_t>(i)]; }
   ilinked_list_p& bucket(std::int32_t k) { return col_chains[static_cast<std::size_t>(k)]; }
+  // Puts column j at the front of the bucket of its live entry count.
+  void add_to_bucket(std::int32_t j) {
+    const std::int32_t k = col(j).nelement;
+    ma50flo_types::ll_add_element(celement_v, j, bucket(k));
+    low_bucket = std::min(low_bucket, k);
+    high_bucket = std::max(high_bucket, k);
+  }
 };
 
 void msg(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
@@ -53,7 +63,7 @@ void create_col_chains(elimination& el) {
     for (std::int32_t k = 0; k < c.vec_len; ++k) mx = std::max(mx, std::fabs(v.rvec[k]));
     v.maxent = mx;
     v.max_known = true;
-    ma50flo_types::ll_add_element(el.celement_v, i, el.bucket(c.nelement));
+    el.add_to_bucket(i);
   }
 }
 
@@ -81,6 +91,8 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   el.col_chains.assign(static_cast<std::size_t>(std::max(m, n)) + 1, ilinked_list_p{});
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
+  el.low_bucket = static_cast<std::int32_t>(el.col_chains.size());
+  el.high_bucket = 0;
   create_col_chains(el);
   el.ncol_dense = el.nrow_dense = el.nsing_aside = 0;
 }
@@ -163,7 +175,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     if (j == jpiv) continue;
     ma50flo_methods::apply_pivot_to_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
     el.val(j).max_known = false;
-    ma50flo_types::ll_add_element(el.celement_v, j, el.bucket(cj.nelement));
+    el.add_to_bucket(j);
     el.celement_v[static_cast<std::size_t>(j)].minc = 0;
   }
   ma50flo_methods::mark_pivot_column(colp, false);
@@ -189,10 +201,16 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
   s.pivrat = 0.0f;
   s.cpiv = static_cast<float>(el.n) * static_cast<float>(el.m);
   const std::int32_t top = std::min<std::int32_t>(el.m, static_cast<std::int32_t>(el.col_chains.size()) - 1);
-  std::int32_t len0 = 0;
+  // Only the buckets from the lowest to the highest nonempty one are visited: past the
+  // highest, the walk would only test its end.
+  std::int32_t len0 = std::min(el.low_bucket, top + 1);
   while (len0 <= top && el.bucket(len0).len_list == 0) ++len0;
+  el.low_bucket = len0;
+  std::int32_t last = std::min(el.high_bucket, top);
+  while (last >= len0 && el.bucket(last).len_list == 0) --last;
+  if (el.high_bucket <= top) el.high_bucket = last;
   ipiv = jpiv = 0;
-  for (std::int32_t len = len0; len <= top; ++len) {
+  for (std::int32_t len = len0; len <= last; ++len) {
     const float rlen = static_cast<float>(len - 1);
     ilinked_list_p& b = el.bucket(len);
     if (b.len_list > 0 && s.cpiv > static_cast<float>(b.minc) * rlen) {

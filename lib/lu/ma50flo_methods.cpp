@@ -274,27 +274,32 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   std::fill(positions, positions + nel, 0);
   const bool aug_before = colj.nelement_aug > 0;
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
-  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(colj.vec_len) + len_aug) {
+  // Local copies: the stores below into integer arrays could otherwise alias these fields.
+  const std::int32_t* const pivot_rows = colp.ivec;
+  const std::int32_t* const jrows = colj.ivec;
+  const std::int32_t* const jrows_aug = colj.ivec_aug;
+  const std::int32_t jlen = colj.vec_len;
+  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
     // Long column, short pivot column: search for each pivot entry.
     for (std::int32_t q = 0; q < nel; ++q) {
-      const std::int32_t r = colp.ivec[q];
-      std::int32_t k = aug_before ? find_in_ordered(r, colj.ivec_aug, 1, len_aug) : 0;
+      const std::int32_t r = pivot_rows[q];
+      std::int32_t k = aug_before ? find_in_ordered(r, jrows_aug, 1, len_aug) : 0;
       if (k != 0) {
         positions[q] = -k;
       } else {
-        k = find_in_ordered(r, colj.ivec, 1, colj.vec_len);
+        k = find_in_ordered(r, jrows, 1, jlen);
         positions[q] = k;
       }
     }
   } else {
     // A row lies at most once in the two lists together.
     const std::int32_t* slot = pivot_slot.data();
-    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[colj.ivec_aug[p]] - 1] = -(p + 1);
+    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
     if (len_aug == 0) {
-      for (std::int32_t p = 0; p < colj.vec_len; ++p) positions[slot[colj.ivec[p]] - 1] = p + 1;
+      for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
     } else {
-      for (std::int32_t p = 0; p < colj.vec_len; ++p) {
-        std::int32_t& at = positions[slot[colj.ivec[p]] - 1];
+      for (std::int32_t p = 0; p < jlen; ++p) {
+        std::int32_t& at = positions[slot[jrows[p]] - 1];
         at = at == 0 ? p + 1 : at;
       }
     }
@@ -315,19 +320,22 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
 
   std::int32_t* fill_rows = fill_row_list.data();
   std::int32_t nmerge = 0;
+  float* const jvals = valj.rvec;
+  float* const jvals_aug = valj.rvec_aug;
+  const float* const pvals = valp.rvec;
   for (std::int32_t q = 0; q < nel; ++q) {
     const std::int32_t k = positions[q];
     if (k > 0) {
-      valj.rvec[k - 1] += valp.rvec[q] * amult;
+      jvals[k - 1] += pvals[q] * amult;
       continue;
     }
     if (k < 0) {
-      valj.rvec_aug[-k - 1] += valp.rvec[q] * amult;
+      jvals_aug[-k - 1] += pvals[q] * amult;
       continue;
     }
-    const float value = valp.rvec[q] * amult;
+    const float value = pvals[q] * amult;
     if (value == 0.0f) continue;
-    const std::int32_t r = colp.ivec[q];
+    const std::int32_t r = pivot_rows[q];
     fill_vec[nmerge] = value;
     fill_rows[nmerge] = r;
     ++nmerge;
