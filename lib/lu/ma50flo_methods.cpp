@@ -13,7 +13,7 @@ using ma50flo_types::used_row;
 
 namespace {
 // Work space of convert_hsl, kept between calls.
-std::vector<std::int32_t> entry_of;  // per row-list slot: the entry's position in the input
+std::vector<float> slot_value;  // per row-list slot: the entry's value
 std::vector<std::int32_t> rstart;    // start of each row's slots
 // Work space of apply_pivot_to_col: where each pivot-column entry lies in the updated column,
 // and the rows of the fill-in.
@@ -43,7 +43,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
     row.vec_len = 0;  // fill cursor
     rstart[static_cast<std::size_t>(i) + 1] = rstart[static_cast<std::size_t>(i)] + len;
   }
-  if (entry_of.size() < static_cast<std::size_t>(ne)) entry_of.resize(static_cast<std::size_t>(ne));
+  if (slot_value.size() < static_cast<std::size_t>(ne)) slot_value.resize(static_cast<std::size_t>(ne));
   for (std::int32_t j = 1; j <= n; ++j) {
     const std::int32_t first = col_starts[j - 1];
     const std::int32_t last = (j < n ? col_starts[j] : ne + 1) - 1;
@@ -61,19 +61,22 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
       const std::int32_t i = row_numbers[k];
       ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
       row.ivec[row.vec_len] = j;
-      entry_of[static_cast<std::size_t>(rstart[static_cast<std::size_t>(i)] + row.vec_len)] = k;
+      slot_value[static_cast<std::size_t>(rstart[static_cast<std::size_t>(i)] + row.vec_len)] = values[k];
       ++row.vec_len;
     }
   }
   for (std::int32_t i = 1; i <= m; ++i) {
     const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-    const std::int32_t base = rstart[static_cast<std::size_t>(i)];
-    for (std::int32_t p = 0; p < row.vec_len; ++p) {
-      ivec_p& col = mp.col_row_map[static_cast<std::size_t>(row.ivec[p])];
-      rvec_p& val = mp.vals[static_cast<std::size_t>(row.ivec[p])];
-      col.ivec[col.vec_len] = i;
-      val.rvec[col.vec_len] = values[entry_of[static_cast<std::size_t>(base + p)]];
-      ++col.vec_len;
+    const std::int32_t* const cols = row.ivec;
+    const std::int32_t len = row.vec_len;
+    const float* const rv = slot_value.data() + rstart[static_cast<std::size_t>(i)];
+    for (std::int32_t p = 0; p < len; ++p) {
+      ivec_p& col = mp.col_row_map[static_cast<std::size_t>(cols[p])];
+      rvec_p& val = mp.vals[static_cast<std::size_t>(cols[p])];
+      const std::int32_t at = col.vec_len;
+      col.ivec[at] = i;
+      val.rvec[at] = rv[p];
+      col.vec_len = at + 1;
     }
   }
 }
