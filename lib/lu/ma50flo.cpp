@@ -423,7 +423,10 @@ void analyze_singularity(std::int32_t m, std::int32_t n, std::int32_t ne, const 
       apply_pivot(el, ipv, c, m - i, 1.1f);
     }
     tear_down(el);
-    if (k == nto_sing) {
+    // The set found never grows from one pass to the next, so once the pass count has
+    // reached its size it cannot meet it again: that is the end of the search (waiting for
+    // equality would repeat the same passes for ever once the set shrinks below the count).
+    if (k >= nto_sing) {
       lindepj.allocate({nto_sing + 1});
       lindepj(1) = singular_j;
       for (std::int32_t e = 1; e <= nto_sing; ++e) lindepj(e + 1) = ps.jpiv(e);

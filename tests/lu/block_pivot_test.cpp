@@ -189,6 +189,20 @@ TEST_F(BlockPivot, SingularBlocksReportTheRankAndADependentSet) {
       {"column 3 = column 1 + column 2",
        {{1, 2, 3, 0}, {4, 5, 9, 0}, {0, 1, 1, 0}, {0, 0, 0, 7}},
        {1, 2, 3}},
+      // Rows 1 and 2 are equal, and columns 3 and 4 differ in one entry by a relative 2^-20:
+      // the first set found holds every column and shrinks to the nearly equal pair only
+      // after more passes than the pair has members.
+      {"nearly equal columns inside a larger set",
+       {{7, 5, 0, 0}, {7, 5, 0, 0}, {0, 0, 6, 6}, {5, 0, 1, 1.0 + std::ldexp(1.0, -20)}},
+       {3, 4}},
+      {"nearly equal columns 4 and 6 among six",
+       {{5, 0, 0, 0, 9, 0},
+        {0, 5, 7, 5, 0, 5},
+        {0, 0, 3, 3, 0, 3},
+        {5, 1, 0, 1, 0, 1.0 + std::ldexp(1.0, -20)},
+        {6, 5, 8, 7, 2, 7},
+        {0, 0, 0, 0, 0, 0}},
+       {4, 6}},
   };
   for (auto& c : cases) {
     m_ma50flo::attempt_reuse = false;
