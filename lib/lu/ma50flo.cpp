@@ -119,7 +119,7 @@ void set_aside_column(elimination& el, std::int32_t j) {
     const std::int32_t r = c.ivec[k];
     if (used_row[static_cast<std::size_t>(r)]) continue;
     ivec_p& rw = el.row(r);
-    rw.nscreened_rows += 1;
+    rw.nscreened_rows += 1;  // the row count of the search (live plus set aside) stays
     rw.nelement -= 1;
     if (rw.nelement == 0) {
       used_row[static_cast<std::size_t>(r)] = 1;
@@ -165,6 +165,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       ivec_p& r = el.row(i);
       ma50flo_types::resize_row_vec(r, nmax_add);
       r.nelement -= 1;
+      el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
     }
   }
   ma50flo_methods::mark_pivot_column(colp, true);

@@ -40,6 +40,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
     mem_pool::get_block(row.block, row.ipow);
     row.ivec = row.block->ivec;
     row.nelement = len;
+    mp.row_count[static_cast<std::size_t>(i)] = len;
     row.vec_len = 0;  // fill cursor
     rstart[static_cast<std::size_t>(i) + 1] = rstart[static_cast<std::size_t>(i)] + len;
   }
@@ -138,6 +139,7 @@ enum class scan_step { next, end_list, end_scan };
 template <class F>
 bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
   const std::uint8_t* urow = used_row.data();
+  const std::int32_t* count = mp.row_count.data();
   for (int part = 0; part < 2; ++part) {
     const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
     const float* vv = part == 0 ? val.rvec : val.rvec_aug;
@@ -147,8 +149,7 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
       if (urow[i]) continue;
       const float a = std::fabs(vv[p]);
       if (a < limit) continue;
-      const ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-      const scan_step st = f(i, a, row.nelement + row.nscreened_rows);
+      const scan_step st = f(i, a, count[i]);
       if (st == scan_step::end_scan) return true;
       if (st == scan_step::end_list) break;
     }
@@ -344,6 +345,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     ++nmerge;
     ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
     row.nelement += 1;
+    mp.row_count[static_cast<std::size_t>(r)] += 1;
     row.ivec[row.vec_len] = j;
     row.vec_len += 1;
   }

@@ -20,8 +20,12 @@ struct block_maps {
   std::vector<ivec_p> row_col_map;
   std::vector<ivec_p> col_row_map;
   std::vector<rvec_p> vals;
+  // Per row: its live entries plus its entries in columns set aside as dense (the row count
+  // of the pivot search), kept apart from the row lists so that the search reads it densely.
+  std::vector<std::int32_t> row_count;
   void allocate(std::int32_t m, std::int32_t n) {
     row_col_map.assign(static_cast<std::size_t>(m) + 1, ivec_p{});
+    row_count.assign(static_cast<std::size_t>(m) + 1, 0);
     col_row_map.assign(static_cast<std::size_t>(n) + 1, ivec_p{});
     vals.assign(static_cast<std::size_t>(n) + 1, rvec_p{});
   }
@@ -29,6 +33,7 @@ struct block_maps {
     std::vector<ivec_p>().swap(row_col_map);
     std::vector<ivec_p>().swap(col_row_map);
     std::vector<rvec_p>().swap(vals);
+    std::vector<std::int32_t>().swap(row_count);
   }
 };
 

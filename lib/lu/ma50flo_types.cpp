@@ -152,9 +152,8 @@ void filter_row_col(ivec_p& row) {
   row.vec_len = k;
 }
 
-void resize_row_vec(ivec_p& row, std::int32_t nadd) {
+void grow_row_vec(ivec_p& row, std::int32_t nadd) {
   const std::int32_t c = mem_pool::size_class(nadd + row.vec_len);
-  if (row.ipow >= c) return;
   mem_pool::block* nb = nullptr;
   mem_pool::get_block(nb, c);
   const std::uint8_t* used = used_col.data();
@@ -168,36 +167,6 @@ void resize_row_vec(ivec_p& row, std::int32_t nadd) {
   row.vec_len = row.nelement;
   if (k != row.nelement)
     termination::error_stop("RESIZE_ROW_VEC", "E-BAD", termination::prog_err_id);
-}
-
-void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list += 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (list.list == 0) {
-    list.list = e;
-    list.last = e;
-    el.next = 0;
-  } else {
-    elems[static_cast<std::size_t>(list.list)].prev = e;
-    el.next = list.list;
-    list.list = e;
-  }
-  el.prev = 0;
-}
-
-void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list -= 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (el.prev != 0)
-    elems[static_cast<std::size_t>(el.prev)].next = el.next;
-  else
-    list.list = el.next;
-  if (el.next != 0)
-    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
-  else
-    list.last = el.prev;
-  el.next = 0;
-  el.prev = 0;
 }
 
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {

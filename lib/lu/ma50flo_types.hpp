@@ -63,7 +63,14 @@ void merge_col_val_vec(ivec_p& col, rvec_p& values);
 void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
                         const float* fill_val, std::int32_t nfill);
 void filter_row_col(ivec_p& row);
-void resize_row_vec(ivec_p& row, std::int32_t nadd);
+// Moves the row's list to a larger slice holding its live entries (the slow part of
+// resize_row_vec).
+void grow_row_vec(ivec_p& row, std::int32_t nadd);
+// Makes room for nadd more entries in the row's list.
+inline void resize_row_vec(ivec_p& row, std::int32_t nadd) {
+  if (row.ipow >= mem_pool::size_class(nadd + row.vec_len)) return;
+  grow_row_vec(row, nadd);
+}
 
 // Merge of two ascending lists with their values into ivec/rvec (fresh storage); entries whose
 // row is used are dropped. Returns the number of entries written.
@@ -75,8 +82,36 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
                         std::int32_t aug_len, float* rbase, const float* raug);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
-void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
-void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  list.len_list += 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (list.list == 0) {
+    list.list = e;
+    list.last = e;
+    el.next = 0;
+  } else {
+    elems[static_cast<std::size_t>(list.list)].prev = e;
+    el.next = list.list;
+    list.list = e;
+  }
+  el.prev = 0;
+}
+
+inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  list.len_list -= 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (el.prev != 0)
+    elems[static_cast<std::size_t>(el.prev)].next = el.next;
+  else
+    list.list = el.next;
+  if (el.next != 0)
+    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
+  else
+    list.last = el.prev;
+  el.next = 0;
+  el.prev = 0;
+}
+
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 // Moves the adjacent elements first .. last (in bucket order) to the back of the bucket, in
 // their order: the same result as move_to_end on each of them, first to last.
