@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/state.hpp"
 #include "lu/lu_views.hpp"
+#include "lu_default_path.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
@@ -305,6 +307,91 @@ TEST_F(CleanAnalysis, RankDeficientBlockNamesDependentInputColumns) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::int32_t>{2, 3, 4}));
   expect_consistent(e, r);
+}
+
+// A shared matrix with every fifth or every fourth value set to zero is singular; the first
+// dependent set found there is large and shrinks to a few nearly dependent columns. The set
+// reported is finite, its columns are distinct, and its first column lies in the span of the
+// others.
+TEST_F(CleanAnalysis, ZeroedValuesOfALargerMatrixGiveADependentSet) {
+  vz::lutool::coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_SHARED_DIR "/matrices/nnc1374.mtx", a, err)) << err;
+  struct Case {
+    std::size_t every, offset;
+  } cases[] = {{5, 0}, {5, 4}, {4, 1}};
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    vz::lutool::coo_matrix z = a;
+    for (std::size_t k = c.offset; k < z.val.size(); k += c.every) z.val[k] = 0.0;
+    const vz::lutool::equilibration eq = vz::lutool::pow2_equilibration(z);
+    Entries e;
+    e.n = z.nrows;
+    for (std::size_t k = 0; k < z.val.size(); ++k)
+      e.add(z.row[k], z.col[k],
+            static_cast<float>(z.val[k] * eq.row[static_cast<std::size_t>(z.row[k] - 1)] *
+                               eq.col[static_cast<std::size_t>(z.col[k] - 1)]));
+    Analysis r = run(e);
+    const std::string name = "every " + std::to_string(c.every) + " from " + std::to_string(c.offset);
+    EXPECT_EQ(r.info[0], 2) << name;
+    ASSERT_TRUE(r.lindepj.allocated()) << name;
+    const std::vector<std::int32_t> set(r.lindepj.data(), r.lindepj.data() + r.lindepj.size());
+    ASSERT_GE(set.size(), 2u) << name;
+    std::vector<std::int32_t> sorted = set;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << name;
+    ASSERT_GE(sorted.front(), 1) << name;
+    ASSERT_LE(sorted.back(), e.n) << name;
+    // The set is dependent within its diagonal block: the rows whose positions lie in the
+    // range of block positions that holds the set's columns.
+    const vz::ma48_keep_offsets off(e.n, e.n);
+    auto K = [&](std::int32_t k) { return r.keep[static_cast<std::size_t>(k - 1)]; };
+    std::vector<std::int32_t> col_pos(static_cast<std::size_t>(e.n) + 1);
+    for (std::int32_t p = 1; p <= e.n; ++p) col_pos[static_cast<std::size_t>(K(e.n + p))] = p;
+    std::int32_t lo = 1, hi = 0;
+    for (std::int32_t jb = 1; jb <= K(off.kblock + 3); ++jb) {
+      hi = lo + K(off.nblock + 3 * jb) - 1;
+      if (col_pos[static_cast<std::size_t>(set[0])] <= hi) break;
+      lo = hi + 1;
+    }
+    for (std::int32_t j : set) {
+      EXPECT_GE(col_pos[static_cast<std::size_t>(j)], lo) << name;
+      EXPECT_LE(col_pos[static_cast<std::size_t>(j)], hi) << name;
+    }
+    // Dense copies of the set's columns in the block rows; the others are orthogonalised in
+    // double and removed from the first.
+    std::vector<std::vector<double>> cols(set.size(), std::vector<double>(static_cast<std::size_t>(e.n), 0.0));
+    for (std::size_t k = 0; k < e.val.size(); ++k) {
+      const std::int32_t rp = K(e.row[k]);
+      if (rp < lo || rp > hi) continue;
+      for (std::size_t s = 0; s < set.size(); ++s)
+        if (e.col[k] == set[s]) cols[s][static_cast<std::size_t>(e.row[k] - 1)] += e.val[k];
+    }
+    auto dot = [](const std::vector<double>& x, const std::vector<double>& y) {
+      double d = 0.0;
+      for (std::size_t i = 0; i < x.size(); ++i) d += x[i] * y[i];
+      return d;
+    };
+    std::vector<std::vector<double>> basis;
+    for (std::size_t s = 1; s < cols.size(); ++s) {
+      std::vector<double> v = cols[s];
+      for (const auto& q : basis) {
+        const double p = dot(v, q);
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] -= p * q[i];
+      }
+      const double nv = std::sqrt(dot(v, v));
+      ASSERT_GT(nv, 0.0) << name << ": column " << set[s] << " repeats an earlier one";
+      for (double& x : v) x /= nv;
+      basis.push_back(v);
+    }
+    std::vector<double> first = cols[0];
+    const double n0 = std::sqrt(dot(first, first));
+    for (const auto& q : basis) {
+      const double p = dot(first, q);
+      for (std::size_t i = 0; i < first.size(); ++i) first[i] -= p * q[i];
+    }
+    EXPECT_LT(std::sqrt(dot(first, first)), 1e-4 * n0) << name;
+  }
 }
 
 TEST_F(CleanAnalysis, ReusedMatchingThatNoLongerFitsIsRedoneAfresh) {
