@@ -194,9 +194,13 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
       bool pushed = false;
       if (arp[iv] >= 0) {
         const std::int32_t i2 = ip[iv] + lenr[iv] - 1;
+        // IV's low link in a register while its successors are scanned (a successor that is
+        // IV itself holds a value no lower than it).
+        std::int32_t low = lowl[iv];
         for (std::int32_t ii = i2 - arp[iv]; ii <= i2; ++ii) {
           const std::int32_t w = icn[ii];
           if (numb[w] == 0) {
+            lowl[iv] = low;
             arp[iv] = i2 - ii - 1;
             prev[w] = iv;
             iv = w;
@@ -206,9 +210,10 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
             pushed = true;
             break;
           }
-          lowl[iv] = std::min(lowl[iv], lowl[w]);
+          low = std::min(low, lowl[w]);
         }
         if (pushed) continue;
+        lowl[iv] = low;
         arp[iv] = -1;
       }
       if (lowl[iv] >= numb[iv]) {
