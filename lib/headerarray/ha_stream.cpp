@@ -171,8 +171,10 @@ int io_unit_stream::fill(std::size_t n, std::size_t read_ahead) {
   have_ = kept;
   at_ = 0;
   const auto left = static_cast<std::size_t>(std::max<std::int64_t>(size_ - (pos_ - 1) - static_cast<std::int64_t>(kept), 0));
-  const std::size_t want = std::min(std::max(n - kept, read_ahead), left);
-  if (ahead_.size() < kept + want) ahead_.resize(kept + want);
+  // At least n bytes held, and up to `read_ahead` when the file has them: the buffer keeps its
+  // size from one fill to the next.
+  const std::size_t want = std::min(std::max(n, read_ahead) - kept, left);
+  if (ahead_.size() < kept + want) ahead_.resize(std::max(kept + want, read_ahead));
   std::size_t got = 0;
   const int s = want > 0 ? vz::io::read_bytes(unit_, ahead_.data() + kept, want, &got) : 0;
   have_ += got;
