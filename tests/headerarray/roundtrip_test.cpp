@@ -393,5 +393,48 @@ TEST_F(RoundTrip, UnitOfTheIoRunTime) {
   vz::io::close(23);
 }
 
+TEST_F(RoundTrip, SparseBlocksLongerThanTheReadAheadOfAUnit) {
+  // Sparse blocks of a few megabytes on a unit of the I/O run time: records are taken across
+  // many refills of the stream's buffer, each refill starting inside a record. After each block
+  // comes a one-value block that must read as written.
+  struct shape {
+    const char* what;
+    std::int32_t n;
+    std::int32_t every;  // every this-th element is nonzero
+  };
+  const std::vector<shape> shapes{
+      {"half the elements", 300001, 2},
+      {"one in seven", 700000, 7},
+      {"all of them", 200000, 1},
+  };
+  for (const shape& sh : shapes) {
+    std::vector<float> a(static_cast<std::size_t>(sh.n), 0.0f);
+    std::int64_t nnz = 0;
+    for (std::int32_t i = 0; i < sh.n; i += sh.every) {
+      a[static_cast<std::size_t>(i)] = static_cast<float>(i % 997) + 0.25f;
+      ++nnz;
+    }
+    const std::vector<float> one{3.5f};
+    walk w(whole({sh.n}));
+    walk w1(whole({1}));
+    vz::io::open_spec how;
+    how.file = "long.har";
+    how.status = vz::io::status_t::replace;
+    how.access = vz::io::access_t::stream;
+    how.form = vz::io::form_t::unformatted;
+    ASSERT_EQ(vz::io::open(23, how), 0);
+    write_v3<'r', 'r'>(23, cview(a), w, nnz, true);
+    write_v3<'r', 'r'>(23, cview(one), w1, 1, false);
+    ASSERT_EQ(vz::io::set_pos(23, 1), 0);
+    std::vector<float> b(a.size(), -1.0f);
+    std::vector<float> c(1);
+    read_v3<'r', 'r'>(23, view(b), w, true);
+    read_v3<'r', 'r'>(23, view(c), w1, false);
+    EXPECT_EQ(b, a) << sh.what;
+    EXPECT_EQ(c, one) << sh.what;
+    vz::io::close(23);
+  }
+}
+
 }  // namespace
 }  // namespace vz::ha::test
