@@ -355,17 +355,22 @@ TEST_F(RoundTrip, FileStreamOnDisk) {
   EXPECT_EQ(in.remaining(), 0);
 }
 
+// Opens a new file for stream access on a unit of the I/O run time; the open's status.
+std::int32_t open_new_stream(std::int32_t unit, const char* file) {
+  vz::io::open_spec how;
+  how.file = file;
+  how.status = vz::io::status_t::replace;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  return vz::io::open(unit, how);
+}
+
 TEST_F(RoundTrip, UnitOfTheIoRunTime) {
   std::vector<std::int32_t> a{0, 0, 7, 0, 9, 0};
   std::vector<m_str::str> s{m_str::str("one"), m_str::str("three")};
   walk w(whole({6}));
   walk ws(whole({2}));
-  vz::io::open_spec how;
-  how.file = "unit.har";
-  how.status = vz::io::status_t::replace;
-  how.access = vz::io::access_t::stream;
-  how.form = vz::io::form_t::unformatted;
-  ASSERT_EQ(vz::io::open(23, how), 0);
+  ASSERT_EQ(open_new_stream(23, "unit.har"), 0);
   write_v3<'i', 'i'>(23, cview(a), w, 2, true);
   write_strs(23, cview(s), ws, 2, false, 5);
   write_v1<'i'>(23, cview(a), w, 2, false);
@@ -417,12 +422,7 @@ TEST_F(RoundTrip, SparseBlocksLongerThanTheReadAheadOfAUnit) {
     const std::vector<float> one{3.5f};
     walk w(whole({sh.n}));
     walk w1(whole({1}));
-    vz::io::open_spec how;
-    how.file = "long.har";
-    how.status = vz::io::status_t::replace;
-    how.access = vz::io::access_t::stream;
-    how.form = vz::io::form_t::unformatted;
-    ASSERT_EQ(vz::io::open(23, how), 0);
+    ASSERT_EQ(open_new_stream(23, "long.har"), 0);
     write_v3<'r', 'r'>(23, cview(a), w, nnz, true);
     write_v3<'r', 'r'>(23, cview(one), w1, 1, false);
     ASSERT_EQ(vz::io::set_pos(23, 1), 0);
