@@ -193,8 +193,9 @@ std::int32_t read_raw(unit_file& u, void* dst, std::size_t n, std::size_t& got) 
       std::memcpy(d + got, u.buf.get() + at, take);
       got += take;
       u.pos += static_cast<std::int64_t>(take);
-    } else if (n - got >= k_buffer || n - got >= next_fill(u)) {
-      // At least what a fill would bring: straight into the caller's memory.
+    } else if (n - got >= next_fill(u)) {
+      // At least what a fill would bring (never more than a whole window): straight into the
+      // caller's memory; after a read of a whole window or more, the read-ahead starts small.
       const bool large = n - got >= k_buffer;
       const std::int64_t r = pread_full(u.fd, d + got, n - got, u.pos);
       if (r < 0) return os_fail("Error reading file '" + u.name + "'", errno);
