@@ -20,23 +20,11 @@
 namespace vz::lutool {
 
 // Analysis by ma48ag (suite) or ma48a (plain), factorisation by ma48bg, solve by ma48c.
-class classic_lu {
+class classic_lu : public ma48_store {
  public:
   classic_lu(const coo_matrix& a, bool plain, std::int32_t la_factor = 40)
-      : a_(a), n_(a.nrows), ne_(a.nnz()), plain_(plain), la_factor_(la_factor),
-        eq_(pow2_equilibration(a)) {
-    cntl_.allocate({5});
-    icntl_.allocate({9});
-    info_.allocate({12});
-    ma48i(cntl_.view(), icntl_.view());
-    const std::int32_t nn = std::max(n_, 1);
-    keep_.allocate({static_cast<std::int64_t>(vz::ma48_keep_length(nn, nn, nn, false))});
-    w_.allocate({4 * nn});
-    iw_.allocate({6 * nn + 3 * nn});
-  }
+      : ma48_store(a, 9), plain_(plain), la_factor_(la_factor) {}
 
-  const vz::farray<std::int32_t>& info() const { return info_; }
-  const vz::farray<std::int32_t>& keep() const { return keep_; }
   vz::farray<float>& cntl() { return cntl_; }
   vz::farray<std::int32_t>& icntl() { return icntl_; }
 
@@ -48,11 +36,7 @@ class classic_lu {
     kvmnz::eqrow.allocate({la});
     kvmnz::eqcol.allocate({la});
     put_values();
-    for (std::int32_t k = 1; k <= ne_; ++k) {
-      const std::size_t q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqrow(k) = a_.row[q];
-      kvmnz::eqcol(k) = a_.col[q];
-    }
+    put_pattern();
     vz::errmes_t errmes;
     if (plain_) {
       kvmnz::mmnz48 = la;
@@ -66,41 +50,20 @@ class classic_lu {
     return info_(1);
   }
 
-  // The (equilibrated) values in input order in A(1..NE), as every factorisation needs them.
-  void put_values() {
-    for (std::int32_t k = 1; k <= ne_; ++k) {
-      const std::size_t q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqcoef(k) = static_cast<float>(a_.val[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
-                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
-    }
-  }
+  // The matrix's own values, equilibrated, in input order in A(1..NE), as every factorisation
+  // needs them.
+  void put_values() { ma48_store::put_values(a_.val); }
 
   // JOB 1 a fresh factorisation, 2 with the pivots of the last one; the values are put back
   // into A(1..NE) first.
   std::int32_t factorise(std::int32_t job = 1) {
     put_values();
-    vz::errmes_t errmes;
-    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-           w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
-           errmes);
-    return info_(1);
-  }
-
-  std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
-    return solve_equilibrated(n_, eq_, keep_, cntl_, icntl_, w_, iw_, b, x, job);
+    return factorise_store(job);
   }
 
  private:
-  const coo_matrix& a_;
-  std::int32_t n_, ne_;
   bool plain_;
   std::int32_t la_factor_;
-  vz::farray<float> cntl_;
-  vz::farray<std::int32_t> icntl_, info_, keep_;
-  vz::farray<float> w_;
-  vz::farray<std::int32_t> iw_;
-  float rinfo_ = 0.0f;
-  equilibration eq_;
 };
 
 // The MA28 path: analysis and factorisation by ma28ax, refactorisation by ma28bx, solve by

@@ -188,16 +188,22 @@ inline std::int32_t solve_equilibrated(std::int32_t n, const equilibration& eq,
   return sinfo(1);
 }
 
-// The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
-class default_lu {
+// What the MA48 paths share: the equilibrated matrix, the control and information arrays, the
+// factorisation by ma48bg on the nonzero store of kvmnz, and the solve.
+class ma48_store {
  public:
-  // The nonzero store starts at `initial_store` positions (at least twice the entries; by
-  // default a small multiple of the order and the entries) and grows as the analysis and the
-  // factorisation need.
-  explicit default_lu(const coo_matrix& a, std::int32_t initial_store = 0)
+  const vz::farray<std::int32_t>& info() const { return info_; }
+  const vz::farray<std::int32_t>& keep() const { return keep_; }
+
+  // Solves A x = b, by default with iterative refinement (JOB 3). Returns INFO(1) of the solve.
+  std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
+    return solve_equilibrated(n_, eq_, keep_, cntl_, icntl_, w_, iw_, b, x, job);
+  }
+
+ protected:
+  // `iw_per_order` integers of work space per row.
+  ma48_store(const coo_matrix& a, std::int32_t iw_per_order)
       : a_(a), n_(a.nrows), ne_(a.nnz()), eq_(pow2_equilibration(a)) {
-    initial_store_ = std::max<std::int32_t>(
-        2 * ne_, initial_store > 0 ? initial_store : 4 * ne_ + 4 * n_);
     cntl_.allocate({5});
     icntl_.allocate({9});
     info_.allocate({12});
@@ -205,12 +211,61 @@ class default_lu {
     const std::int32_t nn = std::max(n_, 1);
     keep_.allocate({static_cast<std::int64_t>(vz::ma48_keep_length(nn, nn, nn, false))});
     w_.allocate({4 * nn});
-    iw_.allocate({2 * nn + 2 * nn});
+    iw_.allocate({iw_per_order * nn});
+  }
+
+  // The given values, equilibrated, in input order in A(1..NE).
+  void put_values(const std::vector<double>& values) {
+    for (std::int32_t k = 1; k <= ne_; ++k) {
+      const std::size_t q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqcoef(k) = static_cast<float>(values[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
+                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
+    }
+  }
+
+  // The entries' rows and columns in input order in IRN/JCN(1..NE).
+  void put_pattern() {
+    for (std::int32_t k = 1; k <= ne_; ++k) {
+      const std::size_t q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqrow(k) = a_.row[q];
+      kvmnz::eqcol(k) = a_.col[q];
+    }
+  }
+
+  // ma48bg on the values in A(1..NE): JOB 1 a fresh factorisation, 2 with the last pivots.
+  std::int32_t factorise_store(std::int32_t job) {
+    vz::errmes_t errmes;
+    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+           w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
+           errmes);
+    return info_(1);
+  }
+
+  const coo_matrix& a_;
+  std::int32_t n_;
+  std::int32_t ne_;
+  vz::farray<float> cntl_;
+  vz::farray<std::int32_t> icntl_;
+  vz::farray<std::int32_t> info_;
+  vz::farray<std::int32_t> keep_;
+  vz::farray<float> w_;
+  vz::farray<std::int32_t> iw_;
+  float rinfo_ = 0.0f;
+  equilibration eq_;
+};
+
+// The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
+class default_lu : public ma48_store {
+ public:
+  // The nonzero store starts at `initial_store` positions (at least twice the entries; by
+  // default a small multiple of the order and the entries) and grows as the analysis and the
+  // factorisation need.
+  explicit default_lu(const coo_matrix& a, std::int32_t initial_store = 0) : ma48_store(a, 4) {
+    initial_store_ = std::max<std::int32_t>(
+        2 * ne_, initial_store > 0 ? initial_store : 4 * ne_ + 4 * n_);
   }
 
   std::int32_t order() const { return n_; }
-  const vz::farray<std::int32_t>& info() const { return info_; }
-  const vz::farray<std::int32_t>& keep() const { return keep_; }
 
   // Puts the entries (with the given values, equilibrated) into the nonzero store and analyses
   // them; the analysis reuses the previous pivots when the pattern allows. Returns INFO(1).
@@ -219,13 +274,8 @@ class default_lu {
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
     if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
-    for (std::int32_t k = 1; k <= ne_; ++k) {
-      const std::size_t q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqcoef(k) = static_cast<float>(values[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
-                                            eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
-      kvmnz::eqrow(k) = a_.row[static_cast<std::size_t>(k - 1)];
-      kvmnz::eqcol(k) = a_.col[static_cast<std::size_t>(k - 1)];
-    }
+    put_values(values);
+    put_pattern();
     const std::int32_t lac = std::min({kvmnz::len_eqcoef(), kvmnz::len_eqrow(), kvmnz::len_eqcol()});
     lindepj_.deallocate();
     ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
@@ -235,37 +285,14 @@ class default_lu {
   }
 
   // Numerical factorisation after analyse(). Returns INFO(1).
-  std::int32_t factorise() {
-    std::int32_t job = 1;
-    vz::errmes_t errmes;
-    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-           w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
-           errmes);
-    return info_(1);
-  }
-
-  // Solves A x = b, by default with iterative refinement (JOB 3). Returns INFO(1) of the solve.
-  std::int32_t solve(const std::vector<double>& b, std::vector<double>& x, std::int32_t job = 3) {
-    return solve_equilibrated(n_, eq_, keep_, cntl_, icntl_, w_, iw_, b, x, job);
-  }
+  std::int32_t factorise() { return factorise_store(1); }
 
   // Structural rank after a structurally singular analysis.
   std::int32_t structural_rank() const { return info_(10); }
 
  private:
-  const coo_matrix& a_;
-  std::int32_t n_;
-  std::int32_t ne_;
   std::int32_t initial_store_ = 0;
-  vz::farray<float> cntl_;
-  vz::farray<std::int32_t> icntl_;
-  vz::farray<std::int32_t> info_;
-  vz::farray<std::int32_t> keep_;
-  vz::farray<float> w_;
-  vz::farray<std::int32_t> iw_;
   vz::farray<std::int32_t> lindepj_;
-  float rinfo_ = 0.0f;
-  equilibration eq_;
 };
 
 }  // namespace vz::lutool
