@@ -12,5 +12,5 @@ if(TARGET bench_lu)
                              ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(bench_lu PRIVATE ${LU_SUPERLU_LIB} ${LU_KLU_LIB} ${LU_BTF_LIB_B}
                         ${LU_AMD_LIB_B} ${LU_COLAMD_LIB_B} ${LU_SSCONFIG_LIB_B})
-  target_compile_definitions(bench_lu PRIVATE LU_MATRIX_DIR="${CMAKE_SOURCE_DIR}/../shared/matrices")
+  target_compile_definitions(bench_lu PRIVATE LU_MATRIX_DIR="${CMAKE_SOURCE_DIR}/tests/data/matrices")
 endif()

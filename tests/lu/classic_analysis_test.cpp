@@ -310,7 +310,7 @@ whole_result suite_analysis(const vz::lutool::coo_matrix& a, i32 la) {
 vz::lutool::coo_matrix load(const std::string& name) {
   vz::lutool::coo_matrix a;
   std::string err;
-  EXPECT_TRUE(vz::lutool::read_matrix_market(std::string(VZ_SHARED_DIR "/matrices/") + name + ".mtx", a, err)) << err;
+  EXPECT_TRUE(vz::lutool::read_matrix_market(std::string(VZ_MATRIX_DIR "/") + name + ".mtx", a, err)) << err;
   return a;
 }
 

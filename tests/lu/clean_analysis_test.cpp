@@ -316,7 +316,7 @@ TEST_F(CleanAnalysis, RankDeficientBlockNamesDependentInputColumns) {
 TEST_F(CleanAnalysis, ZeroedValuesOfALargerMatrixGiveADependentSet) {
   vz::lutool::coo_matrix a;
   std::string err;
-  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_SHARED_DIR "/matrices/nnc1374.mtx", a, err)) << err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/nnc1374.mtx", a, err)) << err;
   struct Case {
     std::size_t every, offset;
   } cases[] = {{5, 0}, {5, 4}, {4, 1}};

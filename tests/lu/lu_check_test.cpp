@@ -69,7 +69,7 @@ void expect_agreement(const std::vector<double>& x, const std::vector<double>& x
 
 std::vector<fs::path> shared_matrices() {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(VZ_SHARED_DIR) / "matrices"))
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_MATRIX_DIR)))
     if (e.path().extension() == ".mtx") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
@@ -182,7 +182,7 @@ TEST_F(LuCheck, PivotsAreReusedForNewValuesOnTheSamePattern) {
     SCOPED_TRACE(name);
     coo_matrix a;
     std::string err;
-    ASSERT_TRUE(vz::lutool::read_matrix_market((fs::path(VZ_SHARED_DIR) / "matrices" / name).string(), a, err));
+    ASSERT_TRUE(vz::lutool::read_matrix_market((fs::path(VZ_MATRIX_DIR) / name).string(), a, err));
     m_ma50flo::attempt_reuse = false;
     vz::lutool::default_lu lu(a);
     ASSERT_GE(lu.analyse(a.val), 0);

@@ -34,7 +34,7 @@ class Ma28 : public vz::test::VzTest {
 
 TEST_F(Ma28, EveryShippedMatrixIsSolvedWithoutRefinement) {
   int count = 0;
-  for (const auto& f : fs::directory_iterator(VZ_SHARED_DIR "/matrices")) {
+  for (const auto& f : fs::directory_iterator(VZ_MATRIX_DIR)) {
     if (f.path().extension() != ".mtx") continue;
     SCOPED_TRACE(f.path().filename().string());
     ++count;

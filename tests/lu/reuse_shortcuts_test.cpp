@@ -48,7 +48,7 @@ std::vector<double> scattered(const std::vector<double>& val, double scatter, st
 
 std::vector<fs::path> shared_matrices() {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(VZ_SHARED_DIR) / "matrices"))
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_MATRIX_DIR)))
     if (e.path().extension() == ".mtx") files.push_back(e.path());
   return files;
 }

@@ -58,7 +58,7 @@ outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slo
 // The factors must be exactly those of one call with a store large enough from the start.
 TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(VZ_SHARED_DIR) / "matrices"))
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_MATRIX_DIR)))
     if (e.path().extension() == ".mtx") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
