@@ -257,6 +257,39 @@ struct checker {
       if (v.status == md::var_status::backsolved) ++nb;
     if (nb != m.backsolves.size()) fail("not every backsolved variable has its backsolve");
 
+    // Statement order: a declaration comes after the SET statements of its argument sets and
+    // before every statement that gives its values or uses it.
+    if (!problems.empty()) return;  // the order rules need a consistent statement list
+    std::map<std::pair<std::string_view, std::int32_t>, std::int32_t> at;
+    for (const auto& g : m.igs) at.emplace(std::pair{g.type, g.table}, g.number);
+    auto order = [&](std::string_view what, std::int32_t number, std::int32_t decl, std::int32_t later,
+                     std::string_view why) {
+      if (decl >= later)
+        fail(std::string(what) + " " + std::to_string(number) + " is declared at statement " + std::to_string(decl) +
+             ", not before " + std::string(why) + " at statement " + std::to_string(later));
+    };
+    auto after_sets = [&](std::string_view what, std::int32_t number, std::int32_t decl, const md::set_list& args) {
+      for (const std::int32_t s : args)
+        if (m.sets[static_cast<std::size_t>(s - 1)].ig >= decl)
+          fail(std::string(what) + " " + std::to_string(number) + " is declared at statement " + std::to_string(decl) +
+               ", before its set " + std::to_string(s));
+    };
+    for (const auto& c : m.coefficients) after_sets("coefficient", c.number, at[{"cs", c.number}], c.args);
+    for (const auto& v : m.variables) after_sets("variable", v.number, at[{"vc", v.number}], v.args);
+    for (const auto& r : m.reads) order("coefficient", r.coefficient, at[{"cs", r.coefficient}], r.ig, "its read");
+    for (const auto& f : m.formulas) {
+      if (f.coefficient != 0) order("coefficient", f.coefficient, at[{"cs", f.coefficient}], f.ig, "its formula");
+      for (const std::int32_t c : f.uses) order("coefficient", c, at[{"cs", c}], f.ig, "a formula that reads it");
+    }
+    for (const auto& u : m.updates) {
+      order("coefficient", u.coefficient, at[{"cs", u.coefficient}], u.ig, "its update");
+      for (const std::int32_t v : u.variables) order("variable", v, at[{"vc", v}], u.ig, "an update that uses it");
+    }
+    for (const auto& t : m.terms)
+      if (t.variable != 0)
+        order("variable", t.variable, at[{"vc", t.variable}], m.equations[static_cast<std::size_t>(t.equation - 1)].ig,
+              "an equation that uses it");
+
     // Loops: their begin and end statements.
     for (const auto& l : m.loops) {
       if (!in(l.begin_ig, m.igs.size()) || !in(l.end_ig, m.igs.size()) || l.begin_ig >= l.end_ig ||

@@ -4,13 +4,15 @@
 #include <array>
 
 #include "models/agrolat/model_description.hpp"
+#include "models/agrolat_noAdapt_ghg/model_description.hpp"
 
 namespace modelkit {
 
 namespace {
 
-const std::array<known_model, 1> models{{
+const std::array<known_model, 2> models{{
     {"agrolat", &agrolat_model::description, &agrolat_model::example},
+    {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example},
 }};
 
 }  // namespace
