@@ -274,6 +274,9 @@ struct checker {
           fail(std::string(what) + " " + std::to_string(number) + " is declared at statement " + std::to_string(decl) +
                ", before its set " + std::to_string(s));
     };
+    for (const auto& s : m.subsets)
+      if (s.ig <= m.sets[static_cast<std::size_t>(s.small - 1)].ig || s.ig <= m.sets[static_cast<std::size_t>(s.big - 1)].ig)
+        fail("subset " + std::to_string(s.number) + " comes before the SET statement of one of its sets");
     for (const auto& c : m.coefficients) after_sets("coefficient", c.number, at[{"cs", c.number}], c.args);
     for (const auto& v : m.variables) after_sets("variable", v.number, at[{"vc", v.number}], v.args);
     for (const auto& r : m.reads) order("coefficient", r.coefficient, at[{"cs", r.coefficient}], r.ig, "its read");
