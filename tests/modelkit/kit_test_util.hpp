@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "core/text_array.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_general.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "support/vz_test.hpp"
@@ -168,6 +170,27 @@ class ha_file {
     std::string s;
     for (const auto& t : texts(h)) s += t.empty() ? ' ' : t[0];
     return s;
+  }
+  // A real array of any number of dimensions (its extents from the file), first index fastest.
+  std::vector<double> real_array(std::string_view h) {
+    const auto d = dims(h);
+    std::array<std::int64_t, 15> ext{};
+    ext.fill(1);
+    std::int64_t n = 1;
+    for (std::size_t k = 0; k < d.size() && k < 15; ++k) {
+      ext[k] = d[k];
+      n *= d[k];
+    }
+    if (d.empty()) return {};
+    std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)), 0.0);
+    std::array<std::int64_t, 15> one{};
+    one.fill(1);
+    vz::ftext<70> ln;
+    vz::errmes_t e;
+    if (!guarded(h, [&] { getv3dvc(unit_, h, ext, static_cast<std::int64_t>(v.size()), v.data(), 1, one, ext, false, ln, e); }))
+      return {};
+    v.resize(static_cast<std::size_t>(n));
+    return v;
   }
   std::vector<float> reals(std::string_view h, std::int32_t* rows = nullptr) {
     std::vector<float> v(1 << 20);
