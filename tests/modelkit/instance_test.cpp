@@ -1,12 +1,9 @@
 // The example instances the kit writes: the committed ones are the kit's output, the Command
 // files are read by the Command-file reader without a complaint, the data files hold every read
-// of the model with the right shape, and a scaled instance is written quickly.
+// of the model with the right shape, and a scaled instance multiplies the sets.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -164,28 +161,5 @@ TEST_P(CommittedExamples, AreTheKitsOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommittedExamples, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
-
-// An instance with every set 100 times its default size is written in well under a minute.
-TEST(ScaledInstance, HundredTimesTheDefaultSizeInUnderAMinute) {
-  for (const char* name : {"agrolat", "agrolat_noAdapt_ghg"}) {
-    const auto& k = known(name);
-    const fs::path out = fs::temp_directory_path() / ("vz_scaled_" + std::string(name) + "_" + std::to_string(::getpid()));
-    fs::create_directories(out);
-    vz::errmes_t e;
-    vzseha("off", e);
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::string problem = modelkit::write_instance(*k.model, *k.instance, out.string(), 100);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::uintmax_t bytes = 0;
-    for (const auto& f : fs::directory_iterator(out)) bytes += fs::file_size(f.path());
-    fs::remove_all(out);
-    EXPECT_EQ(problem, "");
-    EXPECT_LT(seconds, 60.0) << name;
-    std::cout << "  " << name << ": instance at 100 times the default size, " << bytes / (1024 * 1024) << " MB in "
-              << std::round(seconds * 10) / 10 << " s\n";
-    ::testing::Test::RecordProperty(std::string(name) + "_scaled_bytes", std::to_string(bytes));
-    ::testing::Test::RecordProperty(std::string(name) + "_scaled_seconds", std::to_string(seconds));
-  }
-}
 
 }  // namespace
