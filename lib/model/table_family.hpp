@@ -58,6 +58,27 @@ std::int32_t obtain(vz::farray<T>& a, std::int64_t rows, std::int64_t cols, cons
   return 0;
 }
 
+// Gives a a fresh two-dimensional array of rows x cols entries (a count below 0 counting as 0),
+// every entry fill. Returns 0, or status_no_storage (a leaves as it was).
+template <class T>
+std::int32_t obtain_matrix(vz::farray<T>& a, std::int64_t rows, std::int64_t cols, const T& fill) {
+  rows = std::max<std::int64_t>(rows, 0);
+  cols = std::max<std::int64_t>(cols, 0);
+  const std::int64_t most = std::min<std::int64_t>(entry_limit, std::numeric_limits<std::int64_t>::max() /
+                                                                    static_cast<std::int64_t>(sizeof(T)));
+  if (cols > 0 && rows > most / cols) return status_no_storage;
+  vz::farray<T> fresh;
+  try {
+    fresh.allocate({vz::fdim(rows), vz::fdim(cols)}, fill);
+  } catch (const std::bad_alloc&) {
+    return status_no_storage;
+  } catch (const std::length_error&) {
+    return status_no_storage;
+  }
+  a = std::move(fresh);
+  return 0;
+}
+
 // One array of a family, as the family sees it.
 class member {
  public:

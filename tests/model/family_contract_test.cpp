@@ -250,7 +250,11 @@ TEST_F(FamilyContract, EveryAllocatorKeepsTheContractOfItsKind) {
   // Every family of the model tables is reached through one of its allocators.
   for (const char* n : {"KXALST", "KXALSS", "ALLST", "ALLSS", "KXKVALCS", "ALLCS", "KXKVALVC", "ALLVC", "ALLEQ",
                         "ALLEQS", "ALLUD", "ALLUDCVI", "ALLFM", "ALLIG", "ALLRIG", "KXALMF", "KVALLMF",
-                        "KVALLMFVAL", "KXALFL", "KXKVALRD", "KXKVALWR", "KXALTR", "ALLFL", "KVALRD", "KVALDS"})
+                        "KVALLMFVAL", "KXALFL", "KXKVALRD", "KXKVALWR", "KXALTR", "ALLFL", "KVALRD", "KVALDS",
+                        // the stores and the stack groups
+                        "ALLEL", "KXAIINSVSK", "ALLSSM", "ALLOIR", "KXAOPK", "KXAOEK", "KXAVTK", "KXAVEK",
+                        "KXAINK", "KXAMOK", "KXANCK", "KXAVNK", "KXALBK", "KXAXVK", "KXAFSKKXRWOF", "KXAFSK",
+                        "KXAFXK", "KXAGSK", "KXAGOP", "KXAGIN", "KXAGIC", "KXAGRC"})
     EXPECT_TRUE(names.count(n)) << n;
 }
 
