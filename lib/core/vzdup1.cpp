@@ -17,16 +17,27 @@ constexpr std::int32_t already_allocated = 5014;
 constexpr std::int32_t no_storage = 5020;
 constexpr std::int32_t not_allocated = 1;
 
-// The first n characters of the first `avail` characters of s, blank-padded, in upper case when asked.
-std::string compare_form(std::string_view s, std::size_t avail, std::int32_t n, bool ignorecase) {
+char fold(char c, bool ignorecase) {
+  return ignorecase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The first n characters of s, blank-padded, in upper case when asked.
+std::string compare_form(std::string_view s, std::int32_t n, bool ignorecase) {
   std::string k(static_cast<std::size_t>(std::max(n, 0)), ' ');
-  const std::size_t m = std::min({k.size(), s.size(), avail});
-  for (std::size_t i = 0; i < m; ++i) {
-    char c = s[i];
-    if (ignorecase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    k[i] = c;
-  }
+  const std::size_t m = std::min(k.size(), s.size());
+  for (std::size_t i = 0; i < m; ++i) k[i] = fold(s[i], ignorecase);
   return k;
+}
+
+// Whether the first key.size() characters of the first `avail` characters of s, blank-padded
+// and folded like the key, equal the key.
+bool same_key(std::string_view key, std::string_view s, std::size_t avail, bool ignorecase) {
+  const std::size_t m = std::min({key.size(), s.size(), avail});
+  for (std::size_t i = 0; i < m; ++i)
+    if (fold(s[i], ignorecase) != key[i]) return false;
+  for (std::size_t i = m; i < key.size(); ++i)
+    if (key[i] != ' ') return false;
+  return true;
 }
 
 void fail(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
@@ -106,7 +117,7 @@ void vzhashpr(std::string_view s, const vz::text_array& theset, std::int32_t siz
     pos = 1;
     return;
   }
-  const std::string key = compare_form(s, s.size(), lenstringstocheck, ignorecase);
+  const std::string key = compare_form(s, lenstringstocheck, ignorecase);
   std::int32_t start = 1;
   vzelfhsh(key, sizhash, start, errmes);
   const std::size_t avail = static_cast<std::size_t>(std::max(lenstring, 0));
@@ -121,7 +132,7 @@ void vzhashpr(std::string_view s, const vz::text_array& theset, std::int32_t siz
     }
     // A slot holds a position in the caller's list.
     if (q < 1 || q > sizset) return fail("VZHashPr", "E-Q out of range", errmes);
-    if (compare_form(theset(q), avail, lenstringstocheck, ignorecase) == key) {
+    if (same_key(key, theset(q), avail, ignorecase)) {
       pos = q;
       stat = 1;
       return;

@@ -137,27 +137,35 @@ void kvelpr(std::int32_t eltun, std::int64_t, vz::farray<vz::ftext<12>>& stel, s
     }
   }
 
-  // The product's names, the elements of factor set 1 varying fastest.
-  std::int64_t k = 0;
-  std::string record;
-  for (std::int32_t j = 1; j <= n2; ++j) {
-    const name12& b = trunc2 ? truncelt2[static_cast<std::size_t>(j - 1)] : names2[static_cast<std::size_t>(j - 1)];
-    const std::string_view bpart = b.view().substr(0, used_length(b, mxch2));
-    for (std::int32_t i = 1; i <= n1; ++i) {
-      const name12& a = trunc1 ? truncelt1[static_cast<std::size_t>(i - 1)] : names1[static_cast<std::size_t>(i - 1)];
-      record.assign(a.view().substr(0, used_length(a, mxch1)));
+  // The product's names, the elements of factor set 1 varying fastest: each factor name's part
+  // (as many characters as kept, at least one) and its full name, worked out once.
+  auto parts = [](const std::vector<name12>& shown, const std::vector<name12>& names, std::int32_t kept,
+                  std::vector<std::string_view>& part, std::vector<std::string_view>& whole) {
+    part.resize(names.size());
+    whole.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      part[i] = shown[i].view().substr(0, used_length(shown[i], kept));
+      whole[i] = full(names[i]);
+    }
+  };
+  std::vector<std::string_view> part1, whole1, part2, whole2;
+  parts(trunc1 ? truncelt1 : names1, names1, mxch1, part1, whole1);
+  parts(trunc2 ? truncelt2 : names2, names2, mxch2, part2, whole2);
+  std::int64_t pos = stelt3;
+  std::string record, longname;
+  for (std::size_t j = 0; j < part2.size(); ++j) {
+    for (std::size_t i = 0; i < part1.size(); ++i, ++pos) {
+      record.assign(part1[i]);
       record += '_';
-      record += bpart;
-      const std::int64_t pos = stelt3 + k;
-      ++k;
+      record += part2[j];
       if (eltun != 0) {
         record.resize(52, ' ');
         kxptrc(eltun, pos, record, errmes);
       } else {
         stel(pos) = record;
-        std::string longname(full(names1[static_cast<std::size_t>(i - 1)]));
+        longname.assign(whole1[i]);
         longname += '.';
-        longname += full(names2[static_cast<std::size_t>(j - 1)]);
+        longname += whole2[j];
         dxinc3::longstel(pos) = longname;
       }
     }
