@@ -1,4 +1,6 @@
 // The coefficient tables of the model: shared part and program part.
+#include <algorithm>
+
 #include "model/kxkvcom1.hpp"
 #include "model/table_family.hpp"
 
@@ -52,6 +54,12 @@ const bool entered = [] {
 
 void kxkvalcs(std::string_view action, std::int32_t desval, vz::errmes_t& errmes) {
   vz::tables::allocate_shared_keeping("KXKVALCS", coefficients_shared, action, desval, errmes);
+}
+
+void csarrpos(std::int32_t n, std::span<const std::int32_t> indices, std::int64_t& position) {
+  position = 1;
+  for (std::int32_t k = 1; k <= csnind(n); ++k)
+    position += (indices[static_cast<std::size_t>(k - 1)] - 1) * csmult(n, std::min(k, 7));
 }
 
 void allcs(std::int32_t n1, vz::errmes_t& errmes) {

@@ -13,6 +13,8 @@ void reset() {
   numst = numss = numfl = numrd = numwr = numds = numtr = numcs = numvc = numeq = numud = numfm = nummf = numig = 0;
   numloopig = 0;
   eladi8.deallocate();
+  setelt.deallocate();
+  mmstel = tpstel = 0;
   ssmpsti4.deallocate();
   ssiosi4.deallocate();
   cvwritetable.fill(0);
@@ -52,6 +54,7 @@ void reset() {
   minsmtopcputime = 0.0F;
   minsmtopcpupos = 0;
   maxdimptrkvprog = 0;
+  mxdxstr = 0;
   convertiinstosums = haveconvertediinstosums = false;
   totprecsmemnow = totpostcsmemnow = maxprecsmem = maxpostcsmem = totucmem = 0;
 }

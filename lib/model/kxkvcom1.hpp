@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -106,6 +107,10 @@ inline vz::farray<std::int32_t> stist;    // intertemporal: time value of the fi
 inline vz::farray<vz::ftext<1>> stelstorig;  // stelst as it stood at the end of start-up
 // 8-byte copy of stadd over 1..mmnst (setupeladi8 .. dealleladi8).
 inline vz::farray<std::int64_t> eladi8;
+// Element names kept in memory by the statement parser (the model programs keep them in the
+// element file instead): setelt(1..mmstel), tpstel of them in use.
+inline vz::farray<vz::ftext<12>> setelt;
+inline std::int32_t mmstel = 0, tpstel = 0;
 
 // ---- Subset relations (capacity mmnss): set ssltsn is a subset of set ssbgsn ------------------------
 // Shared part (kxalss).
@@ -358,6 +363,7 @@ inline std::int32_t minsmtopcpupos = 0;
 // ---- Other module variables ------------------------------------------------------------------------
 // (origseedvalues, the seed of the run's random numbers, is declared with the seeding in the core.)
 inline std::int32_t maxdimptrkvprog = 0;   // largest rank of the program's arrays ("MXDP")
+inline std::int32_t mxdxstr = 0;           // a size read with the auxiliary files' header
 inline bool convertiinstosums = false;     // make intersection sets while checking arguments
 inline bool haveconvertediinstosums = false;  // the mapping value store gets length 1
 inline std::int64_t totprecsmemnow = 0, totpostcsmemnow = 0;
@@ -412,6 +418,9 @@ void indexisloopindex2(std::string_view thisindexname, std::int32_t mmnin, const
                        std::int32_t& loopnumber, vz::errmes_t& errmes);
 void indexisloopindex(std::string_view thisindexname, std::int32_t mmnin, const vz::farray<vz::ftext<12>>& innam,
                       bool& isloopindex, std::int32_t& indexnumber, std::int32_t& setnumber, vz::errmes_t& errmes);
+// Position of the value at indices(1..csnind(n)) (from 1) in coefficient n's values:
+// 1 + sum of (index k - 1) x csmult(n, k); 1 for a coefficient without arguments.
+void csarrpos(std::int32_t n, std::span<const std::int32_t> indices, std::int64_t& position);
 // vcwkst: the variables of status "b", "c" or "B" end to end in the results store from 1;
 // vcwkst(numvc + 1) = their total + 1.
 void setupvcwkst(vz::errmes_t& errmes);

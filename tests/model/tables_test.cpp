@@ -313,3 +313,21 @@ TEST_F(Tables, ElementAddressesInEightBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tables, PositionOfACoefficientValue) {
+  allcs(2, e);
+  csnind(1) = 2;
+  csmult(1, 1) = 1;
+  csmult(1, 2) = 4;
+  const std::vector<std::int32_t> at{3, 2};
+  std::int64_t position = 0;
+  csarrpos(1, at, position);
+  EXPECT_EQ(position, 3 + 4);
+  csnind(2) = 0;  // a scalar
+  csarrpos(2, at, position);
+  EXPECT_EQ(position, 1);
+}
+
+}  // namespace
