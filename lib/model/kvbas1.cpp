@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 #include "core/conversions.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"

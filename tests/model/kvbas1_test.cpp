@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 #include "core/termination_types.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
