@@ -9,6 +9,7 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
+#include "core/kxunits.hpp"
 
 // Real now: servant names, duplicate-header policy, status texts, opening by full name.
 #include "core/creation_info.hpp"
@@ -16,9 +17,6 @@
 #include "core/open_files.hpp"
 #include "core/vzjobs.hpp"
 
-namespace kxunits {
-inline std::int32_t infun = 0;
-}  // namespace kxunits
 
 void kvcmsf(std::string_view stop_reason, std::string_view message);
 
