@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <string>
 
-#include "command/cmf_keys.hpp"
+#include "run/cmf_keys.hpp"
 #include "command/option_statements.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "core/conversions.hpp"
-#include "core/creation_info.hpp"
-#include "core/ma48_choices.hpp"
+#include "run/creation_info.hpp"
+#include "command/ma48_choices.hpp"
 #include "core/m_str.hpp"
-#include "core/mslave.hpp"
-#include "core/options_dialogue.hpp"
+#include "run/mslave.hpp"
+#include "run/options_dialogue.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "equations/kvmemwf.hpp"
-#include "equations/kvmnz.hpp"
-#include "lu/kvsim_vz.hpp"
-#include "lu/ma50flo.hpp"
-#include "model/kvbas1.hpp"
-#include "model/kvrun1.hpp"
+#include "command/kvmemwf.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "command/kvsim_vz.hpp"
+#include "command/ma50flo_settings.hpp"
+#include "command/kvbas1.hpp"
+#include "command/kvrun1.hpp"
 
 namespace option_areas {
 void reset() {

@@ -5,25 +5,25 @@
 #include <cstdint>
 #include <string>
 
-#include "command/cmf_keys.hpp"
+#include "run/cmf_keys.hpp"
 #include "command/stmt_values.hpp"
-#include "core/cmf_root.hpp"
-#include "core/command_line.hpp"
-#include "core/options_dialogue.hpp"
+#include "run/cmf_root.hpp"
+#include "run/command_line.hpp"
+#include "run/options_dialogue.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/m_str.hpp"
-#include "core/mslave.hpp"
+#include "run/mslave.hpp"
 #include "core/names.hpp"
-#include "core/open_files.hpp"
-#include "core/temp_log.hpp"
+#include "run/open_files.hpp"
+#include "run/temp_log.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
-#include "model/kvbas1.hpp"
-#include "model/kvrun1.hpp"
+#include "command/kvbas1.hpp"
+#include "command/kvrun1.hpp"
 
 namespace option_statements {
 

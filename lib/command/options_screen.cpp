@@ -3,21 +3,21 @@
 
 #include "command/option_help.hpp"
 #include "command/options_screens.hpp"
-#include "core/answers.hpp"
-#include "core/command_line.hpp"
+#include "run/answers.hpp"
+#include "run/command_line.hpp"
 #include "core/ftext.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
-#include "core/open_files.hpp"
-#include "core/options_dialogue.hpp"
+#include "run/open_files.hpp"
+#include "run/options_dialogue.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-#include "model/kvrun1.hpp"
+#include "command/kvrun1.hpp"
 
 namespace {
 

@@ -1,7 +1,0 @@
-#include "lu/kvsim_vz.hpp"
-
-namespace kvsim_vz {
-
-void reset() { usevzlu = true; }
-
-}  // namespace kvsim_vz
