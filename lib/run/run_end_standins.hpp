@@ -1,6 +1,6 @@
 // STAND-INS for routines and module data of other subsystems that the run end and the fatal
-// error path call (duplicate-header policy, status texts,
-// servant files, extra-statement unit, opening by full name). Each owner replaces its part
+// error path call (the Master Stop file of a servant, which the run end reaches through its
+// servant hook; the extra-statement unit, now in core/kxunits.hpp). Each owner replaces its part
 // (remove it here once the real one is on main).
 #pragma once
 
