@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/m_str.hpp"
+#include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/dup_headers.hpp"
-#include "core/seq_files.hpp"
 
 namespace header_info_types {
 
