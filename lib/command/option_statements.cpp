@@ -22,7 +22,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
-#include "command/kvbas1.hpp"
+#include "command/kvbas1_settings.hpp"
 #include "command/kvrun1.hpp"
 
 namespace option_statements {

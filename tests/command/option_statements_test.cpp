@@ -23,7 +23,7 @@
 #include "command/kvmemwf.hpp"
 #include "command/kvsim_vz.hpp"
 #include "command/ma50flo_settings.hpp"
-#include "command/kvbas1.hpp"
+#include "command/kvbas1_settings.hpp"
 #include "command/kvrun1.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"
 #include "core/vzrun.hpp"
-#include "command/kvbas1.hpp"
+#include "command/kvbas1_settings.hpp"
 
 namespace {
 

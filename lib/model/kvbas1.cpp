@@ -1,4 +1,4 @@
-#include "command/kvbas1.hpp"
+#include "model/kvbas1.hpp"
 
 #include "core/state.hpp"
 

@@ -1,5 +1,6 @@
-// Program identity, file names and command-line settings of the model program (the fields
-// that the Command-file layer reads and sets).
+// The fields of kvbas1 that the command line and the Command file set: Command-file parameters,
+// the new Command file, the Command file's first name, assertion handling and homogeneity checks.
+// kvbas1::reset() returns them to these start values.
 #pragma once
 
 #include <array>
@@ -24,7 +25,5 @@ inline char doasch = 'y';
 // Homogeneity type to check / to simulate: 'r' real, 'n' nominal, blank none.
 inline char homotypetocheck = ' ';
 inline char autohomosimtodo = ' ';
-
-void reset();
 
 }  // namespace kvbas1
