@@ -389,6 +389,9 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
     } else {
       write_v3(unitnr, hx);
     }
+  } else if (har_files::header_dict_t* d = har_files::unit_headers(unitnr); d != nullptr) {
+    // A refused header leaves no entry that the file does not hold.
+    vz::ha::dict_del(d, vz::trim_right(header));
   }
   // The caller's array may go away once the header is written: keep only the description.
   for (const auto& key : vz::ha::dict_keys(hx->hinfo_dict)) {
