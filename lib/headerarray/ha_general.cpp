@@ -259,8 +259,9 @@ void grdvc(std::int32_t readunit, std::string_view header, const ha_arrays& targ
   std::int32_t acdim = 0;
   bool stknow = false;
   vz::ftext<12> csname;
-  grdivce(readunit, header, vectors, expsizearray, report, lname, basic, setel, false, acdmkn, acdim, csname, stknow, vz::text_array_ref(), nullptr, nullptr, nullptr, nullptr, 0, "", vz::text_array_ref(),
-          vz::text_array_ref(), errmes);
+  grdivce(readunit, header, vectors, expsizearray, report, lname, basic, setel, false, acdmkn, acdim, csname, stknow,
+          vz::text_array_ref(), nullptr, nullptr, nullptr, nullptr, 0, "", vz::text_array_ref(), vz::text_array_ref(),
+          errmes);
 }
 
 namespace {

@@ -82,7 +82,8 @@ bool walk_in_array(const header_info* h) {
 }
 
 bool bad_combination(std::string_view routine, std::string_view file_type, char m) {
-  termination::error_stop(routine, "Bad combination '" + std::string(file_type) + "' '" + std::string(1, m) + "'", prog);
+  termination::error_stop(routine, "Bad combination '" + std::string(file_type) + "' '" + std::string(1, m) + "'",
+                          prog);
   return false;
 }
 
@@ -143,7 +144,8 @@ bool plan_v1(header_index* hx, header_info* data, v1_plan& p) {
   const char m = data->in_data.thisdata;
   if (p.type == "1C" && m != 'c' && m != 's') return bad_combination("write_data_v1", "1C", m);
   if (p.type == "2I" && m != 'i') return bad_combination("write_data_v1", "2I", m);
-  if (p.type != "1C" && p.type != "2I" && m != 'i' && m != 'r' && m != 'd') return bad_combination("write_data_v1", "r", m);
+  if (p.type != "1C" && p.type != "2I" && m != 'i' && m != 'r' && m != 'd')
+    return bad_combination("write_data_v1", "r", m);
   for (std::size_t k = held; k < dd.size(); ++k) {
     if (dd[k] != 1) {
       termination::error_stop("write_header_to_file", "More dimensions than a version 1 header holds", prog);
