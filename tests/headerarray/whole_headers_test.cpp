@@ -142,6 +142,9 @@ TEST_F(WholeHeaders, ZeroSizeArraysOfEveryTypeWhateverTheirPointer) {
     std::vector<float> last(4, 0.0f);
     getrmc(u, "LAST", last.data(), 2, 2, 0, 0, ln, e);
     EXPECT_EQ(last, (std::vector<float>{1, 2, 3, 4}));
+    // Without memory no value can be placed: a stop, not a write through a null pointer.
+    EXPECT_EQ(exit_code_of([&] { getrmc(u, "LAST", nullptr, 2, 2, 0, 0, ln, e); }), 4);
+    EXPECT_TRUE(said("E-The array does not hold every element of its walk"));
     close_har(u);
   }
 }
@@ -196,6 +199,9 @@ std::vector<refusal> refusals() {
        "E-String length of a 1C header outside 1 to 29996"},
       {"selection beyond the array", "OUTS",
        [](std::int32_t u, vz::errmes_t& e) { putrs(u, "OUTS", reals.data(), 2, 2, 2, 1, 2, 2, "", e); },
+       "E-The array does not hold every element of its walk"},
+      {"values from an array without memory", "NULL",
+       [](std::int32_t u, vz::errmes_t& e) { putrs(u, "NULL", nullptr, 2, 2, 1, 1, 2, 2, "", e); },
        "E-The array does not hold every element of its walk"},
       {"a version that does not exist", "VER2",
        [](std::int32_t u, vz::errmes_t&) { register_and_write(u, "VER2", 'r', reals, {2, 2}, 2); },
