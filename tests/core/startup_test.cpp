@@ -1,5 +1,9 @@
 // Start of a run: the command line, the temporary log and the LOG file, the banner and the exit
 // codes of whole start-ups.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -17,6 +21,8 @@
 #include "core/io_runtime.hpp"
 #include <functional>
 #include "support/vz_test.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -512,6 +518,76 @@ TEST_F(StartupTest, SilentRunWhoseLogCannotBeOpenedKeepsTheTemporaryLog) {
   EXPECT_NE(log.find(" Cannot open file 'nodir/run.log': No such file or directory\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" (E-Unexpected input in non-recovery mode)\n"), std::string::npos);
   EXPECT_NE(log.find("  (The program terminated with an error.)\n"), std::string::npos);
+}
+
+
+// Runs a built program in the current directory with the system's temporary directory set to
+// tmp; its output is dropped. Returns its exit status (-1: it did not start, -2: it did not exit).
+int run_built_program(const std::filesystem::path& prog, const std::vector<std::string>& args,
+                      const std::filesystem::path& tmp) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view var(*e);
+    if (var.rfind("TMPDIR=", 0) != 0 && var.rfind("TEMP=", 0) != 0) env.emplace_back(var);
+  }
+  env.push_back("TMPDIR=" + tmp.string());
+  env.push_back("TEMP=" + tmp.string());
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string path = prog.string();
+  std::vector<std::string> words = args;
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (auto& a : words) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// The two model programs as built: runs that end well or badly leave nothing in their folder
+// or in the system's temporary directory.
+TEST_F(StartupTest, BuiltProgramsLeaveNoTemporaryFiles) {
+  const std::filesystem::path models = std::filesystem::path(VZ_TOOLS_DIR).parent_path() / "models";
+  const std::filesystem::path tmp = dir() / "tmp";
+  std::filesystem::create_directory(tmp);
+  write_file("startup.sti", "bpr ! brief prompts\n\n");
+  struct program_run {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<program_run> runs = {
+      {{"-cmf", "sim.cmf"}, 0},
+      {{}, 0},
+      {{"-cmf"}, 1},
+      {{"-in=x.har"}, 1},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"}, 1},
+      {{"-sti", "startup.sti", "-cmf", "sim.cmf"}, 1},
+      {{"-sti", "startup.sti", "-los", "startup.log"}, 0},
+  };
+  for (const char* name : {"agrolat", "agrolat_noAdapt_ghg"}) {
+    const std::filesystem::path prog = models / name / name;
+    ASSERT_TRUE(std::filesystem::exists(prog)) << prog << " is built with the programs";
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& r : runs) {
+        SCOPED_TRACE(std::string(name) + " " + (r.args.empty() ? std::string() : r.args[0]));
+        EXPECT_EQ(run_built_program(prog, r.args, tmp), r.code);
+      }
+    }
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"startup.log", "startup.sti", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_NE(read_file(dir() / "startup.log").find(" (The program has completed without error.)"),
+              std::string::npos);
+    std::filesystem::remove(dir() / "startup.log");
+  }
 }
 
 }  // namespace
