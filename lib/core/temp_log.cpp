@@ -65,8 +65,14 @@ void discard_temporary_log() {
   const std::string path = tt::temporary_log_path;
   forget_temporary_log(unit);
   if (vzrun::vzrcon.at(19) == 'l' && vzrun::rcni(3) == unit) return;
-  if (vz::io::is_open(unit)) vz::io::close(unit, vz::io::close_t::remove);
+  // Still open on its unit: closed and deleted. Closed and kept by the last closing of the run's
+  // files (the unit may since serve another file): deleted by its name.
+  vz::io::inquiry q;
   std::error_code ec;
+  if (vz::io::inquire_unit(unit, q) == 0 && q.opened &&
+      std::filesystem::absolute(q.name, ec).string() == path &&
+      vz::io::close(unit, vz::io::close_t::remove) == 0)
+    return;
   std::filesystem::remove(path, ec);
 }
 
