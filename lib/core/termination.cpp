@@ -304,7 +304,8 @@ void writeslavefinishedfile(std::string& errmes) {
   const bool logging = logch == 'l' || logch == 'b';
   // The start-up's temporary log, when no LOG file ever took its place, is deleted; only a
   // silent run's, which holds the only copy of what the run printed, is kept like a LOG file.
-  const bool temporary_log = logging && logun == termination_types::temporary_log_unit;
+  const bool temporary_log =
+      logging && termination_types::temporary_log_unit != 0 && logun == termination_types::temporary_log_unit;
   if (temporary_log) {
     termination_types::temporary_log_unit = 0;
     termination_types::temporary_log_path.clear();
