@@ -284,7 +284,20 @@ void close_remaining_files() {
            vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno, e);
 
   vzlog(logch, logun, e);
-  if (logch == 'l' || logch == 'b') {
+  const bool logging = logch == 'l' || logch == 'b';
+  // The start-up's temporary log, when no LOG file ever took its place, is deleted; only a
+  // silent run's, which holds the only copy of what the run printed, is kept like a LOG file.
+  const bool temporary_log =
+      logging && termination_types::temporary_log_unit != 0 && logun == termination_types::temporary_log_unit;
+  if (temporary_log) {
+    termination_types::temporary_log_unit = 0;
+    termination_types::temporary_log_path.clear();
+  }
+  if (temporary_log && !silent) {
+    // It only repeats what the terminal showed, and would be left behind by every such run.
+    vzslog(false, logun, 'n', e);
+    clseq(logun, "delete", e);
+  } else if (logging) {
     vzslog(false, logun, 'n', e);
     if (!silent) vziefn(0, logun, "Output has also been written to log file", e);
     vz_output::vz_to_out_1('f', logun, " ");
