@@ -14,7 +14,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "manref/vzmanref.hpp"
-#include "command/kvbas1_settings.hpp"
+#include "model/kvbas1.hpp"
 
 namespace kvrwcmf_state {
 namespace {

@@ -21,8 +21,8 @@
 #include "core/vzbas1_variables.hpp"
 #include "command/kvsim_vz.hpp"
 #include "command/ma50flo_settings.hpp"
-#include "command/kvbas1_settings.hpp"
-#include "command/kvrun1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
 
 namespace option_areas {
 void reset() {

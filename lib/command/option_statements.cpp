@@ -22,8 +22,8 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
-#include "command/kvbas1_settings.hpp"
-#include "command/kvrun1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
 
 namespace option_statements {
 

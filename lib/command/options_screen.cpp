@@ -17,7 +17,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-#include "command/kvrun1.hpp"
+#include "model/kvrun1.hpp"
 
 namespace {
 

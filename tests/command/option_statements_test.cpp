@@ -23,8 +23,8 @@
 #include "command/kvmemwf.hpp"
 #include "command/kvsim_vz.hpp"
 #include "command/ma50flo_settings.hpp"
-#include "command/kvbas1_settings.hpp"
-#include "command/kvrun1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
 
 namespace {
 

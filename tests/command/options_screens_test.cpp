@@ -13,7 +13,7 @@
 #include "core/vzrun.hpp"
 #include "core/state.hpp"
 #include "manref/vzmanref.hpp"
-#include "command/kvrun1.hpp"
+#include "model/kvrun1.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

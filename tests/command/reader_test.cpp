@@ -7,7 +7,7 @@
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"
 #include "core/vzrun.hpp"
-#include "command/kvbas1_settings.hpp"
+#include "model/kvbas1.hpp"
 
 namespace {
 

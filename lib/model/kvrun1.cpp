@@ -1,4 +1,4 @@
-#include "command/kvrun1.hpp"
+#include "model/kvrun1.hpp"
 
 namespace kvrun1 {
 
