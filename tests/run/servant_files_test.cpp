@@ -12,6 +12,8 @@
 #include "core/kvdebg.hpp"
 #include "run/mslave.hpp"
 #include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/vzjobs.hpp"
 #include "core/vzrun.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -26,6 +28,34 @@ class ServantFilesTest : public vz::test::VzTest {
   vz::errmes_t e;
   std::string sep() const { return "/"; }
 };
+
+// The servant's side of a fatal error and of the run end (reached from the run end).
+TEST_F(ServantFilesTest, ServantWritesTheMasterStopFileAndClosureOnlyStillReturns) {
+  mslave::isslave = true;
+  mslave::thisslavemasterstopfile = "master-stop";
+  termination_types::activate_error_handling("IsSlave");
+  termination_types::activate_error_handling("kvdxen1clos");
+  termination::error_stop("R", "E-in servant", termination::user_err_id);
+  EXPECT_EQ(read_file(dir() / "master-stop"), "E-in servant\n");
+  EXPECT_EQ(out().find("(ERROR RETURN FROM ROUTINE:R)"), std::string::npos);
+}
+
+TEST_F(ServantFilesTest, OnlyAServantWritesTheFinishedFileAtTheEndOfItsRun) {
+  for (const bool servant : {false, true}) {
+    SCOPED_TRACE(servant);
+    vz::state::reset_all();
+    fs::remove(dir() / "servant-finished.ms0");
+    mslave::isslave = servant;
+    mslave::thisslavefinishedfile = "servant-finished.ms0";
+    EXPECT_EQ(exit_code_of([] {
+                vz::errmes_t done;
+                termination::vzstop(done);
+              }),
+              0);
+    EXPECT_EQ(fs::exists(dir() / "servant-finished.ms0"), servant);
+    if (servant) EXPECT_EQ(read_file(dir() / "servant-finished.ms0"), "Finished\n");
+  }
+}
 
 TEST_F(ServantFilesTest, DirectoriesFromTheSolutionFileName) {
   struct Case {

@@ -17,6 +17,8 @@ void reset() {
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
+// A servant's fatal error writes the Master Stop file through this hook of the run end.
+const bool master_stop_registered = (termination::servant_hooks::master_stop = &kvcmsf, true);
 }
 }  // namespace vz::run_end_standin
 

@@ -1,6 +1,6 @@
 // STAND-INS for routines and module data of other subsystems that the run end and the fatal
-// error path call (duplicate-header policy, status texts,
-// servant files, extra-statement unit, opening by full name). Each owner replaces its part
+// error path call (the Master Stop file of a servant, which the run end reaches through its
+// servant hook; the extra-statement unit, now in core/kxunits.hpp). Each owner replaces its part
 // (remove it here once the real one is on main).
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
+#include "core/kxunits.hpp"
 
 // Real now: servant names, duplicate-header policy, status texts, opening by full name.
 #include "run/creation_info.hpp"
@@ -16,9 +17,6 @@
 #include "run/open_files.hpp"
 #include "core/vzjobs.hpp"
 
-namespace kxunits {
-inline std::int32_t infun = 0;
-}  // namespace kxunits
 
 void kvcmsf(std::string_view stop_reason, std::string_view message);
 

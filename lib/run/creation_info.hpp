@@ -1,22 +1,21 @@
 // Creation information: where a file came from (program, library release, time and date),
 // written into every new file in the layout of its kind and read back (and echoed) from existing
 // files; the release text; time-date stamp records; recognising a Header Array file opened as
-// a byte stream; and the duplicate-header policy of new Header Array files.
+// a byte stream. The duplicate-header policy of new Header Array files (dup_headers) comes with it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/dup_headers.hpp"
 #include "core/ftext.hpp"
+#include "core/ha_write_settings.hpp"
 #include "core/state.hpp"
 #include "core/text_field.hpp"
 
 namespace vzbas1_variables {
-// Whether character-vector header writes are reported.
-inline bool putcv_write_log_report = true;
-// The 4 leading characters of the second creation record of an unformatted file.
-inline vz::ftext<4> tfilpb;
+// Returns putcv_write_log_report and tfilpb to their start values.
 void reset_creation_info();
 }  // namespace vzbas1_variables
 
@@ -32,10 +31,3 @@ void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate
 void rdtmdt(std::int32_t rdunit, std::string_view filtyp, std::string_view header, bool& found,
             vz::text_field tmdate, vz::text_field lname, vz::errmes_t& errmes);
 void setishaifmaybe(std::int32_t thisunit, std::string_view thisfilename, vz::errmes_t& errmes);
-
-// Duplicate-header policy: action 's' sets it, 'o' records an occurrence on unit dupun, '?'
-// asks, 'm' prints the closing warning.
-void vzdphs(char action, char& dupfat, char& dupocc, std::int32_t& dupun, vz::errmes_t& errmes);
-namespace vz::dup_headers {
-void reset();
-}  // namespace vz::dup_headers

@@ -1,6 +1,8 @@
 #include "run/temp_log.hpp"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/clocks.hpp"
 #include "run/creation_info.hpp"
@@ -9,6 +11,7 @@
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
+#include "core/process_exit.hpp"
 #include "run/run_helpers.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
@@ -41,6 +44,39 @@ bool log_state_ok(std::string_view routine, bool allow_silent, std::int32_t& log
   termination::error_stop(routine, errmes.view(), termination::prog_err_id);
   return false;
 }
+
+namespace tt = termination_types;
+
+// The temporary log is no longer the run's stand-in for a LOG file: it has been copied and
+// deleted, or the user chose to keep it.
+void forget_temporary_log(std::int32_t unit) {
+  if (unit != 0 && unit == tt::temporary_log_unit) {
+    tt::temporary_log_unit = 0;
+    tt::temporary_log_path.clear();
+  }
+}
+
+// The last clean-up of every end of the process, also of the stops that skip the run's end:
+// a temporary log that still stands in for a LOG file is deleted. A silent run's temporary log
+// (output to it alone) is the only copy of what the run printed, and stays.
+void discard_temporary_log() {
+  const std::int32_t unit = tt::temporary_log_unit;
+  if (unit == 0) return;
+  const std::string path = tt::temporary_log_path;
+  forget_temporary_log(unit);
+  if (vzrun::vzrcon.at(19) == 'l' && vzrun::rcni(3) == unit) return;
+  // Still open on its unit: closed and deleted. Closed and kept by the last closing of the run's
+  // files (the unit may since serve another file): deleted by its name.
+  vz::io::inquiry q;
+  std::error_code ec;
+  if (vz::io::inquire_unit(unit, q) == 0 && q.opened &&
+      std::filesystem::absolute(q.name, ec).string() == path &&
+      vz::io::close(unit, vz::io::close_t::remove) == 0)
+    return;
+  std::filesystem::remove(path, ec);
+}
+
+const bool cleanup_registered = vz::register_exit_cleanup(&discard_temporary_log);
 
 }  // namespace
 
@@ -107,6 +143,10 @@ void vztlog(std::string_view prognv, vz::errmes_t& errmes) {
     return;
   }
   termination_types::add_file_handle(unit, "created", "keep", name.trimmed());
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(std::string(name.trimmed()), ec);
+  tt::temporary_log_unit = unit;
+  tt::temporary_log_path = ec ? std::string(name.trimmed()) : full.string();
   vzslog(true, unit, 'b', errmes);
   vzloghead(unit, prognv, errmes);
 }
@@ -137,6 +177,7 @@ void vzplog(std::int32_t logun, vz::errmes_t& errmes) {
     if (line.size() > 1024) line.resize(1024);
     if (vz::trim_right(line) == end_marker) {
       clseq(tmpun, "delete", errmes);
+      forget_temporary_log(tmpun);
       return;
     }
     std::string_view text = vz::trim_right(line);
@@ -158,6 +199,8 @@ void vztlg(bool& tlogop, bool kptlog, vz::errmes_t& errmes) {
       clseq(logun, "delete", errmes);
       vzslog(false, 0, 'n', errmes);
     }
+    // Deleted, or kept by the user's choice: the end of the run leaves it as it is.
+    forget_temporary_log(logun);
     tlogop = false;
   }
   vzlfrp(errmes);

@@ -10,19 +10,13 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
+#include "core/ha_write_settings.hpp"
 #include "core/state.hpp"
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
 namespace vzbas1_variables {
-// Header Array files may be written in sparse form; their reads and writes are echoed.
-inline bool writesparseha = true;
-// The share of zeros above which a Header Array is stored sparse.
-inline float sparsehamaxfraction = 0.4f;
-inline bool echosparseheaderreadswrites = false;
-// When version-2 and version-3 header arrays are written: 'y' when needed, 'a' always, 'n' never.
-inline char writehav2char = 'n';
-inline char writehav3char = 'y';
+// Returns the Header Array writing settings of the start-up options to their start values.
 void reset_options();
 }  // namespace vzbas1_variables
 

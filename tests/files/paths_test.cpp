@@ -260,7 +260,7 @@ TEST_F(Paths, StartUpRecordsDirectoryAndProgram) {
             fs::current_path());
   EXPECT_TRUE(vzbas1_variables::programfullpathnameknown);
   const std::string exe(vzbas1_variables::programfullpathname.trimmed());
-  EXPECT_EQ(fs::path(exe).filename(), "test_core");
+  EXPECT_EQ(fs::path(exe).filename(), "test_files");
   EXPECT_NE(out().find("Current directory is: "), std::string::npos);
   EXPECT_NE(out().find("Full path name of running EXE is: " + exe), std::string::npos);
 }

@@ -69,6 +69,9 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
   vzunit("begin", none, errmes);
 
   vzslog(false, 0, 'n', errmes);
+  // Not silent until the command line says so: a stop before it has been read (the temporary
+  // log cannot be opened) finds the switch set, as the run's end reads it.
+  vzssil(false, errmes);
   vzsrec(true, errmes);
   vzsscc(false, errmes);
   vzsfpr(true, errmes);

@@ -50,7 +50,38 @@ void reset() {
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
+
+bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The last step of a servant's run end: the Servant Finished file.
+void writeslavefinishedfile(std::string& errmes) {
+  using termination::error_stop;
+  using termination::user_err_id;
+  using termination::write_err_id;
+  std::int32_t unit = 0;
+  vz::errmes_t e;
+  vzuni2("new", unit, "SLFIN ", e);
+  bool openok = false;
+  opflpn(unit, mslave::thisslavefinishedfile.view(), "new", "formatted", openok);
+  if (!openok) {
+    // Nothing can be written to a file that did not open.
+    if (!begins_with(errmes, "E"))
+      error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", user_err_id);
+    vzunit("end", unit, e);
+    return;
+  }
+  const std::int32_t ios = vz::io::write_line(unit, "Finished");
+  if (ios != 0) error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
+  clseq(unit, "keep", e);
+  vzunit("end", unit, e);
 }
+
+void servant_run_finished(std::string& errmes) {
+  if (mslave::isslave) writeslavefinishedfile(errmes);
+}
+const bool run_finished_registered =
+    (termination::servant_hooks::run_finished = &servant_run_finished, true);
+}  // namespace
 }  // namespace mslave
 
 namespace mslave_methods {
