@@ -17,6 +17,11 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "command/run_areas.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
+#include "model/subset_search.hpp"
 
 namespace arg_list_state {
 namespace {
@@ -66,21 +71,6 @@ bool is_number(std::string_view w, std::int32_t& v) {
   vz::errmes_t e;
   vzctip(w, isint, v, e);
   return isint;
-}
-
-// The chain of declared subsets that makes set small a subset of set big (empty when they are the
-// same set); false when there is none.
-bool subset_chain(std::int32_t small, std::int32_t big, const model_tables_view& t, std::vector<std::int32_t>& chain) {
-  if (small == big) return true;
-  if (chain.size() > 60) return false;
-  for (std::size_t s = 1; s <= t.ssltsn.size(); ++s) {
-    if (t.ssltsn[s - 1] != small) continue;
-    if (std::find(chain.begin(), chain.end(), static_cast<std::int32_t>(s)) != chain.end()) continue;
-    chain.push_back(static_cast<std::int32_t>(s));
-    if (subset_chain(t.ssbgsn[s - 1], big, t, chain)) return true;
-    chain.pop_back();
-  }
-  return false;
 }
 
 }  // namespace
@@ -233,9 +223,10 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
 }
 
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
-            std::span<const vz::ftext<12>> arge, const model_tables_view& t, std::int32_t mmcomp,
-            std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps,
-            std::int32_t& ncmp, bool& argok, bool& isinc, vz::errmes_t& errmes) {
+            std::span<const vz::ftext<12>> arge, std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp,
+            bool levok, std::span<std::int32_t> comps, std::int32_t& ncmp, bool& argok, bool& isinc,
+            vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
   VZ_ROUTINE("CLCMPA");
   const char* me = "CLCMPA";
   argok = false;
@@ -255,15 +246,15 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   const std::string_view name = vz::trim_right(vname);
   bool found = false;
   std::int32_t v = 0;
-  const auto nvar = static_cast<std::int32_t>(t.vcnind.size());
-  if (nvar > 0) gicfd(name, static_cast<std::int32_t>(t.vcnam.size()), t.vcnam, 1, nvar, found, v, errmes);
-  if (!found && levok && t.cvclvn.size() > 0)
-    gicfd(name, static_cast<std::int32_t>(t.cvclvn.size()), t.cvclvn, 1, nvar, found, v, errmes);
+  const std::int32_t nvar = numvc;
+  if (nvar > 0) gicfd(name, static_cast<std::int32_t>(vcnam.size()), vcnam, 1, nvar, found, v, errmes);
+  if (!found && levok && nvar > 0 && dxinc1::cvclvn.size() >= nvar)
+    gicfd(name, static_cast<std::int32_t>(dxinc1::cvclvn.size()), dxinc1::cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
     vz_output::vz_to_out('t', 0, "\\\\n Unknown variable '", name, "'.");
     return fail();
   }
-  const std::int32_t nind = t.vcnind[static_cast<std::size_t>(v - 1)];
+  const std::int32_t nind = vcnind(v);
   if (nind != narg) {
     vz_output::vz_to_out('t', 0, "\\\\n Expected ", m_str::str_from_int(nind), " arguments for variable '", name,
                          "', but found ", m_str::str_from_int(narg), ".");
@@ -275,51 +266,61 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
     return;
   }
   std::int32_t first = 0;  // argument sets of variable v follow those of variables 1 .. v-1
-  for (std::int32_t k = 1; k < v; ++k) first += t.vcnind[static_cast<std::size_t>(k - 1)];
+  for (std::int32_t k = 1; k < v; ++k) first += vcnind(k);
   std::vector<std::vector<std::int32_t>> values(static_cast<std::size_t>(narg));
   std::vector<std::int32_t> sizes(static_cast<std::size_t>(narg));
+  // The subset steps of all arguments together.
+  constexpr std::int32_t dsteps = 200;
+  vz::farray<std::int32_t> chain{vz::fdim(dsteps)};
   std::int32_t steps = 0;
   for (std::int32_t k = 1; k <= narg; ++k) {
-    const std::int32_t tset = t.vcstn[static_cast<std::size_t>(first + k - 1)];
-    const std::int32_t tsize = t.ssz[static_cast<std::size_t>(tset - 1)];
+    const std::int32_t tset = vcstn(first + k);
+    const std::int32_t tsize = ssz(tset);
     sizes[static_cast<std::size_t>(k - 1)] = tsize;
     const std::int32_t a = arg[static_cast<std::size_t>(k - 1)];
     auto& vals = values[static_cast<std::size_t>(k - 1)];
     if (a == 0) {
-      const std::int32_t base = t.elad[static_cast<std::size_t>(tset - 1)];
+      const std::int32_t base = stadd(tset);
       std::int32_t pos = 0;
       for (std::int32_t e = 1; e <= tsize && pos == 0; ++e) {
         bool same = false;
-        vz::ftext<12> elt = t.stel(base + e - 1);
+        vz::ftext<12> elt = dxinc3::stel(base + e - 1);
         iccheq(elt.view(), arge[static_cast<std::size_t>(k - 1)].view(), same, errmes);
         if (same) pos = e;
       }
       if (pos == 0) {
         vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              "\"", arge[static_cast<std::size_t>(k - 1)].trimmed(), "\"", "'.\\\\n ",
-                             " This is not an element of the required set '", vz::trim_right(t.stnam(tset)), "'.");
+                             " This is not an element of the required set '", stnam(tset).trimmed(), "'.");
         return fail();
       }
       vals.push_back(pos);
     } else if (a > 0) {
-      std::vector<std::int32_t> chain;
-      if (!subset_chain(a, tset, t, chain)) {
+      bool answer = false;
+      std::int32_t level = 0;
+      if (a <= numst)
+        kxsmis(a, tset, false, mmnss, numss, ssltsn, ssbgsn, answer, level, dsteps, dname, steps, chain,
+               errmes);
+      if (!answer) {
         vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
-                             vz::trim_right(t.stnam(a)), "'.\\\\n ", " This is not a subset of the required set '",
-                             vz::trim_right(t.stnam(tset)), "'.");
+                             a <= numst ? stnam(a).trimmed() : std::string_view("?"), "'.\\\\n ",
+                             " This is not a subset of the required set '", stnam(tset).trimmed(), "'.");
         return fail();
       }
-      steps += static_cast<std::int32_t>(chain.size());
-      if (steps > 200) {
-        errmes = "E-Bad LEVEL";
-        termination::error_stop(me, errmes.view(), termination::prog_err_id);
-        return;
+      for (std::int32_t e = 1; e <= ssz(a); ++e) {
+        std::int64_t pos = e;
+        for (std::int32_t st = steps + 1; st <= steps + level; ++st) {
+          const std::int64_t at = ssmpst(chain(st)) + pos - 1;
+          if (at < 1 || at > dxinc6::dssmp) {
+            errmes = "E-Bad SSMP POS";
+            termination::error_stop(me, errmes.view(), termination::prog_err_id);
+            return;
+          }
+          pos = dxinc6::ssmp(at);
+        }
+        vals.push_back(static_cast<std::int32_t>(pos));
       }
-      for (std::int32_t e = 1; e <= t.ssz[static_cast<std::size_t>(a - 1)]; ++e) {
-        std::int32_t pos = e;
-        for (const std::int32_t s : chain) pos = t.ssmp[static_cast<std::size_t>(t.ssmpst[static_cast<std::size_t>(s - 1)] + pos - 2)];
-        vals.push_back(pos);
-      }
+      steps += level;
     } else {
       errmes = "E-Unexpected ARG value";
       termination::error_stop(me, errmes.view(), termination::prog_err_id);
