@@ -18,6 +18,7 @@
 #include "command/data_files.hpp"
 #include "command/element_work_file.hpp"
 #include "command/file_checks.hpp"
+#include "command/kinds_of_work.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/scratch_dir.hpp"
@@ -31,6 +32,7 @@
 #include "core/vzrun.hpp"
 #include "descriptions.hpp"
 #include "instance_files.hpp"
+#include "model/dxinc3.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/command_line.hpp"
@@ -69,6 +71,9 @@ class RunFilesTest : public CommandTest {
   vz::ftext<40> datext;
   std::int32_t numucs = 0;
   std::int32_t el2un = 0;
+  bool doud = false;
+  kvondf_settings solution;
+  kvoadf_settings data;
   vz::errmes_t e;
 
   void SetUp() override {
@@ -98,6 +103,7 @@ class RunFilesTest : public CommandTest {
     }
     vzbas1_variables::programfullpathnameknown = true;
     vzbas1_variables::programfullpathname = stem.string();
+    vzsapn(name.substr(0, 8));
   }
 
   // The Command file (a file of the instance, or one written here) read into memory.
@@ -135,7 +141,28 @@ class RunFilesTest : public CommandTest {
     kvrfe(kvun1::axtun, kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst, kxkvcom1::stadd, kxkvcom1::stszub, el2un, e);
     for (std::int32_t i = 1; i <= kxkvcom1::numst; ++i) kxkvcom1::stelstorig(i) = kxkvcom1::stelst(i);
     kvmels(kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst(1).data(), e);
+    kvtem(kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst, kxkvcom1::stadd, kxkvcom1::stszub, el2un, e);
     kvfindscrdir(e);
+    bool echall = false, svef = false;
+    kvpop(sizes.pgdoeq, sizes.pgdods, sizes.pgdowr, sizes.pgdsim, sizes.pgdoud, sizes.pgdoas, pgdocp, false, false,
+          false, false, false, ' ', doud, echall, svef, false, sizes.numds, sizes.numdso, sizes.ndspg, sizes.numwr,
+          sizes.numwro, sizes.nwrpg, sizes.numas, sizes.numaso, sizes.naspg, sizes.numtr, e);
+    dxinc1::pgdsim = sizes.pgdsim;
+  }
+
+  // The solution statements with the new files, then the data files and the Display-file check.
+  void open_run_files() {
+    solution = solution_settings();
+    kvondf(solution, e);
+    data = data_settings();
+    kvoadf(data, e);
+    kvntds(kxkvcom1::mmnfl, kxkvcom1::numfl, kxkvcom1::afn, kxkvcom1::fllnam, kxkvcom1::fltyp, kvlg1::dspop,
+           kvbas1::dspfil.view(), solution.ldspf, e);
+  }
+  // The end of the run: the data files, then the main files.
+  void end_run() {
+    kvcdfe(data.extif, false, e);
+    kvcmf(sizes.pgdsim, sizes.pgdoud, true, e);
   }
 
   kvondf_settings solution_settings() const {
@@ -151,7 +178,7 @@ class RunFilesTest : public CommandTest {
   kvoadf_settings data_settings() const {
     kvoadf_settings d;
     d.pgdoud = sizes.pgdoud;
-    d.doud = sizes.pgdoud;
+    d.doud = doud;
     d.pgdowr = sizes.pgdowr;
     d.pgdsim = sizes.pgdsim;
     d.extuf = sizes.extuf;
