@@ -27,7 +27,9 @@
 #include "sets/formula_support_standins.hpp"
 
 namespace mapping_methods {
-void reset() { vz_dict_str_int::dict_str_int_destroy(mapping_checked); }
+void reset() {
+  if (mapping_checked.created) vz_dict_str_int::dict_str_int_destroy(mapping_checked);
+}
 namespace {
 const bool registered = vz::state::register_reset(&reset);
 }

@@ -5,6 +5,7 @@
 // scratch directory, and then the solution statements with the new files and the data files.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +28,7 @@
 #include "command/stmt_values.hpp"
 #include "command/table_readers.hpp"
 #include "command_support.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
@@ -78,9 +80,16 @@ class RunFilesTest : public CommandTest {
 
   void SetUp() override {
     CommandTest::SetUp();
+    ::setenv("TEMP", dir().c_str(), 1);  // the loop sections and other temporary files go here
+    nd_random_number::seed_from(12345, 678910);
     vzscmp(e);
     vz::ftext<70> releas;
     relinf(releas, e);
+  }
+
+  void TearDown() override {
+    ::unsetenv("TEMP");
+    CommandTest::TearDown();
   }
 
   // The program's example instance copied into the test's folder, and its auxiliary files: those
