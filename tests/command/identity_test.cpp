@@ -165,7 +165,7 @@ std::vector<identity_case> cases() {
                           f.sections.end());
          write_axs(p, f.sections);
        },
-       "", 1, "", ""},
+       "", 1, "E--END OF FILE DURING READ", "**STOP since end of file reached"},
       {"a statement file cut after the first record of its sizes",
        [](const std::string& stem) {
          const std::string p = stem + ".axs";
@@ -174,7 +174,7 @@ std::vector<identity_case> cases() {
          f.sections[1].records.resize(1);
          write_axs(p, f.sections);
        },
-       "", 1, "", ""},
+       "", 1, "E--END OF FILE DURING READ", "**STOP since end of file reached"},
       {"no Auxiliary Statement file", [](const std::string& stem) { std::filesystem::remove(stem + ".axs"); }, "", 1,
        "E-Unable to open Auxiliary Statement file", " %% Unable to open Auxiliary Statement file: "},
       {"no Auxiliary Table file", [](const std::string& stem) { std::filesystem::remove(stem + ".axt"); }, "", 1,
