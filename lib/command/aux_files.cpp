@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command/input_guard.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
 #include "core/io_runtime.hpp"
@@ -23,6 +24,7 @@
 #include "headerarray/ha_general.hpp"
 #include "model/axs_splitting.hpp"
 #include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/cmf_root.hpp"
 #include "run/command_line.hpp"
@@ -131,6 +133,13 @@ void kvoaxf(std::string_view caller, vz::ftext<512>& axsfil, vz::ftext<512>& axt
 
   const std::string axsname = std::string(axsfil.trimmed()) + std::string(sxs.trimmed());
   const std::string axtname = std::string(axtfil.trimmed()) + std::string(sxt.trimmed());
+  // The files this run reads from the start.
+  input_guard::protect(axsname);
+  input_guard::protect(axtname);
+  if (iscmdf) {
+    input_guard::protect(vzbas1_variables::cmdfil.view());
+    input_guard::protect(kvbas1::origcmfname.view());
+  }
 
   vz_output::vz_to_out('t', 0, "\\\\n ", kind_word, " Statement File\\\\n ---------------------");
   prove_opens(axsun, axsname, "Statement", errmes);

@@ -23,6 +23,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "files/file_suffix.hpp"
+#include "run/command_line.hpp"
 #include "model/kvbas1.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
@@ -630,7 +631,10 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   }
   if (st.iscmdf) kvcmrt(st.cmrtok, st.cmroot, st.lcmroot, errmes);
   // The data files that the Command file names for reading are inputs of this run from now on.
-  if (st.iscmdf) input_guard::protect_named_data_files();
+  if (st.iscmdf) {
+    input_guard::protect(vzbas1_variables::cmdfil.view());
+    input_guard::protect_named_data_files();
+  }
 
   kvlg1::bcvop = false;
   kvbas1::eqsfil.clear();

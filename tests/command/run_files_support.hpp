@@ -63,7 +63,13 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return m;
 }
 
+// A test's wish that the run writes displays (the programs have none of their own).
+inline bool force_displays = false;
+
 class RunFilesTest : public CommandTest {
+ public:
+  const fs::path& dir_path() const { return dir(); }
+
  protected:
   const modelkit::known_model* kit = nullptr;
   std::string program;
