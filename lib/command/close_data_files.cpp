@@ -117,13 +117,16 @@ void kvcdf(char phase, bool extif, bool ucshm, bool autacc, bool accok, vz::errm
                                  : !afn(i, 2).blank();
     if (!take) continue;
     kvcfn(mmnfl, afn, i, 2, errmes);
+    // A Header Array version is opened as one; the others (the updated terminal data of the extra
+    // logical file are a text file) as text, which a Header Array opening would refuse.
+    const bool header = i <= numfl && flfm(i) == "h";
     bool openok = false;
-    opflpn(wrun, afn(i, 2).trimmed(), "wro", "header", openok, errmes);
+    opflpn(wrun, afn(i, 2).trimmed(), "wro", header ? "header" : "formatted", openok, errmes);
     if (!openok) {
       say(" [\"Unable to open\" message above comes from KVCDF.]");
       continue;
     }
-    if (i <= numfl && flfm(i) == "h") {
+    if (header) {
       std::int64_t pos = 0;
       if (har_files::file_has_header(wrun, "XXCR", std::nullopt, &pos)) {
         if (only_creation_information_from(wrun, pos)) {

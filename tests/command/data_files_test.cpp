@@ -13,6 +13,7 @@
 #include "command/run_areas.hpp"
 #include "command_support.hpp"
 #include "core/io_runtime.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/os_seam.hpp"
 #include "core/platform_constants.hpp"
 #include "run/creation_info.hpp"
@@ -23,7 +24,10 @@
 #include "headerarray/har_files.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/command_line.hpp"
+#include "run/mslave.hpp"
 #include "run/open_files.hpp"
+#include "command/close_files.hpp"
+#include "core/seq_files.hpp"
 
 namespace {
 
@@ -37,6 +41,8 @@ class DataFiles : public vz::test::CommandTest {
 
   void SetUp() override {
     CommandTest::SetUp();
+    ::setenv("TEMP", dir().c_str(), 1);
+    nd_random_number::seed_from(12345, 678910);
     vzscmp(e);
     vz::ftext<70> releas;
     relinf(releas, e);
@@ -61,6 +67,10 @@ class DataFiles : public vz::test::CommandTest {
     kvrun1::nsint = 2;
     header_array_file("base.har");
     header_array_file("param.har");
+  }
+  void TearDown() override {
+    ::unsetenv("TEMP");
+    CommandTest::TearDown();
   }
   void header_array_file(const std::string& name) {
     std::int32_t u = 0;
@@ -272,6 +282,134 @@ TEST_F(DataFiles, HeaderUpdateFilesBeforeAnUpdatePhase) {
   afn(1, 5).clear();
   EXPECT_EQ(exit_code_of([&] { kvocuf(5, false, false, false, false, e); }), 4);
   EXPECT_NE(out().find("[AFN(1,5) is blank.]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A Header Array file with the given headers in order (each one integer).
+void headers_file(const std::string& name, const std::vector<std::string>& headers) {
+  vz::errmes_t e;
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, name, "new", "header", ok, e);
+  for (const auto& h : headers) {
+    const std::int32_t v = 1;
+    putiv(u, h, &v, 1, 1, 1, 1, "value", e);
+  }
+  clnwhf(u, "keep", e);
+  vzunit("end", u, e);
+}
+
+std::vector<std::string> headers_of(const std::string& name) {
+  vz::errmes_t e;
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, name, "old", "header", ok, e);
+  std::vector<std::string> h = har_files::get_headers_on_file(u);
+  clseq(u, "keep", e);
+  vzunit("end", u, e);
+  return h;
+}
+
+TEST_F(DataFiles, ClosingAfterEachPhase) {
+  command(named);
+  kvoadf(s, e);
+  // A read of slot 4 of PARAM, then one of its original.
+  bool ok = false;
+  opflpn(kvrun1::rdun, "param.har", "old", "header", ok, e);
+  kvrun1::lfnord = 2;
+  kvrun1::rdfsno = 4;
+  kvcdf('u', false, false, false, true, e);
+  EXPECT_EQ(afs(2, 4), "d");
+  EXPECT_EQ(kvrun1::lfnord, 0);
+  opflpn(kvrun1::rdun, "param.har", "old", "header", ok, e);
+  kvrun1::lfnord = 2;
+  kvrun1::rdfsno = 1;
+  kvcdf('c', false, false, false, true, e);
+  EXPECT_EQ(afs(2, 1), "k");
+  // A write of an intermediate version: the run wrote it ('d'); a servant keeps its own ('k').
+  for (bool servant : {false, true}) {
+    mslave::isslave = servant;
+    opflpn(kvrun1::wrun, afn(1, 5).trimmed(), "new", "header", ok, e);
+    kvrun1::lfnowr = 1;
+    kvrun1::wrfsno = 5;
+    kvrun1::lffowr = 'h';
+    kvcdf('u', false, false, false, true, e);
+    EXPECT_EQ(afs(1, 5), servant ? "k" : "d");
+    EXPECT_EQ(kvrun1::lfnowr, 0);
+    EXPECT_EQ(kvrun1::lffowr, ' ');
+  }
+  mslave::isslave = false;
+  // The end of a subinterval without automatic accuracy only closes the units; an unknown phase
+  // is an internal error.
+  kvcdf('e', false, false, false, false, e);
+  EXPECT_EQ(exit_code_of([&] { kvcdf('x', false, false, false, true, e); }), 4);
+  EXPECT_NE(out().find("(E-Unexpected PHASE)"), std::string::npos);
+}
+
+TEST_F(DataFiles, FailedLastSubintervalMarksTheUpdatedFilesIncomplete) {
+ try {
+  command(named);
+  kvoadf(s, e);
+  kvrun1::ksint = kvrun1::nsint = 2;
+  // The updated file as the writer leaves it: its data, then the creation information.
+  headers_file("t-base.upd", {"DAT1", "DAT2", "XXCR"});
+  kvcdf('e', false, false, true, true, e);  // the subinterval passed: nothing happens
+  EXPECT_EQ(headers_of("t-base.upd"), (std::vector<std::string>{"DAT1", "DAT2", "XXCR"}));
+  kvcdf('e', false, false, true, false, e);
+  EXPECT_EQ(headers_of("t-base.upd"), (std::vector<std::string>{"DAT1", "DAT2"}));
+  // Creation information in front of the data: cutting there would lose the data, so the file is
+  // kept whole.
+  headers_file("t-base.upd", {"XXCR", "DAT1"});
+  kvcdf('e', false, false, true, false, e);
+  EXPECT_EQ(headers_of("t-base.upd"), (std::vector<std::string>{"XXCR", "DAT1"}));
+  EXPECT_NE(out().find("is kept whole"), std::string::npos);
+  // An updated version of the extra logical file (terminal data, a text file) is deleted.
+  afn(4, 2) = "t-terminal.upd";
+  write_file("t-terminal.upd", "1 2 3\n");
+  kvcdf('e', true, false, true, false, e);
+  EXPECT_FALSE(fs::exists(dir() / "t-terminal.upd"));
+  EXPECT_EQ(afs(4, 2), "n");
+ } catch (const vz::ProcessExit& x) { FAIL() << x.code << out(); }
+}
+
+TEST_F(DataFiles, TemporaryCopiesAreDeletedAtTheEnd) {
+  command(named);
+  kvoadf(s, e);
+  headers_file("copy.tmp", {"COPY"});  // a converted copy is a binary file
+  afn(2, 1) = "copy.tmp";
+  fltempcopy(2) = "y";
+  e.clear();
+  kvcdfe(false, false, e);
+  EXPECT_FALSE(fs::exists(dir() / "copy.tmp"));
+  EXPECT_EQ(fltempcopy(2), "n");
+  EXPECT_TRUE(e.blank());
+  EXPECT_TRUE(fs::exists(dir() / "param.har"));
+}
+
+TEST_F(DataFiles, CleanUpAfterAFatalErrorKeepsWhatItReportsAndDeletesTheRest) {
+  command(named);
+  kvoadf(s, e);
+  // Writing the updated version when the error came: reported and kept. An intermediate version
+  // the run wrote: deleted.
+  bool ok = false;
+  opflpn(kvrun1::wrun, "t-base.upd", "new", "header", ok, e);
+  kvrun1::lfnowr = 1;
+  kvrun1::wrfsno = 2;
+  afs(1, 2) = "w";
+  headers_file("t-base.ud5", {"DAT1"});
+  afs(1, 5) = "d";
+  e = "E-The run failed";
+  kvcdfe(false, false, e);
+  EXPECT_EQ(e, "E-The run failed");
+  EXPECT_NE(out().find("%%Information. Retained (possibly incomplete) file"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir() / "t-base.upd"));
+  EXPECT_FALSE(fs::exists(dir() / "t-base.ud5"));
+  EXPECT_TRUE(fs::exists(dir() / "base.har"));
 }
 
 }  // namespace
