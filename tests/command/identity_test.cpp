@@ -21,6 +21,7 @@
 namespace {
 
 using vz::test::RunFilesTest;
+using vz::test::rewrite_axt;
 namespace md = vz::model_desc;
 
 // Writes the records of the sections as an Auxiliary Statement file.
@@ -38,30 +39,6 @@ void write_axs(const std::string& path, const std::vector<kit_test::axs_file::se
     for (const auto& r : s.records) vz::io::write_record(unit, r.data(), r.size());
   }
   vz::io::close(unit);
-}
-
-// Copies the Auxiliary Table file with some headers replaced (the writer writes them anew).
-void rewrite_axt(const std::string& path, const std::set<std::string>& replaced,
-                 const std::function<void(std::int32_t)>& writer) {
-  const std::string copy = path + ".orig";
-  std::filesystem::rename(path, copy);
-  vz::errmes_t e;
-  std::int32_t in = 0, out = 0;
-  vzunit("new", in, e);
-  vzunit("new", out, e);
-  bool ok = false;
-  opflpn(in, copy, "old", "header", ok, e);
-  ASSERT_TRUE(ok);
-  opflpn(out, path, "new", "header", ok, e);
-  ASSERT_TRUE(ok);
-  for (const std::string& h : har_files::get_headers_on_file(in))
-    if (replaced.count(h) == 0) vztrhd(h, in, out, e);
-  writer(out);
-  clnwhf(out, "keep", e);
-  clseq(in, "keep", e);
-  vzunit("end", in, e);
-  vzunit("end", out, e);
-  std::filesystem::remove(copy);
 }
 
 void put_text(std::int32_t unit, std::string_view header, std::string_view text, std::int32_t length) {

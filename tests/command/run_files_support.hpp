@@ -30,6 +30,13 @@
 #include "command_support.hpp"
 #include "core/nd_random_number.hpp"
 #include "core/platform_constants.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
+#include "headerarray/ha_close.hpp"
+#include "headerarray/har_files.hpp"
+#include "run/open_files.hpp"
+#include <functional>
+#include <set>
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "descriptions.hpp"
@@ -65,6 +72,30 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
 
 // A test's wish that the run writes displays (the programs have none of their own).
 inline bool force_displays = false;
+
+// Copies the Auxiliary Table file with some headers replaced (the writer writes them anew).
+inline void rewrite_axt(const std::string& path, const std::set<std::string>& replaced,
+                 const std::function<void(std::int32_t)>& writer) {
+  const std::string copy = path + ".orig";
+  std::filesystem::rename(path, copy);
+  vz::errmes_t e;
+  std::int32_t in = 0, out = 0;
+  vzunit("new", in, e);
+  vzunit("new", out, e);
+  bool ok = false;
+  opflpn(in, copy, "old", "header", ok, e);
+  ASSERT_TRUE(ok);
+  opflpn(out, path, "new", "header", ok, e);
+  ASSERT_TRUE(ok);
+  for (const std::string& h : har_files::get_headers_on_file(in))
+    if (replaced.count(h) == 0) vztrhd(h, in, out, e);
+  writer(out);
+  clnwhf(out, "keep", e);
+  clseq(in, "keep", e);
+  vzunit("end", in, e);
+  vzunit("end", out, e);
+  std::filesystem::remove(copy);
+}
 
 class RunFilesTest : public CommandTest {
  public:
