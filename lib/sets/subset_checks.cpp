@@ -164,10 +164,10 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
     say("\\\\n  At header '" + H + "' expected " + num(litsz) + " integers but found " + num(std::max(r, c)) + ".");
     return stop("KVSSEN", "E-Size mismatch", termination::user_err_id, errmes);
   }
+  // A row or a column of litsz numbers, read in the header's own shape.
   std::vector<std::int32_t> v(static_cast<std::size_t>(std::max(litsz, 1)), 0);
-  std::int32_t nr = 0, nc = 0;
   vz::ftext<70> lname;
-  if (litsz > 0) getivn(unit, header, v.data(), static_cast<std::int32_t>(v.size()), 1, nr, nc, lname, errmes);
+  if (litsz > 0) getimc(unit, header, v.data(), std::max(r, 1), std::max(c, 1), r, c, lname, errmes);
   for (std::int32_t k = 0; k < litsz; ++k) {
     const std::int32_t x = v[static_cast<std::size_t>(k)];
     if (x < 1 || x > bigsz) {
