@@ -154,6 +154,8 @@ class SetsTest : public RunFilesTest {
     form(3);
     form(4);
   }
+
+ public:
   static std::vector<std::string> names(std::int32_t s) {
     std::vector<std::string> v;
     for (std::int32_t k = 0; k < kxkvcom1::ssz(s); ++k) v.emplace_back(dxinc3::stel(kxkvcom1::stadd(s) + k).trimmed());
