@@ -89,10 +89,7 @@ void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes
   using namespace kxkvcom1;
   if (!known_object(csvctp, csvcno, "KVTARSZ2", errmes)) return;
   const bool coefficient = vz::text_equal(csvctp, "cs");
-  std::string desc = coefficient ? "Coefficient " + std::string(csnam(csvcno).trimmed())
-                                 : "Variable " + std::string(vcnam(csvcno).trimmed());
-  desc.resize(80, ' ');
-  std::string datatype = "r";
+  std::string_view datatype = "r";
   if (coefficient) {
     const vz::ftext<1> tp = cstp(csvcno);
     if (tp == "r")
@@ -112,6 +109,9 @@ void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes
   std::int64_t most = 0;
   vztoobigtoa(bytes, datatype, toobig, most, errmes);
   if (!toobig) return;
+  std::string desc = coefficient ? "Coefficient " + std::string(csnam(csvcno).trimmed())
+                                 : "Variable " + std::string(vcnam(csvcno).trimmed());
+  desc.resize(80, ' ');
   vz_output::vz_to_out_6('t', 0, "\\n %% The array for ", desc, " has size ", std::to_string(bytes),
                          " bytes. The current",
                          "\\n   compiler does not allow arrays larger than " + std::to_string(most) + " bytes.");

@@ -226,6 +226,8 @@ void table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
   value_array& a = coefficients_.array(k);
   if (doalloc && !obtain(a, row, ssz, "SSAL1C", "the values of coefficient", coefficient_name(csno), errmes)) return;
   if (!doinit || !kvincf::incflg || !a.allocated()) return;
+  // A fresh array holds zeros already: filling it with 0 again would only touch every page.
+  if (doalloc && kvincf::incfrl == 0.0F && !std::signbit(kvincf::incfrl)) return;
   if (row.type == 'i') {
     const vz::fview<std::int32_t> v = a.view<std::int32_t>();
     std::fill_n(v.data(), a.size(), truncated(kvincf::incfrl));
