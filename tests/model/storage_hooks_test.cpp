@@ -392,6 +392,17 @@ TEST_F(StorageHooks, UpdateChangesAllocatedAllAtOnceAndMarkedFromTheTables) {
   }
 }
 
+TEST_F(StorageHooks, InTheSuitesSimulatorTheUpdateChangeViewAlsoAsksForTheMark) {
+  storage.ssaluc(mmnst, ssz, e);
+  kvbas1::isdorvex = true;
+  kvutp(3, rp, dp, e);
+  EXPECT_EQ(rp.prvalues2.extent(1), 3);
+  csucisallocated(3) = false;
+  EXPECT_EQ(exit_code_of([&] { kvutp(3, rp, dp, e); }), 4);
+  EXPECT_TRUE(said("%% Updated coeff number 3 \"VALUE\" is not allocated yet are about to use it.")) << out();
+  EXPECT_TRUE(said("KVUTP")) << out();
+}
+
 TEST_F(StorageHooks, AnUpdatedCoefficientWithoutAnArrayHereGetsNoMark) {
   csiufm(6) = "y";
   termination_types::activate_error_handling("kvdxen1clos");
