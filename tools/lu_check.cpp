@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clocks.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
@@ -93,6 +94,7 @@ int run_other_path(bool ma28, const char* file, const vz::lutool::coo_matrix& a,
 
 int main(int argc, char** argv) {
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
+  vz::record_run_start();  // a stop of the library reports the time since
   std::string_view path_option;
   if (argc == 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
     path_option = argv[1];
