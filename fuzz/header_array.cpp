@@ -23,6 +23,21 @@ namespace {
 constexpr std::int32_t unit = 61;
 constexpr std::int64_t small = 1 << 14;  // the call-level readers get arrays up to this size
 
+// The number of values of a header (after indexing: dimensions not negative, product in 8 bytes).
+std::int64_t values_of(const std::string& name) {
+  header_index_types::header_index* h = nullptr;
+  har_files::get_header_index(unit, name, h, false);
+  header_info_types::header_info* d = header_index_types::subheader(h, "DATA");
+  std::int64_t n = 0;
+  if (d != nullptr) {
+    n = 1;
+    for (const auto x : d->onfile_dim) n *= x;
+  }
+  header_info_types::header_info_release(d);
+  header_index_types::header_index_release(h);
+  return n;
+}
+
 // The call-level readers, each into an array as large as the header says it is.
 void call_level_reads(const std::string& name) {
   vz::errmes_t e;
@@ -74,9 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (vz::io::open(unit, how) != 0) return;
     read_header_methods::create_har_file_index(unit);
     const auto names = har_files::get_headers_on_file(unit);
-    vz::ha_dump::null_output out;
+    vz::ha_dump::null_sink out;
     vz::ha_dump::list_headers(unit, "in.har", out);
-    for (const auto& name : names) vz::ha_dump::print_header(unit, name, out);
+    // Headers of up to a million values are printed (the first few thousand of them, in windows
+    // of a thousand where the storage is sparse); larger ones would only take time.
+    vz::ha_dump::limits lim;
+    lim.max_values = 4096;
+    lim.window = 1024;
+    for (const auto& name : names) {
+      if (values_of(name) <= (1 << 20)) vz::ha_dump::print_header(unit, name, out, lim);
+    }
     for (const auto& name : names) call_level_reads(name);
   });
   return 0;

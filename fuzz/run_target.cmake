@@ -13,6 +13,11 @@ file(GLOB seeds ${SEEDS}/*)
 if(NOT seeds)
   message(FATAL_ERROR "fuzz target ${TARGET} has no seed corpus in ${SEEDS}")
 endif()
+# One thread for the library's parallel loops; leaks are not reported (a stop ends the process
+# in the programs, so what a stopped reader holds is never given back there either).
+set(ENV{OMP_NUM_THREADS} 1)
+set(ENV{OPENBLAS_NUM_THREADS} 1)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:allocator_may_return_null=0")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus)
 execute_process(

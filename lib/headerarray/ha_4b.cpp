@@ -71,6 +71,11 @@ std::int32_t get_rec(std::int32_t unit, std::string& payload, bool& framing_ok) 
   std::int32_t ios = vz::io::read_bytes(unit, &n, 4, &got);
   if (ios != 0 || got < 4) return ios != 0 ? ios : -1;
   if (n < 0) return vz::io::ios_corrupt_record;
+  // No buffer larger than what is left of the file.
+  std::int64_t at = 0;
+  vz::io::inquiry q;
+  if (vz::io::get_pos(unit, at) != 0 || vz::io::inquire_unit(unit, q) != 0) return vz::io::ios_corrupt_record;
+  if (at - 1 + static_cast<std::int64_t>(n) + 4 > q.size) return -1;
   payload.assign(static_cast<std::size_t>(n), '\0');
   ios = vz::io::read_bytes(unit, payload.data(), payload.size(), &got);
   if (ios != 0 || got < payload.size()) return ios != 0 ? ios : -1;
