@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -112,16 +113,58 @@ inline std::string long_name(header_index* h, header_info* data) {
   return out;
 }
 
-// Indices of flat position k (0-based) of an array of the given dimensions.
-inline void index_text(std::int64_t k, const std::vector<std::int32_t>& d, std::string& s) {
-  s = "(";
-  for (std::size_t j = 0; j < d.size(); ++j) {
-    const std::int64_t e = std::max<std::int32_t>(d[j], 1);
-    if (j) s += ',';
-    s += std::to_string(k % e + 1);
-    k /= e;
+// The lines of a printout, "(i,j,...) value", with the indices counted up from a flat position
+// and the text gathered into pieces of about 64 kB for the sink.
+class value_lines {
+ public:
+  value_lines(const std::vector<std::int32_t>& dims, sink& out) : dims_(dims), at_(dims.size(), 1), out_(out) {}
+  ~value_lines() { flush(); }
+  // Starts at flat position k (0-based).
+  void seek(std::int64_t k) {
+    for (std::size_t j = 0; j < dims_.size(); ++j) {
+      const std::int64_t e = std::max<std::int32_t>(dims_[j], 1);
+      at_[j] = k % e + 1;
+      k /= e;
+    }
   }
-  s += ')';
+  void add(std::string_view value) {
+    buf_ += '(';
+    char b[24];
+    for (std::size_t j = 0; j < at_.size(); ++j) {
+      if (j) buf_ += ',';
+      buf_.append(b, std::to_chars(b, b + sizeof b, at_[j]).ptr);
+    }
+    buf_ += ") ";
+    buf_ += value;
+    buf_ += '\n';
+    for (std::size_t j = 0; j < at_.size(); ++j) {
+      if (at_[j] < dims_[j]) {
+        ++at_[j];
+        break;
+      }
+      at_[j] = 1;
+    }
+    if (buf_.size() >= (std::size_t{1} << 16)) flush();
+  }
+  void flush() {
+    if (!buf_.empty()) out_.put(buf_);
+    buf_.clear();
+    out_.flush();
+  }
+
+ private:
+  const std::vector<std::int32_t>& dims_;
+  std::vector<std::int64_t> at_;
+  sink& out_;
+  std::string buf_;
+};
+
+// A real as printf's "%.9g" writes it.
+inline std::string_view number(double x, char (&b)[40]) {
+  return {b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, x, std::chars_format::general, 9).ptr - b)};
+}
+inline std::string_view integer(std::int64_t x, char (&b)[40]) {
+  return {b, static_cast<std::size_t>(std::to_chars(b, b + sizeof b, x).ptr - b)};
 }
 
 [[noreturn]] inline void stop(const std::string& message, std::int32_t code = termination::user_err_id) {
@@ -245,26 +288,15 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
   const std::int64_t slots = m > 1 ? 2 * c : c;  // the buffer: one window, or scratch and window
   const std::int64_t base = m > 1 ? c : 0;        // where the window's values lie in it
 
-  std::string line, idx;
   std::int64_t printed = 0;
-  auto value_line = [&](std::int64_t k, const std::string& v) {
-    detail::index_text(k, dims, idx);
-    line = idx;
-    line += ' ';
-    line += v;
-    line += '\n';
-    out.put(line);
-  };
-  auto number = [](double x) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.9g", x);
-    return std::string(b);
-  };
+  detail::value_lines lines(dims, out);
+  char b[40];
   for (std::int64_t j0 = 1; j0 <= m && printed < lim.max_values; ++j0) {
     const std::int64_t first = (j0 - 1) * c;                 // flat position of the window's first value
     const std::int64_t count = std::min(c, n - first);       // values of the window to print
     const std::int64_t shown = std::min(count, lim.max_values - printed);
-    out.flush();
+    lines.flush();
+    lines.seek(first);
     auto read = [&](auto& wa, std::int32_t lead, auto&& reader) {
       using T = typename std::decay_t<decltype(wa.v)>::value_type;
       wa.v.assign(static_cast<std::size_t>(slots * std::max<std::int32_t>(lead, 1)), T{});
@@ -284,10 +316,14 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
           }
         });
       }
+      std::string q;
       for (std::int64_t i = 0; i < shown; ++i) {
         std::string_view s;
         if (clen > 0) s = std::string_view(wa.v.data() + (base + i) * clen, static_cast<std::size_t>(clen));
-        value_line(first + i, "\"" + std::string(vz::trim_right(s)) + "\"");
+        q = '"';
+        q += vz::trim_right(s);
+        q += '"';
+        lines.add(q);
       }
     } else if (t == 'r') {
       detail::window_array<float> wa;
@@ -300,13 +336,13 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
           har_data_write_r_r::read_header_r_r_v1(unit, a, ix, d->issparse);
         }
       });
-      for (std::int64_t i = 0; i < shown; ++i) value_line(first + i, number(wa.v[static_cast<std::size_t>(base + i)]));
+      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::number(wa.v[static_cast<std::size_t>(base + i)], b));
     } else if (t == 'd') {
       detail::window_array<double> wa;
       read(wa, 0, [&](vz::ha::hview<double> a, indexing_types::indexer* ix) {
         har_data_write_d_d::read_header_d_d(unit, a, ix, d->issparse);
       });
-      for (std::int64_t i = 0; i < shown; ++i) value_line(first + i, number(wa.v[static_cast<std::size_t>(base + i)]));
+      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::number(wa.v[static_cast<std::size_t>(base + i)], b));
     } else if (t == 'i') {
       detail::window_array<std::int32_t> wa;
       read(wa, 0, [&](vz::ha::hview<std::int32_t> a, indexing_types::indexer* ix) {
@@ -318,25 +354,25 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
       });
       for (std::int64_t i = 0; i < shown; ++i) {
         const std::int32_t x = wa.v[static_cast<std::size_t>(base + i)];
-        value_line(first + i, v1 ? std::to_string(x) : number(x));
+        lines.add(v1 ? detail::integer(x, b) : detail::number(x, b));
       }
     } else if (t == 'q') {
       detail::window_array<std::int64_t> wa;
       read(wa, 0, [&](vz::ha::hview<std::int64_t> a, indexing_types::indexer* ix) {
         har_data_write_q_q::read_header_q_q(unit, a, ix, d->issparse);
       });
-      for (std::int64_t i = 0; i < shown; ++i) value_line(first + i, std::to_string(wa.v[static_cast<std::size_t>(base + i)]));
+      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::integer(wa.v[static_cast<std::size_t>(base + i)], b));
     } else {
       detail::window_array<vz::ha::logical4> wa;
       read(wa, 0, [&](vz::ha::hview<vz::ha::logical4> a, indexing_types::indexer* ix) {
         har_data_write_l_l::read_header_l_l(unit, a, ix, d->issparse);
       });
       for (std::int64_t i = 0; i < shown; ++i)
-        value_line(first + i, wa.v[static_cast<std::size_t>(base + i)] != 0 ? "T" : "F");
+        lines.add(wa.v[static_cast<std::size_t>(base + i)] != 0 ? "T" : "F");
     }
     printed += shown;
   }
-  out.flush();
+  lines.flush();
 }
 
 }  // namespace vz::ha_dump

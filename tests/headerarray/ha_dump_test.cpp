@@ -250,8 +250,9 @@ TEST_F(HaDump, LargeHeadersPrintInBoundedMemory) {
     std::string last;
     std::int64_t lines = 0;
     void put(std::string_view t) override {
-      last.assign(t);
-      ++lines;
+      lines += std::count(t.begin(), t.end(), '\n');
+      const std::size_t k = t.size() >= 2 ? t.rfind('\n', t.size() - 2) : std::string_view::npos;
+      last.assign(k == std::string_view::npos ? t : t.substr(k + 1));
     }
   } out;
   vz::ha_dump::print_header(u, "SPRS", out);
