@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ftext.hpp"
 #include "core/termination.hpp"
+#include "core/text_array.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "headerarray/ha_calls.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"
 #include "headerarray/read_write_error_handler.hpp"
@@ -136,6 +140,99 @@ std::vector<bad_file> indexing_cases() {
 }
 
 class HaMalformedSizes : public vz::test::VzTest {};
+
+// Faults met while reading a header's values through the call-level readers: the counters of a
+// record are read only once the record is known to hold them, and in 8 bytes.
+struct bad_read {
+  const char* what;
+  std::string bytes;
+  char reader;  // 'r' real matrix, 'c' character vector
+  std::string message;
+  int exit_code;
+};
+
+std::vector<bad_read> reading_cases() {
+  std::vector<bad_read> c;
+  auto matrix = [](const bytes& data) {
+    bytes f;
+    f.rec(name_rec("MATR")).rec(type_rec("2R", "FULL", {2, 1}));
+    f.rec(data);
+    return f.s;
+  };
+  c.push_back({"matrix record too short for its counters", matrix(bytes().blanks(4).i4(1)), 'r',
+               std::string(rweh::msg_value_count), 1});
+  // Row range -2147483648 .. 2147483647: its length wraps in 4 bytes.
+  c.push_back({"matrix record whose row range wraps",
+               matrix(bytes().blanks(4).i4(1).i4(2).i4(1).i4(-2147483647 - 1).i4(2147483647).i4(1).i4(1).r4(1.0f)),
+               'r', std::string(rweh::msg_value_count), 1});
+  c.push_back({"matrix record whose ranges multiply past 8 bytes",
+               matrix(bytes().blanks(4).i4(1).i4(2).i4(1).i4(-2147483647 - 1).i4(2147483647).i4(-2147483647 - 1)
+                          .i4(2147483647).r4(1.0f)),
+               'r', std::string(rweh::msg_value_count), 1});
+  {
+    bytes f;
+    f.rec(name_rec("CHRS")).rec(type_rec("1C", "FULL", {2, 4}));
+    f.rec(bytes().blanks(4).i4(1));
+    c.push_back({"string record too short for its counters", f.s, 'c', std::string(rweh::msg_length_mismatch), 1});
+  }
+  return c;
+}
+
+TEST_F(HaMalformedSizes, ReadingStopsWithItsMessage) {
+  for (const auto& c : reading_cases()) {
+    SCOPED_TRACE(c.what);
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    rweh::last_failure = {};
+    write_bytes("bad.har", c.bytes);
+    open_har(63, "bad.har", true);
+    const std::size_t before = out().size();
+    vz::errmes_t e;
+    vz::ftext<70> lname;
+    const int code = exit_code_of([&] {
+      if (c.reader == 'r') {
+        std::vector<float> v(2, -1.0f);
+        getrmc(63, "MATR", v.data(), 2, 1, 2, 1, lname, e);
+      } else {
+        std::string chars(8, '#');
+        std::int32_t nread = 0, chl = 0;
+        getcvn(63, "CHRS", vz::text_array_ref(chars.data(), 4, 2), 2, 1, nread, chl, lname, e);
+      }
+    });
+    EXPECT_EQ(code, c.exit_code);
+    const std::string said = out().substr(before) + rweh::last_failure.message;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    close_har(63);
+  }
+}
+
+// A record of the older "4b" layout whose length field claims a gigabyte in a file of a few
+// bytes is refused before any buffer is made for it (sequential and stream units alike).
+TEST_F(HaMalformedSizes, FourByteLayoutRecordBeyondTheFile) {
+  for (const auto access : {vz::io::access_t::sequential, vz::io::access_t::stream}) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    bytes f;
+    f.i4(0x40000000).blanks(4).i4(1).i4(1).i4(1).i4(5).i4(0x40000000);
+    write_bytes("big.dat", f.s);
+    vz::io::open_spec how;
+    how.file = "big.dat";
+    how.status = vz::io::status_t::old_file;
+    how.access = access;
+    how.form = vz::io::form_t::unformatted;
+    how.action = vz::io::action_t::read;
+    ASSERT_EQ(vz::io::open(64, how), 0);
+    std::vector<std::int32_t> v(4, 0);
+    std::int32_t total = 0;
+    vz::ftext<4> tf;
+    vz::errmes_t e;
+    const std::size_t before = out().size();
+    const int code = exit_code_of([&] { r1i1bd(64, 4, "MMI", v.data(), 1, total, "    ", tf, e); });
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out().substr(before).find("ROUTINE:R1I1BD"), std::string::npos) << out().substr(before);
+    vz::io::close(64);
+  }
+}
 
 TEST_F(HaMalformedSizes, IndexingStopsWithItsMessage) {
   for (const auto& c : indexing_cases()) {
