@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,46 @@ TEST_F(HaMalformedSizes, ReadingStopsWithItsMessage) {
     const std::string said = out().substr(before) + rweh::last_failure.message;
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
     close_har(63);
+  }
+}
+
+// Vectors on direct-access work files whose counters sit at the 8-byte limits.
+TEST_F(HaMalformedSizes, DirectAccessCountersAtTheLimits) {
+  constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  struct row {
+    const char* what;
+    std::int64_t krec0, krec1, first;
+    std::string message;
+  };
+  const std::vector<row> rows{
+      {"first position at the largest integer", 2, 1, most, "E-Too many numbers on the file"},
+      {"records-left counter at the largest integer", std::numeric_limits<std::int64_t>::min(), most, 1,
+       "E-Expect KREC to decrease by 1"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    vz::io::open_spec how;
+    how.file = "d.dat";
+    how.status = vz::io::status_t::replace;
+    how.access = vz::io::access_t::direct;
+    how.form = vz::io::form_t::unformatted;
+    how.action = vz::io::action_t::readwrite;
+    how.recl = 20 + 180 * 4;
+    ASSERT_EQ(vz::io::open(64, how), 0);
+    std::string r1 = bytes().i8(r.krec0).i8(10).s;
+    r1.resize(20 + 180 * 4, '\0');
+    std::string r2 = bytes().i8(r.krec1).i4(10).i8(r.first).s;
+    r2.resize(20 + 180 * 4, '\0');
+    ASSERT_EQ(vz::io::write_direct(64, 1, r1.data(), r1.size()), 0);
+    ASSERT_EQ(vz::io::write_direct(64, 2, r2.data(), r2.size()), 0);
+    std::vector<float> v(10, -1.0f);
+    vz::errmes_t e;
+    const std::size_t before = out().size();
+    EXPECT_EQ(exit_code_of([&] { rdvda(64, 1, 10, true, 10, v.data(), false, 0, nullptr, e); }), 4);
+    EXPECT_NE(out().substr(before).find(r.message), std::string::npos) << out().substr(before);
+    vz::io::close(64);
   }
 }
 
