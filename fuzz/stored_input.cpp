@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
 #include "fuzz_support.hpp"
