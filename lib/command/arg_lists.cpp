@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/consistency_checks.hpp"

@@ -1,4 +1,4 @@
-#include "command/cmf_keys.hpp"
+#include "run/cmf_keys.hpp"
 
 #include <algorithm>
 #include <string>

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/io_runtime.hpp"
-#include "core/open_files.hpp"
+#include "run/open_files.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/state.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/int_helpers.hpp"
 #include "core/io_errors.hpp"

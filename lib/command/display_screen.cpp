@@ -3,13 +3,13 @@
 
 #include "command/option_help.hpp"
 #include "command/options_screens.hpp"
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 

@@ -1,4 +1,4 @@
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 
 #include <cstring>
 #include <string>

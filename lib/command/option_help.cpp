@@ -6,8 +6,8 @@
 
 #include "core/ftext.hpp"
 #include "core/m_str.hpp"
-#include "core/options_dialogue.hpp"
-#include "core/startup_standins.hpp"
+#include "run/options_dialogue.hpp"
+#include "run/startup_standins.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"

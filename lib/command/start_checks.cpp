@@ -1,11 +1,11 @@
 #include "command/start_checks.hpp"
 
 #include "command/option_settings.hpp"
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/ftext.hpp"
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "manref/vzmanref.hpp"

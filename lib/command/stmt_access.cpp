@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "command/vzcm.hpp"
 #include "core/names.hpp"
 #include "core/state.hpp"

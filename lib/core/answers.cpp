@@ -1,4 +1,4 @@
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 
 #include <array>
 #include <string>
@@ -11,7 +11,7 @@
 #include "core/os_seam.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

@@ -1,16 +1,16 @@
-#include "core/cmf_root.hpp"
+#include "run/cmf_root.hpp"
 
 #include <string>
 
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 #include "core/ftext.hpp"
 #include "headerarray/ha_close.hpp"
-#include "core/mslave.hpp"
+#include "run/mslave.hpp"
 #include "core/names.hpp"
-#include "core/open_files.hpp"
+#include "run/open_files.hpp"
 #include "core/seq_files.hpp"
-#include "command/line_scan.hpp"
-#include "command/cmf_keys.hpp"
+#include "run/line_scan.hpp"
+#include "run/cmf_keys.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"

@@ -1,12 +1,12 @@
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 
 #include <string>
 
 #include "core/arglists.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
-#include "core/run_helpers.hpp"
-#include "command/line_scan.hpp"
+#include "run/run_helpers.hpp"
+#include "run/line_scan.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

@@ -1,4 +1,4 @@
-#include "core/creation_info.hpp"
+#include "run/creation_info.hpp"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/file_ops.hpp"
+#include "files/file_ops.hpp"
 
 #include <string>
 

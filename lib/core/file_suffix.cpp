@@ -1,4 +1,4 @@
-#include "core/file_suffix.hpp"
+#include "files/file_suffix.hpp"
 
 #include <algorithm>
 #include <array>

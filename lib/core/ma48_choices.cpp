@@ -1,4 +1,4 @@
-#include "core/ma48_choices.hpp"
+#include "command/ma48_choices.hpp"
 
 namespace vzbas1_variables {
 

@@ -1,15 +1,15 @@
-#include "core/mslave.hpp"
+#include "run/mslave.hpp"
 
 #include <string>
 #include <vector>
 
 #include "core/file_names.hpp"
-#include "core/file_suffix.hpp"
+#include "files/file_suffix.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
-#include "core/open_files.hpp"
+#include "run/open_files.hpp"
 #include "core/os_files.hpp"
-#include "core/run_helpers.hpp"
+#include "run/run_helpers.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"

@@ -1,10 +1,10 @@
-#include "core/open_files.hpp"
+#include "run/open_files.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "core/answers.hpp"
-#include "core/creation_info.hpp"
+#include "run/answers.hpp"
+#include "run/creation_info.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"

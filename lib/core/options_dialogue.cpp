@@ -1,24 +1,24 @@
-#include "core/options_dialogue.hpp"
+#include "run/options_dialogue.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "core/answers.hpp"
-#include "core/command_line.hpp"
-#include "core/creation_info.hpp"
+#include "run/answers.hpp"
+#include "run/command_line.hpp"
+#include "run/creation_info.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
-#include "core/open_files.hpp"
+#include "run/open_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/file_names.hpp"
-#include "command/line_scan.hpp"
-#include "core/startup_standins.hpp"
-#include "core/temp_log.hpp"
+#include "run/line_scan.hpp"
+#include "run/startup_standins.hpp"
+#include "run/temp_log.hpp"
 #include "core/termination.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"

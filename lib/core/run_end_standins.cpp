@@ -1,5 +1,5 @@
 // STAND-INS, see run_end_standins.hpp.
-#include "core/run_end_standins.hpp"
+#include "run/run_end_standins.hpp"
 
 #include <cstdio>
 #include <string>

@@ -11,9 +11,9 @@
 #include "core/ftext.hpp"
 
 // Real now: servant names, duplicate-header policy, status texts, opening by full name.
-#include "core/creation_info.hpp"
-#include "core/mslave.hpp"
-#include "core/open_files.hpp"
+#include "run/creation_info.hpp"
+#include "run/mslave.hpp"
+#include "run/open_files.hpp"
 #include "core/vzjobs.hpp"
 
 namespace kxunits {

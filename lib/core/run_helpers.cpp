@@ -1,4 +1,4 @@
-#include "core/run_helpers.hpp"
+#include "run/run_helpers.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "core/consistency_checks.hpp"
 #include "core/io_errors.hpp"
 #include "core/file_names.hpp"
-#include "core/startup_standins.hpp"
+#include "run/startup_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vzrun.hpp"

@@ -1,5 +1,5 @@
 // STAND-INS, see startup_standins.hpp.
-#include "core/startup_standins.hpp"
+#include "run/startup_standins.hpp"
 
 #include <cctype>
 #include <string>

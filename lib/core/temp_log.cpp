@@ -1,15 +1,15 @@
-#include "core/temp_log.hpp"
+#include "run/temp_log.hpp"
 
 #include <string>
 
 #include "core/clocks.hpp"
-#include "core/creation_info.hpp"
-#include "core/file_suffix.hpp"
+#include "run/creation_info.hpp"
+#include "files/file_suffix.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
-#include "core/run_helpers.hpp"
+#include "run/run_helpers.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"

@@ -1,15 +1,15 @@
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/conversions.hpp"
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
-#include "command/line_scan.hpp"
+#include "run/line_scan.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"

@@ -1,4 +1,4 @@
-#include "equations/kvmemwf.hpp"
+#include "command/kvmemwf.hpp"
 
 namespace kvmemwf {
 

@@ -11,7 +11,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/kvdebg.hpp"
-#include "core/ma48_choices.hpp"
+#include "command/ma48_choices.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "manref/vzmanref.hpp"

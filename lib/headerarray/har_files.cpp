@@ -6,8 +6,8 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/creation_info.hpp"
-#include "core/options_dialogue.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/dup_headers.hpp"
 
 namespace header_info_types {
 

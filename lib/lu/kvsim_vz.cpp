@@ -1,4 +1,4 @@
-#include "lu/kvsim_vz.hpp"
+#include "command/kvsim_vz.hpp"
 
 namespace kvsim_vz {
 

@@ -11,7 +11,7 @@
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/ma48_choices.hpp"
+#include "command/ma48_choices.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/block_triangular.hpp"

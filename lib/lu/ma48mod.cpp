@@ -15,7 +15,7 @@
 #include "lu/ma50flo.hpp"
 #include "lu/mem_pool.hpp"
 #include "lu/mc21_methods.hpp"
-#include "simulation/cplog9.hpp"
+#include "lu/cplog9.hpp"
 
 namespace ma48mod {
 

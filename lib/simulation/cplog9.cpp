@@ -1,4 +1,4 @@
-#include "simulation/cplog9.hpp"
+#include "lu/cplog9.hpp"
 
 #include "core/state.hpp"
 

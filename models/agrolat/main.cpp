@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/errmes.hpp"
-#include "core/startup.hpp"
+#include "run/startup.hpp"
 #include "core/termination.hpp"
 
 int main(int argc, char** argv) {

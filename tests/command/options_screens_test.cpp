@@ -7,9 +7,9 @@
 
 #include "command/option_help.hpp"
 #include "command/options_screens.hpp"
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 #include "core/kvdebg.hpp"
-#include "core/options_dialogue.hpp"
+#include "run/options_dialogue.hpp"
 #include "core/vzrun.hpp"
 #include "core/state.hpp"
 #include "manref/vzmanref.hpp"

@@ -1,8 +1,8 @@
 // Reading the Command file: line scanning, prototypes, the statement store and parameters.
 #include <gtest/gtest.h>
 
-#include "command/cmf_keys.hpp"
-#include "command/line_scan.hpp"
+#include "run/cmf_keys.hpp"
+#include "run/line_scan.hpp"
 #include "command_support.hpp"
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"

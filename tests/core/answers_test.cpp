@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
 #include "core/state.hpp"
-#include "core/typed_answers.hpp"
+#include "run/typed_answers.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
 #include "support/vz_test.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ops.hpp"
+#include "files/file_ops.hpp"
 #include "core/os_seam.hpp"
 #include "core/unit_pool.hpp"
 #include "support/vz_test.hpp"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.hpp"
+#include "run/command_line.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
-#include "core/options_dialogue.hpp"
+#include "run/options_dialogue.hpp"
 #include "core/state.hpp"
-#include "core/temp_log.hpp"
+#include "run/temp_log.hpp"
 #include "core/vzrun.hpp"
-#include "core/answers.hpp"
+#include "run/answers.hpp"
 #include "core/io_runtime.hpp"
 #include "core/vz_output.hpp"
 #include "support/vz_test.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/file_names.hpp"
-#include "core/file_suffix.hpp"
+#include "files/file_suffix.hpp"
 #include "core/ftext.hpp"
 #include "core/os_seam.hpp"
 #include "core/vzbas1_variables.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/creation_info.hpp"
+#include "run/creation_info.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
-#include "core/open_files.hpp"
-#include "core/run_helpers.hpp"
+#include "run/open_files.hpp"
+#include "run/run_helpers.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/cmf_root.hpp"
-#include "core/command_line.hpp"
+#include "run/cmf_root.hpp"
+#include "run/command_line.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
-#include "core/mslave.hpp"
+#include "run/mslave.hpp"
 #include "core/state.hpp"
 #include "core/vzjobs.hpp"
 #include "core/vzrun.hpp"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.hpp"
-#include "core/startup.hpp"
+#include "run/command_line.hpp"
+#include "run/startup.hpp"
 #include "core/state.hpp"
-#include "core/temp_log.hpp"
+#include "run/temp_log.hpp"
 #include "core/termination.hpp"
 #include "core/vzrun.hpp"
 #include "core/vz_output.hpp"

@@ -8,8 +8,9 @@
 
 #include "core/ftext.hpp"
 #include "core/text_array.hpp"
-#include "core/creation_info.hpp"
-#include "core/options_dialogue.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/dup_headers.hpp"
+#include "core/state.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
-#include "core/creation_info.hpp"
-#include "core/options_dialogue.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/dup_headers.hpp"
+#include "core/state.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/creation_info.hpp"
-#include "core/options_dialogue.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/dup_headers.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/har_data_write.hpp"

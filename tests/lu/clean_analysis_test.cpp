@@ -14,7 +14,7 @@
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
-#include "simulation/cplog9.hpp"
+#include "lu/cplog9.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
