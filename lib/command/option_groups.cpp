@@ -179,7 +179,7 @@ bool classic_lu(std::string_view caller, run_options& o, vz::errmes_t& errmes) {
   }
   cmpsoc("ma48 increase_mmnz", 4, "smfv", found, letter, errmes);
   if (!ok(errmes)) return false;
-  auto& rate = kvmnz::increasemmnzratema48;
+  auto& rate = vzbas1_variables::increasemmnzratema48;
   if (found) {
     if (letter == 's') {
       rate = "slow";

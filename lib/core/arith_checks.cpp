@@ -9,7 +9,6 @@
 #include "core/m_ieee.hpp"
 #include "core/plat_standins.hpp"
 #include "core/termination.hpp"
-#include "manref/vzmanref.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -81,8 +80,10 @@ void vzapw3(bool callkvier, std::int32_t axtun, bool whilecompletingupdate,
       if (!vz::trim_right(prbln2).empty()) {
         vz_output::vz_to_out('t', 0, " ", vz::trim_right(prbln2));
       }
-      vzmanref::manreftt("vzd9.7.4", "[See section 7.4 of VZD-9 about arithmetic problems.]",
-                         errmes);
+      if (vz::arith_hooks::manual_reference != nullptr) {
+        vz::arith_hooks::manual_reference(
+            "vzd9.7.4", "[See section 7.4 of VZD-9 about arithmetic problems.]", errmes);
+      }
     }
   }
 

@@ -11,6 +11,15 @@
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
+// The manual reference that a problem report ends with (reference key, and the text shown
+// without the table). The manual reference table lies above this layer and registers it at
+// static initialisation.
+namespace vz::arith_hooks {
+using manual_reference_fn = void (*)(std::string_view manrefid, std::string_view oldmess,
+                                     vz::errmes_t& errmes);
+inline manual_reference_fn manual_reference = nullptr;
+}  // namespace vz::arith_hooks
+
 // Reads the floating-point flags; when one is set, describes the problems (and clears the
 // flags if reset).
 void vzaprb(bool reset, bool& isprob, vz::text_field prbdsc, vz::errmes_t& errmes);

@@ -12,7 +12,7 @@ namespace vz {
 inline constexpr int internal_error_exit_code = 4;
 
 // "STOP " and the text as one line on the error stream, then the end of the process.
-// Nothing is deleted or closed first.
+// Nothing is closed first; only the clean-ups of process_exit run.
 [[noreturn]] void internal_stop(std::string_view text);
 // A stop without any text.
 [[noreturn]] void internal_stop();

@@ -1,19 +1,43 @@
 #include "core/process_exit.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/os_seam.hpp"
 
 namespace vz {
 namespace {
 bool g_throw = false;
+
+std::vector<exit_cleanup_fn>& cleanups() {
+  static std::vector<exit_cleanup_fn> fns;
+  return fns;
 }
+bool g_cleaning = false;
+
+void run_cleanups() {
+  if (g_cleaning) return;  // a clean-up that ended the process itself
+  g_cleaning = true;
+  struct done {
+    ~done() { g_cleaning = false; }
+  } const guard;
+  for (exit_cleanup_fn fn : cleanups()) fn();
+}
+}  // namespace
 
 void throw_on_exit(bool on) { g_throw = on; }
 bool exits_throw() { return g_throw; }
 
+bool register_exit_cleanup(exit_cleanup_fn fn) {
+  auto& fns = cleanups();
+  if (std::find(fns.begin(), fns.end(), fn) == fns.end()) fns.push_back(fn);
+  return true;
+}
+
 void process_exit(int code) {
+  run_cleanups();
   os::current().flush();
   if (g_throw) throw ProcessExit{code};
   std::fflush(nullptr);

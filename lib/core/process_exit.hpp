@@ -14,4 +14,12 @@ struct ProcessExit {
 void throw_on_exit(bool on = true);
 bool exits_throw();
 
+// A clean-up that process_exit runs before the process ends, whichever way the end comes (also
+// when the exit throws in a test): it removes what must not outlive the run. Registered once
+// (repeated registration of the same function is ignored); returns true so that it can
+// initialise a namespace-scope variable. A clean-up must not end the process itself; one that
+// does so anyway ends it without the others.
+using exit_cleanup_fn = void (*)();
+bool register_exit_cleanup(exit_cleanup_fn fn);
+
 }  // namespace vz

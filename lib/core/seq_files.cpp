@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/ha_unit_standins.hpp"
-#include "headerarray/har_files.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
@@ -395,7 +394,7 @@ void clseq(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
   if (give_up()) return;
   vzrew(unit, errmes);
   if (give_up()) return;
-  har_files::remove_har_file_index(unit);
+  if (vz::seq_hooks::forget_header_index != nullptr) vz::seq_hooks::forget_header_index(unit);
   if (give_up()) return;
   clfile(unit, status, errmes);
   if (give_up()) return;

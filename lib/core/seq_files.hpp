@@ -26,6 +26,13 @@ void reset();
 void opseq(std::int32_t unit, std::string_view fname, std::string_view status,
            std::string_view form, std::int32_t dsrecl, std::int32_t& acrecl, bool& openok,
            vz::errmes_t& errmes);
+// The Header Array index of a unit lives above the sequential files; the Header Array layer
+// registers this at static initialisation, and clseq calls it to forget a unit's index.
+namespace vz::seq_hooks {
+using forget_index_fn = void (*)(std::int32_t unit);
+inline forget_index_fn forget_header_index = nullptr;
+}  // namespace vz::seq_hooks
+
 // Rewinds, forgets the Header Array index, closes ("keep" or "delete") and clears the Header
 // Array mark. The unit stays handed out in the pool.
 void clseq(std::int32_t unit, std::string_view status, vz::errmes_t& errmes);

@@ -93,7 +93,7 @@ bool print_extra_error_information(const std::string& working) {
     if (key == fit("IsSlave", 30)) {
       if (!in_master_stop_write) {
         const flag_guard writing(in_master_stop_write);
-        kvcmsf("fatal", working);
+        if (servant_hooks::master_stop != nullptr) servant_hooks::master_stop("fatal", working);
       }
     } else if (key == fit("kvdxen1clos", 30)) {
       vz_output::vz_to_out('t', 0, "\\\\n %% Since you have ", "\"", "simulation = closure-only ;",
@@ -153,25 +153,6 @@ void close_remaining_files() {
     vz::errmes_t e;
     if (vz::io::is_open(unit)) clfile(unit, "keep", e);
   }
-}
-
-void writeslavefinishedfile(std::string& errmes) {
-  std::int32_t unit = 0;
-  vz::errmes_t e;
-  vzuni2("new", unit, "SLFIN ", e);
-  bool openok = false;
-  opflpn(unit, mslave::thisslavefinishedfile.view(), "new", "formatted", openok);
-  if (!openok) {
-    // Nothing can be written to a file that did not open.
-    if (!begins_with(errmes, "E"))
-      error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", user_err_id);
-    vzunit("end", unit, e);
-    return;
-  }
-  const std::int32_t ios = vz::io::write_line(unit, "Finished");
-  if (ios != 0) error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
-  clseq(unit, "keep", e);
-  vzunit("end", unit, e);
 }
 
 [[noreturn]] void run_end(std::string& errmes) {
@@ -303,7 +284,20 @@ void writeslavefinishedfile(std::string& errmes) {
            vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno, e);
 
   vzlog(logch, logun, e);
-  if (logch == 'l' || logch == 'b') {
+  const bool logging = logch == 'l' || logch == 'b';
+  // The start-up's temporary log, when no LOG file ever took its place, is deleted; only a
+  // silent run's, which holds the only copy of what the run printed, is kept like a LOG file.
+  const bool temporary_log =
+      logging && termination_types::temporary_log_unit != 0 && logun == termination_types::temporary_log_unit;
+  if (temporary_log) {
+    termination_types::temporary_log_unit = 0;
+    termination_types::temporary_log_path.clear();
+  }
+  if (temporary_log && !silent) {
+    // It only repeats what the terminal showed, and would be left behind by every such run.
+    vzslog(false, logun, 'n', e);
+    clseq(logun, "delete", e);
+  } else if (logging) {
     vzslog(false, logun, 'n', e);
     if (!silent) vziefn(0, logun, "Output has also been written to log file", e);
     vz_output::vz_to_out_1('f', logun, " ");
@@ -345,7 +339,7 @@ void writeslavefinishedfile(std::string& errmes) {
   }
 
   close_remaining_files();
-  if (mslave::isslave) writeslavefinishedfile(errmes);
+  if (servant_hooks::run_finished != nullptr) servant_hooks::run_finished(errmes);
 
   vz::process_exit(exit_code_for(errmes));
 }

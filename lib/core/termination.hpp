@@ -39,4 +39,15 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 
 void reset();
 
+// What a servant adds to a fatal error and to the end of its run: the Master Stop file with the
+// error's message (while the "IsSlave" error context is active), and, last of all, the Servant
+// Finished file (run_finished does nothing in a run that is not a servant). The servant files
+// lie above this layer and register both at static initialisation.
+namespace servant_hooks {
+using master_stop_fn = void (*)(std::string_view stop_reason, std::string_view message);
+using run_finished_fn = void (*)(std::string& errmes);
+inline master_stop_fn master_stop = nullptr;
+inline run_finished_fn run_finished = nullptr;
+}  // namespace servant_hooks
+
 }  // namespace termination

@@ -83,6 +83,8 @@ std::int32_t extra_output_size() {
 
 void reset() {
   file_list.clear();
+  temporary_log_unit = 0;
+  temporary_log_path.clear();
   extra_output.clear();
   extra_output_created = false;
 }

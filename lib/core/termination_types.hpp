@@ -23,6 +23,12 @@ struct file_termination {
 // Registered files in registration order (the same unit may appear more than once).
 inline std::list<file_termination> file_list;
 
+// The start-up's temporary log while it stands in for a LOG file that no one has named yet: its
+// unit (0 when there is none) and its full path. The end of the run deletes it, whichever way
+// the run ends, unless it holds the only copy of what a silent run printed.
+inline std::int32_t temporary_log_unit = 0;
+inline std::string temporary_log_path;
+
 // Active error contexts, one key per activation in activation order.
 inline bool extra_output_created = false;
 inline std::vector<std::string> extra_output;

@@ -49,8 +49,17 @@ hview<T> view_of(std::vector<T>& v) {
 
 data_container::~data_container() { data_container_destroy(*this); }
 
+// The caller's array as attached: an array without memory (as an empty std::vector gives) holds no
+// element, so only a walk of no positions fits it.
+template <class T>
+hview<T> attached(const hview<T>& v) {
+  return v.p == nullptr ? hview<T>{nullptr, 0, v.stride} : v;
+}
+
+// The type of the data is that of the array given, whatever its size: a zero-size array whose
+// pointer is null is still an array of its type.
 void set_data(data_container& in_data, const data_args& a) {
-  const bool has_cdat = a.cdat.has_value() && a.cdat->p != nullptr;
+  const bool has_cdat = a.cdat.has_value();
   const bool has_dim = a.data_dim.has_value();
   if (has_cdat && has_dim && !a.c_len) {
     termination::error_stop(routine, "Character data needs character length as additional input",
@@ -93,26 +102,26 @@ void set_data(data_container& in_data, const data_args& a) {
     return;
   }
   in_data.owned = a.owner;
-  if (a.rdat && a.rdat->p) {
-    in_data.r_dat = *a.rdat;
+  if (a.rdat) {
+    in_data.r_dat = attached(*a.rdat);
     in_data.thisdata = 'r';
-  } else if (a.ddat && a.ddat->p) {
-    in_data.d_dat = *a.ddat;
+  } else if (a.ddat) {
+    in_data.d_dat = attached(*a.ddat);
     in_data.thisdata = 'd';
-  } else if (a.idat && a.idat->p) {
-    in_data.i_dat = *a.idat;
+  } else if (a.idat) {
+    in_data.i_dat = attached(*a.idat);
     in_data.thisdata = 'i';
-  } else if (a.qdat && a.qdat->p) {
-    in_data.q_dat = *a.qdat;
+  } else if (a.qdat) {
+    in_data.q_dat = attached(*a.qdat);
     in_data.thisdata = 'q';
-  } else if (a.ldat && a.ldat->p) {
-    in_data.l_dat = *a.ldat;
+  } else if (a.ldat) {
+    in_data.l_dat = attached(*a.ldat);
     in_data.thisdata = 'l';
   } else if (has_cdat) {
-    in_data.c_dat = *a.cdat;
+    in_data.c_dat = attached(*a.cdat);
     in_data.thisdata = 'c';
-  } else if (a.strdat && a.strdat->p) {
-    in_data.str_dat = *a.strdat;
+  } else if (a.strdat) {
+    in_data.str_dat = attached(*a.strdat);
     in_data.thisdata = 's';
   } else {
     in_data.thisdata = 'v';

@@ -41,8 +41,8 @@ struct data_container {
   ~data_container();
 };
 
-// What set_data attaches: at most one array (the first one given is taken), and either an
-// indexer or dimensions.
+// What set_data attaches: at most one array (the first one given is taken; its type counts even
+// when it has no memory, which then holds no element), and either an indexer or dimensions.
 struct data_args {
   std::optional<hview<float>> rdat;
   std::optional<hview<double>> ddat;

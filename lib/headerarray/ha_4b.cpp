@@ -414,6 +414,11 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
   if (action == "wr") {
     std::string type(thisfilewritetype.view().substr(0, std::min<std::size_t>(2, thisfilewritetype.size())));
     type.resize(2, ' ');
+    // A type that could not be read back is refused before the marker is written.
+    if (type != "ha" && type != "4b") {
+      termination::error_stop(routine, "E-Unexpected WriteType:" + type, prog);
+      return;
+    }
     vzbas1_variables::putcv_write_log_report = false;
     if (type != "4b") {
       putcv(thisunit, "XXWT", vz::text_array(type.data(), 2, 1), 1, 1, 1, 2, "How this file is written - ha or 4b",
@@ -428,8 +433,6 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
       wr1c1b(thisunit, 1, type.data(), 2, 1, 1, 6, "    ", errmes);
     }
     vzbas1_variables::putcv_write_log_report = true;
-    if (type == "4b") return;
-    if (type != "ha") termination::error_stop(routine, "E-Unexpected WriteType:" + type, prog);
     return;
   }
   vzrew(thisunit, errmes);

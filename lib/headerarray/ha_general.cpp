@@ -1,6 +1,7 @@
 #include "headerarray/ha_general.hpp"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -147,12 +148,19 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
              true, header, 78, errmes);
 }
 
+void getv3hacess(std::int32_t readunit, std::string_view header, const ha_selection& sel, ha_arrays& target,
+                 bool report, vz::text_field lname, std::int32_t& numdimonfile, tphasetandeltinfo& setel,
+                 tphabasicinfo& basic, vz::errmes_t& errmes) {
+  VZ_ROUTINE("GetV3HACESS");
+  getv3hacessd(readunit, header, sel, target, false, report, lname, numdimonfile, setel, basic, errmes);
+}
+
 void getv3hace(std::int32_t readunit, std::string_view header, ha_selection sel, ha_arrays& target, bool report,
                vz::text_field lname, std::int32_t& numdimonfile, tphasetandeltinfo& setel, tphabasicinfo& basic,
                vz::errmes_t& errmes) {
   VZ_ROUTINE("GetV3HACE");
   sel.nssmap.fill(0);
-  getv3hacessd(readunit, header, sel, target, false, report, lname, numdimonfile, setel, basic, errmes);
+  getv3hacess(readunit, header, sel, target, report, lname, numdimonfile, setel, basic, errmes);
 }
 
 void getv3dvc(std::int32_t readunit, std::string_view header, const std::array<std::int64_t, 15>& dimarray,
@@ -172,7 +180,7 @@ void getv3dvc(std::int32_t readunit, std::string_view header, const std::array<s
   std::int32_t nd = 0;
   tphasetandeltinfo se;
   tphabasicinfo b;
-  getv3hacessd(readunit, header, sel, t, false, report, lname, nd, se, b, errmes);
+  getv3hacess(readunit, header, sel, t, report, lname, nd, se, b, errmes);
 }
 
 void getv3cvc(std::int32_t readunit, std::string_view header, const std::array<std::int64_t, 15>& dimarray,
@@ -195,7 +203,7 @@ void getv3cvc(std::int32_t readunit, std::string_view header, const std::array<s
   std::int32_t nd = 0;
   tphasetandeltinfo se;
   tphabasicinfo b;
-  getv3hacessd(readunit, header, sel, t, false, report, lname, nd, se, b, errmes);
+  getv3hacess(readunit, header, sel, t, report, lname, nd, se, b, errmes);
 }
 
 void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errmes_t&) {
@@ -203,6 +211,57 @@ void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errme
   if (static_cast<std::int64_t>(setel.stel.size()) >= need) return;
   setel.stel.assign(static_cast<std::size_t>(need), ' ');
   setel.totalsizestel = need;
+}
+
+void grdivce(std::int32_t readunit, std::string_view header, ha_arrays& target,
+             const std::array<std::int32_t, 15>& expsizearray, bool report, vz::text_field lname,
+             tphabasicinfo& basic, tphasetandeltinfo& setel, bool readse, bool& acdmkn, std::int32_t& acdim,
+             vz::text_field csname, bool& stknow, vz::text_array_ref rdstnm, std::int32_t* stno, char* rdelst,
+             std::int32_t* elno, std::int32_t* rdelad, std::int32_t mmel, std::string_view,
+             vz::text_array_ref stel, vz::text_array_ref argeltnamearray, vz::errmes_t& errmes) {
+  std::vector<char>().swap(setel.stel);
+  if (int{target.use_single} + int{target.use_double} + int{target.use_int} != 1) {
+    termination::error_stop("GRDIVCE", "E-Expect exactly one of ReadIntoSingle/Double/IntVec to be true", prog);
+    return;
+  }
+  ha_selection sel;
+  for (std::size_t k = 0; k < 15; ++k) sel.dimarray[k] = sel.hmtoarray[k] = expsizearray[k];
+  try {
+    setel.stel.assign(static_cast<std::size_t>(std::max(mmel, 0)), ' ');
+  } catch (const std::bad_alloc&) {
+    termination::error_stop("GRDIVCE", errmes.view(), termination::alloc_err_id);
+    return;
+  }
+  ha_arrays vectors = target;
+  vectors.use_char = false;
+  std::int32_t numdimonfile = 0;
+  getv3hace(readunit, header, sel, vectors, report, lname, numdimonfile, setel, basic, errmes);
+  if (readse)
+    convhaseteltinfotooldbits(basic, setel, 15, acdmkn, acdim, csname, stknow, rdstnm, stno, rdelst, elno, rdelad, true,
+                              mmel, "MMEL", stel, argeltnamearray, errmes);
+}
+
+void grdvc(std::int32_t readunit, std::string_view header, const ha_arrays& target,
+           const std::array<std::int32_t, 15>& expsizearray, bool report, vz::text_field lname, vz::errmes_t& errmes) {
+  VZ_ROUTINE("GRDVC");
+  ha_arrays vectors;
+  vectors.use_single = target.use_single;
+  vectors.sizesinglearray = target.sizesinglearray;
+  vectors.singlearr = target.singlearr;
+  vectors.singlearrstpos = target.singlearrstpos;
+  vectors.use_double = target.use_double;
+  vectors.sizedoublearray = target.sizedoublearray;
+  vectors.doublearr = target.doublearr;
+  vectors.doublearrstpos = target.doublearrstpos;
+  tphabasicinfo basic;
+  tphasetandeltinfo setel;
+  bool acdmkn = false;
+  std::int32_t acdim = 0;
+  bool stknow = false;
+  vz::ftext<12> csname;
+  grdivce(readunit, header, vectors, expsizearray, report, lname, basic, setel, false, acdmkn, acdim, csname, stknow,
+          vz::text_array_ref(), nullptr, nullptr, nullptr, nullptr, 0, "", vz::text_array_ref(), vz::text_array_ref(),
+          errmes);
 }
 
 namespace {
@@ -315,6 +374,14 @@ void putv3haess(std::int32_t unitnr, std::string_view header, const ha_selection
   indexing_types::indexer_release(ix);
 }
 
+void putv3haenossnc(std::int32_t outunit, std::string_view header, ha_selection sel, const ha_arrays& source,
+                    bool writeassingle, bool, bool writse, const tphasetandeltinfo& hsei, std::string_view lname,
+                    bool report, vz::errmes_t& errmes) {
+  VZ_ROUTINE("PUTV3HAENOSSNC");
+  sel.nssmap.fill(0);
+  putv3haess(outunit, header, sel, source, writeassingle, writse, hsei, lname, report, errmes);
+}
+
 void putv3dv(std::int32_t outunit, std::string_view header, std::int32_t numdims,
              const std::array<std::int64_t, 15>& dimarray, std::int64_t sizedoublearray, const double* doublearr,
              const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtowritearray,
@@ -330,7 +397,7 @@ void putv3dv(std::int32_t outunit, std::string_view header, std::int32_t numdims
   s.sizedoublearray = sizedoublearray;
   s.doublearr = const_cast<double*>(doublearr);
   tphasetandeltinfo none;
-  putv3haess(outunit, header, sel, s, false, false, none, lname, report, errmes);
+  putv3haenossnc(outunit, header, sel, s, false, false, false, none, lname, report, errmes);
 }
 
 namespace {

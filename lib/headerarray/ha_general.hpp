@@ -53,6 +53,11 @@ struct ha_arrays {
 void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selection& sel, ha_arrays& target,
                   bool dumpv3data, bool report, vz::text_field lname, std::int32_t& numdimonfile,
                   tphasetandeltinfo& setel, tphabasicinfo& basic, vz::errmes_t& errmes);
+// getv3hacessd without the retired dump of the values.
+void getv3hacess(std::int32_t readunit, std::string_view header, const ha_selection& sel, ha_arrays& target,
+                 bool report, vz::text_field lname, std::int32_t& numdimonfile, tphasetandeltinfo& setel,
+                 tphabasicinfo& basic, vz::errmes_t& errmes);
+// getv3hacess without subset maps (those of sel are not used).
 void getv3hace(std::int32_t readunit, std::string_view header, ha_selection sel, ha_arrays& target, bool report,
                vz::text_field lname, std::int32_t& numdimonfile, tphasetandeltinfo& setel, tphabasicinfo& basic,
                vz::errmes_t& errmes);
@@ -69,6 +74,22 @@ void getv3cvc(std::int32_t readunit, std::string_view header, const std::array<s
               char* chararr);
 void allocstelv3(const tphabasicinfo& basic, tphasetandeltinfo& setel, vz::errmes_t& errmes);
 
+// Reads a header of the sizes expsizearray whole into exactly one of the single, double and
+// integer vectors of `target` (from its start position; the character target is not used). With
+// readse, also gives the header's set and element information in the older separate arrays: 15
+// argument slots (rdstnm, stno, rdelst, elno, rdelad, argeltnamearray) and at most mmel element
+// names in stel. setel's element-name buffer starts with mmel characters. dname2 is not used.
+void grdivce(std::int32_t readunit, std::string_view header, ha_arrays& target,
+             const std::array<std::int32_t, 15>& expsizearray, bool report, vz::text_field lname,
+             tphabasicinfo& basic, tphasetandeltinfo& setel, bool readse, bool& acdmkn, std::int32_t& acdim,
+             vz::text_field csname, bool& stknow, vz::text_array_ref rdstnm, std::int32_t* stno, char* rdelst,
+             std::int32_t* elno, std::int32_t* rdelad, std::int32_t mmel, std::string_view dname2,
+             vz::text_array_ref stel, vz::text_array_ref argeltnamearray, vz::errmes_t& errmes);
+// grdivce into the single or the double vector of `target` (its other arrays are not used),
+// without the set and element information.
+void grdvc(std::int32_t readunit, std::string_view header, const ha_arrays& target,
+           const std::array<std::int32_t, 15>& expsizearray, bool report, vz::text_field lname, vz::errmes_t& errmes);
+
 // A copy target instead of writing: at most one of the single, double and integer arrays is
 // chosen; outarraydims are its dimensions, copystyle "gaps" or "nogaps".
 struct ha_copy_target {
@@ -83,6 +104,11 @@ struct ha_copy_target {
 void putv3haess(std::int32_t unitnr, std::string_view header, const ha_selection& sel, const ha_arrays& source,
                 bool writeassingle, bool writse, const tphasetandeltinfo& hsei, std::string_view lname, bool report,
                 vz::errmes_t& errmes, const ha_copy_target* copy = nullptr);
+// putv3haess without subset maps (those of sel are not used) and without a copy target.
+// writeas2r is not used.
+void putv3haenossnc(std::int32_t outunit, std::string_view header, ha_selection sel, const ha_arrays& source,
+                    bool writeassingle, bool writeas2r, bool writse, const tphasetandeltinfo& hsei,
+                    std::string_view lname, bool report, vz::errmes_t& errmes);
 void putv3dv(std::int32_t outunit, std::string_view header, std::int32_t numdims,
              const std::array<std::int64_t, 15>& dimarray, std::int64_t sizedoublearray, const double* doublearr,
              const std::array<std::int64_t, 15>& stposarray, const std::array<std::int64_t, 15>& hmtowritearray,

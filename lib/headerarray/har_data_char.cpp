@@ -246,24 +246,26 @@ void write_chars(std::int32_t unitnr, hview<const char> array, indexer* index, s
   });
 }
 
-void write_strs(std::int32_t unitnr, hview<const m_str::str> array, indexer* index,
-                std::int64_t nnon_zero, bool issparse, std::int32_t max_len) {
-  const std::string name = issparse ? "write_header_s_c_sparse" : "write_header_s_c_full";
-  const unit_io io = write_stream(unitnr, name);
-  stream* s = io.get();
-  if (s == nullptr || index == nullptr || !walk_fits(index, array.n, name)) return;
-  // The string length on file bounds every string: a longer one would make the block unreadable.
+bool strings_fit(hview<const m_str::str> array, indexer* index, bool issparse, std::int32_t max_len) {
   bool fits = true;
   indexing_types::for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
     for (std::int64_t i = 0; i < len; ++i)
       if (array(off + i).length() > max_len) fits = false;
     return fits;
   });
-  if (!fits) {
-    termination::error_stop(name, "E-String longer than the string length of its header",
-                            termination::prog_err_id);
-    return;
-  }
+  if (!fits)
+    termination::error_stop(issparse ? "write_header_s_c_sparse" : "write_header_s_c_full",
+                            "E-String longer than the string length of its header", termination::prog_err_id);
+  return fits;
+}
+
+void write_strs(std::int32_t unitnr, hview<const m_str::str> array, indexer* index,
+                std::int64_t nnon_zero, bool issparse, std::int32_t max_len) {
+  const std::string name = issparse ? "write_header_s_c_sparse" : "write_header_s_c_full";
+  const unit_io io = write_stream(unitnr, name);
+  stream* s = io.get();
+  if (s == nullptr || index == nullptr || !walk_fits(index, array.n, name)) return;
+  if (!strings_fit(array, index, issparse, max_len)) return;
   write_block(*s, unitnr, name, issparse, walk_size(*index), nnon_zero, std::max(max_len, 0),
               [&](auto&& g) {
                 indexing_types::for_each_run(*index, [&](std::int64_t off, std::int64_t len) {

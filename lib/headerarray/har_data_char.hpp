@@ -15,6 +15,10 @@ void write_chars(std::int32_t unitnr, hview<const char> array, indexing_types::i
                  std::int64_t nnon_zero, bool issparse);
 void write_strs(std::int32_t unitnr, hview<const m_str::str> array, indexing_types::indexer* index,
                 std::int64_t nnon_zero, bool issparse, std::int32_t max_len);
+// The string length on file bounds every string of the walk (a longer one would make the block
+// unreadable); stops under the writer's name otherwise. The walk must lie inside the array.
+bool strings_fit(hview<const m_str::str> array, indexing_types::indexer* index, bool issparse,
+                 std::int32_t max_len);
 void read_chars(std::int32_t unitnr, hview<char> array, indexing_types::indexer* index, bool issparse,
                 std::int32_t max_len);
 void read_strs(std::int32_t unitnr, hview<m_str::str> array, indexing_types::indexer* index,

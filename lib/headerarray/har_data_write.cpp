@@ -10,6 +10,7 @@
 #include "headerarray/ha_record.hpp"
 #include "headerarray/ha_seek_stream.hpp"
 #include "headerarray/har_data_blocks.hpp"
+#include "headerarray/har_data_char.hpp"
 #include "headerarray/putheaders_v1.hpp"
 #include "headerarray/read_write_error_handler.hpp"
 
@@ -58,18 +59,63 @@ std::vector<std::int32_t> data_dims(const header_info* h) {
   return h->in_data.has_data_dim ? h->in_data.data_dim : h->onfile_dim;
 }
 
-void write_v1(std::int32_t unit, header_index* hx, header_info* data) {
-  std::string lname(70, ' ');
-  std::string sname(12, ' ');
+// Elements of the caller's array that the attached view reaches.
+std::int64_t attached_elements(const data_container_types::data_container& d) {
+  switch (d.thisdata) {
+    case 'r': return d.r_dat.n;
+    case 'd': return d.d_dat.n;
+    case 'i': return d.i_dat.n;
+    case 'q': return d.q_dat.n;
+    case 'l': return d.l_dat.n;
+    case 'c': return d.c_dat.n;
+    case 's': return d.str_dat.n;
+    default: return 0;
+  }
+}
+
+// The subheader's walk lies inside the caller's array (characters: with the level of the
+// characters of one string); stops otherwise.
+bool walk_in_array(const header_info* h) {
+  const auto& d = h->in_data;
+  const bool chars = d.thisdata == 'c' && (d.index == nullptr || d.index->ndim < 1);
+  return vz::ha::walk_fits(chars ? nullptr : d.index, attached_elements(d), "write_header_to_file");
+}
+
+bool bad_combination(std::string_view routine, std::string_view file_type, char m) {
+  termination::error_stop(routine, "Bad combination '" + std::string(file_type) + "' '" + std::string(1, m) + "'",
+                          prog);
+  return false;
+}
+
+// What a version-1 header writes, worked out before its first record.
+struct v1_plan {
+  std::string lname = std::string(70, ' ');
+  std::string sname = std::string(12, ' ');
   std::vector<std::string> structure;
   bool have_structure = false;
+  bool setinfo = false;
+  std::string type;
+  std::string storage = "FULL";
+  std::vector<std::int32_t> dims;
+  // The set/element record: distinct known sets (set name, element-list subheader) in the order
+  // first met, and the record's fields.
+  std::vector<std::pair<std::string, std::string>> known;
+  std::string sets;
+  std::string stats;
+  std::string nums;
+  std::vector<std::string> elnames;
+};
+
+// Works out the records of a version-1 header and checks that its data can be written as the
+// type chosen; false after the stop when they cannot.
+bool plan_v1(header_index* hx, header_info* data, v1_plan& p) {
   for (const auto& f : data->friends_list) {
     header_info* fr = header_index_types::subheader(hx, f);
-    if (role_is(fr, "LongName")) lname = fixed(header_info_types::first_string(fr), 70);
-    if (role_is(fr, "SymName")) sname = fixed(header_info_types::first_string(fr), 12);
+    if (role_is(fr, "LongName")) p.lname = fixed(header_info_types::first_string(fr), 70);
+    if (role_is(fr, "SymName")) p.sname = fixed(header_info_types::first_string(fr), 12);
     if (role_is(fr, "SetElStruc")) {
-      structure = header_info_types::all_strings(fr);
-      have_structure = true;
+      p.structure = header_info_types::all_strings(fr);
+      p.have_structure = true;
     }
     header_info_types::header_info_release(fr);
   }
@@ -77,83 +123,101 @@ void write_v1(std::int32_t unit, header_index* hx, header_info* data) {
   const auto dd = data_dims(data);
   std::vector<std::int32_t> d7(7, 1);
   for (std::size_t k = 0; k < dd.size() && k < 7; ++k) d7[k] = dd[k];
-  const bool setinfo = dt == 'r' && (vz::trim_right(sname).size() > 0 || have_structure);
-  std::string type;
-  std::string storage = "FULL";
-  std::vector<std::int32_t> dims;
+  p.setinfo = dt == 'r' && (vz::trim_right(p.sname).size() > 0 || p.have_structure);
+  std::size_t held = 2;  // dimensions of the data that the type record holds
   if (dt == 'c' || dt == 's') {
-    type = "1C";
-    dims = {dd.empty() ? 1 : dd[0], data->in_data.c_len};
+    p.type = "1C";
+    p.dims = {dd.empty() ? 1 : dd[0], data->in_data.c_len};
+    held = 1;
   } else if (dt == 'i') {
-    type = "2I";
-    dims = {d7[0], d7[1]};
-  } else if (dt == 'r' && (dd.size() > 2 || setinfo)) {
-    type = setinfo ? "RE" : "RL";
-    if (data->issparse) storage = "SPSE";
-    dims = d7;
+    p.type = "2I";
+    p.dims = {d7[0], d7[1]};
+  } else if (dt == 'r' && (dd.size() > 2 || p.setinfo)) {
+    p.type = p.setinfo ? "RE" : "RL";
+    if (data->issparse) p.storage = "SPSE";
+    p.dims = d7;
+    held = 7;
   } else {
-    type = "2R";
-    dims = {d7[0], d7[1]};
+    p.type = "2R";
+    p.dims = {d7[0], d7[1]};
   }
-  std::string rec = "    " + type + storage + lname;
-  append_i4(rec, static_cast<std::int32_t>(dims.size()));
-  for (auto x : dims) append_i4(rec, x);
-  put_record(unit, rec, "write_meta_record_v1", 277);
-  data->onfile_storage = storage;
-  data->onfile_dtype = type;
-  if (setinfo) {
-    const std::size_t nargs = structure.size() / 2;
-    std::vector<std::pair<std::string, std::string>> known;
-    std::string sets;
-    std::string stats;
-    std::string nums;
-    std::vector<std::string> elnames;
-    for (std::size_t k = 0; k < nargs; ++k) {
-      const std::string& set = structure[2 * k];
-      const std::string& sub = structure[2 * k + 1];
-      sets += fixed(set, 12);
-      header_info* sh = header_index_types::subheader(hx, sub);
-      char st = ' ';
-      std::int32_t elno = 0;
-      if (role_is(sh, "ElementSet")) {
-        st = 'k';
-        bool seen = false;
-        for (const auto& [ks, kn] : known) {
-          if (!m_str::equals_str_char(m_str::str(ks), set)) continue;
-          if (kn != sub) {
-            header_info_types::header_info_release(sh);
-            termination::error_stop("write_SE_records_v1", "%%WARNING same set name uses different links", prog);
-            return;
-          }
-          seen = true;
-        }
-        if (!seen) known.emplace_back(set, sub);
-      } else if (role_is(sh, "IntegerSet")) {
-        st = 'u';
-      } else if (role_is(sh, "ElementInd")) {
-        st = 'e';
-        elnames.push_back(fixed(header_info_types::first_string(sh), 12));
-        header_info* ad = nullptr;
-        std::string adn;
-        header_index_types::get_header_friend_by_role(hx, sh->friends_list, "ElAddress", ad, adn);
-        if (ad != nullptr && ad->in_data.thisdata == 'i' && ad->in_data.i_dat.n > 0) elno = ad->in_data.i_dat(1);
-        header_info_types::header_info_release(ad);
-      }
-      header_info_types::header_info_release(sh);
-      stats += st;
-      append_i4(nums, elno);
+  const char m = data->in_data.thisdata;
+  if (p.type == "1C" && m != 'c' && m != 's') return bad_combination("write_data_v1", "1C", m);
+  if (p.type == "2I" && m != 'i') return bad_combination("write_data_v1", "2I", m);
+  if (p.type != "1C" && p.type != "2I" && m != 'i' && m != 'r' && m != 'd')
+    return bad_combination("write_data_v1", "r", m);
+  for (std::size_t k = held; k < dd.size(); ++k) {
+    if (dd[k] != 1) {
+      termination::error_stop("write_header_to_file", "More dimensions than a version 1 header holds", prog);
+      return false;
     }
+  }
+  std::int64_t nstrings = 1;
+  for (const auto x : dd) nstrings *= x;
+  if (p.type == "1C" && nstrings > 0 && (data->in_data.c_len < 1 || data->in_data.c_len > 29996)) {
+    termination::error_stop("write_header_to_file", "E-String length of a 1C header outside 1 to 29996", prog);
+    return false;
+  }
+  if (!walk_in_array(data)) return false;
+  if (!p.setinfo) return true;
+  const std::size_t nargs = p.structure.size() / 2;
+  for (std::size_t k = 0; k < nargs; ++k) {
+    const std::string& set = p.structure[2 * k];
+    const std::string& sub = p.structure[2 * k + 1];
+    p.sets += fixed(set, 12);
+    header_info* sh = header_index_types::subheader(hx, sub);
+    char st = ' ';
+    std::int32_t elno = 0;
+    if (role_is(sh, "ElementSet")) {
+      st = 'k';
+      bool seen = false;
+      for (const auto& [ks, kn] : p.known) {
+        if (!m_str::equals_str_char(m_str::str(ks), set)) continue;
+        if (kn != sub) {
+          header_info_types::header_info_release(sh);
+          termination::error_stop("write_SE_records_v1", "%%WARNING same set name uses different links", prog);
+          return false;
+        }
+        seen = true;
+      }
+      if (!seen) p.known.emplace_back(set, sub);
+    } else if (role_is(sh, "IntegerSet")) {
+      st = 'u';
+    } else if (role_is(sh, "ElementInd")) {
+      st = 'e';
+      p.elnames.push_back(fixed(header_info_types::first_string(sh), 12));
+      header_info* ad = nullptr;
+      std::string adn;
+      header_index_types::get_header_friend_by_role(hx, sh->friends_list, "ElAddress", ad, adn);
+      if (ad != nullptr && ad->in_data.thisdata == 'i' && ad->in_data.i_dat.n > 0) elno = ad->in_data.i_dat(1);
+      header_info_types::header_info_release(ad);
+    }
+    header_info_types::header_info_release(sh);
+    p.stats += st;
+    append_i4(p.nums, elno);
+  }
+  return true;
+}
+
+void write_v1(std::int32_t unit, header_index* hx, header_info* data, const v1_plan& p) {
+  std::string rec = "    " + p.type + p.storage + p.lname;
+  append_i4(rec, static_cast<std::int32_t>(p.dims.size()));
+  for (auto x : p.dims) append_i4(rec, x);
+  put_record(unit, rec, "write_meta_record_v1", 277);
+  data->onfile_storage = p.storage;
+  data->onfile_dtype = p.type;
+  if (p.setinfo) {
     std::string se = "    ";
-    append_i4(se, static_cast<std::int32_t>(known.size()));
-    append_i4(se, have_structure ? 1 : 0);
-    append_i4(se, static_cast<std::int32_t>(nargs));
-    se += sname;
-    append_i4(se, have_structure ? 1 : 0);
-    se += sets + stats + nums;
-    append_i4(se, static_cast<std::int32_t>(elnames.size()));
-    for (const auto& e : elnames) se += e;
+    append_i4(se, static_cast<std::int32_t>(p.known.size()));
+    append_i4(se, p.have_structure ? 1 : 0);
+    append_i4(se, static_cast<std::int32_t>(p.structure.size() / 2));
+    se += p.sname;
+    append_i4(se, p.have_structure ? 1 : 0);
+    se += p.sets + p.stats + p.nums;
+    append_i4(se, static_cast<std::int32_t>(p.elnames.size()));
+    for (const auto& e : p.elnames) se += e;
     put_record(unit, se, "write_SE_record_v1", 340);
-    for (const auto& [ks, kn] : known) {
+    for (const auto& [ks, kn] : p.known) {
       header_info* es = header_index_types::subheader(hx, kn);
       putheaders_v1::write_strings_1c(unit, header_info_types::all_strings(es), 12);
       header_info_types::header_info_release(es);
@@ -162,53 +226,75 @@ void write_v1(std::int32_t unit, header_index* hx, header_info* data) {
   set_hinfo_data_onfile(unit, data);
   auto& d = data->in_data;
   const char m = d.thisdata;
-  if (type == "1C") {
+  if (p.type == "1C") {
     if (m == 'c') return putheaders_v1::write_header_1c(unit, data);
-    if (m == 's') return putheaders_v1::write_header_1c_s(unit, data, d.c_len);
-    termination::error_stop("write_data_v1", "Bad combination '1C' '" + std::string(1, m) + "'", prog);
-  } else if (type == "2I") {
-    putheaders_v1::write_header_2i(unit, data, hx->max_rec_len);
-  } else if (type == "2R") {
-    putheaders_v1::write_header_2r(unit, data, hx->max_rec_len);
-  } else {
-    if (m == 'i') return har_data_write_i_r::write_header_i_r_v1(unit, cv(d.i_dat), d.index, d.nnon_zero, data->issparse);
-    if (m == 'r') return har_data_write_r_r::write_header_r_r_v1(unit, cv(d.r_dat), d.index, d.nnon_zero, data->issparse);
-    if (m == 'd') return har_data_write_d_r::write_header_d_r_v1(unit, cv(d.d_dat), d.index, d.nnon_zero, data->issparse);
-    termination::error_stop("write_data_v1", "Bad combination 'r' '" + std::string(1, m) + "'", prog);
+    return putheaders_v1::write_header_1c_s(unit, data, d.c_len);
   }
+  if (p.type == "2I") return putheaders_v1::write_header_2i(unit, data, hx->max_rec_len);
+  if (p.type == "2R") return putheaders_v1::write_header_2r(unit, data, hx->max_rec_len);
+  if (m == 'i') return har_data_write_i_r::write_header_i_r_v1(unit, cv(d.i_dat), d.index, d.nnon_zero, data->issparse);
+  if (m == 'r') return har_data_write_r_r::write_header_r_r_v1(unit, cv(d.r_dat), d.index, d.nnon_zero, data->issparse);
+  har_data_write_d_r::write_header_d_r_v1(unit, cv(d.d_dat), d.index, d.nnon_zero, data->issparse);
 }
 
+// Whether a data block writer takes data of file type f from memory type m; stops otherwise.
+bool v3_pair_known(char f, char m) {
+  constexpr const char* routine = "write_subheader_data_v3";
+  switch (f) {
+    case 'v': return true;
+    case 'c':
+      if (m == 'c' || m == 's') return true;
+      break;
+    case 'd':
+    case 'r':
+      if (m == 'i' || m == 'r' || m == 'd') return true;
+      break;
+    case 'i':
+      if (m == 'i') return true;
+      break;
+    default:
+      termination::error_stop(routine, "Bad combination '" + std::string(1, f) + "\" \"" + std::string(1, m) + "'",
+                              prog);
+      return false;
+  }
+  return bad_combination(routine, std::string_view(&f, 1), m);
+}
+
+// Every subheader of a version-3 header can be written; false after the stop otherwise.
+bool check_v3(header_index* hx) {
+  for (const auto& key : vz::ha::dict_keys(hx->hinfo_dict)) {
+    header_info* h = header_index_types::subheader(hx, key.view());
+    const auto& d = h->in_data;
+    bool ok = v3_pair_known(h->data_type, d.thisdata);
+    if (ok && h->data_type != 'v') ok = walk_in_array(h);
+    if (ok && h->data_type == 'c' && d.thisdata == 's')
+      ok = vz::ha::strings_fit(cv(d.str_dat), d.index, h->issparse, d.c_len);
+    header_info_types::header_info_release(h);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Writes the data block of a subheader whose types check_v3 accepted.
 void write_subheader_data_v3(std::int32_t unit, header_info* h) {
   auto& d = h->in_data;
-  const char f = h->data_type;
   const char m = d.thisdata;
   const bool sp = h->issparse;
-  switch (f) {
-    case 'v': return;
+  switch (h->data_type) {
     case 'c':
       if (m == 'c') return har_data_write_c_c::write_header_c_c(unit, cv(d.c_dat), d.index, d.nnon_zero, sp);
-      if (m == 's') return har_data_write_s_c::write_header_s_c(unit, cv(d.str_dat), d.index, d.nnon_zero, sp, d.c_len);
-      break;
+      return har_data_write_s_c::write_header_s_c(unit, cv(d.str_dat), d.index, d.nnon_zero, sp, d.c_len);
     case 'd':
       if (m == 'i') return har_data_write_i_d::write_header_i_d(unit, cv(d.i_dat), d.index, d.nnon_zero, sp);
       if (m == 'r') return har_data_write_r_d::write_header_r_d(unit, cv(d.r_dat), d.index, d.nnon_zero, sp);
-      if (m == 'd') return har_data_write_d_d::write_header_d_d(unit, cv(d.d_dat), d.index, d.nnon_zero, sp);
-      break;
-    case 'i':
-      if (m == 'i') return har_data_write_i_i::write_header_i_i(unit, cv(d.i_dat), d.index, d.nnon_zero, sp);
-      break;
+      return har_data_write_d_d::write_header_d_d(unit, cv(d.d_dat), d.index, d.nnon_zero, sp);
+    case 'i': return har_data_write_i_i::write_header_i_i(unit, cv(d.i_dat), d.index, d.nnon_zero, sp);
     case 'r':
       if (m == 'i') return har_data_write_i_r::write_header_i_r(unit, cv(d.i_dat), d.index, d.nnon_zero, sp);
       if (m == 'r') return har_data_write_r_r::write_header_r_r(unit, cv(d.r_dat), d.index, d.nnon_zero, sp);
-      if (m == 'd') return har_data_write_d_r::write_header_d_r(unit, cv(d.d_dat), d.index, d.nnon_zero, sp);
-      break;
-    default:
-      termination::error_stop("write_subheader_data_v3",
-                              "Bad combination '" + std::string(1, f) + "\" \"" + std::string(1, m) + "'", prog);
-      return;
+      return har_data_write_d_r::write_header_d_r(unit, cv(d.d_dat), d.index, d.nnon_zero, sp);
+    default: return;
   }
-  termination::error_stop("write_subheader_data_v3",
-                          "Bad combination '" + std::string(1, f) + "' '" + std::string(1, m) + "'", prog);
 }
 
 void write_v3(std::int32_t unit, header_index* hx) {
@@ -267,19 +353,8 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
   har_files::get_header_index(unitnr, header, hx, false);
   if (hx == nullptr) return;
   if (forced) hx->headerversion = *forced;
-  const std::int64_t start = vz::ha::unit_file_size(unitnr) + 1;
-  vz::io::set_pos(unitnr, start);
-  hx->pos = start;
   const std::string name4 = fixed(hx->header_name, 4);
   read_write_error_handler::set_error_info(unitnr, name4);
-  {
-    auto io = vz::ha::write_stream(unitnr, "write_header_to_file");
-    if (io.get() != nullptr) {
-      vz::ha::record_buffer rec;
-      std::memcpy(rec.payload(4), name4.data(), 4);
-      rec.write(*io.get(), 4, "write_header_to_file", 0, unitnr);
-    }
-  }
   header_info* data = header_index_types::subheader(hx, "DATA");
   if (data != nullptr && data->in_data.thisdata == 'i') {
     const auto n = data->in_data.data_dim.size();
@@ -288,12 +363,37 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
       data->data_type = 'r';
     }
   }
+  // Whatever refuses the header does so before its first record: the file never holds a part of
+  // a header.
+  v1_plan plan;
+  bool ok = false;
   if (hx->headerversion == 1 && data != nullptr) {
-    write_v1(unitnr, hx, data);
+    ok = plan_v1(hx, data, plan);
   } else if (hx->headerversion == 3) {
-    write_v3(unitnr, hx);
+    ok = check_v3(hx);
   } else {
     termination::error_stop("write_header_to_file", "Bad Header version", prog);
+  }
+  if (ok) {
+    const std::int64_t start = vz::ha::unit_file_size(unitnr) + 1;
+    vz::io::set_pos(unitnr, start);
+    hx->pos = start;
+    {
+      auto io = vz::ha::write_stream(unitnr, "write_header_to_file");
+      if (io.get() != nullptr) {
+        vz::ha::record_buffer rec;
+        std::memcpy(rec.payload(4), name4.data(), 4);
+        rec.write(*io.get(), 4, "write_header_to_file", 0, unitnr);
+      }
+    }
+    if (hx->headerversion == 1) {
+      write_v1(unitnr, hx, data, plan);
+    } else {
+      write_v3(unitnr, hx);
+    }
+  } else if (har_files::header_dict_t* d = har_files::unit_headers(unitnr); d != nullptr) {
+    // A refused header leaves no entry that the file does not hold.
+    vz::ha::dict_del(d, vz::trim_right(header));
   }
   // The caller's array may go away once the header is written: keep only the description.
   for (const auto& key : vz::ha::dict_keys(hx->hinfo_dict)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/m_str.hpp"
+#include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -231,6 +232,12 @@ void remove_har_file_index(std::int32_t unitnr) {
   vz::ha::dict_del(index, unit_key(unitnr));
   if (vz::ha::dict_size(index) == 0) vz::ha::dict_release(index);
 }
+
+namespace {
+// Closing a unit (clseq) forgets its index through this hook.
+const bool forget_index_registered =
+    (vz::seq_hooks::forget_header_index = &remove_har_file_index, true);
+}  // namespace
 
 void add_header_to_har_file(std::int32_t unitnr, header_index* hindex) {
   if (hindex == nullptr) {

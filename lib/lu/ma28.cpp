@@ -129,7 +129,7 @@ void ma28ax(i32 n, i32 nz, vz::fview<float> av, i32 licn, vz::fview<i32> irnv, i
     if (i >= 1 && i <= n && j >= 1 && j <= n) continue;
     if (iflag == 0)
       vz_output::vz_to_out_1('t', 0,
-                             "\\n Error return from MA28A because indices found out of range.\\n");
+                             "\\\\n Error return from MA28A because indices found out of range.\\\\n");
     iflag = -12;
     vz_output::vz_to_out_5('t', 0, " Element number ", num(k), " with value ", real(a[k]),
                            " is out of range with");
@@ -151,7 +151,7 @@ void ma28ax(i32 n, i32 nz, vz::fview<float> av, i32 licn, vz::fview<i32> irnv, i
     for (i32 k = s; k <= e; ++k) {
       const i32 j = icn[k];
       if (seen[j] >= rowfirst) {
-        vz_output::vz_to_out_7('t', 0, "\\n Duplicate element in position ", num(i), ", ", num(j),
+        vz_output::vz_to_out_7('t', 0, "\\\\n Duplicate element in position ", num(i), ", ", num(j),
                                " with value ", real(a[k]), ".");
         a[seen[j]] += a[k];
         ma28h::themax = std::max(ma28h::themax, std::fabs(a[seen[j]]));
@@ -226,7 +226,7 @@ void ma28bx(i32 n, i32 nz, vz::fview<float> a, i32 licn, vz::fview<i32> ivect,
             vz::fview<float> w, i32& iflag, vz::errmes_t& errmes) {
   if (ma28h::ndrop != 0) {
     iflag = -15;
-    vz_output::vz_to_out_5('t', 0, "\\n Error return from MA28B with IFLAG ", num(iflag), ".\\n ",
+    vz_output::vz_to_out_5('t', 0, "\\\\n Error return from MA28B with IFLAG ", num(iflag), ".\\\\n ",
                            num(ma28h::ndrop), " entries dropped from structure by MA28A.");
     return;
   }
@@ -319,7 +319,7 @@ void ma28dx(i32 n, vz::fview<float> av, i32 licn, vz::fview<i32> ivect, vz::fvie
     for (i32 chain = 0; chain <= nz; ++chain) {
       if (I < 1 || I > n || J < 1 || J > n) {
         iflag = -12;
-        vz_output::vz_to_out_5('t', 0, "\\n Element ", num(k), " with value ", real(v0), " has");
+        vz_output::vz_to_out_5('t', 0, "\\\\n Element ", num(k), " with value ", real(v0), " has");
         vz_output::vz_to_out_5('t', 0, "  indices ", num(I), ", ", num(J),
                                " which are out of range.");
         stopped = true;
@@ -329,7 +329,7 @@ void ma28dx(i32 n, vz::fview<float> av, i32 licn, vz::fview<i32> ivect, vz::fvie
       i32 P = 0;
       if (blk[R] < blk[C]) {
         iflag = -13;
-        vz_output::vz_to_out_5('t', 0, "\\n (Is nonzero ", num(I), ", ", num(J),
+        vz_output::vz_to_out_5('t', 0, "\\\\n (Is nonzero ", num(I), ", ", num(J),
                                " in zero off-diagonal block.)");
         stopped = true;
         break;
@@ -362,7 +362,7 @@ void ma28dx(i32 n, vz::fview<float> av, i32 licn, vz::fview<i32> ivect, vz::fvie
       }
       if (P == 0) {
         iflag = -13;
-        vz_output::vz_to_out_5('t', 0, "\\n (Element ", num(I), ", ", num(J),
+        vz_output::vz_to_out_5('t', 0, "\\\\n (Element ", num(I), ", ", num(J),
                                " was not in L/U pattern.)");
         stopped = true;
         break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "command/ma50flo_settings.hpp"
 #include "core/farray.hpp"
 #include "lu/ma50flo_methods.hpp"
 
@@ -18,11 +19,6 @@ struct pivot_save {
   vz::farray<std::int32_t> jpiv;
 };
 
-inline std::int32_t lu_max_search = 256;     // "VZLUSearchDepth ="
-inline float lu_eps_col = 0.05f;             // "VZLUEpsColFilter ="
-inline std::int32_t lu_max_col_dense = 45000;  // "VZLUMaxColDense ="
-inline float lu_reuse_u = -1.0f;             // "VZLUHarwellReuseU ="; negative: not yet set
-inline bool vzluoptimize = false;            // "VZLUOptimize ="
 inline bool attempt_reuse = false;
 inline vz::farray<pivot_save> pivs;          // one record per diagonal block
 inline std::int32_t singular_j = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/arith_checks.hpp"
 #include "core/conversions.hpp"
 #include "core/names.hpp"
 #include "core/state.hpp"
@@ -548,5 +549,11 @@ void manrefr2l(std::string_view manrefid, std::string_view oldmess, std::int32_t
   vzfmtmrtts(manrefid, row.secno.view(), row.longtext.view(), vzmanref_writetopicid, reqmaxll, lhmargin1, manrefmess1,
              lenmanrefmess1, lhmargin2, manrefmess2, lenmanrefmess2, two, errmes);
 }
+
+namespace {
+// The arithmetic-problem reports print their manual reference through this hook.
+const bool manual_reference_registered =
+    (vz::arith_hooks::manual_reference = &manreftt, true);
+}  // namespace
 
 }  // namespace vzmanref

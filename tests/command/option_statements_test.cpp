@@ -318,7 +318,7 @@ TEST_F(OptionStatementsTest, ShareMemoryCombinations) {
     EXPECT_EQ(kvmemwf::nzshm, yes) << c.statements;
     if (yes) {
       EXPECT_EQ(vzbas1_variables::compressma48a, "yes");
-      EXPECT_EQ(kvmnz::increasemmnzratema48, "medium");
+      EXPECT_EQ(vzbas1_variables::increasemmnzratema48, "medium");
       EXPECT_TRUE(has("(Will do compressions in MA48A since are sharing memory.)"));
       EXPECT_TRUE(has("(Will increase MMNZ at a medium rate in MA48 since are sharing memory.)"));
     }

@@ -269,6 +269,12 @@ TEST_F(Conversions, PlacingTextInAField) {
       {"l", "ab", "r", 5, "ab   "},
       {"r", "ab   ", "r", 5, "   ab"},
       {"x", "ABCDEFGHIJ", "c", 8, "ABC..HIJ"},
+      // An odd width keeps one character more of the beginning than of the end.
+      {"x", "ABCDEFGHIJ", "c", 9, "ABCD..HIJ"},
+      {"x", "ABCDEFGHIJ   ", "c", 9, "ABCD..HIJ"},  // the end is the last non-blank characters
+      {"x", "ABCDEFGH", "c", 7, "ABC..GH"},          // one character too long
+      {"x", "ABCDEFGHIJ", "c", 5, "AB..J"},
+      {"x", "ABCDEFGHIJ", "c", 3, "A.."},            // nothing of the end is left
       {"l", "ABCDEFGHIJ", "l", 8, "..EFGHIJ"},
       {"l", "ABCDEFGHIJ", "r", 8, "ABCDEF.."},
       {"l", "1234567.891", "d", 9, "123...891"},

@@ -175,16 +175,6 @@ TEST_F(TerminationTest, ContextKeysMatchExactlyInErrorStop) {
   EXPECT_EQ(exit_code_of([] { error_stop("R", "E-x", termination::user_err_id); }), 1);
 }
 
-TEST_F(TerminationTest, ServantWritesTheMasterStopFileAndClosureOnlyStillReturns) {
-  mslave::isslave = true;
-  mslave::thisslavemasterstopfile = "master-stop";
-  termination_types::activate_error_handling("IsSlave");
-  termination_types::activate_error_handling("kvdxen1clos");
-  error_stop("R", "E-in servant", termination::user_err_id);
-  EXPECT_EQ(read_file(dir() / "master-stop"), "E-in servant\n");
-  EXPECT_FALSE(printed(" (ERROR RETURN FROM ROUTINE:R)"));
-}
-
 TEST_F(TerminationTest, FatalStopKeepsOrDeletesRegisteredFiles) {
   open_log();
   termination_types::add_file_handle(70, "created", "delete", "run.log");  // the LOG is kept anyway

@@ -86,6 +86,12 @@ TEST_F(Ma28, AnalysisResultCodes) {
        " Error return from MA28A because    LIRN TOO SMALL =          3"},
       {"index_out_of_range", {3, {1, 2, 4}, {1, 2, 3}, {1, 1, 1}}, 3, 20, 20, -12,
        "Error return from MA28A because indices found out of range."},
+      {"column_past_the_order", {3, {1, 2, 3}, {1, 2, 4}, {1, 1, 1}}, 3, 20, 20, -12,
+       " \n  Error return from MA28A because indices found out of range.\n  \n"
+       "  Element number 3 with value 1.000000 is out of range with\n   indices 3 and 4.\n"},
+      {"column_zero", {3, {1, 2, 3}, {0, 2, 3}, {5, 1, 1}}, 3, 20, 20, -12,
+       " \n  Error return from MA28A because indices found out of range.\n  \n"
+       "  Element number 1 with value 5.000000 is out of range with\n   indices 1 and 0.\n"},
       {"duplicate_summed", {2, {1, 2, 2}, {1, 2, 2}, {1, 1, 2}}, 3, 20, 20, -14,
        " Duplicate element in position 2, 2 with value"},
       {"structurally_singular", {3, {1, 2, 3}, {1, 1, 3}, {1, 1, 1}}, 3, 20, 20, -1,
@@ -158,6 +164,8 @@ TEST_F(Ma28, RefactorisationResultCodes) {
   const fvec v0 = {4, 1, 1, 3, 1, 2};
   const bx_case cases[] = {
       {"same_values", r0, c0, v0, 0.0f, 0, nullptr},
+      {"column_past_the_order", r0, {1, 2, 1, 2, 1, 4}, v0, 0.0f, -12,
+       " \n  Element 6 with value 2.000000 has\n   indices 3, 4 which are out of range.\n"},
       {"value_in_zero_block", {1, 1, 2, 2, 3, 1}, {1, 2, 1, 2, 1, 3}, {4, 1, 1, 3, 1, 2}, 0.0f,
        -13, "in zero off-diagonal block.)"},
       {"given_twice", {1, 1, 2, 2, 3, 3, 3}, {1, 2, 1, 2, 1, 3, 3}, {4, 1, 1, 3, 1, 1, 1}, 0.0f,

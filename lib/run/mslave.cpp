@@ -1,0 +1,270 @@
+#include "run/mslave.hpp"
+
+#include <string>
+#include <vector>
+
+#include "core/file_names.hpp"
+#include "files/file_suffix.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "run/open_files.hpp"
+#include "core/os_files.hpp"
+#include "run/run_helpers.hpp"
+#include "core/seq_files.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/unit_pool.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vzjobs.hpp"
+
+namespace mslave {
+void reset() {
+  maxnumberslaves = 3;
+  numberslaves = 0;
+  slavekmstsl.fill(0);
+  dokmstslbyslave.fill(false);
+  doingkmstslbyslave.fill(false);
+  ismaster = isslave = false;
+  masterusesvzisjobdone = true;
+  createslavestandarderrorfile = true;
+  mastercmffile.clear();
+  for (name_t* n : {&slaveswkshortname, &slavepwkshortname, &slavesbtshortname, &slavebcvshortname,
+                    &slaveiwkshortname, &slaveensshortname, &slavepnsshortname, &thisslaveworkdir,
+                    &thisslavelogfile, &thisslavesetinfofile, &thisslaveslcinfofile,
+                    &thisslavetopsolfile, &thisslavejobinfofile, &thisslaveoutputfile,
+                    &thisslaveswkfile, &thisslavepwkfile, &thisslavesbtfile, &thisslavebcvfile,
+                    &thisslaveiwkfile, &thisslaveensfile, &thisslavepnsfile, &thisslaverunningfile,
+                    &thisslavefinishedfile, &thisslavecmffile, &thisslavestopfile,
+                    &thisslavemasterstopfile})
+    n->clear();
+  for (slots_t* s : {&slaveworkdir, &slavesetinfofile, &slaveslcinfofile, &slavetopsolfile,
+                     &slaveoutputfile, &slavejobinfofile, &slavelogfile, &slavecmffile, &slavexsfile,
+                     &slavextfile, &slavestopfile, &masterstopfile, &slavefinishedfile,
+                     &slaverunningfile, &slavestandarderrorfile, &slaveswkfile, &slavepwkfile,
+                     &slavesbtfile, &slavebcvfile, &slaveiwkfile, &slaveensfile, &slavepnsfile})
+    for (auto& n : *s) n.clear();
+  thisslavekmstsl = thisslaveksint = thisslaveksinta = 0;
+  mslave_methods::slaveprocesshandle.fill(0);
+  mslave_methods::slavethreadhandle.fill(0);
+  mslave_methods::madeworkdir.fill(false);
+}
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+
+bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The last step of a servant's run end: the Servant Finished file.
+void writeslavefinishedfile(std::string& errmes) {
+  using termination::error_stop;
+  using termination::user_err_id;
+  using termination::write_err_id;
+  std::int32_t unit = 0;
+  vz::errmes_t e;
+  vzuni2("new", unit, "SLFIN ", e);
+  bool openok = false;
+  opflpn(unit, mslave::thisslavefinishedfile.view(), "new", "formatted", openok);
+  if (!openok) {
+    // Nothing can be written to a file that did not open.
+    if (!begins_with(errmes, "E"))
+      error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", user_err_id);
+    vzunit("end", unit, e);
+    return;
+  }
+  const std::int32_t ios = vz::io::write_line(unit, "Finished");
+  if (ios != 0) error_stop("WriteSlaveFinishFile", errmes, write_err_id, ios, unit);
+  clseq(unit, "keep", e);
+  vzunit("end", unit, e);
+}
+
+void servant_run_finished(std::string& errmes) {
+  if (mslave::isslave) writeslavefinishedfile(errmes);
+}
+const bool run_finished_registered =
+    (termination::servant_hooks::run_finished = &servant_run_finished, true);
+}  // namespace
+}  // namespace mslave
+
+namespace mslave_methods {
+namespace {
+
+using namespace mslave;
+
+// (full-name array, short name) of every file the program writes in a servant directory, in
+// the order the names are set.
+struct slot_file {
+  slots_t* full;
+  const name_t* short_text;  // the work files
+  std::string_view short_fixed;
+};
+
+std::vector<slot_file> slot_files() {
+  return {{&slavesetinfofile, nullptr, setinfo_short},   {&slaveslcinfofile, nullptr, slcinfo_short},
+          {&slavetopsolfile, nullptr, topsol_short},     {&slaveoutputfile, nullptr, output_short},
+          {&slavejobinfofile, nullptr, jobinfo_short},   {&slavelogfile, nullptr, log_short},
+          {&slavecmffile, nullptr, cmf_short},           {&slavexsfile, nullptr, xs_short},
+          {&slavextfile, nullptr, xt_short},             {&slaveswkfile, &slaveswkshortname, {}},
+          {&slavepwkfile, &slavepwkshortname, {}},       {&slavesbtfile, &slavesbtshortname, {}},
+          {&slavebcvfile, &slavebcvshortname, {}},       {&slaveiwkfile, &slaveiwkshortname, {}},
+          {&slavepnsfile, &slavepnsshortname, {}},       {&slaveensfile, &slaveensshortname, {}},
+          {&slavestopfile, nullptr, slavestop_short},    {&masterstopfile, nullptr, masterstop_short},
+          {&slavefinishedfile, nullptr, finished_short}, {&slaverunningfile, nullptr, running_short},
+          {&slavestandarderrorfile, nullptr, stderror_short}};
+}
+
+bool slot_ok(std::int32_t k) { return k >= 1 && k <= 3; }
+
+void bad_slot(std::string_view routine, vz::errmes_t& errmes) {
+  errmes = "E-Unexpected KMSTSL";
+  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
+}
+
+}  // namespace
+
+void slaveshortnames(vz::errmes_t& errmes) {
+  VZ_ROUTINE("SLAVESHORTNAMES");
+  auto with = [&](name_t& n, std::string_view code) {
+    vz::ftext<4> suf;
+    std::int32_t l = 0;
+    vzsuf(code, suf, l, errmes);
+    n = std::string(output_short) + std::string(suf.trimmed());
+  };
+  with(slaveswkshortname, "swk");
+  with(slavepwkshortname, "pwk");
+  with(slavesbtshortname, "sbt");
+  with(slavebcvshortname, "bcv");
+  with(slaveiwkshortname, "iwk");
+  slaveensshortname = std::string(output_short) + ".en0";
+  slavepnsshortname = std::string(output_short) + ".pn0";
+}
+
+void masterslavefilenames(std::string_view, std::string_view solutionfilename, vz::errmes_t& errmes) {
+  VZ_ROUTINE("MASTERSLAVEFILENAMES");
+  vz::ftext<7> opsys;
+  vzwopsys(opsys, errmes);
+  if (opsys == "unix" || kvdebg::debg(204) != 0) masterusesvzisjobdone = false;
+  slaveshortnames(errmes);
+  vz::ftext<512> shortname;
+  vzshfn(solutionfilename, shortname, errmes);
+  const auto l = static_cast<std::int32_t>(std::max<std::size_t>(shortname.len_trim(), 1));
+  vz::ftext<4> suf;
+  std::int32_t s = 0;
+  vzsuf("sln", suf, s, errmes);
+  const std::string stem(shortname.view().substr(0, static_cast<std::size_t>(std::max(l - s, 0))));
+  for (std::size_t k = 1; k <= 3; ++k) {
+    slaveworkdir[k] = stem + "-ms" + std::to_string(k);
+    vzrcst(slaveworkdir[k], " ", "@", errmes);
+    for (const slot_file& f : slot_files()) {
+      const std::string_view sh = f.short_text ? f.short_text->trimmed() : f.short_fixed;
+      vzflfn(slaveworkdir[k].trimmed(), sh, (*f.full)[k], errmes);
+    }
+  }
+}
+
+void slavefilenames(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
+  VZ_ROUTINE("SLAVEFILENAMES");
+  if (!slot_ok(thiskmstsl)) return bad_slot("SLAVEFILENAMES", errmes);
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  thisslaveworkdir = slaveworkdir[k];
+  thisslavelogfile = slavelogfile[k];
+  thisslavesetinfofile = slavesetinfofile[k];
+  thisslaveslcinfofile = slaveslcinfofile[k];
+  thisslavetopsolfile = slavetopsolfile[k];
+  thisslavejobinfofile = slavejobinfofile[k];
+  thisslaveoutputfile = slaveoutputfile[k];
+  thisslaveswkfile = slaveswkfile[k];
+  thisslavepwkfile = slavepwkfile[k];
+  thisslavesbtfile = slavesbtfile[k];
+  thisslavebcvfile = slavebcvfile[k];
+  thisslaveiwkfile = slaveiwkfile[k];
+  thisslaveensfile = slaveensfile[k];
+  thisslavepnsfile = slavepnsfile[k];
+  thisslavemasterstopfile = masterstopfile[k];
+  thisslavestopfile = slavestopfile[k];
+}
+
+void writeslaverunningfile(vz::errmes_t& errmes) {
+  VZ_ROUTINE("WriteSlaveRunningFile");
+  std::int32_t unit = 0;
+  vzuni2("new", unit, "SLFIN", errmes);
+  bool openok = false;
+  opflpn(unit, thisslaverunningfile.trimmed(), "new", "formatted", openok, errmes);
+  if (!openok) {
+    errmes = "E-Could not open Servant Running file";
+    termination::error_stop("WriteSlaveRunningFile", errmes.view(), termination::user_err_id);
+    return;
+  }
+  const std::int32_t ios = vz::io::write_line(unit, "Running");
+  if (ios != 0) {
+    termination::error_stop("WriteSlaveRunningFile", errmes.view(), termination::write_err_id, ios, unit);
+    return;
+  }
+  clseq(unit, "keep", errmes);
+  vzunit("end", unit, errmes);
+}
+
+void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, vz::errmes_t& errmes) {
+  VZ_ROUTINE("ISSLAVEJOBRUNNING");
+  jobisrunning = false;
+  if (!slot_ok(thiskmstsl)) return bad_slot("ISSLAVEJOBRUNNING", errmes);
+  vzflexst(slaverunningfile[static_cast<std::size_t>(thiskmstsl)].trimmed(), jobisrunning, errmes);
+}
+
+void vzisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZISSLAVEJOBFINISHED");
+  jobisfinished = false;
+  if (!slot_ok(thiskmstsl)) return bad_slot("VZISSLAVEJOBFINISHED", errmes);
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  if (kvdebg::debg(143) != 0) {
+    std::int32_t exitcode = 0;
+    jobisfinished =
+        vzjobs::vzisjobdone(slavethreadhandle[k], slaveprocesshandle[k], 300, exitcode, errmes) == 1;
+    return;
+  }
+  vzflexst(slavefinishedfile[k].trimmed(), jobisfinished, errmes);
+}
+
+void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
+  VZ_ROUTINE("MAKESLAVEWORKDIR");
+  if (!slot_ok(thiskmstsl)) return bad_slot("MAKESLAVEWORKDIR", errmes);
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  const std::string dir(slaveworkdir[k].trimmed());
+  if (vz::os::directory_exists(dir)) return;
+  if (vz::os::make_directory(dir)) madeworkdir[k] = true;
+}
+
+void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
+  VZ_ROUTINE("MASTERDELETESLAVEWORKFILES");
+  if (!slot_ok(thiskmstsl)) return;
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  // Only the files this program writes there; errors are not handed back.
+  for (const slot_file& f : slot_files()) {
+    const std::string name((*f.full)[k].trimmed());
+    if (!name.empty() && vz::os::file_exists(name)) vz::os::remove_file(name);
+  }
+  if (madeworkdir[k]) {
+    if (vz::os::remove_directory(slaveworkdir[k].trimmed())) madeworkdir[k] = false;
+  }
+}
+
+void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_field filename,
+                           vz::errmes_t& errmes) {
+  VZ_ROUTINE("GetServantUCXFileName");
+  if (kmstsl < 1 || kmstsl > 4) return bad_slot("GetServantUCXFileName", errmes);
+  const std::string_view cmf(cmf_short);
+  const std::string root(cmf.substr(0, cmf.find('.')));
+  const std::string d1 = std::to_string(kmstsl);
+  const std::string d2 = std::to_string(ksint);
+  const std::string suffix = ".uc" + std::to_string(4 + kmstsl);
+  // The full subinterval number: subintervals 1 and 10 to 19 must not share one file.
+  const std::string name = kmstsl <= 3 ? root + "-" + d2 + "-" + d1 + suffix : root + "-" + d2 + suffix;
+  // A request for multi-step calculation 4 has no servant directory: its file is in the
+  // current directory.
+  const std::string dir = kmstsl <= 3 ? std::string(slaveworkdir[static_cast<std::size_t>(kmstsl)].trimmed()) : "";
+  if (dir.empty()) {
+    filename.assign(name);
+  } else {
+    vzflpn(dir, name, filename, errmes);
+  }
+}
+
+}  // namespace mslave_methods
