@@ -1,6 +1,7 @@
 #include "sets/formula_support_standins.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "command/run_areas.hpp"
@@ -8,7 +9,9 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "model/dxinc6.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/storage_hooks.hpp"
 
 void kvcuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,
              std::int64_t dimoutrealarray, float* outrealarray, std::int64_t outrealarraystartpos,
@@ -41,15 +44,30 @@ void kvcuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvc
     const std::int64_t p = outrealarraystartpos + k - 1;
     if (p >= 1 && p <= dimoutrealarray) outrealarray[p - 1] = v;
   };
-  if (dxsinglevectargetarr.size() >= csvcno && dxsinglevectargetarr(csvcno).vector.allocated()) {
-    const auto& v = dxsinglevectargetarr(csvcno).vector;
-    for (std::int64_t k = 1; k <= v.size(); ++k) put(k, v(k));
-  } else if (dxintvectargetarr.size() >= csvcno && dxintvectargetarr(csvcno).vector.allocated()) {
-    const auto& v = dxintvectargetarr(csvcno).vector;
-    for (std::int64_t k = 1; k <= v.size(); ++k) put(k, static_cast<float>(v(k)));
-  } else if (dxdoublevectargetarr.size() >= csvcno && dxdoublevectargetarr(csvcno).vector.allocated()) {
-    const auto& v = dxdoublevectargetarr(csvcno).vector;
-    for (std::int64_t k = 1; k <= v.size(); ++k) put(k, static_cast<float>(v(k)));
+  // The values through the view the model's storage gives of the coefficient.
+  kvbas1::tpcsvcrpointers rp;
+  kvbas1::tpcsvcdpointers dp;
+  kvbas1::tpcsvcipointers ip;
+  kvbas1::tpcscpointers cp;
+  kvctp(csvcno, rp, dp, ip, cp, errmes);
+  if (vz::is_error(errmes)) return;
+  const std::array<const float*, 8> rdummies{nullptr,         kvbas1::tempra1.data(), kvbas1::tempra2.data(),
+                                             kvbas1::tempra3.data(), kvbas1::tempra4.data(), kvbas1::tempra5.data(),
+                                             kvbas1::tempra6.data(), kvbas1::tempra7.data()};
+  const std::array<const std::int32_t*, 8> idummies{nullptr,         kvbas1::tempia1.data(), kvbas1::tempia2.data(),
+                                                    kvbas1::tempia3.data(), kvbas1::tempia4.data(), kvbas1::tempia5.data(),
+                                                    kvbas1::tempia6.data(), kvbas1::tempia7.data()};
+  for (int d = 1; d <= 7; ++d) {
+    const auto& r = rp.member(d);
+    if (r.data() != nullptr && r.data() != rdummies[static_cast<std::size_t>(d)]) {
+      for (std::int64_t k = 1; k <= r.size(); ++k) put(k, r.data()[k - 1]);
+      return;
+    }
+    const auto& i = ip.member(d);
+    if (i.data() != nullptr && i.data() != idummies[static_cast<std::size_t>(d)]) {
+      for (std::int64_t k = 1; k <= i.size(); ++k) put(k, static_cast<float>(i.data()[k - 1]));
+      return;
+    }
   }
 }
 

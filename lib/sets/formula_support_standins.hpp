@@ -8,9 +8,9 @@
 
 #include "core/errmes.hpp"
 
-// The current (or updated) values of coefficient (csvctp "cs") or variable ("vc") csvcno, from
-// outrealarraystartpos of outrealarray. Coefficients only here: their values as the model tables'
-// value vectors hold them (integer values converted); a variable stops the run.
+// The current values of coefficient (csvctp "cs") or variable ("vc") csvcno, from
+// outrealarraystartpos of outrealarray. Coefficients only here: their values through the view the
+// model's storage gives (integer values converted); a variable stops the run.
 void kvcuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,
              std::int64_t dimoutrealarray, float* outrealarray, std::int64_t outrealarraystartpos,
              std::int64_t dimoutintarray, std::int32_t* outintarray, std::int64_t outintarraystartpos,

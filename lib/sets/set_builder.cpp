@@ -15,7 +15,7 @@
 #include "sets/memory_planning_standins.hpp"
 #include "sets/set_builder_parts.hpp"
 #include "sets/set_expressions.hpp"
-#include "sets/storage_hooks_standins.hpp"
+#include "model/storage_hooks.hpp"
 
 namespace {
 

@@ -124,11 +124,7 @@ TEST_F(SetsTest, ProductOfTwoSets) {
 TEST_F(SetsTest, RankedSets) {
   form_tiny_sets();
   // The ranking values: coefficient 2 (TOTAL over REG) holds 3, 1, 2.
-  csisallocated(2) = true;
-  dxsinglevectargetarr(2).vector.allocate({vz::fdim(3)});
-  dxsinglevectargetarr(2).vector(1) = 3.0F;
-  dxsinglevectargetarr(2).vector(2) = 1.0F;
-  dxsinglevectargetarr(2).vector(3) = 2.0F;
+  coefficient_values(2, {3.0F, 1.0F, 2.0F});
   const std::int32_t up = add_set("UP", 'n', 'e', 3, 'R', -210, -210, 1, 2, "u");
   form(up);
   EXPECT_EQ(names(igtbn(up)), (V{"r002", "r003", "r001"}));
@@ -158,8 +154,7 @@ TEST_F(SetsTest, SetExpressions) {
 TEST_F(SetsTest, SizeFromAnIntegerCoefficient) {
   form_tiny_sets();
   names_file({{"TWO", {"a", "b"}}});
-  csisallocated(4) = true;
-  dxintvectargetarr(4).vector.allocate({vz::fdim(1)}, 2);
+  coefficient_values(4, {2.0F});
   const std::int32_t g = add_set("SIZED", 'n', 'c', 5, 'r');
   stszcn(igtbn(g)) = 4;
   read_from(g, "TWO");
@@ -195,6 +190,7 @@ class SetRefusals : public SetsTest, public ::testing::WithParamInterface<refusa
   std::int32_t add(const std::string& n, char t, char sz, std::int32_t m, char el) { return add_set(n, t, sz, m, el); }
   void read(std::int32_t g, const std::string& h) { read_from(g, h); }
   void file(const std::vector<std::pair<std::string, std::vector<std::string>>>& h) { names_file(h); }
+  void values(std::int32_t c, const std::vector<float>& v) { coefficient_values(c, v); }
 };
 
 std::function<std::int32_t(SetsTest&)> read_names(std::vector<std::string> names, char szst = 'e',
@@ -243,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "  At header 'NMS' expected at most 2 names but found 3."},
         refusal{"a size coefficient other than the number of names",
                 [](SetsTest& t) {
-                  kxkvcom1::csisallocated(4) = true;
-                  kxkvcom1::dxintvectargetarr(4).vector.allocate({vz::fdim(1)}, 3);
+                  static_cast<SetRefusals&>(t).values(4, {3.0F});
                   const std::int32_t g = read_names({"a", "b"}, 'c', 5)(t);
                   kxkvcom1::stszcn(kxkvcom1::igtbn(g)) = 4;
                   return g;
@@ -270,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"a size above the maximum",
                 [](SetsTest& t) {
                   auto& r = static_cast<SetRefusals&>(t);
-                  kxkvcom1::csisallocated(4) = true;
-                  kxkvcom1::dxintvectargetarr(4).vector.allocate({vz::fdim(1)}, 7);
+                  r.values(4, {7.0F});
                   const std::int32_t g = r.add("BIG", 'n', 'c', 5, 'u');
                   kxkvcom1::stszcn(kxkvcom1::igtbn(g)) = 4;
                   return g;
@@ -284,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kxkvcom1::stszcn(kxkvcom1::igtbn(g)) = 4;
                   return g;
                 },
-                true, 4, "E-Coeff not allocated", " Coefficient number 4 \"ELAS\" is not allocated yet."},
+                true, 4, "E-Coeff not allocated", " %% Coeff number 4 \"ELAS\" is not allocated yet"},
         refusal{"an unknown size status",
                 [](SetsTest& t) { return static_cast<SetRefusals&>(t).add("ODD", 'n', 'x', 5, 'u'); }, true, 4,
                 "E-Unexpected TYPE, SZST and/or ELST", "TYPE=\"n\", SZST=\"x\""}),

@@ -12,6 +12,9 @@
 #include "headerarray/ha_calls.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
+#include "model/model_storage.hpp"
+#include "model/storage_hooks.hpp"
+#include <array>
 #include "sets/set_builder.hpp"
 
 namespace vz::test {
@@ -26,10 +29,21 @@ void grow_column(vz::farray<T>& a, std::int64_t n, const T& fill = T{}) {
   a = std::move(b);
 }
 
+// The tiny model's arrays (its size coefficient ELAS taken as an integer for the tests of sets
+// sized by a coefficient).
+inline constexpr std::array<vz::storage::array_row, 4> tiny_coefficients{
+    {{1, 'r', 2, {2, 1}}, {2, 'r', 1, {1}}, {3, 'r', 2, {2, 1}}, {4, 'i', 0, {}}}};
+inline constexpr std::array<vz::storage::array_row, 1> tiny_updates{{{1, 'r', 2, {2, 1}}}};
+inline constexpr std::array<vz::storage::array_row, 3> tiny_variables{
+    {{1, 'r', 2, {2, 1}}, {2, 'r', 1, {1}}, {3, 'r', 2, {2, 1}}}};
+
 class SetsTest : public RunFilesTest {
  protected:
+  vz::storage::table_storage storage{tiny_coefficients, tiny_updates, tiny_variables};
+
   void SetUp() override {
     RunFilesTest::SetUp();
+    vz::storage::register_model_storage(&storage);
     use_program("tiny");
     read_command_file("t.cmf", "file DATA = data.har ;\nupdated file DATA = <cmf>.upd ;\nmethod = euler ;\nsteps = 2 ;\n");
     start_up();
@@ -148,6 +162,37 @@ class SetsTest : public RunFilesTest {
     vzunit("end", u, e);
   }
   void form(std::int32_t ig, bool sertab = true) { kvst("kv", ig, sertab, e); }
+  // Coefficient c allocated in the storage with the values given, in storage order.
+  void coefficient_values(std::int32_t c, const std::vector<float>& values) {
+    kval1c(c, e);
+    kvbas1::tpcsvcrpointers rp;
+    kvbas1::tpcsvcdpointers dp;
+    kvbas1::tpcsvcipointers ip;
+    kvbas1::tpcscpointers cp;
+    kvctp(c, rp, dp, ip, cp, e);
+    for (int d = 1; d <= 7; ++d) {
+      if (rp.member(d).size() >= static_cast<std::int64_t>(values.size()) && rp.member(d).data() != dummy_real(d)) {
+        for (std::size_t k = 0; k < values.size(); ++k) rp.member(d).data()[k] = values[k];
+        return;
+      }
+      if (ip.member(d).size() >= static_cast<std::int64_t>(values.size()) && ip.member(d).data() != dummy_int(d)) {
+        for (std::size_t k = 0; k < values.size(); ++k) ip.member(d).data()[k] = static_cast<std::int32_t>(values[k]);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no view of coefficient " << c;
+  }
+  static const float* dummy_real(int d) {
+    const float* t[] = {nullptr, kvbas1::tempra1.data(), kvbas1::tempra2.data(), kvbas1::tempra3.data(),
+                        kvbas1::tempra4.data(), kvbas1::tempra5.data(), kvbas1::tempra6.data(), kvbas1::tempra7.data()};
+    return t[d];
+  }
+  static const std::int32_t* dummy_int(int d) {
+    const std::int32_t* t[] = {nullptr, kvbas1::tempia1.data(), kvbas1::tempia2.data(), kvbas1::tempia3.data(),
+                               kvbas1::tempia4.data(), kvbas1::tempia5.data(), kvbas1::tempia6.data(),
+                               kvbas1::tempia7.data()};
+    return t[d];
+  }
   // The tiny model's own three sets, formed in their statements' order.
   void form_tiny_sets() {
     form(2);
