@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
@@ -108,4 +109,10 @@ void kvntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   vz_output::vz_to_out('t', 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.");
   errmes = "E-Incompatible BCV file";
   termination::error_stop("KVNTB1", errmes.view(), termination::user_err_id);
+}
+
+std::int64_t unit_file_bytes(std::int32_t unit) {
+  vz::io::inquiry q;
+  if (unit == 0 || vz::io::inquire_unit(unit, q) != 0 || !q.opened) return -1;
+  return q.size;
 }

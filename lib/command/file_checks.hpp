@@ -1,6 +1,6 @@
 // Checks on the names of the run's files: an entry of the table of actual data-file names before
 // it is used, the Display file's name against every data file's, and an existing SLC file (the
-// BCV file) against the model's numbers of sets and subsets.
+// BCV file) against the model's numbers of sets and subsets; the length of the file open on a unit.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +23,7 @@ void kvntds(std::int32_t mmnfl, std::int32_t numfl, const vz::farray<vz::ftext<5
 // it has fewer sets or subsets than the model.
 void kvntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int32_t& numstf, std::int32_t& numssf,
             std::int32_t& nssmpf, vz::errmes_t& errmes);
+// The length in bytes of the file connected to unit, or -1 when it is not known (a memory file).
+// Every entry that a header of the file holds takes at least one byte, so a count larger than
+// this is not borne out by the file.
+std::int64_t unit_file_bytes(std::int32_t unit);

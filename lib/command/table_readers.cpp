@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command/file_checks.hpp"
 #include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
@@ -150,9 +151,18 @@ void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& err
       {s.numbvc, "BVTP", "backsolved variables"},
       {s.numcp, "CPCH", "complementarities"},
   };
+  // Every counted entry takes at least one byte of the Auxiliary Table file, so no count exceeds
+  // the file's length (a count whose header the file lacks is bounded by this alone).
+  const std::int64_t axt_bytes = unit_file_bytes(axtun);
   for (const check& c : checks) {
     if (c.count < 0) {
       bad_file("the Auxiliary Statement file gives a negative number of " + std::string(c.name), errmes);
+      return;
+    }
+    if (axt_bytes >= 0 && c.count > axt_bytes) {
+      bad_file("the Auxiliary Statement file counts " + std::to_string(c.count) + " " + std::string(c.name) +
+                   ", more than the Auxiliary Table file can hold",
+               errmes);
       return;
     }
     if (axtun == 0 || !har_files::file_has_header(axtun, c.header)) continue;
@@ -281,6 +291,25 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
       l.looplevel = level[k];
       l.loopvalue = -1;
     }
+    // The loop records must match the loop sections split off the statement file: one section
+    // for each begin record, every end record closing an open loop, none left open.
+    const std::int32_t sections = axs_splitting::unit_list.list_size - 1;
+    std::int32_t begins = 0, open = 0;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const tploopig& l = loopigarray(j);
+      if (l.beginendtype == "b") {
+        ++begins;
+        ++open;
+      } else if (l.beginendtype == "e") {
+        if (open == 0) return bad_file("loop record " + std::to_string(j) + " ends a loop that was not begun", errmes);
+        --open;
+      }
+    }
+    if (open != 0) return bad_file("a loop is begun but not ended", errmes);
+    if (begins != std::max(sections, 0))
+      return bad_file("it begins " + std::to_string(begins) + " loops but the Auxiliary Statement file has " +
+                          std::to_string(std::max(sections, 0)) + " loop sections",
+                      errmes);
     axs_splitting::assign_loop_axs_files(numloopig);
   }
 

@@ -80,6 +80,13 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
   }
   hahmd1(kvrun1::rdun, stelhd(setno).view(), n, errmes);
   if (n < 0) n = 0;
+  const std::int64_t bytes = unit_file_bytes(kvrun1::rdun);
+  if (bytes >= 0 && n > bytes) {
+    vz_output::vz_to_out('t', 0, "\\\\n  Header '", header, "' says it holds ", num(n),
+                         " names, more than the file can hold.");
+    stop("E-Header holds more names than its file", termination::user_err_id, errmes);
+    return false;
+  }
   if (stszst(setno) == "e") {
     if (n <= maxsize || dxinc1::runtsz) {
       size = n;

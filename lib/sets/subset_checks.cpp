@@ -180,14 +180,15 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   for (std::int32_t k = 1; k < litsz && increasing; ++k)
     increasing = v[static_cast<std::size_t>(k)] > v[static_cast<std::size_t>(k - 1)];
   if (!increasing) {
-    // The first equal pair, in the order of the first entry, then the second.
+    // The first equal pair, in the order of the first entry, then the second: the first entry
+    // whose number occurs more than once (the numbers lie in 1..bigsz).
+    std::vector<std::int32_t> times(static_cast<std::size_t>(bigsz) + 1, 0);
+    for (std::int32_t k = 0; k < litsz; ++k) ++times[static_cast<std::size_t>(v[static_cast<std::size_t>(k)])];
     for (std::int32_t i = 0; i < litsz; ++i) {
-      for (std::int32_t j = i + 1; j < litsz; ++j) {
-        if (v[static_cast<std::size_t>(i)] != v[static_cast<std::size_t>(j)]) continue;
-        say("\\\\n  At header '" + H + "' expected numbers to be distinct,but\\\\n   found two equal to " +
-            num(v[static_cast<std::size_t>(i)]) + ".");
-        return stop("KVSSEN", "E-Values not distinct", termination::user_err_id, errmes);
-      }
+      if (times[static_cast<std::size_t>(v[static_cast<std::size_t>(i)])] < 2) continue;
+      say("\\\\n  At header '" + H + "' expected numbers to be distinct,but\\\\n   found two equal to " +
+          num(v[static_cast<std::size_t>(i)]) + ".");
+      return stop("KVSSEN", "E-Values not distinct", termination::user_err_id, errmes);
     }
   }
   for (std::int32_t k = 1; k <= litsz; ++k) dxinc6::ssmp(ssmpskippos + k) = v[static_cast<std::size_t>(k - 1)];

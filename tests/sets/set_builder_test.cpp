@@ -5,12 +5,17 @@
 // rules and duplicates with their messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "sets_support.hpp"
 
 namespace {
 
+namespace fs = std::filesystem;
 using vz::test::SetsTest;
 using V = std::vector<std::string>;
 using namespace kxkvcom1;
@@ -309,3 +314,31 @@ TEST_F(SetsTest, LayoutCheckFindsAWrongPosition) {
 }
 
 }  // namespace
+
+TEST_F(SetsTest, AHeaderSayingMoreNamesThanItsFileHoldsStops) {
+  form_tiny_sets();
+  dxinc1::runtsz = true;  // no largest size to stop it
+  names_file({{"NMS", {"a", "b", "c"}}});
+  // The header's dimensions (2 dimensions: 3 names of 1 character) said to be 100000 names.
+  {
+    const fs::path f = dir() / "names.har";
+    std::string bytes;
+    {
+      std::ifstream in(f, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string dims("\x02\0\0\0\x03\0\0\0\x01\0\0\0", 12);
+    const std::size_t at = bytes.find(dims);
+    ASSERT_NE(at, std::string::npos);
+    const std::int32_t many = 100000;
+    std::memcpy(bytes.data() + at + 4, &many, 4);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  const std::int32_t g = add_set("NAMES", 'n', 'e', 2, 'r');
+  read_from(g, "NMS");
+  EXPECT_EQ(exit_code_of([&] { form(g); }), 1);
+  EXPECT_NE(out().find("  Header 'NMS' says it holds 100000 names, more than the file can hold."), std::string::npos)
+      << out();
+  EXPECT_NE(out().find("(E-Header holds more names than its file)"), std::string::npos);
+  EXPECT_LT(dxinc3::mmel, 100000);
+}

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "  At header 'SNUM' expected 3 integers but found 2."},
                       numbers_case{"two equal", {1, 3, 3}, 3, 1, "E-Values not distinct",
                                    "   found two equal to 3."},
+                      numbers_case{"an equal pair out of order", {2, 1, 1}, 3, 1, "E-Values not distinct",
+                                   "   found two equal to 1."},
                       numbers_case{"a zero", {0, 1, 2}, 3, 1, "E-Value out of range", "    but one is equal to 0."}),
     [](const auto& info) {
       std::string n;
