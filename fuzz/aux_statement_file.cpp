@@ -5,6 +5,7 @@
 
 #include "command/aux_files.hpp"
 #include "core/errmes.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/platform_constants.hpp"
 #include "core/ftext.hpp"
 #include "core/unit_pool.hpp"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vz::fuzz::run([] {
     vz::errmes_t e;
     vzscmp(e);
+    nd_random_number::seed_from(12345, 678910);
     std::int32_t axsun = 0, acrecl = 0, lusnam = 0;
     vzunit("new", axsun, e);
     vz::ftext<512> usnam;

@@ -7,6 +7,7 @@
 
 #include "command/run_areas.hpp"
 #include "core/errmes.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/platform_constants.hpp"
 #include "core/unit_pool.hpp"
 #include "fuzz_support.hpp"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kxkvcom1;
     vz::errmes_t e;
     vzscmp(e);
+    nd_random_number::seed_from(12345, 678910);
     allig(1, e);
     allst("p", 1, e);
     allss("p", 1, e);

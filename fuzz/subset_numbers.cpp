@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/errmes.hpp"
+#include "core/nd_random_number.hpp"
 #include "core/platform_constants.hpp"
 #include "core/unit_pool.hpp"
 #include "fuzz_support.hpp"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kxkvcom1;
     vz::errmes_t e;
     vzscmp(e);
+    nd_random_number::seed_from(12345, 678910);
     allfl(3, e);
     numfl = 1;
     afn(1, 1) = "map.har";

@@ -74,7 +74,7 @@ TEST_P(FailingRuns, LeaveEveryInputFileAsItWas) {
     kvoadf(data, e);
   });
   EXPECT_NE(code, 0);
-  if (*c.message) EXPECT_NE(out().find(std::string("(") + c.message + ")"), std::string::npos) << out();
+  if (*c.message) { EXPECT_NE(out().find(std::string("(") + c.message + ")"), std::string::npos) << out(); }
   const auto after = snapshot(dir());
   for (const auto& [name, bytes] : inputs) {
     const auto it = after.find(name);

@@ -186,9 +186,9 @@ TEST_P(Identity, ChecksStopWithTheirMessagesAndCodes) {
     EXPECT_EQ(datext, stamp);
   } else {
     EXPECT_EQ(exit_code_of(run), c.code);
-    if (*c.message) EXPECT_NE(out().find(std::string("(") + c.message + ")"), std::string::npos) << out();
+    if (*c.message) { EXPECT_NE(out().find(std::string("(") + c.message + ")"), std::string::npos) << out(); }
   }
-  if (*c.line) EXPECT_NE(out().find(c.line), std::string::npos) << out();
+  if (*c.line) { EXPECT_NE(out().find(c.line), std::string::npos) << out(); }
   if (std::string_view(c.what) == "the two auxiliary files of different runs") {
     // The program's stamp is not looked at: the report names the two files' stamps only.
     const std::string report = out().substr(out().find("%% Auxiliary files were created"));

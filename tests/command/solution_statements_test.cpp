@@ -142,7 +142,7 @@ TEST_P(SolutionStatements, GiveTheirSettingsOrStop) {
     } catch (const vz::ProcessExit& x) {
       FAIL() << "stopped with " << x.code << out();
     }
-    if (*c.message) EXPECT_NE(out().find(c.message), std::string::npos) << out();
+    if (*c.message) { EXPECT_NE(out().find(c.message), std::string::npos) << out(); }
     c.check(solution);
   } else {
     EXPECT_EQ(exit_code_of([&] { kvondf(solution, e); }), c.code);

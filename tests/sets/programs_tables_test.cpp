@@ -80,7 +80,7 @@ TEST_P(ProgramTables, TablesMatchTheDescriptionAndSetsTheInstance) {
     EXPECT_EQ(vclev(v.number), v.levels);
     ASSERT_EQ(vcnind(v.number), v.args.size());
     for (std::int32_t k = 0; k < v.args.size(); ++k) EXPECT_EQ(vcstn(vcstnp(v.number) + k), v.args[k]);
-    if (v.levels > 0) EXPECT_EQ(dxinc1::cvclvn(v.number), m.coefficients[static_cast<std::size_t>(v.levels - 1)].name);
+    if (v.levels > 0) { EXPECT_EQ(dxinc1::cvclvn(v.number), m.coefficients[static_cast<std::size_t>(v.levels - 1)].name); }
   }
   ASSERT_EQ(numeq, static_cast<std::int32_t>(m.equations.size()));
   std::int32_t condensed = 0;
@@ -89,7 +89,7 @@ TEST_P(ProgramTables, TablesMatchTheDescriptionAndSetsTheInstance) {
     EXPECT_EQ(eqstat(q.number).at(1), static_cast<char>(q.status));
     ASSERT_EQ(eqnind(q.number), q.args.size());
     for (std::int32_t k = 0; k < q.args.size(); ++k) EXPECT_EQ(eqstn(eqstnp(q.number) + k), q.args[k]);
-    if (q.status == md::eq_status::condensed) EXPECT_EQ(ceqnam(++condensed), q.name);
+    if (q.status == md::eq_status::condensed) { EXPECT_EQ(ceqnam(++condensed), q.name); }
   }
   EXPECT_EQ(numceq, condensed);
   ASSERT_EQ(numig, static_cast<std::int32_t>(m.igs.size()));

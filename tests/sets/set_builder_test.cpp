@@ -219,7 +219,7 @@ TEST_P(SetRefusals, StopWithTheirMessages) {
     EXPECT_EQ(exit_code_of([&] { form(g, c.sertab); }), c.code);
     EXPECT_NE(out().find(std::string("(") + c.message + ")"), std::string::npos) << out();
   }
-  if (*c.line) EXPECT_NE(out().find(c.line), std::string::npos) << out();
+  if (*c.line) { EXPECT_NE(out().find(c.line), std::string::npos) << out(); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
