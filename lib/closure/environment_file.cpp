@@ -27,9 +27,11 @@ void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, st
   termination::error_stop(routine, errmes.view(), code);
 }
 
-// The layout of a user's file. A Header Array file's marker must hold a layout this system
-// writes; the file is refused as damaged otherwise.
-bool layout_of(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::errmes_t& errmes) {
+}  // namespace
+
+namespace vz::closure_files {
+
+bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::errmes_t& errmes) {
   if (har_files::file_has_header(unit, "XXWT")) {
     std::string value(16, ' ');
     std::int32_t n = 0, chl = 0;
@@ -45,6 +47,10 @@ bool layout_of(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::err
   return !vz::is_error(errmes);
 }
 
+}  // namespace vz::closure_files
+
+namespace {
+using vz::closure_files::file_layout;
 }  // namespace
 
 void wren4(std::int32_t unit, std::string_view model, std::int32_t versn, std::string_view modid, std::int32_t nvar,
@@ -67,13 +73,14 @@ void rden4(std::int32_t unit, vz::text_field model, std::int32_t& versn, vz::tex
            std::int32_t& tndlst, std::span<std::int32_t> endlst, bool echmod, vz::errmes_t& errmes) {
   VZ_ROUTINE("RDEN4");
   vz::ftext<2> rt;
-  if (!layout_of(unit, rt, "RDEN4", errmes)) return;
+  if (!file_layout(unit, rt, "RDEN4", errmes)) return;
   rmodel(unit, true, rt, model, versn, modid, errmes, user);
   if (echmod) {
     vz_output::vz_to_out_1('t', 0, " INFORMATION FROM THE OLD FILE IS AS FOLLOWS:");
     tmodel(0, model.view(), versn, modid.view(), errmes);
   }
   rdvars(unit, true, rt, mmnvar, name1, maxncomp, nvar, vnam, ncomp, errmes, user);
+  if (nvar < 1) return stop("RDEN4", errmes, "E-No variables on the file");
   const std::span<const std::int32_t> sizes(ncomp.data(), static_cast<std::size_t>(std::max(nvar, 0)));
   rptrd(unit, "OREX", true, rt, nvar, sizes, excmp, texlst, mmlist, name3, exlst, errmes, user);
   rptrd(unit, "ORND", true, rt, nvar, sizes, endcmp, tndlst, mmlist, name3, endlst, errmes, user);
@@ -88,7 +95,7 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   VZ_ROUTINE("RDENSL");
   const char* me = "RDENSL";
   vz::ftext<2> rt;
-  if (!layout_of(rdunit, rt, me, errmes)) return;
+  if (!file_layout(rdunit, rt, me, errmes)) return;
   if (rt != "ha") return stop(me, errmes, "E-Can only read HA Solution file", termination::prog_err_id);
   // The variable lists of the file.
   bool found = false;
@@ -97,7 +104,7 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   if (!found) return;
   rhmdv2(rdunit, rt, "VCNM", true, found, numvcfile, errmes, user);
   if (!found) return;
-  if (numbvcfile < 0 || numvcfile < 0) return stop(me, errmes, "E-Negative number of variables on the file");
+  if (numbvcfile < 1 || numvcfile < 1) return stop(me, errmes, "E-No variables on the file");
   vz::farray<vz::ftext<15>> bvcnamfile, vcnamfile;
   vz::farray<vz::ftext<1>> vcstatfile;
   vz::farray<std::int32_t> bvcncpfile;
