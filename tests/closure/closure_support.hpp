@@ -19,6 +19,7 @@
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
 #include "core/names.hpp"
+#include "core/platform_constants.hpp"
 #include "core/vzrun.hpp"
 #include "run/command_line.hpp"
 #include "instance_files.hpp"
@@ -86,6 +87,7 @@ inline std::vector<std::vector<std::string>> set_elements(const md::model& m, co
 inline void fill_model_tables(const md::model& m, const md::instance& inst, std::int32_t scale = 1) {
   namespace k = kxkvcom1;
   vz::errmes_t e;
+  vzscmp(e);  // the compiler code, as the start-up records it
   const auto el = set_elements(m, inst, scale);
   const auto nst = static_cast<std::int32_t>(m.sets.size());
   k::allst("p", nst, e);
