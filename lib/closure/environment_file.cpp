@@ -8,6 +8,7 @@
 #include "closure/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
+#include "core/ha_unit_standins.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/int_helpers.hpp"
 #include "core/termination.hpp"
@@ -32,7 +33,9 @@ void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, st
 namespace vz::closure_files {
 
 bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::errmes_t& errmes) {
-  if (har_files::file_has_header(unit, "XXWT")) {
+  bool isha = false;
+  vzbas1_procedures::getvzishafile(unit, isha, errmes);
+  if (isha && har_files::file_has_header(unit, "XXWT")) {
     std::string value(16, ' ');
     std::int32_t n = 0, chl = 0;
     vz::ftext<70> lname;
@@ -44,7 +47,12 @@ bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::e
     }
   }
   vzflwt("rd", unit, rt, errmes);
-  return !vz::is_error(errmes);
+  if (vz::is_error(errmes)) return false;
+  if (rt == "ha" && !isha) {
+    stop(routine, errmes, "E-File marked \"ha\" is not a Header Array file");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vz::closure_files
@@ -60,7 +68,10 @@ void wren4(std::int32_t unit, std::string_view model, std::int32_t versn, std::s
            vz::errmes_t& errmes) {
   VZ_ROUTINE("WREN4");
   const std::string_view wt = vzbas1_variables::programenvfilewritetype.view();
-  wmodel(unit, wt, model, versn, modid, errmes);
+  // The identity in the lengths the readers take it in: 8 and 60 characters.
+  const vz::ftext<8> m = model;
+  const vz::ftext<60> id = modid;
+  wmodel(unit, wt, m.view(), versn, id.view(), errmes);
   wrvars(unit, wt, "?", nvar, nvar, vnam, ncomp, errmes);
   wrptr(unit, "OREX", wt, "Exogenous components", nvar, nvar, excmp, texlst, mmlist, exlst, errmes);
   wrptr(unit, "ORND", wt, "Endogenous components", nvar, nvar, endcmp, tndlst, mmlist, endlst, errmes);
