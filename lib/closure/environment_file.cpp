@@ -1,6 +1,7 @@
 #include "closure/environment_file.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/ha_unit_standins.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/int_helpers.hpp"
+#include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -26,6 +28,16 @@ constexpr std::int32_t user = termination::user_err_id;
 void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code = user) {
   errmes = text;
   termination::error_stop(routine, errmes.view(), code);
+}
+
+// The size in bytes of the file open on unit.
+std::int64_t file_bytes(std::int32_t unit) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  if (q.size >= 0) return q.size;
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(q.name, ec);
+  return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
 }  // namespace
@@ -116,6 +128,10 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   rhmdv2(rdunit, rt, "VCNM", true, found, numvcfile, errmes, user);
   if (!found) return;
   if (numbvcfile < 1 || numvcfile < 1) return stop(me, errmes, "E-No variables on the file");
+  // Every variable takes at least one byte of the file: counts beyond its size are damage, not a
+  // reason to allocate.
+  const std::int64_t bytes = file_bytes(rdunit);
+  if (numbvcfile > bytes || numvcfile > bytes) return stop(me, errmes, "E-More variables than the file can hold");
   vz::farray<vz::ftext<15>> bvcnamfile, vcnamfile;
   vz::farray<vz::ftext<1>> vcstatfile;
   vz::farray<std::int32_t> bvcncpfile;
