@@ -172,7 +172,9 @@ void chss(std::string_view olddes, std::string_view newdes, std::string_view glo
     }
     inttot(nvar, nvar, newcom, totalc, errmes);
     if (userin) say("\\\\n  Total number (of components) chosen to\\\\n   be " + nd + " is " + num(totalc) + ".");
-    if (has(g, 'n') || totalc > 0) break;
+    // With one letter there is no menu and nothing to read: choosing again would give the same
+    // empty choice for ever, so the caller receives it and decides.
+    if (has(g, 'n') || totalc > 0 || g.size() == 1) break;
     say("This is not a valid choice since there must be at least one.");
     say("   Please choose again. ");
   }

@@ -295,6 +295,30 @@ TEST_F(Choice, BriefMenuAndEmptyChoices) {
   EXPECT_NE(code, 0);  // the typed lines ran out at the third menu
 }
 
+TEST_F(Choice, OneLetterReturnsWhatItChose) {
+  // No menu and nothing read; an empty choice goes back to the caller instead of round again.
+  choose("a", {0, 0, 0}, 0, {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(totalc, 0);
+  EXPECT_EQ(out(), vz::test::screen({""}));
+}
+
+TEST_F(Choice, FewWithoutOldComponents) {
+  // In recovery mode the choice is asked again; from a Stored-input file the run stops (exit 1).
+  feed_terminal({"f", "a"});
+  choose("afsw", {0, 0, 0}, 0, {});
+  EXPECT_TRUE(has("  None of the exogenous variables has a component that can be chosen."));
+  EXPECT_TRUE(has(" Please make your choice again."));
+  EXPECT_NE(code, 0);  // the typed lines ran out: no choice can be valid
+}
+
+TEST_F(Choice, FewWithoutOldComponentsFromStoredInput) {
+  stored_input("f\n");
+  choose("afsw", {0, 0, 0}, 0, {});
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(has("(E-Unexpected input in non-recovery mode)"));
+}
+
 TEST_F(Choice, FailedChoiceOutsideRecoveryModeStops) {
   // Outside recovery mode a failed choice stops the run.
   stored_input("m\n");
