@@ -109,6 +109,13 @@ class StatementsTest : public VzTest {
     build_model();
   }
   bool said(std::string_view text) const { return out().find(text) != std::string::npos; }
+  // The whole process back at its start state, with the model again.
+  void restart() {
+    vz::state::reset_all();
+    e = "";
+    vzscmp(e);
+    build_model();
+  }
 
   void build_model() {
     using namespace kxkvcom1;
