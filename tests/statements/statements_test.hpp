@@ -199,7 +199,10 @@ class StatementsTest : public VzTest {
                     std::int32_t ordinal = 0, std::string_view vkeep = "kk") {
     using namespace kxkvcom1;
     const bool search = !kind.empty();
-    if (!kxstack::vesk.allocated()) kxstack::kxavek("p", 10 * t.size(), 10 * t.size(), e);
+    if (!kxstack::vesk.allocated())
+      kxstack::kxavek("p", 10 * t.size(), 10 * t.size(), e);
+    else if (kxstack::mmvesk < 10 * t.size())
+      kxstack::kxavek("d", 10 * t.size(), 10 * t.size(), e);
     if (!search) allocate_rewrite_stacks();
     for (std::int32_t k = 1; k <= t.size(); ++k) kxstack::vesk(k) = t.recs[static_cast<std::size_t>(k - 1)];
     rewritten r;
