@@ -134,40 +134,39 @@ std::string_view real_valued_operator(std::string_view op) {
 using vz::statements::guarded;
 using vz::statements::stop;
 
-void kxnxpt2(std::int32_t unit, std::int32_t dim, const vz::text_array& array, std::int32_t stpos, std::int32_t maxpos,
-             std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint, vz::text_field tkop, std::int32_t& tkos,
-             vz::text_field chr, std::int32_t& lchar, vz::errmes_t& errmes) {
+namespace {
+
+// kxnxpt2, and with renamed the integer-valued operators under their real-valued names.
+void read_and_deliver(bool renamed, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
+                      std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::text_field tktp,
+                      std::int32_t& tkint, vz::text_field tkop, std::int32_t& tkos, vz::text_field chr,
+                      std::int32_t& lchar, vz::errmes_t& errmes) {
   guarded([&] {
     vz::ftext<2> kind;
     std::string op;
     vz::statements::read_token(unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, op, tkop.size(), tkos, chr,
                                lchar, errmes);
     if (tktp.size() > 0) tktp.assign(kind.view());
-    if (tkop.size() > 0) {
-      if (kind == "op")
-        tkop.assign(op);
-      else if (kind != "rc" && kind != "fn" && kind != "hd" && kind != "lg" && kind != "$p")
-        tkop.clear();
-    }
+    if (tkop.size() == 0) return;
+    if (kind == "op")
+      tkop.assign(renamed ? vz::statements::real_valued_operator(op) : std::string_view(op));
+    else if (kind != "rc" && kind != "fn" && kind != "hd" && kind != "lg" && kind != "$p")
+      tkop.clear();  // an integer token
   });
+}
+
+}  // namespace
+
+void kxnxpt2(std::int32_t unit, std::int32_t dim, const vz::text_array& array, std::int32_t stpos, std::int32_t maxpos,
+             std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint, vz::text_field tkop, std::int32_t& tkos,
+             vz::text_field chr, std::int32_t& lchar, vz::errmes_t& errmes) {
+  read_and_deliver(false, unit, dim, array, stpos, maxpos, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);
 }
 
 void kxnxpt(std::int32_t unit, std::int32_t dim, const vz::text_array& array, std::int32_t stpos, std::int32_t maxpos,
             std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint, vz::text_field tkop, std::int32_t& tkos,
             vz::text_field chr, std::int32_t& lchar, vz::errmes_t& errmes) {
-  guarded([&] {
-    vz::ftext<2> kind;
-    std::string op;
-    vz::statements::read_token(unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, op, tkop.size(), tkos, chr,
-                               lchar, errmes);
-    if (tktp.size() > 0) tktp.assign(kind.view());
-    if (tkop.size() > 0) {
-      if (kind == "op")
-        tkop.assign(vz::statements::real_valued_operator(op));
-      else if (kind != "rc" && kind != "fn" && kind != "hd" && kind != "lg" && kind != "$p")
-        tkop.clear();
-    }
-  });
+  read_and_deliver(true, unit, dim, array, stpos, maxpos, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);
 }
 
 void kxnxti(std::int32_t unit, std::int32_t, const vz::text_array& array, std::int32_t stpos, std::int32_t maxpos,

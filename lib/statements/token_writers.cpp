@@ -39,22 +39,19 @@ std::string piece(std::string_view s, std::size_t first, std::size_t n) {
   return r;
 }
 
-// The records of a token, and how many of them an array destination counts.
-struct packed {
-  std::vector<vz::ftext<4>> records;
-};
-
-packed pack(std::string_view tktp, std::int32_t tkint, std::string_view tkchar, vz::errmes_t& errmes) {
-  packed p;
+// The records of a token.
+std::vector<vz::ftext<4>> pack(std::string_view tktp, std::int32_t tkint, std::string_view tkchar,
+                               vz::errmes_t& errmes) {
+  std::vector<vz::ftext<4>> p;
   if (const std::int64_t k = pair_index(integer_kinds, tktp); k >= 0) {
     const char letter = integer_letters[static_cast<std::size_t>(k)];
     const std::string digits = std::to_string(tkint);
     if (digits.size() > 6) stop("KXTTK0", "E-TKINT too large", termination::prog_err_id, errmes);
     if (digits.size() <= 3) {
-      p.records.emplace_back(std::string(1, letter) + digits);
+      p.emplace_back(std::string(1, letter) + digits);
     } else {
-      p.records.emplace_back(std::string(1, letter) + digits.substr(0, 2) + "*");
-      p.records.emplace_back(digits.substr(2));
+      p.emplace_back(std::string(1, letter) + digits.substr(0, 2) + "*");
+      p.emplace_back(digits.substr(2));
     }
     return p;
   }
@@ -72,14 +69,14 @@ packed pack(std::string_view tktp, std::int32_t tkint, std::string_view tkchar, 
   if (kind == "op") {
     const std::size_t blank = text.find(' ');
     const std::size_t significant = blank == std::string::npos ? text.size() : blank;
-    p.records.emplace_back(std::string(1, significant > 3 ? 'X' : 'O') + piece(text, 0, 3));
+    p.emplace_back(std::string(1, significant > 3 ? 'X' : 'O') + piece(text, 0, 3));
     return p;
   }
   const std::size_t len = text.size();
   const std::string closed = text + std::string(3, '\0');
-  p.records.emplace_back(std::string(1, letter) + closed.substr(0, 3));
+  p.emplace_back(std::string(1, letter) + closed.substr(0, 3));
   const std::size_t count = len == 0 ? 1 : (len - 1) / 3 + 1;
-  for (std::size_t k = 1; k < count; ++k) p.records.emplace_back("*" + piece(text, 3 * k, 3));
+  for (std::size_t k = 1; k < count; ++k) p.emplace_back("*" + piece(text, 3 * k, 3));
   return p;
 }
 
@@ -95,8 +92,8 @@ void kxttk0(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::te
   guarded([&] {
     if (unit == 0 && (stpos < 1 || stpos > dim + 1))
       stop("KXTTK0", "E-Impossible starting position", termination::prog_err_id, errmes);
-    const packed p = pack(tktp, tkint, tkchar, errmes);
-    const auto count = static_cast<std::int32_t>(p.records.size());
+    const std::vector<vz::ftext<4>> p = pack(tktp, tkint, tkchar, errmes);
+    const auto count = static_cast<std::int32_t>(p.size());
     if (prelim) {
       nrec = unit != 0 ? 0 : count;
       return;
@@ -108,7 +105,7 @@ void kxttk0(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::te
         stop("KXTTK0", "E-Array shorter than its stated capacity", termination::prog_err_id, errmes);
     }
     for (std::int32_t k = 1; k <= count; ++k) {
-      const vz::ftext<4>& rec = p.records[static_cast<std::size_t>(k - 1)];
+      const vz::ftext<4>& rec = p[static_cast<std::size_t>(k - 1)];
       if (unit != 0)
         kxptrc(unit, stpos + k - 1, rec.view(), errmes);
       else
