@@ -22,7 +22,7 @@ using vz::statements::stop;
 constexpr std::int32_t prog = termination::prog_err_id;
 constexpr std::string_view line_break = "\\\\n";
 
-// The longest text one token may add: a fresh line holds positions 6 to 75.
+// A fresh line holds positions 6 to 75: 70 characters.
 constexpr std::size_t maxadd = 70;
 
 enum class destination { terminal, inf, both, unit };
@@ -34,16 +34,14 @@ class text_lines {
 
   // A piece of an object's text: a long piece (over 37 characters) always starts a new line.
   void piece(std::string_view p, vz::errmes_t& errmes) {
-    check(p, errmes);
     if (!(p.size() <= 37 && chpos_ + p.size() <= 75)) write_out(false, errmes);
-    place(p);
+    place_wrapped(p, errmes);
   }
   // The text of any other token.
   void add(std::string_view a, vz::errmes_t& errmes) {
-    check(a, errmes);
     if (a.empty()) return;
     if (chpos_ + a.size() > 75) write_out(false, errmes);
-    place(a);
+    place_wrapped(a, errmes);
   }
   // After an object or a token without text: a full line is written out.
   void settle(vz::errmes_t& errmes) {
@@ -54,8 +52,14 @@ class text_lines {
   }
 
  private:
-  static void check(std::string_view a, vz::errmes_t& errmes) {
-    if (a.size() > maxadd) stop("KXCNDM2", "E-NUMADD too long", prog, errmes);
+  // A text longer than a fresh line holds goes on as many fresh lines as it needs.
+  void place_wrapped(std::string_view a, vz::errmes_t& errmes) {
+    while (a.size() > maxadd) {
+      place(a.substr(0, maxadd));
+      write_out(false, errmes);
+      a.remove_prefix(maxadd);
+    }
+    place(a);
   }
   void place(std::string_view a) {
     for (std::size_t i = 0; i < a.size(); ++i) line_[chpos_ - 1 + i] = a[i];

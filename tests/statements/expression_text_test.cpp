@@ -120,7 +120,7 @@ TEST_F(ExpressionText, AssertionsAndDataDependentSets) {
 
 TEST_F(ExpressionText, LinesOfAtMost75Positions) {
   // Twelve mappings round an index of 6 characters: a piece of 70 characters, which fills a
-  // fresh line (positions 6 to 75); with an index of 7 characters it no longer fits.
+  // fresh line (positions 6 to 75); with an index of 7 characters it is wrapped.
   table::innam(ir) = "rrrrrr";
   table::innam(it) = "ttttttt";
   token_list t;
@@ -134,13 +134,17 @@ TEST_F(ExpressionText, LinesOfAtMost75Positions) {
   ASSERT_EQ(long_piece.size(), 70u);
   EXPECT_EQ(out(), "       A +\n  \n       " + long_piece + "\n  \n        + B\n  \n");
 
+  // A longer piece goes on over a further line.
   token_list too_long;
   too_long.rv(C1);
   for (int k = 0; k < 12; ++k) too_long.mp(MAP);
   too_long.in(it);
   clear_output();
-  EXPECT_EQ(exit_code_of([&] { show(too_long); }), 4);
-  EXPECT_TRUE(said("E-NUMADD too long")) << out();
+  show(too_long);
+  const std::string longer = "C1(" + maps + "ttttttt" + std::string(12, ')') + ")";
+  ASSERT_EQ(longer.size(), 71u);
+  EXPECT_EQ(out(), "  \n  \n       " + longer.substr(0, 70) + "\n  \n       )\n  \n");
+  EXPECT_EQ(e.trimmed(), "");
 
   // A piece over 37 characters starts a new line even on an empty one.
   token_list first;
