@@ -19,3 +19,10 @@ endif()
 if(TARGET bench_modelkit)
   target_link_libraries(bench_modelkit PRIVATE modelkit_lib)
 endif()
+
+# The model-storage benchmark uses agrolat's storage and the loading of the model tables from a
+# description that the programs' storage tests use.
+if(TARGET bench_model_storage)
+  target_link_libraries(bench_model_storage PRIVATE agrolat_storage)
+  target_include_directories(bench_model_storage PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
+endif()
