@@ -3,11 +3,12 @@
 // an Environment file (written, then read back), each against reading the Environment file's
 // bytes with plain fread in the same run.
 //
-// Counters: closure_ratio and round_trip_ratio (our time over the fread time of the same bytes),
-// file_MB (the Environment file's size). Terminal output is switched off while measuring (unless
+// Counters: closure_ratio and round_trip_ratio (our best time over the best fread time of the same
+// bytes, over the iterations), the three best times in ms, file_MB (the Environment file's size). Terminal output is switched off while measuring (unless
 // VZ_BENCH_VERBOSE is set).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -201,29 +202,29 @@ void BM_ClosureAndEnvironment(benchmark::State& state) {
   load_command_file(dir / "closure.cmf");
   vzbas1_variables::programenvfilewritetype = "ha";
   const std::string env = (dir / "closure.en4").string();
-  double closure = 0, round_trip = 0, reads = 0;
-  std::int64_t runs = 0;
+  std::vector<double> closure, round_trip, reads;
   std::vector<std::int32_t> lists;
   for (auto _ : state) {
     unmark_statements();
     auto t0 = std::chrono::steady_clock::now();
     closure_step();
-    closure += seconds_since(t0);
+    closure.push_back(seconds_since(t0));
     t0 = std::chrono::steady_clock::now();
     write_environment(env);
     read_environment(env, lists);
-    round_trip += seconds_since(t0);
+    round_trip.push_back(seconds_since(t0));
     benchmark::DoNotOptimize(lists.data());
-    reads += plain_read(env);
-    ++runs;
+    reads.push_back(plain_read(env));
   }
   seam.write_terminal = terminal;
+  // The best time of each (the least disturbed by the machine's other work).
+  const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
   state.counters["file_MB"] = static_cast<double>(fs::file_size(env)) / 1.0e6;
-  state.counters["closure_ratio"] = closure / reads;
-  state.counters["round_trip_ratio"] = round_trip / reads;
-  state.counters["closure_ms"] = 1000.0 * closure / static_cast<double>(runs);
-  state.counters["round_trip_ms"] = 1000.0 * round_trip / static_cast<double>(runs);
-  state.counters["fread_ms"] = 1000.0 * reads / static_cast<double>(runs);
+  state.counters["closure_ratio"] = best(closure) / best(reads);
+  state.counters["round_trip_ratio"] = best(round_trip) / best(reads);
+  state.counters["closure_ms"] = 1000.0 * best(closure);
+  state.counters["round_trip_ms"] = 1000.0 * best(round_trip);
+  state.counters["fread_ms"] = 1000.0 * best(reads);
   fs::current_path(old);
   std::error_code ec;
   fs::remove_all(dir, ec);
