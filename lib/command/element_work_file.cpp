@@ -12,7 +12,7 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "model/dxinc1.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
 #include "run/temp_log.hpp"

@@ -25,23 +25,14 @@ void reset_run_files() {
 
 namespace dxinc1 {
 void reset_run_files() {
-  prelim = didpre = runtsz = runtel = runtss = pgdsim = isextp = false;
-  method.clear();
-  model.clear();
-  vers = 1;
-  modid.clear();
+  prelim = didpre = runtsz = runtel = runtss = isextp = false;
   rdtun = 0;
   rdtop = false;
-  numbvc = 0;
-  cvctp.deallocate();
-  bvctp.deallocate();
-  cvcvpqtype.deallocate();
-  cvclvn.deallocate();
 }
 }  // namespace dxinc1
 
 namespace dxinc5 {
-void reset() {
+void reset_run_files() {
   innam.deallocate();
   mmnin = numin = 0;
   nmstsl = 1;
@@ -86,11 +77,9 @@ void reset() {
   cplog7::cpskac = false;
   kvrun1::reset_run_files();
   dxinc1::reset_run_files();
-  dxinc5::reset();
+  dxinc5::reset_run_files();
   dxcomp::reset();
   psimmod1::reset();
-  vzbas1_variables::programeqfilewritetype = "ha";
-  vzbas1_variables::programslfilewritetype = "ha";
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "core/ha_write_settings.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
 
@@ -116,20 +117,9 @@ inline bool didpre = false;   // a preliminary pass has been done
 inline bool runtsz = false;   // set sizes may exceed their declared maximum
 inline bool runtel = false;   // element positions are assigned at run time
 inline bool runtss = false;   // subset maps are sized at run time
-inline bool pgdsim = false;   // the run simulates
 inline bool isextp = false;   // the run is in its extrapolation stage
-inline vz::ftext<6> method;   // the solution method
-inline vz::ftext<8> model;    // model identity of the Equations file
-inline std::int32_t vers = 1;
-inline vz::ftext<60> modid;
 inline std::int32_t rdtun = 0;  // the RDT file
 inline bool rdtop = false;
-inline std::int32_t numbvc = 0;  // backsolved variables
-// Kind of change ('p' or 'c') of each condensed and backsolved variable; value type of each
-// condensed variable.
-inline vz::farray<vz::ftext<1>> cvctp, bvctp, cvcvpqtype;
-// Names of the levels variables, 12 characters, by variable number (blank where there is none).
-inline vz::farray<vz::ftext<12>> cvclvn;
 void reset_run_files();
 }  // namespace dxinc1
 
@@ -141,7 +131,7 @@ inline constexpr std::int32_t dmstsl = 3;
 inline std::int32_t nmstsl = 1;
 inline std::array<std::int32_t, dmstsl + 1> mstsl{};  // 1..3
 inline std::int32_t nsubto = 0;
-void reset();
+void reset_run_files();
 }  // namespace dxinc5
 
 // Complementarities: 11 integers and 63 characters each.
@@ -161,11 +151,6 @@ inline bool dopostsimpass1 = false;  // the run is in its first post-simulation 
 void reset();
 }  // namespace psimmod1
 
-// How the run writes its Equations file and its Solution-type files ("ha" or "4b").
-namespace vzbas1_variables {
-inline vz::ftext<2> programeqfilewritetype{"ha"};
-inline vz::ftext<2> programslfilewritetype{"ha"};
-}  // namespace vzbas1_variables
 
 namespace run_areas {
 // Every area of this file to its start state.

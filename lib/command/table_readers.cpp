@@ -208,10 +208,14 @@ void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& err
   dxcomp::cpint.allocate({vz::fdim(dxcomp::d1cpin), vz::fdim(std::max(s.numcp, 1))}, 0);
   flat(dxcomp::cpchar, s.numcp, vz::ftext<63>());
   dxcomp::mmncp = std::max(s.numcp, 1);
-  flat(dxinc1::cvctp, s.numcvc, vz::ftext<1>());
-  flat(dxinc1::cvcvpqtype, s.numcvc, vz::ftext<1>());
-  flat(dxinc1::bvctp, s.numbvc, vz::ftext<1>());
-  flat(dxinc1::cvclvn, s.numvc, vz::ftext<12>());
+  // The condensed and backsolved variable lists, at the statement file's counts, unless they are
+  // allocated already.
+  if (!dxinc1::cvctp.allocated()) dxinc1::allcvc(std::max(s.numcvc, 1), errmes);
+  if (!dxinc1::bvctp.allocated()) dxinc1::allbvc(std::max(s.numbvc, 1), errmes);
+  if (dxinc1::mmncvc < s.numcvc || dxinc1::mmnbvc < s.numbvc) {
+    errmes = "E-Condensed or backsolved variable lists too small";
+    termination::error_stop("SIZEMT", errmes.view(), termination::prog_err_id);
+  }
 }
 
 void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, bool pgdoeq, std::int32_t& numucs,
@@ -554,10 +558,6 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
         termination::error_stop("KVRXT2", errmes.view(), termination::prog_err_id);
         return;
       }
-      // The name of each levels variable: its levels coefficient's.
-      if (dxinc1::cvclvn.size() >= numvc)
-        for (std::int32_t i = 1; i <= numvc; ++i)
-          dxinc1::cvclvn(i) = (vclev(i) >= 1 && vclev(i) <= numcs) ? csnam(vclev(i)).view() : std::string_view{};
       r.chars("VCTP", vctp, numvc);
       r.chars("VCHO", vchasios, numvc);
       r.chars("CVTP", dxinc1::cvctp, dxinc1::numcvc);

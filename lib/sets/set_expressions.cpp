@@ -15,7 +15,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzdup1.hpp"
 #include "model/dxinc3.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 

@@ -1,6 +1,7 @@
 // Argument lists and component-number lists of variables, against a small model in the model
 // tables: COM = (c1, c2, c3), REG = (r1, r2), SCOM = (c1, c3) a subset of COM;
-// x(COM,REG), y (no arguments), z(REG) with the levels name "lz".
+// x(COM,REG), y (no arguments), z(REG) with the levels name "lz" (the name of its levels
+// coefficient), seen through the view of the model tables.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,7 +27,7 @@ struct small_model {
   std::vector<std::int32_t> elad{1, 4, 6};
   std::vector<vz::ftext<12>> stel{"c1", "c2", "c3", "r1", "r2", "c1", "c3"};
   std::vector<vz::ftext<15>> vars{"x", "y", "z"};
-  std::vector<vz::ftext<15>> levels{"lx", "ly", "lz"};
+  std::vector<vz::ftext<12>> levels{"lx", "ly", "lz"};
   std::vector<std::int32_t> nind{2, 0, 1};
   std::vector<std::int32_t> argsets{1, 2, 2};
   std::vector<std::int32_t> vsize{6, 1, 2};
@@ -50,15 +51,23 @@ struct small_model {
     dxinc3::allel("p", static_cast<std::int32_t>(stel.size()), e);
     for (std::size_t k = 0; k < stel.size(); ++k) dxinc3::stel(static_cast<std::int64_t>(k + 1)) = stel[k];
     kxkvcom1::vcstn.allocate({vz::fdim(static_cast<std::int64_t>(argsets.size()))});
+    kxkvcom1::nvcstn = static_cast<std::int32_t>(argsets.size());
     for (std::size_t k = 0; k < argsets.size(); ++k) kxkvcom1::vcstn(static_cast<std::int64_t>(k + 1)) = argsets[k];
-    dxinc1::cvclvn.allocate({vz::fdim(3)});
-    for (std::int32_t i = 1; i <= 3; ++i) dxinc1::cvclvn(i) = levels[static_cast<std::size_t>(i - 1)];
+    // The levels coefficients, named as the levels variables.
+    kxkvcom1::allcs(3, e);
+    kxkvcom1::numcs = 3;
+    for (std::int32_t i = 1; i <= 3; ++i) {
+      kxkvcom1::csnam(i) = levels[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::vclev(i) = i;
+    }
     kxkvcom1::ssltsn(1) = small[0];
     kxkvcom1::ssbgsn(1) = big[0];
     kxkvcom1::ssmpst(1) = mapstart[0];
     kxkvcom1::sspostsim(1) = "n";
     dxinc6::allssm("p", static_cast<std::int64_t>(map.size()), e);
     for (std::size_t k = 0; k < map.size(); ++k) dxinc6::ssmp(static_cast<std::int64_t>(k + 1)) = map[k];
+    dxinc6::nssmp = static_cast<std::int64_t>(map.size());
+    dxinc6::setupssi4(e);
   }
 };
 
@@ -87,7 +96,7 @@ class ListTest : public CommandTest {
     std::vector<std::int32_t> comps(10, 0);
     std::int32_t n = 0;
     vz::errmes_t e;
-    clcmpa(var, 7, p.narg, p.arg, p.arge, 10, "MMCOMP", 0, true, comps, n, argok, isinc, e);
+    clcmpa(var, 7, p.narg, p.arg, p.arge, model_view(), 10, "MMCOMP", 0, true, comps, n, argok, isinc, e);
     comps.resize(static_cast<std::size_t>(argok ? n : 0));
     return comps;
   }

@@ -8,7 +8,7 @@
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 #include "run/open_files.hpp"
 #include "run_files_support.hpp"
 

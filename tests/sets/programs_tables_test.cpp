@@ -80,7 +80,7 @@ TEST_P(ProgramTables, TablesMatchTheDescriptionAndSetsTheInstance) {
     EXPECT_EQ(vclev(v.number), v.levels);
     ASSERT_EQ(vcnind(v.number), v.args.size());
     for (std::int32_t k = 0; k < v.args.size(); ++k) EXPECT_EQ(vcstn(vcstnp(v.number) + k), v.args[k]);
-    if (v.levels > 0) { EXPECT_EQ(dxinc1::cvclvn(v.number), m.coefficients[static_cast<std::size_t>(v.levels - 1)].name); }
+    if (v.levels > 0) { EXPECT_EQ(csnam(vclev(v.number)), m.coefficients[static_cast<std::size_t>(v.levels - 1)].name); }
   }
   ASSERT_EQ(numeq, static_cast<std::int32_t>(m.equations.size()));
   std::int32_t condensed = 0;

@@ -7,7 +7,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 #include "sets/set_expressions.hpp"
 #include "sets_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
