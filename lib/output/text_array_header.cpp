@@ -159,7 +159,11 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
   if (order != "row" && order != "col" && order != "sso") return stop("TXPHMD2", "E-Unexpected DFTOPT", errmes);
 
   // The how-much-data line.
-  const char sep = order == "sso" ? (datsep.empty() ? ' ' : datsep.front()) : ' ';
+  // The sizes of a spreadsheet are separated by its data separator, so that a spreadsheet
+  // program puts them in cells of their own, when the reader of the line takes that character
+  // as a separator too (a comma or a tab); otherwise by a blank.
+  char sep = ' ';
+  if (order == "sso" && !datsep.empty() && (datsep.front() == ',' || datsep.front() == '\t')) sep = datsep.front();
   std::string line = " ";
   for (std::int32_t k = 1; k <= rqdim; ++k) {
     line += digits(rqsz[static_cast<std::size_t>(k - 1)]);

@@ -177,7 +177,7 @@ TEST_F(HmdLine, ControlCharactersWarnButTheStatementIsRead) {
 TEST_F(HmdLine, OutsideRecoveryModeAFaultyStatementStops) {
   vz::errmes_t e;
   vzsrec(false, e);
-  EXPECT_EQ(exit_code_of([&] { read("3 xyz ;\n", false, ' '); }), 1);
+  EXPECT_EQ(stop_code([&] { read("3 xyz ;\n", false, ' '); }), 1);
   EXPECT_TRUE(said("E-Unexpected input in non-recovery mode"));
 }
 
@@ -188,7 +188,7 @@ TEST_F(HmdLine, ShortEntryStopsOnAMissingStatement) {
   std::int32_t numdim = 0;
   char dattp = ' ';
   vz::errmes_t e;
-  EXPECT_EQ(exit_code_of([&] { txhmd2(u, false, dattp, numdim, dimsz, e); }), 1);
+  EXPECT_EQ(stop_code([&] { txhmd2(u, false, dattp, numdim, dimsz, e); }), 1);
   EXPECT_TRUE(said("E-Error reading how much data is on text file"));
   vz::io::close(u);
   clear_output();
@@ -241,7 +241,7 @@ TEST_F(HmdLine, CoefficientCheckAgainstTheSetSizes) {
       EXPECT_EQ(csname, "V");
       EXPECT_EQ(argstring.trimmed(), r.text.substr(r.text.find('('), r.text.find(')') - r.text.find('(') + 1));
     } else {
-      EXPECT_EQ(exit_code_of(call), r.exit) << r.text;
+      EXPECT_EQ(stop_code(call), r.exit) << r.text;
     }
     EXPECT_TRUE(said(r.said)) << out();
     vz::io::close(u);

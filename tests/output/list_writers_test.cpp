@@ -110,7 +110,7 @@ TEST_F(ListWriters, NoValuesGiveOneEmptyLine) {
 
 TEST_F(ListWriters, RunOutsideTheArrayStops) {
   const std::vector<float> v(10, 1.0F);
-  EXPECT_EQ(exit_code_of([&] { vztoar('t', 0, 10, v.data(), 2, 4, 3, e); }), 4);
+  EXPECT_EQ(stop_code([&] { vztoar('t', 0, 10, v.data(), 2, 4, 3, e); }), 4);
   EXPECT_TRUE(said("START=2, FINISH=11"));
   EXPECT_TRUE(said("DimSingleArray=10"));
   EXPECT_TRUE(said("E-Bounds problem, SingleArray case"));
@@ -120,14 +120,14 @@ TEST_F(ListWriters, BadChoicesStop) {
   const std::vector<float> v(2, 1.0F);
   const std::int32_t i = 0;
   const auto s = sets();
-  EXPECT_EQ(exit_code_of([&] {
+  EXPECT_EQ(stop_code([&] {
               vzoardie('t', 0, true, 2, v.data(), false, 1, nullptr, true, 1, &i, 1, 1, 1, false, false, false, ' ',
                        ' ', 0, 0, 0, s, e);
             }),
             4);
   EXPECT_TRUE(said("E-Problem with logicals"));
   clear_output();
-  EXPECT_EQ(exit_code_of([&] {
+  EXPECT_EQ(stop_code([&] {
               vzoardie('t', 0, true, 2, v.data(), false, 1, nullptr, false, 1, nullptr, 1, 1, 1, true, false, false,
                        '1', '2', -1, 0, 0, s, e);
             }),
@@ -142,7 +142,7 @@ TEST_F(ListWriters, CharacterListOneElementPerLine) {
   clear_output();
   vztoac('t', 0, 3, a, 1, 0, e);
   EXPECT_EQ(out(), "");
-  EXPECT_EQ(exit_code_of([&] { vztoac('t', 0, 3, a, 2, 3, e); }), 1);
+  EXPECT_EQ(stop_code([&] { vztoac('t', 0, 3, a, 2, 3, e); }), 1);
   EXPECT_TRUE(said("E 1 130")) << out();
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/process_exit.hpp"
+#include "core/state.hpp"
 #include "support/vz_test.hpp"
 
 namespace vz::output_test {
@@ -76,6 +78,16 @@ class OutputTest : public vz::test::VzTest {
     return lines_of(read_file(dir() / name));
   }
   std::vector<std::string> terminal_lines() const { return lines_of(out()); }
+  // Runs f, which must end the run, and returns its exit code; the process is then returned to its
+  // start state (every unit closed), so that a test can go on after a stop. The terminal text is
+  // kept.
+  template <class F>
+  int stop_code(F&& f) {
+    const int code = exit_code_of(std::forward<F>(f));
+    vz::state::reset_all();
+    vz::throw_on_exit(true);
+    return code;
+  }
   bool said(std::string_view text) const { return out().find(text) != std::string::npos; }
 };
 

@@ -151,7 +151,7 @@ TEST_F(TextArrayHeader, TerminalAndMisuse) {
   EXPECT_TRUE(said(" Expecting input of an array of size 3x4"));
   auto misuse = [&](std::string_view act, char type, bool knowsz, std::int32_t unit, std::string_view order) {
     vz::ftext<3> opt(order);
-    return exit_code_of([&] {
+    return stop_code([&] {
       txphmd2(act, unit, type, knowsz, false, opt, ",", false, false, sz({3}), o.isrd, o.iswr, o.isterm, o.rqsz,
               o.rqdim, o.rqmap, o.strlen, false, o.perfm, o.doneok, false, "", "", o.e);
     });
@@ -244,7 +244,7 @@ TEST_F(SubmatrixHeading, LongHeadingIsSplitAndBlankNameIsOneBlank) {
 TEST_F(SubmatrixHeading, TooLongWithoutLabelsAndTooShortExpression) {
   std::array<std::int32_t, 16> stn{};
   std::array<std::int32_t, 16> meln{0, 0, 0, 123456789, 123456789, 123456789};
-  EXPECT_EQ(exit_code_of([&] {
+  EXPECT_EQ(stop_code([&] {
               txsmhd(true, 0, 5, false, "V", ",", stn, meln, sz({1, 2}), sz({10, 5}), sets(), csexp, lcsexp, e);
             }),
             4);
@@ -252,7 +252,7 @@ TEST_F(SubmatrixHeading, TooLongWithoutLabelsAndTooShortExpression) {
   std::array<std::int32_t, 16> stn2{0, 1, 2, 3};
   std::array<std::int32_t, 16> meln2{0, 0, 0, 1};
   vz::ftext<8> small;
-  EXPECT_EQ(exit_code_of([&] {
+  EXPECT_EQ(stop_code([&] {
               txsmhd(false, 0, 3, true, "V", ",", stn2, meln2, sz({1, 2}), sz({2, 2}), sets(), small, lcsexp, e);
             }),
             4);
@@ -292,18 +292,18 @@ TEST_F(TextArrayHeader, SizeListErrors) {
   std::int32_t l = 0;
   vz::ftext<4> small;
   const std::vector<std::int32_t> s{1, 2}, n{3, 1};
-  EXPECT_EQ(exit_code_of([&] { vzcpsz2(2, 15, s, n, small, l, e); }), 1);
+  EXPECT_EQ(stop_code([&] { vzcpsz2(2, 15, s, n, small, l, e); }), 1);
   EXPECT_TRUE(said("E-CHAR not long enough"));
   vz::ftext<40> t;
-  EXPECT_EQ(exit_code_of([&] { vzcpsz2(0, 15, s, n, t, l, e); }), 4);
+  EXPECT_EQ(stop_code([&] { vzcpsz2(0, 15, s, n, t, l, e); }), 4);
   EXPECT_TRUE(said("E-Expected ACDIM at least 1"));
   const std::vector<std::int32_t> neg{3, -1};
-  EXPECT_EQ(exit_code_of([&] { vzcpsz2(2, 15, s, neg, t, l, e); }), 4);
+  EXPECT_EQ(stop_code([&] { vzcpsz2(2, 15, s, neg, t, l, e); }), 4);
   EXPECT_TRUE(said("E-Unexpected SizeArray value"));
-  EXPECT_EQ(exit_code_of([&] { vzcpsz(2, s, neg, t, l, e); }), 4);
+  EXPECT_EQ(stop_code([&] { vzcpsz(2, s, neg, t, l, e); }), 4);
   EXPECT_TRUE(said("E-Unexpected N value"));
   const std::vector<std::int32_t> eight(8, 1);
-  EXPECT_EQ(exit_code_of([&] { vzcpsz(8, eight, eight, t, l, e); }), 4);
+  EXPECT_EQ(stop_code([&] { vzcpsz(8, eight, eight, t, l, e); }), 4);
   EXPECT_TRUE(said("E-Cannot handle ACDIM>7. Use VZCPSZ2 instead?"));
 }
 
