@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/platform_constants.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
 #include "support/vz_test.hpp"
@@ -59,6 +60,12 @@ inline std::string ljust(std::string_view t, std::size_t w) {
 
 class OutputTest : public vz::test::VzTest {
  protected:
+  // The run's compiler code, as the program start-up sets it (the file opener looks at it).
+  void SetUp() override {
+    VzTest::SetUp();
+    vz::errmes_t e;
+    vzscmp(e);
+  }
   // Opens a new formatted text file on the unit.
   static void open_text(std::int32_t unit, const std::string& name) {
     vz::io::open_spec how;
@@ -86,6 +93,8 @@ class OutputTest : public vz::test::VzTest {
     const int code = exit_code_of(std::forward<F>(f));
     vz::state::reset_all();
     vz::throw_on_exit(true);
+    vz::errmes_t e;
+    vzscmp(e);
     return code;
   }
   bool said(std::string_view text) const { return out().find(text) != std::string::npos; }
