@@ -337,8 +337,12 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     sel.nssmap = steps.nssmap;
     sel.ssdecn = steps.ssdecn;
     sel.ssmp = std::span<const std::int64_t>(dxinc6::ssmp.data(), static_cast<std::size_t>(dxinc6::ssmp.size()));
-    sel.ssmpst = std::span<const std::int64_t>(kxkvcom1::ssmpst.data(), static_cast<std::size_t>(kxkvcom1::ssmpst.size()));
-    sel.ssios = std::span<const std::int64_t>(kxkvcom1::ssios.data(), static_cast<std::size_t>(kxkvcom1::ssios.size()));
+    // The Header Array walk looks the map starts and offsets up by relation number (entry 0 unused).
+    std::vector<std::int64_t> ssmpst0(1, 0), ssios0(1, 0);
+    ssmpst0.insert(ssmpst0.end(), kxkvcom1::ssmpst.data(), kxkvcom1::ssmpst.data() + kxkvcom1::ssmpst.size());
+    ssios0.insert(ssios0.end(), kxkvcom1::ssios.data(), kxkvcom1::ssios.data() + kxkvcom1::ssios.size());
+    sel.ssmpst = ssmpst0;
+    sel.ssios = ssios0;
     ha_arrays source;
     source.use_single = fromsingle;
     source.sizesinglearray = values.sizesingle;
