@@ -165,7 +165,10 @@ class ModelTest : public OutputTest {
                                                   kvbas1::tpcsvcipointers&, kvbas1::tpcscpointers&, vz::errmes_t&) {
       r.member(1) = vz::fview<float>(cu_change.data(), {vz::fdim(3)});
     });
+    more_model();
   }
+  // What a fixture adds to the model (also after a stop).
+  virtual void more_model() {}
   // After a stop the run is back at its start: the model again.
   template <class F>
   int model_stop_code(F&& f) {
