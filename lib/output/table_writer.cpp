@@ -101,14 +101,25 @@ void kvwrtbl(std::int32_t igno, std::int32_t thiswriteno, std::int32_t wrun, vz:
           }
         }
       } else {
-        const std::string_view ename = dxinc3::stel(stadd(argsets[kk]) + argelts[kk] - 1).view();
+        // The element's position in the column's own set: the same when the sets are the same,
+        // else found by its name (a set without element names has none to find).
+        const std::int32_t in = argsets[kk], decl = col.declared[kk];
+        const bool named = stelst(in) == "k" && stadd(in) >= 1;
+        const std::string ename =
+            named ? std::string(dxinc3::stel(stadd(in) + argelts[kk] - 1).view()) : std::to_string(argelts[kk]);
         bool found = false;
         std::int32_t pos = 0;
-        gicfd(ename, static_cast<std::int32_t>(dxinc3::stel.size()), dxinc3::stel, stadd(col.declared[kk]),
-              ssz(col.declared[kk]), found, pos, errmes);
+        if (in == decl) {
+          found = true;
+          pos = argelts[kk];
+        } else if (named && stelst(decl) == "k" && stadd(decl) >= 1) {
+          gicfd(ename, static_cast<std::int32_t>(dxinc3::stel.size()), dxinc3::stel, stadd(decl), ssz(decl), found,
+                pos, errmes);
+          pos = pos - stadd(decl) + 1;
+        }
         if (!found)
           return fail("E-Element " + std::string(vz::trim_right(ename)) + " not found in " +
-                      std::string(stnam(col.declared[kk]).view()));
+                      std::string(stnam(decl).view()));
         col.element[kk] = pos;
       }
     }
