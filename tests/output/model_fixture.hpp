@@ -173,6 +173,7 @@ class ModelTest : public OutputTest {
   template <class F>
   int model_stop_code(F&& f) {
     const int code = stop_code(std::forward<F>(f));
+    e = vz::errmes_t{};  // the stop's message is no longer pending
     build_model();
     return code;
   }
