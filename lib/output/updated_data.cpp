@@ -86,7 +86,9 @@ void kvwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
       vzchsf(afn(l, 2).view(), ".upd", ".upd2", copyname, errmes);
       if (copyname.trimmed() == afn(l, 2).trimmed()) return fail("E-SaveFileName same as orig name");
       std::error_code ec;
-      std::filesystem::copy_file(std::string(afn(l, 2).trimmed()), std::string(copyname.trimmed()),
+      // A text file is written anew: when it does not exist yet there is nothing to keep.
+      const bool nothing = !header_file && !std::filesystem::exists(std::string(afn(l, 2).trimmed()), ec);
+      if (!nothing) std::filesystem::copy_file(std::string(afn(l, 2).trimmed()), std::string(copyname.trimmed()),
                                  std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) {
         vz_output::vz_to_out('t', 0, " (Could not copy '", afn(l, 2).trimmed(), "' to '", copyname.trimmed(), "': ",
