@@ -129,6 +129,28 @@ TEST_F(CoefficientColumns, TheFileReadsBack) {
   EXPECT_EQ(back, c1);
 }
 
+TEST_F(CoefficientColumns, IntegersReadBack) {
+  text_array_shape s;
+  s.csdim = 1;
+  s.dimarray[0] = s.hmto[0] = 3;
+  vz::ftext<3> opt;
+  bool doneok = false;
+  ci = {1234567890, -1234567890, 0};
+  write(2, {1});
+  open_old_text(u, "cc.txt");
+  std::vector<std::int32_t> ints(3, 5);
+  text_array_values iv;
+  iv.useint = true;
+  iv.sizeint = 3;
+  iv.ints = ints.data();
+  rwrictx("r", u, true, false, false, s, iv, opt, ',', false, 0, text_array_labels{}, false, doneok, false, "", "", e);
+  vz::io::close(u);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(ints, ci);
+  // (The strings of this form stand between double quotes, which the string reader, taking each
+  // line's text before its "!", would keep: strings in this form are for other readers.)
+}
+
 TEST_F(CoefficientColumns, TooManyArgumentArrays) {
   std::array<std::int32_t, 16> a{};
   open_text(u, "cc.txt");

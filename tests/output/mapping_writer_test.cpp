@@ -12,6 +12,7 @@
 #include "headerarray/ha_close.hpp"
 #include "model_fixture.hpp"
 #include "output/mapping_writer.hpp"
+#include "output/text_arrays.hpp"
 #include "output/value_access_standins.hpp"
 #include "run/open_files.hpp"
 
@@ -81,6 +82,42 @@ TEST_F(MappingWriter, WholeDomainThroughTheMappingTextWriter) {
   EXPECT_EQ(lines[0], " 3 strings length 12 longname");
   EXPECT_EQ(lines[2], cols(0, {{1, "mfg"}, {16, "! aus maps to mfg"}}));
   EXPECT_EQ(lines[3], cols(0, {{1, "food"}, {16, "! usa maps to food"}}));
+}
+
+TEST_F(MappingWriter, MappingTextFilesReadBack) {
+  text_array_shape s;
+  s.csdim = 1;
+  s.dimarray[0] = s.hmto[0] = 3;
+  vz::ftext<3> opt;
+  bool doneok = false;
+  // Positions.
+  to_text('i', 1, 0);
+  open_old_text(u, "m.txt");
+  std::vector<std::int32_t> got(3, 0);
+  text_array_values iv;
+  iv.useint = true;
+  iv.sizeint = 3;
+  iv.ints = got.data();
+  rwrictx("r", u, true, false, false, s, iv, opt, ',', false, 0, text_array_labels{}, false, doneok, false, "", "", e);
+  vz::io::close(u);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(got, map);
+  // Names, twelve characters each.
+  to_text('c', 1, 0);
+  open_old_text(u, "m.txt");
+  std::vector<char> names(36, '#');
+  text_array_values cv;
+  cv.usechar = true;
+  cv.sizechar = 36;
+  cv.chars = names.data();
+  cv.lenstringsinmemory = 12;
+  cv.charstpos = 1;
+  cv.lenstrings = 12;
+  doneok = false;
+  rwrictx("r", u, true, false, false, s, cv, opt, ',', false, 0, text_array_labels{}, false, doneok, false, "", "", e);
+  vz::io::close(u);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(std::string(names.begin(), names.end()), "mfg         food        agr         ");
 }
 
 TEST_F(MappingWriter, ASubsetOrOneElementInTheShortForm) {
