@@ -14,3 +14,15 @@ if(TARGET bench_lu)
                         ${LU_AMD_LIB_B} ${LU_COLAMD_LIB_B} ${LU_SSCONFIG_LIB_B})
   target_compile_definitions(bench_lu PRIVATE LU_MATRIX_DIR="${CMAKE_SOURCE_DIR}/tests/data/matrices")
 endif()
+
+# The model kit's benchmark uses the kit's library.
+if(TARGET bench_modelkit)
+  target_link_libraries(bench_modelkit PRIVATE modelkit_lib)
+endif()
+
+# The model-storage benchmark uses agrolat's storage and the loading of the model tables from a
+# description that the programs' storage tests use.
+if(TARGET bench_model_storage)
+  target_link_libraries(bench_model_storage PRIVATE agrolat_storage)
+  target_include_directories(bench_model_storage PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
+endif()

@@ -1,17 +1,40 @@
-// Sparse LU on the default path against SuperLU (single precision) and KLU, on the shared
-// matrices, in the same run. Each benchmark times this library (the reported time) and both
-// references on the same matrix and reports the ratios ours/reference as counters:
-//   full/<matrix>:     analyse + factorise + solve
-//   refactor/<matrix>: refactorise with the pivots of an earlier analysis + solve; also times
-//                      our own fresh analyse + factorise + solve on the same matrix and reports
-//                      refactor_over_fresh (the time with reused pivots over the fresh time)
+// Sparse LU on the default path against KLU and SuperLU (single precision), in the same run, on
+// the shared matrices and on generated model-like systems (tools/lu_model_matrix.hpp) of 10^4 to
+// 5*10^5 rows. Each benchmark times this library (the reported time) and both references on the
+// same matrix and reports the ratios ours/reference as counters:
+//   full/<matrix>:     analyse + factorise + solve; also the peak memory of ours and of KLU for
+//                      one fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB,
+//                      mem_over_klu), counted over every allocation of the library and of KLU
+//   refactor/<matrix>: refactorise with the pivots of an earlier analysis + solve, on the next
+//                      pass's values for a generated system (the same values for a shared one);
+//                      also our own fresh analyse + factorise + solve on the same values
+//                      (refactor_over_fresh)
+// At the end the run prints, for the generated family, the median times and the exponent of a
+// least-squares fit of time against order (log-log), for ours and for KLU.
+//
+// Environment: LU_BENCH_MODEL_ORDERS (comma-separated orders, default
+// 10000,20000,50000,100000,200000,500000; "0" for none); LU_BENCH_SUPERLU_MAX_ORDER (default
+// 20000): SuperLU is timed on generated systems up to this order only, because its column
+// ordering fills these systems so much that it takes minutes from 20,000 rows on and hours at the
+// larger orders. Run with OPENBLAS_NUM_THREADS=1 for stable numbers; the generated systems run
+// with three repetitions (medians reported).
 #include <benchmark/benchmark.h>
 
+#include <SuiteSparse_config.h>
 #include <klu.h>
+#include <malloc.h>
 #include <slu_sdefs.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +43,70 @@
 #include "core/state.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu_default_path.hpp"
+#include "lu_model_matrix.hpp"
+
+// ---- Allocation accounting: live and peak bytes of every operator new and of KLU's mallocs.
+namespace {
+std::atomic<std::int64_t> live_bytes{0}, peak_bytes{0};
+inline void count_alloc(void* p) {
+  if (!p) return;
+  const std::int64_t now = live_bytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)),
+                                                std::memory_order_relaxed) +
+                           static_cast<std::int64_t>(malloc_usable_size(p));
+  std::int64_t pk = peak_bytes.load(std::memory_order_relaxed);
+  while (now > pk && !peak_bytes.compare_exchange_weak(pk, now, std::memory_order_relaxed)) {
+  }
+}
+inline void count_free(void* p) {
+  if (p) live_bytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+void* counted_malloc(std::size_t n) {
+  void* p = std::malloc(n);
+  count_alloc(p);
+  return p;
+}
+void* counted_calloc(std::size_t n, std::size_t s) {
+  void* p = std::calloc(n, s);
+  count_alloc(p);
+  return p;
+}
+void* counted_realloc(void* p, std::size_t n) {
+  count_free(p);
+  void* q = std::realloc(p, n);
+  count_alloc(q ? q : (n == 0 ? nullptr : p));
+  return q;
+}
+void counted_free(void* p) {
+  count_free(p);
+  std::free(p);
+}
+void* counted_new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  count_alloc(p);
+  return p;
+}
+void* counted_new_aligned(std::size_t n, std::align_val_t al) {
+  const std::size_t a = static_cast<std::size_t>(al);
+  void* p = std::aligned_alloc(a, ((n ? n : 1) + a - 1) / a * a);
+  if (!p) throw std::bad_alloc();
+  count_alloc(p);
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted_new(n); }
+void* operator new[](std::size_t n) { return counted_new(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return counted_new_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted_new_aligned(n, a); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
 
 namespace {
 
@@ -28,32 +115,63 @@ double seconds_since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
-// Compressed columns (0-based) of a coordinate matrix, duplicates summed.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t h = v.size() / 2;
+  return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
+std::int32_t superlu_max_order() {
+  const char* e = std::getenv("LU_BENCH_SUPERLU_MAX_ORDER");
+  return e ? static_cast<std::int32_t>(std::strtol(e, nullptr, 10)) : 20000;
+}
+
+// Peak bytes allocated above the level at the start while f runs.
+template <class F>
+std::int64_t peak_of(F&& f) {
+  const std::int64_t base = live_bytes.load();
+  peak_bytes.store(base);
+  f();
+  return peak_bytes.load() - base;
+}
+
+// Compressed columns (0-based) of a coordinate matrix, duplicates summed; `pos` maps each
+// coordinate entry to its position, so new values of the same pattern can be put in place.
 struct csc {
   int n = 0;
   std::vector<int> ap, ai;
   std::vector<double> ax;
+  std::vector<std::size_t> pos;
+  void set_values(const std::vector<double>& v) {
+    std::fill(ax.begin(), ax.end(), 0.0);
+    for (std::size_t k = 0; k < v.size(); ++k) ax[pos[k]] += v[k];
+  }
 };
 
 csc to_csc(const vz::lutool::coo_matrix& a) {
   csc c;
   c.n = a.nrows;
-  std::vector<std::vector<std::pair<int, double>>> cols(static_cast<std::size_t>(a.ncols));
-  for (std::size_t k = 0; k < a.row.size(); ++k)
-    cols[static_cast<std::size_t>(a.col[k] - 1)].emplace_back(a.row[k] - 1, a.val[k]);
-  c.ap.push_back(0);
-  for (auto& col : cols) {
-    std::sort(col.begin(), col.end());
-    for (std::size_t q = 0; q < col.size(); ++q) {
-      if (q > 0 && col[q].first == col[q - 1].first) {
-        c.ax.back() += col[q].second;
-        continue;
-      }
-      c.ai.push_back(col[q].first);
-      c.ax.push_back(col[q].second);
+  std::vector<std::size_t> order(a.row.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return a.col[x] != a.col[y] ? a.col[x] < a.col[y] : a.row[x] < a.row[y];
+  });
+  c.pos.assign(a.row.size(), 0);
+  c.ap.assign(static_cast<std::size_t>(a.ncols) + 1, 0);
+  for (std::size_t q = 0; q < order.size(); ++q) {
+    const std::size_t k = order[q];
+    if (q > 0 && a.col[k] == a.col[order[q - 1]] && a.row[k] == a.row[order[q - 1]]) {
+      c.pos[k] = c.ai.size() - 1;
+      continue;
     }
-    c.ap.push_back(static_cast<int>(c.ai.size()));
+    c.pos[k] = c.ai.size();
+    c.ai.push_back(a.row[k] - 1);
+    c.ax.push_back(0.0);
+    ++c.ap[static_cast<std::size_t>(a.col[k])];
   }
+  for (std::size_t j = 1; j < c.ap.size(); ++j) c.ap[j] += c.ap[j - 1];
+  c.set_values(a.val);
   return c;
 }
 
@@ -68,15 +186,17 @@ struct klu_ref {
     if (num) klu_free_numeric(&num, &common);
     if (sym) klu_free_symbolic(&sym, &common);
   }
-  void full(csc& a, std::vector<double>& b) {
+  bool full(csc& a, std::vector<double>& b) {
     release();
     sym = klu_analyze(a.n, a.ap.data(), a.ai.data(), &common);
+    if (!sym) return false;
     num = klu_factor(a.ap.data(), a.ai.data(), a.ax.data(), sym, &common);
-    klu_solve(sym, num, a.n, 1, b.data(), &common);
+    if (!num) return false;
+    return klu_solve(sym, num, a.n, 1, b.data(), &common) != 0;
   }
-  void refactor(csc& a, std::vector<double>& b) {
-    klu_refactor(a.ap.data(), a.ai.data(), a.ax.data(), sym, num, &common);
-    klu_solve(sym, num, a.n, 1, b.data(), &common);
+  bool refactor(csc& a, std::vector<double>& b) {
+    if (!klu_refactor(a.ap.data(), a.ai.data(), a.ax.data(), sym, num, &common)) return false;
+    return klu_solve(sym, num, a.n, 1, b.data(), &common) != 0;
   }
 };
 
@@ -97,8 +217,10 @@ struct superlu_ref {
   }
   ~superlu_ref() {
     free_factors();
+    Destroy_SuperMatrix_Store(&a);
     StatFree(&stat);
   }
+  void set_values(const csc& c) { std::copy(c.ax.begin(), c.ax.end(), val.begin()); }
   void free_factors() {
     if (factored) {
       Destroy_SuperNode_Matrix(&l);
@@ -113,7 +235,7 @@ struct superlu_ref {
     int info = 0;
     sgssv(&options, &a, perm_c.data(), perm_r.data(), &l, &u, &b, &stat, &info);
     Destroy_SuperMatrix_Store(&b);
-    factored = info == 0;
+    factored = info == 0 || info > a.ncol;
   }
   void refactor(std::vector<float>& rhs) {
     free_factors();
@@ -126,30 +248,83 @@ struct superlu_ref {
     sgstrf(&options, &ac, sp_ienv(2), sp_ienv(1), etree.data(), nullptr, 0, perm_c.data(),
            perm_r.data(), &l, &u, &glu, &stat, &info);
     Destroy_CompCol_Permuted(&ac);
-    factored = info == 0;
+    factored = info == 0 || info > a.ncol;
     sCreate_Dense_Matrix(&b, a.nrow, 1, rhs.data(), a.nrow, SLU_DN, SLU_S, SLU_GE);
     sgstrs(NOTRANS, &l, &u, perm_c.data(), perm_r.data(), &b, &stat, &info);
     Destroy_SuperMatrix_Store(&b);
   }
 };
 
-void run(benchmark::State& state, const std::string& path, bool refactor) {
-  vz::lutool::coo_matrix a;
+// One matrix of the benchmark: a shared file, or a generated system of a given order.
+struct bench_case {
+  std::string path;                        // shared matrix file, or empty
+  vz::lutool::model_shape shape;           // generated system when path is empty
+  std::unique_ptr<vz::lutool::coo_matrix> a;
+  bool generated() const { return path.empty(); }
+  // The values of pass k (k = 0 the matrix's own).
+  std::vector<double> values(std::int32_t k) const {
+    return generated() ? vz::lutool::model_values(shape, *a, k) : a->val;
+  }
+};
+
+bool load(bench_case& c, std::string& err) {
+  if (c.a) return true;
+  auto a = std::make_unique<vz::lutool::coo_matrix>();
+  if (c.generated()) {
+    *a = vz::lutool::model_matrix(c.shape);
+  } else if (!vz::lutool::read_matrix_market(c.path, *a, err)) {
+    return false;
+  }
+  c.a = std::move(a);
+  return true;
+}
+
+// Per generated order: the times of single iterations, for the closing fit.
+struct family_times {
+  std::vector<double> ours_full, klu_full, ours_refactor, klu_refactor;
+};
+std::map<std::int32_t, family_times>& family() {
+  static std::map<std::int32_t, family_times> f;
+  return f;
+}
+
+void run(benchmark::State& state, bench_case& bc, bool refactor) {
   std::string err;
-  if (!vz::lutool::read_matrix_market(path, a, err)) {
+  if (!load(bc, err)) {
     state.SkipWithError(err.c_str());
     return;
   }
+  const vz::lutool::coo_matrix& a = *bc.a;
   vz::state::reset_all();
   vz::os::current().write_terminal = [](std::string_view) {};
   std::vector<double> xt(static_cast<std::size_t>(a.nrows), 1.0);
   const std::vector<double> rhs = vz::lutool::multiply(a, xt);
   csc c = to_csc(a);
+  std::vector<double> x, bk;
+  std::vector<float> bs;
+
+  if (!refactor) {  // peak memory of one fresh solve each, from the library's start state
+    const std::int64_t mem_ours = peak_of([&] {
+      vz::lutool::default_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      if (lu.analyse(a.val) >= 0 && lu.factorise() >= 0) lu.solve(rhs, x, 1);
+      vz::state::reset_all();
+      vz::os::current().write_terminal = [](std::string_view) {};
+    });
+    const std::int64_t mem_klu = peak_of([&] {
+      klu_ref k;
+      bk = rhs;
+      k.full(c, bk);
+    });
+    state.counters["mem_ours_MB"] = static_cast<double>(mem_ours) / 1048576.0;
+    state.counters["mem_klu_MB"] = static_cast<double>(mem_klu) / 1048576.0;
+    state.counters["mem_over_klu"] = static_cast<double>(mem_ours) / static_cast<double>(std::max<std::int64_t>(mem_klu, 1));
+  }
+
   vz::lutool::default_lu lu(a);
   klu_ref klu;
   superlu_ref slu(c);
-  std::vector<double> x, bk;
-  std::vector<float> bs;
+  const bool with_superlu = !bc.generated() || a.nrows <= superlu_max_order();
   if (refactor) {  // the first analysis and factorisation whose pivots are reused
     m_ma50flo::attempt_reuse = false;
     if (lu.analyse(a.val) < 0 || lu.factorise() < 0) {
@@ -159,14 +334,23 @@ void run(benchmark::State& state, const std::string& path, bool refactor) {
     bk = rhs;
     klu.full(c, bk);
     bs.assign(rhs.begin(), rhs.end());
-    slu.full(bs);
+    if (with_superlu) slu.full(bs);
   }
   double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0;
-  std::vector<double> xf;
+  std::vector<double> xf, vals = a.val;
+  std::int32_t pass = 0;
+  family_times* ft = bc.generated() ? &family()[a.nrows] : nullptr;
   for (auto _ : state) {
+    if (refactor && bc.generated()) {  // the next pass's values on the same pattern
+      state.PauseTiming();
+      vals = bc.values(++pass);
+      c.set_values(vals);
+      slu.set_values(c);
+      state.ResumeTiming();
+    }
     auto t0 = clock_type::now();
     if (!refactor) m_ma50flo::attempt_reuse = false;
-    lu.analyse(a.val);
+    lu.analyse(vals);
     lu.factorise();
     lu.solve(rhs, x, 1);
     const double t = seconds_since(t0);
@@ -179,49 +363,136 @@ void run(benchmark::State& state, const std::string& path, bool refactor) {
       klu.refactor(c, bk);
     else
       klu.full(c, bk);
-    t_klu += seconds_since(t0);
+    const double tk = seconds_since(t0);
+    t_klu += tk;
 
-    bs.assign(rhs.begin(), rhs.end());
-    t0 = clock_type::now();
-    if (refactor)
-      slu.refactor(bs);
-    else
-      slu.full(bs);
-    t_slu += seconds_since(t0);
+    if (with_superlu) {
+      bs.assign(rhs.begin(), rhs.end());
+      t0 = clock_type::now();
+      if (refactor)
+        slu.refactor(bs);
+      else
+        slu.full(bs);
+      t_slu += seconds_since(t0);
+    }
 
     if (refactor) {  // a fresh analysis of ours; the next analysis reuses its pivots again
       t0 = clock_type::now();
       m_ma50flo::attempt_reuse = false;
-      lu.analyse(a.val);
+      lu.analyse(vals);
       lu.factorise();
       lu.solve(rhs, xf, 1);
       t_fresh += seconds_since(t0);
     }
+    if (ft) {
+      (refactor ? ft->ours_refactor : ft->ours_full).push_back(t);
+      (refactor ? ft->klu_refactor : ft->klu_full).push_back(tk);
+    }
   }
   if (refactor) state.counters["refactor_over_fresh"] = t_ours / t_fresh;
   state.counters["ours_over_klu"] = t_ours / t_klu;
-  state.counters["ours_over_superlu"] = t_ours / t_slu;
-  state.counters["residual"] = vz::lutool::relative_residual(a, x, rhs);
+  if (with_superlu) state.counters["ours_over_superlu"] = t_ours / t_slu;
+  // The residual of the last solve, for the values it was computed with.
+  vz::lutool::coo_matrix av = a;
+  av.val = vals;
+  state.counters["residual"] = vz::lutool::relative_residual(av, x, rhs);
   vz::os::restore_defaults();
 }
 
-const bool registered = [] {
+std::vector<std::int32_t> model_orders() {
+  std::vector<std::int32_t> v = {10000, 20000, 50000, 100000, 200000, 500000};
+  if (const char* e = std::getenv("LU_BENCH_MODEL_ORDERS")) {
+    v.clear();
+    std::string s(e);
+    std::size_t p = 0;
+    while (p <= s.size()) {
+      const std::size_t q = std::min(s.find(',', p), s.size());
+      const long n = std::strtol(s.substr(p, q - p).c_str(), nullptr, 10);
+      if (n >= 10) v.push_back(static_cast<std::int32_t>(n));
+      p = q + 1;
+    }
+  }
+  return v;
+}
+
+std::vector<std::unique_ptr<bench_case>>& cases() {
+  static std::vector<std::unique_ptr<bench_case>> c;
+  return c;
+}
+
+void register_case(const std::string& name, std::unique_ptr<bench_case> bc) {
+  bench_case* p = bc.get();
+  cases().push_back(std::move(bc));
+  for (bool refactor : {false, true}) {
+    auto* b = benchmark::RegisterBenchmark(((refactor ? "refactor/" : "full/") + name).c_str(),
+                                           [p, refactor](benchmark::State& s) { run(s, *p, refactor); });
+    b->UseManualTime()->Unit(p->generated() ? benchmark::kMillisecond : benchmark::kMicrosecond);
+    if (p->generated()) b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+  }
+}
+
+// Least-squares slope of log(t) against log(n).
+double fitted_exponent(const std::vector<std::pair<double, double>>& pts) {
+  if (pts.size() < 2) return 0.0;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [n, t] : pts) {
+    const double x = std::log(n), y = std::log(t);
+    sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double k = static_cast<double>(pts.size());
+  return (k * sxy - sx * sy) / (k * sxx - sx * sx);
+}
+
+void print_family_summary() {
+  if (family().empty()) return;
+  std::printf("\nGenerated model-like systems: median seconds per solve\n");
+  std::printf("%10s %12s %12s %12s %12s\n", "order", "ours_full", "klu_full", "ours_refact", "klu_refact");
+  std::vector<std::pair<double, double>> of, kf, orf, kr;
+  for (const auto& [n, t] : family()) {
+    const double a = median(t.ours_full), b = median(t.klu_full), c = median(t.ours_refactor),
+                 d = median(t.klu_refactor);
+    std::printf("%10d %12.4f %12.4f %12.4f %12.4f\n", n, a, b, c, d);
+    if (a > 0) of.emplace_back(n, a);
+    if (b > 0) kf.emplace_back(n, b);
+    if (c > 0) orf.emplace_back(n, c);
+    if (d > 0) kr.emplace_back(n, d);
+  }
+  std::printf("fitted exponent of time against order: ours fresh %.2f, KLU fresh %.2f, "
+              "ours reused %.2f, KLU refactor %.2f\n",
+              fitted_exponent(of), fitted_exponent(kf), fitted_exponent(orf), fitted_exponent(kr));
+}
+
+void register_all() {
+  SuiteSparse_config.malloc_func = counted_malloc;
+  SuiteSparse_config.calloc_func = counted_calloc;
+  SuiteSparse_config.realloc_func = counted_realloc;
+  SuiteSparse_config.free_func = counted_free;
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(LU_MATRIX_DIR))
     if (e.path().extension() == ".mtx") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
+    auto bc = std::make_unique<bench_case>();
+    bc->path = f;
     const std::string name = std::filesystem::path(f).stem().string();
-    benchmark::RegisterBenchmark(("full/" + name).c_str(), [f](benchmark::State& s) { run(s, f, false); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("refactor/" + name).c_str(), [f](benchmark::State& s) { run(s, f, true); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    register_case(name, std::move(bc));
   }
-  return true;
-}();
+  for (std::int32_t n : model_orders()) {
+    auto bc = std::make_unique<bench_case>();
+    bc->shape = vz::lutool::model_shape_for_order(n);
+    const std::string name = "model_" + std::to_string(bc->shape.order());
+    register_case(name, std::move(bc));
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_family_summary();
+  return 0;
+}

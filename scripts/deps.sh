@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build ccache pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
-      libopenblas-dev liblapack-dev liblapacke-dev libsuitesparse-dev libsuperlu-dev)
+      libopenblas-dev liblapack-dev liblapacke-dev libsuitesparse-dev libsuperlu-dev
+      clang libclang-rt-14-dev libomp-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,16 +1,23 @@
 // lu_check [--classic|--ma28] FILE.mtx: factorises a Matrix Market matrix on the default sparse
 // LU path (or the classic analysis, or the MA28 family), solves for a known solution and prints
-// one line: order, entries, relative residual, relative error, and the analyse, factorise,
-// refactorise (pivots reused) and solve times in seconds.
+// one line: order, entries, the rank the factorisation found, relative residual, relative
+// error, and the analyse, factorise, refactorise (pivots reused) and solve times in seconds.
+//
+// A file it cannot read, a matrix that is not square, and a singular matrix end with a message
+// on standard error and exit 1: the message names the line, entry and reason of a refused
+// line, or the structural rank (found from the entries alone, before anything is allocated for
+// the declared order) or the rank the factorisation found.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/clocks.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
+#include "lu_check_structure.hpp"
 #include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
 
@@ -20,72 +27,123 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void print_line(std::int32_t n, std::int32_t nnz, double resid, double ferr, double ta, double tf,
-                double tr, double ts, const char* note) {
-  std::printf("order %d entries %d residual %.3e error %.3e analyse %.6f factorise %.6f "
+struct times {
+  double analyse = 0, factorise = 0, refactorise = 0, solve = 0;
+};
+
+void print_line(const vz::lutool::coo_matrix& a, std::int32_t rank, const std::vector<double>& x,
+                const std::vector<double>& b, const std::vector<double>& xtrue, const times& t,
+                const char* note) {
+  std::printf("order %d entries %d rank %d residual %.3e error %.3e analyse %.6f factorise %.6f "
               "refactorise %.6f solve %.6f%s\n",
-              n, nnz, resid, ferr, ta, tf, tr, ts, note);
+              a.nrows, a.nnz(), rank, vz::lutool::relative_residual(a, x, b),
+              vz::lutool::relative_difference(x, xtrue), t.analyse, t.factorise, t.refactorise,
+              t.solve, note);
 }
 
-// The classic analysis (analysis and factorisation timed apart) or the MA28 family (one call
-// analyses and factorises; the refactorisation reuses its pivots).
-int run_other_path(bool ma28, const char* file, const vz::lutool::coo_matrix& a,
-                   const std::vector<double>& xtrue, const std::vector<double>& b) {
+// Tells a singular result; returns the exit code.
+int singular(const char* file, bool structural, std::int32_t rank, std::int32_t n) {
+  std::fprintf(stderr, "lu_check: %s: %s singular, %srank %d of order %d\n", file,
+               structural ? "structurally" : "numerically", structural ? "structural " : "", rank, n);
+  return 1;
+}
+
+int failed(const char* file, const char* what, const char* code, std::int32_t value) {
+  std::fprintf(stderr, "lu_check: %s: %s failed, %s = %d\n", file, what, code, value);
+  return 1;
+}
+
+// The MA28 family: one call analyses and factorises (the store grows as the classic driver
+// grows it); the refactorisation reuses its pivots.
+int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vector<double>& xtrue,
+             const std::vector<double>& b) {
   const std::int32_t n = a.nrows;
-  std::vector<double> x;
-  double t0 = now_seconds(), ta = 0, tf = 0, tr = 0, ts = 0;
-  if (ma28) {
-    vz::lutool::ma28_lu lu(a);
-    std::int32_t iflag = lu.analyse_factorise();
-    ta = now_seconds() - t0;
-    if (iflag < 0 && iflag != -14) {
-      std::fprintf(stderr, "lu_check: %s: analysis failed, IFLAG = %d\n", file, iflag);
-      return 1;
-    }
-    t0 = now_seconds();
-    iflag = lu.refactorise();
-    tr = now_seconds() - t0;
-    if (iflag < 0 && iflag != -14) {
-      std::fprintf(stderr, "lu_check: %s: refactorisation failed, IFLAG = %d\n", file, iflag);
-      return 1;
-    }
-    t0 = now_seconds();
-    lu.solve(b, x);
-    ts = now_seconds() - t0;
-  } else {
-    vz::lutool::classic_lu lu(a, false);
-    std::int32_t info = lu.analyse();
-    ta = now_seconds() - t0;
-    if (info < 0) {
-      std::fprintf(stderr, "lu_check: %s: analysis failed, INFO(1) = %d\n", file, info);
-      return 1;
-    }
-    t0 = now_seconds();
-    info = lu.factorise();
-    tf = now_seconds() - t0;
-    if (info < 0) {
-      std::fprintf(stderr, "lu_check: %s: factorisation failed, INFO(1) = %d\n", file, info);
-      return 1;
-    }
-    t0 = now_seconds();
-    info = lu.factorise(2);
-    tr = now_seconds() - t0;
-    if (info < 0) {
-      std::fprintf(stderr, "lu_check: %s: refactorisation failed, INFO(1) = %d\n", file, info);
-      return 1;
-    }
-    t0 = now_seconds();
-    const std::int32_t sinfo = lu.solve(b, x);
-    ts = now_seconds() - t0;
-    if (sinfo != 0) {
-      print_line(n, a.nnz(), vz::lutool::relative_residual(a, x, b),
-                 vz::lutool::relative_difference(x, xtrue), ta, tf, tr, ts,
-                 " (refinement did not converge)");
-      return 0;
-    }
+  times t;
+  double t0 = now_seconds();
+  vz::lutool::ma28_lu lu(a);
+  std::int32_t iflag = lu.analyse_factorise();
+  t.analyse = now_seconds() - t0;
+  if (iflag == -1) return singular(file, true, lu.structural_rank(), n);
+  if (iflag == -2) {  // MA28A stops at the first zero pivot
+    std::fprintf(stderr, "lu_check: %s: numerically singular, rank at most %d of order %d\n", file,
+                 lu.rank(), n);
+    return 1;
   }
-  print_line(n, a.nnz(), vz::lutool::relative_residual(a, x, b),
-             vz::lutool::relative_difference(x, xtrue), ta, tf, tr, ts, "");
+  if (iflag < 0 && iflag != -14) return failed(file, "analysis", "IFLAG", iflag);
+  if (lu.rank() < n) return singular(file, false, lu.rank(), n);
+  t0 = now_seconds();
+  iflag = lu.refactorise();
+  t.refactorise = now_seconds() - t0;
+  if (iflag < 0 && iflag != -14) return failed(file, "refactorisation", "IFLAG", iflag);
+  std::vector<double> x;
+  t0 = now_seconds();
+  lu.solve(b, x);
+  t.solve = now_seconds() - t0;
+  print_line(a, lu.rank(), x, b, xtrue, t, "");
+  return 0;
+}
+
+// The classic analysis (analysis and factorisation timed apart) on the matrix with its
+// duplicates summed, as the classic driver assembles it.
+int run_classic(const char* file, const vz::lutool::coo_matrix& given,
+                const std::vector<double>& xtrue, const std::vector<double>& b) {
+  const vz::lutool::coo_matrix a = vz::lutool::summed_duplicates(given);
+  if (a.nnz() < given.nnz())
+    std::fprintf(stderr, "lu_check: %s: %d duplicate entries summed\n", file, given.nnz() - a.nnz());
+  const std::int32_t n = a.nrows;
+  times t;
+  double t0 = now_seconds();
+  vz::lutool::classic_lu lu(a, false);
+  std::int32_t info = lu.analyse();
+  t.analyse = now_seconds() - t0;
+  if (info < 0) return failed(file, "analysis", "INFO(1)", info);
+  if (lu.info()(10) < n) return singular(file, true, lu.info()(10), n);
+  t0 = now_seconds();
+  info = lu.factorise();
+  t.factorise = now_seconds() - t0;
+  if (info < 0) return failed(file, "factorisation", "INFO(1)", info);
+  const std::int32_t rank = lu.info()(5);
+  if (rank < n) return singular(file, false, rank, n);
+  t0 = now_seconds();
+  info = lu.factorise(2);
+  t.refactorise = now_seconds() - t0;
+  if (info < 0) return failed(file, "refactorisation", "INFO(1)", info);
+  std::vector<double> x;
+  t0 = now_seconds();
+  const std::int32_t sinfo = lu.solve(b, x);
+  t.solve = now_seconds() - t0;
+  print_line(given, rank, x, b, xtrue, t, sinfo == 0 ? "" : " (refinement did not converge)");
+  return 0;
+}
+
+int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::vector<double>& xtrue,
+                const std::vector<double>& b) {
+  const std::int32_t n = a.nrows;
+  times t;
+  vz::lutool::default_lu lu(a);
+  double t0 = now_seconds();
+  std::int32_t info = lu.analyse(a.val);
+  t.analyse = now_seconds() - t0;
+  if (info == -4) return singular(file, true, lu.structural_rank(), n);
+  if (info < 0) return failed(file, "analysis", "INFO(1)", info);
+  t0 = now_seconds();
+  info = lu.factorise();
+  t.factorise = now_seconds() - t0;
+  if (info < 0) return failed(file, "factorisation", "INFO(1)", info);
+  const std::int32_t rank = lu.info()(5);
+  if (rank < n) return singular(file, false, rank, n);
+  // Refactorisation with the pivots of the first analysis reused.
+  t0 = now_seconds();
+  info = lu.analyse(a.val);
+  if (info >= 0) info = lu.factorise();
+  t.refactorise = now_seconds() - t0;
+  if (info < 0) return failed(file, "refactorisation", "INFO(1)", info);
+  if (lu.info()(5) < n) return singular(file, false, lu.info()(5), n);
+  std::vector<double> x;
+  t0 = now_seconds();
+  const std::int32_t sinfo = lu.solve(b, x);
+  t.solve = now_seconds() - t0;
+  print_line(a, rank, x, b, xtrue, t, sinfo == 0 ? "" : " (refinement did not converge)");
   return 0;
 }
 
@@ -93,6 +151,7 @@ int run_other_path(bool ma28, const char* file, const vz::lutool::coo_matrix& a,
 
 int main(int argc, char** argv) {
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
+  vz::record_run_start();  // a stop of the library reports the time since
   std::string_view path_option;
   if (argc == 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
     path_option = argv[1];
@@ -103,21 +162,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lu_check [--classic|--ma28] FILE.mtx\n");
     return 1;
   }
+  const char* file = argv[1];
   vz::lutool::coo_matrix a;
   std::string err;
-  if (!vz::lutool::read_matrix_market(argv[1], a, err)) {
-    std::fprintf(stderr, "lu_check: %s: %s\n", argv[1], err.c_str());
+  if (!vz::lutool::read_matrix_market(file, a, err)) {
+    std::fprintf(stderr, "lu_check: %s: %s\n", file, err.c_str());
     return 1;
   }
   if (a.nrows != a.ncols) {
-    std::fprintf(stderr, "lu_check: %s: matrix is not square (%d x %d)\n", argv[1], a.nrows, a.ncols);
+    std::fprintf(stderr, "lu_check: %s: matrix is not square (%d x %d)\n", file, a.nrows, a.ncols);
     return 1;
   }
   const std::int32_t n = a.nrows;
   if (n == 0) {
-    std::printf("order 0 entries 0 residual 0 error 0 analyse 0 factorise 0 refactorise 0 solve 0\n");
+    std::printf("order 0 entries 0 rank 0 residual 0 error 0 analyse 0 factorise 0 refactorise 0 "
+                "solve 0\n");
     return 0;
   }
+  // A matrix whose entries leave a row or a column empty is structurally singular: its
+  // structural rank comes from the entries alone, before anything of the declared order exists.
+  const std::int32_t srank = vz::lutool::structural_rank_if_short(a);
+  if (srank >= 0) return singular(file, true, srank, n);
+
   // The library's own messages (pivot reuse, refinement counts, errors) go to standard error,
   // so that standard output holds the one result line.
   auto& term = vz::os::current();
@@ -127,51 +193,10 @@ int main(int argc, char** argv) {
   std::vector<double> xtrue(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
   const std::vector<double> b = vz::lutool::multiply(a, xtrue);
-  if (!path_option.empty()) {
-    const int rc = run_other_path(path_option == "--ma28", argv[1], a, xtrue, b);
-    term.write_terminal = real_write;
-    return rc;
-  }
-
-  vz::lutool::default_lu lu(a);
-  double t0 = now_seconds();
-  std::int32_t info = lu.analyse(a.val);
-  const double t_analyse = now_seconds() - t0;
-  if (info == -4) {
-    std::fprintf(stderr, "lu_check: %s: structurally singular, structural rank %d of order %d\n",
-                 argv[1], lu.structural_rank(), n);
-    return 1;
-  }
-  if (info < 0) {
-    std::fprintf(stderr, "lu_check: %s: analysis failed, INFO(1) = %d\n", argv[1], info);
-    return 1;
-  }
-  t0 = now_seconds();
-  info = lu.factorise();
-  const double t_factorise = now_seconds() - t0;
-  if (info < 0) {
-    std::fprintf(stderr, "lu_check: %s: factorisation failed, INFO(1) = %d\n", argv[1], info);
-    return 1;
-  }
-  // Refactorisation with the pivots of the first analysis reused.
-  t0 = now_seconds();
-  info = lu.analyse(a.val);
-  if (info >= 0) info = lu.factorise();
-  const double t_refactorise = now_seconds() - t0;
-  if (info < 0) {
-    std::fprintf(stderr, "lu_check: %s: refactorisation failed, INFO(1) = %d\n", argv[1], info);
-    return 1;
-  }
-  std::vector<double> x;
-  t0 = now_seconds();
-  const std::int32_t sinfo = lu.solve(b, x);
-  const double t_solve = now_seconds() - t0;
+  int rc = 0;
+  if (path_option == "--ma28") rc = run_ma28(file, a, xtrue, b);
+  else if (path_option == "--classic") rc = run_classic(file, a, xtrue, b);
+  else rc = run_default(file, a, xtrue, b);
   term.write_terminal = real_write;
-  const double resid = vz::lutool::relative_residual(a, x, b);
-  const double ferr = vz::lutool::relative_difference(x, xtrue);
-  std::printf("order %d entries %d residual %.3e error %.3e analyse %.6f factorise %.6f "
-              "refactorise %.6f solve %.6f%s\n",
-              n, a.nnz(), resid, ferr, t_analyse, t_factorise, t_refactorise, t_solve,
-              sinfo == 0 ? "" : " (refinement did not converge)");
-  return 0;
+  return rc;
 }

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
 #include "equations/kvmnz.hpp"
+#include "lu/block_triangular.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma48_analyse.hpp"
 #include "lu/ma48_controls.hpp"
@@ -70,6 +72,7 @@ class classic_lu : public ma48_store {
 // ma28c with iterative refinement in double precision on the equilibrated matrix.
 class ma28_lu {
  public:
+  // The arrays start at `space` times the entries and grow when MA28A asks for more.
   explicit ma28_lu(const coo_matrix& a, std::int32_t space = 20)
       : a_(a), n_(a.nrows), nz_(a.nnz()), eq_(pow2_equilibration(a)) {
     bdma28();
@@ -77,8 +80,9 @@ class ma28_lu {
     bdmc19();
     bdmc23();
     const std::int32_t nn = std::max(n_, 1);
-    licn_ = std::max<std::int32_t>(nz_, space * nz_ + 4 * nn);
-    lirn_ = std::max<std::int32_t>(nz_, space * nz_ / 2 + 4 * nn);
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    licn_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(space) * nz_ + 4LL * nn, nz_, most));
+    lirn_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(space) * nz_ / 2 + 4LL * nn, nz_, most));
     val_.allocate({licn_});
     icn_.allocate({licn_});
     irn_.allocate({lirn_});
@@ -87,14 +91,45 @@ class ma28_lu {
     w_.allocate({nn});
   }
 
+  // Analysis and factorisation. When MA28A runs short of space, the arrays are made as large
+  // as the classic driver makes them (IFLAG -7: both by N; -5: both to MINICN; -3, -4, -6:
+  // the row array to MINIRN and the value/column array to MINICN) and the call is repeated.
   std::int32_t analyse_factorise(float u = 0.1f) {
-    fill(val_, true);
     vz::errmes_t errmes;
     std::int32_t iflag = 0;
-    ma28ax(n_, nz_, val_.view(), licn_, irn_.view(), lirn_, icn_.view(), u, ikeep_.view(),
-           iw_.view(), w_.view(), iflag, errmes);
+    while (true) {
+      fill(val_, true);
+      ma28ax(n_, nz_, val_.view(), licn_, irn_.view(), lirn_, icn_.view(), u, ikeep_.view(),
+             iw_.view(), w_.view(), iflag, errmes);
+      if (iflag > -3 || iflag < -7) break;
+      std::int64_t nl = licn_, nr = lirn_;
+      if (iflag == -7) nl += n_, nr += n_;
+      else if (iflag == -5) nl = nr = ma28f::minicn;
+      else nl = ma28f::minicn, nr = ma28f::minirn;
+      nl = std::max<std::int64_t>(nl, licn_);
+      nr = std::max<std::int64_t>(nr, lirn_);
+      if ((nl == licn_ && nr == lirn_) || nl > std::numeric_limits<std::int32_t>::max() ||
+          nr > std::numeric_limits<std::int32_t>::max())
+        break;  // no larger arrays would help, or they cannot be indexed
+      licn_ = static_cast<std::int32_t>(nl);
+      lirn_ = static_cast<std::int32_t>(nr);
+      val_.allocate({licn_});
+      icn_.allocate({licn_});
+      irn_.allocate({lirn_});
+      ++regrowths_;
+    }
+    rank_ = (iflag >= 0 || iflag == -14 || iflag == -2) ? ma28f::irank : 0;
+    srank_ = iflag == -1 ? mc23b::numnz : n_;
     return iflag;
   }
+
+  // The rank of the last factorisation (after IFLAG -2, where MA28A stops at the first zero
+  // pivot, a bound of it), the structural rank of a structurally singular matrix,
+  // and the number of times the arrays were made larger.
+  std::int32_t rank() const { return rank_; }
+  std::int32_t structural_rank() const { return srank_; }
+  std::int32_t regrowths() const { return regrowths_; }
+  std::int32_t licn() const { return licn_; }
 
   // Refactorisation with the pivots of the last analysis.
   std::int32_t refactorise() {
@@ -139,6 +174,7 @@ class ma28_lu {
   const coo_matrix& a_;
   std::int32_t n_, nz_;
   std::int32_t licn_ = 0, lirn_ = 0;
+  std::int32_t rank_ = 0, srank_ = 0, regrowths_ = 0;
   vz::farray<float> val_, w_;
   vz::farray<std::int32_t> icn_, irn_, ikeep_, iw_;
   equilibration eq_;

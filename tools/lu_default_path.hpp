@@ -1,13 +1,10 @@
-// Shared by lu_check, its tests and the LU benchmark: a Matrix Market reader and the default
-// sparse LU path (pivot-reusing analysis, factorisation, solve with refinement) on the
-// nonzero store.
+// Shared by lu_check, its tests and the LU benchmark: the default sparse LU path (pivot-reusing
+// analysis, factorisation, solve with refinement) on the nonzero store.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,90 +16,9 @@
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma48c.hpp"
 #include "lu/ma48mod.hpp"
+#include "lu_check_reader.hpp"
 
 namespace vz::lutool {
-
-// A square or rectangular matrix in coordinate form, 1-based indices.
-struct coo_matrix {
-  std::int32_t nrows = 0;
-  std::int32_t ncols = 0;
-  std::vector<std::int32_t> row;
-  std::vector<std::int32_t> col;
-  std::vector<double> val;
-  std::int32_t nnz() const { return static_cast<std::int32_t>(row.size()); }
-};
-
-// Reads a coordinate Matrix Market file, real/integer or pattern, general. A pattern file gets
-// generated values in [1, 2). Returns false with a message on anything else.
-inline bool read_matrix_market(const std::string& path, coo_matrix& a, std::string& err) {
-  std::ifstream in(path);
-  if (!in) {
-    err = "cannot open " + path;
-    return false;
-  }
-  std::string line;
-  if (!std::getline(in, line)) {
-    err = "empty file";
-    return false;
-  }
-  std::string banner, object, format, field, symmetry;
-  {
-    std::istringstream hs(line);
-    hs >> banner >> object >> format >> field >> symmetry;
-  }
-  auto lower = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  object = lower(object);
-  format = lower(format);
-  field = lower(field);
-  symmetry = lower(symmetry);
-  if (banner != "%%MatrixMarket" || object != "matrix" || format != "coordinate") {
-    err = "not a coordinate Matrix Market file";
-    return false;
-  }
-  const bool pattern = field == "pattern";
-  if (!(pattern || field == "real" || field == "integer") || symmetry != "general") {
-    err = "only real or pattern general matrices are supported";
-    return false;
-  }
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] != '%') break;
-  }
-  long long nr = -1, nc = -1, nz = -1;
-  {
-    std::istringstream ss(line);
-    if (!(ss >> nr >> nc >> nz) || nr < 0 || nc < 0 || nz < 0 || nr > 2000000000LL ||
-        nc > 2000000000LL || nz > 2000000000LL) {
-      err = "bad size line";
-      return false;
-    }
-  }
-  a = coo_matrix{};
-  a.nrows = static_cast<std::int32_t>(nr);
-  a.ncols = static_cast<std::int32_t>(nc);
-  a.row.reserve(static_cast<std::size_t>(nz));
-  a.col.reserve(static_cast<std::size_t>(nz));
-  a.val.reserve(static_cast<std::size_t>(nz));
-  for (long long k = 0; k < nz; ++k) {
-    long long i = 0, j = 0;
-    double v = 1.0;
-    if (!(in >> i >> j) || (!pattern && !(in >> v))) {
-      err = "file ends before entry " + std::to_string(k + 1);
-      return false;
-    }
-    if (i < 1 || i > nr || j < 1 || j > nc) {
-      err = "entry " + std::to_string(k + 1) + " out of range";
-      return false;
-    }
-    if (pattern) v = 1.0 + static_cast<double>((i * 37 + j * 11) % 101) / 101.0;
-    a.row.push_back(static_cast<std::int32_t>(i));
-    a.col.push_back(static_cast<std::int32_t>(j));
-    a.val.push_back(v);
-  }
-  return true;
-}
 
 // y = A x in double precision.
 inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {

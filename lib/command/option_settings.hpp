@@ -6,6 +6,7 @@
 
 #include "core/ftext.hpp"
 #include "core/state.hpp"
+#include "model/kvincf.hpp"
 
 // The main program's own option settings (its start values; the options screen gives most of
 // them their values for the run, the option statements may change them afterwards).
@@ -76,11 +77,8 @@ struct run_options {
 namespace kvchel {
 inline vz::ftext<4> chstel{"wynn"};
 }
-// Initialisation of coefficients when they are allocated, and the value used.
-namespace kvincf {
-inline bool incflg = true;
-inline float incfrl = 0.0f;
-}
+// Initialisation of coefficients when they are allocated, and the value used: kvincf, kept with
+// the model's storage that reads it (model/kvincf.hpp).
 // Newton's method: ask the questions on each pass; chosen on the options screen; chosen by
 // statement.
 namespace newtl {

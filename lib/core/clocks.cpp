@@ -202,6 +202,12 @@ void vzielaps(std::int32_t& thisyearno, std::int32_t& thisdayno, std::int32_t& t
   thissecondsno = hour * 3600 + minute * 60 + second;
 }
 
+void vz::record_run_start() {
+  vz::errmes_t errmes;
+  vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno,
+           vzbas1_variables::runstartsecondsno, errmes);
+}
+
 void vzrelaps(std::string_view line1, std::string_view line2, std::string_view line3,
               std::string_view line4, std::int32_t startyearno, std::int32_t startdayno,
               std::int32_t startsecondsno, vz::errmes_t& errmes) {

@@ -26,6 +26,11 @@ std::int32_t vzdno(std::int32_t mm, std::int32_t dd, std::int32_t yy);
 // The elapsed-time start point "now": year, day within the year, second within the day.
 void vzielaps(std::int32_t& thisyearno, std::int32_t& thisdayno, std::int32_t& thissecondsno,
               vz::errmes_t& errmes);
+// Records "now" as the start of the run, from which the run's end reports the total elapsed
+// time (the start-up does this for the programs; tools call it first thing).
+namespace vz {
+void record_run_start();
+}  // namespace vz
 // Reports the time elapsed since a start point after up to four lines of text.
 void vzrelaps(std::string_view line1, std::string_view line2, std::string_view line3,
               std::string_view line4, std::int32_t startyearno, std::int32_t startdayno,

@@ -797,6 +797,8 @@ std::int32_t peek_record_length(std::int32_t unit, std::int64_t& length) {
   u->pos = at;
   if (got == 0) return fail(ios_end_of_file);
   if (got < 4 || get_le32(m) < 0) return corrupt(*u);
+  // A length that runs past the end of the file is no record (callers size buffers by it).
+  if (at + 8 + static_cast<std::int64_t>(get_le32(m)) > u->size) return corrupt(*u);
   length = get_le32(m);
   return ios_ok;
 }

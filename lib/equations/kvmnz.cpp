@@ -22,14 +22,17 @@ namespace {
 
 std::int32_t len_of(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
-// Resizes a 1-based array to n entries, keeping the first entries in place.
+// Resizes a 1-based array to n entries, keeping the first entries in place: one allocation of
+// exactly n entries and one copy (the old array stays whole until the copy is made, so a failed
+// allocation leaves it as it was).
 template <class T>
 void grow(vz::farray<T>& a, std::int32_t n) {
-  std::vector<T> v = std::move(a.storage());
-  v.resize(static_cast<std::size_t>(n), T{});
-  a.deallocate();
-  a.allocate({vz::fdim(n)});
-  a.storage() = std::move(v);
+  if (a.allocated() && static_cast<std::int64_t>(n) <= a.size()) return;
+  vz::farray<T> bigger({vz::fdim(n)});
+  const std::vector<T>& old = a.storage();
+  std::copy(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(old.size(), static_cast<std::size_t>(n))),
+            bigger.data());
+  std::swap(a, bigger);
 }
 
 // Tries to make every selected array at least n long; false when memory runs out.

@@ -190,7 +190,7 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   if (!rec.read(sc.get(), 8, routine, 67, unitnr)) return false;
   const unsigned char* p = rec.in();
   const std::int32_t len = rec.length();
-  if (len < 28 || len != 28 + 4 * get_le<std::int32_t>(p + 24)) {
+  if (len < 28 || get_le<std::int32_t>(p + 24) < 0 || len != 28 + std::int64_t{4} * get_le<std::int32_t>(p + 24)) {
     read_write_error_handler::report_bad_record(routine, 70, read_write_error_handler::msg_length_mismatch, unitnr);
     return false;
   }
@@ -204,7 +204,7 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   if (!rec.read(sc.get(), 8, routine, 74, unitnr)) return false;
   p = rec.in();
   const std::int32_t flen = rec.length();
-  if (flen < 12 || flen != 12 + 4 * get_le<std::int32_t>(p + 8)) {
+  if (flen < 12 || get_le<std::int32_t>(p + 8) < 0 || flen != 12 + std::int64_t{4} * get_le<std::int32_t>(p + 8)) {
     read_write_error_handler::report_bad_record(routine, 77, read_write_error_handler::msg_length_mismatch, unitnr);
     return false;
   }
@@ -228,6 +228,10 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   for (std::int32_t k = 0; k < nf; ++k)
     h->friends_list.emplace_back(reinterpret_cast<const char*>(p + 12 + 4 * k), 4);
   h->data_pos = sc.get().position();
+  if (!read_header_methods::check_size_on_file(unitnr, h, routine)) {
+    header_info_types::header_info_release(h);
+    return false;
+  }
   vz::ha::dict_set(hindex->hinfo_dict, subhead, h);
   header_info_types::header_info_release(h);
   return true;
@@ -236,9 +240,24 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
   header_info* h = header_index_types::subheader(hindex, subhead);
   if (h == nullptr) return;
+  // The values are read into an array made for them: no more of them than the rest of the file
+  // can hold (in full storage each takes its width on file; in sparse storage at least a byte).
+  const std::int64_t held =
+      std::max<std::int64_t>(vz::ha::unit_file_size(unitnr) - std::max<std::int64_t>(h->data_pos, 1) + 1, 0);
+  const std::int64_t width = h->issparse ? 1
+                             : h->data_type == 'c' ? std::max(h->onfile_clen, 1)
+                             : (h->data_type == 'd' || h->data_type == 'q') ? 8
+                                                                             : 4;
   std::int64_t n = 1;
-  for (auto x : h->onfile_dim) n *= x;
-  n = std::max<std::int64_t>(n, 0);
+  for (auto x : h->onfile_dim) {
+    n *= std::max(x, 0);
+    if (n > held / width && h->data_type != 'v') {
+      header_info_types::header_info_release(h);
+      read_write_error_handler::report_bad_record("store_data_from_file", 0,
+                                                  read_write_error_handler::msg_beyond_file, unitnr);
+      return;
+    }
+  }
   const std::vector<std::int32_t> dims = h->onfile_dim.empty() ? std::vector<std::int32_t>{1} : h->onfile_dim;
   if (h->onfile_dim.empty()) n = 1;
   bool any = true;

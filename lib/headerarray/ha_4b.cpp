@@ -1,6 +1,7 @@
 #include "headerarray/ha_4b.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ std::int32_t get_rec(std::int32_t unit, std::string& payload, bool& framing_ok) 
   std::int32_t ios = vz::io::read_bytes(unit, &n, 4, &got);
   if (ios != 0 || got < 4) return ios != 0 ? ios : -1;
   if (n < 0) return vz::io::ios_corrupt_record;
+  // No buffer larger than what is left of the file.
+  std::int64_t at = 0;
+  vz::io::inquiry q;
+  if (vz::io::get_pos(unit, at) != 0 || vz::io::inquire_unit(unit, q) != 0) return vz::io::ios_corrupt_record;
+  if (at - 1 + static_cast<std::int64_t>(n) + 4 > q.size) return -1;
   payload.assign(static_cast<std::size_t>(n), '\0');
   ios = vz::io::read_bytes(unit, payload.data(), payload.size(), &got);
   if (ios != 0 || got < payload.size()) return ios != 0 ? ios : -1;
@@ -79,6 +85,15 @@ std::int32_t get_rec(std::int32_t unit, std::string& payload, bool& framing_ok) 
   if (ios != 0 || got < 4) return ios != 0 ? ios : -1;
   framing_ok = n1 == n;
   return 0;
+}
+
+// The last element an array of `total` values from arrst on takes (a count from the file, so in
+// 8 bytes; a sum past the 4-byte range is shown as the largest 4-byte value, which no array
+// holds).
+std::int32_t last_of(std::int32_t total, std::int32_t arrst) {
+  const std::int64_t last = std::int64_t{total} + arrst - 1;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(last, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 // A failed coded check stops the routine.
@@ -196,9 +211,9 @@ void read_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr
     if (first) {
       total = rtotal;
       if (by_name) {
-        incpar(total + arrst - 1, dimarr, dimnam, errmes);
+        incpar(last_of(total, arrst), dimarr, dimnam, errmes);
       } else {
-        tstlei(total + arrst - 1, dimarr, "E 3 240", errmes);
+        tstlei(last_of(total, arrst), dimarr, "E 3 240", errmes);
       }
       if (failed(routine, errmes)) return;
       first = false;
@@ -321,9 +336,9 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, cha
     if (std::string_view(rec.data(), P) != filpb) return stop("Header Corrupted: Non blanks at start");
     if (first) {
       total = rtotal;
-      incpar(total + arrst - 1, dimarr, dimnam, errmes);
+      incpar(last_of(total, arrst), dimarr, dimnam, errmes);
       first = false;
-    } else if (prev != nrec + 1) {
+    } else if (std::int64_t{prev} != std::int64_t{nrec} + 1) {
       return stop("Header Corrupted: Records missing");
     }
     if (rtotal != total) return stop("Header Corrupted: Different number of entries");
@@ -612,13 +627,16 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t total, bool r
     std::memcpy(&krec, buf.data(), 8);
     std::memcpy(&n, buf.data() + 8, 4);
     std::memcpy(&first, buf.data() + 12, 8);
+    // Counts from the file are compared without sums that could pass the 8-byte range.
     const bool sane = n >= 0 && n <= per && first >= 1;
-    const std::int64_t last = sane ? std::min<std::int64_t>(first + n - 1, total) : 0;
+    const bool fits = sane && first - 1 <= total - n;  // first + n - 1 <= total
+    const std::int64_t last = !sane ? 0 : fits ? first + n - 1 : total;
     if (sane && last >= first)
       std::memcpy(base + (first - 1) * static_cast<std::int64_t>(es), buf.data() + 20,
                   static_cast<std::size_t>(last - first + 1) * es);
-    if (prev != krec + 1) return fail("E-Expect KREC to decrease by 1");
-    if (!sane || first + n - 1 > total) return fail("E-Too many numbers on the file");
+    if (krec == std::numeric_limits<std::int64_t>::max() || prev != krec + 1)
+      return fail("E-Expect KREC to decrease by 1");
+    if (!fits) return fail("E-Too many numbers on the file");
     prev = krec;
     if (left == n) {
       if (krec != 1) fail("E-Expect KREC=1 at the end");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/m_str.hpp"
@@ -57,18 +58,24 @@ bool header_present(std::int32_t unit, std::string_view header, std::string_view
   return false;
 }
 
+// The message lines and the stop of a header that does not fit the caller's array.
+bool mismatch(std::string_view routine, const std::vector<std::int32_t>& room, const std::vector<std::int32_t>& ondims) {
+  vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
+  vz_output::vz_to_out_1('t', 0, "   Dimensions on file       : " + dims_text(ondims));
+  vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(room) + "\\n");
+  termination::error_stop(routine, "Mismatch between on file dimensions and coefficient dimensions", user);
+  return false;
+}
+
 // The header's values must fit the caller's array: count(k) values from first(k) within extent(k).
 bool fits(std::string_view routine, const std::vector<std::int32_t>& extent, const std::vector<std::int32_t>& first,
           const std::vector<std::int32_t>& count, const std::vector<std::int32_t>& ondims) {
   for (std::size_t k = 0; k < extent.size(); ++k) {
     if (count[k] > 0 && (first[k] < 1 || static_cast<std::int64_t>(first[k]) + count[k] - 1 > extent[k])) {
       std::vector<std::int32_t> room;
-      for (std::size_t j = 0; j < extent.size(); ++j) room.push_back(std::max(extent[j] - first[j] + 1, 0));
-      vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
-      vz_output::vz_to_out_1('t', 0, "   Dimensions on file       : " + dims_text(ondims));
-      vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(room) + "\\n");
-      termination::error_stop(routine, "Mismatch between on file dimensions and coefficient dimensions", user);
-      return false;
+      for (std::size_t j = 0; j < extent.size(); ++j)
+        room.push_back(static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{extent[j]} - first[j] + 1, 0)));
+      return mismatch(routine, room, ondims);
     }
   }
   return true;
@@ -79,10 +86,7 @@ bool matrix_counts(std::string_view routine, const std::vector<std::int32_t>& d,
   n1 = d.size() > 0 ? d[0] : 1;
   n2 = d.size() > 1 ? d[1] : 1;
   for (std::size_t k = 2; k < d.size(); ++k)
-    if (d[k] != 1) {
-      std::vector<std::int32_t> c{n1, n2};
-      return fits(routine, {n1, n2}, {1, 1}, {n1, n2 + 1}, d);
-    }
+    if (d[k] != 1) return mismatch(routine, {n1, n2}, d);
   return true;
 }
 
@@ -133,9 +137,9 @@ void char_reader(std::string_view routine, std::int32_t unit, std::string_view h
   vz_header_interface::header_facts f;
   if (!vz_header_interface::get_header_info(unit, header, std::nullopt, f)) return;
   lname.assign(f.lname);
-  std::int64_t n = 1;
+  std::int64_t n = 1;  // (the index holds no dimension below 0, nor a product past 2^62)
   for (auto x : f.dims) n *= x;
-  nstr = static_cast<std::int32_t>(n);
+  nstr = static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
   clen = f.c_len;
   if (!fits(routine, {len, dimarr}, {1, arrst}, {clen, nstr}, f.dims)) return;
   data_args a;

@@ -744,13 +744,19 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
       bad(1, rweh::msg_record_count);
       return;
     }
+    // The block's dimensions: none negative; an empty one makes the block empty (their product
+    // is not formed, as it could pass the 8-byte range).
     std::int64_t fdims[7] = {1, 1, 1, 1, 1, 1, 1};
-    std::int64_t fsize = 1;
+    bool empty_block = false;
     for (std::int32_t k = 0; k < ndim; ++k) {
       fdims[k] = get_le<std::int32_t>(pay + 12 + 4 * k);
-      fsize *= fdims[k];
+      if (fdims[k] < 0) {
+        bad(1, rweh::msg_value_count);
+        return;
+      }
+      empty_block = empty_block || fdims[k] == 0;
     }
-    if (empty_walk || fsize == 0) {
+    if (empty_walk || empty_block) {
       // Nothing to store: pass over the rest of the block.
       skip_rest_v1(*s, head_nrec, name, unitnr);
       if (!empty_walk) indexing_types::indexer_restart(index);
@@ -776,6 +782,8 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexer* index, bool 
             const std::int64_t ext = static_cast<std::int64_t>(en) - st + 1;
             if (k < ndim) {
               if (st < 1 || en > fdims[k] || ext < 1) return bad(2, rweh::msg_value_count);
+              // No record holds more than 2^31 bytes: a larger slice is no slice of this file.
+              if (ntodo > (std::int64_t{1} << 31) / ext) return bad(2, rweh::msg_value_count);
               ntodo *= ext;
             }
           }

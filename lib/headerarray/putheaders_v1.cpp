@@ -170,10 +170,17 @@ void read_matrix(std::int32_t unitnr, hview<T> array, indexer* ix, std::string_v
           return false;
         }
         const unsigned char* pay = rec.in();
-        nrec = get_le<std::int32_t>(pay + 4);
-        const std::int64_t cnt = static_cast<std::int64_t>(get_le<std::int32_t>(pay + 20) - get_le<std::int32_t>(pay + 16) + 1) *
-                                 (get_le<std::int32_t>(pay + 28) - get_le<std::int32_t>(pay + 24) + 1);
-        if (rec.length() < 32 || cnt < 0 || 32 + 4 * cnt != rec.length()) {
+        // The counters are read only from a record long enough to hold them, in 8 bytes: the
+        // values of the row and column ranges must fill the rest of the record exactly.
+        std::int64_t cnt = -1;
+        if (rec.length() >= 32) {
+          nrec = get_le<std::int32_t>(pay + 4);
+          const std::int64_t rows = std::int64_t{get_le<std::int32_t>(pay + 20)} - get_le<std::int32_t>(pay + 16) + 1;
+          const std::int64_t cols = std::int64_t{get_le<std::int32_t>(pay + 28)} - get_le<std::int32_t>(pay + 24) + 1;
+          const std::int64_t room = (rec.length() - 32) / 4;
+          if (rows >= 0 && cols >= 0 && (rows == 0 || cols <= room / rows)) cnt = rows * cols;
+        }
+        if (cnt < 0 || 32 + 4 * cnt != rec.length()) {
           rweh::report_bad_record(rec_routine, 0, rweh::msg_value_count, unitnr);
           failed = true;
           return false;
@@ -217,10 +224,13 @@ void read_strings(std::int32_t unitnr, std::int64_t n, std::int32_t clen, std::s
     if (at >= have) {
       if (!rec.read(*io.get(), 4, routine, 0, unitnr)) return;
       const unsigned char* pay = rec.in();
+      if (rec.length() < 16) {
+        rweh::report_bad_record(routine, 0, rweh::msg_length_mismatch, unitnr);
+        return;
+      }
       nrec = get_le<std::int32_t>(pay + 4);
       const std::int32_t count = get_le<std::int32_t>(pay + 12);
-      if (rec.length() < 16 || count < 0 ||
-          16 + static_cast<std::int64_t>(count) * clen != rec.length()) {
+      if (count < 0 || 16 + static_cast<std::int64_t>(count) * clen != rec.length()) {
         rweh::report_bad_record(routine, 0, rweh::msg_length_mismatch, unitnr);
         return;
       }

@@ -180,7 +180,7 @@ bool read_name_list(vz::ha::seek_stream& s, std::int32_t count, std::vector<std:
                     header_index* h, std::int32_t unit) {
   constexpr const char* routine = "read_header_1C_S";
   vz::ha::record_buffer rec;
-  std::int32_t got = 0;
+  std::int64_t got = 0;
   std::int32_t nrec = 0;
   do {
     if (!rec.read(s, 4, routine, 0, unit)) return false;
@@ -190,14 +190,14 @@ bool read_name_list(vz::ha::seek_stream& s, std::int32_t count, std::vector<std:
       return false;
     }
     const std::int32_t nr = get_le<std::int32_t>(p + 4);
-    const std::int32_t c = get_le<std::int32_t>(p + 12);
+    const std::int64_t c = get_le<std::int32_t>(p + 12);
     if (c < 0 || rec.length() != 16 + 12 * c || (nrec != 0 && nr != nrec - 1) || got + c > count) {
       rweh::report_bad_record(routine, 0, got + c > count ? rweh::msg_value_count : rweh::msg_record_count, unit);
       return false;
     }
     nrec = nr;
     h->max_rec_len = std::max<std::int64_t>(h->max_rec_len, rec.length());
-    for (std::int32_t k = 0; k < c; ++k) out.emplace_back(reinterpret_cast<const char*>(p + 16 + 12 * k), 12);
+    for (std::int64_t k = 0; k < c; ++k) out.emplace_back(reinterpret_cast<const char*>(p + 16 + 12 * k), 12);
     got += c;
   } while (nrec > 1);
   if (got != count || nrec != 1) {
@@ -309,6 +309,31 @@ bool parse_set_el_v1(vz::ha::seek_stream& s, std::int32_t unit, header_index* h,
 
 }  // namespace
 
+bool check_size_on_file(std::int32_t unitnr, const header_info* h, std::string_view caller) {
+  constexpr std::int64_t most = std::int64_t{1} << 62;
+  const char t = h->data_type;
+  if (t == 'c' && h->onfile_clen < 0) {
+    rweh::report_bad_record(caller, 0, rweh::msg_bad_dimension, unitnr);
+    return false;
+  }
+  std::int64_t n = 1;
+  bool ok = true;
+  for (const auto x : h->onfile_dim) {
+    if (x < 0) {
+      rweh::report_bad_record(caller, 0, rweh::msg_bad_dimension, unitnr);
+      return false;
+    }
+    if (x == 0) {
+      n = 0;
+      break;
+    }
+    if (n > most / x) ok = false;
+    if (ok) n *= x;
+  }
+  if (!ok) rweh::report_bad_record(caller, 0, rweh::msg_beyond_file, unitnr);
+  return ok;
+}
+
 void create_har_file_index(std::int32_t unitnr) {
   vz::ha::seek_scope sc(unitnr, 0);
   har_files::ensure_har_file_index(unitnr);
@@ -361,7 +386,7 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
   const unsigned char* p = rec.in();
   const std::int32_t tlen = rec.length();
   const std::int32_t num_dim = tlen >= 84 ? get_le<std::int32_t>(p + 80) : -1;
-  if (num_dim < 0 || tlen != 84 + 4 * num_dim) {
+  if (num_dim < 0 || tlen != 84 + std::int64_t{4} * num_dim) {
     rweh::report_bad_record("parse_main_header", 0, rweh::msg_length_mismatch, unitnr);
     return false;
   }
@@ -410,6 +435,11 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     termination::error_stop("check_consistentcy_v1", "Storage Type Unknown", user);
     return false;
   }
+
+  if (std::any_of(dims.begin(), dims.end(), [](std::int32_t x) { return x < 0; })) {
+    rweh::report_bad_record("parse_main_header", 0, rweh::msg_bad_dimension, unitnr);
+    return false;
+  }
   std::string lsub;
   create_header_methods::set_header_lname_via_hindex(hindex, label, lsub);
   header_info* data = nullptr;
@@ -434,6 +464,7 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     }
     data->has_onfile_dim = true;
     data->data_pos = s.position();
+    ok = check_size_on_file(unitnr, data, "parse_main_header");
   }
   header_info_types::header_info_release(data);
   if (!ok) return false;

@@ -11,6 +11,11 @@
 namespace read_header_methods {
 
 void create_har_file_index(std::int32_t unitnr);
+// Whether the sizes of a subheader read from the file are sound: no dimension or string length
+// is negative, and the number of its values (the product of its dimensions) fits in 8 bytes with
+// room to spare. Stops (false) when not. (Whoever makes an array for the values checks that the
+// file holds them.)
+bool check_size_on_file(std::int32_t unitnr, const header_info_types::header_info* h, std::string_view caller);
 // Reads the header at the current position into hindex; false when a record check failed.
 bool parse_next_header(std::int32_t unitnr, header_index_types::header_index* hindex, bool& at_end);
 bool parse_header_v3(std::int32_t unitnr, header_index_types::header_index* hindex);

@@ -50,6 +50,8 @@ inline constexpr std::string_view msg_record_count = "E-Wrong record count in da
 inline constexpr std::string_view msg_value_count = "E-Wrong value count in data block";
 inline constexpr std::string_view msg_bad_position = "E-Bad position in sparse data block";
 inline constexpr std::string_view msg_long_string = "E-String too long in data block";
+inline constexpr std::string_view msg_bad_dimension = "E-Negative dimension on file";
+inline constexpr std::string_view msg_beyond_file = "E-Array on file larger than the file";
 
 void reset();
 

@@ -3,6 +3,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "core/clocks.hpp"
@@ -107,12 +108,21 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
     if (lv == level::three && k > j2) {
       // Block complete: its interchanges reach the other columns, then the update.
       const std::int32_t active_end = n + k - j - 1;
-      for (std::int32_t i = jj; i <= j2; ++i) {
-        const std::int32_t r = IPIV(i);
-        if (r == i) continue;
-        if (jj > 1) cblas_sswap(jj - 1, &A(i, 1), lda, &A(r, 1), lda);
-        if (active_end > j2) cblas_sswap(active_end - j2, &A(i, j2 + 1), lda, &A(r, j2 + 1), lda);
-      }
+      // Applied a few columns at a time, every interchange in order on those columns, so that
+      // the columns stay in cache (the same moves as one row interchange after the other).
+      auto interchange = [&](std::int32_t c1, std::int32_t c2) {
+        constexpr std::int32_t chunk = 32;
+        for (std::int32_t c0 = c1; c0 <= c2; c0 += chunk) {
+          const std::int32_t ce = std::min(c2, c0 + chunk - 1);
+          for (std::int32_t i = jj; i <= j2; ++i) {
+            const std::int32_t r = IPIV(i);
+            if (r == i) continue;
+            for (std::int32_t c = c0; c <= ce; ++c) std::swap(A(i, c), A(r, c));
+          }
+        }
+      };
+      if (jj > 1) interchange(1, jj - 1);
+      if (active_end > j2) interchange(j2 + 1, active_end);
       if (j < n && j2 >= jj) {
         cblas_strsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasUnit, j2 - jj + 1,
                     n - j, 1.0f, &A(jj, jj), lda, &A(jj, j2 + 1), lda);

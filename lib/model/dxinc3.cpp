@@ -3,7 +3,7 @@
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "model/dxinc1.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 #include "model/table_family.hpp"
 
 namespace dxinc3 {

@@ -1,7 +1,12 @@
 #include "model/memory_planning_standins.hpp"
 
+#include <string>
+
+#include "core/platform_constants.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "core/vz_output.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 
 namespace {
@@ -12,9 +17,24 @@ void reset_totals() {
 }
 const bool registered = vz::state::register_reset(&reset_totals);
 
-void stop(vz::errmes_t& errmes, std::string_view message) {
+void stop(vz::errmes_t& errmes, std::string_view message, std::string_view routine = "KVCVSIZI8") {
   errmes = message;
-  termination::error_stop("KVCVSIZI8", errmes.view(), termination::prog_err_id);
+  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
+}
+
+// The kind and number checks shared by the size routines; false after a stop.
+bool known_object(std::string_view csvctp, std::int32_t csvcno, std::string_view routine, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  if (vz::text_equal(csvctp, "cs")) {
+    if (csvcno >= 1 && csvcno <= numcs) return true;
+    stop(errmes, "E - csno out of range", routine);
+  } else if (vz::text_equal(csvctp, "vc")) {
+    if (csvcno >= 1 && csvcno <= numvc) return true;
+    stop(errmes, "E - vcno out of range", routine);
+  } else {
+    stop(errmes, "E-bad csvctp (cs/vc)", routine);
+  }
+  return false;
 }
 
 }  // namespace
@@ -45,4 +65,56 @@ void kvcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size,
   }
   if (coefficient && cstp(csvcno) == "s") product *= cschlen(csvcno);
   size = product;
+}
+
+void kvcvsizbytes(std::string_view csvctp, std::int32_t csvcno, std::int64_t& sizebytes, vz::errmes_t& errmes) {
+  std::int64_t size = 0;
+  const vz::errmes_t before = errmes;
+  kvcvsizi8(csvctp, csvcno, size, errmes);
+  if (vz::is_error(errmes) && !(errmes == before)) return;
+  if (!vz::text_equal(csvctp, "cs")) {
+    sizebytes = size * 4;
+    return;
+  }
+  const vz::ftext<1> tp = kxkvcom1::cstp(csvcno);
+  if (tp == "r")
+    sizebytes = size * (kvbas1::usedoublec ? 8 : 4);
+  else if (tp == "i")
+    sizebytes = size * 4;
+  else if (tp == "s")
+    sizebytes = size;  // the number of values already counts characters
+}
+
+void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  if (!known_object(csvctp, csvcno, "KVTARSZ2", errmes)) return;
+  const bool coefficient = vz::text_equal(csvctp, "cs");
+  std::string_view datatype = "r";
+  if (coefficient) {
+    const vz::ftext<1> tp = cstp(csvcno);
+    if (tp == "r")
+      datatype = kvbas1::usedoublec ? "d" : "r";
+    else if (tp == "i")
+      datatype = "i";
+    else if (tp == "s")
+      datatype = "c";
+    else
+      return stop(errmes, "E-Unexpected CSTP: " + std::string(tp.view()), "KVTARSZ2");
+  }
+  std::int64_t bytes = 0;
+  const vz::errmes_t before = errmes;
+  kvcvsizbytes(csvctp, csvcno, bytes, errmes);
+  if (vz::is_error(errmes) && !(errmes == before)) return;
+  bool toobig = false;
+  std::int64_t most = 0;
+  vztoobigtoa(bytes, datatype, toobig, most, errmes);
+  if (!toobig) return;
+  std::string desc = coefficient ? "Coefficient " + std::string(csnam(csvcno).trimmed())
+                                 : "Variable " + std::string(vcnam(csvcno).trimmed());
+  desc.resize(80, ' ');
+  vz_output::vz_to_out_6('t', 0, "\\n %% The array for ", desc, " has size ", std::to_string(bytes),
+                         " bytes. The current",
+                         "\\n   compiler does not allow arrays larger than " + std::to_string(most) + " bytes.");
+  errmes = "E-One array too large";
+  termination::error_stop("KVTARSZ2", errmes.view(), termination::user_err_id);
 }

@@ -8,7 +8,7 @@
 #include "core/int_helpers.hpp"
 #include "core/names.hpp"
 #include "model/dxinc3.hpp"
-#include "model/expression_standins.hpp"
+#include "model/token_records.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/names.hpp"
 #include "core/termination.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/model_storage_standins.hpp"
+#include "model/storage_hooks.hpp"
 #include "model/table_family.hpp"
 
 namespace {

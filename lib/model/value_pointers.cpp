@@ -57,14 +57,31 @@ const vz::fview<std::int32_t>& tpcsvcipointers::member(int d) const {
   return this->*integer_members[static_cast<std::size_t>(d - 1)];
 }
 
+// The resets are on the hot path of the storage hooks (one call per view handed out): each copies
+// a record whose members view the dummies, made once (the dummies never move).
 void kvinitspv3(tpcsvcrpointers& pv, vz::errmes_t&) {
-  reset_record(pv, real_members, {&tempra1, &tempra2, &tempra3, &tempra4, &tempra5, &tempra6, &tempra7});
+  static const tpcsvcrpointers image = [] {
+    tpcsvcrpointers r;
+    reset_record(r, real_members, {&tempra1, &tempra2, &tempra3, &tempra4, &tempra5, &tempra6, &tempra7});
+    return r;
+  }();
+  pv = image;
 }
 void kvinitdpv3(tpcsvcdpointers& pv, vz::errmes_t&) {
-  reset_record(pv, double_members, {&tempda1, &tempda2, &tempda3, &tempda4, &tempda5, &tempda6, &tempda7});
+  static const tpcsvcdpointers image = [] {
+    tpcsvcdpointers r;
+    reset_record(r, double_members, {&tempda1, &tempda2, &tempda3, &tempda4, &tempda5, &tempda6, &tempda7});
+    return r;
+  }();
+  pv = image;
 }
 void kvinitipv3(tpcsvcipointers& pv, vz::errmes_t&) {
-  reset_record(pv, integer_members, {&tempia1, &tempia2, &tempia3, &tempia4, &tempia5, &tempia6, &tempia7});
+  static const tpcsvcipointers image = [] {
+    tpcsvcipointers r;
+    reset_record(r, integer_members, {&tempia1, &tempia2, &tempia3, &tempia4, &tempia5, &tempia6, &tempia7});
+    return r;
+  }();
+  pv = image;
 }
 void kvinitcp(tpcscpointers& pv, vz::errmes_t&) { pv.pcvalues1 = tempca1.view(); }
 

@@ -14,7 +14,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/mapping_text.hpp"
-#include "output/storage_hook_standins.hpp"
+#include "model/storage_hooks.hpp"
 #include "output/subset_steps.hpp"
 #include "output/value_access_standins.hpp"
 

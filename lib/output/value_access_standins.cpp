@@ -14,7 +14,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/storage_hook_standins.hpp"
+#include "model/storage_hooks.hpp"
 
 namespace value_access_standins {
 namespace {
@@ -34,8 +34,20 @@ std::function<void(std::int32_t)>& write_hook() {
   static std::function<void(std::int32_t)> h;
   return h;
 }
+value_hook& value_hook_() {
+  static value_hook h;
+  return h;
+}
 const bool reset_registered = vz::state::register_reset(&reset);
 }  // namespace
+// The registered answer of kvget1vri, if any.
+static bool answer_kvget1vri(std::int32_t number, std::string_view kind, const std::array<std::int32_t, 15>& positions,
+                      bool& isreal, bool& isdouble, float& realvalue, double& doublevalue, std::int32_t& intvalue) {
+  if (!value_hook_()) return false;
+  value_hook_()(number, kind, positions, isreal, isdouble, realvalue, doublevalue, intvalue);
+  return true;
+}
+void register_kvget1vri(value_hook hook) { value_hook_() = std::move(hook); }
 void register_kvhwct2(std::function<void(const text_heading&)> hook) { heading2_hook() = std::move(hook); }
 void register_kvhwct(std::function<void(std::int32_t, std::string_view, std::int32_t, std::int32_t)> hook) {
   heading_hook() = std::move(hook);
@@ -47,6 +59,7 @@ void reset() {
   heading_hook() = nullptr;
   display_hook() = nullptr;
   write_hook() = nullptr;
+  value_hook_() = nullptr;
 }
 }  // namespace value_access_standins
 
@@ -63,6 +76,9 @@ void kvget1vri(std::int32_t number, std::string_view kind, const std::array<std:
                bool& isreal, bool& isdouble, float& realvalue, double& doublevalue, std::int32_t& intvalue,
                vz::errmes_t& errmes) {
   isreal = isdouble = false;
+  if (value_access_standins::answer_kvget1vri(number, kind, positions, isreal, isdouble, realvalue, doublevalue,
+                                              intvalue))
+    return;
   const bool coefficient = kind == "cs";
   if (!coefficient && kind != "vc") return stop("KVGET1VRI", "E-Unexpected KIND", errmes);
   if (coefficient && kxkvcom1::cstp(number) == "s") return stop("KVGET1VRI", "E-Strings are not read here", errmes);

@@ -91,5 +91,11 @@ void register_kvhwct(std::function<void(std::int32_t unit, std::string_view csna
                          hook);
 void register_kvdspss(std::function<void(const display_block&)> hook);
 void register_kvdorwd(std::function<void(std::int32_t)> hook);
+// What kvget1vri answers instead of reading the storage (the storage of a model program holds
+// 4-byte values only; a test of values held in double precision registers them here).
+using value_hook = std::function<void(std::int32_t number, std::string_view kind,
+                                      const std::array<std::int32_t, 15>& positions, bool& isreal, bool& isdouble,
+                                      float& realvalue, double& doublevalue, std::int32_t& intvalue)>;
+void register_kvget1vri(value_hook hook);
 void reset();
 }  // namespace value_access_standins

@@ -19,7 +19,7 @@
 #include "output/memory_planning_standins.hpp"
 #include "output/record_file_standins.hpp"
 #include "output/run_state_standins.hpp"
-#include "output/storage_hook_standins.hpp"
+#include "model/storage_hooks.hpp"
 #include "output/value_access_standins.hpp"
 
 namespace {

@@ -81,6 +81,9 @@ TEST_F(Ha4b, ReaderChecks) {
       {"totals differ", rec(bytes().blanks(4).i4(2).i4(2).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(3).i4(1).i4(6)), 4,
        "TYPE: 4  POSITION: 250"},
       {"no room", rec(bytes().blanks(4).i4(1).i4(3).i4(3).i4(5).i4(6).i4(7)), 2, "Parameter problem with"},
+      // The last element the total reaches passes the 4-byte range.
+      {"total at the 4-byte limit", rec(bytes().blanks(4).i4(1).i4(2147483647).i4(2).i4(5).i4(6)), 4,
+       "Parameter problem with"},
   };
   for (const auto& r : rows) {
     vz::state::reset_all();

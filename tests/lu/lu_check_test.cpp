@@ -5,15 +5,20 @@
 #include <sys/wait.h>
 #include <umfpack.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lu/ma50flo.hpp"
+#include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
+#include "lu_model_matrix.hpp"
 #include "support/vz_test.hpp"
 
 extern char** environ;
@@ -139,42 +144,160 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     EXPECT_EQ(run_lu_check(f.string(), out, err, option), 0) << f << err;
     ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     double resid = 1.0;
-    int order = 0, entries = 0;
-    ASSERT_EQ(std::sscanf(out.c_str(), "order %d entries %d residual %lf", &order, &entries, &resid), 3) << out;
+    int order = 0, entries = 0, rank = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "order %d entries %d rank %d residual %lf", &order, &entries, &rank, &resid), 4) << out;
     EXPECT_GT(order, 0);
+    EXPECT_EQ(rank, order);
     EXPECT_LE(resid, 1e-5) << f;
     EXPECT_NE(out.find("refactorise"), std::string::npos);
     }
 }
 
-TEST_F(LuCheck, ToolReportsBadInputInsteadOfCrashing) {
+// Every path of the tool ends a malformed or singular input with exit 1 and a message that says
+// what was wrong: the line, entry and reason of a refused line, or the rank found.
+TEST_F(LuCheck, ToolRefusesMalformedAndSingularInputOnEveryPath) {
+  const std::string head = "%%MatrixMarket matrix coordinate real general\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* err_has;       // every path
+    const char* ma28_err_has;  // the MA28 path, where it differs
+  } cases[] = {
+      {"empty_file", "", "empty file", nullptr},
+      {"no_banner", "3 3 1\n1 1 1\n", "line 1: not a Matrix Market banner", nullptr},
+      {"short_banner", "%%MatrixMarket matrix coordinate real\n1 1 1\n1 1 1\n", "line 1: the banner needs 4 words", nullptr},
+      {"complex", "%%MatrixMarket matrix coordinate complex general\n1 1 1\n1 1 1 0\n", "complex matrices are not supported", nullptr},
+      {"bad_symmetry", "%%MatrixMarket matrix coordinate real upper\n1 1 1\n1 1 1\n", "symmetry 'upper' is not", nullptr},
+      {"no_size", head + "% only a comment\n", "file ends before the size line", nullptr},
+      {"bad_size", head + "3 x 3\n", "line 2: number of columns 'x' is not a non-negative integer", nullptr},
+      {"negative_size", head + "3 3 -1\n", "line 2: number of entries '-1' is not a non-negative integer", nullptr},
+      {"size_words", head + "3 3\n", "line 2: the size line needs 3 integers", nullptr},
+      {"nan", head + "2 2 2\n1 1 1\n2 2 nan\n", "line 4, entry 2: value 'nan' is not a finite number", nullptr},
+      {"infinity", head + "2 2 2\n1 1 1\n2 2 inf\n", "line 4, entry 2: value 'inf' is not a finite number", nullptr},
+      {"overflow", head + "2 2 2\n1 1 1\n2 2 1e999\n", "line 4, entry 2: value '1e999' is out of the range", nullptr},
+      {"word_value", head + "2 2 2\n1 1 1\n2 2 one\n", "line 4, entry 2: value 'one' is not a number", nullptr},
+      {"float_index", head + "2 2 2\n1 1 1\n2.5 2 1\n", "line 4, entry 2: row index '2.5' is not an integer", nullptr},
+      {"float_column", head + "2 2 2\n1 1 1\n2 2.0 1\n", "line 4, entry 2: column index '2.0' is not an integer", nullptr},
+      {"comment_inside", head + "2 2 2\n1 1 1\n% between\n2 2 1\n", "line 4, entry 2: comment line between entries", nullptr},
+      {"row_range", head + "2 2 2\n1 1 1\n3 2 1\n", "line 4, entry 2: row index 3 out of range 1..2", nullptr},
+      {"column_range", head + "2 2 2\n1 1 1\n2 0 1\n", "line 4, entry 2: column index 0 out of range 1..2", nullptr},
+      {"missing_value", head + "2 2 2\n1 1 1\n2 2\n", "line 4, entry 2: value missing", nullptr},
+      {"extra_word", head + "2 2 2\n1 1 1\n2 2 1 7\n", "line 4, entry 2: unexpected text '7' after the entry", nullptr},
+      {"too_few", head + "3 3 4\n1 1 1.0\n", "file ends before entry 2 of the 4 declared", nullptr},
+      {"too_many", head + "1 1 1\n1 1 1\n1 1 2\n", "line 4: more entries than the 1 declared", nullptr},
+      {"integer_field", "%%MatrixMarket matrix coordinate integer general\n1 1 1\n1 1 1.5\n", "line 3, entry 1: value '1.5' is not an integer", nullptr},
+      {"symmetric_upper", "%%MatrixMarket matrix coordinate real symmetric\n2 2 2\n1 1 1\n1 2 1\n", "line 4, entry 2: entry above the diagonal in symmetric storage", nullptr},
+      {"skew_diagonal", "%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n1 1 1\n", "line 3, entry 1: diagonal entry in skew-symmetric storage", nullptr},
+      {"symmetric_rectangular", "%%MatrixMarket matrix coordinate real symmetric\n2 3 0\n", "line 2: symmetric storage needs a square matrix", nullptr},
+      {"not_square", head + "2 3 2\n1 1 1\n2 2 1\n", "matrix is not square (2 x 3)", nullptr},
+      {"order_too_large", head + "3000000000 3000000000 1\n1 1 1\n", "line 2: the order exceeds 2147483647", nullptr},
+      // Singular input: structurally from the entries, numerically from the factorisation.
+      {"no_entries", head + "3 3 0\n", "structurally singular, structural rank 0 of order 3", nullptr},
+      {"empty_column", head + "3 3 3\n1 1 1.0\n2 1 2.0\n3 3 1.0\n", "structurally singular, structural rank 2 of order 3", nullptr},
+      {"declared_huge", head + "2000000000 2000000000 3\n1 1 1\n2 2 1\n3 3 1\n",
+       "structurally singular, structural rank 3 of order 2000000000", nullptr},
+      {"declared_1e8", head + "100000000 100000000 3\n1 1 1\n2 2 1\n3 3 1\n",
+       "structurally singular, structural rank 3 of order 100000000", nullptr},
+      {"all_zero", head + "3 3 3\n1 1 0\n2 2 0\n3 3 0\n", "numerically singular, rank 0 of order 3",
+       "numerically singular, rank at most 2 of order 3"},
+      {"cancelling_duplicates", head + "2 2 4\n1 1 1\n2 2 1\n2 2 -1\n1 2 3\n", "numerically singular, rank 1 of order 2",
+       "numerically singular, rank at most 1 of order 2"},
+      {"equal_rows_in_single", head + "3 3 7\n1 1 1\n1 2 2\n2 1 1\n2 2 2.0000001\n3 3 1\n1 3 1\n2 3 1\n",
+       "numerically singular, rank 2 of order 3", "numerically singular, rank at most 2 of order 3"},
+  };
+  for (const std::string option : {"", "--classic", "--ma28"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(option + " " + c.name);
+      const std::string file = write_file(std::string(c.name) + ".mtx", c.text);
+      std::string out, err;
+      const auto t0 = std::chrono::steady_clock::now();
+      EXPECT_EQ(run_lu_check((dir() / file).string(), out, err, option), 1) << err;
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 10.0);
+      const char* want = (option == "--ma28" && c.ma28_err_has) ? c.ma28_err_has : c.err_has;
+      EXPECT_NE(err.find(want), std::string::npos) << err;
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(err.find("internal program error"), std::string::npos) << err;
+    }
+  }
+}
+
+TEST_F(LuCheck, ToolSolvesWhatItAccepts) {
   struct Case {
     const char* name;
     const char* text;
-    int status;
     const char* out_has;
-    const char* err_has;
   } cases[] = {
-      {"singular.mtx", "%%MatrixMarket matrix coordinate real general\n3 3 3\n1 1 1.0\n2 1 2.0\n3 3 1.0\n", 1,
-       nullptr, "structurally singular, structural rank 2 of order 3"},
-      {"empty.mtx", "%%MatrixMarket matrix coordinate real general\n0 0 0\n", 0, "order 0 entries 0", nullptr},
-      {"pattern.mtx", "%%MatrixMarket matrix coordinate pattern general\n2 2 3\n1 1\n2 2\n1 2\n", 0,
-       "order 2 entries 3", nullptr},
-      {"short.mtx", "%%MatrixMarket matrix coordinate real general\n3 3 4\n1 1 1.0\n", 1, nullptr, "ends before"},
-      {"symmetric.mtx", "%%MatrixMarket matrix coordinate real symmetric\n1 1 1\n1 1 2.0\n", 1, nullptr,
-       "only real or pattern general"},
+      {"empty.mtx", "%%MatrixMarket matrix coordinate real general\n0 0 0\n", "order 0 entries 0 rank 0"},
+      {"pattern.mtx", "%%MatrixMarket matrix coordinate pattern general\n2 2 3\n1 1\n2 2\n1 2\n", "order 2 entries 3 rank 2"},
+      {"duplicates.mtx", "%%MatrixMarket matrix coordinate real general\n3 3 5\n1 1 1.0\n2 2 2.0\n3 3 3.0\n1 1 1.5\n2 1 0.5\n",
+       "order 3 entries 5 rank 3"},
+      {"symmetric.mtx", "%%MatrixMarket matrix coordinate real symmetric\n% lower triangle\n3 3 4\n1 1 4\n2 1 1\n\n2 2 4\n3 3 4\n",
+       "order 3 entries 5 rank 3"},
+      {"skew.mtx", "%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n2 1 3\n", "order 2 entries 2 rank 2"},
+      {"array.mtx", "%%MatrixMarket matrix array real general\n2 2\n1\n0\n2\n4\n", "order 2 entries 3 rank 2"},
+      {"crlf.mtx", "%%MatrixMarket matrix coordinate real general\r\n2 2 2\r\n1 1 +1.5\r\n2 2 -2e0\r\n", "order 2 entries 2 rank 2"},
   };
-  for (const auto& c : cases) {
-    const std::string file = write_file(c.name, c.text);
-    std::string out, err;
-    EXPECT_EQ(run_lu_check((dir() / file).string(), out, err), c.status) << c.name << err;
-    if (c.out_has) {
-      EXPECT_NE(out.find(c.out_has), std::string::npos) << c.name << ": " << out;
-    }
-    if (c.err_has) {
-      EXPECT_NE(err.find(c.err_has), std::string::npos) << c.name << ": " << err;
+  for (const std::string option : {"", "--classic", "--ma28"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(option + " " + c.name);
+      const std::string file = write_file(c.name, c.text);
+      std::string out, err;
+      EXPECT_EQ(run_lu_check((dir() / file).string(), out, err, option), 0) << err;
+      EXPECT_EQ(out.rfind(c.out_has, 0), 0u) << out;
     }
   }
+}
+
+// Symmetric and skew-symmetric storage expand to both triangles; array storage is read column
+// by column, its zeros are not entries.
+TEST_F(LuCheck, ReaderExpandsSymmetricAndArrayStorage) {
+  auto triples = [](const coo_matrix& a) {
+    std::vector<std::tuple<int, int, double>> t;
+    for (std::size_t k = 0; k < a.row.size(); ++k) t.emplace_back(a.row[k], a.col[k], a.val[k]);
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  using T = std::vector<std::tuple<int, int, double>>;
+  struct Case {
+    const char* text;
+    T want;
+  } cases[] = {
+      {"%%MatrixMarket matrix coordinate real symmetric\n3 3 3\n1 1 4\n3 1 -1\n2 2 5\n",
+       {{1, 1, 4}, {1, 3, -1}, {2, 2, 5}, {3, 1, -1}}},
+      {"%%MatrixMarket matrix coordinate real skew-symmetric\n3 3 2\n2 1 2\n3 2 -7\n",
+       {{1, 2, -2}, {2, 1, 2}, {2, 3, 7}, {3, 2, -7}}},
+      {"%%MatrixMarket matrix array real general\n2 3\n1\n2\n0\n4\n5\n6\n",
+       {{1, 1, 1}, {1, 3, 5}, {2, 1, 2}, {2, 2, 4}, {2, 3, 6}}},
+      {"%%MatrixMarket matrix array real symmetric\n2 2\n1\n2\n3\n", {{1, 1, 1}, {1, 2, 2}, {2, 1, 2}, {2, 2, 3}}},
+      {"%%MatrixMarket matrix array real skew-symmetric\n3 3\n1\n2\n3\n", {{1, 2, -1}, {1, 3, -2}, {2, 1, 1}, {2, 3, -3}, {3, 1, 2}, {3, 2, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::parse_matrix_market(c.text, a, err)) << err;
+    EXPECT_EQ(triples(a), c.want);
+  }
+}
+
+// The MA28 path starts from arrays too small for the factors of a generated system and grows
+// them as the classic driver does; the result is the one of arrays large from the start.
+TEST_F(LuCheck, Ma28PathGrowsItsArraysAsTheDriverDoes) {
+  const auto shape = vz::lutool::model_shape_for_order(2000);
+  const coo_matrix a = vz::lutool::model_matrix(shape);
+  vz::lutool::ma28_lu small(a, 1), large(a, 40);
+  ASSERT_EQ(large.analyse_factorise(), 0);
+  ASSERT_EQ(small.analyse_factorise(), 0);
+  EXPECT_GT(small.regrowths(), 0);
+  EXPECT_EQ(large.regrowths(), 0);
+  EXPECT_EQ(small.rank(), a.nrows);
+  std::vector<std::int32_t> ks(small.ikeep().data(), small.ikeep().data() + small.ikeep().size());
+  std::vector<std::int32_t> kl(large.ikeep().data(), large.ikeep().data() + large.ikeep().size());
+  EXPECT_EQ(ks, kl);
+  std::vector<double> xt(static_cast<std::size_t>(a.nrows), 1.0), x;
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  small.solve(b, x);
+  EXPECT_LE(vz::lutool::relative_residual(a, x, b), 1e-10);
 }
 
 TEST_F(LuCheck, PivotsAreReusedForNewValuesOnTheSamePattern) {

@@ -20,6 +20,7 @@ class CoefficientColumns : public ModelTest {
  protected:
   static constexpr std::int32_t u = 56;
   std::vector<std::string> write(std::int32_t csno, args15 args, args15 eltin = {}) {
+    to_storage();
     open_text(u, "cc.txt");
     kvwctxa(csno, 15, args, eltin, u, kxkvcom1::numss, e);
     return file_lines(u, "cc.txt");
@@ -69,9 +70,8 @@ TEST_F(CoefficientColumns, BlockOverASubsetAndAFixedElement) {
 }
 
 TEST_F(CoefficientColumns, DoublePrecision) {
-  kvbas1::usedoublec = true;
+  c1_in_double_precision();
   const auto lines = write(1, {1, 2});
-  kvbas1::usedoublec = false;
   // 1PG20.11E2: F-form with 9 decimals in 16 columns, then 4 blanks; "!" in 23, label from 28.
   EXPECT_EQ(lines[3], cols(0, {{3, "    11.123456789    "}, {23, "!"}, {28, "(\"aus\",\"agr\")"}}));
 }

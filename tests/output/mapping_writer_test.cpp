@@ -46,6 +46,7 @@ class MappingWriter : public ModelTest {
   // The statement writes set `set` (0 for one element) of the declared set REG, or element `elt`.
   void write_map(std::int32_t flno, char form, std::int32_t set, std::int32_t elt, std::int32_t unit,
                  std::string_view header = "MAPH", bool fndlnm = true, std::string_view longname = "") {
+    to_storage();
     sets15 full{1}, argset{set > 0 ? set : 1}, argelt{elt};
     kvwmap(flno, header, form, 5, set, full, argset, argelt, fndlnm, longname, unit, false, "   ", kxkvcom1::numss,
            false, e);

@@ -9,7 +9,10 @@
 // update formula. Variables: 1 V1 (REG), condensed, label "price"; 2 V2 (COM), omitted.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <type_traits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,16 +24,22 @@
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/record_file_standins.hpp"
-#include "output/storage_hook_standins.hpp"
+#include "output/value_access_standins.hpp"
+#include "model/model_storage.hpp"
+#include "model/storage_hooks.hpp"
 #include "output_support.hpp"
 
 namespace vz::output_test {
 
 class ModelTest : public OutputTest {
  protected:
+  static constexpr std::array<vz::storage::array_row, 6> coefficient_rows{
+      {{1, 'r', 2, {1, 2}}, {2, 'i', 1, {1}}, {3, 'r', 0, {}}, {4, 'r', 0, {}}, {5, 'i', 1, {1}}, {6, 'r', 1, {1}}}};
+  static constexpr std::array<vz::storage::array_row, 1> update_rows{{{6, 'r', 1, {1}}}};
+  static constexpr std::array<vz::storage::array_row, 2> variable_rows{{{1, 'r', 1, {1}}, {2, 'r', 1, {2}}}};
+  std::unique_ptr<vz::storage::table_storage> storage;
   vz::errmes_t e;
   std::vector<float> c1 = std::vector<float>(12), cu{1.5F, 2.5F, 3.5F}, cu_change{0.25F, 0.5F, 0.75F};
-  std::vector<double> c1d = std::vector<double>(12);
   std::vector<std::int32_t> ci{7, -8, 9}, map{2, 4, 1};
   std::vector<float> csc{42.0F}, v1{1.0F, 2.0F, 3.0F}, v2{0, 0, 0, 0};
 
@@ -135,32 +144,15 @@ class ModelTest : public OutputTest {
     for (std::int32_t j = 1; j <= 4; ++j)
       for (std::int32_t i = 1; i <= 3; ++i) {
         c1[static_cast<std::size_t>(i - 1 + 3 * (j - 1))] = static_cast<float>(10 * i + j);
-        c1d[static_cast<std::size_t>(i - 1 + 3 * (j - 1))] = 10 * i + j + 0.123456789012345;
       }
-    storage_hook_standins::register_kvctp([this](std::int32_t c, kvbas1::tpcsvcrpointers& r,
-                                                 kvbas1::tpcsvcdpointers& d, kvbas1::tpcsvcipointers& i,
-                                                 kvbas1::tpcscpointers& ch, vz::errmes_t&) {
-      switch (c) {
-        case 1:
-          if (kvbas1::usedoublec) {
-            d.member(2) = vz::fview<double>(c1d.data(), {vz::fdim(3), vz::fdim(4)});
-          } else {
-            r.member(2) = vz::fview<float>(c1.data(), {vz::fdim(3), vz::fdim(4)});
-          }
-          break;
-        case 2: i.member(1) = vz::fview<std::int32_t>(ci.data(), {vz::fdim(3)}); break;
-        case 3: ch.pcvalues1 = vz::fview<char>(dxinc4::chcsmem.data(), {vz::fdim(24)}); break;
-        case 4: r.member(1) = vz::fview<float>(csc.data(), {vz::fdim(1)}); break;
-        case 5: i.member(1) = vz::fview<std::int32_t>(map.data(), {vz::fdim(3)}); break;
-        case 6: r.member(1) = vz::fview<float>(cu.data(), {vz::fdim(3)}); break;
-        default: break;
-      }
-    });
-    storage_hook_standins::register_kvvtp([this](std::int32_t v, kvbas1::tpcsvcrpointers& r,
-                                                 kvbas1::tpcsvcdpointers&, kvbas1::tpcsvcipointers&,
-                                                 kvbas1::tpcscpointers&, vz::errmes_t&) {
-      r.member(1) = v == 1 ? vz::fview<float>(v1.data(), {vz::fdim(3)}) : vz::fview<float>(v2.data(), {vz::fdim(4)});
-    });
+    // The program's storage of the model's arrays (CS, of strings, is kept in dxinc4's store).
+    storage = std::make_unique<vz::storage::table_storage>(coefficient_rows, update_rows, variable_rows);
+    vz::storage::register_model_storage(storage.get());
+    for (std::int32_t c = 1; c <= 6; ++c) kval1c(c, e);
+    csisallocated(3) = true;
+    storage->ssalvc(mmnst, ssz, e);
+    storage->ssaluc(mmnst, ssz, e);
+    to_storage();
     record_file_standins::register_kvutp4([this](std::int32_t, kvbas1::tpcsvcrpointers& r, kvbas1::tpcsvcdpointers&,
                                                   kvbas1::tpcsvcipointers&, kvbas1::tpcscpointers&, vz::errmes_t&) {
       r.member(1) = vz::fview<float>(cu_change.data(), {vz::fdim(3)});
@@ -169,6 +161,35 @@ class ModelTest : public OutputTest {
   }
   // What a fixture adds to the model (also after a stop).
   virtual void more_model() {}
+
+  // C1 as the value access gives it when coefficients are held in double precision: 10 i + j +
+  // 0.123456789012345 (no model program holds them so; the answer is registered).
+  static void c1_in_double_precision() {
+    value_access_standins::register_kvget1vri([](std::int32_t, std::string_view, const std::array<std::int32_t, 15>& p,
+                                                 bool& isreal, bool& isdouble, float&, double& d, std::int32_t&) {
+      isreal = false;
+      isdouble = true;
+      d = 10 * p[0] + p[1] + 0.123456789012345;
+    });
+  }
+
+  // The values above into the program's storage (after a test changes them).
+  void to_storage() {
+    auto put = [](vz::storage::array_family& f, std::int32_t n, const auto& values) {
+      const auto& a = f.array(f.find(n));
+      using T = typename std::decay_t<decltype(values)>::value_type;
+      const vz::fview<T> v = a.template view<T>();
+      ASSERT_EQ(v.size(), static_cast<std::int64_t>(values.size())) << n;
+      std::copy(values.begin(), values.end(), v.data());
+    };
+    put(storage->coefficients(), 1, c1);
+    put(storage->coefficients(), 2, ci);
+    put(storage->coefficients(), 4, csc);
+    put(storage->coefficients(), 5, map);
+    put(storage->coefficients(), 6, cu);
+    put(storage->variables(), 1, v1);
+    put(storage->variables(), 2, v2);
+  }
   // After a stop the run is back at its start: the model again.
   template <class F>
   int model_stop_code(F&& f) {

@@ -47,6 +47,7 @@ class TableWriter : public ModelTest {
     return w;
   }
   std::vector<std::string> table(std::int32_t w) {
+    to_storage();
     open_text(u, "t.csv");
     kvwrtbl(1, w, u, e);
     return file_lines(u, "t.csv");
@@ -140,10 +141,9 @@ TEST_F(TableWriter, EachStatementUsesItsOwnType) {
 }
 
 TEST_F(TableWriter, DoublePrecisionValuesKeepTheSameForm) {
-  kvbas1::usedoublec = true;
+  c1_in_double_precision();
   const std::int32_t w = statement('S', {1}, {{1, 0}, {-1, 2}});
   const auto lines = table(w);
-  kvbas1::usedoublec = false;
   EXPECT_EQ(lines[7], "     (aus:agr) ,    11.123457,");
 }
 

@@ -16,6 +16,7 @@
 #include "output/memory_planning_standins.hpp"
 #include "output/text_arrays.hpp"
 #include "output/value_access_standins.hpp"
+#include "output/subset_steps.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
 
@@ -140,21 +141,58 @@ TEST_F(ValueWriter, TextAndTerminalWithLabelsReadBack) {
   EXPECT_TRUE(said("  7  -8  9"));
 }
 
-TEST_F(ValueWriter, BlockOverSubsetsAndDoublePrecision) {
+TEST_F(ValueWriter, BlockOverSubsets) {
   open_text(u, "s.txt");
   // Rows SUB (usa, eu) of C1, all columns.
   write("cs", 1, "txt", u, "", "sso", true, {3, 2}, {0, 0});
-  kvbas1::usedoublec = true;
-  write("cs", 1, "txt", u, "", "row", true, {3, 2}, {0, 0});
-  kvbas1::usedoublec = false;
   const auto lines = file_lines(u, "s.txt");
   EXPECT_EQ(lines[1], "! Coefficient C1(SUB,COM)");
   EXPECT_EQ(lines[5], "21.000000,22.000000,23.000000,24.000000");
   EXPECT_EQ(lines[6], "31.000000,32.000000,33.000000,34.000000");
-  // The doubles keep their precision through the subset map.
-  bool found = false;
-  for (const auto& l : lines) found = found || l.find("21.123456789") != std::string::npos;
-  EXPECT_TRUE(found);
+}
+
+TEST_F(ValueWriter, DoublesThroughSubsetMapsKeepTheirPrecision) {
+  // Rows SUB (usa, eu) of a 3 x 4 array of doubles, through subset relation 1.
+  std::vector<double> d(12);
+  for (int j = 1; j <= 4; ++j)
+    for (int i = 1; i <= 3; ++i) d[static_cast<std::size_t>(i - 1 + 3 * (j - 1))] = 10 * i + j + 0.123456789012345;
+  subset_steps steps;
+  parse_subsets(2, steps, false, kxkvcom1::numss, {}, {3, 2}, {1, 2}, e);
+  text_array_shape shape;
+  shape.csdim = 2;
+  shape.dimarray[0] = 3;
+  shape.dimarray[1] = 4;
+  shape.hmto[0] = 2;
+  shape.hmto[1] = 4;
+  text_array_values v;
+  v.usedouble = true;
+  v.sizedouble = 12;
+  v.dbl = d.data();
+  vz::ftext<3> layout("row");
+  bool doneok = false;
+  open_text(u, "d.txt");
+  rwrictxss("w", u, true, false, shape, v, layout, ',', false, 32000, steps, model_subset_maps(), text_array_labels{},
+            false, doneok, false, "", "", e);
+  vz::io::close(u);
+  EXPECT_TRUE(doneok);
+  EXPECT_NE(read_file(dir() / "d.txt").find("21.123456789 "), std::string::npos) << read_file(dir() / "d.txt");
+  // Read back through the same map into a fresh array: the rows of usa and eu, in full precision.
+  open_old_text(u, "d.txt");
+  std::vector<double> back(12, 0.0);
+  v.dbl = back.data();
+  doneok = false;
+  rwrictxss("r", u, true, false, shape, v, layout, ',', false, 32000, steps, model_subset_maps(), text_array_labels{},
+            false, doneok, false, "", "", e);
+  vz::io::close(u);
+  EXPECT_TRUE(doneok);
+  for (int j = 1; j <= 4; ++j) {
+    EXPECT_EQ(back[static_cast<std::size_t>(3 * (j - 1))], 0.0);
+    for (int i = 2; i <= 3; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1 + 3 * (j - 1));
+      EXPECT_NEAR(back[k], d[k], 1e-8) << i << "," << j;
+      EXPECT_NE(static_cast<double>(static_cast<float>(back[k])), back[k]);  // more than single precision
+    }
+  }
 }
 
 TEST_F(ValueWriter, CopiesPackedOrInPlace) {

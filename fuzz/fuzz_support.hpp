@@ -1,0 +1,103 @@
+// What every fuzz target shares: a working folder of its own, a silent terminal with fixed clocks,
+// the library's start state before each input, and the one normal way out of a malformed input
+// (an exit, which throws vz::ProcessExit here). Anything else that leaves a reader (another
+// exception, a crash, a sanitizer report) is a fault that libFuzzer reports.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "core/io_runtime.hpp"
+#include "core/os_seam.hpp"
+#include "core/process_exit.hpp"
+#include "core/state.hpp"
+
+namespace vz::fuzz {
+
+namespace detail {
+inline std::filesystem::path& work_dir() {
+  static std::filesystem::path d;
+  return d;
+}
+inline void remove_work_dir() {
+  std::error_code ec;
+  if (!work_dir().empty()) std::filesystem::remove_all(work_dir(), ec);
+}
+}  // namespace detail
+
+// Once per process: a fresh folder under the temporary directory as the working directory, and
+// a terminal that swallows everything (VZ_FUZZ_VERBOSE=1 shows it, to follow one input).
+inline void start() {
+  static const bool done = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vzfuzz_XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    detail::work_dir() = tmpl;
+    std::filesystem::current_path(tmpl);
+    std::atexit(detail::remove_work_dir);
+    const char* v = std::getenv("VZ_FUZZ_VERBOSE");
+    const bool verbose = v != nullptr && v[0] == '1';
+    auto& s = vz::os::current();
+    s.cpu_seconds = [] { return 0.0; };
+    s.wall_seconds = [] { return 0.0; };
+    s.now = [] { return vz::os::date_time{2026, 1, 2, 3, 4, 5, 0}; };
+    s.sleep_seconds = [](double) {};
+    s.read_terminal_line = [](std::string&) { return false; };
+    if (verbose) {
+      s.write_terminal = [](std::string_view t) { std::fwrite(t.data(), 1, t.size(), stderr); };
+    } else {
+      s.write_terminal = [](std::string_view) {};
+      s.write_error = [](std::string_view) {};
+    }
+    s.flush = [] {};
+    return true;
+  }();
+  (void)done;
+}
+
+// Before each input: the start state (every unit closed, every module's data reset) and exits
+// that throw.
+inline void begin_input() {
+  start();
+  vz::state::reset_all();
+  vz::throw_on_exit(true);
+}
+
+// Writes the input as a file of the working folder.
+inline void write_input(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Runs one reading of an input. A stop through the library's exit is the expected end of a
+// malformed input; an exit code of 0 after a stop would report a failure as a success.
+template <class F>
+void run(F&& f) {
+  try {
+    f();
+  } catch (const vz::ProcessExit& e) {
+    if (e.code == 0) {
+      std::fprintf(stderr, "vzfuzz: a stop ended with exit code 0\n");
+      std::abort();
+    }
+  }
+}
+
+// The input split into a few leading choice bytes and the rest.
+struct choices {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::uint8_t take() {
+    if (size == 0) return 0;
+    --size;
+    return *data++;
+  }
+};
+
+}  // namespace vz::fuzz

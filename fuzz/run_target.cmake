@@ -1,0 +1,36 @@
+# Runs one fuzz target for SECONDS on its seed corpus SEEDS, with new inputs kept in WORK (emptied
+# first, so that every run starts from the seeds). Fails when the seeds are missing or the target
+# reports a fault; the input that caused it is left in WORK and named in the output.
+foreach(v TARGET SEEDS WORK SECONDS)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "run_target.cmake needs -D${v}=...")
+  endif()
+endforeach()
+if(NOT EXISTS ${TARGET})
+  message(FATAL_ERROR "fuzz target ${TARGET} was not built")
+endif()
+file(GLOB seeds ${SEEDS}/*)
+if(NOT seeds)
+  message(FATAL_ERROR "fuzz target ${TARGET} has no seed corpus in ${SEEDS}")
+endif()
+# One thread for the library's parallel loops; leaks are not reported (a stop ends the process
+# in the programs, so what a stopped reader holds is never given back there either).
+set(ENV{OMP_NUM_THREADS} 1)
+set(ENV{OPENBLAS_NUM_THREADS} 1)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:allocator_may_return_null=0")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/corpus)
+execute_process(
+  COMMAND ${TARGET} -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
+          -malloc_limit_mb=512 -detect_leaks=0 -print_final_stats=1
+          -artifact_prefix=${WORK}/ ${WORK}/corpus ${SEEDS}
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE out)
+string(REGEX MATCHALL "stat::number_of_executed_units: *[0-9]+" runs "${out}")
+if(NOT rc EQUAL 0)
+  file(GLOB found ${WORK}/crash-* ${WORK}/leak-* ${WORK}/timeout-* ${WORK}/oom-*)
+  message("${out}")
+  message(FATAL_ERROR "fuzz target ${TARGET} failed (exit ${rc}); inputs: ${found}")
+endif()
+message("${TARGET}: ${SECONDS} s clean, ${runs}")

@@ -1,0 +1,30 @@
+// The model descriptions the kit knows.
+#include "descriptions.hpp"
+
+#include <array>
+
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat_noAdapt_ghg/model_description.hpp"
+#include "tiny/model_description.hpp"
+
+namespace modelkit {
+
+namespace {
+
+const std::array<known_model, 3> models{{
+    {"agrolat", &agrolat_model::description, &agrolat_model::example},
+    {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example},
+    {"tiny", &tiny_model::description, &tiny_model::example},
+}};
+
+}  // namespace
+
+std::span<const known_model> known_models() { return models; }
+
+const known_model* find_model(std::string_view name) {
+  for (const auto& k : models)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+}  // namespace modelkit

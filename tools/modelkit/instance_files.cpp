@@ -1,0 +1,209 @@
+// The example instance of a model: set file, base data, shock file and Command files.
+#include "instance_files.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+
+#include "ha_out.hpp"
+#include "model_facts.hpp"
+
+namespace modelkit {
+
+namespace {
+
+constexpr std::int32_t data_unit = 73;
+
+std::vector<std::string> words(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t k = 0;
+  while (k < s.size()) {
+    const auto b = s.find_first_not_of(' ', k);
+    if (b == std::string_view::npos) break;
+    const auto e = s.find(' ', b);
+    out.emplace_back(s.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+    k = e == std::string_view::npos ? s.size() : e;
+  }
+  return out;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Generated element k (1-based) of a set: the prefix and k, written with at least 3 digits
+// and as many as the largest number needs.
+std::string generated(std::string_view prefix, std::int32_t k, std::int32_t size) {
+  const auto width = std::max<std::size_t>(3, std::to_string(size).size());
+  std::string n = std::to_string(k);
+  return std::string(prefix) + std::string(width - n.size(), '0') + n;
+}
+
+// The elements of every set of the instance: read sets from the instance table, listed sets from
+// the description.
+std::vector<std::vector<std::string>> all_elements(const md::model& m, const md::instance& inst, std::int32_t scale) {
+  auto el = instance_elements(m, inst, scale);
+  for (const auto& s : m.sets)
+    if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = words(s.elements);
+  return el;
+}
+
+// Positions in the codomain of a set mapping: element k of the domain maps to element
+// k mod size of the codomain.
+std::vector<std::string> mapping_values(std::size_t domain, const std::vector<std::string>& codomain) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < domain; ++k) out.push_back(codomain[k % codomain.size()]);
+  return out;
+}
+
+std::string header_text(std::string_view h) { return "\"" + std::string(h) + "\""; }
+
+}  // namespace
+
+std::vector<std::vector<std::string>> instance_elements(const md::model& m, const md::instance& inst,
+                                                        std::int32_t scale) {
+  std::vector<std::vector<std::string>> el(m.sets.size());
+  for (const auto& si : inst.sets) {
+    const std::int32_t size = si.size * scale;
+    std::vector<std::string> out;
+    std::set<std::string> have, left_out;
+    for (const std::int32_t x : si.excludes)
+      for (const auto& e : el[static_cast<std::size_t>(x - 1)]) left_out.insert(lower(e));
+    auto add = [&](const std::string& e) {
+      if (static_cast<std::int32_t>(out.size()) < size && !left_out.count(lower(e)) && have.insert(lower(e)).second)
+        out.push_back(e);
+    };
+    for (const auto& w : words(si.names)) add(w);
+    for (const std::int32_t x : si.includes)
+      for (const auto& e : el[static_cast<std::size_t>(x - 1)]) add(e);
+    for (std::int32_t k = 1; static_cast<std::int32_t>(out.size()) < size && !si.prefix.empty(); ++k)
+      add(generated(si.prefix, k, size));
+    el[static_cast<std::size_t>(si.set - 1)] = std::move(out);
+  }
+  return el;
+}
+
+float base_value(std::int32_t coefficient, std::int64_t k) {
+  // A small integer hash of (coefficient, element) spread over [0.5, 1.5).
+  std::uint64_t x = static_cast<std::uint64_t>(coefficient) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) + 1;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  return 0.5f + static_cast<float>(x % 1000) / 1000.0f;
+}
+
+std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst) {
+  const facts f = derive(m);
+  std::string common;
+  common += "! Files of the example instance (run from the folder that holds them).\n";
+  for (const auto& fi : inst.files) {
+    const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
+    common += "file " + std::string(lf.name) + " = " + std::string(fi.actual) + " ;\n";
+  }
+  for (const auto& fi : inst.files) {
+    if (f.fludst[static_cast<std::size_t>(fi.file - 1)] != 'y') continue;
+    const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
+    common += "updated file " + std::string(lf.name) + " = <cmf>-" + lower(std::string(lf.name)) + ".upd ;\n";
+  }
+  common += "\n! Closure\nexogenous";
+  std::size_t col = 9;
+  for (const auto& x : inst.exogenous) {
+    if (col + x.size() + 1 > 90) {
+      common += "\n ";
+      col = 1;
+    }
+    common += " " + std::string(x);
+    col += x.size() + 1;
+  }
+  common += " ;\nrest endogenous ;\n";
+  const std::string shocked(inst.shocked);
+  auto cmf = [&](std::string_view title, std::string_view method, std::string_view closure, std::string_view shocks) {
+    return "! " + std::string(title) + "\n" + "verbal description = " + std::string(title) + " ;\n\n" + common +
+           std::string(closure) + "\n! Solution method\n" + std::string(method) + "\n! Shocks\n" + std::string(shocks);
+  };
+  const std::string uniform = "shock " + shocked + " = uniform 10 ;\n";
+  std::vector<std::pair<std::string, std::string>> out;
+  out.emplace_back("johansen.cmf", cmf("One Johansen step", "method = johansen ;\nsteps = 1 ;\n", "", uniform));
+  out.emplace_back("gragg.cmf", cmf("Gragg 2-4-6 over 3 subintervals",
+                                    "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n", "", uniform));
+  out.emplace_back("autoacc.cmf", cmf("Gragg 2-4-6 with automatic accuracy",
+                                      "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+                                      "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n",
+                                      "", uniform));
+  out.emplace_back("swap.cmf", cmf("A closure swap", "method = euler ;\nsteps = 2 ;\n",
+                                   "swap " + std::string(inst.swap_out) + " = " + std::string(inst.swap_in) + " ;\n",
+                                   "shock " + std::string(inst.swap_in) + " = uniform 2 ;\n"));
+  out.emplace_back("shockfile.cmf", cmf("Shocks read from a file", "method = euler ;\nsteps = 2 ;\n", "",
+                                        "shock " + shocked + " = file shocks.har header " + header_text("SHK1") +
+                                            " ;\n"));
+  return out;
+}
+
+std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
+  const auto el = all_elements(m, inst, scale);
+  std::string actual_sets;
+  // The set file: every read set's elements under its header.
+  for (const auto& fi : inst.files) {
+    ha_out o(data_unit, dir + "/" + std::string(fi.actual));
+    if (!o.error().empty()) return o.error();
+    for (const auto& s : m.sets)
+      if (s.kind == md::set_kind::read && s.file == fi.file) {
+        const auto& e = el[static_cast<std::size_t>(s.number - 1)];
+        if (e.empty()) return "the instance gives set " + std::string(s.name) + " no elements";
+        o.texts(s.header, e, 12, std::string(s.label));
+      }
+    for (const auto& r : m.reads) {
+      if (r.file != fi.file) continue;
+      const auto& c = m.coefficients[static_cast<std::size_t>(r.coefficient - 1)];
+      std::vector<ha_out::dimension> dims;
+      std::int64_t n = 1;
+      for (const std::int32_t a : c.args) {
+        const auto& e = el[static_cast<std::size_t>(a - 1)];
+        if (e.empty()) return "coefficient " + std::string(c.name) + " is read over a set the instance does not fill";
+        dims.push_back({std::string(m.sets[static_cast<std::size_t>(a - 1)].name), e});
+        n *= static_cast<std::int64_t>(e.size());
+      }
+      if (c.domain > 0) {
+        o.texts(r.header, mapping_values(static_cast<std::size_t>(n), el[static_cast<std::size_t>(c.codomain - 1)]), 12,
+                std::string(c.name));
+      } else if (c.type == 'r') {
+        std::vector<float> v(static_cast<std::size_t>(n));
+        for (std::int64_t k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = base_value(c.number, k);
+        o.reals(r.header, v, dims, c.name, std::string(c.name));
+      } else {
+        return "integer coefficient " + std::string(c.name) + " that is not a set mapping cannot be made";
+      }
+    }
+    o.close();
+    if (!o.error().empty()) return o.error();
+  }
+  // The shock file: the shocked variable's values under "SHK1", over its sets.
+  {
+    const md::variable_def* v = variable_named(m, inst.shocked);
+    if (v == nullptr) return "the instance shocks no variable of the model";
+    ha_out o(data_unit, dir + "/shocks.har");
+    if (!o.error().empty()) return o.error();
+    std::vector<ha_out::dimension> dims;
+    std::int64_t n = 1;
+    for (const std::int32_t a : v->args) {
+      const auto& e = el[static_cast<std::size_t>(a - 1)];
+      dims.push_back({std::string(m.sets[static_cast<std::size_t>(a - 1)].name), e});
+      n *= static_cast<std::int64_t>(e.size());
+    }
+    std::vector<float> s(static_cast<std::size_t>(n));
+    for (std::int64_t k = 0; k < n; ++k) s[static_cast<std::size_t>(k)] = 1.0f + static_cast<float>(k % 5);
+    o.reals("SHK1", s, dims, v->name, "Shocks");
+    o.close();
+    if (!o.error().empty()) return o.error();
+  }
+  for (const auto& [name, text] : command_files(m, inst)) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out << text;
+    if (!out) return "cannot write " + dir + "/" + name;
+  }
+  return "";
+}
+
+}  // namespace modelkit

@@ -1,0 +1,69 @@
+// modelkit: writes a model program's auxiliary files, and an instance of its base data with
+// example Command files, from the program's model description.
+//
+//   modelkit aux MODEL DIR              DIR/MODEL.axs and DIR/MODEL.axt
+//   modelkit instance MODEL DIR [K]     the set file, base data, shock file and Command files of
+//                                       the example instance, every set K times its default size
+//   modelkit check MODEL                the description's consistency checks
+//   modelkit list                       the models the kit knows
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "aux_files.hpp"
+#include "core/errmes.hpp"
+#include "core/vzrun.hpp"
+#include "descriptions.hpp"
+#include "description_checks.hpp"
+#include "instance_files.hpp"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: modelkit aux MODEL DIR | instance MODEL DIR [K] | check MODEL | list\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.empty()) return usage();
+  vz::errmes_t e;
+  vzseha("off", e);  // the writers print nothing
+  if (a[0] == "list" && a.size() == 1) {
+    for (const auto& k : modelkit::known_models()) std::cout << k.name << '\n';
+    return 0;
+  }
+  if (a.size() < 2) return usage();
+  const modelkit::known_model* k = modelkit::find_model(a[1]);
+  if (k == nullptr) {
+    std::cerr << "modelkit: no model description named " << a[1] << '\n';
+    return 1;
+  }
+  const auto problems = modelkit::check_description(*k->model);
+  for (const auto& p : problems) std::cerr << "modelkit: " << a[1] << ": " << p << '\n';
+  if (a[0] == "check" && a.size() == 2) return problems.empty() ? 0 : 1;
+  if (!problems.empty()) return 1;
+  std::string err;
+  if (a[0] == "aux" && a.size() == 3) {
+    err = modelkit::write_aux_files(*k->model, a[2] + "/" + std::string(k->name));
+  } else if (a[0] == "instance" && (a.size() == 3 || a.size() == 4)) {
+    int scale = 1;
+    if (a.size() == 4) {
+      const auto* s = a[3].data();
+      const auto r = std::from_chars(s, s + a[3].size(), scale);
+      if (r.ec != std::errc{} || r.ptr != s + a[3].size() || scale < 1) return usage();
+    }
+    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale);
+  } else {
+    return usage();
+  }
+  if (!err.empty()) {
+    std::cerr << "modelkit: " << err << '\n';
+    return 1;
+  }
+  return 0;
+}
