@@ -47,6 +47,12 @@ void txhmdf2(std::int32_t actun, std::span<std::int32_t> dimsz, std::int32_t& nu
     termination::error_stop("TXHMDF2", errmes.view(), termination::prog_err_id);
     return;
   }
+  // The caller's lists hold the largest statement there is.
+  if (dimsz.size() < 15 || arg.size() < 15 || arge.size() < 15) {
+    errmes = "E-Size and argument lists need 15 entries";
+    termination::error_stop("TXHMDF2", errmes.view(), termination::prog_err_id);
+    return;
+  }
   lengthstrings = 0;
   numdim = 0;
   std::fill(dimsz.begin(), dimsz.end(), 1);
