@@ -96,13 +96,14 @@ double max_relative_difference(const std::vector<float>& a, const std::vector<fl
 }
 
 // fwrite of the bytes to a file and fread of them back: the seconds of each.
+// (The buffer read into is obtained and touched before the clock runs.)
 void raw_round_trip(const std::string& bytes, double& tw, double& tr) {
+  std::string back(bytes.size(), '\0');
   const auto a = clk::now();
   std::FILE* f = std::fopen("raw.bin", "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   const auto b = clk::now();
-  std::string back(bytes.size(), '\0');
   f = std::fopen("raw.bin", "rb");
   const std::size_t got = std::fread(back.data(), 1, back.size(), f);
   std::fclose(f);
