@@ -35,26 +35,6 @@ bool known(const heading_sets& sets, std::int32_t set) {
   return set >= 1 && set <= sets.stelst.size() && !sets.stelst(set).empty() && sets.stelst(set)[0] == 'k';
 }
 
-// The general form of the display with no decimals: "0.", "E", the sign and two exponent digits
-// (three digits and no "E" beyond 99), right-justified in w characters.
-std::string general_no_decimals(double v, std::int32_t w) {
-  std::string t;
-  if (v == 0.0 || !std::isfinite(v)) {
-    t = std::isfinite(v) ? "0.E+00" : vz::fmt::edit_real(v, "E" + std::to_string(w) + ".1");
-  } else {
-    const int e = static_cast<int>(std::floor(std::log10(std::abs(v)))) + 1;
-    const int a = std::abs(e);
-    t = std::string(v < 0 ? "-" : "") + "0.";
-    if (a > 99) {
-      t += (e < 0 ? "-" : "+") + std::to_string(a);
-    } else {
-      t += std::string("E") + (e < 0 ? "-" : "+") + (a < 10 ? "0" : "") + std::to_string(a);
-    }
-  }
-  if (static_cast<std::int32_t>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
-  return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
-}
-
 }  // namespace
 
 void vzpaus(vz::text_field ans, vz::errmes_t& errmes) {
@@ -138,7 +118,7 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
       if (!use_general) {
         field = vz::fmt::edit_real(v, fixed);
       } else if (ndec == 0) {
-        field = general_no_decimals(v, valwid);
+        field = vz::fmt::edit_exponent_only(v, valwid);
       } else {
         field = vz::fmt::edit_real(v, general);
       }

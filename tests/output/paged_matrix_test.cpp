@@ -94,13 +94,17 @@ TEST_F(PagedMatrix, RowLabelsAndValueFields) {
   wr2d1r('r', u, 4, 10, lab, 101, r, {}, {}, 5, e);
   const std::vector<std::int32_t> iv{0, -17};
   wr2d1r('i', u, 0, 11, lab, 101, {}, iv, {}, 2, e);
-  const std::vector<double> d{0.0, 12.0};
-  wr2d1r('d', u, 0, 8, lab, 101, {}, {}, d, 2, e);
+  const std::vector<double> d{0.0, 12.0, 1.5e9, -2.5e-7, -2.5e-7};
+  wr2d1r('d', u, 0, 8, lab, 101, {}, {}, d, 4, e);
+  wr2d1r('d', u, 0, 6, lab, 101, {}, {}, std::vector<double>{-2.5e-7}, 1, e);
   const auto lines = file_lines(u, "v.txt");
   EXPECT_EQ(lines[0], lab + "   12.5000 " + "0.1500E+06 " + "0.2000E-04 " + " 0.00*     " + "   -0.0004");
   EXPECT_EQ(lines[1], lab + "          0 " + "        -17");
   // With no decimals the zero is marked in the separator position.
-  EXPECT_EQ(lines[2], lab + "  0.E+00*" + "     12.");
+  // Large and small values take the exponent form without digits; the 0 before the point goes
+  // when the field is one character short.
+  EXPECT_EQ(lines[2], lab + "  0.E+00*" + "     12. " + "  0.E+10 " + " -0.E-06");
+  EXPECT_EQ(lines[3], lab + "-.E-06");
 }
 
 TEST_F(PagedMatrix, RowFieldFaults) {
