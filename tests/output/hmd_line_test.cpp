@@ -68,6 +68,9 @@ class HmdLine : public OutputTest {
 
 TEST_F(HmdLine, EdgeCasesOfTheStatement) {
   const std::string c500 = std::string(500, ' ');
+  // A row names the results up to the last one it checks; the rest keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   const std::vector<hmd_case> cases = {
       {"blank and comment lines only", "\n   ! nothing here\n\n", false, ' ', true, true, {}, ' ', "", 0},
       {"over three lines with comments", "3 ! first\n 4 real ! type\n row_order ; ! end\nvalues\n", false, ' ', true,
@@ -130,6 +133,8 @@ TEST_F(HmdLine, EdgeCasesOfTheStatement) {
        "End of file reached unexpectedly"},
       {"known type c, statement real", "4 ;\n", true, 'c', false, false, {4}, 'c', "xxx", 0, "", "", "Line: 4 ;"},
   };
+#pragma GCC diagnostic pop
+
   for (const auto& c : cases) {
     clear_output();
     const result r = read(c.text, c.knowtp, c.dattp_in);
@@ -139,15 +144,25 @@ TEST_F(HmdLine, EdgeCasesOfTheStatement) {
     EXPECT_EQ(r.numdim, static_cast<std::int32_t>(c.sizes.size()));
     for (std::size_t i = 0; i < 15; ++i)
       EXPECT_EQ(r.dimsz[i], i < c.sizes.size() ? c.sizes[i] : 1) << "size " << i + 1;
-    if (c.dattp != ' ') EXPECT_EQ(r.dattp, c.dattp);
-    if (!c.dftopt.empty()) EXPECT_EQ(r.dftopt, c.dftopt);
+    if (c.dattp != ' ') {
+      EXPECT_EQ(r.dattp, c.dattp);
+    }
+    if (!c.dftopt.empty()) {
+      EXPECT_EQ(r.dftopt, c.dftopt);
+    }
     EXPECT_EQ(r.lengthstrings, c.lengthstrings);
     EXPECT_EQ(r.header, c.header);
     EXPECT_EQ(r.hdfnd, !c.header.empty());
     EXPECT_EQ(r.lname, c.lname);
-    if (!c.said.empty()) EXPECT_TRUE(said(c.said)) << out();
-    if (!c.isok && c.said.rfind("Line", 0) != 0) EXPECT_TRUE(said("Line: ")) << out();
-    if (!c.next_line.empty()) EXPECT_EQ(r.next, c.next_line);
+    if (!c.said.empty()) {
+      EXPECT_TRUE(said(c.said)) << out();
+    }
+    if (!c.isok && c.said.rfind("Line", 0) != 0) {
+      EXPECT_TRUE(said("Line: ")) << out();
+    }
+    if (!c.next_line.empty()) {
+      EXPECT_EQ(r.next, c.next_line);
+    }
   }
 }
 

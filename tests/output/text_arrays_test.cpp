@@ -459,7 +459,9 @@ TEST_F(TextArrays, FaultyFilesAreExplainedNotFatalInRecoveryMode) {
             e);
     vz::io::close(u);
     EXPECT_FALSE(doneok) << r.text;
-    if (r.said != "Mismatch") EXPECT_TRUE(said(r.said)) << r.text << out();
+    if (r.said != "Mismatch") {
+      EXPECT_TRUE(said(r.said)) << r.text << out();
+    }
   }
 }
 
