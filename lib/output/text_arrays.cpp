@@ -56,7 +56,14 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::int64_t
   vz::ftext<1024> label;
   std::int32_t llabel = 0;
   const std::array<vz::ftext<12>, 1> nonames{};
-  vzatc3i8(std::max(csdim, 0), thisargposarray, true, setnoarray, sets.mmnst, sets.stelst, sets.elad, sets.mmel, 12,
+  // Without a set for every dimension (an array written without its sets) the label is made of
+  // the positions.
+  bool named = true;
+  for (std::int32_t k = 0; k < std::min(std::max(csdim, 0), 15); ++k) {
+    const std::int32_t set = setnoarray[static_cast<std::size_t>(k)];
+    named = named && set >= 1 && set <= sets.stelst.size() && static_cast<std::size_t>(set) <= sets.elad.size();
+  }
+  vzatc3i8(std::max(csdim, 0), thisargposarray, named, setnoarray, sets.mmnst, sets.stelst, sets.elad, sets.mmel, 12,
            sets.stel, ":", false, false, nonames, label, llabel, errmes);
   std::string line = shown + "  !  " + std::string(label.view().substr(0, static_cast<std::size_t>(llabel)));
   if (line.size() > 1024) line.resize(1024);

@@ -435,6 +435,63 @@ TEST_F(TextArrays, ArgumentChecks) {
   EXPECT_TRUE(said("E-Start pos error"));
 }
 
+TEST_F(TextArrays, StringRefusalsComeBeforeAnythingIsWritten) {
+  struct row {
+    std::string what;
+    std::string_view act, order;
+    std::int32_t inmemory, start, length;
+    std::string said;
+  };
+  const std::vector<row> rows{
+      {"a string longer than a line", "w", "row", 501, 1, 501, "E-String too long for a line of a text file"},
+      {"the longest string a line takes", "w", "row", 500, 1, 500, ""},
+      {"strings in a spreadsheet", "w", "sso", 8, 1, 8, "E-Strings cannot be written in spreadsheet form"},
+      {"a part past the stored string", "w", "row", 8, 2, 8, "E-Bad string length integers"},
+      {"a part before the stored string", "r", "row", 8, 0, 8, "E-Bad string length integers"},
+      {"a negative length", "w", "col", 8, 1, -1, "E-Bad string length integers"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    clear_output();
+    std::vector<char> mem(static_cast<std::size_t>(2 * r.inmemory), 'a');
+    text_array_values cv;
+    cv.usechar = true;
+    cv.sizechar = static_cast<std::int64_t>(mem.size());
+    cv.chars = mem.data();
+    cv.lenstringsinmemory = r.inmemory;
+    cv.charstpos = r.start;
+    cv.lenstrings = r.length;
+    if (r.act == "r") {
+      write_file("s.txt", "2 strings length 8 ;\nab\ncd\n");
+      open_old_text(u, "s.txt");
+    } else {
+      open_text(u, "s.txt");
+    }
+    text_array_shape s = shape({2});
+    vz::ftext<3> opt(r.order);
+    bool doneok = false;
+    auto call = [&] {
+      rwrictx(r.act, u, true, false, false, s, cv, opt, ',', false, 0, labels(false, false), false, doneok, false, "",
+              "", e);
+    };
+    if (r.said.empty()) {
+      call();
+      vz::io::close(u);
+      EXPECT_TRUE(doneok);
+      const auto lines = lines_of(read_file(dir() / "s.txt"));
+      ASSERT_FALSE(lines.empty());
+      // The label of a string array written without its sets is the position.
+      EXPECT_EQ(lines.back(), std::string(500, 'a') + "  !  2");
+      continue;
+    }
+    EXPECT_EQ(stop_code(call), 4);
+    EXPECT_TRUE(said(r.said)) << out();
+    if (r.act == "w") {
+      EXPECT_EQ(read_file(dir() / "s.txt"), "");
+    }
+  }
+}
+
 TEST_F(TextArrays, FaultyFilesAreExplainedNotFatalInRecoveryMode) {
   struct row {
     std::string text;
