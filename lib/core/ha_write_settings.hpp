@@ -18,4 +18,9 @@ inline char writehav3char = 'y';
 inline bool putcv_write_log_report = true;
 // The 4 leading characters of the second creation record of an unformatted file.
 inline vz::ftext<4> tfilpb;
+// How the Environment and LU files, the Solution file and the Equations file are written: "ha"
+// as Header Array files, "4b" as the older sequential records.
+inline vz::ftext<2> programenvfilewritetype{"ha"};
+inline vz::ftext<2> programslfilewritetype{"ha"};
+inline vz::ftext<2> programeqfilewritetype{"ha"};
 }  // namespace vzbas1_variables

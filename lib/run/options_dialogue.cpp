@@ -32,6 +32,9 @@ void reset_options() {
   echosparseheaderreadswrites = false;
   writehav2char = 'n';
   writehav3char = 'y';
+  programenvfilewritetype = "ha";
+  programslfilewritetype = "ha";
+  programeqfilewritetype = "ha";
 }
 namespace {
 const bool registered_opt = vz::state::register_reset(&reset_options);

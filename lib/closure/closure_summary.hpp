@@ -1,0 +1,13 @@
+// Whether a closure is valid by count: as many exogenous components as components minus
+// equations. The summary lines tell the user the counts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/errmes.hpp"
+
+// ncol components, nequat equations, exog(1 .. nvar) exogenous components per variable; enok
+// tells whether the closure is valid by count.
+void ensum(std::int32_t ncol, std::int32_t nequat, std::int32_t nvar, std::span<const std::int32_t> exog, bool& enok,
+           vz::errmes_t& errmes);

@@ -1,0 +1,61 @@
+// The model tables as the closure routines see them: the sets, their elements, the argument sets
+// of the variables of the closure (the condensed variables), subsets and subset maps, levels
+// names and the equation blocks, with the flags that say which of them are available. The
+// routines receive one of these instead of some forty separate table arguments.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "command/arg_lists.hpp"
+#include "core/text_array.hpp"
+
+namespace vz {
+
+struct closure_tables {
+  bool stvaav = false;          // set names and the argument sets of the variables are available
+  bool ssinav = false;          // subsets, elements and subset maps are available
+  bool knowseteltinfo = false;  // element names may be used to name components in messages
+  // Sets.
+  std::int32_t mmnst = 0, numst = 0;
+  vz::text_array stnam;   // 12-character names
+  std::span<const std::int32_t> ssz;
+  vz::text_array stelst;  // 1 character: "k" when the element names are known
+  vz::text_array sttp;    // 1 character: "i" intertemporal
+  vz::text_array stlb;    // 80-character labels
+  std::span<const std::int32_t> elad;  // position of each set's first element in stel
+  std::int32_t mmel = 0;
+  vz::text_array stel;    // 12-character element names
+  // Argument sets of the variables of the list, a run of vcnind(v) set numbers per variable.
+  std::span<const std::int32_t> vcnind;
+  std::int32_t dvcstn = 0;
+  std::span<const std::int32_t> vcstn;
+  // Subsets: small and big set, offset in the big set (intertemporal sets), start of each map in
+  // ssmp (the position in the big set of each element of the small set).
+  std::int32_t mmnss = 0, numss = 0;
+  std::span<const std::int32_t> ssios, ssltsn, ssbgsn, ssmpst;
+  std::int32_t dssmp = 0, nssmp = 0;
+  std::span<const std::int32_t> ssmp;
+  // Levels names of the variables of the list (12 characters, blank when none).
+  bool levok = false;
+  vz::text_array cvclvn;
+  // Equation blocks.
+  std::int32_t mmneq = 0, numeq = 0;
+  vz::text_array eqnam;   // 20 characters
+  std::span<const std::int32_t> eqnind;
+  vz::text_array eqstat;  // 1 character: "c" in the condensed system
+  std::int32_t deqstn = 0;
+  std::span<const std::int32_t> eqstn;
+};
+
+// The tables of the condensed system: sets and elements of kxkvcom1 and dxinc3, the argument
+// sets and levels names of the condensed variables of dxinc1, the subsets with the 4-byte copies
+// of their maps (dxinc6::setupssi4 must have run), and the equation blocks; everything marked
+// available.
+closure_tables condensed_tables();
+
+// The view through which the Command file's argument-list reader sees the variables vnam of the
+// list with these tables.
+model_tables_view argument_view(const closure_tables& t, const vz::text_array& vnam);
+
+}  // namespace vz

@@ -1,0 +1,42 @@
+// The simulation's arrays of the closure, the shocks and the subtotals: the four component
+// lists (exogenous, endogenous, shocked, subtotal components) and the per-component arrays of
+// the column-sized group (closure status characters, shock flags, saved copies). The module
+// belongs to the memory planning; these are the groups the closure and the shock set-up use.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+
+namespace dxinc5 {
+
+// Capacities and counts in use.
+inline std::int32_t mmncol = 0;  // entries of the column-sized arrays (at least the components)
+inline std::int32_t mmsbt = 0;   // largest number of subtotals
+inline std::int32_t mmlist = 0;  // capacity of each component list
+inline std::int32_t texlst = 0, tndlst = 0, tshlst = 0, tsubli = 0, tsxlst = 0, tcnlst = 0;
+inline std::int32_t mmshk = 0, tshock = 0;
+inline std::int32_t mmcomp = 0;  // largest number of components of one variable (at least 1)
+
+// Component lists (allmli): numbers of the exogenous, endogenous, shocked and subtotal components.
+inline vz::farray<std::int32_t> exlst, endlst, shlst, sblist;
+
+// Column-sized group (allmnc): start of each column of the left-hand side (mmncol + 1), the
+// shocks of the current step, the left-hand-side column of each component, the closure status
+// characters, two selection work arrays, the saved closure and shock flags of a complementarity
+// run (blank until saved), kept solution values, and per component and subtotal dimension the
+// codes the solve reads (mmncol x (mmsbt + 1)).
+inline vz::farray<std::int32_t> colptr, lhsmap;
+inline vz::farray<float> xshock, xshoc2, xshoc3, cpfsol;
+inline vz::farray<char> env, bgset1, sbset1, cpxnap, cpshap;
+inline vz::farray<char> shenv;
+
+void reset();
+
+// Allocators: store the size, allocate every array of the group; a group already allocated, or
+// storage that cannot be obtained, stops with code 24200 under the allocator's name.
+void allmli(std::int32_t n1, vz::errmes_t& errmes);
+void allmnc(std::int32_t n1, vz::errmes_t& errmes);
+
+}  // namespace dxinc5

@@ -1,0 +1,27 @@
+#include "closure/header_records.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "core/io_runtime.hpp"
+
+namespace vz::closure_files {
+
+bool stream_unit(std::int32_t unit) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  return q.access == "STREAM";
+}
+
+std::int32_t put_name_record(std::int32_t unit, std::string_view name) {
+  if (!stream_unit(unit)) return vz::io::write_record(unit, name.data(), name.size());
+  const auto n = static_cast<std::int32_t>(name.size());
+  std::string b(4, '\0');
+  std::memcpy(b.data(), &n, 4);
+  b += name;
+  b.append(4, '\0');
+  std::memcpy(b.data() + 4 + name.size(), &n, 4);
+  return vz::io::write_bytes(unit, b.data(), b.size());
+}
+
+}  // namespace vz::closure_files

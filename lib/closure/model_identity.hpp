@@ -1,0 +1,24 @@
+// The model identity on the Solution, Equations, Environment and LU files: the header "MODL"
+// with the model's name, version number and identifier.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/termination.hpp"
+#include "core/text_field.hpp"
+
+// Writes MODL in the form writetype names ("ha" or "4b"); any other write type writes nothing.
+// The texts are written in their full lengths in the "4b" form.
+void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view model, std::int32_t modelversion,
+            std::string_view modelidentifier, vz::errmes_t& errmes);
+// Reads MODL into the caller's fields; the read type is found from the file when not known. A
+// version that is not an integer stops with `fault` (15300 for the run's own files, 15500 for a
+// file that the user gives).
+void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::text_field model,
+            std::int32_t& versio, vz::text_field modeli, vz::errmes_t& errmes,
+            std::int32_t fault = termination::prog_err_id);
+// Shows the identity on unit (0: the terminal).
+void tmodel(std::int32_t unit, std::string_view model, std::int32_t versio, std::string_view modeli,
+            vz::errmes_t& errmes);
