@@ -451,7 +451,7 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
       return;
     }
     if (!fr) {
-      termination::error_stop(routine, "Mismatch in records length", prog);
+      termination::error_stop(routine, "Mismatch in records length", termination::user_err_id);
       return;
     }
     if (rec.size() < 4 || rec.substr(0, 4) == "    ") continue;
@@ -467,7 +467,7 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
         return;
       }
       if (!fr) {
-        termination::error_stop(routine, "Mismatch in records length", prog);
+        termination::error_stop(routine, "Mismatch in records length", termination::user_err_id);
         return;
       }
       std::int32_t lentor = 2;
@@ -497,8 +497,10 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
     vzrew(thisunit, errmes);
     return;
   }
+  // The marker comes from the file: a value this system never writes means a damaged or foreign
+  // file, which is the user's to mend, not a fault of the program.
   if (found != "ha") {
-    termination::error_stop(routine, "E-Unexpected WriteType:" + found, prog);
+    termination::error_stop(routine, "E-Unexpected WriteType:" + found, termination::user_err_id);
     return;
   }
   vzrew(thisunit, errmes);

@@ -352,9 +352,9 @@ TEST_F(Environment, DamagedBytesAreUserErrors) {
   } cases[] = {
       {"cut short", bytes.substr(0, bytes.size() - 30), 1},
       {"no OREX", bytes.substr(0, bytes.find("OREX") - 4), 1},
-      // An unknown layout in the marker is refused by the opener of existing binary files, whose
-      // marker reader stops as an internal error before the closure code sees the file.
-      {"bad marker", bytes.substr(0, xxwt) + "zz" + bytes.substr(xxwt + 2), 4},
+      // An unknown layout in the marker is refused by the opener of existing binary files before
+      // the closure code sees the file: a damaged file, a user error.
+      {"bad marker", bytes.substr(0, xxwt) + "zz" + bytes.substr(xxwt + 2), 1},
   };
   for (const auto& k : cases) {
     vz::state::reset_all();

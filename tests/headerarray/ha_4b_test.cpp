@@ -2,6 +2,8 @@
 // direct-access work files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -167,6 +169,26 @@ TEST_F(Ha4b, WriteStyleMarkers) {
   EXPECT_EQ(nb, 4);
   EXPECT_EQ(exit_code_of([&] { vzflwt("xx", u, wt, e); }), 4);
   EXPECT_NE(out().find("E-Unexpected ACTION:xx"), std::string::npos);
+}
+
+TEST_F(Ha4b, UnknownMarkerOnFileIsUserError) {
+  // A marker whose value this system never writes: a damaged or foreign file, exit 1.
+  open_unit("m.dat", vz::io::access_t::sequential, false);
+  vz::ftext<2> wt = "4b";
+  vzflwt("wr", u, wt, e);
+  vz::io::close(u);
+  std::string bytes;
+  {
+    std::ifstream f("m.dat", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  const std::size_t at = bytes.find("4b", bytes.find("XXWT") + 4);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 2, "zz");
+  std::ofstream("m.dat", std::ios::binary | std::ios::trunc) << bytes;
+  open_unit("m.dat", vz::io::access_t::sequential, true);
+  EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
+  EXPECT_NE(out().find("E-Unexpected WriteType:zz"), std::string::npos) << out();
 }
 
 TEST_F(Ha4b, DirectAccessVectors) {
