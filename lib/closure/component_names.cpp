@@ -87,6 +87,6 @@ void kvcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
   } else if (a > 0) {
     text += std::string(e.view().substr(0, static_cast<std::size_t>(le)));
   }
-  chstr = text;
+  chstr.assign(text);
   lchstr = static_cast<std::int32_t>(std::min(text.size(), chstr.size()));
 }
