@@ -107,9 +107,16 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     full *= dims[du];
     size *= slice[du];
   }
+  auto extents = [&] {
+    std::fill_n(nels.begin(), maxdim, 1);
+    for (std::int32_t d = 0; d < ndim; ++d)
+      nels[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(slice[static_cast<std::size_t>(d)]);
+  };
   if (arrst < 1 || dimarr > static_cast<std::int64_t>(array.size()) ||
       static_cast<std::int64_t>(dimarr) < std::int64_t{arrst} + size - 1) {
+    // The caller is told how large the slice is.
     okbutnotroomtoread = true;
+    extents();
     return;
   }
   // The whole header, then the slice picked out of it.
@@ -147,7 +154,5 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     indexing_types::indexer_release(part);
   }
   sliceok = true;
-  std::fill_n(nels.begin(), maxdim, 1);
-  for (std::int32_t d = 0; d < ndim; ++d)
-    nels[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(slice[static_cast<std::size_t>(d)]);
+  extents();
 }

@@ -17,7 +17,8 @@
 // array(arrst ..) (dimarr entries in array), in the header's column-major order, and its extents
 // to nels(1 .. maxdim) (1 in the slice dimension and beyond the header's dimensions). lname gets
 // the header's long name. sliceok: found and read. okbutnotroomtoread: found, but array has no
-// room for it (nothing read). mes: the reason of a failure, blank otherwise.
+// room for it (nothing read; nels tells its extents). mes: the reason of a failure, blank
+// otherwise.
 void gtrslc(std::int32_t unit, std::string_view header, std::string_view element, std::int32_t& slicedim,
             bool knowslicedim, std::span<float> array, std::int32_t dimarr, std::int32_t arrst,
             std::span<std::int32_t> nels, std::int32_t maxdim, vz::text_field lname, bool& sliceok,

@@ -127,6 +127,7 @@ TEST_F(HeaderSlice, NoRoomReadsNothing) {
   EXPECT_EQ(r.mes, "");
   EXPECT_FLOAT_EQ(values[9], -1.0F);
   EXPECT_EQ(r.dim, 3);
+  EXPECT_EQ(r.nels, (std::vector<std::int32_t>{4, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
   // Exactly enough room.
   EXPECT_TRUE(slice("ABC", "c2", 29, 10).ok);
 }

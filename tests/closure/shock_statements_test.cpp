@@ -1,0 +1,414 @@
+// The shock statements of a Command file on the kit's example instances: the order in which they
+// are taken, lists with repeat counts, Additional and Target shocks, final levels and rate%
+// changes of levels values, values from text files, headers, slices and coefficients, "select
+// from"; and a table of the statements the run refuses, with their messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "closure/closure_tables.hpp"
+#include "closure/dxinc5.hpp"
+#include "closure/named_components.hpp"
+#include "closure/shock_statements.hpp"
+#include "command/option_settings.hpp"
+#include "core/ftext.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
+#include "ha_out.hpp"
+#include "instance_files.hpp"
+#include "model/dxinc1.hpp"
+#include "model/dxinc6.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat_noAdapt_ghg/model_description.hpp"
+#include "shock_support.hpp"
+
+namespace {
+
+namespace md = vz::model_desc;
+using floats = std::vector<float>;
+
+struct program {
+  const char* name;
+  const md::model* m;
+  const md::instance* inst;
+};
+const program agrolat{"agrolat", &agrolat_model::description, &agrolat_model::example};
+const program ghg{"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example};
+
+class ShockStatements : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    use(agrolat);
+  }
+  void use(const program& p) {
+    vz::state::reset_all();
+    prog = &p;
+    vz::test::fill_model_tables(*p.m, *p.inst);
+    vz::test::fill_shock_tables(*p.m);
+    vz::test::register_storage(*p.m);
+    dxinc1::pgdsim = true;
+    // The levels values: POP 100, INC_PC 1.2 (a power), P 2 + k.
+    if (&p == &agrolat) {
+      vz::test::set_coefficient(49, [](std::int64_t) { return 100.0F; });
+      vz::test::set_coefficient(48, [](std::int64_t) { return 1.2F; });
+      vz::test::set_coefficient(46, [](std::int64_t k) { return 2.0F + static_cast<float>(k); });
+      // A change variable with levels values: s_QWATSRFgl's are those of QLANDgl, 50.
+      kxkvcom1::vclev(25) = 5;
+      vz::test::set_coefficient(5, [](std::int64_t) { return 50.0F; });
+    }
+  }
+  // The kit's closure (and "extra" closure statements), then the shock statements; 0 or the exit
+  // code of the stop.
+  int run(const std::string& statements, const std::string& extra = "", std::int32_t mmshk = 2000) {
+    use(*prog);
+    sh0x::sh0xok = none_exogenous_ok;
+    kvclospluszeros::solnisclosurepluszeros = closure_analysis;
+    std::string cmf;
+    for (const auto& [name, text] : modelkit::command_files(*prog->m, *prog->inst))
+      if (name == "johansen.cmf") cmf = text.substr(0, text.find("! Shocks"));
+    const int closure = vz::test::closure_of(*this, cmf + extra + statements);
+    EXPECT_EQ(closure, 0) << out();
+    clear_output();
+    vz::errmes_t e;
+    dxinc5::mmshk = mmshk;
+    dxinc5::shock.allocate({std::max(mmshk, 1)});
+    comps.assign(static_cast<std::size_t>(dxinc5::mmcomp), 0);
+    vzunit("new", shkun, e);
+    dxinc6::setupssi4(e);
+    tables = vz::condensed_tables();
+    try {
+      cmchsh("kv", dxinc1::numcvc, dxinc1::cvcnam, cvcncp(), dxinc1::cvctp, dxinc1::cvcvpqtype, ' ', kxkvcom1::numcs,
+             dxinc5::mmlist, "MMLIST", counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst),
+             span(dxinc1::shcomp), dxinc5::tshlst, span(dxinc5::shlst), dxinc5::tshock, mmshk, "MMSHK",
+             std::span<float>(dxinc5::shock.data(), static_cast<std::size_t>(dxinc5::shock.size())), shkun, shfile,
+             static_cast<std::int32_t>(dxinc5::bgset1.size()), chars(dxinc5::bgset1),
+             static_cast<std::int32_t>(dxinc5::sbset1.size()), chars(dxinc5::sbset1), dxinc5::mmcomp, "MMCOMP", comps,
+             tables, false, e);
+    } catch (const vz::ProcessExit& x) {
+      return x.code;
+    }
+    return 0;
+  }
+  static std::span<const std::int32_t> cvcncp() {
+    return std::span<const std::int32_t>(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::numcvc));
+  }
+  static std::span<const std::int32_t> counts(const vz::farray<std::int32_t>& a) {
+    return std::span<const std::int32_t>(a.data(), static_cast<std::size_t>(a.size()));
+  }
+  static std::span<std::int32_t> span(vz::farray<std::int32_t>& a) {
+    return std::span<std::int32_t>(a.data(), static_cast<std::size_t>(a.size()));
+  }
+  static std::span<char> chars(vz::farray<char>& a) { return std::span<char>(a.data(), static_cast<std::size_t>(a.size())); }
+  std::int32_t var(const std::string& name) const {
+    for (std::int32_t v = 1; v <= dxinc1::numcvc; ++v)
+      if (dxinc1::cvcnam(v) == name) return v;
+    ADD_FAILURE() << "no condensed variable " << name;
+    return 1;
+  }
+  // The shocks of one variable, in list order.
+  floats shocks_of(const std::string& name) const {
+    const std::int32_t v = var(name);
+    std::int32_t first = 0;
+    for (std::int32_t u = 1; u < v; ++u) first += dxinc1::shcomp(u);
+    return floats(dxinc5::shock.data() + first, dxinc5::shock.data() + first + dxinc1::shcomp(v));
+  }
+  // The shocked components of one variable (all of them when it is wholly shocked).
+  std::vector<std::int32_t> shocked_of(const std::string& name) const {
+    const std::int32_t v = var(name);
+    std::vector<std::int32_t> c;
+    if (dxinc1::shcomp(v) == dxinc1::cvcncp(v)) {
+      c.resize(static_cast<std::size_t>(dxinc1::cvcncp(v)));
+      std::iota(c.begin(), c.end(), 1);
+      return c;
+    }
+    std::int32_t p = 0;
+    for (std::int32_t u = 1; u < v; ++u)
+      if (dxinc1::shcomp(u) > 0 && dxinc1::shcomp(u) < dxinc1::cvcncp(u)) p += dxinc1::shcomp(u);
+    for (std::int32_t k = 1; k <= dxinc1::shcomp(v); ++k) c.push_back(dxinc5::shlst(p + k));
+    return c;
+  }
+  bool has(const std::string& s) const { return out().find(s) != std::string::npos; }
+  std::size_t at(const std::string& s) const { return out().find(s); }
+  // A Header Array file of shocks: "R17" over REG, "R12" 12 values over 12 of REG's elements,
+  // "SLC" over REG x YR (y2020, y2030), "GRLW" over GRID x LW.
+  void shock_file() {
+    const auto el = vz::test::set_elements(*prog->m, *prog->inst);
+    const std::vector<std::string>& reg = el[0];
+    std::vector<float> r17, slc;
+    for (int k = 0; k < 17; ++k) r17.push_back(static_cast<float>(k + 1));
+    for (int y = 0; y < 2; ++y)
+      for (int k = 0; k < 17; ++k) slc.push_back(static_cast<float>(100 * (y + 1) + k));
+    modelkit::ha_out o(78, "s.har");
+    o.reals("R17", r17, {{"REG", reg}}, "R17", "17 values");
+    o.reals("R12", floats(12, 1.0F), {{"REG", std::vector<std::string>(reg.begin(), reg.begin() + 12)}}, "R12",
+            "12 values");
+    o.reals("SLC", slc, {{"REG", reg}, {"YR", {"y2020", "y2030"}}}, "SLC", "two years");
+    o.reals("GRLW", floats(80, 3.0F), {{"GRID", el[5]}, {"LW", el[6]}}, "GRLW", "grid x lw");
+    o.close();
+    ASSERT_TRUE(o.error().empty()) << o.error();
+  }
+  const program* prog = nullptr;
+  bool none_exogenous_ok = false, closure_analysis = false;
+  std::vector<std::int32_t> comps;
+  std::int32_t shkun = 0;
+  vz::ftext<512> shfile;
+  vz::closure_tables tables;
+};
+
+floats many(std::size_t n, float v) { return floats(n, v); }
+floats range(int from, int to, float scale = 1.0F) {
+  floats v;
+  for (int k = from; k <= to; ++k) v.push_back(scale * static_cast<float>(k));
+  return v;
+}
+
+TEST_F(ShockStatements, KeywordOrderAndRepeatCounts) {
+  ASSERT_EQ(run("change s_QWATSRFgl 2 = 5 ;\n"
+                "ashock p_POP 1 = 1 ;\n"
+                "shock p_POP = 3*1.5 2.0 13*0.5 ;\n"),
+            0)
+      << out();
+  EXPECT_EQ(dxinc5::tshock, 18);
+  floats pop{1.5F, 1.5F, 1.5F, 2.0F};
+  pop.resize(17, 0.5F);
+  pop[0] = 2.515F;  // 1.5 % then 1 % more
+  EXPECT_NEAR(shocks_of("p_POP")[0], pop[0], 1e-5);
+  pop[0] = shocks_of("p_POP")[0];
+  EXPECT_EQ(shocks_of("p_POP"), pop);
+  EXPECT_EQ(shocks_of("s_QWATSRFgl"), floats{5.0F});
+  EXPECT_EQ(shocked_of("s_QWATSRFgl"), std::vector<std::int32_t>{2});
+  // "shock" first, then "change", then "ashock"; headers before their first statement.
+  ASSERT_NE(at(" Component 3, value 1.500000 ;  component 4, value 2.000000"), std::string::npos) << out();
+  EXPECT_LT(at(" Component 3, value 1.500000"), at("CHANGE STATEMENTS"));
+  EXPECT_LT(at("CHANGE STATEMENTS"), at("ADDITIONAL SHOCKS (ashocks)"));
+  EXPECT_TRUE(has("\n  CHANGE STATEMENTS\n  -----------------\n"));
+  EXPECT_TRUE(has("(Accumulated shock for component number 1 of\n   variable \"p_POP\" is 2.515000.)")) << out();
+  EXPECT_TRUE(has("Change values:"));
+  EXPECT_TRUE(has(" (All components of 'p_POP' chosen to be shocked.)")) << out();
+  // The shocked-component list: s_QWATSRFgl is partly shocked.
+  EXPECT_EQ(dxinc5::tshlst, 1);
+  EXPECT_EQ(dxinc1::shcomp(var("p_POP")), 17);
+}
+
+TEST_F(ShockStatements, ComponentsOfOneVariableInComponentOrder) {
+  ASSERT_EQ(run("shock p_POP 3 = 1 ;\nshock p_POP 1 = 2 ;\nshock p_INC_PC 2 = 4 ;\n"), 0) << out();
+  EXPECT_EQ(shocked_of("p_POP"), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(shocks_of("p_POP"), (floats{2.0F, 1.0F}));
+  EXPECT_EQ(shocks_of("p_INC_PC"), floats{4.0F});
+}
+
+TEST_F(ShockStatements, AdditionalAndTargetShocks) {
+  ASSERT_EQ(run("shock p_POP 1 = 10 ;\nashock p_POP 1 = 5 ;\nshock p_POP 2 = 3 ;\ntshock p_POP 2 = 7 ;\n"
+                "ashock p_POP 3 = 5 ;\nshock s_QWATSRFgl 1 = 10 ;\nashock s_QWATSRFgl 1 = 5 ;\n"),
+            0)
+      << out();
+  EXPECT_NEAR(shocks_of("p_POP")[0], 15.5F, 1e-5);
+  EXPECT_EQ(shocks_of("p_POP")[1], 7.0F);
+  EXPECT_EQ(shocks_of("p_POP")[2], 5.0F);  // a new shock, nothing accumulated
+  EXPECT_EQ(shocks_of("s_QWATSRFgl"), floats{15.0F});
+  EXPECT_TRUE(has("(Target shock of 7.000000 for component number 2 of\n   variable \"p_POP\" overrides other shock to "
+                  "this.)"))
+      << out();
+  EXPECT_FALSE(has("(Accumulated shock for component number 3"));
+  EXPECT_TRUE(has("\n  TARGET SHOCKS (tshocks)\n"));
+}
+
+TEST_F(ShockStatements, EchoOfAccumulatedShocksStopsAfterTen) {
+  ASSERT_EQ(run("shock p_POP = uniform 1 ;\nashock p_POP 1-11 = uniform 1 ;\n"), 0) << out();
+  std::size_t lines = 0;
+  for (std::size_t p = out().find("(Accumulated shock"); p != std::string::npos; p = out().find("(Accumulated shock", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 10u);
+  EXPECT_TRUE(has("[Will No longer echo accumulated shock values for this shock statement.  Have already echoed 10 "
+                  "values.]"));
+  EXPECT_NEAR(shocks_of("p_POP")[10], 2.01F, 1e-5);
+}
+
+TEST_F(ShockStatements, LevelsValuesBecomeShocks) {
+  ASSERT_EQ(run("final_level p_POP 1-3 = uniform 110 ;\nchange p_POP 4 = 5 ;\npercent_change p_POP 5 = 7 ;\n"
+                "shock p_INC_PC = rate% 10 ;\n"),
+            0)
+      << out();
+  const floats pop = shocks_of("p_POP");
+  EXPECT_EQ(pop, (floats{10.0F, 10.0F, 10.0F, 5.0F, 7.0F}));
+  for (const float v : shocks_of("p_INC_PC")) EXPECT_NEAR(v, 1.6667F, 1e-4);
+  EXPECT_TRUE(has("Final Level values:\n   All 3 are equal to 110.0000")) << out();
+  EXPECT_TRUE(has("Rate% values:"));
+  EXPECT_TRUE(has("Shock values (percent changes):\n  Component 1, value 10.00000 ;  component 2, value 10.00000"))
+      << out();
+}
+
+TEST_F(ShockStatements, AdditionalChangeCountsFromTheShockedLevel) {
+  ASSERT_EQ(run("shock p_POP 1 = 10 ;\nachange p_POP 1 = 5 ;\n"), 0) << out();
+  // 5 on a level of 110 is 4.5454 %, which with the 10 % makes 15 %.
+  EXPECT_NEAR(shocks_of("p_POP")[0], 15.0F, 1e-4);
+}
+
+TEST_F(ShockStatements, LevelsOfEachComponentAndOfChangeVariables) {
+  // p_P holds levels 2 + k: final level 12 of component 1 (level 2) is +500 %.
+  ASSERT_EQ(run("final_level p_P 1 = 12 ;\nchange p_P 2 = 3 ;\n"
+                "percent_change s_QWATSRFgl 3 = 10 ;\nfinal_level s_QWATSRFgl 4 = 60 ;\nchange s_QWATSRFgl 5 = 2 ;\n"),
+            0)
+      << out();
+  EXPECT_EQ(shocks_of("p_P"), (floats{500.0F, 100.0F}));
+  EXPECT_EQ(shocks_of("s_QWATSRFgl"), (floats{5.0F, 10.0F, 2.0F}));
+  EXPECT_TRUE(has("Shock values (changes):"));
+}
+
+TEST_F(ShockStatements, ValuesFromFiles) {
+  shock_file();
+  write_file("pop.txt", "! shocks of p_POP\n17 real row_order ;\n1 2 3 4 5 6 7 8 9 10\n11 12 13 14 15 16 17\n");
+  ASSERT_EQ(run("shock p_POP = file pop.txt ;\n"
+                "shock p_INC_PC = file s.har header \"R17\" ;\n"
+                "shock p_MIN_CAL = file s.har header\"SLC\" slice \"Y2030\" ;\n"
+                "shock s_QWATSRFgl = file s.har header \"GRLW\" ;\n"),
+            0)
+      << out();
+  EXPECT_EQ(shocks_of("p_POP"), range(1, 17));
+  EXPECT_EQ(shocks_of("p_INC_PC"), range(1, 17));
+  EXPECT_EQ(shocks_of("p_MIN_CAL"), range(200, 216));
+  EXPECT_EQ(shocks_of("s_QWATSRFgl"), many(80, 3.0F));
+}
+
+TEST_F(ShockStatements, ValuesFromCoefficients) {
+  ASSERT_EQ(run("shock p_POP = coefficient POP ;\nshock p_P(COM,REG) = coefficient P ;\n"), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), many(17, 100.0F));
+  EXPECT_EQ(shocks_of("p_P"), range(2, 137));
+}
+
+TEST_F(ShockStatements, SelectFromOnAPartlyExogenousVariable) {
+  // p_INC_PC 1-3 endogenous: its exogenous components are 4 .. 17.
+  const std::string swap = "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n";
+  ASSERT_EQ(run("shock p_INC_PC = select from 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 ;\n"
+                "shock p_CALORIES = uniform 2 ;\n",
+                swap),
+            0)
+      << out();
+  EXPECT_EQ(shocked_of("p_INC_PC"), (std::vector<std::int32_t>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(shocks_of("p_INC_PC"), range(4, 17));
+  EXPECT_EQ(shocks_of("p_CALORIES"), many(3, 2.0F));
+  // The same from a coefficient.
+  ASSERT_EQ(run("shock p_INC_PC = select from coefficient POP ;\n", swap), 0) << out();
+  EXPECT_EQ(shocks_of("p_INC_PC"), many(14, 100.0F));
+  // Component numbers picked out of the full list.
+  ASSERT_EQ(run("shock p_INC_PC 5 9 = select from 17*0 ;\n", swap), 0) << out();
+  EXPECT_EQ(shocks_of("p_INC_PC"), many(2, 0.0F));
+}
+
+TEST_F(ShockStatements, ZeroShocksAndMarks) {
+  ASSERT_EQ(run("shock p_POP 2 4 = 0 3 ;\n"), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), (floats{0.0F, 3.0F}));
+  const std::int32_t v = var("p_POP");
+  std::int32_t before = 0;
+  for (std::int32_t u = 1; u < v; ++u) before += dxinc1::cvcncp(u);
+  EXPECT_EQ(dxinc5::sbset1(before + 2), 'y');
+  EXPECT_EQ(dxinc5::sbset1(before + 3), 'n');
+}
+
+TEST_F(ShockStatements, NoneExogenousIsAcceptedWhenTheOptionSaysSo) {
+  none_exogenous_ok = true;
+  ASSERT_EQ(run("shock p_CALORIES = uniform 1 ;\nshock p_POP 1 = 1 ;\n"), 0) << out();
+  EXPECT_EQ(dxinc1::shcomp(var("p_CALORIES")), 0);
+  EXPECT_EQ(dxinc5::tshock, 1);
+  EXPECT_FALSE(has("p_CALORIES")) << out();
+  none_exogenous_ok = false;
+  EXPECT_EQ(run("shock p_CALORIES = uniform 1 ;\n"), 1);
+  EXPECT_TRUE(has("No components of 'p_CALORIES' are exogenous.")) << out();
+}
+
+TEST_F(ShockStatements, TheOtherProgram) {
+  use(ghg);
+  ASSERT_EQ(run("shock p_POP = 2*1 15*3 ;\nshock p_INC_PC 2-3 = 1 2 ;\n"), 0) << out();
+  floats pop{1.0F, 1.0F};
+  pop.resize(17, 3.0F);
+  EXPECT_EQ(shocks_of("p_POP"), pop);
+  EXPECT_EQ(shocked_of("p_INC_PC"), (std::vector<std::int32_t>{2, 3}));
+}
+
+TEST_F(ShockStatements, ClosureAnalysisGetsOneZeroShock) {
+  closure_analysis = true;
+  ASSERT_EQ(run(""), 0) << out();
+  EXPECT_EQ(dxinc5::tshock, 1);
+  EXPECT_TRUE(has(" [No shock statements so put in one shock of zero.]"));
+  std::int32_t first = 1;
+  while (dxinc1::excmp(first) == 0) ++first;
+  EXPECT_EQ(dxinc1::shcomp(first), 1);
+}
+
+TEST_F(ShockStatements, Refusals) {
+  shock_file();
+  write_file("bad.txt", "3 real ;\n1 2 3\n");
+  struct row {
+    const char* statements;
+    int code;
+    const char* message;
+    const char* extra = "";
+  };
+  const row rows[] = {
+      {"", 1, "E-No shock statements"},
+      {"shock p_POP = 2.0 ;", 1, "E-Too few shock values"},
+      {"shock p_POP = 18*1 ;", 1, "E-Too many shock values"},
+      {"shock p_POP 3 1 = 1 2 ;", 1, "E-Component numbers not in increasing order"},
+      {"shock p_POP = uniform x ;", 1, "E-problem converting string to real in shock command [1]"},
+      {"shock p_POP = 1*a 16*1 ;", 1, "E-problem converting string to real(s) in shock command [2]"},
+      {"shock p_POP = uniform 1 ;\nshock p_POP 2 = 5 ;", 1,
+       "E-Some components specified more than once in SHOCK statements."},
+      {"ashock p_POP 2 = 1 ;\nashock p_POP 2 = 1 ;", 1,
+       "E-Some components specified more than once in ASHOCK statements."},
+      {"ashock p_POP 2 = 1 ;\ntshock p_POP 2 = 5 ;", 1,
+       "E-Some components specified more than once in TSHOCK and or ASHOCK statements."},
+      {"final_level p_VCROPmt = uniform 1 ;", 1, "E-Values of coeff not available"},
+      {"shock s_QWATSRFgl = rate% 10 ;", 1, "E-Change variables not allowed with Rate%"},
+      {"final_level p_POP = rate% 10 ;", 1, "E-Rate% only allowed in shock statements"},
+      {"shock p_INC_PC = rate% -700 ;", 1, "E-Post-sim rate out of range in Rate% case"},
+      {"shock p_POP = select from uniform 2 ;", 1, "E-problem converting string to real(s) in shock command [2]"},
+      {"shock p_POP = file nofile.txt ;", 1, "E-Shock file not opened"},
+      {"shock p_POP = file bad.txt ;", 1, "E-Error reading shocks"},
+      {"shock p_POP = file s.har header R17 ;", 1, "E - Syntax error reading CMF shock statement"},
+      {"shock p_POP = file s.har header \"R17\" slice y2020 ;", 1, "E - Syntax error reading CMF shock statement"},
+      {"shock p_POP = file s.har header \"ZZZ\" ;", 1, "E - Header not found on shock file"},
+      {"shock p_POP = file s.har header \"R12\" ;", 1, "E-Error reading shocks"},
+      {"shock p_POP = file s.har header \"SLC\" slice \"y2040\" ;", 1, "E - error reading slice of header array"},
+      {"shock p_POP = file s.har header \"GRLW\" ;", 1, "E-Error reading shocks"},
+      {"shock p_POP = coefficient NOPE ;", 1, "E-Not a coeff"},
+      {"shock p_POP = coefficient P ;", 1, "E-Var and coeff args do not match"},
+      {"shock p_POP 1 = coefficient POP ;", 1, "E-Var comp numbers not allowed with shock from coeff"},
+      {"shock p_POP = coefficient POP(COM) ;", 1, "E-Not a subset"},
+      {"shock p_INC_PC = coefficient INC_PC ;", 1, "E-Shock from coeff to partly exogenous var needs select from",
+       "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n"},
+      {"shock s_QWATSRFgl 1 = 3e38 ;\nashock s_QWATSRFgl 1 = 3e38 ;", 1, "E-Shock value is not a finite number"},
+      {"shock p_NOPE = uniform 1 ;", 1, "E-Unknown variable"},
+      {"shock p_CALORIES 5 = 1 ;", 1, "No components of 'p_CALORIES' are exogenous."},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(run(std::string(r.statements) + "\n", r.extra), r.code) << r.statements << "\n" << out();
+    EXPECT_TRUE(has(r.message)) << r.statements << "\n" << out();
+  }
+}
+
+TEST_F(ShockStatements, RefusalMessages) {
+  shock_file();
+  EXPECT_EQ(run("shock p_POP = 2.0 ;\n"), 1);
+  EXPECT_TRUE(has("Expected to find 17 shock values for 'p_POP', but found only 1.")) << out();
+  EXPECT_TRUE(has("use the word \"uniform\" as in\n    \"shock x = uniform 5 ;\" ."));
+  EXPECT_EQ(run("shock p_POP = file s.har header \"R12\" ;\n"), 1);
+  EXPECT_TRUE(has("Expected 17 values at header \"R12\" on file \"s.har\" but found 12.")) << out();
+  EXPECT_EQ(run("shock p_POP = file s.har header \"SLC\" slice \"y2040\" ;\n"), 1);
+  EXPECT_TRUE(has(" Slice element not found in header \"SLC\".")) << out();
+  EXPECT_EQ(run("shock s_QWATSRFgl 1 = 3e38 ;\nashock s_QWATSRFgl 1 = 3e38 ;\n"), 1);
+  EXPECT_TRUE(has("The shock value for component number 1 of variable \"s_QWATSRFgl\"")) << out();
+  EXPECT_EQ(run("shock p_POP = coefficient P ;\n"), 1);
+  EXPECT_TRUE(has("Sorry, the number of arguments in coeff \"P\" is not as\n      expected. Expect 1 arguments")) << out();
+}
+
+TEST_F(ShockStatements, TooSmallAShockArray) {
+  EXPECT_EQ(run("shock p_POP = uniform 1 ;\n", "", 16), 4);
+  EXPECT_TRUE(has("(Need room in SHOCK array for at least 34 numbers.)")) << out();
+  EXPECT_TRUE(has("E-Parameter value problem"));
+}
+
+}  // namespace
