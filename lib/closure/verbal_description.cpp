@@ -18,7 +18,7 @@
 #include "model/table_family.hpp"
 #include "run/answers.hpp"
 #include "run/command_line.hpp"
-#include "run/startup_standins.hpp"
+#include "run/list_writers.hpp"
 
 namespace verbal_description {
 namespace {

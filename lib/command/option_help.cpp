@@ -7,7 +7,7 @@
 #include "core/ftext.hpp"
 #include "core/m_str.hpp"
 #include "run/options_dialogue.hpp"
-#include "run/startup_standins.hpp"
+#include "run/list_writers.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"

@@ -1,8 +1,10 @@
 #include "core/fortran_format.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -458,6 +460,29 @@ std::string edit_real(double v, std::string_view descriptor) {
   std::string out;
   append_real(out, v, f);
   return out;
+}
+
+std::string edit_exponent_only(double v, std::int32_t w) {
+  if (!std::isfinite(v)) return edit_real(v, "E" + std::to_string(std::max(w, 1)) + ".1");
+  std::int32_t e = 0;
+  if (v != 0.0) {
+    // The decimal exponent of the first digit, from the correctly rounded expansion.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.20e", std::fabs(v));
+    e = std::atoi(std::strchr(text, 'e') + 1) + 1;
+  }
+  const bool neg = v < 0.0;
+  const std::int32_t a = e < 0 ? -e : e;
+  std::string tail = ".";
+  if (a > 99) {
+    tail += (e < 0 ? '-' : '+') + std::to_string(a);
+  } else {
+    tail += std::string("E") + (e < 0 ? '-' : '+') + (a < 10 ? "0" : "") + std::to_string(a);
+  }
+  std::string t = std::string(neg ? "-" : "") + "0" + tail;
+  if (static_cast<std::int32_t>(t.size()) == w + 1) t = std::string(neg ? "-" : "") + tail;
+  if (static_cast<std::int32_t>(t.size()) > w) return std::string(static_cast<std::size_t>(std::max(w, 0)), '*');
+  return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,6 +32,14 @@ bool parse_desc(std::string_view text, edit_desc& out);
 std::string edit_int(std::int64_t v, std::string_view descriptor);
 std::string edit_real(double v, std::string_view descriptor);
 
+// The exponent form without significant digits (E w.0 is outside the scale-factor range of the
+// E descriptor, so the run time has none): an optional minus sign, "0.", the letter E, the
+// exponent's sign and two digits (three digits and no letter beyond 99), right-justified in w;
+// the exponent e is that of 0.d x 10**e with d the value's first digit, and zero is "0.E+00".
+// The 0 before the point is left out when the field is one character too short for it; a field
+// still too short is asterisks. Infinity and NaN are written as by E w.1.
+std::string edit_exponent_only(double v, std::int32_t w);
+
 // The same, for writers that parse once and append many values.
 void append_int(std::string& out, std::int64_t v, const edit_desc& d);
 void append_real(std::string& out, double v, const edit_desc& d);

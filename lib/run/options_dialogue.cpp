@@ -15,7 +15,7 @@
 #include "core/seq_files.hpp"
 #include "core/file_names.hpp"
 #include "run/line_scan.hpp"
-#include "run/startup_standins.hpp"
+#include "run/list_writers.hpp"
 #include "run/temp_log.hpp"
 #include "core/termination.hpp"
 #include "run/typed_answers.hpp"

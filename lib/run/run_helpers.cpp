@@ -7,7 +7,6 @@
 #include "core/consistency_checks.hpp"
 #include "core/io_errors.hpp"
 #include "core/file_names.hpp"
-#include "run/startup_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vzrun.hpp"

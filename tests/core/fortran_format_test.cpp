@@ -12,6 +12,7 @@
 
 namespace {
 
+using vz::fmt::edit_exponent_only;
 using vz::fmt::edit_int;
 using vz::fmt::edit_real;
 
@@ -131,6 +132,20 @@ TEST(FortranEdit, InfinityAndNaN) {
       {"1PG15.7E2", nan, "            NaN"},                     {"F0.2", -inf, "-Inf"},
   };
   for (const auto& c : cases) EXPECT_EQ(edit_real(c.value, c.desc), c.expected) << c.desc << " " << c.value;
+}
+
+TEST(FortranEdit, ExponentOnlyFormWithoutDigits) {
+  struct case_t {
+    double value;
+    std::int32_t w;
+    const char* expected;
+  };
+  const std::vector<case_t> cases = {
+      {123.0, 10, "    0.E+03"}, {-0.00123, 10, "   -0.E-02"}, {0.0, 8, "  0.E+00"},  {1000.0, 7, " 0.E+04"},
+      {9.7, 6, "0.E+01"},       {-123.0, 6, "-.E+03"},       {-123.0, 5, "*****"},    {5.0e120, 8, "  0.+121"},
+      {5.0e-120, 7, " 0.-119"},  {0.1, 6, "0.E+00"},          {inf, 9, " Infinity"}, {nan, 4, " NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(edit_exponent_only(c.value, c.w), c.expected) << c.value << " " << c.w;
 }
 
 TEST(FortranEdit, Integers) {

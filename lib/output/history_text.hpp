@@ -1,0 +1,15 @@
+// The history of a file a simulation creates: what kind of file it is, when and by which program
+// it was made, how the simulation was solved and which Command file drove the run; as comment
+// lines of a text file or as the history header of a Header Array file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/errmes.hpp"
+
+// ftype "header" or "text" (updated data), "eq4" (Equations), "slc" (SLC), "sl4" (Solution);
+// nmstsl multi-step calculations of mstsl steps by method "euler", "midpt" or "gragg".
+void kvwhs(std::int32_t lunit, std::string_view ftype, std::string_view prognv, std::int32_t dmstsl,
+           std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::string_view method, vz::errmes_t& errmes);
