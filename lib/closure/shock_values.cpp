@@ -12,7 +12,7 @@
 #include "closure/coefficient_values_standin.hpp"
 #include "closure/header_slice.hpp"
 #include "closure/shock_statement_reader.hpp"
-#include "closure/text_array_standins.hpp"
+#include "closure/text_values.hpp"
 #include "command/arg_lists.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -32,6 +32,7 @@
 #include "manref/vzmanref.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
+#include "output/hmd_line.hpp"
 #include "run/cmf_keys.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
@@ -311,7 +312,8 @@ void reader::file_values(std::int32_t& p) {
     }
   } else {
     std::int32_t numdim = 0;
-    txhmd2(shkun, true, 'r', numdim, nels, errmes);
+    char tp = 'r';
+    txhmd2(shkun, true, tp, numdim, nels, errmes);
     if (vz::is_error(errmes)) return;
     ntemp = 1;
     for (std::int32_t d = 0; d < std::clamp(numdim, 0, 15); ++d) ntemp *= nels[static_cast<std::size_t>(d)];
@@ -321,7 +323,7 @@ void reader::file_values(std::int32_t& p) {
       vzrew(shkun, errmes);
       std::array<std::int32_t, 7> sizes{};
       bool doneok = false;
-      rwr7tx("r", shkun, room, name2, shock.subspan(static_cast<std::size_t>(base)), sizes, doneok, errmes);
+      vz::read_text_array(shkun, mmshk, name2, shock.data(), base + 1, sizes, doneok, errmes);
       if (!doneok) return stop("E-Error reading shocks (text file case)", user);
     }
   }
