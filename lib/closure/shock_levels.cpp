@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "closure/coefficient_values_standin.hpp"
 #include "closure/shock_statement_reader.hpp"
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
@@ -57,8 +56,10 @@ void reader::convert() {
     if (k::cscalc(lev) != "y") return stop("E-Values of coeff " + std::string(nm.view()) + " not calculated", prog);
     const std::int64_t size = std::max<std::int64_t>(k::cssize(lev), 1);
     levels.assign(static_cast<std::size_t>(size), 0.0F);
-    const std::int64_t got = vz::copy_coefficient_values(lev, false, {}, {}, levels, 1, errmes);
-    levels.resize(static_cast<std::size_t>(got));
+    std::array<std::int32_t, 15> sets{};
+    for (std::int32_t a = 0; a < std::min(k::csnind(lev), 15); ++a)
+      sets[static_cast<std::size_t>(a)] = k::csstn(k::csstnp(lev) + a);
+    coefficient_block(lev, sets, {}, levels, 1);
   } else if (lev == -1 && lvn.empty()) {
     bool isok = false;
     vzchtr(k::vclevc(vc).trimmed(), isok, constant, errmes);

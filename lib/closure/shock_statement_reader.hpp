@@ -126,6 +126,10 @@ struct reader {
   void file_values(std::int32_t& p);
   void coefficient_values(std::int32_t& p);
   void select_from();
+  // The current values of coefficient csno over the argument sets setno (or, where setno is 0,
+  // the declared set at element eltno) without gaps, to out(start ..).
+  void coefficient_block(std::int32_t csno, std::array<std::int32_t, 15> setno, std::array<std::int32_t, 15> eltno,
+                         std::span<float> out, std::int64_t start);
   void echo_values();
   void echo_pairs(const std::vector<float>& v);
 

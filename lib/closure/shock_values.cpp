@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "closure/coefficient_values_standin.hpp"
 #include "closure/header_slice.hpp"
 #include "closure/shock_statement_reader.hpp"
 #include "closure/text_values.hpp"
@@ -33,6 +32,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
 #include "output/hmd_line.hpp"
+#include "output/value_writer.hpp"
 #include "run/cmf_keys.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
@@ -511,9 +511,24 @@ void reader::coefficient_values(std::int32_t& p) {
     if (s > 0) count *= size_of(s);
   }
   if (count != nextra) return stop("E-Coeff values and shocks differ in number", prog);
-  vz::copy_coefficient_values(csno, true, argsetno, argeltno, shock.first(static_cast<std::size_t>(mmshk)), base + 1,
-                              errmes);
+  coefficient_block(csno, argsetno, argeltno, shock.first(static_cast<std::size_t>(mmshk)), base + 1);
   staged.assign(shock.begin() + base, shock.begin() + base + nextra);
+}
+
+void reader::coefficient_block(std::int32_t csno, std::array<std::int32_t, 15> setno,
+                               std::array<std::int32_t, 15> eltno, std::span<float> out, std::int64_t start) {
+  namespace k = kxkvcom1;
+  for (std::int32_t a = 0; a < std::min(k::csnind(csno), 15); ++a) {
+    const auto au = static_cast<std::size_t>(a);
+    if (setno[au] == 0) setno[au] = k::csstn(k::csstnp(csno) + a);  // a fixed element of the declared set
+    if (eltno[au] < 0) eltno[au] = 0;
+  }
+  copy_targets to;
+  to.dimoutarray = static_cast<std::int64_t>(out.size());
+  to.outarray = out.data();
+  to.outarraystartpos = start;
+  kvwcvva("cs", csno, false, "arr-nogaps", 0, "", " ", false, "", ' ', true, to, true, setno, eltno, false, k::numss,
+          errmes);
 }
 
 void reader::select_from() {

@@ -278,6 +278,16 @@ TEST_F(ShockStatements, ValuesFromCoefficients) {
   ASSERT_EQ(run("shock p_POP = coefficient POP ;\nshock p_P(COM,REG) = coefficient P ;\n"), 0) << out();
   EXPECT_EQ(shocks_of("p_POP"), many(17, 100.0F));
   EXPECT_EQ(shocks_of("p_P"), range(2, 137));
+  // An element argument of the coefficient, and a subset of its declared set.
+  ASSERT_EQ(run("shock p_POP = coefficient P(\"crops\",REG) ;\nshock p_P(FCOM,REG) = coefficient P(FCOM,REG) ;\n"), 0)
+      << out();
+  floats pop, p;
+  for (int r = 0; r < 17; ++r) {
+    pop.push_back(2.0F + 8.0F * static_cast<float>(r));
+    for (int c = 0; c < 3; ++c) p.push_back(2.0F + static_cast<float>(c + 8 * r));
+  }
+  EXPECT_EQ(shocks_of("p_POP"), pop);
+  EXPECT_EQ(shocks_of("p_P"), p);
 }
 
 TEST_F(ShockStatements, SelectFromOnAPartlyExogenousVariable) {
