@@ -352,6 +352,7 @@ TEST_F(ShockStatements, ClosureAnalysisGetsOneZeroShock) {
 TEST_F(ShockStatements, Refusals) {
   shock_file();
   write_file("bad.txt", "3 real ;\n1 2 3\n");
+  write_file("nan.txt", "17 real ;\n16*1 nan\n");
   struct row {
     const char* statements;
     int code;
@@ -392,6 +393,7 @@ TEST_F(ShockStatements, Refusals) {
        "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n"},
       {"shock s_QWATSRFgl 1 = 3e38 ;\nashock s_QWATSRFgl 1 = 3e38 ;", 1, "E-Shock value is not a finite number"},
       {"shock p_NOPE = uniform 1 ;", 1, "E-Unknown variable"},
+      {"shock p_POP = file nan.txt ;", 1, "The shock value for component number 17 of variable \"p_POP\""},
       {"shock p_CALORIES 5 = 1 ;", 1, "No components of 'p_CALORIES' are exogenous."},
   };
   for (const row& r : rows) {
