@@ -17,6 +17,10 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
+#include "model/subset_search.hpp"
 
 namespace arg_list_state {
 namespace {
@@ -29,6 +33,8 @@ std::int32_t cl2_m = 0;
 bool cl2_comma_ok = false;
 const bool registered = vz::state::register_reset(&reset);
 }  // namespace
+// The levels names of model_view.
+std::vector<vz::ftext<12>> levels_names;
 
 void reset() {
   clas_state = 1;
@@ -36,6 +42,7 @@ void reset() {
   cl2_state = 1;
   cl2_m = 0;
   cl2_comma_ok = false;
+  levels_names.clear();
 }
 }  // namespace arg_list_state
 
@@ -66,21 +73,6 @@ bool is_number(std::string_view w, std::int32_t& v) {
   vz::errmes_t e;
   vzctip(w, isint, v, e);
   return isint;
-}
-
-// The chain of declared subsets that makes set small a subset of set big (empty when they are the
-// same set); false when there is none.
-bool subset_chain(std::int32_t small, std::int32_t big, const model_tables_view& t, std::vector<std::int32_t>& chain) {
-  if (small == big) return true;
-  if (chain.size() > 60) return false;
-  for (std::size_t s = 1; s <= t.ssltsn.size(); ++s) {
-    if (t.ssltsn[s - 1] != small) continue;
-    if (std::find(chain.begin(), chain.end(), static_cast<std::int32_t>(s)) != chain.end()) continue;
-    chain.push_back(static_cast<std::int32_t>(s));
-    if (subset_chain(t.ssbgsn[s - 1], big, t, chain)) return true;
-    chain.pop_back();
-  }
-  return false;
 }
 
 }  // namespace
@@ -232,6 +224,40 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
   }
 }
 
+namespace {
+template <std::size_t N>
+vz::text_array texts(const vz::farray<vz::ftext<N>>& a, std::int64_t n) {
+  const std::int64_t m = std::clamp<std::int64_t>(n, 0, a.size());
+  return vz::text_array(m == 0 ? nullptr : a.data()->data(), N, m);
+}
+}  // namespace
+
+model_tables_view model_view() {
+  namespace k = kxkvcom1;
+  auto ints = [](const vz::farray<std::int32_t>& a, std::int64_t n) {
+    return std::span<const std::int32_t>(a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size())));
+  };
+  model_tables_view v;
+  v.stnam = texts(k::stnam, k::numst);
+  v.ssz = ints(k::ssz, k::numst);
+  v.elad = ints(k::stadd, k::numst);
+  v.stel = texts(dxinc3::stel, dxinc3::mmel);
+  v.vcnam = texts(k::vcnam, k::numvc);
+  // The levels names, made afresh from the variables' levels coefficients.
+  auto& levels = arg_list_state::levels_names;
+  levels.assign(static_cast<std::size_t>(std::max(k::numvc, 0)), vz::ftext<12>());
+  for (std::int32_t i = 1; i <= k::numvc && i <= k::vclev.size(); ++i)
+    if (k::vclev(i) >= 1 && k::vclev(i) <= k::numcs && k::vclev(i) <= k::csnam.size()) levels[static_cast<std::size_t>(i - 1)] = k::csnam(k::vclev(i));
+  v.cvclvn = vz::text_array(levels.empty() ? nullptr : levels.front().data(), 12, static_cast<std::int64_t>(levels.size()));
+  v.vcnind = ints(k::vcnind, k::numvc);
+  v.vcstn = ints(k::vcstn, k::nvcstn);
+  v.ssltsn = ints(k::ssltsn, k::numss);
+  v.ssbgsn = ints(k::ssbgsn, k::numss);
+  v.ssmpst = ints(k::ssmpsti4, std::min<std::int64_t>(k::ssmpsti4.size(), k::numss));
+  v.ssmp = ints(dxinc6::ssmpi4, dxinc6::nssmpi4);
+  return v;
+}
+
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const vz::ftext<12>> arge, const model_tables_view& t, std::int32_t mmcomp,
             std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps,
@@ -252,12 +278,20 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
     errmes = callers;
     termination::error_stop(me, errmes.view(), termination::inp_non_recov_err_id);
   };
+  auto bad_table = [&](const char* message) {
+    errmes = message;
+    termination::error_stop(me, errmes.view(), termination::prog_err_id);
+  };
+  const auto numst = static_cast<std::int32_t>(std::min<std::size_t>(t.stnam.size(), t.ssz.size()));
+  auto set_name = [&](std::int32_t s) {
+    return s >= 1 && s <= numst ? vz::trim_right(t.stnam(s)) : std::string_view("?");
+  };
   const std::string_view name = vz::trim_right(vname);
   bool found = false;
   std::int32_t v = 0;
-  const auto nvar = static_cast<std::int32_t>(t.vcnind.size());
+  const auto nvar = static_cast<std::int32_t>(std::min<std::size_t>(t.vcnind.size(), t.vcnam.size()));
   if (nvar > 0) gicfd(name, static_cast<std::int32_t>(t.vcnam.size()), t.vcnam, 1, nvar, found, v, errmes);
-  if (!found && levok && t.cvclvn.size() > 0)
+  if (!found && levok && nvar > 0 && static_cast<std::int32_t>(t.cvclvn.size()) >= nvar)
     gicfd(name, static_cast<std::int32_t>(t.cvclvn.size()), t.cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
     vz_output::vz_to_out('t', 0, "\\\\n Unknown variable '", name, "'.");
@@ -274,19 +308,33 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
     termination::error_stop(me, errmes.view(), termination::prog_err_id);
     return;
   }
-  std::int32_t first = 0;  // argument sets of variable v follow those of variables 1 .. v-1
+  std::int64_t first = 0;  // argument sets of variable v follow those of variables 1 .. v-1
   for (std::int32_t k = 1; k < v; ++k) first += t.vcnind[static_cast<std::size_t>(k - 1)];
+  if (first + narg > static_cast<std::int64_t>(t.vcstn.size())) return bad_table("E-Argument sets not in the table");
   std::vector<std::vector<std::int32_t>> values(static_cast<std::size_t>(narg));
   std::vector<std::int32_t> sizes(static_cast<std::size_t>(narg));
+  // The subset relations for the search of subset chains, and the subset steps of all arguments
+  // together.
+  const auto numss = static_cast<std::int32_t>(std::min(t.ssltsn.size(), t.ssbgsn.size()));
+  vz::farray<std::int32_t> ssltsn{vz::fdim(std::max(numss, 1))}, ssbgsn{vz::fdim(std::max(numss, 1))};
+  for (std::int32_t r = 1; r <= numss; ++r) {
+    ssltsn(r) = t.ssltsn[static_cast<std::size_t>(r - 1)];
+    ssbgsn(r) = t.ssbgsn[static_cast<std::size_t>(r - 1)];
+  }
+  constexpr std::int32_t dsteps = 200;
+  vz::farray<std::int32_t> chain{vz::fdim(dsteps)};
   std::int32_t steps = 0;
   for (std::int32_t k = 1; k <= narg; ++k) {
     const std::int32_t tset = t.vcstn[static_cast<std::size_t>(first + k - 1)];
+    if (tset < 1 || tset > numst) return bad_table("E-Argument set not in the table");
     const std::int32_t tsize = t.ssz[static_cast<std::size_t>(tset - 1)];
     sizes[static_cast<std::size_t>(k - 1)] = tsize;
     const std::int32_t a = arg[static_cast<std::size_t>(k - 1)];
     auto& vals = values[static_cast<std::size_t>(k - 1)];
     if (a == 0) {
-      const std::int32_t base = t.elad[static_cast<std::size_t>(tset - 1)];
+      const std::int64_t base = static_cast<std::size_t>(tset) <= t.elad.size() ? t.elad[static_cast<std::size_t>(tset - 1)] : 0;
+      if (tsize > 0 && (base < 1 || base + tsize - 1 > static_cast<std::int64_t>(t.stel.size())))
+        return bad_table("E-Set elements not in the table");
       std::int32_t pos = 0;
       for (std::int32_t e = 1; e <= tsize && pos == 0; ++e) {
         bool same = false;
@@ -297,29 +345,35 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
       if (pos == 0) {
         vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              "\"", arge[static_cast<std::size_t>(k - 1)].trimmed(), "\"", "'.\\\\n ",
-                             " This is not an element of the required set '", vz::trim_right(t.stnam(tset)), "'.");
+                             " This is not an element of the required set '", set_name(tset), "'.");
         return fail();
       }
       vals.push_back(pos);
     } else if (a > 0) {
-      std::vector<std::int32_t> chain;
-      if (!subset_chain(a, tset, t, chain)) {
+      bool answer = false;
+      std::int32_t level = 0;
+      if (a <= numst)
+        kxsmis(a, tset, false, std::max(numss, 1), numss, ssltsn, ssbgsn, answer, level, dsteps, dname, steps, chain,
+               errmes);
+      if (!answer) {
         vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
-                             vz::trim_right(t.stnam(a)), "'.\\\\n ", " This is not a subset of the required set '",
-                             vz::trim_right(t.stnam(tset)), "'.");
+                             set_name(a), "'.\\\\n ", " This is not a subset of the required set '", set_name(tset),
+                             "'.");
         return fail();
       }
-      steps += static_cast<std::int32_t>(chain.size());
-      if (steps > 200) {
-        errmes = "E-Bad LEVEL";
-        termination::error_stop(me, errmes.view(), termination::prog_err_id);
-        return;
-      }
       for (std::int32_t e = 1; e <= t.ssz[static_cast<std::size_t>(a - 1)]; ++e) {
-        std::int32_t pos = e;
-        for (const std::int32_t s : chain) pos = t.ssmp[static_cast<std::size_t>(t.ssmpst[static_cast<std::size_t>(s - 1)] + pos - 2)];
-        vals.push_back(pos);
+        std::int64_t pos = e;
+        for (std::int32_t st = steps + 1; st <= steps + level; ++st) {
+          const std::int32_t r = chain(st);
+          const std::int64_t at = r >= 1 && static_cast<std::size_t>(r) <= t.ssmpst.size()
+                                      ? t.ssmpst[static_cast<std::size_t>(r - 1)] + pos - 1
+                                      : 0;
+          if (at < 1 || at > static_cast<std::int64_t>(t.ssmp.size())) return bad_table("E-Bad SSMP POS");
+          pos = t.ssmp[static_cast<std::size_t>(at - 1)];
+        }
+        vals.push_back(static_cast<std::int32_t>(pos));
       }
+      steps += level;
     } else {
       errmes = "E-Unexpected ARG value";
       termination::error_stop(me, errmes.view(), termination::prog_err_id);

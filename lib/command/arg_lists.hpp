@@ -11,8 +11,8 @@
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
-// The model tables that the argument-list routines read (sets, elements, variables, subsets).
-// All positions and numbers are 1-based, as in the model tables.
+// The model tables that the argument-list routines read (sets, elements, variables, subsets),
+// passed by their callers. All positions and numbers are 1-based, as in the model tables.
 struct model_tables_view {
   vz::text_array stnam;              // set names
   std::span<const std::int32_t> ssz;   // set sizes
@@ -30,6 +30,12 @@ struct model_tables_view {
   std::span<const std::int32_t> ssmp;
 };
 
+// The model's own tables as such a view: its sets (kxkvcom1) with their elements (dxinc3), all
+// its variables with the names of their levels variables (the name of each variable's levels
+// coefficient, blank where it has none), and its subsets with the 4-byte copies of their maps
+// (dxinc6::setupssi4 must have run). The view is valid until the tables change.
+model_tables_view model_view();
+
 // Parses (a piece of) an argument list. action 's' starts a list, 'c' continues it, 'w' is a
 // whole list in one text. arg(k) is the set number, 0 for an element (name in arge(k)), or minus
 // the set number for an element given with its set (cfchk).
@@ -44,7 +50,8 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
            std::span<vz::ftext<12>> arge, vz::errmes_t& errmes);
 
 // The component numbers of variable vname selected by the parsed arguments, written to
-// comps(skcomp+1 ...) (capacity mmcomp, named dname).
+// comps(skcomp+1 ...) (capacity mmcomp, named dname). The variable, its argument sets, the
+// elements and the subset relations with their maps are those of the tables t the caller passes.
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const vz::ftext<12>> arge, const model_tables_view& t, std::int32_t mmcomp,
             std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps,

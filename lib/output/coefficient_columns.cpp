@@ -15,7 +15,7 @@
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/psimmod2.hpp"
-#include "output/output_text.hpp"
+#include "run/output_text.hpp"
 #include "output/value_access_standins.hpp"
 
 namespace {

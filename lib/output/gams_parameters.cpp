@@ -7,28 +7,15 @@
 #include "core/fortran_format.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
-#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/ha_general.hpp"
-#include "output/output_text.hpp"
+#include "run/gams_text.hpp"
+#include "run/output_text.hpp"
 
 namespace {
 
 constexpr std::string_view nl = "\\\\n";
-
-// Per unit: the file it was written to and the GAMS names of the parameters written there (upper
-// case) with the full names of their coefficients.
-struct gams_file {
-  std::string file;
-  std::map<std::string, std::string> names;
-};
-std::map<std::int32_t, gams_file>& gams_files() {
-  static std::map<std::int32_t, gams_file> files;
-  return files;
-}
-void reset_gams_files() { gams_files().clear(); }
-const bool reset_registered = vz::state::register_reset(&reset_gams_files);
 
 void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
   errmes = message;
@@ -44,10 +31,6 @@ std::string gams_value(float v) {
 }
 
 }  // namespace
-
-namespace vz::output {
-void forget_gams_names(std::int32_t unit) { gams_files().erase(unit); }
-}  // namespace vz::output
 
 void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array<std::int32_t, 7>& d,
             const float* arr, const std::array<std::int32_t, 7>& id, const std::int32_t* iarr,
@@ -94,7 +77,7 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
   // Two coefficients must not share a GAMS name in one file.
   vz::io::inquiry q;
   vz::io::inquire_unit(actun, q);
-  gams_file& g = gams_files()[actun];
+  vz::output::gams_file& g = vz::output::gams_file_on(actun);
   if (g.file != q.name) {
     g.file = q.name;
     g.names.clear();

@@ -21,8 +21,3 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
             std::string_view csname, const std::array<std::int32_t, 7>& stn, const set_tables& t, bool report,
             bool wrsets, std::int32_t mmnst2, std::span<char> setdn, bool gmshsa, std::string_view gmdesc,
             vz::errmes_t& errmes);
-
-namespace vz::output {
-// Forgets the parameter names written to the GAMS file on the unit (a new file begins there).
-void forget_gams_names(std::int32_t unit);
-}  // namespace vz::output

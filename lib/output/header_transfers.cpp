@@ -15,7 +15,7 @@
 #include "model/kxkvcom1.hpp"
 #include "output/complementarity_standins.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/run_file_standins.hpp"
+#include "command/file_checks.hpp"
 #include "output/run_state_standins.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
@@ -35,12 +35,7 @@ void open_logical(std::int32_t lfn, std::int32_t fsno, std::int32_t unit, std::i
                   vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   kvcfn(mmnfl, afn, lfn, fsno, errmes);
-  vz::farray<char> states{vz::fdim(mmnfl), vz::fdim(dimafn)};
-  for (std::int32_t f = 1; f <= mmnfl; ++f)
-    for (std::int32_t s = 1; s <= dimafn; ++s) states(f, s) = afs(f, s).at(1);
-  kvcofl(afn(lfn, fsno).view(), unit, lfnop, lffop, type, flfm(lfn).at(1), lfn, fsno, mmnfl, states, 0, errmes);
-  for (std::int32_t f = 1; f <= mmnfl; ++f)
-    for (std::int32_t s = 1; s <= dimafn; ++s) afs(f, s) = std::string(1, states(f, s));
+  kvcofl(afn(lfn, fsno).view(), unit, lfnop, lffop, type, flfm(lfn).at(1), lfn, fsno, mmnfl, afs, 0, errmes);
 }
 
 }  // namespace

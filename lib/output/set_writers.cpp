@@ -10,8 +10,8 @@
 #include "headerarray/ha_calls.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/gams_text.hpp"
-#include "output/output_text.hpp"
+#include "run/gams_text.hpp"
+#include "run/output_text.hpp"
 
 namespace {
 

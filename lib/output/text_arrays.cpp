@@ -13,7 +13,7 @@
 #include "core/vz_output.hpp"
 #include "headerarray/ha_general.hpp"
 #include "output/array_positions.hpp"
-#include "output/output_text.hpp"
+#include "run/output_text.hpp"
 #include "output/text_array_body.hpp"
 #include "output/text_array_header.hpp"
 #include "output/text_array_readers.hpp"

@@ -57,7 +57,7 @@ void kvecmf(vz::text_field thisfilename, vz::errmes_t& errmes) {
 
 void kvcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type,
             char newfm, std::int32_t newfno, std::int32_t fsno, std::int32_t,
-            vz::farray<char>& afs, std::int32_t recl, vz::errmes_t& errmes) {
+            vz::farray<vz::ftext<1>>& afs, std::int32_t recl, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVCOFL");
   auto stop = [&](std::string message) {
     errmes = message;
@@ -71,7 +71,7 @@ void kvcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
     } else {
       clseq(unit, "keep", errmes);
     }
-    afs(lfnop, fsno) = 'k';
+    afs(lfnop, fsno) = "k";
     lfnop = 0;
   }
   const std::string_view status = type == 'r' ? "OLD" : "WRO";
@@ -86,7 +86,7 @@ void kvcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
   }
   if (!openok) errmes = "E-New file not opened";
   lfnop = newfno;
-  afs(newfno, fsno) = type;
+  afs(newfno, fsno) = std::string(1, type);
   if (type == 'w') {
     bool endok = false;
     endseq(unit, newfm == 'h' ? "header" : "formatted", endok, errmes);

@@ -8,6 +8,7 @@
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "core/ftext.hpp"
 #include "core/text_field.hpp"
 
 void kvcmrt2(std::string_view cmffilenametouse, bool& cmrtok, vz::text_field cmroot,
@@ -19,6 +20,6 @@ void kvecmf(vz::text_field thisfilename, vz::errmes_t& errmes);
 // (type 'r') or appending ('w') as logical file newfno; afs(file, fsno) records the states.
 void kvcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, char type,
             char newfm, std::int32_t newfno, std::int32_t fsno, std::int32_t mmnfl,
-            vz::farray<char>& afs, std::int32_t recl, vz::errmes_t& errmes);
+            vz::farray<vz::ftext<1>>& afs, std::int32_t recl, vz::errmes_t& errmes);
 // Appends the log of the servant that did multi-step calculation thiskmstsl to the LOG.
 void kvaslf(std::int32_t thiskmstsl, vz::errmes_t& errmes);

@@ -35,7 +35,7 @@ void reset() {
                     &thisslaveswkfile, &thisslavepwkfile, &thisslavesbtfile, &thisslavebcvfile,
                     &thisslaveiwkfile, &thisslaveensfile, &thisslavepnsfile, &thisslaverunningfile,
                     &thisslavefinishedfile, &thisslavecmffile, &thisslavestopfile,
-                    &thisslavemasterstopfile})
+                    &thisslavemasterstopfile, &thisslavexsfile, &thisslavextfile})
     n->clear();
   for (slots_t* s : {&slaveworkdir, &slavesetinfofile, &slaveslcinfofile, &slavetopsolfile,
                      &slaveoutputfile, &slavejobinfofile, &slavelogfile, &slavecmffile, &slavexsfile,

@@ -60,6 +60,8 @@ inline name_t thisslaveworkdir, thisslavelogfile, thisslavesetinfofile, thisslav
     thisslavepwkfile, thisslavesbtfile, thisslavebcvfile, thisslaveiwkfile, thisslaveensfile,
     thisslavepnsfile, thisslaverunningfile, thisslavefinishedfile, thisslavecmffile,
     thisslavestopfile, thisslavemasterstopfile;
+// The stems of the auxiliary files that the master gave this servant.
+inline name_t thisslavexsfile, thisslavextfile;
 inline std::int32_t thisslavekmstsl = 0, thisslaveksint = 0, thisslaveksinta = 0;
 
 void reset();

@@ -1,12 +1,17 @@
-// Argument lists and component-number lists of variables, against a small table of sets and
-// variables: COM = (c1, c2, c3), REG = (r1, r2), SCOM = (c1, c3) a subset of COM;
-// x(COM,REG), y (no arguments), z(REG) with the levels name "lz".
+// Argument lists and component-number lists of variables, against a small model in the model
+// tables: COM = (c1, c2, c3), REG = (r1, r2), SCOM = (c1, c3) a subset of COM;
+// x(COM,REG), y (no arguments), z(REG) with the levels name "lz" (the name of its levels
+// coefficient), seen through the view of the model tables.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
 #include "command/arg_lists.hpp"
+#include "command/run_areas.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
 #include "command/stmt_access.hpp"
 #include "command_support.hpp"
 #include "core/state.hpp"
@@ -22,13 +27,47 @@ struct small_model {
   std::vector<std::int32_t> elad{1, 4, 6};
   std::vector<vz::ftext<12>> stel{"c1", "c2", "c3", "r1", "r2", "c1", "c3"};
   std::vector<vz::ftext<15>> vars{"x", "y", "z"};
-  std::vector<vz::ftext<15>> levels{"lx", "ly", "lz"};
+  std::vector<vz::ftext<12>> levels{"lx", "ly", "lz"};
   std::vector<std::int32_t> nind{2, 0, 1};
   std::vector<std::int32_t> argsets{1, 2, 2};
   std::vector<std::int32_t> vsize{6, 1, 2};
   std::vector<std::int32_t> small{3}, big{1}, mapstart{1}, map{1, 3};
-  model_tables_view view() const {
-    return {sets, ssz, elad, stel, vars, levels, nind, argsets, small, big, mapstart, map};
+  // The same sets, elements, variables and subset into the model tables.
+  void install() const {
+    vz::errmes_t e;
+    kxkvcom1::allst("p", 3, e);
+    kxkvcom1::allvc(3, e);
+    kxkvcom1::allss("p", 1, e);
+    kxkvcom1::numst = 3;
+    kxkvcom1::numvc = 3;
+    kxkvcom1::numss = 1;
+    for (std::int32_t i = 1; i <= 3; ++i) {
+      kxkvcom1::stnam(i) = sets[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::ssz(i) = ssz[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::stadd(i) = elad[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::vcnam(i) = vars[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::vcnind(i) = nind[static_cast<std::size_t>(i - 1)];
+    }
+    dxinc3::allel("p", static_cast<std::int32_t>(stel.size()), e);
+    for (std::size_t k = 0; k < stel.size(); ++k) dxinc3::stel(static_cast<std::int64_t>(k + 1)) = stel[k];
+    kxkvcom1::vcstn.allocate({vz::fdim(static_cast<std::int64_t>(argsets.size()))});
+    kxkvcom1::nvcstn = static_cast<std::int32_t>(argsets.size());
+    for (std::size_t k = 0; k < argsets.size(); ++k) kxkvcom1::vcstn(static_cast<std::int64_t>(k + 1)) = argsets[k];
+    // The levels coefficients, named as the levels variables.
+    kxkvcom1::allcs(3, e);
+    kxkvcom1::numcs = 3;
+    for (std::int32_t i = 1; i <= 3; ++i) {
+      kxkvcom1::csnam(i) = levels[static_cast<std::size_t>(i - 1)];
+      kxkvcom1::vclev(i) = i;
+    }
+    kxkvcom1::ssltsn(1) = small[0];
+    kxkvcom1::ssbgsn(1) = big[0];
+    kxkvcom1::ssmpst(1) = mapstart[0];
+    kxkvcom1::sspostsim(1) = "n";
+    dxinc6::allssm("p", static_cast<std::int64_t>(map.size()), e);
+    for (std::size_t k = 0; k < map.size(); ++k) dxinc6::ssmp(static_cast<std::int64_t>(k + 1)) = map[k];
+    dxinc6::nssmp = static_cast<std::int64_t>(map.size());
+    dxinc6::setupssi4(e);
   }
 };
 
@@ -43,6 +82,10 @@ struct parsed {
 class ListTest : public CommandTest {
  protected:
   small_model m;
+  void SetUp() override {
+    CommandTest::SetUp();
+    m.install();
+  }
   parsed parse(std::string_view text, bool argeok = true, char action = 'w') {
     parsed p;
     vz::errmes_t e;
@@ -53,7 +96,7 @@ class ListTest : public CommandTest {
     std::vector<std::int32_t> comps(10, 0);
     std::int32_t n = 0;
     vz::errmes_t e;
-    clcmpa(var, 7, p.narg, p.arg, p.arge, m.view(), 10, "MMCOMP", 0, true, comps, n, argok, isinc, e);
+    clcmpa(var, 7, p.narg, p.arg, p.arge, model_view(), 10, "MMCOMP", 0, true, comps, n, argok, isinc, e);
     comps.resize(static_cast<std::size_t>(argok ? n : 0));
     return comps;
   }

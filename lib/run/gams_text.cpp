@@ -1,4 +1,4 @@
-#include "output/gams_text.hpp"
+#include "run/gams_text.hpp"
 
 #include <string>
 
@@ -6,8 +6,24 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "output/gams_parameters.hpp"
-#include "output/output_text.hpp"
+#include "core/state.hpp"
+#include "run/output_text.hpp"
+
+namespace {
+
+std::map<std::int32_t, vz::output::gams_file>& gams_files() {
+  static std::map<std::int32_t, vz::output::gams_file> files;
+  return files;
+}
+void reset_gams_files() { gams_files().clear(); }
+const bool reset_registered = vz::state::register_reset(&reset_gams_files);
+
+}  // namespace
+
+namespace vz::output {
+gams_file& gams_file_on(std::int32_t unit) { return gams_files()[unit]; }
+void forget_gams_names(std::int32_t unit) { gams_files().erase(unit); }
+}  // namespace vz::output
 
 void txtbgf(std::string_view action, std::int32_t outun, vz::errmes_t& errmes) {
   VZ_ROUTINE("TXTBGF");

@@ -1,4 +1,4 @@
-#include "output/history_text.hpp"
+#include "run/history_text.hpp"
 
 #include <array>
 #include <string>

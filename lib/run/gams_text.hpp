@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -16,3 +18,16 @@ void txtbgf(std::string_view action, std::int32_t outun, vz::errmes_t& errmes);
 // so that the comment reader of text files gives it back.
 void txwcar(std::int32_t unit, const vz::text_array& arr, std::int32_t dimarr, std::int32_t arrst, std::int32_t nput,
             std::int32_t chl, bool wrhdln, std::string_view header, std::string_view lname, vz::errmes_t& errmes);
+
+namespace vz::output {
+// The GAMS parameters written so far to the file on a unit: the file's name and, per GAMS name
+// (upper case), the full name of the coefficient written under it. A new file begins (txtbgf
+// "top") with no names.
+struct gams_file {
+  std::string file;
+  std::map<std::string, std::string> names;
+};
+gams_file& gams_file_on(std::int32_t unit);
+// Forgets the parameter names written to the GAMS file on the unit (a new file begins there).
+void forget_gams_names(std::int32_t unit);
+}  // namespace vz::output

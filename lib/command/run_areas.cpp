@@ -1,0 +1,89 @@
+#include "command/run_areas.hpp"
+
+#include "core/state.hpp"
+
+namespace kvrun1 {
+void reset_run_files() {
+  rdun = wrun = lfnord = lfnowr = 0;
+  lffowr = ' ';
+  rdfsno = 1;
+  wrfsno = 2;
+  ksint = kmstsl = 1;
+  fstpas = true;
+  dspun = 0;
+  dumpcuvallsteps = false;
+  dumpcuvallstepsunit = 0;
+  dumpcuvallstepsfile.clear();
+  usoebc = wrslc = wrcvl = wrudc = wravc = slcasc = false;
+  slcfil.clear();
+  cvlfil.clear();
+  udcfil.clear();
+  avcfil.clear();
+  udcun = avcun = 0;
+}
+}  // namespace kvrun1
+
+namespace dxinc1 {
+void reset_run_files() {
+  prelim = didpre = runtsz = runtel = runtss = isextp = false;
+  rdtun = 0;
+  rdtop = false;
+}
+}  // namespace dxinc1
+
+namespace dxinc5 {
+void reset_run_files() {
+  innam.deallocate();
+  mmnin = numin = 0;
+  nmstsl = 1;
+  mstsl.fill(0);
+  nsubto = 0;
+}
+}  // namespace dxinc5
+
+namespace dxcomp {
+void reset() {
+  cpint.deallocate();
+  cpchar.deallocate();
+  mmncp = numcp = 0;
+}
+}  // namespace dxcomp
+
+namespace psimmod1 {
+void reset() { postsimpass1 = postsimpass2 = dopostsimpass1 = false; }
+}  // namespace psimmod1
+
+namespace run_areas {
+
+void reset() {
+  kvun1::eqsun = kvun1::smdun = kvun1::stpun = kvun1::bcvun = kvun1::axsun = kvun1::axtun = kvun1::cwkun = 0;
+  kvun1::swkun = kvun1::slnun = kvun1::ewkun = kvun1::envun = kvun1::shun = kvun1::uwun = kvun1::dwkun = 0;
+  kvun1::slxun = kvun1::uxun1 = kvun1::uxun2 = kvun1::uxun3 = kvun1::uxun4 = kvun1::iwkun = kvun1::saveun = 0;
+  kvun1::pwkun = kvun1::exsun = kvun1::sbtun = kvun1::pnsun = kvun1::ensun = 0;
+  kvslc1::slcun = 0;
+  kvslc1::slcop = kvslc1::kpslc = false;
+  kvslc2::delnewslc = false;
+  e2wk::e2kun = 0;
+  e2wk::use2un = e2wk::e2kop = false;
+  kvaal1::aalfil.clear();
+  kvaal2::doaal = false;
+  niouf::nioufl = 0;
+  kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
+  kvpf1::abtsim = false;
+  kvrcw1::autacc = false;
+  kvrcw2::inrtst = 'y';
+  kvrcw2::udrtst = 'b';
+  cplog1::cpdoap = false;
+  cplog7::cpskac = false;
+  kvrun1::reset_run_files();
+  dxinc1::reset_run_files();
+  dxinc5::reset_run_files();
+  dxcomp::reset();
+  psimmod1::reset();
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace run_areas

@@ -1,0 +1,158 @@
+// The shared areas of the run's files and of the run's state that the run files set and read:
+// the table of the main (non-data) files with their units, open and keep flags (kvlg1 lives with
+// the option settings), the coefficient-value file, the E2K work file, the AAL file and the count
+// of report-listed files; the run's record-length limits; the automatic-accuracy and range-test
+// switches; and the fields of the run modules kvrun1, dxinc1, dxinc5, dxcomp and psimmod1 that the
+// run files and the sets at run time use. Every area is returned to its start state by the reset
+// of this file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/farray.hpp"
+#include "core/ftext.hpp"
+#include "core/ha_write_settings.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kvrun1.hpp"
+
+// Units of the main files, one per file kind (0 until taken from the unit pool).
+namespace kvun1 {
+inline std::int32_t eqsun = 0, smdun = 0, stpun = 0, bcvun = 0, axsun = 0, axtun = 0, cwkun = 0, swkun = 0,
+                    slnun = 0, ewkun = 0, envun = 0, shun = 0, uwun = 0, dwkun = 0, slxun = 0, uxun1 = 0, uxun2 = 0,
+                    uxun3 = 0, uxun4 = 0, iwkun = 0, saveun = 0, pwkun = 0, exsun = 0, sbtun = 0, pnsun = 0,
+                    ensun = 0;
+}  // namespace kvun1
+
+// The file of coefficient values (the SLC file, or the CVL file of a run that does not simulate).
+namespace kvslc1 {
+inline std::int32_t slcun = 0;
+inline bool slcop = false;
+inline bool kpslc = false;
+}  // namespace kvslc1
+namespace kvslc2 {
+inline bool delnewslc = false;  // delete the new SLC file at the end of the run
+}
+
+// The E2K work file.
+namespace e2wk {
+inline std::int32_t e2kun = 0;
+inline bool use2un = false;
+inline bool e2kop = false;
+}  // namespace e2wk
+
+// The AAL file of automatic accuracy.
+namespace kvaal1 {
+inline vz::ftext<512> aalfil;
+}
+namespace kvaal2 {
+inline bool doaal = false;
+}
+
+// Print output files listed in the report file so far.
+namespace niouf {
+inline std::int32_t nioufl = 0;
+}
+
+// Record-length limits of the work files, and whether the simulation was abandoned.
+namespace kvpf1 {
+inline std::int32_t mmi = 0, mmr = 0, mmc = 0;
+inline bool abtsim = false;
+}  // namespace kvpf1
+
+// Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
+// 'u', 'e', 'n', 'w').
+namespace kvrcw1 {
+inline bool autacc = false;
+}
+namespace kvrcw2 {
+inline char inrtst = 'y';
+inline char udrtst = 'b';
+}  // namespace kvrcw2
+
+// Complementarity runs: the approximate run is being done; the accurate run is skipped.
+namespace cplog1 {
+inline bool cpdoap = false;
+}
+namespace cplog7 {
+inline bool cpskac = false;
+}
+
+// The run's data units and the files open on them, the subinterval counters and the result-file
+// settings of the simulation.
+namespace kvrun1 {
+inline std::int32_t rdun = 0;   // unit on which old data files are read
+inline std::int32_t wrun = 0;   // unit on which data files are written
+inline std::int32_t lfnord = 0; // logical file open on rdun (0 none)
+inline std::int32_t lfnowr = 0; // logical file open on wrun (0 none)
+inline char lffowr = ' ';       // 'h' when the file open on wrun is a Header Array file being written
+inline std::int32_t rdfsno = 1; // slot of the file open on rdun
+inline std::int32_t wrfsno = 2; // slot of the file open on wrun
+inline std::int32_t ksint = 1;  // current subinterval
+inline std::int32_t kmstsl = 1; // current multi-step calculation
+inline bool fstpas = true;      // the first pass of the simulation is running
+inline std::int32_t dspun = 0;  // Display file
+inline bool dumpcuvallsteps = false;
+inline std::int32_t dumpcuvallstepsunit = 0;
+inline vz::ftext<512> dumpcuvallstepsfile;
+inline bool usoebc = false;     // the simulation starts from an existing Equations file
+inline bool wrslc = false;      // an SLC file is written
+inline vz::ftext<512> slcfil;
+inline bool wrcvl = false;      // a CVL file is written
+inline vz::ftext<512> cvlfil;
+inline bool wrudc = false;      // a UDC file is written
+inline std::int32_t udcun = 0;
+inline vz::ftext<512> udcfil;
+inline bool wravc = false;      // an AVC file is written
+inline std::int32_t avcun = 0;
+inline vz::ftext<512> avcfil;
+inline bool slcasc = false;
+void reset_run_files();
+}  // namespace kvrun1
+
+// The run's passes and sizes of the simulation.
+namespace dxinc1 {
+inline bool prelim = false;   // the preliminary pass is running
+inline bool didpre = false;   // a preliminary pass has been done
+inline bool runtsz = false;   // set sizes may exceed their declared maximum
+inline bool runtel = false;   // element positions are assigned at run time
+inline bool runtss = false;   // subset maps are sized at run time
+inline bool isextp = false;   // the run is in its extrapolation stage
+inline std::int32_t rdtun = 0;  // the RDT file
+inline bool rdtop = false;
+void reset_run_files();
+}  // namespace dxinc1
+
+// Index names; the multi-step calculations and the subtotals.
+namespace dxinc5 {
+inline vz::farray<vz::ftext<12>> innam;
+inline std::int32_t mmnin = 0, numin = 0;
+inline constexpr std::int32_t dmstsl = 3;
+inline std::int32_t nmstsl = 1;
+inline std::array<std::int32_t, dmstsl + 1> mstsl{};  // 1..3
+inline std::int32_t nsubto = 0;
+void reset_run_files();
+}  // namespace dxinc5
+
+// Complementarities: 11 integers and 63 characters each.
+namespace dxcomp {
+inline constexpr std::int32_t d1cpin = 11;
+inline vz::farray<std::int32_t> cpint;  // d1cpin x mmncp
+inline vz::farray<vz::ftext<63>> cpchar;
+inline std::int32_t mmncp = 0, numcp = 0;
+void reset();
+}  // namespace dxcomp
+
+// Passes of the post-simulation part.
+namespace psimmod1 {
+inline bool postsimpass1 = false;    // the first post-simulation pass is running
+inline bool postsimpass2 = false;    // the second post-simulation pass is running
+inline bool dopostsimpass1 = false;  // the run is in its first post-simulation pass
+void reset();
+}  // namespace psimmod1
+
+
+namespace run_areas {
+// Every area of this file to its start state.
+void reset();
+}  // namespace run_areas

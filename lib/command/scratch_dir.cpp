@@ -1,0 +1,83 @@
+#include "command/scratch_dir.hpp"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
+#include "model/kvbas1.hpp"
+#include "run/command_line.hpp"
+
+void kvfindscrdir(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVFindScrDir");
+  bool iscmdf = false;
+  vzcmdf(iscmdf, errmes);
+  if (!iscmdf) return;
+  const std::string_view name = vzbas1_variables::cmdfil.view();
+  const std::size_t dot = name.rfind('.');
+  std::string root(dot == std::string_view::npos ? name : name.substr(0, dot));
+  root = std::string(vz::trim_right(root));
+  if (root.empty()) root = " ";
+  kvbas1::progscratchdir = root + "-xxvzxxx";
+}
+
+namespace scratch_dir {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool made_here = false;
+std::vector<std::string> written;
+}  // namespace
+
+void make(vz::errmes_t& errmes) {
+  const std::string dir(kvbas1::progscratchdir.trimmed());
+  std::error_code ec;
+  if (dir.empty() || fs::is_directory(dir, ec)) return;
+  if (fs::create_directory(dir, ec)) {
+    made_here = true;
+    return;
+  }
+  vz_output::vz_to_out('t', 0, "\\\\n Unable to make the scratch directory \"", dir, "\" (", ec.message(), ")");
+  errmes = "E-Unable to make directory";
+  termination::error_stop("KVMKSCRDIR", errmes.view(), termination::user_err_id);
+}
+
+std::string file(std::string_view name) {
+  const std::string path = (fs::path(std::string(kvbas1::progscratchdir.trimmed())) / std::string(name)).string();
+  for (const std::string& w : written)
+    if (w == path) return path;
+  written.push_back(path);
+  return path;
+}
+
+bool empty_out() {
+  bool ok = true;
+  std::error_code ec;
+  for (const std::string& w : written) {
+    if (fs::exists(w, ec) && !fs::remove(w, ec)) ok = false;
+  }
+  written.clear();
+  const std::string dir(kvbas1::progscratchdir.trimmed());
+  if (made_here && !dir.empty() && fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) {
+    if (!fs::remove(dir, ec)) ok = false;
+    made_here = false;
+  }
+  return ok;
+}
+
+void reset() {
+  made_here = false;
+  written.clear();
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace scratch_dir

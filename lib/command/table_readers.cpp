@@ -1,0 +1,573 @@
+#include "command/table_readers.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/file_checks.hpp"
+#include "command/run_areas.hpp"
+#include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
+#include "core/termination.hpp"
+#include "core/text_array.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_meta.hpp"
+#include "headerarray/har_files.hpp"
+#include "model/axs_splitting.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kxkvcom1.hpp"
+
+namespace {
+
+using namespace kxkvcom1;
+
+// The Header Array read echo switched off for the life of the object.
+class echo_off {
+ public:
+  explicit echo_off(vz::errmes_t& errmes) : errmes_(errmes) {
+    vzeha(saved_, errmes_);
+    vzseha("off", errmes_);
+  }
+  ~echo_off() { vzseha(saved_.trimmed(), errmes_); }
+  echo_off(const echo_off&) = delete;
+  echo_off& operator=(const echo_off&) = delete;
+
+ private:
+  vz::errmes_t& errmes_;
+  vz::ftext<5> saved_;
+};
+
+// Reads header after header of the Auxiliary Table file into the tables.
+class reader {
+ public:
+  reader(std::int32_t unit, vz::errmes_t& errmes) : unit_(unit), errmes_(errmes) {}
+
+  // n strings into a(1..n).
+  template <std::size_t K>
+  void chars(std::string_view h, vz::farray<vz::ftext<K>>& a, std::int32_t n) {
+    if (a.size() == 0) {
+      std::vector<vz::ftext<K>> none(1);
+      getcvc(unit_, h, vz::text_array_ref(none), 1, 1, n, static_cast<std::int32_t>(K), lname_, errmes_);
+      return;
+    }
+    getcvc(unit_, h, vz::text_array_ref(a), static_cast<std::int32_t>(a.size()), 1, n, static_cast<std::int32_t>(K),
+           lname_, errmes_);
+  }
+  // n strings into a vector of n (at least 1) entries.
+  template <std::size_t K>
+  std::vector<vz::ftext<K>> chars(std::string_view h, std::int32_t n) {
+    std::vector<vz::ftext<K>> v(static_cast<std::size_t>(std::max(n, 1)));
+    getcvc(unit_, h, vz::text_array_ref(v), static_cast<std::int32_t>(v.size()), 1, n, static_cast<std::int32_t>(K),
+           lname_, errmes_);
+    return v;
+  }
+  // An integer header of rows x cols into an array of rdim x cols (first index fastest).
+  void ints(std::string_view h, std::int32_t* a, std::int32_t rdim, std::int32_t rows, std::int32_t cols = 1) {
+    std::int32_t dummy = 0;
+    if (a == nullptr || rdim < 1) {
+      a = &dummy;
+      rdim = 1;
+    }
+    getimc(unit_, h, a, rdim, std::max(cols, 1), rows, cols, lname_, errmes_);
+  }
+  void ints(std::string_view h, vz::farray<std::int32_t>& a, std::int32_t n) {
+    ints(h, a.size() > 0 ? &a(1) : nullptr, static_cast<std::int32_t>(a.size()), n);
+  }
+  std::vector<std::int32_t> ints(std::string_view h, std::int32_t n) {
+    std::vector<std::int32_t> v(static_cast<std::size_t>(std::max(n, 1)), 0);
+    ints(h, v.data(), static_cast<std::int32_t>(v.size()), n);
+    return v;
+  }
+  std::int32_t one(std::string_view h) { return ints(h, 1)[0]; }
+
+ private:
+  std::int32_t unit_;
+  vz::errmes_t& errmes_;
+  vz::ftext<70> lname_;
+};
+
+void bad_file(std::string_view what, vz::errmes_t& errmes) {
+  vz_output::vz_to_out('t', 0, "\\\\n %% The Auxiliary Table file is not consistent: ", what, ".");
+  errmes = "E-Auxiliary Table file not consistent";
+  termination::error_stop("KVRXT", errmes.view(), termination::user_err_id);
+}
+
+// Positions of the first argument set of each entry from the numbers of argument sets (0..7 each),
+// within the total length of the flat list. False (after the stop) for a bad number.
+bool first_positions(vz::farray<std::int32_t>& first, const vz::farray<std::int32_t>& nind, std::int32_t n,
+                     std::int32_t total, std::string_view header, vz::errmes_t& errmes) {
+  std::int64_t p = 1;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (nind(i) < 0 || nind(i) > 7) {
+      bad_file(std::string(header) + " gives entry " + std::to_string(i) + " " + std::to_string(nind(i)) +
+                   " arguments",
+               errmes);
+      return false;
+    }
+    first(i) = static_cast<std::int32_t>(p);
+    p += nind(i);
+  }
+  if (p - 1 > total) {
+    bad_file(std::string(header) + " gives more arguments than the argument list holds", errmes);
+    return false;
+  }
+  return true;
+}
+
+// A flat list of n entries (at least 1) with its capacity variable.
+template <class T>
+void flat(vz::farray<T>& a, std::int32_t n, const T& fill) {
+  if (a.allocated()) a.deallocate();
+  a.allocate({vz::fdim(std::max(n, 1))}, fill);
+}
+
+}  // namespace
+
+void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& errmes) {
+  VZ_ROUTINE("SIZEMT");
+  // Every count the tables are sized by must be what the Auxiliary Table file holds.
+  struct check {
+    std::int32_t count;
+    std::string_view header;
+    std::string_view name;
+  };
+  const check checks[] = {
+      {s.numig, "IGTP", "statements"},          {s.tcsrig, "CSRI", "statement coefficients"},
+      {s.numfm, "FMLC", "formulas"},            {s.numin, "INNM", "index names"},
+      {s.numcs, "CSNM", "coefficients"},        {s.ncsstn, "CSTN", "coefficient arguments"},
+      {s.numst, "STNM", "sets"},                {s.numss, "SSLS", "subset relations"},
+      {s.numfl, "FLLN", "logical files"},       {s.numrd, "RDFN", "reads"},
+      {s.numwr, "WRFN", "writes"},              {s.numds, "DSCN", "displays"},
+      {s.numtr, "TRF1", "transfers"},           {s.numvc, "VCNM", "variables"},
+      {s.nvcstn, "VSTN", "variable arguments"}, {s.tcsmvc, "CSMV", "submatrix coefficients"},
+      {s.numeq, "EQNM", "equation blocks"},     {s.neqstn, "ESTN", "equation arguments"},
+      {s.topeqoccinfo, "EOIN", "equation occurrences"},
+      {s.topvcoccinfo, "VOIN", "variable occurrences"},
+      {s.numcvc, "CVTP", "condensed variables"},
+      {s.numbvc, "BVTP", "backsolved variables"},
+      {s.numcp, "CPCH", "complementarities"},
+  };
+  // Every counted entry takes at least one byte of the Auxiliary Table file, so no count exceeds
+  // the file's length (a count whose header the file lacks is bounded by this alone).
+  const std::int64_t axt_bytes = unit_file_bytes(axtun);
+  for (const check& c : checks) {
+    if (c.count < 0) {
+      bad_file("the Auxiliary Statement file gives a negative number of " + std::string(c.name), errmes);
+      return;
+    }
+    if (axt_bytes >= 0 && c.count > axt_bytes) {
+      bad_file("the Auxiliary Statement file counts " + std::to_string(c.count) + " " + std::string(c.name) +
+                   ", more than the Auxiliary Table file can hold",
+               errmes);
+      return;
+    }
+    if (axtun == 0 || !har_files::file_has_header(axtun, c.header)) continue;
+    std::int32_t n = 0;
+    hahmd1(axtun, c.header, n, errmes);
+    if (n != c.count && !(c.count == 0 && n <= 0)) {
+      bad_file("header \"" + std::string(c.header) + "\" holds " + std::to_string(n) + " " + std::string(c.name) +
+                   " but the Auxiliary Statement file counts " + std::to_string(c.count),
+               errmes);
+      return;
+    }
+  }
+  allig(std::max(s.numig, 1), errmes);
+  allrig(std::max(s.tcsrig, 1), errmes);
+  allfm(std::max(s.numfm, 1), errmes);
+  allcs(std::max(s.numcs, 1), errmes);
+  allvc(std::max(s.numvc, 1), errmes);
+  alleq(std::max(s.numeq, 1), errmes);
+  alleqs(std::max(s.neqstn, 1), errmes);
+  allst("p", std::max(s.numst, 1), errmes);
+  allss("p", std::max(s.numss, 1), errmes);
+  kvbas1::kvantermnsing(kxkvcom1::mmnst, errmes);
+  allfl(s.numfl + 2, errmes);
+  kvalrd(std::max(s.numrd, 1), errmes);
+  kvalwr(std::max(s.numwr, 1), errmes);
+  alltr(std::max(s.numtr, 1), errmes);
+  kvalds(std::max(s.numds, 1), errmes);
+  // The flat lists of the arguments and occurrences (until the memory planning allocates them).
+  flat(csstn, s.ncsstn, 0);
+  dxinc1::dcsstn = std::max(s.ncsstn, 1);
+  flat(vcstn, s.nvcstn, 0);
+  dvcstn = std::max(s.nvcstn, 1);
+  flat(csmvc, s.tcsmvc, 0);
+  dcsmvc = std::max(s.tcsmvc, 1);
+  flat(vcoccinfo, s.topvcoccinfo, 0);
+  flat(vcoccsinfo, s.topvcoccinfo, 0);
+  dimvcoccinfo = std::max(s.topvcoccinfo, 1);
+  flat(eqoccinfo, s.topeqoccinfo, 0);
+  dimeqoccinfo = std::max(s.topeqoccinfo, 1);
+  flat(dxinc5::innam, s.numin, vz::ftext<12>());
+  dxinc5::mmnin = std::max(s.numin, 1);
+  if (dxcomp::cpint.allocated()) dxcomp::cpint.deallocate();
+  dxcomp::cpint.allocate({vz::fdim(dxcomp::d1cpin), vz::fdim(std::max(s.numcp, 1))}, 0);
+  flat(dxcomp::cpchar, s.numcp, vz::ftext<63>());
+  dxcomp::mmncp = std::max(s.numcp, 1);
+  // The condensed and backsolved variable lists, at the statement file's counts, unless they are
+  // allocated already.
+  if (!dxinc1::cvctp.allocated()) dxinc1::allcvc(std::max(s.numcvc, 1), errmes);
+  if (!dxinc1::bvctp.allocated()) dxinc1::allbvc(std::max(s.numbvc, 1), errmes);
+  if (dxinc1::mmncvc < s.numcvc || dxinc1::mmnbvc < s.numbvc) {
+    errmes = "E-Condensed or backsolved variable lists too small";
+    termination::error_stop("SIZEMT", errmes.view(), termination::prog_err_id);
+  }
+}
+
+void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, bool pgdoeq, std::int32_t& numucs,
+            vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRXT1");
+  (void)caller;
+  (void)pgdoeq;
+  echo_off quiet(errmes);
+  reader r(axtun, errmes);
+  {
+    vz::farray<vz::ftext<40>> d{vz::fdim(1)};
+    r.chars("DTXT", d, 1);
+    datext = d(1);
+  }
+
+  // Instruction groups.
+  r.chars("IGTP", igtp, numig);
+  r.ints("IGLN", iglno, numig);
+  r.ints("IGCN", igcno, numig);
+  r.ints("NCSR", ncsrig, numig);
+  r.ints("CSRI", csrig, tcsrig);
+  r.chars("IGPS", igpostsim, numig);
+  r.ints("IGTN", igtbn, numig);
+
+  // Formulas.
+  r.chars("FMHR", fmhasras, numfm);
+  r.ints("FSLM", fmsizelhsmapinfo, numfm);
+  {
+    std::int64_t total = 0;
+    for (std::int32_t i = 1; i <= numfm; ++i) {
+      if (fmsizelhsmapinfo(i) < 0) return bad_file("header \"FSLM\" holds a negative size", errmes);
+      total += fmsizelhsmapinfo(i);
+    }
+    std::int32_t onfile = 0;
+    if (har_files::file_has_header(axtun, "FMLM")) hahmd1(axtun, "FMLM", onfile, errmes);
+    if (total != std::max(onfile, 0))
+      return bad_file("header \"FMLM\" does not hold the sizes that \"FSLM\" gives", errmes);
+    topfmlhsmapinfo = static_cast<std::int32_t>(total);
+    dimfmlhsmapinfo = std::max(topfmlhsmapinfo, 1);
+    if (fmlhsmapinfo.allocated()) {
+      errmes = "E-FMLHSMAPINFO already allocated";
+      termination::error_stop("KVRXT1", errmes.view(), termination::alloc_err_id, 5014);
+      return;
+    }
+    fmlhsmapinfo.allocate({vz::fdim(dimfmlhsmapinfo)}, 0);
+  }
+  r.ints("FMLM", fmlhsmapinfo, topfmlhsmapinfo);
+  r.chars("FMIN", fminit, numfm);
+  r.ints("FMLC", fmlscn, numfm);
+  r.chars("FMTP", fmtp, numfm);
+  r.chars("FMRA", fmhasrandom, numfm);
+
+  // Loops.
+  numloopig = r.one("NMLP");
+  if (numloopig < 0 || numloopig > dimloopigarray)
+    return bad_file("header \"NMLP\" gives " + std::to_string(numloopig) + " loop records (at most " +
+                        std::to_string(dimloopigarray) + ")",
+                    errmes);
+  {
+    const std::int32_t n = numloopig;
+    const auto igs = r.ints("LPIG", n);
+    const auto index = r.ints("LPIN", n);
+    const auto set = r.ints("LPSN", n);
+    const auto matching = r.ints("LPMI", n);
+    const auto be = r.chars<1>("LPBE", n);
+    const auto names = r.chars<32>("LPNM", n);
+    const auto level = r.ints("LPLV", n);
+    for (std::int32_t j = 1; j <= n; ++j) {
+      tploopig& l = loopigarray(j);
+      const auto k = static_cast<std::size_t>(j - 1);
+      l.igno = igs[k];
+      l.indexnumber = index[k];
+      l.setnumber = set[k];
+      l.matchingigno = matching[k];
+      l.beginendtype = be[k];
+      l.loopname = names[k];
+      l.looplevel = level[k];
+      l.loopvalue = -1;
+    }
+    // The loop records must match the loop sections split off the statement file: one section
+    // for each begin record, every end record closing an open loop, none left open.
+    const std::int32_t sections = axs_splitting::unit_list.list_size - 1;
+    std::int32_t begins = 0, open = 0;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const tploopig& l = loopigarray(j);
+      if (l.beginendtype == "b") {
+        ++begins;
+        ++open;
+      } else if (l.beginendtype == "e") {
+        if (open == 0) return bad_file("loop record " + std::to_string(j) + " ends a loop that was not begun", errmes);
+        --open;
+      }
+    }
+    if (open != 0) return bad_file("a loop is begun but not ended", errmes);
+    if (begins != std::max(sections, 0))
+      return bad_file("it begins " + std::to_string(begins) + " loops but the Auxiliary Statement file has " +
+                          std::to_string(std::max(sections, 0)) + " loop sections",
+                      errmes);
+    axs_splitting::assign_loop_axs_files(numloopig);
+  }
+
+  r.chars("INNM", dxinc5::innam, dxinc5::numin);
+
+  // Coefficients.
+  if (numcs > 0) {
+    r.chars("CSNM", csnam, numcs);
+    r.ints("CNIN", csnind, numcs);
+    r.ints("CSTN", csstn, ncsstn);
+    if (!first_positions(csstnp, csnind, numcs, ncsstn, "CNIN", errmes)) return;
+    {
+      const auto ow = r.chars<1>("CSOW", numcs);
+      for (std::int32_t i = 1; i <= numcs; ++i) {
+        const vz::ftext<1>& c = ow[static_cast<std::size_t>(i - 1)];
+        if (c == "y") {
+          csow(i) = true;
+        } else if (c == "n") {
+          csow(i) = false;
+        } else {
+          errmes = "E-Unexpected CSOW";
+          termination::error_stop("KVRXT1", errmes.view(), termination::prog_err_id);
+          return;
+        }
+      }
+    }
+    r.chars("CSSM", cssmch, numcs);
+    r.chars("CSTP", cstp, numcs);
+    r.chars("CSAS", csas, numcs);
+    r.chars("CSVT", csvpqtype, numcs);
+    r.ints("CSCL", cschlen, numcs);
+    r.chars("CSNU", csnud, numcs);
+    r.ints("CSMD", csmpdm, numcs);
+    r.ints("CSMC", csmpcd, numcs);
+    r.chars("CSIU", csiufm, numcs);
+    r.ints("CSDI", csdif, numcs);
+    r.chars("CSLB", cslb, numcs);
+    r.ints("CSRP", csvrp, numcs);
+    tpcsvr = r.one("TPCR");
+    std::int32_t onfile = 0;
+    if (har_files::file_has_header(axtun, "CSRT")) hahmd1(axtun, "CSRT", onfile, errmes);
+    if (tpcsvr < 0 || tpcsvr != std::max(onfile, 0))
+      return bad_file("header \"CSRT\" does not hold the " + std::to_string(tpcsvr) + " entries \"TPCR\" gives", errmes);
+    if (!csvrst.allocated() || dcsvrs < tpcsvr) {
+      flat(csvrst, tpcsvr, vz::ftext<1>());
+      dcsvrs = std::max(tpcsvr, 1);
+    }
+    r.chars("CSRT", csvrst, tpcsvr);
+    numucs = r.one("NUCS");
+    r.chars("CSPI", cspostsim, numcs);
+    r.chars("CSMT", csmptp, numcs);
+  }
+
+  // Sets.
+  if (numst > 0) {
+    r.chars("STNM", stnam, numst);
+    r.ints("SZUB", stszub, numst);
+    r.ints("ELAD", stadd, numst);
+    r.chars("STLB", stlb, numst);
+    r.chars("STEH", stelhd, numst);
+    r.ints("STEF", stelfn, numst);
+    r.chars("ELST", stelst, numst);
+    r.chars("STTP", sttp, numst);
+    r.ints("STIS", stiscn, numst);
+    r.ints("STIE", stiecn, numst);
+    r.ints("STSI", stisin, numst);
+    r.ints("STEI", stiein, numst);
+    r.chars("STTM", stistm, numst);
+    r.ints("STZC", stszcn, numst);
+    r.chars("STZS", stszst, numst);
+    r.chars("STPS", stpostsim, numst);
+  }
+  for (std::int32_t i = numst + 1; i <= mmnst; ++i) stpostsim(i) = "?";
+  kvbas1::kvrdsetexpinfo(numst, axtun, errmes);
+  kvbas1::kvasetexpstack(kvdebg::debg(211) != 0, errmes);
+
+  // Subset relations.
+  r.ints("SSLS", ssltsn, numss);
+  r.ints("SSBS", ssbgsn, numss);
+  r.ints("SSEF", ssenfn, numss);
+  r.chars("SSEH", ssenhd, numss);
+  r.chars("SSPS", sspostsim, numss);
+  r.chars("SSTP", sstp, numss);
+  for (std::int32_t i = numss + 1; i <= mmnss; ++i) {
+    sspostsim(i) = "?";
+    ssenhd(i).clear();
+    ssenfn(i) = 0;
+  }
+
+  // Logical files.
+  if (numfl > 0) {
+    const auto sm = r.chars<1>("FLSM", numfl);
+    for (std::int32_t i = 1; i <= numfl; ++i) flsm(i) = sm[static_cast<std::size_t>(i - 1)] == "y";
+    r.chars("FLTP", fltyp, numfl);
+    r.chars("FLST", flstat, numfl);
+    r.chars("FLFM", flfm, numfl);
+    r.chars("FLLN", fllnam, numfl);
+    r.chars("FLAN", flanam, numfl);
+    r.chars("FLTO", fltoo, numfl);
+    r.chars("FLSP", flspsp, numfl);
+  }
+  r.chars("FLUS", fludst, numfl + 1);
+
+  // Reads.
+  if (numrd > 0) {
+    r.ints("RDFN", rdfln, numrd);
+    r.ints("RDAG", &rdarg(1, 1), mmnrd, numrd, dimarg);
+    r.ints("RDEI", &rdseteltisin(1, 1), mmnrd, numrd, dimarg);
+    r.chars("RDIN", rdinit, numrd);
+    r.chars("RDHD", rdhd, numrd);
+    r.chars("RDTP", rdtp, numrd);
+    r.chars("RDLN", rdlnm, numrd);
+    r.chars("RDIH", rdifheaderexists, numrd);
+    std::int64_t c = 0;
+    std::int32_t k = 0;
+    for (std::int32_t g = 1; g <= numig; ++g) {
+      if (igtp(g) == "rd") {
+        ++k;
+        if (k > numrd || c + 1 > tcsrig || c < 0)
+          return bad_file("the reads' statements do not match the reads and their coefficients", errmes);
+        rdcsn(k) = csrig(static_cast<std::int32_t>(c + 1));
+      }
+      c += ncsrig(g);
+    }
+  }
+
+  // Transfers.
+  if (numtr > 0) {
+    r.ints("TRF1", trfln1, numtr);
+    r.ints("TRF2", trfln2, numtr);
+    r.chars("TRHD", trhd, numtr);
+    r.chars("TRIH", trifheaderexists, numtr);
+  }
+
+  // Writes.
+  if (numwr > 0) {
+    r.ints("WRFN", wrfln, numwr);
+    r.chars("WRHD", wrhd, numwr);
+    r.chars("WRVL", wrvltp, numwr);
+    r.chars("WRLN", wrln, numwr);
+    r.chars("WRLB", wrlb, numwr);
+    r.ints("WRAG", &wrarg(1, 1), mmnwr, numwr, dimarg);
+    r.ints("WREI", &wrseteltisin(1, 1), mmnwr, numwr, dimarg);
+    r.ints("WRCN", wrcsn, numwr);
+    r.chars("WRTB", wrtabletype, numwr);
+    r.ints("WRTN", numcvwritetable, numwr);
+    std::int64_t total = 0;
+    for (std::int32_t i = 1; i <= numwr; ++i)
+      if (wrtabletype(i) != "n") total += std::max(numcvwritetable(i), 0);
+    if (total > dimcvwritetable)
+      return bad_file("the table writes name more than " + std::to_string(dimcvwritetable) + " items", errmes);
+    totcvwritetable = static_cast<std::int32_t>(total);
+    r.ints("WRCV", cvwritetable, totcvwritetable);
+    const auto var = r.chars<1>("WRVR", numwr);
+    for (std::int32_t i = 1; i <= numwr; ++i) {
+      const vz::ftext<1>& c = var[static_cast<std::size_t>(i - 1)];
+      if (c == "y") {
+        wrvar(i) = true;
+      } else if (c == "n") {
+        wrvar(i) = false;
+      } else {
+        // A write that is neither of a variable nor of a coefficient cannot be carried out.
+        errmes = "E-Unexpected WRTP value: " + std::string(c.view());
+        termination::error_stop("KVRXT1", errmes.view(), termination::prog_err_id);
+        return;
+      }
+    }
+    r.chars("WRTP", wrtp, numwr);
+    r.chars("WRMT", wrmaptp, numwr);
+  }
+
+  // Displays.
+  if (numds > 0) {
+    r.chars("DSLB", dslb, numds);
+    r.ints("DSAG", &dsarg(1, 1), mmnds, numds, dimarg);
+    r.ints("DSEI", &dsseteltisin(1, 1), mmnds, numds, dimarg);
+    r.ints("DSCN", dscsn, numds);
+  }
+}
+
+void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsim, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRXT2");
+  (void)caller;
+  (void)pgdsim;
+  echo_off quiet(errmes);
+  reader r(axtun, errmes);
+  auto blocks = [&]() -> bool {
+    r.chars("EQNM", eqnam, numeq);
+    r.chars("EQLB", eqlb, numeq);
+    r.chars("EQST", eqstat, numeq);
+    r.ints("ENIN", eqnind, numeq);
+    if (!first_positions(eqstnp, eqnind, numeq, neqstn, "ENIN", errmes)) return false;
+    r.ints("ESTN", eqstn, neqstn);
+    r.chars("EQPG", eqpgch, numeq);
+    r.ints("ENSB", eqnsubmat, numeq);
+    r.ints("EOIN", eqoccinfo, topeqoccinfo);
+    r.ints("VOIN", vcoccinfo, topvcoccinfo);
+    r.ints("VOSI", vcoccsinfo, topvcoccinfo);
+    numceq = 0;
+    for (std::int32_t i = 1; i <= numeq; ++i)
+      if (eqstat(i) == "c") ++numceq;
+    if (ceqnam.allocated()) {
+      errmes = "E-CEQNAM already allocated";
+      termination::error_stop("KVRXT2", errmes.view(), termination::alloc_err_id, 5014);
+      return false;
+    }
+    ceqnam.allocate({vz::fdim(numceq)});
+    std::int32_t k = 0;
+    for (std::int32_t i = 1; i <= numeq; ++i)
+      if (eqstat(i) == "c") ceqnam(++k) = eqnam(i);
+    if (ceqrinfo.allocated()) {
+      errmes = "E-CEQRINFO already allocated";
+      termination::error_stop("KVRXT2", errmes.view(), termination::alloc_err_id, 5014);
+      return false;
+    }
+    ceqrinfo.allocate({vz::fdim(numceq), vz::fdim(dxinc1::numcvc)}, -1.0F);
+    return true;
+  };
+  if (pgdoeq) {
+    if (numvc >= 1) {
+      r.chars("VCNM", vcnam, numvc);
+      r.chars("VCST", vcstat, numvc);
+      r.ints("VNIN", vcnind, numvc);
+      if (!first_positions(vcstnp, vcnind, numvc, nvcstn, "VNIN", errmes)) return;
+      r.ints("VSTN", vcstn, nvcstn);
+      r.chars("VCPG", vcpgch, numvc);
+      r.chars("VCLB", vclb, numvc);
+      r.ints("NCSV", ncsmvc, numvc);
+      r.ints("CSMV", csmvc, tcsmvc);
+      r.ints("VCLV", vclev, numvc);
+      r.chars("VCLC", vclevc, numvc);
+      r.chars("VCVT", vcvpqtype, numvc);
+      r.ints("VCBE", vcbseq, numvc);
+      std::int32_t k = 0;
+      for (std::int32_t i = 1; i <= numvc; ++i) {
+        if (vcstat(i) != "c") continue;
+        if (++k > dxinc1::numcvc) break;
+        dxinc1::cvcvpqtype(k) = vcvpqtype(i);
+      }
+      if (k != dxinc1::numcvc) {
+        errmes = "E-KCVC/NUMCVC problem";
+        termination::error_stop("KVRXT2", errmes.view(), termination::prog_err_id);
+        return;
+      }
+      r.chars("VCTP", vctp, numvc);
+      r.chars("VCHO", vchasios, numvc);
+      r.chars("CVTP", dxinc1::cvctp, dxinc1::numcvc);
+      r.chars("BVTP", dxinc1::bvctp, dxinc1::numbvc);
+      if (numeq > 0 && !blocks()) return;
+    } else if (numeq > 0) {
+      if (!blocks()) return;
+    }
+  }
+  r.ints("CPIN", dxcomp::cpint.size() > 0 ? &dxcomp::cpint(1, 1) : nullptr, dxcomp::d1cpin, dxcomp::d1cpin,
+         dxcomp::numcp);
+  r.chars("CPCH", dxcomp::cpchar, dxcomp::numcp);
+}

@@ -1,0 +1,121 @@
+// The Auxiliary Table file against the statement file's counts and loop sections: a count that
+// differs from its header's length, a negative count and a count that the table file's length
+// cannot bear out stop the run before the tables are sized; loop records that do not match the
+// statement file's loop sections (a loop ended that was not begun, one left open, or another
+// number of loops) stop the reading of the tables.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/text_array.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "run_files_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableFile : public vz::test::RunFilesTest {
+ protected:
+  // The tiny model with its table file changed by spoil, opened and its statement file read.
+  void open_tiny(const std::function<void(const std::string& axt)>& spoil = {}) {
+    use_program("tiny");
+    if (spoil) spoil((dir() / "bin" / "tiny.axt").string());
+    read_command_file("t.cmf", "method = euler ;\n");
+    kvbas1::axsfil = "tiny";
+    kvbas1::axtfil = "tiny";
+    kvoaxf("kv", kvbas1::axsfil, kvbas1::axtfil, kvun1::axsun, kvun1::axtun, kvlg1::axsop, kvlg1::axtop, true, e);
+    kvraxs(kvun1::axsun, 62, sizes, pgdocp, e);
+    keep_axs_sizes(sizes);
+  }
+  int size_tables() {
+    return exit_code_of([&] { size_model_tables(sizes, kvun1::axtun, e); });
+  }
+  int read_tables() {
+    return exit_code_of([&] {
+      size_model_tables(sizes, kvun1::axtun, e);
+      kvrxt1(kvun1::axtun, "kv", datext, true, numucs, e);
+    });
+  }
+  void expect_inconsistent(const std::string& what) {
+    EXPECT_NE(out().find(" %% The Auxiliary Table file is not consistent: " + what + "."), std::string::npos)
+        << out();
+    EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
+  }
+  static void put_codes(std::int32_t u, const std::string& header, const std::string& codes) {
+    std::string s(codes);
+    vz::errmes_t e2;
+    const auto n = static_cast<std::int32_t>(codes.size());
+    putcv(u, header, vz::text_array(s.data(), 1, n), n, 1, n, 1, "replaced", e2);
+  }
+};
+
+TEST_F(TableFile, TheTinyModelsTablesAreRead) {
+  open_tiny();
+  size_model_tables(sizes, kvun1::axtun, e);
+  kvrxt1(kvun1::axtun, "kv", datext, true, numucs, e);
+  EXPECT_EQ(kxkvcom1::numloopig, 2);
+  EXPECT_EQ(kxkvcom1::loopigarray(1).beginendtype, "b");
+  EXPECT_EQ(kxkvcom1::loopigarray(2).beginendtype, "e");
+}
+
+TEST_F(TableFile, ACountDifferingFromItsHeaderStops) {
+  open_tiny();
+  sizes.numfm += 1;
+  EXPECT_EQ(size_tables(), 1);
+  expect_inconsistent("header \"FMLC\" holds " + std::to_string(sizes.numfm - 1) +
+                      " formulas but the Auxiliary Statement file counts " + std::to_string(sizes.numfm));
+}
+
+TEST_F(TableFile, ANegativeCountStops) {
+  open_tiny();
+  sizes.numst = -1;
+  EXPECT_EQ(size_tables(), 1);
+  expect_inconsistent("the Auxiliary Statement file gives a negative number of sets");
+}
+
+TEST_F(TableFile, ACountTheFileCannotHoldStopsBeforeAnythingIsAllocated) {
+  open_tiny();
+  // The tiny model has no complementarities and so no header of them: only the length bounds it.
+  sizes.numcp = 1000000000;
+  EXPECT_EQ(size_tables(), 1);
+  expect_inconsistent("the Auxiliary Statement file counts 1000000000 complementarities, more than the Auxiliary "
+                      "Table file can hold");
+  EXPECT_FALSE(kxkvcom1::igtp.allocated());
+}
+
+TEST_F(TableFile, ALoopEndedBeforeItIsBegunStops) {
+  open_tiny([](const std::string& axt) {
+    vz::test::rewrite_axt(axt, {"LPBE"}, [](std::int32_t u) { put_codes(u, "LPBE", "eb"); });
+  });
+  EXPECT_EQ(read_tables(), 1);
+  expect_inconsistent("loop record 1 ends a loop that was not begun");
+}
+
+TEST_F(TableFile, ALoopLeftOpenStops) {
+  open_tiny([](const std::string& axt) {
+    vz::test::rewrite_axt(axt, {"LPBE"}, [](std::int32_t u) { put_codes(u, "LPBE", "bb"); });
+  });
+  EXPECT_EQ(read_tables(), 1);
+  expect_inconsistent("a loop is begun but not ended");
+}
+
+TEST_F(TableFile, LoopsThatTheStatementFileHasNoSectionsForStop) {
+  // The table file of a model without loops beside the statement file of one with a loop.
+  open_tiny([](const std::string& axt) {
+    vz::test::rewrite_axt(axt, {"NMLP", "LPIG", "LPIN", "LPSN", "LPMI", "LPBE", "LPNM", "LPLV"}, [](std::int32_t u) {
+      const std::int32_t zero = 0;
+      vz::errmes_t e2;
+      putiv(u, "NMLP", &zero, 1, 1, 1, 1, "no loops", e2);
+      for (const char* h : {"LPIG", "LPIN", "LPSN", "LPMI", "LPLV"}) putiv(u, h, &zero, 1, 1, 0, 1, "no loops", e2);
+      std::string blank(32, ' ');
+      putcv(u, "LPBE", vz::text_array(blank.data(), 1, 1), 1, 1, 0, 1, "no loops", e2);
+      putcv(u, "LPNM", vz::text_array(blank.data(), 32, 1), 1, 1, 0, 32, "no loops", e2);
+    });
+  });
+  EXPECT_EQ(read_tables(), 1);
+  expect_inconsistent("it begins 0 loops but the Auxiliary Statement file has 1 loop sections");
+}
+
+}  // namespace
