@@ -68,13 +68,13 @@ struct reader {
   bool pelta = false;
   bool setup_done = false;
   std::int32_t ncol = 0;
-  std::vector<std::int32_t> colbf;   // components of the variables before each variable
-  std::vector<std::int32_t> argbf;   // argument sets of the condensed variables before each
+  std::vector<std::int32_t> colbf{};   // components of the variables before each variable
+  std::vector<std::int32_t> argbf{};   // argument sets of the condensed variables before each
   std::array<bool, 11> header_done{};
   // The shock file kept open between statements (only a Header Array file stays open).
   bool shkop = false;
   bool sholop = false;
-  vz::ftext<512> shflol;
+  vz::ftext<512> shflol{};
   // Automated homogeneity simulation: the Command file's statement store set aside, and the next
   // condensed variable to consider.
   bool homo = false;
@@ -84,7 +84,7 @@ struct reader {
   // ---- The statement being read.
   std::int32_t cmdnum = 0;
   const keyword* kw = nullptr;
-  std::string vname;
+  std::string vname{};
   std::int32_t vnum = 0;
   std::int32_t varpos = 0;  // statement position of the variable part
   char which = 'a';
@@ -103,8 +103,8 @@ struct reader {
   std::int32_t narg = 0;  // arguments of the variable part, when given
   std::array<std::int32_t, 15> arg{};
   std::array<vz::ftext<12>, 15> arge{};
-  std::vector<std::int32_t> origshcompthisvar;
-  std::vector<float> staged;  // the statement's values: nextra read, then ncsh after selection
+  std::vector<std::int32_t> origshcompthisvar{};
+  std::vector<float> staged{};  // the statement's values: nextra read, then ncsh after selection
 
   // ---- shock_statements.cpp: the statement loop, the grammar, the shock list.
   void run();
