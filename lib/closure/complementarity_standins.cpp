@@ -7,7 +7,7 @@ namespace {
 const bool registered = vz::state::register_reset(&reset);
 }
 void reset() {
-  cplog1::cpdoac = cplog1::cpdoap = false;
+  cplog1::cpdoac = false;
   cplog1a::cpfstpasdoneaccrun = false;
   cplog2::cpvrsl = false;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;

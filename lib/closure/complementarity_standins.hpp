@@ -1,15 +1,15 @@
 // Stand-ins for the shared areas of the complementarity code that the shocks read, with their
 // final names, until complementarities are built (the programs' models have none, so every flag
-// stays at its start value in their runs).
+// stays at its start value in their runs). The approximate-run flag cpdoap is the run areas' own.
 #pragma once
 
 #include <cstdint>
 
+#include "command/run_areas.hpp"
 #include "core/ftext.hpp"
 
 namespace cplog1 {
 inline bool cpdoac = false;  // the accurate run of a complementarity simulation is in progress
-inline bool cpdoap = false;  // the approximate run is in progress
 }  // namespace cplog1
 namespace cplog1a {
 inline bool cpfstpasdoneaccrun = false;  // the first pass of the accurate run is done

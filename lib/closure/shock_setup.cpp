@@ -8,7 +8,7 @@
 #include "closure/closure_tables.hpp"
 #include "closure/component_lists.hpp"
 #include "closure/dxinc5.hpp"
-#include "closure/run_areas_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/shock_statements.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/terminal_choice.hpp"

@@ -9,7 +9,7 @@
 
 #include "closure/complementarity_standins.hpp"
 #include "closure/dxinc5.hpp"
-#include "closure/run_areas_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/shock_check.hpp"
 #include "closure/shock_work_file.hpp"
 #include "core/kvdebg.hpp"

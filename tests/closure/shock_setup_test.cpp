@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "closure/dxinc5.hpp"
-#include "closure/run_areas_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/shock_setup.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/terminal_shocks.hpp"
