@@ -4,6 +4,7 @@
 // from"; and a table of the statements the run refuses, with their messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -41,6 +42,77 @@ floats range(int from, int to, float scale = 1.0F) {
   floats v;
   for (int k = from; k <= to; ++k) v.push_back(scale * static_cast<float>(k));
   return v;
+}
+
+// One case of the table below: the statements (after the kit's closure and "extra" closure
+// statements), the variable looked at, its shocks in list order, its shocked components (all of
+// them when empty) and texts of the echo that must appear in this order.
+struct statement_case {
+  const program* prog;
+  const char* statements;
+  const char* var;
+  floats shocks;
+  std::vector<std::int32_t> comps;
+  std::vector<const char*> echoes;
+  const char* extra = "";
+};
+
+TEST_F(ShockStatements, TableOfStatementsListsMarksAndEchoes) {
+  shock_file();
+  write_file("four.txt", "4 real ;\n1 2 3 4\n");
+  // rate% 10 on a power of 1.2: the rate 20 % becomes 22 %, the power 1.22, the shock 1.6667 %.
+  const floats pc = many(17, 100.0F * (1.22F / 1.2F - 1.0F));
+  const statement_case cases[] = {
+      {&agrolat, "change p_POP 1 = 5 ;\nshock p_POP 2 = 1 ;\n", "p_POP", {5.0F, 1.0F}, {1, 2},
+       {"  Component 2,  value 1.000000", "\n  CHANGE STATEMENTS\n", "Change values:", " Component 1,  value 5.000000"}},
+      {&agrolat, "shock p_POP 1-4 = 3*1.5 2.0 ;\n", "p_POP", {1.5F, 1.5F, 1.5F, 2.0F}, {1, 2, 3, 4},
+       {" Component 1, value 1.500000 ;  component 2, value 1.500000",
+        " Component 3, value 1.500000 ;  component 4, value 2.000000"}},
+      {&agrolat, "tshock p_POP 2 = 7 ;\nashock p_POP 1 = 10 ;\nshock p_POP 1-2 = uniform 10 ;\n", "p_POP",
+       {21.0F, 7.0F}, {1, 2},
+       {"  All 2 are equal to 10.00000", "\n  ADDITIONAL SHOCKS (ashocks)\n",
+        "(Accumulated shock for component number 1 of\n   variable \"p_POP\" is 21.00000.)",
+        "\n  TARGET SHOCKS (tshocks)\n",
+        "(Target shock of 7.000000 for component number 2 of\n   variable \"p_POP\" overrides other shock to this.)"}},
+      {&agrolat, "final_level p_POP 3 = 110 ;\n", "p_POP", {10.0F}, {3}, {"Final Level values:", " Component 3,  value 110.0000"}},
+      {&agrolat, "shock p_INC_PC = rate% 10 ;\n", "p_INC_PC", pc, {}, {"Rate% values:", "  All 17 are equal to 10.00000"}},
+      {&agrolat, "shock p_POP 2-5 = file four.txt ;\n", "p_POP", {1.0F, 2.0F, 3.0F, 4.0F}, {2, 3, 4, 5},
+       {" Component 2, value 1.000000 ;  component 3, value 2.000000"}},
+      {&agrolat, "shock p_INC_PC = file s.har header \"R17\" ;\n", "p_INC_PC", range(1, 17), {}, {}},
+      {&agrolat, "shock p_MIN_CAL = file s.har header \"SLC\" slice \"y2030\" ;\n", "p_MIN_CAL", range(200, 216), {}, {}},
+      {&agrolat, "shock p_POP = coefficient POP ;\n", "p_POP", many(17, 100.0F), {}, {"  All 17 are equal to 100.0000"}},
+      {&agrolat, "shock p_INC_PC = select from coefficient POP ;\n", "p_INC_PC", many(14, 100.0F), {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {},
+       "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n"},
+      {&ghg, "shock p_POP 2 4 = 0 3 ;\n", "p_POP", {0.0F, 3.0F}, {2, 4}, {" Component 2, value 0.000000 ;  component 4, value 3.000000"}},
+  };
+  for (const statement_case& c : cases) {
+    use(*c.prog);
+    ASSERT_EQ(run(c.statements, c.extra), 0) << c.statements << out();
+    const floats got = shocks_of(c.var);
+    ASSERT_EQ(got.size(), c.shocks.size()) << c.statements;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      EXPECT_NEAR(got[k], c.shocks[k], 1e-5 * std::max(1.0F, std::fabs(c.shocks[k]))) << c.statements << " " << k;
+    // The shocked components, and the marks: 'y' on exactly those components of the variable.
+    const std::int32_t v = var(c.var);
+    std::vector<std::int32_t> comps = c.comps;
+    if (comps.empty()) {
+      comps.resize(static_cast<std::size_t>(dxinc1::cvcncp(v)));
+      std::iota(comps.begin(), comps.end(), 1);
+    }
+    EXPECT_EQ(shocked_of(c.var), comps) << c.statements;
+    std::int32_t before = 0;
+    for (std::int32_t u = 1; u < v; ++u) before += dxinc1::cvcncp(u);
+    for (std::int32_t k = 1; k <= dxinc1::cvcncp(v); ++k) {
+      const bool shocked = std::find(comps.begin(), comps.end(), k) != comps.end();
+      EXPECT_EQ(dxinc5::sbset1(before + k), shocked ? 'y' : 'n') << c.statements << " component " << k;
+    }
+    std::size_t from = 0;
+    for (const char* echo : c.echoes) {
+      const std::size_t p = out().find(echo, from);
+      EXPECT_NE(p, std::string::npos) << c.statements << "echo: " << echo << "\n" << out();
+      if (p != std::string::npos) from = p + 1;
+    }
+  }
 }
 
 TEST_F(ShockStatements, KeywordOrderAndRepeatCounts) {
