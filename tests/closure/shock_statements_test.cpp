@@ -83,6 +83,9 @@ TEST_F(ShockStatements, TableOfStatementsListsMarksAndEchoes) {
       {&agrolat, "shock p_POP = coefficient POP ;\n", "p_POP", many(17, 100.0F), {}, {"  All 17 are equal to 100.0000"}},
       {&agrolat, "shock p_INC_PC = select from coefficient POP ;\n", "p_INC_PC", many(14, 100.0F), {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {},
        "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n"},
+      {&agrolat, "Shock p_POP 3 1 = Uniform 2 ;\n", "p_POP", {2.0F, 2.0F}, {1, 3}, {"  All 2 are equal to 2.000000"}},
+      {&agrolat, "SHOCK p_INC_PC 2 = RATE% -100 ;\n", "p_INC_PC", {100.0F * (1.0F / 1.2F - 1.0F)}, {2},
+       {"Rate% values:", "Shock values (percent changes):"}},
       {&ghg, "shock p_POP 2 4 = 0 3 ;\n", "p_POP", {0.0F, 3.0F}, {2, 4}, {" Component 2, value 0.000000 ;  component 4, value 3.000000"}},
   };
   for (const statement_case& c : cases) {
@@ -348,6 +351,40 @@ TEST_F(ShockStatements, Refusals) {
   for (const row& r : rows) {
     EXPECT_EQ(run(std::string(r.statements) + "\n", r.extra), r.code) << r.statements << "\n" << out();
     EXPECT_TRUE(has(r.message)) << r.statements << "\n" << out();
+  }
+}
+
+TEST_F(ShockStatements, ZeroLevelsValuesOfAPercentageChangeVariable) {
+  // POP and INC_PC all zero: only a final level or a change of 0 can be reached.
+  after_use = [] {
+    vz::test::set_coefficient(49, [](std::int64_t) { return 0.0F; });
+    vz::test::set_coefficient(48, [](std::int64_t) { return 0.0F; });
+  };
+  ASSERT_EQ(run("final_level p_POP 1 = 0 ;\nchange p_POP 2 = 0 ;\n"), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), (floats{0.0F, 0.0F}));
+  struct row {
+    const char* statement;
+    std::vector<const char*> lines;
+  };
+  const row rows[] = {
+      {"final_level p_POP 2 = 5 ;",
+       {"\n  %% Coefficient \"POP(\"", "\")\" corresponding to linear variable \"p_POP\".\n   Original levels value of p_POP(\"",
+        "is zero.\n   Cannot move to levels value 5.000000 via a percentage-change shock.",
+        "E-LEVEL not possible via %-change shock"}},
+      {"change p_POP = uniform 1 ;",
+       {"  Cannot change value by 1.000000 via a percentage-change shock.", "E-CHANGE not possible via %-change shock"}},
+      {"shock p_INC_PC 3 = rate% 10 ;",
+       {"\n  %% A pre-simulation value in this Rate% shock is zero or negative.\n   This is not allowed. [Pre-sim value is",
+        "E-Pre-sim value must be positive for Rate%"}},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(run(std::string(r.statement) + "\n"), 1) << r.statement;
+    std::size_t from = 0;
+    for (const char* line : r.lines) {
+      const std::size_t p = out().find(line, from);
+      EXPECT_NE(p, std::string::npos) << r.statement << "\n" << line << "\n" << out();
+      if (p != std::string::npos) from = p + 1;
+    }
   }
 }
 

@@ -135,6 +135,7 @@ class KitShocks : public VzTest {
   // code of the stop.
   int run(const std::string& statements, const std::string& extra = "", std::int32_t mmshk = 2000) {
     use(*prog);
+    if (after_use) after_use();
     sh0x::sh0xok = none_exogenous_ok;
     kvclospluszeros::solnisclosurepluszeros = closure_analysis;
     std::string cmf;
@@ -222,6 +223,7 @@ class KitShocks : public VzTest {
     ASSERT_TRUE(o.error().empty()) << o.error();
   }
   const program* prog = nullptr;
+  std::function<void()> after_use;  // changes to the instance before each run (levels values)
   bool none_exogenous_ok = false, closure_analysis = false;
   std::vector<std::int32_t> comps;
   std::int32_t shkun = 0;
