@@ -18,6 +18,7 @@
 #include "core/ftext.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
+#include "core/vzrun.hpp"
 #include "ha_out.hpp"
 #include "instance_files.hpp"
 #include "model/dxinc1.hpp"
@@ -386,6 +387,80 @@ TEST_F(ShockStatements, ZeroLevelsValuesOfAPercentageChangeVariable) {
       if (p != std::string::npos) from = p + 1;
     }
   }
+}
+
+TEST_F(ShockStatements, OneStepProgramTakesOnlyPlainShocks) {
+  // The program's name, and a complementarity variable that would otherwise be shocked.
+  before_statements = [this] {
+    const std::string name = "PELTA   ";
+    for (std::size_t k = 0; k < name.size(); ++k) vzrun::vzrcon.at(31 + k) = name[k];
+    dxinc1::cvcnam(var("p_CALORIES")) = "$del_Comp";
+  };
+  autshk = true;
+  ASSERT_EQ(run("shock p_POP 1 = 5 ;\n"), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), floats{5.0F});
+  EXPECT_EQ(dxinc5::tshock, 1);  // no automatic shock in the one-step program
+  struct row {
+    const char* statements;
+    const char* message;
+  };
+  const row rows[] = {
+      {"shock p_POP 1 = 5 ;\nchange p_POP 2 = 1 ;", "E-no final_level/change/percent_change with PELTA"},
+      {"final_level p_POP 2 = 1 ;", "E-no final_level/change/percent_change with PELTA"},
+      {"shock p_POP 1 = 5 ;\nashock p_POP 1 = 1 ;", "E-no ashock with pelta"},
+      {"tshock p_POP 1 = 1 ;", "E-no tshock with pelta"},
+  };
+  for (const row& r : rows) {
+    // Refused with the code of an inconsistency, as the one-step program has always done.
+    EXPECT_EQ(run(std::string(r.statements) + "\n"), 4) << r.statements;
+    EXPECT_TRUE(has(r.message)) << r.statements << "\n" << out();
+  }
+}
+
+TEST_F(ShockStatements, ComplementarityVariableShockedAutomatically) {
+  // p_CALORIES (endogenous in the kit's closure) named as the complementarity variable.
+  before_statements = [this] { dxinc1::cvcnam(var("p_CALORIES")) = "$DEL_comp"; };
+  autshk = true;
+  ASSERT_EQ(run("shock p_POP 2 = 5 ;\n"), 0) << out();
+  EXPECT_EQ(shocks_of("$DEL_comp"), floats{1.0F});
+  EXPECT_EQ(shocked_of("$DEL_comp"), std::vector<std::int32_t>{1});
+  EXPECT_EQ(shocks_of("p_POP"), floats{5.0F});
+  EXPECT_EQ(dxinc5::tshock, 2);
+  EXPECT_TRUE(has(" (Complementarity variable $DEL_comp automatically shocked by 1.)")) << out();
+  autshk = false;
+  ASSERT_EQ(run("shock p_POP 2 = 5 ;\n"), 0) << out();
+  EXPECT_EQ(dxinc1::shcomp(var("$DEL_comp")), 0);
+  EXPECT_EQ(dxinc5::tshock, 1);
+}
+
+TEST_F(ShockStatements, AutomatedHomogeneitySimulation) {
+  // Classes: p_POP 'v' (both kinds), s_QWATSRFgl 'q' (real), p_INC_PC 'p' (nominal), the rest
+  // of neither kind.
+  before_statements = [this] {
+    for (std::int32_t v = 1; v <= dxinc1::numcvc; ++v) dxinc1::cvcvpqtype(v) = "x";
+    dxinc1::cvcvpqtype(var("p_POP")) = "v";
+    dxinc1::cvcvpqtype(var("s_QWATSRFgl")) = "q";
+    dxinc1::cvcvpqtype(var("p_INC_PC")) = "p";
+  };
+  autohomo = 'r';
+  ASSERT_EQ(run(""), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), many(17, 1.0F));
+  EXPECT_EQ(shocks_of("s_QWATSRFgl"), many(80, 0.5F));  // 1 % of the levels value 50
+  EXPECT_EQ(dxinc1::shcomp(var("p_INC_PC")), 0);
+  EXPECT_EQ(dxinc5::tshock, 97);
+  EXPECT_TRUE(has("Next auto homo sim shock statement is  \"percent_change s_QWATSRFgl = uniform 1.0 ;\"")) << out();
+  EXPECT_TRUE(has("Next auto homo sim shock statement is  \"shock p_POP = uniform 1.0 ;\""));
+  EXPECT_FALSE(has("p_INC_PC = uniform"));
+  autohomo = 'n';
+  ASSERT_EQ(run(""), 0) << out();
+  EXPECT_EQ(shocks_of("p_POP"), many(17, 1.0F));
+  EXPECT_EQ(shocks_of("p_INC_PC"), many(17, 1.0F));
+  EXPECT_EQ(dxinc1::shcomp(var("s_QWATSRFgl")), 0);
+  // Shock statements of the Command file are refused.
+  autohomo = 'r';
+  EXPECT_EQ(run("shock p_POP 1 = 1 ;\n"), 1);
+  EXPECT_TRUE(has("normal shock statements (or ashock or final_level etc) are not allowed.")) << out();
+  EXPECT_TRUE(has("E-Normal shocks not allowed with auto homo sim"));
 }
 
 TEST_F(ShockStatements, RefusalMessages) {

@@ -151,14 +151,15 @@ class KitShocks : public VzTest {
     vzunit("new", shkun, e);
     dxinc6::setupssi4(e);
     tables = vz::condensed_tables();
+    if (before_statements) before_statements();
     try {
-      cmchsh("kv", dxinc1::numcvc, dxinc1::cvcnam, cvcncp(), dxinc1::cvctp, dxinc1::cvcvpqtype, ' ', kxkvcom1::numcs,
+      cmchsh("kv", dxinc1::numcvc, dxinc1::cvcnam, cvcncp(), dxinc1::cvctp, dxinc1::cvcvpqtype, autohomo, kxkvcom1::numcs,
              dxinc5::mmlist, "MMLIST", counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst),
              span(dxinc1::shcomp), dxinc5::tshlst, span(dxinc5::shlst), dxinc5::tshock, mmshk, "MMSHK",
              std::span<float>(dxinc5::shock.data(), static_cast<std::size_t>(dxinc5::shock.size())), shkun, shfile,
              static_cast<std::int32_t>(dxinc5::bgset1.size()), chars(dxinc5::bgset1),
              static_cast<std::int32_t>(dxinc5::sbset1.size()), chars(dxinc5::sbset1), dxinc5::mmcomp, "MMCOMP", comps,
-             tables, false, e);
+             tables, autshk, e);
     } catch (const vz::ProcessExit& x) {
       return x.code;
     }
@@ -224,6 +225,9 @@ class KitShocks : public VzTest {
   }
   const program* prog = nullptr;
   std::function<void()> after_use;  // changes to the instance before each run (levels values)
+  std::function<void()> before_statements;  // changes after the closure, before the statements
+  char autohomo = ' ';                      // automated homogeneity simulation: 'r', 'n' or ' '
+  bool autshk = false;                      // a complementarity variable is shocked automatically
   bool none_exogenous_ok = false, closure_analysis = false;
   std::vector<std::int32_t> comps;
   std::int32_t shkun = 0;
