@@ -478,6 +478,22 @@ TEST_F(ShockStatements, RefusalMessages) {
   EXPECT_TRUE(has("Sorry, the number of arguments in coeff \"P\" is not as\n      expected. Expect 1 arguments")) << out();
 }
 
+TEST_F(ShockStatements, ArrayOfTheWrongSizeWithoutRoomToReadIt) {
+  // 34 places: 17 kept free for the insertion and 17 for the staged values; no room for 80 or 20.
+  shock_file();
+  write_file("twenty.txt", "20 real ;\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n");
+  EXPECT_EQ(run("shock p_POP = file s.har header \"GRLW\" ;\n", "", 34), 1);
+  EXPECT_TRUE(has("Expected 17 values at header \"GRLW\" on file \"s.har\" but found 80.")) << out();
+  EXPECT_TRUE(has("E-Error reading shocks"));
+  EXPECT_EQ(run("shock p_POP = file twenty.txt ;\n", "", 34), 1);
+  EXPECT_TRUE(has("E-Error reading shocks")) << out();
+  EXPECT_TRUE(has("Expected 17 values on shock file \"twenty.txt\" but found 20.")) << out();
+  // With room the same file is read and refused by its count alone.
+  EXPECT_EQ(run("shock p_POP = file twenty.txt ;\n"), 1);
+  EXPECT_TRUE(has("Expected 17 values on shock file \"twenty.txt\" but found 20.")) << out();
+  EXPECT_TRUE(has("E-Error reading shocks"));
+}
+
 TEST_F(ShockStatements, TooSmallAShockArray) {
   EXPECT_EQ(run("shock p_POP = uniform 1 ;\n", "", 16), 4);
   EXPECT_TRUE(has("(Need room in SHOCK array for at least 34 numbers.)")) << out();
