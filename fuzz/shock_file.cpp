@@ -23,6 +23,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "fuzz_support.hpp"
+#include "shock_model.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
@@ -30,69 +31,6 @@
 #include "run/command_line.hpp"
 #include "run/open_files.hpp"
 
-namespace {
-
-// The sets REG and YR, the condensed variables x and y.
-void model() {
-  namespace k = kxkvcom1;
-  vz::errmes_t e;
-  k::allst("p", 2, e);
-  k::numst = 2;
-  const std::vector<std::vector<std::string>> el{{"r1", "r2", "r3", "r4"}, {"y1", "y2"}};
-  dxinc3::allel("p", 6, e);
-  std::int32_t at = 1;
-  for (std::int32_t s = 1; s <= 2; ++s) {
-    k::stnam(s) = s == 1 ? "REG" : "YR";
-    k::ssz(s) = static_cast<std::int32_t>(el[static_cast<std::size_t>(s - 1)].size());
-    k::stelst(s) = "k";
-    k::sttp(s) = "n";
-    k::stadd(s) = at;
-    for (const auto& n : el[static_cast<std::size_t>(s - 1)]) dxinc3::stel(at++) = n;
-  }
-  k::allss("p", 1, e);
-  dxinc6::allssm("p", 1, e);
-  dxinc1::allcvc(2, e);
-  dxinc1::allcvs(3, e);
-  dxinc1::numcvc = 2;
-  dxinc1::cvcnam(1) = "x";
-  dxinc1::cvcnam(2) = "y";
-  dxinc1::cvcncp(1) = 4;
-  dxinc1::cvcncp(2) = 8;
-  dxinc1::cvcnin(1) = 1;
-  dxinc1::cvcnin(2) = 2;
-  dxinc1::cvcstn(1) = 1;
-  dxinc1::cvcstn(2) = 1;
-  dxinc1::cvcstn(3) = 2;
-  dxinc1::ncvcsn = 3;
-  for (std::int32_t v = 1; v <= 2; ++v) {
-    dxinc1::cvctp(v) = "p";
-    dxinc1::excmp(v) = dxinc1::cvcncp(v);
-  }
-  dxinc5::mmcomp = 8;
-  dxinc5::allmli(16, e);
-  dxinc5::allmnc(13, e);
-  dxinc6::setupssi4(e);
-}
-
-// The statement read from the Command file as the main program reads it.
-void command_file(const std::string& statement) {
-  if (std::FILE* f = std::fopen("s.cmf", "w")) {
-    std::fputs(statement.c_str(), f);
-    std::fclose(f);
-  }
-  vz::ftext<512> newname;
-  vz::errmes_t e;
-  kvrwcmf("s.cmf", newname, e);
-  vzcm::vzalcm("p", 1, 1, e);
-  kvrcmf(true, e);
-  vzcm::vzalcm("d", vzcm::ncm, vzcm::cmst(1), e);
-  kvrcmf(false, e);
-  vzscmf(true, e);
-  vzsrec(false, e);
-  vzbas1_variables::cmdfil = "s.cmf";
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vz::fuzz::begin_input();
@@ -103,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::errmes_t e;
     vzscmp(e);
     if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'n';
-    model();
+    vz::fuzz::shock_model();
     std::int32_t unit = 0;
     vzunit("new", unit, e);
     if ((plan & 0x10) != 0) {
@@ -132,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: form = "file in.dat header \"SLC\" slice \"y2\""; break;
       default: form = "file in.dat"; break;
     }
-    command_file("shock " + var + " = " + select + form + " ;\n");
+    vz::fuzz::command_file("shock " + var + " = " + select + form + " ;\n");
     const vz::closure_tables t = vz::condensed_tables();
     std::vector<float> shock(64);
     std::vector<std::int32_t> shcomp(2), shlst(16), comps(8);
