@@ -225,6 +225,13 @@ TEST_F(ShockStatements, ValuesFromFiles) {
   EXPECT_EQ(shocks_of("p_INC_PC"), range(1, 17));
   EXPECT_EQ(shocks_of("p_MIN_CAL"), range(200, 216));
   EXPECT_EQ(shocks_of("s_QWATSRFgl"), many(80, 3.0F));
+  // The Header Array file stays open for its three statements.
+  auto count = [this](const std::string& s) {
+    std::size_t n = 0;
+    for (std::size_t p = out().find(s); p != std::string::npos; p = out().find(s, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("existing file 's.har'"), 1u) << out();
 }
 
 TEST_F(ShockStatements, ValuesFromCoefficients) {
