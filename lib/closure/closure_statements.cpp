@@ -9,7 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/swap_statements.hpp"
-#include "closure/text_array_standins.hpp"
+#include "closure/text_values.hpp"
 #include "command/arg_lists.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -25,6 +25,7 @@
 #include "headerarray/ha_general.hpp"
 #include "headerarray/ha_meta.hpp"
 #include "model/table_family.hpp"
+#include "output/hmd_line.hpp"
 #include "run/cmf_keys.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
@@ -241,7 +242,8 @@ struct reader {
       char tp = ' ';
       hahmd7(flun, header.view(), true, false, true, 'r', tp, numdim, dimsz, ndata, errmes);
     } else {
-      txhmd2(flun, true, 'r', numdim, dimsz, errmes);
+      char tp = 'r';
+      txhmd2(flun, true, tp, numdim, dimsz, errmes);
       std::int64_t prod = 1;
       for (std::int32_t k = 0; k < numdim; ++k) prod *= dimsz[static_cast<std::size_t>(k)];
       ndata = prod > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(prod);
@@ -262,8 +264,7 @@ struct reader {
     if (!ishead) {
       bool doneok = false;
       std::array<std::int32_t, 7> sizes{};
-      rwr7tx("r", flun, ndata, "DRVECT locally in ENINCF", std::span<float>(rvect.data(), rvect.size()), sizes,
-             doneok, errmes);
+      vz::read_text_array(flun, ndata, "DRVECT locally in ENINCF", rvect.data(), 1, sizes, doneok, errmes);
       if (!doneok) {
         stop(errmes, "E-Error reading closure values file");
         return false;

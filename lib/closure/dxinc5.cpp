@@ -24,6 +24,8 @@ void reset() {
   release(exlst), release(endlst), release(shlst), release(sblist);
   release(colptr), release(lhsmap), release(xshock), release(xshoc2), release(xshoc3), release(cpfsol);
   release(env), release(bgset1), release(sbset1), release(cpxnap), release(cpshap), release(shenv);
+  release(shock), release(cumcol), release(mstsol), release(endsol);
+  mmnrow = dim1_mstsol = kxcol = 0;
 }
 
 void allmli(std::int32_t n1, vz::errmes_t& errmes) {

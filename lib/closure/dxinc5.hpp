@@ -32,11 +32,27 @@ inline vz::farray<float> xshock, xshoc2, xshoc3, cpfsol;
 inline vz::farray<char> env, bgset1, sbset1, cpxnap, cpshap;
 inline vz::farray<char> shenv;
 
+// The shock values of the shocked components, in the order of the shocked-component list
+// (mmshk entries).
+inline vz::farray<float> shock;
+// Right-hand sides of the current step (mmnrow x (mmsbt + 1): column 1 the whole shock, column
+// 1 + k subtotal k), the solutions of the multi-step calculations (dim1_mstsol x (mmsbt + 1) x
+// 3) and the solution at the end of a subinterval or the run (kxcol values: one per component of
+// every condensed or backsolved variable, in model order).
+inline std::int32_t mmnrow = 0, dim1_mstsol = 0, kxcol = 0;
+inline vz::farray<float> cumcol, mstsol, endsol;
+
 void reset();
 
 // Allocators: store the size, allocate every array of the group; a group already allocated, or
 // storage that cannot be obtained, stops with code 24200 under the allocator's name.
 void allmli(std::int32_t n1, vz::errmes_t& errmes);
 void allmnc(std::int32_t n1, vz::errmes_t& errmes);
+
+// The multi-step solutions kept on their memory work file: read back (doread: the first ntoread
+// rows of every column and calculation) before they are used, and written out and freed
+// afterwards. Both do nothing while that work file is not in use.
+void kvarmstsol(bool doread, std::int32_t ntoread, std::int32_t debg123, vz::errmes_t& errmes);
+void kvwdmstsol(std::int32_t ntowrite, std::int32_t debg123, vz::errmes_t& errmes);
 
 }  // namespace dxinc5

@@ -129,11 +129,23 @@ inline void fill_model_tables(const md::model& m, const md::instance& inst, std:
   dxinc6::nssmp = next - 1;
   // Coefficients: names and the variables whose levels they hold.
   const auto ncs = static_cast<std::int32_t>(m.coefficients.size());
-  k::kxkvalcs("p", std::max(ncs, 1), e);
+  k::allcs(std::max(ncs, 1), e);
   k::numcs = ncs;
+  std::int32_t ncsstn = 0;
+  for (const md::coefficient_def& c : m.coefficients) ncsstn += c.args.size();
+  dxinc1::dcsstn = std::max(ncsstn, 1);
+  k::csstn.allocate({vz::fdim(dxinc1::dcsstn)});
+  k::ncsstn = ncsstn;
+  std::int32_t q = 0;
   for (const md::coefficient_def& c : m.coefficients) {
     k::csnam(c.number) = c.name;
     k::csdif(c.number) = 0;
+    k::csnind(c.number) = c.args.size();
+    k::csstnp(c.number) = q + 1;
+    for (const std::int32_t a : c.args) k::csstn(++q) = a;
+    k::cstp(c.number) = std::string(1, c.type);
+    k::cspostsim(c.number) = "n";
+    k::csiufm(c.number) = c.updated ? "y" : "n";
   }
   // Variables.
   const auto nvc = static_cast<std::int32_t>(m.variables.size());
