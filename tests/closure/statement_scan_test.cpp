@@ -62,7 +62,9 @@ TEST_F(Scan, ClosureAndShockStatements) {
       const bool there = std::string(c.cmf).find(std::string(w) + " ") != std::string::npos &&
                          (std::string(w) != "shock" || c.cmf.find("\nshock") != std::string::npos ||
                           c.cmf.find("\nSHOCK") != std::string::npos);
-      if (there) EXPECT_GT(n, 0) << c.name << " " << w;
+      if (there) {
+        EXPECT_GT(n, 0) << c.name << " " << w;
+      }
     }
   }
 }
