@@ -35,7 +35,6 @@ void reset() {
   dxinc1::dopre = true;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
-  dxinc5::mmsbt = 0;
   psimmod1::pgdopostsim = psimmod1::postsimjob = psimmod1::postsimpass3 = false;
   psimmod1::dopostsim = psimmod1::dopostsimpass2 = psimmod1::dopostsimpass3 = false;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;

@@ -119,9 +119,6 @@ inline bool runtcs = true;       // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;      // the value of zero divided by zero
 inline float ndzval = 0.0F;      // the value of a nonzero number divided by zero
 }  // namespace dxinc1
-namespace dxinc5 {
-inline std::int32_t mmsbt = 0;  // largest number of subtotals
-}
 namespace psimmod1 {
 inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out
 inline bool postsimjob = false;
