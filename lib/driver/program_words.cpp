@@ -282,9 +282,8 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
     v::pgotherwordscommandline[j + 1] = others[j];
     v::lenpgotherwordscmdline[j + 1] = static_cast<std::int32_t>(others[j].size());
   }
-  // The standard-error redirection that a servant's launch command may end with.
-  const bool redirection = mslave::isslave && others.size() == 2 && others[0] == "2>";
-  if (!others.empty() && !redirection)
+  // A servant is started with an argument vector and no shell: no redirection words are taken.
+  if (!others.empty())
     kvprog::stop("E-Found unknown options on command line", user_err_id, errmes);
 }
 
