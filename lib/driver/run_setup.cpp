@@ -24,6 +24,7 @@
 #include "command/start_checks.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
+#include "core/os_files.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_output.hpp"
@@ -185,10 +186,12 @@ void post_simulation(main_settings& s, vz::errmes_t& errmes) {
   if (pgdopostsim && !s.model_can_simulate) {
     say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be ignored.");
     termination::vzwrn("in", 1);
+    errmes = "W-Postsim actions will be ignored (no Eq etc)";
     pgdopostsim = false;
   } else if (pgdopostsim && !dxinc1::pgdsim) {
     say("\\\\n %%WARNING. \\\\n    Are not doing a simulation so the postsim\\\\n     statements will be ignored.");
     termination::vzwrn("in", 1);
+    errmes = "W-Postsim actions will be ignored (not doing sim)";
     pgdopostsim = false;
   }
   dopostsim = pgdopostsim && !kvclospluszeros::solnisclosurepluszeros && !kvanalpolclosure::analysepolclosure;
@@ -206,7 +209,7 @@ void post_simulation(main_settings& s, vz::errmes_t& errmes) {
   }
   if (s.words.nps) {
     s.o.nopostsimprocessing = true;
-    say("[Will not do postsim processing (command line)]");
+    say("[Postsim processing suppressed (from command line)]");
   }
   if (s.o.nopostsimprocessing) {
     dopostsim = false;
@@ -256,13 +259,19 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
         if (d145) k = n == 2 ? 1 : 2;
         m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
       } else {
-        for (const std::int32_t k : d145 ? std::initializer_list<std::int32_t>{1, 2} : std::initializer_list<std::int32_t>{2, 3})
-          if (k <= n) m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
+        // Two servants take two of the calculations; the master keeps the other.
+        const std::int32_t first = d145 ? 1 : 2;
+        for (std::int32_t k = first; k <= std::min(first + 1, n); ++k) m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
       }
       for (std::size_t k = 1; k <= 3; ++k) m::slavekmstsl[k] = m::dokmstslbyslave[k] ? static_cast<std::int32_t>(k) : 0;
       mslave_methods::masterslavefilenames("kv", kvbas1::slnfil.trimmed(), errmes);
-      for (std::size_t k = 1; k <= 3; ++k)
-        if (m::dokmstslbyslave[k]) vzmkdir(m::slaveworkdir[k].trimmed(), errmes);
+      for (std::size_t k = 1; k <= 3; ++k) {
+        if (!m::dokmstslbyslave[k]) continue;
+        // Made (and recorded as made by this run, so that the end of the run removes it); a
+        // folder that cannot be made stops the run.
+        mslave_methods::makeslaveworkdir(static_cast<std::int32_t>(k), errmes);
+        if (!vz::os::directory_exists(m::slaveworkdir[k].trimmed())) vzmkdir(m::slaveworkdir[k].trimmed(), errmes);
+      }
     }
   }
   if (kvrun1::wrudc) psimmod1::dopostsimpass1 = true;
@@ -335,6 +344,7 @@ void data_files(main_settings& s, vz::errmes_t& errmes) {
   d.ucshm = s.sizes.ucshm;
   d.prognv = std::string(s.prognv.view());
   d.suvfi = s.o.suvfi;
+  d.suvfiaskedbyuser = s.o.suvfi;
   kvoadf(d, errmes);
   kvntds(mmnfl, numfl, afn, fllnam, fltyp, kvlg1::dspop, kvbas1::dspfil.view(), s.solution.ldspf, errmes);
   kvsnz("kv", s.o.use48, kvstmnz::stmnz, kvstmnz::stmnz1, kvstmnz::stmnz2, errmes);
@@ -395,6 +405,13 @@ void end_after_set_up(vz::errmes_t& errmes) {
   // run is left looking complete, and no input is touched.
   say("\\\\n %% The run is set up. The simulation itself is not yet available in this build.");
   errmes = "E-Simulation not yet available";
+  // No servant was started: the work folders made for them go again.
+  if (mslave::ismaster)
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      if (!mslave::dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+      vz::errmes_t own;
+      mslave_methods::masterdeleteslaveworkfiles(k, own);
+    }
   kvcdfe(s.sizes.extif, false, errmes);
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   termination::vzstop(errmes);

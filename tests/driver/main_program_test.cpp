@@ -163,6 +163,20 @@ const std::vector<scenario>& scenarios() {
        {},
        1,
        {"Ignoring servants statement in Command file", "The simulation itself is not yet available"}},
+      {"two servants for three calculations",
+       "gragg.cmf",
+       {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}},
+       {},
+       1,
+       {"(Will be a master program with 2 servants.)", "This run of the KAVRO-generated program",
+        "The simulation itself is not yet available"}},
+      {"post-simulation processing suppressed on the command line",
+       "johansen.cmf",
+       {},
+       {"-nps"},
+       1,
+       {"(Solution file is '", "[Postsim processing suppressed (from command line)]",
+        "(Data file with logical name 'SETS')", "The simulation itself is not yet available"}},
       {"missing data file",
        "johansen.cmf",
        {{"file SETS = sets.har ;", "file SETS = nosuch.har ;"}},
@@ -210,8 +224,11 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
     expect_inputs_unchanged(inputs);
     // A run set up to its end closes its files as a run that has failed: it leaves no Solution
     // file that looks complete.
-    if (text.find("The simulation itself is not yet available") != std::string::npos)
+    if (text.find("The simulation itself is not yet available") != std::string::npos) {
       EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
+      // Nor the work folders of servants.
+      for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+    }
   }
 }
 
