@@ -272,17 +272,20 @@ TEST_F(MainProgram, CommandLineWords) {
   }
 }
 
-// Auxiliary files of another version of the program, next to a copy of it.
+// Auxiliary files of another version of the program, or of a precision it does not hold, next
+// to a copy of it.
 TEST_F(MainProgram, AuxiliaryFilesOfAnotherVersionAreRefused) {
   struct aux_case {
     const char* what;
     std::int32_t version;
     std::string_view stamp;
+    std::int32_t coefficient_bytes;
     const char* message;
   };
   const aux_case table[] = {
-      {"another layout version", 61, {}, "(E-Incompatible Auxiliary files)"},
-      {"another creation stamp", 0, "at 09:00:00 on 01-JAN-2024", "(E-PG date problem)"},
+      {"another layout version", 61, {}, 4, "(E-Incompatible Auxiliary files)"},
+      {"another creation stamp", 0, "at 09:00:00 on 01-JAN-2024", 4, "(E-PG date problem)"},
+      {"coefficients in 8-byte reals", 0, {}, 8, "(E-COPR 8 (8-byte reals) not supported"},
   };
   for (const program_case* c : {&agrolat, &noadapt}) {
     for (const aux_case& a : table) {
@@ -297,6 +300,7 @@ TEST_F(MainProgram, AuxiliaryFilesOfAnotherVersionAreRefused) {
       vz::model_desc::model m = *k->model;
       if (a.version != 0) m.id.version = a.version;
       if (!a.stamp.empty()) m.id.stamp = a.stamp;
+      m.id.coefficient_bytes = a.coefficient_bytes;
       ASSERT_EQ(modelkit::write_aux_files(m, (bin / c->p->name).string()), "");
       const std::string axs = slurp(bin / (std::string(c->p->name) + ".axs"));
       const std::string axt = slurp(bin / (std::string(c->p->name) + ".axt"));
