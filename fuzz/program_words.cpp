@@ -1,6 +1,8 @@
 // The program's own command-line words: the input holds one word a line (at most 20), as the
 // start-up leaves them for the main program in a run with a Command file. Words that would make
 // the process a servant are left out: they name a folder where the servant writes its files.
+#include "driver/program_words.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "core/errmes.hpp"
 #include "driver/main_settings.hpp"
-#include "driver/program_words.hpp"
 #include "fuzz_support.hpp"
 #include "run/command_line.hpp"
 

@@ -7,8 +7,8 @@
 
 namespace kvprog {
 
-void kvpeac(std::int32_t /*exsun*/, bool& exsop, bool& exsuse, bool /*allexs*/, bool /*extras*/,
-            std::int32_t /*el2un*/, vz::errmes_t& errmes) {
+void kvpeac(std::int32_t /*exsun*/, bool& exsop, bool& exsuse, bool /*allexs*/, bool /*extras*/, std::int32_t /*el2un*/,
+            vz::errmes_t& errmes) {
   exsop = false;
   exsuse = false;
   const extra_counts& x = run.extra;

@@ -77,31 +77,31 @@ struct main_settings {
   bool contsi = true;
   bool isrpt = false;  // a report file is open, on rptun
   std::int32_t rptun = 0;
-  vz::ftext<70> prognv;       // the informative program name and version line
-  vz::ftext<7> caption;       // "master ", "servant" or blank
+  vz::ftext<70> prognv;  // the informative program name and version line
+  vz::ftext<7> caption;  // "master ", "servant" or blank
   extra_counts extra;
-  axs_sizes sizes;            // what the Auxiliary Statement file's leading sections give
+  axs_sizes sizes;                  // what the Auxiliary Statement file's leading sections give
   bool model_can_simulate = false;  // the Auxiliary Statement file's pgdsim
-  bool pgdocp = false;        // complementarities are done in this process
-  bool pgdocpsim = false;     // complementarity simulation
-  bool pgdms = false;         // the run can do multi-step simulations
-  vz::ftext<40> datext;       // the Auxiliary Table file's creation stamp
-  std::int32_t numucs = 0;    // updated coefficients
+  bool pgdocp = false;              // complementarities are done in this process
+  bool pgdocpsim = false;           // complementarity simulation
+  bool pgdms = false;               // the run can do multi-step simulations
+  vz::ftext<40> datext;             // the Auxiliary Table file's creation stamp
+  std::int32_t numucs = 0;          // updated coefficients
   bool all_values_in_range = true;
-  bool exsuse = false;        // the extra statements are used
-  std::int32_t el2un = 0;     // unit of the element work file
+  bool exsuse = false;     // the extra statements are used
+  std::int32_t el2un = 0;  // unit of the element work file
   bool doclos = false, doshck = false;
   bool doud = false, echall = false;
   std::int32_t nmstps = 1;
-  std::int32_t dmstsl = 0;    // the number of multi-step calculations, kept at start-up
+  std::int32_t dmstsl = 0;  // the number of multi-step calculations, kept at start-up
   bool mastermuststop = false;
   vz::ftext<70> stopreason;
   vz::ftext<10> masterjumpsto;
   bool ensop = false, pnsop = false;  // copies of the open flags of the ENS and PNS work files
   double sidone = 0.0, silen = 1.0, sitot = 1.0;
   float cpu_at_start = 0.0F;
-  kvondf_settings solution;   // the solution statements, with the file-name lengths
-  kvoadf_settings data;       // the data files
+  kvondf_settings solution;  // the solution statements, with the file-name lengths
+  kvoadf_settings data;      // the data files
 };
 
 inline main_settings run;

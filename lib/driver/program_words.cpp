@@ -194,7 +194,8 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     say(" [CSIFLUDEXSI set to ", digits(p.csifludexsiksint), " (command line)]");
   } else if (k == "csiflud") {
     std::int32_t a = 0, b = 0;
-    if (!two_integers(w.value, a, b, errmes)) kvprog::stop("E-Expect two integers after \"-csiflud=\"", user_err_id, errmes);
+    if (!two_integers(w.value, a, b, errmes))
+      kvprog::stop("E-Expect two integers after \"-csiflud=\"", user_err_id, errmes);
     p.csifludksint = a;
     p.csifludkmstsl = b;
     p.csiflud = true;
@@ -283,8 +284,7 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
     v::lenpgotherwordscmdline[j + 1] = static_cast<std::int32_t>(others[j].size());
   }
   // A servant is started with an argument vector and no shell: no redirection words are taken.
-  if (!others.empty())
-    kvprog::stop("E-Found unknown options on command line", user_err_id, errmes);
+  if (!others.empty()) kvprog::stop("E-Found unknown options on command line", user_err_id, errmes);
 }
 
 void debug_notes() {

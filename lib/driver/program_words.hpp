@@ -15,10 +15,10 @@ namespace program_words {
 
 // One word as the reader splits it.
 struct word {
-  bool dash = false;       // it begins with "-"
-  bool has_equals = false; // it holds "="
-  std::string key;         // after "-" (up to "=", then in lower case)
-  std::string value;       // after the first "="
+  bool dash = false;        // it begins with "-"
+  bool has_equals = false;  // it holds "="
+  std::string key;          // after "-" (up to "=", then in lower case)
+  std::string value;        // after the first "="
   bool value_is_integer = false;
   std::int32_t integer = -1;
 };

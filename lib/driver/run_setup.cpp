@@ -130,7 +130,8 @@ void run_report(main_settings& s, vz::errmes_t& errmes) {
   if (!z.pgdods) z.ndspg = 0;
   if (!z.pgdowr) z.nwrpg = 0;
   if (!z.pgdoas) z.naspg = 0;
-  say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\\\n This program was written by the ORVANTE program KAVRO "
+  say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\\\n This program was written by the ORVANTE program "
+      "KAVRO "
       "\\\\n as described in the Information file\\\\n '",
       z.inffil.trimmed(), "'");
   say("\\\\n This run of the KAVRO-generated program");
@@ -184,7 +185,8 @@ void post_simulation(main_settings& s, vz::errmes_t& errmes) {
   for (std::int32_t i = 1; i <= kxkvcom1::numig; ++i)
     if (kxkvcom1::igpostsim(i) == "y") pgdopostsim = true;
   if (pgdopostsim && !s.model_can_simulate) {
-    say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be ignored.");
+    say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be "
+        "ignored.");
     termination::vzwrn("in", 1);
     errmes = "W-Postsim actions will be ignored (no Eq etc)";
     pgdopostsim = false;
@@ -203,7 +205,8 @@ void post_simulation(main_settings& s, vz::errmes_t& errmes) {
   if (pgdopostsim && kvrun1::usoebc) {
     for (std::int32_t i = 1; i <= kxkvcom1::numst; ++i) {
       if (kxkvcom1::stpostsim(i) != "y") continue;
-      say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the model.\\\\n");
+      say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the "
+          "model.\\\\n");
       stop("E-Using Eq,SLC not allowed with postsim sets", user_err_id, errmes);
     }
   }
@@ -261,7 +264,8 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
       } else {
         // Two servants take two of the calculations; the master keeps the other.
         const std::int32_t first = d145 ? 1 : 2;
-        for (std::int32_t k = first; k <= std::min(first + 1, n); ++k) m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
+        for (std::int32_t k = first; k <= std::min(first + 1, n); ++k)
+          m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
       }
       for (std::size_t k = 1; k <= 3; ++k) m::slavekmstsl[k] = m::dokmstslbyslave[k] ? static_cast<std::int32_t>(k) : 0;
       mslave_methods::masterslavefilenames("kv", kvbas1::slnfil.trimmed(), errmes);
@@ -279,7 +283,8 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
   cpin1::nmsts0 = n;
   cpch1::meth0 = dxinc1::method;
   if (dxinc1::pgdsim)
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(std::clamp(n, 0, 3)); ++k) cpin1::mstsl0[k] = dxinc5::mstsl[k];
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(std::clamp(n, 0, 3)); ++k)
+      cpin1::mstsl0[k] = dxinc5::mstsl[k];
   cplog4::autac0 = kvrcw1::autacc;
   s.ensop = kvlg1::ensop;
   s.pnsop = kvlg1::pnsop;
@@ -318,7 +323,8 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   }
   if (!delnewtl::delnewtavailable) {
     if (s.o.usenwt) {
-      say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you ran "
+      say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
+          "ran "
           "KAVRO?");
       vzmanref::manreftt("vzd3.7.5", "[See section 7.5 of VZD-3.]", errmes);
       stop("E-Newton variable not found", user_err_id, errmes);

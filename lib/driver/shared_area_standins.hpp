@@ -113,11 +113,11 @@ inline bool piv2lh2valid = false;
 
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {
-inline std::int32_t machf = 6;   // figures of accuracy of the machine
-inline bool dopre = true;        // a preliminary pass is done
-inline bool runtcs = true;       // coefficient sizes are worked out at run time
-inline float zdzval = 0.0F;      // the value of zero divided by zero
-inline float ndzval = 0.0F;      // the value of a nonzero number divided by zero
+inline std::int32_t machf = 6;  // figures of accuracy of the machine
+inline bool dopre = true;       // a preliminary pass is done
+inline bool runtcs = true;      // coefficient sizes are worked out at run time
+inline float zdzval = 0.0F;     // the value of zero divided by zero
+inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero
 }  // namespace dxinc1
 namespace psimmod1 {
 inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out

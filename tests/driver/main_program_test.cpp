@@ -108,8 +108,8 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& lin
 }
 
 // What every run shows before its Command file is read.
-const std::vector<std::string> start_lines = {"{banner}", "Full path name of running EXE is:",
-                                              "--> Reading the Command file."};
+const std::vector<std::string> start_lines = {"{banner}",
+                                              "Full path name of running EXE is:", "--> Reading the Command file."};
 // The auxiliary files, their checks, the tables and the run's files, in the order of the set-up.
 const std::vector<std::string> set_up_lines = {
     "Auxiliary Statement File",
@@ -133,11 +133,11 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 
 struct scenario {
   const char* what;
-  std::string cmf;                                  // the example Command file used
+  std::string cmf;                                         // the example Command file used
   std::vector<std::pair<std::string, std::string>> edits;  // text replaced in it
-  std::vector<std::string> words;                   // more command-line words
+  std::vector<std::string> words;                          // more command-line words
   int exit_code;
-  std::vector<std::string> lines;                   // in the LOG, in this order
+  std::vector<std::string> lines;  // in the LOG, in this order
 };
 
 const std::vector<scenario>& scenarios() {
@@ -193,8 +193,8 @@ const std::vector<scenario>& scenarios() {
        {{"file SETS = sets.har ;", "file SETS = nosuch.har ;"}},
        {},
        1,
-       {"Auxiliary Table File was created by KAVRO {stamp}", "UNABLE TO OPEN FILE 'nosuch.har'",
-        "(E-File not opened)", "(The program terminated with an error.)"}},
+       {"Auxiliary Table File was created by KAVRO {stamp}", "UNABLE TO OPEN FILE 'nosuch.har'", "(E-File not opened)",
+        "(The program terminated with an error.)"}},
       {"wrong method",
        "johansen.cmf",
        {{"method = johansen ;", "method = newmethod ;"}},
