@@ -32,6 +32,7 @@
 #include "driver/extra_statement_standins.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/servant_assignment.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "driver/solve_setup_standins.hpp"
@@ -255,18 +256,7 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
         m::numberslaves = 1;
         say(" [Will only use one servant since only doing 2 multi-step calculations.]");
       }
-      m::dokmstslbyslave.fill(false);
-      const bool d145 = kvdebg::debg(145) != 0;
-      if (m::numberslaves == 1) {
-        std::int32_t k = n;
-        if (d145) k = n == 2 ? 1 : 2;
-        m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
-      } else {
-        // Two servants take two of the calculations; the master keeps the other.
-        const std::int32_t first = d145 ? 1 : 2;
-        for (std::int32_t k = first; k <= std::min(first + 1, n); ++k)
-          m::dokmstslbyslave[static_cast<std::size_t>(k)] = true;
-      }
+      m::dokmstslbyslave = servant_calculations(n, m::numberslaves, kvdebg::debg(145) != 0);
       for (std::size_t k = 1; k <= 3; ++k) m::slavekmstsl[k] = m::dokmstslbyslave[k] ? static_cast<std::int32_t>(k) : 0;
       mslave_methods::masterslavefilenames("kv", kvbas1::slnfil.trimmed(), errmes);
       for (std::size_t k = 1; k <= 3; ++k) {
