@@ -127,7 +127,7 @@ void flat(vz::farray<T>& a, std::int32_t n, const T& fill) {
 
 }  // namespace
 
-void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& errmes) {
+void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& errmes, const table_room& room) {
   VZ_ROUTINE("SIZEMT");
   // Every count the tables are sized by must be what the Auxiliary Table file holds.
   struct check {
@@ -175,21 +175,29 @@ void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& err
       return;
     }
   }
-  allig(std::max(s.numig, 1), errmes);
-  allrig(std::max(s.tcsrig, 1), errmes);
+  // The room for extra statements is bounded as the counts are (each extra statement takes
+  // characters of the Command file).
+  for (const std::int32_t r : {room.ig, room.rig, room.st, room.ss, room.wr, room.tr, room.ds, room.fl})
+    if (r < 0 || r > 100000000) {
+      errmes = "E-Unexpected room for extra statements";
+      termination::error_stop("SIZEMT", errmes.view(), termination::prog_err_id);
+      return;
+    }
+  allig(std::max(s.numig + room.ig, 1), errmes);
+  allrig(std::max(s.tcsrig + room.rig, 1), errmes);
   allfm(std::max(s.numfm, 1), errmes);
   allcs(std::max(s.numcs, 1), errmes);
   allvc(std::max(s.numvc, 1), errmes);
   alleq(std::max(s.numeq, 1), errmes);
   alleqs(std::max(s.neqstn, 1), errmes);
-  allst("p", std::max(s.numst, 1), errmes);
-  allss("p", std::max(s.numss, 1), errmes);
+  allst("p", std::max(s.numst + room.st, 1), errmes);
+  allss("p", std::max(s.numss + room.ss, 1), errmes);
   kvbas1::kvantermnsing(kxkvcom1::mmnst, errmes);
-  allfl(s.numfl + 2, errmes);
+  allfl(s.numfl + 2 + room.fl, errmes);
   kvalrd(std::max(s.numrd, 1), errmes);
-  kvalwr(std::max(s.numwr, 1), errmes);
-  alltr(std::max(s.numtr, 1), errmes);
-  kvalds(std::max(s.numds, 1), errmes);
+  kvalwr(std::max(s.numwr + room.wr, 1), errmes);
+  alltr(std::max(s.numtr + room.tr, 1), errmes);
+  kvalds(std::max(s.numds + room.ds, 1), errmes);
   // The flat lists of the arguments and occurrences (until the memory planning allocates them).
   flat(csstn, s.ncsstn, 0);
   dxinc1::dcsstn = std::max(s.ncsstn, 1);

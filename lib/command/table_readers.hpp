@@ -11,11 +11,18 @@
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 
-// Allocates the model tables at the capacities the Auxiliary Statement file's counts ask for (the
-// data-file table with room for the two extra logical files). Counts that the Auxiliary Table file
-// does not bear out (a header of another length than its count says) stop the run before anything
-// of that size is allocated.
-void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& errmes);
+// Room in the tables beyond the model's own entries, for what the extra statements of the Command
+// file add to them: statements, their coefficients, sets, subset relations, writes, transfers,
+// displays and logical files.
+struct table_room {
+  std::int32_t ig = 0, rig = 0, st = 0, ss = 0, wr = 0, tr = 0, ds = 0, fl = 0;
+};
+
+// Allocates the model tables at the capacities the Auxiliary Statement file's counts ask for, plus
+// the room asked for (the data-file table with room for the two extra logical files besides).
+// Counts that the Auxiliary Table file does not bear out (a header of another length than its
+// count says) stop the run before anything of that size is allocated.
+void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& errmes, const table_room& room = {});
 
 // Fills the tables of the instruction groups, formulas, loops, index names, coefficients, sets,
 // subsets, logical files, reads, transfers, writes and displays; has the set expressions read and

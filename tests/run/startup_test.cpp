@@ -564,14 +564,16 @@ TEST_F(StartupTest, BuiltProgramsLeaveNoTemporaryFiles) {
     std::vector<std::string> args;
     int code;
   };
+  // After the start-up the programs go on to their Command file: a missing one, and a run
+  // without one (these models have equations), end with an error.
   const std::vector<program_run> runs = {
-      {{"-cmf", "sim.cmf"}, 0},
-      {{}, 0},
+      {{"-cmf", "sim.cmf"}, 1},
+      {{}, 1},
       {{"-cmf"}, 1},
       {{"-in=x.har"}, 1},
       {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"}, 1},
       {{"-sti", "startup.sti", "-cmf", "sim.cmf"}, 1},
-      {{"-sti", "startup.sti", "-los", "startup.log"}, 0},
+      {{"-sti", "startup.sti", "-los", "startup.log"}, 1},
   };
   for (const char* name : {"agrolat", "agrolat_noAdapt_ghg"}) {
     const std::filesystem::path prog = models / name / name;
@@ -584,8 +586,7 @@ TEST_F(StartupTest, BuiltProgramsLeaveNoTemporaryFiles) {
     }
     EXPECT_EQ(files_here(), (std::vector<std::string>{"startup.log", "startup.sti", "tmp"}));
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
-    EXPECT_NE(read_file(dir() / "startup.log").find(" (The program has completed without error.)"),
-              std::string::npos);
+    EXPECT_NE(read_file(dir() / "startup.log").find("(E-Must use Command file)"), std::string::npos);
     std::filesystem::remove(dir() / "startup.log");
   }
 }

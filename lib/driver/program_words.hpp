@@ -1,0 +1,37 @@
+// The words of the command line that the start-up leaves for the main program (at most 15, of the
+// form -key or -key=value): overrides of Command-file settings (subintervals, method, steps,
+// automatic accuracy), Command-file parameters, the servant identity of a servant process, debug
+// switches and a few test aids. They are read right after the start-up, before the Command file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "driver/main_settings.hpp"
+
+namespace program_words {
+
+// One word as the reader splits it.
+struct word {
+  bool dash = false;        // it begins with "-"
+  bool has_equals = false;  // it holds "="
+  std::string key;          // after "-" (up to "=", then in lower case)
+  std::string value;        // after the first "="
+  bool value_is_integer = false;
+  std::int32_t integer = -1;
+};
+// Splits one word (its text as typed).
+word split(std::string_view text);
+
+// Reads the words left in vzbas1_variables::pgotherwordscommandline (count
+// pgnumotherwordscommandline) into s.words and the run modules they set (Command-file parameters,
+// debug switches, accuracy limits, the servant's identity and file names). The first bad word
+// stops the run (routine "KVPROG"), the settings of the words before it already made.
+void read(kvprog::main_settings& s, vz::errmes_t& errmes);
+
+// The notes about the strategy of pivot reuse that debug switch 47 asks for.
+void debug_notes();
+
+}  // namespace program_words

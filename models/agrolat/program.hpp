@@ -1,0 +1,23 @@
+// How the model program agrolat describes itself to the library's main program.
+#pragma once
+
+#include "driver/model_program.hpp"
+#include "models/agrolat/storage.hpp"
+
+namespace agrolat_program {
+
+inline const vz::model_program description{
+    .name = agrolat_model::id.program,
+    .banner = agrolat_model::id.banner,
+    .stamp = agrolat_model::id.stamp,
+    .kavro_vzdir = vz::installation_directory,
+    .label_last_subinterval = "(KVDXBS1)",
+    .label_end = "(KVDXEND1)",
+    .reads_and_formulas = {},
+    .equations = {},
+    .backsolves = {},
+    .updates = {},
+    .register_storage = &agrolat_storage::register_storage,
+};
+
+}  // namespace agrolat_program

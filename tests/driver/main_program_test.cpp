@@ -1,0 +1,335 @@
+// Both model programs run as separate processes on their kit examples: the shared main program
+// takes them through start-up, the Command file and its options, the auxiliary files and their
+// checks, the model tables and the run set-up, and ends before the simulation. One table of
+// scenarios runs against both programs; what is expected of them differs only in what each
+// program's description of itself gives (its name, banner and creation stamp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aux_files.hpp"
+#include "core/os_process.hpp"
+#include "descriptions.hpp"
+#include "driver/model_program.hpp"
+#include "models/agrolat/program.hpp"
+#include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct program_case {
+  const vz::model_program* p;
+  fs::path binary() const { return fs::path(VZ_MODELS_BINARY_DIR) / p->name / p->name; }
+  fs::path examples() const { return fs::path(VZ_SOURCE_DIR) / "models" / p->name / "examples"; }
+};
+
+const program_case agrolat{&agrolat_program::description};
+const program_case noadapt{&agrolat_noadapt_ghg_program::description};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// The texts of a program's own description put in place of {name}, {banner}, {stamp}, {vzdir}.
+std::string fill(std::string text, const vz::model_program& p) {
+  const std::pair<const char*, std::string> fields[] = {{"{name}", std::string(p.name)},
+                                                        {"{banner}", trimmed(p.banner)},
+                                                        {"{stamp}", trimmed(p.stamp)},
+                                                        {"{vzdir}", std::string(p.kavro_vzdir)}};
+  for (const auto& [key, value] : fields)
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+      text.replace(at, std::string_view(key).size(), value);
+  return text;
+}
+
+class MainProgram : public vz::test::VzTest {
+ protected:
+  // The kit example of the program copied into the working directory; the contents of every
+  // file as copied.
+  std::map<std::string, std::string> copy_examples(const program_case& c) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(c.examples())) {
+      fs::copy_file(e.path(), dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+      files[e.path().filename().string()] = slurp(e.path());
+    }
+    return files;
+  }
+
+  // Runs binary in the working directory with words (after the program's name), its LOG going
+  // to "run.log" only; the exit code (-1 when it did not start).
+  int run(const fs::path& binary, const std::vector<std::string>& words) {
+    std::vector<std::string> args{binary.string()};
+    args.insert(args.end(), words.begin(), words.end());
+    args.insert(args.end(), {"-los", "run.log"});
+    fs::remove(dir() / "run.log");
+    vz::os::child_process child(binary.string(), args, dir().string());
+    if (!child.started()) return -1;
+    return child.wait();
+  }
+
+  std::string log() { return slurp(dir() / "run.log"); }
+
+  // Every input file is as it was copied.
+  void expect_inputs_unchanged(const std::map<std::string, std::string>& inputs) {
+    for (const auto& [name, contents] : inputs) EXPECT_EQ(slurp(dir() / name), contents) << name;
+  }
+};
+
+// The lines appear in the LOG in this order.
+void expect_in_order(const std::string& log, const std::vector<std::string>& lines, const vz::model_program& p) {
+  std::size_t at = 0;
+  for (const auto& l : lines) {
+    const std::string want = fill(l, p);
+    const std::size_t found = log.find(want, at);
+    ASSERT_NE(found, std::string::npos) << "not found (in this order): " << want << "\n--- LOG ---\n" << log;
+    at = found + want.size();
+  }
+}
+
+// What every run shows before its Command file is read.
+const std::vector<std::string> start_lines = {"{banner}",
+                                              "Full path name of running EXE is:", "--> Reading the Command file."};
+// The auxiliary files, their checks, the tables and the run's files, in the order of the set-up.
+const std::vector<std::string> set_up_lines = {
+    "Auxiliary Statement File",
+    "Auxiliary Table File",
+    "Auxiliary Table File was created by KAVRO {stamp}",
+    "[This KV-program was created by KAVRO {stamp}.]",
+    "When KAVRO was run, VZDIR=\"{vzdir}\"",
+    "This program was written by the ORVANTE program KAVRO",
+    "'{name}.inf'",
+    "This run of the KAVRO-generated program",
+    "(Solution file is '",
+    "(Data file with logical name 'SETS')",
+    "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'LANDDATA'",
+    "The run is set up. The simulation itself is not yet available in this build.",
+    "(The program terminated with an error.)"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct scenario {
+  const char* what;
+  std::string cmf;                                         // the example Command file used
+  std::vector<std::pair<std::string, std::string>> edits;  // text replaced in it
+  std::vector<std::string> words;                          // more command-line words
+  int exit_code;
+  std::vector<std::string> lines;  // in the LOG, in this order
+};
+
+const std::vector<scenario>& scenarios() {
+  static const std::vector<scenario> table = {
+      {"kit example up to the simulation", "johansen.cmf", {}, {}, 1, joined(start_lines, set_up_lines)},
+      {"Gragg example, three calculations", "gragg.cmf", {}, {}, 1, joined(start_lines, set_up_lines)},
+      {"automatic accuracy example", "autoacc.cmf", {}, {}, 1, joined(start_lines, set_up_lines)},
+      {"shocks from a file example", "shockfile.cmf", {}, {}, 1, joined(start_lines, set_up_lines)},
+      {"swap example", "swap.cmf", {}, {}, 1, joined(start_lines, set_up_lines)},
+      {"Newton's method without the Newton variable",
+       "johansen.cmf",
+       {{"method = johansen ;", "method = newton ;"}},
+       {},
+       1,
+       {"(Solution file is '", "%% The Newton variable \"$del_Newton\" is not in the model.",
+        "Did you use option NWT when you ran KAVRO?", "[TopicID:vzd3.7.5]", "(ERROR RETURN FROM ROUTINE:KVPROG)",
+        "(E-Newton variable not found)"}},
+      {"no simulation asked on the command line",
+       "johansen.cmf",
+       {},
+       {"-nosim"},
+       1,
+       {"Auxiliary Table File was created by KAVRO {stamp}", "[Not doing a simulation (command line)]",
+        "[This KV-program was created by KAVRO {stamp}.]", "The simulation itself is not yet available"}},
+      {"method replaced on the command line",
+       "johansen.cmf",
+       {},
+       {"-meth=euler"},
+       1,
+       {"Auxiliary Table File", "The simulation itself is not yet available"}},
+      {"a servants statement with one calculation is ignored",
+       "johansen.cmf",
+       {{"steps = 1 ;", "steps = 1 ;\nservants = 1 ;"}},
+       {},
+       1,
+       {"Ignoring servants statement in Command file", "The simulation itself is not yet available"}},
+      {"two servants for three calculations",
+       "gragg.cmf",
+       {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}},
+       {},
+       1,
+       {"(Will be a master program with 2 servants.)", "This run of the KAVRO-generated program",
+        "The simulation itself is not yet available"}},
+      {"two servants for two calculations",
+       "gragg.cmf",
+       {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}, {"steps = 2 4 6 ;", "steps = 2 4 ;"}},
+       {},
+       1,
+       {"(Will be a master program with 2 servants.)",
+        "[Will only use one servant since only doing 2 multi-step calculations.]",
+        "The simulation itself is not yet available"}},
+      {"post-simulation processing suppressed on the command line",
+       "johansen.cmf",
+       {},
+       {"-nps"},
+       1,
+       {"(Solution file is '", "[Postsim processing suppressed (from command line)]",
+        "(Data file with logical name 'SETS')", "The simulation itself is not yet available"}},
+      {"missing data file",
+       "johansen.cmf",
+       {{"file SETS = sets.har ;", "file SETS = nosuch.har ;"}},
+       {},
+       1,
+       {"Auxiliary Table File was created by KAVRO {stamp}", "UNABLE TO OPEN FILE 'nosuch.har'", "(E-File not opened)",
+        "(The program terminated with an error.)"}},
+      {"wrong method",
+       "johansen.cmf",
+       {{"method = johansen ;", "method = newmethod ;"}},
+       {},
+       1,
+       {"Unexpected input 'newmethod'", "(E-Error in command file input)"}},
+      {"statement the program does not know",
+       "johansen.cmf",
+       {{"steps = 1 ;", "steps = 1 ;\nfrobnicate = yes ;"}},
+       {},
+       1,
+       {"Unknown keyword 'frobnicate'", "(E-Error in command file input)"}},
+  };
+  return table;
+}
+
+class Scenarios : public MainProgram, public ::testing::WithParamInterface<const program_case*> {};
+
+TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
+  const program_case& c = *GetParam();
+  for (const scenario& s : scenarios()) {
+    SCOPED_TRACE(s.what);
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+    auto inputs = copy_examples(c);
+    std::string cmf = inputs.at(s.cmf);
+    for (const auto& [from, to] : s.edits) {
+      const std::size_t at = cmf.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      cmf.replace(at, from.size(), to);
+    }
+    write(dir() / "case.cmf", cmf);
+    inputs["case.cmf"] = cmf;
+    std::vector<std::string> words{"-cmf", "case.cmf"};
+    words.insert(words.end(), s.words.begin(), s.words.end());
+    EXPECT_EQ(run(c.binary(), words), s.exit_code);
+    const std::string text = log();
+    expect_in_order(text, s.lines, *c.p);
+    expect_inputs_unchanged(inputs);
+    // A run set up to its end closes its files as a run that has failed: it leaves no Solution
+    // file that looks complete.
+    if (text.find("The simulation itself is not yet available") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
+      // Nor the work folders of servants.
+      for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Scenarios, ::testing::Values(&agrolat, &noadapt),
+                         [](const auto& info) { return std::string(info.param->p->name); });
+
+// The program's own command-line words and their refusals.
+struct word_case {
+  std::vector<std::string> words;
+  bool with_cmf;
+  std::string message;  // in the LOG
+};
+
+TEST_F(MainProgram, CommandLineWords) {
+  const std::vector<word_case> table = {
+      {{"-si=abc"}, true, "(E-si string not a positive integer)"},
+      {{"-af=x"}, true, "(E-af string not a positive integer)"},
+      {{"-deb=401"}, true, "(E-\"-deb=\" value out of range)"},
+      {{"-deb=0"}, true, "(E-\"-deb=\" value out of range)"},
+      {{"-xyz"}, true, "(E-Unexpected option on command line: xyz)"},
+      {{"si=3"}, true, "(E-Found unknown options on command line)"},
+      {{"-csiflud=1"}, true, "(E-Expect two integers after \"-csiflud=\")"},
+      {{"-csiflud=1,2,3"}, true, "(E-Expect two integers after \"-csiflud=\")"},
+      {{"-p1"}, true, "(E-Expecting \"=\" when using command-line parameters)"},
+      {{"-servant4=x"}, true, "(E-Unexpected -servantx on command line)"},
+      {{"-servant1"}, true, "(E-Expect \"=\" after -servantx on command line)"},
+      {{"-m28", "-tr"}, true, "(E-Cannot LU decomp tranpose if using MA28)"},
+      {{"-si=3"}, false, "(E-Options on command line allowed only if also have \"-cmf\")"},
+      {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]"},
+      {{"-nrp"}, true, "[Will not reuse pivots (command line)]"},
+      {{"-si=2"}, true, "The simulation itself is not yet available"},
+  };
+  copy_examples(agrolat);
+  for (const word_case& w : table) {
+    std::vector<std::string> words;
+    if (w.with_cmf) words = {"-cmf", "johansen.cmf"};
+    words.insert(words.end(), w.words.begin(), w.words.end());
+    SCOPED_TRACE(w.words.front());
+    EXPECT_EQ(run(agrolat.binary(), words), 1);
+    EXPECT_NE(log().find(w.message), std::string::npos) << w.message << "\n" << log();
+  }
+}
+
+// Auxiliary files of another version of the program, or of a precision it does not hold, next
+// to a copy of it.
+TEST_F(MainProgram, AuxiliaryFilesOfAnotherVersionAreRefused) {
+  struct aux_case {
+    const char* what;
+    std::int32_t version;
+    std::string_view stamp;
+    std::int32_t coefficient_bytes;
+    const char* message;
+  };
+  const aux_case table[] = {
+      {"another layout version", 61, {}, 4, "(E-Incompatible Auxiliary files)"},
+      {"another creation stamp", 0, "at 09:00:00 on 01-JAN-2024", 4, "(E-PG date problem)"},
+      {"coefficients in 8-byte reals", 0, {}, 8, "(E-COPR 8 (8-byte reals) not supported"},
+  };
+  for (const program_case* c : {&agrolat, &noadapt}) {
+    for (const aux_case& a : table) {
+      SCOPED_TRACE(std::string(c->p->name) + ": " + a.what);
+      for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+      const auto inputs = copy_examples(*c);
+      const fs::path bin = dir() / "bin";
+      fs::create_directory(bin);
+      fs::copy_file(c->binary(), bin / c->p->name);
+      const modelkit::known_model* k = modelkit::find_model(c->p->name);
+      ASSERT_NE(k, nullptr);
+      vz::model_desc::model m = *k->model;
+      if (a.version != 0) m.id.version = a.version;
+      if (!a.stamp.empty()) m.id.stamp = a.stamp;
+      m.id.coefficient_bytes = a.coefficient_bytes;
+      ASSERT_EQ(modelkit::write_aux_files(m, (bin / c->p->name).string()), "");
+      const std::string axs = slurp(bin / (std::string(c->p->name) + ".axs"));
+      const std::string axt = slurp(bin / (std::string(c->p->name) + ".axt"));
+      EXPECT_EQ(run(bin / c->p->name, {"-cmf", "johansen.cmf"}), 1);
+      EXPECT_NE(log().find(a.message), std::string::npos) << log();
+      expect_inputs_unchanged(inputs);
+      EXPECT_EQ(slurp(bin / (std::string(c->p->name) + ".axs")), axs);
+      EXPECT_EQ(slurp(bin / (std::string(c->p->name) + ".axt")), axt);
+    }
+  }
+}
+
+}  // namespace
