@@ -442,12 +442,16 @@ TEST_F(StartupTest, NoWayOfEndingLeavesTheTemporaryLogBehind) {
     if (!c.log.empty()) expected.push_back(c.log);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files_here(), expected);
-    if (!c.screen_line.empty()) EXPECT_NE((out() + err()).find(c.screen_line + "\n"), std::string::npos) << out();
+    if (!c.screen_line.empty()) {
+      EXPECT_NE((out() + err()).find(c.screen_line + "\n"), std::string::npos) << out();
+    }
     if (c.log.empty()) continue;
     const std::string log = log_of(c.log);
     EXPECT_EQ(log.substr(0, std::string(heading).size()), heading);
     EXPECT_NE(log.find(std::string(banner_and_report)), std::string::npos) << log;
-    if (!c.log_line.empty()) EXPECT_NE(log.find(c.log_line + "\n"), std::string::npos) << log;
+    if (!c.log_line.empty()) {
+      EXPECT_NE(log.find(c.log_line + "\n"), std::string::npos) << log;
+    }
   }
 }
 
