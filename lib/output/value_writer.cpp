@@ -15,10 +15,10 @@
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/display_settings_standins.hpp"
+#include "output/display_settings.hpp"
 #include "output/memory_planning_standins.hpp"
 #include "output/record_file_standins.hpp"
-#include "output/run_state_standins.hpp"
+#include "command/run_areas.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/value_access_standins.hpp"
 
