@@ -59,28 +59,6 @@ void stop(std::string_view routine, std::string_view message, vz::errmes_t& errm
 
 }  // namespace
 
-void kvss2bs(std::int32_t smallpos, std::int32_t smallset, std::int32_t bigset, std::int32_t numss,
-             std::int32_t& bigpos, vz::errmes_t& errmes) {
-  bigpos = smallpos;
-  if (smallset == bigset) return;
-  vz::farray<std::int32_t> chain{vz::fdim(subset_steps::capacity)};
-  bool answer = false;
-  std::int32_t level = 0;
-  kxsmis(smallset, bigset, false, kxkvcom1::mmnss, numss, kxkvcom1::ssltsn, kxkvcom1::ssbgsn, answer, level,
-         subset_steps::capacity, "chain of KVSS2BS", 0, chain, errmes);
-  if (!answer) return stop("KVSS2BS", "E-Not a subset", errmes);
-  const bool intertemporal = kxkvcom1::sttp(smallset) != "n";
-  std::int64_t p = smallpos;
-  for (std::int32_t j = 1; j <= level; ++j) {
-    const std::int32_t rel = chain(j);
-    if (intertemporal) {
-      p += kxkvcom1::ssios(rel);
-    } else {
-      p = dxinc6::ssmp(kxkvcom1::ssmpst(rel) + p - 1);
-    }
-  }
-  bigpos = static_cast<std::int32_t>(p);
-}
 
 void kvhwct2(const text_heading& heading, vz::errmes_t&) {
   if (value_access_standins::heading2_hook()) value_access_standins::heading2_hook()(heading);

@@ -1,8 +1,6 @@
 // STAND-INS for the value access and the data actions of the formula support that the value
 // writers call, with their final names and with signatures shaped after what the writers pass.
 // The formula support takes them over:
-//   - kvss2bs (a position in a subset to its position in a declared set) does its work here in
-//     the least form the writers need;
 //   - the comment heading of text arrays (kvhwct, kvhwct2), the Display writer of a block
 //     (kvdspss) and the WRITE action (kvdorwd) are what a test or a program registers.
 #pragma once
@@ -20,11 +18,7 @@
 #include "output/block_copy.hpp"
 #include "output/set_element_info.hpp"
 #include "output/value_access.hpp"
-
-// Position smallpos of set smallset as a position of bigset, through the first numss subset
-// relations.
-void kvss2bs(std::int32_t smallpos, std::int32_t smallset, std::int32_t bigset, std::int32_t numss,
-             std::int32_t& bigpos, vz::errmes_t& errmes);
+#include "sets/subset_statements.hpp"
 
 // The comment heading of a text array (kvhwct2 as the core value writer calls it).
 struct text_heading {
