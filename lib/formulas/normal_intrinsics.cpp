@@ -32,6 +32,14 @@ inline double erfc_core(double x, double z) {
   if (x < 0.0) r = 2.0 - r;
   return r;
 }
+// The single-precision erfc, rounded once.
+inline float erfcs_core(float x) {
+  return static_cast<float>(erfc_core(static_cast<double>(x), static_cast<double>(std::fabs(x))));
+}
+// The error functions as the distribution functions use them, without a call of their own (they
+// sit in formula inner loops: one entry on the call-information stack per function called).
+inline double erf_core(double x) { return 1.0 - erfc_core(x, std::fabs(x)); }
+inline float erfs_core(float x) { return 1.0F - erfcs_core(x); }
 }  // namespace
 
 double kverfcc(double x) {
@@ -41,29 +49,29 @@ double kverfcc(double x) {
 
 float kverfccs(float x) {
   VZ_ROUTINE("KVERFCCS");
-  return static_cast<float>(erfc_core(static_cast<double>(x), static_cast<double>(std::fabs(x))));
+  return erfcs_core(x);
 }
 
 double kverf(double x) {
   VZ_ROUTINE("KVERF");
-  return 1.0 - kverfcc(x);
+  return erf_core(x);
 }
 
 float kverfs(float x) {
   VZ_ROUTINE("KVERFS");
-  return 1.0F - kverfccs(x);
+  return erfs_core(x);
 }
 
 double kvfcmn(double x) {
   VZ_ROUTINE("KVFCMN");
   const double w = x / sqrt2;
-  return 0.5 * (kverf(w) + 1.0);
+  return 0.5 * (erf_core(w) + 1.0);
 }
 
 float kvfcmns(float x) {
   VZ_ROUTINE("KVFCMNS");
   const float w = static_cast<float>(static_cast<double>(x) / sqrt2);
-  const float e = kverfs(w);
+  const float e = erfs_core(w);
   return static_cast<float>((static_cast<double>(e) + 1.0) * 0.5);
 }
 
@@ -71,14 +79,14 @@ double kvfcmln(double x) {
   VZ_ROUTINE("KVFCMLN");
   const double z = std::log(x);
   const double w = z / sqrt2;
-  return 0.5 * (kverf(w) + 1.0);
+  return 0.5 * (erf_core(w) + 1.0);
 }
 
 float kvfcmlns(float x) {
   VZ_ROUTINE("KVFCMLNS");
   const float z = std::log(x);
   const float w = static_cast<float>(static_cast<double>(z) / sqrt2);
-  const float e = kverfs(w);
+  const float e = erfs_core(w);
   return 0.5F * (e + 1.0F);
 }
 
