@@ -26,8 +26,8 @@ std::function<void(std::int32_t, std::string_view, std::int32_t, std::int32_t)>&
   static std::function<void(std::int32_t, std::string_view, std::int32_t, std::int32_t)> h;
   return h;
 }
-std::function<void(const display_block&)>& display_hook() {
-  static std::function<void(const display_block&)> h;
+std::function<void(const display_handover&)>& display_hook() {
+  static std::function<void(const display_handover&)> h;
   return h;
 }
 std::function<void(std::int32_t)>& write_hook() {
@@ -40,7 +40,7 @@ void register_kvhwct2(std::function<void(const text_heading&)> hook) { heading2_
 void register_kvhwct(std::function<void(std::int32_t, std::string_view, std::int32_t, std::int32_t)> hook) {
   heading_hook() = std::move(hook);
 }
-void register_kvdspss(std::function<void(const display_block&)> hook) { display_hook() = std::move(hook); }
+void register_kvdspss(std::function<void(const display_handover&)> hook) { display_hook() = std::move(hook); }
 void register_kvdorwd(std::function<void(std::int32_t)> hook) { write_hook() = std::move(hook); }
 void reset() {
   heading2_hook() = nullptr;
@@ -69,7 +69,7 @@ void kvhwct(std::int32_t unit, std::string_view csname, std::int32_t, std::int32
   if (value_access_standins::heading_hook()) value_access_standins::heading_hook()(unit, csname, start, count);
 }
 
-void kvdspss(const display_block& block, vz::errmes_t& errmes) {
+void kvdspss(const display_handover& block, vz::errmes_t& errmes) {
   if (!value_access_standins::display_hook()) return stop("KVDSPSS", "E-No Display writer", errmes);
   value_access_standins::display_hook()(block);
 }

@@ -37,7 +37,7 @@ void kvhwct(std::int32_t unit, std::string_view csname, std::int32_t nind, std::
             char setsep, std::int32_t setno, std::int32_t eltno, vz::errmes_t& errmes);
 
 // A block for the Display file, as the core value writer hands it over.
-struct display_block {
+struct display_handover {
   std::int32_t unit = 0;
   std::string name;
   std::int32_t nind = 0;
@@ -51,7 +51,7 @@ struct display_block {
   std::array<std::int64_t, 15> eltno{};
   subset_steps steps;
 };
-void kvdspss(const display_block& block, vz::errmes_t& errmes);
+void kvdspss(const display_handover& block, vz::errmes_t& errmes);
 // The WRITE, READ or DISPLAY action of one instruction group (negative: its WRITE statement).
 void kvdorwd(std::int32_t igno, vz::errmes_t& errmes);
 
@@ -60,7 +60,7 @@ void register_kvhwct2(std::function<void(const text_heading&)> hook);
 void register_kvhwct(std::function<void(std::int32_t unit, std::string_view csname, std::int32_t start,
                                         std::int32_t count)>
                          hook);
-void register_kvdspss(std::function<void(const display_block&)> hook);
+void register_kvdspss(std::function<void(const display_handover&)> hook);
 void register_kvdorwd(std::function<void(std::int32_t)> hook);
 void reset();
 }  // namespace value_access_standins

@@ -424,7 +424,7 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
       kxkvcom1::dealleladi8(errmes);
       return fail("E-Not implemented for PointerDim>9");
     }
-    display_block b;
+    display_handover b;
     b.unit = unit;
     b.name = name;
     b.nind = nind;
