@@ -20,7 +20,7 @@
 #include "model/table.hpp"
 #include "statements/expression_rewriter.hpp"
 #include "statements/expression_text.hpp"
-#include "statements/formula_support_standins.hpp"
+#include "statements/current_action.hpp"
 #include "statements/token_reader.hpp"
 
 namespace {

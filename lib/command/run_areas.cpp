@@ -10,6 +10,8 @@ void reset_run_files() {
   wrfsno = 2;
   ksint = kmstsl = 1;
   fstpas = true;
+  ksinta = kstep = kstepa = 1;
+  calc1 = dowr = pgdowr = true;
   dspun = 0;
   dumpcuvallsteps = false;
   dumpcuvallstepsunit = 0;
@@ -25,7 +27,7 @@ void reset_run_files() {
 
 namespace dxinc1 {
 void reset_run_files() {
-  prelim = didpre = runtsz = runtel = runtss = isextp = false;
+  prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
   rdtun = 0;
   rdtop = false;
 }
@@ -50,7 +52,7 @@ void reset() {
 }  // namespace dxcomp
 
 namespace psimmod1 {
-void reset() { postsimpass1 = postsimpass2 = dopostsimpass1 = false; }
+void reset() { postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false; }
 }  // namespace psimmod1
 
 namespace run_areas {
@@ -73,7 +75,9 @@ void reset() {
   kvrcw1::autacc = false;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
-  cplog1::cpdoap = false;
+  cplog1::cpdoap = cplog1::cpdoac = false;
+  cplog1a::cpfstpasdoneaccrun = false;
+  cplog4::autac0 = false;
   cplog7::cpskac = false;
   kvrun1::reset_run_files();
   dxinc1::reset_run_files();

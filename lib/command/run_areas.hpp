@@ -70,9 +70,18 @@ inline char inrtst = 'y';
 inline char udrtst = 'b';
 }  // namespace kvrcw2
 
-// Complementarity runs: the approximate run is being done; the accurate run is skipped.
+// Complementarity runs: the approximate run, the accurate run is being done; the first pass of
+// the accurate run is done; the run's automatic-accuracy setting; during the approximate run the
+// data actions write to Header Array files only when cpskac is set.
 namespace cplog1 {
 inline bool cpdoap = false;
+inline bool cpdoac = false;
+}
+namespace cplog1a {
+inline bool cpfstpasdoneaccrun = false;
+}
+namespace cplog4 {
+inline bool autac0 = false;
 }
 namespace cplog7 {
 inline bool cpskac = false;
@@ -91,6 +100,12 @@ inline std::int32_t wrfsno = 2; // slot of the file open on wrun
 inline std::int32_t ksint = 1;  // current subinterval
 inline std::int32_t kmstsl = 1; // current multi-step calculation
 inline bool fstpas = true;      // the first pass of the simulation is running
+inline std::int32_t ksinta = 1; // subinterval counter of the pass loop (1 in the first subinterval)
+inline std::int32_t kstep = 1;  // current step
+inline std::int32_t kstepa = 1; // pass counter of the pass loop
+inline bool calc1 = true;       // the data actions write files (with ksinta 1)
+inline bool dowr = true;        // WRITE statements are carried out in this run
+inline bool pgdowr = true;      // the run carries out WRITE statements and transfers to new files
 inline std::int32_t dspun = 0;  // Display file
 inline bool dumpcuvallsteps = false;
 inline std::int32_t dumpcuvallstepsunit = 0;
@@ -113,6 +128,7 @@ void reset_run_files();
 // The run's passes and sizes of the simulation.
 namespace dxinc1 {
 inline bool prelim = false;   // the preliminary pass is running
+inline bool dopre = false;    // the run has a preliminary pass
 inline bool didpre = false;   // a preliminary pass has been done
 inline bool runtsz = false;   // set sizes may exceed their declared maximum
 inline bool runtel = false;   // element positions are assigned at run time
@@ -147,6 +163,8 @@ void reset();
 namespace psimmod1 {
 inline bool postsimpass1 = false;    // the first post-simulation pass is running
 inline bool postsimpass2 = false;    // the second post-simulation pass is running
+inline bool postsimpass3 = false;    // the third post-simulation pass is running
+inline bool postsimjob = false;      // a post-simulation job runs
 inline bool dopostsimpass1 = false;  // the run is in its first post-simulation pass
 void reset();
 }  // namespace psimmod1

@@ -7,7 +7,6 @@
 #include "core/ftext.hpp"
 #include "core/labels.hpp"
 #include "core/m_ieee.hpp"
-#include "core/plat_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -90,11 +89,11 @@ void vzapw3(bool callkvier, std::int32_t axtun, bool whilecompletingupdate,
   if (fatal) {
     foundonehereandfatal = true;
     if (!stopiffindandfatal) return;
-    if (callkvier) {
+    if (callkvier && vz::arith_hooks::arithmetic_error_report != nullptr) {
       if (whilecompletingupdate) {
-        kvier(-120, updatecsno, errmes);
+        vz::arith_hooks::arithmetic_error_report(-120, updatecsno, errmes);
       } else {
-        kvier(-100, axtun, errmes);
+        vz::arith_hooks::arithmetic_error_report(-100, axtun, errmes);
       }
     }
     errmes = "E-Arithmetic problem - " + desc.str();

@@ -18,6 +18,12 @@ namespace vz::arith_hooks {
 using manual_reference_fn = void (*)(std::string_view manrefid, std::string_view oldmess,
                                      vz::errmes_t& errmes);
 inline manual_reference_fn manual_reference = nullptr;
+// The arithmetic-error report of the statement being carried out (code ier; the Auxiliary Table
+// unit, or for code -120 the coefficient whose update was being completed). The formula support
+// lies above this layer and registers it at static initialisation; without it the check stops
+// with its own message only.
+using arithmetic_error_report_fn = void (*)(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes);
+inline arithmetic_error_report_fn arithmetic_error_report = nullptr;
 }  // namespace vz::arith_hooks
 
 // Reads the floating-point flags; when one is set, describes the problems (and clears the

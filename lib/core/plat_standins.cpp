@@ -18,8 +18,6 @@ void dcdev(std::string_view errval, vz::errmes_t& errmes) {
   }
 }
 
-void kvier(std::int32_t, std::int32_t, vz::errmes_t&) {}
-
 namespace {
 void reset_seed_copy() { kxkvcom1::origseedvalues.clear(); }
 const bool registered = vz::state::register_reset(&reset_seed_copy);

@@ -16,8 +16,6 @@
 
 // Decodes a check code into the error message of the internal tests.
 void dcdev(std::string_view errval, vz::errmes_t& errmes);
-// The arithmetic-error report of the statement whose problem was just found.
-void kvier(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes);
 
 namespace kxkvcom1 {
 // The seed the run's random numbers started from (empty until allocated).

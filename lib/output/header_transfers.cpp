@@ -13,10 +13,10 @@
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "output/memory_planning_standins.hpp"
 #include "command/file_checks.hpp"
-#include "output/run_state_standins.hpp"
+#include "command/run_areas.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
 

@@ -1,6 +1,7 @@
-// STAND-INS for what the value writers need of memory planning, with their final names and
-// signatures: the rank with which a coefficient or variable is stored, the sets and fixed elements
-// that a READ, WRITE or DISPLAY statement names, and the run's echo switch.
+// STAND-INS for what the value writers and the value access need of memory planning, with their
+// final names and signatures: the rank with which a coefficient or variable is stored, the sets and
+// fixed elements that a READ, WRITE or DISPLAY statement names, the declared argument sets and
+// their sizes, and the run's echo switch.
 #pragma once
 
 #include <array>
@@ -14,7 +15,10 @@ namespace dxinc1 {
 inline bool echo1 = false;  // the report switch passed to the Header Array writer
 }  // namespace dxinc1
 
-// kind "cs" or "vc": the number of arguments with which the array is stored (a scalar as one).
+// kind "cs", "vc" or "uc" (taken as "cs"): the rank of the view through which the array is
+// addressed: 1 for a coefficient of strings, in the interpreter's flat storage and for fewer than
+// 2 arguments; else the number of arguments, 7 in place of a larger number when the program's
+// largest rank (kxkvcom1::maxdimptrkvprog) is 7.
 void kvptrdim(std::string_view kind, std::int32_t number, std::int32_t& ptrdim, vz::errmes_t& errmes);
 
 namespace dxinc5 {
@@ -23,4 +27,10 @@ namespace dxinc5 {
 void getrwdseteltargno(std::string_view stmt, std::string_view kind, std::int32_t number,
                        std::array<std::int32_t, 7>& argsets, std::array<std::int32_t, 7>& argelts,
                        vz::errmes_t& errmes);
+// kind "cs" or "vc": the number of arguments and their declared sets in argument order (0 beyond).
+void getfullargsetno(std::string_view kind, std::int32_t number, std::int32_t& nargs,
+                     std::array<std::int32_t, 15>& setnos, vz::errmes_t& errmes);
+// kind "cs" or "vc": the size of each declared argument set (1 beyond the arguments).
+void getsizesarray(std::string_view kind, std::int32_t number, std::array<std::int32_t, 15>& sizes,
+                   vz::errmes_t& errmes);
 }  // namespace dxinc5

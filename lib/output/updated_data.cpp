@@ -23,7 +23,7 @@
 #include "output/mapping_writer.hpp"
 #include "output/memory_planning_standins.hpp"
 #include "command/file_checks.hpp"
-#include "output/run_state_standins.hpp"
+#include "command/run_areas.hpp"
 #include "output/value_access_standins.hpp"
 #include "output/value_writer.hpp"
 #include "run/creation_info.hpp"

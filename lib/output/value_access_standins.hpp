@@ -1,10 +1,6 @@
 // STAND-INS for the value access and the data actions of the formula support that the value
 // writers call, with their final names and with signatures shaped after what the writers pass.
 // The formula support takes them over:
-//   - kvget1vri (one value by its positions), kvss2bs (a position in a subset to its position in
-//     a declared set), kvtricss (a block copied between an array over declared sets and a packed
-//     vector over subsets) and kvhasecv (the set and element information of a header) do their
-//     work here in the least form the writers need;
 //   - the comment heading of text arrays (kvhwct, kvhwct2), the Display writer of a block
 //     (kvdspss) and the WRITE action (kvdorwd) are what a test or a program registers.
 #pragma once
@@ -19,35 +15,10 @@
 #include "headerarray/ha_meta.hpp"
 #include "output/subset_steps.hpp"
 #include "output/text_arrays.hpp"
-
-// The value of coefficient ("cs") or variable ("vc") number at positions (1-based, one per
-// argument): isreal with the 32-bit value, isdouble with the 64-bit value (coefficients held in
-// double precision with kvbas1::usedoublec, variables with usedoublev), or the integer value of
-// an integer coefficient (both switches false).
-void kvget1vri(std::int32_t number, std::string_view kind, const std::array<std::int32_t, 15>& positions,
-               bool& isreal, bool& isdouble, float& realvalue, double& doublevalue, std::int32_t& intvalue,
-               vz::errmes_t& errmes);
-
-// Position smallpos of set smallset as a position of bigset, through the first numss subset
-// relations.
-void kvss2bs(std::int32_t smallpos, std::int32_t smallset, std::int32_t bigset, std::int32_t numss,
-             std::int32_t& bigpos, vz::errmes_t& errmes);
-
-// action 'f': from the block of the big array (extents bigext, starts bigstart, the subset steps
-// of each argument) into the packed small vectors (extents smallext); 't': back. One value source
-// is chosen in both (the same kind); strings: the small vector holds lenstrings characters a
-// string, the big one lenstringsinmemory from charstpos.
-void kvtricss(char action, std::int32_t csdim, const text_array_values& small,
-              const std::array<std::int64_t, 15>& smallext, const text_array_values& big,
-              const std::array<std::int64_t, 15>& bigext, const std::array<std::int64_t, 15>& bigstart,
-              const subset_steps& steps, const subset_maps& maps, vz::errmes_t& errmes);
-
-// The set and element information of the header of coefficient ("cs") or variable ("vc") number:
-// its name and, per argument, the set written (the chosen set, or with usearginfo the set of
-// argsets) with its element names when they are known, or the fixed element argelts (its
-// position in the declared set).
-void kvhasecv(std::string_view kind, std::int32_t number, bool usearginfo, const std::array<std::int32_t, 15>& argsets,
-              const std::array<std::int32_t, 15>& argelts, tphasetandeltinfo& setel, vz::errmes_t& errmes);
+#include "output/block_copy.hpp"
+#include "output/set_element_info.hpp"
+#include "output/value_access.hpp"
+#include "sets/subset_statements.hpp"
 
 // The comment heading of a text array (kvhwct2 as the core value writer calls it).
 struct text_heading {
@@ -66,7 +37,7 @@ void kvhwct(std::int32_t unit, std::string_view csname, std::int32_t nind, std::
             char setsep, std::int32_t setno, std::int32_t eltno, vz::errmes_t& errmes);
 
 // A block for the Display file, as the core value writer hands it over.
-struct display_block {
+struct display_handover {
   std::int32_t unit = 0;
   std::string name;
   std::int32_t nind = 0;
@@ -80,7 +51,7 @@ struct display_block {
   std::array<std::int64_t, 15> eltno{};
   subset_steps steps;
 };
-void kvdspss(const display_block& block, vz::errmes_t& errmes);
+void kvdspss(const display_handover& block, vz::errmes_t& errmes);
 // The WRITE, READ or DISPLAY action of one instruction group (negative: its WRITE statement).
 void kvdorwd(std::int32_t igno, vz::errmes_t& errmes);
 
@@ -89,13 +60,7 @@ void register_kvhwct2(std::function<void(const text_heading&)> hook);
 void register_kvhwct(std::function<void(std::int32_t unit, std::string_view csname, std::int32_t start,
                                         std::int32_t count)>
                          hook);
-void register_kvdspss(std::function<void(const display_block&)> hook);
+void register_kvdspss(std::function<void(const display_handover&)> hook);
 void register_kvdorwd(std::function<void(std::int32_t)> hook);
-// What kvget1vri answers instead of reading the storage (the storage of a model program holds
-// 4-byte values only; a test of values held in double precision registers them here).
-using value_hook = std::function<void(std::int32_t number, std::string_view kind,
-                                      const std::array<std::int32_t, 15>& positions, bool& isreal, bool& isdouble,
-                                      float& realvalue, double& doublevalue, std::int32_t& intvalue)>;
-void register_kvget1vri(value_hook hook);
 void reset();
 }  // namespace value_access_standins

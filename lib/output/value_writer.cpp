@@ -15,10 +15,10 @@
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/display_settings_standins.hpp"
+#include "output/display_settings.hpp"
 #include "output/memory_planning_standins.hpp"
 #include "output/record_file_standins.hpp"
-#include "output/run_state_standins.hpp"
+#include "command/run_areas.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/value_access_standins.hpp"
 
@@ -424,7 +424,7 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
       kxkvcom1::dealleladi8(errmes);
       return fail("E-Not implemented for PointerDim>9");
     }
-    display_block b;
+    display_handover b;
     b.unit = unit;
     b.name = name;
     b.nind = nind;

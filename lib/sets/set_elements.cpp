@@ -26,7 +26,7 @@
 #include "model/product_sets.hpp"
 #include "model/ranked_sets.hpp"
 #include "run/cmf_root.hpp"
-#include "sets/formula_support_standins.hpp"
+#include "sets/value_hooks.hpp"
 #include "sets/memory_planning_standins.hpp"
 #include "sets/set_builder_parts.hpp"
 
@@ -316,11 +316,20 @@ bool ranked(std::int32_t t, std::string_view caller, vz::errmes_t& errmes) {
     stop("E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
     return false;
   }
+  // The values the elements are ranked by (those of an integer coefficient as reals).
   std::vector<float> values(static_cast<std::size_t>(std::max(n, 1)), 0.0F);
-  std::int32_t intdummy = 0;
-  kvcuvtv(caller, source > 0 ? "cs" : "vc", std::abs(source), false, static_cast<std::int64_t>(values.size()),
-          values.data(), 1, 1, &intdummy, 1, errmes);
+  std::vector<std::int32_t> ints(values.size(), 0);
+  if (set_value_hooks::current_values == nullptr) {
+    stop("E-No copy of coefficient values", termination::prog_err_id, errmes);
+    return false;
+  }
+  const bool integer = source > 0 && source <= numcs && cstp(source) == "i";
+  set_value_hooks::current_values(caller, source > 0 ? "cs" : "vc", std::abs(source), false,
+                                  static_cast<std::int32_t>(values.size()), values.data(), 1,
+                                  static_cast<std::int32_t>(ints.size()), ints.data(), 1, errmes);
   if (vz::is_error(errmes)) return false;
+  if (integer)
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(ints[k]);
   bool down = false;
   if (stistm(t) == "d") {
     down = true;

@@ -24,7 +24,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
 #include "run/cmf_root.hpp"
-#include "sets/formula_support_standins.hpp"
+#include "sets/subset_statements.hpp"
 
 namespace mapping_methods {
 void reset() {

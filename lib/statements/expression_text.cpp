@@ -12,7 +12,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "model/kxstack.hpp"
-#include "statements/formula_support_standins.hpp"
+#include "statements/current_action.hpp"
 #include "statements/statement_stops.hpp"
 #include "statements/token_args.hpp"
 

@@ -108,6 +108,14 @@ TEST_F(Arith, WarningsFallSilentAfterTwenty) {
 }
 
 TEST_F(Arith, FatalFromAFormulaStops) {
+  // The check's own stop, without the statement's report (which lies above this layer and is tested
+  // with it).
+  const auto report = vz::arith_hooks::arithmetic_error_report;
+  vz::arith_hooks::arithmetic_error_report = nullptr;
+  struct restore {
+    vz::arith_hooks::arithmetic_error_report_fn fn;
+    ~restore() { vz::arith_hooks::arithmetic_error_report = fn; }
+  } restore_report{report};
   v::arithmeticproblemfatal = true;
   std::feraiseexcept(FE_INVALID);
   vz::errmes_t e;

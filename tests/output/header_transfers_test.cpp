@@ -11,10 +11,9 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "model_fixture.hpp"
-#include "output/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "output/header_transfers.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/run_state_standins.hpp"
 #include "run/open_files.hpp"
 
 namespace {
@@ -65,6 +64,8 @@ class HeaderTransfers : public ModelTest {
     vzunit("new", unit, e);
     kvrun1::wrun = unit;
     kvrun1::lfnord = kvrun1::lfnowr = 0;
+    // Both files by the first of their names.
+    kvrun1::rdfsno = kvrun1::wrfsno = 1;
     kvrun1::fstpas = kvrun1::pgdowr = true;
     // A TRANSFER of EEEE to OUT, carried out by itself.
     other = transfer("EEEE", 1, 2);

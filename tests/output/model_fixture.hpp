@@ -24,6 +24,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/record_file_standins.hpp"
+#include "output/value_access.hpp"
 #include "output/value_access_standins.hpp"
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
@@ -163,13 +164,16 @@ class ModelTest : public OutputTest {
   virtual void more_model() {}
 
   // C1 as the value access gives it when coefficients are held in double precision: 10 i + j +
-  // 0.123456789012345 (no model program holds them so; the answer is registered).
+  // 0.123456789012345 (no model program holds them so; the pointer records give a double view).
   static void c1_in_double_precision() {
-    value_access_standins::register_kvget1vri([](std::int32_t, std::string_view, const std::array<std::int32_t, 15>& p,
-                                                 bool& isreal, bool& isdouble, float&, double& d, std::int32_t&) {
-      isreal = false;
-      isdouble = true;
-      d = 10 * p[0] + p[1] + 0.123456789012345;
+    static std::array<double, 12> c1d{};
+    for (std::int32_t j = 1; j <= 4; ++j)
+      for (std::int32_t i = 1; i <= 3; ++i) c1d[static_cast<std::size_t>(i - 1 + 3 * (j - 1))] = 10 * i + j + 0.123456789012345;
+    kvbas1::usedoublec = true;
+    value_access_hooks::set_pointer_records([](std::string_view, std::int32_t, kvbas1::tpcsvcrpointers&,
+                                               kvbas1::tpcsvcdpointers& dp, kvbas1::tpcsvcipointers&,
+                                               kvbas1::tpcscpointers&, vz::errmes_t&) {
+      dp.member(2) = vz::fview<double>(c1d.data(), {vz::fdim(3), vz::fdim(4)});
     });
   }
 

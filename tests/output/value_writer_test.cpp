@@ -229,8 +229,8 @@ TEST_F(ValueWriter, UpdatedValuesAndTheDisplayFile) {
   EXPECT_EQ(read_real(r, "UPDT", 3, 1), cu_change);
   EXPECT_EQ(read_real(r, "UPD2", 3, 1), cu_change);
   // A real block goes to the Display writer; strings are written as text in row order instead.
-  std::vector<display_block> shown;
-  value_access_standins::register_kvdspss([&](const display_block& b) { shown.push_back(b); });
+  std::vector<display_handover> shown;
+  value_access_standins::register_kvdspss([&](const display_handover& b) { shown.push_back(b); });
   write("cs", 1, "dsp", 66);
   ASSERT_EQ(shown.size(), 1U);
   EXPECT_EQ(shown[0].unit, 66);

@@ -8,7 +8,7 @@
 
 #include "command/arg_lists.hpp"
 #include "model/dxinc6.hpp"
-#include "sets/formula_support_standins.hpp"
+#include "sets/subset_statements.hpp"
 #include "sets/subset_checks.hpp"
 #include "sets_support.hpp"
 

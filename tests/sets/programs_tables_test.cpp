@@ -9,7 +9,7 @@
 #include <set>
 
 #include "instance_files.hpp"
-#include "sets/formula_support_standins.hpp"
+#include "sets/subset_statements.hpp"
 #include "sets/subset_checks.hpp"
 #include "sets_support.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/kxunits.hpp"
-#include "statements/formula_support_standins.hpp"
+#include "statements/current_action.hpp"
 #include "statements/statements_test.hpp"
 
 namespace vz::test {
