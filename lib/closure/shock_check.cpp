@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/component_list_headers.hpp"
 #include "closure/component_lists.hpp"
 #include "closure/component_names.hpp"

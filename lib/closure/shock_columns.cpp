@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/component_lists.hpp"
 #include "closure/dxinc5.hpp"
 #include "closure/newton_shock.hpp"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "closure/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/shock_work_file.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"

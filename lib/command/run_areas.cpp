@@ -79,6 +79,13 @@ void reset() {
   cplog1a::cpfstpasdoneaccrun = false;
   cplog4::autac0 = false;
   cplog7::cpskac = false;
+  cplog2::cprdos = cplog2::cpvrsl = false;
+  cplog3::cprds2 = false;
+  cplog5::cprsar = true;
+  cplog6::cpsbef = true;
+  cplog8::cpsubtotonapprox = true;
+  cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
+  cpch1::meth0.clear();
   kvrun1::reset_run_files();
   dxinc1::reset_run_files();
   dxinc5::reset_run_files();

@@ -86,6 +86,32 @@ inline bool autac0 = false;
 namespace cplog7 {
 inline bool cpskac = false;
 }
+// The step of a complementarity run: redone, taken at a reduced length (cpslen the part now being
+// taken, cpsdon the part already taken); the saved settings of the simulation (method), and the
+// switches of the accurate run and of subtotals on the approximate run.
+namespace cplog2 {
+inline bool cprdos = false;
+inline bool cpvrsl = false;
+}  // namespace cplog2
+namespace cplog3 {
+inline bool cprds2 = false;
+}
+namespace cplog5 {
+inline bool cprsar = true;
+}
+namespace cplog6 {
+inline bool cpsbef = true;
+}
+namespace cplog8 {
+inline bool cpsubtotonapprox = true;
+}
+namespace cpdbl2 {
+inline double cpslen = 0.0;
+inline double cpsdon = 0.0;
+}  // namespace cpdbl2
+namespace cpch1 {
+inline vz::ftext<6> meth0;
+}
 
 // The run's data units and the files open on them, the subinterval counters and the result-file
 // settings of the simulation.

@@ -44,7 +44,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/display_settings_standins.hpp"
+#include "output/display_settings.hpp"
 #include "run/mslave.hpp"
 #include "run/temp_log.hpp"
 

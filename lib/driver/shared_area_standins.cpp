@@ -12,15 +12,6 @@ void reset() {
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   kvnzbg::mmnzbig = kvnzbg::mmnz1big = kvnzbg::mmnz2big = kvnzbg::lhsnzbig = 0;
   kvstmnz::stmnz = kvstmnz::stmnz1 = kvstmnz::stmnz2 = 0;
-  cplog1::cpdoac = false;
-  cplog1a::cpfstpasdoneaccrun = false;
-  cplog2::cprdos = cplog2::cpvrsl = false;
-  cplog3::cprds2 = false;
-  cplog4::autac0 = false;
-  cplog5::cprsar = true;
-  cplog6::cpsbef = true;
-  cplog8::cpsubtotonapprox = true;
-  cpch1::meth0.clear();
   cpch2::cpapproxassubtot = ' ';
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);
@@ -32,10 +23,9 @@ void reset() {
   kvlowacc::programaccuracytoolow = false;
   kvpiv2lh2::piv2lh2valid = false;
   dxinc1::machf = 6;
-  dxinc1::dopre = true;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
-  psimmod1::pgdopostsim = psimmod1::postsimjob = psimmod1::postsimpass3 = false;
+  psimmod1::pgdopostsim = false;
   psimmod1::dopostsim = psimmod1::dopostsimpass2 = psimmod1::dopostsimpass3 = false;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;
   for (vz::farray<char>* a : {&kxkvcom1::dxchconst, &kxkvcom1::dxstrwork})

@@ -11,6 +11,7 @@
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/state.hpp"
+#include "command/run_areas.hpp"
 
 // Shock and solution check of the shocked components (its first failure, for the end of the run).
 namespace shsolcheck1 {
@@ -43,36 +44,8 @@ namespace kvstmnz {
 inline std::int32_t stmnz = 0, stmnz1 = 0, stmnz2 = 0;
 }
 
-// Complementarity runs: which run is in progress, the step being redone, the saved settings of
-// the simulation (method, step counts, automatic accuracy), the subtotal of the approximate run.
-namespace cplog1 {
-inline bool cpdoac = false;  // the accurate run of a complementarity simulation is in progress
-}
-namespace cplog1a {
-inline bool cpfstpasdoneaccrun = false;  // the first pass of the accurate run is done
-}
-namespace cplog2 {
-inline bool cprdos = false;  // the step is redone
-inline bool cpvrsl = false;  // the current step is being taken at a reduced length
-}  // namespace cplog2
-namespace cplog3 {
-inline bool cprds2 = false;
-}
-namespace cplog4 {
-inline bool autac0 = false;  // the run's automatic-accuracy setting
-}
-namespace cplog5 {
-inline bool cprsar = true;
-}
-namespace cplog6 {
-inline bool cpsbef = true;
-}
-namespace cplog8 {
-inline bool cpsubtotonapprox = true;  // subtotals are also done on the approximate run
-}
-namespace cpch1 {
-inline vz::ftext<6> meth0;  // the run's solution method
-}
+// Complementarity runs (the other complementarity areas are the run areas'): the saved step
+// counts of the simulation, the subtotal of the approximate run.
 namespace cpch2 {
 inline char cpapproxassubtot = ' ';  // the subtotal that carries the approximate solution
 }
@@ -114,15 +87,12 @@ inline bool piv2lh2valid = false;
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {
 inline std::int32_t machf = 6;  // figures of accuracy of the machine
-inline bool dopre = true;       // a preliminary pass is done
 inline bool runtcs = true;      // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;     // the value of zero divided by zero
 inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero
 }  // namespace dxinc1
 namespace psimmod1 {
 inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out
-inline bool postsimjob = false;
-inline bool postsimpass3 = false;
 inline bool dopostsim = false;
 inline bool dopostsimpass2 = false;
 inline bool dopostsimpass3 = false;

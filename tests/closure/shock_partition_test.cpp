@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/complementarity_standins.hpp"
+#include "command/run_areas.hpp"
 #include "closure/shock_partition.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
