@@ -66,6 +66,37 @@ std::string report_line(std::int32_t n, std::string_view form, std::string_view 
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+bool next_file_statement(std::string_view keyword, std::int32_t name_word, std::int32_t& number, std::int32_t& start,
+                         std::int32_t& p, std::int32_t& nextp, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  number = 0;
+  cmgnck(keyword, number, errmes);
+  if (number == 0) return true;
+  start = std::abs(vzcm::cmst(number));
+  vz::ftext<512> word;
+  nextp = 0;
+  cmgnwc(number, 1, name_word, word, nextp, errmes);
+  bool found = false;
+  p = 0;
+  if (numfl > 0) gicfd(word.trimmed(), mmnfl, fllnam, 1, numfl, found, p, errmes);
+  if (found) return true;
+  cmsep("sm", number, start, errmes);
+  say("\\\\n %% Unknown logical file name '" + std::string(word.trimmed()) + "'.");
+  stop("E-Unknown logical file name", errmes);
+  return false;
+}
+
+bool version_named_once(std::int32_t p, std::int32_t slot, std::int32_t number, std::int32_t start,
+                        std::string_view version, std::string_view what, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  if (afn(p, slot).blank()) return true;
+  cmsep("sm", number, start, errmes);
+  say("\\\\n %% Name of " + std::string(version) + " version of file '" + std::string(fllnam(p).trimmed()) +
+      "'\\\\n  has been specified twice on the Command file.");
+  stop("E-" + std::string(what) + " file name specified twice", errmes);
+  return false;
+}
+
 }  // namespace kvoadf_detail
 
 namespace {
@@ -76,29 +107,10 @@ using namespace kxkvcom1;
 // Phase 1a: the "file" statements.
 bool file_statements(setup& su, vz::errmes_t& errmes) {
   for (;;) {
-    std::int32_t number = 0;
-    cmgnck("file", number, errmes);
+    std::int32_t number = 0, start = 0, p = 0, nextp = 0;
+    if (!next_file_statement("file", 1, number, start, p, nextp, errmes)) return false;
     if (number == 0) return true;
-    const std::int32_t start = std::abs(vzcm::cmst(number));
-    vz::ftext<512> word;
-    std::int32_t nextp = 0;
-    cmgnwc(number, 1, 1, word, nextp, errmes);
-    bool found = false;
-    std::int32_t p = 0;
-    if (numfl > 0) gicfd(word.trimmed(), mmnfl, fllnam, 1, numfl, found, p, errmes);
-    if (!found) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Unknown logical file name '" + std::string(word.trimmed()) + "'.");
-      stop("E-Unknown logical file name", errmes);
-      return false;
-    }
-    if (!afn(p, 1).blank()) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Name of original version of file '" + std::string(fllnam(p).trimmed()) +
-          "'\\\\n  has been specified twice on the Command file.");
-      stop("E-Original file name specified twice", errmes);
-      return false;
-    }
+    if (!version_named_once(p, 1, number, start, "original", "Original", errmes)) return false;
     cmgnwc(number, 1, 3, afn(p, 1), nextp, errmes);
     vzreps("cmf", su.cmrtok, su.cmroot.trimmed(), afn(p, 1), errmes, vzcm::statement(number));
     if (fltyp(p) == "wuv") {

@@ -43,4 +43,15 @@ std::string underline(std::size_t n);
 std::string report_line(std::int32_t n, std::string_view form, std::string_view use, std::string_view lname);
 std::string quoted(std::string_view s);
 
+// One statement of a data-file kind ("file", "updated file", "intermediate file"): the next one
+// with the keyword (number 0 when none is left), its start, and the logical file p named by its
+// word `name_word` (nextp after it). False after the stop for an unknown logical name.
+bool next_file_statement(std::string_view keyword, std::int32_t name_word, std::int32_t& number, std::int32_t& start,
+                         std::int32_t& p, std::int32_t& nextp, vz::errmes_t& errmes);
+// The stop when the name of one version of logical file p (slot of afn) was given before:
+// version "original", "updated" or "intermediate"; what "Original", "Updated", ... in the stop.
+// False after the stop.
+bool version_named_once(std::int32_t p, std::int32_t slot, std::int32_t number, std::int32_t start,
+                        std::string_view version, std::string_view what, vz::errmes_t& errmes);
+
 }  // namespace kvoadf_detail

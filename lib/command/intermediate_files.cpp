@@ -34,29 +34,10 @@ using namespace kxkvcom1;
 
 bool intermediate_file_statements(setup& su, vz::errmes_t& errmes) {
   for (;;) {
-    std::int32_t number = 0;
-    cmgnck("intermediate file", number, errmes);
+    std::int32_t number = 0, start = 0, p = 0, nextp = 0;
+    if (!next_file_statement("intermediate file", 2, number, start, p, nextp, errmes)) return false;
     if (number == 0) return true;
-    const std::int32_t start = std::abs(vzcm::cmst(number));
-    vz::ftext<512> word;
-    std::int32_t nextp = 0;
-    cmgnwc(number, 1, 2, word, nextp, errmes);
-    bool found = false;
-    std::int32_t p = 0;
-    if (numfl > 0) gicfd(word.trimmed(), mmnfl, fllnam, 1, numfl, found, p, errmes);
-    if (!found) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Unknown logical file name '" + std::string(word.trimmed()) + "'.");
-      stop("E-Unknown logical file name", errmes);
-      return false;
-    }
-    if (!afn(p, 3).blank()) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Name of intermediate version of file '" + std::string(fllnam(p).trimmed()) +
-          "'\\\\n  has been specified twice on the Command file.");
-      stop("E-Intermediate file name specified twice", errmes);
-      return false;
-    }
+    if (!version_named_once(p, 3, number, start, "intermediate", "Intermediate", errmes)) return false;
     cmgnwc(number, 1, 4, afn(p, 3), nextp, errmes);
     vzreps("cmf", su.cmrtok, su.cmroot.trimmed(), afn(p, 3), errmes, vzcm::statement(number));
   }

@@ -32,22 +32,9 @@ using namespace kxkvcom1;
 
 bool updated_file_statements(setup& su, vz::errmes_t& errmes) {
   for (;;) {
-    std::int32_t number = 0;
-    cmgnck("updated file", number, errmes);
+    std::int32_t number = 0, start = 0, p = 0, nextp = 0;
+    if (!next_file_statement("updated file", 2, number, start, p, nextp, errmes)) return false;
     if (number == 0) return true;
-    const std::int32_t start = std::abs(vzcm::cmst(number));
-    vz::ftext<512> word;
-    std::int32_t nextp = 0;
-    cmgnwc(number, 1, 2, word, nextp, errmes);
-    bool found = false;
-    std::int32_t p = 0;
-    if (numfl > 0) gicfd(word.trimmed(), mmnfl, fllnam, 1, numfl, found, p, errmes);
-    if (!found) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Unknown logical file name '" + std::string(word.trimmed()) + "'.");
-      stop("E-Unknown logical file name", errmes);
-      return false;
-    }
     const std::string lname(fllnam(p).trimmed());
     if (fltyp(p) == "new") {
       cmsep("sm", number, start, errmes);
@@ -55,12 +42,7 @@ bool updated_file_statements(setup& su, vz::errmes_t& errmes) {
       stop("E-Do not update NEW file", errmes);
       return false;
     }
-    if (!afn(p, 2).blank()) {
-      cmsep("sm", number, start, errmes);
-      say("\\\\n %% Name of updated version of file '" + lname + "'\\\\n  has been specified twice on the Command file.");
-      stop("E-Updated file name specified twice", errmes);
-      return false;
-    }
+    if (!version_named_once(p, 2, number, start, "updated", "Updated", errmes)) return false;
     cmexwd("=", 1, 3, number, nextp, errmes);
     cmgnwc(number, 1, 4, afn(p, 2), nextp, errmes);
     cmexwd(";", 1, 5, number, nextp, errmes);
