@@ -1,0 +1,23 @@
+// Records of the element file of the sets (unit kxunits::eltun, direct access): element j of set
+// s is record stadd(s) + j - 1, holding the 12-character short name and the 40-character long
+// name. Every record the statement parsers write is a whole 52-character record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/ftext.hpp"
+
+namespace vz::statements {
+
+inline constexpr std::int32_t element_record_length = 52;
+
+// The short name of element j of set s.
+vz::ftext<12> element_of_set(std::int32_t s, std::int32_t j, vz::errmes_t& errmes);
+// Writes record recno: the short name and the long name (each cut or blank-padded).
+void put_element(std::int64_t recno, std::string_view shortname, std::string_view longname, vz::errmes_t& errmes);
+// The first element of set s equal to name (case and trailing blanks ignored); 0 when none.
+std::int32_t find_element(std::int32_t s, std::string_view name, vz::errmes_t& errmes);
+
+}  // namespace vz::statements
