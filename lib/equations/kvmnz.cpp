@@ -86,10 +86,10 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore,
     else if (numnwalnz > 3) reason = "Have increased MMNZ etc a few times before";
     if (reason != nullptr) {
       compressma48a = "yes";
-      vz_output::vz_to_out_1('t', 0, m_str::str("\\nINFORMATION. ") + reason +
-                                         ". So, \\n     instead of increasing MMNZ etc,\\n " +
+      vz_output::vz_to_out_1('t', 0, m_str::str("\\\\nINFORMATION. ") + reason +
+                                         ". So, \\\\n     instead of increasing MMNZ etc,\\\\n " +
                                          "   are turning on compression within MA48AG and" +
-                                         "\\n     continuing with the same MMNZ etc values.");
+                                         "\\\\n     continuing with the same MMNZ etc values.");
       reallocnotdone = true;
       return;
     }
@@ -109,9 +109,9 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore,
   if (lowered != nullptr) {
     increasemmnzratema48 = lowered;
     rate = increasemmnzratema48.trimmed();
-    vz_output::vz_to_out_1('t', 0, m_str::str("\\n Are setting INCREASE_MMNZ \\n  to \"") + lowered +
+    vz_output::vz_to_out_1('t', 0, m_str::str("\\\\n Are setting INCREASE_MMNZ \\\\n  to \"") + lowered +
                                        "\" since new minimum value " + m_str::str_from_int(newminvalue) +
-                                       " for MMNZ\\n   is close to the largest value " +
+                                       " for MMNZ\\\\n   is close to the largest value " +
                                        m_str::str_from_int(std::numeric_limits<std::int32_t>::max()) +
                                        " allowed.");
     vzmanref::manreftt("vzd5.5.2.2", "[See section 5.2.2 of VZD-5.]", errmes);

@@ -304,9 +304,9 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, cha
   if (arrst <= 0) return stop("Header Corrupted: Array start too small");
   if (filpb.size() != tfilpb.size()) return stop("Header Corrupted: Wrong size for fill string");
   if (dimarr > 0 && len < lentor) {
-    vz_output::vz_to_out_1('t', 0, "\\n  **STOP because of attempt to read  more characters from unit " +
+    vz_output::vz_to_out_1('t', 0, "\\\\n  **STOP because of attempt to read  more characters from unit " +
                                        std::to_string(unit) +
-                                       "\\n   than there is room for in the receiving character variables.");
+                                       "\\\\n   than there is room for in the receiving character variables.");
     vz_output::vz_to_out_1('t', 0, "    LENTOREAD = " + std::to_string(lentor));
     vz_output::vz_to_out_1('t', 0, "    LEN(ARR(1)) = " + std::to_string(len));
     return stop("E-ATTEMPT TO READ TOO MANY CHARACTERS");

@@ -52,7 +52,7 @@ std::string dims_text(const std::vector<std::int32_t>& d) {
 // The header is there; otherwise the message line and the stop.
 bool header_present(std::int32_t unit, std::string_view header, std::string_view routine, char quote) {
   if (har_files::file_has_header(unit, header)) return true;
-  vz_output::vz_to_out_1('t', 0, "\\n There is no header " + std::string(1, quote) + trimmed(header) +
+  vz_output::vz_to_out_1('t', 0, "\\\\n There is no header " + std::string(1, quote) + trimmed(header) +
                                      std::string(1, quote) + " on the file.");
   termination::error_stop(routine, "E-HEADER NOT FOUND", user);
   return false;
@@ -62,7 +62,7 @@ bool header_present(std::int32_t unit, std::string_view header, std::string_view
 bool mismatch(std::string_view routine, const std::vector<std::int32_t>& room, const std::vector<std::int32_t>& ondims) {
   vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
   vz_output::vz_to_out_1('t', 0, "   Dimensions on file       : " + dims_text(ondims));
-  vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(room) + "\\n");
+  vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(room) + "\\\\n");
   termination::error_stop(routine, "Mismatch between on file dimensions and coefficient dimensions", user);
   return false;
 }

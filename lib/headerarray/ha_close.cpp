@@ -97,25 +97,25 @@ void duphd(std::int32_t, std::int32_t nhead, const char* head, std::int32_t len,
     for (std::int32_t j = i + 1; j <= nhead; ++j) {
       if (!same(i, j)) continue;
       if (!any) {
-        out("\\n %%WARNING.   This Header Array file contains two or more\\n  different arrays with headers which are identical (apart");
-        out("   from possible differences between upper and lower case\\n    letters).");
-        out("\\n NOTE that a Header Array file should not contain two such\\n  headers because results of reading data from such a file");
-        out("   are unpredictable.\\n\\n Details of such duplicate headers are displayed below.");
+        out("\\\\n %%WARNING.   This Header Array file contains two or more\\\\n  different arrays with headers which are identical (apart");
+        out("   from possible differences between upper and lower case\\\\n    letters).");
+        out("\\\\n NOTE that a Header Array file should not contain two such\\\\n  headers because results of reading data from such a file");
+        out("   are unpredictable.\\\\n\\\\n Details of such duplicate headers are displayed below.");
         termination::vzwrn("in", 1);
         errmes = "W-Duplicate headers";
         disthd = false;
         any = true;
       }
       if (first_of_i) {
-        out("\\n\\n **** Below are details of two (or more) identical headers. ***");
-        out("\\n   POSITION ON FILE        HEADER\\n");
+        out("\\\\n\\\\n **** Below are details of two (or more) identical headers. ***");
+        out("\\\\n   POSITION ON FILE        HEADER\\\\n");
         detail(i);
         first_of_i = false;
       }
       detail(j);
     }
   }
-  if (any) out("**** END OF WARNING about duplicate headers.  ********\\n");
+  if (any) out("**** END OF WARNING about duplicate headers.  ********\\\\n");
 }
 
 void vztrhd(std::string_view header, std::int32_t inun, std::int32_t outun, vz::errmes_t&) {

@@ -112,7 +112,7 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
     return;
   }
   if (!har_files::file_has_header(readunit, header)) {
-    vz_output::vz_to_out_1('t', 0, "\\n There is no header \"" + std::string(vz::trim_right(header)) + "\" on the file.");
+    vz_output::vz_to_out_1('t', 0, "\\\\n There is no header \"" + std::string(vz::trim_right(header)) + "\" on the file.");
     termination::error_stop("GetV3HACESSD", "E-HEADER NOT FOUND", user);
     return;
   }
@@ -593,6 +593,6 @@ void posfil(std::int32_t unit, std::string_view chr, vz::text_field tempch, vz::
   psfils(unit, chr, tempch, found, errmes);
   if (found) return;
   vz_output::vz_to_out_1('t', 0, " %% While searching unit number " + std::to_string(unit) +
-                                     ",\\n  unable to find header '" + std::string(vz::trim_right(chr)) + "'.");
+                                     ",\\\\n  unable to find header '" + std::string(vz::trim_right(chr)) + "'.");
   termination::error_stop("POSFIL", "E-Header \"" + std::string(chr) + "\" not found", user);
 }

@@ -90,7 +90,7 @@ void set_header_data(header_info* hinfo, bool has_data, const data_container_typ
     if (!dims_match(hinfo->onfile_dim, hinfo->in_data.data_dim)) {
       vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
       vz_output::vz_to_out_1('t', 0, "   Dimensions on file       : " + dims_text(hinfo->onfile_dim));
-      vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(hinfo->in_data.data_dim) + "\\n");
+      vz_output::vz_to_out_1('t', 0, "   Dimensions of coefficient: " + dims_text(hinfo->in_data.data_dim) + "\\\\n");
       termination::error_stop("set_header_data",
                               "Mismatch between on file dimensions and coefficient dimensions",
                               termination::user_err_id);

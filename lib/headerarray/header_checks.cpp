@@ -50,7 +50,7 @@ void compare_sizes(std::span<const T> rqsz, std::int32_t fldim, std::span<const 
   szok = e == f;
   if (szok) return;
   const std::string name(trim(what));
-  vz_output::vz_to_out_1('t', 0, m_str::str("\\n Expecting " + name + " of size " + size_text(e) + " but found"));
+  vz_output::vz_to_out_1('t', 0, m_str::str("\\\\n Expecting " + name + " of size " + size_text(e) + " but found"));
   vz_output::vz_to_out_1('t', 0, m_str::str("     " + name + " of size " + size_text(all) + " on the file."));
 }
 
@@ -120,7 +120,7 @@ void vzcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool&
     return;
   }
   vz_output::vz_to_out_1('t', 0,
-                         m_str::str(std::string(" \\nExpected ") + type_name(e) + " data but found " +
+                         m_str::str(std::string(" \\\\nExpected ") + type_name(e) + " data but found " +
                                     type_name(n) + " data on the file."));
 }
 

@@ -45,7 +45,7 @@ std::string type_name(char c) {
 void mismatch(std::string_view routine, char on_file, char memory) {
   const std::string f = type_name(on_file);
   const std::string m = type_name(memory);
-  vz_output::vz_to_out_1('t', 0, "   Can not read " + std::string(vz::trim_right(f)) + " into array of type " + m + "\\n");
+  vz_output::vz_to_out_1('t', 0, "   Can not read " + std::string(vz::trim_right(f)) + " into array of type " + m + "\\\\n");
   termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::user_err_id);
 }
 

@@ -21,8 +21,8 @@ std::string_view trim(std::string_view s) {
 void print_report(const char* verb, std::string_view caller, std::int32_t line) {
   vz_output::vz_to_out(
       't', 0,
-      m_str::str(" %%Error-Encountered error while ") + m_str::str(verb) + m_str::str(" file \\b") +
-          filename + m_str::str("\\b at header ") + headname);
+      m_str::str(" %%Error-Encountered error while ") + m_str::str(verb) + m_str::str(" file \\\\b") +
+          filename + m_str::str("\\\\b at header ") + headname);
   vz_output::vz_to_out('t', 0,
                        m_str::str("         This happened in routine ") +
                            m_str::str(trim(caller)) + m_str::str(" at line ") +

@@ -502,7 +502,7 @@ void ma30bx(i32 n, vz::fview<i32> icnv, vz::fview<float> av, i32 licn, vz::fview
     if (iqv.data()[i - 1] > 0) {
       const i32 pp = b + lenrl(i);
       if (pp > e || a(pp) == 0.0f) {
-        vz_output::vz_to_out_3('t', 0, "\\n (Cannot reuse pivots - singularity detected by MA30B in row ",
+        vz_output::vz_to_out_3('t', 0, "\\\\n (Cannot reuse pivots - singularity detected by MA30B in row ",
                                m_str::str(std::to_string(i)), ".)");
         iflag = -i;
         return;
@@ -520,7 +520,7 @@ void ma30bx(i32 n, vz::fview<i32> icnv, vz::fview<float> av, i32 licn, vz::fview
       // A row without a pivot in the analysis must stay without entries beyond its L part.
       for (i32 k = b + lenrl(i); k <= e; ++k)
         if (a(k) != 0.0f) {
-          vz_output::vz_to_out_3('t', 0, "\\n (Cannot reuse pivots - singularity detected by MA30B in row ",
+          vz_output::vz_to_out_3('t', 0, "\\\\n (Cannot reuse pivots - singularity detected by MA30B in row ",
                                  m_str::str(std::to_string(i)), ".)");
           iflag = -i;
           return;

@@ -144,7 +144,7 @@ bool analysis::block_form(const vz::ma48_keep_offsets& o, i32& nb) {
       if (mark(i) == j) {
         INFO(11) += 1;
         if (suite) {
-          say(m_str::str("\\n Duplicate entry in position ") + num(p + 1) + " with indices " +
+          say(m_str::str("\\\\n Duplicate entry in position ") + num(p + 1) + " with indices " +
               num(i) + " and " + num(j) + ".");
           *errmes = "E-Duplicate entry";
           termination::error_stop("MA48AG", errmes->view(), termination::prog_err_id);
@@ -218,7 +218,7 @@ void analysis::closing(float cpuforreallocates, float cpuforcompressions,
                        i32 numberreallocates) {
   if (!suite) return;
   vz_output::vz_to_out_5('t', 0, " [MA48AG. Minimum value of MMNZ to analyse is ", num(INFO(3)),
-                         ".\\n    Estimate of minimum value to factorise is ", num(INFO(4)),
+                         ".\\\\n    Estimate of minimum value to factorise is ", num(INFO(4)),
                          ".]");
   vzbas1_variables::totalcpuforreallocatesma48 += cpuforreallocates;
   const bool knows = vzbas1_variables::pgknowscputimes;
@@ -295,8 +295,8 @@ void analysis::run() {
     if (i < 1 || i > M || j < 1 || j > N) {
       INFO(12) += 1;
       if (suite) {
-        say(m_str::str("\\n Index out of range for entry in position") + num(k) + "." +
-            "\\n Row and column indices are " + num(i) + " and " + num(j) + " while N=" +
+        say(m_str::str("\\\\n Index out of range for entry in position") + num(k) + "." +
+            "\\\\n Row and column indices are " + num(i) + " and " + num(j) + " while N=" +
             num(N) + ".");
         stop("E-Index out of range: row " + std::to_string(i) + ", column " + std::to_string(j));
       }
@@ -501,8 +501,8 @@ void analysis::run() {
         const i64 newmin = static_cast<i64>(NE) + holdint(57) + k0;
         const i32 newminvalue = static_cast<i32>(std::min<i64>(newmin, INT32_MAX));
         vz_output::vz_to_out_5('t', 0,
-                               "\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2"
-                               "\\n   from ",
+                               "\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2"
+                               "\\\\n   from ",
                                num(laprevious), " to at least ", num(newminvalue), ".]");
         kvmnz::kvsvramnz("ma48ag", "3", trymore, newminvalue, notdone, *errmes);
         take_arrays();

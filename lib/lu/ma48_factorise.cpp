@@ -293,7 +293,7 @@ void factorisation::run() {
       const bool trymore = !debug(128);
       if (reusejob1 && !debug(36)) {
         INFO[1] = -7;
-        say("\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\n");
+        say("\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
         undo_local();
         return;
       }

@@ -184,9 +184,9 @@ struct pivot_analysis {
       return outcome::failed;
     }
     if (s.MINLANEW < 1) {
-      say("\\n It seems that there has been integer overflow when \\n  calculating minimum size "
+      say("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size "
           "of MMNZ for LU decomposition.");
-      say(" Sorry, that means that you cannot access enough memory\\n  to complete the LU "
+      say(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
           "decomposition.");
       vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", *errmes);
       if (columns)
@@ -437,7 +437,7 @@ void pivot_analysis::complete() {
   INFO(4) = static_cast<i32>(static_cast<std::uint32_t>(est));
   if (suite && mleft >= 46340) {
     vz_output::vz_to_out_3('t', 0,
-                           "\\n %%WARNING. May have integer overflow calculating INFO(4)\\n     "
+                           "\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     "
                            "since M-MORD=",
                            num(mleft), " in routine MA50AG.");
     termination::vzwrn("in", 1);
@@ -497,7 +497,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
         if (suite) {
           vz_output::vz_to_out_3('t', 0,
                                  " [Information from MA50AG: no suitable diagonal pivot found,"
-                                 "\\n   so switched to full matrix processing. INFO(1)=",
+                                 "\\\\n   so switched to full matrix processing. INFO(1)=",
                                  num(INFO(1)), ".");
           vz_output::vz_to_out_5('t', 0, "  Full submatrix has ", num(M - s.MORD),
                                  " rows in a diagonal block with ", num(M), " rows.]");

@@ -137,13 +137,13 @@ struct block_lu {
   // ---- Messages -------------------------------------------------------------------------
 
   void overflow_stop(i32 pos) {
-    say(m_str::str(" Integer overflow calculating MF*NF since\\n    MF=") + num(MF) + ", NF=" +
+    say(m_str::str(" Integer overflow calculating MF*NF since\\\\n    MF=") + num(MF) + ", NF=" +
         num(NF) + " (in pos " + num(pos) + ").");
-    say(m_str::str(" This occurs because wanted to swith to full matrix processing\\n  for a "
+    say(m_str::str(" This occurs because wanted to swith to full matrix processing\\\\n  for a "
                    "submatrix with ") +
         num(MF) + " rows in a diagonal block with " + num(M) + " rows.");
-    say(" At present, this software cannot handle such a large full\\n  submatrix since it "
-        "would have more than 2^31 entries\\n   so must stop with an error.");
+    say(" At present, this software cannot handle such a large full\\\\n  submatrix since it "
+        "would have more than 2^31 entries\\\\n   so must stop with an error.");
     std::string t = "E-Integer overflow calculating MF*NF, pos " + std::to_string(pos);
     *errmes = t;
     termination::error_stop("MA50BG", *errmes, termination::user_err_id);
@@ -199,9 +199,9 @@ struct block_lu {
     if (resumable && !debug(109)) {
       const i64 minl = static_cast<i64>(LFACT) + IU1 + M - IL1 + 1;
       if (minl <= 0 || minl > std::numeric_limits<i32>::max()) {
-        say("\\n It seems that there has been integer overflow when \\n  calculating minimum "
+        say("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum "
             "size of MMNZ for LU decomposition.");
-        say(" Sorry, that means that you cannot access enough memory\\n  to complete the LU "
+        say(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU "
             "decomposition.");
         vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", *errmes);
         say(m_str::str(" [Current value of LFACT is ") + num(LFACT) + ". Now need to add " +
@@ -394,7 +394,7 @@ struct block_lu {
   bool full_column() {
     if (static_cast<i64>(IF2) + MF > LFACT) {
       if (resumable) {
-        say(m_str::str("\\n %% IF2=") + num(IF2) + ", MF=" + num(MF) + " so LFACT=" + num(LFACT) +
+        say(m_str::str("\\\\n %% IF2=") + num(IF2) + ", MF=" + num(MF) + " so LFACT=" + num(LFACT) +
             " is too small.");
         fatal(*errmes, "E-LFACT too small. Full column case", termination::prog_err_id);
       }
@@ -739,7 +739,7 @@ bool refactorise(block_lu& b) {
     if (K > NP) {
       if (static_cast<i64>(b.IF2) + MF > LFACT) {
         if (b.resumable) {
-          say(m_str::str("\\n %% IF2=") + num(b.IF2) + ", MF=" + num(MF) + " so LFACT=" +
+          say(m_str::str("\\\\n %% IF2=") + num(b.IF2) + ", MF=" + num(MF) + " so LFACT=" +
               num(LFACT) + " is too small. [JOB=2]");
           fatal(*b.errmes, "E-LFACT too small. Full column case [JOB=2]",
                 termination::prog_err_id);
@@ -957,7 +957,7 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
   holdint50b(h_pending) = 0;
   const i64 lfactextra = static_cast<i64>(lfact) - previouslfact;
   if (lfactextra < 1) {
-    say(m_str::str("\\n [MA50BG. LFACT=") + num(lfact) + ", PreviousLFACT=" + num(previouslfact) +
+    say(m_str::str("\\\\n [MA50BG. LFACT=") + num(lfact) + ", PreviousLFACT=" + num(previouslfact) +
         ".]");
     fatal(errmes, "E-Expect LFACTExtra > 0", termination::prog_err_id);
     return;

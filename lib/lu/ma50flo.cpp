@@ -434,8 +434,8 @@ void analyze_singularity(std::int32_t m, std::int32_t n, std::int32_t ne, const 
       return;
     }
     if (!dependent) {
-      msg("\\n   %%W-Failed to fully analyse singularity due to numerics");
-      msg("   The following output will only contain a subset of the linear dependent system\\n");
+      msg("\\\\n   %%W-Failed to fully analyse singularity due to numerics");
+      msg("   The following output will only contain a subset of the linear dependent system\\\\n");
       lindepj.allocate({k});
       for (std::int32_t e = 1; e <= k; ++e) lindepj(e) = ps.jpiv(e);
       return;

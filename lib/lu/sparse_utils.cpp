@@ -279,7 +279,7 @@ void mc19ax(std::int32_t n, std::int32_t na, vz::fview<float> a, vz::fview<std::
   (void)errmes;
   mc19b::ifail = 0;
   auto final_message = [] {
-    vz_output::vz_to_out_1('t', 0, m_str::str("\\n Error return ") +
+    vz_output::vz_to_out_1('t', 0, m_str::str("\\\\n Error return ") +
                                        m_str::str(std::to_string(mc19b::ifail)) + " from MC19.");
   };
   if (n < 1) {

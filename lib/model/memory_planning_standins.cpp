@@ -112,9 +112,9 @@ void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes
   std::string desc = coefficient ? "Coefficient " + std::string(csnam(csvcno).trimmed())
                                  : "Variable " + std::string(vcnam(csvcno).trimmed());
   desc.resize(80, ' ');
-  vz_output::vz_to_out_6('t', 0, "\\n %% The array for ", desc, " has size ", std::to_string(bytes),
+  vz_output::vz_to_out_6('t', 0, "\\\\n %% The array for ", desc, " has size ", std::to_string(bytes),
                          " bytes. The current",
-                         "\\n   compiler does not allow arrays larger than " + std::to_string(most) + " bytes.");
+                         "\\\\n   compiler does not allow arrays larger than " + std::to_string(most) + " bytes.");
   errmes = "E-One array too large";
   termination::error_stop("KVTARSZ2", errmes.view(), termination::user_err_id);
 }

@@ -255,6 +255,24 @@ TEST_F(HaCallStops, ErrorsEndTheRunWithTheirMessage) {
   }
 }
 
+TEST_F(HaCalls, StopMessagesBreakTheirLines) {
+  const auto v = iota_i(12);
+  written([&] { putim(u, "IMAT", v.data(), 3, 4, 3, 4, "", e); });
+  // A missing header: a blank line, then the message.
+  EXPECT_EQ(exit_code_of([&] { getisc(u, "ABCD", nullptr, 1, 1, 1, 1, 0, 0, ln, e); }), 1);
+  EXPECT_TRUE(said(" \n  There is no header 'ABCD' on the file.\n")) << out();
+  // A header past the array's start: the dimensions, then a blank line.
+  vz::state::reset_all();
+  vz::throw_on_exit();
+  open_har(u, "t.har", true);
+  std::vector<float> a(12);
+  std::int32_t nr = 0;
+  std::int32_t nc = 0;
+  EXPECT_EQ(exit_code_of([&] { getrvn(u, "IMAT", a.data(), 12, 2, nr, nc, ln, e); }), 1);
+  EXPECT_TRUE(said("    Dimensions of coefficient: 11 x 1\n  \n")) << out();
+  EXPECT_EQ(out().find('\\'), std::string::npos) << out();
+}
+
 TEST_F(HaCalls, OneValueByArgumentPositions) {
   std::vector<double> d(24);
   std::iota(d.begin(), d.end(), 1.0);

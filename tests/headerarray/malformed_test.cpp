@@ -228,6 +228,10 @@ TEST_F(Failures, ReportNamesFileAndHeader) {
   EXPECT_NE(out().find("%%Error-Encountered error while reading file"), std::string::npos) << out();
   EXPECT_NE(out().find("\"data.har\""), std::string::npos) << out();
   EXPECT_NE(out().find("at header \"ABCD\""), std::string::npos) << out();
+  // The optional breaks around the name are taken out on a short line.
+  EXPECT_NE(out().find(" %%Error-Encountered error while reading file \"data.har\" at header \"ABCD\"\n"),
+            std::string::npos)
+      << out();
 }
 
 TEST_F(Failures, WriteErrorStopsWithWriteCode) {

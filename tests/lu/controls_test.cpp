@@ -108,6 +108,14 @@ TEST_F(NonzeroStore, AnalysisTurnsOnCompressionAfterRepeatedGrowth) {
   EXPECT_EQ(vzbas1_variables::compressma48a.trimmed(), "yes");
   EXPECT_NE(out().find("INFORMATION. Have increased MMNZ etc a few times before"), std::string::npos);
   EXPECT_NE(out().find("continuing with the same MMNZ etc values."), std::string::npos);
+  // The note stands on its own lines, after a blank one.
+  EXPECT_NE(out().find(" \n INFORMATION. Have increased MMNZ etc a few times before. So, \n"
+                       "      instead of increasing MMNZ etc,\n"
+                       "     are turning on compression within MA48AG and\n"
+                       "      continuing with the same MMNZ etc values.\n"),
+            std::string::npos)
+      << out();
+  EXPECT_EQ(out().find('\\'), std::string::npos) << out();
   // The factorisation is never declined.
   kvmnz::kvsvramnz("ma48bg", "fr", false, 20, notdone, errmes);
   EXPECT_FALSE(notdone);
