@@ -1,6 +1,8 @@
 // Records of the element file of the sets (unit kxunits::eltun, direct access): element j of set
 // s is record stadd(s) + j - 1, holding the 12-character short name and the 40-character long
-// name. Every record the statement parsers write is a whole 52-character record.
+// name. Every record the statement parsers write is a whole 52-character record. Once start-up has
+// read the file into the element store (dxinc3) and deleted it, the records are the store's
+// positions, which grows as sets are added.
 #pragma once
 
 #include <cstdint>

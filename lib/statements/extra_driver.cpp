@@ -177,18 +177,29 @@ void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop,
                          errmes);
   }
   if (!exsuse) return;
-  const char blanks_dn[6] = {' ', ' ', ' ', ' ', 'd', 'n'};
-  const std::int32_t zero = 0;
-  std::int32_t ios = vz::io::begin_write_record(exsun);
-  if (ios == 0) ios = vz::io::write_item(exsun, blanks_dn, sizeof blanks_dn);
-  if (ios == 0) ios = vz::io::write_item(exsun, &zero, sizeof zero);
-  if (ios == 0) ios = vz::io::end_write_record(exsun);
-  if (ios == 0) ios = vz::io::rewind(exsun);
+  put_exs_record(exsun, "dn", 0, exsuse, errmes);
+  const std::int32_t ios = vz::io::rewind(exsun);
   if (ios != 0)
     vz::statements::stop("KVPEND",
+                         "E-Rewinding the EXS file failed (I/O status " + std::to_string(ios) + ", unit " +
+                             std::to_string(exsun) + ")",
+                         termination::write_err_id, errmes);
+}
+
+void put_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t value, bool& exsuse,
+                    vz::errmes_t& errmes) {
+  char head[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+  for (std::size_t k = 0; k < 2 && k < kind.size(); ++k) head[4 + k] = kind[k];
+  std::int32_t ios = vz::io::begin_write_record(exsun);
+  if (ios == 0) ios = vz::io::write_item(exsun, head, sizeof head);
+  if (ios == 0) ios = vz::io::write_item(exsun, &value, sizeof value);
+  if (ios == 0) ios = vz::io::end_write_record(exsun);
+  if (ios != 0)
+    vz::statements::stop("KVPEXS",
                          "E-Writing the EXS file failed (I/O status " + std::to_string(ios) + ", unit " +
                              std::to_string(exsun) + ")",
                          termination::write_err_id, errmes);
+  exsuse = true;
 }
 
 void kvpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, std::int32_t el2un, vz::errmes_t& errmes) {

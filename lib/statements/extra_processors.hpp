@@ -16,3 +16,8 @@ void kvpetr(const vz::statements::xstatement& st, std::int32_t exsun, bool& exsu
 // caller "dx"; igtype "wr" (WRITE) or "ds" (DISPLAY).
 void kvpe3t(std::string_view caller, std::string_view igtype, const vz::statements::xstatement& st,
             std::int32_t exsun, bool& exsuse, vz::errmes_t& errmes);
+
+// One record of the EXS file: 4 blanks, the two-character kind and a 4-byte integer; exsuse
+// becomes true. A failed write stops the run.
+void put_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t value, bool& exsuse,
+                    vz::errmes_t& errmes);

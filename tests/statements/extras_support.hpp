@@ -8,7 +8,10 @@
 #include "command/extra_counts.hpp"
 #include "command/run_files_support.hpp"
 #include "core/io_runtime.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/dxinc1.hpp"
+#include "statements/element_file.hpp"
 #include "statements/extra_driver.hpp"
 #include "statements/statement_state.hpp"
 
@@ -55,6 +58,10 @@ class ExtrasTest : public RunFilesTest {
     grow(igtbn, n);
     grow(igdone, n);
     mmnig = n;
+    if (numst + nexst + 2 > mmnst) allst("d", numst + nexst + 2, e);
+    if (mmnst > kvbas1::dimntermssetexp) kvbas1::kvrantermnsing(mmnst, e);
+    grow(csrig, tcsrig + 2 * nexst + 2);
+    dcsrig = tcsrig + 2 * nexst + 2;
     ASSERT_GE(mmnfl, numfl + std::min(nexfl, 2)) << "the file tables keep two spare entries";
   }
   template <class T>
@@ -63,6 +70,15 @@ class ExtrasTest : public RunFilesTest {
     b.allocate({vz::fdim(n)}, T{});
     for (std::int64_t k = 1; k <= std::min(a.size(), n); ++k) b(k) = a(k);
     a = std::move(b);
+  }
+  // The elements of set s as the element file holds them, separated by blanks.
+  std::string elements_of(std::int32_t s) {
+    std::string v;
+    for (std::int32_t j = 1; j <= kxkvcom1::stszub(s); ++j) {
+      if (j > 1) v += ' ';
+      v += vz::statements::element_of_set(s, j, e).trimmed();
+    }
+    return v;
   }
   // Files of the test's folder whose name ends with suffix.
   std::vector<std::string> files_ending(const std::string& suffix) const {

@@ -1,0 +1,512 @@
+#include "statements/set_statement.hpp"
+
+#include <charconv>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/conversions.hpp"
+#include "core/labels.hpp"
+#include "core/m_str.hpp"
+#include "core/names.hpp"
+#include "core/termination.hpp"
+#include "core/text_array.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "manref/vzmanref.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kxkvcom1.hpp"
+#include "statements/element_file.hpp"
+#include "statements/statement_parts.hpp"
+#include "statements/statement_stops.hpp"
+#include "statements/statement_tokenizer.hpp"
+
+using vz::statements::lit;
+using vz::statements::reason;
+using vz::statements::set_result;
+using vz::statements::xstatement;
+using vz::statements::xtoken;
+
+namespace {
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+bool all_letters(std::string_view s) {
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return !s.empty();
+}
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+// The parse of one statement: the slot k = numst + 1 of the set tables.
+class set_parser {
+ public:
+  set_parser(std::int32_t& tpstel, set_result& r, const xstatement& st, vz::errmes_t& errmes)
+      : tpstel_(tpstel), r_(r), st_(st), errmes_(errmes), k_(kxkvcom1::numst + 1) {}
+
+  // Returns eof.
+  bool run();
+
+ private:
+  std::int32_t& tpstel_;
+  set_result& r_;
+  const xstatement& st_;
+  vz::errmes_t& errmes_;
+  const std::int32_t k_;
+  xtoken tk_;
+  int state_ = 1;
+  bool qualifier_closed_ = false, label_ = false, maximum_ = false, comma_ = false, dash_ = false;
+  std::int32_t dash_pos_ = 0;
+  std::int32_t size_ = 0;
+  std::string first_;
+  // Upper-case short names of the listed elements and their first positions.
+  std::unordered_map<std::string, std::int32_t> seen_;
+  std::int32_t dup1_ = 0, dup2_ = 0;
+  std::string dupname_;
+
+  void syntax(std::int32_t pos, std::string_view why) {
+    kxsse2(kxsdec::rdlno, pos, st_, errmes_);
+    if (!why.empty()) reason(why);
+  }
+  void semantic(std::int32_t pos, std::string_view why) {
+    kxsme2(kxsdec::rdlno, pos, st_, errmes_);
+    if (!why.empty()) reason(why);
+  }
+  std::string state_message() const;
+  void unexpected() {
+    if (tk_.type != 'e') kxsse2(kxsdec::rdlno, tk_.sttok, st_, errmes_);
+    const std::string m = state_message();
+    if (!m.empty()) reason(m);
+  }
+  bool check_name(std::string_view kind, std::string_view name, std::int32_t pos) {
+    bool ok = false;
+    vz::ftext<160> message;
+    vzchname(kind, name, true, ok, message, errmes_);
+    if (!ok) syntax(pos, " " + std::string(message.trimmed()));
+    return ok;
+  }
+  void set_name();
+  void size_number();
+  void size_coefficient();
+  void add_element(std::string_view text);
+  void range(std::string_view last);
+  void close_list();
+  void not_available(std::string_view what) {
+    semantic(tk_.sttok, " " + std::string(what) + " cannot be used in \"extra\" SET statements in this program.");
+  }
+  void finish();
+};
+
+std::string set_parser::state_message() const {
+  const bool inter = kxkvcom1::sttp(k_) == "i";
+  switch (state_) {
+    case 1:
+      return qualifier_closed_ ? "Expecting set name." : "Expecting set name or '('.";
+    case 2:
+      if (maximum_) return "Expecting 'SIZE'.";
+      return label_ ? "Expecting 'MAXIMUM', 'SIZE' or '('." : "Looking for information, 'MAXIMUM', 'SIZE' or '('.";
+    case 3:
+      return maximum_ ? "Expecting set maximum size." : "Expecting set size.";
+    case 4:
+      return size_ == 0 ? "Expecting a set element name [or \")\" if defining empty set]."
+                        : "Expecting a set element name.";
+    case 5:
+      return "Expecting ',' or '-' or ')' as part of list of fixed set elements.";
+    case 7:
+      if (!inter)
+        return maximum_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
+                        : "Expecting ';' or 'READ ELEMENTS FROM ...'.";
+      return maximum_ ? "Expecting '(', 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
+                      : "Expecting '(', ';' or 'READ ELEMENTS FROM ...'.";
+    case 8:
+      return "Expecting integer coefficient name.";
+    case 20:
+      return "Expecting \";\" to end a SET statement.";
+    case 22:
+      return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
+    case 23:
+      return "Expecting \")\" to end SET qualifier.";
+    default:
+      return {};
+  }
+}
+
+void set_parser::set_name() {
+  using namespace kxkvcom1;
+  const std::string_view name = tk_.text();
+  check_name("set", name, tk_.sttok);
+  bool found = false;
+  std::int32_t pos = 0;
+  gicfd(name, mmnst, vz::text_array(stnam), 1, numst, found, pos, errmes_);
+  if (found) semantic(tk_.sttok, " This has already been used as a set.");
+  stnam(k_) = name.substr(0, 12);
+}
+
+void set_parser::size_number() {
+  const std::string_view digits = tk_.text();
+  std::int32_t n = 0;
+  if (digits.size() > 9) {
+    syntax(tk_.sttok, " Set sizes are restricted to 9 characters.");
+  } else {
+    vzchti(digits, n, errmes_);
+    if (n == 0) semantic(tk_.sttok, " At present, size zero is not allowed.");
+  }
+  kxkvcom1::stszub(k_) = n;
+}
+
+void set_parser::size_coefficient() {
+  using namespace kxkvcom1;
+  bool found = false;
+  std::int32_t c = 0;
+  gicfd(tk_.text(), mmncs, vz::text_array(csnam), 1, numcs, found, c, errmes_);
+  if (!found) return semantic(tk_.sttok, " Unknown coefficient.");
+  if (cstp(c) != "i")
+    semantic(tk_.sttok, " This is not an integer coefficient.");
+  else if (csnind(c) != 0)
+    semantic(tk_.sttok, " Set size coefficients must have no arguments.");
+  else if (csdif(c) != 0 && kxsdec::dfpostsim != "y")
+    semantic(tk_.sttok, " Set size coefficients must be parameters.");
+  r_.szcn = c;
+}
+
+void set_parser::add_element(std::string_view text) {
+  ++size_;
+  vz::ftext<12> shortname;
+  vz::ftext<40> longname;
+  dxhlngelt(text, shortname, longname, errmes_);
+  vz::statements::put_element(static_cast<std::int64_t>(tpstel_) + size_, shortname.view(), longname.view(), errmes_);
+  if (dup1_ == 0) {
+    const auto [at, fresh] = seen_.emplace(upper(shortname.trimmed()), size_);
+    if (!fresh) {
+      dup1_ = at->second;
+      dup2_ = size_;
+      dupname_ = std::string(shortname.trimmed());
+    }
+  }
+}
+
+void set_parser::range(std::string_view last) {
+  const std::string a = first_, b(last);
+  check_name("Set element", a, dash_pos_);
+  check_name("Set element", b, dash_pos_);
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && vz::equal_ignoring_case(a.substr(n, 1), b.substr(n, 1))) ++n;
+  while (n > 0 && a[n - 1] >= '0' && a[n - 1] <= '9') --n;
+  if (n == 0) return semantic(dash_pos_, " Element names before and after this have no common stem.");
+  const std::string stem = a.substr(0, n), d1 = a.substr(n), d2 = b.substr(n);
+  if (d1.empty() || d2.empty())
+    return semantic(dash_pos_, " Expected at least one digit after common stem in names before and after this.");
+  if (!all_digits(d1) || !all_digits(d2))
+    return semantic(dash_pos_, " Expected digits only after common stem in names before and after this.");
+  // Numbers of more than 9 digits (past 4-byte integers) are refused, as are ranges of more than
+  // max_range_elements elements.
+  std::int64_t k1 = 0, k2 = 0;
+  if (d1.size() > 9 || d2.size() > 9)
+    return semantic(dash_pos_, " The numbers after the common stem are restricted to 9 digits.");
+  std::from_chars(d1.data(), d1.data() + d1.size(), k1);
+  std::from_chars(d2.data(), d2.data() + d2.size(), k2);
+  if (k1 >= k2)
+    return semantic(dash_pos_, " After the common stem, expected first integer to be less than the second.");
+  const bool widths_ok =
+      d1.size() == d2.size() || (d1.size() < d2.size() && !(d1[0] == '0' && d1.size() > 1) && d2[0] != '0');
+  if (!widths_ok) {
+    semantic(dash_pos_, " Digits before and after the common stem do not match.");
+    const std::string s1 = std::to_string(k1), s2 = std::to_string(k2);
+    std::string line = "   Expected '" + stem + s1 + " - " + stem + s2 + "'";
+    if (s1.size() < s2.size())
+      line += " or '" + stem + std::string(s2.size() - s1.size(), '0') + s1 + " - " + stem + s2 + "'";
+    return reason(line.substr(0, 75));
+  }
+  if (k2 - k1 > vz::statements::max_range_elements)
+    return semantic(dash_pos_, " A range of elements may give at most " +
+                                   std::to_string(vz::statements::max_range_elements) + " elements.");
+  if (static_cast<std::int64_t>(tpstel_) + size_ + (k2 - k1) > 2'000'000'000)
+    return semantic(dash_pos_, " Too many set elements.");
+  if (!kxsdec::vzok) return;
+  const std::size_t width = d1.size() == d2.size() ? d2.size() : 0;
+  std::string name = stem;
+  for (std::int64_t v = k1 + 1; v <= k2; ++v) {
+    name.resize(stem.size());
+    const std::string digits = std::to_string(v);
+    if (digits.size() < width) name.append(width - digits.size(), '0');
+    name += digits;
+    add_element(name);
+  }
+}
+
+void set_parser::close_list() {
+  kxkvcom1::stszub(k_) = size_;
+  if (dup1_ == 0) return;
+  semantic(tk_.sttok, {});
+  reason(" The same name (ignoring case) \"" + lit(dupname_) + "\" has been used for\\\\n  element numbers " +
+         std::to_string(dup1_) + " and " + std::to_string(dup2_) + " in this set.");
+}
+
+void set_parser::finish() {
+  using namespace kxkvcom1;
+  if (!kxpflags::semchk || !kxsdec::vzok) return;
+  if (sttp(k_) == "i") {
+    // Intertemporal element specifications are not taken by this program's extra statements.
+    semantic(st_.cmchen, " Intertemporal sets cannot be defined by \"extra\" SET statements in this program.");
+    return;
+  }
+  if (r_.szcn > 0 && csow(r_.szcn))
+    semantic(st_.cmchen, " Coefficient '" + lit(csnam(r_.szcn).trimmed()) +
+                             "' cannot be used in the definition of\\\\n  an \"extra\" set since it is not in memory.");
+  if (!kxsdec::vzok) return;
+  numst = k_;
+  if (stszub(numst) < 0) stszub(numst) = 0;
+  if (stelst(numst) == "f") {
+    stadd(numst) = tpstel_ + 1;
+    tpstel_ += stszub(numst);
+  }
+  r_.kxn = numst;
+}
+
+bool set_parser::run() {
+  using namespace kxkvcom1;
+  bool eof = false;
+  bool tkproc = true;
+  std::int32_t locstate = 1;
+  for (;;) {
+    if (tkproc) kxsnt2(true, tk_, st_, errmes_);
+    tkproc = true;
+    if (tk_.type == 'f') eof = true;
+    if (tk_.type == 'e' || tk_.type == 'f') {
+      if (state_ != 12 && state_ != 13) unexpected();
+      return eof;
+    }
+    const bool word = tk_.type == 'n';
+    switch (state_) {
+      case 1:
+        if (tk_.op("(") && !qualifier_closed_) {
+          state_ = 22;
+          continue;
+        }
+        if (tk_.type == 'o') {
+          syntax(tk_.sttok, " " + lit(tk_.text()) + " is reserved as an operator. It cannot be used as a SET name.");
+          vzmanref::manreftt("vzd2.4.2.1", "[See Section 4.2.1 of VZD-2.]", errmes_);
+          return eof;
+        }
+        if (word || tk_.type == 'd') {
+          set_name();
+          state_ = 2;
+          continue;
+        }
+        break;
+      case 22:
+        if (!word) break;
+        if (tk_.word("INTERTEMPORAL")) {
+          sttp(k_) = "i";
+        } else if (tk_.word("NON_INTERTEMPORAL")) {
+          sttp(k_) = "n";
+        } else {
+          sttp(k_) = "u";
+          semantic(tk_.sttok, " Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.");
+        }
+        state_ = 23;
+        continue;
+      case 23:
+        if (!tk_.op(")")) break;
+        qualifier_closed_ = true;
+        state_ = 1;
+        continue;
+      case 2:
+        if (maximum_ && !word) break;
+        if (tk_.type == 'i') {
+          if (label_) {
+            syntax(tk_.sttok, " More than one lot of information given.  All but the first are ignored.");
+          } else {
+            label_ = true;
+            stlb(k_) = tk_.text().substr(0, 80);
+          }
+          continue;
+        }
+        if (tk_.word("SIZE")) {
+          if (!maximum_) r_.szst = 'f';
+          state_ = 3;
+          continue;
+        }
+        if (tk_.word("MAXIMUM")) {
+          maximum_ = true;
+          continue;
+        }
+        if (word) {
+          state_ = 7;
+          tkproc = false;
+          continue;
+        }
+        if (tk_.op("(")) {
+          if (sttp(k_) == "i") {
+            not_available("Intertemporal element lists");
+            return eof;
+          }
+          r_.szst = 'f';
+          stelst(k_) = "f";
+          size_ = 0;
+          dash_ = false;
+          state_ = 4;
+          continue;
+        }
+        if (tk_.op("=")) {
+          not_available("Sets defined from other sets");
+          return eof;
+        }
+        break;
+      case 3:
+        if (tk_.type == 'd') {
+          size_number();
+          state_ = 7;
+          continue;
+        }
+        if (tk_.type == 'r') {
+          syntax(tk_.sttok, " Set sizes cannot contain a decimal point.");
+          return eof;
+        }
+        if (word) {
+          r_.szst = 'c';
+          state_ = 8;
+          tkproc = false;
+          continue;
+        }
+        break;
+      case 8:
+        if (!word) break;
+        size_coefficient();
+        state_ = 20;
+        continue;
+      case 7: {
+        const bool inter = sttp(k_) == "i";
+        if (tk_.word("READ")) {
+          if (inter) {
+            syntax(tk_.sttok, " \"READ ELEMENTS\" is not allowed for intertemporal sets.");
+            vzmanref::manreftt("vzd2.3.1", "[See Section 3.1 of VZD-2.]", errmes_);
+            return eof;
+          }
+          stelst(k_) = "r";
+          if (r_.szst != 'f') r_.szst = 'e';
+          state_ = 12;
+          continue;
+        }
+        if (tk_.word("SIZE") && maximum_) {
+          r_.szst = 'c';
+          state_ = 8;
+          continue;
+        }
+        if (tk_.op(";") && !inter && !maximum_) {
+          finish();
+          return eof;
+        }
+        if (tk_.op("(") && inter) {
+          not_available("Intertemporal element lists");
+          return eof;
+        }
+        break;
+      }
+      case 12: {
+        bool syer = false;
+        kxsxw(tk_, "ELEMENTS", syer, st_, errmes_);
+        if (syer) return eof;
+        state_ = 13;
+        continue;
+      }
+      case 13: {
+        bool done = false, syer = false, used = true;
+        vz::ftext<20> lname;
+        kxsloc('r', locstate, tk_, true, r_.elfn, r_.elhd, lname, done, syer, used, st_, errmes_);
+        if (syer) return eof;
+        if (done) state_ = 20;
+        if (!used) tkproc = false;
+        continue;
+      }
+      case 4: {
+        const bool letters_op = tk_.type == 'o' && all_letters(tk_.text());
+        if (size_ == 0 && tk_.op(")") && !dash_) {
+          stszub(k_) = 0;
+          state_ = 20;
+          continue;
+        }
+        if (!(word || letters_op || tk_.type == 'd' || tk_.type == 'q')) break;
+        if (tk_.type == 'q') syntax(tk_.sttok, " Quoted strings not allowed as set elements.");
+        check_name("Set element", tk_.text(), tk_.sttok);
+        if (dash_) {
+          range(tk_.text());
+          // A range is expanded once: the next range starts at its last element.
+          dash_ = false;
+        } else {
+          add_element(tk_.text());
+        }
+        first_ = std::string(tk_.text());
+        state_ = 5;
+        continue;
+      }
+      case 5:
+        if (tk_.op(",")) {
+          dash_ = false;
+          comma_ = true;
+          state_ = 4;
+          continue;
+        }
+        if (tk_.op("-")) {
+          dash_ = true;
+          dash_pos_ = tk_.sttok;
+          state_ = 4;
+          continue;
+        }
+        if (tk_.op(")")) {
+          close_list();
+          state_ = 20;
+          continue;
+        }
+        break;
+      case 20:
+        if (!tk_.op(";")) break;
+        finish();
+        return eof;
+      default:
+        vz::statements::stop("KXSST", "E-Unexpected state", termination::prog_err_id, errmes_);
+    }
+    unexpected();
+    return eof;
+  }
+}
+
+}  // namespace
+
+void kxsst(bool& eof, std::int32_t& tpstel, set_result& r, const xstatement& st, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KXSST");
+  using namespace kxkvcom1;
+  const std::int32_t k = numst + 1;
+  r = set_result{};
+  eof = false;
+  stnam(k).clear();
+  stadd(k) = 0;
+  stszub(k) = 0;
+  stelst(k) = "u";
+  stlb(k).clear();
+  sttp(k) = "n";
+  if (numst >= kvbas1::dimntermssetexp) {
+    vz_output::vz_to_out('t', 0, "NUMST=", m_str::str_from_int(numst), ", DimNTermsSetExp=",
+                         m_str::str_from_int(kvbas1::dimntermssetexp));
+    vz::statements::stop("KXSST", "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes);
+  }
+  if (numst >= kvbas1::dimnumsetsingleton)
+    vz::statements::stop("KXSST", "E-DimNumSetSingleton is too small", termination::prog_err_id, errmes);
+  kvbas1::ntermssetexp(k) = 0;
+  kvbas1::numsetsingleton(k) = 0;
+  const std::int32_t st0 = numst, ss0 = numss, ig0 = numig;
+  set_parser p(tpstel, r, st, errmes);
+  eof = p.run();
+  if (!kxsdec::vzok && (numst != st0 || numss != ss0 || numig != ig0))
+    vz::statements::stop("KXSST", "E-Must not increase NUMST/SS/IG if VZOK is false", termination::prog_err_id,
+                         errmes);
+}

@@ -1,0 +1,175 @@
+// The extra SET statement on the tiny model: the forms accepted with the set tables, the element
+// file and the EXS records they give, and the errors, after which the tables are unchanged.
+#include <gtest/gtest.h>
+
+#include "extras_support.hpp"
+
+namespace vz::test {
+namespace {
+
+using namespace kxkvcom1;
+
+struct set_case {
+  std::string statement;
+  std::string name;
+  std::int32_t size;
+  std::string elst;   // element status
+  std::string szst;   // how the size is known
+  std::string elements;  // listed elements, "" when not listed
+  std::string label;
+};
+
+class SetForms : public ExtrasTest, public ::testing::WithParamInterface<set_case> {};
+
+TEST_P(SetForms, AcceptedStatementAddsTheSet) {
+  const set_case& c = GetParam();
+  start(c.statement + "\n");
+  const std::int32_t sets_before = numst, tpstel_before = dxinc1::tpstel;
+  ASSERT_EQ(run(), 0) << out();
+  ASSERT_EQ(numst, sets_before + 1);
+  const std::int32_t s = numst;
+  EXPECT_EQ(stnam(s).trimmed(), c.name);
+  EXPECT_EQ(stszub(s), c.size);
+  EXPECT_EQ(stelst(s).view(), c.elst);
+  EXPECT_EQ(stszst(s).view(), c.szst);
+  EXPECT_EQ(stlb(s).trimmed(), c.label);
+  EXPECT_EQ(stpostsim(s).view(), "n");
+  if (c.elst == "f") {
+    EXPECT_EQ(stadd(s), tpstel_before + 1);
+    EXPECT_EQ(dxinc1::tpstel, tpstel_before + c.size);
+    EXPECT_EQ(elements_of(s), c.elements);
+  } else {
+    EXPECT_EQ(dxinc1::tpstel, tpstel_before);
+  }
+  EXPECT_EQ(igtp(numig).view(), "st");
+  EXPECT_EQ(igtbn(numig), s);
+  EXPECT_TRUE(exsuse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, SetForms,
+    ::testing::Values(
+        set_case{"xset reg2 size 3 ;", "reg2", 3, "u", "f", "", ""},
+        set_case{"xset (non_intertemporal) reg3 #three regions# (north, south, rest) ;", "reg3", 3, "f", "f",
+                 "north south rest", "three regions"},
+        set_case{"xset yr (y1990 - y1993, extra) ;", "yr", 5, "f", "f", "y1990 y1991 y1992 y1993 extra", ""},
+        set_case{"xset y (y1 - y10) ;", "y", 10, "f", "f", "y1 y2 y3 y4 y5 y6 y7 y8 y9 y10", ""},
+        set_case{"xset z (z08 - z11) ;", "z", 4, "f", "f", "z08 z09 z10 z11", ""},
+        set_case{"xset x (x1 - x3 - x5) ;", "x", 5, "f", "f", "x1 x2 x3 x4 x5", ""},
+        set_case{"xset none () ;", "none", 0, "f", "f", "", ""},
+        set_case{"xset com2 maximum size 50 read elements from file data header \"COM\" ;", "com2", 50, "r", "e", "",
+                 ""},
+        set_case{"xset com3 read elements from file data header \"COM\" ;", "com3", 0, "r", "e", "", ""}));
+
+TEST_F(ExtrasTest, SetReadFromAFileRemembersFileAndHeader) {
+  start("xset com2 read elements from file data header \"COM\" ;\n");
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(stelfn(numst), 1);
+  EXPECT_EQ(stelhd(numst).view(), "COM ");
+}
+
+TEST_F(ExtrasTest, SizeCoefficientIsCheckedAndAttachedToTheStatement) {
+  start("xset reg4 size elas ;\nxset reg5 maximum size 10 size elas ;\n");
+  cstp(4) = "i";
+  csas(4) = "a";
+  const std::int32_t tcsrig_before = tcsrig;
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(stszcn(numst), 4);
+  EXPECT_EQ(stszst(numst).view(), "c");
+  EXPECT_EQ(stszub(numst), 10);
+  EXPECT_EQ(stszst(numst - 1).view(), "c");
+  EXPECT_EQ(ncsrig(numig), 1);
+  EXPECT_EQ(tcsrig, tcsrig_before + 2);
+  EXPECT_EQ(csrig(tcsrig), 4);
+}
+
+TEST_F(ExtrasTest, SizeCoefficientWithoutValuesStopsTheRunAfterTheStatements) {
+  start("xset reg4 size elas ;\n");
+  cstp(4) = "i";
+  csas(4) = "n";
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find("No values have been assigned to this coefficient."), std::string::npos) << out();
+}
+
+TEST_F(ExtrasTest, SetStatementsWriteTheirRecordsAndTheEndRecord) {
+  start("xset a (a1 - a3) ;\nxfile f ;\nxset b size 2 ;\n");
+  ASSERT_EQ(run(), 0) << out();
+  ASSERT_TRUE(exsuse);
+  // The records read back as the run reads them.
+  std::vector<std::pair<std::string, std::int32_t>> got;
+  for (int k = 0; k < 3; ++k) {
+    char head[6];
+    std::int32_t value = -1;
+    ASSERT_EQ(vz::io::begin_read_record(exsun), 0);
+    ASSERT_EQ(vz::io::read_item(exsun, head, sizeof head), 0);
+    ASSERT_EQ(vz::io::read_item(exsun, &value, sizeof value), 0);
+    ASSERT_EQ(vz::io::end_read_record(exsun), 0);
+    EXPECT_EQ(std::string(head, 4), "    ");
+    got.emplace_back(std::string(head + 4, 2), value);
+  }
+  const std::vector<std::pair<std::string, std::int32_t>> expected{
+      {"st", groups_before + 1}, {"st", groups_before + 3}, {"dn", 0}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(elements_of(numst - 1), "a1 a2 a3");
+}
+
+struct set_error {
+  std::string statement;
+  std::string reason;
+};
+
+class SetErrors : public ExtrasTest, public ::testing::WithParamInterface<set_error> {};
+
+TEST_P(SetErrors, FaultyStatementLeavesTheTablesAsTheyWere) {
+  const set_error& c = GetParam();
+  start(c.statement + "\n");
+  const std::int32_t sets_before = numst, subsets_before = numss, tpstel_before = dxinc1::tpstel;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(c.reason), std::string::npos) << out();
+  EXPECT_NE(out().find("E-Errors found in \"extra\" statements on Command file"), std::string::npos) << out();
+  EXPECT_EQ(numst, sets_before);
+  EXPECT_EQ(numss, subsets_before);
+  EXPECT_EQ(dxinc1::tpstel, tpstel_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, SetErrors,
+    ::testing::Values(
+        set_error{"xset reg size 3 ;", " This has already been used as a set."},
+        set_error{"xset ; ", " is reserved as an operator. It cannot be used as a SET name."},
+        set_error{"xset (sometimes) s size 3 ;", " Unexpected SET qualifier."},
+        set_error{"xset s size 0 ;", " At present, size zero is not allowed."},
+        set_error{"xset s size 1234567890 ;", " Set sizes are restricted to 9 characters."},
+        set_error{"xset s size 2.5 ;", " Set sizes cannot contain a decimal point."},
+        set_error{"xset s size nosuch ;", " Unknown coefficient."},
+        set_error{"xset s size value ;", " This is not an integer coefficient."},
+        set_error{"xset s #a# #b# size 2 ;", " More than one lot of information given."},
+        set_error{"xset s maximum size 10 ;", "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."},
+        set_error{"xset s (a, \"b\") ;", " Quoted strings not allowed as set elements."},
+        set_error{"xset s (c, a, C) ;", "\"C\" has been used for"},
+        set_error{"xset s (y5 - y5) ;", " After the common stem, expected first integer to be less than the second."},
+        set_error{"xset s (a1 - b2) ;", " Element names before and after this have no common stem."},
+        set_error{"xset s (ab1 - ab) ;", " Expected at least one digit after common stem"},
+        set_error{"xset s (ab1 - abx) ;", " Expected digits only after common stem"},
+        set_error{"xset s (y001 - y10) ;", "   Expected 'y1 - y10' or 'y01 - y10'"},
+        set_error{"xset s (y1 - y3, y2) ;", "\"y2\" has been used for"},
+        set_error{"xset s (y0 - y20000000) ;", " A range of elements may give at most 10000000 elements."},
+        set_error{"xset s (y1 - y12345678901) ;", " The numbers after the common stem are restricted to 9 digits."},
+        set_error{"xset s (a b) ;", "Expecting ',' or '-' or ')' as part of list of fixed set elements."},
+        set_error{"xset s (a, ) ;", "Expecting a set element name."},
+        set_error{"xset s size 3 x ;", "Expecting ';' or 'READ ELEMENTS FROM ...'."},
+        set_error{"xset s read items ;", " Expecting 'ELEMENTS'."},
+        set_error{"xset s = reg ;", " Sets defined from other sets cannot be used in \"extra\" SET statements"},
+        set_error{"xset (intertemporal) t size 3 ;", "Expecting '(', ';' or 'READ ELEMENTS FROM ...'."},
+        set_error{"xset (intertemporal) t size 3 (p[0] - p[2]) ;",
+                  " Intertemporal element lists cannot be used in \"extra\" SET statements"}));
+
+TEST_F(ExtrasTest, SetInsidePostsimStretchIsPostSimulation) {
+  start("xpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\n");
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(stpostsim(numst).view(), "y");
+  EXPECT_EQ(igpostsim(groups_before + 2).view(), "y");
+}
+
+}  // namespace
+}  // namespace vz::test
