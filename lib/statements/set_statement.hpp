@@ -30,8 +30,9 @@ struct set_result {
   std::int32_t enfn = 0;
 };
 
-// Ranges of listed elements: at most this many elements from one range.
-inline constexpr std::int64_t max_range_elements = 10'000'000;
+// Ranges of listed elements: at most this many elements from one range (a harness that runs with
+// little memory may lower it).
+inline std::int64_t max_range_elements = 10'000'000;
 
 }  // namespace vz::statements
 
