@@ -1,4 +1,4 @@
-// STAND-IN for the processors of the extra SUBSET, TRANSFER, WRITE and DISPLAY statements:
+// STAND-IN for the processors of the extra TRANSFER, WRITE and DISPLAY statements:
 // such a statement is refused as an error at its first token (so that the run stops at the end of
 // the extra statements instead of running without it).
 #include <string>
@@ -18,9 +18,6 @@ void refuse(std::string_view what, const vz::statements::xstatement& st, vz::err
 
 }  // namespace
 
-void kvpess(const vz::statements::xstatement& st, std::int32_t, bool&, vz::errmes_t& errmes) {
-  refuse("SUBSET", st, errmes);
-}
 void kvpetr(const vz::statements::xstatement& st, std::int32_t, bool&, vz::errmes_t& errmes) {
   refuse("TRANSFER", st, errmes);
 }

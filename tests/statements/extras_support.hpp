@@ -59,6 +59,11 @@ class ExtrasTest : public RunFilesTest {
     grow(igdone, n);
     mmnig = n;
     if (numst + nexst + 2 > mmnst) allst("d", numst + nexst + 2, e);
+    if (numss + nexss + 2 > mmnss) {
+      const std::int32_t old = mmnss;
+      kxalss("d", numss + nexss + 2, numss + nexss + 2, e);
+      vz::tables::grow_subset_program_part(old, e);
+    }
     if (mmnst > kvbas1::dimntermssetexp) kvbas1::kvrantermnsing(mmnst, e);
     grow(csrig, tcsrig + 2 * nexst + 2);
     dcsrig = tcsrig + 2 * nexst + 2;
