@@ -1,4 +1,4 @@
-// STAND-IN for the processors of the extra TRANSFER, WRITE and DISPLAY statements:
+// STAND-IN for the processors of the extra WRITE and DISPLAY statements:
 // such a statement is refused as an error at its first token (so that the run stops at the end of
 // the extra statements instead of running without it).
 #include <string>
@@ -18,9 +18,6 @@ void refuse(std::string_view what, const vz::statements::xstatement& st, vz::err
 
 }  // namespace
 
-void kvpetr(const vz::statements::xstatement& st, std::int32_t, bool&, vz::errmes_t& errmes) {
-  refuse("TRANSFER", st, errmes);
-}
 void kvpe3t(std::string_view, std::string_view igtype, const vz::statements::xstatement& st, std::int32_t, bool&,
             vz::errmes_t& errmes) {
   refuse(igtype == "wr" ? "WRITE" : "DISPLAY", st, errmes);

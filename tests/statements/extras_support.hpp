@@ -64,6 +64,9 @@ class ExtrasTest : public RunFilesTest {
       kxalss("d", numss + nexss + 2, numss + nexss + 2, e);
       vz::tables::grow_subset_program_part(old, e);
     }
+    if (numtr + nextr + 2 > mmntr) {
+      kxaltr("d", numtr + nextr + 2, e);
+    }
     if (mmnst > kvbas1::dimntermssetexp) kvbas1::kvrantermnsing(mmnst, e);
     grow(csrig, tcsrig + 2 * nexst + 2);
     dcsrig = tcsrig + 2 * nexst + 2;
