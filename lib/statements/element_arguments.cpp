@@ -84,7 +84,7 @@ void kxscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, s
     return;
   }
   const std::string setname(stnam(exsetn).trimmed());
-  const char status = stelst(exsetn).at(1);
+  const char status = vz::statements::element_status(exsetn);
   switch (status) {
     case 'f': {
       const std::int32_t j = vz::statements::find_element(exsetn, eltnam, errmes);

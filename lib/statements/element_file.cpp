@@ -62,6 +62,13 @@ void put_element(std::int64_t recno, std::string_view shortname, std::string_vie
   kxptrc(kxunits::eltun, recno, std::string(s.view()) + std::string(l.view()), errmes);
 }
 
+char element_status(std::int32_t s) {
+  const char status = kxkvcom1::stelst(s).at(1);
+  if (status != 'k' || !kxkvcom1::stelstorig.allocated() || s > kxkvcom1::stelstorig.size()) return status;
+  const char original = kxkvcom1::stelstorig(s).at(1);
+  return original == 'k' || original == ' ' ? 'r' : original;
+}
+
 std::int32_t find_element(std::int32_t s, std::string_view name, vz::errmes_t& errmes) {
   const std::string_view key = vz::trim_right(name);
   for (std::int32_t j = 1; j <= kxkvcom1::stszub(s); ++j)

@@ -19,6 +19,9 @@ inline constexpr std::int32_t element_record_length = 52;
 vz::ftext<12> element_of_set(std::int32_t s, std::int32_t j, vz::errmes_t& errmes);
 // Writes record recno: the short name and the long name (each cut or blank-padded).
 void put_element(std::int64_t recno, std::string_view shortname, std::string_view longname, vz::errmes_t& errmes);
+// The element status of set s as its statement gave it: start-up marks every set whose elements
+// will be known as "k" and keeps the statement's status in stelstorig.
+char element_status(std::int32_t s);
 // The first element of set s equal to name (case and trailing blanks ignored); 0 when none.
 std::int32_t find_element(std::int32_t s, std::string_view name, vz::errmes_t& errmes);
 

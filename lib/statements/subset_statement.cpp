@@ -76,7 +76,7 @@ void pair_checks(std::int32_t small, std::int32_t big, char stp, std::int32_t st
   if ((sttp(small) == "i" && sttp(big) == "n") || (sttp(small) == "n" && sttp(big) == "i"))
     semantic(" Sets '" + name_of(small) + "' and '" + name_of(big) +
              "' are of different types; one is\\\\n  intertemporal, the other is not.");
-  const std::string_view es = stelst(small).view(), eb = stelst(big).view();
+  const std::string es(1, vz::statements::element_status(small)), eb(1, vz::statements::element_status(big));
   if (stp == 'n' && es != "u" && eb != "u") semantic(" Cannot be 'BY_NUMBERS' as both sets have elements specified.");
   if (es == "f" && eb == "f") {
     membership(small, big, sttok, st, errmes);

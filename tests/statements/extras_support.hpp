@@ -67,9 +67,14 @@ class ExtrasTest : public RunFilesTest {
     if (numtr + nextr + 2 > mmntr) {
       kxaltr("d", numtr + nextr + 2, e);
     }
+    if (numwr + nexwr + 2 > mmnwr) {
+      ASSERT_EQ(numwr, 0) << "the model has no writes of its own";
+      kxkvalwr("d", nexwr + 2, e);
+    }
+    ASSERT_GE(mmnds, numds + nexds) << "the display table keeps room for the counted displays";
     if (mmnst > kvbas1::dimntermssetexp) kvbas1::kvrantermnsing(mmnst, e);
-    grow(csrig, tcsrig + 2 * nexst + 2);
-    dcsrig = tcsrig + 2 * nexst + 2;
+    grow(csrig, tcsrig + 2 * nexst + nexwr + nexds + 2);
+    dcsrig = tcsrig + 2 * nexst + nexwr + nexds + 2;
     ASSERT_GE(mmnfl, numfl + std::min(nexfl, 2)) << "the file tables keep two spare entries";
   }
   template <class T>
