@@ -482,8 +482,17 @@ void kxsrwd(std::string_view igtype, vz::statements::token_records& recs, write_
     vz::statements::stop("KXSRWD", "Unexpected statement type", termination::prog_err_id, errmes);
   r = write_result{};
   eof = false;
+  // The POSTSIM qualifier switches the mode for this statement only; the statements after it see
+  // the mode of their own stretch again.
+  const vz::ftext<1> mode = kxsdec::currentpostsim;
   write_parser p(igtype, recs, r, eof, st, errmes);
-  p.run();
+  try {
+    p.run();
+  } catch (...) {
+    kxsdec::currentpostsim = mode;
+    throw;
+  }
+  kxsdec::currentpostsim = mode;
 }
 
 void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& st, std::int32_t exsun, bool& exsuse,

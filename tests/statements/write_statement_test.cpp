@@ -117,6 +117,15 @@ TEST_F(WriteTest, PostsimQualifierMarksTheStatementAndIsNotCarriedToTheNext) {
   EXPECT_EQ(stpostsim(numst).view(), "y");
   EXPECT_EQ(sspostsim(numss).view(), "y");
   EXPECT_EQ(igpostsim(numig).view(), "n");
+  EXPECT_EQ(kxsdec::currentpostsim.view(), "n") << "the qualifier holds for its own statement only";
+}
+
+TEST_F(WriteTest, PostsimSetIsRefusedInTheStatementAfterAPostsimWrite) {
+  start_with("xpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\nxwrite (postsim, set) p to terminal ;\n"
+             "xsubset p is subset of p ;\n");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(count_out("is a Postsim one, so is  only allowed in Postsim statements."), 2u) << out();
+  EXPECT_EQ(numwr, 1) << "the POSTSIM write itself is taken";
 }
 
 TEST_F(WriteTest, DisplayOfAVariableInAPostsimStatement) {
