@@ -53,9 +53,14 @@ void build_model(std::int32_t room) {
   cstp(2) = "r";
   csnind(2) = 2;
   csas(2) = "a";
+  kxaltr("p", room, e);
+  kxkvalwr("p", room, e);
+  kvalds(room, e);
+  kvalrd(1, e);
+  numrd = numwr = numds = numtr = 0;
   allig(1 + room, e);
   numig = 0;
-  allrig(2 * room + 1, e);
+  allrig(3 * room + 1, e);
   tcsrig = 0;
 }
 

@@ -62,6 +62,10 @@ void put_element(std::int64_t recno, std::string_view shortname, std::string_vie
   kxptrc(kxunits::eltun, recno, std::string(s.view()) + std::string(l.view()), errmes);
 }
 
+void reserve_elements(std::int64_t last, vz::errmes_t& errmes) {
+  if (!file_open() && last > 0) store_room(last, errmes);
+}
+
 char element_status(std::int32_t s) {
   const char status = kxkvcom1::stelst(s).at(1);
   if (status != 'k' || !kxkvcom1::stelstorig.allocated() || s > kxkvcom1::stelstorig.size()) return status;

@@ -22,6 +22,8 @@ void put_element(std::int64_t recno, std::string_view shortname, std::string_vie
 // The element status of set s as its statement gave it: start-up marks every set whose elements
 // will be known as "k" and keeps the statement's status in stelstorig.
 char element_status(std::int32_t s);
+// Makes room for records up to last (in the element store once the file has been read into it).
+void reserve_elements(std::int64_t last, vz::errmes_t& errmes);
 // The first element of set s equal to name (case and trailing blanks ignored); 0 when none.
 std::int32_t find_element(std::int32_t s, std::string_view name, vz::errmes_t& errmes);
 

@@ -16,6 +16,12 @@
 #include "manref/vzmanref.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "core/int_helpers.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kxunits.hpp"
+#include "model/dxinc3.hpp"
+#include "model/product_sets.hpp"
+#include "model/subset_search.hpp"
 #include "statements/element_file.hpp"
 #include "statements/statement_parts.hpp"
 #include "statements/statement_stops.hpp"
@@ -104,7 +110,181 @@ class set_parser {
     semantic(tk_.sttok, " " + std::string(what) + " cannot be used in \"extra\" SET statements in this program.");
   }
   void finish();
+  // Sets defined from other sets.
+  std::int32_t a_ = 0;
+  bool explicit_qualifier_ = false;
+  bool ranked_down_ = false;
+  bool after_equals();                // false: the statement ends
+  void intertemporal_operand(std::int32_t s);
+  void equality();
+  void product(std::int32_t b);
+  void ranked(std::int32_t sttok);
+  void implied_subset(std::int32_t small, std::int32_t big);
+  bool next_is_expression_operator();
 };
+
+void set_parser::implied_subset(std::int32_t small, std::int32_t big) {
+  using namespace kxkvcom1;
+  incpar(numig + 1, mmnig, "MMNIG", errmes_);
+  incpar(numss + 1, mmnss, "MMNSS", errmes_);
+  ++numig;
+  igtp(numig) = "ss";
+  ++numss;
+  ssltsn(numss) = small;
+  ssbgsn(numss) = big;
+  r_.stp = 'e';
+}
+
+bool set_parser::next_is_expression_operator() {
+  xtoken next;
+  kxssrp(errmes_);
+  kxsnt2(true, next, st_, errmes_);
+  kxsrrp(errmes_);
+  return next.op("-") || next.op("\\") || next.op("+") || next.word("UNION") || next.word("INTERSECT");
+}
+
+bool set_parser::after_equals() {
+  bool syer = false, quantifier = false;
+  kxssrp(errmes_);
+  kxsiq(3, syer, quantifier, st_, errmes_);
+  kxsrrp(errmes_);
+  if (syer) return false;
+  if (quantifier) {
+    semantic(tk_.sttok, " At present, sets defined by a condition are not\\n  allowed in \"extra\" statements (that is, those on a Command file).");
+    return false;
+  }
+  state_ = 41;
+  return true;
+}
+
+void set_parser::intertemporal_operand(std::int32_t s) {
+  if (s > 0 && kxkvcom1::sttp(s) == "i")
+    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.");
+}
+
+void set_parser::equality() {
+  using namespace kxkvcom1;
+  const std::int32_t a = a_;
+  if (a > 0) {
+    if (sttp(a) == "i") {
+      if (explicit_qualifier_ && sttp(k_) == "i")
+        semantic(tk_.sttok, " Set statments of the form \"SET (INTERTEMPORAL) set1 = set2 ;\"\\n   where set2 is an intertemporal set are not allowed.");
+      else if (!explicit_qualifier_)
+        semantic(tk_.sttok, " Intertemporal sets are only allowed in SET statements\\n  of the form \"set1 = set2 ;\" when an explicit qualifier\\n   \"(INTERTEMPORAL)\" or \"(NON_INTETEMPORAL)\" is included.");
+    }
+    if (stelst(a) == "u")
+      semantic(tk_.sttok, " Sets in set equality statements must have element names.\\n   But this set '" +
+                              lit(stnam(a).trimmed()) + "' has unknown elements.");
+  }
+  if (!kxsdec::vzok || a <= 0) return;
+  r_.szst = stszst(a).view()[0];
+  stszub(k_) = stszub(a);
+  stelst(k_) = "=";
+  if (vz::statements::element_status(a) == 'f') {
+    stelst(k_) = "f";
+    const std::int64_t first = static_cast<std::int64_t>(tpstel_) + 1;
+    vz::statements::reserve_elements(first + stszub(a) - 1, errmes_);
+    for (std::int32_t i = 1; i <= stszub(a); ++i)
+      vz::statements::put_element(first + i - 1, vz::statements::element_of_set(a, i, errmes_).view(), "", errmes_);
+  }
+  r_.iscn = r_.iecn = -130;
+  r_.isin = r_.iein = a;
+  if (sttp(a) == sttp(k_)) {
+    implied_subset(a, k_);
+    implied_subset(k_, a);
+  }
+}
+
+void set_parser::product(std::int32_t b) {
+  using namespace kxkvcom1;
+  const std::int32_t a = a_;
+  if (kxsdec::vzok && a > 0 && b > 0) {
+    r_.szst = 'p';
+    const std::int64_t size = static_cast<std::int64_t>(stszub(a)) * stszub(b);
+    if (size > 2'000'000'000 || static_cast<std::int64_t>(tpstel_) + size > 2'000'000'000) {
+      semantic(tk_.sttok, " The product set has too many elements.");
+      return;
+    }
+    stszub(k_) = size < 0 ? 0 : static_cast<std::int32_t>(size);
+    const char ea = vz::statements::element_status(a), eb = vz::statements::element_status(b);
+    if (ea == 'f' && eb == 'f') {
+      stelst(k_) = "f";
+      const std::int64_t first = static_cast<std::int64_t>(tpstel_) + 1;
+      vz::statements::reserve_elements(first + size - 1, errmes_);
+      const bool file = kxunits::eltun != 0 && vz::io::is_open(kxunits::eltun);
+      bool doneok = false;
+      vz::ftext<12> p1, p2, o1, o2;
+      std::int64_t n1 = 0, n2 = 0;
+      std::int32_t probsetno = 0;
+      kvelpr(file ? kxunits::eltun : 0, dxinc3::mmel, dxinc3::stel, stnam(a).view(), stnam(b).view(),
+             stnam(k_).view(), stadd(a), stadd(b), first, stszub(a), stszub(b), doneok, p1, p2, n1, n2, probsetno, o1,
+             o2, errmes_);
+      if (!doneok) {
+        if (probsetno != 1 && probsetno != 2)
+          vz::statements::stop("KXSST", "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
+        semantic(tk_.sttok, {});
+        reason(" Unable to assign names for elements of Set product.\\n [Problem occurs with elements \"" +
+               lit(o1.view()) + "\" (number " + std::to_string(n1) + ") and\\n   \"" + lit(o2.view()) + "\" (number " +
+               std::to_string(n2) + ") of the " + (probsetno == 1 ? "first " : "second") + " set.");
+        reason("  When trying to assign elements, these elements are both\\n   truncated to \"" + lit(p1.trimmed()) +
+               "\".]");
+        vzmanref::manreftt("vzd2.4.6.10", "[See Section 4.6.10 of VZD-2.]", errmes_);
+      }
+    } else {
+      stelst(k_) = ea == 'u' || eb == 'u' ? "u" : "p";
+    }
+  }
+  sttp(k_) = "n";
+  r_.iscn = r_.iecn = -140;
+  r_.isin = a;
+  r_.iein = b;
+}
+
+void set_parser::ranked(std::int32_t sttok) {
+  using namespace kxkvcom1;
+  const std::int32_t a = a_;
+  bool found = false;
+  vz::ftext<1> w, postsimch;
+  std::int32_t n = 0;
+  kxsmcv(tk_.text(), found, w, n, mmncs, numcs, csnam, mmnvc, numvc, vcnam, postsimch, errmes_);
+  std::int32_t code = 0;
+  if (!found) {
+    semantic(sttok, " Unknown coefficient or variable.");
+  } else if (w == "c") {
+    code = n;
+    const std::string name = lit(csnam(n).trimmed());
+    if (kxsdec::currentpostsim == "n" && postsimch == "y")
+      semantic(sttok, " This coefficient \"" + name + "\" is a Postsim one, so is  only allowed in Postsim statements.");
+    else if (cstp(n) != "r")
+      semantic(sttok, " This Coefficient \"" + name + "\" is not a REAL Coefficient so is not allowed here.");
+    else if (csnind(n) != 1)
+      semantic(sttok, " Only Coefficients with one argument are allowed here, but\\n  this Coefficient has " +
+                          std::to_string(csnind(n)) + " arguments.");
+    else if (vz::statements::declared_set('c', n, 1) != a)
+      semantic(sttok, " The argument of this Coefficient does not range over the set \"" + lit(stnam(a).trimmed()) + "\".");
+  } else {
+    code = -n;
+    const std::string name = lit(vcnam(n).trimmed());
+    if (kxsdec::currentpostsim == "n")
+      semantic(sttok, " This variable \"" + name + "\" is only allowed in Postsim statements.");
+    else if (vcnind(n) != 1)
+      semantic(sttok, " Only variables with one argument are allowed here, but\\n  this variable has " +
+                          std::to_string(vcnind(n)) + " arguments.");
+    else if (vz::statements::declared_set('v', n, 1) != a)
+      semantic(sttok, " The argument of this variable does not range over the set \"" + lit(stnam(a).trimmed()) + "\".");
+  }
+  r_.iscn = r_.iecn = -210;
+  r_.isin = a;
+  r_.iein = code;
+  r_.istm = ranked_down_ ? "d" : "u";
+  if (found && kxsdec::vzok && a > 0) {
+    r_.szst = stszst(a).view()[0];
+    stszub(k_) = stszub(a);
+    stelst(k_) = "R";
+    implied_subset(a, k_);
+    implied_subset(k_, a);
+  }
+}
 
 std::string set_parser::state_message() const {
   const bool inter = kxkvcom1::sttp(k_) == "i";
@@ -131,6 +311,16 @@ std::string set_parser::state_message() const {
       return "Expecting integer coefficient name.";
     case 20:
       return "Expecting \";\" to end a SET statement.";
+    case 41:
+      return "Expecting first set name as part of set complement statement.";
+    case 42:
+      return "Expecting \"x\", \"ranked\" or \";\"  in set product/ranked/equality.";
+    case 43:
+      return "Expecting second set name as part of set product statement.";
+    case 44:
+      return "Expecting \"UP\" or \"DOWN\" as part of Set Ranked statement.";
+    case 46:
+      return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
     case 22:
       return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
     case 23:
@@ -282,7 +472,7 @@ bool set_parser::run() {
     tkproc = true;
     if (tk_.type == 'f') eof = true;
     if (tk_.type == 'e' || tk_.type == 'f') {
-      if (state_ != 12 && state_ != 13) unexpected();
+      if (state_ != 12 && state_ != 13 && state_ != 45) unexpected();
       return eof;
     }
     const bool word = tk_.type == 'n';
@@ -305,6 +495,7 @@ bool set_parser::run() {
         break;
       case 22:
         if (!word) break;
+        explicit_qualifier_ = true;
         if (tk_.word("INTERTEMPORAL")) {
           sttp(k_) = "i";
         } else if (tk_.word("NON_INTERTEMPORAL")) {
@@ -358,8 +549,8 @@ bool set_parser::run() {
           continue;
         }
         if (tk_.op("=")) {
-          not_available("Sets defined from other sets");
-          return eof;
+          if (!after_equals()) return eof;
+          continue;
         }
         break;
       case 3:
@@ -468,6 +659,66 @@ bool set_parser::run() {
           continue;
         }
         break;
+      case 41:
+        if (tk_.type == 'q' || tk_.op("(")) {
+          not_available("Set expressions");
+          return eof;
+        }
+        if (!word) break;
+        kxsmst(tk_.text(), tk_.sttok, nullptr, a_, st_, errmes_);
+        if (next_is_expression_operator()) {
+          not_available("Set expressions");
+          return eof;
+        }
+        state_ = 42;
+        continue;
+      case 42:
+        if (tk_.word("x") || tk_.word("RANKED")) {
+          const bool by_product = tk_.word("x");
+          if (kxpflags::semchk && a_ > 0) {
+            if (!by_product && stelst(a_) == "u")
+              semantic(tk_.sttok, " Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element "
+                                  "names.\\n   But the earlier set \"" + lit(stnam(a_).trimmed()) + "\" has unknown elements.");
+            intertemporal_operand(a_);
+            if (explicit_qualifier_ && sttp(k_) == "i")
+              semantic(tk_.sttok, " The set qualifier \"(INTERTEMPORAL)\" is not allowed in SET\\n   "
+                                  "union/interesct/prod/complement/ranked statements.");
+          }
+          state_ = by_product ? 43 : 44;
+          continue;
+        }
+        if (tk_.op(";")) {
+          equality();
+          finish();
+          return eof;
+        }
+        break;
+      case 43: {
+        if (!word) break;
+        std::int32_t b = 0;
+        kxsmst(tk_.text(), tk_.sttok, nullptr, b, st_, errmes_);
+        if (kxpflags::semchk && b > 0) intertemporal_operand(b);
+        product(b);
+        state_ = 20;
+        continue;
+      }
+      case 44:
+        if (!(tk_.word("UP") || tk_.word("DOWN"))) break;
+        ranked_down_ = tk_.word("DOWN");
+        state_ = 45;
+        continue;
+      case 45: {
+        bool syer = false;
+        kxsxw(tk_, "BY", syer, st_, errmes_);
+        if (syer) return eof;
+        state_ = 46;
+        continue;
+      }
+      case 46:
+        if (!word) break;
+        ranked(tk_.sttok);
+        state_ = 20;
+        continue;
       case 20:
         if (!tk_.op(";")) break;
         finish();
@@ -506,7 +757,11 @@ void kxsst(bool& eof, std::int32_t& tpstel, set_result& r, const xstatement& st,
   const std::int32_t st0 = numst, ss0 = numss, ig0 = numig;
   set_parser p(tpstel, r, st, errmes);
   eof = p.run();
-  if (!kxsdec::vzok && (numst != st0 || numss != ss0 || numig != ig0))
-    vz::statements::stop("KXSST", "E-Must not increase NUMST/SS/IG if VZOK is false", termination::prog_err_id,
-                         errmes);
+  // A statement in error leaves the tables as they were, the implied subsets of its definition
+  // included.
+  if (!kxsdec::vzok) {
+    numst = st0;
+    numss = ss0;
+    numig = ig0;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/int_helpers.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
@@ -102,6 +103,9 @@ void kxstr(bool& eof, std::int32_t& kxn, const xstatement& st, vz::errmes_t& err
   eof = false;
   kxn = 0;
   const std::int32_t k = numtr + 1;
+  // The table was sized for the counted statements; a statement beyond them is refused, not
+  // written past the end.
+  incpar(k, mmntr, "MMNTR", errmes);
   trhd(k).clear();
   trfln1(k) = 0;
   trfln2(k) = 0;

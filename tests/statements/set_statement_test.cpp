@@ -159,7 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
         set_error{"xset s (a, ) ;", "Expecting a set element name."},
         set_error{"xset s size 3 x ;", "Expecting ';' or 'READ ELEMENTS FROM ...'."},
         set_error{"xset s read items ;", " Expecting 'ELEMENTS'."},
-        set_error{"xset s = reg ;", " Sets defined from other sets cannot be used in \"extra\" SET statements"},
         set_error{"xset (intertemporal) t size 3 ;", "Expecting '(', ';' or 'READ ELEMENTS FROM ...'."},
         set_error{"xset (intertemporal) t size 3 (p[0] - p[2]) ;",
                   " Intertemporal element lists cannot be used in \"extra\" SET statements"}));
@@ -170,6 +169,110 @@ TEST_F(ExtrasTest, SetInsidePostsimStretchIsPostSimulation) {
   EXPECT_EQ(stpostsim(numst).view(), "y");
   EXPECT_EQ(igpostsim(groups_before + 2).view(), "y");
 }
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+using namespace kxkvcom1;
+
+TEST_F(ExtrasTest, EqualSetCopiesTheElementsAndImpliesTwoSubsets) {
+  start("xset a (a1 - a4) ;\nxset b = a ;\n");
+  const std::int32_t subsets_before = numss;
+  ASSERT_EQ(run(), 0) << out();
+  const std::int32_t a = numst - 1, b = numst;
+  EXPECT_EQ(stelst(b).view(), "f");
+  EXPECT_EQ(stszub(b), 4);
+  EXPECT_EQ(elements_of(b), "a1 a2 a3 a4");
+  EXPECT_EQ(stiscn(b), -130);
+  EXPECT_EQ(stisin(b), a);
+  ASSERT_EQ(numss, subsets_before + 2);
+  EXPECT_EQ(ssltsn(numss - 1), a);
+  EXPECT_EQ(ssbgsn(numss - 1), b);
+  EXPECT_EQ(ssltsn(numss), b);
+  EXPECT_EQ(ssbgsn(numss), a);
+  EXPECT_EQ(sstp(numss).view(), "e");
+  EXPECT_EQ(igtp(numig).view(), "ss");
+  EXPECT_EQ(igtp(numig - 2).view(), "st");
+}
+
+TEST_F(ExtrasTest, ProductOfListedSetsIsListedAndOfReadSetsIsSizedLater) {
+  start("xset a (a1 - a3) ;\nxset b (b1 - b2) ;\nxset ab = a x b ;\nxset rc = reg X com ;\n");
+  const std::int32_t subsets_before = numss;
+  ASSERT_EQ(run(), 0) << out();
+  const std::int32_t ab = numst - 1, rc = numst;
+  EXPECT_EQ(stelst(ab).view(), "f");
+  EXPECT_EQ(stszub(ab), 6);
+  EXPECT_EQ(stszst(ab).view(), "p");
+  EXPECT_EQ(stiscn(ab), -140);
+  const std::string first = std::string(vz::statements::element_of_set(ab, 1, e).trimmed());
+  EXPECT_NE(first.find("a1"), std::string::npos) << first;
+  EXPECT_NE(first.find("b1"), std::string::npos) << first;
+  EXPECT_EQ(stelst(rc).view(), "p");
+  EXPECT_EQ(numss, subsets_before) << "a product implies no subset";
+}
+
+TEST_F(ExtrasTest, RankedSetByAOneArgumentCoefficient) {
+  start("xset r = com ranked down by total ;\n");
+  ASSERT_EQ(run(), 1) << "TOTAL ranges over REG, not COM";
+  EXPECT_NE(out().find(" The argument of this Coefficient does not range over the set \"COM\"."), std::string::npos)
+      << out();
+}
+
+TEST_F(ExtrasTest, RankedSetIsAcceptedOverTheCoefficientsSet) {
+  start("xset r = reg ranked down by total ;\n");
+  const std::int32_t subsets_before = numss;
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(stelst(numst).view(), "R");
+  EXPECT_EQ(stistm(numst).trimmed(), "d");
+  EXPECT_EQ(stiein(numst), 2);
+  EXPECT_EQ(numss, subsets_before + 2);
+}
+
+TEST_F(ExtrasTest, EqualSetNeedsKnownElements) {
+  start("xset u size 2 ;\nxset b = u ;\n");
+  const std::int32_t sets_before = numst;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(" Sets in set equality statements must have element names."), std::string::npos) << out();
+  EXPECT_EQ(numst, sets_before + 1) << "only u";
+}
+
+TEST_F(ExtrasTest, FailedDefinitionLeavesNoImpliedSubsets) {
+  start("xset a (a1 - a2) ;\nxset b = a ;\nxset b = a ;\n");
+  const std::int32_t subsets_before = numss;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(" This has already been used as a set."), std::string::npos) << out();
+  EXPECT_EQ(numss, subsets_before + 2) << "only the first equality's subsets";
+}
+
+class DefinitionErrors : public ExtrasTest, public ::testing::WithParamInterface<set_error> {};
+
+TEST_P(DefinitionErrors, FaultyDefinitionIsReported) {
+  const set_error& c = GetParam();
+  start(c.statement + "\n");
+  const std::int32_t sets_before = numst, subsets_before = numss;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(c.reason), std::string::npos) << out();
+  EXPECT_EQ(numst, sets_before);
+  EXPECT_EQ(numss, subsets_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, DefinitionErrors,
+    ::testing::Values(
+        set_error{"xset b = nosuch ;", " Unknown set."},
+        set_error{"xset c = reg x ;", "Expecting second set name as part of set product statement."},
+        set_error{"xset c = reg y com ;", "Expecting \"x\", \"ranked\" or \";\"  in set product/ranked/equality."},
+        set_error{"xset c = reg ranked sideways by total ;", "Expecting \"UP\" or \"DOWN\" as part of Set Ranked statement."},
+        set_error{"xset c = reg ranked up total ;", " Expecting 'BY'."},
+        set_error{"xset c = reg ranked up by p_total ;", " This variable \"p_TOTAL\" is only allowed in Postsim statements."},
+        set_error{"xset c = reg ranked up by value ;", " Only Coefficients with one argument are allowed here"},
+        set_error{"xset c = reg ranked up by nosuch ;", " Unknown coefficient or variable."},
+        set_error{"xset c = (all,r,reg) ;", " At present, sets defined by a condition are not"},
+        set_error{"xset c = reg + com ;", " Set expressions cannot be used in \"extra\" SET statements"},
+        set_error{"xset c = ;", "Expecting first set name as part of set complement statement."}));
 
 }  // namespace
 }  // namespace vz::test
