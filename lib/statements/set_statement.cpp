@@ -1,10 +1,12 @@
 #include "statements/set_statement.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "command/vzcm.hpp"
 #include "core/conversions.hpp"
 #include "core/labels.hpp"
 #include "core/m_str.hpp"
@@ -22,6 +24,7 @@
 #include "model/dxinc3.hpp"
 #include "model/product_sets.hpp"
 #include "model/subset_search.hpp"
+#include "sets/set_expressions.hpp"
 #include "statements/element_file.hpp"
 #include "statements/statement_parts.hpp"
 #include "statements/statement_stops.hpp"
@@ -34,6 +37,12 @@ using vz::statements::xstatement;
 using vz::statements::xtoken;
 
 namespace {
+
+// A failed evaluation of a set expression is reported as a semantic error of the statement.
+void expression_error(std::int32_t selno, std::int32_t secpos, std::int32_t cmdnum, bool extras, vz::errmes_t& errmes) {
+  kxsme2(selno, secpos, xstatement{cmdnum, vzcm::cmen(cmdnum), extras}, errmes);
+}
+const bool hooked = (set_expression_hooks::semantic_error = &expression_error, true);
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -121,7 +130,133 @@ class set_parser {
   void ranked(std::int32_t sttok);
   void implied_subset(std::int32_t small, std::int32_t big);
   bool next_is_expression_operator();
+  // Set expressions.
+  bool expression_ = false, deferred_ = false;
+  std::vector<std::int32_t> terms_;
+  std::vector<std::string> singletons_;
+  std::int32_t depth_ = 0;
+  void add_term(std::int32_t code, int which) {
+    if (terms_.size() >= 500) {
+      vz_output::vz_to_out('t', 0, "NTermsExpression=", m_str::str_from_int(static_cast<std::int32_t>(terms_.size()) + 1),
+                           ", MaxTermsExpression=", m_str::str_from_int(500));
+      vz::statements::stop("KXSST", "E-MaxTermsExpression is too small [" + std::to_string(which) + "]",
+                           termination::prog_err_id, errmes_);
+    }
+    terms_.push_back(code);
+  }
+  void add_singleton(int which_terms, int which_singletons) {
+    if (singletons_.size() >= 500) {
+      vz_output::vz_to_out('t', 0, "NSingletonExpression=",
+                           m_str::str_from_int(static_cast<std::int32_t>(singletons_.size()) + 1),
+                           ", MaxSingletonExpression=", m_str::str_from_int(500));
+      vz::statements::stop("KXSST", "E-MaxSingletonExpression is too small [" + std::to_string(which_singletons) + "]",
+                           termination::prog_err_id, errmes_);
+    }
+    singletons_.emplace_back(tk_.text().substr(0, 16));
+    add_term(-20 - static_cast<std::int32_t>(singletons_.size()), which_terms);
+  }
+  bool next_is_end() {
+    xtoken next;
+    kxssrp(errmes_);
+    kxsnt2(true, next, st_, errmes_);
+    kxsrrp(errmes_);
+    return next.op(";");
+  }
+  void expression_set_checks(std::int32_t s, bool unknown_ok);
+  void finish_expression();
 };
+
+void set_parser::expression_set_checks(std::int32_t s, bool unknown_ok) {
+  using namespace kxkvcom1;
+  if (s <= 0 || !kxpflags::semchk) return;
+  if (!unknown_ok && stelst(s) == "u")
+    semantic(tk_.sttok, " Sets in set expression statements must have element names.\\n   But this set '" +
+                            lit(stnam(s).trimmed()) + "' has unknown elements.");
+  if (sttp(s) == "i")
+    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET statements\\n  of the form \"set1 = set2 <etc> ;\".");
+}
+
+void set_parser::finish_expression() {
+  using namespace kxkvcom1;
+  const auto n = static_cast<std::int32_t>(terms_.size()), m = static_cast<std::int32_t>(singletons_.size());
+  std::int64_t skip = 0, sskip = 0;
+  for (std::int32_t s = 1; s <= numst; ++s) {
+    skip += kvbas1::ntermssetexp(s);
+    sskip += kvbas1::numsetsingleton(s);
+  }
+  if (skip + n > kvbas1::dimsetexparray) kvbas1::kvrasetexparray(static_cast<std::int32_t>(2 * (skip + n)), errmes_);
+  if (m > 0 && sskip + m > kvbas1::dimsetsingletonarray)
+    kvbas1::kvrasetsingletonarray(static_cast<std::int32_t>(2 * (sskip + m)), errmes_);
+  kvbas1::ntermssetexp(k_) = n;
+  for (std::int32_t i = 0; i < n; ++i) kvbas1::setexparray(static_cast<std::int32_t>(skip) + i + 1) = terms_[static_cast<std::size_t>(i)];
+  kvbas1::numsetsingleton(k_) = m;
+  for (std::int32_t i = 0; i < m; ++i)
+    kvbas1::setsingletonarray(static_cast<std::int32_t>(sskip) + i + 1) = std::string_view(singletons_[static_cast<std::size_t>(i)]).substr(0, 12);
+  r_.szst = 'e';
+  stelst(k_) = "E";
+  r_.iscn = r_.iecn = -150;
+  if (!deferred_) r_.isin = r_.iein = 0;
+  // Evaluated now when every set's elements are listed and the element file is open; otherwise
+  // the run forms the set from the stored expression.
+  bool all_listed = true;
+  for (std::int32_t c : terms_)
+    if (c > 0 && vz::statements::element_status(c) != 'f') all_listed = false;
+  const bool file = kxunits::eltun != 0 && vz::io::is_open(kxunits::eltun);
+  if (all_listed && file && !deferred_) {
+    r_.szst = 'f';
+    stelst(k_) = "f";
+    stadd(k_) = tpstel_ + 1;
+    bool doneok = false;
+    vz::ftext<20> errortype;
+    std::int32_t setsize = 0, neweltstart = 0;
+    kvstexp("kx", k_, kxunits::eltun, true, false, kxunits::infun, true, kxsdec::rdlno, tk_.sttok, st_.cmdnum, doneok,
+            errortype, setsize, neweltstart, errmes_);
+    if (doneok) stszub(k_) = setsize;
+  }
+  if (!kxsdec::vzok) return;
+  // Implied subsets.
+  std::vector<std::int32_t> ops;
+  for (std::int32_t c : terms_)
+    if (c < 0 && c >= -7 && c != -1 && c != -2) ops.push_back(c);
+  const bool allunions = std::all_of(ops.begin(), ops.end(), [](std::int32_t c) { return c == -3 || c == -5; });
+  const bool allintersects = std::all_of(ops.begin(), ops.end(), [](std::int32_t c) { return c == -4; });
+  if (allunions) {
+    for (std::int32_t c : terms_)
+      if (c > 0) implied_subset(c, k_);
+  } else if (allintersects) {
+    for (std::int32_t c : terms_)
+      if (c > 0) implied_subset(k_, c);
+  } else if (terms_.back() > 0) {
+    const std::int32_t last = terms_.back(), op = ops.back();
+    if (op == -4) implied_subset(k_, last);
+    if (op == -3 || op == -5) implied_subset(last, k_);
+  }
+  if (!allunions && !allintersects) {
+    const bool outside_minus = [&] {
+      int depth = 0;
+      for (std::int32_t c : terms_) {
+        if (c == -1) ++depth;
+        if (c == -2) --depth;
+        if (depth == 0 && c < 0 && c >= -7 && c != -1 && c != -2 && c != -6 && c != -7) return false;
+      }
+      return true;
+    }();
+    const bool all_minus = std::all_of(ops.begin(), ops.end(), [](std::int32_t c) { return c == -6 || c == -7; });
+    if (n == 3 && terms_[0] > 0 && (terms_[1] == -6 || terms_[1] == -7)) {
+      const std::int32_t a = terms_[0], b = terms_[2];
+      if (terms_[1] == -6 && b > 0 && !vz::statements::subset_of(b, a, "MSSDEC declared locally in KXSST", errmes_))
+        semantic(tk_.sttok, " Set '" + lit(stnam(b).trimmed()) + "' is not a subset of set '" + lit(stnam(a).trimmed()) + "'.");
+      if (kxsdec::vzok) implied_subset(k_, a);
+    } else if (n > 3 && (all_minus || (terms_[0] > 0 && outside_minus))) {
+      for (std::int32_t c : terms_)
+        if (c > 0) {
+          implied_subset(k_, c);
+          break;
+        }
+    }
+  }
+  r_.stp = 'e';
+}
 
 void set_parser::implied_subset(std::int32_t small, std::int32_t big) {
   using namespace kxkvcom1;
@@ -153,7 +288,12 @@ bool set_parser::after_equals() {
     semantic(tk_.sttok, " At present, sets defined by a condition are not\\n  allowed in \"extra\" statements (that is, those on a Command file).");
     return false;
   }
-  state_ = 41;
+  xtoken next;
+  kxssrp(errmes_);
+  kxsnt2(true, next, st_, errmes_);
+  kxsrrp(errmes_);
+  expression_ = next.op("(");
+  state_ = expression_ ? 51 : 41;
   return true;
 }
 
@@ -321,6 +461,10 @@ std::string set_parser::state_message() const {
       return "Expecting \"UP\" or \"DOWN\" as part of Set Ranked statement.";
     case 46:
       return "Expecting Coefficient or Variable name as part of Set Ranked statement.";
+    case 51:
+      return "Expecting set name or element or ( as part of set expression.";
+    case 52:
+      return "Expecting set operator or ) as part of set expression.";
     case 22:
       return "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.";
     case 23:
@@ -452,7 +596,10 @@ void set_parser::finish() {
   if (r_.szcn > 0 && csow(r_.szcn))
     semantic(st_.cmchen, " Coefficient '" + lit(csnam(r_.szcn).trimmed()) +
                              "' cannot be used in the definition of\\\\n  an \"extra\" set since it is not in memory.");
-  if (!kxsdec::vzok) return;
+  if (expression_) {
+    finish_expression();
+    if (!kxsdec::vzok) return;
+  }
   numst = k_;
   if (stszub(numst) < 0) stszub(numst) = 0;
   if (stelst(numst) == "f") {
@@ -460,6 +607,12 @@ void set_parser::finish() {
     tpstel_ += stszub(numst);
   }
   r_.kxn = numst;
+  if (deferred_) {
+    // The elements of A - B are found once those of B are known.
+    r_.stp = 'C';
+    r_.iscn = r_.iecn = -100;
+    stelst(numst) = "u";
+  }
 }
 
 bool set_parser::run() {
@@ -660,18 +813,71 @@ bool set_parser::run() {
         }
         break;
       case 41:
-        if (tk_.type == 'q' || tk_.op("(")) {
-          not_available("Set expressions");
-          return eof;
+        if (tk_.type == 'q') {
+          expression_ = true;
+          add_singleton(1, 1);
+          state_ = 52;
+          continue;
         }
         if (!word) break;
         kxsmst(tk_.text(), tk_.sttok, nullptr, a_, st_, errmes_);
         if (next_is_expression_operator()) {
-          not_available("Set expressions");
-          return eof;
+          expression_ = true;
+          expression_set_checks(a_, false);
+          add_term(a_, 1);
+          state_ = 52;
+          continue;
         }
         state_ = 42;
         continue;
+      case 51:
+        if (tk_.op("(")) {
+          add_term(-1, 2);
+          ++depth_;
+          continue;
+        }
+        if (word) {
+          std::int32_t b = 0;
+          kxsmst(tk_.text(), tk_.sttok, nullptr, b, st_, errmes_);
+          const bool end = next_is_end();
+          if (b > 0) {
+            const std::int32_t a = terms_.size() == 2 ? terms_[0] : 0;
+            if (end && terms_.size() == 2 && terms_[1] == -6 && a > 0 && sttp(a) == "n" && sttp(b) == "n" &&
+                stelst(a) != "u" && stelst(b) == "u") {
+              deferred_ = true;
+              r_.isin = a;
+              r_.iein = b;
+              expression_set_checks(b, true);
+            } else {
+              expression_set_checks(b, false);
+            }
+          }
+          add_term(b, 4);
+          state_ = end ? 20 : 52;
+          continue;
+        }
+        if (tk_.type == 'q') {
+          add_singleton(3, 3);
+          state_ = next_is_end() ? 20 : 52;
+          continue;
+        }
+        break;
+      case 52:
+        if (tk_.op(")")) {
+          add_term(-2, 5);
+          if (depth_ == 0)
+            syntax(tk_.sttok, " Is no earlier matching \"(\"");
+          else
+            --depth_;
+          if (next_is_end()) state_ = 20;
+          continue;
+        }
+        if (tk_.op("+") || tk_.op("-") || tk_.op("\\") || tk_.word("UNION") || tk_.word("INTERSECT")) {
+          add_term(tk_.op("+") ? -5 : tk_.op("-") ? -6 : tk_.op("\\") ? -7 : tk_.word("UNION") ? -3 : -4, 5);
+          state_ = 51;
+          continue;
+        }
+        break;
       case 42:
         if (tk_.word("x") || tk_.word("RANKED")) {
           const bool by_product = tk_.word("x");
@@ -721,6 +927,7 @@ bool set_parser::run() {
         continue;
       case 20:
         if (!tk_.op(";")) break;
+        if (depth_ > 0) syntax(tk_.sttok, " Bracket mismatch problem in set expression.");
         finish();
         return eof;
       default:

@@ -271,8 +271,83 @@ INSTANTIATE_TEST_SUITE_P(
         set_error{"xset c = reg ranked up by value ;", " Only Coefficients with one argument are allowed here"},
         set_error{"xset c = reg ranked up by nosuch ;", " Unknown coefficient or variable."},
         set_error{"xset c = (all,r,reg) ;", " At present, sets defined by a condition are not"},
-        set_error{"xset c = reg + com ;", " Set expressions cannot be used in \"extra\" SET statements"},
         set_error{"xset c = ;", "Expecting first set name as part of set complement statement."}));
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+using namespace kxkvcom1;
+
+struct expression_case {
+  std::string statement;
+  std::vector<std::pair<std::string, std::string>> subsets;  // implied (small, big)
+};
+
+class SetExpressions : public ExtrasTest, public ::testing::WithParamInterface<expression_case> {};
+
+TEST_P(SetExpressions, ExpressionIsStoredWithItsImpliedSubsets) {
+  const expression_case& c = GetParam();
+  start("xset a (a1 - a4) ;\nxset b (a1 - a2) ;\nxset d (a3, x9) ;\nxset u size 3 ;\n"
+        "xsubset b is subset of a ;\n" + c.statement + "\n");
+  const std::int32_t subsets_before = numss;
+  ASSERT_EQ(run(), 0) << out();
+  const std::int32_t s = numst;
+  EXPECT_EQ(stnam(s).trimmed(), "c");
+  EXPECT_GT(kvbas1::ntermssetexp(s), 0);
+  ASSERT_EQ(numss, subsets_before + 1 + static_cast<std::int32_t>(c.subsets.size())) << out();
+  for (std::size_t k = 0; k < c.subsets.size(); ++k) {
+    const std::int32_t r = subsets_before + 2 + static_cast<std::int32_t>(k);
+    EXPECT_EQ(stnam(ssltsn(r)).trimmed(), c.subsets[k].first) << k;
+    EXPECT_EQ(stnam(ssbgsn(r)).trimmed(), c.subsets[k].second) << k;
+    EXPECT_EQ(igtp(numig - static_cast<std::int32_t>(c.subsets.size()) + 1 + static_cast<std::int32_t>(k)).view(), "ss");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, SetExpressions,
+    ::testing::Values(expression_case{"xset c = a + d ;", {{"a", "c"}, {"d", "c"}}},
+                      expression_case{"xset c = a intersect b intersect d ;", {{"c", "a"}, {"c", "b"}, {"c", "d"}}},
+                      expression_case{"xset c = a - b ;", {{"c", "a"}}},
+                      expression_case{"xset c = a - (b union d) ;", {{"c", "a"}}},
+                      expression_case{"xset c = (a union b) - d ;", {}},
+                      expression_case{"xset c = (a) ;", {{"a", "c"}}},
+                      expression_case{"xset c = a + \"z1\" ;", {{"a", "c"}}}));
+
+TEST_F(ExtrasTest, DeferredComplementWaitsForTheElementsOfTheSecondSet) {
+  start("xset a (a1 - a4) ;\nxset u size 3 ;\nxsubset (by_numbers) u is subset of a read element numbers from file data "
+        "header \"UNUM\" ;\nxset c = a - u ;\n");
+  ASSERT_EQ(run(), 0) << out();
+  const std::int32_t c = numst;
+  EXPECT_EQ(stelst(c).view(), "u");
+  EXPECT_EQ(stiscn(c), -100);
+  EXPECT_EQ(stisin(c), c - 2);
+  EXPECT_EQ(stiein(c), c - 1);
+  EXPECT_EQ(sstp(numss).view(), "C");
+  EXPECT_EQ(ssltsn(numss), c);
+  EXPECT_EQ(ssbgsn(numss), c - 2);
+}
+
+class ExpressionErrors : public ExtrasTest, public ::testing::WithParamInterface<set_error> {};
+
+TEST_P(ExpressionErrors, FaultyExpressionIsNotCommitted) {
+  const set_error& c = GetParam();
+  start("xset a (a1 - a4) ;\nxset d (a3, x9) ;\nxset u size 3 ;\n" + c.statement + "\n");
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(c.reason), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, ExpressionErrors,
+    ::testing::Values(
+        set_error{"xset c = a - d ;", " Set 'd' is not a subset of set 'a'."},
+        set_error{"xset c = a + u ;", " Sets in set expression statements must have element names."},
+        set_error{"xset c = (a ;", " Bracket mismatch problem in set expression."},
+        set_error{"xset c = (a) - d) ;", " Is no earlier matching \"(\""},
+        set_error{"xset c = a + ;", "Expecting set name or element or ( as part of set expression."},
+        set_error{"xset c = a + d d ;", "Expecting set operator or ) as part of set expression."}));
 
 }  // namespace
 }  // namespace vz::test
