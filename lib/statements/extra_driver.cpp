@@ -105,18 +105,20 @@ void run_statement(std::int32_t cmdnum, std::string_view kw, std::int32_t nextp,
   } else if (kw == "xset") {
     igtp(numig) = "st";
     igpostsim(numig) = kxsdec::dfpostsim;
-    const std::int32_t before = numss;
+    const std::int32_t before = numss, sets = numst;
     incpar(numst + 1, mmnst, "MMNST", errmes);
     kvpest(st, exsun, exsuse, errmes);
-    if (numst >= 1) stpostsim(numst) = kxsdec::dfpostsim;
+    // Only a set the statement added gets the flag (a failed statement adds none).
+    if (numst > sets) stpostsim(numst) = kxsdec::dfpostsim;
     for (std::int32_t i = before + 1; i <= numss; ++i) sspostsim(i) = kxsdec::dfpostsim;
   } else if (kw == "xsubset") {
     igtp(numig) = "ss";
     igpostsim(numig) = kxsdec::dfpostsim;
+    const std::int32_t subsets = numss;
     incpar(numss + 1, mmnss, "MMNSS", errmes);
     kvpess(st, exsun, exsuse, errmes);
     ncsrig(numig) = 0;
-    if (numss >= 1) sspostsim(numss) = kxsdec::dfpostsim;
+    if (numss > subsets) sspostsim(numss) = kxsdec::dfpostsim;
   } else if (kw == "xwrite" || kw == "xdisplay") {
     igtp(numig) = kw == "xwrite" ? "wr" : "ds";
     kvpe3t("dx", kw == "xwrite" ? "wr" : "ds", st, exsun, exsuse, errmes);

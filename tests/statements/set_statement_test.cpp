@@ -351,3 +351,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+TEST_F(ExtrasTest, FailedSetInsidePostsimStretchLeavesEarlierFlagsAlone) {
+  start("xset a (a1 - a2) ;\nxpostsim (begin) ;\nxset a size 2 ;\nxsubset a is subset of nosuch ;\nxpostsim (end) ;\n");
+  const std::int32_t subsets_before = kxkvcom1::numss;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(kxkvcom1::stpostsim(kxkvcom1::numst).view(), "n");
+  if (subsets_before > 0) {
+    EXPECT_EQ(kxkvcom1::numss, subsets_before);
+    EXPECT_EQ(kxkvcom1::sspostsim(subsets_before).view(), "n");
+  }
+}
+
+}  // namespace
+}  // namespace vz::test
