@@ -170,10 +170,10 @@ void set_parser::expression_set_checks(std::int32_t s, bool unknown_ok) {
   using namespace kxkvcom1;
   if (s <= 0 || !kxpflags::semchk) return;
   if (!unknown_ok && stelst(s) == "u")
-    semantic(tk_.sttok, " Sets in set expression statements must have element names.\\n   But this set '" +
+    semantic(tk_.sttok, " Sets in set expression statements must have element names.\\\\n   But this set '" +
                             lit(stnam(s).trimmed()) + "' has unknown elements.");
   if (sttp(s) == "i")
-    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET statements\\n  of the form \"set1 = set2 <etc> ;\".");
+    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET statements\\\\n  of the form \"set1 = set2 <etc> ;\".");
 }
 
 void set_parser::finish_expression() {
@@ -285,7 +285,7 @@ bool set_parser::after_equals() {
   kxsrrp(errmes_);
   if (syer) return false;
   if (quantifier) {
-    semantic(tk_.sttok, " At present, sets defined by a condition are not\\n  allowed in \"extra\" statements (that is, those on a Command file).");
+    semantic(tk_.sttok, " At present, sets defined by a condition are not\\\\n  allowed in \"extra\" statements (that is, those on a Command file).");
     return false;
   }
   xtoken next;
@@ -299,7 +299,7 @@ bool set_parser::after_equals() {
 
 void set_parser::intertemporal_operand(std::int32_t s) {
   if (s > 0 && kxkvcom1::sttp(s) == "i")
-    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET\\n   union/interesct/prod/complement/ranked statements.");
+    semantic(tk_.sttok, " Intertemporal sets are not allowed in SET\\\\n   union/interesct/prod/complement/ranked statements.");
 }
 
 void set_parser::equality() {
@@ -308,12 +308,12 @@ void set_parser::equality() {
   if (a > 0) {
     if (sttp(a) == "i") {
       if (explicit_qualifier_ && sttp(k_) == "i")
-        semantic(tk_.sttok, " Set statments of the form \"SET (INTERTEMPORAL) set1 = set2 ;\"\\n   where set2 is an intertemporal set are not allowed.");
+        semantic(tk_.sttok, " Set statments of the form \"SET (INTERTEMPORAL) set1 = set2 ;\"\\\\n   where set2 is an intertemporal set are not allowed.");
       else if (!explicit_qualifier_)
-        semantic(tk_.sttok, " Intertemporal sets are only allowed in SET statements\\n  of the form \"set1 = set2 ;\" when an explicit qualifier\\n   \"(INTERTEMPORAL)\" or \"(NON_INTETEMPORAL)\" is included.");
+        semantic(tk_.sttok, " Intertemporal sets are only allowed in SET statements\\\\n  of the form \"set1 = set2 ;\" when an explicit qualifier\\\\n   \"(INTERTEMPORAL)\" or \"(NON_INTETEMPORAL)\" is included.");
     }
     if (stelst(a) == "u")
-      semantic(tk_.sttok, " Sets in set equality statements must have element names.\\n   But this set '" +
+      semantic(tk_.sttok, " Sets in set equality statements must have element names.\\\\n   But this set '" +
                               lit(stnam(a).trimmed()) + "' has unknown elements.");
   }
   if (!kxsdec::vzok || a <= 0) return;
@@ -363,10 +363,10 @@ void set_parser::product(std::int32_t b) {
         if (probsetno != 1 && probsetno != 2)
           vz::statements::stop("KXSST", "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
         semantic(tk_.sttok, {});
-        reason(" Unable to assign names for elements of Set product.\\n [Problem occurs with elements \"" +
-               lit(o1.view()) + "\" (number " + std::to_string(n1) + ") and\\n   \"" + lit(o2.view()) + "\" (number " +
+        reason(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"" +
+               lit(o1.view()) + "\" (number " + std::to_string(n1) + ") and\\\\n   \"" + lit(o2.view()) + "\" (number " +
                std::to_string(n2) + ") of the " + (probsetno == 1 ? "first " : "second") + " set.");
-        reason("  When trying to assign elements, these elements are both\\n   truncated to \"" + lit(p1.trimmed()) +
+        reason("  When trying to assign elements, these elements are both\\\\n   truncated to \"" + lit(p1.trimmed()) +
                "\".]");
         vzmanref::manreftt("vzd2.4.6.10", "[See Section 4.6.10 of VZD-2.]", errmes_);
       }
@@ -398,7 +398,7 @@ void set_parser::ranked(std::int32_t sttok) {
     else if (cstp(n) != "r")
       semantic(sttok, " This Coefficient \"" + name + "\" is not a REAL Coefficient so is not allowed here.");
     else if (csnind(n) != 1)
-      semantic(sttok, " Only Coefficients with one argument are allowed here, but\\n  this Coefficient has " +
+      semantic(sttok, " Only Coefficients with one argument are allowed here, but\\\\n  this Coefficient has " +
                           std::to_string(csnind(n)) + " arguments.");
     else if (vz::statements::declared_set('c', n, 1) != a)
       semantic(sttok, " The argument of this Coefficient does not range over the set \"" + lit(stnam(a).trimmed()) + "\".");
@@ -408,7 +408,7 @@ void set_parser::ranked(std::int32_t sttok) {
     if (kxsdec::currentpostsim == "n")
       semantic(sttok, " This variable \"" + name + "\" is only allowed in Postsim statements.");
     else if (vcnind(n) != 1)
-      semantic(sttok, " Only variables with one argument are allowed here, but\\n  this variable has " +
+      semantic(sttok, " Only variables with one argument are allowed here, but\\\\n  this variable has " +
                           std::to_string(vcnind(n)) + " arguments.");
     else if (vz::statements::declared_set('v', n, 1) != a)
       semantic(sttok, " The argument of this variable does not range over the set \"" + lit(stnam(a).trimmed()) + "\".");
@@ -883,11 +883,11 @@ bool set_parser::run() {
           const bool by_product = tk_.word("x");
           if (kxpflags::semchk && a_ > 0) {
             if (!by_product && stelst(a_) == "u")
-              semantic(tk_.sttok, " Sets in set union/intersect/prod/complement/ranked  \\n    statements must have element "
-                                  "names.\\n   But the earlier set \"" + lit(stnam(a_).trimmed()) + "\" has unknown elements.");
+              semantic(tk_.sttok, " Sets in set union/intersect/prod/complement/ranked  \\\\n    statements must have element "
+                                  "names.\\\\n   But the earlier set \"" + lit(stnam(a_).trimmed()) + "\" has unknown elements.");
             intertemporal_operand(a_);
             if (explicit_qualifier_ && sttp(k_) == "i")
-              semantic(tk_.sttok, " The set qualifier \"(INTERTEMPORAL)\" is not allowed in SET\\n   "
+              semantic(tk_.sttok, " The set qualifier \"(INTERTEMPORAL)\" is not allowed in SET\\\\n   "
                                   "union/interesct/prod/complement/ranked statements.");
           }
           state_ = by_product ? 43 : 44;

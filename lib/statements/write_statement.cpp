@@ -1,6 +1,8 @@
 #include "statements/write_statement.hpp"
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "core/int_helpers.hpp"
 #include "core/names.hpp"
@@ -12,6 +14,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
 #include "statements/argument_lists.hpp"
+#include "statements/element_arguments.hpp"
 #include "statements/extra_processors.hpp"
 #include "statements/quantifiers.hpp"
 #include "statements/statement_stops.hpp"
@@ -80,6 +83,15 @@ class write_parser {
   bool quantifiers_and_name();  // state 1; false: the statement ends
   void item();
   bool arguments();             // false: the statement ends
+  // WRITE(TABLE).
+  bool table_ = false, short_ = false, long_ = false, nofirst_ = false;
+  std::vector<std::int32_t> cvtable_;
+  std::int32_t nind1_ = 0;
+  std::array<std::int32_t, 16> tableargset_{};
+  std::array<std::string, 16> tableargelt_;
+  vz::statements::found_arguments found_;
+  bool found_used_ = false;
+  bool table_name();            // false: the statement ends
   void qualifier();
   bool after_qualifier();
   bool location();
@@ -120,8 +132,82 @@ bool write_parser::quantifiers_and_name() {
     if (tk_.type != 'e') syntax(" Looking for a quantifier or a coefficient name.");
     return false;
   }
+  if (table_ && cvtable_.empty() && nquant_ > 0) {
+    syntax(" Quantifiers not allowed in WRITE(TABLE) statement.");
+    return false;
+  }
   item();
+  if (table_ && r_.wrtype == 'c') return table_name();
   return r_.wrtype == 's' ? true : arguments();
+}
+
+bool write_parser::table_name() {
+  using namespace kxkvcom1;
+  const std::int32_t sttok = tk_.sttok;
+  incpar(static_cast<std::int32_t>(cvtable_.size()) + 1, 200, "MaxNumCVTable declared in KXSRWD", errmes_);
+  cvtable_.push_back(which_ == 'v' ? -csno_ : csno_);
+  const bool first = cvtable_.size() == 1;
+  xtoken next;
+  if (first) {
+    if (csno_ != 0) nind1_ = vz::statements::declared_count(which_, csno_);
+    // The table writer writes arrays of at most two dimensions.
+    if (csno_ != 0 && nind1_ > 2)
+      semantic(" WRITE(TABLE) can only write Coeff/Vars with at most 2 arguments.", sttok);
+    found_used_ = false;
+    if (!arguments()) return false;
+    for (std::int32_t j = 1; j <= std::min(nind1_, 15); ++j) {
+      const auto i = static_cast<std::size_t>(j);
+      if (found_used_) {
+        tableargset_[i] = found_.argsetnumbers[i];
+        tableargelt_[i] = std::string(found_.argelementnames[i].trimmed().substr(0, 40));
+      } else {
+        tableargset_[i] = csno_ != 0 ? vz::statements::declared_set(which_, csno_, j) : 0;
+        tableargelt_[i].clear();
+      }
+    }
+  } else {
+    if (cvtable_.front() != 0 && csno_ != 0) {
+      const std::int32_t nind2 = vz::statements::declared_count(which_, csno_);
+      if (nind2 != nind1_) {
+        semantic(" This Coeff/Var has " + std::to_string(nind2) +
+                     " arguments but the first Coeff/Var\\\\n  in this Write(TABLE) statement has a different number " +
+                     std::to_string(nind1_) + ".\\\\n These two numbers are meant to be the same.",
+                 sttok);
+      } else {
+        for (std::int32_t j = 1; j <= std::min(nind2, 15); ++j) {
+          const auto i = static_cast<std::size_t>(j);
+          const std::int32_t set2 = vz::statements::declared_set(which_, csno_, j);
+          if (!tableargelt_[i].empty()) {
+            std::int32_t eltno = 0, elstno = 0;
+            kxscen(tableargelt_[i], set2, eltno, elstno, sttok, st_, errmes_);
+          } else if (tableargset_[i] > 0 && set2 > 0 &&
+                     !vz::statements::subset_of(tableargset_[i], set2, "MSSDEC", errmes_)) {
+            semantic(" Argument number " + std::to_string(j) + " of the first Coeff/Var \"" +
+                         trimmed_name(stnam(tableargset_[i])) + "\" is not a\\\\n  subset of the corresponding argument \"" +
+                         trimmed_name(stnam(set2)) + "\" of this Coeff/Var.",
+                     sttok);
+          }
+        }
+      }
+    }
+    kxssrp(errmes_);
+    kxsnt2(true, next, st_, errmes_);
+    kxsrrp(errmes_);
+    if (next.op("("))
+      semantic(" Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names.", next.sttok);
+  }
+  kxssrp(errmes_);
+  kxsnt2(true, next, st_, errmes_);
+  if (next.op(":")) {
+    kxsdec::stok = false;  // the ":" is consumed
+    which_ = 'c';
+    state_ = 1;
+    return true;
+  }
+  kxsrrp(errmes_);
+  subst_ = 1;
+  state_ = 2;
+  return true;
 }
 
 void write_parser::item() {
@@ -209,7 +295,8 @@ void write_parser::item() {
 
 bool write_parser::arguments() {
   using namespace kxkvcom1;
-  vz::statements::found_arguments found;
+  vz::statements::found_arguments& found = found_;
+  found = vz::statements::found_arguments{};
   bool alternative = false, syer = false, eof = false;
   std::int32_t found_sttok = 0;
   if (nquant_ == 0) {
@@ -224,6 +311,7 @@ bool write_parser::arguments() {
         return false;
       }
       alternative = kxpflags::semok;
+      found_used_ = true;
     }
   }
   vz::statements::argument_list args;
@@ -285,9 +373,15 @@ void write_parser::qualifier() {
     psimtp_ = 'y';
     kxsdec::currentpostsim = "y";
   } else if (tk_.word("TABLE")) {
-    semantic(" WRITE(TABLE) statements cannot be used as \"extra\" statements in this program.");
+    if (table_) return semantic("Qualifier \"TABLE\" has already been specified.");
+    table_ = true;
+    cvtable_.clear();
   } else if (tk_.word("SHORTSETELT") || tk_.word("LONGSETELT") || tk_.word("NOFIRSTCOL")) {
+    bool& own = tk_.word("SHORTSETELT") ? short_ : tk_.word("LONGSETELT") ? long_ : nofirst_;
+    const bool other = (short_ || long_ || nofirst_) && !own;
+    own = true;
     layout_ = true;
+    if (other) semantic("At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed .");
   }
 }
 
@@ -322,6 +416,12 @@ void write_parser::location_done() {
       else if (wrhd(k) == "xXaS")
         semantic(" Cannot write again to this file since is an.\\\\n  an earlier WRITE(ALLSETS) to this file.");
     }
+  if (table_ && kxpflags::semok) {
+    if (f == -1)
+      semantic(" Write(TABLE) to terminal is not allowed.");
+    else if (f > 0 && !(flfm(f) == "t" && fltyp(f) == "new" && (fltoo(f) == "sse" || fltoo(f) == "sso")))
+      semantic(" Write(TABLE) only allowed to a NEW, TEXT file with SPREADSHEET or SSE order.");
+  }
   if (f > 0 && flfm(f) == "g") {
     if (nquant_ > 0) semantic(" No ALL quantifiers are allowed in WRITEs to a GAMS file.");
     if (kxsdec::dfpostsim == "y") semantic(" Writes to a GAMS file are not allowed in the Postsim of a KAV file.");
@@ -360,10 +460,23 @@ void write_parser::finish() {
     incpar(numwr + 1, mmnwr, "MMNWR", errmes_);
     ++numwr;
     r_.entry = numwr;
-    wrtabletype(numwr) = "n";
-    if (layout_)
-      semantic(" \"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed\\\\n  if qualifier \"TABLE\" also specified.");
-    numcvwritetable(numwr) = 0;
+    if (table_) {
+      wrtabletype(numwr) = nofirst_ ? "N" : long_ ? "L" : "S";
+      const std::int32_t first = cvtable_.empty() ? 0 : cvtable_.front();
+      r_.xwrcsn = first < 0 ? -first : first;
+      r_.xwrvar = first < 0;
+      r_.xwrvltp = 'T';
+      const auto n = static_cast<std::int32_t>(cvtable_.size());
+      numcvwritetable(numwr) = n;
+      incpar(totcvwritetable + n, dimcvwritetable, "DimCVWriteTable", errmes_);
+      for (std::int32_t i = 0; i < n; ++i) cvwritetable(totcvwritetable + i + 1) = cvtable_[static_cast<std::size_t>(i)];
+      totcvwritetable += n;
+    } else {
+      wrtabletype(numwr) = "n";
+      if (layout_)
+        semantic(" \"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed\\\\n  if qualifier \"TABLE\" also specified.");
+      numcvwritetable(numwr) = 0;
+    }
   } else {
     incpar(numds + 1, mmnds, "MMNDS", errmes_);
     ++numds;
@@ -580,10 +693,17 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
   igtbn(numig) = write ? numwr : numds;
   igtp(numig) = igtype;
   // A variable substituted out of the model has no values to write or display.
-  std::int32_t v = 0;
-  if (write && wrvar(numwr)) v = wrcsn(numwr);
-  if (!write && dscsn(numds) < 0) v = -dscsn(numds);
-  if (v > 0 && !(vcstat(v) == "b" || vcstat(v) == "c")) {
+  std::vector<std::int32_t> variables;
+  if (write && wrtabletype(numwr) == "n" && wrvar(numwr)) variables.push_back(wrcsn(numwr));
+  if (write && wrtabletype(numwr) != "n") {
+    std::int32_t s = 0;
+    for (std::int32_t k = 1; k < numwr; ++k) s += numcvwritetable(k);
+    for (std::int32_t i = 1; i <= numcvwritetable(numwr); ++i)
+      if (cvwritetable(s + i) < 0) variables.push_back(-cvwritetable(s + i));
+  }
+  if (!write && dscsn(numds) < 0) variables.push_back(-dscsn(numds));
+  for (const std::int32_t v : variables) {
+    if (v <= 0 || vcstat(v) == "b" || vcstat(v) == "c") continue;
     vz_output::vz_to_out('t', 0, "\\\\n %% Sorry, cannot write or display values of variable \"", vcnam(v).view(),
                          "\"\\\\n  since it has been substituted out of the model.\\\\n");
     vz::statements::stop("KVPE3T", "E-Cannot write subbed out variable", termination::user_err_id, errmes);

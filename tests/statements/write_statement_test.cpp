@@ -186,7 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
         write_error{"xwrite (all,c,COM) (set) S@food to terminal ;", " No quantifiers are allowed when writing a set."},
         write_error{"xwrite (shortsetelt) value to terminal ;",
                     "\"ShortSetElt\", \"LongSetElt\" and \"NoFirstCol\" only allowed"},
-        write_error{"xwrite (table) value to terminal ;", " WRITE(TABLE) statements cannot be used"},
         write_error{"xwrite value to file out1 header \"AB\" ;\nxwrite value to file out1 header \"ab\" ;",
                     " A previous WRITE statement writes to the"},
         write_error{"xwrite (allsets) to file out1 ;\nxwrite (allsets) to file out1 ;",
@@ -236,6 +235,84 @@ TEST_F(WriteTest, CoefficientWithoutValuesCannotBeWritten) {
   csas(1) = "n";
   EXPECT_EQ(run(), 1);
   EXPECT_NE(out().find("since no values have been assigned to it."), std::string::npos) << out();
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+using namespace kxkvcom1;
+
+class TableTest : public WriteTest {
+ protected:
+  void start_table(const std::string& statement) {
+    start("xfile (new, text, sse) t \"t.csv\" ;\nxfile (new) h \"h.har\" ;\n" + statement + "\n");
+    for (std::int32_t c = 1; c <= numcs; ++c) csas(c) = "a";
+  }
+};
+
+struct table_case {
+  std::string statement;
+  std::string type;
+  std::vector<std::int32_t> names;  // coefficient numbers, minus variable numbers
+};
+
+class TableForms : public TableTest, public ::testing::WithParamInterface<table_case> {};
+
+TEST_P(TableForms, AcceptedTableFillsItsNames) {
+  const table_case& c = GetParam();
+  start_table(c.statement);
+  const std::int32_t total_before = totcvwritetable;
+  ASSERT_EQ(run(), 0) << out();
+  ASSERT_EQ(numwr, 1);
+  EXPECT_EQ(wrtabletype(1).view(), c.type);
+  EXPECT_EQ(wrvltp(1).view(), "T");
+  EXPECT_EQ(wrcsn(1), std::abs(c.names.front()));
+  EXPECT_EQ(static_cast<bool>(wrvar(1)), c.names.front() < 0);
+  ASSERT_EQ(numcvwritetable(1), static_cast<std::int32_t>(c.names.size()));
+  EXPECT_EQ(totcvwritetable, total_before + static_cast<std::int32_t>(c.names.size()));
+  for (std::size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(cvwritetable(total_before + 1 + static_cast<std::int32_t>(k)), c.names[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, TableForms,
+    ::testing::Values(table_case{"xwrite (table) value : share to file t ;", "S", {1, 3}},
+                      table_case{"xwrite (table, nofirstcol) value : share : value to file t ;", "N", {1, 3, 1}},
+                      table_case{"xwrite (table, longsetelt, longsetelt) value : share to file t #both# ;", "L", {1, 3}},
+                      table_case{"xwrite (table) value(S@food, reg) : share to file t ;", "S", {1, 3}},
+                      table_case{"xwrite (postsim, table) p_value : value to file t ;", "S", {-1, 1}}));
+
+class TableErrors : public TableTest, public ::testing::WithParamInterface<write_error> {};
+
+TEST_P(TableErrors, FaultyTableIsReported) {
+  const write_error& c = GetParam();
+  start_table(c.statement);
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(c.reason), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, TableErrors,
+    ::testing::Values(
+        write_error{"xwrite (table, table) value to file t ;", "Qualifier \"TABLE\" has already been specified."},
+        write_error{"xwrite (table, shortsetelt, longsetelt) value to file t ;",
+                    "At most one of \"ShortSetElt\", \"LongSetElt\", \"NoFirstCol\" is allowed ."},
+        write_error{"xwrite (table) value : share to terminal ;", " Write(TABLE) to terminal is not allowed."},
+        write_error{"xwrite (table) value : share to file h header \"VS\" ;",
+                    " Write(TABLE) only allowed to a NEW, TEXT file with SPREADSHEET or SSE order."},
+        write_error{"xwrite (all,c,COM) (table) value(c, reg) : share to file t ;",
+                    " Quantifiers not allowed in WRITE(TABLE) statement."},
+        write_error{"xwrite (table) value : share(com, reg) to file t ;",
+                    " Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names."},
+        write_error{"xwrite (table) value : total to file t ;", " This Coeff/Var has 1 arguments but the first Coeff/Var"}));
+
+TEST_F(TableTest, SubstitutedVariableInATableStopsTheRun) {
+  start_table("xwrite (postsim, table) total : p_total to file t ;");
+  vcstat(2) = "s";
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find("E-Cannot write subbed out variable"), std::string::npos) << out();
 }
 
 }  // namespace
