@@ -40,6 +40,8 @@ namespace {
 
 // A failed evaluation of a set expression is reported as a semantic error of the statement.
 void expression_error(std::int32_t selno, std::int32_t secpos, std::int32_t cmdnum, bool extras, vz::errmes_t& errmes) {
+  // Only an extra statement of the Command file has a statement to show.
+  if (!extras || cmdnum < 1 || cmdnum > vzcm::ncm) return;
   kxsme2(selno, secpos, xstatement{cmdnum, vzcm::cmen(cmdnum), extras}, errmes);
 }
 const bool hooked = (set_expression_hooks::semantic_error = &expression_error, true);
@@ -119,6 +121,85 @@ class set_parser {
     semantic(tk_.sttok, " " + std::string(what) + " cannot be used in \"extra\" SET statements in this program.");
   }
   void finish();
+  // Intertemporal elements.
+  bool first_pending_ = false, int_seen_ = false, coef_seen_ = false, sign_given_ = false;
+  std::int32_t sign_ = 1, part_cn_ = 0, part_in_ = 0;
+  std::string stem1_;
+  void store_index() {
+    if (first_pending_) {
+      r_.iscn = part_cn_;
+      r_.isin = part_in_;
+    } else {
+      r_.iecn = part_cn_;
+      r_.iein = part_in_;
+    }
+  }
+  void index_coefficient() {
+    using namespace kxkvcom1;
+    bool found = false;
+    vz::ftext<1> w, postsimch;
+    std::int32_t n = 0;
+    kxsmcv(tk_.text(), found, w, n, mmncs, numcs, csnam, mmnvc, numvc, vcnam, postsimch, errmes_);
+    coef_seen_ = true;
+    bool problem = false;
+    if (!found) {
+      semantic(tk_.sttok, " Unknown coefficient.");
+      problem = true;
+    } else if (w == "v") {
+      semantic(tk_.sttok, " Variables are not expected here.");
+    } else if (kxsdec::currentpostsim == "n" && postsimch == "y") {
+      semantic(tk_.sttok, " This coefficient \"" + lit(csnam(n).trimmed()) +
+                              "\" is a Postsim one, so is  only allowed in Postsim statements.");
+      problem = true;
+    } else {
+      part_cn_ = n;
+      part_in_ = 0;
+      if (cstp(n) != "i")
+        semantic(tk_.sttok, " This is not an integer coefficient."), problem = true;
+      else if (csnind(n) != 0)
+        semantic(tk_.sttok, " Set size coefficients must have no arguments."), problem = true;
+      else if (csdif(n) != 0 && kxsdec::dfpostsim != "y")
+        semantic(tk_.sttok, " Set size coefficients must be parameters."), problem = true;
+    }
+    if (problem) sign_given_ = false;
+  }
+  void close_intertemporal() {
+    using namespace kxkvcom1;
+    if (!kxsdec::vzok) return;
+    if (first_pending_) {
+      r_.iecn = r_.iscn;
+      r_.iein = r_.isin;
+    }
+    const std::int64_t n = static_cast<std::int64_t>(r_.iein) - r_.isin + 1;
+    if (r_.szst == 'f') {
+      if (r_.iscn == r_.iecn) {
+        if (n != stszub(k_))
+          semantic(tk_.sttok, " Number of elements " + std::to_string(n) + " does not agree with set size " +
+                                  std::to_string(stszub(k_)) + " specified.");
+      } else {
+        semantic(tk_.sttok, " Set size fixed but not a fixed number of elements.\\\\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ]");
+      }
+    } else if (r_.iscn >= 0 && r_.iscn == r_.iecn) {
+      r_.szst = 'f';
+      if (kxsdec::vzok) {
+        if (n < 1 || n > vz::statements::max_range_elements) {
+          semantic(tk_.sttok, " A range of elements may give at most " +
+                                  std::to_string(vz::statements::max_range_elements) + " elements.");
+        } else if (!maximum_) {
+          stszub(k_) = static_cast<std::int32_t>(n);
+        } else if (n != stszub(k_)) {
+          semantic(tk_.sttok, " The fixed number " + std::to_string(n) + " of elements does not agree with the\\\\n  MAXIMUM SIZE " +
+                                  std::to_string(stszub(k_)) + " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
+        }
+      }
+    } else {
+      r_.szst = 'i';
+    }
+    if (kxsdec::vzok) {
+      stelst(k_) = "i";
+      r_.istm = stem1_;
+    }
+  }
   // Sets defined from other sets.
   std::int32_t a_ = 0;
   bool explicit_qualifier_ = false;
@@ -451,6 +532,19 @@ std::string set_parser::state_message() const {
       return "Expecting integer coefficient name.";
     case 20:
       return "Expecting \";\" to end a SET statement.";
+    case 31:
+      return "Expecting intertemporal element stem.";
+    case 32:
+      return "Expecting '[' as part of intertemporal element specification.";
+    case 33:
+      return sign_given_ || coef_seen_ ? "Expecting integer as part of intertemporal element."
+                                       : "Expecting coefficient or integer as part of intertemporal element.";
+    case 34:
+      return int_seen_ ? "Expecting ']' as part of intertemporal element specification."
+                       : "Expecting '+', '-' or ']' as part of intertemporal element.";
+    case 35:
+      return first_pending_ ? "Expecting '-' or ')' as part of intertemporal element specification."
+                            : "Expecting ')' as part of intertemporal element specification.";
     case 41:
       return "Expecting first set name as part of set complement statement.";
     case 42:
@@ -589,9 +683,15 @@ void set_parser::finish() {
   using namespace kxkvcom1;
   if (!kxpflags::semchk || !kxsdec::vzok) return;
   if (sttp(k_) == "i") {
-    // Intertemporal element specifications are not taken by this program's extra statements.
-    semantic(st_.cmchen, " Intertemporal sets cannot be defined by \"extra\" SET statements in this program.");
-    return;
+    const std::string_view es = stelst(k_).view();
+    const bool ok = (es == "i" && (r_.szst == 'f' || r_.szst == 'i')) || (es == "f" && r_.szst == 'f') || es == "=";
+    if (!ok) {
+      semantic(tk_.sttok, " Intertemporal sets must have fixed elements or intertemporal elements.\\\\n  Fixed elements should be "
+                          "specified as in case (1) of the reference\\\\n  given here. Intertemporal elements should be "
+                          "specified as in case (5)\\\\n  of the reference given here.");
+      vzmanref::manreftt("vzd2.3.1", "[See Section 3.1 of VZD-2.]", errmes_);
+      return;
+    }
   }
   if (r_.szcn > 0 && csow(r_.szcn))
     semantic(st_.cmchen, " Coefficient '" + lit(csnam(r_.szcn).trimmed()) +
@@ -602,7 +702,8 @@ void set_parser::finish() {
   }
   numst = k_;
   if (stszub(numst) < 0) stszub(numst) = 0;
-  if (stelst(numst) == "f") {
+  // Listed elements have their records; so do the intertemporal elements named later.
+  if (stelst(numst) == "f" || stelst(numst) == "i") {
     stadd(numst) = tpstel_ + 1;
     tpstel_ += stszub(numst);
   }
@@ -691,8 +792,17 @@ bool set_parser::run() {
         }
         if (tk_.op("(")) {
           if (sttp(k_) == "i") {
-            not_available("Intertemporal element lists");
-            return eof;
+            xtoken t1, t2;
+            kxssrp(errmes_);
+            kxsnt2(true, t1, st_, errmes_);
+            kxsnt2(true, t2, st_, errmes_);
+            kxsrrp(errmes_);
+            if (t2.op("[")) {
+              maximum_ = false;
+              state_ = 7;
+              tkproc = false;
+              continue;
+            }
           }
           r_.szst = 'f';
           stelst(k_) = "f";
@@ -751,8 +861,9 @@ bool set_parser::run() {
           return eof;
         }
         if (tk_.op("(") && inter) {
-          not_available("Intertemporal element lists");
-          return eof;
+          first_pending_ = true;
+          state_ = 31;
+          continue;
         }
         break;
       }
@@ -808,6 +919,80 @@ bool set_parser::run() {
         }
         if (tk_.op(")")) {
           close_list();
+          state_ = 20;
+          continue;
+        }
+        break;
+      case 31: {
+        if (!word) break;
+        std::string stem(tk_.text());
+        if (stem.size() > 6) {
+          syntax(tk_.sttok, " Intertemporal element stem names are restricted to 6 characters.");
+          stem.resize(6);
+        }
+        if (first_pending_) {
+          stem1_ = stem;
+        } else if (!vz::equal_ignoring_case(vz::ftext<6>(stem1_).view(), vz::ftext<6>(stem).view())) {
+          semantic(tk_.sttok, " Intertemporal elements stems are different.");
+        }
+        state_ = 32;
+        continue;
+      }
+      case 32:
+        if (!tk_.op("[")) break;
+        int_seen_ = coef_seen_ = sign_given_ = false;
+        sign_ = 1;
+        part_cn_ = 0;
+        part_in_ = 0;
+        state_ = 33;
+        continue;
+      case 33:
+        if (tk_.type == 'd' && !int_seen_) {
+          std::int32_t v = 0;
+          if (tk_.text().size() > 9) {
+            syntax(tk_.sttok, " Set sizes are restricted to 9 characters.");
+          } else {
+            vzchti(tk_.text(), v, errmes_);
+          }
+          int_seen_ = true;
+          part_in_ = sign_ * v;
+          if (!coef_seen_) part_cn_ = 0;
+          store_index();
+          state_ = 34;
+          continue;
+        }
+        if (tk_.op("-") && !sign_given_ && !coef_seen_) {
+          sign_ = -1;
+          sign_given_ = true;
+          continue;
+        }
+        if (word && !coef_seen_ && !sign_given_) {
+          index_coefficient();
+          store_index();
+          state_ = 34;
+          continue;
+        }
+        break;
+      case 34:
+        if (tk_.op("]")) {
+          state_ = 35;
+          continue;
+        }
+        if ((tk_.op("+") || tk_.op("-")) && !int_seen_) {
+          sign_ = tk_.op("+") ? 1 : -1;
+          sign_given_ = true;
+          state_ = 33;
+          continue;
+        }
+        break;
+      case 35:
+        if (tk_.op("-") && first_pending_) {
+          first_pending_ = false;
+          state_ = 31;
+          continue;
+        }
+        if (tk_.op(")")) {
+          close_intertemporal();
           state_ = 20;
           continue;
         }

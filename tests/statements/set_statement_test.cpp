@@ -159,9 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         set_error{"xset s (a, ) ;", "Expecting a set element name."},
         set_error{"xset s size 3 x ;", "Expecting ';' or 'READ ELEMENTS FROM ...'."},
         set_error{"xset s read items ;", " Expecting 'ELEMENTS'."},
-        set_error{"xset (intertemporal) t size 3 ;", "Expecting '(', ';' or 'READ ELEMENTS FROM ...'."},
-        set_error{"xset (intertemporal) t size 3 (p[0] - p[2]) ;",
-                  " Intertemporal element lists cannot be used in \"extra\" SET statements"}));
+        set_error{"xset (intertemporal) t size 3 ;", "Expecting '(', ';' or 'READ ELEMENTS FROM ...'."}));
 
 TEST_F(ExtrasTest, SetInsidePostsimStretchIsPostSimulation) {
   start("xpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\n");
@@ -365,6 +363,81 @@ TEST_F(ExtrasTest, FailedSetInsidePostsimStretchLeavesEarlierFlagsAlone) {
     EXPECT_EQ(kxkvcom1::sspostsim(subsets_before).view(), "n");
   }
 }
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+using namespace kxkvcom1;
+
+struct intertemporal_case {
+  std::string statement;
+  std::int32_t size;
+  std::string szst;
+  std::int32_t iscn, isin, iecn, iein;
+};
+
+class IntertemporalSets : public ExtrasTest, public ::testing::WithParamInterface<intertemporal_case> {};
+
+TEST_P(IntertemporalSets, ElementSpecificationIsKept) {
+  const intertemporal_case& c = GetParam();
+  start(c.statement + "\n");
+  cstp(4) = "i";  // ELAS as an integer parameter: the number of periods
+  csas(4) = "a";
+  const std::int32_t tpstel_before = dxinc1::tpstel;
+  ASSERT_EQ(run(), 0) << out();
+  const std::int32_t s = numst;
+  EXPECT_EQ(sttp(s).view(), "i");
+  EXPECT_EQ(stelst(s).view(), "i");
+  EXPECT_EQ(stszub(s), c.size);
+  EXPECT_EQ(stszst(s).view(), c.szst);
+  EXPECT_EQ(stistm(s).trimmed(), "p");
+  EXPECT_EQ(stiscn(s), c.iscn);
+  EXPECT_EQ(stisin(s), c.isin);
+  EXPECT_EQ(stiecn(s), c.iecn);
+  EXPECT_EQ(stiein(s), c.iein);
+  EXPECT_EQ(stadd(s), tpstel_before + 1);
+  EXPECT_EQ(dxinc1::tpstel, tpstel_before + c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, IntertemporalSets,
+    ::testing::Values(intertemporal_case{"xset (intertemporal) t (p[0] - p[9]) ;", 10, "f", 0, 0, 0, 9},
+                      intertemporal_case{"xset (intertemporal) t size 10 (p[1] - p[10]) ;", 10, "f", 0, 1, 0, 10},
+                      intertemporal_case{"xset (intertemporal) t maximum size 20 (p[0] - p[elas - 1]) ;", 20, "i", 0, 0,
+                                         4, -1},
+                      intertemporal_case{"xset (intertemporal) t (p[0]) ;", 1, "f", 0, 0, 0, 0},
+                      intertemporal_case{"xset (intertemporal) t (p[-1] - p[elas + 1]) ;", 0, "i", 0, -1, 4, 1}));
+
+class IntertemporalErrors : public ExtrasTest, public ::testing::WithParamInterface<set_error> {};
+
+TEST_P(IntertemporalErrors, FaultySpecificationIsReported) {
+  const set_error& c = GetParam();
+  start(c.statement + "\n");
+  cstp(4) = "i";
+  csas(4) = "a";
+  const std::int32_t sets_before = numst;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(c.reason), std::string::npos) << out();
+  EXPECT_EQ(numst, sets_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, IntertemporalErrors,
+    ::testing::Values(
+        set_error{"xset (intertemporal) t size 10 (p[0] - p[10]) ;", " Number of elements 11 does not agree with set size 10 specified."},
+        set_error{"xset (intertemporal) t size 10 (p[0] - p[elas - 1]) ;", " Set size fixed but not a fixed number of elements."},
+        set_error{"xset (intertemporal) t maximum size 20 (p[0] - p[9]) ;", " The fixed number 10 of elements does not agree with the"},
+        set_error{"xset (intertemporal) t (p[elas] - q[elas]) ;", " Intertemporal elements stems are different."},
+        set_error{"xset (intertemporal) t (period1[0]) ;", " Intertemporal element stem names are restricted to 6 characters."},
+        set_error{"xset (intertemporal) t (p[-elas]) ;", "Expecting integer as part of intertemporal element."},
+        set_error{"xset (intertemporal) t (p[1 + elas]) ;", "Expecting ']' as part of intertemporal element specification."},
+        set_error{"xset (intertemporal) t (p[value]) ;", " This is not an integer coefficient."},
+        set_error{"xset (intertemporal) t (p[0] ;", "Expecting '-' or ')' as part of intertemporal element specification."},
+        set_error{"xset (intertemporal) t read elements from file data header \"T\" ;",
+                  " \"READ ELEMENTS\" is not allowed for intertemporal sets."}));
 
 }  // namespace
 }  // namespace vz::test
