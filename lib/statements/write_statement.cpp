@@ -467,10 +467,13 @@ void write_parser::finish() {
       r_.xwrvar = first < 0;
       r_.xwrvltp = 'T';
       const auto n = static_cast<std::int32_t>(cvtable_.size());
-      numcvwritetable(numwr) = n;
-      incpar(totcvwritetable + n, dimcvwritetable, "DimCVWriteTable", errmes_);
-      for (std::int32_t i = 0; i < n; ++i) cvwritetable(totcvwritetable + i + 1) = cvtable_[static_cast<std::size_t>(i)];
-      totcvwritetable += n;
+      // The names of a table with an error are not kept (the run stops after the extra statements).
+      numcvwritetable(numwr) = kxpflags::semok ? n : 0;
+      if (kxpflags::semok) {
+        incpar(totcvwritetable + n, dimcvwritetable, "DimCVWriteTable", errmes_);
+        for (std::int32_t i = 0; i < n; ++i) cvwritetable(totcvwritetable + i + 1) = cvtable_[static_cast<std::size_t>(i)];
+        totcvwritetable += n;
+      }
     } else {
       wrtabletype(numwr) = "n";
       if (layout_)

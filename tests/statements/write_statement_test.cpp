@@ -308,6 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
                     " Argument are not allowed in WRITE(TABLE) after second or subsequent Coeff/Var names."},
         write_error{"xwrite (table) value : total to file t ;", " This Coeff/Var has 1 arguments but the first Coeff/Var"}));
 
+TEST_F(TableTest, TableOfItemsWithMoreThanTwoArgumentsIsRefusedWhenParsed) {
+  start_table("xwrite (table) value : share to file t ;");
+  // VALUE taken as an array of three arguments (its third one over the next coefficient's set).
+  csnind(1) = 3;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find(" WRITE(TABLE) can only write Coeff/Vars with at most 2 arguments."), std::string::npos) << out();
+  EXPECT_EQ(totcvwritetable, 0) << "no names of a refused table";
+}
+
 TEST_F(TableTest, SubstitutedVariableInATableStopsTheRun) {
   start_table("xwrite (postsim, table) total : p_total to file t ;");
   vcstat(2) = "s";
