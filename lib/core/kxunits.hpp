@@ -1,10 +1,13 @@
-// STAND-IN for the units module of the extra statements, with its final name: the unit of the
-// file that the extra statements are read from (0 when none), to which an internal error is also reported.
-// vz::run_end_standin::reset() returns it to 0.
+// The units of the extra statements of the Command file: the file that receives the one-line
+// reasons of their error reports (also told of an internal error), the element file of the sets,
+// and the destination of the statements' token records (0: the parser's records in memory).
+// infun is reset with the run end; eltun and recun with the statement parser's state.
 #pragma once
 
 #include <cstdint>
 
 namespace kxunits {
 inline std::int32_t infun = 0;
+inline std::int32_t eltun = 0;
+inline std::int32_t recun = 0;
 }  // namespace kxunits
