@@ -29,7 +29,6 @@
 #include "core/text_array.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-#include "driver/extra_statement_standins.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/servant_assignment.hpp"
@@ -47,6 +46,7 @@
 #include "output/display_settings.hpp"
 #include "run/mslave.hpp"
 #include "run/temp_log.hpp"
+#include "statements/extra_driver.hpp"
 
 namespace kvprog {
 namespace {
@@ -66,7 +66,7 @@ void extra_statements(main_settings& s, vz::errmes_t& errmes) {
   if (!s.o.iscmdf) return;
   kvfindscrdir(errmes);
   if (kvbas1::datamanipminmem) vzmkdir(kvbas1::progscratchdir.trimmed(), errmes);
-  kvpeac(kvun1::exsun, kvlg1::exsop, s.exsuse, s.sizes.allexs, true, s.el2un, errmes);
+  kvpeac(kvun1::exsun, kvlg1::exsop, s.exsuse, s.sizes.allexs, s.el2un, errmes);
   dxinc6::nssmp = kxkvcom1::ssmpst(kxkvcom1::numss + 1) - 1;
   for (std::int32_t f = s.sizes.numflo + 1; f <= kxkvcom1::numfl; ++f) kxkvcom1::fludst(f) = "n";
 }

@@ -27,7 +27,8 @@ inline constexpr identity id{
     .max_rank = 3,
 };
 
-inline constexpr program_flags flags{};
+// The programs were generated to accept the extra statements of a Command file.
+inline constexpr program_flags flags{.all_extra = true};
 
 inline constexpr std::string_view index_names[] = {"g", "l", "m", "r", "i", "c", "k", "a", "x", "y", "s", "j"};
 
