@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "command/run_areas.hpp"
 #include "command/vzcm.hpp"
 #include "core/conversions.hpp"
 #include "core/labels.hpp"
@@ -702,8 +703,9 @@ void set_parser::finish() {
   }
   numst = k_;
   if (stszub(numst) < 0) stszub(numst) = 0;
-  // Listed elements have their records; so do the intertemporal elements named later.
-  if (stelst(numst) == "f" || stelst(numst) == "i") {
+  // Listed elements have their records; so do the intertemporal elements named later, unless the
+  // run has a preliminary pass, which names them.
+  if (stelst(numst) == "f" || (stelst(numst) == "i" && !dxinc1::dopre)) {
     stadd(numst) = tpstel_ + 1;
     tpstel_ += stszub(numst);
   }

@@ -2,6 +2,7 @@
 // file and the EXS records they give, and the errors, after which the tables are unchanged.
 #include <gtest/gtest.h>
 
+#include "command/run_areas.hpp"
 #include "extras_support.hpp"
 
 namespace vz::test {
@@ -400,6 +401,19 @@ TEST_P(IntertemporalSets, ElementSpecificationIsKept) {
   EXPECT_EQ(stiein(s), c.iein);
   EXPECT_EQ(stadd(s), tpstel_before + 1);
   EXPECT_EQ(dxinc1::tpstel, tpstel_before + c.size);
+}
+
+TEST_F(ExtrasTest, IntertemporalElementsOfARunWithAPreliminaryPassHaveNoRecordsYet) {
+  start("xset (intertemporal) t maximum size 20 (p[0] - p[elas - 1]) ;\n");
+  cstp(4) = "i";
+  csas(4) = "a";
+  dxinc1::dopre = true;
+  const std::int32_t tpstel_before = dxinc1::tpstel;
+  const std::int32_t stadd_before = stadd(numst + 1);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(stelst(numst).view(), "i");
+  EXPECT_EQ(stadd(numst), stadd_before);
+  EXPECT_EQ(dxinc1::tpstel, tpstel_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
