@@ -168,9 +168,9 @@ class RunFilesTest : public CommandTest {
     cmdbop(e);
   }
 
-  // The start-up up to the new files: auxiliary files, identity, tables, element work file,
-  // scratch directory.
-  void start_up() {
+  // The start-up up to the new files: auxiliary files, identity, tables (with the room given for
+  // the extra statements of the Command file), element work file, scratch directory.
+  void start_up(const table_room& room = {}) {
     kvipfl();
     kvbas1::axsfil = program;
     kvbas1::axtfil = program;
@@ -181,7 +181,7 @@ class RunFilesTest : public CommandTest {
     vzseha("off", e);
     kvcaxd("kv", sizes.datexs.view(), datext, kvun1::axtun, kit->model->id.stamp, e);
     kvcgrn(kvun1::axtun, e);
-    size_model_tables(sizes, kvun1::axtun, e);
+    size_model_tables(sizes, kvun1::axtun, e, room);
     kvrxt1(kvun1::axtun, "kv", datext, sizes.pgdoeq, numucs, e);
     kvrxt2(kvun1::axtun, "kv", sizes.pgdoeq, sizes.pgdsim, e);
     kvrfe(kvun1::axtun, kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst, kxkvcom1::stadd, kxkvcom1::stszub, el2un, e);
