@@ -34,8 +34,13 @@ std::function<void(std::int32_t)>& write_hook() {
   static std::function<void(std::int32_t)> h;
   return h;
 }
+std::function<void(std::int32_t, vz::errmes_t&)>& body_hook() {
+  static std::function<void(std::int32_t, vz::errmes_t&)> h;
+  return h;
+}
 const bool reset_registered = vz::state::register_reset(&reset);
 }  // namespace
+void set_kvdorwd_body(std::function<void(std::int32_t, vz::errmes_t&)> body) { body_hook() = std::move(body); }
 void register_kvhwct2(std::function<void(const text_heading&)> hook) { heading2_hook() = std::move(hook); }
 void register_kvhwct(std::function<void(std::int32_t, std::string_view, std::int32_t, std::int32_t)> hook) {
   heading_hook() = std::move(hook);
@@ -75,6 +80,7 @@ void kvdspss(const display_handover& block, vz::errmes_t& errmes) {
 }
 
 void kvdorwd(std::int32_t igno, vz::errmes_t& errmes) {
-  if (!value_access_standins::write_hook()) return stop("KVDORWD", "E-No WRITE action", errmes);
-  value_access_standins::write_hook()(igno);
+  if (value_access_standins::write_hook()) return value_access_standins::write_hook()(igno);
+  if (!value_access_standins::body_hook()) return stop("KVDORWD", "E-No WRITE action", errmes);
+  value_access_standins::body_hook()(igno, errmes);
 }
