@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/run_areas.hpp"
+#include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "formulas/data_actions.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -211,6 +212,19 @@ TEST_F(DataActions, ReadsThroughTheStatement) {
   EXPECT_EQ(std::vector<std::int32_t>(vm.data(), vm.data() + vm.size()), (std::vector<std::int32_t>{3, 3, 1}));
   EXPECT_EQ(kvrun1::lfnord, 1);
   EXPECT_EQ(std::string(rdtxor(2).view()), " ");
+}
+
+// A text file with a record length is written: the file is opened without one.
+TEST_F(DataActions, TextWriteWithARecordLength) {
+  flfm(2) = "t";
+  flrls(2) = 80;
+  afn(2, 2) = "out.txt";
+  write_file("out.txt", "");
+  kvdorwd(3, e);
+  vz::io::close(kvrun1::wrun);
+  const std::string text = read_file(dir() / "out.txt");
+  EXPECT_NE(text.find(" ! Values of C1(REG,COM) - a real array of size 3x4"), std::string::npos) << text;
+  EXPECT_NE(text.find("3 4"), std::string::npos) << text;
 }
 
 // In a later pass a READ reads nothing; an updated coefficient takes its updated values.
