@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command/file_checks.hpp"
 #include "command/option_settings.hpp"
@@ -23,6 +24,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "output/gams_parameters.hpp"
 #include "output/header_transfers.hpp"
 #include "output/mapping_writer.hpp"
 #include "output/memory_planning_standins.hpp"
@@ -30,6 +32,7 @@
 #include "output/set_writers.hpp"
 #include "output/table_writer.hpp"
 #include "output/value_access_standins.hpp"
+#include "output/value_copy.hpp"
 #include "output/value_writer.hpp"
 #include "run/cmf_root.hpp"
 #include "sets/set_builder.hpp"
@@ -261,7 +264,33 @@ void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
     if (dxinc1::echo1) say("  [Header \"" + trim(header) + "\" does not exist so nothing read.]");
     return finish();
   }
-  if (actp == "wr" && kind == 'g') return fail("E-Writes to GAMS files are not carried out here");
+  if (actp == "wr" && kind == 'g') {
+    if (csno < 1) return fail("E-Expect CSNO>0 for write to GAMS file");
+    if (nind > 7) {
+      say("\\n Sorry, writes to GAMS files not yet implemented\\n   for Coefficients with more than 7 arguments..");
+      return fail("E-GAMS writes not implemented NIND>7");
+    }
+    std::array<std::int32_t, 15> sizes{};
+    dxinc5::getsizesarray(objkind, csno, sizes, errmes);
+    if (type == 'i') say(" [Writing integer coefficient \"" + trim(name) + "\" as reals.]");
+    std::int64_t total = 1;
+    std::array<std::int32_t, 7> d{1, 1, 1, 1, 1, 1, 1}, stn{};
+    for (std::int32_t i = 0; i < nind; ++i) {
+      d[static_cast<std::size_t>(i)] = std::max(sizes[static_cast<std::size_t>(i)], 1);
+      stn[static_cast<std::size_t>(i)] = fullargsetno[static_cast<std::size_t>(i)];
+      total *= d[static_cast<std::size_t>(i)];
+    }
+    // The values as reals without gaps (the work array of the writer).
+    std::vector<float> work(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)), 0.0F);
+    kvccuvv(objkind, csno, false, "arr-nogaps", true, total, work.data(), 1, false, 1, nullptr, 1, false, 1, nullptr, 1,
+            errmes);
+    std::vector<char> setdn(static_cast<std::size_t>(std::max(mmnst, 1)), 'n');
+    const std::array<std::int32_t, 7> id{1, 1, 1, 1, 1, 1, 1};
+    const std::int32_t noints = 0;
+    kvwrig(actun, 'r', nind, d, work.data(), id, &noints, trim(name), stn, model_set_tables(), dxinc1::echo1, false,
+           mmnst, setdn, true, "", errmes);
+    return finish();
+  }
   vz::ftext<3> txoo;
   char datsep = ' ';
   if (flno >= 1) {

@@ -227,6 +227,33 @@ TEST_F(DataActions, TextWriteWithARecordLength) {
   EXPECT_NE(text.find("3 4"), std::string::npos) << text;
 }
 
+// A WRITE to a GAMS file: the values as reals in a PARAMETER block.
+TEST_F(DataActions, WriteToAGamsFile) {
+  struct Case {
+    std::int32_t cs;
+    std::vector<std::string> terminal, file;
+  };
+  const std::vector<Case> cases{
+      {1, {}, {"PARAMETER C1(REG,COM)", "0.340000000000E+02"}},
+      {2, {"[Writing integer coefficient \"CI\" as reals.]"}, {"PARAMETER CI(REG)", "\"usa\"    -0.800000000000E+01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cs);
+    clear_output();
+    flfm(2) = "g";
+    afn(2, 2) = "out.gms";
+    write_file("out.gms", "");
+    wrcsn(2) = c.cs;
+    kvrun1::lfnowr = 0;
+    kvdorwd(3, e);
+    vz::io::close(kvrun1::wrun);
+    const std::string text = read_file(dir() / "out.gms");
+    EXPECT_NE(text.find("PARAMETER"), std::string::npos) << text;
+    for (const auto& l : c.file) EXPECT_NE(text.find(l), std::string::npos) << l << "\n" << text;
+    for (const auto& l : c.terminal) EXPECT_TRUE(said(l)) << l << "\n" << out();
+  }
+}
+
 // In a later pass a READ reads nothing; an updated coefficient takes its updated values.
 TEST_F(DataActions, LaterPassesCopyUpdatedValues) {
   kvrun1::fstpas = false;
