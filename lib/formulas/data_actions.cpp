@@ -267,7 +267,7 @@ void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
   if (actp == "wr" && kind == 'g') {
     if (csno < 1) return fail("E-Expect CSNO>0 for write to GAMS file");
     if (nind > 7) {
-      say("\\n Sorry, writes to GAMS files not yet implemented\\n   for Coefficients with more than 7 arguments..");
+      say("\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
       return fail("E-GAMS writes not implemented NIND>7");
     }
     std::array<std::int32_t, 15> sizes{};
