@@ -34,7 +34,11 @@ void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
 bool head_record(std::int32_t unit, char* buf, std::size_t n, vz::errmes_t& errmes) {
   std::memset(buf, ' ', n);
   const std::int32_t ios = vz::io::read_record(unit, buf, n);
-  if (ios == 0 || ios == vz::io::ios_short_record) return ios == 0;
+  if (ios == 0) return true;
+  if (ios == vz::io::ios_short_record) {
+    errmes = "";  // too short: the caller names what it expected
+    return false;
+  }
   errmes = ios == vz::io::ios_end_of_file ? "E-End of file" : "E-Read error";
   termination::error_stop("KVCSM2W", errmes.view(),
                           ios == vz::io::ios_end_of_file ? termination::end_in_read_err_id : termination::read_err_id,
