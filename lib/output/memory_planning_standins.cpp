@@ -114,3 +114,5 @@ void getsizesarray(std::string_view kind, std::int32_t number, std::array<std::i
   }
 }
 }  // namespace dxinc5
+
+void kvchmemaftig(std::int32_t, vz::errmes_t&) {}

@@ -11,6 +11,10 @@
 #include "core/errmes.hpp"
 #include "model/dxinc1.hpp"
 
+// The memory of the coefficients after instruction group igno once it is done: without memory
+// planning every coefficient stays where it is, so there is nothing to do.
+void kvchmemaftig(std::int32_t igno, vz::errmes_t& errmes);
+
 namespace dxinc1 {
 inline bool echo1 = false;  // the report switch passed to the Header Array writer
 }  // namespace dxinc1

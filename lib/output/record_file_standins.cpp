@@ -10,10 +10,18 @@ pointer_hook& hook() {
   static pointer_hook h;
   return h;
 }
+copy_hook& copy() {
+  static copy_hook h;
+  return h;
+}
 const bool reset_registered = vz::state::register_reset(&reset);
 }  // namespace
 void register_kvutp4(pointer_hook h) { hook() = std::move(h); }
-void reset() { hook() = nullptr; }
+void register_kvutca(copy_hook h) { copy() = std::move(h); }
+void reset() {
+  hook() = nullptr;
+  copy() = nullptr;
+}
 }  // namespace record_file_standins
 
 void kvutp4(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers& dpointers,
@@ -28,4 +36,14 @@ void kvutp4(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsv
     return;
   }
   record_file_standins::hook()(csno, rpointers, dpointers, ipointers, cpointers, errmes);
+}
+
+void kvutca(std::int32_t csno, const std::array<std::int32_t, 15>&, const std::array<std::int32_t, 15>&, bool,
+            std::int32_t, vz::errmes_t& errmes) {
+  if (!record_file_standins::copy()) {
+    errmes = "E-No updated values";
+    termination::error_stop("KVUTCA", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  record_file_standins::copy()(csno);
 }

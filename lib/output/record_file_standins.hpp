@@ -4,6 +4,7 @@
 // a test registers what it does here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -13,7 +14,14 @@
 void kvutp4(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers& dpointers,
             kvbas1::tpcsvcipointers& ipointers, kvbas1::tpcscpointers& cpointers, vz::errmes_t& errmes);
 
+// The updated values of coefficient csno copied into its current values over the sets and fixed
+// elements of a READ (a READ in a later pass).
+void kvutca(std::int32_t csno, const std::array<std::int32_t, 15>& argsetno, const std::array<std::int32_t, 15>& argeltno,
+            bool ignorepostsimss, std::int32_t numsstouse, vz::errmes_t& errmes);
+
 namespace record_file_standins {
+using copy_hook = std::function<void(std::int32_t)>;
+void register_kvutca(copy_hook hook);
 using pointer_hook = std::function<void(std::int32_t, kvbas1::tpcsvcrpointers&, kvbas1::tpcsvcdpointers&,
                                         kvbas1::tpcsvcipointers&, kvbas1::tpcscpointers&, vz::errmes_t&)>;
 void register_kvutp4(pointer_hook hook);

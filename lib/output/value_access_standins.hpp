@@ -62,5 +62,7 @@ void register_kvhwct(std::function<void(std::int32_t unit, std::string_view csna
                          hook);
 void register_kvdspss(std::function<void(const display_handover&)> hook);
 void register_kvdorwd(std::function<void(std::int32_t)> hook);
+// The body of kvdorwd that the data actions give it (kept across resets); a registered hook wins.
+void set_kvdorwd_body(std::function<void(std::int32_t, vz::errmes_t&)> body);
 void reset();
 }  // namespace value_access_standins

@@ -1,0 +1,230 @@
+#include "formulas/coefficient_read.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command/run_areas.hpp"
+#include "core/farray.hpp"
+#include "core/platform_constants.hpp"
+#include "core/termination.hpp"
+#include "core/vz_output.hpp"
+#include "formulas/check_on_read.hpp"
+#include "headerarray/ha_general.hpp"
+#include "model/array_utils.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kxkvcom1.hpp"
+#include "model/storage_hooks.hpp"
+#include "model/subset_search.hpp"
+#include "output/memory_planning_standins.hpp"
+#include "output/record_file_standins.hpp"
+#include "output/subset_steps.hpp"
+#include "output/text_arrays.hpp"
+#include "output/value_writer.hpp"
+
+namespace {
+
+void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
+  errmes = message;
+  termination::error_stop("KVRDPCU", errmes.view(), code);
+}
+
+std::string quoted_set(std::int32_t s) {
+  return "\"" + std::string(kxkvcom1::stnam(s).trimmed()) + "\" " + std::to_string(s);
+}
+
+}  // namespace
+
+void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std::string_view actp, std::int32_t csno,
+             const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
+             bool doingpostsim, std::string_view chstel, bool report, vz::text_field txoo, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  txoo.clear();
+  std::array<std::int32_t, 15> fullargsetno{};
+  std::array<std::int64_t, 15> dimarray, stposarray, hmtoreadarray;
+  dimarray.fill(1);
+  stposarray.fill(1);
+  hmtoreadarray.fill(1);
+  subset_steps steps;
+
+  if (filetype != 'h' && filetype != 't')
+    return stop(std::string("E-Unexpected FileType: ") + filetype, termination::prog_err_id, errmes);
+  const bool harfile = filetype == 'h';
+  const std::string_view kind = vz::trim_right(actp);
+  kvbas1::tpcsvcrpointers rp;
+  kvbas1::tpcsvcdpointers dp;
+  kvbas1::tpcsvcipointers ip;
+  kvbas1::tpcscpointers cp;
+  if (kind == "cs") {
+    if (!csisallocated(csno)) kval1c(csno, errmes);
+    kvctp(csno, rp, dp, ip, cp, errmes);
+  } else if (kind == "uc") {
+    kvutp4(csno, rp, dp, ip, cp, errmes);
+  } else {
+    return stop("E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
+  }
+  std::int32_t pointerdim = 1;
+  kvptrdim("cs", csno, pointerdim, errmes);
+  const std::int32_t nind = csnind(csno);
+  if (nind > 7) return stop("E-MMCSARG too small", termination::prog_err_id, errmes);
+  const bool ignorepostsimss = !doingpostsim;
+
+  // The declared sets, where each dimension is filled, and the chains of subset maps.
+  vz::farray<std::int32_t> ssdecn{vz::fdim(subset_steps::capacity)};
+  std::int32_t ssdcsk = 0;
+  for (std::int32_t j = 1; j <= nind; ++j) {
+    const auto k = static_cast<std::size_t>(j - 1);
+    fullargsetno[k] = csstn(csstnp(csno) + j - 1);
+    if (rdargeltno[k] != 0) {
+      stposarray[k] = rdargeltno[k];
+      hmtoreadarray[k] = 1;
+      continue;
+    }
+    stposarray[k] = 1;
+    hmtoreadarray[k] = ssz(rdargsetno[k]);
+    bool answer = false;
+    std::int32_t level = 0;
+    kxsmis(rdargsetno[k], fullargsetno[k], ignorepostsimss, mmnss, numss, ssltsn, ssbgsn, answer, level,
+           subset_steps::capacity, "SSDECN in KVRDPCU", ssdcsk, ssdecn, errmes);
+    if (!answer) {
+      vz_output::vz_to_out('t', 0, "RDArgSetNo set is ", quoted_set(rdargsetno[k]), ", CS set is ",
+                           quoted_set(fullargsetno[k]));
+      return stop("E-Expect subset", termination::prog_err_id, errmes);
+    }
+    steps.nssmap[k] = sttp(rdargsetno[k]) == "n" ? level : -level;
+    ssdcsk += level;
+  }
+  for (std::int32_t j = 1; j <= subset_steps::capacity; ++j) steps.ssdecn[static_cast<std::size_t>(j - 1)] = ssdecn(j);
+
+  // The storage by type.
+  const char type = cstp(csno).view().empty() ? ' ' : cstp(csno).view()[0];
+  std::int64_t total = 1;
+  for (std::int32_t j = 1; j <= nind; ++j) {
+    dimarray[static_cast<std::size_t>(j - 1)] = csdim(csno, j);
+    total *= csdim(csno, j);
+  }
+  vz::fview<float> rflat;
+  vz::fview<double> dflat;
+  vz::fview<std::int32_t> iflat;
+  if (type != 's') array_utils::flatten_ptr_array(rp, dp, ip, rflat, dflat, iflat, pointerdim);
+  text_array_values values;
+  std::int32_t lenstrings = 0;
+  if (type == 'r') {
+    // Update changes are held in single precision.
+    values.usedouble = kind == "cs" && kvbas1::usedoublec;
+    values.usesingle = !values.usedouble;
+  } else if (type == 'i') {
+    values.useint = true;
+  } else if (type == 's') {
+    values.usechar = true;
+    lenstrings = cschlen(csno);
+  } else {
+    return stop("E-What is happening here?", termination::prog_err_id, errmes);
+  }
+  values.single = rflat.data();
+  values.sizesingle = values.usesingle ? total : 1;
+  values.dbl = dflat.data();
+  values.sizedouble = values.usedouble ? total : 1;
+  values.ints = iflat.data();
+  values.sizeint = values.useint ? total : 1;
+  values.chars = cp.pcvalues1.data();
+  values.sizechar = values.usechar ? total * lenstrings : 1;
+  values.lenstringsinmemory = std::max(lenstrings, 1);
+  values.charstpos = 1;
+  values.lenstrings = lenstrings;
+
+  if (harfile) {
+    if (pointerdim < 1 || pointerdim > 8) return stop("E-Expect NIND at most 7", termination::prog_err_id, errmes);
+    ha_selection sel;
+    sel.numdims = std::max(1, nind);
+    sel.dimarray = dimarray;
+    sel.stposarray = stposarray;
+    sel.hmtoarray = hmtoreadarray;
+    sel.nssmap = steps.nssmap;
+    sel.ssdecn = steps.ssdecn;
+    sel.ssmp = std::span<const std::int64_t>(dxinc6::ssmp.data(), static_cast<std::size_t>(dxinc6::ssmp.size()));
+    // The Header Array walk looks the map starts and offsets up by relation number (entry 0 unused).
+    std::vector<std::int64_t> ssmpst0(1, 0), ssios0(1, 0);
+    ssmpst0.insert(ssmpst0.end(), ssmpst.data(), ssmpst.data() + ssmpst.size());
+    ssios0.insert(ssios0.end(), ssios.data(), ssios.data() + ssios.size());
+    sel.ssmpst = ssmpst0;
+    sel.ssios = ssios0;
+    ha_arrays target;
+    target.use_single = values.usesingle;
+    target.sizesinglearray = values.sizesingle;
+    target.singlearr = values.single;
+    target.use_double = values.usedouble;
+    target.sizedoublearray = values.sizedouble;
+    target.doublearr = values.dbl;
+    target.use_int = values.useint;
+    target.sizeintarray = values.sizeint;
+    target.intarr = values.ints;
+    target.use_char = values.usechar;
+    target.sizechararray = values.sizechar;
+    target.chararr = values.chars;
+    target.lenstringsinmemory = lenstrings;
+    target.lenstrings = lenstrings;
+    vz::ftext<70> lname;
+    std::int32_t numdimonfile = 0;
+    tphasetandeltinfo setel;
+    tphabasicinfo basic;
+    getv3hacess(readunit, header, sel, target, report, lname, numdimonfile, setel, basic, errmes);
+    std::array<std::int64_t, 7> filled{};
+    for (std::size_t k = 0; k < 7; ++k) filled[k] = hmtoreadarray[k];
+    bool ok = false;
+    kvcse(chstel, header, csno, rdargsetno, rdargeltno, filled, setel, basic, ok, errmes);
+    return;
+  }
+
+  // Text read.
+  dxinc3::mmeli8 = dxinc3::mmel;
+  setupeladi8(errmes);
+  std::int32_t nmaps = 0;
+  for (std::int32_t j = 1; j <= nind; ++j) nmaps += std::abs(steps.nssmap[static_cast<std::size_t>(j - 1)]);
+  if (nmaps > subset_steps::capacity) {
+    vz_output::vz_to_out('t', 0, "DimSSMPSK=", std::to_string(subset_steps::capacity), ", Number of subset maps is ",
+                         std::to_string(nmaps));
+    dealleladi8(errmes);
+    return stop("E-DimSSMPSK in KVRDPCU is too small", termination::prog_err_id, errmes);
+  }
+  std::int32_t count = 0;
+  for (std::int32_t j = 1; j <= nind; ++j) {
+    const std::int32_t n = steps.nssmap[static_cast<std::size_t>(j - 1)];
+    for (std::int32_t s = count + 1; s <= count + std::abs(n); ++s) {
+      const std::int32_t rel = steps.ssdecn[static_cast<std::size_t>(s - 1)];
+      steps.ssmpsk[static_cast<std::size_t>(s - 1)] = n > 0 ? ssmpst(rel) - 1 : rel;
+    }
+    count += std::abs(n);
+  }
+  if (type == 's' && pointerdim != 1) {
+    dealleladi8(errmes);
+    return stop("E-Expect PointerDim=1 when are reading into char", termination::prog_err_id, errmes);
+  }
+  if (pointerdim < 1 || pointerdim > 10) {
+    dealleladi8(errmes);
+    return stop("E-Not implemented for NIND>10 [text case]", termination::prog_err_id, errmes);
+  }
+  std::int32_t mcprow = 32000;
+  vzbnf1("mxrecl", mcprow, errmes);
+  text_array_shape shape;
+  shape.csdim = nind;
+  shape.dimarray = dimarray;
+  shape.stposarray = stposarray;
+  shape.hmto = hmtoreadarray;
+  text_array_labels labels;
+  labels.neltx = true;
+  labels.usesei = false;
+  labels.csname = csnam(csno).view();
+  labels.sets = model_text_sets();
+  bool doneok = false;
+  rwrictxss("r", readunit, true, false, shape, values, txoo, ',', false, mcprow, steps, model_subset_maps(), labels,
+            report, doneok, false, "", "", errmes);
+  if (!doneok) {
+    dealleladi8(errmes);
+    return stop("E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);
+  }
+  dealleladi8(errmes);
+}
