@@ -91,7 +91,9 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
 
   enum class source { header_array, terminal, text } from = source::text;
   std::int32_t unit = actun;
-  if (flno == -1 && kvrun1::fstpas) {
+  // The names typed in a preliminary pass are read back in the first pass; a run without one
+  // asks for them in its first pass.
+  if (flno == -1 && kvrun1::fstpas && dxinc1::didpre) {
     unit = dxinc1::rdtun;
     char four[8];
     std::snprintf(four, sizeof four, "%04d", rdno);

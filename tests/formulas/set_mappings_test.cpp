@@ -203,6 +203,7 @@ TEST_F(SetMappings, TerminalReplay) {
 
   dxinc1::rdtun = new_har("rdt.har", "old");
   dxinc1::prelim = false;
+  dxinc1::didpre = true;
   kvrun1::fstpas = true;
   set_values({1, 1, 1});
   clear_output();
@@ -216,6 +217,17 @@ TEST_F(SetMappings, TerminalReplay) {
   read(0, reg, 2, 5);
   EXPECT_EQ(values(), (std::vector<std::int32_t>{3, 1, 4}));
   EXPECT_TRUE(said("Just reading where the mapping maps the element \"usa\".")) << out();
+}
+
+// A run without a preliminary pass has nothing to read back: its first pass asks.
+TEST_F(SetMappings, TerminalReadInTheFirstPassOfARunWithoutPreliminaryPass) {
+  rdfln(5) = -1;
+  rdhd(5) = "";
+  kvrun1::fstpas = true;
+  feed_terminal({"mfg", "svc", "Food"});
+  read(0, reg, 0, 5);
+  EXPECT_EQ(values(), (std::vector<std::int32_t>{2, 3, 4}));
+  EXPECT_TRUE(said("Expecting 3 character strings, all elements of")) << out();
 }
 
 TEST_F(SetMappings, ProgramErrors) {
