@@ -135,3 +135,11 @@ void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view 
   vz_output::vz_to_out_1('t', 0, "Header \"" + std::string(vz::trim_right(header)) + "\" not found.");
   stop("RHMDV2", errmes, "E-Header not found", fault);
 }
+
+void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, vz::errmes_t& errmes) {
+  VZ_ROUTINE("RHMD1H");
+  vz::ftext<2> style;
+  vzflwt("rd", unit, style, errmes);
+  bool found = false;
+  rhmdv2(unit, style.view(), header, true, found, ndata, errmes);
+}

@@ -13,6 +13,7 @@
 #include "closure/closure_compat.hpp"
 #include "closure/environment_file.hpp"
 #include "closure/model_identity.hpp"
+#include "closure/variable_list_headers.hpp"
 #include "closure_support.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/io_runtime.hpp"
@@ -243,6 +244,39 @@ TEST_F(Environment, OlderLayoutRoundTripAndItsRecords) {
   EXPECT_EQ(int_array(r, k), c.endcmp);
   EXPECT_EQ(int_array(r, k), c.endlst);
   EXPECT_EQ(k, r.size());
+}
+
+// The number of data items of a header, whatever the file's write style; a header that is not
+// there stops.
+TEST_F(Environment, DataItemsOfAHeaderInEitherWriteStyle) {
+  const closure_data c;
+  for (const std::string layout : {"ha", "4b"}) {
+    SCOPED_TRACE(layout);
+    // Each layout from a fresh start: the stop at the end of the last one ended its run.
+    vz::state::reset_all();
+    vz::errmes_t e;
+    vzscmp(e);
+    save("c.en4", c, layout);
+    std::int32_t u = 0;
+    vzunit("new", u, e);
+    bool ok = false;
+    opflpn(u, "c.en4", "old", layout == "ha" ? "header" : "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    // The older layout has no headers of its own for the lists: they follow "VARS" and "OREX".
+    const std::vector<std::pair<const char*, std::size_t>> sizes =
+        layout == "ha" ? std::vector<std::pair<const char*, std::size_t>>{{"VNCP", c.ncomp.size()},
+                                                                          {"OREL", c.exlst.size()}}
+                       : std::vector<std::pair<const char*, std::size_t>>{{"VARS", c.names.size()},
+                                                                          {"OREX", c.excmp.size()}};
+    std::int32_t n = 0;
+    for (const auto& [header, size] : sizes) {
+      rhmd1h(u, header, n, e);
+      EXPECT_EQ(n, static_cast<std::int32_t>(size)) << header;
+    }
+    clear_output();
+    EXPECT_NE(exit_code_of([&] { rhmd1h(u, "NONE", n, e); }), 0);
+    EXPECT_TRUE(has("Header \"NONE\" not found.")) << out();
+  }
 }
 
 TEST_F(Environment, WholeVariablesHaveNoListEntries) {
