@@ -1,11 +1,24 @@
 #include "closure/header_records.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/io_runtime.hpp"
+#include "core/termination.hpp"
 
 namespace vz::closure_files {
+
+std::string two_char_type(std::string_view s) {
+  std::string t(s.substr(0, std::min<std::size_t>(2, s.size())));
+  t.resize(2, ' ');
+  return t;
+}
+
+void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
+  errmes = text;
+  termination::error_stop(routine, errmes.view(), code);
+}
 
 bool stream_unit(std::int32_t unit) {
   vz::io::inquiry q;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "core/errmes.hpp"
 
 namespace vz::closure_files {
 
@@ -13,5 +16,9 @@ bool stream_unit(std::int32_t unit);
 std::int32_t put_name_record(std::int32_t unit, std::string_view name);
 // The 4-byte blank prefix of the "4b" records.
 inline constexpr std::string_view blank_prefix = "    ";
+// A write or read type ("ha", "4b") as its first two characters, blank-padded.
+std::string two_char_type(std::string_view s);
+// Sets errmes to text and stops the run with code, in the name of routine.
+void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code);
 
 }  // namespace vz::closure_files

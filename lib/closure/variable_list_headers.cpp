@@ -19,16 +19,8 @@ namespace {
 
 constexpr std::int32_t prog = termination::prog_err_id;
 
-std::string two(std::string_view s) {
-  std::string t(s.substr(0, std::min<std::size_t>(2, s.size())));
-  t.resize(2, ' ');
-  return t;
-}
-
-void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
+constexpr auto& two = vz::closure_files::two_char_type;
+constexpr auto& stop = vz::closure_files::stop_with;
 
 }  // namespace
 
