@@ -20,19 +20,13 @@
 #include "model/storage_hooks.hpp"
 #include "models/agrolat/storage.hpp"
 #include "tables_from_description.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
-using clk = std::chrono::steady_clock;
-
-double seconds(clk::time_point a, clk::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-void report(benchmark::State& state, double measured, double reference) {
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ms"] = 1000.0 * measured / n;
-  state.counters["ref_ms"] = 1000.0 * reference / n;
-  state.counters["ratio_to_ref"] = reference > 0.0 ? measured / reference : 0.0;
-}
+using vz::bench::clk;
+using vz::bench::seconds;
+constexpr auto& report = vz::bench::report_ratio;
 
 const vz::model_desc::model& m = agrolat_model::description;
 

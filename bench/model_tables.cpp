@@ -19,19 +19,13 @@
 #include "model/dxinc3.hpp"
 #include "model/kxstack.hpp"
 #include "model/product_sets.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
-using clk = std::chrono::steady_clock;
-
-double seconds(clk::time_point a, clk::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-void report(benchmark::State& state, double measured, double reference) {
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ms"] = 1000.0 * measured / n;
-  state.counters["ref_ms"] = 1000.0 * reference / n;
-  state.counters["ratio_to_ref"] = reference > 0.0 ? measured / reference : 0.0;
-}
+using vz::bench::clk;
+using vz::bench::seconds;
+constexpr auto& report = vz::bench::report_ratio;
 
 std::vector<vz::ftext<12>> names(std::int32_t n, const char* stem) {
   std::vector<vz::ftext<12>> v(static_cast<std::size_t>(n));

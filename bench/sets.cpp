@@ -24,18 +24,16 @@
 #include "model/kxkvcom1.hpp"
 #include "sets/set_expressions.hpp"
 #include "sets/subset_checks.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
-using clk = std::chrono::steady_clock;
-
-double seconds(clk::time_point a, clk::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using vz::bench::clk;
+using vz::bench::seconds;
 
 void report(benchmark::State& state, double measured, double reference) {
+  vz::bench::report_ratio(state, measured, reference);
   const double n = static_cast<double>(state.iterations());
-  state.counters["ms"] = 1000.0 * measured / n;
-  state.counters["ref_ms"] = 1000.0 * reference / n;
-  state.counters["ratio_to_ref"] = reference > 0.0 ? measured / reference : 0.0;
   state.counters["ns_per_element"] = 1e9 * measured / n / static_cast<double>(state.range(0));
   state.SetComplexityN(state.range(0));
 }
