@@ -45,9 +45,9 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
            vz::fview<float> cntl, vz::fview<std::int32_t> icntl, vz::fview<float> rhs,
            vz::fview<float> x, vz::fview<float> error, vz::fview<float> w,
            vz::fview<std::int32_t> iw, vz::fview<std::int32_t> info) {
-  std::vector<i32> iqb;
+  vz::fview<i32> iq;
   try {
-    iqb.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    iq = ma50c_no_column_order(n);
   } catch (const std::bad_alloc&) {
     vz_output::vz_to_out_1('t', 0, " %% Problem allocating IQB in MA48D. Must stop");
     termination::error_stop("MA48C", "E-Allocation would exceed memory limit",
@@ -69,8 +69,8 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
   error(3) = 0.0f;
   float omega[2] = {0.0f, 0.0f};
   const float eps = fd05a(1);
-  vz::farray<i32> icntl5({7}, 0);
-  icntl5(5) = icntl(5);
+  i32 icntl5_store[7] = {0, 0, 0, 0, icntl(5), 0, 0};
+  const auto icntl5 = vz::view_of(icntl5_store, 7);
   const vz::ma48_keep_offsets off(m, n);
   auto KEEP = vz::one_based(keep);
   auto W = vz::one_based(w);
@@ -84,13 +84,12 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
   const i32 neq = trans ? n : m;
   const i32 nvar = trans ? m : n;
   const i32 mx = std::max(m, n);
-  auto iq = vz::view_of(iqb.data(), static_cast<std::int64_t>(iqb.size()));
 
   // One solve in block order: r -> y, v the block solves' work (max(M,N) entries).
   auto solve = [&](vz::fview<float> r, vz::fview<float> y, bool t, vz::fview<float> v) {
     if (nb == 1 && KEEP(off.mblock + 3) >= 0) {
       i32 status = 0;
-      ma50c(m, n, icntl5.view(), iq, KEEP(off.mblock + 3), t, la - kb0 + 1,
+      ma50c(m, n, icntl5, iq, KEEP(off.mblock + 3), t, la - kb0 + 1,
             vz::section(a, kb0, la - kb0 + 1), vz::section(irn, kb0, la - kb0 + 1),
             vz::section(keep, off.iptrl + 1, n), vz::section(keep, off.iptru + 1, n), r, y, v,
             status);
@@ -99,7 +98,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
             vz::section(irn, kb0, la - kb0 + 1), irn, vz::section(keep, off.iptrd + 1, n + 1),
             vz::section(keep, off.iptro + 1, n + 1), nb, vz::section(keep, off.nblock + 3, 3 * nb),
             vz::section(keep, off.iptrl + 1, n), vz::section(keep, off.iptru + 1, n), r, y, t,
-            icntl5.view(), v);
+            icntl5, v);
     }
   };
 

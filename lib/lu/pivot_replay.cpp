@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "core/state.hpp"
@@ -66,10 +67,11 @@ struct sparse_columns {
     for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
     where.assign(static_cast<std::size_t>(m) + 1, -1);
   }
+  void finish() {}
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
-  const std::vector<entry>& column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
-  const std::vector<entry>& pivot_column(i32 j) { return column(j); }
+  std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
+  std::span<const entry> pivot_column(i32 j) { return column(j); }
   // Column c gets the multiple of the pivot column that clears its entry in row ipv.
   void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
     const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
@@ -101,13 +103,87 @@ struct sparse_columns {
   }
 };
 
+// The same column lists with a standing map from (row, column) to the entry's index in its
+// column, for blocks whose map fits in a few megabytes: an update then costs the length of the
+// pivot column only. The map is all `none` between calls; a call clears what it set.
+struct mapped_columns {
+  static constexpr std::uint16_t none = 0xFFFF;
+  std::vector<std::vector<entry>> cols;
+  std::vector<std::uint16_t> pos;  // (m+1) per column
+  bool clean = true;
+  i32 m = 0, n = 0;
+
+  static bool suits(i32 m, i32 n) {
+    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
+    return m < none && cells <= (std::size_t{1} << 21);
+  }
+  std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
+
+  void prepare(i32 m_, i32 n_) {
+    if (!clean) std::fill(pos.begin(), pos.end(), none);  // a call that did not finish
+    m = m_;
+    n = n_;
+    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
+    if (pos.size() < cells) pos.resize(cells, none);
+    const auto nn = static_cast<std::size_t>(n) + 1;
+    if (cols.size() < nn) cols.resize(nn);
+    for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
+    clean = false;
+  }
+  void finish() {
+    for (i32 j = 1; j <= n; ++j) {
+      std::uint16_t* pm = pos.data() + at(j);
+      for (const entry& e : cols[static_cast<std::size_t>(j)]) pm[e.row] = none;
+    }
+    clean = true;
+  }
+  void add(i32 j, i32 r, float v) {
+    std::vector<entry>& c = cols[static_cast<std::size_t>(j)];
+    pos[at(j) + static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(c.size());
+    c.push_back({r, v});
+  }
+  i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
+  std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
+  std::span<const entry> pivot_column(i32 j) { return column(j); }
+  // As sparse_columns::update, with the same entries in the same places.
+  void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
+    const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
+    std::vector<entry>& cc = cols[static_cast<std::size_t>(c)];
+    std::uint16_t* pm = pos.data() + at(c);
+    const std::uint16_t kp = pm[ipv];
+    const float aval = kp != none ? cc[kp].val : 0.0f;
+    const float amult = -aval / pivot;
+    for (const entry& e : pc) {
+      const std::uint16_t k = pm[e.row];
+      if (k != none) {
+        cc[k].val += e.val * amult;
+      } else {
+        const float value = e.val * amult;
+        if (value == 0.0f) continue;
+        pm[e.row] = static_cast<std::uint16_t>(cc.size());
+        cc.push_back({e.row, value});
+        w.filled(e.row, c);
+      }
+    }
+    if (kp != none) {
+      w.left_behind(c, cc[kp].val);
+      const entry last = cc.back();
+      cc[kp] = last;
+      pm[last.row] = kp;
+      pm[ipv] = none;
+      cc.pop_back();
+    }
+  }
+};
+
 // Columns of a small block as dense vectors with a presence flag per entry: the same values
 // (an absent entry is never read), without the scatter of every updated column.
 struct dense_columns {
   std::vector<float> val;          // (m+1) per column, row 0 unused
   std::vector<std::uint8_t> has;   // entry present (and live)
   std::vector<i32> cnt;            // live entries per column
-  std::vector<entry> pcol;         // live entries of the column gathered last
+  std::vector<entry> pcol;         // live entries of the column gathered last: pcol[0 .. plen)
+  std::size_t plen = 0;
   i32 m = 0;
 
   // Small blocks that are not too sparse to begin with (their fill makes them denser).
@@ -117,39 +193,43 @@ struct dense_columns {
   }
   std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
 
+  // A value is only read where its entry is present: the values need no clearing.
   void prepare(i32 m_, i32 n) {
     m = m_;
     const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
-    val.assign(cells, 0.0f);
+    if (val.size() < cells) val.resize(cells);
     has.assign(cells, 0);
     cnt.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (pcol.size() < static_cast<std::size_t>(m) + 1) pcol.resize(static_cast<std::size_t>(m) + 1);
+    plen = 0;
   }
+  void finish() {}
   void add(i32 j, i32 r, float v) {
     val[at(j) + static_cast<std::size_t>(r)] = v;
     has[at(j) + static_cast<std::size_t>(r)] = 1;
     cnt[static_cast<std::size_t>(j)] += 1;
   }
   i32 count(i32 j) const { return cnt[static_cast<std::size_t>(j)]; }
-  const std::vector<entry>& pivot_column(i32 j) { return column(j); }
+  std::span<const entry> pivot_column(i32 j) { return column(j); }
   // The live entries of column j, gathered into pcol.
-  const std::vector<entry>& column(i32 j) {
+  std::span<const entry> column(i32 j) {
     const float* v = val.data() + at(j);
     const std::uint8_t* h = has.data() + at(j);
-    pcol.resize(static_cast<std::size_t>(m) + 1);
+    entry* g = pcol.data();
     std::size_t k = 0;
     for (i32 r = 1; r <= m; ++r) {  // compaction without a branch per row
-      pcol[k] = {r, v[r]};
+      g[k] = {r, v[r]};
       k += h[r];
     }
-    pcol.resize(k);
-    return pcol;
+    plen = k;
+    return {g, k};
   }
   void update(workspace& w, i32 c, i32, i32 ipv, float pivot) {
     float* v = val.data() + at(c);
     std::uint8_t* h = has.data() + at(c);
     const float aval = h[ipv] ? v[ipv] : 0.0f;
     const float amult = -aval / pivot;
-    for (const entry& e : pcol) {
+    for (const entry& e : std::span<const entry>(pcol.data(), plen)) {
       const i32 r = e.row;
       if (h[r]) {
         v[r] += e.val * amult;
@@ -172,6 +252,7 @@ struct dense_columns {
 
 workspace ws;
 sparse_columns sparse_store;
+mapped_columns mapped_store;
 dense_columns dense_store;
 
 void release() {
@@ -179,6 +260,8 @@ void release() {
   std::swap(ws, w);
   sparse_columns s;
   std::swap(sparse_store, s);
+  mapped_columns p;
+  std::swap(mapped_store, p);
   dense_columns d;
   std::swap(dense_store, d);
   replay_saved_pivots_first = true;
@@ -190,6 +273,10 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   workspace& w = ws;
   w.prepare(m, n);
   st.prepare(m, n);
+  struct finisher {
+    Store& s;
+    ~finisher() { s.finish(); }
+  } finish_on_exit{st};
   for (i32 j = 1; j <= n; ++j) {
     const i32 first = col_starts[j - 1];
     const i32 last = j < n ? col_starts[j] - 1 : ne;
@@ -238,7 +325,7 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     // Stability of the saved pivot against the column's largest live entry. The full analysis
     // may also count values left behind in earlier pivot rows; the test is only decided here
     // when none of those can exceed the live maximum.
-    const std::vector<entry>& pc = st.pivot_column(jpv);
+    const std::span<const entry> pc = st.pivot_column(jpv);
     float maxe = 0.0f, pivot = 0.0f;
     bool found = false;
     for (const entry& e : pc) {
@@ -246,6 +333,8 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
       if (e.row == ipv) {
         pivot = e.val;
         found = true;
+      } else {
+        w.row_count[static_cast<std::size_t>(e.row)] -= 1;  // counts matter only on success
       }
     }
     if (w.stale_max[static_cast<std::size_t>(jpv)] > maxe) return false;
@@ -262,8 +351,6 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
         if (!used_col[c]) prow[k++] = c;
       prow.resize(k);
     }
-    for (const entry& e : pc)
-      if (e.row != ipv) w.row_count[static_cast<std::size_t>(e.row)] -= 1;
     for (i32 c : prow)
       if (c != jpv) st.update(w, c, jpv, ipv, pivot);
     used_row[ipv] = 1;
@@ -298,6 +385,8 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     return false;
   if (dense_columns::suits(m, n, ne))
     return replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
+  if (mapped_columns::suits(m, n))
+    return replay(mapped_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
   return replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
 }
 

@@ -202,4 +202,46 @@ TEST_F(ReuseShortcuts, CopiedBlockFormGivesTheBuiltOne) {
   }
 }
 
+// The replay keeps its work space between calls: blocks of every size one after another, and
+// replays broken off part way, must leave nothing behind that changes a later call. One run
+// over all matrices without a reset between them, alternating breaking and passing changes,
+// against the same run with every block through the full analysis.
+TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  std::vector<coo_matrix> mats(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(files[i].string(), mats[i], err)) << err;
+  }
+  const double scatters[] = {0.0, 0.5, 1e-4, 0.9, 0.0};
+  std::vector<outcome> runs[2];
+  int partial = 0;
+  for (int replay = 0; replay < 2; ++replay) {
+    vz::state::reset_all();
+    m_ma50flo::replay_saved_pivots_first = replay == 1;
+    m_ma50flo::lu_reuse_u = 0.5f;
+    std::uint32_t seed = 362436069u;
+    for (int round = 0; round < 2; ++round) {
+      for (const coo_matrix& a : mats) {
+        vz::lutool::default_lu lu(a);
+        m_ma50flo::attempt_reuse = false;
+        runs[replay].push_back(step(lu, a, a.val));
+        for (double s : scatters) {
+          runs[replay].push_back(step(lu, a, scattered(a.val, s, seed += 104729u)));
+          if (runs[replay].back().messages.find(" Only part of previous pivots have been reused") !=
+              std::string::npos)
+            ++partial;
+        }
+      }
+    }
+  }
+  EXPECT_GT(partial, 0);
+  ASSERT_EQ(runs[1].size(), runs[0].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    EXPECT_EQ(runs[1][k], runs[0][k]);
+  }
+}
+
 }  // namespace
