@@ -104,7 +104,7 @@ struct sparse_columns {
 };
 
 // The same column lists with a standing map from (row, column) to the entry's index in its
-// column, for blocks whose map fits in a few megabytes: an update then costs the length of the
+// column, for blocks whose map fits in two megabytes: an update then costs the length of the
 // pivot column only. The map is all `none` between calls; a call clears what it set.
 struct mapped_columns {
   static constexpr std::uint16_t none = 0xFFFF;
@@ -115,7 +115,7 @@ struct mapped_columns {
 
   static bool suits(i32 m, i32 n) {
     const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
-    return m < none && cells <= (std::size_t{1} << 21);
+    return m < none && cells <= (std::size_t{1} << 20);
   }
   std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
 
