@@ -67,7 +67,6 @@ struct sparse_columns {
     for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
     where.assign(static_cast<std::size_t>(m) + 1, -1);
   }
-  void finish() {}
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
   std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
@@ -103,79 +102,6 @@ struct sparse_columns {
   }
 };
 
-// The same column lists with a standing map from (row, column) to the entry's index in its
-// column, for blocks whose map fits in two megabytes: an update then costs the length of the
-// pivot column only. The map is all `none` between calls; a call clears what it set.
-struct mapped_columns {
-  static constexpr std::uint16_t none = 0xFFFF;
-  std::vector<std::vector<entry>> cols;
-  std::vector<std::uint16_t> pos;  // (m+1) per column
-  bool clean = true;
-  i32 m = 0, n = 0;
-
-  static bool suits(i32 m, i32 n) {
-    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
-    return m < none && cells <= (std::size_t{1} << 20);
-  }
-  std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
-
-  void prepare(i32 m_, i32 n_) {
-    if (!clean) std::fill(pos.begin(), pos.end(), none);  // a call that did not finish
-    m = m_;
-    n = n_;
-    const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
-    if (pos.size() < cells) pos.resize(cells, none);
-    const auto nn = static_cast<std::size_t>(n) + 1;
-    if (cols.size() < nn) cols.resize(nn);
-    for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
-    clean = false;
-  }
-  void finish() {
-    for (i32 j = 1; j <= n; ++j) {
-      std::uint16_t* pm = pos.data() + at(j);
-      for (const entry& e : cols[static_cast<std::size_t>(j)]) pm[e.row] = none;
-    }
-    clean = true;
-  }
-  void add(i32 j, i32 r, float v) {
-    std::vector<entry>& c = cols[static_cast<std::size_t>(j)];
-    pos[at(j) + static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(c.size());
-    c.push_back({r, v});
-  }
-  i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
-  std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
-  std::span<const entry> pivot_column(i32 j) { return column(j); }
-  // As sparse_columns::update, with the same entries in the same places.
-  void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
-    const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
-    std::vector<entry>& cc = cols[static_cast<std::size_t>(c)];
-    std::uint16_t* pm = pos.data() + at(c);
-    const std::uint16_t kp = pm[ipv];
-    const float aval = kp != none ? cc[kp].val : 0.0f;
-    const float amult = -aval / pivot;
-    for (const entry& e : pc) {
-      const std::uint16_t k = pm[e.row];
-      if (k != none) {
-        cc[k].val += e.val * amult;
-      } else {
-        const float value = e.val * amult;
-        if (value == 0.0f) continue;
-        pm[e.row] = static_cast<std::uint16_t>(cc.size());
-        cc.push_back({e.row, value});
-        w.filled(e.row, c);
-      }
-    }
-    if (kp != none) {
-      w.left_behind(c, cc[kp].val);
-      const entry last = cc.back();
-      cc[kp] = last;
-      pm[last.row] = kp;
-      pm[ipv] = none;
-      cc.pop_back();
-    }
-  }
-};
-
 // Columns of a small block as dense vectors with a presence flag per entry: the same values
 // (an absent entry is never read), without the scatter of every updated column.
 struct dense_columns {
@@ -203,7 +129,6 @@ struct dense_columns {
     if (pcol.size() < static_cast<std::size_t>(m) + 1) pcol.resize(static_cast<std::size_t>(m) + 1);
     plen = 0;
   }
-  void finish() {}
   void add(i32 j, i32 r, float v) {
     val[at(j) + static_cast<std::size_t>(r)] = v;
     has[at(j) + static_cast<std::size_t>(r)] = 1;
@@ -252,7 +177,6 @@ struct dense_columns {
 
 workspace ws;
 sparse_columns sparse_store;
-mapped_columns mapped_store;
 dense_columns dense_store;
 
 void release() {
@@ -260,8 +184,6 @@ void release() {
   std::swap(ws, w);
   sparse_columns s;
   std::swap(sparse_store, s);
-  mapped_columns p;
-  std::swap(mapped_store, p);
   dense_columns d;
   std::swap(dense_store, d);
   replay_saved_pivots_first = true;
@@ -273,10 +195,6 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   workspace& w = ws;
   w.prepare(m, n);
   st.prepare(m, n);
-  struct finisher {
-    Store& s;
-    ~finisher() { s.finish(); }
-  } finish_on_exit{st};
   for (i32 j = 1; j <= n; ++j) {
     const i32 first = col_starts[j - 1];
     const i32 last = j < n ? col_starts[j] - 1 : ne;
@@ -385,8 +303,6 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     return false;
   if (dense_columns::suits(m, n, ne))
     return replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
-  if (mapped_columns::suits(m, n))
-    return replay(mapped_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
   return replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
 }
 
