@@ -57,7 +57,11 @@ struct workspace {
 // Columns as lists of live entries, in no particular order.
 struct sparse_columns {
   std::vector<std::vector<entry>> cols;
-  std::vector<i32> where;  // scatter map: row -> index in the column, or -1
+  // Scatter map of the column being updated: row -> (update number << 32) | index in the
+  // column. An entry of an earlier update is stale by its number, so nothing is cleared
+  // between updates; the numbers run on across calls and the map is cleared when they wrap.
+  std::vector<std::uint64_t> where;
+  std::uint32_t serial = 0;
   i32 m = 0;
 
   void prepare(i32 m_, i32 n) {
@@ -65,7 +69,7 @@ struct sparse_columns {
     const auto nn = static_cast<std::size_t>(n) + 1;
     if (cols.size() < nn) cols.resize(nn);
     for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
-    where.assign(static_cast<std::size_t>(m) + 1, -1);
+    if (where.size() < static_cast<std::size_t>(m) + 1) where.resize(static_cast<std::size_t>(m) + 1, 0);
   }
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
@@ -75,15 +79,24 @@ struct sparse_columns {
   void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
     const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
     std::vector<entry>& cc = cols[static_cast<std::size_t>(c)];
-    i32* wh = where.data();
-    for (std::size_t k = 0; k < cc.size(); ++k) wh[cc[k].row] = static_cast<i32>(k);
-    const i32 kp = wh[ipv];
+    if (++serial == 0) {
+      std::fill(where.begin(), where.end(), 0);
+      serial = 1;
+    }
+    const std::uint64_t tag = static_cast<std::uint64_t>(serial) << 32;
+    std::uint64_t* wh = where.data();
+    for (std::size_t k = 0; k < cc.size(); ++k) wh[cc[k].row] = tag | k;
+    auto index_of = [&](i32 r) -> i32 {
+      const std::uint64_t x = wh[r];
+      return (x & ~std::uint64_t{0xFFFFFFFFu}) == tag ? static_cast<i32>(x & 0xFFFFFFFFu) : -1;
+    };
+    const i32 kp = index_of(ipv);
     const float aval = kp >= 0 ? cc[static_cast<std::size_t>(kp)].val : 0.0f;
     const float amult = -aval / pivot;
-    const std::size_t clen = cc.size(), plen = pc.size();
+    const std::size_t plen = pc.size();
     for (std::size_t q = 0; q < plen; ++q) {
       const entry& e = pc[q];
-      const i32 k = wh[e.row];
+      const i32 k = index_of(e.row);
       if (k >= 0) {
         cc[static_cast<std::size_t>(k)].val += e.val * amult;
       } else {
@@ -93,7 +106,6 @@ struct sparse_columns {
         w.filled(e.row, c);
       }
     }
-    for (std::size_t k = 0; k < clen; ++k) wh[cc[k].row] = -1;
     if (kp >= 0) {
       w.left_behind(c, cc[static_cast<std::size_t>(kp)].val);
       cc[static_cast<std::size_t>(kp)] = cc.back();
