@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
@@ -73,6 +74,24 @@ struct block_lu {
   i32 dup_row = 0;        // the repeated row of a -4 return
   bool full_set = false;  // the full part's row list and tail are in place
   float U = 0.0f;
+
+  // Where the L part of each pivotal row's step lies (first and last position after the
+  // pivot), by row: the update reaches a step through its pivotal row, and one place read
+  // instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL.
+  struct l_span {
+    i32 first, last;
+  };
+  std::vector<l_span> span{};  // 1-based by row
+
+  // The spans of every step already done, from IP, IPTRU and IPTRL.
+  void build_spans() {
+    span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1});
+    for (i32 i = 1; i <= M; ++i) {
+      if (IP[i] >= 0) continue;
+      const i32 c = -IP[i];
+      span[i] = l_span{IPTRU[c] + 2, IPTRL[c]};
+    }
+  }
 
   bool debug(i32 n) const { return DEBG != nullptr && n <= MMDEBG && DEBG[n] != 0; }
   bool counting() const { return INFO[1] == -3; }
@@ -237,6 +256,7 @@ struct block_lu {
       NEU -= pos - start;
     }
     for (i32 k = last + 1; k <= K - 1; ++k) IPTRU[k] = IPTRL[k] = pos;
+    build_spans();
     IU1 = pos;
     IL1 = IF1 - 1 + IA1 - IA2;
     IL2 = IL1 - 1;
@@ -346,18 +366,16 @@ struct block_lu {
     float* const w_ = W;
     const float* const fact = FACT;
     const i32* const irnf = IRNF;
-    const i32* const ip = IP;
-    const i32* const iptru = IPTRU;
-    const i32* const iptrl = IPTRL;
+    const l_span* const spans = span.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     for (i32 p = iu2; p > IU1; --p) {
       const i32 r = irnf[p];
-      const i32 c = -ip[r];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      const float u = -w * fact[iptru[c] + 1];
+      const l_span sp = spans[r];
+      const i32 l1 = sp.first, l2 = sp.last;
+      const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      const i32 l1 = iptru[c] + 2, l2 = iptrl[c];
       for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
     }
@@ -474,6 +492,7 @@ struct block_lu {
     RINFO += 1.0f;
     ++MORD;
     IPTRL[K] = l0 + ncand;
+    span[row] = l_span{l0 + 2, l0 + ncand};
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
@@ -606,6 +625,7 @@ bool eliminate(block_lu& b, bool fresh_call) {
   i32* INFO = b.INFO;
   const i32 M = b.M, N = b.N, NP = b.NP;
   resume_entry entry = at_load;
+  b.build_spans();
   bool resuming = !fresh_call;
   if (resuming) entry = static_cast<resume_entry>(b.HOLD[h_jdummy]);
 
