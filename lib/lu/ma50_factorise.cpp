@@ -362,13 +362,21 @@ struct block_lu {
 
   // Numerical update of W through the reached steps, in dependency order.
   void update(i32 iu2) {
+    constexpr i32 ahead = 8;
     const float drop_tol = CNTL[3];
     float* const w_ = W;
     const float* const fact = FACT;
     const i32* const irnf = IRNF;
     const l_span* const spans = span.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
-    for (i32 p = iu2; p > IU1; --p) {
+    const i32 iu1 = IU1;
+    for (i32 p = iu2; p > iu1; --p) {
+      // The L part of a step a few places on is fetched while this one is worked.
+      if (p - ahead > iu1) {
+        const i32 first = spans[irnf[p - ahead]].first;
+        __builtin_prefetch(fact + first - 1);
+        __builtin_prefetch(irnf + first);
+      }
       const i32 r = irnf[p];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
