@@ -79,17 +79,19 @@ struct block_lu {
   // pivot), by row: the update reaches a step through its pivotal row, and one place read
   // instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL.
   struct l_span {
-    i32 first, last;
+    i32 first, last, step;  // step 0: the row is not pivotal
   };
   std::vector<l_span> span{};  // 1-based by row
+  std::vector<i32> path{};     // the pivotal rows through which the search went down
 
   // The spans of every step already done, from IP, IPTRU and IPTRL.
   void build_spans() {
-    span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1});
+    span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1, 0});
+    path.resize(static_cast<std::size_t>(M) + 1);
     for (i32 i = 1; i <= M; ++i) {
       if (IP[i] >= 0) continue;
       const i32 c = -IP[i];
-      span[i] = l_span{IPTRU[c] + 2, IPTRL[c]};
+      span[i] = l_span{IPTRU[c] + 2, IPTRL[c], c};
     }
   }
 
@@ -318,8 +320,9 @@ struct block_lu {
     // Locals: the stores into the integer arrays could otherwise alias the members.
     i32* const iw = IW;
     i32* const irnf = IRNF;
-    const i32* const ip = IP;
-    const i32* const iptru = IPTRU;
+    const l_span* const spans = span.data();
+    i32* const down = path.data();
+    i32 depth = 0;
     i32* const mark = IW + N;      // mark[row]
     const i32* const lend = IW + M + N;  // lend[step]: end of its L part (negated when pruned)
     const i32 k = K;
@@ -333,23 +336,25 @@ struct block_lu {
       for (i32 pos = iw[cur]; pos <= end; ++pos) {
         const i32 row = irnf[pos];
         if (mark[row] >= k) continue;
-        if (ip[row] > 0) {
+        const l_span sp = spans[row];
+        if (sp.step == 0) {
           mark[row] = k;
           irnf[il2] = row;
           --il2;
           continue;
         }
-        const i32 c = -ip[row];
+        // Down into the step whose pivotal row this is.
         mark[row] = -cur;
         iw[cur] = pos + 1;
-        cur = c;
-        iw[c] = iptru[c] + 2;
+        cur = sp.step;
+        iw[cur] = sp.first;
+        down[++depth] = row;
         entered = true;
         break;
       }
       if (entered) continue;
       if (cur == k) break;
-      const i32 prow = irnf[iptru[cur] + 1];
+      const i32 prow = down[depth--];
       ++iu2;
       irnf[iu2] = prow;
       const i32 back = -mark[prow];
@@ -396,7 +401,7 @@ struct block_lu {
     i32* const irnf = IRNF;
     float* const w_ = W;
     float* const fact = FACT;
-    const i32* const ip = IP;
+    const l_span* const spans = span.data();
     i32 out = IU1;
     for (i32 p = IU1 + 1; p <= iu2; ++p) {
       const i32 r = irnf[p];
@@ -407,7 +412,7 @@ struct block_lu {
         continue;
       }
       ++out;
-      irnf[out] = -ip[r];
+      irnf[out] = spans[r].step;
       fact[out] = v;
     }
     if (counting()) {
@@ -500,7 +505,7 @@ struct block_lu {
     RINFO += 1.0f;
     ++MORD;
     IPTRL[K] = l0 + ncand;
-    span[row] = l_span{l0 + 2, l0 + ncand};
+    span[row] = l_span{l0 + 2, l0 + ncand, K};
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
