@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/m_str.hpp"
+#include "core/os_memory.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -24,11 +25,15 @@ std::int32_t len_of(std::int64_t n) { return static_cast<std::int32_t>(n); }
 
 // Resizes a 1-based array to n entries, keeping the first entries in place: one allocation of
 // exactly n entries and one copy (the old array stays whole until the copy is made, so a failed
-// allocation leaves it as it was).
+// allocation leaves it as it was). The new array is reserved first and advised onto large pages
+// before it is filled: its first touch then costs a fraction of the page faults.
 template <class T>
 void grow(vz::farray<T>& a, std::int32_t n) {
   if (a.allocated() && static_cast<std::int64_t>(n) <= a.size()) return;
-  vz::farray<T> bigger({vz::fdim(n)});
+  vz::farray<T> bigger;
+  bigger.storage().reserve(static_cast<std::size_t>(n));
+  vz::os::advise_large_pages(bigger.storage().data(), sizeof(T) * static_cast<std::size_t>(n));
+  bigger.allocate({vz::fdim(n)});
   const std::vector<T>& old = a.storage();
   std::copy(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(old.size(), static_cast<std::size_t>(n))),
             bigger.data());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
@@ -73,6 +74,26 @@ struct block_lu {
   i32 dup_row = 0;        // the repeated row of a -4 return
   bool full_set = false;  // the full part's row list and tail are in place
   float U = 0.0f;
+
+  // Where the L part of each pivotal row's step lies (first and last position after the
+  // pivot), by row: the update reaches a step through its pivotal row, and one place read
+  // instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL.
+  struct l_span {
+    i32 first, last, step;  // step 0: the row is not pivotal
+  };
+  std::vector<l_span> span{};  // 1-based by row
+  std::vector<i32> path{};     // the pivotal rows through which the search went down
+
+  // The spans of every step already done, from IP, IPTRU and IPTRL.
+  void build_spans() {
+    span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1, 0});
+    path.resize(static_cast<std::size_t>(M) + 1);
+    for (i32 i = 1; i <= M; ++i) {
+      if (IP[i] >= 0) continue;
+      const i32 c = -IP[i];
+      span[i] = l_span{IPTRU[c] + 2, IPTRL[c], c};
+    }
+  }
 
   bool debug(i32 n) const { return DEBG != nullptr && n <= MMDEBG && DEBG[n] != 0; }
   bool counting() const { return INFO[1] == -3; }
@@ -237,6 +258,7 @@ struct block_lu {
       NEU -= pos - start;
     }
     for (i32 k = last + 1; k <= K - 1; ++k) IPTRU[k] = IPTRL[k] = pos;
+    build_spans();
     IU1 = pos;
     IL1 = IF1 - 1 + IA1 - IA2;
     IL2 = IL1 - 1;
@@ -298,8 +320,9 @@ struct block_lu {
     // Locals: the stores into the integer arrays could otherwise alias the members.
     i32* const iw = IW;
     i32* const irnf = IRNF;
-    const i32* const ip = IP;
-    const i32* const iptru = IPTRU;
+    const l_span* const spans = span.data();
+    i32* const down = path.data();
+    i32 depth = 0;
     i32* const mark = IW + N;      // mark[row]
     const i32* const lend = IW + M + N;  // lend[step]: end of its L part (negated when pruned)
     const i32 k = K;
@@ -313,23 +336,25 @@ struct block_lu {
       for (i32 pos = iw[cur]; pos <= end; ++pos) {
         const i32 row = irnf[pos];
         if (mark[row] >= k) continue;
-        if (ip[row] > 0) {
+        const l_span sp = spans[row];
+        if (sp.step == 0) {
           mark[row] = k;
           irnf[il2] = row;
           --il2;
           continue;
         }
-        const i32 c = -ip[row];
+        // Down into the step whose pivotal row this is.
         mark[row] = -cur;
         iw[cur] = pos + 1;
-        cur = c;
-        iw[c] = iptru[c] + 2;
+        cur = sp.step;
+        iw[cur] = sp.first;
+        down[++depth] = row;
         entered = true;
         break;
       }
       if (entered) continue;
       if (cur == k) break;
-      const i32 prow = irnf[iptru[cur] + 1];
+      const i32 prow = down[depth--];
       ++iu2;
       irnf[iu2] = prow;
       const i32 back = -mark[prow];
@@ -342,22 +367,28 @@ struct block_lu {
 
   // Numerical update of W through the reached steps, in dependency order.
   void update(i32 iu2) {
+    constexpr i32 ahead = 8;
     const float drop_tol = CNTL[3];
     float* const w_ = W;
     const float* const fact = FACT;
     const i32* const irnf = IRNF;
-    const i32* const ip = IP;
-    const i32* const iptru = IPTRU;
-    const i32* const iptrl = IPTRL;
+    const l_span* const spans = span.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
-    for (i32 p = iu2; p > IU1; --p) {
+    const i32 iu1 = IU1;
+    for (i32 p = iu2; p > iu1; --p) {
+      // The L part of a step a few places on is fetched while this one is worked.
+      if (p - ahead > iu1) {
+        const i32 first = spans[irnf[p - ahead]].first;
+        __builtin_prefetch(fact + first - 1);
+        __builtin_prefetch(irnf + first);
+      }
       const i32 r = irnf[p];
-      const i32 c = -ip[r];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      const float u = -w * fact[iptru[c] + 1];
+      const l_span sp = spans[r];
+      const i32 l1 = sp.first, l2 = sp.last;
+      const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      const i32 l1 = iptru[c] + 2, l2 = iptrl[c];
       for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
     }
@@ -370,7 +401,7 @@ struct block_lu {
     i32* const irnf = IRNF;
     float* const w_ = W;
     float* const fact = FACT;
-    const i32* const ip = IP;
+    const l_span* const spans = span.data();
     i32 out = IU1;
     for (i32 p = IU1 + 1; p <= iu2; ++p) {
       const i32 r = irnf[p];
@@ -381,7 +412,7 @@ struct block_lu {
         continue;
       }
       ++out;
-      irnf[out] = -ip[r];
+      irnf[out] = spans[r].step;
       fact[out] = v;
     }
     if (counting()) {
@@ -474,6 +505,7 @@ struct block_lu {
     RINFO += 1.0f;
     ++MORD;
     IPTRL[K] = l0 + ncand;
+    span[row] = l_span{l0 + 2, l0 + ncand, K};
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
@@ -606,6 +638,7 @@ bool eliminate(block_lu& b, bool fresh_call) {
   i32* INFO = b.INFO;
   const i32 M = b.M, N = b.N, NP = b.NP;
   resume_entry entry = at_load;
+  b.build_spans();
   bool resuming = !fresh_call;
   if (resuming) entry = static_cast<resume_entry>(b.HOLD[h_jdummy]);
 
