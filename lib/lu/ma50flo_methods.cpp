@@ -165,49 +165,29 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
   const std::int32_t pre_group = group_minc;
   // Kept in a register while the bucket is walked; stored once at the end.
   std::int32_t gmin = minc_none;
-  // Skipped elements go to the end of the bucket in the order met. A run of them, adjacent in
-  // the bucket, is moved at once when it ends, which leaves the order that moving them one by
-  // one leaves.
-  std::int32_t run_first = 0, run_last = 0;
-  auto move_run = [&] {
-    if (run_first == 0) return;
-    ma50flo_types::move_run_to_end(elems, run_first, run_last, bucket);
-    run_first = run_last = 0;
-  };
-  auto finish = [&] {
-    move_run();
-    group_minc = gmin;
-    bucket.minc = gmin;
-  };
-  std::int32_t e = bucket.list;
-  const std::int32_t cnt = bucket.len_list;
-  for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
-    ilinked_list& el = elems[static_cast<std::size_t>(e)];
-    const std::int32_t next = el.next;
-    if (static_cast<float>(el.minc) > bound) {
-      gmin = std::min(gmin, el.minc);
-      if (run_first == 0) run_first = e;
-      run_last = e;
-      e = next;
-      continue;
+  using ma50flo_types::walk_step;
+  ma50flo_types::walk_bucket(elems, bucket, [&](std::int32_t j, std::int32_t& minc) {
+    if (static_cast<float>(minc) > bound) {
+      gmin = std::min(gmin, minc);
+      return walk_step::to_end;
     }
-    move_run();
-    if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
-      gmin = std::min(gmin, el.minc);
-      e = next;
-      continue;
+    if (static_cast<float>(minc) == bound && s.pivrat == 1.0f) {
+      gmin = std::min(gmin, minc);
+      return walk_step::keep;
     }
-    const std::int32_t j = el.val;
     s.j = j;
-    el.minc = minc_none;
+    std::int32_t cmin = minc_none;
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
     rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
     s.maxent = get_maxent(val, col);
-    if (s.cntl4 >= s.maxent) return finish();
+    if (s.cntl4 >= s.maxent) {
+      minc = cmin;
+      return walk_step::stop;
+    }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
-      el.minc = std::min(el.minc, q);
-      gmin = std::min(gmin, el.minc);
+      cmin = std::min(cmin, q);
+      gmin = std::min(gmin, cmin);
       const float cost = static_cast<float>(q - 1) * rlen;
       if (cost > s.cpiv) return scan_step::next;
       const float ratio = a / s.maxent;
@@ -219,12 +199,14 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       bound = static_cast<float>(q);
       return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
     });
-    if (done) return finish();
+    minc = cmin;
+    if (done) return walk_step::stop;
     s.isearch += 1;
-    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return finish();
-    e = next;
-  }
-  finish();
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return walk_step::stop;
+    return walk_step::keep;
+  });
+  group_minc = gmin;
+  bucket.minc = gmin;
 }
 
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,

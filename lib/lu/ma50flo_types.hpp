@@ -1,8 +1,9 @@
 // Sparse row and column maps of one diagonal block for the block pivot analysis: index lists
 // (by rows and by columns) and column values in power-of-two pool slices, with lazy removal of
-// pivoted rows and columns, and the doubly linked column buckets of the pivot search.
+// pivoted rows and columns, and the column buckets of the pivot search.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,20 +37,32 @@ struct rvec_p {
   mem_pool::rblock* block2 = nullptr;
 };
 
-// Column bucket element (links are column numbers, 0 = none).
+// Column buckets. A bucket keeps its columns in order in a contiguous array of slots, from
+// slot `head` up to slot `tail` (excluded): a column taken out or moved to the end leaves an
+// empty slot (column 0) behind, a column put at the front takes the free slot before `head`.
+// Slots head and tail - 1 always hold columns (when the bucket is not empty). The search reads
+// the cached row-count bounds straight from the slots, in bucket order.
+struct bucket_slot {
+  std::int32_t val = 0;   // the column, 0 for an empty slot
+  std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0: unknown)
+};
+
+// Per column: its slot in its bucket, and its minc while it is in no bucket.
 struct ilinked_list {
-  std::int32_t next = 0;
-  std::int32_t prev = 0;
-  std::int32_t val = 0;
+  std::int32_t slot = -1;
   std::int32_t minc = 0;
 };
 
 // One bucket: the columns with the same live entry count.
 struct ilinked_list_p {
-  std::int32_t list = 0;
-  std::int32_t last = 0;
-  std::int32_t minc = 0;
-  std::int32_t len_list = 0;
+  std::vector<bucket_slot> slots;  // storage; slots[head .. tail) in use
+  std::int32_t head = 0;
+  std::int32_t tail = 0;
+  std::int32_t minc = 0;      // group minimum of the last search of this bucket
+  std::int32_t len_list = 0;  // columns in the bucket
+  // First and last column in bucket order (0 when empty).
+  std::int32_t list() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(head)].val; }
+  std::int32_t last() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(tail) - 1].val; }
 };
 
 inline constexpr std::int32_t minc_none = 2147483647;
@@ -82,41 +95,64 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
                         std::int32_t aug_len, float* rbase, const float* raug);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
-inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list += 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (list.list == 0) {
-    list.list = e;
-    list.last = e;
-    el.next = 0;
-  } else {
-    elems[static_cast<std::size_t>(list.list)].prev = e;
-    el.next = list.list;
-    list.list = e;
-  }
-  el.prev = 0;
-}
-
-inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list -= 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (el.prev != 0)
-    elems[static_cast<std::size_t>(el.prev)].next = el.next;
-  else
-    list.list = el.next;
-  if (el.next != 0)
-    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
-  else
-    list.last = el.prev;
-  el.next = 0;
-  el.prev = 0;
-}
-
+// Puts column e at the front of the bucket.
+void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+// Takes column e out of its bucket.
+void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+// Moves column e to the back of its bucket (nothing when it is last already).
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
-// Moves the adjacent elements first .. last (in bucket order) to the back of the bucket, in
+// Moves the adjacent columns first .. last (in bucket order) to the back of the bucket, in
 // their order: the same result as move_to_end on each of them, first to last.
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
                      ilinked_list_p& list);
+// The cached bound of column e, which is in the bucket.
+inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  return list.slots[static_cast<std::size_t>(elems[static_cast<std::size_t>(e)].slot)].minc;
+}
+// Empties every bucket and sizes the set to nb buckets (storage is kept).
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb);
+// Drops the empty slots of a bucket once they outnumber its columns.
+void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
+
+enum class walk_step { keep, to_end, stop };
+
+// Makes room for n more slots after the tail.
+void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
+
+// Visits the columns of the bucket in order, as they stood when the walk began: f(column,
+// minc) with minc the column's cached bound (which f may change) returns whether the column
+// stays, goes to the end of the bucket (after the columns moved before it) or ends the walk.
+// A column moved to the end is not visited again.
+template <class F>
+void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, F f) {
+  if (list.len_list == 0) return;
+  // Room for every column to move once, so that the slots stay in place during the walk.
+  reserve_tail(elems, list, list.len_list);
+  bucket_slot* const base = list.slots.data();
+  ilinked_list* const el = elems.data();
+  const std::int32_t end0 = list.tail;
+  std::int32_t end = end0;
+  for (std::int32_t p = list.head; p < end0; ++p) {
+    bucket_slot& s = base[p];
+    const std::int32_t c = s.val;
+    if (c == 0) continue;
+    const walk_step st = f(c, s.minc);
+    if (st == walk_step::to_end) {
+      if (p + 1 == end) continue;  // last already
+      base[end] = s;
+      s.val = 0;
+      el[c].slot = end;
+      ++end;
+    } else if (st == walk_step::stop) {
+      break;
+    }
+  }
+  list.tail = end;
+  std::int32_t h = list.head;
+  while (base[h].val == 0) ++h;
+  list.head = h;
+  tidy_bucket(elems, list);
+}
 
 void reset();
 
