@@ -158,15 +158,38 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
 }
 }  // namespace
 
-void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
-                       search_state& s, float rlen, std::int32_t& group_minc) {
-  float bound = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
-                                      : s.cpiv / (rlen + 1.0f);
-  const std::int32_t pre_group = group_minc;
-  // Kept in a register while the bucket is walked; stored once at the end.
-  std::int32_t gmin = minc_none;
-  using ma50flo_types::walk_step;
-  ma50flo_types::walk_bucket(elems, bucket, [&](std::int32_t j, std::int32_t& minc) {
+namespace {
+
+// The search inside one bucket, as a visitor of the bucket's columns.
+struct bucket_search {
+  block_maps& mp;
+  search_state& s;
+  const float rlen;
+  const std::int32_t pre_group;
+  float bound;
+  std::int32_t gmin = minc_none;  // group minimum, stored once at the end
+  // The bound b of the columns that are passed without a look (their float(b) equals bound
+  // while the best ratio is 1), or -1. Only a whole bound below 2^24 qualifies: then exactly
+  // one integer converts to it.
+  std::int32_t kb = -1;
+
+  bucket_search(block_maps& mp_, search_state& s_, float rlen_, std::int32_t pre)
+      : mp(mp_), s(s_), rlen(rlen_), pre_group(pre),
+        bound((rlen_ + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
+                                     : s_.cpiv / (rlen_ + 1.0f)) {
+    set_kept();
+  }
+  void set_kept() {
+    kb = -1;
+    if (s.pivrat == 1.0f && bound >= 0.0f && bound < 16777216.0f &&
+        bound == static_cast<float>(static_cast<std::int32_t>(bound)))
+      kb = static_cast<std::int32_t>(bound);
+  }
+  std::int32_t kept_minc() const { return kb; }
+  void kept(std::int32_t b) { gmin = std::min(gmin, b); }
+
+  ma50flo_types::walk_step visit(std::int32_t j, std::int32_t& minc) {
+    using ma50flo_types::walk_step;
     if (static_cast<float>(minc) > bound) {
       gmin = std::min(gmin, minc);
       return walk_step::to_end;
@@ -185,6 +208,7 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       return walk_step::stop;
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
+    bool accepted = false;
     const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
       cmin = std::min(cmin, q);
       gmin = std::min(gmin, cmin);
@@ -197,16 +221,26 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
       s.jpiv = j;
       s.pivrat = ratio;
       bound = static_cast<float>(q);
+      accepted = true;
       return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
     });
     minc = cmin;
     if (done) return walk_step::stop;
+    if (accepted) set_kept();
     s.isearch += 1;
     if (s.isearch >= s.msrch && s.pivrat > 0.0f) return walk_step::stop;
     return walk_step::keep;
-  });
-  group_minc = gmin;
-  bucket.minc = gmin;
+  }
+};
+
+}  // namespace
+
+void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
+                       search_state& s, float rlen, std::int32_t& group_minc) {
+  bucket_search bs(mp, s, rlen, group_minc);
+  ma50flo_types::walk_bucket(elems, bucket, bs);
+  group_minc = bs.gmin;
+  bucket.minc = bs.gmin;
 }
 
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,

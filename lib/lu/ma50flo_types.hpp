@@ -44,7 +44,8 @@ struct rvec_p {
 // the cached row-count bounds straight from the slots, in bucket order.
 struct bucket_slot {
   std::int32_t val = 0;   // the column, 0 for an empty slot
-  std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0: unknown)
+  std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0:
+                          // unknown); -1 in an empty slot
 };
 
 // Per column: its slot in its bucket, and its minc while it is in no bucket.
@@ -119,12 +120,17 @@ enum class walk_step { keep, to_end, stop };
 // Makes room for n more slots after the tail.
 void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
 
-// Visits the columns of the bucket in order, as they stood when the walk began: f(column,
-// minc) with minc the column's cached bound (which f may change) returns whether the column
-// stays, goes to the end of the bucket (after the columns moved before it) or ends the walk.
+// Visits the columns of the bucket in order, as they stood when the walk began. The visitor
+// has three members:
+//   walk_step visit(column, minc): minc is the column's cached bound (which visit may change);
+//     returns whether the column stays, goes to the end of the bucket (after the columns moved
+//     before it) or ends the walk;
+//   std::int32_t kept_minc(): a bound b >= 0, or -1 for none: columns whose bound is b are not
+//     visited, they stay where they are;
+//   void kept(b): called, before the next visit, when the walk has passed such columns.
 // A column moved to the end is not visited again.
-template <class F>
-void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, F f) {
+template <class V>
+void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   if (list.len_list == 0) return;
   // Room for every column to move once, so that the slots stay in place during the walk.
   reserve_tail(elems, list, list.len_list);
@@ -132,21 +138,39 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, F f) {
   ilinked_list* const el = elems.data();
   const std::int32_t end0 = list.tail;
   std::int32_t end = end0;
-  for (std::int32_t p = list.head; p < end0; ++p) {
+  std::int32_t p = list.head;
+  std::int32_t kb = v.kept_minc();
+  bool passed = false;  // columns with bound kb passed since the last report
+  while (p < end0) {
     bucket_slot& s = base[p];
+    const std::int32_t m = s.minc;
+    // Empty slots (bound -1) and columns with the kept bound are passed.
+    if (m == kb || m < 0) {
+      passed |= m >= 0;
+      ++p;
+      continue;
+    }
+    if (passed) {
+      v.kept(kb);
+      passed = false;
+    }
     const std::int32_t c = s.val;
-    if (c == 0) continue;
-    const walk_step st = f(c, s.minc);
+    const walk_step st = v.visit(c, s.minc);
     if (st == walk_step::to_end) {
-      if (p + 1 == end) continue;  // last already
-      base[end] = s;
-      s.val = 0;
-      el[c].slot = end;
-      ++end;
+      if (p + 1 != end) {  // not last already
+        base[end] = s;
+        s.val = 0;
+        s.minc = -1;
+        el[c].slot = end;
+        ++end;
+      }
     } else if (st == walk_step::stop) {
       break;
     }
+    kb = v.kept_minc();
+    ++p;
   }
+  if (passed) v.kept(kb);
   list.tail = end;
   std::int32_t h = list.head;
   while (base[h].val == 0) ++h;

@@ -328,8 +328,8 @@ TEST_F(BlockPivot, RunMovedToTheEndMatchesSingleMoves) {
 }
 
 // Random sequences of bucket operations (put at the front, take out, move to the end, move a
-// run, walk with moves and early stops, reset of the cached bound) give the orders, the cached
-// bounds and the visits of plain lists under the same operations.
+// run, walk with moves, passed columns and early stops, change of a cached bound) give the
+// orders, the cached bounds and the visits of plain lists under the same operations.
 TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
   using namespace ma50flo_types;
   constexpr std::int32_t ncol = 120;
@@ -388,28 +388,61 @@ TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
         minc[static_cast<std::size_t>(c)] = v;
       } else {  // walk: each visited column stays, goes to the end or ends the walk
         const std::vector<std::int32_t> before(ref[b].begin(), ref[b].end());
-        std::vector<std::int32_t> visited;
-        std::vector<walk_step> steps;
-        const std::int32_t stop_odds = pick(3) == 0 ? 0 : 1 + pick(40);
-        walk_bucket(elems, buckets[b], [&](std::int32_t c, std::int32_t& mc) {
-          EXPECT_EQ(mc, minc[static_cast<std::size_t>(c)]) << "column " << c;
-          visited.push_back(c);
-          if (pick(4) == 0) mc = pick(50);
-          minc[static_cast<std::size_t>(c)] = mc;
-          const std::int32_t r = pick(100);
-          const walk_step st = stop_odds > 0 && r < stop_odds / 8 ? walk_step::stop
-                               : r < 60                          ? walk_step::to_end
-                                                                 : walk_step::keep;
-          steps.push_back(st);
-          return st;
-        });
-        ASSERT_LE(visited.size(), before.size());
-        EXPECT_TRUE(std::equal(visited.begin(), visited.end(), before.begin())) << "seed " << seed;
-        if (steps.empty() || steps.back() != walk_step::stop) EXPECT_EQ(visited.size(), before.size());
-        for (std::size_t k = 0; k < visited.size(); ++k) {
-          if (steps[k] != walk_step::to_end) continue;
-          ref_erase(visited[k]);
-          ref[b].push_back(visited[k]);
+        struct visitor {
+          std::mt19937& rng;
+          std::vector<std::int32_t>& minc;
+          std::int32_t kb, stop_odds;
+          std::vector<std::int32_t> visited;
+          std::vector<walk_step> steps;
+          std::int32_t runs = 0;
+          std::int32_t kept_minc() const { return kb; }
+          void kept(std::int32_t v) {
+            EXPECT_EQ(v, kb);
+            ++runs;
+          }
+          walk_step visit(std::int32_t c, std::int32_t& mc) {
+            EXPECT_EQ(mc, minc[static_cast<std::size_t>(c)]) << "column " << c;
+            EXPECT_NE(mc, kb) << "column " << c;
+            visited.push_back(c);
+            if (rng() % 4 == 0) mc = static_cast<std::int32_t>(rng() % 50);
+            minc[static_cast<std::size_t>(c)] = mc;
+            const auto r = static_cast<std::int32_t>(rng() % 100);
+            const walk_step st = r < stop_odds / 8 ? walk_step::stop : r < 60 ? walk_step::to_end : walk_step::keep;
+            steps.push_back(st);
+            return st;
+          }
+        } v{rng, minc, pick(2) == 0 ? -1 : pick(50), pick(3) == 0 ? 0 : 1 + pick(40), {}, {}, 0};
+        // The columns passed without a visit are those with the kept bound.
+        std::vector<std::int32_t> to_visit;
+        std::int32_t nkept = 0;
+        for (std::int32_t c : before) {
+          if (minc[static_cast<std::size_t>(c)] == v.kb) {
+            ++nkept;
+            continue;
+          }
+          to_visit.push_back(c);
+        }
+        const std::vector<std::int32_t> minc_before(minc);
+        walk_bucket(elems, buckets[b], v);
+        const bool stopped = !v.steps.empty() && v.steps.back() == walk_step::stop;
+        ASSERT_LE(v.visited.size(), to_visit.size());
+        EXPECT_TRUE(std::equal(v.visited.begin(), v.visited.end(), to_visit.begin())) << "seed " << seed;
+        if (!stopped) {
+          EXPECT_EQ(v.visited.size(), to_visit.size());
+          EXPECT_EQ(v.runs > 0, nkept > 0);
+        } else {
+          // Passed before the stop: the kept columns ahead of the column that ended the walk.
+          std::int32_t ahead = 0;
+          for (std::int32_t c : before) {
+            if (c == v.visited.back()) break;
+            if (minc_before[static_cast<std::size_t>(c)] == v.kb) ++ahead;
+          }
+          EXPECT_EQ(v.runs > 0, ahead > 0);
+        }
+        for (std::size_t k = 0; k < v.visited.size(); ++k) {
+          if (v.steps[k] != walk_step::to_end) continue;
+          ref_erase(v.visited[k]);
+          ref[b].push_back(v.visited[k]);
         }
       }
       for (std::size_t k = 0; k < nbucket; ++k) {
