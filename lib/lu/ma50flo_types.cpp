@@ -256,7 +256,7 @@ void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked
   el.minc = s.minc;
   el.slot = -1;
   s.val = 0;
-  s.minc = -1;
+  s.minc = empty_slot_mark(p + 1);
   list.len_list -= 1;
   if (list.len_list == 0) {
     list.head = list.tail = static_cast<std::int32_t>(list.slots.size() / 2);
@@ -290,7 +290,7 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
     base[list.tail] = base[p];
     elems[static_cast<std::size_t>(base[p].val)].slot = list.tail;
     base[p].val = 0;
-    base[p].minc = -1;
+    base[p].minc = empty_slot_mark(p + 1);
     ++list.tail;
   }
   if (from == list.head) skip_empty_head(list);

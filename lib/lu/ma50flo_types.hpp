@@ -45,8 +45,14 @@ struct rvec_p {
 struct bucket_slot {
   std::int32_t val = 0;   // the column, 0 for an empty slot
   std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0:
-                          // unknown); -1 in an empty slot
+                          // unknown); in an empty slot, empty_slot_mark(q)
 };
+
+// An empty slot stays empty until the bucket is laid out again, so it can tell how far the
+// run of empty slots that it starts reaches: to slot q or further (q after it, and at most the
+// first slot in use after it).
+constexpr std::int32_t empty_slot_mark(std::int32_t q) { return -1 - q; }
+constexpr std::int32_t empty_slot_next(std::int32_t mark) { return -1 - mark; }
 
 // Per column: its slot in its bucket, and its minc while it is in no bucket.
 struct ilinked_list {
@@ -126,7 +132,7 @@ void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::i
 //     returns whether the column stays, goes to the end of the bucket (after the columns moved
 //     before it) or ends the walk;
 //   std::int32_t kept_minc(): a bound b >= 0, or -1 for none: columns whose bound is b are not
-//     visited, they stay where they are;
+//     visited, they stay where they are (it is asked again after each visit);
 //   void kept(b): called, before the next visit, when the walk has passed such columns.
 // A column moved to the end is not visited again.
 template <class V>
@@ -144,10 +150,16 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   while (p < end0) {
     bucket_slot& s = base[p];
     const std::int32_t m = s.minc;
-    // Empty slots (bound -1) and columns with the kept bound are passed.
-    if (m == kb || m < 0) {
-      passed |= m >= 0;
+    if (m == kb) {  // passed without a visit
+      passed = true;
       ++p;
+      continue;
+    }
+    if (m < 0) {  // a run of empty slots: jump past it, and remember how far it reached
+      std::int32_t q = empty_slot_next(m);
+      while (q < end0 && base[q].minc < 0) q = empty_slot_next(base[q].minc);
+      s.minc = empty_slot_mark(q);
+      p = q;
       continue;
     }
     if (passed) {
@@ -160,7 +172,7 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
       if (p + 1 != end) {  // not last already
         base[end] = s;
         s.val = 0;
-        s.minc = -1;
+        s.minc = empty_slot_mark(p + 1);
         el[c].slot = end;
         ++end;
       }
