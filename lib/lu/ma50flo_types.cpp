@@ -245,15 +245,15 @@ void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_li
   }
   list.head -= 1;
   list.len_list += 1;
-  list.slots[static_cast<std::size_t>(list.head)] = bucket_slot{e, el.minc};
+  list.slots[static_cast<std::size_t>(list.head)] = bucket_slot{e, 0};
   el.slot = list.head;
 }
 
 void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  // Only stores into the slot: reading it would wait for memory.
   bucket_slot& s = list.slots[static_cast<std::size_t>(el.slot)];
   const std::int32_t p = el.slot;
-  el.minc = s.minc;
   el.slot = -1;
   s.val = 0;
   s.minc = empty_slot_mark(p + 1);

@@ -54,10 +54,10 @@ struct bucket_slot {
 constexpr std::int32_t empty_slot_mark(std::int32_t q) { return -1 - q; }
 constexpr std::int32_t empty_slot_next(std::int32_t mark) { return -1 - mark; }
 
-// Per column: its slot in its bucket, and its minc while it is in no bucket.
+// Per column: its slot in its bucket (-1 when in none). The cached bound lives in the slot
+// only: a column that enters a bucket starts with bound 0 (unknown).
 struct ilinked_list {
   std::int32_t slot = -1;
-  std::int32_t minc = 0;
 };
 
 // One bucket: the columns with the same live entry count.
@@ -102,7 +102,7 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
                         std::int32_t aug_len, float* rbase, const float* raug);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
-// Puts column e at the front of the bucket.
+// Puts column e at the front of the bucket, with cached bound 0.
 void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 // Takes column e out of its bucket.
 void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);

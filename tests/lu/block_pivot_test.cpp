@@ -360,6 +360,7 @@ TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
         if (where[static_cast<std::size_t>(c)] >= 0) continue;
         ll_add_element(elems, c, buckets[b]);
         ref[b].push_front(c);
+        minc[static_cast<std::size_t>(c)] = 0;
         where[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(b);
       } else if (ref[b].empty()) {
         continue;
