@@ -22,6 +22,8 @@ std::vector<std::int32_t> fill_row_list;
 // Slot (1-based position in the pivot column) of each row of the pivot column being applied,
 // 0 for the other rows of the block.
 std::vector<std::int32_t> pivot_slot;
+// Work space of the pivot search: positions of a column's list whose magnitude passes.
+std::vector<std::int32_t> passing;
 }  // namespace
 
 // Rows first: scanning the columns in order gives every row its columns in ascending order
@@ -188,6 +190,44 @@ struct bucket_search {
   std::int32_t kept_minc() const { return kb; }
   void kept(std::int32_t b) { gmin = std::min(gmin, b); }
 
+  // Offers the entries of one list of column j, in order; true when the search ends. An entry
+  // counts when its magnitude reaches the limit and its row is not used. Most entries fail
+  // the magnitude test, so the positions that pass it are gathered first (without a branch),
+  // and only their rows are looked up.
+  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, std::int32_t j,
+                 float limit, std::int32_t& cmin, bool& accepted) {
+    if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
+    std::int32_t* const at = passing.data();
+    std::int32_t npass = 0;
+    for (std::int32_t p = 0; p < len; ++p) {
+      at[npass] = p;
+      npass += !(std::fabs(vv[p]) < limit);
+    }
+    const std::uint8_t* const urow = used_row.data();
+    const std::int32_t* const count = mp.row_count.data();
+    for (std::int32_t k = 0; k < npass; ++k) {
+      const std::int32_t p = at[k];
+      const std::int32_t i = rows[p];
+      if (urow[i]) continue;
+      const std::int32_t q = count[i];
+      cmin = std::min(cmin, q);
+      gmin = std::min(gmin, cmin);
+      const float cost = static_cast<float>(q - 1) * rlen;
+      if (cost > s.cpiv) continue;
+      const float a = std::fabs(vv[p]);
+      const float ratio = a / s.maxent;
+      if (cost == s.cpiv && s.pivrat >= ratio) continue;
+      s.cpiv = cost;
+      s.ipiv = i;
+      s.jpiv = j;
+      s.pivrat = ratio;
+      bound = static_cast<float>(q);
+      accepted = true;
+      if (ratio == 1.0f && pre_group >= gmin) return true;
+    }
+    return false;
+  }
+
   ma50flo_types::walk_step visit(std::int32_t j, std::int32_t& minc) {
     using ma50flo_types::walk_step;
     if (static_cast<float>(minc) > bound) {
@@ -209,21 +249,9 @@ struct bucket_search {
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     bool accepted = false;
-    const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
-      cmin = std::min(cmin, q);
-      gmin = std::min(gmin, cmin);
-      const float cost = static_cast<float>(q - 1) * rlen;
-      if (cost > s.cpiv) return scan_step::next;
-      const float ratio = a / s.maxent;
-      if (cost == s.cpiv && s.pivrat >= ratio) return scan_step::next;
-      s.cpiv = cost;
-      s.ipiv = i;
-      s.jpiv = j;
-      s.pivrat = ratio;
-      bound = static_cast<float>(q);
-      accepted = true;
-      return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
-    });
+    bool done = scan_list(col.ivec, val.rvec, col.vec_len, j, limit, cmin, accepted);
+    if (!done && col.ivec_aug)
+      done = scan_list(col.ivec_aug, val.rvec_aug, col.vec_len_aug, j, limit, cmin, accepted);
     minc = cmin;
     if (done) return walk_step::stop;
     if (accepted) set_kept();
