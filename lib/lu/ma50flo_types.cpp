@@ -198,8 +198,10 @@ void relocate(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32
     std::int32_t w = front;
     for (std::int32_t p = list.head; p < list.tail; ++p) {
       if (base[p].val == 0) continue;
-      base[w] = base[p];
-      el[base[w].val].slot = w;
+      if (w != p) {
+        base[w] = base[p];
+        el[base[w].val].slot = w;
+      }
       ++w;
     }
     list.head = front;
@@ -221,17 +223,34 @@ void relocate(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32
   list.tail = w;
 }
 
+// Drops the bucket's empty slots in place, keeping its last slot where it is: the columns move
+// towards the back, so that those after the last empty slot stay put.
+void close_gaps_backwards(std::vector<ilinked_list>& elems, ilinked_list_p& list) {
+  ilinked_list* const el = elems.data();
+  bucket_slot* const base = list.slots.data();
+  std::int32_t w = list.tail - 1;
+  for (std::int32_t p = list.tail - 1; p >= list.head; --p) {
+    if (base[p].val == 0) continue;
+    if (w != p) {
+      base[w] = base[p];
+      el[base[w].val].slot = w;
+    }
+    --w;
+  }
+  list.head = w + 1;
+}
+
 }  // namespace
 
 void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n) {
   if (static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(n) <= list.slots.size()) return;
   const std::int32_t len = list.len_list;
-  relocate(elems, list, std::min(list.head, std::max(8, len)), std::max(n, len));
+  relocate(elems, list, std::min(list.head, std::max(8, len)), 2 * std::max(n, len));
 }
 
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list) {
   if (list.tail - list.head - list.len_list > list.len_list + 16)
-    relocate(elems, list, list.head, 0);
+    close_gaps_backwards(elems, list);
 }
 
 void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
