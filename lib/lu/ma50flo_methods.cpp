@@ -208,11 +208,14 @@ struct bucket_search {
     for (std::int32_t k = 0; k < npass; ++k) {
       const std::int32_t p = at[k];
       const std::int32_t i = rows[p];
-      if (urow[i]) continue;
       const std::int32_t q = count[i];
+      const float cost = static_cast<float>(q - 1) * rlen;
+      // An entry that lowers neither the column's bound nor the cost changes nothing (the
+      // group minimum is at most the column's bound once that is set), used row or not.
+      if (q >= cmin && cost > s.cpiv) continue;
+      if (urow[i]) continue;
       cmin = std::min(cmin, q);
       gmin = std::min(gmin, cmin);
-      const float cost = static_cast<float>(q - 1) * rlen;
       if (cost > s.cpiv) continue;
       const float a = std::fabs(vv[p]);
       const float ratio = a / s.maxent;
