@@ -3,7 +3,6 @@
 // pivoted rows and columns, and the column buckets of the pivot search.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
