@@ -49,6 +49,8 @@ struct elimination {
     low_bucket = std::min(low_bucket, k);
     high_bucket = std::max(high_bucket, k);
   }
+  // Forgets the cached row-count bound of column j (in the bucket of its count).
+  void reset_minc(std::int32_t j) { ma50flo_types::minc_of(celement_v, j, bucket(col(j).nelement)) = 0; }
 };
 
 void msg(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
@@ -56,7 +58,6 @@ void msg(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
 void create_col_chains(elimination& el) {
   el.celement_v.assign(static_cast<std::size_t>(el.n) + 1, ilinked_list{});
   for (std::int32_t i = el.n; i >= 1; --i) {
-    el.celement_v[static_cast<std::size_t>(i)].val = i;
     ivec_p& c = el.col(i);
     rvec_p& v = el.val(i);
     float mx = 0.0f;
@@ -88,7 +89,7 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   el.mp.allocate(m, n);
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
-  el.col_chains.assign(static_cast<std::size_t>(std::max(m, n)) + 1, ilinked_list_p{});
+  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(std::max(m, n)) + 1);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
   el.low_bucket = static_cast<std::int32_t>(el.col_chains.size());
@@ -177,7 +178,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     ma50flo_methods::apply_pivot_to_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
     el.val(j).max_known = false;
     el.add_to_bucket(j);
-    el.celement_v[static_cast<std::size_t>(j)].minc = 0;
+    el.reset_minc(j);
   }
   ma50flo_methods::mark_pivot_column(colp, false);
   used_row[static_cast<std::size_t>(ipiv)] = 1;
@@ -236,7 +237,7 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
 bool fallback_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t& jpiv) {
   for (std::size_t k = 0; k < el.col_chains.size(); ++k) {
     if (el.col_chains[k].len_list == 0) continue;
-    const std::int32_t j = el.col_chains[k].list;
+    const std::int32_t j = el.col_chains[k].list();
     ma50flo_types::merge_col_val_vec(el.col(j), el.val(j));
     el.val(j).max_known = false;
     float maxent = 0.0f;

@@ -22,6 +22,8 @@ std::vector<std::int32_t> fill_row_list;
 // Slot (1-based position in the pivot column) of each row of the pivot column being applied,
 // 0 for the other rows of the block.
 std::vector<std::int32_t> pivot_slot;
+// Work space of the pivot search: positions of a column's list whose magnitude passes.
+std::vector<std::int32_t> passing;
 }  // namespace
 
 // Rows first: scanning the columns in order gives every row its columns in ascending order
@@ -158,73 +160,118 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
 }
 }  // namespace
 
-void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
-                       search_state& s, float rlen, std::int32_t& group_minc) {
-  float bound = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
-                                      : s.cpiv / (rlen + 1.0f);
-  const std::int32_t pre_group = group_minc;
-  // Kept in a register while the bucket is walked; stored once at the end.
-  std::int32_t gmin = minc_none;
-  // Skipped elements go to the end of the bucket in the order met. A run of them, adjacent in
-  // the bucket, is moved at once when it ends, which leaves the order that moving them one by
-  // one leaves.
-  std::int32_t run_first = 0, run_last = 0;
-  auto move_run = [&] {
-    if (run_first == 0) return;
-    ma50flo_types::move_run_to_end(elems, run_first, run_last, bucket);
-    run_first = run_last = 0;
-  };
-  auto finish = [&] {
-    move_run();
-    group_minc = gmin;
-    bucket.minc = gmin;
-  };
-  std::int32_t e = bucket.list;
-  const std::int32_t cnt = bucket.len_list;
-  for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
-    ilinked_list& el = elems[static_cast<std::size_t>(e)];
-    const std::int32_t next = el.next;
-    if (static_cast<float>(el.minc) > bound) {
-      gmin = std::min(gmin, el.minc);
-      if (run_first == 0) run_first = e;
-      run_last = e;
-      e = next;
-      continue;
+namespace {
+
+// The search inside one bucket, as a visitor of the bucket's columns.
+struct bucket_search {
+  block_maps& mp;
+  search_state& s;
+  const float rlen;
+  const std::int32_t pre_group;
+  float bound;
+  std::int32_t gmin = minc_none;  // group minimum, stored once at the end
+  // The bound b of the columns that are passed without a look (their float(b) equals bound
+  // while the best ratio is 1), or -1. Only a whole bound below 2^24 qualifies: then exactly
+  // one integer converts to it.
+  std::int32_t kb = -1;
+
+  bucket_search(block_maps& mp_, search_state& s_, float rlen_, std::int32_t pre)
+      : mp(mp_), s(s_), rlen(rlen_), pre_group(pre),
+        bound((rlen_ + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
+                                     : s_.cpiv / (rlen_ + 1.0f)) {
+    set_kept();
+  }
+  void set_kept() {
+    kb = -1;
+    if (s.pivrat == 1.0f && bound >= 0.0f && bound < 16777216.0f &&
+        bound == static_cast<float>(static_cast<std::int32_t>(bound)))
+      kb = static_cast<std::int32_t>(bound);
+  }
+  std::int32_t kept_minc() const { return kb; }
+  void kept(std::int32_t b) { gmin = std::min(gmin, b); }
+
+  // Offers the entries of one list of column j, in order; true when the search ends. An entry
+  // counts when its magnitude reaches the limit and its row is not used. Most entries fail
+  // the magnitude test, so the positions that pass it are gathered first (without a branch),
+  // and only their rows are looked up.
+  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, std::int32_t j,
+                 float limit, std::int32_t& cmin, bool& accepted) {
+    if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
+    std::int32_t* const at = passing.data();
+    std::int32_t npass = 0;
+    for (std::int32_t p = 0; p < len; ++p) {
+      at[npass] = p;
+      npass += !(std::fabs(vv[p]) < limit);
     }
-    move_run();
-    if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
-      gmin = std::min(gmin, el.minc);
-      e = next;
-      continue;
-    }
-    const std::int32_t j = el.val;
-    s.j = j;
-    el.minc = minc_none;
-    ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
-    rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
-    s.maxent = get_maxent(val, col);
-    if (s.cntl4 >= s.maxent) return finish();
-    const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
-    const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
-      el.minc = std::min(el.minc, q);
-      gmin = std::min(gmin, el.minc);
+    const std::uint8_t* const urow = used_row.data();
+    const std::int32_t* const count = mp.row_count.data();
+    for (std::int32_t k = 0; k < npass; ++k) {
+      const std::int32_t p = at[k];
+      const std::int32_t i = rows[p];
+      const std::int32_t q = count[i];
       const float cost = static_cast<float>(q - 1) * rlen;
-      if (cost > s.cpiv) return scan_step::next;
+      // An entry that lowers neither the column's bound nor the cost changes nothing (the
+      // group minimum is at most the column's bound once that is set), used row or not.
+      if (q >= cmin && cost > s.cpiv) continue;
+      if (urow[i]) continue;
+      cmin = std::min(cmin, q);
+      gmin = std::min(gmin, cmin);
+      if (cost > s.cpiv) continue;
+      const float a = std::fabs(vv[p]);
       const float ratio = a / s.maxent;
-      if (cost == s.cpiv && s.pivrat >= ratio) return scan_step::next;
+      if (cost == s.cpiv && s.pivrat >= ratio) continue;
       s.cpiv = cost;
       s.ipiv = i;
       s.jpiv = j;
       s.pivrat = ratio;
       bound = static_cast<float>(q);
-      return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
-    });
-    if (done) return finish();
-    s.isearch += 1;
-    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return finish();
-    e = next;
+      accepted = true;
+      if (ratio == 1.0f && pre_group >= gmin) return true;
+    }
+    return false;
   }
-  finish();
+
+  ma50flo_types::walk_step visit(std::int32_t j, std::int32_t& minc) {
+    using ma50flo_types::walk_step;
+    if (static_cast<float>(minc) > bound) {
+      gmin = std::min(gmin, minc);
+      return walk_step::to_end;
+    }
+    if (static_cast<float>(minc) == bound && s.pivrat == 1.0f) {
+      gmin = std::min(gmin, minc);
+      return walk_step::keep;
+    }
+    s.j = j;
+    std::int32_t cmin = minc_none;
+    ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+    rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+    s.maxent = get_maxent(val, col);
+    if (s.cntl4 >= s.maxent) {
+      minc = cmin;
+      return walk_step::stop;
+    }
+    const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
+    bool accepted = false;
+    bool done = scan_list(col.ivec, val.rvec, col.vec_len, j, limit, cmin, accepted);
+    if (!done && col.ivec_aug)
+      done = scan_list(col.ivec_aug, val.rvec_aug, col.vec_len_aug, j, limit, cmin, accepted);
+    minc = cmin;
+    if (done) return walk_step::stop;
+    if (accepted) set_kept();
+    s.isearch += 1;
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return walk_step::stop;
+    return walk_step::keep;
+  }
+};
+
+}  // namespace
+
+void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
+                       search_state& s, float rlen, std::int32_t& group_minc) {
+  bucket_search bs(mp, s, rlen, group_minc);
+  ma50flo_types::walk_bucket(elems, bucket, bs);
+  group_minc = bs.gmin;
+  bucket.minc = bs.gmin;
 }
 
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,

@@ -1,5 +1,7 @@
 #include "lu/ma50flo_types.hpp"
 
+#include <algorithm>
+
 #include "core/state.hpp"
 #include "core/termination.hpp"
 
@@ -169,24 +171,158 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
     termination::error_stop("RESIZE_ROW_VEC", "E-BAD", termination::prog_err_id);
 }
 
+namespace {
+
+// Spare storage for moving a bucket's slots to a fresh layout.
+std::vector<bucket_slot> spare_slots;
+
+// Advances the head past empty slots (the bucket holds a column).
+void skip_empty_head(ilinked_list_p& list) {
+  const bucket_slot* const base = list.slots.data();
+  std::int32_t h = list.head;
+  while (base[h].val == 0) ++h;
+  list.head = h;
+}
+
+// Lays the bucket's columns out again, in order and without empty slots, with `front` free
+// slots before them and at least `back` after them.
+void relocate(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t front,
+              std::int32_t back) {
+  ilinked_list* const el = elems.data();
+  const std::int32_t len = list.len_list;
+  const std::size_t need = static_cast<std::size_t>(front) + static_cast<std::size_t>(len) +
+                           static_cast<std::size_t>(back);
+  if (front <= list.head && need <= list.slots.size()) {
+    // In place: every slot moves towards the front.
+    bucket_slot* const base = list.slots.data();
+    std::int32_t w = front;
+    for (std::int32_t p = list.head; p < list.tail; ++p) {
+      if (base[p].val == 0) continue;
+      if (w != p) {
+        base[w] = base[p];
+        el[base[w].val].slot = w;
+      }
+      ++w;
+    }
+    list.head = front;
+    list.tail = w;
+    return;
+  }
+  if (spare_slots.size() < need) spare_slots.resize(need);
+  bucket_slot* const to = spare_slots.data();
+  const bucket_slot* const from = list.slots.data();
+  std::int32_t w = front;
+  for (std::int32_t p = list.head; p < list.tail; ++p) {
+    if (from[p].val == 0) continue;
+    to[w] = from[p];
+    el[to[w].val].slot = w;
+    ++w;
+  }
+  list.slots.swap(spare_slots);
+  list.head = front;
+  list.tail = w;
+}
+
+// Drops the bucket's empty slots in place, keeping its last slot where it is: the columns move
+// towards the back, so that those after the last empty slot stay put.
+void close_gaps_backwards(std::vector<ilinked_list>& elems, ilinked_list_p& list) {
+  ilinked_list* const el = elems.data();
+  bucket_slot* const base = list.slots.data();
+  std::int32_t w = list.tail - 1;
+  for (std::int32_t p = list.tail - 1; p >= list.head; --p) {
+    if (base[p].val == 0) continue;
+    if (w != p) {
+      base[w] = base[p];
+      el[base[w].val].slot = w;
+    }
+    --w;
+  }
+  list.head = w + 1;
+}
+
+}  // namespace
+
+void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n) {
+  if (static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(n) <= list.slots.size()) return;
+  const std::int32_t len = list.len_list;
+  relocate(elems, list, std::min(list.head, std::max(8, len)), 2 * std::max(n, len));
+}
+
+void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list) {
+  if (list.tail - list.head - list.len_list > list.len_list + 16)
+    close_gaps_backwards(elems, list);
+}
+
+void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (list.len_list == 0) {
+    if (list.slots.size() < 16) list.slots.resize(16);
+    list.head = list.tail = static_cast<std::int32_t>(list.slots.size() / 2);
+  } else if (list.head == 0) {
+    const std::int32_t len = list.len_list;
+    relocate(elems, list, std::max(8, len), std::max(8, len));
+  }
+  list.head -= 1;
+  list.len_list += 1;
+  list.slots[static_cast<std::size_t>(list.head)] = bucket_slot{e, 0};
+  el.slot = list.head;
+}
+
+void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  // Only stores into the slot: reading it would wait for memory.
+  bucket_slot& s = list.slots[static_cast<std::size_t>(el.slot)];
+  const std::int32_t p = el.slot;
+  el.slot = -1;
+  s.val = 0;
+  s.minc = empty_slot_mark(p + 1);
+  list.len_list -= 1;
+  if (list.len_list == 0) {
+    list.head = list.tail = static_cast<std::int32_t>(list.slots.size() / 2);
+    return;
+  }
+  if (p == list.head) skip_empty_head(list);
+  if (p == list.tail - 1) {
+    const bucket_slot* const base = list.slots.data();
+    std::int32_t t = list.tail - 1;
+    while (base[t - 1].val == 0) --t;
+    list.tail = t;
+  }
+  tidy_bucket(elems, list);
+}
+
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   move_run_to_end(elems, e, e, list);
 }
 
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
                      ilinked_list_p& list) {
-  if (list.last == last) return;
-  ilinked_list& f = elems[static_cast<std::size_t>(first)];
-  ilinked_list& l = elems[static_cast<std::size_t>(last)];
-  if (f.prev != 0)
-    elems[static_cast<std::size_t>(f.prev)].next = l.next;
-  else
-    list.list = l.next;
-  elems[static_cast<std::size_t>(l.next)].prev = f.prev;
-  elems[static_cast<std::size_t>(list.last)].next = first;
-  f.prev = list.last;
-  l.next = 0;
-  list.last = last;
+  if (elems[static_cast<std::size_t>(last)].slot == list.tail - 1) return;
+  const std::int32_t span = elems[static_cast<std::size_t>(last)].slot -
+                            elems[static_cast<std::size_t>(first)].slot + 1;
+  reserve_tail(elems, list, span);  // may lay the bucket out again
+  const std::int32_t from = elems[static_cast<std::size_t>(first)].slot;
+  const std::int32_t to = elems[static_cast<std::size_t>(last)].slot;
+  bucket_slot* const base = list.slots.data();
+  for (std::int32_t p = from; p <= to; ++p) {
+    if (base[p].val == 0) continue;
+    base[list.tail] = base[p];
+    elems[static_cast<std::size_t>(base[p].val)].slot = list.tail;
+    base[p].val = 0;
+    base[p].minc = empty_slot_mark(p + 1);
+    ++list.tail;
+  }
+  if (from == list.head) skip_empty_head(list);
+  tidy_bucket(elems, list);
+}
+
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
+  buckets.resize(nb);
+  for (ilinked_list_p& b : buckets) {
+    b.head = b.tail = static_cast<std::int32_t>(b.slots.size() / 2);
+    b.minc = 0;
+    b.len_list = 0;
+  }
 }
 
 void reset() {

@@ -1,6 +1,6 @@
 // Sparse row and column maps of one diagonal block for the block pivot analysis: index lists
 // (by rows and by columns) and column values in power-of-two pool slices, with lazy removal of
-// pivoted rows and columns, and the doubly linked column buckets of the pivot search.
+// pivoted rows and columns, and the column buckets of the pivot search.
 #pragma once
 
 #include <cstdint>
@@ -36,20 +36,39 @@ struct rvec_p {
   mem_pool::rblock* block2 = nullptr;
 };
 
-// Column bucket element (links are column numbers, 0 = none).
+// Column buckets. A bucket keeps its columns in order in a contiguous array of slots, from
+// slot `head` up to slot `tail` (excluded): a column taken out or moved to the end leaves an
+// empty slot (column 0) behind, a column put at the front takes the free slot before `head`.
+// Slots head and tail - 1 always hold columns (when the bucket is not empty). The search reads
+// the cached row-count bounds straight from the slots, in bucket order.
+struct bucket_slot {
+  std::int32_t val = 0;   // the column, 0 for an empty slot
+  std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0:
+                          // unknown); in an empty slot, empty_slot_mark(q)
+};
+
+// An empty slot stays empty until the bucket is laid out again, so it can tell how far the
+// run of empty slots that it starts reaches: to slot q or further (q after it, and at most the
+// first slot in use after it).
+constexpr std::int32_t empty_slot_mark(std::int32_t q) { return -1 - q; }
+constexpr std::int32_t empty_slot_next(std::int32_t mark) { return -1 - mark; }
+
+// Per column: its slot in its bucket (-1 when in none). The cached bound lives in the slot
+// only: a column that enters a bucket starts with bound 0 (unknown).
 struct ilinked_list {
-  std::int32_t next = 0;
-  std::int32_t prev = 0;
-  std::int32_t val = 0;
-  std::int32_t minc = 0;
+  std::int32_t slot = -1;
 };
 
 // One bucket: the columns with the same live entry count.
 struct ilinked_list_p {
-  std::int32_t list = 0;
-  std::int32_t last = 0;
-  std::int32_t minc = 0;
-  std::int32_t len_list = 0;
+  std::vector<bucket_slot> slots;  // storage; slots[head .. tail) in use
+  std::int32_t head = 0;
+  std::int32_t tail = 0;
+  std::int32_t minc = 0;      // group minimum of the last search of this bucket
+  std::int32_t len_list = 0;  // columns in the bucket
+  // First and last column in bucket order (0 when empty).
+  std::int32_t list() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(head)].val; }
+  std::int32_t last() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(tail) - 1].val; }
 };
 
 inline constexpr std::int32_t minc_none = 2147483647;
@@ -82,41 +101,93 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
                         std::int32_t aug_len, float* rbase, const float* raug);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
-inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list += 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (list.list == 0) {
-    list.list = e;
-    list.last = e;
-    el.next = 0;
-  } else {
-    elems[static_cast<std::size_t>(list.list)].prev = e;
-    el.next = list.list;
-    list.list = e;
-  }
-  el.prev = 0;
-}
-
-inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  list.len_list -= 1;
-  ilinked_list& el = elems[static_cast<std::size_t>(e)];
-  if (el.prev != 0)
-    elems[static_cast<std::size_t>(el.prev)].next = el.next;
-  else
-    list.list = el.next;
-  if (el.next != 0)
-    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
-  else
-    list.last = el.prev;
-  el.next = 0;
-  el.prev = 0;
-}
-
+// Puts column e at the front of the bucket, with cached bound 0.
+void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+// Takes column e out of its bucket.
+void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+// Moves column e to the back of its bucket (nothing when it is last already).
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
-// Moves the adjacent elements first .. last (in bucket order) to the back of the bucket, in
+// Moves the adjacent columns first .. last (in bucket order) to the back of the bucket, in
 // their order: the same result as move_to_end on each of them, first to last.
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
                      ilinked_list_p& list);
+// The cached bound of column e, which is in the bucket.
+inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  return list.slots[static_cast<std::size_t>(elems[static_cast<std::size_t>(e)].slot)].minc;
+}
+// Empties every bucket and sizes the set to nb buckets (storage is kept).
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb);
+// Drops the empty slots of a bucket once they outnumber its columns.
+void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
+
+enum class walk_step { keep, to_end, stop };
+
+// Makes room for n more slots after the tail.
+void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
+
+// Visits the columns of the bucket in order, as they stood when the walk began. The visitor
+// has three members:
+//   walk_step visit(column, minc): minc is the column's cached bound (which visit may change);
+//     returns whether the column stays, goes to the end of the bucket (after the columns moved
+//     before it) or ends the walk;
+//   std::int32_t kept_minc(): a bound b >= 0, or -1 for none: columns whose bound is b are not
+//     visited, they stay where they are (it is asked again after each visit);
+//   void kept(b): called, before the next visit, when the walk has passed such columns.
+// A column moved to the end is not visited again.
+template <class V>
+void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
+  if (list.len_list == 0) return;
+  // Room for every column to move once, so that the slots stay in place during the walk.
+  reserve_tail(elems, list, list.len_list);
+  bucket_slot* const base = list.slots.data();
+  ilinked_list* const el = elems.data();
+  const std::int32_t end0 = list.tail;
+  std::int32_t end = end0;
+  std::int32_t p = list.head;
+  std::int32_t kb = v.kept_minc();
+  bool passed = false;  // columns with bound kb passed since the last report
+  while (p < end0) {
+    bucket_slot& s = base[p];
+    const std::int32_t m = s.minc;
+    if (m == kb) {  // passed without a visit
+      passed = true;
+      ++p;
+      continue;
+    }
+    if (m < 0) {  // a run of empty slots: jump past it, and remember how far it reached
+      std::int32_t q = empty_slot_next(m);
+      while (q < end0 && base[q].minc < 0) q = empty_slot_next(base[q].minc);
+      s.minc = empty_slot_mark(q);
+      p = q;
+      continue;
+    }
+    if (passed) {
+      v.kept(kb);
+      passed = false;
+    }
+    const std::int32_t c = s.val;
+    const walk_step st = v.visit(c, s.minc);
+    if (st == walk_step::to_end) {
+      if (p + 1 != end) {  // not last already
+        base[end] = s;
+        s.val = 0;
+        s.minc = empty_slot_mark(p + 1);
+        el[c].slot = end;
+        ++end;
+      }
+    } else if (st == walk_step::stop) {
+      break;
+    }
+    kb = v.kept_minc();
+    ++p;
+  }
+  if (passed) v.kept(kb);
+  list.tail = end;
+  std::int32_t h = list.head;
+  while (base[h].val == 0) ++h;
+  list.head = h;
+  tidy_bucket(elems, list);
+}
 
 void reset();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,45 +272,185 @@ TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
 
 }  // namespace
 
+namespace {
+
+// The columns of a bucket in order; checks that every column knows its slot and that the
+// first, last and count agree with the order.
+std::vector<std::int32_t> bucket_order(const std::vector<ma50flo_types::ilinked_list>& elems,
+                                       const ma50flo_types::ilinked_list_p& b) {
+  std::vector<std::int32_t> order;
+  for (std::int32_t p = b.head; p < b.tail; ++p) {
+    const std::int32_t c = b.slots[static_cast<std::size_t>(p)].val;
+    if (c == 0) continue;
+    EXPECT_EQ(elems[static_cast<std::size_t>(c)].slot, p) << "column " << c;
+    order.push_back(c);
+  }
+  EXPECT_EQ(static_cast<std::int32_t>(order.size()), b.len_list);
+  EXPECT_EQ(b.list(), order.empty() ? 0 : order.front());
+  EXPECT_EQ(b.last(), order.empty() ? 0 : order.back());
+  return order;
+}
+
+}  // namespace
+
 // Bucket order: moving a run of adjacent elements at once leaves the bucket as moving them one
-// by one does (links both ways, first, last).
+// by one does (order, first, last).
 TEST_F(BlockPivot, RunMovedToTheEndMatchesSingleMoves) {
   using namespace ma50flo_types;
   struct Case {
     const char* name;
     std::int32_t len, first_pos, run_len;  // positions 0-based in the bucket
   } cases[] = {{"front run", 6, 0, 2}, {"middle run", 6, 2, 3}, {"tail run", 6, 4, 2},
-               {"whole bucket", 4, 0, 4}, {"single element", 5, 1, 1}, {"last alone", 3, 2, 1}};
+               {"whole bucket", 4, 0, 4}, {"single element", 5, 1, 1}, {"last alone", 3, 2, 1},
+               {"long bucket", 40, 7, 25}};
   auto build = [](std::int32_t len, std::vector<ilinked_list>& elems, ilinked_list_p& b) {
     elems.assign(static_cast<std::size_t>(len) + 1, ilinked_list{});
     b = ilinked_list_p{};
-    for (std::int32_t e = len; e >= 1; --e) {
-      elems[static_cast<std::size_t>(e)].val = e;
-      ll_add_element(elems, e, b);
-    }
-  };
-  auto order = [](const std::vector<ilinked_list>& elems, const ilinked_list_p& b) {
-    std::vector<std::int32_t> fwd, back;
-    for (std::int32_t e = b.list; e != 0; e = elems[static_cast<std::size_t>(e)].next) fwd.push_back(e);
-    for (std::int32_t e = b.last; e != 0; e = elems[static_cast<std::size_t>(e)].prev) back.push_back(e);
-    std::reverse(back.begin(), back.end());
-    EXPECT_EQ(fwd, back);
-    return fwd;
+    for (std::int32_t e = len; e >= 1; --e) ll_add_element(elems, e, b);
   };
   for (const auto& c : cases) {
     std::vector<ilinked_list> one, run;
     ilinked_list_p b1, b2;
     build(c.len, one, b1);
     build(c.len, run, b2);
-    const std::vector<std::int32_t> start = order(one, b1);
+    const std::vector<std::int32_t> start = bucket_order(one, b1);
     for (std::int32_t k = 0; k < c.run_len; ++k)
       move_to_end(one, start[static_cast<std::size_t>(c.first_pos + k)], b1);
     move_run_to_end(run, start[static_cast<std::size_t>(c.first_pos)],
                     start[static_cast<std::size_t>(c.first_pos + c.run_len - 1)], b2);
-    const std::vector<std::int32_t> got = order(run, b2);
-    EXPECT_EQ(got, order(one, b1)) << c.name;
-    EXPECT_EQ(b2.list, b1.list) << c.name;
-    EXPECT_EQ(b2.last, b1.last) << c.name;
-    EXPECT_EQ(static_cast<std::int32_t>(got.size()), c.len) << c.name;
+    const std::vector<std::int32_t> got = bucket_order(run, b2);
+    const std::vector<std::int32_t> want = bucket_order(one, b1);
+    EXPECT_EQ(got, want) << c.name;
+    std::vector<std::int32_t> rotated(start);
+    std::rotate(rotated.begin() + c.first_pos, rotated.begin() + c.first_pos + c.run_len, rotated.end());
+    EXPECT_EQ(want, rotated) << c.name;
+  }
+}
+
+// Random sequences of bucket operations (put at the front, take out, move to the end, move a
+// run, walk with moves, passed columns and early stops, change of a cached bound) give the
+// orders, the cached bounds and the visits of plain lists under the same operations.
+TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
+  using namespace ma50flo_types;
+  constexpr std::int32_t ncol = 120;
+  constexpr std::size_t nbucket = 4;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](std::int32_t n) { return std::uniform_int_distribution<std::int32_t>(0, n - 1)(rng); };
+    std::vector<ilinked_list> elems(static_cast<std::size_t>(ncol) + 1);
+    std::vector<ilinked_list_p> buckets;
+    clear_buckets(buckets, nbucket);
+    std::vector<std::list<std::int32_t>> ref(nbucket);
+    std::vector<std::int32_t> where(static_cast<std::size_t>(ncol) + 1, -1);  // bucket or -1
+    std::vector<std::int32_t> minc(static_cast<std::size_t>(ncol) + 1, 0);
+    auto ref_erase = [&](std::int32_t c) {
+      auto& l = ref[static_cast<std::size_t>(where[static_cast<std::size_t>(c)])];
+      l.erase(std::find(l.begin(), l.end(), c));
+    };
+    auto some_member = [&](std::size_t b) {
+      const auto& l = ref[b];
+      return *std::next(l.begin(), pick(static_cast<std::int32_t>(l.size())));
+    };
+    // Mostly additions at first, so that long buckets build up and shrink again.
+    for (std::int32_t step = 0; step < 3000; ++step) {
+      const std::size_t b = static_cast<std::size_t>(pick(static_cast<std::int32_t>(nbucket)));
+      const std::int32_t op = pick(step < 600 ? 4 : 12);
+      if (op <= 2) {  // put a column that is in no bucket at the front
+        std::int32_t c = 1 + pick(ncol);
+        if (where[static_cast<std::size_t>(c)] >= 0) continue;
+        ll_add_element(elems, c, buckets[b]);
+        ref[b].push_front(c);
+        minc[static_cast<std::size_t>(c)] = 0;
+        where[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(b);
+      } else if (ref[b].empty()) {
+        continue;
+      } else if (op <= 5) {  // take out
+        const std::int32_t c = some_member(b);
+        ll_remove_element(elems, c, buckets[b]);
+        ref_erase(c);
+        where[static_cast<std::size_t>(c)] = -1;
+      } else if (op == 6) {  // move one to the end
+        const std::int32_t c = some_member(b);
+        move_to_end(elems, c, buckets[b]);
+        ref_erase(c);
+        ref[b].push_back(c);
+      } else if (op == 7) {  // move a run to the end
+        auto& l = ref[b];
+        const std::int32_t at = pick(static_cast<std::int32_t>(l.size()));
+        const std::int32_t len = 1 + pick(static_cast<std::int32_t>(l.size()) - at);
+        auto first = std::next(l.begin(), at);
+        auto past = std::next(first, len);
+        move_run_to_end(elems, *first, *std::prev(past), buckets[b]);
+        l.splice(l.end(), l, first, past);
+      } else if (op == 8) {  // forget a column's bound
+        const std::int32_t c = some_member(b);
+        const std::int32_t v = pick(50);
+        minc_of(elems, c, buckets[b]) = v;
+        minc[static_cast<std::size_t>(c)] = v;
+      } else {  // walk: each visited column stays, goes to the end or ends the walk
+        const std::vector<std::int32_t> before(ref[b].begin(), ref[b].end());
+        struct visitor {
+          std::mt19937& rng;
+          std::vector<std::int32_t>& minc;
+          std::int32_t kb, stop_odds;
+          std::vector<std::int32_t> visited;
+          std::vector<walk_step> steps;
+          std::int32_t runs = 0;
+          std::int32_t kept_minc() const { return kb; }
+          void kept(std::int32_t v) {
+            EXPECT_EQ(v, kb);
+            ++runs;
+          }
+          walk_step visit(std::int32_t c, std::int32_t& mc) {
+            EXPECT_EQ(mc, minc[static_cast<std::size_t>(c)]) << "column " << c;
+            EXPECT_NE(mc, kb) << "column " << c;
+            visited.push_back(c);
+            if (rng() % 4 == 0) mc = static_cast<std::int32_t>(rng() % 50);
+            minc[static_cast<std::size_t>(c)] = mc;
+            const auto r = static_cast<std::int32_t>(rng() % 100);
+            const walk_step st = r < stop_odds / 8 ? walk_step::stop : r < 60 ? walk_step::to_end : walk_step::keep;
+            steps.push_back(st);
+            return st;
+          }
+        } v{rng, minc, pick(2) == 0 ? -1 : pick(50), pick(3) == 0 ? 0 : 1 + pick(40), {}, {}, 0};
+        // The columns passed without a visit are those with the kept bound.
+        std::vector<std::int32_t> to_visit;
+        std::int32_t nkept = 0;
+        for (std::int32_t c : before) {
+          if (minc[static_cast<std::size_t>(c)] == v.kb) {
+            ++nkept;
+            continue;
+          }
+          to_visit.push_back(c);
+        }
+        const std::vector<std::int32_t> minc_before(minc);
+        walk_bucket(elems, buckets[b], v);
+        const bool stopped = !v.steps.empty() && v.steps.back() == walk_step::stop;
+        ASSERT_LE(v.visited.size(), to_visit.size());
+        EXPECT_TRUE(std::equal(v.visited.begin(), v.visited.end(), to_visit.begin())) << "seed " << seed;
+        if (!stopped) {
+          EXPECT_EQ(v.visited.size(), to_visit.size());
+          EXPECT_EQ(v.runs > 0, nkept > 0);
+        } else {
+          // Passed before the stop: the kept columns ahead of the column that ended the walk.
+          std::int32_t ahead = 0;
+          for (std::int32_t c : before) {
+            if (c == v.visited.back()) break;
+            if (minc_before[static_cast<std::size_t>(c)] == v.kb) ++ahead;
+          }
+          EXPECT_EQ(v.runs > 0, ahead > 0);
+        }
+        for (std::size_t k = 0; k < v.visited.size(); ++k) {
+          if (v.steps[k] != walk_step::to_end) continue;
+          ref_erase(v.visited[k]);
+          ref[b].push_back(v.visited[k]);
+        }
+      }
+      for (std::size_t k = 0; k < nbucket; ++k) {
+        const std::vector<std::int32_t> want(ref[k].begin(), ref[k].end());
+        ASSERT_EQ(bucket_order(elems, buckets[k]), want) << "seed " << seed << " step " << step;
+        for (std::int32_t c : want) ASSERT_EQ(minc_of(elems, c, buckets[k]), minc[static_cast<std::size_t>(c)]);
+      }
+    }
   }
 }
