@@ -169,8 +169,19 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     }
   }
   ma50flo_methods::mark_pivot_column(colp, true);
-  for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
-    const std::int32_t j = rowp.ivec[k];
+  // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
+  // a little nearer.
+  const std::int32_t* const prow = rowp.ivec;
+  const std::int32_t plen = rowp.vec_len;
+  constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
+  for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k)
+    ma50flo_methods::prefetch_column_heads(el.mp, prow[k]);
+  for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
+    ma50flo_methods::prefetch_column_lists(el.mp, prow[k]);
+  for (std::int32_t k = 0; k < plen; ++k) {
+    if (k + ahead_heads < plen) ma50flo_methods::prefetch_column_heads(el.mp, prow[k + ahead_heads]);
+    if (k + ahead_lists < plen) ma50flo_methods::prefetch_column_lists(el.mp, prow[k + ahead_lists]);
+    const std::int32_t j = prow[k];
     ivec_p& cj = el.col(j);
     ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(cj.nelement));
     if (j == jpiv) continue;

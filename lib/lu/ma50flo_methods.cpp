@@ -253,6 +253,26 @@ void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std
   });
 }
 
+namespace {
+// Cache lines of 64 bytes: 16 four-byte entries each.
+inline void prefetch_lines(const void* p, std::int32_t n, std::int32_t max_lines) {
+  const char* c = static_cast<const char*>(p);
+  const std::int32_t lines = std::min((n + 15) / 16, max_lines);
+  for (std::int32_t l = 0; l < lines; ++l) __builtin_prefetch(c + 64 * l);
+}
+}  // namespace
+
+void prefetch_column_lists(const block_maps& mp, std::int32_t j) {
+  const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+  const rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+  prefetch_lines(col.ivec, col.vec_len, 8);
+  prefetch_lines(val.rvec, col.vec_len, 8);
+  if (col.ivec_aug) {
+    prefetch_lines(col.ivec_aug, col.vec_len_aug, 2);
+    prefetch_lines(val.rvec_aug, col.vec_len_aug, 2);
+  }
+}
+
 void mark_pivot_column(const ivec_p& colp, bool on) {
   for (std::int32_t q = 0; q < colp.vec_len; ++q) {
     pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;

@@ -76,6 +76,15 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,
                        std::int32_t& jpiv, float& maxent);
 
+// Asks the cache for the list headers of column j (the first stage of a look-ahead).
+inline void prefetch_column_heads(const block_maps& mp, std::int32_t j) {
+  __builtin_prefetch(&mp.col_row_map[static_cast<std::size_t>(j)]);
+  __builtin_prefetch(&mp.vals[static_cast<std::size_t>(j)]);
+}
+// Asks the cache for the first entries of column j's lists and values (the heads should be
+// on their way already).
+void prefetch_column_lists(const block_maps& mp, std::int32_t j);
+
 // Marks (on) or clears the rows of the pivot column for apply_pivot_to_col.
 void mark_pivot_column(const ivec_p& colp, bool on);
 
