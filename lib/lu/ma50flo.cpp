@@ -168,12 +168,12 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
     }
   }
-  ma50flo_methods::mark_pivot_column(colp, true);
+  ma50flo_methods::mark_pivot_column(colp, valp, true);
   // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
   // a little nearer.
   const std::int32_t* const prow = rowp.ivec;
   const std::int32_t plen = rowp.vec_len;
-  constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
+  constexpr std::int32_t ahead_heads = 6, ahead_lists = 2;
   for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k)
     ma50flo_methods::prefetch_column_heads(el.mp, prow[k]);
   for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
@@ -190,7 +190,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     el.add_to_bucket(j);
     el.celement_v[static_cast<std::size_t>(j)].minc = 0;
   }
-  ma50flo_methods::mark_pivot_column(colp, false);
+  ma50flo_methods::mark_pivot_column(colp, valp, false);
   used_row[static_cast<std::size_t>(ipiv)] = 1;
   used_col[static_cast<std::size_t>(jpiv)] = 1;
   screen_dense_columns(el, rowp.ivec, rowp.vec_len, eps_col, msize);

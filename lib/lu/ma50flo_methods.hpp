@@ -85,8 +85,9 @@ inline void prefetch_column_heads(const block_maps& mp, std::int32_t j) {
 // on their way already).
 void prefetch_column_lists(const block_maps& mp, std::int32_t j);
 
-// Marks (on) or clears the rows of the pivot column for apply_pivot_to_col.
-void mark_pivot_column(const ivec_p& colp, bool on);
+// Marks (on) or clears the rows of the pivot column for apply_pivot_to_col; marking also
+// takes a copy of the pivot column's values.
+void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on);
 
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
 // whose rows are marked.
