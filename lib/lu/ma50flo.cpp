@@ -157,8 +157,15 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   ma50flo_types::filter_row_col(rowp);
   const std::int32_t nmax_add = rowp.nelement - 1;
   std::int32_t cr_piv_pos = 0;
-  for (std::int32_t k = 0; k < colp.vec_len; ++k) {
-    const std::int32_t i = colp.ivec[k];
+  const std::int32_t* const pcol = colp.ivec;
+  const std::int32_t clen = colp.vec_len;
+  constexpr std::int32_t ahead_rows = 8;
+  for (std::int32_t k = 0; k < std::min(clen, ahead_rows); ++k)
+    __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
+  for (std::int32_t k = 0; k < clen; ++k) {
+    if (k + ahead_rows < clen)
+      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead_rows])]);
+    const std::int32_t i = pcol[k];
     if (i == ipiv) {
       cr_piv_pos = k + 1;
     } else {
@@ -174,12 +181,15 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   const std::int32_t* const prow = rowp.ivec;
   const std::int32_t plen = rowp.vec_len;
   constexpr std::int32_t ahead_heads = 6, ahead_lists = 2;
-  for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k)
-    ma50flo_methods::prefetch_column_heads(el.mp, prow[k]);
+  auto heads = [&](std::int32_t j) {
+    ma50flo_methods::prefetch_column_heads(el.mp, j);
+    __builtin_prefetch(&el.celement_v[static_cast<std::size_t>(j)]);
+  };
+  for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k) heads(prow[k]);
   for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
     ma50flo_methods::prefetch_column_lists(el.mp, prow[k]);
   for (std::int32_t k = 0; k < plen; ++k) {
-    if (k + ahead_heads < plen) ma50flo_methods::prefetch_column_heads(el.mp, prow[k + ahead_heads]);
+    if (k + ahead_heads < plen) heads(prow[k + ahead_heads]);
     if (k + ahead_lists < plen) ma50flo_methods::prefetch_column_lists(el.mp, prow[k + ahead_lists]);
     const std::int32_t j = prow[k];
     ivec_p& cj = el.col(j);

@@ -227,7 +227,7 @@ TEST_F(BlockPivot, SingularBlocksReportTheRankAndADependentSet) {
 // Column maps: merging of fill and augment lists across size classes.
 TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
   using namespace ma50flo_types;
-  used_row.assign(40, 0);
+  used_row.assign(64, 0);  // the odd fill rows reach 41
   struct Case {
     std::int32_t main_len, nfill, expect_ipow;
     bool merged;
