@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ma50flo_methods {
 
 using ma50flo_types::minc_none;
@@ -306,6 +310,28 @@ inline std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::
   return *b == itarget ? static_cast<std::int32_t>(b - list) + 1 : 0;
 }
 
+// The same answer by counting the entries below itarget: a pass over the whole list without
+// dependent loads, for lists that are read whole anyway.
+inline std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
+                                    std::int32_t len) {
+  std::int32_t p = 0, below = 0;
+#if defined(__SSE2__)
+  const __m128i t = _mm_set1_epi32(itarget);
+  __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
+  for (; p + 8 <= len; p += 8) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p + 4));
+    acc0 = _mm_sub_epi32(acc0, _mm_cmplt_epi32(v0, t));
+    acc1 = _mm_sub_epi32(acc1, _mm_cmplt_epi32(v1, t));
+  }
+  alignas(16) std::int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi32(acc0, acc1));
+  below = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+  for (; p < len; ++p) below += list[p] < itarget;
+  return below < len && list[below] == itarget ? below + 1 : 0;
+}
+
 }  // namespace
 
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
@@ -346,13 +372,18 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   // The multiplier, from column j's entry in the pivot row: the augment list is searched first
   // when it holds live entries (a row lies at most once in the two lists together), and a
   // stale augment list last.
+  const bool by_search =
+      static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug;
   {
     float aval = 0.0f;
-    std::int32_t k = aug_before ? locate(ipiv, jrows_aug, len_aug) : 0;
+    // The slot pass below reads both lists whole: counting finds the entry without dependent
+    // loads there.
+    auto find = by_search ? locate : locate_by_count;
+    std::int32_t k = aug_before ? find(ipiv, jrows_aug, len_aug) : 0;
     if (k != 0) {
       aval = jvals_aug[k - 1];
       colj.nelement_aug -= 1;
-    } else if ((k = locate(ipiv, jrows, jlen)) != 0) {
+    } else if ((k = find(ipiv, jrows, jlen)) != 0) {
       aval = jvals[k - 1];
     } else if (!aug_before && jrows_aug) {
       k = locate(ipiv, jrows_aug, colj.vec_len_aug);
@@ -360,7 +391,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     }
     amult = -aval / pvals[piv_pos - 1];
   }
-  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
+  if (by_search) {
     // Long column, short pivot column: search for each pivot entry.
     for (std::int32_t q = 0; q < nel; ++q) {
       const std::int32_t r = pivot_rows[q];
