@@ -295,10 +295,7 @@ void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
   std::copy(valp.rvec, valp.rvec + nel, pivot_value.begin() + 1);
 }
 
-namespace {
-// Position (1-based) of itarget in the ascending list[0..len) of distinct entries, or 0: the
-// same answer as find_in_ordered, found without branches that depend on the entries.
-inline std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len) {
+std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len) {
   if (len <= 0) return 0;
   const std::int32_t* b = list;
   std::int32_t n = len;
@@ -310,9 +307,7 @@ inline std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::
   return *b == itarget ? static_cast<std::int32_t>(b - list) + 1 : 0;
 }
 
-// The same answer by counting the entries below itarget: a pass over the whole list without
-// dependent loads, for lists that are read whole anyway.
-inline std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
+std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
                                     std::int32_t len) {
   std::int32_t p = 0, below = 0;
 #if defined(__SSE2__)
@@ -332,7 +327,6 @@ inline std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* li
   return below < len && list[below] == itarget ? below + 1 : 0;
 }
 
-}  // namespace
 
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
                         std::int32_t piv_pos, float* fill_vec) {
@@ -378,7 +372,9 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     float aval = 0.0f;
     // The slot pass below reads both lists whole: counting finds the entry without dependent
     // loads there.
-    auto find = by_search ? locate : locate_by_count;
+    auto find = [by_search](std::int32_t t, const std::int32_t* list, std::int32_t len) {
+      return by_search ? locate(t, list, len) : locate_by_count(t, list, len);
+    };
     std::int32_t k = aug_before ? find(ipiv, jrows_aug, len_aug) : 0;
     if (k != 0) {
       aval = jvals_aug[k - 1];

@@ -54,6 +54,13 @@ std::int32_t find_in_ordered(std::int32_t itarget, const std::int32_t* list, std
 std::int32_t find_in_ordered_row(std::int32_t itarget, const std::int32_t* list,
                                  std::int32_t istart, std::int32_t iend);
 
+// Position (1-based) of itarget in the ascending list[0..len) of distinct entries, or 0: the
+// answer of find_in_ordered(itarget, list, 1, len), found without branches that depend on the
+// entries (locate) or by counting the entries below itarget in one pass without dependent
+// loads, for lists that are read whole anyway (locate_by_count).
+std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
+std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
+
 // State of one pivot search.
 struct search_state {
   float cpiv = 0.0f;
