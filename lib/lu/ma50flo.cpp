@@ -180,7 +180,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   // a little nearer.
   const std::int32_t* const prow = rowp.ivec;
   const std::int32_t plen = rowp.vec_len;
-  constexpr std::int32_t ahead_heads = 6, ahead_lists = 2;
+  constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
   auto heads = [&](std::int32_t j) {
     ma50flo_methods::prefetch_column_heads(el.mp, j);
     __builtin_prefetch(&el.celement_v[static_cast<std::size_t>(j)]);

@@ -271,11 +271,11 @@ inline void prefetch_lines(const void* p, std::int32_t n, std::int32_t max_lines
 void prefetch_column_lists(const block_maps& mp, std::int32_t j) {
   const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
   const rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
-  prefetch_lines(col.ivec, col.vec_len, 32);
-  prefetch_lines(val.rvec, col.vec_len, 32);
+  prefetch_lines(col.ivec, col.vec_len, 8);
+  prefetch_lines(val.rvec, col.vec_len, 8);
   if (col.ivec_aug) {
-    prefetch_lines(col.ivec_aug, col.vec_len_aug, 4);
-    prefetch_lines(val.rvec_aug, col.vec_len_aug, 4);
+    prefetch_lines(col.ivec_aug, col.vec_len_aug, 2);
+    prefetch_lines(val.rvec_aug, col.vec_len_aug, 2);
   }
 }
 
