@@ -158,8 +158,15 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   ma50flo_types::filter_row_col(rowp);
   const std::int32_t nmax_add = rowp.nelement - 1;
   std::int32_t cr_piv_pos = 0;
-  for (std::int32_t k = 0; k < colp.vec_len; ++k) {
-    const std::int32_t i = colp.ivec[k];
+  const std::int32_t* const pcol = colp.ivec;
+  const std::int32_t clen = colp.vec_len;
+  constexpr std::int32_t ahead_rows = 8;
+  for (std::int32_t k = 0; k < std::min(clen, ahead_rows); ++k)
+    __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
+  for (std::int32_t k = 0; k < clen; ++k) {
+    if (k + ahead_rows < clen)
+      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead_rows])]);
+    const std::int32_t i = pcol[k];
     if (i == ipiv) {
       cr_piv_pos = k + 1;
     } else {
@@ -169,9 +176,23 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
     }
   }
-  ma50flo_methods::mark_pivot_column(colp, true);
-  for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
-    const std::int32_t j = rowp.ivec[k];
+  ma50flo_methods::mark_pivot_column(colp, valp, true);
+  // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
+  // a little nearer.
+  const std::int32_t* const prow = rowp.ivec;
+  const std::int32_t plen = rowp.vec_len;
+  constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
+  auto heads = [&](std::int32_t j) {
+    ma50flo_methods::prefetch_column_heads(el.mp, j);
+    __builtin_prefetch(&el.celement_v[static_cast<std::size_t>(j)]);
+  };
+  for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k) heads(prow[k]);
+  for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
+    ma50flo_methods::prefetch_column_lists(el.mp, prow[k]);
+  for (std::int32_t k = 0; k < plen; ++k) {
+    if (k + ahead_heads < plen) heads(prow[k + ahead_heads]);
+    if (k + ahead_lists < plen) ma50flo_methods::prefetch_column_lists(el.mp, prow[k + ahead_lists]);
+    const std::int32_t j = prow[k];
     ivec_p& cj = el.col(j);
     ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(cj.nelement));
     if (j == jpiv) continue;
@@ -180,7 +201,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     el.add_to_bucket(j);
     el.reset_minc(j);
   }
-  ma50flo_methods::mark_pivot_column(colp, false);
+  ma50flo_methods::mark_pivot_column(colp, valp, false);
   used_row[static_cast<std::size_t>(ipiv)] = 1;
   used_col[static_cast<std::size_t>(jpiv)] = 1;
   screen_dense_columns(el, rowp.ivec, rowp.vec_len, eps_col, msize);

@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ma50flo_methods {
 
 using ma50flo_types::minc_none;
@@ -15,15 +19,17 @@ namespace {
 // Work space of convert_hsl, kept between calls.
 std::vector<float> slot_value;  // per row-list slot: the entry's value
 std::vector<std::int32_t> rstart;    // start of each row's slots
-// Work space of apply_pivot_to_col: where each pivot-column entry lies in the updated column,
-// and the rows of the fill-in.
-std::vector<std::int32_t> pivot_positions;
-std::vector<std::int32_t> fill_row_list;
 // Slot (1-based position in the pivot column) of each row of the pivot column being applied,
 // 0 for the other rows of the block.
 std::vector<std::int32_t> pivot_slot;
 // Work space of the pivot search: positions of a column's list whose magnitude passes.
 std::vector<std::int32_t> passing;
+// Work space of apply_pivot_to_col, indexed by slot (element 0 for the rows outside the pivot
+// column): the pivot column's values (element 0 zero), the slots met in the updated column,
+// and the rows of the fill-in (from element 0).
+std::vector<float> pivot_value;
+std::vector<std::uint8_t> pivot_hit;
+std::vector<std::int32_t> fill_row_list;
 }  // namespace
 
 // Rows first: scanning the columns in order gives every row its columns in ascending order
@@ -300,92 +306,100 @@ void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std
   });
 }
 
-void mark_pivot_column(const ivec_p& colp, bool on) {
-  for (std::int32_t q = 0; q < colp.vec_len; ++q) {
-    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
+namespace {
+// Cache lines of 64 bytes: 16 four-byte entries each.
+inline void prefetch_lines(const void* p, std::int32_t n, std::int32_t max_lines) {
+  const char* c = static_cast<const char*>(p);
+  const std::int32_t lines = std::min((n + 15) / 16, max_lines);
+  for (std::int32_t l = 0; l < lines; ++l) __builtin_prefetch(c + 64 * l);
+}
+}  // namespace
+
+void prefetch_column_lists(const block_maps& mp, std::int32_t j) {
+  const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+  const rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+  prefetch_lines(col.ivec, col.vec_len, 8);
+  prefetch_lines(val.rvec, col.vec_len, 8);
+  if (col.ivec_aug) {
+    prefetch_lines(col.ivec_aug, col.vec_len_aug, 2);
+    prefetch_lines(val.rvec_aug, col.vec_len_aug, 2);
   }
 }
+
+void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
+  const std::int32_t nel = colp.vec_len;
+  for (std::int32_t q = 0; q < nel; ++q) {
+    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
+  }
+  if (!on) return;
+  // Slot 0 stands for the rows outside the pivot column.
+  if (pivot_value.size() < static_cast<std::size_t>(nel) + 1) {
+    pivot_value.resize(static_cast<std::size_t>(nel) + 1);
+    pivot_hit.resize(static_cast<std::size_t>(nel) + 1);
+    fill_row_list.resize(static_cast<std::size_t>(nel) + 1);
+  }
+  pivot_value[0] = 0.0f;
+  std::copy(valp.rvec, valp.rvec + nel, pivot_value.begin() + 1);
+}
+
+std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len) {
+  if (len <= 0) return 0;
+  const std::int32_t* b = list;
+  std::int32_t n = len;
+  while (n > 1) {
+    const std::int32_t half = n >> 1;
+    b = b[half] <= itarget ? b + half : b;
+    n -= half;
+  }
+  return *b == itarget ? static_cast<std::int32_t>(b - list) + 1 : 0;
+}
+
+std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
+                                    std::int32_t len) {
+  std::int32_t p = 0, below = 0;
+#if defined(__SSE2__)
+  const __m128i t = _mm_set1_epi32(itarget);
+  __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
+  for (; p + 8 <= len; p += 8) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p + 4));
+    acc0 = _mm_sub_epi32(acc0, _mm_cmplt_epi32(v0, t));
+    acc1 = _mm_sub_epi32(acc1, _mm_cmplt_epi32(v1, t));
+  }
+  alignas(16) std::int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi32(acc0, acc1));
+  below = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+  for (; p < len; ++p) below += list[p] < itarget;
+  return below < len && list[below] == itarget ? below + 1 : 0;
+}
+
 
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
                         std::int32_t piv_pos, float* fill_vec) {
   used_row[static_cast<std::size_t>(ipiv)] = 1;
   ivec_p& colp = mp.col_row_map[static_cast<std::size_t>(jpiv)];
-  rvec_p& valp = mp.vals[static_cast<std::size_t>(jpiv)];
   ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
   rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
   const std::int32_t nel = colp.nelement;
-  if (pivot_positions.size() < static_cast<std::size_t>(nel) + 1) {
-    pivot_positions.resize(static_cast<std::size_t>(nel) + 1);
-    fill_row_list.resize(static_cast<std::size_t>(nel));
-  }
-  // Where each pivot-column entry lies in column j: index + 1 in the main list, -(index + 1)
-  // in the augment list (searched first when it holds live entries), 0 when absent.
-  // positions[-1] takes the writes for rows outside the pivot column.
-  std::int32_t* positions = pivot_positions.data() + 1;
-  std::fill(positions, positions + nel, 0);
   const bool aug_before = colj.nelement_aug > 0;
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
   // Local copies: the stores below into integer arrays could otherwise alias these fields.
   const std::int32_t* const pivot_rows = colp.ivec;
+  const float* const pvals = pivot_value.data() + 1;
   const std::int32_t* const jrows = colj.ivec;
   const std::int32_t* const jrows_aug = colj.ivec_aug;
-  const std::int32_t jlen = colj.vec_len;
-  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
-    // Long column, short pivot column: search for each pivot entry.
-    for (std::int32_t q = 0; q < nel; ++q) {
-      const std::int32_t r = pivot_rows[q];
-      std::int32_t k = aug_before ? find_in_ordered(r, jrows_aug, 1, len_aug) : 0;
-      if (k != 0) {
-        positions[q] = -k;
-      } else {
-        k = find_in_ordered(r, jrows, 1, jlen);
-        positions[q] = k;
-      }
-    }
-  } else {
-    // A row lies at most once in the two lists together.
-    const std::int32_t* slot = pivot_slot.data();
-    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
-    if (len_aug == 0) {
-      for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
-    } else {
-      for (std::int32_t p = 0; p < jlen; ++p) {
-        std::int32_t& at = positions[slot[jrows[p]] - 1];
-        at = at == 0 ? p + 1 : at;
-      }
-    }
-  }
-
-  float aval = 0.0f;
-  const std::int32_t kp = positions[piv_pos - 1];
-  if (kp > 0) {
-    aval = valj.rvec[kp - 1];
-  } else if (kp < 0) {
-    aval = valj.rvec_aug[-kp - 1];
-    colj.nelement_aug -= 1;
-  } else if (!aug_before && colj.ivec_aug) {
-    const std::int32_t k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
-    if (k != 0) aval = valj.rvec_aug[k - 1];
-  }
-  const float amult = -aval / valp.rvec[piv_pos - 1];
-
-  std::int32_t* fill_rows = fill_row_list.data();
-  std::int32_t nmerge = 0;
   float* const jvals = valj.rvec;
   float* const jvals_aug = valj.rvec_aug;
-  const float* const pvals = valp.rvec;
-  for (std::int32_t q = 0; q < nel; ++q) {
-    const std::int32_t k = positions[q];
-    if (k > 0) {
-      jvals[k - 1] += pvals[q] * amult;
-      continue;
-    }
-    if (k < 0) {
-      jvals_aug[-k - 1] += pvals[q] * amult;
-      continue;
-    }
+  const std::int32_t jlen = colj.vec_len;
+
+  std::int32_t* const fill_rows = fill_row_list.data();
+  std::int32_t nmerge = 0;
+  float amult = 0.0f;
+  // A pivot-column row that column j lacks becomes fill-in, unless its product is exactly zero.
+  auto add_fill = [&](std::int32_t q) {
     const float value = pvals[q] * amult;
-    if (value == 0.0f) continue;
+    if (value == 0.0f) return;
     const std::int32_t r = pivot_rows[q];
     fill_vec[nmerge] = value;
     fill_rows[nmerge] = r;
@@ -395,6 +409,69 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     mp.row_count[static_cast<std::size_t>(r)] += 1;
     row.ivec[row.vec_len] = j;
     row.vec_len += 1;
+  };
+  // The multiplier, from column j's entry in the pivot row: the augment list is searched first
+  // when it holds live entries (a row lies at most once in the two lists together), and a
+  // stale augment list last.
+  const bool by_search =
+      static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug;
+  {
+    float aval = 0.0f;
+    // The slot pass below reads both lists whole: counting finds the entry without dependent
+    // loads there.
+    auto find = [by_search](std::int32_t t, const std::int32_t* list, std::int32_t len) {
+      return by_search ? locate(t, list, len) : locate_by_count(t, list, len);
+    };
+    std::int32_t k = aug_before ? find(ipiv, jrows_aug, len_aug) : 0;
+    if (k != 0) {
+      aval = jvals_aug[k - 1];
+      colj.nelement_aug -= 1;
+    } else if ((k = find(ipiv, jrows, jlen)) != 0) {
+      aval = jvals[k - 1];
+    } else if (!aug_before && jrows_aug) {
+      k = locate(ipiv, jrows_aug, colj.vec_len_aug);
+      if (k != 0) aval = jvals_aug[k - 1];
+    }
+    amult = -aval / pvals[piv_pos - 1];
+  }
+  if (by_search) {
+    // Long column, short pivot column: search for each pivot entry.
+    for (std::int32_t q = 0; q < nel; ++q) {
+      const std::int32_t r = pivot_rows[q];
+      std::int32_t k = aug_before ? locate(r, jrows_aug, len_aug) : 0;
+      if (k != 0) {
+        jvals_aug[k - 1] += pvals[q] * amult;
+      } else if ((k = locate(r, jrows, jlen)) != 0) {
+        jvals[k - 1] += pvals[q] * amult;
+      } else {
+        add_fill(q);
+      }
+    }
+  } else {
+    // One pass over column j's lists through the slots of the pivot column's rows: an entry
+    // with slot s > 0 gets amult times the pivot value of slot s; the others keep their value.
+    const std::int32_t* const slot = pivot_slot.data();
+    std::uint8_t* const hit = pivot_hit.data();
+    std::fill(hit, hit + nel + 1, std::uint8_t{0});
+    auto update = [&](const std::int32_t* rows, float* v, std::int32_t len) {
+      std::int32_t n = 0;
+      const float* pval = pvals - 1;
+      for (std::int32_t p = 0; p < len; ++p) {
+        const std::int32_t s = slot[rows[p]];
+        const float old = v[p];
+        const float upd = old + pval[s] * amult;
+        v[p] = s != 0 ? upd : old;
+        hit[s] = 1;
+        n += s != 0;
+      }
+      return n;
+    };
+    std::int32_t nhit = update(jrows_aug, jvals_aug, len_aug);
+    nhit += update(jrows, jvals, jlen);
+    if (nhit < nel) {
+      for (std::int32_t q = 0; q < nel; ++q)
+        if (!hit[q + 1]) add_fill(q);
+    }
   }
   colj.nelement -= 1;
   if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);

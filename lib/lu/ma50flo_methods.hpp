@@ -54,6 +54,13 @@ std::int32_t find_in_ordered(std::int32_t itarget, const std::int32_t* list, std
 std::int32_t find_in_ordered_row(std::int32_t itarget, const std::int32_t* list,
                                  std::int32_t istart, std::int32_t iend);
 
+// Position (1-based) of itarget in the ascending list[0..len) of distinct entries, or 0: the
+// answer of find_in_ordered(itarget, list, 1, len), found without branches that depend on the
+// entries (locate) or by counting the entries below itarget in one pass without dependent
+// loads, for lists that are read whole anyway (locate_by_count).
+std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
+std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
+
 // State of one pivot search.
 struct search_state {
   float cpiv = 0.0f;
@@ -76,8 +83,18 @@ void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,
                        std::int32_t& jpiv, float& maxent);
 
-// Marks (on) or clears the rows of the pivot column for apply_pivot_to_col.
-void mark_pivot_column(const ivec_p& colp, bool on);
+// Asks the cache for the list headers of column j (the first stage of a look-ahead).
+inline void prefetch_column_heads(const block_maps& mp, std::int32_t j) {
+  __builtin_prefetch(&mp.col_row_map[static_cast<std::size_t>(j)]);
+  __builtin_prefetch(&mp.vals[static_cast<std::size_t>(j)]);
+}
+// Asks the cache for the first entries of column j's lists and values (the heads should be
+// on their way already).
+void prefetch_column_lists(const block_maps& mp, std::int32_t j);
+
+// Marks (on) or clears the rows of the pivot column for apply_pivot_to_col; marking also
+// takes a copy of the pivot column's values.
+void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on);
 
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
 // whose rows are marked.

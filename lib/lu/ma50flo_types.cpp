@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/checks.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 
@@ -23,6 +24,39 @@ std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   return k;
 }
 
+// Merge of two ascending lists without used rows (their counts say so) into fresh storage:
+// merge_list_ir without its final compaction, which would find nothing to drop.
+void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
+                      std::int32_t aug_len, const float* rbase, const float* raug,
+                      std::int32_t* ivec, float* rvec) {
+  std::int32_t b = 0, a = 0, w = 0;
+  while (b < base_len && a < aug_len) {
+    // Of two equal indices the augment entry goes first, as in the in-place merge.
+    if (aug[a] <= base[b]) {
+      ivec[w] = aug[a];
+      rvec[w] = raug[a];
+      ++a;
+    } else {
+      ivec[w] = base[b];
+      rvec[w] = rbase[b];
+      ++b;
+    }
+    ++w;
+  }
+  for (; a < aug_len; ++a, ++w) {
+    ivec[w] = aug[a];
+    rvec[w] = raug[a];
+  }
+  for (; b < base_len; ++b, ++w) {
+    ivec[w] = base[b];
+    rvec[w] = rbase[b];
+  }
+#if defined(VZ_CHECKS) && VZ_CHECKS
+  for (std::int32_t k = 0; k < w; ++k)
+    VZ_CHECK(!used_row[static_cast<std::size_t>(ivec[k])], "merge_live_lists: a used row");
+#endif
+}
+
 // Merges the list (ivec, rvec: len entries) with (add, radd: nadd entries) into fresh slices of
 // class c, which replace the list's slices of class ipow.
 void merge_to_new_slices(std::int32_t*& ivec, float*& rvec, mem_pool::block*& blk,
@@ -33,7 +67,7 @@ void merge_to_new_slices(std::int32_t*& ivec, float*& rvec, mem_pool::block*& bl
   mem_pool::rblock* nr = nullptr;
   mem_pool::get_block(nb, c);
   mem_pool::get_block_r(nr, c);
-  merge_list_ir(ivec, len, add, nadd, rvec, radd, nb->ivec, nr->rvec);
+  merge_live_lists(ivec, len, add, nadd, rvec, radd, nb->ivec, nr->rvec);
   mem_pool::return_block(blk, ipow);
   mem_pool::return_block_r(rblk, ipow);
   blk = nb;
@@ -158,10 +192,16 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
   const std::int32_t c = mem_pool::size_class(nadd + row.vec_len);
   mem_pool::block* nb = nullptr;
   mem_pool::get_block(nb, c);
-  const std::uint8_t* used = used_col.data();
   std::int32_t k = 0;
-  for (std::int32_t p = 0; p < row.vec_len; ++p)
-    if (!used[row.ivec[p]]) nb->ivec[k++] = row.ivec[p];
+  if (row.vec_len == row.nelement) {
+    // No stale entry: a plain copy.
+    std::copy(row.ivec, row.ivec + row.vec_len, nb->ivec);
+    k = row.vec_len;
+  } else {
+    const std::uint8_t* used = used_col.data();
+    for (std::int32_t p = 0; p < row.vec_len; ++p)
+      if (!used[row.ivec[p]]) nb->ivec[k++] = row.ivec[p];
+  }
   mem_pool::return_block(row.block, row.ipow);
   row.block = nb;
   row.ivec = nb->ivec;

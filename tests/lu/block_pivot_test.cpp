@@ -229,7 +229,7 @@ TEST_F(BlockPivot, SingularBlocksReportTheRankAndADependentSet) {
 // Column maps: merging of fill and augment lists across size classes.
 TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
   using namespace ma50flo_types;
-  used_row.assign(40, 0);
+  used_row.assign(64, 0);  // the odd fill rows reach 41
   struct Case {
     std::int32_t main_len, nfill, expect_ipow;
     bool merged;
@@ -292,6 +292,29 @@ std::vector<std::int32_t> bucket_order(const std::vector<ma50flo_types::ilinked_
 }
 
 }  // namespace
+
+// The searches of the column update give find_in_ordered's answer on ascending lists of
+// distinct rows: present and absent rows, both ends, empty and short lists, lists past one
+// vector step.
+TEST_F(BlockPivot, ColumnSearchesAgreeWithTheOrderedSearch) {
+  std::mt19937 gen(12345);
+  for (std::int32_t len : {0, 1, 2, 3, 7, 8, 9, 16, 17, 31, 100, 257}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<std::int32_t> list;
+      std::int32_t r = 1 + static_cast<std::int32_t>(gen() % 3);
+      for (std::int32_t k = 0; k < len; ++k) {
+        list.push_back(r);
+        r += 1 + static_cast<std::int32_t>(gen() % 4);
+      }
+      for (std::int32_t t = 0; t <= r + 1; ++t) {
+        const std::int32_t expect = ma50flo_methods::find_in_ordered(t, list.data(), 1, len);
+        ASSERT_EQ(ma50flo_methods::locate(t, list.data(), len), expect) << len << " " << t;
+        ASSERT_EQ(ma50flo_methods::locate_by_count(t, list.data(), len), expect) << len << " " << t;
+        if (expect != 0) ASSERT_EQ(list[static_cast<std::size_t>(expect - 1)], t);
+      }
+    }
+  }
+}
 
 // Bucket order: moving a run of adjacent elements at once leaves the bucket as moving them one
 // by one does (order, first, last).
