@@ -24,14 +24,13 @@ std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   return k;
 }
 
-// Merge of two ascending lists without used rows (their counts say so) into fresh storage:
-// merge_list_ir without its final compaction, which would find nothing to drop.
-void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                      std::int32_t aug_len, const float* rbase, const float* raug,
-                      std::int32_t* ivec, float* rvec) {
+// Merge of two ascending lists into ivec/rvec; of two equal indices the augment entry goes
+// first, as in the in-place merge. Returns the merged length.
+std::int32_t merge_ascending(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
+                             std::int32_t aug_len, const float* rbase, const float* raug,
+                             std::int32_t* ivec, float* rvec) {
   std::int32_t b = 0, a = 0, w = 0;
   while (b < base_len && a < aug_len) {
-    // Of two equal indices the augment entry goes first, as in the in-place merge.
     if (aug[a] <= base[b]) {
       ivec[w] = aug[a];
       rvec[w] = raug[a];
@@ -51,6 +50,16 @@ void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std
     ivec[w] = base[b];
     rvec[w] = rbase[b];
   }
+  return w;
+}
+
+// Merge of two ascending lists without used rows (their counts say so) into fresh storage:
+// merge_list_ir without its final compaction, which would find nothing to drop.
+void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
+                      std::int32_t aug_len, const float* rbase, const float* raug,
+                      std::int32_t* ivec, float* rvec) {
+  [[maybe_unused]] const std::int32_t w =
+      merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec);
 #if defined(VZ_CHECKS) && VZ_CHECKS
   for (std::int32_t k = 0; k < w; ++k)
     VZ_CHECK(!used_row[static_cast<std::size_t>(ivec[k])], "merge_live_lists: a used row");
@@ -94,21 +103,7 @@ void drop_augment(ivec_p& col, rvec_p& values) {
 std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
                            std::int32_t aug_len, const float* rbase, const float* raug,
                            std::int32_t* ivec, float* rvec) {
-  std::int32_t b = 0, a = 0, w = 0;
-  while (b < base_len || a < aug_len) {
-    // Of two equal indices the augment entry goes first, as in the in-place merge.
-    if (a < aug_len && (b >= base_len || aug[a] <= base[b])) {
-      ivec[w] = aug[a];
-      rvec[w] = raug[a];
-      ++a;
-    } else {
-      ivec[w] = base[b];
-      rvec[w] = rbase[b];
-      ++b;
-    }
-    ++w;
-  }
-  return compact_rows(ivec, rvec, w);
+  return compact_rows(ivec, rvec, merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec));
 }
 
 void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
