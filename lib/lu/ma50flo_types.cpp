@@ -227,25 +227,12 @@ void relocate(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32
   const std::int32_t len = list.len_list;
   const std::size_t need = static_cast<std::size_t>(front) + static_cast<std::size_t>(len) +
                            static_cast<std::size_t>(back);
-  if (front <= list.head && need <= list.slots.size()) {
-    // In place: every slot moves towards the front.
-    bucket_slot* const base = list.slots.data();
-    std::int32_t w = front;
-    for (std::int32_t p = list.head; p < list.tail; ++p) {
-      if (base[p].val == 0) continue;
-      if (w != p) {
-        base[w] = base[p];
-        el[base[w].val].slot = w;
-      }
-      ++w;
-    }
-    list.head = front;
-    list.tail = w;
-    return;
-  }
-  if (spare_slots.size() < need) spare_slots.resize(need);
-  bucket_slot* const to = spare_slots.data();
+  // In place when the new layout fits: every column then moves towards the front, never
+  // over a slot not yet read.
+  const bool in_place = front <= list.head && need <= list.slots.size();
+  if (!in_place && spare_slots.size() < need) spare_slots.resize(need);
   const bucket_slot* const from = list.slots.data();
+  bucket_slot* const to = in_place ? list.slots.data() : spare_slots.data();
   std::int32_t w = front;
   for (std::int32_t p = list.head; p < list.tail; ++p) {
     if (from[p].val == 0) continue;
@@ -253,7 +240,7 @@ void relocate(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32
     el[to[w].val].slot = w;
     ++w;
   }
-  list.slots.swap(spare_slots);
+  if (!in_place) list.slots.swap(spare_slots);
   list.head = front;
   list.tail = w;
 }
@@ -309,8 +296,7 @@ void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked
   bucket_slot& s = list.slots[static_cast<std::size_t>(el.slot)];
   const std::int32_t p = el.slot;
   el.slot = -1;
-  s.val = 0;
-  s.minc = empty_slot_mark(p + 1);
+  empty_slot(s, p);
   list.len_list -= 1;
   if (list.len_list == 0) {
     list.head = list.tail = static_cast<std::int32_t>(list.slots.size() / 2);
@@ -343,8 +329,7 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
     if (base[p].val == 0) continue;
     base[list.tail] = base[p];
     elems[static_cast<std::size_t>(base[p].val)].slot = list.tail;
-    base[p].val = 0;
-    base[p].minc = empty_slot_mark(p + 1);
+    empty_slot(base[p], p);
     ++list.tail;
   }
   if (from == list.head) skip_empty_head(list);

@@ -52,6 +52,11 @@ struct bucket_slot {
 // first slot in use after it).
 constexpr std::int32_t empty_slot_mark(std::int32_t q) { return -1 - q; }
 constexpr std::int32_t empty_slot_next(std::int32_t mark) { return -1 - mark; }
+// Empties slot p: its run of empty slots reaches at least to the next slot.
+inline void empty_slot(bucket_slot& s, std::int32_t p) {
+  s.val = 0;
+  s.minc = empty_slot_mark(p + 1);
+}
 
 // Per column: its slot in its bucket (-1 when in none). The cached bound lives in the slot
 // only: a column that enters a bucket starts with bound 0 (unknown).
@@ -170,8 +175,7 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
     if (st == walk_step::to_end) {
       if (p + 1 != end) {  // not last already
         base[end] = s;
-        s.val = 0;
-        s.minc = empty_slot_mark(p + 1);
+        empty_slot(s, p);
         el[c].slot = end;
         ++end;
       }
