@@ -37,6 +37,8 @@ struct elimination {
   // Every bucket below low_bucket and above high_bucket is empty.
   std::int32_t low_bucket = 0;
   std::int32_t high_bucket = 0;
+  // A small block: linked-list buckets, simple column scans and updates, no look-ahead.
+  bool plain = false;
 
   ivec_p& col(std::int32_t j) { return mp.col_row_map[static_cast<std::size_t>(j)]; }
   rvec_p& val(std::int32_t j) { return mp.vals[static_cast<std::size_t>(j)]; }
@@ -89,7 +91,8 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   el.mp.allocate(m, n);
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
-  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(std::max(m, n)) + 1);
+  el.plain = n <= ma50flo_types::plain_block_columns;
+  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(std::max(m, n)) + 1, el.plain);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
   el.low_bucket = static_cast<std::int32_t>(el.col_chains.size());
@@ -158,50 +161,74 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   ma50flo_types::filter_row_col(rowp);
   const std::int32_t nmax_add = rowp.nelement - 1;
   std::int32_t cr_piv_pos = 0;
-  const std::int32_t* const pcol = colp.ivec;
-  const std::int32_t clen = colp.vec_len;
-  constexpr std::int32_t ahead_rows = 8;
-  for (std::int32_t k = 0; k < std::min(clen, ahead_rows); ++k)
-    __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
-  for (std::int32_t k = 0; k < clen; ++k) {
-    if (k + ahead_rows < clen)
-      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead_rows])]);
-    const std::int32_t i = pcol[k];
-    if (i == ipiv) {
-      cr_piv_pos = k + 1;
-    } else {
-      ivec_p& r = el.row(i);
-      ma50flo_types::resize_row_vec(r, nmax_add);
-      r.nelement -= 1;
-      el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
+  if (el.plain) {
+    for (std::int32_t k = 0; k < colp.vec_len; ++k) {
+      const std::int32_t i = colp.ivec[k];
+      if (i == ipiv) {
+        cr_piv_pos = k + 1;
+      } else {
+        ivec_p& r = el.row(i);
+        ma50flo_types::resize_row_vec(r, nmax_add);
+        r.nelement -= 1;
+        el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
+      }
     }
+    ma50flo_methods::mark_pivot_rows(colp, true);
+    for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
+      const std::int32_t j = rowp.ivec[k];
+      ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(el.col(j).nelement));
+      if (j == jpiv) continue;
+      ma50flo_methods::apply_pivot_to_short_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
+      el.val(j).max_known = false;
+      el.add_to_bucket(j);  // with cached bound 0
+    }
+    ma50flo_methods::mark_pivot_rows(colp, false);
+  } else {
+    const std::int32_t* const pcol = colp.ivec;
+    const std::int32_t clen = colp.vec_len;
+    constexpr std::int32_t ahead_rows = 8;
+    for (std::int32_t k = 0; k < std::min(clen, ahead_rows); ++k)
+      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
+    for (std::int32_t k = 0; k < clen; ++k) {
+      if (k + ahead_rows < clen)
+        __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead_rows])]);
+      const std::int32_t i = pcol[k];
+      if (i == ipiv) {
+        cr_piv_pos = k + 1;
+      } else {
+        ivec_p& r = el.row(i);
+        ma50flo_types::resize_row_vec(r, nmax_add);
+        r.nelement -= 1;
+        el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
+      }
+    }
+    ma50flo_methods::mark_pivot_column(colp, valp, true);
+    // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
+    // a little nearer.
+    const std::int32_t* const prow = rowp.ivec;
+    const std::int32_t plen = rowp.vec_len;
+    constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
+    auto heads = [&](std::int32_t j) {
+      ma50flo_methods::prefetch_column_heads(el.mp, j);
+      __builtin_prefetch(&el.celement_v[static_cast<std::size_t>(j)]);
+    };
+    for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k) heads(prow[k]);
+    for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
+      ma50flo_methods::prefetch_column_lists(el.mp, prow[k]);
+    for (std::int32_t k = 0; k < plen; ++k) {
+      if (k + ahead_heads < plen) heads(prow[k + ahead_heads]);
+      if (k + ahead_lists < plen) ma50flo_methods::prefetch_column_lists(el.mp, prow[k + ahead_lists]);
+      const std::int32_t j = prow[k];
+      ivec_p& cj = el.col(j);
+      ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(cj.nelement));
+      if (j == jpiv) continue;
+      ma50flo_methods::apply_pivot_to_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
+      el.val(j).max_known = false;
+      el.add_to_bucket(j);
+      el.reset_minc(j);
+    }
+    ma50flo_methods::mark_pivot_column(colp, valp, false);
   }
-  ma50flo_methods::mark_pivot_column(colp, valp, true);
-  // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
-  // a little nearer.
-  const std::int32_t* const prow = rowp.ivec;
-  const std::int32_t plen = rowp.vec_len;
-  constexpr std::int32_t ahead_heads = 8, ahead_lists = 4;
-  auto heads = [&](std::int32_t j) {
-    ma50flo_methods::prefetch_column_heads(el.mp, j);
-    __builtin_prefetch(&el.celement_v[static_cast<std::size_t>(j)]);
-  };
-  for (std::int32_t k = 0; k < std::min(plen, ahead_heads); ++k) heads(prow[k]);
-  for (std::int32_t k = 0; k < std::min(plen, ahead_lists); ++k)
-    ma50flo_methods::prefetch_column_lists(el.mp, prow[k]);
-  for (std::int32_t k = 0; k < plen; ++k) {
-    if (k + ahead_heads < plen) heads(prow[k + ahead_heads]);
-    if (k + ahead_lists < plen) ma50flo_methods::prefetch_column_lists(el.mp, prow[k + ahead_lists]);
-    const std::int32_t j = prow[k];
-    ivec_p& cj = el.col(j);
-    ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(cj.nelement));
-    if (j == jpiv) continue;
-    ma50flo_methods::apply_pivot_to_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
-    el.val(j).max_known = false;
-    el.add_to_bucket(j);
-    el.reset_minc(j);
-  }
-  ma50flo_methods::mark_pivot_column(colp, valp, false);
   used_row[static_cast<std::size_t>(ipiv)] = 1;
   used_col[static_cast<std::size_t>(jpiv)] = 1;
   screen_dense_columns(el, rowp.ivec, rowp.vec_len, eps_col, msize);

@@ -30,6 +30,9 @@ std::vector<std::int32_t> passing;
 std::vector<float> pivot_value;
 std::vector<std::uint8_t> pivot_hit;
 std::vector<std::int32_t> fill_row_list;
+// Work space of apply_pivot_to_short_col: where each pivot-column entry lies in the updated
+// column (from element 1; element 0 takes the writes for the rows outside the pivot column).
+std::vector<std::int32_t> pivot_positions;
 }  // namespace
 
 // Rows first: scanning the columns in order gives every row its columns in ascending order
@@ -270,10 +273,83 @@ struct bucket_search {
   }
 };
 
+// The search inside one bucket of linked lists: the same visits and moves in one loop, each
+// column's lists scanned in one pass.
+void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
+                              block_maps& mp, search_state& s, float rlen,
+                              std::int32_t& group_minc) {
+  float bound = (rlen + 1.0f == 0.0f) ? std::numeric_limits<float>::infinity()
+                                      : s.cpiv / (rlen + 1.0f);
+  const std::int32_t pre_group = group_minc;
+  // Kept in a register while the bucket is walked; stored once at the end.
+  std::int32_t gmin = minc_none;
+  // Skipped columns go to the end of the bucket in the order met. A run of them, adjacent in
+  // the bucket, is moved at once when it ends, which leaves the order that moving them one by
+  // one leaves.
+  std::int32_t run_first = 0, run_last = 0;
+  auto move_run = [&] {
+    if (run_first == 0) return;
+    ma50flo_types::move_run_to_end(elems, run_first, run_last, bucket);
+    run_first = run_last = 0;
+  };
+  auto finish = [&] {
+    move_run();
+    group_minc = gmin;
+    bucket.minc = gmin;
+  };
+  std::int32_t e = bucket.first_col;
+  const std::int32_t cnt = bucket.len_list;
+  for (std::int32_t it = 0; it < cnt && e != 0; ++it) {
+    ilinked_list& el = elems[static_cast<std::size_t>(e)];
+    const std::int32_t next = el.next;
+    if (static_cast<float>(el.minc) > bound) {
+      gmin = std::min(gmin, el.minc);
+      if (run_first == 0) run_first = e;
+      run_last = e;
+      e = next;
+      continue;
+    }
+    move_run();
+    if (static_cast<float>(el.minc) == bound && s.pivrat == 1.0f) {
+      gmin = std::min(gmin, el.minc);
+      e = next;
+      continue;
+    }
+    const std::int32_t j = e;
+    s.j = j;
+    el.minc = minc_none;
+    ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
+    rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
+    s.maxent = get_maxent(val, col);
+    if (s.cntl4 >= s.maxent) return finish();
+    const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
+    const bool done = scan_eligible(mp, col, val, limit, [&](std::int32_t i, float a, std::int32_t q) {
+      el.minc = std::min(el.minc, q);
+      gmin = std::min(gmin, el.minc);
+      const float cost = static_cast<float>(q - 1) * rlen;
+      if (cost > s.cpiv) return scan_step::next;
+      const float ratio = a / s.maxent;
+      if (cost == s.cpiv && s.pivrat >= ratio) return scan_step::next;
+      s.cpiv = cost;
+      s.ipiv = i;
+      s.jpiv = j;
+      s.pivrat = ratio;
+      bound = static_cast<float>(q);
+      return ratio == 1.0f && pre_group >= gmin ? scan_step::end_scan : scan_step::next;
+    });
+    if (done) return finish();
+    s.isearch += 1;
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return finish();
+    e = next;
+  }
+  finish();
+}
+
 }  // namespace
 
 void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
                        search_state& s, float rlen, std::int32_t& group_minc) {
+  if (bucket.linked) return find_pivot_column_linked(bucket, elems, mp, s, rlen, group_minc);
   bucket_search bs(mp, s, rlen, group_minc);
   ma50flo_types::walk_bucket(elems, bucket, bs);
   group_minc = bs.gmin;
@@ -340,6 +416,17 @@ void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
   }
   pivot_value[0] = 0.0f;
   std::copy(valp.rvec, valp.rvec + nel, pivot_value.begin() + 1);
+}
+
+void mark_pivot_rows(const ivec_p& colp, bool on) {
+  const std::int32_t nel = colp.vec_len;
+  for (std::int32_t q = 0; q < nel; ++q) {
+    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
+  }
+  if (on && pivot_positions.size() < static_cast<std::size_t>(nel) + 1) {
+    pivot_positions.resize(static_cast<std::size_t>(nel) + 1);
+    fill_row_list.resize(static_cast<std::size_t>(nel) + 1);
+  }
 }
 
 std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len) {
@@ -472,6 +559,103 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
       for (std::int32_t q = 0; q < nel; ++q)
         if (!hit[q + 1]) add_fill(q);
     }
+  }
+  colj.nelement -= 1;
+  if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
+  // Compacted when more than 5% of the main list is dead.
+  if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
+                 static_cast<float>(colj.vec_len) >
+      0.05f)
+    ma50flo_types::merge_col_val_vec(colj, valj);
+  used_row[static_cast<std::size_t>(ipiv)] = 0;
+}
+
+void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
+                              std::int32_t piv_pos, float* fill_vec) {
+  used_row[static_cast<std::size_t>(ipiv)] = 1;
+  ivec_p& colp = mp.col_row_map[static_cast<std::size_t>(jpiv)];
+  rvec_p& valp = mp.vals[static_cast<std::size_t>(jpiv)];
+  ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
+  rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
+  const std::int32_t nel = colp.nelement;
+  // Where each pivot-column entry lies in column j: index + 1 in the main list, -(index + 1)
+  // in the augment list (searched first when it holds live entries), 0 when absent.
+  std::int32_t* const positions = pivot_positions.data() + 1;
+  std::fill(positions, positions + nel, 0);
+  const bool aug_before = colj.nelement_aug > 0;
+  const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
+  // Local copies: the stores below into integer arrays could otherwise alias these fields.
+  const std::int32_t* const pivot_rows = colp.ivec;
+  const std::int32_t* const jrows = colj.ivec;
+  const std::int32_t* const jrows_aug = colj.ivec_aug;
+  const std::int32_t jlen = colj.vec_len;
+  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
+    // Long column, short pivot column: search for each pivot entry.
+    for (std::int32_t q = 0; q < nel; ++q) {
+      const std::int32_t r = pivot_rows[q];
+      std::int32_t k = aug_before ? find_in_ordered(r, jrows_aug, 1, len_aug) : 0;
+      if (k != 0) {
+        positions[q] = -k;
+      } else {
+        k = find_in_ordered(r, jrows, 1, jlen);
+        positions[q] = k;
+      }
+    }
+  } else {
+    // A row lies at most once in the two lists together.
+    const std::int32_t* const slot = pivot_slot.data();
+    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
+    if (len_aug == 0) {
+      for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
+    } else {
+      for (std::int32_t p = 0; p < jlen; ++p) {
+        std::int32_t& at = positions[slot[jrows[p]] - 1];
+        at = at == 0 ? p + 1 : at;
+      }
+    }
+  }
+
+  float aval = 0.0f;
+  const std::int32_t kp = positions[piv_pos - 1];
+  if (kp > 0) {
+    aval = valj.rvec[kp - 1];
+  } else if (kp < 0) {
+    aval = valj.rvec_aug[-kp - 1];
+    colj.nelement_aug -= 1;
+  } else if (!aug_before && colj.ivec_aug) {
+    const std::int32_t k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
+    if (k != 0) aval = valj.rvec_aug[k - 1];
+  }
+  const float amult = -aval / valp.rvec[piv_pos - 1];
+
+  std::int32_t* const fill_rows = fill_row_list.data();
+  std::int32_t nmerge = 0;
+  float* const jvals = valj.rvec;
+  float* const jvals_aug = valj.rvec_aug;
+  const float* const pvals = valp.rvec;
+  for (std::int32_t q = 0; q < nel; ++q) {
+    const std::int32_t k = positions[q];
+    if (k > 0) {
+      jvals[k - 1] += pvals[q] * amult;
+      continue;
+    }
+    if (k < 0) {
+      jvals_aug[-k - 1] += pvals[q] * amult;
+      continue;
+    }
+    // A pivot-column row that column j lacks becomes fill-in, unless its product is exactly
+    // zero.
+    const float value = pvals[q] * amult;
+    if (value == 0.0f) continue;
+    const std::int32_t r = pivot_rows[q];
+    fill_vec[nmerge] = value;
+    fill_rows[nmerge] = r;
+    ++nmerge;
+    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
+    row.nelement += 1;
+    mp.row_count[static_cast<std::size_t>(r)] += 1;
+    row.ivec[row.vec_len] = j;
+    row.vec_len += 1;
   }
   colj.nelement -= 1;
   if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);

@@ -96,9 +96,18 @@ void prefetch_column_lists(const block_maps& mp, std::int32_t j);
 // takes a copy of the pivot column's values.
 void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on);
 
+// The same for apply_pivot_to_short_col: marks (on) or clears the rows of the pivot column.
+void mark_pivot_rows(const ivec_p& colp, bool on);
+
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
 // whose rows are marked.
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
                         std::int32_t piv_pos, float* fill_vec);
+
+// apply_pivot_to_col for short lists (the rows of the pivot column marked by mark_pivot_rows):
+// the positions of the pivot column's rows in column j are gathered first, then the pivot
+// column is applied entry by entry. The same values and fill-in.
+void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
+                              std::int32_t piv_pos, float* fill_vec);
 
 }  // namespace ma50flo_methods

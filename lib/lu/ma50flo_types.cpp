@@ -275,7 +275,7 @@ void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list) {
     close_gaps_backwards(elems, list);
 }
 
-void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+void slot_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   ilinked_list& el = elems[static_cast<std::size_t>(e)];
   if (list.len_list == 0) {
     if (list.slots.size() < 16) list.slots.resize(16);
@@ -290,7 +290,7 @@ void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_li
   el.slot = list.head;
 }
 
-void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+void slot_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   ilinked_list& el = elems[static_cast<std::size_t>(e)];
   // Only stores into the slot: reading it would wait for memory.
   bucket_slot& s = list.slots[static_cast<std::size_t>(el.slot)];
@@ -318,6 +318,21 @@ void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_
 
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
                      ilinked_list_p& list) {
+  if (list.linked) {
+    if (list.last_col == last) return;
+    ilinked_list& f = elems[static_cast<std::size_t>(first)];
+    ilinked_list& l = elems[static_cast<std::size_t>(last)];
+    if (f.prev != 0)
+      elems[static_cast<std::size_t>(f.prev)].next = l.next;
+    else
+      list.first_col = l.next;
+    elems[static_cast<std::size_t>(l.next)].prev = f.prev;
+    elems[static_cast<std::size_t>(list.last_col)].next = first;
+    f.prev = list.last_col;
+    l.next = 0;
+    list.last_col = last;
+    return;
+  }
   if (elems[static_cast<std::size_t>(last)].slot == list.tail - 1) return;
   const std::int32_t span = elems[static_cast<std::size_t>(last)].slot -
                             elems[static_cast<std::size_t>(first)].slot + 1;
@@ -336,9 +351,11 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
   tidy_bucket(elems, list);
 }
 
-void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
   buckets.resize(nb);
   for (ilinked_list_p& b : buckets) {
+    b.linked = linked;
+    b.first_col = b.last_col = 0;
     b.head = b.tail = static_cast<std::int32_t>(b.slots.size() / 2);
     b.minc = 0;
     b.len_list = 0;

@@ -36,16 +36,24 @@ struct rvec_p {
   mem_pool::rblock* block2 = nullptr;
 };
 
-// Column buckets. A bucket keeps its columns in order in a contiguous array of slots, from
-// slot `head` up to slot `tail` (excluded): a column taken out or moved to the end leaves an
-// empty slot (column 0) behind, a column put at the front takes the free slot before `head`.
-// Slots head and tail - 1 always hold columns (when the bucket is not empty). The search reads
-// the cached row-count bounds straight from the slots, in bucket order.
+// Column buckets, in one of two layouts chosen per block.
+// Slot arrays (large blocks): a bucket keeps its columns in order in a contiguous array of
+// slots, from slot `head` up to slot `tail` (excluded): a column taken out or moved to the end
+// leaves an empty slot (column 0) behind, a column put at the front takes the free slot before
+// `head`. Slots head and tail - 1 always hold columns (when the bucket is not empty). The
+// search reads the cached row-count bounds straight from the slots, in bucket order.
+// Linked lists (small blocks): each column holds its neighbours and its cached bound; on
+// buckets of a few columns this costs less than the upkeep of the slots.
 struct bucket_slot {
   std::int32_t val = 0;   // the column, 0 for an empty slot
   std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0:
                           // unknown); in an empty slot, empty_slot_mark(q)
 };
+
+// Blocks of at most this many columns keep their buckets as linked lists and take the simple
+// column scan and column update; larger blocks use the slot arrays, the two-pass scan and the
+// one-pass update. Both give the same pivots and values.
+inline std::int32_t plain_block_columns = 4096;
 
 // An empty slot stays empty until the bucket is laid out again, so it can tell how far the
 // run of empty slots that it starts reaches: to slot q or further (q after it, and at most the
@@ -58,10 +66,14 @@ inline void empty_slot(bucket_slot& s, std::int32_t p) {
   s.minc = empty_slot_mark(p + 1);
 }
 
-// Per column: its slot in its bucket (-1 when in none). The cached bound lives in the slot
-// only: a column that enters a bucket starts with bound 0 (unknown).
+// Per column. Slot arrays: its slot in its bucket (-1 when in none); the cached bound lives in
+// the slot only, and a column that enters a bucket starts with bound 0 (unknown). Linked
+// lists: its neighbours (0 for none) and its cached bound.
 struct ilinked_list {
   std::int32_t slot = -1;
+  std::int32_t next = 0;
+  std::int32_t prev = 0;
+  std::int32_t minc = 0;
 };
 
 // One bucket: the columns with the same live entry count.
@@ -71,9 +83,18 @@ struct ilinked_list_p {
   std::int32_t tail = 0;
   std::int32_t minc = 0;      // group minimum of the last search of this bucket
   std::int32_t len_list = 0;  // columns in the bucket
+  bool linked = false;        // the layout: linked lists, or slot arrays
+  std::int32_t first_col = 0;  // linked lists: first and last column (0 when empty)
+  std::int32_t last_col = 0;
   // First and last column in bucket order (0 when empty).
-  std::int32_t list() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(head)].val; }
-  std::int32_t last() const { return len_list == 0 ? 0 : slots[static_cast<std::size_t>(tail) - 1].val; }
+  std::int32_t list() const {
+    if (linked) return first_col;
+    return len_list == 0 ? 0 : slots[static_cast<std::size_t>(head)].val;
+  }
+  std::int32_t last() const {
+    if (linked) return last_col;
+    return len_list == 0 ? 0 : slots[static_cast<std::size_t>(tail) - 1].val;
+  }
 };
 
 inline constexpr std::int32_t minc_none = 2147483647;
@@ -106,10 +127,41 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
                         std::int32_t aug_len, float* rbase, const float* raug);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
+// The slot-array forms of the operations below.
+void slot_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+void slot_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 // Puts column e at the front of the bucket, with cached bound 0.
-void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (!list.linked) return slot_add_element(elems, e, list);
+  list.len_list += 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (list.first_col == 0) {
+    list.last_col = e;
+    el.next = 0;
+  } else {
+    elems[static_cast<std::size_t>(list.first_col)].prev = e;
+    el.next = list.first_col;
+  }
+  list.first_col = e;
+  el.prev = 0;
+  el.minc = 0;
+}
 // Takes column e out of its bucket.
-void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
+inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (!list.linked) return slot_remove_element(elems, e, list);
+  list.len_list -= 1;
+  ilinked_list& el = elems[static_cast<std::size_t>(e)];
+  if (el.prev != 0)
+    elems[static_cast<std::size_t>(el.prev)].next = el.next;
+  else
+    list.first_col = el.next;
+  if (el.next != 0)
+    elems[static_cast<std::size_t>(el.next)].prev = el.prev;
+  else
+    list.last_col = el.prev;
+  el.next = 0;
+  el.prev = 0;
+}
 // Moves column e to the back of its bucket (nothing when it is last already).
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 // Moves the adjacent columns first .. last (in bucket order) to the back of the bucket, in
@@ -118,11 +170,13 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
                      ilinked_list_p& list);
 // The cached bound of column e, which is in the bucket.
 inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (list.linked) return elems[static_cast<std::size_t>(e)].minc;
   return list.slots[static_cast<std::size_t>(elems[static_cast<std::size_t>(e)].slot)].minc;
 }
-// Empties every bucket and sizes the set to nb buckets (storage is kept).
-void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb);
-// Drops the empty slots of a bucket once they outnumber its columns.
+// Empties every bucket and sizes the set to nb buckets (storage is kept), all in the linked
+// layout or all in the slot layout.
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
+// Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
 
 enum class walk_step { keep, to_end, stop };
@@ -130,7 +184,7 @@ enum class walk_step { keep, to_end, stop };
 // Makes room for n more slots after the tail.
 void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
 
-// Visits the columns of the bucket in order, as they stood when the walk began. The visitor
+// Visits the columns of the bucket (slot arrays) in order, as they stood when the walk began. The visitor
 // has three members:
 //   walk_step visit(column, minc): minc is the column's cached bound (which visit may change);
 //     returns whether the column stays, goes to the end of the bucket (after the columns moved
