@@ -365,8 +365,18 @@ struct block_lu {
     return iu2;
   }
 
-  // Numerical update of W through the reached steps, in dependency order.
+  // Numerical update of W through the reached steps, in dependency order. On a large block the
+  // L part of a step a few places on is fetched while this one is worked; a small block's
+  // factors stay in the cache.
   void update(i32 iu2) {
+    if (M > small_block_rows)
+      update_steps<true>(iu2);
+    else
+      update_steps<false>(iu2);
+  }
+  static constexpr i32 small_block_rows = 4096;
+  template <bool fetch_ahead>
+  void update_steps(i32 iu2) {
     constexpr i32 ahead = 8;
     const float drop_tol = CNTL[3];
     float* const w_ = W;
@@ -376,8 +386,7 @@ struct block_lu {
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     const i32 iu1 = IU1;
     for (i32 p = iu2; p > iu1; --p) {
-      // The L part of a step a few places on is fetched while this one is worked.
-      if (p - ahead > iu1) {
+      if (fetch_ahead && p - ahead > iu1) {
         const i32 first = spans[irnf[p - ahead]].first;
         __builtin_prefetch(fact + first - 1);
         __builtin_prefetch(irnf + first);

@@ -27,7 +27,8 @@ struct elimination {
   std::int32_t n = 0;
   block_maps mp;
   std::vector<ilinked_list> celement_v;
-  std::vector<ilinked_list_p> col_chains;
+  std::vector<ilinked_list_p> col_chains;  // buckets 0 .. nbuckets - 1 in use
+  std::int32_t nbuckets = 0;
   std::vector<float> fill_vec;
   std::int32_t ncol_dense = 0;
   std::int32_t nrow_dense = 0;
@@ -51,6 +52,12 @@ struct elimination {
     low_bucket = std::min(low_bucket, k);
     high_bucket = std::max(high_bucket, k);
   }
+  void add_to_linked_bucket(std::int32_t j) {
+    const std::int32_t k = col(j).nelement;
+    ma50flo_types::linked_add_element(celement_v, j, bucket(k));
+    low_bucket = std::min(low_bucket, k);
+    high_bucket = std::max(high_bucket, k);
+  }
   // Forgets the cached row-count bound of column j (in the bucket of its count).
   void reset_minc(std::int32_t j) { ma50flo_types::minc_of(celement_v, j, bucket(col(j).nelement)) = 0; }
 };
@@ -66,7 +73,10 @@ void create_col_chains(elimination& el) {
     for (std::int32_t k = 0; k < c.vec_len; ++k) mx = std::max(mx, std::fabs(v.rvec[k]));
     v.maxent = mx;
     v.max_known = true;
-    el.add_to_bucket(i);
+    if (el.plain)
+      el.add_to_linked_bucket(i);
+    else
+      el.add_to_bucket(i);
   }
 }
 
@@ -92,10 +102,11 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
   el.plain = n <= ma50flo_types::plain_block_columns;
-  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(std::max(m, n)) + 1, el.plain);
+  el.nbuckets = std::max(m, n) + 1;
+  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(el.nbuckets), el.plain);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
-  el.low_bucket = static_cast<std::int32_t>(el.col_chains.size());
+  el.low_bucket = el.nbuckets;
   el.high_bucket = 0;
   create_col_chains(el);
   el.ncol_dense = el.nrow_dense = el.nsing_aside = 0;
@@ -176,11 +187,11 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     ma50flo_methods::mark_pivot_rows(colp, true);
     for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
       const std::int32_t j = rowp.ivec[k];
-      ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(el.col(j).nelement));
+      ma50flo_types::linked_remove_element(el.celement_v, j, el.bucket(el.col(j).nelement));
       if (j == jpiv) continue;
       ma50flo_methods::apply_pivot_to_short_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
       el.val(j).max_known = false;
-      el.add_to_bucket(j);  // with cached bound 0
+      el.add_to_linked_bucket(j);  // with cached bound 0
     }
     ma50flo_methods::mark_pivot_rows(colp, false);
   } else {
@@ -250,7 +261,7 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
   s.msrch = lu_max_search >= 1 ? lu_max_search : 1;
   s.pivrat = 0.0f;
   s.cpiv = static_cast<float>(el.n) * static_cast<float>(el.m);
-  const std::int32_t top = std::min<std::int32_t>(el.m, static_cast<std::int32_t>(el.col_chains.size()) - 1);
+  const std::int32_t top = std::min<std::int32_t>(el.m, el.nbuckets - 1);
   // Only the buckets from the lowest to the highest nonempty one are visited: past the
   // highest, the walk would only test its end.
   std::int32_t len0 = std::min(el.low_bucket, top + 1);
@@ -283,7 +294,7 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
 // A search that found nothing: the first column of the lowest nonempty bucket is compacted
 // and its best live entry taken (or it is singular). Returns false when no column is left.
 bool fallback_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t& jpiv) {
-  for (std::size_t k = 0; k < el.col_chains.size(); ++k) {
+  for (std::size_t k = 0; k < static_cast<std::size_t>(el.nbuckets); ++k) {
     if (el.col_chains[k].len_list == 0) continue;
     const std::int32_t j = el.col_chains[k].list();
     ma50flo_types::merge_col_val_vec(el.col(j), el.val(j));

@@ -273,8 +273,8 @@ struct bucket_search {
   }
 };
 
-// The search inside one bucket of linked lists: the same visits and moves in one loop, each
-// column's lists scanned in one pass.
+}  // namespace
+
 void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
                               block_maps& mp, search_state& s, float rlen,
                               std::int32_t& group_minc) {
@@ -289,7 +289,7 @@ void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>&
   std::int32_t run_first = 0, run_last = 0;
   auto move_run = [&] {
     if (run_first == 0) return;
-    ma50flo_types::move_run_to_end(elems, run_first, run_last, bucket);
+    ma50flo_types::linked_move_run_to_end(elems, run_first, run_last, bucket);
     run_first = run_last = 0;
   };
   auto finish = [&] {
@@ -345,11 +345,9 @@ void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>&
   finish();
 }
 
-}  // namespace
-
-void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
-                       search_state& s, float rlen, std::int32_t& group_minc) {
-  if (bucket.linked) return find_pivot_column_linked(bucket, elems, mp, s, rlen, group_minc);
+void find_pivot_column_slots(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
+                             block_maps& mp, search_state& s, float rlen,
+                             std::int32_t& group_minc) {
   bucket_search bs(mp, s, rlen, group_minc);
   ma50flo_types::walk_bucket(elems, bucket, bs);
   group_minc = bs.gmin;

@@ -75,9 +75,22 @@ struct search_state {
   float u = 0.0f;
 };
 
-// Search inside one bucket; group_minc is the bucket's minimum (in: previous, out: new).
-void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems, block_maps& mp,
-                       search_state& s, float rlen, std::int32_t& group_minc);
+// Search inside one bucket; group_minc is the bucket's minimum (in: previous, out: new). The
+// linked-list form walks the bucket in one loop and scans each column's lists in one pass.
+void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
+                              block_maps& mp, search_state& s, float rlen,
+                              std::int32_t& group_minc);
+void find_pivot_column_slots(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
+                             block_maps& mp, search_state& s, float rlen,
+                             std::int32_t& group_minc);
+inline void find_pivot_column(ilinked_list_p& bucket, std::vector<ilinked_list>& elems,
+                              block_maps& mp, search_state& s, float rlen,
+                              std::int32_t& group_minc) {
+  if (bucket.linked)
+    find_pivot_column_linked(bucket, elems, mp, s, rlen, group_minc);
+  else
+    find_pivot_column_slots(bucket, elems, mp, s, rlen, group_minc);
+}
 
 // Pivot row inside column j alone.
 void find_piv_row_in_j(std::int32_t j, block_maps& mp, float cntl4, float u, std::int32_t& ipiv,

@@ -312,27 +312,29 @@ void slot_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilink
   tidy_bucket(elems, list);
 }
 
+void linked_move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
+                            ilinked_list_p& list) {
+  if (list.last_col == last) return;
+  ilinked_list& f = elems[static_cast<std::size_t>(first)];
+  ilinked_list& l = elems[static_cast<std::size_t>(last)];
+  if (f.prev != 0)
+    elems[static_cast<std::size_t>(f.prev)].next = l.next;
+  else
+    list.first_col = l.next;
+  elems[static_cast<std::size_t>(l.next)].prev = f.prev;
+  elems[static_cast<std::size_t>(list.last_col)].next = first;
+  f.prev = list.last_col;
+  l.next = 0;
+  list.last_col = last;
+}
+
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   move_run_to_end(elems, e, e, list);
 }
 
 void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
                      ilinked_list_p& list) {
-  if (list.linked) {
-    if (list.last_col == last) return;
-    ilinked_list& f = elems[static_cast<std::size_t>(first)];
-    ilinked_list& l = elems[static_cast<std::size_t>(last)];
-    if (f.prev != 0)
-      elems[static_cast<std::size_t>(f.prev)].next = l.next;
-    else
-      list.first_col = l.next;
-    elems[static_cast<std::size_t>(l.next)].prev = f.prev;
-    elems[static_cast<std::size_t>(list.last_col)].next = first;
-    f.prev = list.last_col;
-    l.next = 0;
-    list.last_col = last;
-    return;
-  }
+  if (list.linked) return linked_move_run_to_end(elems, first, last, list);
   if (elems[static_cast<std::size_t>(last)].slot == list.tail - 1) return;
   const std::int32_t span = elems[static_cast<std::size_t>(last)].slot -
                             elems[static_cast<std::size_t>(first)].slot + 1;
@@ -352,14 +354,19 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
 }
 
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
-  buckets.resize(nb);
-  for (ilinked_list_p& b : buckets) {
+  // Never shrunk: the buckets past nb keep their storage for a larger block later.
+  if (buckets.size() < nb) buckets.resize(nb);
+  ilinked_list_p* const bk = buckets.data();
+  for (std::size_t k = 0; k < nb; ++k) {
+    ilinked_list_p& b = bk[k];
     b.linked = linked;
     b.first_col = b.last_col = 0;
-    b.head = b.tail = static_cast<std::int32_t>(b.slots.size() / 2);
     b.minc = 0;
     b.len_list = 0;
   }
+  if (linked) return;
+  for (std::size_t k = 0; k < nb; ++k)
+    bk[k].head = bk[k].tail = static_cast<std::int32_t>(bk[k].slots.size() / 2);
 }
 
 void reset() {

@@ -70,9 +70,9 @@ inline void empty_slot(bucket_slot& s, std::int32_t p) {
 // the slot only, and a column that enters a bucket starts with bound 0 (unknown). Linked
 // lists: its neighbours (0 for none) and its cached bound.
 struct ilinked_list {
-  std::int32_t slot = -1;
   std::int32_t next = 0;
   std::int32_t prev = 0;
+  std::int32_t slot = -1;
   std::int32_t minc = 0;
 };
 
@@ -130,9 +130,8 @@ void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::in
 // The slot-array forms of the operations below.
 void slot_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 void slot_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
-// Puts column e at the front of the bucket, with cached bound 0.
-inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  if (!list.linked) return slot_add_element(elems, e, list);
+// The linked-list forms of the operations below.
+inline void linked_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   list.len_list += 1;
   ilinked_list& el = elems[static_cast<std::size_t>(e)];
   if (list.first_col == 0) {
@@ -146,9 +145,7 @@ inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ili
   el.prev = 0;
   el.minc = 0;
 }
-// Takes column e out of its bucket.
-inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
-  if (!list.linked) return slot_remove_element(elems, e, list);
+inline void linked_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
   list.len_list -= 1;
   ilinked_list& el = elems[static_cast<std::size_t>(e)];
   if (el.prev != 0)
@@ -162,6 +159,22 @@ inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, 
   el.next = 0;
   el.prev = 0;
 }
+void linked_move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::int32_t last,
+                            ilinked_list_p& list);
+// Puts column e at the front of the bucket, with cached bound 0.
+inline void ll_add_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (list.linked)
+    linked_add_element(elems, e, list);
+  else
+    slot_add_element(elems, e, list);
+}
+// Takes column e out of its bucket.
+inline void ll_remove_element(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list) {
+  if (list.linked)
+    linked_remove_element(elems, e, list);
+  else
+    slot_remove_element(elems, e, list);
+}
 // Moves column e to the back of its bucket (nothing when it is last already).
 void move_to_end(std::vector<ilinked_list>& elems, std::int32_t e, ilinked_list_p& list);
 // Moves the adjacent columns first .. last (in bucket order) to the back of the bucket, in
@@ -173,8 +186,9 @@ inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, i
   if (list.linked) return elems[static_cast<std::size_t>(e)].minc;
   return list.slots[static_cast<std::size_t>(elems[static_cast<std::size_t>(e)].slot)].minc;
 }
-// Empties every bucket and sizes the set to nb buckets (storage is kept), all in the linked
-// layout or all in the slot layout.
+// Empties the first nb buckets, all in the linked layout or all in the slot layout; the set
+// grows to nb buckets when it holds fewer (storage is kept, the buckets past nb are left as
+// they are).
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
 // Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
