@@ -274,12 +274,24 @@ TEST_F(BlockPivot, AugmentListsMergeAcrossSizeClasses) {
 
 namespace {
 
-// The columns of a bucket in order; checks that every column knows its slot and that the
-// first, last and count agree with the order.
+// The columns of a bucket in order; checks that every column knows its slot (slot arrays) or
+// its neighbours (linked lists) and that the first, last and count agree with the order.
 std::vector<std::int32_t> bucket_order(const std::vector<ma50flo_types::ilinked_list>& elems,
                                        const ma50flo_types::ilinked_list_p& b) {
   std::vector<std::int32_t> order;
-  for (std::int32_t p = b.head; p < b.tail; ++p) {
+  if (b.linked) {
+    std::int32_t prev = 0;
+    for (std::int32_t c = b.list(); c != 0; c = elems[static_cast<std::size_t>(c)].next) {
+      EXPECT_EQ(elems[static_cast<std::size_t>(c)].prev, prev) << "column " << c;
+      order.push_back(c);
+      prev = c;
+      if (order.size() > elems.size()) {
+        ADD_FAILURE() << "the bucket does not end";
+        break;
+      }
+    }
+  }
+  for (std::int32_t p = b.head; !b.linked && p < b.tail; ++p) {
     const std::int32_t c = b.slots[static_cast<std::size_t>(p)].val;
     if (c == 0) continue;
     EXPECT_EQ(elems[static_cast<std::size_t>(c)].slot, p) << "column " << c;
@@ -316,8 +328,8 @@ TEST_F(BlockPivot, ColumnSearchesAgreeWithTheOrderedSearch) {
   }
 }
 
-// Bucket order: moving a run of adjacent elements at once leaves the bucket as moving them one
-// by one does (order, first, last).
+// Bucket order, in both layouts: moving a run of adjacent elements at once leaves the bucket
+// as moving them one by one does (order, first, last).
 TEST_F(BlockPivot, RunMovedToTheEndMatchesSingleMoves) {
   using namespace ma50flo_types;
   struct Case {
@@ -326,43 +338,56 @@ TEST_F(BlockPivot, RunMovedToTheEndMatchesSingleMoves) {
   } cases[] = {{"front run", 6, 0, 2}, {"middle run", 6, 2, 3}, {"tail run", 6, 4, 2},
                {"whole bucket", 4, 0, 4}, {"single element", 5, 1, 1}, {"last alone", 3, 2, 1},
                {"long bucket", 40, 7, 25}};
-  auto build = [](std::int32_t len, std::vector<ilinked_list>& elems, ilinked_list_p& b) {
+  auto build = [](std::int32_t len, bool linked, std::vector<ilinked_list>& elems, ilinked_list_p& b) {
     elems.assign(static_cast<std::size_t>(len) + 1, ilinked_list{});
     b = ilinked_list_p{};
+    b.linked = linked;
     for (std::int32_t e = len; e >= 1; --e) ll_add_element(elems, e, b);
   };
-  for (const auto& c : cases) {
-    std::vector<ilinked_list> one, run;
-    ilinked_list_p b1, b2;
-    build(c.len, one, b1);
-    build(c.len, run, b2);
-    const std::vector<std::int32_t> start = bucket_order(one, b1);
-    for (std::int32_t k = 0; k < c.run_len; ++k)
-      move_to_end(one, start[static_cast<std::size_t>(c.first_pos + k)], b1);
-    move_run_to_end(run, start[static_cast<std::size_t>(c.first_pos)],
-                    start[static_cast<std::size_t>(c.first_pos + c.run_len - 1)], b2);
-    const std::vector<std::int32_t> got = bucket_order(run, b2);
-    const std::vector<std::int32_t> want = bucket_order(one, b1);
-    EXPECT_EQ(got, want) << c.name;
-    std::vector<std::int32_t> rotated(start);
-    std::rotate(rotated.begin() + c.first_pos, rotated.begin() + c.first_pos + c.run_len, rotated.end());
-    EXPECT_EQ(want, rotated) << c.name;
+  for (const bool linked : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(linked ? "linked lists" : "slot arrays");
+      std::vector<ilinked_list> one, run;
+      ilinked_list_p b1, b2;
+      build(c.len, linked, one, b1);
+      build(c.len, linked, run, b2);
+      const std::vector<std::int32_t> start = bucket_order(one, b1);
+      for (std::int32_t k = 0; k < c.run_len; ++k)
+        move_to_end(one, start[static_cast<std::size_t>(c.first_pos + k)], b1);
+      move_run_to_end(run, start[static_cast<std::size_t>(c.first_pos)],
+                      start[static_cast<std::size_t>(c.first_pos + c.run_len - 1)], b2);
+      const std::vector<std::int32_t> got = bucket_order(run, b2);
+      const std::vector<std::int32_t> want = bucket_order(one, b1);
+      EXPECT_EQ(got, want) << c.name;
+      std::vector<std::int32_t> rotated(start);
+      std::rotate(rotated.begin() + c.first_pos, rotated.begin() + c.first_pos + c.run_len, rotated.end());
+      EXPECT_EQ(want, rotated) << c.name;
+    }
   }
 }
 
 // Random sequences of bucket operations (put at the front, take out, move to the end, move a
 // run, walk with moves, passed columns and early stops, change of a cached bound) give the
-// orders, the cached bounds and the visits of plain lists under the same operations.
+// orders, the cached bounds and the visits of plain lists under the same operations, in both
+// layouts (the walk is the slot arrays' own). A set cleared again for another layout starts
+// empty.
 TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
   using namespace ma50flo_types;
   constexpr std::int32_t ncol = 120;
   constexpr std::size_t nbucket = 4;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  std::vector<ilinked_list_p> buckets;
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    const bool linked = seed % 2 == 0;
     std::mt19937 rng(seed);
     auto pick = [&rng](std::int32_t n) { return std::uniform_int_distribution<std::int32_t>(0, n - 1)(rng); };
     std::vector<ilinked_list> elems(static_cast<std::size_t>(ncol) + 1);
-    std::vector<ilinked_list_p> buckets;
-    clear_buckets(buckets, nbucket);
+    // The set of the previous seed, in the other layout, is cleared.
+    clear_buckets(buckets, nbucket, linked);
+    for (std::size_t k = 0; k < nbucket; ++k) {
+      ASSERT_EQ(buckets[k].linked, linked);
+      ASSERT_EQ(buckets[k].len_list, 0);
+      ASSERT_EQ(buckets[k].list(), 0);
+    }
     std::vector<std::list<std::int32_t>> ref(nbucket);
     std::vector<std::int32_t> where(static_cast<std::size_t>(ncol) + 1, -1);  // bucket or -1
     std::vector<std::int32_t> minc(static_cast<std::size_t>(ncol) + 1, 0);
@@ -410,6 +435,8 @@ TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
         const std::int32_t v = pick(50);
         minc_of(elems, c, buckets[b]) = v;
         minc[static_cast<std::size_t>(c)] = v;
+      } else if (linked) {  // the linked search walks its buckets itself
+        continue;
       } else {  // walk: each visited column stays, goes to the end or ends the walk
         const std::vector<std::int32_t> before(ref[b].begin(), ref[b].end());
         struct visitor {

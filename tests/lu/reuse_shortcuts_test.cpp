@@ -12,9 +12,11 @@
 
 #include "equations/kvmnz.hpp"
 #include "lu/ma48mod.hpp"
+#include "lu/ma50flo_types.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/pivot_replay.hpp"
 #include "lu_default_path.hpp"
+#include "lu_model_matrix.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -237,6 +239,62 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
     }
   }
   EXPECT_GT(partial, 0);
+  ASSERT_EQ(runs[1].size(), runs[0].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    EXPECT_EQ(runs[1][k], runs[0][k]);
+  }
+}
+
+// Small blocks keep their column buckets as linked lists and take the simple column scans and
+// updates; large blocks the slot arrays. Every block forced through either gives the same
+// analysis, factors, solution and messages: fresh analyses, reusing ones that pass or break
+// off part way (with and without the replay), explicit zeros, eager dense screening, on the
+// shared matrices and a generated system.
+TEST_F(ReuseShortcuts, BothBucketLayoutsGiveTheSameResult) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  std::vector<coo_matrix> mats(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(files[i].string(), mats[i], err)) << err;
+  }
+  mats.push_back(vz::lutool::model_matrix(vz::lutool::model_shape_for_order(1500)));
+  struct setting {
+    bool replay;
+    float eps_col;
+  } const settings[] = {{false, 0.05f}, {true, 0.05f}, {true, 0.004f}};
+  struct change {
+    double scatter;
+    int zero_every;
+  } const changes[] = {{0.0, 0}, {0.5, 0}, {1e-4, 0}, {0.0, 7}, {0.9, 0}};
+  const std::int32_t saved_limit = ma50flo_types::plain_block_columns;
+  std::vector<outcome> runs[2];
+  int partial = 0, complete = 0;
+  for (int linked = 0; linked < 2; ++linked) {
+    ma50flo_types::plain_block_columns = linked == 1 ? 2147483647 : 0;
+    for (const setting& st : settings) {
+      vz::state::reset_all();
+      m_ma50flo::replay_saved_pivots_first = st.replay;
+      m_ma50flo::lu_eps_col = st.eps_col;
+      m_ma50flo::lu_reuse_u = 0.5f;
+      std::uint32_t seed = 521288629u;
+      for (const coo_matrix& a : mats) {
+        vz::lutool::default_lu lu(a);
+        m_ma50flo::attempt_reuse = false;
+        runs[linked].push_back(step(lu, a, a.val));
+        for (const change& c : changes) {
+          runs[linked].push_back(step(lu, a, scattered(a.val, c.scatter, seed += 104729u, c.zero_every)));
+          const std::string& said = runs[linked].back().messages;
+          if (said.find(" Only part of previous pivots have been reused") != std::string::npos) ++partial;
+          if (said.find(" ReUse of pivots successful") != std::string::npos) ++complete;
+        }
+      }
+    }
+  }
+  ma50flo_types::plain_block_columns = saved_limit;
+  EXPECT_GT(partial, 0);
+  EXPECT_GT(complete, 0);
   ASSERT_EQ(runs[1].size(), runs[0].size());
   for (std::size_t k = 0; k < runs[0].size(); ++k) {
     SCOPED_TRACE("step " + std::to_string(k + 1));
