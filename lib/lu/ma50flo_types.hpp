@@ -53,7 +53,7 @@ struct bucket_slot {
 // Blocks of at most this many columns keep their buckets as linked lists and take the simple
 // column scan and column update; larger blocks use the slot arrays, the two-pass scan and the
 // one-pass update. Both give the same pivots and values.
-inline std::int32_t plain_block_columns = 4096;
+inline std::int32_t plain_block_columns = 16384;
 
 // An empty slot stays empty until the bucket is laid out again, so it can tell how far the
 // run of empty slots that it starts reaches: to slot q or further (q after it, and at most the
