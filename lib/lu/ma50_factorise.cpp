@@ -84,8 +84,15 @@ struct block_lu {
   std::vector<l_span> span{};  // 1-based by row
   std::vector<i32> path{};     // the pivotal rows through which the search went down
 
-  // The spans of every step already done, from IP, IPTRU and IPTRL.
+  // Only large blocks keep the spans: a small block's IP, IPTRU and IPTRL stay in the cache,
+  // and reading them costs fewer instructions than keeping the spans.
+  static constexpr i32 small_block_rows = 4096;
+  bool by_span = false;
+
+  // The spans of every step already done, from IP, IPTRU and IPTRL (large blocks).
   void build_spans() {
+    by_span = M > small_block_rows;
+    if (!by_span) return;
     span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1, 0});
     path.resize(static_cast<std::size_t>(M) + 1);
     for (i32 i = 1; i <= M; ++i) {
@@ -316,10 +323,13 @@ struct block_lu {
 
   // Depth-first search: U list upward from IU1+1 (returns its end), candidates downward
   // from IL1-1 (IL2 ends one below the last).
-  i32 search() {
+  template <bool spans_kept>
+  i32 search_steps() {
     // Locals: the stores into the integer arrays could otherwise alias the members.
     i32* const iw = IW;
     i32* const irnf = IRNF;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
     const l_span* const spans = span.data();
     i32* const down = path.data();
     i32 depth = 0;
@@ -336,25 +346,44 @@ struct block_lu {
       for (i32 pos = iw[cur]; pos <= end; ++pos) {
         const i32 row = irnf[pos];
         if (mark[row] >= k) continue;
-        const l_span sp = spans[row];
-        if (sp.step == 0) {
-          mark[row] = k;
-          irnf[il2] = row;
-          --il2;
-          continue;
+        if constexpr (spans_kept) {
+          const l_span sp = spans[row];
+          if (sp.step == 0) {
+            mark[row] = k;
+            irnf[il2] = row;
+            --il2;
+            continue;
+          }
+          // Down into the step whose pivotal row this is.
+          mark[row] = -cur;
+          iw[cur] = pos + 1;
+          cur = sp.step;
+          iw[cur] = sp.first;
+          down[++depth] = row;
+        } else {
+          if (ip[row] > 0) {
+            mark[row] = k;
+            irnf[il2] = row;
+            --il2;
+            continue;
+          }
+          const i32 c = -ip[row];
+          mark[row] = -cur;
+          iw[cur] = pos + 1;
+          cur = c;
+          iw[c] = iptru[c] + 2;
         }
-        // Down into the step whose pivotal row this is.
-        mark[row] = -cur;
-        iw[cur] = pos + 1;
-        cur = sp.step;
-        iw[cur] = sp.first;
-        down[++depth] = row;
         entered = true;
         break;
       }
       if (entered) continue;
       if (cur == k) break;
-      const i32 prow = down[depth--];
+      // Back up from step cur to the step that went down into it (through its pivotal row).
+      i32 prow;
+      if constexpr (spans_kept)
+        prow = down[depth--];
+      else
+        prow = irnf[iptru[cur] + 1];
       ++iu2;
       irnf[iu2] = prow;
       const i32 back = -mark[prow];
@@ -368,25 +397,21 @@ struct block_lu {
   // Numerical update of W through the reached steps, in dependency order. On a large block the
   // L part of a step a few places on is fetched while this one is worked; a small block's
   // factors stay in the cache.
-  void update(i32 iu2) {
-    if (M > small_block_rows)
-      update_steps<true>(iu2);
-    else
-      update_steps<false>(iu2);
-  }
-  static constexpr i32 small_block_rows = 4096;
-  template <bool fetch_ahead>
+  template <bool spans_kept>
   void update_steps(i32 iu2) {
     constexpr i32 ahead = 8;
     const float drop_tol = CNTL[3];
     float* const w_ = W;
     const float* const fact = FACT;
     const i32* const irnf = IRNF;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
+    const i32* const iptrl = IPTRL;
     const l_span* const spans = span.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     const i32 iu1 = IU1;
     for (i32 p = iu2; p > iu1; --p) {
-      if (fetch_ahead && p - ahead > iu1) {
+      if (spans_kept && p - ahead > iu1) {
         const i32 first = spans[irnf[p - ahead]].first;
         __builtin_prefetch(fact + first - 1);
         __builtin_prefetch(irnf + first);
@@ -394,8 +419,16 @@ struct block_lu {
       const i32 r = irnf[p];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      const l_span sp = spans[r];
-      const i32 l1 = sp.first, l2 = sp.last;
+      i32 l1, l2;
+      if constexpr (spans_kept) {
+        const l_span sp = spans[r];
+        l1 = sp.first;
+        l2 = sp.last;
+      } else {
+        const i32 c = -ip[r];
+        l1 = iptru[c] + 2;
+        l2 = iptrl[c];
+      }
       const float u = -w * fact[l1 - 1];
       w_[r] = u;
       for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
@@ -405,12 +438,14 @@ struct block_lu {
   }
 
   // The U part stays where the U list is (packed when entries are dropped).
+  template <bool spans_kept>
   void store_u(i32 iu2) {
     const float drop_tol = CNTL[3];
     i32* const irnf = IRNF;
     float* const w_ = W;
     float* const fact = FACT;
     const l_span* const spans = span.data();
+    const i32* const ip = IP;
     i32 out = IU1;
     for (i32 p = IU1 + 1; p <= iu2; ++p) {
       const i32 r = irnf[p];
@@ -421,7 +456,7 @@ struct block_lu {
         continue;
       }
       ++out;
-      irnf[out] = spans[r].step;
+      irnf[out] = spans_kept ? spans[r].step : -ip[r];
       fact[out] = v;
     }
     if (counting()) {
@@ -451,7 +486,7 @@ struct block_lu {
   }
 
   // Pivot choice among the candidates IRNF(IL2+1 .. IL1-1); the L part goes after U.
-  void choose_pivot() {
+  [[gnu::always_inline]] void choose_pivot() {
     const float drop_tol = CNTL[3];
     const float pivtol = CNTL[4];
     float maxent = 0.0f;
@@ -514,14 +549,14 @@ struct block_lu {
     RINFO += 1.0f;
     ++MORD;
     IPTRL[K] = l0 + ncand;
-    span[row] = l_span{l0 + 2, l0 + ncand, K};
+    if (by_span) span[row] = l_span{l0 + 2, l0 + ncand, K};
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
   }
 
   // Symmetric pruning of the steps that updated column K.
-  void prune() {
+  [[gnu::always_inline]] void prune() {
     const i32 k = K;
     i32* const irnf = IRNF;
     float* const fact = FACT;
@@ -643,11 +678,12 @@ namespace {
 using shortage = block_lu::shortage;
 
 // Elimination and completion for JOB 1 and 3; false when the call ends without the dense step.
-bool eliminate(block_lu& b, bool fresh_call) {
+// One form for the blocks that keep the spans and one for those that do not.
+template <bool spans_kept>
+bool eliminate_steps(block_lu& b, bool fresh_call) {
   i32* INFO = b.INFO;
   const i32 M = b.M, N = b.N, NP = b.NP;
   resume_entry entry = at_load;
-  b.build_spans();
   bool resuming = !fresh_call;
   if (resuming) entry = static_cast<resume_entry>(b.HOLD[h_jdummy]);
 
@@ -683,9 +719,9 @@ bool eliminate(block_lu& b, bool fresh_call) {
       }
     }
     if (!b.load_column()) return false;
-    const i32 iu2 = b.search();
-    b.update(iu2);
-    b.store_u(iu2);
+    const i32 iu2 = b.template search_steps<spans_kept>();
+    b.template update_steps<spans_kept>(iu2);
+    b.template store_u<spans_kept>(iu2);
     if (K > NP) {
       if (!b.full_column()) return b.minus3_exit(), false;
       b.IPTRL[K] = b.IPTRU[K];
@@ -743,6 +779,11 @@ bool eliminate(block_lu& b, bool fresh_call) {
   if (mfnf > 0) std::memmove(b.FACT + b.IU1 + 1, b.FACT + b.IF1, sizeof(float) * mfnf);
   if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
   return true;
+}
+
+bool eliminate(block_lu& b, bool fresh_call) {
+  b.build_spans();
+  return b.by_span ? eliminate_steps<true>(b, fresh_call) : eliminate_steps<false>(b, fresh_call);
 }
 
 // JOB 2: new values on the factor pattern and pivots of an earlier call.
