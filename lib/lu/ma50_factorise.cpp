@@ -86,12 +86,11 @@ struct block_lu {
 
   // Only large blocks keep the spans: a small block's IP, IPTRU and IPTRL stay in the cache,
   // and reading them costs fewer instructions than keeping the spans.
-  static constexpr i32 small_block_rows = 4096;
   bool by_span = false;
 
   // The spans of every step already done, from IP, IPTRU and IPTRL (large blocks).
   void build_spans() {
-    by_span = M > small_block_rows;
+    by_span = M > ma50_span_block_rows;
     if (!by_span) return;
     span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1, 0});
     path.resize(static_cast<std::size_t>(M) + 1);

@@ -8,6 +8,11 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 
+// Blocks of more than this many rows keep, by row, where each step's L part lies (fewer random
+// reads on large blocks); smaller blocks read the steps through IP, IPTRU and IPTRL. Both give
+// the same factors.
+inline std::int32_t ma50_span_block_rows = 4096;
+
 // Arguments in order: M, N, NE, JOB, AA(NE), IRNA(NE), IPTRA(N), CNTL(4), ICNTL(7), IP(M),
 // IQ(N), NP, LFACT, FACT(LFACT), IRNF(LFACT), IPTRL(N), IPTRU(N), W(M), IW(M+2N), INFO(7),
 // RINFO, MMDEBG, DEBG(MMDEBG), HOLDINT50B(34), HOLDREAL50B(5), ERRMES.

@@ -12,6 +12,7 @@
 
 #include "equations/kvmnz.hpp"
 #include "lu/ma48mod.hpp"
+#include "lu/ma50_factorise.hpp"
 #include "lu/ma50flo_types.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/pivot_replay.hpp"
@@ -247,11 +248,12 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
 }
 
 // Small blocks keep their column buckets as linked lists and take the simple column scans and
-// updates; large blocks the slot arrays. Every block forced through either gives the same
-// analysis, factors, solution and messages: fresh analyses, reusing ones that pass or break
-// off part way (with and without the replay), explicit zeros, eager dense screening, on the
-// shared matrices and a generated system.
-TEST_F(ReuseShortcuts, BothBucketLayoutsGiveTheSameResult) {
+// updates, and their factorisation reads the steps through the pivot and pointer arrays; large
+// blocks use the slot arrays and keep the step spans. Every block forced through the small
+// forms gives what it gives through the large ones (analysis, factors, solution, messages):
+// fresh analyses, reusing ones that pass or break off part way (with and without the replay),
+// explicit zeros, eager dense screening, on the shared matrices and a generated system.
+TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
   const auto files = shared_matrices();
   ASSERT_FALSE(files.empty());
   std::vector<coo_matrix> mats(files.size());
@@ -268,11 +270,13 @@ TEST_F(ReuseShortcuts, BothBucketLayoutsGiveTheSameResult) {
     double scatter;
     int zero_every;
   } const changes[] = {{0.0, 0}, {0.5, 0}, {1e-4, 0}, {0.0, 7}, {0.9, 0}};
-  const std::int32_t saved_limit = ma50flo_types::plain_block_columns;
+  const std::int32_t saved_columns = ma50flo_types::plain_block_columns;
+  const std::int32_t saved_rows = ma50_span_block_rows;
   std::vector<outcome> runs[2];
   int partial = 0, complete = 0;
-  for (int linked = 0; linked < 2; ++linked) {
-    ma50flo_types::plain_block_columns = linked == 1 ? 2147483647 : 0;
+  for (int small = 0; small < 2; ++small) {
+    ma50flo_types::plain_block_columns = small == 1 ? 2147483647 : 0;
+    ma50_span_block_rows = small == 1 ? 2147483647 : 0;
     for (const setting& st : settings) {
       vz::state::reset_all();
       m_ma50flo::replay_saved_pivots_first = st.replay;
@@ -282,17 +286,18 @@ TEST_F(ReuseShortcuts, BothBucketLayoutsGiveTheSameResult) {
       for (const coo_matrix& a : mats) {
         vz::lutool::default_lu lu(a);
         m_ma50flo::attempt_reuse = false;
-        runs[linked].push_back(step(lu, a, a.val));
+        runs[small].push_back(step(lu, a, a.val));
         for (const change& c : changes) {
-          runs[linked].push_back(step(lu, a, scattered(a.val, c.scatter, seed += 104729u, c.zero_every)));
-          const std::string& said = runs[linked].back().messages;
+          runs[small].push_back(step(lu, a, scattered(a.val, c.scatter, seed += 104729u, c.zero_every)));
+          const std::string& said = runs[small].back().messages;
           if (said.find(" Only part of previous pivots have been reused") != std::string::npos) ++partial;
           if (said.find(" ReUse of pivots successful") != std::string::npos) ++complete;
         }
       }
     }
   }
-  ma50flo_types::plain_block_columns = saved_limit;
+  ma50flo_types::plain_block_columns = saved_columns;
+  ma50_span_block_rows = saved_rows;
   EXPECT_GT(partial, 0);
   EXPECT_GT(complete, 0);
   ASSERT_EQ(runs[1].size(), runs[0].size());
