@@ -216,10 +216,11 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   INFO(4) = ne;
   INFO(10) = std::min(m, n);
   rinfo = 0.0f;
-  float cntl5_store[4] = {cntlv(1), cntlv(2), cntlv(3), cntlv(4)};
-  i32 icntl5_store[7] = {icntlv(1), icntlv(2), icntlv(3), icntlv(4), icntlv(5), 0, 0};
-  const auto cntl5 = vz::view_of(cntl5_store, 4);
-  const auto icntl5 = vz::view_of(icntl5_store, 7);
+  vz::farray<float> cntl5({4});
+  vz::farray<i32> icntl5({7});
+  for (int k = 1; k <= 4; ++k) cntl5(k) = cntlv(k);
+  for (int k = 1; k <= 5; ++k) icntl5(k) = icntlv(k);
+  icntl5(6) = icntl5(7) = 0;
   const float tol = std::max(cntlv(4), 0.0f);
   const i32 minblk = icntlv(6);
 
@@ -534,8 +535,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   bool reuse_worked = true;
   const bool save_reuse_flag = attempt_reuse;
   i32 kb = 0;
-  i32 info5_store[7] = {0, 0, 0, 0, 0, 0, 0};
-  const auto info5 = vz::view_of(info5_store, 7);
+  vz::farray<i32> info5({7});
   for (i32 jb = nb; jb >= 1; --jb) {
     const i32 j1 = bstart[static_cast<std::size_t>(jb)];
     const i32 nc = KEEP(off.nblock + 3 * jb);
@@ -565,9 +565,9 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       const i32 lblk = la - ne - p0 + 1;
       m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
                                vz::section(irnv, ne + p0, lblk),
-                               vz::view_of(iw_iq.data() + j1, nc), cntl5, icntl5,
+                               vz::view_of(iw_iq.data() + j1, nc), cntl5.view(), icntl5.view(),
                                vz::view_of(loc_col_perm.data() + j1, nc),
-                               KEEP(off.mblock + 3 * jb), info5, rinfo5, jb, lindepj);
+                               KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
       if (info5(5) != nr && !had_set && lindepj.allocated()) {
         for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
       }

@@ -73,9 +73,10 @@ void create_col_chains(elimination& el) {
     for (std::int32_t k = 0; k < c.vec_len; ++k) mx = std::max(mx, std::fabs(v.rvec[k]));
     v.maxent = mx;
     v.max_known = true;
-    if (el.plain)
+    if (el.plain) {
+      el.celement_v[static_cast<std::size_t>(i)].slot = i;
       el.add_to_linked_bucket(i);
-    else
+    } else
       el.add_to_bucket(i);
   }
 }
@@ -102,6 +103,7 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
   el.plain = n <= ma50flo_types::plain_block_columns;
+  if (el.plain) ma50flo_methods::size_short_col_work(m);
   el.nbuckets = std::max(m, n) + 1;
   ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(el.nbuckets), el.plain);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);

@@ -315,7 +315,7 @@ void find_pivot_column_linked(ilinked_list_p& bucket, std::vector<ilinked_list>&
       e = next;
       continue;
     }
-    const std::int32_t j = e;
+    const std::int32_t j = el.slot;
     s.j = j;
     el.minc = minc_none;
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
@@ -416,14 +416,16 @@ void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
   std::copy(valp.rvec, valp.rvec + nel, pivot_value.begin() + 1);
 }
 
+void size_short_col_work(std::int32_t m) {
+  const std::size_t need = static_cast<std::size_t>(m) + 1;
+  if (pivot_positions.size() < need) pivot_positions.resize(need);
+  if (fill_row_list.size() < need) fill_row_list.resize(need);
+}
+
 void mark_pivot_rows(const ivec_p& colp, bool on) {
   const std::int32_t nel = colp.vec_len;
   for (std::int32_t q = 0; q < nel; ++q) {
     pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
-  }
-  if (on && pivot_positions.size() < static_cast<std::size_t>(nel) + 1) {
-    pivot_positions.resize(static_cast<std::size_t>(nel) + 1);
-    fill_row_list.resize(static_cast<std::size_t>(nel) + 1);
   }
 }
 

@@ -111,6 +111,8 @@ void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on);
 
 // The same for apply_pivot_to_short_col: marks (on) or clears the rows of the pivot column.
 void mark_pivot_rows(const ivec_p& colp, bool on);
+// Sizes the work space of apply_pivot_to_short_col for pivot columns of up to m rows.
+void size_short_col_work(std::int32_t m);
 
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
 // whose rows are marked.

@@ -359,10 +359,10 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
   ilinked_list_p* const bk = buckets.data();
   for (std::size_t k = 0; k < nb; ++k) {
     ilinked_list_p& b = bk[k];
-    b.linked = linked;
     b.first_col = b.last_col = 0;
     b.minc = 0;
     b.len_list = 0;
+    b.linked = linked;
   }
   if (linked) return;
   for (std::size_t k = 0; k < nb; ++k)

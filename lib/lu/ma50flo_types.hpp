@@ -66,26 +66,29 @@ inline void empty_slot(bucket_slot& s, std::int32_t p) {
   s.minc = empty_slot_mark(p + 1);
 }
 
-// Per column. Slot arrays: its slot in its bucket (-1 when in none); the cached bound lives in
-// the slot only, and a column that enters a bucket starts with bound 0 (unknown). Linked
-// lists: its neighbours (0 for none) and its cached bound.
+// Per column (all zero to start with). Slot arrays: its slot in its bucket (meaningless while
+// in none, -1 once taken out); the cached bound lives in the slot only, and a column that
+// enters a bucket starts with bound 0 (unknown). Linked lists: its neighbours (0 for none),
+// its cached bound, and in `slot` the column itself (set once by the analysis, read by the
+// search).
 struct ilinked_list {
   std::int32_t next = 0;
   std::int32_t prev = 0;
-  std::int32_t slot = -1;
+  std::int32_t slot = 0;
   std::int32_t minc = 0;
 };
 
 // One bucket: the columns with the same live entry count.
 struct ilinked_list_p {
-  std::vector<bucket_slot> slots;  // storage; slots[head .. tail) in use
-  std::int32_t head = 0;
-  std::int32_t tail = 0;
+  // The fields that every bucket clears, side by side.
+  std::int32_t first_col = 0;  // linked lists: first and last column (0 when empty)
+  std::int32_t last_col = 0;
   std::int32_t minc = 0;      // group minimum of the last search of this bucket
   std::int32_t len_list = 0;  // columns in the bucket
   bool linked = false;        // the layout: linked lists, or slot arrays
-  std::int32_t first_col = 0;  // linked lists: first and last column (0 when empty)
-  std::int32_t last_col = 0;
+  std::int32_t head = 0;
+  std::int32_t tail = 0;
+  std::vector<bucket_slot> slots;  // storage; slots[head .. tail) in use
   // First and last column in bucket order (0 when empty).
   std::int32_t list() const {
     if (linked) return first_col;
