@@ -424,8 +424,12 @@ void size_short_col_work(std::int32_t m) {
 
 void mark_pivot_rows(const ivec_p& colp, bool on) {
   const std::int32_t nel = colp.vec_len;
-  for (std::int32_t q = 0; q < nel; ++q) {
-    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
+  const std::int32_t* const rows = colp.ivec;
+  std::int32_t* const slot = pivot_slot.data();
+  if (on) {
+    for (std::int32_t q = 0; q < nel; ++q) slot[rows[q]] = q + 1;
+  } else {
+    for (std::int32_t q = 0; q < nel; ++q) slot[rows[q]] = 0;
   }
 }
 

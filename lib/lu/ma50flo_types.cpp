@@ -357,6 +357,7 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
   // Never shrunk: the buckets past nb keep their storage for a larger block later.
   if (buckets.size() < nb) buckets.resize(nb);
   ilinked_list_p* const bk = buckets.data();
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < nb; ++k) {
     ilinked_list_p& b = bk[k];
     b.first_col = b.last_col = 0;
