@@ -40,6 +40,16 @@ void fatal(vz::errmes_t& errmes, const char* text, i32 code) {
 void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
 
+// Where the L part of each pivotal row's step lies (first and last position after the pivot),
+// by row (1-based): on large blocks the update reaches a step through its pivotal row, and one
+// place read instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL by
+// the block being factorised, and built again from them at every entry.
+struct l_span {
+  i32 first, last, step;  // step 0: the row is not pivotal
+};
+std::vector<l_span> span_work;
+std::vector<i32> path_work;  // the pivotal rows through which the search went down
+
 // The whole elimination. `resumable` is false for the plain variant, which also has no
 // debug switches and no terminal messages.
 struct block_lu {
@@ -75,25 +85,17 @@ struct block_lu {
   bool full_set = false;  // the full part's row list and tail are in place
   float U = 0.0f;
 
-  // Where the L part of each pivotal row's step lies (first and last position after the
-  // pivot), by row: the update reaches a step through its pivotal row, and one place read
-  // instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL.
-  struct l_span {
-    i32 first, last, step;  // step 0: the row is not pivotal
-  };
-  std::vector<l_span> span{};  // 1-based by row
-  std::vector<i32> path{};     // the pivotal rows through which the search went down
-
-  // Only large blocks keep the spans: a small block's IP, IPTRU and IPTRL stay in the cache,
-  // and reading them costs fewer instructions than keeping the spans.
+  // Only large blocks keep the spans (span_work): a small block's IP, IPTRU and IPTRL stay in
+  // the cache, and reading them costs fewer instructions than keeping the spans.
   bool by_span = false;
 
   // The spans of every step already done, from IP, IPTRU and IPTRL (large blocks).
   void build_spans() {
     by_span = M > ma50_span_block_rows;
     if (!by_span) return;
+    std::vector<l_span>& span = span_work;
     span.assign(static_cast<std::size_t>(M) + 1, l_span{0, -1, 0});
-    path.resize(static_cast<std::size_t>(M) + 1);
+    if (path_work.size() < span.size()) path_work.resize(span.size());
     for (i32 i = 1; i <= M; ++i) {
       if (IP[i] >= 0) continue;
       const i32 c = -IP[i];
@@ -329,8 +331,8 @@ struct block_lu {
     i32* const irnf = IRNF;
     const i32* const ip = IP;
     const i32* const iptru = IPTRU;
-    const l_span* const spans = span.data();
-    i32* const down = path.data();
+    const l_span* const spans = span_work.data();
+    i32* const down = path_work.data();
     i32 depth = 0;
     i32* const mark = IW + N;      // mark[row]
     const i32* const lend = IW + M + N;  // lend[step]: end of its L part (negated when pruned)
@@ -406,7 +408,7 @@ struct block_lu {
     const i32* const ip = IP;
     const i32* const iptru = IPTRU;
     const i32* const iptrl = IPTRL;
-    const l_span* const spans = span.data();
+    const l_span* const spans = span_work.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     const i32 iu1 = IU1;
     for (i32 p = iu2; p > iu1; --p) {
@@ -443,7 +445,7 @@ struct block_lu {
     i32* const irnf = IRNF;
     float* const w_ = W;
     float* const fact = FACT;
-    const l_span* const spans = span.data();
+    const l_span* const spans = span_work.data();
     const i32* const ip = IP;
     i32 out = IU1;
     for (i32 p = IU1 + 1; p <= iu2; ++p) {
@@ -548,7 +550,7 @@ struct block_lu {
     RINFO += 1.0f;
     ++MORD;
     IPTRL[K] = l0 + ncand;
-    if (by_span) span[row] = l_span{l0 + 2, l0 + ncand, K};
+    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
