@@ -32,7 +32,9 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::in
 
 }  // namespace
 
-void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+// Aligned to a cache line: the speed of its loops otherwise depends on where the code around
+// it happens to place it.
+[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
                std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree) {
   // Explicit stack of (column vertex, next position in its list): the same order as the
   // recursive form, without its depth limit.
