@@ -43,7 +43,7 @@ m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
 // Where the L part of each pivotal row's step lies (first and last position after the pivot),
 // by row (1-based): on large blocks the update reaches a step through its pivotal row, and one
 // place read instead of three keeps the random reads down. Kept in step with IPTRU/IPTRL by
-// the block being factorised, and built again from them at every entry.
+// the block being factorised, built again from them at every entry and released at every exit.
 struct l_span {
   i32 first, last, step;  // step 0: the row is not pivotal
 };
@@ -784,7 +784,12 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
 
 bool eliminate(block_lu& b, bool fresh_call) {
   b.build_spans();
-  return b.by_span ? eliminate_steps<true>(b, fresh_call) : eliminate_steps<false>(b, fresh_call);
+  if (!b.by_span) return eliminate_steps<false>(b, fresh_call);
+  const bool done = eliminate_steps<true>(b, fresh_call);
+  // Given back at once, as a block's own arrays would be (they are built again at every entry).
+  std::vector<l_span>().swap(span_work);
+  std::vector<i32>().swap(path_work);
+  return done;
 }
 
 // JOB 2: new values on the factor pattern and pivots of an earlier call.
