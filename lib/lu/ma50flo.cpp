@@ -165,6 +165,37 @@ void screen_dense_columns(elimination& el, const std::int32_t* col_to_screen, st
   }
 }
 
+// The rows of the pivot column other than the pivot row lose their entry in the pivot column
+// and get room for the fill the pivot row may bring; returns the pivot row's place (from 1) in
+// the column. Large blocks fetch the rows `ahead` entries early.
+template <std::int32_t ahead>
+std::int32_t leave_pivot_column_rows(elimination& el, const ivec_p& colp, std::int32_t ipiv,
+                                     std::int32_t nmax_add) {
+  const std::int32_t* const pcol = colp.ivec;
+  const std::int32_t clen = colp.vec_len;
+  if constexpr (ahead > 0) {
+    for (std::int32_t k = 0; k < std::min(clen, ahead); ++k)
+      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
+  }
+  std::int32_t piv_pos = 0;
+  for (std::int32_t k = 0; k < clen; ++k) {
+    if constexpr (ahead > 0) {
+      if (k + ahead < clen)
+        __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead])]);
+    }
+    const std::int32_t i = pcol[k];
+    if (i == ipiv) {
+      piv_pos = k + 1;
+    } else {
+      ivec_p& r = el.row(i);
+      ma50flo_types::resize_row_vec(r, nmax_add);
+      r.nelement -= 1;
+      el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
+    }
+  }
+  return piv_pos;
+}
+
 void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int32_t msize,
                  float eps_col) {
   ivec_p& colp = el.col(jpiv);
@@ -175,17 +206,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
   const std::int32_t nmax_add = rowp.nelement - 1;
   std::int32_t cr_piv_pos = 0;
   if (el.plain) {
-    for (std::int32_t k = 0; k < colp.vec_len; ++k) {
-      const std::int32_t i = colp.ivec[k];
-      if (i == ipiv) {
-        cr_piv_pos = k + 1;
-      } else {
-        ivec_p& r = el.row(i);
-        ma50flo_types::resize_row_vec(r, nmax_add);
-        r.nelement -= 1;
-        el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
-      }
-    }
+    cr_piv_pos = leave_pivot_column_rows<0>(el, colp, ipiv, nmax_add);
     ma50flo_methods::mark_pivot_rows(colp, true);
     for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
       const std::int32_t j = rowp.ivec[k];
@@ -197,24 +218,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     }
     ma50flo_methods::mark_pivot_rows(colp, false);
   } else {
-    const std::int32_t* const pcol = colp.ivec;
-    const std::int32_t clen = colp.vec_len;
-    constexpr std::int32_t ahead_rows = 8;
-    for (std::int32_t k = 0; k < std::min(clen, ahead_rows); ++k)
-      __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k])]);
-    for (std::int32_t k = 0; k < clen; ++k) {
-      if (k + ahead_rows < clen)
-        __builtin_prefetch(&el.mp.row_col_map[static_cast<std::size_t>(pcol[k + ahead_rows])]);
-      const std::int32_t i = pcol[k];
-      if (i == ipiv) {
-        cr_piv_pos = k + 1;
-      } else {
-        ivec_p& r = el.row(i);
-        ma50flo_types::resize_row_vec(r, nmax_add);
-        r.nelement -= 1;
-        el.mp.row_count[static_cast<std::size_t>(i)] -= 1;
-      }
-    }
+    cr_piv_pos = leave_pivot_column_rows<8>(el, colp, ipiv, nmax_add);
     ma50flo_methods::mark_pivot_column(colp, valp, true);
     // Look-ahead over the columns of the pivot row: their heads a few columns ahead, their lists
     // a little nearer.

@@ -466,6 +466,33 @@ std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
 }
 
 
+namespace {
+
+// Row r gains column j: its fill-in entry goes at the end of the row's list (room was made when
+// the pivot was taken).
+[[gnu::always_inline]] inline void record_fill_row(block_maps& mp, std::int32_t j, std::int32_t r) {
+  ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
+  row.nelement += 1;
+  mp.row_count[static_cast<std::size_t>(r)] += 1;
+  row.ivec[row.vec_len] = j;
+  row.vec_len += 1;
+}
+
+// Column j has lost its pivot-row entry: the queued fill-in is merged into it, and its main list
+// is compacted when more than 5% of it is dead.
+[[gnu::always_inline]] inline void finish_column_update(ivec_p& colj, rvec_p& valj,
+                                                        const std::int32_t* fill_rows, float* fill_vec,
+                                                        std::int32_t nmerge) {
+  colj.nelement -= 1;
+  if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
+  if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
+                 static_cast<float>(colj.vec_len) >
+      0.05f)
+    ma50flo_types::merge_col_val_vec(colj, valj);
+}
+
+}  // namespace
+
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,
                         std::int32_t piv_pos, float* fill_vec) {
   used_row[static_cast<std::size_t>(ipiv)] = 1;
@@ -495,11 +522,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     fill_vec[nmerge] = value;
     fill_rows[nmerge] = r;
     ++nmerge;
-    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
-    row.nelement += 1;
-    mp.row_count[static_cast<std::size_t>(r)] += 1;
-    row.ivec[row.vec_len] = j;
-    row.vec_len += 1;
+    record_fill_row(mp, j, r);
   };
   // The multiplier, from column j's entry in the pivot row: the augment list is searched first
   // when it holds live entries (a row lies at most once in the two lists together), and a
@@ -564,13 +587,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
         if (!hit[q + 1]) add_fill(q);
     }
   }
-  colj.nelement -= 1;
-  if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
-  // Compacted when more than 5% of the main list is dead.
-  if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
-                 static_cast<float>(colj.vec_len) >
-      0.05f)
-    ma50flo_types::merge_col_val_vec(colj, valj);
+  finish_column_update(colj, valj, fill_rows, fill_vec, nmerge);
   used_row[static_cast<std::size_t>(ipiv)] = 0;
 }
 
@@ -655,19 +672,9 @@ void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t
     fill_vec[nmerge] = value;
     fill_rows[nmerge] = r;
     ++nmerge;
-    ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
-    row.nelement += 1;
-    mp.row_count[static_cast<std::size_t>(r)] += 1;
-    row.ivec[row.vec_len] = j;
-    row.vec_len += 1;
+    record_fill_row(mp, j, r);
   }
-  colj.nelement -= 1;
-  if (nmerge > 0) ma50flo_types::merge_col_val_fill(colj, fill_rows, valj, fill_vec, nmerge);
-  // Compacted when more than 5% of the main list is dead.
-  if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
-                 static_cast<float>(colj.vec_len) >
-      0.05f)
-    ma50flo_types::merge_col_val_vec(colj, valj);
+  finish_column_update(colj, valj, fill_rows, fill_vec, nmerge);
   used_row[static_cast<std::size_t>(ipiv)] = 0;
 }
 

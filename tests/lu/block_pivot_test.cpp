@@ -322,7 +322,9 @@ TEST_F(BlockPivot, ColumnSearchesAgreeWithTheOrderedSearch) {
         const std::int32_t expect = ma50flo_methods::find_in_ordered(t, list.data(), 1, len);
         ASSERT_EQ(ma50flo_methods::locate(t, list.data(), len), expect) << len << " " << t;
         ASSERT_EQ(ma50flo_methods::locate_by_count(t, list.data(), len), expect) << len << " " << t;
-        if (expect != 0) ASSERT_EQ(list[static_cast<std::size_t>(expect - 1)], t);
+        if (expect != 0) {
+          ASSERT_EQ(list[static_cast<std::size_t>(expect - 1)], t);
+        }
       }
     }
   }

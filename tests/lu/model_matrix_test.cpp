@@ -82,7 +82,9 @@ TEST_F(ModelMatrix, PassesChangeValuesAndAreSolved) {
     const std::vector<double> v = vz::lutool::model_values(shape, a, pass);
     for (std::size_t k = 0; k < v.size(); ++k) {
       EXPECT_LE(std::fabs(v[k] / a.val[k] - 1.0), 0.05);
-      if (pass > 0) EXPECT_NE(v[k], a.val[k]);
+      if (pass > 0) {
+        EXPECT_NE(v[k], a.val[k]);
+      }
     }
     clear_output();
     ASSERT_EQ(lu.analyse(v), 0);

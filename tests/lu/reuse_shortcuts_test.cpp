@@ -56,6 +56,21 @@ std::vector<fs::path> shared_matrices() {
   return files;
 }
 
+// Every shared matrix, read; a matrix that cannot be read is a failure of the calling test.
+std::vector<coo_matrix> read_shared_matrices() {
+  std::vector<coo_matrix> mats;
+  for (const fs::path& f : shared_matrices()) {
+    coo_matrix a;
+    std::string err;
+    if (!vz::lutool::read_matrix_market(f.string(), a, err)) {
+      ADD_FAILURE() << f << ": " << err;
+      return {};
+    }
+    mats.push_back(std::move(a));
+  }
+  return mats;
+}
+
 class ReuseShortcuts : public vz::test::VzTest {
  protected:
   // Analyses (with the reuse flag as the earlier calls left it), factorises and solves.
@@ -210,13 +225,8 @@ TEST_F(ReuseShortcuts, CopiedBlockFormGivesTheBuiltOne) {
 // over all matrices without a reset between them, alternating breaking and passing changes,
 // against the same run with every block through the full analysis.
 TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
-  const auto files = shared_matrices();
-  ASSERT_FALSE(files.empty());
-  std::vector<coo_matrix> mats(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string err;
-    ASSERT_TRUE(vz::lutool::read_matrix_market(files[i].string(), mats[i], err)) << err;
-  }
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
   const double scatters[] = {0.0, 0.5, 1e-4, 0.9, 0.0};
   std::vector<outcome> runs[2];
   int partial = 0;
@@ -254,13 +264,8 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
 // fresh analyses, reusing ones that pass or break off part way (with and without the replay),
 // explicit zeros, eager dense screening, on the shared matrices and a generated system.
 TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
-  const auto files = shared_matrices();
-  ASSERT_FALSE(files.empty());
-  std::vector<coo_matrix> mats(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string err;
-    ASSERT_TRUE(vz::lutool::read_matrix_market(files[i].string(), mats[i], err)) << err;
-  }
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
   mats.push_back(vz::lutool::model_matrix(vz::lutool::model_shape_for_order(1500)));
   struct setting {
     bool replay;
