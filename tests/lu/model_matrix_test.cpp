@@ -88,7 +88,9 @@ TEST_F(ModelMatrix, PassesChangeValuesAndAreSolved) {
     }
     clear_output();
     ASSERT_EQ(lu.analyse(v), 0);
-    if (pass > 0) EXPECT_NE(out().find(" Reusing strong connect permutations"), std::string::npos) << out();
+    if (pass > 0) {
+      EXPECT_NE(out().find(" Reusing strong connect permutations"), std::string::npos) << out();
+    }
     ASSERT_EQ(lu.factorise(), 0);
     EXPECT_EQ(lu.info()(5), a.nrows);
     coo_matrix ap = a;
