@@ -249,9 +249,13 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
     ivec headc = work(n);
     ivec colstart = work(n + 1);
+    // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
+    const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
+      return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
+    };
     for (i32 k = 1; k <= ne; ++k) {
       const i32 i = IRN(k), j = JCN(k);
-      if (i >= 1 && i <= m && j >= 1 && j <= n) ++colstart[static_cast<std::size_t>(j) + 1];
+      if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
     }
     colstart[1] = 1;
     for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
@@ -260,7 +264,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
       for (i32 k = 1; k <= ne; ++k) {
         const i32 i = IRN(k), j = JCN(k);
-        if (i >= 1 && i <= m && j >= 1 && j <= n) {
+        if (in_range(i, j)) {
           JCN(k) = headc[static_cast<std::size_t>(j)];
           headc[static_cast<std::size_t>(j)] = k;
           colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;

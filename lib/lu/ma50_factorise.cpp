@@ -432,7 +432,15 @@ struct block_lu {
       }
       const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
+      // Four updates a turn, each in place and in order, then the rest.
+      i32 q = l1;
+      for (; q + 3 <= l2; q += 4) {
+        w_[irnf[q]] += fact[q] * u;
+        w_[irnf[q + 1]] += fact[q + 1] * u;
+        w_[irnf[q + 2]] += fact[q + 2] * u;
+        w_[irnf[q + 3]] += fact[q + 3] * u;
+      }
+      for (; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
     }
     RINFO = rinfo;
@@ -954,8 +962,13 @@ void check_matrix(const block_lu& b, const char* name, vz::errmes_t& errmes) {
     if (s < prev || s > b.NE + 1) bad = true;
     prev = s;
   }
-  for (i32 k = 1; k <= b.NE && !bad; ++k)
-    if (b.IRNA[k] < 1 || b.IRNA[k] > b.M) bad = true;
+  if (!bad) {
+    // One unsigned comparison per entry, the results gathered without a branch.
+    const std::uint32_t m = static_cast<std::uint32_t>(b.M);
+    bool out = false;
+    for (i32 k = 1; k <= b.NE; ++k) out |= static_cast<std::uint32_t>(b.IRNA[k]) - 1u >= m;
+    bad = out;
+  }
   if (b.JOB != 1 && !bad) {
     i32 last = 2;
     for (i32 k = 1; k <= b.N && !bad; ++k) {

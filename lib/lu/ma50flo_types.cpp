@@ -13,13 +13,14 @@ namespace {
 // Keeps, in order, the entries of idx/val[0..len) whose row is not used; returns the count.
 std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   const std::uint8_t* used = used_row.data();
+  // Every entry is copied down and kept by advancing past it: no branch on the row flags,
+  // which follow no pattern. k <= p, so nothing is overwritten before it is read.
   std::int32_t k = 0;
   for (std::int32_t p = 0; p < len; ++p) {
-    if (!used[idx[p]]) {
-      idx[k] = idx[p];
-      val[k] = val[p];
-      ++k;
-    }
+    const std::int32_t r = idx[p];
+    idx[k] = r;
+    val[k] = val[p];
+    k += !used[r];
   }
   return k;
 }
@@ -177,9 +178,14 @@ void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
 void filter_row_col(ivec_p& row) {
   if (row.vec_len == row.nelement) return;
   const std::uint8_t* used = used_col.data();
+  std::int32_t* const cols = row.ivec;
+  const std::int32_t len = row.vec_len;
   std::int32_t k = 0;
-  for (std::int32_t p = 0; p < row.vec_len; ++p)
-    if (!used[row.ivec[p]]) row.ivec[k++] = row.ivec[p];
+  for (std::int32_t p = 0; p < len; ++p) {
+    const std::int32_t c = cols[p];
+    cols[k] = c;
+    k += !used[c];
+  }
   row.vec_len = k;
 }
 
@@ -194,8 +200,15 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
     k = row.vec_len;
   } else {
     const std::uint8_t* used = used_col.data();
-    for (std::int32_t p = 0; p < row.vec_len; ++p)
-      if (!used[row.ivec[p]]) nb->ivec[k++] = row.ivec[p];
+    // The new slice holds at least vec_len entries, so each may be written before the test.
+    const std::int32_t* const cols = row.ivec;
+    std::int32_t* const to = nb->ivec;
+    const std::int32_t len = row.vec_len;
+    for (std::int32_t p = 0; p < len; ++p) {
+      const std::int32_t c = cols[p];
+      to[k] = c;
+      k += !used[c];
+    }
   }
   mem_pool::return_block(row.block, row.ipow);
   row.block = nb;
