@@ -80,7 +80,9 @@ void ma50c(std::int32_t m, std::int32_t n, vz::fview<std::int32_t> icntl, vz::fv
               str_from_int(IRNF(p)) + str(", W(IRNF(IA1))=") + str_from_re(W(IRNF(p))));
       }
       const float xi = X(i);
-      if (xi != 0.0f || std::isnan(xi)) {
+      if ((xi != 0.0f || std::isnan(xi)) && !traced) {
+        for (i32 k = p + 1; k <= IPTRL(i); ++k) W(IRNF(k)) -= FACT(k) * xi;
+      } else if (xi != 0.0f || std::isnan(xi)) {
         for (i32 k = p + 1; k <= IPTRL(i); ++k) {
           const i32 r = IRNF(k);
           const float old = W(r);
@@ -103,6 +105,10 @@ void ma50c(std::int32_t m, std::int32_t n, vz::fview<std::int32_t> icntl, vz::fv
     }
     auto back = [&](i32 i, const char* label) {
       const float xi = X(i);
+      if (!traced) {
+        for (i32 k = IPTRL(i - 1) + 1; k <= IPTRU(i); ++k) X(IRNF(k)) += FACT(k) * xi;
+        return;
+      }
       for (i32 k = IPTRL(i - 1) + 1; k <= IPTRU(i); ++k) {
         const i32 r = IRNF(k);
         const float old = X(r);
