@@ -432,15 +432,7 @@ struct block_lu {
       }
       const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      // Four updates a turn, each in place and in order, then the rest.
-      i32 q = l1;
-      for (; q + 3 <= l2; q += 4) {
-        w_[irnf[q]] += fact[q] * u;
-        w_[irnf[q + 1]] += fact[q + 1] * u;
-        w_[irnf[q + 2]] += fact[q + 2] * u;
-        w_[irnf[q + 3]] += fact[q + 3] * u;
-      }
-      for (; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
+      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
     }
     RINFO = rinfo;
