@@ -513,9 +513,12 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     }
 
     // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
-    for (i32 q = 1; q <= nzd; ++q) IRN(q) = IRN(ne + q);
-    for (i32 q = t + 1; q <= ne; ++q) IRN(q) = IRN(ne + q);
-    for (i32 q = nzd + 1; q <= t; ++q) IRN(q) = 0;
+    {
+      i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
+      std::copy(irn + ne, irn + ne + nzd, irn);
+      std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
+      std::fill(irn + nzd, irn + t, 0);
+    }
 
     if (reused_diag && strong_reused) {
       kept_form = true;
@@ -607,7 +610,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     form.restore_final(irnv.data(), jcnv.data(), keepv.data());
   } else {
     // Final structure in pivot order; IRN(NE+p) records where old position p went.
-    for (i32 q = 1; q <= ne; ++q) IRN(ne + q) = IRN(q);
+    std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
     ivec iw_dia = work(n), iw_off = work(n);
     for (i32 j = 1; j <= n; ++j) {
       iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
