@@ -133,12 +133,9 @@ struct factorisation {
 
   // The analysis's results must describe arrays of these sizes.
   bool check_structure(i32 newne, i32 nb, const vz::ma48_keep_offsets& o) {
-    {
-      // |JCN(k)| in 1..NE for every k (NE >= 1), the results gathered without a branch.
-      const std::uint32_t ne = static_cast<std::uint32_t>(NE);
-      bool bad = false;
-      for (i32 k = 1; k <= NE; ++k) bad |= static_cast<std::uint32_t>(std::abs(JCN[k])) - 1u >= ne;
-      if (bad) return false;
+    for (i32 k = 1; k <= NE; ++k) {
+      const i32 p = std::abs(JCN[k]);
+      if (p < 1 || p > NE) return false;
     }
     if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
     i32 prev = 1;
