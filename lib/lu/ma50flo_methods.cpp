@@ -468,9 +468,15 @@ std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
 
 namespace {
 
-// Row r gains column j: its fill-in entry goes at the end of the row's list (room was made when
+// Row r of the pivot column, absent from column j, becomes fill-in there with the given value:
+// queued for the merge into column j, and put at the end of the row's list (room was made when
 // the pivot was taken).
-[[gnu::always_inline]] inline void record_fill_row(block_maps& mp, std::int32_t j, std::int32_t r) {
+[[gnu::always_inline]] inline void add_fill_entry(block_maps& mp, std::int32_t j, std::int32_t r,
+                                                  float value, std::int32_t* fill_rows,
+                                                  float* fill_vec, std::int32_t& nmerge) {
+  fill_vec[nmerge] = value;
+  fill_rows[nmerge] = r;
+  ++nmerge;
   ivec_p& row = mp.row_col_map[static_cast<std::size_t>(r)];
   row.nelement += 1;
   mp.row_count[static_cast<std::size_t>(r)] += 1;
@@ -518,11 +524,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   auto add_fill = [&](std::int32_t q) {
     const float value = pvals[q] * amult;
     if (value == 0.0f) return;
-    const std::int32_t r = pivot_rows[q];
-    fill_vec[nmerge] = value;
-    fill_rows[nmerge] = r;
-    ++nmerge;
-    record_fill_row(mp, j, r);
+    add_fill_entry(mp, j, pivot_rows[q], value, fill_rows, fill_vec, nmerge);
   };
   // The multiplier, from column j's entry in the pivot row: the augment list is searched first
   // when it holds live entries (a row lies at most once in the two lists together), and a
@@ -668,11 +670,7 @@ void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t
     // zero.
     const float value = pvals[q] * amult;
     if (value == 0.0f) continue;
-    const std::int32_t r = pivot_rows[q];
-    fill_vec[nmerge] = value;
-    fill_rows[nmerge] = r;
-    ++nmerge;
-    record_fill_row(mp, j, r);
+    add_fill_entry(mp, j, pivot_rows[q], value, fill_rows, fill_vec, nmerge);
   }
   finish_column_update(colj, valj, fill_rows, fill_vec, nmerge);
   used_row[static_cast<std::size_t>(ipiv)] = 0;
