@@ -52,7 +52,10 @@ void reset() {
 }  // namespace dxcomp
 
 namespace psimmod1 {
-void reset() { postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false; }
+void reset() {
+  postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = false;
+  dopostsimpass1 = dopostsimpass2 = dopostsimpass3 = pgdopostsim = dopostsim = false;
+}
 }  // namespace psimmod1
 
 namespace run_areas {

@@ -25,8 +25,6 @@ void reset() {
   dxinc1::machf = 6;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
-  psimmod1::pgdopostsim = false;
-  psimmod1::dopostsim = psimmod1::dopostsimpass2 = psimmod1::dopostsimpass3 = false;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;
   for (vz::farray<char>* a : {&kxkvcom1::dxchconst, &kxkvcom1::dxstrwork})
     if (a->allocated()) a->deallocate();

@@ -91,12 +91,6 @@ inline bool runtcs = true;      // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;     // the value of zero divided by zero
 inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero
 }  // namespace dxinc1
-namespace psimmod1 {
-inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out
-inline bool dopostsim = false;
-inline bool dopostsimpass2 = false;
-inline bool dopostsimpass3 = false;
-}  // namespace psimmod1
 namespace kxkvcom1 {
 inline std::int64_t maxucmem = 0, maxvcmem = 0;
 // Character constants of the statements, and the strings of the formulas with their lengths,

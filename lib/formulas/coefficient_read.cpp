@@ -20,7 +20,7 @@
 #include "model/storage_hooks.hpp"
 #include "model/subset_search.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/subset_steps.hpp"
 #include "output/text_arrays.hpp"
 #include "output/value_writer.hpp"

@@ -17,7 +17,7 @@
 #include "model/kxkvcom1.hpp"
 #include "output/display_settings.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "command/run_areas.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/value_access_standins.hpp"
