@@ -142,7 +142,7 @@ std::string temporary_udc_name(std::string_view udcfil, std::int32_t kmstsl) {
   std::string name(vz::trim_right(udcfil));
   vz::errmes_t ignored;
   vzomsf(name, ".udc", ignored);
-  return name + ".uc" + std::to_string(kmstsl + 4);
+  return std::string(vz::trim_right(name)) + ".uc" + std::to_string(kmstsl + 4);
 }
 
 void kvwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun, std::string_view udcfil,
