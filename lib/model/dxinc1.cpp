@@ -38,8 +38,8 @@ void allocate_group(const char* routine, std::int64_t n, vz::errmes_t& errmes, A
 void reset() {
   dcsstn = tpstel = numcvc = 0;
   mxdxrs = mxdxis = mxdxlg = mxdxop = mxdxin = mxdxrc = mxdxic = mxdxns = 0;
-  mmncvc = mmnbvc = numbvc = dcvcsn = ncvcsn = 0;
-  for (auto* a : {&cvcncp, &cvcnin, &excmp, &endcmp, &shcomp, &oncomp, &colbfc, &bvcncp, &bvcnin, &sbcomp, &cvcstn})
+  mmncvc = mmnbvc = numbvc = dcvcsn = ncvcsn = dbvcsn = 0;
+  for (auto* a : {&cvcncp, &cvcnin, &excmp, &endcmp, &shcomp, &oncomp, &colbfc, &bvcncp, &bvcnin, &sbcomp, &cvcstn, &bvcstn})
     a->deallocate();
   cvcnam.deallocate();
   ovname.deallocate();
@@ -69,6 +69,11 @@ void allbvc(std::int32_t n1, vz::errmes_t& errmes) {
 void allcvs(std::int32_t n1, vz::errmes_t& errmes) {
   dcvcsn = n1;
   allocate_group("ALLCVS", n1, errmes, cvcstn);
+}
+
+void allbvs(std::int32_t n1, vz::errmes_t& errmes) {
+  dbvcsn = n1;
+  allocate_group("ALLBVS", n1, errmes, bvcstn);
 }
 
 }  // namespace dxinc1

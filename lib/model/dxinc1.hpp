@@ -39,6 +39,10 @@ inline vz::farray<vz::ftext<1>> bvctp, vclvc1;
 // (allcvs, capacity dcvcsn; ncvcsn in use).
 inline std::int32_t dcvcsn = 0, ncvcsn = 0;
 inline vz::farray<std::int32_t> cvcstn;
+// Argument set numbers of the variables of the backsolve list, a run of bvcnin entries per
+// variable (allbvs, capacity dbvcsn).
+inline std::int32_t dbvcsn = 0;
+inline vz::farray<std::int32_t> bvcstn;
 
 // Run settings.
 inline vz::ftext<8> model;     // model name
@@ -56,5 +60,6 @@ void reset();
 void allcvc(std::int32_t n1, vz::errmes_t& errmes);
 void allbvc(std::int32_t n1, vz::errmes_t& errmes);
 void allcvs(std::int32_t n1, vz::errmes_t& errmes);
+void allbvs(std::int32_t n1, vz::errmes_t& errmes);
 
 }  // namespace dxinc1
