@@ -12,7 +12,7 @@
 
 #include "closure/closure_compat.hpp"
 #include "closure/environment_file.hpp"
-#include "closure/model_identity.hpp"
+#include "command/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "closure_support.hpp"
 #include "core/ha_write_settings.hpp"
