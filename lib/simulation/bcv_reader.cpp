@@ -13,6 +13,7 @@
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
 #include "closure/variable_list_headers.hpp"
+#include "equations/set_headers.hpp"
 
 namespace {
 
@@ -101,4 +102,23 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
   if (total < 0 || total > std::numeric_limits<std::int32_t>::max()) return stop("E-NMSTF/NUMSSF problem", errmes);
   neltf = static_cast<std::int32_t>(total);
   restore();
+}
+
+void kvrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t numst, const vz::farray<std::int32_t>& ssz,
+            vz::farray<std::int32_t>& elad, vz::farray<vz::ftext<1>>& stelst, std::int32_t mmel,
+            vz::farray<vz::ftext<12>>& stel, bool echo1, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRTB2");
+  vzseha("off", errmes);
+  std::int32_t nsets = numst;
+  bool eladfound = false, avail = false;
+  std::int32_t sizestel = 0;
+  rdste2(bcvun, false, " ", mmnst, "MMNST", nsets, std::span<const std::int32_t>(ssz.data(), ssz.size()),
+         std::span<std::int32_t>(elad.data(), elad.size()), eladfound, avail, stelst, mmel, "MMEL", stel, sizestel,
+         errmes);
+  if (!vz::is_error(errmes) && !avail) errmes = "E-RDSTE2:Elements not on BCV file";
+  if (vz::is_error(errmes)) {
+    termination::error_stop("KVRTB2", errmes.view(), termination::user_err_id);
+    return;
+  }
+  vzseha(echo1 ? "on" : "off", errmes);
 }

@@ -9,6 +9,7 @@
 #include "command/run_areas.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "record_fixture.hpp"
+#include "model/dxinc3.hpp"
 #include "simulation/bcv_reader.hpp"
 #include "simulation/coefficient_files.hpp"
 
@@ -87,6 +88,18 @@ TEST_F(BcvReader, SetTablesReadBackFromAnSlcFile) {
   EXPECT_EQ(dxinc6::nssmp, 5);
   EXPECT_EQ(neltf, 3 + 4 + 2 + 3);  // the sets with known elements; SEC's are not
   EXPECT_EQ(echo_now(), "on");
+
+  // The element names.
+  for (std::int32_t k = 1; k <= 12; ++k) dxinc3::stel(k) = "?";
+  for (std::int32_t s = 1; s <= 5; ++s) stadd(s) = -1;
+  kvrtb2(bcv, mmnst, numst, ssz, stadd, stelst, dxinc3::mmel, dxinc3::stel, false, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  const std::int32_t starts[] = {1, 4, 8, 10, 13};
+  for (std::int32_t s = 1; s <= 5; ++s) EXPECT_EQ(stadd(s), starts[s - 1]) << s;
+  EXPECT_EQ(dxinc3::stel(1).trimmed(), "aus");
+  EXPECT_EQ(dxinc3::stel(7).trimmed(), "food");
+  EXPECT_EQ(dxinc3::stel(12).trimmed(), "svc");
+  EXPECT_EQ(echo_now(), "off");
 }
 
 // A file with no sets reads no set tables but still its subset tables and element status.
