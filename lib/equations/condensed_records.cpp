@@ -39,6 +39,36 @@ void renumber(std::vector<std::int32_t>& sets, std::int32_t mmnst, std::int32_t 
     if (s >= 1 && s <= numst) s = ord(s);
 }
 
+// The compact lists of the selected entries checked against the counts made before (count
+// entries, nargs set numbers), the sets renumbered when post-simulation sets are ignored; false
+// after a stop. nsets: the number of set numbers (the list then holds at least one entry).
+bool settle(const char* routine, std::int32_t count, std::int32_t got, std::int32_t nargs,
+            std::vector<std::int32_t>& sets, bool ignorepostsimsets, std::int32_t mmnst, std::int32_t numst,
+            const vz::farray<vz::ftext<1>>& stpostsim, std::string_view none_selected, std::int32_t& nsets,
+            vz::errmes_t& errmes) {
+  if (got != count || static_cast<std::int32_t>(sets.size()) != nargs) {
+    stop(routine, "E-Count problem", errmes);
+    return false;
+  }
+  if (ignorepostsimsets) renumber(sets, mmnst, numst, stpostsim, errmes);
+  if (count == 0) {
+    stop(routine, none_selected, errmes);
+    return false;
+  }
+  nsets = static_cast<std::int32_t>(sets.size());
+  if (sets.empty()) sets.push_back(0);
+  return true;
+}
+
+// The argument sets of one entry: n set numbers from position pos of a list of capacity cap.
+void append_sets(std::vector<std::int32_t>& sets, std::span<const std::int32_t> stn, std::int32_t cap, std::int32_t pos,
+                 std::int32_t n) {
+  for (std::int32_t a = 0; a < n; ++a) {
+    const auto at = static_cast<std::size_t>(pos + a);
+    sets.push_back(at < stn.size() && pos + a < cap ? stn[at] : 0);
+  }
+}
+
 }  // namespace
 
 void kvwcva(std::string_view action, std::int32_t lunit, std::string_view writetype, std::int32_t numvc,
@@ -67,22 +97,17 @@ void kvwcva(std::string_view action, std::int32_t lunit, std::string_view writet
     const std::int32_t n = vcnind[static_cast<std::size_t>(v - 1)];
     if (selected(v)) {
       nind.push_back(n);
-      for (std::int32_t a = 0; a < n; ++a) {
-        const auto at = static_cast<std::size_t>(pos + a);
-        sets.push_back(at < vcstn.size() && pos + a < dvcstn ? vcstn[at] : 0);
-      }
+      append_sets(sets, vcstn, dvcstn, pos, n);
       labels.emplace_back(vclb(v));
       status.emplace_back(vcstat(v));
       types.emplace_back(vcvpqtype(v));
     }
     pos += n;
   }
-  if (static_cast<std::int32_t>(nind.size()) != count || static_cast<std::int32_t>(sets.size()) != nargs)
-    return stop("KVWCVA", "E-Count problem", errmes);
-  if (ignorepostsimsets) renumber(sets, mmnst, numst, stpostsim, errmes);
-  if (count == 0) return stop("KVWCVA", "E-Unexpected TempNUMVC", errmes);
-  const auto nsets = static_cast<std::int32_t>(sets.size());
-  if (sets.empty()) sets.push_back(0);
+  std::int32_t nsets = 0;
+  if (!settle("KVWCVA", count, static_cast<std::int32_t>(nind.size()), nargs, sets, ignorepostsimsets, mmnst, numst,
+              stpostsim, "E-Unexpected TempNUMVC", nsets, errmes))
+    return;
   wrvcal(lunit, writetype, act, count, nind, std::max(nsets, 1), sets, labels, errmes);
   if (act != "b") return;
   wrvcst(lunit, writetype, count, status, errmes);
@@ -124,21 +149,16 @@ void kvwcei(std::int32_t lunit, std::int32_t, std::int32_t numeq, const vz::text
       labels.emplace_back(eqlb(b));
       sizes.push_back(eqsz[k]);
       nind.push_back(n);
-      for (std::int32_t a = 0; a < n; ++a) {
-        const auto at = static_cast<std::size_t>(pos + a);
-        sets.push_back(at < eqstn.size() && pos + a < deqstn ? eqstn[at] : 0);
-      }
+      append_sets(sets, eqstn, deqstn, pos, n);
     } else if (status(b) != "b" && eqsz[k] != 0) {
       return stop("KVWCEI", "E-Expected EQSZ = 0", errmes);
     }
     pos += n;
   }
-  if (static_cast<std::int32_t>(names.size()) != count || static_cast<std::int32_t>(sets.size()) != nargs)
-    return stop("KVWCEI", "E-Count problem", errmes);
-  if (ignorepostsimsets) renumber(sets, mmnst, numst, stpostsim, errmes);
-  if (count == 0) return stop("KVWCEI", "E-Unexpected TempNUMEQ", errmes);
-  const auto nsets = static_cast<std::int32_t>(sets.size());
-  if (sets.empty()) sets.push_back(0);
+  std::int32_t nsets = 0;
+  if (!settle("KVWCEI", count, static_cast<std::int32_t>(names.size()), nargs, sets, ignorepostsimsets, mmnst, numst,
+              stpostsim, "E-Unexpected TempNUMEQ", nsets, errmes))
+    return;
   wreqi(lunit, vzbas1_variables::programeqfilewritetype.view(), count, names, sizes, nind, std::max(nsets, 1), sets,
         labels, errmes);
 }

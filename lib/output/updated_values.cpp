@@ -32,27 +32,34 @@ void kvutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 1
   std::int64_t n = 0;
   kvcvsizi8("cs", csno, n, errmes);
   n = std::max<std::int64_t>(n, 1);
-  kvbas1::tpcsvcrpointers rp;
-  kvbas1::tpcsvcdpointers dp;
-  kvbas1::tpcsvcipointers ip;
-  kvbas1::tpcscpointers cp;
-  kvctp(csno, rp, dp, ip, cp, errmes);
-  if (vz::is_error(errmes)) return;
   std::int32_t ptrdim = 0;
-  kvptrdim("cs", csno, ptrdim, errmes);
-  vz::fview<float> values;
-  vz::fview<double> dvalues;
-  vz::fview<std::int32_t> ivalues;
-  array_utils::flatten_ptr_array(rp, dp, ip, values, dvalues, ivalues, ptrdim);
+  const vz::fview<float> values = coefficient_values(csno, ptrdim, errmes);
+  if (vz::is_error(errmes)) return;
   // The views lie on the coefficient's own storage, so the copy lands in the coefficient.
   double unused_double = 0.0;
   copy_targets t;
   t.dimoutarray = std::min<std::int64_t>(n, values.size());
   t.outarray = values.data();
   t.dimoutarraydbl = 1;
-  t.outarraydbl = dvalues.size() > 0 ? dvalues.data() : &unused_double;
+  t.outarraydbl = &unused_double;
   kvwcvva("cs", csno, true, "arr-gaps", 0, " ", " ", false, " ", ' ', false, t, usearginfo, argsetno, argeltno,
           ignorepostsimss, numsstouse, errmes);
+}
+
+vz::fview<float> coefficient_values(std::int32_t csno, std::int32_t& ptrdim, vz::errmes_t& errmes) {
+  kvbas1::tpcsvcrpointers rp;
+  kvbas1::tpcsvcdpointers dp;
+  kvbas1::tpcsvcipointers ip;
+  kvbas1::tpcscpointers cp;
+  kvctp(csno, rp, dp, ip, cp, errmes);
+  ptrdim = 0;
+  if (vz::is_error(errmes)) return {};
+  kvptrdim("cs", csno, ptrdim, errmes);
+  vz::fview<float> values;
+  vz::fview<double> dvalues;
+  vz::fview<std::int32_t> ivalues;
+  array_utils::flatten_ptr_array(rp, dp, ip, values, dvalues, ivalues, ptrdim);
+  return values;
 }
 
 void kvutcall(vz::errmes_t& errmes) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/errmes.hpp"
+#include "core/farray.hpp"
 #include "model/kvbas1.hpp"
 
 // The real record views the coefficient's update array (4-byte reals, through the program's kvutp);
@@ -24,6 +25,10 @@ void kvutp4(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsv
 void kvutca(std::int32_t csno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
             const std::array<std::int32_t, 15>& argeltno, bool ignorepostsimss, std::int32_t numsstouse,
             vz::errmes_t& errmes);
+
+// The values of coefficient csno (4-byte reals) as one list in storage order, on its own storage,
+// and the rank of the view it is addressed through (ptrdim); a view of no values after a stop.
+vz::fview<float> coefficient_values(std::int32_t csno, std::int32_t& ptrdim, vz::errmes_t& errmes);
 
 // kvutca for every updated coefficient, whole.
 void kvutcall(vz::errmes_t& errmes);

@@ -30,11 +30,7 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz::records::stop;
 
 bool starts(std::string_view text, std::string_view word) { return text.substr(0, word.size()) == word; }
 

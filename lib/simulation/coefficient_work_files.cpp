@@ -29,11 +29,7 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz::records::stop;
 
 bool open_header(std::int32_t unit, std::string_view name, std::string_view status, vz::errmes_t& errmes) {
   bool ok = false;

@@ -13,14 +13,11 @@
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
+#include "simulation/record_helpers.hpp"
 
 namespace {
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz::records::stop;
 
 bool reported(std::int32_t v) {
   const std::string_view st = kxkvcom1::vcstat(v).view();

@@ -9,20 +9,16 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/ha_4b.hpp"
-#include "model/array_utils.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/memory_planning_standins.hpp"
-#include "model/storage_hooks.hpp"
 #include "output/memory_planning_standins.hpp"
+#include "output/updated_values.hpp"
+#include "simulation/record_helpers.hpp"
 
 namespace {
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz::records::stop;
 
 bool leapfrog_method(std::string_view method) {
   const std::string_view m = vz::trim_right(method);
@@ -125,22 +121,12 @@ void kvwdwk(std::int32_t dwkun, bool pcshm, std::int32_t, vz::errmes_t& errmes) 
   for (std::int32_t n = 1; n <= numcs; ++n) {
     if (dwkpos(n) < 1) continue;
     if (csow(n)) return stop("KVWDWK", "E-Expect CSOW false", errmes);
-    kvbas1::tpcsvcrpointers rp;
-    kvbas1::tpcsvcdpointers dp;
-    kvbas1::tpcsvcipointers ip;
-    kvbas1::tpcscpointers cp;
-    kvctp(n, rp, dp, ip, cp, errmes);
-    if (vz::is_error(errmes)) return;
     std::int32_t ptrdim = 0;
-    kvptrdim("cs", n, ptrdim, errmes);
+    const vz::fview<float> values = coefficient_values(n, ptrdim, errmes);
     std::int64_t size = 0;
     kvcvsizi8("cs", n, size, errmes);
     if (vz::is_error(errmes)) return;
     if (ptrdim > 11) return stop("KVWDWK", "E-Not implemented for PointerDim > 11", errmes);
-    vz::fview<float> values;
-    vz::fview<double> dvalues;
-    vz::fview<std::int32_t> ivalues;
-    array_utils::flatten_ptr_array(rp, dp, ip, values, dvalues, ivalues, ptrdim);
     const double untouched = 0.0;
     wrvda(dwkun, dwkpos(n), size, true, values.size(), values.data(), false, 1, &untouched, errmes);
     if (vz::is_error(errmes)) return;

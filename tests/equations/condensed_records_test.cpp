@@ -61,6 +61,14 @@ class CondensedRecords : public vz::test::HeaderFileTest {
     if (lname != nullptr) *lname = std::string(ln.trimmed());
     return out;
   }
+  std::int32_t reader(const std::string& name) {
+    std::int32_t r = 0;
+    vzunit("new", r, e);
+    bool ok = false;
+    opflpn(r, name, "old", "header", ok, e);
+    EXPECT_TRUE(ok) << name;
+    return r;
+  }
   void write_vars(const char* action, bool ignore, const char* file = "v.har") {
     const std::int32_t u = create(file);
     kvwcva(action, u, "ha", 4, stat, nind, 4, stn, labels, vpq, ignore, 3, 3, postsim, e);
@@ -70,11 +78,7 @@ class CondensedRecords : public vz::test::HeaderFileTest {
 
 TEST_F(CondensedRecords, CondensedAndBacksolvedVariablesOnTheSolutionFile) {
   write_vars("b", false);
-  std::int32_t r = 0;
-  vzunit("new", r, e);
-  bool ok = false;
-  opflpn(r, "v.har", "old", "header", ok, e);
-  ASSERT_TRUE(ok);
+  const std::int32_t r = reader("v.har");
   EXPECT_EQ(read_ints(r, "VCNA"), (ints{1, 2, 0}));
   EXPECT_EQ(read_ints(r, "VCAR"), (ints{2, 2, 3}));  // the omitted variable's set is stepped over
   std::string ln;
@@ -89,10 +93,7 @@ TEST_F(CondensedRecords, CondensedAndBacksolvedVariablesOnTheSolutionFile) {
 // post-simulation set 1; no status or type headers.
 TEST_F(CondensedRecords, CondensedVariablesOnTheEquationsFile) {
   write_vars("c", true);
-  std::int32_t r = 0;
-  vzunit("new", r, e);
-  bool ok = false;
-  opflpn(r, "v.har", "old", "header", ok, e);
+  const std::int32_t r = reader("v.har");
   EXPECT_EQ(read_ints(r, "VCNA"), (ints{1, 0}));
   EXPECT_EQ(read_ints(r, "VCAR"), (ints{1}));
   std::string ln;
@@ -139,10 +140,7 @@ TEST_F(CondensedRecords, CondensedEquationBlocks) {
     }
     call();
     clnwhf(u, "keep", e);
-    std::int32_t r = 0;
-    vzunit("new", r, e);
-    bool ok = false;
-    opflpn(r, std::string(c.what) + ".har", "old", "header", ok, e);
+    const std::int32_t r = reader(std::string(c.what) + ".har");
     EXPECT_EQ(read_texts(r, "EQNM"), (strings{"E_one", "E_supply_of_goods_x"}));
     EXPECT_EQ(read_ints(r, "EQSZ"), (ints{4, 3}));
     EXPECT_EQ(read_ints(r, "EQNA"), (ints{1, 2}));
