@@ -74,7 +74,8 @@ void reset() {
   kvaal2::doaal = false;
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
-  kvpf1::abtsim = false;
+  kvpf1::abtsim = kvpf1::svslx = false;
+  kvpf1::u = 0.1F;
   kvrcw1::autacc = false;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
@@ -89,6 +90,9 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpch1::meth0.clear();
+  cpin1::nmsts0 = 0;
+  cpin1::mstsl0.fill(0);
+  kvsubt1::nsubtoac = 0;
   kvrun1::reset_run_files();
   dxinc1::reset_run_files();
   dxinc5::reset_run_files();

@@ -58,6 +58,8 @@ inline std::int32_t nioufl = 0;
 namespace kvpf1 {
 inline std::int32_t mmi = 0, mmr = 0, mmc = 0;
 inline bool abtsim = false;
+inline bool svslx = false;  // choose the XAC-retained components at the terminal
+inline float u = 0.1F;      // the pivot threshold U of the sparse factorisation
 }  // namespace kvpf1
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
@@ -111,6 +113,15 @@ inline double cpsdon = 0.0;
 }  // namespace cpdbl2
 namespace cpch1 {
 inline vz::ftext<6> meth0;
+}
+// The step counts of the simulation as the Command file gives them (kept for complementarity runs
+// and the verbal description), and the number of subtotals accumulated in this run.
+namespace cpin1 {
+inline std::int32_t nmsts0 = 0;
+inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
+}  // namespace cpin1
+namespace kvsubt1 {
+inline std::int32_t nsubtoac = 0;
 }
 
 // The run's data units and the files open on them, the subinterval counters and the result-file

@@ -13,9 +13,6 @@ void reset() {
   kvnzbg::mmnzbig = kvnzbg::mmnz1big = kvnzbg::mmnz2big = kvnzbg::lhsnzbig = 0;
   kvstmnz::stmnz = kvstmnz::stmnz1 = kvstmnz::stmnz2 = 0;
   cpch2::cpapproxassubtot = ' ';
-  cpin1::nmsts0 = 0;
-  cpin1::mstsl0.fill(0);
-  kvsubt1::nsubtoac = 0;
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
   delnewtl::delnewtavailable = delnewtl::calcnewterr = false;

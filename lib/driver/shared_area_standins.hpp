@@ -49,14 +49,6 @@ inline std::int32_t stmnz = 0, stmnz1 = 0, stmnz2 = 0;
 namespace cpch2 {
 inline char cpapproxassubtot = ' ';  // the subtotal that carries the approximate solution
 }
-namespace cpin1 {
-inline std::int32_t nmsts0 = 0;
-inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
-}  // namespace cpin1
-// Subtotals in this run.
-namespace kvsubt1 {
-inline std::int32_t nsubtoac = 0;
-}
 
 // Structurally singular left-hand sides: one was solved with modified equations; solve such.
 namespace orsng {

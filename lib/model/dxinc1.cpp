@@ -53,6 +53,8 @@ void reset() {
   method.clear();
   pgdsim = false;
   totrow = totcol = 0;
+  scshm = false;
+  tcndr = 0;
 }
 
 void allcvc(std::int32_t n1, vz::errmes_t& errmes) {

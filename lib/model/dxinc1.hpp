@@ -51,6 +51,8 @@ inline std::int32_t vers = 0;  // version number of the model description
 inline vz::ftext<6> method;    // solution method: "gragg", "euler", "midpt", "path"
 inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
+inline bool scshm = false;     // shocks are applied step by step
+inline std::int32_t tcndr = 0; // endogenous components of the reported variables
 
 void reset();
 

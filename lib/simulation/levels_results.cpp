@@ -69,12 +69,12 @@ void retained_levels(std::int32_t unit, std::int32_t numbvc, const vz::text_arra
   std::int32_t cnd = 0;
   vzuni2("new", cnd, "CNDWKU", errmes);
   bool ok = false;
-  opflpn(cnd, kvmemwf::cndwkfil.trimmed(), "old", "unformatted", ok, errmes);
+  opflpn(cnd, kvmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
   if (!ok) return stop("E-Unable to open CND Work file", errmes, termination::user_err_id);
   std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(numbvc, 1))),
       list(static_cast<std::size_t>(std::max(mmcomp, 1)));
   std::int32_t total = 0;
-  rptrd(cnd, "CMND", true, "4b", numbvc, bvcncp, counts, total, mmcomp, "MMCOMP", list, errmes);
+  rptrd(cnd, "CMND", true, "ha", numbvc, bvcncp, counts, total, mmcomp, "MMCOMP", list, errmes);
   if (vz::is_error(errmes)) return;
   if (total != tcnlst) return stop("TCNLST problem", errmes);
   clseq(cnd, "keep", errmes);

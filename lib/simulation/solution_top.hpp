@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "core/errmes.hpp"
 
 namespace solution_top {
 
@@ -34,3 +37,12 @@ shocks policy_closure_shocks(std::span<const std::int32_t> ncomp, std::span<cons
                              std::span<const float> current_values);
 
 }  // namespace solution_top
+
+// The top of the Solution file (on kvun1::slnun, in the run's write type of the Solution file):
+// action "all", "notstss" (all but the sets, which a post-simulation job writes later) or
+// "juststss" (only the sets). Settles the cumulatively-retained and XAC-retained components and
+// the verbal description; writes the lists to the CND Work file; sets SMND and TCNDR. lhrhdn: the
+// shocks are read back from the closure and shock work file first; ssl: "SSL" ('n' none); npassa
+// is not used; autacc: automatic accuracy. In a closure-analysis run the file is completed and
+// closed and the run ends. The top is written once per run.
+void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t npassa, bool autacc, vz::errmes_t& errmes);

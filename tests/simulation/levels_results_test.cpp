@@ -122,9 +122,9 @@ TEST_F(LevelsResults, Refusals) {
 // levels: 1.0E10 in every table).
 TEST_F(LevelsResults, SequentialRecordFormWithRetainedComponents) {
   kvmemwf::cndwkfil = "sim.cdk";
-  const std::int32_t cnd = open("sim.cdk", "new", "unformatted");
-  wrptr(cnd, "CMND", "4b", " ", 3, 3, ints{1, 2, 0}, 3, 10, ints{2, 1, 3}, e);
-  clseq(cnd, "keep", e);
+  const std::int32_t cnd = open("sim.cdk", "new", "header");
+  wrptr(cnd, "CMND", "ha", " ", 3, 3, ints{1, 2, 0}, 3, 10, ints{2, 1, 3}, e);
+  clnwhf(cnd, "keep", e);
   const std::int32_t u0 = open("sim.sl4", "new", "unformatted");
   wrlsl4(u0, "4b", "A", 3, lvok, 6, 6, lins, 3, 3, pre, post, ncp, 3, 10, e);
   clseq(u0, "keep", e);
