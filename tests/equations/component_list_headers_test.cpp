@@ -96,7 +96,7 @@ TEST_F(ComponentLists, NumbersOutOfOrderOrOutOfRange) {
   EXPECT_EQ(e.trimmed(), "W-Components not in increasing order");
   write("z.sl4", "4b", {3, 2, 0, 1}, {2, 6, 2});
   EXPECT_EQ(exit_code_of([&] { read("z.sl4"); }), 1);
-  EXPECT_NE(out().find(" N1 < N3"), std::string::npos) << out();
+  EXPECT_NE(out().find("N1 < N3"), std::string::npos) << out();
 }
 
 }  // namespace
