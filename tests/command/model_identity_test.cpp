@@ -17,28 +17,12 @@
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "run/open_files.hpp"
-#include "support/vz_test.hpp"
+#include "data_file_support.hpp"
 
 namespace {
 
-class ModelIdentity : public vz::test::VzTest {
+class ModelIdentity : public vz::test::DataFileTest {
  protected:
-  void SetUp() override {
-    VzTest::SetUp();
-    vzscmp(e);
-  }
-  std::int32_t open(const std::string& path, const char* status, const char* form) {
-    std::int32_t u = 0;
-    vzunit("new", u, e);
-    bool ok = false;
-    opflpn(u, path, status, form, ok, e);
-    EXPECT_TRUE(ok) << path;
-    return u;
-  }
-  void close(std::int32_t u) {
-    clseq(u, "keep", e);
-    vzunit("end", u, e);
-  }
   void write(const std::string& path, const std::string& wt, std::string_view model, std::int32_t version,
              std::string_view id) {
     const std::int32_t u = open(path, "new", "header");
@@ -47,7 +31,6 @@ class ModelIdentity : public vz::test::VzTest {
     wmodel(u, wt, model, version, id, e);
     close(u);
   }
-  vz::errmes_t e;
 };
 
 TEST_F(ModelIdentity, RoundTripInBothWriteTypes) {

@@ -20,7 +20,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "model/token_records.hpp"
 #include "run/open_files.hpp"
-#include "support/vz_test.hpp"
+#include "data_file_support.hpp"
 
 namespace {
 
@@ -48,32 +48,8 @@ std::int32_t i4(const std::string& s, std::size_t at) {
 // Three lines, the longest (the second) with 40 significant characters, the third blank.
 const std::string command_file = "method = euler ;\nsteps = 2 4 6 ;     ! forty characters i\n   \n";
 
-class TextHeaders : public vz::test::VzTest {
+class TextHeaders : public vz::test::DataFileTest {
  protected:
-  void SetUp() override {
-    VzTest::SetUp();
-    vzscmp(e);
-  }
-  std::int32_t open(const std::string& path, const char* status, const char* form) {
-    std::int32_t u = 0;
-    vzunit("new", u, e);
-    bool ok = false;
-    opflpn(u, path, status, form, ok, e);
-    EXPECT_TRUE(ok) << path;
-    return u;
-  }
-  std::int32_t open_direct(const std::string& path, const char* status, std::int32_t lldaf) {
-    std::int32_t u = 0;
-    vzunit("new", u, e);
-    bool ok = false;
-    opdir(u, path, status, "formatted", lldaf, 0, 0, ok, e);
-    EXPECT_TRUE(ok) << path;
-    return u;
-  }
-  void close(std::int32_t u) {
-    clseq(u, "keep", e);
-    vzunit("end", u, e);
-  }
   // The Command file copied into a new data file by action ("ttoha" or "tto4b"), after the
   // file's write-type marker; its number of lines.
   std::int32_t copy_in(const std::string& action, const std::string& path) {
@@ -99,7 +75,6 @@ class TextHeaders : public vz::test::VzTest {
     close(data);
     return read_file(dir() / "out.txt");
   }
-  vz::errmes_t e;
 };
 
 TEST_F(TextHeaders, TheCommandFileInAHeaderArrayFile) {
