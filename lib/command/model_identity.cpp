@@ -51,7 +51,7 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
     rec.append(4, '\0');
     std::memcpy(rec.data() + rec.size() - 4, &modelversion, 4);
     rec += modelidentifier;
-    ios = vz::io::write_record(thisunit, rec.data(), rec.size());
+    ios = vz::header_records::put_rec(thisunit, rec);
   }
   if (ios != 0) {
     termination::error_stop("WMODEL", errmes.view(), termination::write_err_id, ios, thisunit);
@@ -71,9 +71,11 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz:
   if (rt == "4b") {
     vz::ftext<4> tmp;
     posfil(unit, "MODL", tmp, errmes);
-    std::vector<char> rec(4 + model.size() + 4 + modeli.size(), ' ');
-    std::size_t got = 0;
-    const std::int32_t ios = vz::io::read_record(unit, rec.data(), rec.size(), &got);
+    const std::size_t want = 4 + model.size() + 4 + modeli.size();
+    std::string rec;
+    bool framing_ok = true;
+    std::int32_t ios = vz::header_records::get_rec(unit, rec, framing_ok);
+    if (ios == 0 && (!framing_ok || rec.size() < want)) ios = vz::io::ios_short_record;
     if (ios < 0) {
       termination::error_stop("RMODEL", errmes.view(), termination::end_in_read_err_id, std::nullopt, unit);
       return;

@@ -6,6 +6,7 @@
 
 #include "closure/variable_list_headers.hpp"
 #include "command/model_identity.hpp"
+#include "core/ftext.hpp"
 #include "core/int_helpers.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
@@ -34,7 +35,10 @@ void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view mod
   const mh::record_limits lim = mh::limits(errmes);
   std::int32_t mmrlr = 0;
   vzbnf1("mmrlr", mmrlr, errmes);
-  wmodel(eqsuni, writetype, model, versio, modeli, errmes);
+  // The identity in the lengths its readers take it in (the "4b" record holds the texts whole).
+  const vz::ftext<8> m = model;
+  const vz::ftext<60> id = modeli;
+  wmodel(eqsuni, writetype, m.view(), versio, id.view(), errmes);
   wrvars(eqsuni, writetype, "c", mmnvar, nvar, var, ncp, errmes);
   bool is4b = false;
   if (!mh::write_type(me, writetype, is4b, errmes)) return;

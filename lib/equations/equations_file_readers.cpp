@@ -36,16 +36,7 @@ bool failed(const char* routine, vz::errmes_t& errmes) {
 // The read type of the file: the caller's, or from the file's marker.
 bool read_type(const char* routine, std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::ftext<2>& rt,
                bool& is4b, vz::errmes_t& errmes) {
-  if (knowreadtype) {
-    rt = vz::header_records::two_char_type(readtype);
-  } else {
-    vzflwt("rd", unit, rt, errmes);
-    if (failed(routine, errmes)) return false;
-  }
-  const std::string_view t = rt.view();
-  is4b = t == "4b";
-  if (is4b || t == "ha") return true;
-  return mh::stop(routine, errmes, "E-Unexpected ThisReadType:" + std::string(t));
+  return mh::read_type(routine, unit, knowreadtype, readtype, rt, is4b, errmes, "E-Unexpected ThisReadType:");
 }
 
 // The bytes of the file open on unit: no count read from the file may ask for more.

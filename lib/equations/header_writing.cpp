@@ -17,7 +17,7 @@ bool stop(const char* routine, vz::errmes_t& errmes, const std::string& text, st
 
 namespace {
 
-bool one_of_two(const char* routine, std::string_view type, bool& is4b, vz::errmes_t& errmes, const char* what) {
+bool one_of_two(const char* routine, std::string_view type, bool& is4b, vz::errmes_t& errmes, std::string_view what) {
   const std::string t = vz::header_records::two_char_type(type);
   is4b = t == "4b";
   if (is4b || t == "ha") return true;
@@ -30,8 +30,15 @@ bool write_type(const char* routine, std::string_view writetype, bool& is4b, vz:
   return one_of_two(routine, writetype, is4b, errmes, "E-Unexpected WriteType:");
 }
 
-bool read_type(const char* routine, std::string_view readtype, bool& is4b, vz::errmes_t& errmes) {
-  return one_of_two(routine, readtype, is4b, errmes, "E-Unexpected ReadType:");
+bool read_type(const char* routine, std::int32_t unit, bool knowreadtype, std::string_view readtype,
+               vz::ftext<2>& rt, bool& is4b, vz::errmes_t& errmes, std::string_view unexpected) {
+  if (knowreadtype) {
+    rt = vz::header_records::two_char_type(readtype);
+  } else {
+    vzflwt("rd", unit, rt, errmes);
+    if (vz::is_error(errmes)) return stop(routine, errmes, std::string(errmes.trimmed()), termination::user_err_id);
+  }
+  return one_of_two(routine, rt.view(), is4b, errmes, unexpected);
 }
 
 record_limits limits(vz::errmes_t& errmes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/errmes.hpp"
+#include "core/ftext.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 
@@ -24,8 +25,12 @@ bool stop(const char* routine, vz::errmes_t& errmes, const std::string& text,
 // The write type's first two characters: true with is4b set for "ha" or "4b"; otherwise stops
 // with "E-Unexpected WriteType:" followed by the type, and false.
 bool write_type(const char* routine, std::string_view writetype, bool& is4b, vz::errmes_t& errmes);
-// The same for a read type ("E-Unexpected ReadType:").
-bool read_type(const char* routine, std::string_view readtype, bool& is4b, vz::errmes_t& errmes);
+// The read type of the file on unit: the caller's (first two characters) when known, else found
+// from the file's marker. True with is4b set for "ha" or "4b"; otherwise stops with `unexpected`
+// followed by the type, and false.
+bool read_type(const char* routine, std::int32_t unit, bool knowreadtype, std::string_view readtype,
+               vz::ftext<2>& rt, bool& is4b, vz::errmes_t& errmes,
+               std::string_view unexpected = "E-Unexpected ReadType:");
 
 // The record limits of the "4b" form, in values: integers and reals ("mmrli"), characters
 // ("mmrlch").

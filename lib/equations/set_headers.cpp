@@ -203,13 +203,8 @@ void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std
   const char* me = "RDSTS";
   avail = false;
   vz::ftext<2> rt;
-  if (knowreadtype) {
-    rt = vz::header_records::two_char_type(readtype);
-  } else {
-    vzflwt("rd", lunit, rt, errmes);
-  }
   bool is4b = false;
-  if (!mh::read_type(me, rt.view(), is4b, errmes)) return;
+  if (!mh::read_type(me, lunit, knowreadtype, readtype, rt, is4b, errmes)) return;
   // Never more than the caller's arrays hold, whatever mmnst says.
   const std::int32_t room = std::min({mmnst, static_cast<std::int32_t>(stnam.size()),
                                       static_cast<std::int32_t>(stsz.size()), static_cast<std::int32_t>(stlb.size())});
@@ -249,13 +244,8 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   eladfound = false;
   sizestel = 0;
   vz::ftext<2> rt;
-  if (knowreadtype) {
-    rt = vz::header_records::two_char_type(readtype);
-  } else {
-    vzflwt("rd", lunit, rt, errmes);
-  }
   bool is4b = false;
-  if (!mh::read_type(me, rt.view(), is4b, errmes)) return;
+  if (!mh::read_type(me, lunit, knowreadtype, readtype, rt, is4b, errmes)) return;
   const std::int32_t room = std::min({mmnst, static_cast<std::int32_t>(stelst.size()),
                                       static_cast<std::int32_t>(elad.size())});
   // The sets read with the sizes: never more than the caller's arrays.

@@ -3,7 +3,7 @@
 // its master; on the tiny model.
 #include <gtest/gtest.h>
 
-#include "command/equations_standins.hpp"
+#include "command/model_identity.hpp"
 #include "command/kvmemwf.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"

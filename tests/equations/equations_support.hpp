@@ -24,6 +24,8 @@ class HeaderFileTest : public VzTest {
     VzTest::SetUp();
     vzscmp(e);
   }
+
+ public:
   // A new file to write, opened as the run opens its Equations and Solution files.
   std::int32_t create(const std::string& path) {
     std::int32_t u = 0;
@@ -53,7 +55,9 @@ class HeaderFileTest : public VzTest {
     vzscmp(e);
   }
   bool has(const std::string& text) const { return out().find(text) != std::string::npos; }
+  vz::errmes_t& errors() { return e; }
 
+ protected:
   vz::errmes_t e;
 };
 
