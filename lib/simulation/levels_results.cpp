@@ -6,7 +6,6 @@
 
 #include "closure/component_list_headers.hpp"
 #include "command/kvmemwf.hpp"
-#include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
@@ -17,6 +16,7 @@
 #include "equations/header_writing.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "headerarray/header_records.hpp"
 #include "run/open_files.hpp"
 
 namespace {
@@ -29,29 +29,24 @@ void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = te
 }
 
 // A record of four blanks followed by the given integers.
-bool int_record(std::int32_t unit, std::initializer_list<std::int32_t> values, vz::errmes_t& errmes) {
-  std::int32_t ios = vz::io::begin_write_record(unit);
-  if (ios == 0) ios = vz::io::write_item(unit, "    ", 4);
-  for (std::int32_t v : values)
-    if (ios == 0) ios = vz::io::write_item(unit, &v, sizeof v);
-  if (ios == 0) ios = vz::io::end_write_record(unit);
+bool put(std::int32_t unit, const std::string& payload, vz::errmes_t& errmes) {
+  const std::int32_t ios = vz::header_records::put_rec(unit, payload);
   if (ios == 0) return true;
   errmes = "E-Error writing levels results";
   termination::error_stop("WRLSL4", errmes.view(), termination::write_err_id, ios, unit);
   return false;
 }
 
+bool int_record(std::int32_t unit, std::initializer_list<std::int32_t> values, vz::errmes_t& errmes) {
+  std::string payload(vz::header_records::blank_prefix);
+  for (std::int32_t v : values) payload.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return put(unit, payload, errmes);
+}
+
 // A record of four blanks and a 77-character title.
 bool title_record(std::int32_t unit, std::string title, vz::errmes_t& errmes) {
   title.resize(77, ' ');
-  std::int32_t ios = vz::io::begin_write_record(unit);
-  if (ios == 0) ios = vz::io::write_item(unit, "    ", 4);
-  if (ios == 0) ios = vz::io::write_item(unit, title.data(), title.size());
-  if (ios == 0) ios = vz::io::end_write_record(unit);
-  if (ios == 0) return true;
-  errmes = "E-Error writing levels results";
-  termination::error_stop("WRLSL4", errmes.view(), termination::write_err_id, ios, unit);
-  return false;
+  return put(unit, std::string(vz::header_records::blank_prefix) + title, errmes);
 }
 
 void reals_4b(std::int32_t unit, std::string_view name, std::span<const float> values, std::int32_t n,

@@ -36,6 +36,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "headerarray/ha_general.hpp"
+#include "headerarray/header_records.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
@@ -152,10 +153,9 @@ struct top_writer {
   }
   // A record of four blanks followed by bytes.
   void raw(const void* data, std::size_t n, vz::errmes_t& errmes) const {
-    std::int32_t ios = vz::io::begin_write_record(unit);
-    if (ios == 0) ios = vz::io::write_item(unit, "    ", 4);
-    if (ios == 0) ios = vz::io::write_item(unit, data, n);
-    if (ios == 0) ios = vz::io::end_write_record(unit);
+    std::string payload(vz::header_records::blank_prefix);
+    payload.append(static_cast<const char*>(data), n);
+    const std::int32_t ios = vz::header_records::put_rec(unit, payload);
     if (ios == 0) return;
     errmes = "E-Error writing the Solution file";
     termination::error_stop(me, errmes.view(), termination::write_err_id, ios, unit);

@@ -202,15 +202,15 @@ TEST_F(SolutionFile, TopOfTheSolutionFile) {
 // The older form: every header of the top by name.
 TEST_F(SolutionFile, SequentialRecordForm) {
   open_solution("4b");
-  try { kvssim("all", false, 'a', 1, false, e); } catch (const vz::ProcessExit&) { ADD_FAILURE() << out(); return; }
+  kvssim("all", false, 'a', 1, false, e);
   clseq(kvun1::slnun, "keep", e);
   std::int32_t u = 0;
   vzunit("new", u, e);
   bool ok = false;
   opflpn(u, "sim.sl4", "old", "unformatted", ok, e);
   for (const char* h : {"VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC", "VARS", "OREX",
-                        "ORND", "UVAL", "SHCK", "CINA", "CMND", "STNM", "ELST", "STTP", "VCNA", "VCAR", "VCLB", "VCST",
-                        "VPQT"}) {
+                        "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "SIST", "STIM", "ELST",
+                        "STTP", "VCNA", "VCAR", "VCLB", "VCST", "VPQT"}) {
     vzrew(u, e);
     vz::ftext<4> work;
     try {
