@@ -8,6 +8,7 @@
 #include "command/file_checks.hpp"
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "core/platform_constants.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
 #include "fuzz_support.hpp"

@@ -26,6 +26,7 @@
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 #include "simulation/bcv_reader.hpp"
+#include "simulation/levels_results.hpp"
 #include "simulation/solution_top.hpp"
 #include "tiny/model_description.hpp"
 
@@ -121,7 +122,21 @@ TEST_F(SolutionFile, TopOfTheSolutionFile) {
   open_solution("ha");
   kvssim("all", false, 'n', 1, false, e);
   ASSERT_FALSE(vz::is_error(e)) << e.view() << out();
+  // The levels results at the end: p_VALUE has levels.
+  const std::vector<vz::ftext<1>> lvok{vz::ftext<1>("y"), vz::ftext<1>("n"), vz::ftext<1>("n")};
+  std::vector<float> pre(static_cast<std::size_t>(n1)), post(pre.size()), lins(static_cast<std::size_t>(n1 + n2 + n3));
+  for (std::size_t k = 0; k < pre.size(); ++k) {
+    pre[k] = 100.0F + static_cast<float>(k);
+    post[k] = pre[k] * 1.01F;
+  }
+  wrlsl4(kvun1::slnun, "ha", "A", 3, lvok, n1 + n2 + n3, n1 + n2 + n3, lins, n1, n1, pre, post, ints{n1, n2, n3}, 0,
+         64, e);
   const std::int32_t u = reread();
+  std::vector<float> leva(static_cast<std::size_t>(n1));
+  vz::ftext<70> levln;
+  getrmc(u, "LEVA", leva.data(), n1, 1, n1, 1, levln, e);
+  EXPECT_EQ(leva, post);
+  EXPECT_EQ(read_ints(u, "PLEV"), (ints{1, 0, 0}));
   // Every variable of the model.
   EXPECT_EQ(chars(u, "VCNM"), "p_VALUE        |p_TOTAL        |p_PRICE        |");
   EXPECT_EQ(read_ints(u, "VCNI"), (ints{2, 1, 2}));
