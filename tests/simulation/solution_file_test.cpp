@@ -16,6 +16,7 @@
 #include "core/ha_write_settings.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
+#include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -43,6 +44,9 @@ class SolutionFile : public vz::test::VzTest {
   std::int32_t n1 = 0, n2 = 0, n3 = 0;  // components of the three variables
   void SetUp() override {
     VzTest::SetUp();
+    model();
+  }
+  void model() {
     vz::test::fill_model_tables(tiny_model::description, tiny_model::example);
     vcstat(3) = "b";
     vcvpqtype(1) = "v";
@@ -80,11 +84,11 @@ class SolutionFile : public vz::test::VzTest {
     kvpf1::u = 0.25F;
     feed_terminal({"A tiny simulation", "**end"});
   }
-  void open_solution(const char* type) {
+  void open_solution(const char* type, const std::string& name = "sim.sl4") {
     vzbas1_variables::programslfilewritetype = type;
     vzunit("new", kvun1::slnun, e);
     bool ok = false;
-    opflpn(kvun1::slnun, "sim.sl4", "new", "header", ok, e);  // as the run opens it, in either form
+    opflpn(kvun1::slnun, name, "new", "header", ok, e);  // as the run opens it, in either form
     ASSERT_TRUE(ok);
     vz::ftext<2> style(type);  // the write-type marker of the file's identification headers
     vzflwt("wr", kvun1::slnun, style, e);
@@ -297,6 +301,53 @@ TEST_F(SolutionFile, ClosureAnalysisEndsTheRun) {
   vz::ftext<70> ln;
   getrmc(u, "CUMS", cums.data(), n2 + n3, 1, n2 + n3, 1, ln, e);
   EXPECT_EQ(cums, std::vector<float>(static_cast<std::size_t>(n2 + n3), 0.0F));
+}
+
+// A policy-closure analysis against a base run: shocked in both (333), shocked then and
+// endogenous now (none), exogenous then and endogenous now (none), endogenous then and exogenous
+// now (111).
+TEST_F(SolutionFile, PolicyClosureAnalysisMarksTheDifferences) {
+  open_solution("ha", "base.sl4");
+  kvssim("all", false, 'n', 1, false, e);
+  clseq(kvun1::slnun, "keep", e);
+  vz::state::reset_all();
+  vz::throw_on_exit(true);
+  model();
+  // Now: p_VALUE has only its first component exogenous (shocked by 7), p_TOTAL is exogenous.
+  dxinc1::excmp(1) = 1;
+  dxinc1::endcmp(1) = n1 - 1;
+  dxinc1::shcomp(1) = 1;
+  dxinc1::excmp(2) = n2;
+  dxinc1::endcmp(2) = 0;
+  dxinc5::exlst(1) = 1;
+  dxinc5::texlst = 1;
+  for (std::int32_t k = 2; k <= n1; ++k) dxinc5::endlst(k - 1) = k;
+  dxinc5::tndlst = n1 - 1;
+  dxinc5::shlst(1) = 1;
+  dxinc5::tshlst = 1;
+  dxinc5::shock(1) = 7.0F;
+  dxinc5::tshock = 1;
+  vz::test::load_command_file(*this, "base analyse-closure file = base ;\nverbal description = policy test ;\n", "p.cmf");
+  kvanalpolclosure::analysepolclosure = true;
+  open_solution("ha");
+  EXPECT_EQ(exit_code_of([&] { kvssim("all", false, 'n', 1, false, e); }), 0) << out();
+  EXPECT_NE(out().find("\"simulation = policy-closure-analyse ;\" case."), std::string::npos);
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, "sim.sl4", "old", "header", ok, e);
+  ASSERT_TRUE(ok);
+  std::vector<std::int32_t> counts(3), list(64);
+  std::int32_t total = 0;
+  rptrd(u, "SHCK", true, "ha", 3, ints{n1, n2, n3}, counts, total, 64, "MMLIST", list, e);
+  EXPECT_EQ(counts, (ints{1, n2, 0}));
+  EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.begin() + total), (ints{1}));
+  std::vector<float> shoc(static_cast<std::size_t>(1 + n2));
+  vz::ftext<70> ln;
+  getrmc(u, "SHOC", shoc.data(), 1 + n2, 1, 1 + n2, 1, ln, e);
+  std::vector<float> expected(static_cast<std::size_t>(1 + n2), 111.0F);
+  expected[0] = 333.0F;
+  EXPECT_EQ(shoc, expected);
 }
 
 TEST_F(SolutionFile, Refusals) {
