@@ -36,6 +36,8 @@ void reset() {
   newtr::nwtres = 0.0f;
   newtrptlog::rnwterrinit = true;
   newtrptlog::rnwterrsubint = newtrptlog::rnwterrend = newtrptlog::rnwterrall = newtrptlog::rnwtpasend = false;
+  delnewtl::delnewtavailable = delnewtl::calcnewterr = false;
+  delnewti::delnewtnumber = -1;
   kvclospluszeros::solnisclosurepluszeros = false;
   kvanalpolclosure::analysepolclosure = false;
   kvmkow::markowitzpivots = false;

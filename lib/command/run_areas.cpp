@@ -41,7 +41,8 @@ void reset() {
   kvaal2::doaal = false;
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
-  kvpf1::abtsim = false;
+  kvpf1::abtsim = kvpf1::rcpu = false;
+  nwnz::nmnzal = 1;
   kvrcw1::autacc = false;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';

@@ -56,7 +56,14 @@ inline std::int32_t nioufl = 0;
 namespace kvpf1 {
 inline std::int32_t mmi = 0, mmr = 0, mmc = 0;
 inline bool abtsim = false;
+inline bool rcpu = false;  // report the CPU times of the steps of a pass
 }  // namespace kvpf1
+
+// The number of the current allocation of the left-hand side's nonzero arrays: 1 for the first,
+// more after the solve enlarged them and the pass was redone.
+namespace nwnz {
+inline std::int32_t nmnzal = 1;
+}
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
 // 'u', 'e', 'n', 'w').

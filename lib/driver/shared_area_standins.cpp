@@ -16,8 +16,6 @@ void reset() {
   kvsubt1::nsubtoac = 0;
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
-  delnewtl::delnewtavailable = delnewtl::calcnewterr = false;
-  delnewti::delnewtnumber = -1;
   kvlowacc::programaccuracytoolow = false;
   kvpiv2lh2::piv2lh2valid = false;
   dxinc1::machf = 6;

@@ -60,14 +60,6 @@ inline bool stsgse = false;
 namespace cinril {
 inline bool cinri = false;
 }
-// The Newton variable "$del_Newton": available, its Newton errors to be calculated, its number.
-namespace delnewtl {
-inline bool delnewtavailable = false;
-inline bool calcnewterr = false;
-}  // namespace delnewtl
-namespace delnewti {
-inline std::int32_t delnewtnumber = -1;
-}
 // The accuracy of the program was found too low.
 namespace kvlowacc {
 inline bool programaccuracytoolow = false;

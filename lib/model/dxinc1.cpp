@@ -31,7 +31,8 @@ void reset() {
   method.clear();
   pgdsim = false;
   totrow = totcol = 0;
-  echo1 = kzc = fmrhsc = false;
+  echo1 = kzc = fmrhsc = scshm = false;
+  docbc = true;
   prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
   rdtun = 0;
   rdtop = false;

@@ -63,6 +63,8 @@ inline bool rdtop = false;
 inline bool echo1 = false;   // the statements are echoed as they run
 inline bool kzc = false;     // zero entries of the submatrices are kept as nonzeros
 inline bool fmrhsc = false;  // the closure is applied while collecting: shocks form the right-hand sides
+inline bool docbc = true;    // the pass organises its equations (false for the passes that do not)
+inline bool scshm = false;   // the coefficients share memory with the left-hand side in this pass
 // Values of the real and integer pre-simulation coefficients (the coefficient storage accounting).
 inline std::int64_t tprcm = 0;
 inline std::int32_t tpicm = 0;
