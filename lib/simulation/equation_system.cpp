@@ -48,15 +48,16 @@ void reset() { written = false; }
 namespace {
 
 // Sorts the entries into groups by key (rows or columns, 1..groups) with the values and the other
-// index carried along; starts(g) is where group g begins, starts(groups + 1) = eqnz + 1, and the
-// keys, which the sort leaves 0, are written again from the starts.
+// index carried along; starts(g) is where group g begins and starts(groups + 1) = eqnz + 1. The
+// sort leaves every key 0; with renumber the keys are written again from the starts.
 void group_by(std::int32_t groups, std::int32_t eqnz, std::span<float> values, std::span<std::int32_t> carried,
-              std::span<std::int32_t> starts, std::span<std::int32_t> keys) {
+              std::span<std::int32_t> starts, std::span<std::int32_t> keys, bool renumber) {
   auto view = [](auto s) {
     return vz::fview<typename decltype(s)::element_type>(s.data(), {vz::fdim(static_cast<std::int64_t>(s.size()))});
   };
   mc20a(groups, eqnz, view(values), view(carried), view(starts), view(keys), 0);
   starts[static_cast<std::size_t>(groups)] = eqnz + 1;
+  if (!renumber) return;
   for (std::int32_t g = 1; g <= groups; ++g)
     for (std::int32_t k = starts[static_cast<std::size_t>(g - 1)]; k < starts[static_cast<std::size_t>(g)]; ++k)
       keys[static_cast<std::size_t>(k - 1)] = g;
@@ -100,8 +101,8 @@ void kvoreq(std::int32_t eqsun, std::int32_t numcvc, const vz::text_array& cvcna
          errmes);
 
   // By row, then by column: within a column the entries stand in the order the second sort leaves.
-  group_by(totrow, eqnz, eqcoef, eqcol, rowptr, eqrow);
-  group_by(totcol, eqnz, eqcoef, eqrow, colptr, eqcol);
+  group_by(totrow, eqnz, eqcoef, eqcol, rowptr, eqrow, true);
+  group_by(totcol, eqnz, eqcoef, eqrow, colptr, eqcol, true);
 
   if (svef) {
     wreq4(eqsun, vzbas1_variables::programeqfilewritetype.view(), model, vers, modid, numcvc, numcvc, cvcnam, cvcncp,
@@ -264,11 +265,7 @@ void kveqb(kveqb_args& a, vz::errmes_t& errmes) {
                errmes);
     } else if (!dxinc1::fmrhsc) {
       // Column order for the driver; the column numbers are left 0 by the sort.
-      auto view = [](auto s) {
-        return vz::fview<typename decltype(s)::element_type>(s.data(), {vz::fdim(static_cast<std::int64_t>(s.size()))});
-      };
-      mc20a(dxinc1::totcol, kvmnz::eqnz, view(eqcoef), view(eqrow), view(colptr), view(eqcol), 0);
-      colptr[static_cast<std::size_t>(dxinc1::totcol)] = kvmnz::eqnz + 1;
+      group_by(dxinc1::totcol, kvmnz::eqnz, eqcoef, eqrow, colptr, eqcol, false);
     }
     float cpu1 = 0.0F;
     vzcpu(cpu1, errmes);
