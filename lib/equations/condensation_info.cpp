@@ -17,7 +17,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
+#include "model/array_sizes.hpp"
 #include "run/open_files.hpp"
 
 bool canwrite(std::string_view text, std::int32_t unit, vz::errmes_t& errmes) {
@@ -430,7 +430,11 @@ void kvcnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
     return;
   }
   std::vector<std::int64_t> varsize(static_cast<std::size_t>(std::max(numvc, 0)), 0);
-  for (std::int32_t v = 1; v <= numvc; ++v) kvcvsizi8("vc", v, varsize[at(v)], errmes);
+  for (std::int32_t v = 1; v <= numvc; ++v) {
+    std::int32_t size = 0;
+    kvcvsiz("vc", v, size, errmes);
+    varsize[at(v)] = size;
+  }
   report r(unit, errmes);
   status_tables(r, numvc, vcnam, ncp, vcstat, varsize, numeq, eqnam, neq, eqstat, errmes);
   if (r.ok()) matching(r, numvc, vcnam, vcstat, varsize, numeq, eqnam, neq, eqstat, errmes);

@@ -7,9 +7,9 @@
 #include "core/vz_output.hpp"
 #include "model/array_utils.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
+#include "model/array_sizes.hpp"
 #include "model/storage_hooks.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/argument_queries.hpp"
 #include "output/value_writer.hpp"
 
 void kvutp4(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers& dpointers,

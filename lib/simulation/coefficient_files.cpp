@@ -17,10 +17,11 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "headerarray/ha_general.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
+#include "model/array_sizes.hpp"
 #include "output/set_element_info.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
@@ -31,6 +32,18 @@ namespace {
 constexpr std::string_view nl = "\\\\n";
 
 using vz::records::stop;
+
+// Real values, except for an integer coefficient of at most two arguments.
+bool write_as_real(std::int32_t csno) { return !(kxkvcom1::cstp(csno) == "i" && kxkvcom1::csnind(csno) <= 2); }
+
+// The coefficient memory writes a coefficient's values to the CVL file (on the SLC file's unit)
+// through this routine before it frees them.
+const bool write_registered =
+    (vz::mem::coefficient_hooks.write_values =
+         [](std::int32_t csno, std::string_view header, std::string_view longname, vz::errmes_t& errmes) {
+           kvwcuvv("cs", csno, "har", kvslc1::slcun, header, longname, false, write_as_real(csno), errmes);
+         },
+     true);
 
 bool starts(std::string_view text, std::string_view word) { return text.substr(0, word.size()) == word; }
 
@@ -231,8 +244,7 @@ void kvwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         namepart = std::string(csnam(i).trimmed());
       }
       const std::string lname = cut70(namepart + " " + std::string(cslb(i).view()));
-      const bool writereal = !(cstp(i) == "i" && csnind(i) <= 2);
-      kvwcuvv("cs", i, "har", unit, header, lname, false, writereal, errmes);
+      kvwcuvv("cs", i, "har", unit, header, lname, false, write_as_real(i), errmes);
       if (vz::is_error(errmes)) return;
     }
   }

@@ -16,10 +16,11 @@
 #include "formulas/coefficient_read.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "model/array_sizes.hpp"
+#include "memory/argument_queries.hpp"
 #include "output/value_copy.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
@@ -53,6 +54,13 @@ void argument_sets(std::int32_t csno, std::array<std::int32_t, 7>& sets) {
   sets.fill(0);
   for (std::int32_t k = 1; k <= csnind(csno) && k <= 7; ++k) sets[static_cast<std::size_t>(k - 1)] = csstn(csstnp(csno) + k - 1);
 }
+
+// The coefficient memory keeps a coefficient on its scratch file through this routine.
+const bool scratch_registered = (vz::mem::coefficient_hooks.scratch =
+                                     [](std::string_view action, std::int32_t csno, vz::errmes_t& errmes) {
+                                       kvrwcsscr(action.empty() ? ' ' : action.front(), csno, errmes);
+                                     },
+                                 true);
 
 void read_texts(std::int32_t unit, std::string_view header, vz::text_array_ref a, std::int32_t n, std::int32_t len,
                 vz::errmes_t& errmes) {
@@ -168,10 +176,8 @@ void kvrwcsscr(char action, std::int32_t csno, vz::errmes_t& errmes) {
     return stop("KVRWCSSCR", std::string("E-Unexpected ACTION: ") + action, errmes);
   std::int32_t unit = 0;
   vzuni2("new", unit, "scrun", errmes);
-  std::string_view name = csnam(csno).trimmed();
-  if (name.empty()) name = csnam(csno).view().substr(0, 1);
   scratch_dir::make(errmes);
-  const std::string path = scratch_dir::file(std::string(name) + ".har");
+  const std::string path = scratch_dir::file(vz::mem::scratch_file_name(csno));
   if (!open_header(unit, path, action == 'w' ? "new" : "old", errmes))
     return stop("KVRWCSSCR", "E-Did not open scratch file", errmes, termination::user_err_id);
   const std::string header = std::to_string(csno);

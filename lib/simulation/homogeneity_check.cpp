@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "core/arglists.hpp"
 #include "core/io_runtime.hpp"
@@ -19,6 +20,10 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/dxinc5.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 
 namespace homogeneity {
@@ -322,3 +327,26 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
 }
 
 }  // namespace homogeneity
+
+void kvthsim(std::int32_t slnun, bool& slnop, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  std::vector<homogeneity::variable> vars;
+  for (std::int32_t v = 1; v <= numvc; ++v) {
+    homogeneity::variable x;
+    x.name = std::string(vcnam(v).trimmed());
+    x.status = vcstat(v).at(1);
+    x.change = vctp(v).at(1);
+    x.vpq = vcvpqtype(v).at(1);
+    x.levels = vclev(v) > 0;
+    x.ncp = ncp(v);
+    vars.push_back(std::move(x));
+  }
+  auto first = [](const auto& a, std::int64_t n) {
+    using T = std::remove_cvref_t<decltype(*a.data())>;
+    return std::span<const T>(a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size())));
+  };
+  homogeneity::check(kvbas1::autohomosimtodo == 'n' ? 'n' : 'r', kvbas1::slnfil.view(), vars,
+                     first(dxinc1::endcmp, dxinc1::numcvc), first(dxinc5::endsol, dxinc5::kxcol),
+                     first(dxinc5::prelev, dxinc5::tlval), first(dxinc5::endlst, dxinc5::tndlst), slnun, slnop,
+                     errmes);
+}

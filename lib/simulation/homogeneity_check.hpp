@@ -103,3 +103,8 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
            std::int32_t slnun, bool& slnop, vz::errmes_t& errmes);
 
 }  // namespace homogeneity
+
+// The check of the run's homogeneity simulation (kvbas1::autohomosimtodo 'r' or 'n') on its
+// Solution file kvbas1::slnfil open on slnun, from the model's variable tables and the run's
+// results (dxinc1::endcmp, dxinc5::endsol, prelev and endlst).
+void kvthsim(std::int32_t slnun, bool& slnop, vz::errmes_t& errmes);

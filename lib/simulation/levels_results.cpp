@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "closure/component_list_headers.hpp"
-#include "command/kvmemwf.hpp"
+#include "memory/kvmemwf.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "closure/closure_info_files.hpp"
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/io_errors.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"

@@ -9,10 +9,11 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/ha_4b.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "model/array_sizes.hpp"
+#include "memory/argument_queries.hpp"
 #include "output/updated_values.hpp"
 #include "simulation/record_helpers.hpp"
 

@@ -16,6 +16,7 @@
 #include "headerarray/ha_close.hpp"
 #include "headerarray/ha_general.hpp"
 #include "headerarray/har_files.hpp"
+#include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "closure/closure_support.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
@@ -16,7 +17,10 @@
 #include "headerarray/har_files.hpp"
 #include "output/output_support.hpp"
 #include "run/open_files.hpp"
+#include "memory/dxinc5.hpp"
+#include "model/kvbas1.hpp"
 #include "simulation/homogeneity_check.hpp"
+#include "tiny/model_description.hpp"
 
 namespace {
 
@@ -266,6 +270,46 @@ TEST_F(HomogeneityCheck, Failures) {
     std::filesystem::remove(dir() / "sim.sol");
     SetUp();
   }
+}
+
+}  // namespace
+
+// The check of a run: the variables from the model's tables, the results from the run's arrays.
+namespace {
+
+class RunCheck : public vz::test::VzTest {};
+
+TEST_F(RunCheck, TakesTheModelAndTheRunsResults) {
+  using namespace kxkvcom1;
+  vz::test::fill_model_tables(tiny_model::description, tiny_model::example);
+  vz::errmes_t e;
+  vcvpqtype(1) = "v";
+  vcvpqtype(2) = "q";
+  vcvpqtype(3) = "p";
+  std::int32_t total = 0;
+  for (std::int32_t v = 1; v <= 3; ++v) {
+    dxinc1::endcmp(v) = ncp(v);
+    total += ncp(v);
+  }
+  if (dxinc5::endsol.allocated()) dxinc5::endsol.deallocate();
+  dxinc5::endsol.allocate({vz::fdim(total)});
+  dxinc5::kxcol = total;
+  for (std::int32_t k = 1; k <= total; ++k) dxinc5::endsol(k) = k <= ncp(1) + ncp(2) ? 1.0F : 0.0F;
+  dxinc5::endsol(ncp(1) + 1) = 1.25F;  // the first component of p_TOTAL is a quarter off
+  kvbas1::autohomosimtodo = 'r';
+  kvbas1::slnfil = "sim.sl4";
+  std::int32_t sln = 0;
+  vzuni2("new", sln, "SLNUN ", e);
+  bool ok = false;
+  opflpn(sln, "sim.sl4", "new", "header", ok, e);
+  bool slnop = true;
+  homogeneity::set_program_finder([] { return std::string(); });
+  kvthsim(sln, slnop, e);
+  EXPECT_TRUE(slnop);
+  EXPECT_NE(out().find("Max error for percent-change variables is 0.2500000 (variable \"p_TOTAL\")."),
+            std::string::npos)
+      << out();
+  EXPECT_TRUE(std::filesystem::exists(dir() / "sim-rhomo.val"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "closure/component_list_headers.hpp"
-#include "command/kvmemwf.hpp"
+#include "memory/kvmemwf.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"

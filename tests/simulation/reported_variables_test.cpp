@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
 #include "output/model_fixture.hpp"
 #include "simulation/reported_variables.hpp"

@@ -10,9 +10,10 @@
 #include "core/kvdebg.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/model_fixture.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/argument_queries.hpp"
 #include "run/open_files.hpp"
 #include "simulation/update_step.hpp"
 
