@@ -24,7 +24,7 @@ void reset() {
   release(exlst), release(endlst), release(shlst), release(sblist);
   release(colptr), release(lhsmap), release(xshock), release(xshoc2), release(xshoc3), release(cpfsol);
   release(env), release(bgset1), release(sbset1), release(cpxnap), release(cpshap), release(shenv);
-  release(shock), release(cumcol), release(mstsol), release(endsol);
+  release(shock), release(cumcol), release(mstsol), release(endsol), release(itrefaccwarnvalues);
   mmnrow = dim1_mstsol = kxcol = 0;
 }
 

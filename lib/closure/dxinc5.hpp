@@ -41,6 +41,9 @@ inline vz::farray<float> shock;
 // every condensed or backsolved variable, in model order).
 inline std::int32_t mmnrow = 0, dim1_mstsol = 0, kxcol = 0;
 inline vz::farray<float> cumcol, mstsol, endsol;
+// Per endogenous component, the largest absolute value its iterate took during the iterative
+// refinement of the last right-hand side solved.
+inline vz::farray<float> itrefaccwarnvalues;
 
 void reset();
 

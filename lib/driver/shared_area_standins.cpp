@@ -8,7 +8,6 @@ void reset() {
   shsolcheck1::numshsolfatalerrors = 0;
   for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
-  pzwens::nwens = 0;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   kvnzbg::mmnzbig = kvnzbg::mmnz1big = kvnzbg::mmnz2big = kvnzbg::lhsnzbig = 0;
   kvstmnz::stmnz = kvstmnz::stmnz1 = kvstmnz::stmnz2 = 0;

@@ -27,10 +27,6 @@ inline std::array<vz::ftext<80>, 5> shsolcheckmess{};  // the text of the record
 namespace dolevl {
 inline bool dolev = true;
 }
-// Warnings about equations not satisfied accurately.
-namespace pzwens {
-inline std::int32_t nwens = 0;
-}
 // The smallest nonzero capacities that would have done in this run.
 namespace pznz2 {
 inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;

@@ -31,6 +31,7 @@
 #include "driver/program_words.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
+#include "lu/residual_check.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvincf.hpp"
 #include "model/kvrun1.hpp"
