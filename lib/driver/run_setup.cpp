@@ -36,6 +36,7 @@
 #include "driver/shared_area_standins.hpp"
 #include "driver/solve_setup_standins.hpp"
 #include "files/file_ops.hpp"
+#include "lu/nonzero_start_sizes.hpp"
 #include "manref/vzmanref.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"

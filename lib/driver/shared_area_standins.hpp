@@ -35,10 +35,6 @@ inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
 namespace kvnzbg {
 inline std::int32_t mmnzbig = 0, mmnz1big = 0, mmnz2big = 0, lhsnzbig = 0;
 }
-// Start sizes of the nonzero arrays asked for by the Command file.
-namespace kvstmnz {
-inline std::int32_t stmnz = 0, stmnz1 = 0, stmnz2 = 0;
-}
 
 // Complementarity runs (the other complementarity areas are the run areas'): the saved step
 // counts of the simulation, the subtotal of the approximate run.

@@ -25,11 +25,6 @@ void kvcsbt(bool iscmdf, bool pgdsim, std::int32_t& nsubto, vz::errmes_t& /*errm
   if (kvdebg::debg(81) != 0) vz_output::vz_to_out('t', 0, " NSUBTO=", std::to_string(nsubto));
 }
 
-void kvsnz(std::string_view /*caller*/, bool /*use48*/, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
-           vz::errmes_t& /*errmes*/) {
-  stmnz = stmnz1 = stmnz2 = 0;
-}
-
 void kvirwa(vz::errmes_t& /*errmes*/) {}
 
 void vzwiacs(std::string_view /*action*/, std::int32_t /*writeun*/, std::int32_t /*readun*/, vz::errmes_t& /*errmes*/) {

@@ -14,9 +14,6 @@ namespace kvprog {
 // The number of "subtotal" statements of the Command file not yet used (0 without a Command file
 // or when the run does not simulate). The statements are not marked as used.
 void kvcsbt(bool iscmdf, bool pgdsim, std::int32_t& nsubto, vz::errmes_t& errmes);
-// The start sizes of the nonzero arrays: in this build the defaults (zero: sized by the run).
-void kvsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
-           vz::errmes_t& errmes);
 // The range-check warning counters, and the accuracy summaries with action "in": nothing to set
 // up in this build, which ends before the loops.
 void kvirwa(vz::errmes_t& errmes);

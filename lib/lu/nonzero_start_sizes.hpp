@@ -1,0 +1,26 @@
+// The start sizes of the left-hand side's nonzero arrays that the Command file asks for, evened
+// out for the LU family in use; and the guard that the value array is at least as long as the
+// row-index array.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/state.hpp"
+
+// Start values of MMNZ, MMNZ1 and MMNZ2; -1 when not set.
+namespace kvstmnz {
+inline std::int32_t stmnz = -1, stmnz1 = -1, stmnz2 = -1;
+void reset();
+inline const bool reset_registered = vz::state::register_reset(&reset);
+}  // namespace kvstmnz
+
+// caller "kv" (the model programs), "dx" or "pz"; use48: the MA48 family is in use. Reads the
+// statements "start with MMNZ =", "start with MMNZ1 =" and (for "kv" and "dx") "start with MMNZ2 ="
+// of the Command file; any other "start with" statement stops the run.
+void kvsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
+           vz::errmes_t& errmes);
+
+// Stops the run when MMNZ1 is smaller than MMNZ.
+void kvtzz1(std::string_view caller, std::int32_t mmnz1, std::int32_t mmnz, bool ecshm, vz::errmes_t& errmes);
