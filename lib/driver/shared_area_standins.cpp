@@ -20,7 +20,6 @@ void reset() {
   delnewti::delnewtnumber = -1;
   kvlowacc::programaccuracytoolow = false;
   kvpiv2lh2::piv2lh2valid = false;
-  dxinc1::machf = 6;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
   psimmod1::pgdopostsim = false;

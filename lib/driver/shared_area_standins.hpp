@@ -78,7 +78,6 @@ inline bool piv2lh2valid = false;
 
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {
-inline std::int32_t machf = 6;  // figures of accuracy of the machine
 inline bool runtcs = true;      // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;     // the value of zero divided by zero
 inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero

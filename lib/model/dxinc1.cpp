@@ -37,6 +37,9 @@ void allocate_group(const char* routine, std::int64_t n, vz::errmes_t& errmes, A
 
 void reset() {
   dcsstn = tpstel = numcvc = 0;
+  machf = 6;
+  reqf = 0;
+  scshm = false;
   mxdxrs = mxdxis = mxdxlg = mxdxop = mxdxin = mxdxrc = mxdxic = mxdxns = 0;
   mmncvc = mmnbvc = numbvc = dcvcsn = ncvcsn = 0;
   for (auto* a : {&cvcncp, &cvcnin, &excmp, &endcmp, &shcomp, &oncomp, &colbfc, &bvcncp, &bvcnin, &sbcomp, &cvcstn})
