@@ -9,7 +9,6 @@ void reset() {
   for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
-  kvnzbg::mmnzbig = kvnzbg::mmnz1big = kvnzbg::mmnz2big = kvnzbg::lhsnzbig = 0;
   cpch2::cpapproxassubtot = ' ';
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);

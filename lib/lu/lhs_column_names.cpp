@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/labels.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "command/option_settings.hpp"
-#include "command/kvmemwf.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
@@ -14,10 +13,8 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-
-namespace kvstmnz {
-void reset() { stmnz = stmnz1 = stmnz2 = -1; }
-}  // namespace kvstmnz
+#include "memory/kvmemwf.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace {
 

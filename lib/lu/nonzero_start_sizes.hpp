@@ -7,18 +7,11 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
-#include "core/state.hpp"
-
-// Start values of MMNZ, MMNZ1 and MMNZ2; -1 when not set.
-namespace kvstmnz {
-inline std::int32_t stmnz = -1, stmnz1 = -1, stmnz2 = -1;
-void reset();
-inline const bool reset_registered = vz::state::register_reset(&reset);
-}  // namespace kvstmnz
 
 // caller "kv" (the model programs), "dx" or "pz"; use48: the MA48 family is in use. Reads the
 // statements "start with MMNZ =", "start with MMNZ1 =" and (for "kv" and "dx") "start with MMNZ2 ="
-// of the Command file; any other "start with" statement stops the run.
+// of the Command file (-1 for a size not given); any other "start with" statement stops the run.
+// The start sizes of a run live in kvstmnz (memory/kvmnz.hpp).
 void kvsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
            vz::errmes_t& errmes);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"

@@ -12,7 +12,7 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
-#include "equations/kvmnz.hpp"
+#include "memory/kvmnz.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"

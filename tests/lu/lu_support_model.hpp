@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/farray.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"

@@ -4,9 +4,10 @@
 
 #include "command/command_support.hpp"
 #include "command/option_settings.hpp"
-#include "command/kvmemwf.hpp"
 #include "core/vzrun.hpp"
 #include "lu/nonzero_start_sizes.hpp"
+#include "memory/kvmemwf.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
-#include "equations/kvmnz.hpp"
+#include "memory/kvmnz.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma28.hpp"
 #include "lu/refinement.hpp"

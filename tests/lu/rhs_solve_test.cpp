@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"
-#include "equations/kvmnz.hpp"
+#include "memory/kvmnz.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/rhs_solve.hpp"
 #include "lu_support_factors.hpp"

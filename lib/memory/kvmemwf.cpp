@@ -1,8 +1,11 @@
-#include "command/kvmemwf.hpp"
+#include "memory/kvmemwf.hpp"
 
 namespace kvmemwf {
 
 void reset() {
+  tmem1 = tmem2 = coeffmem = updatedcoeffmem = formulasmem = variablesmem = updatemem = 0.0F;
+  mstsolmem = vnfgamem = dimmvmem = sol1mem = lusolvememexcmmnz = backsolvemem = extrapmem = 0.0F;
+  submatricesmem = unshareablekvmem1 = coeffmemalloc = updatedcoeffmemalloc = 0.0F;
   csshm = false;
   nzshm = false;
   vcshm = udcshm = false;

@@ -1,4 +1,4 @@
-#include "formulas/nonzero_counts.hpp"
+#include "memory/nonzero_counts.hpp"
 
 #include <string>
 
