@@ -18,7 +18,6 @@ void reset() {
   delnewtl::delnewtavailable = delnewtl::calcnewterr = false;
   delnewti::delnewtnumber = -1;
   kvlowacc::programaccuracytoolow = false;
-  kvpiv2lh2::piv2lh2valid = false;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
   psimmod1::pgdopostsim = false;

@@ -68,10 +68,6 @@ inline std::int32_t delnewtnumber = -1;
 namespace kvlowacc {
 inline bool programaccuracytoolow = false;
 }
-// The pivots kept from the last left-hand side are valid for the next.
-namespace kvpiv2lh2 {
-inline bool piv2lh2valid = false;
-}
 
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {
