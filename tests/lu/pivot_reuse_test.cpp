@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/option_settings.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
@@ -273,6 +274,81 @@ TEST_F(PivotReuse, TheKeptFactorStructureGetsRoomBeforeItMoves) {
   EXPECT_TRUE(p.modifypivotinfoallabove);
   EXPECT_GE(kvmnz::mmnz, kept + 2);
   expect_solution(x2, reference(a2, b), "second step");
+}
+
+// ---- The pivot groups read back, and the analysis asking for more room ----
+
+class PivotGroup : public PivotReuse {
+ protected:
+  // A pivot group for an LHS of order 2 with one block: the keep array has 6*2 + 2 + 3 = 17 values.
+  void group(std::string_view thead, std::string_view ikp, i32 ncol, i32 nkeep) {
+    vz::errmes_t e;
+    vz::io::rewind(pwkun);
+    pivot_records::write_name(pwkun, "TEST", "PIV1", e);
+    pivot_records::write_name(pwkun, "TEST", thead, e);
+    const ivec rows{1, 2, 2}, cols{1, 2, 3, 3};
+    wr1i1b(pwkun, 3, rows.data(), 1, 3, 8000, "    ", e);
+    wr1i1b(pwkun, 4, cols.data(), 1, ncol, 8000, "    ", e);
+    pivot_records::write_name(pwkun, "TEST", ikp, e);
+    ivec keep(20, 7);
+    keep[16] = 1;  // the number of blocks at 6T + 5
+    wr1i1b(pwkun, 20, keep.data(), 1, nkeep, 8000, "    ", e);
+    vz::io::flush(pwkun);
+  }
+  int read(i32& nkeep1, i32& nblocks, i32& nrows) {
+    vz::errmes_t e;
+    return exit_code_of([&] {
+      kvsim5a(pwkun, 2, 3, false, "PIV1", false, nkeep1, nblocks, nrows, e);
+      throw vz::ProcessExit{0};
+    });
+  }
+};
+
+TEST_F(PivotGroup, CountsAndRecordNamesAreChecked) {
+  struct Case {
+    const char* name;
+    const char* thead;
+    const char* ikp;
+    i32 ncol, nkeep;
+    int exit;
+    const char* said;
+  } cases[] = {
+      {"a whole group", "MA48", "IKP1", 3, 17, 0, ""},
+      {"one keep value more", "MA48", "IKP1", 3, 18, 1, "E-nkeep1 /= n1"},
+      {"one keep value fewer: the count of blocks missing", "MA48", "IKP1", 3, 16, 4, "E-N1 problem"},
+      {"a group of MA28 factors", "MA28", "IKP1", 3, 17, 4, "E-THEAD should be MA48"},
+      {"the keep record of the other slot", "MA48", "IKP2", 3, 17, 4, "E-THEAD should be IKP1"},
+      {"column indices for another LHS", "MA48", "IKP1", 4, 17, 1, "E-lhsnz /= n1"},
+  };
+  for (const auto& c : cases) {
+    clear_output();
+    group(c.thead, c.ikp, c.ncol, c.nkeep);
+    i32 nkeep1 = 0, nblocks = 0, nrows = 0;
+    EXPECT_EQ(read(nkeep1, nblocks, nrows), c.exit) << c.name << "\n" << out();
+    if (c.exit == 0) {
+      EXPECT_EQ(nkeep1, 17);
+      EXPECT_EQ(nblocks, 1);
+      EXPECT_EQ(nrows, 3);
+      EXPECT_EQ(kvmnz::eqcol(3), 3);
+    } else {
+      EXPECT_NE(out().find(c.said), std::string::npos) << c.name << "\n" << out();
+    }
+  }
+}
+
+TEST_F(PivotReuse, ThePlainAnalysisAsksForLargerArrays) {
+  kv48or::use48orig = true;
+  vz::errmes_t e;
+  kvmnz::allmnz("d", 15, 15, e);
+  put(first_lhs());
+  s.nd48a = true;
+  s.lhsnz = p.lhsnz;
+  kvsim5(s, e);
+  EXPECT_TRUE(s.realnz);
+  EXPECT_GT(s.nwmnz, 15);
+  EXPECT_EQ(s.nwmnz, s.nwmnz1);
+  EXPECT_NE(out().find(" [Calling MA48A.]"), std::string::npos);
+  EXPECT_EQ(out().find("CPU time for MA48A"), std::string::npos);
 }
 
 }  // namespace
