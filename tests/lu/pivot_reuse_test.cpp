@@ -321,6 +321,8 @@ TEST_F(PivotGroup, CountsAndRecordNamesAreChecked) {
       {"column indices for another LHS", "MA48", "IKP1", 4, 17, 1, "E-lhsnz /= n1"},
   };
   for (const auto& c : cases) {
+    vz::state::reset_all();
+    prepare();
     clear_output();
     group(c.thead, c.ikp, c.ncol, c.nkeep);
     i32 nkeep1 = 0, nblocks = 0, nrows = 0;
