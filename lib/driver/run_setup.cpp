@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "closure/statement_scan.hpp"
+#include "closure/subtotal_statements.hpp"
 #include "command/aux_files.hpp"
 #include "command/close_files.hpp"
 #include "command/data_files.hpp"
@@ -34,6 +35,7 @@
 #include "driver/shared_area_standins.hpp"
 #include "driver/solve_setup_standins.hpp"
 #include "files/file_ops.hpp"
+#include "formulas/range_checks.hpp"
 #include "lu/nonzero_start_sizes.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "command/option_settings.hpp"
 #include "core/arith_checks.hpp"
@@ -42,6 +43,35 @@ std::string keep_record(std::string_view pivath) {
   return "IKP" + std::string(1, pivath.size() >= 4 ? pivath[3] : ' ');
 }
 
+// The parts of a keep array read back that the reuse and the factorisation index with: the row and
+// column permutations, the block sizes (positive, adding up to the order) and the diagonal-block and
+// off-diagonal pointers (non-decreasing from 1).
+bool keep_array_sound(i32 t, i32 nb) {
+  auto& k = dxinc5::ikeep1;
+  if (nb < 1 || nb > t) return false;
+  for (i32 part = 0; part < 2; ++part) {
+    std::vector<char> seen(static_cast<std::size_t>(t) + 1, 0);
+    for (i32 i = 1; i <= t; ++i) {
+      const i32 v = k(part * t + i);
+      if (v < 1 || v > t || seen[static_cast<std::size_t>(v)]) return false;
+      seen[static_cast<std::size_t>(v)] = 1;
+    }
+  }
+  std::int64_t total = 0;
+  for (i32 b = 1; b <= nb; ++b) {
+    const i32 size = k(6 * t + 3 * b);
+    if (size < 1) return false;
+    total += size;
+  }
+  if (total != t) return false;
+  for (const i32 base : {4 * t, 5 * t + 1}) {
+    if (k(base + 1) < 1) return false;
+    for (i32 j = 1; j <= t; ++j)
+      if (k(base + j + 1) < k(base + j)) return false;
+  }
+  return k(4 * t + t + 1) <= k(5 * t + 1 + 1);
+}
+
 }  // namespace
 
 void kvsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivath, bool justikeep1, i32& nkeep1,
@@ -73,11 +103,15 @@ void kvsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
   i32 n1 = 0;
   rd1i1b(pwkun, dxinc5::dkeep1, dxinc5::ikeep1.data(), 1, n1, "    ", temp, errmes);
   if (6 * t + 4 >= n1) return error_exit("KVSIM5A", "E-N1 problem", termination::prog_err_id, errmes);
-  numdiagblocks = dxinc5::ikeep1(6 * t + 5);
-  nkeep1 = 6 * t + 2 + 3 * numdiagblocks;
-  if (nkeep1 != n1) return error_exit("KVSIM5A", "nkeep1 /= n1", termination::user_err_id, errmes);
-  if (kvdebg::debg(53) != 0 && !justikeep1 && dxinc5::ikeep1(6 * t + 2) - 1 != n2)
+  const std::int64_t nb = dxinc5::ikeep1(6 * t + 5);
+  if (6LL * t + 2 + 3 * nb != n1) return error_exit("KVSIM5A", "nkeep1 /= n1", termination::user_err_id, errmes);
+  numdiagblocks = static_cast<i32>(nb);
+  nkeep1 = n1;
+  if (kvdebg::debg(53) != 0 && !justikeep1 && static_cast<std::int64_t>(dxinc5::ikeep1(6 * t + 2)) - 1 != n2)
     return error_exit("KVSIM5A", "ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
+  if (!keep_array_sound(t, numdiagblocks) || (!justikeep1 && dxinc5::ikeep1(6 * t + 2) - 1 > n2))
+    return error_exit("KVSIM5A", "E-The keep array on the pivot work file is damaged", termination::user_err_id,
+                      errmes);
   if (kvdebg::debg(3) != 0)
     vz_output::vz_to_out('t', 0, "\\\\n (Pivot info read from '", vz::trim_right(pivath), "', ready for MA48B.)");
   vzcpu(t1, errmes);

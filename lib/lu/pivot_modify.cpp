@@ -157,6 +157,13 @@ void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
   i32 nblocks2 = 0, sizeeqrowread = 0;
   kvsim5a(p.pwkun, t, l, p.rcpu, p.pivath.view(), false, p.nkeep1, nblocks2, sizeeqrowread, errmes);
   if (nblocks2 != p.numdiagblocks) return error_exit("KVSIM3M", "E-NumDiagBlocks2 problem", errmes);
+  // The stored structure holds one place per entry of the pivot LHS at most; its areas are moved
+  // within the room of the enlarged LHS.
+  if (ikeep1(6 * t + 2) - 1 > l) {
+    errmes = "E-The pivot information on the pivot work file is damaged";
+    termination::error_stop("KVSIM3M", errmes.view(), termination::user_err_id);
+    return;
+  }
   if (debg(151) != 0)
     for (i32 i = 1; i <= t; ++i)
       if (eqrow(ikeep1(p.iptrd + i)) != i)

@@ -103,6 +103,12 @@ void kvsim3pr(pivot_reuse& p, vz::errmes_t& errmes) {
   rd1i1b(p.pwkun, t, colptr.data(), 1, n1, "    ", temp, errmes);
   if (n1 != t) return error_exit("totrow /= n1", termination::user_err_id, errmes);
   colptr(t + 1) = p.lhsnzpivot + 1;
+  // The comparison indexes with what was read: column starts in order within the entries, rows
+  // within the order.
+  bool sound = colptr(1) == 1;
+  for (i32 c = 1; c <= t && sound; ++c) sound = colptr(c) <= colptr(c + 1);
+  for (i32 i = 1; i <= p.lhsnzpivot && sound; ++i) sound = eqrow(i) >= 1 && eqrow(i) <= t;
+  if (!sound) return error_exit("E-The pivot LHS on the pivot work file is damaged", termination::user_err_id, errmes);
   for (i32 i = 1; i <= p.copyskippos; ++i) eqcoef(i) = 0.0F;
   if (!(p.checknewpermutedpos || p.checkallnewpos)) return;
   if (p.ikeep1read) return error_exit("E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);

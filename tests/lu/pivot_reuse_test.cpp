@@ -281,7 +281,7 @@ TEST_F(PivotReuse, TheKeptFactorStructureGetsRoomBeforeItMoves) {
 class PivotGroup : public PivotReuse {
  protected:
   // A pivot group for an LHS of order 2 with one block: the keep array has 6*2 + 2 + 3 = 17 values.
-  void group(std::string_view thead, std::string_view ikp, i32 ncol, i32 nkeep) {
+  void group(std::string_view thead, std::string_view ikp, i32 ncol, i32 nkeep, bool damaged = false) {
     vz::errmes_t e;
     vz::io::rewind(pwkun);
     pivot_records::write_name(pwkun, "TEST", "PIV1", e);
@@ -290,8 +290,10 @@ class PivotGroup : public PivotReuse {
     wr1i1b(pwkun, 3, rows.data(), 1, 3, 8000, "    ", e);
     wr1i1b(pwkun, 4, cols.data(), 1, ncol, 8000, "    ", e);
     pivot_records::write_name(pwkun, "TEST", ikp, e);
-    ivec keep(20, 7);
-    keep[16] = 1;  // the number of blocks at 6T + 5
+    // Row and column permutations, the block pointers of the two columns, one block of size 2,
+    // and the number of blocks at 6T + 5.
+    ivec keep{1, 2, 1, 2, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 2, -1, 1, 0, 0, 0};
+    if (damaged) keep[3] = 1;  // the column permutation names column 1 twice
     wr1i1b(pwkun, 20, keep.data(), 1, nkeep, 8000, "    ", e);
     vz::io::flush(pwkun);
   }
@@ -319,12 +321,14 @@ TEST_F(PivotGroup, CountsAndRecordNamesAreChecked) {
       {"a group of MA28 factors", "MA28", "IKP1", 3, 17, 4, "E-THEAD should be MA48"},
       {"the keep record of the other slot", "MA48", "IKP2", 3, 17, 4, "E-THEAD should be IKP1"},
       {"column indices for another LHS", "MA48", "IKP1", 4, 17, 1, "E-lhsnz /= n1"},
+      {"a keep array that is no permutation", "MA48", "IKP1", 3, 17, 1,
+       "E-The keep array on the pivot work file is damaged"},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
     prepare();
     clear_output();
-    group(c.thead, c.ikp, c.ncol, c.nkeep);
+    group(c.thead, c.ikp, c.ncol, c.nkeep, std::string_view(c.name).find("no permutation") != std::string_view::npos);
     i32 nkeep1 = 0, nblocks = 0, nrows = 0;
     EXPECT_EQ(read(nkeep1, nblocks, nrows), c.exit) << c.name << "\n" << out();
     if (c.exit == 0) {
