@@ -103,12 +103,7 @@ void check_permutation(i32 n, vz::errmes_t& errmes) {
 void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM3M");
   auto& debg = kvdebg::debg;
-  auto& eqrow = kvmnz::eqrow;
-  auto& eqcol = kvmnz::eqcol;
-  auto& eqcoef = kvmnz::eqcoef;
-  auto& colptr = dxinc5::colptr;
-  auto& ikeep1 = dxinc5::ikeep1;
-  auto& iww = dxinc5::iww;
+  using namespace pivot_reuse_arrays;
   const i32 t = dxinc1::totrow, l = p.lhsnzpivot, m = p.numbernewentries;
   modified = false;
   float t0 = 0.0F, t1 = 0.0F;
@@ -297,12 +292,7 @@ void kvsim3mi(pivot_reuse& p, const std::vector<float>& newcoef, const std::vect
   VZ_ROUTINE("KVSIM3MI");
   auto& debg = kvdebg::debg;
   if (debg(108) == 0 && debg(90) == 0) return;
-  auto& eqrow = kvmnz::eqrow;
-  auto& eqcol = kvmnz::eqcol;
-  auto& eqcoef = kvmnz::eqcoef;
-  auto& colptr = dxinc5::colptr;
-  auto& ikeep1 = dxinc5::ikeep1;
-  auto& iww = dxinc5::iww;
+  using namespace pivot_reuse_arrays;
   const i32 t = dxinc1::totrow, es = p.eqcolskipforeqrow;
   const bool dry = debg(90) != 0;
   vz_output::vz_to_out('t', 0, "KVSIM3MI. LhsnzPivot=", m_str::str_from_int(p.lhsnzpivot));

@@ -78,7 +78,7 @@ void name_new_entry(const pivot_reuse& p, i32 row, i32 col, float value, i32 k, 
 void kvsim3cl(pivot_reuse& p, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM3CL");
   auto& debg = kvdebg::debg;
-  auto& ikeep1 = dxinc5::ikeep1;
+  using namespace pivot_reuse_arrays;
   const i32 t = dxinc1::totrow;
   p.gotostring.clear();
   if (p.checknewpermutedpos) {
@@ -138,10 +138,6 @@ void kvsim3cl(pivot_reuse& p, vz::errmes_t& errmes) {
       }
     }
   }
-  auto& eqrow = kvmnz::eqrow;
-  auto& eqcol = kvmnz::eqcol;
-  auto& eqcoef = kvmnz::eqcoef;
-  auto& colptr = dxinc5::colptr;
   if (keep_adding_branch && p.keepadding) {
     columns_from_starts(t);
     for (i32 n = 1; n <= p.numbernewentries; ++n) {
@@ -175,12 +171,7 @@ void kvsim3cl(pivot_reuse& p, vz::errmes_t& errmes) {
 void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM3");
   auto& debg = kvdebg::debg;
-  auto& eqrow = kvmnz::eqrow;
-  auto& eqcol = kvmnz::eqcol;
-  auto& eqcoef = kvmnz::eqcoef;
-  auto& colptr = dxinc5::colptr;
-  auto& ikeep1 = dxinc5::ikeep1;
-  auto& iww = dxinc5::iww;
+  using namespace pivot_reuse_arrays;
   const i32 t = dxinc1::totrow;
 
   // A. Settings.

@@ -15,7 +15,20 @@
 #include <vector>
 
 #include "core/errmes.hpp"
+#include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmnz.hpp"
+
+// The module arrays the reuse routines work on, by the names the routines give them.
+namespace pivot_reuse_arrays {
+inline vz::farray<std::int32_t>& eqrow = kvmnz::eqrow;
+inline vz::farray<std::int32_t>& eqcol = kvmnz::eqcol;
+inline vz::farray<float>& eqcoef = kvmnz::eqcoef;
+inline vz::farray<std::int32_t>& colptr = dxinc5::colptr;
+inline vz::farray<std::int32_t>& ikeep1 = dxinc5::ikeep1;
+inline vz::farray<std::int32_t>& iww = dxinc5::iww;
+}  // namespace pivot_reuse_arrays
 
 // The state of one reuse decision: the driver's inputs and outputs first, then what the routines
 // of the decision share.

@@ -70,12 +70,7 @@ void dump_current_lhs(i32 n, i32 totrow, vz::errmes_t& errmes) {
 
 void kvsim3pr(pivot_reuse& p, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM3PR");
-  auto& eqrow = kvmnz::eqrow;
-  auto& eqcol = kvmnz::eqcol;
-  auto& eqcoef = kvmnz::eqcoef;
-  auto& colptr = dxinc5::colptr;
-  auto& iww = dxinc5::iww;
-  auto& ikeep1 = dxinc5::ikeep1;
+  using namespace pivot_reuse_arrays;
   const i32 t = dxinc1::totrow;
   p.gotostring.clear();
   p.localcanreusepivots = true;

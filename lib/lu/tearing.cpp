@@ -180,6 +180,24 @@ void tear(vz::errmes_t& errmes) {
     return false;
   };
   i32 newcolpos = 0, numcolskip = 0;
+  // Places the LHS column of component kcomp (after numcolskip components) next; an exogenous
+  // component takes no place.
+  auto place_column = [&](i32 kcomp) {
+    const i32 col = dxinc5::lhsmap(numcolskip + kcomp);
+    if (col <= 0) return true;
+    if (!check_index(col, "Column")) return false;
+    ++newcolpos;
+    if (newcolpos > t || at(r.cvcperm, col) != 0 || at(r.cvcinverseperm, newcolpos) != 0) {
+      vz_output::vz_to_out('t', 0, "lhsmap(ThisColNo)=", m_str::str_from_int(col), ", NewColPos=",
+                           m_str::str_from_int(newcolpos));
+      vz_output::vz_to_out('t', 0, "CVCPerm(lhsmap(ThisColNo))=", m_str::str_from_int(at(r.cvcperm, col)));
+      error_exit("CVCPerm is not a permutation", termination::prog_err_id, errmes);
+      return false;
+    }
+    at(r.cvcperm, col) = newcolpos;
+    at(r.cvcinverseperm, newcolpos) = col;
+    return true;
+  };
   for (i32 e = 1; e <= nb; ++e) {
     numcolskip = 0;
     const std::string_view element = dxinc3::stel(k::stadd(tearset) + e - 1).view();
@@ -189,19 +207,9 @@ void tear(vz::errmes_t& errmes) {
         const i32 elpos = element_position(element, s, errmes);
         const i32 m = elpos > 0 && k::ssz(s) > 0 ? dxinc1::cvcncp(kc) / k::ssz(s) : 0;
         for (i32 kcomp = (elpos - 1) * m + 1; m > 0 && kcomp <= elpos * m; ++kcomp) {
-          const i32 col = dxinc5::lhsmap(numcolskip + kcomp);
-          if (col <= 0) continue;
-          if (!check_index(col, "Column")) return;
-          ++newcolpos;
-          ++at(r.numcolteargroup, e);
-          if (newcolpos > t || at(r.cvcperm, col) != 0 || at(r.cvcinverseperm, newcolpos) != 0) {
-            vz_output::vz_to_out('t', 0, "lhsmap(ThisColNo)=", m_str::str_from_int(col), ", NewColPos=",
-                                 m_str::str_from_int(newcolpos));
-            vz_output::vz_to_out('t', 0, "CVCPerm(lhsmap(ThisColNo))=", m_str::str_from_int(at(r.cvcperm, col)));
-            return error_exit("CVCPerm is not a permutation", termination::prog_err_id, errmes);
-          }
-          at(r.cvcperm, col) = newcolpos;
-          at(r.cvcinverseperm, newcolpos) = col;
+          const i32 before = newcolpos;
+          if (!place_column(kcomp)) return;
+          at(r.numcolteargroup, e) += newcolpos - before;
         }
       }
       numcolskip += dxinc1::cvcncp(kc);
@@ -211,22 +219,9 @@ void tear(vz::errmes_t& errmes) {
   // 9. The border.
   numcolskip = 0;
   for (i32 kc = 1; kc <= ncvc; ++kc) {
-    if (ivctype[static_cast<std::size_t>(kc - 1)] != 'I') {
-      for (i32 kcomp = 1; kcomp <= dxinc1::cvcncp(kc); ++kcomp) {
-        const i32 col = dxinc5::lhsmap(numcolskip + kcomp);
-        if (col <= 0) continue;
-        if (!check_index(col, "Column")) return;
-        ++newcolpos;
-        if (newcolpos > t || at(r.cvcperm, col) != 0) {
-          vz_output::vz_to_out('t', 0, "lhsmap(ThisColNo)=", m_str::str_from_int(col), ", NewColPos=",
-                               m_str::str_from_int(newcolpos));
-          vz_output::vz_to_out('t', 0, "CVCPerm(lhsmap(ThisColNo))=", m_str::str_from_int(at(r.cvcperm, col)));
-          return error_exit("CVCPerm is not a permutation", termination::prog_err_id, errmes);
-        }
-        at(r.cvcperm, col) = newcolpos;
-        at(r.cvcinverseperm, newcolpos) = col;
-      }
-    }
+    if (ivctype[static_cast<std::size_t>(kc - 1)] != 'I')
+      for (i32 kcomp = 1; kcomp <= dxinc1::cvcncp(kc); ++kcomp)
+        if (!place_column(kcomp)) return;
     numcolskip += dxinc1::cvcncp(kc);
   }
   const i32 border = t - at(r.colpointer, nb + 1) + 1;

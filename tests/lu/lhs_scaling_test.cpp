@@ -8,6 +8,7 @@
 #include "core/m_str.hpp"
 #include "core/state.hpp"
 #include "lu/lhs_scaling.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -16,10 +17,7 @@ using i32 = std::int32_t;
 using fvec = std::vector<float>;
 using ivec = std::vector<i32>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 class LhsScaling : public vz::test::VzTest {
  protected:

@@ -23,6 +23,7 @@
 #include "lu_support_factors.hpp"
 #include "lu_support_model.hpp"
 #include "model/kvbas1.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -31,10 +32,7 @@ using i32 = std::int32_t;
 using fvec = std::vector<float>;
 using ivec = std::vector<i32>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 class Refinement : public vz::test::VzTest {
  protected:
@@ -88,6 +86,22 @@ ratio_sums ratios_of(const lu_test::coo& a, const fvec& rhs, const fvec& x) {
   return r;
 }
 
+// A shared matrix of tests/data/matrices with its values in single precision.
+lu_test::coo shared_matrix(const std::string& name) {
+  vz::lutool::coo_matrix m;
+  std::string why;
+  lu_test::coo a;
+  if (!vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/" + name + ".mtx", m, why)) {
+    ADD_FAILURE() << why;
+    return a;
+  }
+  a.n = m.nrows;
+  for (i32 k = 0; k < m.nnz(); ++k)
+    a.add(m.row[static_cast<std::size_t>(k)], m.col[static_cast<std::size_t>(k)],
+          static_cast<float>(m.val[static_cast<std::size_t>(k)]));
+  return a;
+}
+
 double forward_error(const fvec& x, const std::vector<double>& xr) {
   double num = 0.0, den = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -117,14 +131,8 @@ struct ma48_solve {
 };
 
 TEST_F(Refinement, ImprovesTheForwardErrorOnAnIllConditionedSharedMatrix) {
-  vz::lutool::coo_matrix m;
-  std::string why;
-  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/nnc1374.mtx", m, why)) << why;
-  lu_test::coo a;
-  a.n = m.nrows;
-  for (i32 k = 0; k < m.nnz(); ++k)
-    a.add(m.row[static_cast<std::size_t>(k)], m.col[static_cast<std::size_t>(k)],
-          static_cast<float>(m.val[static_cast<std::size_t>(k)]));
+  const lu_test::coo a = shared_matrix("nnc1374");
+  ASSERT_GT(a.n, 0);
   const auto n = static_cast<std::size_t>(a.n);
   lu_test::install_one_block(a.n);
   dxinc5::itrefaccwarnvalues.allocate({vz::fdim(a.n)}, 0.0f);
@@ -171,14 +179,8 @@ TEST_F(Refinement, ImprovesTheForwardErrorOnAnIllConditionedSharedMatrix) {
 }
 
 TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
-  vz::lutool::coo_matrix m;
-  std::string why;
-  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/west0479.mtx", m, why)) << why;
-  lu_test::coo a;
-  a.n = m.nrows;
-  for (i32 k = 0; k < m.nnz(); ++k)
-    a.add(m.row[static_cast<std::size_t>(k)], m.col[static_cast<std::size_t>(k)],
-          static_cast<float>(m.val[static_cast<std::size_t>(k)]));
+  const lu_test::coo a = shared_matrix("west0479");
+  ASSERT_GT(a.n, 0);
   lu_test::ma48_factors f;
   f.factorise(a, true);
   const auto n = static_cast<std::size_t>(a.n);

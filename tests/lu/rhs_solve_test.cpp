@@ -13,6 +13,7 @@
 #include "lu/rhs_solve.hpp"
 #include "lu_support_factors.hpp"
 #include "lu_support_model.hpp"
+#include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -21,10 +22,7 @@ using i32 = std::int32_t;
 using fvec = std::vector<float>;
 using ivec = std::vector<i32>;
 
-template <class T>
-vz::fview<T> view(std::vector<T>& v) {
-  return vz::fview<T>(v.data(), {static_cast<std::int64_t>(v.size())});
-}
+using lu_test::view;
 
 // The unscaled system A and its row and column factors (powers of two, so that the scaled matrix
 // R.A.C is exact).
