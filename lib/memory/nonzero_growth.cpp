@@ -271,9 +271,10 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         return fatal_failure();
       }
       compressma48a = "yes";
-      vz_output::vz_to_out('t', 0, "\\\\n %%INFORMATION. Could not increase MMNZ etc because",
-                           "     of insufficient memory.\\\\n ", "  Instead turning on compression within MA48AG and\\\\n ",
-                           "     continuing with the same MMNZ etc values.");
+      vz_output::vz_to_out('t', 0, "\\\\n %%INFORMATION. Could not increase MMNZ etc because");
+      vz_output::vz_to_out('t', 0, "     of insufficient memory.\\\\n ");
+      vz_output::vz_to_out('t', 0, "  Instead turning on compression within MA48AG and\\\\n ");
+      vz_output::vz_to_out('t', 0, "     continuing with the same MMNZ etc values.");
       reallocnotdone = true;
       break;
     }
