@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -112,6 +113,11 @@ bool obtain3(vz::farray<T>& a, std::int64_t n1, std::int64_t n2, std::int64_t n3
   a = std::move(fresh);
   return true;
 }
+
+// Whether blocks of these sizes (bytes, a negative size counting as none) can be had at once: each
+// is obtained under the budget, beside what is held, without being touched, and all are given
+// back. A probe for the larger of two sizes before the smaller is kept.
+bool probe(std::initializer_list<std::int64_t> bytes);
 
 // Registry of live temporaries (used by temporary<T>).
 std::size_t add_live(std::function<std::int64_t()> bytes);
