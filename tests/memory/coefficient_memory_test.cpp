@@ -162,6 +162,7 @@ TEST_F(Accounting, BytesOfTheAllocatedCoefficients) {
 class CoefficientMemory : public MemoryTest {
  protected:
   std::unique_ptr<vz::storage::table_storage> storage;
+  vz::mem::coefficient_memory_hooks registered;  // those of the layers above, put back afterwards
   static inline std::vector<std::int32_t> range_tested, scratch_writes, scratch_reads;
 
   void SetUp() override {
@@ -209,6 +210,7 @@ class CoefficientMemory : public MemoryTest {
     loopigarray(1).beginendtype = "b";
     loopigarray(2).beginendtype = "e";
     range_tested.clear(), scratch_writes.clear(), scratch_reads.clear();
+    registered = vz::mem::coefficient_hooks;
     vz::mem::coefficient_hooks.range_test = [](std::int32_t c, vz::errmes_t&) {
       range_tested.push_back(c);
       return c != 1;
@@ -218,7 +220,7 @@ class CoefficientMemory : public MemoryTest {
     };
   }
   void TearDown() override {
-    vz::mem::coefficient_hooks = {};
+    vz::mem::coefficient_hooks = registered;
     vz::storage::register_model_storage(nullptr);
     MemoryTest::TearDown();
   }
@@ -293,8 +295,12 @@ TEST_F(CoefficientMemory, MinimumMemoryKeepsValuesOnScratchFiles) {
   EXPECT_EQ(scratch_writes, std::vector<std::int32_t>{1});
   EXPECT_EQ(allocated(), (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(kxkvcom1::totprecsmemnow, 0);
-  kvbas1::datamanipminmem = false;
   kvdebg::debg(234) = 0;
+  // Without scratch files a freed coefficient would lose its values: the mode is refused.
+  vz::mem::coefficient_hooks.scratch = nullptr;
+  EXPECT_EQ(exit_code_of([&] { kvchmemaftig(1, e); }), 4);
+  EXPECT_TRUE(said("E-No scratch files for the minimum-memory mode")) << out();
+  kvbas1::datamanipminmem = false;
   // The name of a scratch file never leaves the folder.
   kxkvcom1::csnam(2) = "../etc/x y";
   EXPECT_EQ(vz::mem::scratch_file_name(2), "___etc_x_y.har");
