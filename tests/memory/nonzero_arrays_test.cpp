@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/process_exit.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "memory/allocation_budget.hpp"
 #include "memory/kvmnz.hpp"
+#include "memory/work_file_names.hpp"
 #include "memory_test.hpp"
 
 namespace {
@@ -391,6 +393,24 @@ TEST_F(NonzeroArrays, GrowthLeavesAStaleWorkFileAlone) {
   expect_kept(10);
   EXPECT_EQ(read_file(dir() / "vzxxx.w5k"), "not ours");
   EXPECT_EQ(work_files(), std::vector<std::string>{"vzxxx.w5k"});
+}
+
+// The memory work files of a run: a name of their own when the first is taken, and gone at the end
+// of the run whichever way it ends (a stop included).
+TEST_F(NonzeroArrays, WorkFilesOfTheirOwnRemovedAtTheEnd) {
+  write_file("run.msk", "another run's");
+  std::string first, second;
+  ASSERT_TRUE(vz::mem::claim_work_file(81, "run.msk", ".msk", first));
+  ASSERT_TRUE(vz::mem::claim_work_file(82, "run.smk", ".smk", second));
+  EXPECT_NE(first, "run.msk");
+  EXPECT_EQ(fs::path(first).extension(), ".msk");
+  EXPECT_EQ(second, "run.smk");
+  EXPECT_TRUE(fs::exists(dir() / first));
+  vz::mem::release(82);  // closed and kept by the run itself
+  EXPECT_EQ(exit_code_of([&] { vz::process_exit(1); }), 1);
+  EXPECT_FALSE(fs::exists(dir() / first));
+  EXPECT_TRUE(fs::exists(dir() / "run.smk"));
+  EXPECT_EQ(read_file(dir() / "run.msk"), "another run's");
 }
 
 TEST_F(NonzeroArrays, ColumnArrayLowered) {
