@@ -248,6 +248,13 @@ TEST_F(PivotReuse, NewEntriesAboveInAndBelowTheDiagonalBlocks) {
     EXPECT_FALSE(p.nd48a) << c.name << " third step\n" << out();
     EXPECT_FALSE(p.modifypivotinfo) << c.name;
     expect_solution(x3, reference(a3, b), std::string(c.name) + ", third step");
+    // A fresh analysis of the second step's matrix gives its solution too.
+    const fvec fresh = pass(a2, b, 1);
+    EXPECT_TRUE(p.nd48a);
+    for (i32 i = 0; i < T; ++i)
+      EXPECT_NEAR(x2[static_cast<std::size_t>(i)], fresh[static_cast<std::size_t>(i)],
+                  1e-5 * (1.0 + std::fabs(fresh[static_cast<std::size_t>(i)])))
+          << c.name << " against a fresh analysis, component " << i + 1;
   }
 }
 
