@@ -8,6 +8,7 @@
 #include "memory/dxinc5.hpp"
 #include "core/kvdebg.hpp"
 #include "core/state.hpp"
+#include "core/termination.hpp"
 #include "memory/kvmnz.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/rhs_solve.hpp"
@@ -195,6 +196,23 @@ TEST_F(RhsSolve, WithoutScalingTheFactorsAreNotRead) {
     for (int j = 0; j < 4; ++j) sum += R[static_cast<std::size_t>(i)] * A[i][j] * C[static_cast<std::size_t>(j)] * cumcol[static_cast<std::size_t>(j)];
     EXPECT_NEAR(sum, -(i + 1.0), 1e-5) << i;
   }
+}
+
+TEST_F(RhsSolve, AWarningOfTheSolveIsReportedAndCountedOnce) {
+  // MA48's own refinement (JOB 4, under debug switch 77) allowed no iteration has not converged:
+  // the column's solve reports it once and counts one warning, and the run goes on.
+  kvdebg::debg(77) = 1;
+  f.icntl(9) = 0;
+  s.mmnrow = 4;
+  s.wrnens = false;  // no residual check, whose warnings would count too
+  fvec cumcol{1.0f, 2.0f, 3.0f, 4.0f};
+  vz::errmes_t e;
+  kvs1c(s, vz::fview<float>(cumcol.data(), {vz::fdim(4), vz::fdim(1)}), 0, 0, 4, e);
+  EXPECT_EQ(f.info(1), -8);
+  EXPECT_EQ(count_of("Iterative refinement in MA48C has not converged."), 1u) << out();
+  vz::errmes_t end;
+  exit_code_of([&] { termination::vzstop(end); });
+  EXPECT_NE(out().find(" (There was 1 accuracy warning.)"), std::string::npos) << out();
 }
 
 TEST_F(RhsSolve, AnEmptySystemSolvesNothingAndGoesOn) {
