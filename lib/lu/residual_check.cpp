@@ -70,7 +70,7 @@ bool read_lhs_record(i32 unit, vz::errmes_t& errmes, T&... items) {
 
 // Row sums from the LHS work file: rewound, positioned after the header record, a count record,
 // then one record per entry (value, row, column).
-void sums_from_work_file(i32 lhsun, bool lhblnk, std::string_view lhhead, i32& lhsnz, vz::fview<float> soln,
+void sums_from_work_file(i32 neq, i32 lhsun, bool lhblnk, std::string_view lhhead, i32& lhsnz, vz::fview<float> soln,
                          const row_sums& s, vz::errmes_t& errmes) {
   vz::ftext<4> temp;
   vzrew(lhsun, errmes);
@@ -85,6 +85,11 @@ void sums_from_work_file(i32 lhsun, bool lhblnk, std::string_view lhhead, i32& l
     float a = 0.0f;
     i32 row = 0, col = 0;
     if (!read_lhs_record(lhsun, errmes, a, row, col)) return;
+    if (row < 1 || row > neq || col < 1 || col > neq) {
+      errmes = "E-Entry outside the LHS on the LHS work file";
+      termination::error_stop("PZRSID", errmes.view(), termination::user_err_id, std::nullopt, lhsun);
+      return;
+    }
     s.add(row, a, soln(col));
   }
 }
@@ -179,7 +184,7 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
       }
     }
   } else if (!use48 && uwflhs) {
-    sums_from_work_file(lhsun, lhblnk, lhhead, lhsnz, soln, sums, errmes);
+    sums_from_work_file(n, lhsun, lhblnk, lhhead, lhsnz, soln, sums, errmes);
   } else if (!use48) {
     for (i32 k = 0; k < lhsnz; ++k) sums.add(rowor(1 + k), coefor(lhsst + k), soln(color(lhsst + k)));
   }

@@ -355,6 +355,22 @@ TEST_F(Refinement, ResidualsFromTheWorkFileAndAMissingHeader) {
                      false, 0, vz::fview<i32>(), false, srr, mrr, e);
             }),
             1);
+  // An entry outside the system stops the check before it is used.
+  vz::io::rewind(unit);
+  vz::io::begin_write_record(unit);
+  vz::io::write_item(unit, "LIW ", 4);
+  vz::io::end_write_record(unit);
+  record(i32{1});
+  record(2.0f, i32{3}, i32{1});
+  vz::io::rewind(unit);
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] {
+              pzrsid(2, 1, lhsnz, false, " ", 0, vz::fview<float>(), 0, vz::fview<i32>(), 0, vz::fview<i32>(),
+                     view(rhs), view(x), view(resid), true, unit, true, "LIW ", view(val), view(abv), view(mxs), 0,
+                     false, 0, vz::fview<i32>(), false, srr, mrr, e);
+            }),
+            1);
+  EXPECT_NE(out().find("E-Entry outside the LHS on the LHS work file"), std::string::npos) << out();
 }
 
 // ---- The refinement loop on MA28 factors of a diagonal system, from a given start ----
