@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::errmes_t e;
     tables(e);
     constexpr std::int32_t unit = 70;
-    vz::io::open_spec spec;
-    spec.file = "terms.axs";
-    spec.status = vz::io::status_t::old_file;
-    spec.form = vz::io::form_t::unformatted;
-    if (vz::io::open(unit, spec) != 0) return;
+    vz::io::open_spec how_to_open;
+    how_to_open.file = "terms.axs";
+    how_to_open.status = vz::io::status_t::old_file;
+    how_to_open.form = vz::io::form_t::unformatted;
+    if (vz::io::open(unit, how_to_open) != 0) return;
     const std::vector<float> v{11, 21, 12, 22, 13, 23};
     const std::vector<std::int32_t> iv{-1, 0, 2};
     const std::vector<double> dv{1.5, 2.5, 3.5, 4.5, 5.5, 6.5};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "memory/allocation_budget.hpp"
 #include "memory/argument_queries.hpp"
 #include "memory/condensation_lists.hpp"
 #include "memory/dxinc5.hpp"
@@ -82,6 +83,21 @@ TEST_F(SimulationArrays, AllocatorsStoreTheSizeAndTheStartContents) {
   vzscmp(e);
   refused({{"allsh twice", [&] { dxinc5::allsh(3, e); }, 1, "(IOSTAT value is 5014.)"},
            {"allmnc twice", [&] { dxinc5::allmnc(3, e); }, 1, "ALLMNC"}});
+}
+
+// A group that cannot be had whole is not had at all: the arrays it got are given back before the
+// stop, so nothing half allocated is taken for the group later.
+TEST_F(SimulationArrays, AGroupBeyondTheBudget) {
+  dxinc5::mmsbt = 0;
+  vz::mem::budget_bytes = vz::mem::held_bytes() + 4 * 101 + 4 * 50;  // colptr, not the rest
+  EXPECT_EQ(exit_code_of([&] { dxinc5::allmnc(100, e); }), 1);
+  vz::mem::budget_bytes = -1;
+  EXPECT_TRUE(said("Unable to allocate sufficient memory.")) << out();
+  EXPECT_TRUE(said("ALLMNC")) << out();
+  EXPECT_FALSE(dxinc5::colptr.allocated());
+  EXPECT_FALSE(dxinc5::xshock.allocated());
+  dxinc5::allmnc(100, e);  // and it can be asked for again
+  EXPECT_EQ(dxinc5::colptr.size(), 101);
 }
 
 TEST_F(SimulationArrays, FreeRoutinesFreeOnlyWhatIsThere) {
