@@ -20,6 +20,7 @@
 #include "lu/ma48_controls.hpp"
 #include "lu/memory_report.hpp"
 #include "lu/pivot_records.hpp"
+#include "lu/support_errors.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
 #include "run/answers.hpp"
@@ -31,12 +32,6 @@ void reset() { piv2lh2valid = false; }
 namespace {
 
 using i32 = std::int32_t;
-
-// The error exit of a routine with its message in the buffer ("E-" put in front when missing).
-void error_exit(std::string_view routine, std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text.substr(0, 2) == "E-" ? std::string(text) : "E-" + std::string(text);
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 // The name of the keep-array record of a pivot group: "IKP" and the fourth character of pivath.
 std::string keep_record(std::string_view pivath) {
@@ -83,7 +78,7 @@ void kvsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
   vzrew(pwkun, errmes);
   posfil(pwkun, pivath, temp, errmes);
   if (!pivot_records::read(pwkun, "KVSIM5A", thead, {}, errmes)) return;
-  if (!(thead == "MA48")) return error_exit("KVSIM5A", "E-THEAD should be MA48", termination::prog_err_id, errmes);
+  if (!(thead == "MA48")) return lu_support::error_exit("KVSIM5A", "E-THEAD should be MA48", termination::prog_err_id, errmes);
   sizeeqrowread = -1;
   const std::string ikp = keep_record(pivath);
   const i32 t = totrow;
@@ -95,22 +90,22 @@ void kvsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
     sizeeqrowread = n2;
     i32 n1 = 0;
     rd1i1b(pwkun, kvmnz::mmnz2, kvmnz::eqcol.data(), 1, n1, "    ", temp, errmes);
-    if (n1 != lhsnz) return error_exit("KVSIM5A", "lhsnz /= n1", termination::user_err_id, errmes);
+    if (n1 != lhsnz) return lu_support::error_exit("KVSIM5A", "E-lhsnz /= n1", termination::user_err_id, errmes);
     if (!pivot_records::read(pwkun, "KVSIM5A", thead, {}, errmes)) return;
     if (!(thead == ikp))
-      return error_exit("KVSIM5A", "E-THEAD should be " + ikp, termination::prog_err_id, errmes);
+      return lu_support::error_exit("KVSIM5A", "E-THEAD should be " + ikp, termination::prog_err_id, errmes);
   }
   i32 n1 = 0;
   rd1i1b(pwkun, dxinc5::dkeep1, dxinc5::ikeep1.data(), 1, n1, "    ", temp, errmes);
-  if (6 * t + 4 >= n1) return error_exit("KVSIM5A", "E-N1 problem", termination::prog_err_id, errmes);
+  if (6 * t + 4 >= n1) return lu_support::error_exit("KVSIM5A", "E-N1 problem", termination::prog_err_id, errmes);
   const std::int64_t nb = dxinc5::ikeep1(6 * t + 5);
-  if (6LL * t + 2 + 3 * nb != n1) return error_exit("KVSIM5A", "nkeep1 /= n1", termination::user_err_id, errmes);
+  if (6LL * t + 2 + 3 * nb != n1) return lu_support::error_exit("KVSIM5A", "E-nkeep1 /= n1", termination::user_err_id, errmes);
   numdiagblocks = static_cast<i32>(nb);
   nkeep1 = n1;
   if (kvdebg::debg(53) != 0 && !justikeep1 && static_cast<std::int64_t>(dxinc5::ikeep1(6 * t + 2)) - 1 != n2)
-    return error_exit("KVSIM5A", "ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
+    return lu_support::error_exit("KVSIM5A", "E-ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
   if (!keep_array_sound(t, numdiagblocks) || (!justikeep1 && dxinc5::ikeep1(6 * t + 2) - 1 > n2))
-    return error_exit("KVSIM5A", "E-The keep array on the pivot work file is damaged", termination::user_err_id,
+    return lu_support::error_exit("KVSIM5A", "E-The keep array on the pivot work file is damaged", termination::user_err_id,
                       errmes);
   if (kvdebg::debg(3) != 0)
     vz_output::vz_to_out('t', 0, "\\\\n (Pivot info read from '", vz::trim_right(pivath), "', ready for MA48B.)");
@@ -187,7 +182,7 @@ void kvsim5(classic_analysis_step& s, vz::errmes_t& errmes) {
       if (s.info(1) == -3) {
         s.nwmnz1 = s.nwmnz = s.info(3);
         if (s.info(3) <= kvmnz::mmnz1 && s.info(3) <= kvmnz::mmnz)
-          return error_exit("KVSIM5", "E-NWMNZ,NWMNZ1 problem", termination::prog_err_id, errmes);
+          return lu_support::error_exit("KVSIM5", "E-NWMNZ,NWMNZ1 problem", termination::prog_err_id, errmes);
         if (debg(107) != 0) vz_output::vz_to_out_1('t', 0, " [KVSIM5. Need to increase MMNZ etc found in MA48A.]");
         s.realnz = true;
         return;
@@ -212,11 +207,11 @@ void kvsim5(classic_analysis_step& s, vz::errmes_t& errmes) {
       posfil(s.pwkun, piv, temp, errmes);
       pivot_records::write_name(s.pwkun, "KVSIM5", "MA48", errmes);
       s.luno = s.ikeep1(6 * t + 2) - 1;
-      if (s.luno > s.lhsnz) return error_exit("KVSIM5", "E-ROWKP problem", termination::prog_err_id, errmes);
+      if (s.luno > s.lhsnz) return lu_support::error_exit("KVSIM5", "E-ROWKP problem", termination::prog_err_id, errmes);
       wr1i1b(s.pwkun, kvmnz::mmnz, kvmnz::eqrow.data(), 1, s.luno, s.mmi, "    ", errmes);
       wr1i1b(s.pwkun, kvmnz::mmnz2, kvmnz::eqcol.data(), 1, s.lhsnz, s.mmi, "    ", errmes);
       s.numdiagblocks = s.ikeep1(6 * t + 5);
-      if (s.numdiagblocks > t) return error_exit("KVSIM5", "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
+      if (s.numdiagblocks > t) return lu_support::error_exit("KVSIM5", "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
       s.nkeep1 = 6 * t + 2 + 3 * s.numdiagblocks;
       pivot_records::write_name(s.pwkun, "KVSIM5", keep_record(piv), errmes);
       wr1i1b(s.pwkun, static_cast<i32>(s.ikeep1.size()), s.ikeep1.data(), 1, s.nkeep1, s.mmi, "    ", errmes);

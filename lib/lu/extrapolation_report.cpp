@@ -15,6 +15,7 @@
 #include "core/vz_output.hpp"
 #include "lu/accuracy_summary_standin.hpp"
 #include "lu/extrapolation_codes.hpp"
+#include "lu/support_errors.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 
@@ -23,12 +24,6 @@ namespace {
 using i32 = std::int32_t;
 
 bool one_of(i32 v, std::initializer_list<i32> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
-
-// The error exit of this routine with its message in the buffer.
-void error_exit(std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop("KVEXSL", errmes.view(), code);
-}
 
 // One record of the XAC file; a failed write stops the run.
 void xac_line(i32 unit, const std::string& line, vz::errmes_t& errmes) {
@@ -76,7 +71,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
             bool autacc, i32 /*dimmv*/, vz::fview<char> mvxtpc, i32 /*mmsbt*/, i32 nsubto, i32 ksubto, i32 /*dvnfga*/,
             vz::fview<vz::ftext<6>> vnfga, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVEXSL");
-  if (mmres != 18 || mmfig != 20) return error_exit("E-LMMRES,LMMFIG problem", termination::prog_err_id, errmes);
+  if (mmres != 18 || mmfig != 20) return lu_support::error_exit("KVEXSL", "E-LMMRES,LMMFIG problem", termination::prog_err_id, errmes);
   const bool formaccsumstrings = ksubto == 1 || kvdebg::debg(164) != 0;
   const bool xac = slxop && formaccsumstrings;
   if (nmstsl == 2 && !xac) return;
@@ -89,7 +84,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
                         : method == "midpt" ? " Midpoint Method."
                         : method == "euler" ? " Euler's Method."
                                             : nullptr;
-    if (title == nullptr) return error_exit("E-Unexpected method", termination::prog_err_id, errmes);
+    if (title == nullptr) return lu_support::error_exit("KVEXSL", "E-Unexpected method", termination::prog_err_id, errmes);
     if (xac) xac_line(slxun, " " + std::string(title), errmes);
   }
   const bool three = nmstsl == 3;
@@ -103,7 +98,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
            lnpfig, false, "v", errmes);
   sum.fill(0);
   minf.fill(machf);
-  if (mmfig < machf) return error_exit("mmfig < machf", termination::user_err_id, errmes);
+  if (mmfig < machf) return lu_support::error_exit("KVEXSL", "mmfig < machf", termination::user_err_id, errmes);
   if (xac) {
     xac_line(slxun, "", errmes);
     xac_line(slxun,
@@ -119,7 +114,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
     }
     xac_line(slxun, "   ", errmes);
   }
-  if (dxinc1::scshm) return error_exit("E-SCSHM should not be true", termination::prog_err_id, errmes);
+  if (dxinc1::scshm) return lu_support::error_exit("KVEXSL", "E-SCSHM should not be true", termination::prog_err_id, errmes);
 
   auto sol = [&](i32 k, i32 calc) { return mstsol(k, ksubto, calc); };
   i32 listpos = 0, shpos = 0, labpos = 0, kbase = 0, b = 0, kc = 0;
@@ -141,7 +136,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
         i32 found = 0;
         for (i32 w = labpos + 1; w <= kxkvcom1::numvc && found == 0; ++w)
           if (kxkvcom1::vcnam(w).view() == dxinc1::bvcnam(b).view()) found = w;
-        if (found == 0) return error_exit("E-Problem finding label", termination::prog_err_id, errmes);
+        if (found == 0) return lu_support::error_exit("KVEXSL", "E-Problem finding label", termination::prog_err_id, errmes);
         labpos = found;
         std::string label(vz::trim_right(kxkvcom1::vclb(found).view()));
         if (label.empty()) label = " ";
@@ -216,7 +211,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
     }
     kbase += n;
   }
-  if (listpos != tsxlst) return error_exit("tsxlst /= listus", termination::user_err_id, errmes);
+  if (listpos != tsxlst) return lu_support::error_exit("KVEXSL", "tsxlst /= listus", termination::user_err_id, errmes);
   if (three && formaccsumstrings) {
     kvwexs(mode, unit, machf, false, true, mmres, sum, minf, code, mmfig, npfig, true, lnpfig,
            ksubto == 1 && ksint == 1 && nsint == 1, "v", errmes);

@@ -20,6 +20,7 @@
 #include "lu/new_entry_position.hpp"
 #include "lu/pivot_records.hpp"
 #include "lu/pivot_reuse.hpp"
+#include "lu/support_errors.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
@@ -31,11 +32,6 @@ using i32 = std::int32_t;
 
 i32& at(std::vector<i32>& v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
 i32 at(const std::vector<i32>& v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
-
-void error_exit(std::string_view routine, std::string_view text, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
 
 // Moves arr(first .. last) up by d places, from the top down.
 template <class A>
@@ -52,7 +48,7 @@ i32 stored_row_count(const pivot_reuse& p, vz::errmes_t& errmes) {
   posfil(p.pwkun, p.pivath.view(), temp, errmes);
   if (!pivot_records::read(p.pwkun, "KVSIM3M", thead, {}, errmes)) return -1;
   if (!(thead == "MA48")) {
-    error_exit("KVSIM3M", "E-THEAD should be MA48", errmes);
+    lu_support::error_exit("KVSIM3M", "E-THEAD should be MA48", termination::prog_err_id, errmes);
     return -1;
   }
   i32 n2 = 0;
@@ -79,7 +75,7 @@ void check_permutation(i32 n, vz::errmes_t& errmes) {
     const i32 k = kvmnz::eqcol(i);
     if (k < 1 || k > n) {
       vz_output::vz_to_out('t', 0, "I=", m_str::str_from_int(i), ". EQCOL(I) is out of range");
-      return error_exit("KVSIM3M", "E-EQCOL permutation problem 1", errmes);
+      return lu_support::error_exit("KVSIM3M", "E-EQCOL permutation problem 1", termination::prog_err_id, errmes);
     }
     i32& s = seen[static_cast<std::size_t>(k)];
     if (s == 0) {
@@ -95,7 +91,7 @@ void check_permutation(i32 n, vz::errmes_t& errmes) {
   if (!failed) return;
   for (i32 k = 1; k <= n; ++k)
     if (seen[static_cast<std::size_t>(k)] == 0) vz_output::vz_to_out('t', 0, "Nothing maps onto ", m_str::str_from_int(k));
-  error_exit("KVSIM3M", "E-EQCOL is not a permutation", errmes);
+  lu_support::error_exit("KVSIM3M", "E-EQCOL is not a permutation", termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -151,7 +147,7 @@ void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
   for (i32 k = 1; k <= l; ++k) eqcol(es + k) = eqrow(k);
   i32 nblocks2 = 0, sizeeqrowread = 0;
   kvsim5a(p.pwkun, t, l, p.rcpu, p.pivath.view(), false, p.nkeep1, nblocks2, sizeeqrowread, errmes);
-  if (nblocks2 != p.numdiagblocks) return error_exit("KVSIM3M", "E-NumDiagBlocks2 problem", errmes);
+  if (nblocks2 != p.numdiagblocks) return lu_support::error_exit("KVSIM3M", "E-NumDiagBlocks2 problem", termination::prog_err_id, errmes);
   // The stored structure holds one place per entry of the pivot LHS at most; its areas are moved
   // within the room of the enlarged LHS.
   if (ikeep1(6 * t + 2) - 1 > l) {
@@ -220,7 +216,7 @@ void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
       else if (pos == "above")
         eqcol(place) = at(p.wherenewinoffdiagcol, pcol)++;
       else
-        return error_exit("KVSIM3M", "E-Unexpected PosString (2): " + pos.str(), errmes);
+        return lu_support::error_exit("KVSIM3M", "E-Unexpected PosString (2): " + pos.str(), termination::prog_err_id, errmes);
       ++at(p.wherenewincol, newcol[q]);
     }
     for (i32 c = 1; c <= t; ++c) {
@@ -228,7 +224,7 @@ void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
       vz_output::vz_to_out('t', 0, "J=", m_str::str_from_int(c), ", WhereNewInCol(J)=",
                            m_str::str_from_int(at(p.wherenewincol, c)));
       vz_output::vz_to_out('t', 0, "COLPTR(J+1)=", m_str::str_from_int(colptr(c + 1)));
-      return error_exit("KVSIM3M", "E-WhereNewInCol problem", errmes);
+      return lu_support::error_exit("KVSIM3M", "E-WhereNewInCol problem", termination::prog_err_id, errmes);
     }
     // The stored structure: the off-diagonal area first (it lies higher and moves further).
     for (i32 j = t; j >= 1; --j)
@@ -257,25 +253,25 @@ void kvsim3m(pivot_reuse& p, bool& modified, vz::errmes_t& errmes) {
             ikeep1(p.mblock + 3 * b) = ikeep1(p.mblock + 3 * b - 1);
             vz_output::vz_to_out('t', 0, " [Setting number rows in packed storage to ",
                                  m_str::str_from_int(ikeep1(p.mblock + 3 * b)), ".]");
-            if (debg(169) == 0) return error_exit("KVSIM3M", "E-Should not get here unless DEBG 169 is set", errmes);
+            if (debg(169) == 0) return lu_support::error_exit("KVSIM3M", "E-Should not get here unless DEBG 169 is set", termination::prog_err_id, errmes);
           }
         } else if (pcol == prow && debg(152) != 0) {
           vz_output::vz_to_out('t', 0, "KNewEntry=", m_str::str_from_int(k), ", NewPermutedRow=",
                                m_str::str_from_int(prow));
-          return error_exit("KVSIM3M", "E-new entry on diagonal in permuted matrix [2]", errmes);
+          return lu_support::error_exit("KVSIM3M", "E-new entry on diagonal in permuted matrix [2]", termination::prog_err_id, errmes);
         }
         eqrow(at(p.wherenewindiagcol, pcol)++) = prow;
       } else if (pos == "above") {
         eqrow(at(p.wherenewinoffdiagcol, pcol)++) = prow;
       } else {
-        return error_exit("KVSIM3M", "E-Unexpected PosString (3): " + pos.str(), errmes);
+        return lu_support::error_exit("KVSIM3M", "E-Unexpected PosString (3): " + pos.str(), termination::prog_err_id, errmes);
       }
     }
     for (i32 j = 1; j <= t; ++j) {
       if (at(p.wherenewindiagcol, j) != ikeep1(p.iptrd + j + 1))
-        return error_exit("KVSIM3M", "E-WhereNewInDiagCol problem", errmes);
+        return lu_support::error_exit("KVSIM3M", "E-WhereNewInDiagCol problem", termination::prog_err_id, errmes);
       if (at(p.wherenewinoffdiagcol, j) != ikeep1(p.iptro + j + 1))
-        return error_exit("KVSIM3M", "E-WhereNewInOffDiagCol problem", errmes);
+        return lu_support::error_exit("KVSIM3M", "E-WhereNewInOffDiagCol problem", termination::prog_err_id, errmes);
     }
     p.lhsnzpivot = l + m;
   }
@@ -311,7 +307,7 @@ void kvsim3mi(pivot_reuse& p, const std::vector<float>& newcoef, const std::vect
     i32 place = 0;
     const bool above = pcol > iww(p.blockskipiww + t + prow);
     if (above) {
-      if (!(prow < pcol)) return error_exit("KVSIM3MI", "E-Expect entry above diag blocks", errmes);
+      if (!(prow < pcol)) return lu_support::error_exit("KVSIM3MI", "E-Expect entry above diag blocks", termination::prog_err_id, errmes);
       place = ikeep1(p.iptro + pcol + 1);
     } else {
       place = ikeep1(p.iptrd + pcol + 1);
@@ -324,7 +320,7 @@ void kvsim3mi(pivot_reuse& p, const std::vector<float>& newcoef, const std::vect
       }
     } else if (pcol == prow && debg(152) != 0) {
       vz_output::vz_to_out('t', 0, "KNewEntry=", m_str::str_from_int(k), ", NewPermutedRow=", m_str::str_from_int(prow));
-      return error_exit("KVSIM3MI", "E-new entry on diagonal in permuted matrix [1]", errmes);
+      return lu_support::error_exit("KVSIM3MI", "E-new entry on diagonal in permuted matrix [1]", termination::prog_err_id, errmes);
     }
     if (dry) continue;
     const i32 c = lhspiv - 1;

@@ -20,6 +20,7 @@
 #include "lu/new_entry_position.hpp"
 #include "lu/pivot_records.hpp"
 #include "lu/sparse_utils.hpp"
+#include "lu/support_errors.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
@@ -33,11 +34,6 @@ namespace {
 using i32 = std::int32_t;
 
 i32& at(std::vector<i32>& v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
-
-void error_exit(std::string_view routine, std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 // The text of a name before its first "(", at most max characters.
 std::string base_name(std::string_view text, std::size_t max) {
@@ -63,9 +59,9 @@ void name_new_entry(const pivot_reuse& p, i32 row, i32 col, float value, i32 k, 
   vzeqn1(eqrowno, etext, le, errmes);
   bool found = false;
   gicfd(base_name(vtext.view(), 15), dxinc1::numcvc, dxinc1::cvcnam, 1, dxinc1::numcvc, found, cvcno, errmes);
-  if (!found) return error_exit("KVSIM3", "E-Unknown CVC variable", termination::prog_err_id, errmes);
+  if (!found) return lu_support::error_exit("KVSIM3", "E-Unknown CVC variable", termination::prog_err_id, errmes);
   gicfd(base_name(etext.view(), 20), kxkvcom1::numeq, kxkvcom1::eqnam, 1, kxkvcom1::numeq, found, eqno, errmes);
-  if (!found) return error_exit("KVSIM3", "E-Unknown equation block", termination::prog_err_id, errmes);
+  if (!found) return lu_support::error_exit("KVSIM3", "E-Unknown equation block", termination::prog_err_id, errmes);
   if (kvdebg::debg(147) != 0)
     vz_output::vz_to_out('t', 0, "[KVSIM3. \"New\" entry ", m_str::str_from_re(value), " in row ",
                          m_str::str_from_int(row), ", col ", m_str::str_from_int(col), " (unpermuted LHS).]\\\\n [Eq: ",
@@ -83,7 +79,7 @@ void kvsim3cl(pivot_reuse& p, vz::errmes_t& errmes) {
   p.gotostring.clear();
   if (p.checknewpermutedpos) {
     if (!p.islastlhsentry)
-      return error_exit("KVSIM3CL", "E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
+      return lu_support::error_exit("KVSIM3CL", "E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
     vz_output::vz_to_out('t', 0, "Are ", m_str::str_from_int(p.numnewabovediag),
                          " \"new\" entries above the diagonal blocks.");
     vz_output::vz_to_out('t', 0, "Are ", m_str::str_from_int(p.numnewindiag), " \"new\" entries in the diagonal blocks.");
@@ -154,7 +150,7 @@ void kvsim3cl(pivot_reuse& p, vz::errmes_t& errmes) {
                p.lhsnz, p.maxposuse, p.maxposuse, p.maxposuse, p.storedsubmatentriesok, errmes);
   } else {
     if (p.checkallnewpos && !p.islastlhsentry)
-      return error_exit("KVSIM3CL", "E-Should not get here", termination::prog_err_id, errmes);
+      return lu_support::error_exit("KVSIM3CL", "E-Should not get here", termination::prog_err_id, errmes);
     p.lhsnz = p.lhsnzorig;
     for (i32 i = 1; i <= p.lhsnzorig; ++i) {
       eqcoef(i) = eqcoef(p.copyskippos + i);
@@ -238,7 +234,7 @@ void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
       if (p.gotostring == "6499") {
         go_on = false;
       } else if (!p.gotostring.blank()) {
-        return error_exit("KVSIM3", "E-Unexpected KVSIM3PR gotoString: " + p.gotostring.str(),
+        return lu_support::error_exit("KVSIM3", "E-Unexpected KVSIM3PR gotoString: " + p.gotostring.str(),
                           termination::prog_err_id, errmes);
       }
     }
@@ -266,7 +262,7 @@ void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
           if (col != currentcol) {
             vz_output::vz_to_out('t', 0, " COL=", m_str::str_from_int(col), ", CurrentCol=",
                                  m_str::str_from_int(currentcol));
-            return error_exit("KVSIM3", "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
+            return lu_support::error_exit("KVSIM3", "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
           }
           if (at(lastcolumnfound, row) == currentcol) {
             eqcoef(at(lastcolumnaddress, row)) = value;
@@ -314,7 +310,7 @@ void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
                 continue;
               }
             } else {
-              return error_exit("KVSIM3", "E-Unexpected PosString (1): " + pos.str(), termination::prog_err_id, errmes);
+              return lu_support::error_exit("KVSIM3", "E-Unexpected PosString (1): " + pos.str(), termination::prog_err_id, errmes);
             }
           } else if (!p.checkallnewpos) {
             decide = true;
@@ -326,7 +322,7 @@ void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
               known = at(p.newsubmatcvcno, s) == cvcno && at(p.newsubmateqno, s) == eqno;
             if (!known) {
               if (p.numnewsubmat >= pivot_reuse::maxnewsubmat)
-                return error_exit("KVSIM3", "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
+                return lu_support::error_exit("KVSIM3", "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
               ++p.numnewsubmat;
               at(p.newsubmatcvcno, p.numnewsubmat) = cvcno;
               at(p.newsubmateqno, p.numnewsubmat) = eqno;
@@ -363,7 +359,7 @@ void kvsim3(pivot_reuse& p, vz::errmes_t& errmes) {
         if (p.gotostring == "6600")
           reuse = true;
         else if (!(p.gotostring == "6499"))
-          return error_exit("KVSIM3", "E-Unexpected KVSIM3CL gotoString: " + p.gotostring.str(),
+          return lu_support::error_exit("KVSIM3", "E-Unexpected KVSIM3CL gotoString: " + p.gotostring.str(),
                             termination::prog_err_id, errmes);
       }
       if (reuse) {

@@ -16,6 +16,7 @@
 #include "lu/classic_analysis.hpp"
 #include "lu/pivot_reuse.hpp"
 #include "lu/solution_stem.hpp"
+#include "lu/support_errors.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
@@ -24,11 +25,6 @@
 namespace {
 
 using i32 = std::int32_t;
-
-void error_exit(std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text.substr(0, 2) == "E-" ? std::string(text) : "E-" + std::string(text);
-  termination::error_stop("KVSIM3PR", errmes.view(), code);
-}
 
 // The current LHS as the comparison finds it, on a debug file beside the Solution file (a file of
 // this run, replaced by a rerun), and under debug switch 32 on the terminal.
@@ -94,19 +90,19 @@ void kvsim3pr(pivot_reuse& p, vz::errmes_t& errmes) {
   posfil(p.pwkun, p.lhsath.view(), temp, errmes);
   i32 n1 = 0;
   rd1i1b(p.pwkun, p.lhsnzpivot, eqrow.data(), 1, n1, "    ", temp, errmes);
-  if (n1 != p.lhsnzpivot) return error_exit("lhsnzPivot /= n1", termination::user_err_id, errmes);
+  if (n1 != p.lhsnzpivot) return lu_support::error_exit("KVSIM3PR", "E-lhsnzPivot /= n1", termination::user_err_id, errmes);
   rd1i1b(p.pwkun, t, colptr.data(), 1, n1, "    ", temp, errmes);
-  if (n1 != t) return error_exit("totrow /= n1", termination::user_err_id, errmes);
+  if (n1 != t) return lu_support::error_exit("KVSIM3PR", "E-totrow /= n1", termination::user_err_id, errmes);
   colptr(t + 1) = p.lhsnzpivot + 1;
   // The comparison indexes with what was read: column starts in order within the entries, rows
   // within the order.
   bool sound = colptr(1) == 1;
   for (i32 c = 1; c <= t && sound; ++c) sound = colptr(c) <= colptr(c + 1);
   for (i32 i = 1; i <= p.lhsnzpivot && sound; ++i) sound = eqrow(i) >= 1 && eqrow(i) <= t;
-  if (!sound) return error_exit("E-The pivot LHS on the pivot work file is damaged", termination::user_err_id, errmes);
+  if (!sound) return lu_support::error_exit("KVSIM3PR", "E-The pivot LHS on the pivot work file is damaged", termination::user_err_id, errmes);
   for (i32 i = 1; i <= p.copyskippos; ++i) eqcoef(i) = 0.0F;
   if (!(p.checknewpermutedpos || p.checkallnewpos)) return;
-  if (p.ikeep1read) return error_exit("E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
+  if (p.ikeep1read) return lu_support::error_exit("KVSIM3PR", "E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
   i32 unused = 0;
   kvsim5a(p.pwkun, t, p.lhsnzpivot, p.rcpu, p.pivath.view(), true, p.nkeep1, p.numdiagblocks, unused, errmes);
   p.ikeep1read = true;
@@ -131,5 +127,5 @@ void kvsim3pr(pivot_reuse& p, vz::errmes_t& errmes) {
     }
     before += s;
   }
-  if (before != t) error_exit("E-ColsBefore problem", termination::prog_err_id, errmes);
+  if (before != t) lu_support::error_exit("KVSIM3PR", "E-ColsBefore problem", termination::prog_err_id, errmes);
 }

@@ -15,6 +15,7 @@
 #include "core/vz_output.hpp"
 #include "lu/pivot_reuse.hpp"
 #include "lu/sparse_utils.hpp"
+#include "lu/support_errors.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
@@ -24,11 +25,6 @@
 namespace {
 
 using i32 = std::int32_t;
-
-void error_exit(std::string_view text, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop("KVSIM3SM", errmes.view(), termination::prog_err_id);
-}
 
 // The explicit zeros added behind the lhsnz entries, while they fit.
 struct additions {
@@ -74,7 +70,7 @@ void kvsim3sm(i32 /*maxnewsubmat*/, i32 numnewsubmat, const std::vector<i32>& ne
     bool found = false;
     i32 v = 0;
     gicfd(dxinc1::cvcnam(cv).view(), k::numvc, k::vcnam, 1, k::numvc, found, v, errmes);
-    if (!found) return error_exit("E-NewEntryVCNO problem", errmes);
+    if (!found) return lu_support::error_exit("KVSIM3SM", "E-NewEntryVCNO problem", termination::prog_err_id, errmes);
     i32 rowsbefore = 0, colsbefore = 0;
     for (i32 e = 1; e < eq; ++e)
       if (k::eqstat(e) == "c") rowsbefore += k::neq(e);
@@ -87,13 +83,13 @@ void kvsim3sm(i32 /*maxnewsubmat*/, i32 numnewsubmat, const std::vector<i32>& ne
     vz_output::vz_to_out('t', 0, "[New submatrix is of size ", m_str::str_from_int(nrows), " by ",
                          m_str::str_from_int(ncols), ".]\\\\n [Eq: ", k::eqnam(eq).trimmed(), ". Var: ",
                          dxinc1::cvcnam(cv).trimmed(), ".]");
-    if (k::eqnsubmat(eq) < 1) return error_exit("E-Did not find submatrix", errmes);
+    if (k::eqnsubmat(eq) < 1) return lu_support::error_exit("KVSIM3SM", "E-Did not find submatrix", termination::prog_err_id, errmes);
     i32 first = 0;
     for (i32 e = 1; e < eq; ++e) first += k::eqnsubmat(e);
     i32 record = 0;
     for (i32 r = 1; r <= k::eqnsubmat(eq) && record == 0; ++r)
       if (k::eqoccinfo(3 * (first + r - 1) + 1) == v) record = 3 * (first + r - 1) + 1;
-    if (record == 0) return error_exit("E-Did not find submatrix", errmes);
+    if (record == 0) return lu_support::error_exit("KVSIM3SM", "E-Did not find submatrix", termination::prog_err_id, errmes);
     const i32 nocc = k::eqoccinfo(record + 1), argstart = k::eqoccinfo(record + 2);
     const i32 nvarg = k::vcnind(v);
     std::array<i32, 7> vcall{-1, -1, -1, -1, -1, -1, -1};

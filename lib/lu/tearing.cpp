@@ -13,6 +13,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "lu/lhs_column_names.hpp"
+#include "lu/support_errors.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
@@ -27,11 +28,6 @@ using i32 = std::int32_t;
 namespace k = kxkvcom1;
 
 constexpr std::string_view routine = "KVTearCVE";
-
-void error_exit(std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 i32& at(std::vector<i32>& v, i32 n) { return v[static_cast<std::size_t>(n - 1)]; }
 
@@ -79,7 +75,7 @@ void tear(vz::errmes_t& errmes) {
   i32 ival = 0;
   float rval = 0.0F;
   cmpsc("tear-case =", 'c', 3, found, word, ival, rval, errmes);
-  if (!found) return error_exit("E-Expect \"tear-case = <TearCase> ;\" in Command file", termination::user_err_id, errmes);
+  if (!found) return lu_support::error_exit(routine, "E-Expect \"tear-case = <TearCase> ;\" in Command file", termination::user_err_id, errmes);
   const i32 t = dxinc1::totrow, nnz = kvmnz::eqnz;
   tearing_result r;
   r.totrow = t;
@@ -91,7 +87,7 @@ void tear(vz::errmes_t& errmes) {
   const tear_case* c = nullptr;
   for (const auto& tc : cases)
     if (vz::trim_right(word.view()) == tc.name) c = &tc;
-  if (c == nullptr) return error_exit("E-Unexpected Tear-Case: " + word.str(), termination::user_err_id, errmes);
+  if (c == nullptr) return lu_support::error_exit(routine, "E-Unexpected Tear-Case: " + word.str(), termination::user_err_id, errmes);
   for (i32 v = 1; v <= k::numvc; ++v)
     if (condensed(v))
       for (std::string_view n : c->linking)
@@ -100,7 +96,7 @@ void tear(vz::errmes_t& errmes) {
   i32 tearset = 0;
   gicfd(c->tearset, k::numst, k::stnam, 1, k::numst, found, tearset, errmes);
   if (vz::is_error(errmes)) return termination::error_stop(routine, errmes.view(), termination::user_err_id);
-  if (!found) return error_exit("E-TearSetNo not found", termination::prog_err_id, errmes);
+  if (!found) return lu_support::error_exit(routine, "E-TearSetNo not found", termination::prog_err_id, errmes);
   // 5. The rule of "qelm61-reg".
   if (!c->marked) {
     i32 qxs = 0;
@@ -143,7 +139,7 @@ void tear(vz::errmes_t& errmes) {
     if (marked) {
       vz_output::vz_to_out('t', 0, "LastSetNo=", quoted_set(last), ", TearSetNo=", quoted_set(tearset));
       vz_output::vz_to_out('t', 0, "Variable is \"", k::vcnam(v).trimmed(), "\"");
-      return error_exit("E-Last set argument not subset of TearSet [cvc]", termination::prog_err_id, errmes);
+      return lu_support::error_exit(routine, "E-Last set argument not subset of TearSet [cvc]", termination::prog_err_id, errmes);
     }
   }
   // 7. Equation blocks.
@@ -175,7 +171,7 @@ void tear(vz::errmes_t& errmes) {
   // A column or row outside the system stops the tearing before it is used.
   auto check_index = [&](i32 n, std::string_view what) {
     if (n >= 1 && n <= t) return true;
-    error_exit("E-" + std::string(what) + " outside the LHS in tearing: " + std::to_string(n), termination::prog_err_id,
+    lu_support::error_exit(routine, "E-" + std::string(what) + " outside the LHS in tearing: " + std::to_string(n), termination::prog_err_id,
                errmes);
     return false;
   };
@@ -191,7 +187,7 @@ void tear(vz::errmes_t& errmes) {
       vz_output::vz_to_out('t', 0, "lhsmap(ThisColNo)=", m_str::str_from_int(col), ", NewColPos=",
                            m_str::str_from_int(newcolpos));
       vz_output::vz_to_out('t', 0, "CVCPerm(lhsmap(ThisColNo))=", m_str::str_from_int(at(r.cvcperm, col)));
-      error_exit("CVCPerm is not a permutation", termination::prog_err_id, errmes);
+      lu_support::error_exit(routine, "CVCPerm is not a permutation", termination::prog_err_id, errmes);
       return false;
     }
     at(r.cvcperm, col) = newcolpos;
@@ -230,7 +226,7 @@ void tear(vz::errmes_t& errmes) {
     vz_output::vz_to_out('t', 0, "NumColSkip=", m_str::str_from_int(numcolskip), ", NewColPos=",
                          m_str::str_from_int(newcolpos));
     vz_output::vz_to_out('t', 0, "TOTCOL=", m_str::str_from_int(dxinc1::totcol), ", TOTROW=", m_str::str_from_int(t));
-    return error_exit("E-NumColSkip/newColPos problem [2]", termination::prog_err_id, errmes);
+    return lu_support::error_exit(routine, "E-NumColSkip/newColPos problem [2]", termination::prog_err_id, errmes);
   }
   // 10. The rows of each block; blocks without the tear set join the last one.
   i32 newrowpos = 0, numrowskip = 0;
@@ -264,7 +260,7 @@ void tear(vz::errmes_t& errmes) {
           vz_output::vz_to_out('t', 0, "EqNo=", m_str::str_from_int(eqno), ", NumRowSkip=",
                                m_str::str_from_int(numrowskip));
           vz_output::vz_to_out('t', 0, "CEQPerm(ThisRowNo)=", m_str::str_from_int(at(r.ceqperm, row)));
-          return error_exit("E-CEQPerm is not a permutation", termination::prog_err_id, errmes);
+          return lu_support::error_exit(routine, "E-CEQPerm is not a permutation", termination::prog_err_id, errmes);
         }
         at(r.ceqperm, row) = newrowpos;
         at(r.ceqinverseperm, newrowpos) = row;
@@ -277,7 +273,7 @@ void tear(vz::errmes_t& errmes) {
     vz_output::vz_to_out('t', 0, "NumRowSkip=", m_str::str_from_int(numrowskip), ", NewRowPos=",
                          m_str::str_from_int(newrowpos));
     vz_output::vz_to_out('t', 0, "TOTROW=", m_str::str_from_int(t));
-    return error_exit("E-NumRowSkip/NewRowPos problem", termination::prog_err_id, errmes);
+    return lu_support::error_exit(routine, "E-NumRowSkip/NewRowPos problem", termination::prog_err_id, errmes);
   }
   // 11. The block sizes.
   vz_output::vz_to_out('t', 0, "\\\\n Sizes of ", m_str::str_from_int(nb), " diagonal blocks are as follows: ===========");
@@ -314,7 +310,7 @@ void tear(vz::errmes_t& errmes) {
                          m_str::str_from_int(at(r.eqcolcopy, q)));
     broken = true;
   }
-  if (broken) return error_exit("E-Not SBBD form", termination::prog_err_id, errmes);
+  if (broken) return lu_support::error_exit(routine, "E-Not SBBD form", termination::prog_err_id, errmes);
   // 13. The files.
   kvtearout(r, errmes);
 }

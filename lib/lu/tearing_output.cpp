@@ -18,6 +18,7 @@
 #include "headerarray/ha_close.hpp"
 #include "lu/solution_stem.hpp"
 #include "lu/sparse_utils.hpp"
+#include "lu/support_errors.hpp"
 #include "lu/tearing.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
@@ -29,11 +30,6 @@
 namespace {
 
 using i32 = std::int32_t;
-
-void error_exit(std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop("KVTEAROUT", errmes.view(), code);
-}
 
 // A new output file of this run: never a file the run reads; a file of that name left by an
 // earlier run is replaced.
@@ -92,7 +88,7 @@ void kvtearout(tearing_result& r, vz::errmes_t& errmes) {
   vzuni2("new", lhsun, "LHS", errmes);
   const std::string lhsname = beside_solution_file(".LHS", "MODEL", errmes);
   if (!open_new(lhsun, lhsname, "header", "LHS file", errmes))
-    return error_exit("E-Unable to open LHS file", termination::prog_err_id, errmes);
+    return lu_support::error_exit("KVTEAROUT", "E-Unable to open LHS file", termination::prog_err_id, errmes);
   const i32 dim = std::max(nnz, 1);
   putiv(lhsun, "RWCO", r.eqrowcopy.data(), dim, 1, nnz, 1, "EQRowCopy before MC20A", errmes);
   putiv(lhsun, "CLCO", r.eqcolcopy.data(), dim, 1, nnz, 1, "EQColCopy before MC20A", errmes);
@@ -113,7 +109,7 @@ void kvtearout(tearing_result& r, vz::errmes_t& errmes) {
   vzuni2("new", sbbdun, "SBBD", errmes);
   const std::string sbbdname = beside_solution_file(".SBBD", "MODEL", errmes);
   if (!open_new(sbbdun, sbbdname, "formatted", "SBBD file", errmes))
-    return error_exit("E-Unable to open SBBD file", termination::prog_err_id, errmes);
+    return lu_support::error_exit("KVTEAROUT", "E-Unable to open SBBD file", termination::prog_err_id, errmes);
   sbbd_writer out(sbbdun, errmes);
   const i32 counts[3] = {t, r.numtearblocks, nnz};
   out.values(counts, 3);
@@ -148,7 +144,7 @@ void kvtearout(tearing_result& r, vz::errmes_t& errmes) {
   vzuni2("new", cndun, "CNDWKU", errmes);
   bool ok = false;
   opflpn(cndun, kvmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
-  if (!ok) return error_exit("E-Unable to open CND Work file", termination::user_err_id, errmes);
+  if (!ok) return lu_support::error_exit("KVTEAROUT", "E-Unable to open CND Work file", termination::user_err_id, errmes);
   i32 total = 0;
   rptrd(cndun, "CMND", true, "ha", nbvc, std::span<const i32>(dxinc1::bvcncp.data(), static_cast<std::size_t>(nbvc)),
         cndcmp, total, dxinc5::mmlist, "MMLIST", cndlst, errmes);
@@ -167,7 +163,7 @@ void kvtearout(tearing_result& r, vz::errmes_t& errmes) {
     ++kcvc;
     cndcmp[static_cast<std::size_t>(kcvc - 1)] = cndcmp[static_cast<std::size_t>(kbvc - 1)];
   }
-  if (kcvc != ncvc || kbvc != nbvc) return error_exit("E-KCVC/KBVC problem", termination::prog_err_id, errmes);
+  if (kcvc != ncvc || kbvc != nbvc) return lu_support::error_exit("KVTEAROUT", "E-KCVC/KBVC problem", termination::prog_err_id, errmes);
   // 13-14.
   out.blank();
   out.values(cndcmp.data(), static_cast<std::size_t>(ncvc));
