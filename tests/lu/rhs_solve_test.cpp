@@ -7,10 +7,12 @@
 
 #include "memory/dxinc5.hpp"
 #include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "memory/kvmnz.hpp"
 #include "lu/lu_return_codes.hpp"
+#include "lu/residual_check.hpp"
 #include "lu/rhs_solve.hpp"
 #include "lu_support_factors.hpp"
 #include "lu_support_model.hpp"
@@ -213,6 +215,60 @@ TEST_F(RhsSolve, AWarningOfTheSolveIsReportedAndCountedOnce) {
   vz::errmes_t end;
   exit_code_of([&] { termination::vzstop(end); });
   EXPECT_NE(out().find(" (There was 1 accuracy warning.)"), std::string::npos) << out();
+}
+
+TEST_F(RhsSolve, TheUnscaledCheckDividesEachEntryByItsOwnRowsAndColumnsFactors) {
+  // Under debug switch 10 the solution is also checked against the unscaled problem: with the
+  // factors of each entry's own equation and variable (not those of its permuted row) the unscaled
+  // residuals are those of an exact solve, and the copy of the matrix is multiplied back
+  // afterwards. The rows of A are taken in the order 3, 4, 1, 2, so that every diagonal entry is
+  // zero and the analysis must permute the rows.
+  const int order[4] = {2, 3, 0, 1};
+  lu_test::coo b;
+  b.n = 4;
+  lu_test::coo scaled = b;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double v = A[order[i]][j];
+      if (v == 0) continue;
+      b.add(i + 1, j + 1, static_cast<float>(v));
+      scaled.add(i + 1, j + 1, static_cast<float>(R[static_cast<std::size_t>(i)] * v * C[static_cast<std::size_t>(j)]));
+    }
+  f.factorise(scaled);
+  s.mmnz = s.mmnz1 = s.mmnz2 = s.mmnz48 = f.la;
+  s.eqcoef = kvmnz::eqcoef.view();
+  s.eqrow = kvmnz::eqrow.view();
+  s.eqcol = kvmnz::eqcol.view();
+  s.ikeep1 = f.keep.view();
+  s.lhsnz = f.ne;
+  bool permuted = false;
+  for (i32 i = 1; i <= 4; ++i) permuted = permuted || f.keep(i) != i;
+  ASSERT_TRUE(permuted);
+  kvdebg::debg(10) = 1;
+  s.mmnrow = 4;
+  const std::vector<float> before(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + f.ne);
+  // The column as the solve of all right-hand sides hands it on: scaled by the row factors.
+  fvec cumcol{1.0f * R[0], 2.0f * R[1], 3.0f * R[2], 4.0f * R[3]};
+  vz::errmes_t e;
+  kvs1c(s, vz::fview<float>(cumcol.data(), {vz::fdim(4), vz::fdim(1)}), 0, 0, 4, e);
+  const auto below = out().find("[Above relates to scaled problem, below to original.]");
+  ASSERT_NE(below, std::string::npos) << out();
+  EXPECT_EQ(out().find("not satisfied very accurately", below), std::string::npos) << out();
+  for (i32 k = 0; k < f.ne; ++k)
+    EXPECT_NEAR(kvmnz::eqcoef(k + 1), before[static_cast<std::size_t>(k)], 1e-5f * std::fabs(before[static_cast<std::size_t>(k)]));
+  const auto x = lu_test::reference_solve(b, {-1.0, -2.0, -3.0, -4.0});
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(cumcol[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i)], 1e-5);
+  // With a zero solution the unscaled residuals are the unscaled right-hand side, -1 .. -4.
+  clear_output();
+  fvec rhs4{-1.0f * R[0], -2.0f * R[1], -3.0f * R[2], -4.0f * R[3]}, zero(4, 0.0f), resid(4), abv(4), mxs(4);
+  std::vector<double> val(4);
+  i32 nz = f.ne;
+  pzrsos(4, 1, nz, true, " ", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la, kvmnz::eqrow.view(),
+         view(rhs4), view(zero), view(resid), false, 0, true, "LIW ", view(val), view(abv), view(mxs), 1, true, 0,
+         f.keep.view(), 4, view(rscal), view(cscal), false, e);
+  EXPECT_EQ(resid, (fvec{-1.0f, -2.0f, -3.0f, -4.0f}));
+  EXPECT_NE(out().find("Max (absolute) residual is " + std::string(m_str::str_from_re(4.0f).view())), std::string::npos)
+      << out();
 }
 
 TEST_F(RhsSolve, AnEmptySystemSolvesNothingAndGoesOn) {
