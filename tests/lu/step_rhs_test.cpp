@@ -215,18 +215,20 @@ TEST_F(StepRhs, ShocksMultipliedIntoTheColumnsInPlace) {
   EXPECT_EQ(total, (fvec{2.0f, 5.0f, -2.0f}));
   EXPECT_EQ(nshuse, 3);
   EXPECT_EQ(numrhs, 0);
-  // A variable without shocks (p) after a shocked one: its column takes none of the shocks.
-  const ivec shcomp2{1, 0, 1};
-  const fvec shocks2{2.0f, 4.0f};
+  // A variable without shocks (p) after a fully shocked one (x by 2 and 3): its column takes none
+  // of the shocks, not the one at its place in the position index of x.
+  const ivec shcomp2{2, 0, 1};
+  const fvec shocks2{2.0f, 3.0f, 4.0f};
   total.assign(3, 7.0f);
-  pzcirh(3, 3, cvcncp, 3, shcomp2, 1, 1, vz::fview<const i32>(shlst.data(), {vz::fdim(1)}), 2,
-         vz::fview<const float>(shocks2.data(), {vz::fdim(2)}), true, false, false, {}, 0, {}, 5,
+  pzcirh(3, 3, cvcncp, 3, shcomp2, 0, 1, vz::fview<const i32>(shlst.data(), {vz::fdim(1)}), 3,
+         vz::fview<const float>(shocks2.data(), {vz::fdim(3)}), true, false, false, {}, 0, {}, 5,
          vz::fview<float>(eqcoef.data(), {vz::fdim(5)}), 5, vz::fview<const i32>(eqrow.data(), {vz::fdim(5)}), 5,
          vz::fview<const i32>(colptr.data(), {vz::fdim(5)}), false, 0, 0, 0, 0, 3,
          vz::fview<float>(total.data(), {vz::fdim(3)}), nshuse, 2, vz::fview<i32>(nshcol.data(), {vz::fdim(2)}),
          vz::fview<i32>(nindiv.data(), {vz::fdim(2)}), numrhs, e);
-  EXPECT_EQ(total, (fvec{2.0f, 0.0f, 10.0f}));  // x(2) by 2, $del_Newton by 4: row 3 = -2 + 12
-  EXPECT_EQ(nshuse, 2);
+  // Row 1: 2.0 * 2 + 1.0 * 3; row 2 (p only): 0; row 3: -1.0 * 3 + 3.0 * 4.
+  EXPECT_EQ(total, (fvec{7.0f, 0.0f, 9.0f}));
+  EXPECT_EQ(nshuse, 3);
 }
 
 }  // namespace
