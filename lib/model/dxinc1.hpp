@@ -50,6 +50,8 @@ inline std::int32_t vers = 0;  // version number of the model description
 inline vz::ftext<6> method;    // solution method: "gragg", "euler", "midpt", "path"
 inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
+inline std::int32_t machf = 6;  // significant figures of a single-precision real
+inline std::int32_t reqf = 0;   // figures of agreement required of extrapolated results
 // The run's passes.
 inline bool prelim = false;   // the preliminary pass is running
 inline bool dopre = false;    // the run has a preliminary pass
@@ -64,7 +66,7 @@ inline bool echo1 = false;   // the statements are echoed as they run
 inline bool kzc = false;     // zero entries of the submatrices are kept as nonzeros
 inline bool fmrhsc = false;  // the closure is applied while collecting: shocks form the right-hand sides
 inline bool docbc = true;    // the pass organises its equations (false for the passes that do not)
-inline bool scshm = false;   // the coefficients share memory with the left-hand side in this pass
+inline bool scshm = false;   // the memory-sharing option of the subtotal columns and coefficients (SCS)
 // Values of the real and integer pre-simulation coefficients (the coefficient storage accounting).
 inline std::int64_t tprcm = 0;
 inline std::int32_t tpicm = 0;

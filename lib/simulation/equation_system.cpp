@@ -37,7 +37,8 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/homogeneity_standin.hpp"
-#include "simulation/lu_support_standins.hpp"
+#include "lu/nonzero_start_sizes.hpp"
+#include "lu/tearing.hpp"
 #include "simulation/newton_standins.hpp"
 #include "simulation/solve_driver_standins.hpp"
 
