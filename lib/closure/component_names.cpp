@@ -46,6 +46,10 @@ void kvcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
     take(k::csnam(csvcno).view(), k::csnind(csvcno), k::csstn, k::csstnp(csvcno));
   } else if (kind == "va" && csvcno >= 1 && csvcno <= k::numvc) {
     take(k::vcnam(csvcno).view(), k::vcnind(csvcno), k::vcstn, k::vcstnp(csvcno));
+  } else if (kind == "vb" && csvcno >= 1 && csvcno <= dxinc1::numbvc) {
+    std::int64_t first = 1;
+    for (std::int32_t v = 1; v < csvcno; ++v) first += dxinc1::bvcnin(v);
+    take(dxinc1::bvcnam(csvcno).view(), dxinc1::bvcnin(csvcno), dxinc1::bvcstn, first);
   } else if (kind == "vc" && csvcno >= 1 && csvcno <= dxinc1::numcvc) {
     std::int64_t first = 1;
     for (std::int32_t v = 1; v < csvcno; ++v) first += dxinc1::cvcnin(v);

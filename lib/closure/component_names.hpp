@@ -9,8 +9,9 @@
 #include "core/errmes.hpp"
 #include "core/text_field.hpp"
 
-// csvctp "cs" coefficient, "va" model variable, "vc" condensed variable (its position in the
-// list of condensed variables). With usecmpno the elements of component cmpno (first argument
+// csvctp "cs" coefficient, "va" model variable, "vb" reported variable (its position in the list
+// of condensed and backsolved variables), "vc" condensed variable (its position in the list of
+// condensed variables). With usecmpno the elements of component cmpno (first argument
 // fastest; 0: the argument sets); otherwise the element positions argno(1..). sep between two
 // elements, each quoted with addquo. chstr is blank-padded or cut; lchstr its used length.
 void kvcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::int32_t cmpno,

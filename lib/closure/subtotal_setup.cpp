@@ -79,14 +79,14 @@ void write_subtotal(std::int32_t unit, std::int32_t number, std::string_view des
 
 void read_subtotal(std::int32_t unit, std::int32_t number, std::int32_t nvar, std::span<std::int32_t> sbcomp,
                    std::int32_t mmlist, std::span<std::int32_t> sblist, std::int32_t& tsubli, vz::text_field sbtdes,
-                   vz::errmes_t& errmes) {
+                   vz::errmes_t& errmes, std::string_view number_code, const char* routine) {
   std::int32_t k = 0;
-  if (!get(unit, &k, 4, "KVPRS", errmes)) return;
-  tsteqi(k, number, "E 2 310", errmes);
+  if (!get(unit, &k, 4, routine, errmes)) return;
+  tsteqi(k, number, number_code, errmes);
   vz::ftext<subtotal_description_length> desc;
-  if (!get(unit, desc.data(), desc.size(), "KVPRS", errmes)) return;
+  if (!get(unit, desc.data(), desc.size(), routine, errmes)) return;
   sbtdes.assign(desc.view());
-  if (!get(unit, &tsubli, 4, "KVPRS", errmes)) return;
+  if (!get(unit, &tsubli, 4, routine, errmes)) return;
   std::int32_t n = 0;
   vz::ftext<4> prefix;
   rd1i1b(unit, std::min<std::int32_t>(std::max(nvar, 1), static_cast<std::int32_t>(sbcomp.size())), sbcomp.data(), 1, n,

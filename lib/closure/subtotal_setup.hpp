@@ -25,11 +25,12 @@ inline constexpr std::size_t subtotal_description_length = 77;
 void write_subtotal(std::int32_t unit, std::int32_t number, std::string_view description, std::int32_t nvar,
                     std::span<const std::int32_t> sbcomp, std::int32_t tsubli, std::span<const std::int32_t> sblist,
                     vz::errmes_t& errmes);
-// Reads the next subtotal: its number must be `number` ("E 2 310"), its counts nvar ("E 2 460"),
-// its list as long as its record says ("E 2 470"; capacity mmlist).
+// Reads the next subtotal: its number must be `number` (number_code, "E 2 310" unless another is
+// given), its counts nvar ("E 2 460"), its list as long as its record says ("E 2 470"; capacity
+// mmlist). Failures are reported in the name of routine.
 void read_subtotal(std::int32_t unit, std::int32_t number, std::int32_t nvar, std::span<std::int32_t> sbcomp,
                    std::int32_t mmlist, std::span<std::int32_t> sblist, std::int32_t& tsubli, vz::text_field sbtdes,
-                   vz::errmes_t& errmes);
+                   vz::errmes_t& errmes, std::string_view number_code = "E 2 310", const char* routine = "KVPRS");
 
 }  // namespace vz
 

@@ -12,7 +12,6 @@ void reset() {
   cpch2::cpapproxassubtot = ' ';
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
-  kvlowacc::programaccuracytoolow = false;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;

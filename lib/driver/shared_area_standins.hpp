@@ -48,10 +48,6 @@ inline bool stsgse = false;
 namespace cinril {
 inline bool cinri = false;
 }
-// The accuracy of the program was found too low.
-namespace kvlowacc {
-inline bool programaccuracytoolow = false;
-}
 
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {

@@ -40,6 +40,7 @@
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"
 #include "run/startup.hpp"
+#include "simulation/accuracy_faces.hpp"
 
 namespace kvprog {
 namespace {

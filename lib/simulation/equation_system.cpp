@@ -39,7 +39,7 @@
 #include "simulation/homogeneity_standin.hpp"
 #include "lu/nonzero_start_sizes.hpp"
 #include "lu/tearing.hpp"
-#include "simulation/newton_standins.hpp"
+#include "simulation/newton_report.hpp"
 #include "simulation/solve_driver_standins.hpp"
 
 namespace kvoreq_state {

@@ -1,0 +1,257 @@
+#include "simulation/extrapolation.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "command/option_settings.hpp"
+#include "command/run_areas.hpp"
+#include "core/arith_checks.hpp"
+#include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
+#include "core/platform_constants.hpp"
+#include "core/seq_files.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "lu/extrapolation_codes.hpp"
+#include "lu/extrapolation_report.hpp"
+#include "lu/solution_merging.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmemwf.hpp"
+#include "model/array_sizes.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kxkvcom1.hpp"
+#include "model/storage_hooks.hpp"
+#include "simulation/multistep_support.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+namespace d5 = dxinc5;
+namespace d1 = dxinc1;
+using multistep::stop;
+constexpr i32 prog = termination::prog_err_id;
+constexpr i32 user = termination::user_err_id;
+constexpr std::string_view nl = "\\\\n";
+
+// The abscissa of a calculation of n steps: n for Euler's method, n^2 for the others.
+double abscissa(i32 n) {
+  const double m = n;
+  return vz::trim_right(d1::method.view()) == "euler" ? m : m * m;
+}
+
+std::span<const i32> steps() { return std::span<const i32>(&d5::mstsl[1], 3); }
+
+vz::fview<float> whole(vz::farray<float>& a) { return vz::fview<float>(a.data(), {vz::fdim(a.size())}); }
+
+}  // namespace
+
+void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3, double& x, vz::errmes_t& errmes) {
+  const double m1 = abscissa(mstsl[0]), m2 = abscissa(mstsl[1]);
+  if (nmstsl == 2) {
+    x = m2 / (m2 - m1) * s2 - m1 / (m2 - m1) * s1;
+    return;
+  }
+  const double m3 = abscissa(mstsl[2]);
+  const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
+  x = m3 * m3 * (m2 - m1) / d * s3 + m1 * m1 * (m3 - m2) / d * s1 - m2 * m2 * (m3 - m1) / d * s2;
+  i32 code = 0, nfig = 0, lnfig = 0;
+  kvtds(3, 3, mstsl, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), d1::method.view(),
+        d1::machf, d1::reqf, code, nfig, ' ', lnfig, errmes);
+  if (kvdebg::debg(194) != 0) return;
+  const bool keep_diverging = kvdebg::debg(195) != 0, keep_converging = kvdebg::debg(196) != 0;
+  switch (code) {
+    case 9:
+    case 10:
+    case 14:
+    case 15:
+      x = (s1 + s2 + s3) / 3.0;
+      break;
+    case 11:
+    case 16:
+      if (!keep_converging) x = s3;
+      break;
+    case 12:
+    case 13:
+    case 17:
+    case 18:
+      if (!keep_diverging) x = s3;
+      break;
+    default:
+      break;
+  }
+}
+
+void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVREXT");
+  const std::string heading = d5::nsubto == 1 ? std::string("(Extrapolating.)")
+                              : ksubto == 1   ? std::string("(Extrapolating - Cumulative results.)")
+                                              : "(Extrapolating - Subtotal " + std::to_string(ksubto - 1) + ".)";
+  vz_output::vz_to_out('t', 0, nl, heading);
+  vzaprw("before calling subroutine KVREXT", " ", errmes);
+  if (multistep::result_components() != d5::kxcol) {
+    stop("KVREXT", "E-KXCOL,BVCNCP problem", errmes, prog);
+    return;
+  }
+  const i32 nmstsl = d5::nmstsl;
+  if (nmstsl != 2 && nmstsl != 3) {
+    stop("KVREXT", "E-not implemented", errmes, user);
+    return;
+  }
+  bool anyfatal = false;
+  i32 k = 0;
+  for (i32 b = 1; b <= d1::numbvc; ++b) {
+    for (i32 j = 1; j <= d1::bvcncp(b); ++j) {
+      const i32 i = k + j;
+      double s[3] = {0.0, 0.0, 0.0};
+      for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
+      double x = 0.0;
+      kvrex1(nmstsl, steps(), s[0], s[1], s[2], x, errmes);
+      extsol(i) = static_cast<float>(x);
+      anyfatal = multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;
+    }
+    k += d1::bvcncp(b);
+  }
+  if (anyfatal) {
+    stop("KVREXT", "E-Arithmetic problem encountered during routine KVREXT", errmes, user);
+    return;
+  }
+  vzaprw("while extrapolating in subroutine KVREXT", " ", errmes);
+}
+
+void kvpext(bool isextp, i32 kmstsl, i32 ksubto, bool cpsubtotapproxspecial, bool& scpvoc, bool& kpslx,
+            std::span<i32> vsum, std::span<i32> vnpfig, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVPEXT");
+  const i32 kxcol = d5::kxcol;
+  const bool special = cpsubtotapproxspecial && ksubto > 1;
+  if (isextp || cpsubtotapproxspecial) {
+    std::vector<float> extsol(static_cast<std::size_t>(std::max(d5::mbncol, 1)), 0.0F);
+    const vz::fview<float> ext(extsol.data(), {vz::fdim(static_cast<std::int64_t>(extsol.size()))});
+    const vz::fview<const float> extc(extsol.data(), {vz::fdim(static_cast<std::int64_t>(extsol.size()))});
+    if (special) {
+      for (i32 i = 1; i <= kxcol; ++i) ext(i) = d5::mstsol(i, ksubto, 1);
+    } else {
+      kvrext(ksubto, ext, errmes);
+      if (vz::is_error(errmes)) return;
+    }
+    const i32 ksint = kvrun1::ksint;
+    if (kvlg1::pnsop) {
+      std::int32_t head[2] = {0, 0};
+      if (!multistep::get_ints("KVPEXT", kvun1::pnsun, head, errmes)) return;
+      if (head[0] != ksubto - 1) return (void)stop("KVPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes, prog);
+      if (head[1] != ksint - 1) return (void)stop("KVPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes, prog);
+      i32 n = 0;
+      multistep::get_reals(kvun1::pnsun, d5::endsol.data(), static_cast<i32>(d5::endsol.size()), "MBNCOL", n, errmes);
+      if (vz::is_error(errmes)) return;
+      if (n != kxcol) return (void)stop("KVPEXT", "E-N1/KXCOL problem", errmes, prog);
+    } else {
+      for (i32 i = 1; i <= kxcol; ++i) d5::pndsol(i) = d5::endsol(i);
+    }
+    const multistep::naming nm = multistep::result_naming();
+    kvcbs2(d5::mbncol, kxcol, whole(d5::endsol), extc, nm.mmnbvc, nm.numbvc, nm.bvcnam, nm.bvcnin, nm.bvcncp, nm.bvctp,
+           nm.dbvcsn, nm.bvcstn, nm.mmnst, nm.stelst, nm.ssz, nm.elad, nm.mmel, nm.stel, ksint, scpvoc,
+           vz::fview<const float>(d5::pndsol.data(), {vz::fdim(d5::pndsol.size())}), errmes);
+    if (vz::is_error(errmes)) return;
+    if (special) {
+      for (i32 i = 1; i <= kxcol; ++i) d5::mstsol(i, ksubto, 1) = d5::endsol(i);
+      if (!kvlg1::ensop) return (void)stop("KVPEXT", "E-Expect ENSOP true", errmes, prog);
+      if (ksubto == 2) vzrew(kvun1::ensun, errmes);
+    } else {
+      if (!kvmemwf::iscndwkfil) return (void)stop("KVPEXT", "E-Expect ISCNDWKFIL to be true", errmes, prog);
+      multistep::component_list xac;
+      xac.counts.assign(static_cast<std::size_t>(std::max(d1::numbvc, 1)), 0);
+      xac.list.assign(1, 0);
+      if (d5::nmstsl >= 2) {
+        if (!kvmemwf::slxoncndwk) return (void)stop("KVPEXT", "E-Expect SLXONCNDWK to be true", errmes, prog);
+        if (!multistep::read_cnd_list("KVPEXT", "SLXR", "DSLXLST", d5::tsxlst, xac, errmes)) return;
+        if (xac.total != d5::tsxlst) return (void)stop("KVPEXT", "E-FoudnTSXLSTValue problem", errmes, prog);
+      }
+      const vz::fview<const float> mst(d5::mstsol.data(), d5::mstsol.shape());
+      const vz::fview<const i32> slxlst(xac.list.data(), {vz::fdim(static_cast<std::int64_t>(xac.list.size()))});
+      const vz::fview<const i32> shlst(d5::shlst.data(), {vz::fdim(d5::shlst.size())});
+      kvexsl(kvun1::slxun, kvlg1::slxop, d5::dmstsl, d5::nmstsl, steps(), d5::mmncol, mst, extc, xac.counts,
+             static_cast<i32>(xac.list.size()), d5::tsxlst, slxlst, d5::mmlist, shlst, d5::tshlst, kvun1::swkun, ksint,
+             kvrun1::nsint, 18, vsum, 20, vnpfig, kvrcw1::autacc, d5::dimmv, d5::mvxtpc.view(), d5::mmsbt, d5::nsubto,
+             ksubto, d5::dvnfga, d5::vnfga.view(), errmes);
+      if (vz::is_error(errmes)) return;
+      kpslx = kvlg1::slxop;
+    }
+  } else if (d5::nmstsl == 1 && kmstsl == 2) {
+    for (i32 i = 1; i <= kxcol; ++i) d5::endsol(i) = d5::mstsol(i, ksubto, 1);
+  }
+  if (kvlg1::ensop) {
+    if (!multistep::put_ints("KVPEXT", kvun1::ensun, {ksubto - 1}, errmes)) return;
+    multistep::put_reals(kvun1::ensun, d5::endsol.data(), kxcol, errmes);
+  }
+}
+
+void kvvtcuv(std::string_view csvctp, i32 csvcno, bool copyfromdouble, std::int64_t dimsinglevector,
+             const float* singlevector, std::int64_t singlevectorstartpos, std::int64_t dimdoublevector,
+             const double* doublevector, std::int64_t doublevectorstartpos, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVVTCUV");
+  namespace k = kxkvcom1;
+  const std::string kind(vz::trim_right(csvctp));
+  const bool coefficient = kind == "cs" || kind == "uc";
+  if (coefficient) {
+    if (csvcno < 1 || csvcno > k::numcs) return (void)stop("KVVTCUV", "E - csno out of range", errmes, prog);
+  } else if (kind == "vc") {
+    if (csvcno < 1 || csvcno > k::numvc) return (void)stop("KVVTCUV", "E - vcno out of range", errmes, prog);
+  } else {
+    return (void)stop("KVVTCUV", "E - bad csvctp (cs/ud/vc): " + kind, errmes, prog);
+  }
+  if (kind == "vc") {
+    const std::string_view st = k::vcstat(csvcno).view();
+    if (st != "b" && st != "c" && st != "B") {
+      vz_output::vz_to_out('t', 0, " Variable \"", vz::trim_right(k::vcnam(csvcno).view()), "\" number ",
+                           m_str::str_from_int(csvcno), " is not in condensed model");
+      return (void)stop("KVVTCUV", "E-Variable not in condensed model", errmes, prog);
+    }
+  } else {
+    if (k::cstp(csvcno) == "i") return (void)stop("KVVTCUV", "E-Integer Coeffs not allowed here", errmes, prog);
+    if (kind == "uc" && (k::cstp(csvcno) != "r" || k::cspostsim(csvcno) == "y" || k::csiufm(csvcno) != "y")) {
+      vz_output::vz_to_out('t', 0, "Coefficient is \"", vz::trim_right(k::csnam(csvcno).view()), "\" - not updated");
+      return (void)stop("KVVTCUV", "E-Invalid CSNO", errmes, prog);
+    }
+  }
+  std::int64_t n = 0;
+  kvcvsizi8(kind == "vc" ? "vc" : "cs", csvcno, n, errmes);
+  i32 rank = 0;
+  kvptrdim(kind, csvcno, rank, errmes);
+  if (vz::is_error(errmes)) return;
+  if (rank > 10) return (void)stop("KVVTCUV", "E-Not implemented for NIND>10", errmes, prog);
+  const std::int64_t start = copyfromdouble ? doublevectorstartpos : singlevectorstartpos;
+  const std::int64_t dim = copyfromdouble ? dimdoublevector : dimsinglevector;
+  if (start < 1 || start - 1 + n > dim) return (void)stop("KVVTCUV", "E-Not enough values in the vector", errmes, prog);
+  kvbas1::tpcsvcrpointers rp;
+  kvbas1::tpcsvcdpointers dp;
+  kvbas1::tpcsvcipointers ip;
+  kvbas1::tpcscpointers cp;
+  bool dbl = false;
+  if (kind == "cs") {
+    kvctp(csvcno, rp, dp, ip, cp, errmes);
+    dbl = kvbas1::usedoublec;
+  } else if (kind == "uc") {
+    kvutp(csvcno, rp, dp, errmes);
+    dbl = kvbas1::usedoubleu;
+  } else {
+    kvvtp(csvcno, rp, dp, ip, cp, errmes);
+    dbl = kvbas1::usedoublev;
+  }
+  if (vz::is_error(errmes) || n < 1) return;
+  const int member = std::max(rank, 1);
+  auto copy_into = [&](auto* target, std::int64_t room) {
+    if (room < n) return (void)stop("KVVTCUV", "E-Storage smaller than the values to store", errmes, prog);
+    for (std::int64_t q = 0; q < n; ++q) {
+      using T = std::remove_pointer_t<decltype(target)>;
+      target[q] = copyfromdouble ? static_cast<T>(doublevector[start - 1 + q]) : static_cast<T>(singlevector[start - 1 + q]);
+    }
+  };
+  if (dbl) {
+    copy_into(dp.member(member).data(), dp.member(member).size());
+  } else {
+    copy_into(rp.member(member).data(), rp.member(member).size());
+  }
+}
