@@ -66,7 +66,7 @@ void aal_line(i32 ksint, float percent, vz::errmes_t& errmes) {
   i32 unit = 0;
   vzuni2("new", unit, "AALFIL", errmes);
   bool ok = false;
-  opflpn(unit, kvaal1::aalfil.trimmed(), "old", "formatted", ok, errmes);
+  opflpn(unit, kvaal1::aalfil.trimmed(), "wro", "formatted", ok, errmes);
   if (!ok) {
     vzunit("end", unit, errmes);
     return (void)stop("KVACOK", "E-Could not open AAL file", errmes, termination::user_err_id);
