@@ -1,0 +1,141 @@
+// The updated data of a subinterval extrapolated over its calculations' UC files: values whose
+// error falls exactly as the method's order says are extrapolated to their limit, judged, kept in
+// the coefficient and on the UC8 file, and their accuracy state carried across subintervals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/kvdebg.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "lu/extrapolation_report.hpp"
+#include "multistep_fixture.hpp"
+#include "output/value_copy.hpp"
+#include "run/command_line.hpp"
+#include "simulation/extrapolated_data.hpp"
+
+namespace vz::multistep_test {
+namespace {
+
+using reals = std::vector<float>;
+
+// Coefficient 6, CU (REG), is the one updated coefficient.
+class ExtrapolatedData : public MultistepTest {
+ protected:
+  std::vector<i32> dsum = std::vector<i32>(18, -1), dnpfig = std::vector<i32>(21, -1);
+  bool rtsiok = true, contsi = false;
+  void SetUp() override {
+    MultistepTest::SetUp();
+    vzbas1_variables::cmdfil = (dir() / "sim.cmf").string();
+  }
+  std::string uc(i32 c, i32 ksint) const {
+    return (dir() / ("sim-" + std::to_string(ksint) + (c <= 3 ? "-" + std::to_string(c) : "") + ".uc" +
+                     std::to_string(c + 4)))
+        .string();
+  }
+  // Calculation c of n steps ends with value(j, n) for CU's three values.
+  template <class F>
+  void write_uc_files(const std::string& method, std::vector<i32> steps, i32 ksint, F value) {
+    set_up_run(method, steps);
+    for (i32 c = 1; c <= static_cast<i32>(steps.size()); ++c) {
+      i32 u = 0;
+      vzuni2("new", u, "UCFILE", e);
+      bool ok = false;
+      opflpn(u, uc(c, ksint), "new", "header", ok, e);
+      ASSERT_TRUE(ok);
+      reals v;
+      for (i32 j = 1; j <= 3; ++j) v.push_back(static_cast<float>(value(j, steps[static_cast<std::size_t>(c - 1)])));
+      putrm(u, "0006", v.data(), 3, 1, 3, 1, "CU of one calculation", e);
+      clnwhf(u, "keep", e);
+      vzunit("end", u, e);
+    }
+  }
+  reals updated() {
+    reals v(3);
+    kvcuvtv("kv", "cs", 6, true, 3, v.data(), 1, 0, nullptr, 0, e);
+    return v;
+  }
+  // The limit of each value and its error after n Gragg steps (proportional to 1 / n^2).
+  static double limit(i32 j) { return 1.5 + j; }
+  static double gragg(i32 j, i32 n) { return limit(j) - 0.5 * j / (n * n); }
+};
+
+TEST_F(ExtrapolatedData, ThreeCalculationsReachTheLimit) {
+  write_uc_files("gragg", {2, 4, 6}, 1, gragg);
+  kvdebg::debg(6) = 1;  // keep the UC files to look at
+  kvextdat(1, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_TRUE(contsi);
+  const reals got = updated();
+  for (i32 j = 1; j <= 3; ++j) EXPECT_NEAR(got[static_cast<std::size_t>(j - 1)], limit(j), 1e-5 * limit(j)) << j;
+  // The three two-point estimates agree to machine accuracy: code 3, six figures.
+  EXPECT_EQ(dnpfig[6], 3);
+  EXPECT_EQ(dsum, std::vector<i32>(18, 0));
+  EXPECT_TRUE(said(" NEXT SUMMARY IS FOR ALL UPDATED DATA"));
+  EXPECT_TRUE(said("  3 results are judged accurate to 6 figures."));
+  // The UC8 file holds the extrapolated values.
+  i32 u = 0;
+  vzuni2("new", u, "UCFILE", e);
+  bool ok = false;
+  opflpn(u, uc(4, 1), "old", "header", ok, e);
+  ASSERT_TRUE(ok);
+  reals v(3);
+  i32 nr = 0, nc = 0;
+  vz::ftext<70> ln;
+  getrvn(u, "0006", v.data(), 3, 1, nr, nc, ln, e);
+  EXPECT_EQ(v, got);
+  EXPECT_EQ(ln.trimmed(), "Updated CU end subint 1");
+}
+
+TEST_F(ExtrapolatedData, OneAndTwoCalculations) {
+  write_uc_files("gragg", {4}, 1, gragg);
+  kvextdat(1, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  EXPECT_EQ(updated(), (reals{static_cast<float>(gragg(1, 4)), static_cast<float>(gragg(2, 4)), static_cast<float>(gragg(3, 4))}));
+  EXPECT_EQ(dnpfig, std::vector<i32>(21, 0));
+  EXPECT_FALSE(said("NEXT SUMMARY"));
+  EXPECT_FALSE(std::filesystem::exists(uc(1, 1)));  // deleted
+  // Two: extrapolated from the two, without codes.
+  write_uc_files("gragg", {2, 4}, 2, gragg);
+  kvextdat(2, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+  for (i32 j = 1; j <= 3; ++j) EXPECT_NEAR(updated()[static_cast<std::size_t>(j - 1)], limit(j), 1e-5 * limit(j));
+  EXPECT_EQ(dnpfig, std::vector<i32>(21, 0));
+  EXPECT_FALSE(said("NEXT SUMMARY"));
+}
+
+TEST_F(ExtrapolatedData, NothingUpdated) {
+  set_up_run("gragg", {2, 4, 6});
+  kxkvcom1::csiufm(6) = "n";
+  kvextdat(1, dsum, dnpfig, true, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  EXPECT_TRUE(contsi);
+  EXPECT_FALSE(said("NEXT SUMMARY"));
+  EXPECT_FALSE(vz::is_error(e));
+}
+
+// With several subintervals every value keeps the fewest figures and the combined code; a redone
+// subinterval starts again from the state before it.
+TEST_F(ExtrapolatedData, AccuracyStateAcrossSubintervals) {
+  kvrun1::nsint = 3;
+  write_uc_files("gragg", {2, 4, 6}, 1, gragg);
+  dxinc5::alldatnfga(3, e);
+  dxinc5::dimdatnfga = 3;
+  kvextdat(1, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  EXPECT_EQ(dxinc5::datnfga(1).view(), "6633");
+  // Subinterval 2: results 1.0, 1.5, 1.8 of Euler 1-2-4 steps: code 7, one figure.
+  const auto euler = [](i32 j, i32 n) { return j * (n == 1 ? 1.0 : n == 2 ? 1.5 : 1.8); };
+  write_uc_files("euler", {1, 2, 4}, 2, euler);
+  kvrun1::nsint = 3;
+  kvextdat(2, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  const char code7 = static_cast<char>('0' + combined_result(3, 7));
+  EXPECT_EQ(dxinc5::datnfga(1).view(), std::string("61") + "3" + code7);
+  // Redone: the previous state again, now with Gragg's exact limits (code 3).
+  write_uc_files("gragg", {2, 4, 6}, 2, gragg);
+  kvrun1::nsint = 3;
+  kvextdat(2, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_EQ(dxinc5::datnfga(1).view(), "6633");
+}
+
+}  // namespace
+}  // namespace vz::multistep_test
