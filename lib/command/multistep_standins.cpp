@@ -1,3 +1,4 @@
+// STAND-IN, see multistep_standins.hpp.
 #include "command/multistep_standins.hpp"
 
 #include <string>
