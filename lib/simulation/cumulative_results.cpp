@@ -31,6 +31,8 @@
 
 namespace {
 
+using multistep::all;
+
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
 namespace d1 = dxinc1;
@@ -38,11 +40,6 @@ using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 constexpr std::string_view nl = "\\\\n";
 constexpr std::size_t desc_len = 77;
-
-template <class T>
-std::span<const T> all(const vz::farray<T>& a) {
-  return std::span<const T>(a.data(), static_cast<std::size_t>(std::max<std::int64_t>(a.size(), 0)));
-}
 
 std::string long_name(std::string text) {
   text.resize(70, ' ');

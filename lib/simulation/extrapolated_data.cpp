@@ -42,15 +42,12 @@ void reset() { last_coded_subinterval = 0; }
 
 namespace {
 
+using multistep::all;
+
 using i32 = std::int32_t;
 namespace k = kxkvcom1;
 using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
-
-template <class T>
-std::span<const T> all(const vz::farray<T>& a) {
-  return std::span<const T>(a.data(), static_cast<std::size_t>(std::max<std::int64_t>(a.size(), 0)));
-}
 
 char digit(i32 n) { return static_cast<char>('0' + n); }
 i32 value_of(char c) { return c - '0'; }

@@ -23,15 +23,6 @@
 
 namespace multistep {
 
-namespace {
-
-template <class T>
-std::span<const T> all(const vz::farray<T>& a) {
-  return std::span<const T>(a.data(), static_cast<std::size_t>(std::max<std::int64_t>(a.size(), 0)));
-}
-
-}  // namespace
-
 naming result_naming() {
   naming n;
   n.mmnbvc = dxinc1::mmnbvc;

@@ -17,6 +17,12 @@
 
 namespace multistep {
 
+// The whole of a module array as a span (empty when it is not allocated).
+template <class T>
+std::span<const T> all(const vz::farray<T>& a) {
+  return std::span<const T>(a.data(), static_cast<std::size_t>(a.size() > 0 ? a.size() : 0));
+}
+
 // The result-variable list with the set and element tables, as the naming routines take them.
 struct naming {
   std::int32_t mmnbvc = 0, numbvc = 0;

@@ -22,15 +22,12 @@
 
 namespace {
 
+using multistep::all;
+
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
 namespace d1 = dxinc1;
 using multistep::stop;
-
-template <class T>
-std::span<const T> all(const vz::farray<T>& a) {
-  return std::span<const T>(a.data(), static_cast<std::size_t>(std::max<std::int64_t>(a.size(), 0)));
-}
 
 // Column s of a two-dimensional array of mmncol x (mmsbt + 1) as a one-dimensional view.
 template <class T>
