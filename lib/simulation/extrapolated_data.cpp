@@ -196,7 +196,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
     kvwcuvv("uc", i, "har", uc8, header,
             "Updated " + std::string(vz::trim_right(k::csnam(i).view())) + " end subint " + std::to_string(ksint),
             false, true, errmes);
-    if (k::csvrp(i) > 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
+    if (k::csvrp(i) != 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
       for (std::int64_t j = 0; j < n; ++j) single[static_cast<std::size_t>(j)] = static_cast<float>(values[static_cast<std::size_t>(j)]);
       std::array<i32, 7> dims{}, used{};
       for (std::size_t a = 0; a < 7; ++a) dims[a] = used[a] = std::max(sizes[a], 1);

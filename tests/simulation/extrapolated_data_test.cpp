@@ -12,6 +12,7 @@
 #include "lu/extrapolation_report.hpp"
 #include "multistep_fixture.hpp"
 #include "output/value_copy.hpp"
+#include "command/run_areas.hpp"
 #include "run/command_line.hpp"
 #include "simulation/extrapolated_data.hpp"
 
@@ -135,6 +136,31 @@ TEST_F(ExtrapolatedData, AccuracyStateAcrossSubintervals) {
   kvextdat(2, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e);
   ASSERT_FALSE(vz::is_error(e)) << e.view();
   EXPECT_EQ(dxinc5::datnfga(1).view(), "6633");
+}
+
+// Extrapolated values are range-tested; with automatic accuracy one out of range has the
+// subinterval redone. CU carries two restrictions, GE 0 and LE 3.
+TEST_F(ExtrapolatedData, RangeTestOfExtrapolatedValues) {
+  using namespace kxkvcom1;
+  const std::string text = "GE0LE3";
+  if (!csvrst.allocated()) csvrst.allocate({vz::fdim(16)});
+  for (std::size_t k = 0; k < text.size(); ++k) csvrst(static_cast<i32>(k + 1)) = std::string(1, text[k]);
+  tpcsvr = static_cast<i32>(text.size());
+  csvrp(6) = -1;  // two restrictions from position 1
+  cplog4::autac0 = true;
+  kvrcw2::udrtst = 'e';
+  write_uc_files("gragg", {2, 4, 6}, 1, gragg);
+  dxinc5::alldatnfga(3, e);
+  dxinc5::dimdatnfga = 3;
+  kvextdat(1, dsum, dnpfig, true, 'e', 0.5, 1e-6F, 's', rtsiok, contsi, e);
+  EXPECT_FALSE(contsi);
+  EXPECT_TRUE(said("Test that extrapolated values of CU LE 3 fails since"));
+  // Not tested when the setting leaves extrapolated values alone.
+  clear_output();
+  write_uc_files("gragg", {2, 4, 6}, 2, gragg);
+  kvextdat(2, dsum, dnpfig, true, 'u', 0.5, 1e-6F, 's', rtsiok, contsi, e);
+  EXPECT_TRUE(contsi);
+  EXPECT_FALSE(said("fails since"));
 }
 
 }  // namespace
