@@ -2,6 +2,7 @@
 // is too low, and the overall accuracy summaries of the results and the updated data.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,35 @@ TEST_F(AccuracyFaces, CommandLineMinimumsAndBadArguments) {
     EXPECT_EQ(model_stop_code([&] { kvface(r.when, r.which, 3, false, 1, 1, 20, empty, empty, e); }), 4);
     EXPECT_TRUE(said(r.message)) << r.message;
   }
+}
+
+// The summary table: a row per code in use (no minimum for the "result is zero" codes), the
+// figures lines, and the lines kept for the Solution file.
+TEST_F(AccuracyFaces, SummaryTable) {
+  std::vector<i32> sum(18, 0), minf(18, 6), npfig(21, 0);
+  sum[6] = 12;  // code 7
+  minf[6] = 2;
+  sum[4] = 3;  // code 5
+  npfig[2] = 12;
+  std::array<std::string_view, 18> codes{};
+  kvwexs('t', 0, 6, false, true, 18, sum, minf, codes, 20, npfig, false, npfig, true, "v", e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+  const std::string row7 = "  " + std::string(codes[6]) + "  Confidence in the extrapolated result          " +
+                           "     12" + "       " + "  2";
+  std::string zero = "Confidence that the result is zero";
+  zero.resize(47, ' ');
+  const std::string row5 = "  " + std::string(codes[4]) + "  " + zero + "      3";
+  EXPECT_TRUE(said(row7 + "\n")) << out();
+  EXPECT_TRUE(said(row5 + "\n")) << out();
+  EXPECT_EQ(vzaccsum::varaccsumtype, '1');
+  ASSERT_EQ(vzaccsum::numvarsumstrings, 7);  // heading, underline, two rows, blank, one figures line, blank
+  EXPECT_EQ(vz::trim_right(vzaccsum::varaccsumstrings(1).view()),
+            "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree");
+  EXPECT_EQ(vz::trim_right(vzaccsum::varaccsumstrings(6).view()), "  12 results are judged accurate to 2 figures.");
+  EXPECT_EQ(model_stop_code([&] { kvwexs('t', 0, 6, false, true, 18, sum, minf, codes, 20, npfig, false, npfig, true,
+                                         "x", e); }),
+            4);
+  EXPECT_TRUE(said("E-Unexpected FormAccSumType:x"));
 }
 
 // The overall summaries count the codes of the XAC-retained components and of every data value.
