@@ -184,8 +184,9 @@ void read_ma48_slot1(i32 unit, std::string_view routine, i32 totrow, bool scaled
   if (n3 != n2) return damaged(routine, "n2 is not equal n3", errmes);
   if (scaled && !read_scaling(unit, routine, n, errmes)) return;
   luno = n2;
+  // The column group holds the analysis's map of the entries (each an entry's place, signed).
   const bool columns_in_range = std::all_of(kvmnz::eqcol.data(), kvmnz::eqcol.data() + std::max(lhsnz, 0),
-                                            [n](i32 c) { return c >= 1 && c <= n; });
+                                            [lhsnz](i32 c) { return c != 0 && c >= -lhsnz && c <= lhsnz; });
   if (lhsnz > luno || !columns_in_range ||
       !vz::lu_checks::ma48_factors_sound(n, luno, dxinc5::ikeep1.data(), kvmnz::eqrow.data()))
     return damaged(routine, "E-Pivot work file damaged: not factors of this LHS", errmes);
