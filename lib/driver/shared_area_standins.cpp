@@ -8,7 +8,6 @@ void reset() {
   shsolcheck1::numshsolfatalerrors = 0;
   for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
-  pzwens::nwens = 0;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   cpch2::cpapproxassubtot = ' ';
   cpin1::nmsts0 = 0;
@@ -17,8 +16,6 @@ void reset() {
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
   kvlowacc::programaccuracytoolow = false;
-  kvpiv2lh2::piv2lh2valid = false;
-  dxinc1::machf = 6;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
   psimmod1::pgdopostsim = false;

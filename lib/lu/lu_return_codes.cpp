@@ -6,6 +6,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "lu/support_errors.hpp"
 
 namespace kvsin1 {
 void reset() { lhsing = false; }
@@ -14,12 +15,6 @@ void reset() { lhsing = false; }
 namespace {
 
 using i32 = std::int32_t;
-
-// Puts the text into the error buffer and stops under this routine's name.
-void error_exit(std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop("PZIFLG", errmes.view(), code);
-}
 
 enum class outcome { nothing, structural, numerical, memory_a, memory_b, note, warning, failure };
 
@@ -61,12 +56,12 @@ void pziflg(std::string_view caller, std::string_view whichr, i32 iflag, vz::fvi
   VZ_ROUTINE("PZIFLG");
   const std::string_view w = vz::trim_right(whichr);
   if (w != "ma28a" && w != "ma48a" && w != "ma48b" && w != "ma48c")
-    error_exit("E-Unexpected WHICHR", termination::prog_err_id, errmes);
+    lu_support::error_exit("PZIFLG", "E-Unexpected WHICHR", termination::prog_err_id, errmes);
   if (w != "ma48c") {
     const std::string_view ct = vz::trim_right(calctp);
-    if (ct != "1" && ct != "m") error_exit("E-Unexpected CALCTP", termination::prog_err_id, errmes);
+    if (ct != "1" && ct != "m") lu_support::error_exit("PZIFLG", "E-Unexpected CALCTP", termination::prog_err_id, errmes);
     const std::string_view c2 = caller.substr(0, std::min<std::size_t>(caller.size(), 2));
-    if (c2 != "kv" && c2 != "dx" && c2 != "pz") error_exit("E-Unexpected CALLER", termination::prog_err_id, errmes);
+    if (c2 != "kv" && c2 != "dx" && c2 != "pz") lu_support::error_exit("PZIFLG", "E-Unexpected CALLER", termination::prog_err_id, errmes);
   }
   const i32 code = w == "ma28a" ? 0 : info(1);
   const bool m28 = w == "ma28a";
@@ -79,13 +74,13 @@ void pziflg(std::string_view caller, std::string_view whichr, i32 iflag, vz::fvi
       vz_output::vz_to_out('t', 0, "    appropriate or else there is an error in the model implementation.");
       if (w == "ma48a") vz_output::vz_to_out('t', 0, "   (Structural rank is " + m_str::str_from_int(info(10)) + ".)");
       kvsin1::lhsing = true;
-      error_exit("E-LHS structurally singular", termination::user_err_id, errmes);
+      lu_support::error_exit("PZIFLG", "E-LHS structurally singular", termination::user_err_id, errmes);
       return;
     case outcome::numerical:
       vz_output::vz_to_out('t', 0, "\\\\n  %% Left-hand-side matrix is NUMERICALLY singular.");
       if (!m28) vz_output::vz_to_out('t', 0, "  (Numerical rank seems to be " + m_str::str_from_int(info(5)) + ".)");
       kvsin1::lhsing = true;
-      error_exit("E-LHS numerically singular", termination::user_err_id, errmes);
+      lu_support::error_exit("PZIFLG", "E-LHS numerically singular", termination::user_err_id, errmes);
       return;
     case outcome::note:
       vz_output::vz_to_out('t', 0, "  [After call to " + std::string(w) + ", INFO(1) = " + m_str::str_from_int(code) + ".]");
@@ -98,13 +93,13 @@ void pziflg(std::string_view caller, std::string_view whichr, i32 iflag, vz::fvi
     case outcome::failure:
       if (m28) {
         vz_output::vz_to_out('t', 0, "\\\\n  After call to MA28A, IFLAG = " + m_str::str_from_int(iflag) + ".");
-        error_exit("E--Problem detected in MA28A", termination::user_err_id, errmes);
+        lu_support::error_exit("PZIFLG", "E--Problem detected in MA28A", termination::user_err_id, errmes);
       } else if (w == "ma48c") {
         vz_output::vz_to_out('t', 0, "\\\\n  After call to MA48C, INFO(1) = " + m_str::str_from_int(code) + ".");
-        error_exit("E--Problem detected in MA48C", termination::user_err_id, errmes);
+        lu_support::error_exit("PZIFLG", "E--Problem detected in MA48C", termination::user_err_id, errmes);
       } else {
         vz_output::vz_to_out('t', 0, "\\\\n  After call to " + std::string(w) + ", INFO(1) = " + m_str::str_from_int(code) + ".");
-        error_exit("E--Problem detected in MA48A/MA48B", termination::user_err_id, errmes);
+        lu_support::error_exit("PZIFLG", "E--Problem detected in MA48A/MA48B", termination::user_err_id, errmes);
       }
       return;
     case outcome::memory_a:
@@ -153,5 +148,5 @@ void pziflg(std::string_view caller, std::string_view whichr, i32 iflag, vz::fvi
         "CDM to set the desired values.");
     vz_output::vz_to_out('t', 0, "  In either case you must then recompile and relink\\\\n   the program before running it again.");
   }
-  error_exit(xerrm, termination::user_err_id, errmes);
+  lu_support::error_exit("PZIFLG", xerrm, termination::user_err_id, errmes);
 }
