@@ -24,24 +24,20 @@ namespace kvsim_vz {
 void kvsim_opt(step_solve_args &args, vz::errmes_t &errmes);
 
 // The progress lines of a pass.
-void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint,
-                     std::int32_t npassa, std::int32_t ksint);
+void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint, std::int32_t npassa,
+                     std::int32_t ksint);
 
 // Analysis and factorisation of the lhsnz entries of the LHS in the nonzero
 // arrays (order dxinc1::totrow); ok is false when the pass must end (errmes
 // then says why, unless the analysis only asked for the pass to end).
-void factorize_matrix(std::int32_t lhsnz, std::string_view caller, bool autacc,
-                      float uma28, vz::fview<std::int32_t> info,
-                      vz::fview<std::int32_t> icntl, vz::fview<float> cntl,
-                      bool rcpu, bool &ok, bool decomposetr,
-                      vz::errmes_t &errmes);
+void factorize_matrix(std::int32_t lhsnz, std::string_view caller, bool autacc, float uma28,
+                      vz::fview<std::int32_t> info, vz::fview<std::int32_t> icntl, vz::fview<float> cntl, bool rcpu,
+                      bool &ok, bool decomposetr, vz::errmes_t &errmes);
 
 // The LU parameter tuning run on the LHS due for a new factorisation: the
 // analysis and factorisation timed under each pivot search depth and each
 // column filter threshold, the fastest recommended; the program then ends.
-void optimize_factorization(std::int32_t lhsnz, float uma28,
-                            vz::fview<std::int32_t> info,
-                            vz::fview<std::int32_t> icntl,
-                            vz::fview<float> cntl, vz::errmes_t &errmes);
+void optimize_factorization(std::int32_t lhsnz, float uma28, vz::fview<std::int32_t> info,
+                            vz::fview<std::int32_t> icntl, vz::fview<float> cntl, vz::errmes_t &errmes);
 
-} // namespace kvsim_vz
+}  // namespace kvsim_vz

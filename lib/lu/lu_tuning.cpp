@@ -33,10 +33,8 @@ using clock_type = std::chrono::steady_clock;
 void say(const std::string &s) { vz_output::vz_to_out_1('t', 0, s); }
 std::int64_t now() { return clock_type::now().time_since_epoch().count(); }
 std::string seconds(std::int64_t counts) {
-  const auto rate = static_cast<float>(clock_type::period::den) /
-                    static_cast<float>(clock_type::period::num);
-  return std::string(
-      m_str::str_from_re(static_cast<float>(counts) / rate).view());
+  const auto rate = static_cast<float>(clock_type::period::den) / static_cast<float>(clock_type::period::num);
+  return std::string(m_str::str_from_re(static_cast<float>(counts) / rate).view());
 }
 
 // The saved LHS, restored before every analysis.
@@ -53,10 +51,9 @@ struct lhs_copy {
   }
 };
 
-} // namespace
+}  // namespace
 
-void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
-                            vz::fview<i32> icntl, vz::fview<float> cntl,
+void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info, vz::fview<i32> icntl, vz::fview<float> cntl,
                             vz::errmes_t &errmes) {
   VZ_ROUTINE("OPTIMIZE_FACTORIZATION");
   const i32 n = dxinc1::totrow;
@@ -67,8 +64,7 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
     saved.val.assign(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + lhsnz);
   } catch (const std::bad_alloc &) {
     errmes = "Allocation would exceed memory limit";
-    termination::error_stop("OPTIMIZE_FACTORIZATION", errmes.view(),
-                            termination::alloc_err_id);
+    termination::error_stop("OPTIMIZE_FACTORIZATION", errmes.view(), termination::alloc_err_id);
     return;
   }
   cntl(2) = uma28;
@@ -83,18 +79,15 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
     i32 job = 1;
     std::int64_t st = now();
     lindepj.deallocate();
-    ma48mod::ma48a_clean(n, n, lhsnz, job, kvmnz::mmnz48, kvmnz::eqcoef.view(),
-                         kvmnz::eqrow.view(), kvmnz::eqcol.view(),
-                         dxinc5::ikeep1.view(), cntl, icntl, info, rinfo,
-                         lindepj);
+    ma48mod::ma48a_clean(n, n, lhsnz, job, kvmnz::mmnz48, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
+                         kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, info, rinfo, lindepj);
     const std::int64_t analysis = now() - st;
     say("    Analysis time      =  " + seconds(analysis));
     const i32 mmnzorig = kvmnz::mmnz, mmnz1orig = kvmnz::mmnz1;
     auto factorise = [&]() {
       st = now();
-      ma48bg(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl,
-             icntl, dxinc5::simrw.view(), dxinc5::iww.view(), info, rinfo,
-             kvdebg::mmdebg, kvdebg::debg.view(), errmes);
+      ma48bg(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
+             dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
       return now() - st;
     };
     std::int64_t factorisation = factorise();
@@ -104,10 +97,8 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
       m_ma50flo::attempt_reuse = false;
       job = 1;
       lindepj.deallocate();
-      ma48mod::ma48a_clean(n, n, lhsnz, job, kvmnz::mmnz48,
-                           kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
-                           kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl,
-                           icntl, info, rinfo, lindepj);
+      ma48mod::ma48a_clean(n, n, lhsnz, job, kvmnz::mmnz48, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
+                           kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, info, rinfo, lindepj);
       factorisation = factorise();
     }
     say("    Factorisation time =  " + seconds(factorisation));
@@ -117,8 +108,7 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
 
   constexpr std::array<i32, 7> testdepth{32, 64, 128, 256, 512, 1024, 2048};
   constexpr std::array<float, 5> testepscol{0.005F, 0.01F, 0.02F, 0.05F, 0.1F};
-  constexpr std::array<const char *, 5> epscoltxt{"0.005", "0.01", "0.02",
-                                                  "0.05", "0.1"};
+  constexpr std::array<const char *, 5> epscoltxt{"0.005", "0.01", "0.02", "0.05", "0.1"};
   say("\\\\n================ Starting VZLUSearchDepth test "
       "================\\\\n");
   say("    Note it is recommended to run this test with iz1=yes;");
@@ -126,8 +116,7 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
   std::size_t depthbestind = 0;
   for (std::size_t d = 0; d < testdepth.size(); ++d) {
     m_ma50flo::lu_max_search = testdepth[d];
-    say("\\\\n Testing VZLUSearchDepth value of " +
-        std::string(m_str::str_from_int(testdepth[d]).view()));
+    say("\\\\n Testing VZLUSearchDepth value of " + std::string(m_str::str_from_int(testdepth[d]).view()));
     const std::int64_t total = timed();
     if (total < depthbest) {
       depthbest = total;
@@ -152,13 +141,11 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info,
   }
   say("\\\\n Finished all values for testing\\\\n");
   say("\\\\n Recommended input settings are:\\\\n");
-  say(" VZLUSearchDepth  = " +
-      std::string(m_str::str_from_int(testdepth[depthbestind]).view()) + ";");
+  say(" VZLUSearchDepth  = " + std::string(m_str::str_from_int(testdepth[depthbestind]).view()) + ";");
   say(" VZLUEpsColFilter = " + std::string(epscoltxt[epsbestind]) + ";");
-  say(" start with mmnz  = " +
-      std::string(m_str::str_from_int(savemmnz).view()) + "; ! or larger");
+  say(" start with mmnz  = " + std::string(m_str::str_from_int(savemmnz).view()) + "; ! or larger");
   lindepj.deallocate();
   termination::vzstop(errmes);
 }
 
-} // namespace kvsim_vz
+}  // namespace kvsim_vz

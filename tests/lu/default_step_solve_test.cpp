@@ -2,6 +2,8 @@
 // against the model's closed form, the next pass reusing the pivots, the redo
 // from the pivot work file, a structurally singular closure reported in the
 // model's terms, and the tuning run on a shared matrix.
+#include "lu/default_step_solve.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +21,6 @@
 #include "core/unit_pool.hpp"
 #include "equations/equations_file.hpp"
 #include "headerarray/ha_4b.hpp"
-#include "lu/default_step_solve.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
@@ -36,7 +37,7 @@ using i32 = std::int32_t;
 namespace tl = vz::test::tiny_lhs;
 
 class DefaultStepSolve : public vz::test::VzTest {
-protected:
+ protected:
   void SetUp() override {
     VzTest::SetUp();
     vzmanref::use_vzmanref = false;
@@ -67,15 +68,11 @@ protected:
     dxinc5::allsh(8, e);
     // The closure codes: endogenous columns on the LHS, the p_VALUE columns
     // shocked.
-    for (i32 j = 1; j <= tl::ncol; ++j)
-      dxinc5::shenv(j, 1) = ' ';
-    for (i32 j : closure)
-      dxinc5::shenv(j, 1) = 'n';
+    for (i32 j = 1; j <= tl::ncol; ++j) dxinc5::shenv(j, 1) = ' ';
+    for (i32 j : closure) dxinc5::shenv(j, 1) = 'n';
     for (i32 j = 1; j <= 6; ++j)
-      if (dxinc5::shenv(j, 1) != 'n')
-        dxinc5::shenv(j, 1) = 's';
-    for (i32 v = 1; v <= 3; ++v)
-      dxinc1::cvctp(v) = "p"; // percentage changes
+      if (dxinc5::shenv(j, 1) != 'n') dxinc5::shenv(j, 1) = 's';
+    for (i32 v = 1; v <= 3; ++v) dxinc1::cvctp(v) = "p";  // percentage changes
     dxinc1::shcomp(1) = 6;
     dxinc1::shcomp(2) = dxinc1::shcomp(3) = 0;
     kvrun1::ksint = kvrun1::nsint = kvrun1::kmstsl = kvrun1::kstep = 1;
@@ -103,9 +100,7 @@ protected:
     }
     return 0;
   }
-  bool has(const std::string &t) const {
-    return out().find(t) != std::string::npos;
-  }
+  bool has(const std::string &t) const { return out().find(t) != std::string::npos; }
   // The solution of the first pass of an Euler calculation of `steps` steps, in
   // LHS column order (p_TOTAL(r), then p_PRICE(c,r)), worked out from the
   // equations:
@@ -124,16 +119,14 @@ protected:
       const double v1 = d.value[2 * r], v2 = d.value[2 * r + 1];
       sol.push_back((v1 * x[2 * r] + v2 * x[2 * r + 1]) / (v1 + v2));
     }
-    for (std::size_t k = 0; k < 6; ++k)
-      sol.push_back(d.elas * x[k]);
+    for (std::size_t k = 0; k < 6; ++k) sol.push_back(d.elas * x[k]);
     return sol;
   }
   void expect_solution(const std::vector<double> &want) {
     ASSERT_EQ(static_cast<i32>(want.size()), dxinc1::totrow);
     for (i32 i = 1; i <= dxinc1::totrow; ++i)
       EXPECT_NEAR(dxinc5::cumcol(i, 1), want[static_cast<std::size_t>(i - 1)],
-                  1e-5 *
-                      (1.0 + std::fabs(want[static_cast<std::size_t>(i - 1)])))
+                  1e-5 * (1.0 + std::fabs(want[static_cast<std::size_t>(i - 1)])))
           << "row " << i;
   }
 
@@ -152,12 +145,10 @@ TEST_F(DefaultStepSolve, OnePassSolvesTheModel) {
   EXPECT_TRUE(args.use48);
   EXPECT_TRUE(has("(Beginning a simulation.)"));
   EXPECT_TRUE(has("(Calculating the LU decomposition.)"));
-  EXPECT_TRUE(has(
-      "(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is"));
+  EXPECT_TRUE(has("(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is"));
   expect_solution(closed_form(1));
   double sumabs = 0.0;
-  for (double v : closed_form(1))
-    sumabs += std::fabs(v);
+  for (double v : closed_form(1)) sumabs += std::fabs(v);
   EXPECT_NEAR(args.prevas, sumabs, 1e-4 * sumabs);
 }
 
@@ -169,13 +160,11 @@ TEST_F(DefaultStepSolve, SecondPassReusesThePivotsAndComparesTheSums) {
   ASSERT_EQ(pass(1), 0) << out();
   expect_solution(closed_form(2));
   const float first = args.prevas;
-  tl::load_matrix(
-      d, 400); // the second pass's equations (the data are not updated here)
+  tl::load_matrix(d, 400);  // the second pass's equations (the data are not updated here)
   clear_output();
   ASSERT_EQ(pass(2), 0) << out();
   EXPECT_TRUE(has("(There are now "));
-  EXPECT_TRUE(
-      has("(Beginning simulation for pass number 2 of a 2-pass simulation.)"));
+  EXPECT_TRUE(has("(Beginning simulation for pass number 2 of a 2-pass simulation.)"));
   EXPECT_TRUE(has("ReUse of pivots successful")) << out();
   EXPECT_FALSE(has("Variation in endogenous values"));
   EXPECT_FALSE(vz::is_error(e));
@@ -205,18 +194,15 @@ TEST_F(DefaultStepSolve, RedoneSubintervalReadsThePivotWorkFile) {
   args.sidone = args.silen = 0.5;
   ASSERT_EQ(pass(1), 0) << out();
   std::vector<float> first;
-  for (i32 i = 1; i <= dxinc1::totrow; ++i)
-    first.push_back(dxinc5::cumcol(i, 1));
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
   tl::load_matrix(d, 400);
-  for (i32 i = 1; i <= dxinc1::totrow; ++i)
-    dxinc5::cumcol(i, 1) = 0.0F;
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) dxinc5::cumcol(i, 1) = 0.0F;
   args.rustp1 = true;
   clear_output();
   ASSERT_EQ(pass(1), 0) << out();
   EXPECT_TRUE(has("(Read LU decomposition from PWK file.)"));
   EXPECT_FALSE(has("(Calculating the LU decomposition.)"));
-  for (i32 i = 1; i <= dxinc1::totrow; ++i)
-    EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
 }
 
 // A new unformatted file of the "4b" write type, as the run opens the LU and
@@ -242,11 +228,10 @@ TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
   prepare(tl::usual_closure());
   // The Equations file of the run, from the pass's whole matrix.
   const i32 eq = new_4b_file("run.eq4", "new", e);
-  wreq4(eq, "4b", "tiny", 1, "tiny model", 3, 3, dxinc1::cvcnam,
-        std::span<const i32>(dxinc1::cvcncp.data(), 3), tl::nrow, kvmnz::mmnz,
-        kvmnz::eqnz, std::span<const float>(kvmnz::eqcoef.data(), kvmnz::eqnz),
-        std::span<const i32>(kvmnz::eqrow.data(), kvmnz::eqnz), tl::ncol + 1,
-        tl::ncol, std::span<const i32>(dxinc5::colptr.data(), tl::ncol + 1), e);
+  wreq4(eq, "4b", "tiny", 1, "tiny model", 3, 3, dxinc1::cvcnam, std::span<const i32>(dxinc1::cvcncp.data(), 3),
+        tl::nrow, kvmnz::mmnz, kvmnz::eqnz, std::span<const float>(kvmnz::eqcoef.data(), kvmnz::eqnz),
+        std::span<const i32>(kvmnz::eqrow.data(), kvmnz::eqnz), tl::ncol + 1, tl::ncol,
+        std::span<const i32>(dxinc5::colptr.data(), tl::ncol + 1), e);
   clseq(eq, "keep", e);
   kvun1::saveun = new_4b_file("run.lu4", "new", e);
   kvlg1::savelu = true;
@@ -254,8 +239,7 @@ TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
   EXPECT_TRUE(has("New LU file is")) << out();
   EXPECT_FALSE(kvlg1::savelu);
   std::vector<float> first;
-  for (i32 i = 1; i <= dxinc1::totrow; ++i)
-    first.push_back(dxinc5::cumcol(i, 1));
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
 
   // The later run: the Equations file read, the LU file open as the old one;
   // without refinement and residual checks the LHS is not even assembled.
@@ -266,8 +250,7 @@ TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
     kvpf1::mmi = kvpf1::mmr = 8000;
     vzbas1_variables::programenvfilewritetype = "4b";
     prepare(tl::usual_closure());
-    for (i32 k = 1; k <= kvmnz::eqnz; ++k)
-      kvmnz::eqcoef(k) = -1.0F; // the values come from the file
+    for (i32 k = 1; k <= kvmnz::eqnz; ++k) kvmnz::eqcoef(k) = -1.0F;  // the values come from the file
     kvrun1::usoebc = true;
     kvun1::eqsun = new_4b_file("run.eq4", "old", e);
     kvun1::envun = new_4b_file("run.lu4", "old", e);
@@ -278,8 +261,7 @@ TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
     EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << out();
     EXPECT_EQ(has("in the left hand side matrix is"), checks);
     EXPECT_FALSE(kvlg1::luop);
-    for (i32 i = 1; i <= dxinc1::totrow; ++i)
-      EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
+    for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
   }
 }
 
@@ -293,8 +275,7 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
   termination_types::extra_output.pop_back();
   EXPECT_EQ(e.view().substr(0, 27), "E-LHS structurally singular");
   EXPECT_TRUE(kvsin1::lhsing);
-  EXPECT_TRUE(has("Structural rank is 8. Hence rank deficiency is 1."))
-      << out();
+  EXPECT_TRUE(has("Structural rank is 8. Hence rank deficiency is 1.")) << out();
   EXPECT_TRUE(has("would not be used."));
   // Outside the context the run ends.
   tl::load_matrix(d, 400);
@@ -308,9 +289,7 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
 TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
   vz::lutool::coo_matrix a;
   std::string why;
-  ASSERT_TRUE(
-      vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why))
-      << why;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why)) << why;
   const i32 n = a.nrows, ne = a.nnz();
   dxinc1::totrow = n;
   kvmnz::allmnz("p", 20 * ne, 20 * ne, e);
@@ -325,22 +304,14 @@ TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
   vz::farray<float> cntl({5});
   vz::farray<i32> icntl({9}), info({12}, 0);
   ma48i(cntl.view(), icntl.view());
-  EXPECT_EQ(exit_code_of([&] {
-              kvsim_vz::optimize_factorization(ne, 0.1F, info.view(),
-                                               icntl.view(), cntl.view(), e);
-            }),
-            0);
+  EXPECT_EQ(
+      exit_code_of([&] { kvsim_vz::optimize_factorization(ne, 0.1F, info.view(), icntl.view(), cntl.view(), e); }), 0);
   for (const char *depth : {"32", "64", "128", "256", "512", "1024", "2048"})
-    EXPECT_TRUE(has(std::string("Testing VZLUSearchDepth value of ") + depth))
-        << depth;
+    EXPECT_TRUE(has(std::string("Testing VZLUSearchDepth value of ") + depth)) << depth;
   for (const char *eps : {"0.005", "0.01", "0.02", "0.05", "0.1"})
-    EXPECT_TRUE(
-        has(std::string("Testing VZLUEpsColFilter value of ") + eps + "\n"))
-        << eps;
+    EXPECT_TRUE(has(std::string("Testing VZLUEpsColFilter value of ") + eps + "\n")) << eps;
   EXPECT_TRUE(has(" Recommended input settings are:"));
-  EXPECT_TRUE(has(
-      " VZLUSearchDepth  = " + std::to_string(m_ma50flo::lu_max_search) + ";"))
-      << out();
+  EXPECT_TRUE(has(" VZLUSearchDepth  = " + std::to_string(m_ma50flo::lu_max_search) + ";")) << out();
   EXPECT_TRUE(has(" start with mmnz  = ")) << out();
   // Every value's analysis leaves the same entries to factorise: the
   // recommended MMNZ is at least the matrix's entries.
@@ -348,4 +319,4 @@ TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
   EXPECT_GE(std::stoi(out().substr(at + 20)), ne);
 }
 
-} // namespace
+}  // namespace
