@@ -25,6 +25,9 @@
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu_check_reader.hpp"
+#include "lu_default_path.hpp"
+#include "lu_model_matrix.hpp"
+#include "lu_support_model.hpp"
 #include "manref/vzmanref.hpp"
 #include "model/kvrun1.hpp"
 #include "run/open_files.hpp"
@@ -281,6 +284,74 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
   tl::load_matrix(d, 400);
   vzrew(kvun1::swkun, e);
   EXPECT_EQ(pass(1), 1);
+}
+
+// A pass whose nonzero arrays already hold the LHS and whose right-hand side was collected: on a
+// generated system and on shared matrices the driver's solution is the negated solution of the
+// LU check's default path.
+TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
+  namespace lt = vz::lutool;
+  std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
+  for (const char *name : {"west0067", "cage5", "impcol_a"}) {
+    lt::coo_matrix m;
+    std::string why;
+    ASSERT_TRUE(lt::read_matrix_market(std::string(VZ_MATRIX_DIR "/") + name + ".mtx", m, why)) << why;
+    systems.push_back(m);
+  }
+  for (const lt::coo_matrix &a : systems) try {
+      vz::state::reset_all();
+      e = vz::errmes_t{};
+      kvpf1::mmi = kvpf1::mmr = 8000;
+      const i32 n = a.nrows, ne = a.nnz();
+      std::vector<double> b(static_cast<std::size_t>(n));
+      for (i32 i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 4.0;
+      // The LU check's default path.
+      std::vector<double> want;
+      {
+        lt::default_lu lu(a);
+        ASSERT_EQ(lu.analyse(a.val), 0);
+        ASSERT_EQ(lu.factorise(), 0);
+        ASSERT_EQ(lu.solve(b, want), 0);
+      }
+      // The pass: one condensed variable x over a set of n elements and one equation block, the LHS
+      // in the nonzero arrays, b collected into the cumulative column.
+      lu_test::install_one_block(n);
+      dxinc1::pgdsim = true;
+      dxinc5::mmcomp = 1;
+      dxinc5::allmnc(n + 1, e);
+      dxinc5::allmnr(n + 1, e);
+      dxinc5::mbncol = n + 1;
+      dxinc5::all_mstsol(dxinc5::mbncol, e);
+      dxinc5::all_sim1(n + 1, e);
+      dxinc5::all_scal(n + 1, e);
+      dxinc5::allsrw(5 * (n + 1), e);
+      dxinc5::allsh(1, e);
+      dxinc5::mstsl[1] = 1;
+      tl::nonzero_room(40 * ne);
+      for (i32 k = 1; k <= ne; ++k) {
+        const auto q = static_cast<std::size_t>(k - 1);
+        kvmnz::eqrow(k) = a.row[q];
+        kvmnz::eqcol(k) = a.col[q];
+        kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+      }
+      kvmnz::eqnz = ne;
+      for (i32 i = 1; i <= n; ++i) dxinc5::cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
+      kvun1::swkun = new_4b_file("run.swk", "new", e);
+      vz::io::write_record(kvun1::swkun, "SHOC", 4);
+      wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
+      args = step_solve_args{};
+      args.caller = "kv";
+      args.newtan = "u";
+      args.lhsorganised = true;
+      ASSERT_EQ(pass(1), 0) << out();
+      EXPECT_FALSE(vz::is_error(e)) << e.view();
+      std::vector<double> got(static_cast<std::size_t>(n));
+      for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
+      EXPECT_LT(lt::relative_difference(got, want), 1e-4) << "order " << n;
+      EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << "order " << n;
+    } catch (const vz::ProcessExit &x) {
+      FAIL() << out();
+    }
 }
 
 // The tuning run on a shared matrix: every depth and threshold timed, the
