@@ -42,8 +42,12 @@ void reset() {
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
   kvpf1::abtsim = kvpf1::rcpu = kvpf1::svslx = false;
-  kvpf1::u = 0.1F;
+  kvpf1::rupiv = kvpf1::itref = kvpf1::wrnens = true;
+  kvpf1::uma28 = 0.1F;
   nwnz::nmnzal = 1;
+  nwnz::nwmnz = nwnz::nwmnz1 = 0;
+  nwnz::nwalnz = false;
+  pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   kvrcw1::autacc = false;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
@@ -57,6 +61,7 @@ void reset() {
   cplog6::cpsbef = true;
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
+  cpdbl3::cpslenpreviousstep = 0.0;
   cpch1::meth0.clear();
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);

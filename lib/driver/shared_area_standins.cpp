@@ -8,7 +8,6 @@ void reset() {
   shsolcheck1::numshsolfatalerrors = 0;
   for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
-  pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   cpch2::cpapproxassubtot = ' ';
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;

@@ -28,10 +28,6 @@ inline std::array<vz::ftext<80>, 5> shsolcheckmess{};  // the text of the record
 namespace dolevl {
 inline bool dolev = true;
 }
-// The smallest nonzero capacities that would have done in this run.
-namespace pznz2 {
-inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
-}
 
 // Complementarity runs (the other complementarity areas are the run areas'): the saved step
 // counts of the simulation, the subtotal of the approximate run.

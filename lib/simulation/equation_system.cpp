@@ -40,6 +40,7 @@
 #include "lu/nonzero_start_sizes.hpp"
 #include "lu/tearing.hpp"
 #include "simulation/newton_report.hpp"
+#include "lu/default_step_solve.hpp"
 #include "simulation/solve_driver_standins.hpp"
 
 namespace kvoreq_state {
@@ -326,6 +327,10 @@ void kveqb(kveqb_args& a, vz::errmes_t& errmes) {
   } else {
     kvsim(s, errmes);
   }
+  a.use48 = s.use48;
+  a.scaleq = s.scaleq;
+  a.newtcn = s.newtcn;
+  a.prevas = s.prevas;
   a.strhnz = s.strhnz;
   a.lhsnz1 = s.lhsnz1;
 }

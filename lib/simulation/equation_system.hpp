@@ -54,7 +54,8 @@ struct kveqb_args {
   bool pgdocp = false, cpdoac = false, cpalsc = false;  // all three: no levels information
   bool ludecomposetranspose = false;
   std::int32_t lhsnz1 = 0;
-  bool prevas = false, keepaddingrupivcmffile = false, modifypivotinfocmffile = false;
+  float prevas = 0.0F;  // in/out: sum of absolute values of the previous pass's cumulative solution
+  bool keepaddingrupivcmffile = false, modifypivotinfocmffile = false;
   bool likeserv1 = false, likeserv2 = false;
   vz::ftext<70> prognv;  // the program's identity text
 };

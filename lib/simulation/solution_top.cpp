@@ -492,9 +492,9 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
     component_pair("ORND", "Endogenous components (condensed+backsolved)", endo);
     if (w.is4b) {
       if (!mh::name_record(me, w.unit, "UVAL", errmes)) return;
-      w.raw(&kvpf1::u, sizeof kvpf1::u, errmes);
+      w.raw(&kvpf1::uma28, sizeof kvpf1::uma28, errmes);
     } else {
-      putrm(w.unit, "UVAL", &kvpf1::u, 1, 1, 1, 1, "Value of Harwell U parameter", errmes);
+      putrm(w.unit, "UVAL", &kvpf1::uma28, 1, 1, 1, 1, "Value of Harwell U parameter", errmes);
     }
     component_pair("SHCK", "Shocked components (condensed+backsolved)", shocked);
     const std::vector<std::int32_t> pshk = start_positions(std::span<const std::int32_t>(shocked.counts.data(), numbvc));

@@ -93,7 +93,13 @@ struct small_model {
     dxinc1::bvcnin.allocate({db}, 0);
     dxinc1::bvcnam.allocate({db});
     dxinc1::bvctp.allocate({db});
-    std::int32_t arg = 1, kc = 0, kb = 0, order = 0;
+    std::int32_t cargs = 0;
+    for (const auto& v : variables)
+      if (v.status == 'c') cargs += static_cast<std::int32_t>(v.sets.size());
+    dxinc1::dcvcsn = std::max(cargs, 1);
+    dxinc1::ncvcsn = cargs;
+    dxinc1::cvcstn.allocate({vz::fdim(dxinc1::dcvcsn)}, 0);
+    std::int32_t arg = 1, carg = 1, kc = 0, kb = 0, order = 0;
     for (std::int32_t v = 1; v <= nv; ++v) {
       const auto& it = variables[static_cast<std::size_t>(v - 1)];
       k::vcnam(v) = it.name;
@@ -118,6 +124,7 @@ struct small_model {
       dxinc1::cvcnin(kc) = k::vcnind(v);
       dxinc1::endcmp(kc) = n;
       dxinc1::cvctp(kc) = std::string(1, it.type);
+      for (auto s : it.sets) dxinc1::cvcstn(carg++) = s;
       order += n;
     }
     dxinc5::mmlist = 1;

@@ -82,7 +82,7 @@ class SolutionFile : public vz::test::VzTest {
     }
     for (std::int32_t r = 1; r <= numss; ++r) sspostsim(r) = "n";
     kvmemwf::cndwkfil = "sim.cdk";
-    kvpf1::u = 0.25F;
+    kvpf1::uma28 = 0.25F;
     feed_terminal({"A tiny simulation", "**end"});
   }
   void open_solution(const char* type, const std::string& name = "sim.sl4") {

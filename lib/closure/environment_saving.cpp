@@ -1,4 +1,4 @@
-#include "closure/pzesvvz_standin.hpp"
+#include "closure/environment_saving.hpp"
 
 #include <string>
 

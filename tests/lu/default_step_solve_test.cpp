@@ -1,0 +1,393 @@
+// The default step solve driver on the kit's tiny model: the pass's solution
+// against the model's closed form, the next pass reusing the pivots, the redo
+// from the pivot work file, a structurally singular closure reported in the
+// model's terms, and the tuning run on a shared matrix.
+#include "lu/default_step_solve.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "command/ma50flo_settings.hpp"
+#include "command/option_settings.hpp"
+#include "command/run_areas.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/io_runtime.hpp"
+#include "core/seq_files.hpp"
+#include "core/state.hpp"
+#include "core/termination_types.hpp"
+#include "core/unit_pool.hpp"
+#include "equations/equations_file.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "lu/lu_return_codes.hpp"
+#include "lu/ma48_controls.hpp"
+#include "lu/ma50flo.hpp"
+#include "lu_check_reader.hpp"
+#include "lu_default_path.hpp"
+#include "lu_model_matrix.hpp"
+#include "lu_support_model.hpp"
+#include "manref/vzmanref.hpp"
+#include "model/kvrun1.hpp"
+#include "run/open_files.hpp"
+#include "support/vz_test.hpp"
+#include "tiny_lhs.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+namespace tl = vz::test::tiny_lhs;
+
+class DefaultStepSolve : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    vzmanref::use_vzmanref = false;
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    kvpf1::rcpu = false;
+  }
+
+  // The tiny model's tables and matrix under the closure, the run's arrays for
+  // one calculation of `steps` Euler steps, and the shock work file with the
+  // shocks of p_VALUE (columns 1..6).
+  void prepare(const std::vector<i32> &closure, i32 steps = 1) {
+    tl::load_tables(closure);
+    tl::load_matrix(d, 400);
+    const i32 n = static_cast<i32>(closure.size());
+    dxinc1::totrow = n;
+    dxinc1::totcol = tl::ncol;
+    dxinc1::method = "euler";
+    dxinc1::pgdsim = true;
+    dxinc5::nsubto = 0;
+    dxinc5::nmstsl = 1;
+    dxinc5::mstsl[1] = steps;
+    dxinc5::mbncol = tl::ncol + 1;
+    dxinc5::allmnr(n + 1, e);
+    dxinc5::all_mstsol(dxinc5::mbncol, e);
+    dxinc5::all_sim1(n + 1, e);
+    dxinc5::all_scal(n + 1, e);
+    dxinc5::allsrw(5 * (n + 1), e);
+    dxinc5::allsh(8, e);
+    // The closure codes: endogenous columns on the LHS, the p_VALUE columns
+    // shocked.
+    for (i32 j = 1; j <= tl::ncol; ++j) dxinc5::shenv(j, 1) = ' ';
+    for (i32 j : closure) dxinc5::shenv(j, 1) = 'n';
+    for (i32 j = 1; j <= 6; ++j)
+      if (dxinc5::shenv(j, 1) != 'n') dxinc5::shenv(j, 1) = 's';
+    for (i32 v = 1; v <= 3; ++v) dxinc1::cvctp(v) = "p";  // percentage changes
+    dxinc1::shcomp(1) = 6;
+    dxinc1::shcomp(2) = dxinc1::shcomp(3) = 0;
+    kvrun1::ksint = kvrun1::nsint = kvrun1::kmstsl = kvrun1::kstep = 1;
+    // The shock work file.
+    vzunit("new", kvun1::swkun, e);
+    bool ok = false;
+    opflpn(kvun1::swkun, "run.swk", "new", "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    vz::io::write_record(kvun1::swkun, "SHOC", 4);
+    wr1r1b(kvun1::swkun, 6, shocks.data(), 1, 6, 8000, "    ", e);
+    vzrew(kvun1::swkun, e);
+    args = step_solve_args{};
+    args.caller = "kv";
+    args.newtan = "u";
+    args.npassa = steps;
+  }
+  // One pass; the exit code (0: the call returned).
+  int pass(i32 kstepa) {
+    args.kstepa = kstepa;
+    kvrun1::kstep = kstepa;
+    try {
+      kvsim_vz::kvsim_opt(args, e);
+    } catch (const vz::ProcessExit &x) {
+      return x.code;
+    }
+    return 0;
+  }
+  bool has(const std::string &t) const { return out().find(t) != std::string::npos; }
+  // The solution of the first pass of an Euler calculation of `steps` steps, in
+  // LHS column order (p_TOTAL(r), then p_PRICE(c,r)), worked out from the
+  // equations:
+  //   p_TOTAL(r) = SUM(c, VALUE(c,r) x(c,r)) / TOTAL(r),  p_PRICE(c,r) = ELAS
+  //   x(c,r),
+  // with x(c,r) the pass's share of the percentage-change shock.
+  std::vector<double> closed_form(i32 steps) const {
+    std::vector<double> x(6), sol;
+    for (std::size_t k = 0; k < 6; ++k) {
+      // The first pass takes an equal share of the levels change: the shock
+      // over the steps.
+      const double s = shocks[k];
+      x[k] = s / steps;
+    }
+    for (std::size_t r = 0; r < 3; ++r) {
+      const double v1 = d.value[2 * r], v2 = d.value[2 * r + 1];
+      sol.push_back((v1 * x[2 * r] + v2 * x[2 * r + 1]) / (v1 + v2));
+    }
+    for (std::size_t k = 0; k < 6; ++k) sol.push_back(d.elas * x[k]);
+    return sol;
+  }
+  void expect_solution(const std::vector<double> &want) {
+    ASSERT_EQ(static_cast<i32>(want.size()), dxinc1::totrow);
+    for (i32 i = 1; i <= dxinc1::totrow; ++i)
+      EXPECT_NEAR(dxinc5::cumcol(i, 1), want[static_cast<std::size_t>(i - 1)],
+                  1e-5 * (1.0 + std::fabs(want[static_cast<std::size_t>(i - 1)])))
+          << "row " << i;
+  }
+
+  tl::data d;
+  std::vector<float> shocks{10.0F, -4.0F, 2.5F, 8.0F, -1.0F, 3.0F};
+  step_solve_args args;
+  vz::errmes_t e;
+};
+
+// One Johansen pass: the progress lines, the factorisation and the solution of
+// the equations.
+TEST_F(DefaultStepSolve, OnePassSolvesTheModel) {
+  prepare(tl::usual_closure());
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_TRUE(args.use48);
+  EXPECT_TRUE(has("(Beginning a simulation.)"));
+  EXPECT_TRUE(has("(Calculating the LU decomposition.)"));
+  EXPECT_TRUE(has("(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is"));
+  expect_solution(closed_form(1));
+  double sumabs = 0.0;
+  for (double v : closed_form(1)) sumabs += std::fabs(v);
+  EXPECT_NEAR(args.prevas, sumabs, 1e-4 * sumabs);
+}
+
+// The second pass of a two-step calculation reuses the first pass's pivots and,
+// its shocks compounding to a smaller share, gives no convergence warning; a
+// pass whose sum moves by more than a factor two does.
+TEST_F(DefaultStepSolve, SecondPassReusesThePivotsAndComparesTheSums) {
+  prepare(tl::usual_closure(), 2);
+  ASSERT_EQ(pass(1), 0) << out();
+  expect_solution(closed_form(2));
+  const float first = args.prevas;
+  tl::load_matrix(d, 400);  // the second pass's equations (the data are not updated here)
+  clear_output();
+  ASSERT_EQ(pass(2), 0) << out();
+  EXPECT_TRUE(has("(There are now "));
+  EXPECT_TRUE(has("(Beginning simulation for pass number 2 of a 2-pass simulation.)"));
+  EXPECT_TRUE(has("ReUse of pivots successful")) << out();
+  EXPECT_FALSE(has("Variation in endogenous values"));
+  EXPECT_FALSE(vz::is_error(e));
+  // The same pass against a previous sum of a third: more than twice as large.
+  tl::load_matrix(d, 400);
+  args.prevas = args.prevas / 3.0F;
+  clear_output();
+  ASSERT_EQ(pass(2), 0) << out();
+  EXPECT_TRUE(has("Variation in endogenous values between this")) << out();
+  EXPECT_EQ(e.view().substr(0, 39), "W-Variation in solutions between passes");
+  EXPECT_GT(first, 0.0F);
+}
+
+// With automatic accuracy the first pass saves its factorisation; the redone
+// subinterval reads it back instead of analysing and gives the same solution
+// bit for bit.
+TEST_F(DefaultStepSolve, RedoneSubintervalReadsThePivotWorkFile) {
+  prepare(tl::usual_closure());
+  vzunit("new", kvun1::pwkun, e);
+  bool ok = false;
+  opflpn(kvun1::pwkun, "run.pwk", "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  // The second subinterval (a redo of the first reads the Equations file
+  // again).
+  kvrun1::ksint = kvrun1::nsint = args.ksinta = 2;
+  args.autacc = true;
+  args.sidone = args.silen = 0.5;
+  ASSERT_EQ(pass(1), 0) << out();
+  std::vector<float> first;
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
+  tl::load_matrix(d, 400);
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) dxinc5::cumcol(i, 1) = 0.0F;
+  args.rustp1 = true;
+  clear_output();
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_TRUE(has("(Read LU decomposition from PWK file.)"));
+  EXPECT_FALSE(has("(Calculating the LU decomposition.)"));
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
+}
+
+// A new unformatted file of the "4b" write type, as the run opens the LU and
+// Equations files.
+i32 new_4b_file(const char *path, std::string_view status, vz::errmes_t &e) {
+  i32 u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, path, status, "unformatted", ok, e);
+  EXPECT_TRUE(ok);
+  if (status == "new") {
+    vz::ftext<2> wt = "4b";
+    vzflwt("wr", u, wt, e);
+  }
+  return u;
+}
+
+// The first pass saves its factorisation on a new LU file; a later run that
+// starts from the same Equations file takes the factorisation from that LU file
+// instead of analysing, and solves to the same bits.
+TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
+  vzbas1_variables::programenvfilewritetype = "4b";
+  prepare(tl::usual_closure());
+  // The Equations file of the run, from the pass's whole matrix.
+  const i32 eq = new_4b_file("run.eq4", "new", e);
+  wreq4(eq, "4b", "tiny", 1, "tiny model", 3, 3, dxinc1::cvcnam, std::span<const i32>(dxinc1::cvcncp.data(), 3),
+        tl::nrow, kvmnz::mmnz, kvmnz::eqnz, std::span<const float>(kvmnz::eqcoef.data(), kvmnz::eqnz),
+        std::span<const i32>(kvmnz::eqrow.data(), kvmnz::eqnz), tl::ncol + 1, tl::ncol,
+        std::span<const i32>(dxinc5::colptr.data(), tl::ncol + 1), e);
+  clseq(eq, "keep", e);
+  kvun1::saveun = new_4b_file("run.lu4", "new", e);
+  kvlg1::savelu = true;
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_TRUE(has("New LU file is")) << out();
+  EXPECT_FALSE(kvlg1::savelu);
+  std::vector<float> first;
+  for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
+
+  // The later run: the Equations file read, the LU file open as the old one;
+  // without refinement and residual checks the LHS is not even assembled.
+  for (const bool checks : {true, false}) {
+    vz::state::reset_all();
+    e = vz::errmes_t{};
+    vzmanref::use_vzmanref = false;
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    vzbas1_variables::programenvfilewritetype = "4b";
+    prepare(tl::usual_closure());
+    for (i32 k = 1; k <= kvmnz::eqnz; ++k) kvmnz::eqcoef(k) = -1.0F;  // the values come from the file
+    kvrun1::usoebc = true;
+    kvun1::eqsun = new_4b_file("run.eq4", "old", e);
+    kvun1::envun = new_4b_file("run.lu4", "old", e);
+    kvlg1::luop = true;
+    kvpf1::itref = kvpf1::wrnens = checks;
+    clear_output();
+    ASSERT_EQ(pass(1), 0) << out();
+    EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << out();
+    EXPECT_EQ(has("in the left hand side matrix is"), checks);
+    EXPECT_FALSE(kvlg1::luop);
+    for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
+  }
+}
+
+// A closure that leaves a variable without an equation: under the main
+// program's singularity context the pass returns with the error, lhsing set and
+// the report in the model's terms.
+TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
+  prepare(tl::singular_closure());
+  termination_types::extra_output.push_back("kvdxeqb1_sing");
+  ASSERT_EQ(pass(1), 0) << out();
+  termination_types::extra_output.pop_back();
+  EXPECT_EQ(e.view().substr(0, 27), "E-LHS structurally singular");
+  EXPECT_TRUE(kvsin1::lhsing);
+  EXPECT_TRUE(has("Structural rank is 8. Hence rank deficiency is 1.")) << out();
+  EXPECT_TRUE(has("would not be used."));
+  // Outside the context the run ends.
+  tl::load_matrix(d, 400);
+  vzrew(kvun1::swkun, e);
+  EXPECT_EQ(pass(1), 1);
+}
+
+// A pass whose nonzero arrays already hold the LHS and whose right-hand side was collected: on a
+// generated system and on shared matrices the driver's solution is the negated solution of the
+// LU check's default path.
+TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
+  namespace lt = vz::lutool;
+  std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
+  for (const char *name : {"west0067", "cage5", "impcol_a"}) {
+    lt::coo_matrix m;
+    std::string why;
+    ASSERT_TRUE(lt::read_matrix_market(std::string(VZ_MATRIX_DIR "/") + name + ".mtx", m, why)) << why;
+    systems.push_back(m);
+  }
+  for (const lt::coo_matrix &a : systems) try {
+      vz::state::reset_all();
+      e = vz::errmes_t{};
+      kvpf1::mmi = kvpf1::mmr = 8000;
+      const i32 n = a.nrows, ne = a.nnz();
+      std::vector<double> b(static_cast<std::size_t>(n));
+      for (i32 i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 4.0;
+      // The LU check's default path.
+      std::vector<double> want;
+      {
+        lt::default_lu lu(a);
+        ASSERT_EQ(lu.analyse(a.val), 0);
+        ASSERT_EQ(lu.factorise(), 0);
+        ASSERT_EQ(lu.solve(b, want), 0);
+      }
+      // The pass: one condensed variable x over a set of n elements and one equation block, the LHS
+      // in the nonzero arrays, b collected into the cumulative column.
+      lu_test::install_one_block(n);
+      dxinc1::pgdsim = true;
+      dxinc5::mmcomp = 1;
+      dxinc5::allmnc(n + 1, e);
+      dxinc5::allmnr(n + 1, e);
+      dxinc5::mbncol = n + 1;
+      dxinc5::all_mstsol(dxinc5::mbncol, e);
+      dxinc5::all_sim1(n + 1, e);
+      dxinc5::all_scal(n + 1, e);
+      dxinc5::allsrw(5 * (n + 1), e);
+      dxinc5::allsh(1, e);
+      dxinc5::mstsl[1] = 1;
+      tl::nonzero_room(40 * ne);
+      for (i32 k = 1; k <= ne; ++k) {
+        const auto q = static_cast<std::size_t>(k - 1);
+        kvmnz::eqrow(k) = a.row[q];
+        kvmnz::eqcol(k) = a.col[q];
+        kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+      }
+      kvmnz::eqnz = ne;
+      for (i32 i = 1; i <= n; ++i) dxinc5::cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
+      kvun1::swkun = new_4b_file("run.swk", "new", e);
+      vz::io::write_record(kvun1::swkun, "SHOC", 4);
+      wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
+      args = step_solve_args{};
+      args.caller = "kv";
+      args.newtan = "u";
+      args.lhsorganised = true;
+      ASSERT_EQ(pass(1), 0) << out();
+      EXPECT_FALSE(vz::is_error(e)) << e.view();
+      std::vector<double> got(static_cast<std::size_t>(n));
+      for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
+      EXPECT_LT(lt::relative_difference(got, want), 1e-4) << "order " << n;
+      EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << "order " << n;
+    } catch (const vz::ProcessExit &x) {
+      FAIL() << out();
+    }
+}
+
+// The tuning run on a shared matrix: every depth and threshold timed, the
+// recommendation printed with the smallest MMNZ of the fastest filter run, and
+// the program ended.
+TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
+  vz::lutool::coo_matrix a;
+  std::string why;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why)) << why;
+  const i32 n = a.nrows, ne = a.nnz();
+  dxinc1::totrow = n;
+  kvmnz::allmnz("p", 20 * ne, 20 * ne, e);
+  for (i32 k = 1; k <= ne; ++k) {
+    const auto q = static_cast<std::size_t>(k - 1);
+    kvmnz::eqrow(k) = a.row[q];
+    kvmnz::eqcol(k) = a.col[q];
+    kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+  }
+  dxinc5::all_sim1(n, e);
+  dxinc5::allsrw(5 * n, e);
+  vz::farray<float> cntl({5});
+  vz::farray<i32> icntl({9}), info({12}, 0);
+  ma48i(cntl.view(), icntl.view());
+  EXPECT_EQ(
+      exit_code_of([&] { kvsim_vz::optimize_factorization(ne, 0.1F, info.view(), icntl.view(), cntl.view(), e); }), 0);
+  for (const char *depth : {"32", "64", "128", "256", "512", "1024", "2048"})
+    EXPECT_TRUE(has(std::string("Testing VZLUSearchDepth value of ") + depth)) << depth;
+  for (const char *eps : {"0.005", "0.01", "0.02", "0.05", "0.1"})
+    EXPECT_TRUE(has(std::string("Testing VZLUEpsColFilter value of ") + eps + "\n")) << eps;
+  EXPECT_TRUE(has(" Recommended input settings are:"));
+  EXPECT_TRUE(has(" VZLUSearchDepth  = " + std::to_string(m_ma50flo::lu_max_search) + ";")) << out();
+  EXPECT_TRUE(has(" start with mmnz  = ")) << out();
+  // Every value's analysis leaves the same entries to factorise: the
+  // recommended MMNZ is at least the matrix's entries.
+  const auto at = out().find(" start with mmnz  = ");
+  EXPECT_GE(std::stoi(out().substr(at + 20)), ne);
+}
+
+}  // namespace
