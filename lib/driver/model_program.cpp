@@ -2,6 +2,7 @@
 
 #include "core/errmes.hpp"
 #include "driver/setup_steps.hpp"
+#include "driver/simulation_loop.hpp"
 
 namespace vz {
 
@@ -12,7 +13,7 @@ void run_model_program(const model_program& p, const std::vector<std::string>& a
   kvprog::model_tables(p, errmes);
   kvprog::run_set_up(p, errmes);
   kvprog::last_checks(errmes);
-  kvprog::end_after_set_up(errmes);
+  kvprog::run_simulation(p, errmes);
 }
 
 }  // namespace vz

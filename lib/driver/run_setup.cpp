@@ -397,23 +397,4 @@ void last_checks(vz::errmes_t& errmes) {
   if (dxinc5::nmstsl == 1) s.o.tssl = s.o.tsup = 'n';
 }
 
-void end_after_set_up(vz::errmes_t& errmes) {
-  main_settings& s = run;
-  step("end");
-  // The run stops short of its simulation: it ends as a run that failed, so that no file of this
-  // run is left looking complete, and no input is touched.
-  say("\\\\n %% The run is set up. The simulation itself is not yet available in this build.");
-  errmes = "E-Simulation not yet available";
-  // No servant was started: the work folders made for them go again.
-  if (mslave::ismaster)
-    for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!mslave::dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
-      vz::errmes_t own;
-      mslave_methods::masterdeleteslaveworkfiles(k, own);
-    }
-  kvcdfe(s.sizes.extif, false, errmes);
-  kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
-  termination::vzstop(errmes);
-}
-
 }  // namespace kvprog

@@ -28,8 +28,5 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes);
 void run_set_up(const vz::model_program& p, vz::errmes_t& errmes);
 // The temporary log closed and the last checks before the loops.
 void last_checks(vz::errmes_t& errmes);
-// The end of a run that has been set up: every file closed as at the end of a run, and the stop
-// that says the simulation itself is not available in this build.
-[[noreturn]] void end_after_set_up(vz::errmes_t& errmes);
 
 }  // namespace kvprog

@@ -3,10 +3,6 @@
 namespace shared_area_standins {
 
 void reset() {
-  shsolcheck1::shsolcheckfatalerror = false;
-  shsolcheck1::shsolcheckerrorreal = 0.0F;
-  shsolcheck1::numshsolfatalerrors = 0;
-  for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
   cpch2::cpapproxassubtot = ' ';
   orsng::orsing = orsng::stsgse = false;

@@ -8,21 +8,12 @@
 #include <array>
 #include <cstdint>
 
+#include "closure/shock_check.hpp"
 #include "command/run_areas.hpp"
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/state.hpp"
 #include "memory/kvmnz.hpp"
-
-// Shock and solution check of the shocked components (its first failure, for the end of the run).
-namespace shsolcheck1 {
-inline bool shsolcheckfatalerror = false;     // a failure has been found
-inline float shsolcheckerrorreal = 0.0F;      // the size of the error of the recorded failure
-inline std::int32_t numshsolfatalerrors = 0;  // failures found
-}  // namespace shsolcheck1
-namespace shsolcheck2 {
-inline std::array<vz::ftext<80>, 5> shsolcheckmess{};  // the text of the recorded failure
-}
 
 // Levels results are produced.
 namespace dolevl {

@@ -14,6 +14,7 @@ inline const vz::model_program description{
     .label_last_subinterval = "(KVDXBS1)",
     .label_end = "(KVDXEND1)",
     .reads_and_formulas = {},
+    .condensation_formulas = {},
     .equations = {},
     .backsolves = {},
     .updates = {},

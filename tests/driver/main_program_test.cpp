@@ -123,7 +123,8 @@ const std::vector<std::string> set_up_lines = {
     "(Solution file is '",
     "(Data file with logical name 'SETS')",
     "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'LANDDATA'",
-    "The run is set up. The simulation itself is not yet available in this build.",
+    "Beginning the preliminary pass (aimed at sets and subsets).",
+    "This program carries no generated code for its reads and formulas.",
     "(The program terminated with an error.)"};
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -161,26 +162,26 @@ const std::vector<scenario>& scenarios() {
        {"-nosim"},
        1,
        {"Auxiliary Table File was created by KAVRO {stamp}", "[Not doing a simulation (command line)]",
-        "[This KV-program was created by KAVRO {stamp}.]", "The simulation itself is not yet available"}},
+        "[This KV-program was created by KAVRO {stamp}.]", "carries no generated code for its reads and formulas"}},
       {"method replaced on the command line",
        "johansen.cmf",
        {},
        {"-meth=euler"},
        1,
-       {"Auxiliary Table File", "The simulation itself is not yet available"}},
+       {"Auxiliary Table File", "carries no generated code for its reads and formulas"}},
       {"a servants statement with one calculation is ignored",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nservants = 1 ;"}},
        {},
        1,
-       {"Ignoring servants statement in Command file", "The simulation itself is not yet available"}},
+       {"Ignoring servants statement in Command file", "carries no generated code for its reads and formulas"}},
       {"two servants for three calculations",
        "gragg.cmf",
        {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}},
        {},
        1,
        {"(Will be a master program with 2 servants.)", "This run of the KAVRO-generated program",
-        "The simulation itself is not yet available"}},
+        "Multi-step calculations done by servants are not part of this build."}},
       {"two servants for two calculations",
        "gragg.cmf",
        {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}, {"steps = 2 4 6 ;", "steps = 2 4 ;"}},
@@ -188,14 +189,14 @@ const std::vector<scenario>& scenarios() {
        1,
        {"(Will be a master program with 2 servants.)",
         "[Will only use one servant since only doing 2 multi-step calculations.]",
-        "The simulation itself is not yet available"}},
+        "Multi-step calculations done by servants are not part of this build."}},
       {"post-simulation processing suppressed on the command line",
        "johansen.cmf",
        {},
        {"-nps"},
        1,
        {"(Solution file is '", "[Postsim processing suppressed (from command line)]",
-        "(Data file with logical name 'SETS')", "The simulation itself is not yet available"}},
+        "(Data file with logical name 'SETS')", "carries no generated code for its reads and formulas"}},
       {"missing data file",
        "johansen.cmf",
        {{"file SETS = sets.har ;", "file SETS = nosuch.har ;"}},
@@ -216,7 +217,7 @@ const std::vector<scenario>& scenarios() {
        1,
        {"[Starting to check \"extra\" statements on the Command file.]",
         "[Finished checking \"extra\" statements on the Command file.]",
-        "The simulation itself is not yet available"}},
+        "carries no generated code for its reads and formulas"}},
       {"extra statement in error",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nxset XREG (r1-r3) ;\nxsubset XNONE is subset of XREG ;"}},
@@ -229,7 +230,7 @@ const std::vector<scenario>& scenarios() {
        {{"steps = 1 ;", "steps = 1 ;\nstart with MMNZ = 5000 ;\nstart with MMNZ1 = 3000 ;"}},
        {},
        1,
-       {"(Starting with MMNZ=5000, MMNZ1=5000, MMNZ2=5000.)", "The simulation itself is not yet available"}},
+       {"(Starting with MMNZ=5000, MMNZ1=5000, MMNZ2=5000.)", "carries no generated code for its reads and formulas"}},
       {"a start size the program does not know",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nstart with MMNZ3 = 10 ;"}},
@@ -268,9 +269,10 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
     const std::string text = log();
     expect_in_order(text, s.lines, *c.p);
     expect_inputs_unchanged(inputs);
-    // A run set up to its end closes its files as a run that has failed: it leaves no Solution
-    // file that looks complete.
-    if (text.find("The simulation itself is not yet available") != std::string::npos) {
+      // A run that stops where the program's generated code is missing closes its files as a run
+    // that has failed: it leaves no Solution file that looks complete.
+    if (text.find("carries no generated code") != std::string::npos ||
+        text.find("servants are not part of this build") != std::string::npos) {
       EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
       // Nor the work folders of servants.
       for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
@@ -305,7 +307,7 @@ TEST_F(MainProgram, CommandLineWords) {
       {{"-si=3"}, false, "(E-Options on command line allowed only if also have \"-cmf\")"},
       {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]"},
       {{"-nrp"}, true, "[Will not reuse pivots (command line)]"},
-      {{"-si=2"}, true, "The simulation itself is not yet available"},
+      {{"-si=2"}, true, "carries no generated code for its reads and formulas"},
   };
   copy_examples(agrolat);
   for (const word_case& w : table) {

@@ -1,0 +1,807 @@
+// The loops of the simulation and the end of the run (see simulation_loop.hpp).
+#include "driver/simulation_loop.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "closure/closure_step.hpp"
+#include "closure/closure_tables.hpp"
+#include "closure/shock_check.hpp"
+#include "closure/shock_columns.hpp"
+#include "closure/shock_setup.hpp"
+#include "closure/subtotal_setup.hpp"
+#include "command/close_files.hpp"
+#include "command/data_files.hpp"
+#include "command/run_areas.hpp"
+#include "core/clocks.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/kvdebg.hpp"
+#include "core/termination.hpp"
+#include "core/termination_types.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
+#include "driver/main_settings.hpp"
+#include "driver/main_stop.hpp"
+#include "driver/shared_area_standins.hpp"
+#include "equations/variable_headers.hpp"
+#include "equations/variable_lists.hpp"
+#include "formulas/pass_selection.hpp"
+#include "formulas/range_checks.hpp"
+#include "headerarray/ha_general.hpp"
+#include "lu/lu_return_codes.hpp"
+#include "lu/memory_report.hpp"
+#include "lu/residual_check.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "memory/condensed_layout.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmemwf.hpp"
+#include "memory/kvmnz.hpp"
+#include "memory/memory_estimates.hpp"
+#include "memory/model_report.hpp"
+#include "memory/small_work_arrays.hpp"
+#include "memory/storage_accounting.hpp"
+#include "model/dxinc1.hpp"
+#include "model/dxinc4.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
+#include "model/kxkvcom1.hpp"
+#include "model/model_storage.hpp"
+#include "model/psimmod1.hpp"
+#include "model/storage_hooks.hpp"
+#include "output/updated_data.hpp"
+#include "output/updated_values.hpp"
+#include "run/mslave.hpp"
+#include "simulation/accuracy_faces.hpp"
+#include "simulation/automatic_accuracy.hpp"
+#include "simulation/coefficient_files.hpp"
+#include "simulation/coefficient_work_files.hpp"
+#include "simulation/convergence_checks.hpp"
+#include "simulation/cumulative_results.hpp"
+#include "simulation/equation_system.hpp"
+#include "simulation/extrapolated_data.hpp"
+#include "simulation/extrapolation.hpp"
+#include "simulation/homogeneity_check.hpp"
+#include "simulation/levels_results.hpp"
+#include "simulation/levels_values.hpp"
+#include "simulation/newton_report.hpp"
+#include "simulation/solution_top.hpp"
+#include "simulation/step_accumulation.hpp"
+#include "simulation/step_listing.hpp"
+#include "simulation/update_step.hpp"
+
+namespace kvprog {
+
+void reset_loops() { loops = loop_counters{}; }
+
+namespace {
+
+using termination::prog_err_id;
+using termination::user_err_id;
+
+void say(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+  vz_output::vz_to_out('t', 0, a, b, c);
+}
+std::string num(std::int32_t n) { return std::to_string(n); }
+
+template <class T>
+std::span<T> all(vz::farray<T>& a) {
+  return std::span<T>(a.data(), a.size());
+}
+template <class T>
+std::span<const T> call(const vz::farray<T>& a) {
+  return std::span<const T>(a.data(), a.size());
+}
+
+// What one pass of the loops knows besides the run modules.
+struct pass_state {
+  const vz::model_program* p = nullptr;
+  vz::pass_arguments args;
+  bool contsi = true, rtsiok = true, accok = true, accstp = false;
+  bool szendn = false, shdone = false;  // the closure and the shocks are set up
+  bool savelu = false, luop = false;
+  std::int32_t ksubto = 1;
+  std::array<std::int32_t, 21> dnpfig{}, vnpfig{};
+  std::array<std::int32_t, 18> dsum{};
+  std::array<std::int32_t, 21> vsum{};
+  accuracy_test_settings accuracy_tests;
+  bool later_switches_set = false;  // the do-switches of the later passes are worked out
+};
+
+// A stop of the main program that closes the run's files first as at the end of a failed run, so
+// that no output of the run is left looking complete.
+[[noreturn]] void stop_closing_files(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
+  errmes = message;
+  kvcdfe(run.sizes.extif, dxinc1::isextp, errmes);
+  errmes = message;
+  kvcmf(dxinc1::pgdsim, run.sizes.pgdoud, dolevl::dolev, errmes);
+  stop(message, code, errmes);
+}
+
+// A phase of the pass whose generated code the program does not carry: the run stops here with a
+// message that names the phase, every input left as it was.
+void run_phase(std::span<const vz::sequencer> phase, std::string_view name, pass_state& ps, vz::errmes_t& errmes) {
+  if (phase.empty()) {
+    say("\\\\n %% This program carries no generated code for its ", name, ".");
+    say("   The simulation cannot go on beyond this point.");
+    stop_closing_files("E-Generated code missing", user_err_id, errmes);
+  }
+  for (const vz::sequencer s : phase) {
+    s(ps.args, errmes);
+    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+  }
+}
+
+// The arguments that the sequencers read, from the run modules as the pass has set them.
+void fill_arguments(pass_state& ps) {
+  main_settings& s = run;
+  vz::pass_arguments& a = ps.args;
+  a.axtun = kvun1::axtun;
+  a.sertab = s.o.sertab;
+  a.fstpas = kvrun1::fstpas;
+  a.kstepa = kvrun1::kstepa;
+  a.kmstsl = kvrun1::kmstsl;
+  a.ksinta = kvrun1::ksinta;
+  a.autacc = kvrcw1::autacc;
+  a.silen = s.silen;
+  a.minsil = s.solution.minsil;
+  a.minsfl = s.solution.minsfl;
+  a.udrtst = kvrcw2::udrtst;
+  a.inrtst = kvrcw2::inrtst;
+  a.kstep = kvrun1::kstep;
+  a.nstep = loops.nstep;
+  a.dwkun = kvun1::dwkun;
+}
+
+bool first_attempt_first_pass() { return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1; }
+
+// ---- After the preliminary pass: sizes and allocations ----
+
+void size_after_preliminary_pass(vz::errmes_t& errmes) {
+  main_settings& s = run;
+  kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
+  std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
+  double xmnrowd = 0, xmncold = 0, xmcompd = 0;
+  kvapr2("kv", s.sizes.pgdoeq, dxinc1::pgdsim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes);
+  kvapr3_inputs in;
+  in.didpre = dxinc1::didpre;
+  in.runtcs = dxinc1::runtcs;
+  in.doeq = s.sizes.pgdoeq;
+  in.ucshm = s.sizes.ucshm;
+  in.xmnrow = xmnrow;
+  const kvapr3_results r = kvapr3(in, errmes);
+  kxkvcom1::totucmem = r.tpucm;
+  dxinc5::kxcol = r.condensed_backsolved;
+  dxinc5::tlval = 0;
+  if (dolevl::dolev) kvlevc(dxinc5::tlval, errmes);
+  dxinc5::newterr_dim = s.o.usenwt ? xmnrow + 2 : 1;
+
+  kvmem1_inputs m1;
+  m1.doshck = s.doshck;
+  m1.doeq = s.sizes.pgdoeq;
+  m1.doeqmd = s.sizes.pgdoeq || s.doclos;
+  m1.scaleq = s.solution.scaleq;
+  m1.tlval = dxinc5::tlval;
+  m1.xmncol = xmncol;
+  m1.xmnrow = xmnrow;
+  m1.xmcomp = xmcomp;
+  m1.newterr_dim = dxinc5::newterr_dim;
+  m1.xmnrowdouble = xmnrowd;
+  m1.xmncoldouble = xmncold;
+  m1.xmcompdouble = xmcompd;
+  m1.tpucm = static_cast<std::int32_t>(r.tpucm);
+  m1.xsmres = static_cast<std::int32_t>(r.simulation_values);
+  m1.xbncol = r.condensed_backsolved;
+  m1.xrcow = static_cast<std::int32_t>(r.largest_updated);
+  m1.mmsbt = dxinc5::mmsbt;
+  m1.nsint = kvrun1::nsint;
+  m1.nmstsl = dxinc5::nmstsl;
+  m1.autacc = kvrcw1::autacc;
+  kvmem1(m1, errmes);
+  kvmem2_inputs m2;
+  m2.doeq = s.sizes.pgdoeq;
+  m2.pgdsim = dxinc1::pgdsim;
+  m2.xnumig = kxkvcom1::numig;
+  m2.xnumst = kxkvcom1::numst;
+  m2.xnumss = kxkvcom1::numss;
+  m2.numcs = kxkvcom1::numcs;
+  m2.xnumwr = kxkvcom1::numwr;
+  m2.numrd = kxkvcom1::numrd;
+  m2.xnumfl = kxkvcom1::numfl;
+  m2.numvc = kxkvcom1::numvc;
+  m2.numeq = kxkvcom1::numeq;
+  m2.numcvc = dxinc1::numcvc;
+  m2.numbvc = dxinc1::numbvc;
+  kvmem2(m2, errmes);
+
+  dxinc5::simulation_sizes z;
+  z.xmnrow = xmnrow;
+  z.xmncol = xmncol;
+  z.xmcomp = xmcomp;
+  z.xbncol = r.condensed_backsolved;
+  z.xsmres = static_cast<std::int32_t>(r.simulation_values);
+  z.xrcow = static_cast<std::int32_t>(r.largest_updated);
+  z.updated_values = static_cast<std::int32_t>(r.tpucm);
+  z.uses_equations = s.sizes.pgdoeq || s.doclos;
+  z.simulation = dxinc1::pgdsim;
+  z.shocks = s.doshck;
+  z.closure = s.doclos;
+  z.newton_terms = s.o.usenwt;
+  z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt";
+  z.several_subintervals_or_automatic = kvrun1::nsint > 1 || kvrcw1::autacc;
+  z.shared_nonzero_memory = kvmemwf::nzshm;
+  z.scaled = s.solution.scaleq;
+  dxinc5::allocate_simulation_arrays(z, errmes);
+  if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
+  kvalanpc(errmes);
+  if (kvrun1::usoebc) {
+    say("\\\\n %% Starting from an existing Equations file is not part of this build.");
+    stop("E-Reusing an Equations file not available", user_err_id, errmes);
+  }
+  if (dxinc1::pgdsim) {
+    vz::storage::table_storage* st = vz::storage::registered_model_storage();
+    if (st == nullptr) stop("E-No model storage registered", prog_err_id, errmes);
+    if (!kvmemwf::vcshm) st->ssalvc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
+    if (!kvmemwf::udcshm) st->ssaluc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
+  }
+}
+
+// The first allocation of the nonzero arrays, on the first step of the run's first attempt.
+void first_nonzero_allocation(vz::errmes_t& errmes) {
+  std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
+  std::int32_t n1 = n, n2 = n;
+  if (!kvmemwf::nzshm) {
+    if (kvstmnz::stmnz > 0) n = kvstmnz::stmnz;
+    if (kvstmnz::stmnz1 > 0) n1 = kvstmnz::stmnz1;
+    if (kvstmnz::stmnz2 > 0) n2 = kvstmnz::stmnz2;
+  }
+  n1 = std::max(n1, n);
+  n2 = std::max(n2, n1);
+  kvmnz::allmnz2("p", n, n1, n2, errmes);
+}
+
+// ---- The phases of a pass ----
+
+void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  kvpreq(dxinc5::mmncol, dxinc5::mmnrow, errmes);
+  kvcvc("c", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numcvc, dxinc1::cvcnam,
+        all(dxinc1::cvcncp), errmes);
+  kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc, dxinc1::bvcnam,
+        all(dxinc1::bvcncp), errmes);
+  if (kvrun1::ksinta == 1 && (dxinc1::pgdsim || s.doclos)) {
+    bool abtsim = false;
+    kven("kv", kvrun1::usoebc, s.prognv.trimmed(), kvpf1::mmi, kvpf1::mmr, kvpf1::mmc, kvun1::envun,
+         s.o.ludecomposetranspose, kvpf1::uma28, ps.luop, ps.savelu, kvun1::saveun, all(dxinc5::bgset1),
+         all(dxinc5::sbset1), abtsim, true, errmes);
+    kvpf1::abtsim = abtsim;
+  }
+  ps.szendn = true;
+  if (dxinc1::pgdsim || s.doshck) {
+    kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0,
+          true, kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, true, s.o.autshk, s.o.usenwt, errmes);
+    if (dxinc5::nsubto > 0) {
+      std::int32_t n = 0;
+      vz::ftext<70> sbtdes;
+      pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
+             dxinc1::cvcnam, call(dxinc1::cvcncp), dxinc5::mmlist, call(dxinc1::shcomp), dxinc5::tshlst,
+             call(dxinc5::shlst), all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist), call(dxinc1::excmp),
+             dxinc5::texlst, call(dxinc5::exlst), 80, static_cast<std::int32_t>(dxinc5::bgset1.size()),
+             all(dxinc5::bgset1), all(dxinc5::sbset1), dxinc5::mmcomp, vz::condensed_tables(), sbtdes, ' ', false,
+             errmes);
+      say(" (Number of subtotal columns is ", num(n), ".)");
+      if (n != dxinc5::nsubto) stop("E - Inconsistent NSUBTO", prog_err_id, errmes);
+    }
+  }
+  ps.shdone = true;
+}
+
+void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  const vz::model_program& p = *ps.p;
+  const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
+  if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
+    pass_selection sel;
+    sel.doalli = kvdebg::debg(14) != 0;
+    sel.axtun = kvun1::axtun;
+    sel.inrtst = kvrcw2::inrtst;
+    sel.kstep = kvrun1::kstep;
+    sel.kmstsl = kvrun1::kmstsl;
+    sel.ksint = kvrun1::ksint;
+    sel.dowr = kvrun1::dowr;
+    sel.wtalls = s.o.wtalls;
+    sel.dsalls = s.o.dsalls;
+    sel.pgdsim = dxinc1::pgdsim;
+    sel.doeq = s.sizes.pgdoeq && !dxinc1::prelim;
+    sel.numigo = s.sizes.numigo;
+    sel.numucs = s.numucs;
+    sel.slcasc = kvrun1::slcasc;
+    sel.dolev = dolevl::dolev;
+    kvrftd(sel, errmes);
+    if (!dxinc1::prelim && !first_of_simulation) ps.later_switches_set = !s.o.usenwt;
+  }
+  vz::ftext<4> tempch;
+  posfil(kvun1::axsun, "BCBC", tempch, errmes);
+  run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);
+  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
+  if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
+  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
+    if (!ps.szendn) stop("E-Expect SZENDN true", prog_err_id, errmes);
+    if (!ps.shdone) stop("E-Expect SHDONE true", prog_err_id, errmes);
+  }
+  if (first_attempt_first_pass() && !dxinc1::prelim && dolevl::dolev && dxinc5::tlval > 0) {
+    dxinc5::alllva(dxinc5::tlval, true, errmes);
+    kvorlv(false, dxinc5::prelev.view(), errmes);
+  }
+  kvcdf('c', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, true, errmes);
+}
+
+void equations(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
+        kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3), kvrun1::kmstsl, 'u',
+        kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, loops.strhs, errmes);
+  kvmnz::eqnz = 0;
+  vz::ftext<4> tempch;
+  posfil(kvun1::axsun, "BEQS", tempch, errmes);
+  say("\\\\n [Starting KVCSM2W submatrices]");
+  run_phase(ps.p->equations, "equations", ps, errmes);
+}
+
+// The solve of the pass. A singular left-hand side after the first pass of a run with automatic
+// accuracy has the subinterval redone; otherwise it ends the run.
+void solve(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
+    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", false, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+  if (kvpf1::abtsim || dxinc1::method == "path") {
+    kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
+    kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
+    termination::vzstop(errmes);
+  }
+  kveqb_args a;
+  a.caller = "kv";
+  a.use48 = s.o.use48;
+  a.ssl = s.o.tssl != 'n';
+  a.kstepa = kvrun1::kstepa;
+  a.npassa = loops.npassa;
+  a.ksinta = kvrun1::ksinta;
+  a.autacc = kvrcw1::autacc;
+  a.sidone = s.sidone;
+  a.silen = s.silen;
+  a.scaleq = s.solution.scaleq;
+  a.rustp1 = loops.rustp1;
+  a.rhonew = loops.rhonew;
+  a.strhnz = loops.strhnz;
+  a.svef = s.solution.svef;
+  a.usenwt = s.o.usenwt;
+  a.pgdocp = s.pgdocp;
+  a.ludecomposetranspose = s.o.ludecomposetranspose;
+  a.likeserv1 = s.words.likeserv1;
+  a.likeserv2 = s.words.likeserv2;
+  a.prognv = s.prognv;
+  termination_types::activate_error_handling("kvgseqb1_sing");
+  kveqb(a, errmes);
+  termination_types::deactivate_error_handling("kvgseqb1_sing");
+  loops.strhnz = a.strhnz;
+  if (vz::is_error(errmes)) {
+    if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
+      errmes.clear();
+      say("\\\\n (Will redo this subinterval to try to avoid this singularity.)\\\\n");
+      ps.contsi = false;
+      return;
+    }
+    stop(errmes.view(), user_err_id, errmes);
+  }
+  if (nwnz::nwalnz) stop("E-NWALNZ should never be set now", prog_err_id, errmes);
+}
+
+// The columns of the results, subtotals first and the full shock last: expanded, backsolved and
+// added into the calculation's results.
+void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
+  const bool echo = dxinc1::echo1;
+  const complementarity_step cp{};
+  for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
+    const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
+    ps.ksubto = ksubto;
+    dxinc1::echo1 = ksubto == 1 ? echo : false;
+    kvpbu(ksubto, kvrun1::kmstsl, kvrun1::kstepa, cp, run.cstsun, run.cstsop, errmes);
+    if (ksubto == k && k == 2 && !dxinc1::docbc) {
+      bool uwkop = kvlg1::uwkop;
+      kvrwcv('r', 'C', kvun1::uwun, "", kvrun1::ksint, kvrun1::kmstsl, uwkop, errmes);
+      kvlg1::uwkop = uwkop;
+    }
+    vz::ftext<4> tempch;
+    posfil(kvun1::axsun, "BBSL", tempch, errmes);
+    for (const vz::sequencer b : ps.p->backsolves) {
+      b(ps.args, errmes);
+      if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+    }
+    if (kvrun1::nsint > 1 || kvrcw1::autacc)
+      kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
+    kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
+    kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
+  }
+  dxinc1::echo1 = echo;
+  if (kvrun1::fstpas) kvrlut(errmes);
+}
+
+void updates(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  vzsefo(dxinc1::echo1, errmes);
+  vzseha(dxinc1::echo1 ? "on" : "off", errmes);
+  const bool last = kvrun1::kstepa == loops.npassa;
+  kvrun1::wrfsno = last ? (s.extrap ? kvrun1::kmstsl + 4 : 2) : (kvrun1::kstepa % 2 == 1 ? 3 : 4);
+  kvocuf(kvrun1::wrfsno, s.sizes.extuf, s.sizes.extif, s.sizes.ucshm, s.o.suvfi, errmes);
+  vz::ftext<4> tempch;
+  posfil(kvun1::axsun, "BUPD", tempch, errmes);
+  ps.contsi = true;
+  fill_arguments(ps);
+  ps.args.contsi = true;
+  for (const vz::sequencer u : ps.p->updates) {
+    u(ps.args, errmes);
+    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+    if (!ps.args.contsi) {
+      ps.contsi = false;
+      break;
+    }
+  }
+  if (!ps.contsi) return;
+  const bool two_point = dxinc1::method == "midpt" || dxinc1::method == "gragg";
+  if (dxinc1::pgdsim && two_point && kvrun1::kstepa < loops.npassa) kvwdwk(kvun1::dwkun, true, 0, errmes);
+  kvcdf('u', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, true, errmes);
+}
+
+// ---- One stage: its passes ----
+
+// The data-file rows a pass reads (Data model of the pass loop).
+std::int32_t read_row() {
+  if (psimmod1::postsimpass1) return 3;
+  if (dxinc1::prelim || kvrun1::kstepa == 1) return kvrun1::ksint == 1 ? 1 : 8 + kvrun1::ksint % 2;
+  return kvrun1::kstepa % 2 + 3;
+}
+
+void headline() {
+  if (dxinc1::prelim) {
+    say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
+  } else if (kvrun1::kmstsl <= dxinc5::nmstsl) {
+    if (!dxinc1::pgdsim)
+      say("\\\\n --->  Beginning the reads, formulas (etc).");
+    else if (kvrun1::nsint == 1)
+      say("\\\\n --->  Beginning pass number ", num(kvrun1::kstepa), " of " + num(loops.npassa) + "-pass calculation.");
+    else
+      say("\\\\n --->  Beginning pass number ", num(kvrun1::kstepa),
+          " of " + num(loops.npassa) + "-pass calculation, subinterval " + num(kvrun1::ksint) + ".");
+  }
+}
+
+// The extrapolation stage (or the closing stage of a single calculation): the single pass
+// combines the calculations' results of every slot instead of solving.
+void extrapolation_stage(pass_state& /*ps*/, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  say("\\\\n ---> Beginning the extrapolation.");
+  bool kpslx = kvlg1::kpslx;
+  for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
+    const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
+    std::array<std::int32_t, 21> vsum{}, vnpfig{};
+    kvpext(dxinc1::isextp, kvrun1::kmstsl, ksubto, false, run.o.scpvoc, kpslx, vsum, vnpfig, errmes);
+  }
+  kvlg1::kpslx = kpslx;
+  if (!kvrcw1::autacc && kvrun1::ksint == kvrun1::nsint) {
+    kvmnz::allmnz2("d", 1, 1, 1, errmes);
+    say("[Deallocated MMNZ memory before KVCMST call ", s.caption.trimmed().empty() ? "(KVDXBS1)" : "(KVDXBS1)", ".]");
+    std::int32_t tcndr = dxinc1::tcndr;
+    kvcmst(kvun1::slnun, s.o.tssl, tcndr, errmes);
+    dxinc1::tcndr = tcndr;
+    kvlg1::kpsln = true;
+  }
+}
+
+// Runs the passes of the current stage. Returns false when the attempt is abandoned.
+bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  const vz::model_program& p = *ps.p;
+  while (true) {
+    loops.udcpas = false;
+    ++kvrun1::kstep;
+    ++loops.passes_run;
+    psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
+    nwnz::nwalnz = false;
+    kvsin1::lhsing = false;
+    dxinc1::prelim = kvrun1::kstep == 0;
+    ++kvrun1::kstepa;
+    for (std::int32_t c = 1; c <= kxkvcom1::numcs; ++c) kxkvcom1::csrangecheckedthisstep(c) = "n";
+    ps.args.range_check_done = false;
+
+    if (dxinc1::prelim) {
+      if (!kvrun1::usoebc) kvbpre(errmes);
+      dxinc4::allchcsmem("p", 1, errmes);
+      dxinc8::allcow("p", 1, errmes);
+      dxinc6::allssm("p", 1, errmes);
+    }
+    loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
+    headline();
+    kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
+    if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1)) kvutcall(errmes);
+    dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim ? true
+                                                      : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 &&
+                                                                     kvrun1::kmstsl == 1);
+    if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
+    vzsefo(dxinc1::echo1, errmes);
+    dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
+                     !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
+    if (dxinc5::nsubto > 0 && kvrun1::usoebc)
+      stop("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
+    if (dxinc5::nsubto > 0 && s.o.usenwt) stop("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
+
+    bool skip_reads = false;
+    if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+      extrapolation_stage(ps, errmes);
+      ps.contsi = true;
+    } else {
+      if (kvrun1::kstepa == 1 && kvrun1::kmstsl > 1) skip_reads = true;
+      kvrun1::calc1 = kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
+      kvrun1::rdfsno = read_row();
+      vzseha(dxinc1::echo1 ? "on" : "off", errmes);
+      dxinc1::docbc = !skip_reads;
+      fill_arguments(ps);
+      if (dxinc1::docbc) {
+        reads_and_formulas(ps, errmes);
+        if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
+          kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
+                 kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp,
+                 kvrun1::wrcvl, kvrun1::slcasc, errmes);
+        if (!s.all_values_in_range) {
+          say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier message.)");
+          stop("E-Coeff out of range", user_err_id, errmes);
+        }
+        if (dxinc1::prelim) {
+          size_after_preliminary_pass(errmes);
+          if (kvrun1::kstep < loops.npass) continue;
+          return true;
+        }
+        if (!dxinc1::pgdsim) {
+          if (kvrun1::kstep < loops.npass) continue;
+          return true;
+        }
+        if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
+        equations(ps, errmes);
+      } else {
+        kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep,
+              kvrun1::ksint, kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3),
+              kvrun1::kmstsl, 'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc,
+              false, errmes);
+      }
+      solve(ps, errmes);
+      if (!ps.contsi) return false;
+      backsolve_and_accumulate(ps, errmes);
+      updates(ps, errmes);
+      if (!ps.contsi) return false;
+      if (!ps.rtsiok) {
+        say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.",
+            "\\\\n (See the earlier message(s) referring to \"test that updated value\".)");
+        stop("E-Updated value out of range", user_err_id, errmes);
+      }
+    }
+    (void)p;
+    if (kvrun1::kstep < loops.npass) continue;
+    return true;
+  }
+}
+
+// ---- The end of a subinterval, and of the run ----
+
+void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  const bool write_updates = s.extrap ? (s.doud || kvrun1::ksint < kvrun1::nsint) : (s.doud && dxinc5::nmstsl == 1);
+  if (write_updates && ps.contsi) {
+    kvextdat(kvrun1::ksint, ps.dsum, ps.dnpfig, kvrcw1::autacc, kvrcw2::udrtst, s.silen, s.solution.minsil,
+             s.solution.minsfl, ps.rtsiok, ps.contsi, errmes);
+    kvwuval(s.o.wtalls, kvrun1::wrun, errmes);
+    if (kvrun1::ksint == kvrun1::nsint) {
+      simulation_steps steps;
+      steps.method = dxinc1::method;
+      steps.nmstsl = dxinc5::nmstsl;
+      for (int k = 1; k <= 3; ++k) steps.mstsl[static_cast<std::size_t>(k - 1)] = dxinc5::mstsl[static_cast<std::size_t>(k)];
+      kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
+              kvun1::axtun, steps, errmes);
+    }
+  }
+  if (ps.contsi && dxinc1::pgdsim)
+    kvface("endint", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
+           errmes);
+  const double done_before = s.sidone, this_length = s.silen;
+  if (kvrcw1::autacc) {
+    const accuracy_settings acc{s.solution.acctst, s.solution.accfig, s.solution.accpc, s.solution.minsil,
+                                s.solution.minsfl};
+    kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
+           ps.rtsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
+           errmes);
+  } else if (!orsng::orsing) {
+    s.sidone = s.sitot;
+  }
+  if (cplog4::autac0 || kvrun1::nsint > 1)
+    kvcrmv(kvrcw1::autacc, ps.accok, ps.accstp, kvrun1::ksint, done_before, this_length, errmes);
+  if (dxinc1::isextp && (kvrcw1::autacc || kvrun1::ksint > 1))
+    kvcdf('e', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, ps.accok, errmes);
+}
+
+void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  kvmnz::allmnz2("d", 1, 1, 1, errmes);
+  say("[Deallocated MMNZ memory before KVCMST call ", label, ".]");
+  std::int32_t tcndr = dxinc1::tcndr;
+  kvcmst(kvun1::slnun, s.o.tssl, tcndr, errmes);
+  dxinc1::tcndr = tcndr;
+  kvlg1::kpsln = true;
+}
+
+[[noreturn]] void end_of_run(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  if (dxinc1::pgdsim) {
+    if (cplog4::autac0 || dxinc1::method == "path") completion_of_solution_file(ps.p->label_end, errmes);
+    wrvctp(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "b", dxinc1::numbvc, dxinc1::bvctp,
+           errmes);
+    if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
+    if (kvrun1::nsint > 1 && !mslave::isslave) kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    if (dolevl::dolev) {
+      kvfnlv(true, "post", std::as_const(dxinc5::prelev).view(), dxinc5::pstlev.view(), errmes);
+      if (s.o.dolev && kvlg1::slnop)
+        wrlsl4(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "A", dxinc1::numbvc, dxinc1::vclvc1,
+               dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval,
+               call(dxinc5::prelev), call(dxinc5::pstlev), call(dxinc1::bvcncp), dxinc5::tcnlst, dxinc5::mmcomp,
+               errmes);
+    }
+  }
+  vz::errmes_t status = loops.final_status;
+  if (!mslave::isslave) {
+    kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
+    if (kvrcw1::autacc || kvrun1::nsint > 1) kvwmve(errmes);
+    kverwa(errmes);
+  }
+  if (orsng::orsing) {
+    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to solve the "
+        "model.");
+    stop("E-LHS Structurally Singular", user_err_id, errmes);
+  }
+  kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
+  if (dxinc1::pgdsim && kvpf1::wrnens) {
+    vz::errmes_t w;
+    pzrens(pzwens::nwens, kvrcw1::autacc, loops.nwensalloksubint, w);
+    if (vz::is_error(w)) status = w;
+  }
+  if (shsolcheck1::shsolcheckfatalerror) {
+    for (const auto& line : shsolcheck2::shsolcheckmess)
+      if (!line.trimmed().empty()) say(line.trimmed());
+    say("Sorry, the above probably indicates a bug in this program.");
+    if (kvdebg::debg(30) != 0)
+      say(" [Suppress the associated fatal error.]");
+    else
+      stop("E-Shock/Solution check problem", prog_err_id, errmes);
+  }
+  if (vz::is_error(status)) {
+    loops.final_status = status;
+    errmes = status;
+    termination::error_stop("KVPROG", errmes.view(), user_err_id);
+  }
+  termination::vzstop(errmes);
+  std::abort();
+}
+
+}  // namespace
+
+void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  pass_state ps;
+  ps.p = &p;
+  loops.nmstps = s.nmstps;
+  if (cplog4::autac0 || kvrcw1::autacc) {
+    s.sidone = 0.0;
+    s.silen = s.sitot = 1.0 / kvrun1::nsint;
+  }
+  kvrun1::ksint = 0;
+  kvrun1::ksinta = 0;
+  if (s.pgdocp && dxcomp::numcp > 0) {
+    say("\\\\n %% Complementarity simulations are not part of this build.");
+    stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
+  }
+  if (mslave::ismaster || mslave::isslave) {
+    say("\\\\n %% Multi-step calculations done by servants are not part of this build.");
+    // No servant was started: the work folders made for them go again.
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      if (!mslave::dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
+      vz::errmes_t own;
+      mslave_methods::masterdeleteslaveworkfiles(k, own);
+    }
+    stop_closing_files("E-Servants not available", user_err_id, errmes);
+  }
+  bool new_subinterval = true;
+  while (true) {
+    if (new_subinterval) {
+      ++kvrun1::ksint;
+      if (kvrcw1::autacc || kvrun1::nsint >= 2)
+        say("\\\\n +++>  Beginning subinterval number ", num(kvrun1::ksint), ".");
+      if (!kvrcw1::autacc) {
+        s.sidone = static_cast<double>(kvrun1::ksint - 1) / kvrun1::nsint;
+        s.silen = 1.0 / kvrun1::nsint;
+        if (kvrun1::ksint < kvrun1::nsint) s.sitot = static_cast<double>(kvrun1::ksint) / kvrun1::nsint;
+        else if (kvrun1::ksint == kvrun1::nsint) s.sitot = 1.0;
+        loops.rustp1 = loops.rhonew = false;
+        loops.strhs = false;
+      } else {
+        loops.rustp1 = loops.rhonew = false;
+        loops.strhs = !(kvdebg::debg(74) != 0 || (kvrun1::ksint == 1 && s.solution.svef));
+      }
+      loops.strhnz = 0;
+    }
+    // The attempt.
+    ++kvrun1::ksinta;
+    loops.nwens_at_attempt = pzwens::nwens;
+    if (kvrcw1::autacc) {
+      if (s.sitot >= 0.9999995) {
+        s.sitot = 1.0;
+        kvrun1::nsint = kvrun1::ksint;
+      } else {
+        kvrun1::nsint = kvrun1::ksint + 1;
+      }
+    }
+    ps.rtsiok = true;
+    ps.contsi = true;
+    bool abandoned = false;
+    const std::int32_t nmstps = loops.nmstps;
+    for (kvrun1::kmstsl = 1; kvrun1::kmstsl <= nmstps; ++kvrun1::kmstsl) {
+      dxinc1::isextp = false;
+      if (s.sizes.pgdoeq && dxinc1::pgdsim) {
+        if (s.extrap && kvrun1::kmstsl == nmstps) {
+          loops.npass = 1;
+          dxinc1::isextp = true;
+        } else if (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2) {
+          loops.npass = 1;
+        } else {
+          loops.nstep = dxinc5::mstsl[static_cast<std::size_t>(kvrun1::kmstsl)];
+          loops.npass = loops.nstep + (dxinc1::method == "gragg" ? 1 : 0);
+        }
+      } else {
+        loops.npass = 1;
+      }
+      loops.npassa = loops.npass;
+      const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
+      kvrun1::kstep = kvrun1::kstepa = c - 1;
+      if (!run_passes(ps, errmes)) {
+        abandoned = true;
+        break;
+      }
+      if (dxinc1::pgdsim && !dxinc1::isextp && !psimmod1::postsimjob)
+        kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
+    }
+    if (abandoned) {
+      ++loops.attempts_redone;
+      kvrcw1::autacc = cplog4::autac0;
+    }
+    end_of_subinterval(ps, errmes);
+    if (kvrcw1::autacc && !ps.accok) {
+      say("\\\\n +++>  Redoing subinterval number ", num(kvrun1::ksint), ".");
+      if (kvdebg::debg(74) == 0 && loops.strhnz <= kvmnz::mmnz) {
+        loops.rustp1 = true;
+        loops.rhonew = loops.strhs;
+        loops.strhs = false;
+      }
+      new_subinterval = false;
+      continue;
+    }
+    if (abandoned && !kvrcw1::autacc) stop("E-Updated value out of range", user_err_id, errmes);
+    if (kvrcw1::autacc) loops.nwensalloksubint += pzwens::nwens - loops.nwens_at_attempt;
+    if (s.sidone < 1.0 - 1.0e-12 && !(kvrun1::ksint >= kvrun1::nsint && !kvrcw1::autacc)) {
+      new_subinterval = true;
+      continue;
+    }
+    break;
+  }
+  end_of_run(ps, errmes);
+}
+
+}  // namespace kvprog
