@@ -116,6 +116,7 @@ void allocate_tables(const main_settings& s, vz::errmes_t& errmes) {
   size_model_tables(s.sizes, kvun1::axtun, errmes, room);
   if (kvbas1::iskvprog) allocate_once(kxkvcom1::cspos, kxkvcom1::mmncs, errmes);
   if (!dxinc1::cvcstn.allocated()) dxinc1::allcvs(s.sizes.pgdsim ? std::max(s.sizes.xcvcsn, 1) : 1, errmes);
+  if (!dxinc1::bvcstn.allocated()) dxinc1::allbvs(s.sizes.pgdsim ? std::max(s.sizes.xbvcsn, 1) : 1, errmes);
 }
 
 // The main program's checks of the program flags of the Auxiliary Statement file.

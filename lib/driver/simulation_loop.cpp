@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "closure/closure_step.hpp"
@@ -97,6 +98,19 @@ std::span<const T> call(const vz::farray<T>& a) {
   return std::span<const T>(a.data(), a.size());
 }
 
+// The first n entries of an array.
+template <class T>
+std::span<T> first_n(vz::farray<T>& a, std::int32_t n) {
+  return std::span<T>(a.data(), static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// An array as one vector of all its values.
+template <class A>
+auto vector_view(A& a) {
+  using T = std::remove_reference_t<decltype(*a.data())>;
+  return vz::fview<T>(a.data(), {vz::fdim(a.size())});
+}
+
 // What one pass of the loops knows besides the run modules.
 struct pass_state {
   const vz::model_program* p = nullptr;
@@ -164,6 +178,14 @@ bool first_attempt_first_pass() { return kvrun1::ksinta == 1 && kvrun1::kstepa =
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
+  if (s.sizes.pgdoeq) {
+    // The sizes of the variables and the equation blocks, now that the sets are known.
+    using namespace kxkvcom1;
+    kvobsz(numvc, first_n(vcnind, numvc), first_n(vcstn, nvcstn), first_n(vcpgch, numvc), first_n(ssz, numst),
+           first_n(ncp, numvc), errmes);
+    kvobsz(numeq, first_n(eqnind, numeq), first_n(eqstn, neqstn), first_n(eqpgch, numeq), first_n(ssz, numst),
+           first_n(neq, numeq), errmes);
+  }
   std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
   double xmnrowd = 0, xmncold = 0, xmcompd = 0;
   kvapr2("kv", s.sizes.pgdoeq, dxinc1::pgdsim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes);
@@ -176,6 +198,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   const kvapr3_results r = kvapr3(in, errmes);
   kxkvcom1::totucmem = r.tpucm;
   dxinc5::kxcol = r.condensed_backsolved;
+  if (dxinc1::pgdsim)
+    kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc,
+          dxinc1::bvcnam, all(dxinc1::bvcncp), errmes);
   dxinc5::tlval = 0;
   if (dolevl::dolev) kvlevc(dxinc5::tlval, errmes);
   dxinc5::newterr_dim = s.o.usenwt ? xmnrow + 2 : 1;
@@ -333,9 +358,9 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
     if (!ps.szendn) stop("E-Expect SZENDN true", prog_err_id, errmes);
     if (!ps.shdone) stop("E-Expect SHDONE true", prog_err_id, errmes);
   }
-  if (first_attempt_first_pass() && !dxinc1::prelim && dolevl::dolev && dxinc5::tlval > 0) {
-    dxinc5::alllva(dxinc5::tlval, true, errmes);
-    kvorlv(false, dxinc5::prelev.view(), errmes);
+  if (first_attempt_first_pass() && !dxinc1::prelim && dolevl::dolev) {
+    dxinc5::alllva(std::max(dxinc5::tlval, 1), true, errmes);
+    kvorlv(false, vector_view(dxinc5::prelev), errmes);
   }
   kvcdf('c', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, true, errmes);
 }
@@ -410,10 +435,13 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     ps.ksubto = ksubto;
     dxinc1::echo1 = ksubto == 1 ? echo : false;
     kvpbu(ksubto, kvrun1::kmstsl, kvrun1::kstepa, cp, run.cstsun, run.cstsop, errmes);
-    if (ksubto == k && k == 2 && !dxinc1::docbc) {
-      bool uwkop = kvlg1::uwkop;
-      kvrwcv('r', 'C', kvun1::uwun, "", kvrun1::ksint, kvrun1::kmstsl, uwkop, errmes);
-      kvlg1::uwkop = uwkop;
+    if (k == 2 && !dxinc1::docbc) {
+      // The coefficient values at the start of the subinterval: from the SLC file in the first
+      // subinterval, from the Interval Work file later.
+      const bool first = kvrun1::ksint == 1;
+      kvrwcv('r', 'b', first ? kvslc1::slcun : kvun1::iwkun,
+             first ? kvrun1::slcfil.trimmed() : kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl,
+             kvlg1::uwkop, errmes);
     }
     vz::ftext<4> tempch;
     posfil(kvun1::axsun, "BBSL", tempch, errmes);
@@ -424,7 +452,7 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
     kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
-    kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
+    if (kvdebg::debg(1) != 0 && kvlg1::slxop) kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
   }
   dxinc1::echo1 = echo;
   if (kvrun1::fstpas) kvrlut(errmes);
@@ -451,6 +479,10 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
     }
   }
   if (!ps.contsi) return;
+  if (last) {
+    kvrwcv('w', 'U', 0, "", kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
+    kvwuval(s.o.wtalls, kvrun1::wrun, errmes);
+  }
   const bool two_point = dxinc1::method == "midpt" || dxinc1::method == "gragg";
   if (dxinc1::pgdsim && two_point && kvrun1::kstepa < loops.npassa) kvwdwk(kvun1::dwkun, true, 0, errmes);
   kvcdf('u', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, true, errmes);
@@ -568,6 +600,11 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           if (kvrun1::kstep < loops.npass) continue;
           return true;
         }
+        // The coefficient values at the start of a later subinterval, for the first passes of the
+        // other calculations, which skip their reads.
+        if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
+          kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop,
+                 errmes);
         if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
         equations(ps, errmes);
       } else {
@@ -649,7 +686,7 @@ void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave) kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
     if (dolevl::dolev) {
-      kvfnlv(true, "post", std::as_const(dxinc5::prelev).view(), dxinc5::pstlev.view(), errmes);
+      kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
       if (s.o.dolev && kvlg1::slnop)
         wrlsl4(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "A", dxinc1::numbvc, dxinc1::vclvc1,
                dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval,
@@ -699,6 +736,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   pass_state ps;
   ps.p = &p;
   loops.nmstps = s.nmstps;
+  // The condensed and the reported variables that the Auxiliary Statement file announced; their
+  // lists are made on the first pass.
+  dxinc1::numcvc = s.sizes.numcvc;
+  dxinc1::numbvc = s.sizes.numbvc;
   if (cplog4::autac0 || kvrcw1::autacc) {
     s.sidone = 0.0;
     s.silen = s.sitot = 1.0 / kvrun1::nsint;
@@ -775,7 +816,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         abandoned = true;
         break;
       }
-      if (dxinc1::pgdsim && !dxinc1::isextp && !psimmod1::postsimjob)
+      const bool closing = dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2;
+      if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob)
         kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     }
     if (abandoned) {

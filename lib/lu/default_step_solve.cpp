@@ -115,6 +115,7 @@ void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
   r.swkun = kvun1::swkun;
   r.axtun = kvun1::axtun;
   r.mmshk = dxinc5::mmshk;
+  r.tshock = dxinc5::tshock;  // kept when the pass reads no shocks
   r.mmcomp = dxinc5::mmcomp;
   r.newtan = a.newtan.view();
   r.autacc = a.autacc;

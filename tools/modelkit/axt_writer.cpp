@@ -243,10 +243,10 @@ std::string write_axt(const md::model& m, const std::string& path) {
   std::string cvtp, bvtp;
   for (const auto& v : m.variables) {
     if (v.status == md::var_status::condensed) cvtp += v.change;
-    if (v.status == md::var_status::backsolved) bvtp += v.change;
+    if (v.status == md::var_status::condensed || v.status == md::var_status::backsolved) bvtp += v.change;
   }
   o.codes("CVTP", cvtp, "Kind of change of the condensed variables");
-  o.codes("BVTP", bvtp, "Kind of change of the backsolved variables");
+  o.codes("BVTP", bvtp, "Kind of change of the condensed and backsolved variables");
 
   // Equation blocks.
   o.texts("EQNM", strings_of(m.equations, [](const auto& e) { return std::string(e.name); }), 20, "Equation names");

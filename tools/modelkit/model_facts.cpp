@@ -91,11 +91,13 @@ facts derive(const md::model& m) {
   f.nvcstn = static_cast<std::int32_t>(f.vcstn.size());
   f.neqstn = static_cast<std::int32_t>(f.eqstn.size());
 
+  // The backsolved-variable table of a run lists the condensed variables and the backsolved ones.
   for (const auto& v : m.variables) {
     if (v.status == md::var_status::condensed) {
       ++f.numcvc;
       f.xcvcsn += v.args.size();
-    } else if (v.status == md::var_status::backsolved) {
+    }
+    if (v.status == md::var_status::condensed || v.status == md::var_status::backsolved) {
       ++f.numbvc;
       f.xbvcsn += v.args.size();
     }
