@@ -151,6 +151,16 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
       for (std::int32_t j = 1; j <= 1 + nsubto; ++j)
         for (std::int32_t r = 1; r <= totrow; ++r) d5::mstsol(r, j, calc) = 0.0F;
     }
+    // The shocks of this pass again: the results of the pass are accumulated from them.
+    if (nmstsl > 1) {
+      vz::read_shock_values(swkun, header, d5::mmshk, shock, errmes);
+      if (newtan == 'u' || newtan == 'c')
+        kvpshk(kstep, kstepa, nstep, ksint, nsint, numcvc, shcomp, cvctp, d5::mmshk, d5::tshock, shock, nmstsl, mstsl,
+               kmstsl, cvcnam, autacc, sidone, silen, errmes);
+      if (newtan == 'c') kvnwsh("add", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
+      if (newtan == 'n') kvnwsh("only", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
+      if (vz::is_error(errmes)) return;
+    }
   }
 
   if (rhs) {

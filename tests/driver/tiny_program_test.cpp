@@ -1,0 +1,255 @@
+// The main program's loops on the model program of the kit's tiny model (tests/tiny_program), run
+// as a separate process on its kit instance and on Command files written here. The model's levels
+// solution is known in closed form: with a shock of s percent to VALUE(c,r),
+//   p_TOTAL(r)   = 100 * (SUM(c, VALUE(c,r) * (1 + s(c,r)/100)) / SUM(c, VALUE(c,r)) - 1),
+//   p_PRICE(c,r) = 100 * ((1 + s(c,r)/100)^ELAS - 1),
+// and the updated VALUE(c,r) = VALUE(c,r) * (1 + s(c,r)/100). Every result is read back from the
+// Solution file and the updated data and compared with these, evaluated here in double precision
+// from the base data the kit writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/os_process.hpp"
+#include "core/unit_pool.hpp"
+#include "ha_out.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_file_util.hpp"
+#include "instance_files.hpp"
+#include "support/vz_test.hpp"
+#include "tiny/model_description.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t ncom = 2, nreg = 3;
+// The shocks of p_VALUE(c,r), c fastest.
+const std::vector<double> shocks = {10, 20, 30, 40, 50, 60};
+
+double base_value(std::int32_t c, std::int32_t r) { return modelkit::base_value(1, (r - 1) * ncom + (c - 1)); }
+double elas() { return modelkit::base_value(4, 0); }
+double shock(std::int32_t c, std::int32_t r) { return shocks[static_cast<std::size_t>((r - 1) * ncom + c - 1)]; }
+
+// The exact answers in the order of the Solution file's cumulative results (the endogenous
+// components in variable order): p_TOTAL(r), then p_PRICE(c,r).
+std::vector<double> exact() {
+  std::vector<double> x;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double before = 0.0, after = 0.0;
+    for (std::int32_t c = 1; c <= ncom; ++c) {
+      before += base_value(c, r);
+      after += base_value(c, r) * (1.0 + shock(c, r) / 100.0);
+    }
+    x.push_back(100.0 * (after / before - 1.0));
+  }
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(100.0 * (std::pow(1.0 + shock(c, r) / 100.0, elas()) - 1.0));
+  return x;
+}
+
+// The one-step (Johansen) answers of the linearised model.
+std::vector<double> linear() {
+  std::vector<double> x;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double total = 0.0, weighted = 0.0;
+    for (std::int32_t c = 1; c <= ncom; ++c) {
+      total += base_value(c, r);
+      weighted += base_value(c, r) * shock(c, r);
+    }
+    x.push_back(weighted / total);
+  }
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(elas() * shock(c, r));
+  return x;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct experiment {
+  std::string method = "euler";
+  std::string steps = "1";
+  std::int32_t subintervals = 1;
+  bool automatic = false;
+  std::string extra;  // more statements
+};
+
+class TinyProgram : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    const std::string why = modelkit::write_instance(tiny_model::description, tiny_model::example, dir().string(), 1);
+    ASSERT_EQ(why, "");
+  }
+
+  static std::string command_file(const experiment& x) {
+    std::ostringstream s;
+    s << "verbal description = a test of the loops ;\n"
+      << "file DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
+      << "exogenous p_VALUE ;\nrest endogenous ;\n"
+      << "method = " << x.method << " ;\nsteps = " << x.steps << " ;\n";
+    if (x.subintervals > 1) s << "subintervals = " << x.subintervals << " ;\n";
+    if (x.automatic) s << "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n";
+    s << "shock p_VALUE = 10 20 30 40 50 60 ;\n" << x.extra;
+    return s.str();
+  }
+
+  // Runs the program on the Command file "case.cmf" holding cmf; its exit code.
+  int run(const std::string& cmf, const std::vector<std::string>& more = {}) {
+    std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
+    const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+    std::vector<std::string> args{binary.string(), "-cmf", "case.cmf", "-los", "run.log"};
+    args.insert(args.end(), more.begin(), more.end());
+    vz::os::child_process child(binary.string(), args, dir().string());
+    if (!child.started()) return -1;
+    return child.wait();
+  }
+  std::string log() { return slurp(dir() / "run.log"); }
+
+  // A real header of a Header Array file (rows x cols), as one vector of its values.
+  std::vector<double> reals(const std::string& file, const std::string& header, std::int32_t rows,
+                            std::int32_t cols = 1) {
+    const std::int32_t n = rows * cols;
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, (dir() / file).string(), true);
+    std::vector<float> v(static_cast<std::size_t>(n), -999.0F);
+    vz::ftext<70> ln;
+    getrmc(u, header, v.data(), rows, cols, 0, 0, ln, e);
+    vz::ha::test::close_har(u);
+    return std::vector<double>(v.begin(), v.end());
+  }
+  std::vector<double> results() { return reals("case.sl4", "CUMS", 9); }
+  std::vector<double> updated_values() { return reals("case-data.upd", "VAL", ncom, nreg); }
+
+  // The largest error of the results against the exact answers.
+  double largest_error(const std::vector<double>& got) {
+    const std::vector<double> want = exact();
+    double e = 0.0;
+    for (std::size_t k = 0; k < want.size(); ++k) e = std::max(e, std::abs(got[k] - want[k]));
+    return e;
+  }
+};
+
+void expect_near_relative(const std::vector<double>& got, const std::vector<double>& want, double rel) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k)
+    EXPECT_NEAR(got[k], want[k], rel * std::abs(want[k])) << "component " << k + 1;
+}
+
+// One Johansen step gives the linearised answers, and the updated values are the base values
+// times (1 + cumulative percentage change / 100) of their levels variable.
+TEST_F(TinyProgram, JohansenGivesTheLinearAnswersAndUpdatesTheLevels) {
+  ASSERT_EQ(run(command_file({.method = "johansen"})), 0) << log();
+  expect_near_relative(results(), linear(), 1.0e-5);
+  std::vector<double> want;
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+  expect_near_relative(updated_values(), want, 1.0e-6);
+}
+
+// Euler's errors halve as the steps double; the updated values are exact whatever the steps,
+// since the shocks of a percentage change compound to the whole shock.
+TEST_F(TinyProgram, EulerErrorsHalveAsTheStepsDouble) {
+  std::vector<double> errors;
+  for (const char* steps : {"1", "2", "4"}) {
+    ASSERT_EQ(run(command_file({.steps = steps})), 0) << steps << log();
+    errors.push_back(largest_error(results()));
+    std::vector<double> want;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+    expect_near_relative(updated_values(), want, 1.0e-5);
+  }
+  EXPECT_GT(errors[0], 0.1);
+  for (std::size_t k = 0; k + 1 < errors.size(); ++k) {
+    EXPECT_GT(errors[k] / errors[k + 1], 1.7) << k;
+    EXPECT_LT(errors[k] / errors[k + 1], 2.3) << k;
+  }
+}
+
+// The midpoint method's errors fall with the square of the step length.
+TEST_F(TinyProgram, MidpointErrorsFallWithTheSquareOfTheSteps) {
+  std::vector<double> errors;
+  for (const char* steps : {"2", "4"}) {
+    ASSERT_EQ(run(command_file({.method = "midpoint", .steps = steps})), 0) << steps << log();
+    errors.push_back(largest_error(results()));
+  }
+  EXPECT_GT(errors[0] / errors[1], 3.4);
+  EXPECT_LT(errors[0] / errors[1], 4.6);
+}
+
+// Gragg 2-4-6, extrapolated, agrees with the exact answers to 5 significant figures over 1 to 3
+// subintervals, and under automatic accuracy.
+TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
+  for (std::int32_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = n})), 0) << log();
+    expect_near_relative(results(), exact(), 1.0e-5);
+    if (n > 1) EXPECT_NE(log().find("+++>  Beginning subinterval number " + std::to_string(n)), std::string::npos);
+  }
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true})), 0)
+      << log();
+  expect_near_relative(results(), exact(), 1.0e-5);
+}
+
+// A closure swap: p_PRICE exogenous and shocked, p_VALUE endogenous; p_VALUE = 100 * ((1 +
+// s/100)^(1/ELAS) - 1).
+TEST_F(TinyProgram, ASwapClosure) {
+  std::string cmf = command_file({.method = "gragg", .steps = "2 4 6"});
+  cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 36,
+              "swap p_VALUE = p_PRICE ;\nshock p_PRICE = 10 20 30 40 50 60 ;");
+  ASSERT_EQ(run(cmf), 0) << log();
+  const std::vector<double> got = reals("case.sl4", "CUMS", 9);
+  // The endogenous components in variable order: p_VALUE(c,r), then p_TOTAL(r).
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c) {
+      const double want = 100.0 * (std::pow(1.0 + shock(c, r) / 100.0, 1.0 / elas()) - 1.0);
+      EXPECT_NEAR(got[static_cast<std::size_t>((r - 1) * ncom + c - 1)], want, 1.0e-5 * want);
+    }
+}
+
+// A pass that fails ends the run with its message and exit code, and leaves every input as it
+// was: a header missing from the data, a division by zero in a formula.
+TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
+  struct failure {
+    const char* what;
+    bool with_elas;
+    float value;  // every VALUE
+    const char* message;
+  };
+  for (const failure& f : {failure{"missing header", false, 1.0F, "ELAS"},
+                           failure{"division by zero", true, 0.0F, "(E-Division by zero in formula for SHARE)"}}) {
+    SCOPED_TRACE(f.what);
+    {
+      std::int32_t u = 0;
+      vz::errmes_t e;
+      vzunit("new", u, e);
+      modelkit::ha_out out(u, (dir() / "data.har").string());
+      out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
+      out.texts("COM", {"food", "fibre"}, 12, "Commodities");
+      out.reals("VAL", std::vector<float>(6, f.value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
+                "VALUE", "VALUE");
+      if (f.with_elas) out.reals("ELAS", {0.5F}, {}, "ELAS", "ELAS");
+      out.close();
+    }
+    const std::string data = slurp(dir() / "data.har");
+    EXPECT_EQ(run(command_file({})), 1) << log();
+    EXPECT_NE(log().find(f.message), std::string::npos) << log();
+    EXPECT_EQ(slurp(dir() / "data.har"), data);
+    EXPECT_EQ(slurp(dir() / "case.cmf"), command_file({}));
+  }
+}
+
+}  // namespace
