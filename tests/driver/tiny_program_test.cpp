@@ -227,10 +227,15 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
     const char* what;
     bool with_elas;
     float value;  // every VALUE
+    float elas;
+    bool price_exogenous;  // p_PRICE exogenous in place of p_VALUE
     const char* message;
   };
-  for (const failure& f : {failure{"missing header", false, 1.0F, "ELAS"},
-                           failure{"division by zero", true, 0.0F, "(E-Division by zero in formula for SHARE)"}}) {
+  // With ELAS 0 and p_PRICE exogenous, the rows of E_PRICE hold no endogenous entry: the
+  // left-hand side is singular.
+  for (const failure& f : {failure{"missing header", false, 1.0F, 0.5F, false, "ELAS"},
+                           failure{"division by zero", true, 0.0F, 0.5F, false, "(E-Division by zero in formula for SHARE)"},
+                           failure{"singular left-hand side", true, 1.0F, 0.0F, true, "(E-One row or column of LHS Matrix has no entries)"}}) {
     SCOPED_TRACE(f.what);
     {
       std::int32_t u = 0;
@@ -241,15 +246,37 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
       out.texts("COM", {"food", "fibre"}, 12, "Commodities");
       out.reals("VAL", std::vector<float>(6, f.value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
                 "VALUE", "VALUE");
-      if (f.with_elas) out.reals("ELAS", {0.5F}, {}, "ELAS", "ELAS");
+      if (f.with_elas) out.reals("ELAS", {f.elas}, {}, "ELAS", "ELAS");
       out.close();
     }
     const std::string data = slurp(dir() / "data.har");
-    EXPECT_EQ(run(command_file({})), 1) << log();
+    std::string cmf = command_file({});
+    if (f.price_exogenous) {
+      cmf.replace(cmf.find("exogenous p_VALUE ;"), 19, "exogenous p_PRICE ;");
+      cmf.replace(cmf.find("shock p_VALUE"), 13, "shock p_PRICE");
+    }
+    EXPECT_EQ(run(cmf), 1) << log();
     EXPECT_NE(log().find(f.message), std::string::npos) << log();
     EXPECT_EQ(slurp(dir() / "data.har"), data);
-    EXPECT_EQ(slurp(dir() / "case.cmf"), command_file({}));
+    EXPECT_EQ(slurp(dir() / "case.cmf"), cmf);
   }
 }
 
 }  // namespace
+
+// Subtotals: one per commodity's shocks. They add up to the whole result, and a commodity's
+// shock moves no other commodity's price.
+TEST_F(TinyProgram, SubtotalsAddUpToTheWholeResult) {
+  const std::string subtotals =
+      "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = subtotals})), 0) << log();
+  const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9), fibre = reals("case.sl4", "002S", 9);
+  expect_near_relative(whole, exact(), 1.0e-5);
+  for (std::size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(food[k] + fibre[k], whole[k], 1.0e-4 * std::abs(whole[k]));
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    const std::size_t food_price = static_cast<std::size_t>(nreg + (r - 1) * ncom);
+    EXPECT_EQ(food[food_price + 1], 0.0);
+    EXPECT_EQ(fibre[food_price], 0.0);
+    EXPECT_NEAR(food[food_price], whole[food_price], 1.0e-5 * whole[food_price]);
+  }
+}
