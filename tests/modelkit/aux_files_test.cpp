@@ -107,19 +107,20 @@ TEST_P(AuxFiles, EveryCountIsTheSizeOfItsTable) {
   // The sizes of the first section.
   const std::string vcst = t.codes("VCST");
   const auto nc = static_cast<std::int32_t>(std::count(vcst.begin(), vcst.end(), 'c'));
-  const auto nb = static_cast<std::int32_t>(std::count(vcst.begin(), vcst.end(), 'b'));
+  // The backsolved-variable table lists the condensed variables with the backsolved ones.
+  const auto nb = nc + static_cast<std::int32_t>(std::count(vcst.begin(), vcst.end(), 'b'));
   EXPECT_EQ(cvs[0], nc) << "condensed variables";
   EXPECT_EQ(cvs[0], static_cast<std::int32_t>(t.codes("CVTP").size()));
-  EXPECT_EQ(cvs[2], nb) << "backsolved variables";
+  EXPECT_EQ(cvs[2], nb) << "condensed and backsolved variables";
   EXPECT_EQ(cvs[2], static_cast<std::int32_t>(t.codes("BVTP").size()));
   const auto vnin = t.ints("VNIN");
   std::int32_t cset = 0, bset = 0;
   for (std::size_t v = 0; v < vcst.size(); ++v) {
     if (vcst[v] == 'c') cset += vnin[v];
-    if (vcst[v] == 'b') bset += vnin[v];
+    if (vcst[v] == 'c' || vcst[v] == 'b') bset += vnin[v];
   }
   EXPECT_EQ(cvs[1], cset) << "argument sets of the condensed variables";
-  EXPECT_EQ(cvs[3], bset) << "argument sets of the backsolved variables";
+  EXPECT_EQ(cvs[3], bset) << "argument sets of the condensed and backsolved variables";
   EXPECT_EQ(igs[0], size("IGTP")) << "statements";
   EXPECT_EQ(igs[1], isize("CSRI")) << "coefficients of the statements";
   EXPECT_EQ(igs[2], isize("CSMV")) << "coefficients of the submatrices";
