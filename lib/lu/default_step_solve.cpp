@@ -57,7 +57,7 @@ namespace {
 using i32 = std::int32_t;
 constexpr std::string_view me = "KVSIM_VZ";
 
-void say(const std::string &s) { vz_output::vz_to_out_1('t', 0, s); }
+void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
 std::string num(i32 v) { return std::string(m_str::str_from_int(v).view()); }
 std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
 std::string fixed2(float t) { return std::string(m_str::str_from_re(t, "F12.2").view()); }
@@ -65,21 +65,34 @@ std::string fixed2(float t) { return std::string(m_str::str_from_re(t, "F12.2").
 // Sets the message and stops under the driver's name; true when the stop came
 // back (only a message about the LHS does, under the main program's singularity
 // context).
-bool stop(std::string_view text, i32 code, vz::errmes_t &errmes) {
+bool stop(std::string_view text, i32 code, vz::errmes_t& errmes) {
   errmes = text;
   termination::error_stop(me, errmes.view(), code);
   return true;
 }
 
-void reference(const char *id, const char *old) {
+void reference(const char* id, const char* old) {
   vz::errmes_t e;
   vzmanref::manreftt(id, old, e);
 }
 
 // The whole extent of an array as a span.
 template <class T>
-std::span<T> all(vz::farray<T> &a) {
+std::span<T> all(vz::farray<T>& a) {
   return std::span<T>(a.data(), static_cast<std::size_t>(a.size()));
+}
+
+// The cumulative and subtotal columns (mmnrow x (mmsbt + 1)), the multi-step solutions and the
+// steps of calculations 1 to 3.
+vz::fview<float> cumcol_view() {
+  return vz::fview<float>(dxinc5::cumcol.data(), {vz::fdim(dxinc5::mmnrow), vz::fdim(dxinc5::mmsbt + 1)});
+}
+vz::fview<float> mstsol_view() {
+  return vz::fview<float>(dxinc5::mstsol.data(), {vz::fdim(std::max(dxinc5::dim1_mstsol, 1)),
+                                                  vz::fdim(dxinc5::mmsbt + 1), vz::fdim(dxinc5::dmstsl)});
+}
+std::span<const i32> calculation_steps() {
+  return std::span<const i32>(dxinc5::mstsl.data() + 1, static_cast<std::size_t>(dxinc5::dmstsl));
 }
 
 // Sorts the first nz entries of the nonzero arrays into column order over ncol
@@ -94,7 +107,7 @@ void sort_by_column(i32 nz, i32 ncol) {
 
 // The right-hand sides of the pass (cumulative and subtotal columns) from the
 // shocks.
-void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
+void make_rhs(const step_solve_args& a, vz::errmes_t& errmes) {
   step_rhs_inputs r;
   r.lhrhdn = a.lhsorganised;
   r.rustp1 = a.rustp1;
@@ -103,7 +116,7 @@ void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
   r.kmstsl = kvrun1::kmstsl;
   r.nmstsl = dxinc5::nmstsl;
   r.dmstsl = dxinc5::dmstsl;
-  r.mstsl = std::span<const i32>(dxinc5::mstsl.data() + 1, static_cast<std::size_t>(dxinc5::dmstsl));
+  r.mstsl = calculation_steps();
   r.nstep = dxinc5::mstsl[static_cast<std::size_t>(std::clamp(kvrun1::kmstsl, 1, dxinc5::dmstsl))];
   r.ksint = kvrun1::ksint;
   r.nsint = kvrun1::nsint;
@@ -135,9 +148,8 @@ void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
   r.shcomp = all(dxinc1::shcomp);
   r.tshlst = dxinc5::tshlst;
   r.shlst = vz::fview<const i32>(dxinc5::shlst.data(), dxinc5::shlst.shape());
-  r.cumcol = vz::fview<float>(dxinc5::cumcol.data(), {vz::fdim(dxinc5::mmnrow), vz::fdim(dxinc5::mmsbt + 1)});
-  r.mstsol = vz::fview<float>(dxinc5::mstsol.data(), {vz::fdim(std::max(dxinc5::dim1_mstsol, 1)),
-                                                      vz::fdim(dxinc5::mmsbt + 1), vz::fdim(dxinc5::dmstsl)});
+  r.cumcol = cumcol_view();
+  r.mstsol = mstsol_view();
   r.mmsbt = dxinc5::mmsbt;
   r.nsubto = dxinc5::nsubto;
   r.shenv = vz::fview<const char>(dxinc5::shenv.data(), {vz::fdim(dxinc5::mmncol), vz::fdim(dxinc5::mmsbt + 1)});
@@ -146,8 +158,8 @@ void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
 }
 
 // The solve of every right-hand side of the pass with the MA48 factors.
-void solve_all(const step_solve_args &a, i32 lhsnz, vz::fview<float> cntl, vz::fview<i32> icntl, vz::fview<i32> info,
-               vz::errmes_t &errmes) {
+void solve_all(const step_solve_args& a, i32 lhsnz, vz::fview<float> cntl, vz::fview<i32> icntl, vz::fview<i32> info,
+               vz::errmes_t& errmes) {
   std::vector<float> error(3, 0.0F);
   rhs_solve_arrays s;
   s.mmnrow = dxinc5::mmnrow;
@@ -190,20 +202,18 @@ void solve_all(const step_solve_args &a, i32 lhsnz, vz::fview<float> cntl, vz::f
   s.dscal = dxinc5::dscal;
   s.rscal = dxinc5::rscal.view();
   s.cscal = dxinc5::cscal.view();
-  const auto cum = vz::fview<float>(dxinc5::cumcol.data(), {vz::fdim(dxinc5::mmnrow), vz::fdim(dxinc5::mmsbt + 1)});
-  const auto mst = vz::fview<float>(dxinc5::mstsol.data(), {vz::fdim(std::max(dxinc5::dim1_mstsol, 1)),
-                                                            vz::fdim(dxinc5::mmsbt + 1), vz::fdim(dxinc5::dmstsl)});
-  kvs3c(s, cum, kvrun1::kmstsl, dxinc5::nmstsl, dxinc5::mbncol, mst, dxinc5::mmsbt, dxinc5::nsubto, errmes);
+  kvs3c(s, cumcol_view(), kvrun1::kmstsl, dxinc5::nmstsl, dxinc5::mbncol, mstsol_view(), dxinc5::mmsbt, dxinc5::nsubto,
+        errmes);
 }
 
-void memory_report(bool autacc, vz::errmes_t &errmes) {
+void memory_report(bool autacc, vz::errmes_t& errmes) {
   kvtmem(autacc, kvrun1::nsint, dxinc1::pgdsim, false, kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2, kvnzbg::mmnzbig,
          kvnzbg::mmnz1big, kvnzbg::mmnz2big, true, kvnzbg::lhsnzbig, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
 }
 
 // The old LU file's records "MA48" and "SCAL" at the first pass of the run
 // (scaleq follows the file's choice).
-void check_old_lu_file(bool &scaleq, vz::errmes_t &errmes) {
+void check_old_lu_file(bool& scaleq, vz::errmes_t& errmes) {
   vz::ftext<4> temp;
   bool found = false;
   psfils(kvun1::envun, "MA48", temp, found, errmes);
@@ -224,7 +234,7 @@ void check_old_lu_file(bool &scaleq, vz::errmes_t &errmes) {
 
 // The stored LHS of the Equations file (usoebc, or the first pass of a redone
 // subinterval).
-void read_equations_file(vz::errmes_t &errmes) {
+void read_equations_file(vz::errmes_t& errmes) {
   vzrew(kvun1::eqsun, errmes);
   const i32 nv = std::max(dxinc1::mmncvc, 1);
   std::vector<vz::ftext<15>> names(static_cast<std::size_t>(nv));
@@ -248,7 +258,7 @@ void read_equations_file(vz::errmes_t &errmes) {
 
 // The stored equation matrix re-read from the Equations work file: strhnz
 // records of a value, a row and a column.
-void reread_equations_work_file(i32 strhnz, vz::errmes_t &errmes) {
+void reread_equations_work_file(i32 strhnz, vz::errmes_t& errmes) {
   vzrew(kvun1::ewkun, errmes);
   if (strhnz > kvmnz::mmnz || strhnz > kvmnz::mmnz1 || strhnz > kvmnz::mmnz2)
     stop("E-STRHNZ exceeds MMNZ", termination::prog_err_id, errmes);
@@ -273,7 +283,7 @@ void reread_equations_work_file(i32 strhnz, vz::errmes_t &errmes) {
 
 // The LHS when the nonzero arrays already hold it alone. False when the pass
 // ends (an empty or all-zero row or column).
-bool organised_lhs(bool first_of_run, i32 &lhsnz, vz::errmes_t &errmes) {
+bool organised_lhs(bool first_of_run, i32& lhsnz, vz::errmes_t& errmes) {
   const i32 n = dxinc1::totrow;
   lhsnz = kvmnz::eqnz;
   if (first_of_run) say("\\\\n  (Total number of endogenous variables is " + num(n) + ".)");
@@ -301,11 +311,11 @@ bool organised_lhs(bool first_of_run, i32 &lhsnz, vz::errmes_t &errmes) {
 }
 
 // The LHS assembled from the whole equation matrix. False when the pass ends.
-bool assembled_lhs(const step_solve_args &a, i32 &lhsnz, vz::errmes_t &errmes) {
+bool assembled_lhs(const step_solve_args& a, i32& lhsnz, vz::errmes_t& errmes) {
   std::vector<i32> nendco;
   try {
     nendco.assign(static_cast<std::size_t>(std::max(dxinc5::mmcomp, 1)), 0);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     stop("E-Allocation of NENDCO failed", termination::alloc_err_id, errmes);
     return false;
   }
@@ -326,7 +336,7 @@ i32 lhs_entries() {
 
 // The old LU file's factorisation (first pass of the run). False when the
 // arrays were enlarged and the pass must start again.
-bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &errmes) {
+bool factors_from_lu_file(const step_solve_args& a, i32 lhsnz, vz::errmes_t& errmes) {
   if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1) stop("E-USELU should not be true", termination::prog_err_id, errmes);
   if (!kvrun1::usoebc) stop("E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
   bool luse48 = false;
@@ -359,7 +369,7 @@ bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &err
 }
 
 // The progress lines before a new factorisation.
-void before_factorisation(const step_solve_args &a) {
+void before_factorisation(const step_solve_args& a) {
   say(" [KSTEPA=" + num(a.kstepa) + ", NPASSA=" + num(a.npassa) + "]");
   if (kvmnz::numnwalnz > 0) {
     vz_output::vz_to_out('t', 0, " [Have been ", m_str::str_from_int(kvmnz::numnwalnz),
@@ -374,7 +384,7 @@ void before_factorisation(const step_solve_args &a) {
 }
 
 // The factorisation of the first pass of the subinterval saved for a redo.
-void write_pivot_work_file(const step_solve_args &a, i32 lhsnz, i32 luno, vz::errmes_t &errmes) {
+void write_pivot_work_file(const step_solve_args& a, i32 lhsnz, i32 luno, vz::errmes_t& errmes) {
   namespace pw = vz::pivot_work_file;
   vzrew(kvun1::pwkun, errmes);
   pw::write_name(kvun1::pwkun, me, "PIV1", errmes);
@@ -390,7 +400,7 @@ void write_pivot_work_file(const step_solve_args &a, i32 lhsnz, i32 luno, vz::er
 }
 
 // The pass's sums, the comparison with the previous pass and the Newton report.
-void pass_summary(step_solve_args &a, vz::errmes_t &errmes) {
+void pass_summary(step_solve_args& a, vz::errmes_t& errmes) {
   double sumabs = 0.0, sumsq = 0.0;
   for (i32 i = 1; i <= dxinc1::totrow; ++i) {
     const double v = dxinc5::cumcol(i, 1);
@@ -424,16 +434,15 @@ void pass_summary(step_solve_args &a, vz::errmes_t &errmes) {
 }
 
 // The shocks of the first pass read again for the next pass.
-void first_pass_shocks(const step_solve_args &a, vz::errmes_t &errmes) {
+void first_pass_shocks(const step_solve_args& a, vz::errmes_t& errmes) {
   vzrew(kvun1::swkun, errmes);
   if (!(a.newtan == "u" || a.newtan == "c")) return;
   const std::string_view head = cplog1::cpdoac ? "SHCI" : "SHOC";
   dxinc5::tshock = vz::read_shock_values(kvun1::swkun, head, dxinc5::mmshk, all(dxinc5::shock), errmes);
   const i32 nstep = dxinc5::mstsl[static_cast<std::size_t>(std::clamp(kvrun1::kmstsl, 1, dxinc5::dmstsl))];
   kvpshk(kvrun1::kstep, a.kstepa, nstep, kvrun1::ksint, kvrun1::nsint, dxinc1::numcvc, all(dxinc1::shcomp),
-         dxinc1::cvctp, dxinc5::mmshk, dxinc5::tshock, all(dxinc5::shock), dxinc5::nmstsl,
-         std::span<const i32>(dxinc5::mstsl.data() + 1, static_cast<std::size_t>(dxinc5::dmstsl)), kvrun1::kmstsl,
-         dxinc1::cvcnam, a.autacc, a.sidone, a.silen, errmes);
+         dxinc1::cvctp, dxinc5::mmshk, dxinc5::tshock, all(dxinc5::shock), dxinc5::nmstsl, calculation_steps(),
+         kvrun1::kmstsl, dxinc1::cvcnam, a.autacc, a.sidone, a.silen, errmes);
   if (a.newtan == "c")
     kvnwsh("add", dxinc1::numcvc, dxinc1::cvcnam, all(dxinc1::shcomp), dxinc5::mmshk, dxinc5::tshock,
            dxinc5::shock.view(), errmes);
@@ -458,8 +467,8 @@ void output_sim_info(i32 kstepa, i32 eqnz, i32 nsint, i32 npassa, i32 ksint) {
 }
 
 void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float uma28, vz::fview<i32> info,
-                      vz::fview<i32> icntl, vz::fview<float> cntl, bool rcpu, bool &ok, bool decomposetr,
-                      vz::errmes_t &errmes) {
+                      vz::fview<i32> icntl, vz::fview<float> cntl, bool rcpu, bool& ok, bool decomposetr,
+                      vz::errmes_t& errmes) {
   VZ_ROUTINE("FACTORIZE_MATRIX");
   ok = false;
   const i32 n = dxinc1::totrow;
@@ -529,7 +538,7 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   ok = true;
 }
 
-void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
+void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM_VZ");
   using kvrun1::kmstsl;
   using kvrun1::ksint;

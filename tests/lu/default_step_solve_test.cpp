@@ -51,7 +51,7 @@ class DefaultStepSolve : public vz::test::VzTest {
   // The tiny model's tables and matrix under the closure, the run's arrays for
   // one calculation of `steps` Euler steps, and the shock work file with the
   // shocks of p_VALUE (columns 1..6).
-  void prepare(const std::vector<i32> &closure, i32 steps = 1) {
+  void prepare(const std::vector<i32>& closure, i32 steps = 1) {
     tl::load_tables(closure);
     tl::load_matrix(d, 400);
     const i32 n = static_cast<i32>(closure.size());
@@ -98,12 +98,12 @@ class DefaultStepSolve : public vz::test::VzTest {
     kvrun1::kstep = kstepa;
     try {
       kvsim_vz::kvsim_opt(args, e);
-    } catch (const vz::ProcessExit &x) {
+    } catch (const vz::ProcessExit& x) {
       return x.code;
     }
     return 0;
   }
-  bool has(const std::string &t) const { return out().find(t) != std::string::npos; }
+  bool has(const std::string& t) const { return out().find(t) != std::string::npos; }
   // The solution of the first pass of an Euler calculation of `steps` steps, in
   // LHS column order (p_TOTAL(r), then p_PRICE(c,r)), worked out from the
   // equations:
@@ -125,7 +125,7 @@ class DefaultStepSolve : public vz::test::VzTest {
     for (std::size_t k = 0; k < 6; ++k) sol.push_back(d.elas * x[k]);
     return sol;
   }
-  void expect_solution(const std::vector<double> &want) {
+  void expect_solution(const std::vector<double>& want) {
     ASSERT_EQ(static_cast<i32>(want.size()), dxinc1::totrow);
     for (i32 i = 1; i <= dxinc1::totrow; ++i)
       EXPECT_NEAR(dxinc5::cumcol(i, 1), want[static_cast<std::size_t>(i - 1)],
@@ -210,7 +210,7 @@ TEST_F(DefaultStepSolve, RedoneSubintervalReadsThePivotWorkFile) {
 
 // A new unformatted file of the "4b" write type, as the run opens the LU and
 // Equations files.
-i32 new_4b_file(const char *path, std::string_view status, vz::errmes_t &e) {
+i32 new_4b_file(const char* path, std::string_view status, vz::errmes_t& e) {
   i32 u = 0;
   vzunit("new", u, e);
   bool ok = false;
@@ -292,13 +292,13 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
 TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
   namespace lt = vz::lutool;
   std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
-  for (const char *name : {"west0067", "cage5", "impcol_a"}) {
+  for (const char* name : {"west0067", "cage5", "impcol_a"}) {
     lt::coo_matrix m;
     std::string why;
     ASSERT_TRUE(lt::read_matrix_market(std::string(VZ_MATRIX_DIR "/") + name + ".mtx", m, why)) << why;
     systems.push_back(m);
   }
-  for (const lt::coo_matrix &a : systems) try {
+  for (const lt::coo_matrix& a : systems) try {
       vz::state::reset_all();
       e = vz::errmes_t{};
       kvpf1::mmi = kvpf1::mmr = 8000;
@@ -349,7 +349,7 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
       for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
       EXPECT_LT(lt::relative_difference(got, want), 1e-4) << "order " << n;
       EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << "order " << n;
-    } catch (const vz::ProcessExit &x) {
+    } catch (const vz::ProcessExit& x) {
       FAIL() << out();
     }
 }
@@ -377,9 +377,9 @@ TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
   ma48i(cntl.view(), icntl.view());
   EXPECT_EQ(
       exit_code_of([&] { kvsim_vz::optimize_factorization(ne, 0.1F, info.view(), icntl.view(), cntl.view(), e); }), 0);
-  for (const char *depth : {"32", "64", "128", "256", "512", "1024", "2048"})
+  for (const char* depth : {"32", "64", "128", "256", "512", "1024", "2048"})
     EXPECT_TRUE(has(std::string("Testing VZLUSearchDepth value of ") + depth)) << depth;
-  for (const char *eps : {"0.005", "0.01", "0.02", "0.05", "0.1"})
+  for (const char* eps : {"0.005", "0.01", "0.02", "0.05", "0.1"})
     EXPECT_TRUE(has(std::string("Testing VZLUEpsColFilter value of ") + eps + "\n")) << eps;
   EXPECT_TRUE(has(" Recommended input settings are:"));
   EXPECT_TRUE(has(" VZLUSearchDepth  = " + std::to_string(m_ma50flo::lu_max_search) + ";")) << out();
