@@ -62,6 +62,7 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpdbl3::cpslenpreviousstep = 0.0;
+  orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();
   kvrun1::reset_run_files();
 }

@@ -12,7 +12,6 @@ void reset() {
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);
   kvsubt1::nsubtoac = 0;
-  orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
   kvlowacc::programaccuracytoolow = false;
   dxinc1::runtcs = true;

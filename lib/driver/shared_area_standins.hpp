@@ -43,11 +43,6 @@ namespace kvsubt1 {
 inline std::int32_t nsubtoac = 0;
 }
 
-// Structurally singular left-hand sides: one was solved with modified equations; solve such.
-namespace orsng {
-inline bool orsing = false;
-inline bool stsgse = false;
-}  // namespace orsng
 // The run's check of data-item ranges follows the simulator's rule.
 namespace cinril {
 inline bool cinri = false;

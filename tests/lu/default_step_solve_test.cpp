@@ -21,6 +21,7 @@
 #include "core/unit_pool.hpp"
 #include "equations/equations_file.hpp"
 #include "headerarray/ha_4b.hpp"
+#include "lu/classic_step_solve.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
@@ -97,7 +98,10 @@ class DefaultStepSolve : public vz::test::VzTest {
     args.kstepa = kstepa;
     kvrun1::kstep = kstepa;
     try {
-      kvsim_vz::kvsim_opt(args, e);
+      if (classic)
+        kvsim(args, e);
+      else
+        kvsim_vz::kvsim_opt(args, e);
     } catch (const vz::ProcessExit& x) {
       return x.code;
     }
@@ -137,6 +141,7 @@ class DefaultStepSolve : public vz::test::VzTest {
   std::vector<float> shocks{10.0F, -4.0F, 2.5F, 8.0F, -1.0F, 3.0F};
   step_solve_args args;
   vz::errmes_t e;
+  bool classic = false;  // the classic driver (args.use48 its family)
 };
 
 // One Johansen pass: the progress lines, the factorisation and the solution of
@@ -287,8 +292,8 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
 }
 
 // A pass whose nonzero arrays already hold the LHS and whose right-hand side was collected: on a
-// generated system and on shared matrices the driver's solution is the negated solution of the
-// LU check's default path.
+// generated system and on shared matrices the solution of the default driver, and of the classic
+// driver with either family, is the negated solution of the LU check's default path.
 TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
   namespace lt = vz::lutool;
   std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
@@ -298,60 +303,131 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
     ASSERT_TRUE(lt::read_matrix_market(std::string(VZ_MATRIX_DIR "/") + name + ".mtx", m, why)) << why;
     systems.push_back(m);
   }
-  for (const lt::coo_matrix& a : systems) try {
-      vz::state::reset_all();
-      e = vz::errmes_t{};
-      kvpf1::mmi = kvpf1::mmr = 8000;
-      const i32 n = a.nrows, ne = a.nnz();
-      std::vector<double> b(static_cast<std::size_t>(n));
-      for (i32 i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 4.0;
-      // The LU check's default path.
-      std::vector<double> want;
-      {
-        lt::default_lu lu(a);
-        ASSERT_EQ(lu.analyse(a.val), 0);
-        ASSERT_EQ(lu.factorise(), 0);
-        ASSERT_EQ(lu.solve(b, want), 0);
+  struct driver {
+    const char* name;
+    bool classic, use48;
+  };
+  for (const driver dr :
+       {driver{"default", false, true}, driver{"classic MA48", true, true}, driver{"classic MA28", true, false}})
+    for (const lt::coo_matrix& a : systems) try {
+        vz::state::reset_all();
+        classic = dr.classic;
+        kvpf1::rupiv = false;  // one pass: nothing to reuse
+        e = vz::errmes_t{};
+        kvpf1::mmi = kvpf1::mmr = 8000;
+        const i32 n = a.nrows, ne = a.nnz();
+        std::vector<double> b(static_cast<std::size_t>(n));
+        for (i32 i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 4.0;
+        // The LU check's default path.
+        std::vector<double> want;
+        {
+          lt::default_lu lu(a);
+          ASSERT_EQ(lu.analyse(a.val), 0);
+          ASSERT_EQ(lu.factorise(), 0);
+          ASSERT_EQ(lu.solve(b, want), 0);
+        }
+        // The pass: one condensed variable x over a set of n elements and one equation block, the LHS
+        // in the nonzero arrays, b collected into the cumulative column.
+        lu_test::install_one_block(n);
+        dxinc1::pgdsim = true;
+        dxinc5::mmcomp = 1;
+        dxinc5::allmnc(n + 1, e);
+        dxinc5::allmnr(n + 1, e);
+        dxinc5::mbncol = n + 1;
+        dxinc5::all_mstsol(dxinc5::mbncol, e);
+        dxinc5::all_sim1(n + 1, e);
+        dxinc5::all_scal(n + 1, e);
+        dxinc5::allsrw(5 * (n + 1), e);
+        dxinc5::allsh(1, e);
+        dxinc5::mstsl[1] = 1;
+        tl::nonzero_room(40 * ne);
+        for (i32 k = 1; k <= ne; ++k) {
+          const auto q = static_cast<std::size_t>(k - 1);
+          kvmnz::eqrow(k) = a.row[q];
+          kvmnz::eqcol(k) = a.col[q];
+          kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+        }
+        kvmnz::eqnz = ne;
+        for (i32 i = 1; i <= n; ++i) dxinc5::cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
+        kvun1::swkun = new_4b_file("run.swk", "new", e);
+        vz::io::write_record(kvun1::swkun, "SHOC", 4);
+        wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
+        args = step_solve_args{};
+        args.caller = "kv";
+        args.newtan = "u";
+        args.lhsorganised = true;
+        args.use48 = dr.use48;
+        ASSERT_EQ(pass(1), 0) << dr.name << "\n" << out();
+        EXPECT_FALSE(vz::is_error(e)) << e.view();
+        std::vector<double> got(static_cast<std::size_t>(n));
+        for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
+        EXPECT_LT(lt::relative_difference(got, want), 1e-4) << dr.name << ", order " << n;
+        EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << dr.name << ", order " << n;
+      } catch (const vz::ProcessExit& x) {
+        FAIL() << out();
       }
-      // The pass: one condensed variable x over a set of n elements and one equation block, the LHS
-      // in the nonzero arrays, b collected into the cumulative column.
-      lu_test::install_one_block(n);
-      dxinc1::pgdsim = true;
-      dxinc5::mmcomp = 1;
-      dxinc5::allmnc(n + 1, e);
-      dxinc5::allmnr(n + 1, e);
-      dxinc5::mbncol = n + 1;
-      dxinc5::all_mstsol(dxinc5::mbncol, e);
-      dxinc5::all_sim1(n + 1, e);
-      dxinc5::all_scal(n + 1, e);
-      dxinc5::allsrw(5 * (n + 1), e);
-      dxinc5::allsh(1, e);
-      dxinc5::mstsl[1] = 1;
-      tl::nonzero_room(40 * ne);
-      for (i32 k = 1; k <= ne; ++k) {
-        const auto q = static_cast<std::size_t>(k - 1);
-        kvmnz::eqrow(k) = a.row[q];
-        kvmnz::eqcol(k) = a.col[q];
-        kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
-      }
-      kvmnz::eqnz = ne;
-      for (i32 i = 1; i <= n; ++i) dxinc5::cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
-      kvun1::swkun = new_4b_file("run.swk", "new", e);
-      vz::io::write_record(kvun1::swkun, "SHOC", 4);
-      wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
-      args = step_solve_args{};
-      args.caller = "kv";
-      args.newtan = "u";
-      args.lhsorganised = true;
-      ASSERT_EQ(pass(1), 0) << out();
-      EXPECT_FALSE(vz::is_error(e)) << e.view();
-      std::vector<double> got(static_cast<std::size_t>(n));
-      for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
-      EXPECT_LT(lt::relative_difference(got, want), 1e-4) << "order " << n;
-      EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << "order " << n;
-    } catch (const vz::ProcessExit& x) {
-      FAIL() << out();
+}
+
+// The classic driver with either family: the first pass solves the model, the second reuses the
+// first pass's pivots (kept on the pivot work file) and solves the same system again.
+TEST_F(DefaultStepSolve, ClassicDriverSolvesWithEitherFamily) {
+  for (const bool use48 : {true, false}) {
+    vz::state::reset_all();
+    e = vz::errmes_t{};
+    vzmanref::use_vzmanref = false;
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    prepare(tl::usual_closure(), 2);
+    vzunit("new", kvun1::pwkun, e);
+    bool ok = false;
+    opflpn(kvun1::pwkun, "run.pwk", "new", "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    kvlg1::pwkop = true;
+    classic = true;
+    args.use48 = use48;
+    ASSERT_EQ(pass(1), 0) << out();
+    EXPECT_FALSE(vz::is_error(e)) << e.view();
+    expect_solution(closed_form(2));
+    tl::load_matrix(d, 400);
+    clear_output();
+    ASSERT_EQ(pass(2), 0) << out();
+    EXPECT_TRUE(has("(Calculating the LU decomposition reusing pivots.)")) << (use48 ? "MA48\n" : "MA28\n") << out();
+    EXPECT_FALSE(vz::is_error(e)) << e.view();
+    // The second pass's shocks: the second half of the levels change, x(1 + s/200)... the
+    // equations are linear in the pass's shares, so the solution is that of the shares.
+    std::vector<double> x(6), want;
+    for (std::size_t k = 0; k < 6; ++k) {
+      const double s = shocks[k];
+      x[k] = 100.0 * (s / 2.0) / (100.0 + s / 2.0);
     }
+    for (std::size_t r = 0; r < 3; ++r) {
+      const double v1 = d.value[2 * r], v2 = d.value[2 * r + 1];
+      want.push_back((v1 * x[2 * r] + v2 * x[2 * r + 1]) / (v1 + v2));
+    }
+    for (std::size_t k = 0; k < 6; ++k) want.push_back(d.elas * x[k]);
+    expect_solution(want);
+  }
+}
+
+// The classic driver on a structurally singular closure reports it in the model's terms.
+TEST_F(DefaultStepSolve, ClassicDriverReportsAStructurallySingularClosure) {
+  for (const bool use48 : {true, false}) {
+    vz::state::reset_all();
+    e = vz::errmes_t{};
+    vzmanref::use_vzmanref = false;
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    prepare(tl::singular_closure(), 2);
+    classic = true;
+    args.use48 = use48;
+    kvpf1::rupiv = false;
+    termination_types::extra_output.push_back("kvdxeqb1_sing");
+    const int code = pass(1);
+    termination_types::extra_output.pop_back();
+    ASSERT_EQ(code, 0) << out();
+    EXPECT_TRUE(vz::is_error(e)) << e.view();
+    EXPECT_TRUE(kvsin1::lhsing);
+    EXPECT_TRUE(has("Structural rank is 8. Hence rank deficiency is 1.")) << out();
+    EXPECT_TRUE(has("structurally singular solve modified equations = yes ;")) << out();
+  }
 }
 
 // The tuning run on a shared matrix: every depth and threshold timed, the
