@@ -232,44 +232,70 @@ i32 new_4b_file(const char* path, std::string_view status, vz::errmes_t& e) {
 // starts from the same Equations file takes the factorisation from that LU file
 // instead of analysing, and solves to the same bits.
 TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
-  vzbas1_variables::programenvfilewritetype = "4b";
-  prepare(tl::usual_closure());
-  // The Equations file of the run, from the pass's whole matrix.
-  const i32 eq = new_4b_file("run.eq4", "new", e);
-  wreq4(eq, "4b", "tiny", 1, "tiny model", 3, 3, dxinc1::cvcnam, std::span<const i32>(dxinc1::cvcncp.data(), 3),
-        tl::nrow, kvmnz::mmnz, kvmnz::eqnz, std::span<const float>(kvmnz::eqcoef.data(), kvmnz::eqnz),
-        std::span<const i32>(kvmnz::eqrow.data(), kvmnz::eqnz), tl::ncol + 1, tl::ncol,
-        std::span<const i32>(dxinc5::colptr.data(), tl::ncol + 1), e);
-  clseq(eq, "keep", e);
-  kvun1::saveun = new_4b_file("run.lu4", "new", e);
-  kvlg1::savelu = true;
-  ASSERT_EQ(pass(1), 0) << out();
-  EXPECT_TRUE(has("New LU file is")) << out();
-  EXPECT_FALSE(kvlg1::savelu);
-  std::vector<float> first;
-  for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
-
-  // The later run: the Equations file read, the LU file open as the old one;
-  // without refinement and residual checks the LHS is not even assembled.
-  for (const bool checks : {true, false}) {
+  struct driver {
+    const char* name;
+    bool classic, use48;
+  };
+  for (const driver dr :
+       {driver{"default", false, true}, driver{"classic MA48", true, true}, driver{"classic MA28", true, false}}) {
     vz::state::reset_all();
     e = vz::errmes_t{};
     vzmanref::use_vzmanref = false;
     kvpf1::mmi = kvpf1::mmr = 8000;
+    kvpf1::rupiv = false;
     vzbas1_variables::programenvfilewritetype = "4b";
     prepare(tl::usual_closure());
-    for (i32 k = 1; k <= kvmnz::eqnz; ++k) kvmnz::eqcoef(k) = -1.0F;  // the values come from the file
-    kvrun1::usoebc = true;
-    kvun1::eqsun = new_4b_file("run.eq4", "old", e);
-    kvun1::envun = new_4b_file("run.lu4", "old", e);
-    kvlg1::luop = true;
-    kvpf1::itref = kvpf1::wrnens = checks;
-    clear_output();
-    ASSERT_EQ(pass(1), 0) << out();
-    EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << out();
-    EXPECT_EQ(has("in the left hand side matrix is"), checks);
-    EXPECT_FALSE(kvlg1::luop);
-    for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
+    classic = dr.classic;
+    args.use48 = dr.use48;
+    // The Equations file of the run, from the pass's whole matrix.
+    const i32 eq = new_4b_file("run.eq4", "new", e);
+    wreq4(eq, "4b", "tiny", 1, "tiny model", 3, 3, dxinc1::cvcnam, std::span<const i32>(dxinc1::cvcncp.data(), 3),
+          tl::nrow, kvmnz::mmnz, kvmnz::eqnz, std::span<const float>(kvmnz::eqcoef.data(), kvmnz::eqnz),
+          std::span<const i32>(kvmnz::eqrow.data(), kvmnz::eqnz), tl::ncol + 1, tl::ncol,
+          std::span<const i32>(dxinc5::colptr.data(), tl::ncol + 1), e);
+    clseq(eq, "keep", e);
+    kvun1::saveun = new_4b_file("run.lu4", "new", e);
+    kvlg1::savelu = true;
+    ASSERT_EQ(pass(1), 0) << dr.name << "\n" << out();
+    EXPECT_TRUE(has("New LU file is")) << dr.name << "\n" << out();
+    EXPECT_FALSE(kvlg1::savelu);
+    std::vector<float> first;
+    for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
+
+    // The later run: the Equations file read, the LU file open as the old one; without refinement
+    // and residual checks the LHS is not even assembled; the classic driver, forced to enlarge the
+    // arrays before it reads the file, does the pass again (twice: the second time the file is
+    // read).
+    struct later {
+      bool checks, forced;
+    };
+    for (const later l : {later{true, false}, later{false, false}, later{true, true}}) {
+      if (l.forced && !dr.classic) continue;
+      vz::state::reset_all();
+      e = vz::errmes_t{};
+      vzmanref::use_vzmanref = false;
+      kvpf1::mmi = kvpf1::mmr = 8000;
+      kvpf1::rupiv = false;
+      vzbas1_variables::programenvfilewritetype = "4b";
+      prepare(tl::usual_closure());
+      classic = dr.classic;
+      args.use48 = dr.use48;
+      for (i32 k = 1; k <= kvmnz::eqnz; ++k) kvmnz::eqcoef(k) = -1.0F;  // the values come from the file
+      kvrun1::usoebc = true;
+      kvun1::eqsun = new_4b_file("run.eq4", "old", e);
+      kvun1::envun = new_4b_file("run.lu4", "old", e);
+      kvlg1::luop = true;
+      kvpf1::itref = kvpf1::wrnens = l.checks;
+      kvdebg::debg(129) = l.forced ? 1 : 0;
+      clear_output();
+      ASSERT_EQ(pass(1), 0) << dr.name << "\n" << out();
+      EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << dr.name << "\n" << out();
+      EXPECT_EQ(has("in the left hand side matrix is"), l.checks) << dr.name;
+      EXPECT_EQ(has("(Redoing simulation with MMNZ allocation number 2.)"), l.forced) << dr.name << "\n" << out();
+      EXPECT_FALSE(kvlg1::luop) << dr.name;
+      for (i32 i = 1; i <= dxinc1::totrow; ++i)
+        EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]) << dr.name << " row " << i;
+    }
   }
 }
 
@@ -293,7 +319,8 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
 
 // A pass whose nonzero arrays already hold the LHS and whose right-hand side was collected: on a
 // generated system and on shared matrices the solution of the default driver, and of the classic
-// driver with either family, is the negated solution of the LU check's default path.
+// driver with either family, is the negated solution of the LU check's default path; also when the
+// nonzero arrays are too small at first and enlarged.
 TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
   namespace lt = vz::lutool;
   std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
@@ -306,9 +333,11 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
   struct driver {
     const char* name;
     bool classic, use48;
+    int room;  // entries of the nonzero arrays per entry of the matrix (0: plenty)
   };
-  for (const driver dr :
-       {driver{"default", false, true}, driver{"classic MA48", true, true}, driver{"classic MA28", true, false}})
+  for (const driver dr : {driver{"default", false, true, 0}, driver{"classic MA48", true, true, 0},
+                          driver{"classic MA28", true, false, 0}, driver{"classic MA48, small", true, true, 2},
+                          driver{"classic MA28, small", true, false, 2}})
     for (const lt::coo_matrix& a : systems) try {
         vz::state::reset_all();
         classic = dr.classic;
@@ -362,6 +391,8 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
         std::vector<double> got(static_cast<std::size_t>(n));
         for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
         EXPECT_LT(lt::relative_difference(got, want), 1e-4) << dr.name << ", order " << n;
+        if (dr.room != 0)
+          EXPECT_GT(std::max(kvmnz::mmnz, kvmnz::mmnz1), dr.room * ne + 2) << dr.name << ", order " << n;
         EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << dr.name << ", order " << n;
       } catch (const vz::ProcessExit& x) {
         FAIL() << out();
@@ -405,6 +436,65 @@ TEST_F(DefaultStepSolve, ClassicDriverSolvesWithEitherFamily) {
     }
     for (std::size_t k = 0; k < 6; ++k) want.push_back(d.elas * x[k]);
     expect_solution(want);
+  }
+}
+
+// The classic driver's ways of recovering and of taking a factorisation it made before, with either
+// family: a reuse of pivots that fails (forced by a debug switch) is followed by a fresh analysis;
+// a redone subinterval reads its first factorisation back from the pivot work file to the same
+// bits.
+TEST_F(DefaultStepSolve, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
+  for (const bool use48 : {true, false}) {
+    const std::string family = use48 ? "MA48" : "MA28";
+    auto fresh = [&](i32 room, i32 steps) {
+      vz::state::reset_all();
+      e = vz::errmes_t{};
+      vzmanref::use_vzmanref = false;
+      kvpf1::mmi = kvpf1::mmr = 8000;
+      prepare(tl::usual_closure(), steps);
+      tl::nonzero_room(room);
+      tl::load_matrix(d, room);
+      vzunit("new", kvun1::pwkun, e);
+      bool ok = false;
+      opflpn(kvun1::pwkun, "run.pwk", "new", "unformatted", ok, e);
+      ASSERT_TRUE(ok);
+      kvlg1::pwkop = true;
+      classic = true;
+      args.use48 = use48;
+    };
+    // A failed reuse of pivots on the second pass (MA48: forced).
+    if (use48) {
+      fresh(400, 2);
+      ASSERT_EQ(pass(1), 0) << out();
+      tl::load_matrix(d, 400);
+      kvdebg::debg(38) = 1;
+      clear_output();
+      ASSERT_EQ(pass(2), 0) << out();
+      EXPECT_TRUE(has("reusing pivots unsuccessful. INFO(1) = -7.)")) << out();
+      EXPECT_TRUE(has("(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is")) << out();
+      EXPECT_FALSE(vz::is_error(e)) << e.view();
+      kvdebg::debg(38) = 0;
+    }
+
+    // The redo of a subinterval (the second; no reuse of pivots from the first) from the pivot
+    // work file.
+    fresh(400, 1);
+    kvpf1::rupiv = false;
+    kvrun1::ksint = kvrun1::nsint = args.ksinta = 2;
+    args.autacc = true;
+    args.sidone = args.silen = 0.5;
+    ASSERT_EQ(pass(1), 0) << family << "\n" << out();
+    std::vector<float> first;
+    for (i32 i = 1; i <= dxinc1::totrow; ++i) first.push_back(dxinc5::cumcol(i, 1));
+    tl::load_matrix(d, 400);
+    for (i32 i = 1; i <= dxinc1::totrow; ++i) dxinc5::cumcol(i, 1) = 0.0F;
+    args.rustp1 = true;
+    clear_output();
+    ASSERT_EQ(pass(1), 0) << family << "\n" << out();
+    EXPECT_TRUE(has("(Read LU decomposition from PWK file.)")) << family << "\n" << out();
+    EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << family;
+    for (i32 i = 1; i <= dxinc1::totrow; ++i)
+      EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]) << family << " row " << i;
   }
 }
 
