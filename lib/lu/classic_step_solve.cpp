@@ -16,6 +16,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
@@ -630,6 +631,118 @@ bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t&
   return true;
 }
 
+// The LU alternatives test: the pass's assembled LHS factorised six ways (MA48, MA28 and MA48 with
+// Markowitz pivots, each on the LHS and on its transpose), timed, with the smallest array sizes
+// each needed; the table is printed and the run ends.
+[[noreturn]] void lu_alternatives_test(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes) {
+  say("\\\\n Comparing CPU times for LU decomposing LHS matrix\\\\n  and its transpose using MA48 and MA28.\\\\n Test "
+      "MA48 with and without Markowitz so 6 solves in all.");
+  say(" [Note that are not allowing reallocations of MMNZ.\\\\n  Nor are we allowing compressions inside MA50AG, "
+      "\\\\n    but (and this is not ideal) there may be compressions\\\\n     inside the MA28 routines.]");
+  const std::vector<float> val(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + p.lhnzor);
+  const std::vector<i32> row(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhnzor),
+      col(kvmnz::eqcol.data(), kvmnz::eqcol.data() + p.lhnzor);
+  static constexpr std::array<const char*, 6> header{
+      "\\\\n ---> LU decomposing LHS using MA48\\\\n",
+      "\\\\n ---> LU decomposing transpose of LHS using MA48\\\\n",
+      "\\\\n ---> LU decomposing LHS using MA28\\\\n",
+      "\\\\n ---> LU decomposing transpose of LHS using MA28\\\\n",
+      "\\\\n ---> LU decomposing LHS using MA48 and Markowitz pivots\\\\n",
+      "\\\\n ---> LU decomposing transpose of LHS using MA48 and Markowitz pivots\\\\n"};
+  std::array<float, 6> cpu{};
+  std::array<i32, 6> minmmnz{}, minmmnz1{}, minmmnz2{};
+  const i32 n = dxinc1::totrow;
+  for (i32 pass = 1; pass <= 6; ++pass) {
+    const auto q = static_cast<std::size_t>(pass - 1);
+    say(header[q]);
+    std::copy(val.begin(), val.end(), kvmnz::eqcoef.data());
+    std::copy(row.begin(), row.end(), kvmnz::eqrow.data());
+    std::copy(col.begin(), col.end(), kvmnz::eqcol.data());
+    p.lhsnz = p.lhnzor;
+    if (pass % 2 == 0) {
+      for (i32 k = 1; k <= p.lhsnz; ++k) std::swap(kvmnz::eqrow(k), kvmnz::eqcol(k));
+      sort_by_column(p.lhsnz, n);
+      say(" [Have formed transpose of LHS matrix.]");
+    }
+    p.use48 = pass != 3 && pass != 4;
+    if (p.use48) {
+      ma48i(p.cntl.view(), p.icntl.view());
+      kvmkow::markowitzpivots = pass >= 5;
+      if (kvmkow::markowitzpivots) p.icntl(4) = 0;
+    } else {
+      p.nd28a = true;
+      p.lhscst = std::min(kvmnz::mmnz1, kvmnz::mmnz2) + 1;
+      p.lhsrst = kvmnz::mmnz + 1;
+      bdma28();
+      bdma30();
+      bdmc19();
+      bdmc23();
+    }
+    float start = 0.0F, end = 0.0F;
+    vzcpu(start, errmes);
+    p.t_lu = start;
+    vzielaps(p.y_lu, p.d_lu, p.s_lu, errmes);
+    int outcome = 0;
+    if (p.use48) {
+      p.nd48a = true;
+      classic_analysis_step c;
+      c.nd48a = true;
+      c.rcpu = true;
+      c.rupiv = false;
+      c.totrow = n;
+      c.mmnrow = dxinc5::mmnrow;
+      c.lhsnz = p.lhsnz;
+      c.job = 1;
+      c.caller = a.caller.view();
+      c.nsint = kvrun1::nsint;
+      c.pwkun = kvun1::pwkun;
+      c.mmi = kvpf1::mmi;
+      c.dkeep1 = dxinc5::dkeep1;
+      c.ikeep1 = dxinc5::ikeep1.view();
+      c.cntl = p.cntl.view();
+      c.icntl = p.icntl.view();
+      c.info = p.info.view();
+      c.iww = dxinc5::iww.view();
+      p.cntl(2) = kvpf1::uma28;
+      kvsim5(c, errmes);
+      minmmnz2[q] = c.info3;
+      if (c.realnz)
+        outcome = 2;
+      else if (p.info(1) == -4)
+        outcome = 4;
+      else
+        outcome = ma48_factorise(a, p, errmes);
+    } else {
+      outcome = ma28_factorise(a, p, errmes);
+      const i32 copy = kvmnz::mmnz1 - p.lhscst + 1;
+      minmmnz[q] = copy + ma28f::minirn;
+      minmmnz1[q] = minmmnz2[q] = copy + ma28f::minicn;
+    }
+    if (outcome == 2) stop(me, "E-Need to redo testing since MMNZ not large enough", termination::user_err_id, errmes);
+    if (outcome != 0)
+      stop(me, "E-LU decomposition failed in the LU alternatives test", termination::user_err_id, errmes);
+    vzcpu(end, errmes);
+    cpu[q] = end - start;
+    if (p.use48) minmmnz[q] = minmmnz1[q] = p.info(4);
+  }
+  static constexpr std::array<const char*, 6> line{"\\\\n CPU for LU decomp of LHS using MA48 was ",
+                                                   "\\\\n CPU for LU decomp of transpose of LHS using MA48 was ",
+                                                   "\\\\n CPU for LU decomp of LHS using MA28 was ",
+                                                   "\\\\n CPU for LU decomp of transpose of LHS using MA28 was ",
+                                                   "\\\\n CPU for LU decomp via MA48 and Markowitz pivots was ",
+                                                   "\\\\n CPU for LU decomp of transpose via MA48 and Markowitz was "};
+  for (std::size_t q = 0; q < 6; ++q) {
+    if (q == 2 || q == 3)
+      say(line[q] + fixed2(cpu[q]) + " seconds,\\\\n  Min value of MMNZ1=MMNZ2 is " + num(minmmnz1[q]) +
+          " and min value of MMNZ is " + num(minmmnz[q]) + ".");
+    else
+      say(line[q] + fixed2(cpu[q]) + " seconds,\\\\n  Min value of MMNZ=MMNZ1 is " + num(minmmnz[q]) +
+          " and min value of MMNZ2 is " + num(minmmnz2[q]) + ".");
+  }
+  errmes.clear();
+  termination::vzstop(errmes);
+}
+
 }  // namespace
 
 void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
@@ -654,10 +767,16 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
     else
       say(" ** KeepAddingToRUPivLHSMA48 is false. **");
   }
+  bool testlualternatives = false;
   if (kvdebg::debg(177) != 0) {
+    say("Setting TestLUAlternatives true");
+    kvpf1::rcpu = true;
+    kvdebg::debg(109) = 1;
+    vzbas1_variables::compressma48a = "no ";
+    kvpf1::rupiv = false;
     if (a.ludecomposetranspose)
       stop(me, "E-LUDecomposeTranspose must not be true when DEBG(177) is set", termination::prog_err_id, errmes);
-    stop(me, "E-The LU alternatives test is not part of this build", termination::user_err_id, errmes);
+    testlualternatives = true;
   }
 
   pass_input input;
@@ -742,6 +861,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         p.lhsrst = kvmnz::mmnz + 1;
       }
     }
+    if (testlualternatives && p.fmlhs) lu_alternatives_test(a, p, errmes);
     if (p.fmlhs && (2 * p.lhsnz > kvmnz::mmnz || 2 * p.lhsnz > kvmnz::mmnz1 || 2 * p.lhsnz > kvmnz::mmnz2))
       stop(me, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
 

@@ -520,6 +520,72 @@ TEST_F(DefaultStepSolve, ClassicDriverReportsAStructurallySingularClosure) {
   }
 }
 
+// The LU alternatives test of the classic driver on a shared matrix: six factorisations of the same
+// LHS, a table of their times and smallest sizes, and the run ends normally; it refuses the
+// transpose option.
+TEST_F(DefaultStepSolve, LuAlternativesTestPrintsItsTable) {
+  namespace lt = vz::lutool;
+  lt::coo_matrix a;
+  std::string why;
+  ASSERT_TRUE(lt::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why)) << why;
+  const i32 n = a.nrows, ne = a.nnz();
+  for (const bool transpose : {true, false}) {
+    vz::state::reset_all();
+    e = vz::errmes_t{};
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    lu_test::install_one_block(n);
+    dxinc1::pgdsim = true;
+    dxinc5::mmcomp = 1;
+    dxinc5::allmnc(n + 1, e);
+    dxinc5::allmnr(n + 1, e);
+    dxinc5::mbncol = n + 1;
+    dxinc5::all_mstsol(dxinc5::mbncol, e);
+    dxinc5::all_sim1(n + 1, e);
+    dxinc5::allsrw(5 * (n + 1), e);
+    dxinc5::allsh(1, e);
+    dxinc5::mstsl[1] = 1;
+    tl::nonzero_room(40 * ne);
+    for (i32 k = 1; k <= ne; ++k) {
+      const auto q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqrow(k) = a.row[q];
+      kvmnz::eqcol(k) = a.col[q];
+      kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+    }
+    kvmnz::eqnz = ne;
+    kvun1::swkun = new_4b_file("run.swk", "new", e);
+    args = step_solve_args{};
+    args.caller = "kv";
+    args.newtan = "u";
+    args.lhsorganised = true;
+    args.ludecomposetranspose = transpose;
+    classic = true;
+    kvdebg::debg(177) = 1;
+    if (transpose) {
+      EXPECT_EQ(pass(1), 4);
+      EXPECT_TRUE(has("E-LUDecomposeTranspose must not be true when DEBG(177) is set")) << out();
+      continue;
+    }
+    ASSERT_EQ(pass(1), 0) << out();
+    for (const char* h : {"LU decomposing LHS using MA48\n", "LU decomposing transpose of LHS using MA48\n",
+                          "LU decomposing LHS using MA28\n", "LU decomposing transpose of LHS using MA28\n",
+                          "LU decomposing LHS using MA48 and Markowitz pivots\n",
+                          "LU decomposing transpose of LHS using MA48 and Markowitz pivots\n"})
+      EXPECT_TRUE(has(std::string(" ---> ") + h)) << h;
+    // Each table line: the sizes are at least the LHS's entries.
+    for (const char* l :
+         {" CPU for LU decomp of LHS using MA48 was ", " CPU for LU decomp of transpose of LHS using MA48 was ",
+          " CPU for LU decomp of LHS using MA28 was ", " CPU for LU decomp of transpose of LHS using MA28 was ",
+          " CPU for LU decomp via MA48 and Markowitz pivots was ",
+          " CPU for LU decomp of transpose via MA48 and Markowitz was "}) {
+      const auto at = out().find(l);
+      ASSERT_NE(at, std::string::npos) << l;
+      const auto is = out().find(" is ", at);
+      ASSERT_NE(is, std::string::npos) << l;
+      EXPECT_GE(std::stoi(out().substr(is + 4)), ne) << l;
+    }
+  }
+}
+
 // The tuning run on a shared matrix: every depth and threshold timed, the
 // recommendation printed with the smallest MMNZ of the fastest filter run, and
 // the program ended.
