@@ -22,6 +22,7 @@
 #include "headerarray/ha_general.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/classic_analysis.hpp"
+#include "lu/classic_debug_aids.hpp"
 #include "lu/default_step_solve.hpp"
 #include "lu/lhs_assembly.hpp"
 #include "lu/lhs_scaling.hpp"
@@ -861,6 +862,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         p.lhsrst = kvmnz::mmnz + 1;
       }
     }
+    vz::classic_debug::lhs_dumps(p.lhsnz, p.lhscst, p.lhsrst, errmes);
     if (testlualternatives && p.fmlhs) lu_alternatives_test(a, p, errmes);
     if (p.fmlhs && (2 * p.lhsnz > kvmnz::mmnz || 2 * p.lhsnz > kvmnz::mmnz1 || 2 * p.lhsnz > kvmnz::mmnz2))
       stop(me, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
@@ -994,6 +996,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
           } else if (vz::is_error(errmes)) {
             return;
           } else {
+            if (p.us48a) vz::classic_debug::block_reports(a.ludecomposetranspose, errmes);
             outcome = ma48_factorise(a, p, errmes);
           }
         } else {
@@ -1036,7 +1039,9 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
     break;
   }
 
+  vz::classic_debug::dump_rhs(errmes);
   solve_all(a, {p.use48, p.lhscst, p.lhsrst, p.lhnzor}, p.cntl.view(), p.icntl.view(), p.info.view(), errmes);
+  vz::classic_debug::dump_solution(errmes);
   const vz::errmes_t solved = errmes;
   end_of_pass(a, errmes);
   if (vz::is_error(solved)) errmes = solved;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,11 @@ namespace {
 
 using i32 = std::int32_t;
 namespace tl = vz::test::tiny_lhs;
+
+std::string file_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class DefaultStepSolve : public vz::test::VzTest {
  protected:
@@ -495,6 +503,48 @@ TEST_F(DefaultStepSolve, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
     EXPECT_FALSE(has("(Calculating the LU decomposition.)")) << family;
     for (i32 i = 1; i <= dxinc1::totrow; ++i)
       EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]) << family << " row " << i;
+  }
+}
+
+// The classic driver's debug aids on the tiny model: the dump of the LHS, the right-hand side and
+// the solution to a file beside the Solution file (here without one: MODEL.lh), the listing of
+// the LHS and the reports on the diagonal blocks, whose pivots are named in the model's terms.
+TEST_F(DefaultStepSolve, ClassicDriverDebugAids) {
+  prepare(tl::usual_closure());
+  classic = true;
+  kvpf1::rupiv = false;
+  for (const i32 sw : {101, 170, 102, 150, 110}) kvdebg::debg(sw) = 1;
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_TRUE(has("Written first part of LH values etc to file MODEL.lh")) << out();
+  EXPECT_TRUE(has("Written RHS to file MODEL.lh")) << out();
+  EXPECT_TRUE(has("DEBG(170). 9 (TOTROW+1) COLPTR values follow:")) << out();
+  EXPECT_TRUE(has("LHSNZ=9, TOTROW=9. Nonzeros in LHS follow in order EQCOEF,EQROW.")) << out();
+  EXPECT_TRUE(has("Ended check on diag entries")) << out();
+  EXPECT_FALSE(has("Diagonal entry not found")) << out();
+  EXPECT_TRUE(has("diagonal blocks of which 0 are non-triangular.")) << out();
+  // The nine pivots: each equation row with the variable it is solved for.
+  for (const char* pivot : {"Eq: E_TOTAL(\"r001\"), Var: p_TOTAL(\"r001\")",
+                            "Eq: E_PRICE(\"fibre\",\"r003\"), Var: p_PRICE(\"fibre\",\"r003\")"})
+    EXPECT_TRUE(has(pivot)) << pivot << "\n" << out();
+  EXPECT_EQ(kvdebg::debg(101), 0);
+  // The dump: sizes, the LHS's 9 values, rows and columns, the negated right-hand side and the
+  // solution.
+  const std::string bytes = file_bytes("MODEL.lh");
+  std::vector<std::string> recs;
+  for (std::size_t q = 0; q + 4 <= bytes.size();) {
+    i32 len = 0;
+    std::memcpy(&len, bytes.data() + q, 4);
+    recs.push_back(bytes.substr(q + 4, static_cast<std::size_t>(len)));
+    q += 8 + static_cast<std::size_t>(len);
+  }
+  ASSERT_EQ(recs.size(), 6u);
+  EXPECT_EQ(recs[0].size(), 8u);
+  for (std::size_t r = 1; r <= 5; ++r) EXPECT_EQ(recs[r].size(), 36u) << r;
+  const std::vector<double> want = closed_form(1);
+  for (std::size_t i = 0; i < 9; ++i) {
+    float x = 0.0F;
+    std::memcpy(&x, recs[5].data() + 4 * i, 4);
+    EXPECT_NEAR(x, want[i], 1e-5 * (1.0 + std::fabs(want[i]))) << i;
   }
 }
 
