@@ -14,7 +14,11 @@
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "equations/zero_rows_columns.hpp"
+#include "lu/block_triangular.hpp"
 #include "lu/lhs_assembly.hpp"
+#include "lu/ma28.hpp"
+#include "lu/ma30.hpp"
+#include "lu/ma48_controls.hpp"
 #include "lu/solution_stem.hpp"
 #include "lu/step_solve_common.hpp"
 #include "memory/dxinc5.hpp"
@@ -194,6 +198,72 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
       first = last + 1;
     }
   }
+}
+
+void block_statistics(bool us28a, bool nd48a, vz::fview<const i32> info, vz::errmes_t& errmes) {
+  if (kvdebg::debg(2) <= 0) return;
+  const i32 n = dxinc1::totrow;
+  auto& keep = dxinc5::ikeep1;
+  if (us28a) {
+    auto& iww = dxinc5::iww;
+    i32 nd = 0;
+    for (i32 i = 1; i <= n - 1; ++i)
+      if (keep(n + i) <= 0) iww(++nd) = i;
+    iww(++nd) = n;
+    if (nd != mc23b::num) stop(me, "numd is not equal nd", termination::prog_err_id, errmes);
+    if (kvdebg::debg(102) != 0) {
+      say(" Diagonal blocks end at rows: ");
+      prcmp(0, static_cast<i32>(iww.size()), std::span<const i32>(iww.data(), static_cast<std::size_t>(nd)), nd, 0, 80,
+            errmes);
+    }
+    say("[Information about diagonal and off-diagonal blocks.] ----");
+    say(" (Largest diagonal block is of order " + num(kvma28a::maxdiagnumrows) + ". It has " +
+        num(kvma28a::maxdiagnumnz) + " nonzeros before LU decomp.)");
+    say("   [This is diagonal block number " + num(kvma28a::maxdiagblocknumber) + ".]");
+    say(" (Total number of entries before LU in all diagonal blocks is " + num(kvma28a::totdiagnumnz) + ".)");
+    say(" (Total number of entries in all off-diagonal blocks is " + num(ma28g::idisp[0] - 1) + ".)");
+    i32 totnzdiag28 = 0;
+    for (i32 i = 1; i <= n; ++i) totnzdiag28 += keep(i);
+    if (ma28g::idisp[1] - ma28g::idisp[0] + 1 != totnzdiag28)
+      stop(me, "E-TOTNZDIAG,IDISP problem", termination::prog_err_id, errmes);
+    say(" (Total number of nonzeros in diag blocks after LU decomp is " + num(totnzdiag28) + ".)");
+    kvma48b1::maxnzludiag = 0;
+    kvma48b1::maxnzludiagblocknumber = -1;
+    i32 row = 1;
+    for (i32 b = 1; b <= mc23b::num && row <= n; ++b) {
+      i32 size = 0;
+      for (; row <= n; ++row) {
+        size += keep(row);
+        if (keep(n + row) < 0 || row == n) {
+          ++row;
+          break;
+        }
+      }
+      if (size > kvma48b1::maxnzludiag) {
+        kvma48b1::maxnzludiag = size;
+        kvma48b1::maxnzludiagblocknumber = b;
+      }
+    }
+    say(" (Largest number of nonzeros in diagonal block after LU is " + num(kvma48b1::maxnzludiag) +
+        ".)\\\\n   [This is diagonal block number " + num(kvma48b1::maxnzludiagblocknumber) + ".]");
+  } else {
+    say("[Information about diagonal and off-diagonal blocks.] ----");
+    if (nd48a)
+      say(" (Largest non-triangular diag block is of order " + num(info(7)) +
+          ".)\\\\n (Sum of orders of all non-triangular diag blocks is " + num(info(8)) + ".)");
+    say(" (Largest number of nonzeros in non-triang block before LU is " + num(kvma48a1::maxnzbeforediag) + ".)");
+    say("   [This is diagonal block number " + num(kvma48a1::maxnzbeforediagblocknumber) + ". It has " +
+        num(kvma48a1::maxnzbeforediagblocksize) + " rows.]");
+    if (nd48a) say(" (Total number of entries before LU in all non-triang diag blocks is " + num(info(9)) + ".)");
+    say(" (Largest number of nonzeros in non-triang block after LU is " + num(kvma48b1::maxnzludiag) +
+        ".)\\\\n   [This is diagonal block number " + num(kvma48b1::maxnzludiagblocknumber) + ".]");
+    say("    [This block had " + num(kvma48b1::nzbeforelargestnzlu) +
+        " nonzeros before LU decomp.]\\\\n (Total number of nonzeros in LU decomp of all non-triang diag blocks is " +
+        num(kvma48b1::totnzludiag) + ".)");
+    say(" (Are " + num(kvma48a2::totnztriangblocks) + " nonzeros in triangular digaonal blocks and\\\\n   " +
+        num(kvma48a2::totnzoffdiagonal) + " nonzeros in the off-diagonal blocks.)");
+  }
+  say("[End of info about diagonal and off-diagonal blocks.] ----");
 }
 
 }  // namespace vz::classic_debug

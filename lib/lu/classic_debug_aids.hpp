@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/errmes.hpp"
+#include "core/farray.hpp"
 
 namespace vz::classic_debug {
 
@@ -20,6 +21,11 @@ void dump_solution(vz::errmes_t& errmes);
 
 // The reports on the diagonal blocks after an MA48 analysis (keep array dxinc5::ikeep1).
 void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes);
+
+// The block statistics of the factorisation (DEBG(2) positive): after MA28's analysis (us28a) from
+// its keep array, else those of the MA48 analysis and factorisation (info of the factorisation;
+// nd48a: a new analysis was done).
+void block_statistics(bool us28a, bool nd48a, vz::fview<const std::int32_t> info, vz::errmes_t& errmes);
 
 void reset();
 

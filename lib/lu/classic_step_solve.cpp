@@ -1023,6 +1023,9 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
       }
     }
     if (redo) continue;
+    if (!p.uselu && !p.reuslu && (p.us28a || p.use48))
+      vz::classic_debug::block_statistics(p.us28a, p.nd48a, vz::fview<const i32>(p.info.data(), p.info.shape()),
+                                          errmes);
 
     if (ksint == 1 && p.firstcalc && kvlg1::savelu && !p.uselu && !p.reuslu) {
       i32 idisp[2] = {ma28g::idisp[0], ma28g::idisp[1]};

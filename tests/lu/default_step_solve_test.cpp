@@ -548,6 +548,34 @@ TEST_F(DefaultStepSolve, ClassicDriverDebugAids) {
   }
 }
 
+// The block statistics of the classic driver's factorisation (debug switch 2): the tiny model's LHS
+// under the usual closure is a diagonal matrix (each equation holds one endogenous component), so
+// there are 9 blocks of one row, no off-diagonal entries and 9 nonzeros after the factorisation.
+TEST_F(DefaultStepSolve, ClassicDriverBlockStatistics) {
+  for (const bool use48 : {true, false}) {
+    vz::state::reset_all();
+    e = vz::errmes_t{};
+    vzmanref::use_vzmanref = false;
+    kvpf1::mmi = kvpf1::mmr = 8000;
+    prepare(tl::usual_closure());
+    classic = true;
+    args.use48 = use48;
+    kvpf1::rupiv = false;
+    kvdebg::debg(2) = 1;
+    ASSERT_EQ(pass(1), 0) << out();
+    EXPECT_TRUE(has("[Information about diagonal and off-diagonal blocks.] ----")) << out();
+    EXPECT_TRUE(has("[End of info about diagonal and off-diagonal blocks.] ----")) << out();
+    if (use48) {
+      EXPECT_TRUE(has("nonzeros in the off-diagonal blocks.)")) << out();
+    } else {
+      EXPECT_TRUE(has(" (Total number of entries in all off-diagonal blocks is 0.)")) << out();
+      EXPECT_TRUE(has(" (Total number of nonzeros in diag blocks after LU decomp is 9.)")) << out();
+      EXPECT_TRUE(has(" (Largest diagonal block is of order 1.")) << out();
+    }
+    expect_solution(closed_form(1));
+  }
+}
+
 // The classic driver on a structurally singular closure reports it in the model's terms.
 TEST_F(DefaultStepSolve, ClassicDriverReportsAStructurallySingularClosure) {
   for (const bool use48 : {true, false}) {
