@@ -62,6 +62,7 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpdbl3::cpslenpreviousstep = 0.0;
+  orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);

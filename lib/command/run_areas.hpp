@@ -128,6 +128,12 @@ namespace cpdbl2 {
 inline double cpslen = 0.0;
 inline double cpsdon = 0.0;
 }  // namespace cpdbl2
+// Structurally singular left-hand sides: the equations were modified once; the Command file asks
+// to solve modified equations.
+namespace orsng {
+inline bool orsing = false;
+inline bool stsgse = false;
+}  // namespace orsng
 // The length of the previous step of a complementarity run.
 namespace cpdbl3 {
 inline double cpslenpreviousstep = 0.0;

@@ -6,6 +6,9 @@ void reset() {
   dolevl::dolev = true;
   cpch2::cpapproxassubtot = ' ';
   orsng::orsing = orsng::stsgse = false;
+  cpin1::nmsts0 = 0;
+  cpin1::mstsl0.fill(0);
+  kvsubt1::nsubtoac = 0;
   cinril::cinri = false;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;

@@ -26,11 +26,6 @@ namespace cpch2 {
 inline char cpapproxassubtot = ' ';  // the subtotal that carries the approximate solution
 }
 
-// Structurally singular left-hand sides: one was solved with modified equations; solve such.
-namespace orsng {
-inline bool orsing = false;
-inline bool stsgse = false;
-}  // namespace orsng
 // The run's check of data-item ranges follows the simulator's rule.
 namespace cinril {
 inline bool cinri = false;

@@ -50,168 +50,26 @@
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
+#include "model/kxkvcom1.hpp"
 
 namespace kvsim_vz {
 namespace {
 
+using namespace vz::step_solve;
+
 using i32 = std::int32_t;
 constexpr std::string_view me = "KVSIM_VZ";
 
-void say(const std::string &s) { vz_output::vz_to_out_1('t', 0, s); }
-std::string num(i32 v) { return std::string(m_str::str_from_int(v).view()); }
-std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
-std::string fixed2(float t) { return std::string(m_str::str_from_re(t, "F12.2").view()); }
-
-// Sets the message and stops under the driver's name; true when the stop came
-// back (only a message about the LHS does, under the main program's singularity
-// context).
-bool stop(std::string_view text, i32 code, vz::errmes_t &errmes) {
-  errmes = text;
-  termination::error_stop(me, errmes.view(), code);
-  return true;
-}
-
-void reference(const char *id, const char *old) {
-  vz::errmes_t e;
-  vzmanref::manreftt(id, old, e);
-}
-
-// The whole extent of an array as a span.
-template <class T>
-std::span<T> all(vz::farray<T> &a) {
-  return std::span<T>(a.data(), static_cast<std::size_t>(a.size()));
-}
-
-// Sorts the first nz entries of the nonzero arrays into column order over ncol
-// columns, with the column starts in colptr and every entry's column number
-// written back into eqcol.
-void sort_by_column(i32 nz, i32 ncol) {
-  mc20a(ncol, nz, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), dxinc5::colptr.view(), kvmnz::eqcol.view(), 0);
-  dxinc5::colptr(ncol + 1) = nz + 1;
-  i32 n = 0;
-  pzcolp(n, nz, ncol, all(dxinc5::colptr), all(kvmnz::eqcol));
-}
-
-// The right-hand sides of the pass (cumulative and subtotal columns) from the
-// shocks.
-void make_rhs(const step_solve_args &a, vz::errmes_t &errmes) {
-  step_rhs_inputs r;
-  r.lhrhdn = a.lhsorganised;
-  r.rustp1 = a.rustp1;
-  r.kstep = kvrun1::kstep;
-  r.kstepa = a.kstepa;
-  r.kmstsl = kvrun1::kmstsl;
-  r.nmstsl = dxinc5::nmstsl;
-  r.dmstsl = dxinc5::dmstsl;
-  r.mstsl = std::span<const i32>(dxinc5::mstsl.data() + 1, static_cast<std::size_t>(dxinc5::dmstsl));
-  r.nstep = dxinc5::mstsl[static_cast<std::size_t>(std::clamp(kvrun1::kmstsl, 1, dxinc5::dmstsl))];
-  r.ksint = kvrun1::ksint;
-  r.nsint = kvrun1::nsint;
-  r.numcvc = dxinc1::numcvc;
-  r.cvctp = dxinc1::cvctp;
-  r.cvcnam = dxinc1::cvcnam;
-  r.method = dxinc1::method.view();
-  r.cvcncp = all(dxinc1::cvcncp);
-  r.swkun = kvun1::swkun;
-  r.axtun = kvun1::axtun;
-  r.mmshk = dxinc5::mmshk;
-  r.tshock = dxinc5::tshock;  // kept when the pass reads no shocks
-  r.mmcomp = dxinc5::mmcomp;
-  r.newtan = a.newtan.view();
-  r.autacc = a.autacc;
-  r.sidone = a.sidone;
-  r.silen = a.silen;
-  r.mmnz = kvmnz::mmnz;
-  r.mmnz1 = kvmnz::mmnz1;
-  r.mmncol = dxinc5::mmncol;
-  r.mbncol = dxinc5::mbncol;
-  r.totcol = dxinc1::totcol;
-  r.mmnrow = dxinc5::mmnrow;
-  r.totrow = dxinc1::totrow;
-  r.eqcoef = kvmnz::eqcoef.view();
-  r.eqrow = kvmnz::eqrow.view();
-  r.colptr = dxinc5::colptr.view();
-  r.mmlist = dxinc5::mmlist;
-  r.shock = dxinc5::shock.view();
-  r.shcomp = all(dxinc1::shcomp);
-  r.tshlst = dxinc5::tshlst;
-  r.shlst = vz::fview<const i32>(dxinc5::shlst.data(), dxinc5::shlst.shape());
-  r.cumcol = vz::fview<float>(dxinc5::cumcol.data(), {vz::fdim(dxinc5::mmnrow), vz::fdim(dxinc5::mmsbt + 1)});
-  r.mstsol = vz::fview<float>(dxinc5::mstsol.data(), {vz::fdim(std::max(dxinc5::dim1_mstsol, 1)),
-                                                      vz::fdim(dxinc5::mmsbt + 1), vz::fdim(dxinc5::dmstsl)});
-  r.mmsbt = dxinc5::mmsbt;
-  r.nsubto = dxinc5::nsubto;
-  r.shenv = vz::fview<const char>(dxinc5::shenv.data(), {vz::fdim(dxinc5::mmncol), vz::fdim(dxinc5::mmsbt + 1)});
-  kvsim1(r, errmes);
-  dxinc5::tshock = r.tshock;
-}
-
-// The solve of every right-hand side of the pass with the MA48 factors.
-void solve_all(const step_solve_args &a, i32 lhsnz, vz::fview<float> cntl, vz::fview<i32> icntl, vz::fview<i32> info,
-               vz::errmes_t &errmes) {
-  std::vector<float> error(3, 0.0F);
-  rhs_solve_arrays s;
-  s.mmnrow = dxinc5::mmnrow;
-  s.totrow = dxinc1::totrow;
-  s.rhs = dxinc5::rhs.view();
-  s.mmnz1 = kvmnz::mmnz1;
-  s.mmnz = kvmnz::mmnz;
-  s.mmnz2 = kvmnz::mmnz2;
-  s.mmnz48 = kvmnz::mmnz48;
-  s.eqcoef = kvmnz::eqcoef.view();
-  s.eqcol = kvmnz::eqcol.view();
-  s.eqrow = kvmnz::eqrow.view();
-  s.dkeep1 = dxinc5::dkeep1;
-  s.ikeep1 = dxinc5::ikeep1.view();
-  s.dsimrw = dxinc5::dsimrw;
-  s.simrw = dxinc5::simrw.view();
-  s.itref = kvpf1::itref;
-  s.wrnens = kvpf1::wrnens;
-  s.ksint = kvrun1::ksint;
-  s.kstepa = a.kstepa;
-  s.lhscst = s.lhsrst = 1;
-  s.lhsnz = lhsnz;
-  s.itrefr = dxinc5::itrefr.view();
-  s.itrefy = dxinc5::itrefy.view();
-  s.itrfrd = dxinc5::itrfdr.view();
-  s.itrfar = dxinc5::itrfar.view();
-  s.swkun = kvun1::swkun;
-  s.rcpu = kvpf1::rcpu;
-  s.mmdebg = kvdebg::mmdebg;
-  s.debg = kvdebg::debg.view();
-  s.use48 = true;
-  s.cntl = cntl;
-  s.icntl = icntl;
-  s.error = vz::fview<float>(error.data(), {vz::fdim(3)});
-  s.info = info;
-  s.diww = static_cast<i32>(dxinc5::iww.size());
-  s.iww = dxinc5::iww.view();
-  s.ludecomposetranspose = a.ludecomposetranspose;
-  s.scaleq = a.scaleq;
-  s.dscal = dxinc5::dscal;
-  s.rscal = dxinc5::rscal.view();
-  s.cscal = dxinc5::cscal.view();
-  const auto cum = vz::fview<float>(dxinc5::cumcol.data(), {vz::fdim(dxinc5::mmnrow), vz::fdim(dxinc5::mmsbt + 1)});
-  const auto mst = vz::fview<float>(dxinc5::mstsol.data(), {vz::fdim(std::max(dxinc5::dim1_mstsol, 1)),
-                                                            vz::fdim(dxinc5::mmsbt + 1), vz::fdim(dxinc5::dmstsl)});
-  kvs3c(s, cum, kvrun1::kmstsl, dxinc5::nmstsl, dxinc5::mbncol, mst, dxinc5::mmsbt, dxinc5::nsubto, errmes);
-}
-
-void memory_report(bool autacc, vz::errmes_t &errmes) {
-  kvtmem(autacc, kvrun1::nsint, dxinc1::pgdsim, false, kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2, kvnzbg::mmnzbig,
-         kvnzbg::mmnz1big, kvnzbg::mmnz2big, true, kvnzbg::lhsnzbig, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
-}
-
 // The old LU file's records "MA48" and "SCAL" at the first pass of the run
 // (scaleq follows the file's choice).
-void check_old_lu_file(bool &scaleq, vz::errmes_t &errmes) {
+void check_old_lu_file(bool& scaleq, vz::errmes_t& errmes) {
   vz::ftext<4> temp;
   bool found = false;
   psfils(kvun1::envun, "MA48", temp, found, errmes);
   if (!found) {
     say(" %% Old LU file is not from MA48. So please adjust");
     say("    \"M28\" flag in from your Command file and rerun this.");
-    stop("E-LU not from MA48", termination::user_err_id, errmes);
+    stop(me, "E-LU not from MA48", termination::user_err_id, errmes);
   }
   psfils(kvun1::envun, "SCAL", temp, found, errmes);
   if (found && !scaleq)
@@ -223,117 +81,16 @@ void check_old_lu_file(bool &scaleq, vz::errmes_t &errmes) {
   scaleq = found;
 }
 
-// The stored LHS of the Equations file (usoebc, or the first pass of a redone
-// subinterval).
-void read_equations_file(vz::errmes_t &errmes) {
-  vzrew(kvun1::eqsun, errmes);
-  const i32 nv = std::max(dxinc1::mmncvc, 1);
-  std::vector<vz::ftext<15>> names(static_cast<std::size_t>(nv));
-  std::vector<i32> ncomp(static_cast<std::size_t>(nv), 0);
-  vz::ftext<8> model;
-  vz::ftext<60> modeli;
-  i32 versio = 0, ncvc1 = 0, trow1 = 0, eqnz1 = 0, tcol1 = 0;
-  rdeq4(kvun1::eqsun, nv, "MMNCVC", dxinc5::mmnrow, "MMNROW", kvmnz::mmnz1, "MMNZ1", kvmnz::mmnz, "MMNZ",
-        dxinc5::mmncol, "MMNCOL", model, versio, modeli, ncvc1, names, ncomp, trow1, eqnz1, all(kvmnz::eqcoef),
-        all(kvmnz::eqrow), tcol1, all(dxinc5::colptr), errmes);
-  if (kvrun1::kmstsl == 1) {
-    dxinc1::totrow = trow1;
-    kvmnz::eqnz = eqnz1;
-    dxinc1::totcol = tcol1;
-  } else {
-    if (dxinc1::totrow != trow1) stop("TOTROW is not equal TROW1", termination::prog_err_id, errmes);
-    if (dxinc1::totcol != tcol1) stop("TOTCOL is not equal TCOL1", termination::prog_err_id, errmes);
-  }
-  if (dxinc1::numcvc != ncvc1) stop("NUMCVC is not equal NCVC1", termination::prog_err_id, errmes);
-}
-
-// The stored equation matrix re-read from the Equations work file: strhnz
-// records of a value, a row and a column.
-void reread_equations_work_file(i32 strhnz, vz::errmes_t &errmes) {
-  vzrew(kvun1::ewkun, errmes);
-  if (strhnz > kvmnz::mmnz || strhnz > kvmnz::mmnz1 || strhnz > kvmnz::mmnz2)
-    stop("E-STRHNZ exceeds MMNZ", termination::prog_err_id, errmes);
-  for (i32 k = 1; k <= strhnz; ++k) {
-    char rec[12];
-    std::size_t got = 0;
-    const i32 ios = vz::io::read_record(kvun1::ewkun, rec, sizeof rec, &got);
-    if (ios != 0 || got < sizeof rec) {
-      errmes = ios < 0 ? "E-Premature end of the Equations work file" : "E-Error reading the Equations work file";
-      termination::error_stop(me, errmes.view(), ios < 0 ? termination::end_in_read_err_id : termination::read_err_id,
-                              ios, kvun1::ewkun);
-      return;
-    }
-    std::memcpy(&kvmnz::eqcoef(k), rec, 4);
-    std::memcpy(&kvmnz::eqrow(k), rec + 4, 4);
-    std::memcpy(&kvmnz::eqcol(k), rec + 8, 4);
-  }
-  mc20a(dxinc1::totcol, strhnz, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), dxinc5::colptr.view(), kvmnz::eqcol.view(),
-        0);
-  dxinc5::colptr(dxinc1::totcol + 1) = strhnz + 1;
-}
-
-// The LHS when the nonzero arrays already hold it alone. False when the pass
-// ends (an empty or all-zero row or column).
-bool organised_lhs(bool first_of_run, i32 &lhsnz, vz::errmes_t &errmes) {
-  const i32 n = dxinc1::totrow;
-  lhsnz = kvmnz::eqnz;
-  if (first_of_run) say("\\\\n  (Total number of endogenous variables is " + num(n) + ".)");
-  say("  (Total number of nonzero entries \\\\n   in the left hand side matrix "
-      "is " +
-      num(lhsnz) + ".)");
-  sort_by_column(lhsnz, n);
-  bool rowne = false, rowaez = false, colne = false, colaez = false;
-  vz::equation_matrix::block_tables blocks = vz::equation_matrix::model_blocks(true);
-  std::vector<i32> rowptr(static_cast<std::size_t>(n + 2), 0);
-  eqrcz2(n, n, "lhs", lhsnz, all(kvmnz::eqcoef), all(kvmnz::eqrow), all(kvmnz::eqcol), lhs_column_tables(),
-         vz::equation_matrix::model_sets(), blocks, n + 2, n + 2, rowne, rowaez, colne, colaez, errmes);
-  if (!(rowne || rowaez || colne || colaez)) return true;
-  say("\\\\n  The LHS Matrix must be singular because\\\\n   at least one row "
-      "or column contains no entries.");
-  reference("vzd1.2.13.2", "[See section 2.13.2 of VZD-1.]");
-  reference("vzd3.15.1", "[See section 15.1 of VZD-3.]");
-  reference("vzd3.15.2", "[See section 15.2 of VZD-3.]");
-  say("  See above for detailed information about the row(s)");
-  say("  and/or column(s) which show these problems.");
-  kvsin1::lhsing = true;
-  stop("E-One row or column of LHS Matrix has no entries", termination::user_err_id, errmes);
-  errmes = "E-One row or column of LHS Matrix has no entries";
-  return false;
-}
-
-// The LHS assembled from the whole equation matrix. False when the pass ends.
-bool assembled_lhs(const step_solve_args &a, i32 &lhsnz, vz::errmes_t &errmes) {
-  std::vector<i32> nendco;
-  try {
-    nendco.assign(static_cast<std::size_t>(std::max(dxinc5::mmcomp, 1)), 0);
-  } catch (const std::bad_alloc &) {
-    stop("E-Allocation of NENDCO failed", termination::alloc_err_id, errmes);
-    return false;
-  }
-  pzflhm(a.caller.view(), lhs_column_tables(), vz::equation_matrix::model_sets(),
-         vz::equation_matrix::model_blocks(true), dxinc1::totrow, dxinc5::tndlst, all(kvmnz::eqcoef), all(kvmnz::eqcol),
-         all(kvmnz::eqrow), all(dxinc5::colptr), 0, 0, 0, lhsnz, nendco, dxinc1::totrow + 2, errmes);
-  return !vz::is_error(errmes);
-}
-
-// The number of entries of the endogenous columns of the whole equation matrix
-// (column order).
-i32 lhs_entries() {
-  i32 nz = 0;
-  for (i32 j = 1; j <= dxinc1::totcol; ++j)
-    if (dxinc5::shenv(j, 1) == 'n') nz += dxinc5::colptr(j + 1) - dxinc5::colptr(j);
-  return nz;
-}
-
 // The old LU file's factorisation (first pass of the run). False when the
 // arrays were enlarged and the pass must start again.
-bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &errmes) {
-  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1) stop("E-USELU should not be true", termination::prog_err_id, errmes);
-  if (!kvrun1::usoebc) stop("E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
+bool factors_from_lu_file(const step_solve_args& a, i32 lhsnz, vz::errmes_t& errmes) {
+  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1)
+    stop(me, "E-USELU should not be true", termination::prog_err_id, errmes);
+  if (!kvrun1::usoebc) stop(me, "E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
   bool luse48 = false;
   i32 lunzf = 0;
   pzrnlu(kvun1::envun, luse48, lunzf, errmes);
-  if (!luse48) stop("E-LU must be done with ma48 to use new orvante routines", termination::user_err_id, errmes);
+  if (!luse48) stop(me, "E-LU must be done with ma48 to use new orvante routines", termination::user_err_id, errmes);
   pznz2::minnz = std::max(pznz2::minnz, lunzf);
   pznz2::minnz1 = std::max(pznz2::minnz1, lunzf);
   if (kvmnz::mmnz < lunzf || kvmnz::mmnz1 < lunzf) {
@@ -341,7 +98,7 @@ bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &err
     kvmnz::allmnz("e", nwnz::nwmnz, nwnz::nwmnz1, errmes);
     ++nwnz::nmnzal;
     ++kvmnz::numnwalnz;
-    memory_report(a.autacc, errmes);
+    memory_report(a.autacc, true, errmes);
     say("\\\\n (Redoing simulation with MMNZ allocation number " + num(nwnz::nmnzal) + ".)\\\\n");
     nwnz::nwalnz = true;
     return false;
@@ -351,7 +108,7 @@ bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &err
   pzrlu(kvun1::envun, "all", dxinc1::totrow, idisp, kvmnz::mmnz1, "MMNZ1", kvmnz::eqcoef.data(), kvmnz::eqcol.data(),
         dxinc5::dkeep1, "DKEEP1", dxinc5::ikeep1.data(), use48, kvmnz::mmnz48, "MMNZ48", kvmnz::eqrow.data(), lscleq,
         dxinc5::dscal, "DSCAL", dxinc5::rscal.data(), dxinc5::cscal.data(), 1, lhsnz, errmes);
-  if (lscleq != a.scaleq) stop("E-Expect LSCLEQ=SCALEQ", termination::prog_err_id, errmes);
+  if (lscleq != a.scaleq) stop(me, "E-Expect LSCLEQ=SCALEQ", termination::prog_err_id, errmes);
   if (!a.autacc) {
     clseq(kvun1::envun, "keep", errmes);
     kvlg1::luop = false;
@@ -360,7 +117,7 @@ bool factors_from_lu_file(const step_solve_args &a, i32 lhsnz, vz::errmes_t &err
 }
 
 // The progress lines before a new factorisation.
-void before_factorisation(const step_solve_args &a) {
+void before_factorisation(const step_solve_args& a) {
   say(" [KSTEPA=" + num(a.kstepa) + ", NPASSA=" + num(a.npassa) + "]");
   if (kvmnz::numnwalnz > 0) {
     vz_output::vz_to_out('t', 0, " [Have been ", m_str::str_from_int(kvmnz::numnwalnz),
@@ -375,7 +132,7 @@ void before_factorisation(const step_solve_args &a) {
 }
 
 // The factorisation of the first pass of the subinterval saved for a redo.
-void write_pivot_work_file(const step_solve_args &a, i32 lhsnz, i32 luno, vz::errmes_t &errmes) {
+void write_pivot_work_file(const step_solve_args& a, i32 lhsnz, i32 luno, vz::errmes_t& errmes) {
   namespace pw = vz::pivot_work_file;
   vzrew(kvun1::pwkun, errmes);
   pw::write_name(kvun1::pwkun, me, "PIV1", errmes);
@@ -389,57 +146,6 @@ void write_pivot_work_file(const step_solve_args &a, i32 lhsnz, i32 luno, vz::er
   pw::write_ma48_group(kvun1::pwkun, me, g, errmes);
   kvpiv2lh2::piv2lh2valid = a.kstepa != 1;
 }
-
-// The pass's sums, the comparison with the previous pass and the Newton report.
-void pass_summary(step_solve_args &a, vz::errmes_t &errmes) {
-  double sumabs = 0.0, sumsq = 0.0;
-  for (i32 i = 1; i <= dxinc1::totrow; ++i) {
-    const double v = dxinc5::cumcol(i, 1);
-    sumabs += std::fabs(v);
-    sumsq += v * v;
-  }
-  const auto curas = static_cast<float>(sumabs);
-  const auto curnm = static_cast<float>(std::sqrt(sumsq));
-  const bool newton = a.newtan == "n";
-  if (a.kstepa > 1 && !newton) {
-    bool warn = curas < 0.5F * a.prevas || curas > 2.0F * a.prevas;
-    const double len = cpdbl2::cpslen, prev = cpdbl3::cpslenpreviousstep;
-    if (cplog1::cpdoap && (prev > 1.0001 * len || prev < 0.9999 * len || cplog9::cpstatechprevstep)) warn = false;
-    if (warn) {
-      say("\\\\n %%WARNING. Variation in endogenous values between this\\\\n   "
-          "and the previous pass may indicate "
-          "nonconvergence of the solutions.");
-      say(" Sum of absolute values of the endogenous variables on pass " + num(a.kstepa) + " is " + real(curas) +
-          "\\\\n  while this sum was " + real(a.prevas) + " on the previous pass.");
-      reference("vzd3.12.6.2", "[See section 12.6.2 of VZD-3 for more information.]");
-      errmes = "W-Variation in solutions between passes";
-      termination::vzwrn("in", 1, "convergence");
-    }
-  } else if (a.kstepa > 1) {
-    say("\\\\n [After Newton correction number " + num(a.newtcn) + " after " + num(kvrun1::kstep) + " Euler steps.]");
-    say(" Sum of absolute values of endogenous variables for Newton correction "
-        "is " +
-        real(curas) + ".\\\\n The norm of this Newton correction vector is " + real(curnm) + ".\\\\n");
-  }
-  a.prevas = curas;
-}
-
-// The shocks of the first pass read again for the next pass.
-void first_pass_shocks(const step_solve_args &a, vz::errmes_t &errmes) {
-  vzrew(kvun1::swkun, errmes);
-  if (!(a.newtan == "u" || a.newtan == "c")) return;
-  const std::string_view head = cplog1::cpdoac ? "SHCI" : "SHOC";
-  dxinc5::tshock = vz::read_shock_values(kvun1::swkun, head, dxinc5::mmshk, all(dxinc5::shock), errmes);
-  const i32 nstep = dxinc5::mstsl[static_cast<std::size_t>(std::clamp(kvrun1::kmstsl, 1, dxinc5::dmstsl))];
-  kvpshk(kvrun1::kstep, a.kstepa, nstep, kvrun1::ksint, kvrun1::nsint, dxinc1::numcvc, all(dxinc1::shcomp),
-         dxinc1::cvctp, dxinc5::mmshk, dxinc5::tshock, all(dxinc5::shock), dxinc5::nmstsl,
-         std::span<const i32>(dxinc5::mstsl.data() + 1, static_cast<std::size_t>(dxinc5::dmstsl)), kvrun1::kmstsl,
-         dxinc1::cvcnam, a.autacc, a.sidone, a.silen, errmes);
-  if (a.newtan == "c")
-    kvnwsh("add", dxinc1::numcvc, dxinc1::cvcnam, all(dxinc1::shcomp), dxinc5::mmshk, dxinc5::tshock,
-           dxinc5::shock.view(), errmes);
-}
-
 }  // namespace
 
 void output_sim_info(i32 kstepa, i32 eqnz, i32 nsint, i32 npassa, i32 ksint) {
@@ -459,8 +165,8 @@ void output_sim_info(i32 kstepa, i32 eqnz, i32 nsint, i32 npassa, i32 ksint) {
 }
 
 void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float uma28, vz::fview<i32> info,
-                      vz::fview<i32> icntl, vz::fview<float> cntl, bool rcpu, bool &ok, bool decomposetr,
-                      vz::errmes_t &errmes) {
+                      vz::fview<i32> icntl, vz::fview<float> cntl, bool rcpu, bool& ok, bool decomposetr,
+                      vz::errmes_t& errmes) {
   VZ_ROUTINE("FACTORIZE_MATRIX");
   ok = false;
   const i32 n = dxinc1::totrow;
@@ -507,7 +213,7 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   pznz2::minnz = std::max(pznz2::minnz, info(4));
   pznz2::minnz1 = std::max(pznz2::minnz1, info(4));
   pznz2::minnz2 = pznz2::minnz1;
-  if (kvmnz::mmnz != mmnz0 || kvmnz::mmnz1 != mmnz10) memory_report(false, errmes);
+  if (kvmnz::mmnz != mmnz0 || kvmnz::mmnz1 != mmnz10) memory_report(false, true, errmes);
   if (info(1) != 0) {
     i32 minicn = 0, minirn = 0;
     pziflg(caller, "ma48b", 0, vz::fview<const i32>(info.data(), info.shape()), "m", kvmnz::mmnz1,
@@ -530,7 +236,7 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   ok = true;
 }
 
-void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
+void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSIM_VZ");
   using kvrun1::kmstsl;
   using kvrun1::ksint;
@@ -568,9 +274,9 @@ void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
     if (firstcalcinsint && ksint == 1) incpar(dxinc1::totrow, dxinc5::mbncol, "MBNCOL", errmes);
     vz::step_solve::condensed_argument_tables(errmes);
     if (ksint == 1 && a.kstepa == 1 && (kvrun1::usoebc || (kmstsl == 1 && a.rustp1 && !a.rhonew)))
-      read_equations_file(errmes);
+      read_equations_file(me, errmes);
     output_sim_info(a.kstepa, kvmnz::eqnz, kvrun1::nsint, a.npassa, ksint);
-    if (a.rhonew && firstcalcinsint && a.rustp1) reread_equations_work_file(a.strhnz, errmes);
+    if (a.rhonew && firstcalcinsint && a.rustp1) reread_equations_work_file(me, a.strhnz, errmes);
     make_rhs(a, errmes);
 
     const bool from_pwk = !uselu && a.rustp1 && firstcalcinsint;
@@ -581,8 +287,8 @@ void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
     }
     const bool need_lhs = !uselu || kvpf1::itref || kvpf1::wrnens;
     if (need_lhs) {
-      const bool ok = a.lhsorganised ? organised_lhs(ksint == 1 && firstcalcinsint, lhsnz, errmes)
-                                     : assembled_lhs(a, lhsnz, errmes);
+      const bool ok = a.lhsorganised ? organised_lhs(me, false, ksint == 1 && firstcalcinsint, true, lhsnz, errmes)
+                                     : assembled_lhs(me, a, lhsnz, errmes);
       if (!ok) return;
       if (a.ludecomposetranspose) {
         for (i32 k = 1; k <= lhsnz; ++k) std::swap(kvmnz::eqrow(k), kvmnz::eqcol(k));
@@ -595,7 +301,7 @@ void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
                dxinc5::cscal.view(), kvmnz::eqcoef.view(), kvmnz::eqrow.view(), kvmnz::eqcol.view(),
                dxinc5::simrw.view(), errmes);
       if (2 * lhsnz > kvmnz::mmnz || 2 * lhsnz > kvmnz::mmnz1 || 2 * lhsnz > kvmnz::mmnz2)
-        stop("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
+        stop(me, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
     } else {
       // The LHS is not assembled, yet the LU file's count of LHS entries is
       // checked against the pass's own: the entries of the LHS columns of the
@@ -630,7 +336,7 @@ void kvsim_opt(step_solve_args &a, vz::errmes_t &errmes) {
     break;
   }
 
-  solve_all(a, lhsnz, cntl.view(), icntl.view(), info.view(), errmes);
+  solve_all(a, {true, 1, 1, lhsnz}, cntl.view(), icntl.view(), info.view(), errmes);
   const vz::errmes_t solved = errmes;
   pass_summary(a, errmes);
   if (a.kstepa == 1) first_pass_shocks(a, errmes);

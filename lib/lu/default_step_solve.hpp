@@ -21,7 +21,7 @@ namespace kvsim_vz {
 // (a singular LHS under the main program's singularity context); after the
 // convergence warning errmes holds "W-Variation in solutions between passes"
 // and the pass is complete.
-void kvsim_opt(step_solve_args &args, vz::errmes_t &errmes);
+void kvsim_opt(step_solve_args& args, vz::errmes_t& errmes);
 
 // The progress lines of a pass.
 void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint, std::int32_t npassa,
@@ -32,12 +32,12 @@ void output_sim_info(std::int32_t kstepa, std::int32_t eqnz, std::int32_t nsint,
 // then says why, unless the analysis only asked for the pass to end).
 void factorize_matrix(std::int32_t lhsnz, std::string_view caller, bool autacc, float uma28,
                       vz::fview<std::int32_t> info, vz::fview<std::int32_t> icntl, vz::fview<float> cntl, bool rcpu,
-                      bool &ok, bool decomposetr, vz::errmes_t &errmes);
+                      bool& ok, bool decomposetr, vz::errmes_t& errmes);
 
 // The LU parameter tuning run on the LHS due for a new factorisation: the
 // analysis and factorisation timed under each pivot search depth and each
 // column filter threshold, the fastest recommended; the program then ends.
 void optimize_factorization(std::int32_t lhsnz, float uma28, vz::fview<std::int32_t> info,
-                            vz::fview<std::int32_t> icntl, vz::fview<float> cntl, vz::errmes_t &errmes);
+                            vz::fview<std::int32_t> icntl, vz::fview<float> cntl, vz::errmes_t& errmes);
 
 }  // namespace kvsim_vz

@@ -30,7 +30,7 @@ namespace {
 using i32 = std::int32_t;
 using clock_type = std::chrono::steady_clock;
 
-void say(const std::string &s) { vz_output::vz_to_out_1('t', 0, s); }
+void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
 std::int64_t now() { return clock_type::now().time_since_epoch().count(); }
 std::string seconds(std::int64_t counts) {
   const auto rate = static_cast<float>(clock_type::period::den) / static_cast<float>(clock_type::period::num);
@@ -54,7 +54,7 @@ struct lhs_copy {
 }  // namespace
 
 void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info, vz::fview<i32> icntl, vz::fview<float> cntl,
-                            vz::errmes_t &errmes) {
+                            vz::errmes_t& errmes) {
   VZ_ROUTINE("OPTIMIZE_FACTORIZATION");
   const i32 n = dxinc1::totrow;
   lhs_copy saved;
@@ -62,7 +62,7 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info, vz::fvi
     saved.row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + lhsnz);
     saved.col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + lhsnz);
     saved.val.assign(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + lhsnz);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     errmes = "Allocation would exceed memory limit";
     termination::error_stop("OPTIMIZE_FACTORIZATION", errmes.view(), termination::alloc_err_id);
     return;
@@ -108,7 +108,7 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info, vz::fvi
 
   constexpr std::array<i32, 7> testdepth{32, 64, 128, 256, 512, 1024, 2048};
   constexpr std::array<float, 5> testepscol{0.005F, 0.01F, 0.02F, 0.05F, 0.1F};
-  constexpr std::array<const char *, 5> epscoltxt{"0.005", "0.01", "0.02", "0.05", "0.1"};
+  constexpr std::array<const char*, 5> epscoltxt{"0.005", "0.01", "0.02", "0.05", "0.1"};
   say("\\\\n================ Starting VZLUSearchDepth test "
       "================\\\\n");
   say("    Note it is recommended to run this test with iz1=yes;");

@@ -25,8 +25,9 @@ struct step_solve_args {
   double sidone = 0.0, silen = 1.0;
   bool rhonew = false;  // only the right-hand side is new
   std::int32_t strhnz = 0, lhsnz1 = 0;
-  float prevas = 0.0F;  // in/out: sum of absolute values of the previous pass's
-                        // cumulative solution
-  bool keepaddingrupivcmffile = false, modifypivotinfocmffile = false;
+  float prevas = 0.0F;                  // in/out: sum of absolute values of the previous pass's
+                                        // cumulative solution
+  vz::ftext<3> keepaddingrupivcmffile;  // "yes", "no" or blank: keep adding to the entries of the analysis
+  vz::ftext<5> modifypivotinfocmffile;  // "no", "above" or "yes": the stored pivots may be modified
   bool likeserv1 = false, likeserv2 = false;
 };

@@ -41,7 +41,11 @@
 #include "lu/tearing.hpp"
 #include "simulation/newton_report.hpp"
 #include "lu/default_step_solve.hpp"
-#include "simulation/solve_driver_standins.hpp"
+#include "lu/classic_step_solve.hpp"
+
+namespace kveqb_solve {
+void reset() { replacement = nullptr; }
+}  // namespace kveqb_solve
 
 namespace kvoreq_state {
 void reset() { written = false; }
@@ -322,7 +326,9 @@ void kveqb(kveqb_args& a, vz::errmes_t& errmes) {
   s.modifypivotinfocmffile = a.modifypivotinfocmffile;
   s.likeserv1 = a.likeserv1;
   s.likeserv2 = a.likeserv2;
-  if (kvsim_vz::usevzlu) {
+  if (kveqb_solve::replacement) {
+    kveqb_solve::replacement(kvsim_vz::usevzlu, s, errmes);
+  } else if (kvsim_vz::usevzlu) {
     kvsim_vz::kvsim_opt(s, errmes);
   } else {
     kvsim(s, errmes);

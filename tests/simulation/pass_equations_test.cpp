@@ -25,7 +25,6 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/equation_system.hpp"
-#include "simulation/solve_driver_standins.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
@@ -81,11 +80,9 @@ class PassEquations : public vz::test::HeaderFileTest {
     dxinc1::method = "euler";
     dxinc1::pgdsim = true;
     dxinc1::fmrhsc = false;
-    // What kveqb hands a driver is seen through the classic driver's stand-in; the default
-    // driver has its own tests.
-    kvsim_vz::usevzlu = false;
-    solve_driver_standins::hook = [this](step_solve_args& s) {
+    kveqb_solve::replacement = [this](bool defaultdriver, step_solve_args& s, vz::errmes_t&) {
       ++solves;
+      default_driver = defaultdriver;
       organised = s.lhsorganised;
     };
   }
@@ -115,12 +112,13 @@ class PassEquations : public vz::test::HeaderFileTest {
 
   kveqb_args args;
   int solves = 0;
-  bool organised = true;
+  bool default_driver = false, organised = true;
 };
 
 TEST_F(PassEquations, TheFirstStepWritesTheLevelsAndTheEquationsFileThenSolves) {
   pass(true);
   EXPECT_EQ(solves, 1);
+  EXPECT_TRUE(default_driver);
   EXPECT_FALSE(organised);
   EXPECT_TRUE(kvlg1::kpeqs);
   // The levels: every variable on the Solution file, the condensed ones on the Equations file.
@@ -197,9 +195,11 @@ TEST_F(PassEquations, PathMethodAndNoSimulation) {
 
 // The classic driver when the Command file chose it; the debug check of the columns.
 TEST_F(PassEquations, ClassicDriverAndTheColumnCheck) {
+  kvsim_vz::usevzlu = false;
   dxinc1::fmrhsc = true;
   pass(false);
   EXPECT_EQ(solves, 1);
+  EXPECT_FALSE(default_driver);
   EXPECT_TRUE(organised);
   kvdebg::debg(259) = 1;
   kvmnz::eqcol(3) = ncol + 1;
