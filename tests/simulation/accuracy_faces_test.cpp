@@ -189,6 +189,7 @@ TEST_F(AccuracyFaces, OverallSummaries) {
   // A list that does not add up to its total.
   dxinc5::tsxlst = 3;
   EXPECT_EQ(model_stop_code([&] { kvwoas(0, false, 3, false, 1, e); }), 4);
+  EXPECT_TRUE(said("E-LISTUS problem"));
 }
 
 }  // namespace
