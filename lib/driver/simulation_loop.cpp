@@ -19,6 +19,7 @@
 #include "command/data_files.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/m_str.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/kvdebg.hpp"
 #include "core/termination.hpp"
@@ -109,6 +110,23 @@ template <class A>
 auto vector_view(A& a) {
   using T = std::remove_reference_t<decltype(*a.data())>;
   return vz::fview<T>(a.data(), {vz::fdim(a.size())});
+}
+
+// The CPU time so far.
+float cpu_now() {
+  float t = 0.0F;
+  vz::errmes_t e;
+  vzcpu(t, e);
+  return t;
+}
+
+// The CPU time of a phase since `since`, added to the phase's total and reported when the run
+// asks for CPU times.
+void cpu_report(std::string_view label, float since, double& total) {
+  const float t = cpu_now() - since;
+  total += t;
+  if (!kvpf1::rcpu) return;
+  say("[CPU for ", label, " is " + std::string(m_str::str_from_re(t, "F12.2").view()) + " seconds.]");
 }
 
 // What one pass of the loops knows besides the run modules.
@@ -582,7 +600,9 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       dxinc1::docbc = !skip_reads;
       fill_arguments(ps);
       if (dxinc1::docbc) {
+        const float t0 = cpu_now();
         reads_and_formulas(ps, errmes);
+        cpu_report("reads, formulas etc", t0, loops.cpu_reads);
         if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp,
@@ -606,17 +626,25 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop,
                  errmes);
         if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
+        const float t1 = cpu_now();
         equations(ps, errmes);
+        cpu_report("equations", t1, loops.cpu_equations);
       } else {
         kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep,
               kvrun1::ksint, kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3),
               kvrun1::kmstsl, 'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc,
               false, errmes);
       }
+      const float t2 = cpu_now();
       solve(ps, errmes);
+      cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      const float t3 = cpu_now();
       backsolve_and_accumulate(ps, errmes);
+      cpu_report("backsolve", t3, loops.cpu_backsolve);
+      const float t4 = cpu_now();
       updates(ps, errmes);
+      cpu_report("updates", t4, loops.cpu_updates);
       if (!ps.contsi) return false;
       if (!ps.rtsiok) {
         say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.",
@@ -740,6 +768,12 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   // lists are made on the first pass.
   dxinc1::numcvc = s.sizes.numcvc;
   dxinc1::numbvc = s.sizes.numbvc;
+  // The step-solve switches of the options, as the passes read them.
+  kvpf1::rcpu = s.o.rcpu;
+  kvpf1::rupiv = s.o.rupiv;
+  kvpf1::itref = s.o.itref;
+  kvpf1::wrnens = s.o.wrnens;
+  kvpf1::svslx = s.o.svslx;
   if (cplog4::autac0 || kvrcw1::autacc) {
     s.sidone = 0.0;
     s.silen = s.sitot = 1.0 / kvrun1::nsint;
@@ -759,6 +793,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       mslave_methods::masterdeleteslaveworkfiles(k, own);
     }
     stop_closing_files("E-Servants not available", user_err_id, errmes);
+  }
+  if (psimmod1::dopostsimpass1) {
+    say("\\\\n %% Post-simulation jobs are not part of this build.");
+    stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
   }
   bool new_subinterval = true;
   while (true) {

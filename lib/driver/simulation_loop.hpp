@@ -22,6 +22,8 @@ struct loop_counters {
   std::int32_t nmstps = 1;                        // stages of the multi-step loop
   std::int32_t passes_run = 0;                    // every pass started in the run (the preliminary one too)
   std::int32_t attempts_redone = 0;               // subinterval attempts abandoned and redone
+  // CPU seconds of the phases of the passes of the run.
+  double cpu_reads = 0.0, cpu_equations = 0.0, cpu_solve = 0.0, cpu_backsolve = 0.0, cpu_updates = 0.0;
   bool strhs = false, rustp1 = false, rhonew = false;
   std::int32_t strhnz = 0;
   std::int32_t nwens_at_attempt = 0, nwensalloksubint = 0;

@@ -28,6 +28,7 @@
 #include "sets/set_builder.hpp"
 #include "sets/subset_statements.hpp"
 #include "simulation/update_step.hpp"
+#include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
 namespace tiny_program {
@@ -173,7 +174,3 @@ const vz::model_program description{
 };
 
 }  // namespace tiny_program
-
-int main(int argc, char** argv) {
-  vz::run_model_program(tiny_program::description, std::vector<std::string>(argv + 1, argv + argc));
-}
