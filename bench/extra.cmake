@@ -26,3 +26,8 @@ if(TARGET bench_model_storage)
   target_link_libraries(bench_model_storage PRIVATE agrolat_storage)
   target_include_directories(bench_model_storage PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
+
+# The benchmark of the simulation loop runs the tiny model's program with the kit's files.
+if(TARGET bench_simulation_loop)
+  target_link_libraries(bench_simulation_loop PRIVATE tiny_program_lib modelkit_lib)
+endif()
