@@ -19,7 +19,10 @@
 #include "command/data_files.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/io_errors.hpp"
+#include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
+#include "core/seq_files.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/kvdebg.hpp"
 #include "core/termination.hpp"
@@ -31,6 +34,7 @@
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
+#include "formulas/data_actions.hpp"
 #include "formulas/pass_selection.hpp"
 #include "formulas/range_checks.hpp"
 #include "headerarray/ha_general.hpp"
@@ -343,6 +347,44 @@ void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
   ps.shdone = true;
 }
 
+// The actions of the Command file's extra statements, one record each on the EXS work file (four
+// characters, the action type, the instruction group), until the record "dn".
+void extra_actions(vz::errmes_t& errmes) {
+  main_settings& s = run;
+  if (!s.exsuse) return;
+  const std::int32_t exsun = kvun1::exsun;
+  vzrew(exsun, errmes);
+  data_action_call call;
+  call.lowmem = s.sizes.lowmem;
+  call.sertab = s.o.sertab;
+  call.doud = s.doud;
+  vz::ftext<2> lsactp;
+  std::int32_t lsacno = 0;
+  while (true) {
+    char head[6] = {};
+    std::int32_t igno = 0;
+    std::int32_t ios = vz::io::begin_read_record(exsun);
+    if (ios == 0) ios = vz::io::read_item(exsun, head, sizeof head);
+    if (ios == 0) ios = vz::io::read_item(exsun, &igno, sizeof igno);
+    if (ios == 0) ios = vz::io::end_read_record(exsun);
+    if (ios == vz::io::ios_end_of_file) {
+      vzeofe(exsun, errmes);
+      stop(errmes.view(), user_err_id, errmes);
+    }
+    if (ios != 0) {
+      vzrerr(exsun, ios, errmes);
+      stop(errmes.view(), user_err_id, errmes);
+    }
+    vzbas1_variables::tfilpb = std::string_view(head, 4);
+    const std::string actp(head + 4, 2);
+    if (actp == "dn") return;
+    if (actp != "ss" && actp != "tr" && actp != "st" && actp != "rd" && actp != "wr" && actp != "ds")
+      stop("E-Unexpected ThisACTP on extra (EXS) file: " + actp, prog_err_id, errmes);
+    kvdeac(call, actp, igno, lsactp, lsacno, errmes);
+    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+  }
+}
+
 void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   const vz::model_program& p = *ps.p;
@@ -370,6 +412,7 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BCBC", tempch, errmes);
   run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);
+  extra_actions(errmes);
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {

@@ -280,3 +280,19 @@ TEST_F(TinyProgram, SubtotalsAddUpToTheWholeResult) {
     EXPECT_NEAR(food[food_price], whole[food_price], 1.0e-5 * whole[food_price]);
   }
 }
+
+// The Command file's extra statements act in the pass: "xwrite TOTAL to terminal ;" writes the
+// formula's values, the sums of the base values of each region.
+TEST_F(TinyProgram, ExtraStatementsActInThePass) {
+  ASSERT_EQ(run(command_file({.extra = "xwrite TOTAL to terminal ;\n"})), 0) << log();
+  const std::string text = log();
+  const std::size_t at = text.find("!   r001");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream values(text.substr(text.find('\n', at)));
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double got = 0.0, want = 0.0;
+    values >> got;
+    for (std::int32_t c = 1; c <= ncom; ++c) want += base_value(c, r);
+    EXPECT_NEAR(got, want, 1.0e-6 * want) << r;
+  }
+}

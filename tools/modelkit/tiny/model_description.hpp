@@ -47,7 +47,8 @@ inline constexpr identity id{
     .max_rank = 2,
 };
 
-inline constexpr program_flags flags{};
+// The Command file may hold extra statements (the tests of their actions in a pass use them).
+inline constexpr program_flags flags{.all_extra = true};
 
 inline constexpr std::string_view index_names[] = {"c", "r"};
 
