@@ -97,19 +97,22 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
   const bool first_pass = kstepa == 1 && kmstsl == 1;
   const std::span<float> shock = first(d5::shock, d5::mmshk);
   const vz::text_array cvcnam(d1::cvcnam), cvctp(d1::cvctp);
-  // This pass's shocks.
-  if (rhs) {
-    std::fill_n(d5::xshock.data(), totcol, 0.0F);
-    if (first_pass) {
-      std::fill_n(d5::xshoc2.data(), totcol, 0.0F);
-      std::fill_n(d5::xshoc3.data(), totcol, 0.0F);
-    }
+  // This pass's shocks into shock.
+  const auto this_pass_shocks = [&] {
     vz::read_shock_values(swkun, header, d5::mmshk, shock, errmes);
     if (newtan == 'u' || newtan == 'c')
       kvpshk(kstep, kstepa, nstep, ksint, nsint, numcvc, shcomp, cvctp, d5::mmshk, d5::tshock, shock, nmstsl, mstsl,
              kmstsl, cvcnam, autacc, sidone, silen, errmes);
     if (newtan == 'c') kvnwsh("add", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
     if (newtan == 'n') kvnwsh("only", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
+  };
+  if (rhs) {
+    std::fill_n(d5::xshock.data(), totcol, 0.0F);
+    if (first_pass) {
+      std::fill_n(d5::xshoc2.data(), totcol, 0.0F);
+      std::fill_n(d5::xshoc3.data(), totcol, 0.0F);
+    }
+    this_pass_shocks();
     if (vz::is_error(errmes)) return;
   }
   const std::span<char> whole = status(1);
@@ -153,12 +156,7 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     }
     // The shocks of this pass again: the results of the pass are accumulated from them.
     if (nmstsl > 1) {
-      vz::read_shock_values(swkun, header, d5::mmshk, shock, errmes);
-      if (newtan == 'u' || newtan == 'c')
-        kvpshk(kstep, kstepa, nstep, ksint, nsint, numcvc, shcomp, cvctp, d5::mmshk, d5::tshock, shock, nmstsl, mstsl,
-               kmstsl, cvcnam, autacc, sidone, silen, errmes);
-      if (newtan == 'c') kvnwsh("add", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
-      if (newtan == 'n') kvnwsh("only", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
+      this_pass_shocks();
       if (vz::is_error(errmes)) return;
     }
   }

@@ -572,10 +572,19 @@ void headline() {
   }
 }
 
+void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  kvmnz::allmnz2("d", 1, 1, 1, errmes);
+  say("[Deallocated MMNZ memory before KVCMST call ", label, ".]");
+  std::int32_t tcndr = dxinc1::tcndr;
+  kvcmst(kvun1::slnun, s.o.tssl, tcndr, errmes);
+  dxinc1::tcndr = tcndr;
+  kvlg1::kpsln = true;
+}
+
 // The extrapolation stage (or the closing stage of a single calculation): the single pass
 // combines the calculations' results of every slot instead of solving.
-void extrapolation_stage(pass_state& /*ps*/, vz::errmes_t& errmes) {
-  main_settings& s = run;
+void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
   say("\\\\n ---> Beginning the extrapolation.");
   bool kpslx = kvlg1::kpslx;
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
@@ -584,20 +593,12 @@ void extrapolation_stage(pass_state& /*ps*/, vz::errmes_t& errmes) {
     kvpext(dxinc1::isextp, kvrun1::kmstsl, ksubto, false, run.o.scpvoc, kpslx, vsum, vnpfig, errmes);
   }
   kvlg1::kpslx = kpslx;
-  if (!kvrcw1::autacc && kvrun1::ksint == kvrun1::nsint) {
-    kvmnz::allmnz2("d", 1, 1, 1, errmes);
-    say("[Deallocated MMNZ memory before KVCMST call ", s.caption.trimmed().empty() ? "(KVDXBS1)" : "(KVDXBS1)", ".]");
-    std::int32_t tcndr = dxinc1::tcndr;
-    kvcmst(kvun1::slnun, s.o.tssl, tcndr, errmes);
-    dxinc1::tcndr = tcndr;
-    kvlg1::kpsln = true;
-  }
+  if (!kvrcw1::autacc && kvrun1::ksint == kvrun1::nsint) completion_of_solution_file(ps.p->label_last_subinterval, errmes);
 }
 
 // Runs the passes of the current stage. Returns false when the attempt is abandoned.
 bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
-  const vz::model_program& p = *ps.p;
   while (true) {
     loops.udcpas = false;
     ++kvrun1::kstep;
@@ -695,7 +696,6 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         stop("E-Updated value out of range", user_err_id, errmes);
       }
     }
-    (void)p;
     if (kvrun1::kstep < loops.npass) continue;
     return true;
   }
@@ -736,16 +736,6 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvcrmv(kvrcw1::autacc, ps.accok, ps.accstp, kvrun1::ksint, done_before, this_length, errmes);
   if (dxinc1::isextp && (kvrcw1::autacc || kvrun1::ksint > 1))
     kvcdf('e', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, ps.accok, errmes);
-}
-
-void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
-  main_settings& s = run;
-  kvmnz::allmnz2("d", 1, 1, 1, errmes);
-  say("[Deallocated MMNZ memory before KVCMST call ", label, ".]");
-  std::int32_t tcndr = dxinc1::tcndr;
-  kvcmst(kvun1::slnun, s.o.tssl, tcndr, errmes);
-  dxinc1::tcndr = tcndr;
-  kvlg1::kpsln = true;
 }
 
 [[noreturn]] void end_of_run(pass_state& ps, vz::errmes_t& errmes) {
