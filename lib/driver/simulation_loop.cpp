@@ -827,6 +827,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     }
     stop_closing_files("E-Servants not available", user_err_id, errmes);
   }
+  if (s.o.usenwt) {
+    say("\\\\n %% Newton's method is not part of this build.");
+    stop_closing_files("E-Newton's method not available", user_err_id, errmes);
+  }
   if (psimmod1::dopostsimpass1) {
     say("\\\\n %% Post-simulation jobs are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);

@@ -296,3 +296,13 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
     EXPECT_NEAR(got, want, 1.0e-6 * want) << r;
   }
 }
+
+// A run that asks for servants stops before its first pass, its files closed as after a failed run:
+// no Solution file and no servant folder is left.
+TEST_F(TinyProgram, ServantsStopTheRunBeforeItsFirstPass) {
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 1) << log();
+  EXPECT_NE(log().find("(E-Servants not available)"), std::string::npos) << log();
+  EXPECT_EQ(log().find("Beginning the preliminary pass"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
+  for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+}
