@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "closure/closure_step.hpp"
 #include "closure/closure_tables.hpp"
@@ -146,6 +147,10 @@ struct pass_state {
   std::array<std::int32_t, 21> vsum{};
   accuracy_test_settings accuracy_tests;
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
+  bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
+  // The updated values at the start of the subinterval (one vector per update-change array), from
+  // which a redone attempt of a later subinterval starts again.
+  std::vector<std::vector<float>> start_updates;
 };
 
 // A stop of the main program that closes the run's files first as at the end of a failed run, so
@@ -194,6 +199,24 @@ void fill_arguments(pass_state& ps) {
 }
 
 bool first_attempt_first_pass() { return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1; }
+
+// The updated values of the program's update-change arrays kept (keep) or put back.
+void keep_or_restore_updates(pass_state& ps, bool keep) {
+  vz::storage::table_storage* st = vz::storage::registered_model_storage();
+  if (st == nullptr) return;
+  vz::storage::array_family& u = st->updates();
+  if (keep) ps.start_updates.assign(static_cast<std::size_t>(u.size()), {});
+  for (std::int32_t k = 1; k <= u.size() && k <= static_cast<std::int32_t>(ps.start_updates.size()); ++k) {
+    const vz::storage::value_array& a = u.array(k);
+    std::vector<float>& copy = ps.start_updates[static_cast<std::size_t>(k - 1)];
+    if (!a.allocated()) continue;
+    float* values = a.view<float>().data();
+    if (keep)
+      copy.assign(values, values + a.size());
+    else if (static_cast<std::int64_t>(copy.size()) == a.size())
+      std::copy(copy.begin(), copy.end(), values);
+  }
+}
 
 // ---- After the preliminary pass: sizes and allocations ----
 
@@ -689,6 +712,14 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       const float t4 = cpu_now();
       updates(ps, errmes);
       cpu_report("updates", t4, loops.cpu_updates);
+      // The test word "csiflud": the attempt fails after the last pass of the calculation it names.
+      const program_words& w = s.words;
+      if (w.csiflud && !ps.csiflud_done && kvrun1::ksint == w.csifludksint && kvrun1::kmstsl == w.csifludkmstsl &&
+          cplog4::autac0 && kvrun1::kstepa == loops.npassa) {
+        say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+        ps.csiflud_done = true;
+        ps.contsi = ps.rtsiok = false;
+      }
       if (!ps.contsi) return false;
       if (!ps.rtsiok) {
         say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.",
@@ -849,10 +880,13 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         loops.rustp1 = loops.rhonew = false;
         loops.strhs = false;
       } else {
+        // The equation sequencers do not store the first step's structure (the pass arguments
+        // carry no such switch), so a redone attempt builds its matrix afresh.
         loops.rustp1 = loops.rhonew = false;
-        loops.strhs = !(kvdebg::debg(74) != 0 || (kvrun1::ksint == 1 && s.solution.svef));
+        loops.strhs = false;
       }
       loops.strhnz = 0;
+      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, true);
     }
     // The attempt.
     ++kvrun1::ksinta;
@@ -902,11 +936,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     end_of_subinterval(ps, errmes);
     if (kvrcw1::autacc && !ps.accok) {
       say("\\\\n +++>  Redoing subinterval number ", num(kvrun1::ksint), ".");
-      if (kvdebg::debg(74) == 0 && loops.strhnz <= kvmnz::mmnz) {
-        loops.rustp1 = true;
-        loops.rhonew = loops.strhs;
-        loops.strhs = false;
-      }
+      // A later subinterval takes its data from the updated values (kvutcall): those of its start.
+      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, false);
       new_subinterval = false;
       continue;
     }

@@ -204,6 +204,25 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
   expect_near_relative(results(), exact(), 1.0e-5);
 }
 
+// Under automatic accuracy an attempt that fails (made to by the test word "-csiflud=" after the
+// first calculation of subinterval 1 or 2) is redone shorter from the data at its start: the
+// results and the updated data are those of the closed form all the same.
+TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
+  for (const char* word : {"-csiflud=1,1", "-csiflud=2,2"}) {
+    SCOPED_TRACE(word);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {word}),
+              0)
+        << log();
+    const std::string k = std::string(word).substr(9, 1);
+    EXPECT_NE(log().find("+++>  Redoing subinterval number " + k + "."), std::string::npos) << log();
+    expect_near_relative(results(), exact(), 1.0e-5);
+    std::vector<double> want;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+    expect_near_relative(updated_values(), want, 1.0e-5);
+  }
+}
+
 // A closure swap: p_PRICE exogenous and shocked, p_VALUE endogenous; p_VALUE = 100 * ((1 +
 // s/100)^(1/ELAS) - 1).
 TEST_F(TinyProgram, ASwapClosure) {
