@@ -776,7 +776,10 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     wrvctp(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "b", dxinc1::numbvc, dxinc1::bvctp,
            errmes);
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
-    if (kvrun1::nsint > 1 && !mslave::isslave) kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    if (kvrun1::nsint > 1 && !mslave::isslave)
+      kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    if (dxinc5::nmstsl == 3)
+      kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
       if (s.o.dolev && kvlg1::slnop)
@@ -797,6 +800,12 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
         "model.");
     stop("E-LHS Structurally Singular", user_err_id, errmes);
   }
+  if (dxinc1::pgdsim) {
+    kvbas1::maxresidratwholesim = std::max(
+        {kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
+    say("\\\\n Maximum residual ratio across whole simulation is ",
+        m_str::str_from_re(kvbas1::maxresidratwholesim).view());
+  }
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   if (dxinc1::pgdsim && kvpf1::wrnens) {
     vz::errmes_t w;
@@ -806,6 +815,11 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
   if (shsolcheck1::shsolcheckfatalerror) {
     for (const auto& line : shsolcheck2::shsolcheckmess)
       if (!line.trimmed().empty()) say(line.trimmed());
+    say(" [Size of error is " + std::string(m_str::str_from_re(shsolcheck1::shsolcheckerrorreal).view()) + ".]");
+    if (shsolcheck1::numshsolfatalerrors > 1) {
+      say("There were a total of " + num(shsolcheck1::numshsolfatalerrors) + " such errors during the run.");
+      say("The information above relates to the first of these.");
+    }
     say("Sorry, the above probably indicates a bug in this program.");
     if (kvdebg::debg(30) != 0)
       say(" [Suppress the associated fatal error.]");
