@@ -3,6 +3,8 @@
 // process through the shared main program: the CPU time of each phase of the pass (reads and
 // formulas, equations, solve, backsolve, updates), and the share of the solve (the LU
 // decomposition and the solutions) in the pass, all measured in the same run.
+#include "driver/simulation_loop.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include "aux_files.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
-#include "driver/simulation_loop.hpp"
 #include "instance_files.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"

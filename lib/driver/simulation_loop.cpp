@@ -20,12 +20,12 @@
 #include "command/data_files.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/ha_write_settings.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/seq_files.hpp"
-#include "core/ha_write_settings.hpp"
-#include "core/kvdebg.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
@@ -244,8 +244,8 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   kxkvcom1::totucmem = r.tpucm;
   dxinc5::kxcol = r.condensed_backsolved;
   if (dxinc1::pgdsim)
-    kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc,
-          dxinc1::bvcnam, all(dxinc1::bvcncp), errmes);
+    kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc, dxinc1::bvcnam,
+          all(dxinc1::bvcncp), errmes);
   dxinc5::tlval = 0;
   if (dolevl::dolev) kvlevc(dxinc5::tlval, errmes);
   dxinc5::newterr_dim = s.o.usenwt ? xmnrow + 2 : 1;
@@ -352,8 +352,8 @@ void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
   }
   ps.szendn = true;
   if (dxinc1::pgdsim || s.doshck) {
-    kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0,
-          true, kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, true, s.o.autshk, s.o.usenwt, errmes);
+    kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
+          kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, true, s.o.autshk, s.o.usenwt, errmes);
     if (dxinc5::nsubto > 0) {
       std::int32_t n = 0;
       vz::ftext<70> sbtdes;
@@ -524,8 +524,8 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
       // subinterval, from the Interval Work file later.
       const bool first = kvrun1::ksint == 1;
       kvrwcv('r', 'b', first ? kvslc1::slcun : kvun1::iwkun,
-             first ? kvrun1::slcfil.trimmed() : kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl,
-             kvlg1::uwkop, errmes);
+             first ? kvrun1::slcfil.trimmed() : kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop,
+             errmes);
     }
     vz::ftext<4> tempch;
     posfil(kvun1::axsun, "BBSL", tempch, errmes);
@@ -536,7 +536,8 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
     kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
-    if (kvdebg::debg(1) != 0 && kvlg1::slxop) kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
+    if (kvdebg::debg(1) != 0 && kvlg1::slxop)
+      kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
   }
   dxinc1::echo1 = echo;
   if (kvrun1::fstpas) kvrlut(errmes);
@@ -616,14 +617,17 @@ void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
     kvpext(dxinc1::isextp, kvrun1::kmstsl, ksubto, false, run.o.scpvoc, kpslx, vsum, vnpfig, errmes);
   }
   kvlg1::kpslx = kpslx;
-  if (!kvrcw1::autacc && kvrun1::ksint == kvrun1::nsint) completion_of_solution_file(ps.p->label_last_subinterval, errmes);
+  if (!kvrcw1::autacc && kvrun1::ksint == kvrun1::nsint)
+    completion_of_solution_file(ps.p->label_last_subinterval, errmes);
 }
 
 // Runs the passes of the current stage. Returns false when the attempt is abandoned.
 bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  bool extra_pass = false;
   while (true) {
-    loops.udcpas = false;
+    if (!extra_pass) loops.udcpas = false;
+    extra_pass = false;
     ++kvrun1::kstep;
     ++loops.passes_run;
     psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
@@ -644,9 +648,9 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     headline();
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1)) kvutcall(errmes);
-    dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim ? true
-                                                      : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 &&
-                                                                     kvrun1::kmstsl == 1);
+    dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim
+                        ? true
+                        : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1);
     if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
     vzsefo(dxinc1::echo1, errmes);
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
@@ -670,12 +674,14 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         const float t0 = cpu_now();
         reads_and_formulas(ps, errmes);
         cpu_report("reads, formulas etc", t0, loops.cpu_reads);
+        if (!ps.args.ovok) s.all_values_in_range = false;
         if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
-                 kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp,
-                 kvrun1::wrcvl, kvrun1::slcasc, errmes);
+                 kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
+                 kvrun1::slcasc, errmes);
         if (!s.all_values_in_range) {
-          say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier message.)");
+          say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier "
+              "message.)");
           stop("E-Coeff out of range", user_err_id, errmes);
         }
         if (dxinc1::prelim) {
@@ -687,20 +693,25 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           if (kvrun1::kstep < loops.npass) continue;
           return true;
         }
+        // The extra pass only takes the coefficient values of the solution.
+        if (loops.udcpas) {
+          if (kvrun1::wrudc)
+            kvwacv("all", "udctmp", kvrun1::udcun, kvrun1::udcfil.trimmed(), kvrun1::avcun, kvrun1::kmstsl, s.numucs,
+                   dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl, kvrun1::slcasc, errmes);
+          return true;
+        }
         // The coefficient values at the start of a later subinterval, for the first passes of the
         // other calculations, which skip their reads.
         if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
-          kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop,
-                 errmes);
+          kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
         if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
         const float t1 = cpu_now();
         equations(ps, errmes);
         cpu_report("equations", t1, loops.cpu_equations);
       } else {
-        kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep,
-              kvrun1::ksint, kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3),
-              kvrun1::kmstsl, 'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc,
-              false, errmes);
+        kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
+              kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3), kvrun1::kmstsl,
+              'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, false, errmes);
       }
       const float t2 = cpu_now();
       solve(ps, errmes);
@@ -728,6 +739,13 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       }
     }
     if (kvrun1::kstep < loops.npass) continue;
+    // With debug switch 161, one more pass after the last gives the coefficients the values of the
+    // solution.
+    if (kvdebg::debg(161) != 0 && !dxinc1::isextp && !loops.udcpas && !(dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+      say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
+      loops.udcpas = extra_pass = true;
+      continue;
+    }
     return true;
   }
 }
@@ -745,7 +763,8 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
       simulation_steps steps;
       steps.method = dxinc1::method;
       steps.nmstsl = dxinc5::nmstsl;
-      for (int k = 1; k <= 3; ++k) steps.mstsl[static_cast<std::size_t>(k - 1)] = dxinc5::mstsl[static_cast<std::size_t>(k)];
+      for (int k = 1; k <= 3; ++k)
+        steps.mstsl[static_cast<std::size_t>(k - 1)] = dxinc5::mstsl[static_cast<std::size_t>(k)];
       kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
               kvun1::axtun, steps, errmes);
     }
@@ -778,15 +797,13 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave)
       kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
-    if (dxinc5::nmstsl == 3)
-      kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
+    if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
       if (s.o.dolev && kvlg1::slnop)
         wrlsl4(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "A", dxinc1::numbvc, dxinc1::vclvc1,
-               dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval,
-               call(dxinc5::prelev), call(dxinc5::pstlev), call(dxinc1::bvcncp), dxinc5::tcnlst, dxinc5::mmcomp,
-               errmes);
+               dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval, call(dxinc5::prelev),
+               call(dxinc5::pstlev), call(dxinc1::bvcncp), dxinc5::tcnlst, dxinc5::mmcomp, errmes);
     }
   }
   vz::errmes_t status = loops.final_status;
@@ -796,13 +813,14 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kverwa(errmes);
   }
   if (orsng::orsing) {
-    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to solve the "
+    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
+        "solve the "
         "model.");
     stop("E-LHS Structurally Singular", user_err_id, errmes);
   }
   if (dxinc1::pgdsim) {
-    kvbas1::maxresidratwholesim = std::max(
-        {kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
+    kvbas1::maxresidratwholesim =
+        std::max({kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
     say("\\\\n Maximum residual ratio across whole simulation is ",
         m_str::str_from_re(kvbas1::maxresidratwholesim).view());
   }
@@ -889,8 +907,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       if (!kvrcw1::autacc) {
         s.sidone = static_cast<double>(kvrun1::ksint - 1) / kvrun1::nsint;
         s.silen = 1.0 / kvrun1::nsint;
-        if (kvrun1::ksint < kvrun1::nsint) s.sitot = static_cast<double>(kvrun1::ksint) / kvrun1::nsint;
-        else if (kvrun1::ksint == kvrun1::nsint) s.sitot = 1.0;
+        if (kvrun1::ksint < kvrun1::nsint)
+          s.sitot = static_cast<double>(kvrun1::ksint) / kvrun1::nsint;
+        else if (kvrun1::ksint == kvrun1::nsint)
+          s.sitot = 1.0;
         loops.rustp1 = loops.rhonew = false;
         loops.strhs = false;
       } else {

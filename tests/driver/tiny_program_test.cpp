@@ -199,8 +199,7 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
     expect_near_relative(results(), exact(), 1.0e-5);
     if (n > 1) EXPECT_NE(log().find("+++>  Beginning subinterval number " + std::to_string(n)), std::string::npos);
   }
-  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true})), 0)
-      << log();
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true})), 0) << log();
   expect_near_relative(results(), exact(), 1.0e-5);
 }
 
@@ -210,8 +209,7 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
 TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
   for (const char* word : {"-csiflud=1,1", "-csiflud=2,2"}) {
     SCOPED_TRACE(word);
-    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {word}),
-              0)
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {word}), 0)
         << log();
     const std::string k = std::string(word).substr(9, 1);
     EXPECT_NE(log().find("+++>  Redoing subinterval number " + k + "."), std::string::npos) << log();
@@ -252,9 +250,11 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
   };
   // With ELAS 0 and p_PRICE exogenous, the rows of E_PRICE hold no endogenous entry: the
   // left-hand side is singular.
-  for (const failure& f : {failure{"missing header", false, 1.0F, 0.5F, false, "ELAS"},
-                           failure{"division by zero", true, 0.0F, 0.5F, false, "(E-Division by zero in formula for SHARE)"},
-                           failure{"singular left-hand side", true, 1.0F, 0.0F, true, "(E-One row or column of LHS Matrix has no entries)"}}) {
+  for (const failure& f :
+       {failure{"missing header", false, 1.0F, 0.5F, false, "ELAS"},
+        failure{"division by zero", true, 0.0F, 0.5F, false, "(E-Division by zero in formula for SHARE)"},
+        failure{"singular left-hand side", true, 1.0F, 0.0F, true,
+                "(E-One row or column of LHS Matrix has no entries)"}}) {
     SCOPED_TRACE(f.what);
     {
       std::int32_t u = 0;
@@ -286,10 +286,10 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
 // Subtotals: one per commodity's shocks. They add up to the whole result, and a commodity's
 // shock moves no other commodity's price.
 TEST_F(TinyProgram, SubtotalsAddUpToTheWholeResult) {
-  const std::string subtotals =
-      "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
+  const std::string subtotals = "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
   ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = subtotals})), 0) << log();
-  const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9), fibre = reals("case.sl4", "002S", 9);
+  const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9),
+                            fibre = reals("case.sl4", "002S", 9);
   expect_near_relative(whole, exact(), 1.0e-5);
   for (std::size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(food[k] + fibre[k], whole[k], 1.0e-4 * std::abs(whole[k]));
   for (std::int32_t r = 1; r <= nreg; ++r) {
@@ -324,4 +324,20 @@ TEST_F(TinyProgram, ServantsStopTheRunBeforeItsFirstPass) {
   EXPECT_EQ(log().find("Beginning the preliminary pass"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
   for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+}
+
+// Debug switch 161 adds one pass after the last of each calculation (none in the extrapolation
+// stage); the results are those of the run without it.
+TEST_F(TinyProgram, DebugSwitch161AddsOnePassPerCalculation) {
+  ASSERT_EQ(run(command_file({.steps = "2 4"})), 0) << log();
+  const std::vector<double> plain = results();
+  ASSERT_EQ(run(command_file({.steps = "2 4"}), {"-deb=161"}), 0) << log();
+  const std::string text = log();
+  std::size_t n = 0;
+  for (std::size_t at = text.find("[Doing extra pass"); at != std::string::npos;
+       at = text.find("[Doing extra pass", at + 1))
+    ++n;
+  EXPECT_EQ(n, 2u);
+  EXPECT_NE(text.find("Beginning pass number 5 of 4-pass calculation."), std::string::npos);
+  EXPECT_EQ(results(), plain);
 }

@@ -9,6 +9,8 @@
 //   p_TOTAL(r)   = 100 * (SUM(c, VALUE(c,r) * (1 + s(c,r)/100)) / TOTAL(r) - 1),
 //   p_PRICE(c,r) = 100 * ((1 + s(c,r)/100)^ELAS - 1),
 // and the updated VALUE(c,r) = VALUE(c,r) * (1 + s(c,r)/100).
+#include "tests/tiny_program/tiny_program.hpp"
+
 #include <array>
 #include <span>
 #include <string>
@@ -28,7 +30,6 @@
 #include "sets/set_builder.hpp"
 #include "sets/subset_statements.hpp"
 #include "simulation/update_step.hpp"
-#include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
 namespace tiny_program {
