@@ -54,6 +54,14 @@ std::vector<double> exact() {
   return x;
 }
 
+// The updated VALUE(c,r), c fastest.
+std::vector<double> updated_exact() {
+  std::vector<double> x;
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+  return x;
+}
+
 // The one-step (Johansen) answers of the linearised model.
 std::vector<double> linear() {
   std::vector<double> x;
@@ -154,10 +162,7 @@ void expect_near_relative(const std::vector<double>& got, const std::vector<doub
 TEST_F(TinyProgram, JohansenGivesTheLinearAnswersAndUpdatesTheLevels) {
   ASSERT_EQ(run(command_file({.method = "johansen"})), 0) << log();
   expect_near_relative(results(), linear(), 1.0e-5);
-  std::vector<double> want;
-  for (std::int32_t r = 1; r <= nreg; ++r)
-    for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
-  expect_near_relative(updated_values(), want, 1.0e-6);
+  expect_near_relative(updated_values(), updated_exact(), 1.0e-6);
 }
 
 // Euler's errors halve as the steps double; the updated values are exact whatever the steps,
@@ -167,10 +172,7 @@ TEST_F(TinyProgram, EulerErrorsHalveAsTheStepsDouble) {
   for (const char* steps : {"1", "2", "4"}) {
     ASSERT_EQ(run(command_file({.steps = steps})), 0) << steps << log();
     errors.push_back(largest_error(results()));
-    std::vector<double> want;
-    for (std::int32_t r = 1; r <= nreg; ++r)
-      for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
-    expect_near_relative(updated_values(), want, 1.0e-5);
+    expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
   }
   EXPECT_GT(errors[0], 0.1);
   for (std::size_t k = 0; k + 1 < errors.size(); ++k) {
@@ -214,10 +216,7 @@ TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
     const std::string k = std::string(word).substr(9, 1);
     EXPECT_NE(log().find("+++>  Redoing subinterval number " + k + "."), std::string::npos) << log();
     expect_near_relative(results(), exact(), 1.0e-5);
-    std::vector<double> want;
-    for (std::int32_t r = 1; r <= nreg; ++r)
-      for (std::int32_t c = 1; c <= ncom; ++c) want.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
-    expect_near_relative(updated_values(), want, 1.0e-5);
+    expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
   }
 }
 
