@@ -923,6 +923,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       if (kvrun1::ksint > 1) keep_or_restore_updates(ps, true);
     }
     // The attempt.
+    const float attempt_cpu = cpu_now();
     ++kvrun1::ksinta;
     loops.nwens_at_attempt = pzwens::nwens;
     if (kvrcw1::autacc) {
@@ -968,6 +969,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       kvrcw1::autacc = cplog4::autac0;
     }
     end_of_subinterval(ps, errmes);
+    if (kvpf1::rcpu && (kvrun1::nsint > 1 || cplog4::autac0)) {
+      double total = 0.0;
+      cpu_report("subinterval number " + num(kvrun1::ksint), attempt_cpu, total);
+    }
     if (kvrcw1::autacc && !ps.accok) {
       say("\\\\n +++>  Redoing subinterval number ", num(kvrun1::ksint), ".");
       // A later subinterval takes its data from the updated values (kvutcall): those of its start.
