@@ -123,6 +123,18 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
   const i32 nd = keep(6 * n + 5);
   auto size_of = [&](i32 k) { return keep(6 * n + 3 * k); };
   auto packed_rows = [&](i32 k) { return keep(6 * n + 1 + 3 * k); };
+  // The lines that open block k (rows first..last); the triangular one ends with a full stop in
+  // the statistics but not in the diagonal check.
+  auto block_head = [&](i32 k, i32 first, i32 last, bool statistics) {
+    say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
+    say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
+    if (packed_rows(k) < 0)
+      say("Block number " + num(k) + (statistics ? ". Block is triangular." : ". Block is triangular"));
+    else if (statistics)
+      say("Block number " + num(k) + ". Non-triangular and has " + num(packed_rows(k)) + " rows in packed storage.");
+    else
+      say("Block number " + num(k) + ". Has " + num(packed_rows(k)) + " rows in packed storage");
+  };
   if (kvdebg::debg(102) != 0) {
     say(" \\\\n There are " + num(nd) + " diagonal blocks.");
     i32 end = 0;
@@ -137,12 +149,7 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
     i32 first = 1;
     for (i32 k = 1; k <= nd; ++k) {
       const i32 last = first + size_of(k) - 1;
-      say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
-      say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
-      if (packed_rows(k) < 0)
-        say("Block number " + num(k) + ". Block is triangular");
-      else
-        say("Block number " + num(k) + ". Has " + num(packed_rows(k)) + " rows in packed storage");
+      block_head(k, first, last, false);
       for (i32 p = first; p <= last; ++p) {
         bool found = false;
         for (i32 q = keep(4 * n + p); q < keep(4 * n + p + 1) && !found; ++q) found = kvmnz::eqrow(q) == p;
@@ -170,12 +177,7 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
     i32 first = 1;
     for (i32 k = 1; k <= nd; ++k) {
       const i32 last = first + size_of(k) - 1;
-      say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
-      say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
-      if (packed_rows(k) < 0)
-        say("Block number " + num(k) + ". Block is triangular.");
-      else
-        say("Block number " + num(k) + ". Non-triangular and has " + num(packed_rows(k)) + " rows in packed storage.");
+      block_head(k, first, last, true);
       for (i32 p = first; p <= last; ++p) {
         i32 row = iww(p), col = keep(n + p);
         if (ludecomposetranspose) std::swap(row, col);

@@ -567,12 +567,9 @@ void read_ma28_pivots(vz::errmes_t& errmes) {
 
 // The factorisation of the old LU file; false when the arrays must grow first.
 bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes) {
-  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1)
-    stop(me, "E-USELU should not be true", termination::prog_err_id, errmes);
-  if (!kvrun1::usoebc) stop(me, "E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
   bool luse48 = false;
   i32 lunzf = 0;
-  pzrnlu(kvun1::envun, luse48, lunzf, errmes);
+  lu_file_head(me, luse48, lunzf, errmes);
   bool ok = true;
   if (luse48) {
     if (kvmnz::mmnz < lunzf || kvmnz::mmnz1 < lunzf) {
@@ -632,6 +629,42 @@ bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t&
   return true;
 }
 
+// The classic analysis step of the pass (kvsim5's inputs from the pass and the run).
+classic_analysis_step analysis_step(const step_solve_args& a, pass_state& p) {
+  classic_analysis_step c;
+  c.nd48a = p.nd48a;
+  c.rcpu = kvpf1::rcpu;
+  c.rupiv = kvpf1::rupiv;
+  c.totrow = dxinc1::totrow;
+  c.mmnrow = dxinc5::mmnrow;
+  c.lhsnz = p.lhsnz;
+  c.job = p.job;
+  c.caller = a.caller.view();
+  c.nzshm = kvmemwf::nzshm;
+  c.nsint = kvrun1::nsint;
+  c.autacc = a.autacc;
+  c.pwkun = kvun1::pwkun;
+  c.kstepa = a.kstepa;
+  c.mmi = kvpf1::mmi;
+  c.xxx1 = p.t_lu;
+  c.startyearno1 = p.y_lu;
+  c.startdayno1 = p.d_lu;
+  c.startsecondsno1 = p.s_lu;
+  c.dkeep1 = dxinc5::dkeep1;
+  c.pivath = st::pivath;
+  c.ikeep1 = dxinc5::ikeep1.view();
+  c.cntl = p.cntl.view();
+  c.icntl = p.icntl.view();
+  c.info = p.info.view();
+  c.iww = dxinc5::iww.view();
+  c.minnz = pznz2::minnz;
+  c.minnz1 = pznz2::minnz1;
+  c.minnz2 = pznz2::minnz2;
+  c.modifypivotinfo = p.modifypivotinfo;
+  c.use48ajob2 = p.use48ajob2;
+  return c;
+}
+
 // The LU alternatives test: the pass's assembled LHS factorised six ways (MA48, MA28 and MA48 with
 // Markowitz pivots, each on the LHS and on its transpose), timed, with the smallest array sizes
 // each needed; the table is printed and the run ends.
@@ -686,25 +719,12 @@ bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t&
     int outcome = 0;
     if (p.use48) {
       p.nd48a = true;
-      classic_analysis_step c;
-      c.nd48a = true;
+      p.job = 1;
+      p.modifypivotinfo = p.use48ajob2 = false;
+      p.cntl(2) = kvpf1::uma28;
+      classic_analysis_step c = analysis_step(a, p);
       c.rcpu = true;
       c.rupiv = false;
-      c.totrow = n;
-      c.mmnrow = dxinc5::mmnrow;
-      c.lhsnz = p.lhsnz;
-      c.job = 1;
-      c.caller = a.caller.view();
-      c.nsint = kvrun1::nsint;
-      c.pwkun = kvun1::pwkun;
-      c.mmi = kvpf1::mmi;
-      c.dkeep1 = dxinc5::dkeep1;
-      c.ikeep1 = dxinc5::ikeep1.view();
-      c.cntl = p.cntl.view();
-      c.icntl = p.icntl.view();
-      c.info = p.info.view();
-      c.iww = dxinc5::iww.view();
-      p.cntl(2) = kvpf1::uma28;
       kvsim5(c, errmes);
       minmmnz2[q] = c.info3;
       if (c.realnz)
@@ -948,37 +968,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
             p.pattern_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhsnz);
             p.pattern_col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + p.lhsnz);
           }
-          classic_analysis_step c;
-          c.nd48a = p.nd48a;
-          c.rcpu = kvpf1::rcpu;
-          c.rupiv = kvpf1::rupiv;
-          c.totrow = dxinc1::totrow;
-          c.mmnrow = dxinc5::mmnrow;
-          c.lhsnz = p.lhsnz;
-          c.job = p.job;
-          c.caller = a.caller.view();
-          c.nzshm = kvmemwf::nzshm;
-          c.nsint = kvrun1::nsint;
-          c.autacc = a.autacc;
-          c.pwkun = kvun1::pwkun;
-          c.kstepa = a.kstepa;
-          c.mmi = kvpf1::mmi;
-          c.xxx1 = p.t_lu;
-          c.startyearno1 = p.y_lu;
-          c.startdayno1 = p.d_lu;
-          c.startsecondsno1 = p.s_lu;
-          c.dkeep1 = dxinc5::dkeep1;
-          c.pivath = st::pivath;
-          c.ikeep1 = dxinc5::ikeep1.view();
-          c.cntl = p.cntl.view();
-          c.icntl = p.icntl.view();
-          c.info = p.info.view();
-          c.iww = dxinc5::iww.view();
-          c.minnz = pznz2::minnz;
-          c.minnz1 = pznz2::minnz1;
-          c.minnz2 = pznz2::minnz2;
-          c.modifypivotinfo = p.modifypivotinfo;
-          c.use48ajob2 = p.use48ajob2;
+          classic_analysis_step c = analysis_step(a, p);
           kvsim5(c, errmes);
           p.nd48a = c.nd48a;
           p.us48a = c.us48a;
