@@ -14,11 +14,13 @@
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "equations/zero_rows_columns.hpp"
+#include "headerarray/ha_4b.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lhs_assembly.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma30.hpp"
 #include "lu/ma48_controls.hpp"
+#include "lu/matrix_compare.hpp"
 #include "lu/solution_stem.hpp"
 #include "lu/step_solve_common.hpp"
 #include "memory/dxinc5.hpp"
@@ -266,6 +268,54 @@ void block_statistics(bool us28a, bool nd48a, vz::fview<const i32> info, vz::err
         num(kvma48a2::totnzoffdiagonal) + " nonzeros in the off-diagonal blocks.)");
   }
   say("[End of info about diagonal and off-diagonal blocks.] ----");
+}
+
+void drop_saved_lhs(vz::errmes_t& errmes) {
+  if (kvdebg::debg(54) == 0) return;
+  std::error_code ec;
+  if (!std::filesystem::remove(beside_solution_file(".olh", "kvxxx", errmes), ec)) errmes = "E-OLH not reopened";
+}
+
+void check_rebuilt_lhs(i32 lhsnzpivot, vz::errmes_t& errmes) {
+  if (kvdebg::debg(54) == 0) return;
+  const i32 n = dxinc1::totrow;
+  const std::string name = beside_solution_file(".olh", "kvxxx", errmes);
+  i32 unit = 0;
+  vzunit("new", unit, errmes);
+  bool ok = false;
+  opflpn(unit, name, "old", "unformatted", ok, errmes);
+  if (!ok) {
+    vz::errmes_t e;
+    vzunit("end", unit, e);
+    errmes = "E-OLH not reopened";
+    return;
+  }
+  vz::ftext<4> temp;
+  i32 n1 = 0, n2 = 0, n3 = 0;
+  r1r1bd(unit, kvmnz::mmnz1, "MMNZ1", kvmnz::eqcoef.data(), lhsnzpivot + 1, n1, "    ", temp, errmes);
+  r1i1bd(unit, kvmnz::mmnz, "MMNZ", kvmnz::eqrow.data(), lhsnzpivot + 1, n2, "    ", temp, errmes);
+  if (n1 != n2) stop(me, "n2 is not equal n1", termination::prog_err_id, errmes);
+  const i32 lhsnz = n1;
+  auto& iww = dxinc5::iww;
+  r1i1bd(unit, 9 * dxinc5::mmnrow, "DIWW", iww.data(), 1, n3, "    ", temp, errmes);
+  if (n3 != n) stop(me, "totrow is not equal n2", termination::prog_err_id, errmes);
+  iww(n + 1) = lhsnz + 1;
+  if (kvdebg::debg(32) != 0) {
+    const i32 shown = std::min(6000, lhsnzpivot);
+    say("DEBG(32) output from KVSIM");
+    say("EQCOEF:");
+    vztoar('t', 0, kvmnz::mmnz1, kvmnz::eqcoef.data(), 1, shown, 1, errmes);
+    say("EQROW:");
+    vztoai('t', 0, kvmnz::mmnz, kvmnz::eqrow.data(), 1, shown, 1, errmes);
+    say("COLPTR:");
+    vztoai('t', 0, static_cast<i32>(dxinc5::colptr.size()), dxinc5::colptr.data(), 1, n + 1, 1, errmes);
+    say("End of DEBG(32) output from KVSIM");
+  }
+  clseq(unit, "delete", errmes);
+  vzunit("end", unit, errmes);
+  kvcsp(n, kvmnz::mmnz1, lhsnzpivot, kvmnz::eqcoef.data(), kvmnz::eqrow.data(), dxinc5::colptr.data(), kvmnz::mmnz1,
+        lhsnz, kvmnz::eqcoef.data() + lhsnzpivot, kvmnz::eqrow.data() + lhsnzpivot, iww.data(), errmes);
+  say(" [DEBG(54). Checked restored LHS is ok]");
 }
 
 }  // namespace vz::classic_debug

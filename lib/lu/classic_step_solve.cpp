@@ -421,6 +421,7 @@ int ma48_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   }
   if (p.info(1) == 0) {
     if (!p.nd48a && kvdebg::debg(3) != 0) say("(Reusing pivots successful in MA48B.)");
+    if (!p.nd48a) vz::classic_debug::drop_saved_lhs(errmes);
     const bool record = (kvpf1::rupiv || (a.autacc && a.kstepa == 1 && kvrun1::kmstsl == 1)) && kvdebg::debg(53) == 0 &&
                         (p.nd48a || p.modifypivotinfo);
     if (record) write_ma48_pivots(a, p, errmes);
@@ -438,6 +439,7 @@ int ma48_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
     kvolhs(st::lhsnzpivot, n, kvmnz::eqrow.view(), kvmnz::eqcol.view(), dxinc5::ikeep1.view(), errmes);
     sort_by_column(st::lhsnzpivot, n);
     p.pvfail = true;
+    vz::classic_debug::check_rebuilt_lhs(st::lhsnzpivot, errmes);
     p.lhsnz = st::lhsnzpivot;
     return 1;
   } else if (p.info(1) == -3) {

@@ -480,12 +480,14 @@ TEST_F(StepSolveDrivers, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
       ASSERT_EQ(pass(1), 0) << out();
       tl::load_matrix(d, 400);
       kvdebg::debg(38) = 1;
+      kvdebg::debg(54) = 1;  // the LHS rebuilt after the failure checked against the copy saved before
       clear_output();
       ASSERT_EQ(pass(2), 0) << out();
       EXPECT_TRUE(has("reusing pivots unsuccessful. INFO(1) = -7.)")) << out();
+      EXPECT_TRUE(has(" [DEBG(54). Checked restored LHS is ok]")) << out();
       EXPECT_TRUE(has("(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is")) << out();
       EXPECT_FALSE(vz::is_error(e)) << e.view();
-      kvdebg::debg(38) = 0;
+      kvdebg::debg(38) = kvdebg::debg(54) = 0;
     }
 
     // The redo of a subinterval (the second; no reuse of pivots from the first) from the pivot
