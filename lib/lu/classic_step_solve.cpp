@@ -46,6 +46,8 @@
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/storage_hooks.hpp"
+#include "run/answers.hpp"
+#include "run/list_writers.hpp"
 #include "run/mslave.hpp"
 
 namespace kvsim_state {
@@ -513,6 +515,8 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   pznz2::minnz1 = std::max(pznz2::minnz1, ma28f::minicn + n1);
   pznz2::minnz2 = pznz2::minnz1;
   cpu_report(" [CPU time for MA28A is ", p.t_lu, p.y_lu, p.d_lu, p.s_lu, "Elapsed time for MA28A is:", errmes);
+  if (kvdebg::debg(113) != 0)
+    say(" Compressions in MA28: IRNCP = " + num(ma28f::irncp) + ", ICNCP = " + num(ma28f::icncp) + ".");
   if (p.iflag == 0) {
     say("\\\\n (After LU decomposition by MA28A, the total number of\\\\n   nonzero entries in the left hand side "
         "matrix is " +
@@ -845,7 +849,17 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
     if (ksint == 1 && a.kstepa == 1 && (kvrun1::usoebc || (kmstsl == 1 && a.rustp1 && !a.rhonew)))
       read_equations_file(me, errmes);
     kvsim_vz::output_sim_info(a.kstepa, kvmnz::eqnz, kvrun1::nsint, a.npassa, ksint);
+    if (kvdebg::debg(240) != 0) {
+      vz::ftext<40> when;
+      vztdc(when, errmes);
+      say(std::string(vz::trim_right(when.view())) + " -- starting SIMULATION [kvsim]");
+    }
     if (a.rhonew && a.rustp1 && p.firstcalc) reread_equations_work_file(me, a.strhnz, errmes);
+    if (kvdebg::debg(135) != 0) {
+      say("About to call KVSIM1. C/R to continue");
+      vz::ftext<80> line;
+      vzincs(line, errmes);
+    }
     make_rhs(a, errmes);
 
     // Where the factorisation comes from.
@@ -964,6 +978,13 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         if (p.use48) {
           p.job = 1;
           p.cntl(2) = kvpf1::uma28;
+          if (kvdebg::debg(49) != 0 || kvdebg::debg(50) != 0) {
+            char logch = ' ';
+            i32 logun = 0;
+            vzlog(logch, logun, errmes);
+            if (logch == 'b' || logch == 'l') p.icntl(1) = p.icntl(2) = logun;
+            p.icntl(3) = kvdebg::debg(50) != 0 ? 4 : 3;
+          }
           if (p.nd48a) {
             // Kept to name the rows and columns of a structurally singular LHS, which the analyses
             // do not list.
@@ -985,6 +1006,12 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
           } else if (p.nd48a && p.info(1) == -4) {
             p.strank = p.info(10);
             outcome = 4;
+          } else if (p.nd48a && kvdebg::debg(46) != 0 &&
+                     (mslave::isslave ? (mslave::thisslaveksinta == 1 && kvrun1::kstep == 3)
+                                      : (a.ksinta == 1 && kvrun1::kstep == 2))) {
+            kvsin1::lhsing = true;
+            stop(me, "E-LHS numerically singular - DEBG(46)", termination::user_err_id, errmes);
+            return;
           } else if (vz::is_error(errmes)) {
             return;
           } else {
@@ -1035,6 +1062,10 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
   }
 
   vz::classic_debug::dump_rhs(errmes);
+  if (kvdebg::debg(206) != 0) {
+    say("DEBG(206). CUMCOL (RHS entries) going to KVS3C follow");
+    vztoar('t', 0, static_cast<i32>(dxinc5::cumcol.size()), dxinc5::cumcol.data(), 1, dxinc1::totrow, 1, errmes);
+  }
   solve_all(a, {p.use48, p.lhscst, p.lhsrst, p.lhnzor}, p.cntl.view(), p.icntl.view(), p.info.view(), errmes);
   vz::classic_debug::dump_solution(errmes);
   const vz::errmes_t solved = errmes;

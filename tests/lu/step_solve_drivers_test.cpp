@@ -582,6 +582,23 @@ TEST_F(StepSolveDrivers, ClassicDriverBlockStatistics) {
   }
 }
 
+// Debug switch 46 makes the classic driver treat the second pass of the first subinterval's LHS as
+// numerically singular, so that the main program redoes the subinterval.
+TEST_F(StepSolveDrivers, ClassicDriverPretendsANumericallySingularLhs) {
+  prepare(tl::usual_closure(), 2);
+  classic = true;
+  kvpf1::rupiv = false;
+  kvdebg::debg(46) = 1;
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_FALSE(kvsin1::lhsing);
+  tl::load_matrix(d, 400);
+  termination_types::extra_output.push_back("kvdxeqb1_sing");
+  ASSERT_EQ(pass(2), 0) << out();
+  termination_types::extra_output.pop_back();
+  EXPECT_TRUE(kvsin1::lhsing);
+  EXPECT_EQ(e.view().substr(0, 37), "E-LHS numerically singular - DEBG(46)");
+}
+
 // The classic driver on a structurally singular closure reports it in the model's terms.
 TEST_F(StepSolveDrivers, ClassicDriverReportsAStructurallySingularClosure) {
   for (const bool use48 : {true, false}) {
