@@ -551,22 +551,9 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   return 0;
 }
 
-// The MA28 pivots of the group named by pivath, for a refactorisation: idisp, the factors' column
-// indices and the keep array.
+// The MA28 pivots of the group named by pivath, for a refactorisation.
 void read_ma28_pivots(vz::errmes_t& errmes) {
-  namespace pw = vz::pivot_work_file;
-  const i32 n = dxinc1::totrow;
-  vz::ftext<4> temp, thead;
-  vzrew(kvun1::pwkun, errmes);
-  posfil(kvun1::pwkun, st::pivath.view(), temp, errmes);
-  pw::read_name(kvun1::pwkun, me, thead, errmes);
-  if (!(thead == "MA28")) stop(me, "E-THEAD should be MA28", termination::prog_err_id, errmes);
-  pw::read_count(kvun1::pwkun, me, ma28g::idisp[0], errmes);
-  i32 n1 = 0;
-  rd1i1b(kvun1::pwkun, kvmnz::mmnz1, kvmnz::eqcol.data(), 1, n1, "    ", temp, errmes);
-  ma28g::idisp[1] = n1;
-  rd1i1b(kvun1::pwkun, 5 * n, dxinc5::ikeep1.data(), 1, n1, "    ", temp, errmes);
-  if (n1 != 5 * n) stop(me, "5*totrow is not equal N1", termination::prog_err_id, errmes);
+  vz::pivot_work_file::read_ma28_pivots(kvun1::pwkun, me, st::pivath.view(), dxinc1::totrow, ma28g::idisp, errmes);
   if (kvdebg::debg(3) != 0)
     say("\\\\n (Pivot info read from '" + std::string(vz::trim_right(st::pivath.view())) + "', ready for MA28B.)");
 }
