@@ -77,7 +77,15 @@ struct pass_state {
   i32 lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1;
   i32 job = 1, iflag = 0, strank = 0;
   std::vector<i32> pattern_row, pattern_col;  // the LHS pattern a fresh analysis is given
-  float t_lu = 0.0F;                          // CPU at the start of the LU
+  // MA28 without a copy of the LHS: its entries kept aside for a refactorisation.
+  std::vector<float> kept_val;
+  std::vector<i32> kept_row, kept_col;
+  void keep_entries() {
+    kept_val.assign(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + lhsnz);
+    kept_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + lhsnz);
+    kept_col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + lhsnz);
+  }
+  float t_lu = 0.0F;  // CPU at the start of the LU
   i32 y_lu = 0, d_lu = 0, s_lu = 0;
   vz::farray<float> cntl;
   vz::farray<i32> icntl, info;
@@ -479,8 +487,12 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   if (!p.nd28a) {
     say(" (Calculating the LU decomposition reusing pivots.)");
     vzaprw("before call to MA28B", " ", errmes);
-    const auto ivect = vz::fview<i32>(kvmnz::eqrow.data() + p.lhsrst - 1, {vz::fdim(std::max(p.lhsnz, 1))});
-    const auto jvect = vz::fview<i32>(kvmnz::eqcol.data() + p.lhscst - 1, {vz::fdim(std::max(p.lhsnz, 1))});
+    const bool copy = p.lhscst <= kvmnz::mmnz1;
+    const auto ivect =
+        vz::fview<i32>(copy ? kvmnz::eqrow.data() + p.lhsrst - 1 : p.kept_row.data(), {vz::fdim(std::max(p.lhsnz, 1))});
+    const auto jvect =
+        vz::fview<i32>(copy ? kvmnz::eqcol.data() + p.lhscst - 1 : p.kept_col.data(), {vz::fdim(std::max(p.lhsnz, 1))});
+    if (!copy) std::copy(p.kept_val.begin(), p.kept_val.end(), kvmnz::eqcoef.data());
     ma28bx(n, p.lhsnz, kvmnz::eqcoef.view(), licn, ivect, jvect, kvmnz::eqcol.view(), dxinc5::ikeep1.view(),
            dxinc5::iww.view(), dxinc5::simrw.view(), p.iflag, errmes);
     vzaprw("during call to MA28B", " ", errmes);
@@ -497,9 +509,10 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
         "decomposition from scratch.)");
     p.nd28a = true;
     for (i32 k = 1; k <= p.lhsnz; ++k) {
-      kvmnz::eqcoef(k) = kvmnz::eqcoef(p.lhscst + k - 1);
-      kvmnz::eqcol(k) = kvmnz::eqcol(p.lhscst + k - 1);
-      kvmnz::eqrow(k) = kvmnz::eqrow(p.lhsrst + k - 1);
+      const auto q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqcoef(k) = copy ? kvmnz::eqcoef(p.lhscst + k - 1) : p.kept_val[q];
+      kvmnz::eqcol(k) = copy ? kvmnz::eqcol(p.lhscst + k - 1) : p.kept_col[q];
+      kvmnz::eqrow(k) = copy ? kvmnz::eqrow(p.lhsrst + k - 1) : p.kept_row[q];
     }
   }
   p.pattern_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhsnz);
@@ -954,7 +967,12 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
                  st::pivath.view(), errmes);
           ma28g::idisp[0] = idisp[0];
           ma28g::idisp[1] = idisp[1];
-          if (!p.nd28a) read_ma28_pivots(errmes);
+          if (!p.nd28a) {
+            // Without a copy of the LHS at the far ends, the entries are kept aside: the pivots
+            // come into the column array and the refactorisation overwrites the values.
+            if (p.lhscst > kvmnz::mmnz1) p.keep_entries();
+            read_ma28_pivots(errmes);
+          }
         }
         p.us48a = false;
         vzcpu(p.t_lu, errmes);

@@ -412,9 +412,14 @@ TEST_F(StepSolveDrivers, OrganisedLhsAgreesWithTheLuCheck) {
 }
 
 // The classic driver with either family: the first pass solves the model, the second reuses the
-// first pass's pivots (kept on the pivot work file) and solves the same system again.
+// first pass's pivots (kept on the pivot work file) and solves the same system again; MA28 also
+// without a copy of the LHS (no refinement or residual checks).
 TEST_F(StepSolveDrivers, ClassicDriverSolvesWithEitherFamily) {
-  for (const bool use48 : {true, false}) {
+  struct run {
+    bool use48, checks;  // checks: refinement and residual checks (MA28 then keeps a copy of the LHS)
+  };
+  for (const run r : {run{true, true}, run{false, true}, run{false, false}}) {
+    const bool use48 = r.use48;
     vz::state::reset_all();
     e = vz::errmes_t{};
     vzmanref::use_vzmanref = false;
@@ -427,6 +432,7 @@ TEST_F(StepSolveDrivers, ClassicDriverSolvesWithEitherFamily) {
     kvlg1::pwkop = true;
     classic = true;
     args.use48 = use48;
+    kvpf1::itref = kvpf1::wrnens = r.checks;
     ASSERT_EQ(pass(1), 0) << out();
     EXPECT_FALSE(vz::is_error(e)) << e.view();
     expect_solution(closed_form(2));
