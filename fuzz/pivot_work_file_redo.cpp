@@ -1,7 +1,8 @@
 // The pivot work file as the step solve drivers read it back at the first pass of a redone
-// subinterval: the input's first bytes choose the family (MA48 or MA28), whether the left-hand
-// side was scaled, whether the MA28 group carries a copy of the left-hand side, and the order of
-// the left-hand side; the rest is the file.
+// subinterval, and as the classic driver reads MA28 pivots for a later pass: the input's first
+// bytes choose the family (MA48 or MA28) or the MA28 pivots alone, whether the left-hand side was
+// scaled, whether the MA28 group carries a copy of the left-hand side, and the order of the
+// left-hand side; the rest is the file.
 #include <cstdint>
 
 #include "command/run_areas.hpp"
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dxinc5::all_sim1(n, e);
     dxinc5::all_scal(n, e);
     std::int32_t lhsnz = 0, luno = 0, nkeep1 = 0, idisp[2] = {0, 0}, lhscst = 0, lhsrst = 0;
-    if ((plan & 1) != 0) {
+    if ((plan & 8) != 0) {
+      vz::pivot_work_file::read_ma28_pivots(u, "FUZZ", (plan & 16) != 0 ? "PIV2" : "PIV1", n, idisp, e);
+    } else if ((plan & 1) != 0) {
       vz::pivot_work_file::read_ma28_slot1(u, "FUZZ", n, (plan & 2) != 0, (plan & 4) != 0, idisp, lhsnz, lhscst,
                                            lhsrst, e);
     } else {

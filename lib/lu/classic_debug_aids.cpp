@@ -14,11 +14,13 @@
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "equations/zero_rows_columns.hpp"
+#include "headerarray/ha_4b.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lhs_assembly.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma30.hpp"
 #include "lu/ma48_controls.hpp"
+#include "lu/matrix_compare.hpp"
 #include "lu/solution_stem.hpp"
 #include "lu/step_solve_common.hpp"
 #include "memory/dxinc5.hpp"
@@ -123,6 +125,18 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
   const i32 nd = keep(6 * n + 5);
   auto size_of = [&](i32 k) { return keep(6 * n + 3 * k); };
   auto packed_rows = [&](i32 k) { return keep(6 * n + 1 + 3 * k); };
+  // The lines that open block k (rows first..last); the triangular one ends with a full stop in
+  // the statistics but not in the diagonal check.
+  auto block_head = [&](i32 k, i32 first, i32 last, bool statistics) {
+    say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
+    say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
+    if (packed_rows(k) < 0)
+      say("Block number " + num(k) + (statistics ? ". Block is triangular." : ". Block is triangular"));
+    else if (statistics)
+      say("Block number " + num(k) + ". Non-triangular and has " + num(packed_rows(k)) + " rows in packed storage.");
+    else
+      say("Block number " + num(k) + ". Has " + num(packed_rows(k)) + " rows in packed storage");
+  };
   if (kvdebg::debg(102) != 0) {
     say(" \\\\n There are " + num(nd) + " diagonal blocks.");
     i32 end = 0;
@@ -137,12 +151,7 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
     i32 first = 1;
     for (i32 k = 1; k <= nd; ++k) {
       const i32 last = first + size_of(k) - 1;
-      say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
-      say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
-      if (packed_rows(k) < 0)
-        say("Block number " + num(k) + ". Block is triangular");
-      else
-        say("Block number " + num(k) + ". Has " + num(packed_rows(k)) + " rows in packed storage");
+      block_head(k, first, last, false);
       for (i32 p = first; p <= last; ++p) {
         bool found = false;
         for (i32 q = keep(4 * n + p); q < keep(4 * n + p + 1) && !found; ++q) found = kvmnz::eqrow(q) == p;
@@ -170,12 +179,7 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
     i32 first = 1;
     for (i32 k = 1; k <= nd; ++k) {
       const i32 last = first + size_of(k) - 1;
-      say("Block number " + num(k) + ", size " + num(size_of(k)) + ".");
-      say("Block begin/end at rows " + num(first) + " and " + num(last) + ".");
-      if (packed_rows(k) < 0)
-        say("Block number " + num(k) + ". Block is triangular.");
-      else
-        say("Block number " + num(k) + ". Non-triangular and has " + num(packed_rows(k)) + " rows in packed storage.");
+      block_head(k, first, last, true);
       for (i32 p = first; p <= last; ++p) {
         i32 row = iww(p), col = keep(n + p);
         if (ludecomposetranspose) std::swap(row, col);
@@ -264,6 +268,54 @@ void block_statistics(bool us28a, bool nd48a, vz::fview<const i32> info, vz::err
         num(kvma48a2::totnzoffdiagonal) + " nonzeros in the off-diagonal blocks.)");
   }
   say("[End of info about diagonal and off-diagonal blocks.] ----");
+}
+
+void drop_saved_lhs(vz::errmes_t& errmes) {
+  if (kvdebg::debg(54) == 0) return;
+  std::error_code ec;
+  if (!std::filesystem::remove(beside_solution_file(".olh", "kvxxx", errmes), ec)) errmes = "E-OLH not reopened";
+}
+
+void check_rebuilt_lhs(i32 lhsnzpivot, vz::errmes_t& errmes) {
+  if (kvdebg::debg(54) == 0) return;
+  const i32 n = dxinc1::totrow;
+  const std::string name = beside_solution_file(".olh", "kvxxx", errmes);
+  i32 unit = 0;
+  vzunit("new", unit, errmes);
+  bool ok = false;
+  opflpn(unit, name, "old", "unformatted", ok, errmes);
+  if (!ok) {
+    vz::errmes_t e;
+    vzunit("end", unit, e);
+    errmes = "E-OLH not reopened";
+    return;
+  }
+  vz::ftext<4> temp;
+  i32 n1 = 0, n2 = 0, n3 = 0;
+  r1r1bd(unit, kvmnz::mmnz1, "MMNZ1", kvmnz::eqcoef.data(), lhsnzpivot + 1, n1, "    ", temp, errmes);
+  r1i1bd(unit, kvmnz::mmnz, "MMNZ", kvmnz::eqrow.data(), lhsnzpivot + 1, n2, "    ", temp, errmes);
+  if (n1 != n2) stop(me, "n2 is not equal n1", termination::prog_err_id, errmes);
+  const i32 lhsnz = n1;
+  auto& iww = dxinc5::iww;
+  r1i1bd(unit, 9 * dxinc5::mmnrow, "DIWW", iww.data(), 1, n3, "    ", temp, errmes);
+  if (n3 != n) stop(me, "totrow is not equal n2", termination::prog_err_id, errmes);
+  iww(n + 1) = lhsnz + 1;
+  if (kvdebg::debg(32) != 0) {
+    const i32 shown = std::min(6000, lhsnzpivot);
+    say("DEBG(32) output from KVSIM");
+    say("EQCOEF:");
+    vztoar('t', 0, kvmnz::mmnz1, kvmnz::eqcoef.data(), 1, shown, 1, errmes);
+    say("EQROW:");
+    vztoai('t', 0, kvmnz::mmnz, kvmnz::eqrow.data(), 1, shown, 1, errmes);
+    say("COLPTR:");
+    vztoai('t', 0, static_cast<i32>(dxinc5::colptr.size()), dxinc5::colptr.data(), 1, n + 1, 1, errmes);
+    say("End of DEBG(32) output from KVSIM");
+  }
+  clseq(unit, "delete", errmes);
+  vzunit("end", unit, errmes);
+  kvcsp(n, kvmnz::mmnz1, lhsnzpivot, kvmnz::eqcoef.data(), kvmnz::eqrow.data(), dxinc5::colptr.data(), kvmnz::mmnz1,
+        lhsnz, kvmnz::eqcoef.data() + lhsnzpivot, kvmnz::eqrow.data() + lhsnzpivot, iww.data(), errmes);
+  say(" [DEBG(54). Checked restored LHS is ok]");
 }
 
 }  // namespace vz::classic_debug

@@ -27,6 +27,13 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes);
 // nd48a: a new analysis was done).
 void block_statistics(bool us28a, bool nd48a, vz::fview<const std::int32_t> info, vz::errmes_t& errmes);
 
+// Under DEBG(54): the copy of the LHS that the pivot reuse saved beside the Solution file is
+// dropped after a successful reuse, and after a failed one compared with the LHS rebuilt from the
+// factorisation's entries (lhsnzpivot of them, in column order with the column starts in
+// dxinc5::colptr); a difference stops the run.
+void drop_saved_lhs(vz::errmes_t& errmes);
+void check_rebuilt_lhs(std::int32_t lhsnzpivot, vz::errmes_t& errmes);
+
 void reset();
 
 }  // namespace vz::classic_debug

@@ -46,6 +46,8 @@
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/storage_hooks.hpp"
+#include "run/answers.hpp"
+#include "run/list_writers.hpp"
 #include "run/mslave.hpp"
 
 namespace kvsim_state {
@@ -75,7 +77,15 @@ struct pass_state {
   i32 lhsnz = 0, lhnzor = 0, lhscst = 1, lhsrst = 1;
   i32 job = 1, iflag = 0, strank = 0;
   std::vector<i32> pattern_row, pattern_col;  // the LHS pattern a fresh analysis is given
-  float t_lu = 0.0F;                          // CPU at the start of the LU
+  // MA28 without a copy of the LHS: its entries kept aside for a refactorisation.
+  std::vector<float> kept_val;
+  std::vector<i32> kept_row, kept_col;
+  void keep_entries() {
+    kept_val.assign(kvmnz::eqcoef.data(), kvmnz::eqcoef.data() + lhsnz);
+    kept_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + lhsnz);
+    kept_col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + lhsnz);
+  }
+  float t_lu = 0.0F;  // CPU at the start of the LU
   i32 y_lu = 0, d_lu = 0, s_lu = 0;
   vz::farray<float> cntl;
   vz::farray<i32> icntl, info;
@@ -421,6 +431,7 @@ int ma48_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   }
   if (p.info(1) == 0) {
     if (!p.nd48a && kvdebg::debg(3) != 0) say("(Reusing pivots successful in MA48B.)");
+    if (!p.nd48a) vz::classic_debug::drop_saved_lhs(errmes);
     const bool record = (kvpf1::rupiv || (a.autacc && a.kstepa == 1 && kvrun1::kmstsl == 1)) && kvdebg::debg(53) == 0 &&
                         (p.nd48a || p.modifypivotinfo);
     if (record) write_ma48_pivots(a, p, errmes);
@@ -438,6 +449,7 @@ int ma48_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
     kvolhs(st::lhsnzpivot, n, kvmnz::eqrow.view(), kvmnz::eqcol.view(), dxinc5::ikeep1.view(), errmes);
     sort_by_column(st::lhsnzpivot, n);
     p.pvfail = true;
+    vz::classic_debug::check_rebuilt_lhs(st::lhsnzpivot, errmes);
     p.lhsnz = st::lhsnzpivot;
     return 1;
   } else if (p.info(1) == -3) {
@@ -475,8 +487,12 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   if (!p.nd28a) {
     say(" (Calculating the LU decomposition reusing pivots.)");
     vzaprw("before call to MA28B", " ", errmes);
-    const auto ivect = vz::fview<i32>(kvmnz::eqrow.data() + p.lhsrst - 1, {vz::fdim(std::max(p.lhsnz, 1))});
-    const auto jvect = vz::fview<i32>(kvmnz::eqcol.data() + p.lhscst - 1, {vz::fdim(std::max(p.lhsnz, 1))});
+    const bool copy = p.lhscst <= kvmnz::mmnz1;
+    const auto ivect =
+        vz::fview<i32>(copy ? kvmnz::eqrow.data() + p.lhsrst - 1 : p.kept_row.data(), {vz::fdim(std::max(p.lhsnz, 1))});
+    const auto jvect =
+        vz::fview<i32>(copy ? kvmnz::eqcol.data() + p.lhscst - 1 : p.kept_col.data(), {vz::fdim(std::max(p.lhsnz, 1))});
+    if (!copy) std::copy(p.kept_val.begin(), p.kept_val.end(), kvmnz::eqcoef.data());
     ma28bx(n, p.lhsnz, kvmnz::eqcoef.view(), licn, ivect, jvect, kvmnz::eqcol.view(), dxinc5::ikeep1.view(),
            dxinc5::iww.view(), dxinc5::simrw.view(), p.iflag, errmes);
     vzaprw("during call to MA28B", " ", errmes);
@@ -493,9 +509,10 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
         "decomposition from scratch.)");
     p.nd28a = true;
     for (i32 k = 1; k <= p.lhsnz; ++k) {
-      kvmnz::eqcoef(k) = kvmnz::eqcoef(p.lhscst + k - 1);
-      kvmnz::eqcol(k) = kvmnz::eqcol(p.lhscst + k - 1);
-      kvmnz::eqrow(k) = kvmnz::eqrow(p.lhsrst + k - 1);
+      const auto q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqcoef(k) = copy ? kvmnz::eqcoef(p.lhscst + k - 1) : p.kept_val[q];
+      kvmnz::eqcol(k) = copy ? kvmnz::eqcol(p.lhscst + k - 1) : p.kept_col[q];
+      kvmnz::eqrow(k) = copy ? kvmnz::eqrow(p.lhsrst + k - 1) : p.kept_row[q];
     }
   }
   p.pattern_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhsnz);
@@ -511,6 +528,8 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   pznz2::minnz1 = std::max(pznz2::minnz1, ma28f::minicn + n1);
   pznz2::minnz2 = pznz2::minnz1;
   cpu_report(" [CPU time for MA28A is ", p.t_lu, p.y_lu, p.d_lu, p.s_lu, "Elapsed time for MA28A is:", errmes);
+  if (kvdebg::debg(113) != 0)
+    say(" Compressions in MA28: IRNCP = " + num(ma28f::irncp) + ", ICNCP = " + num(ma28f::icncp) + ".");
   if (p.iflag == 0) {
     say("\\\\n (After LU decomposition by MA28A, the total number of\\\\n   nonzero entries in the left hand side "
         "matrix is " +
@@ -545,34 +564,18 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   return 0;
 }
 
-// The MA28 pivots of the group named by pivath, for a refactorisation: idisp, the factors' column
-// indices and the keep array.
+// The MA28 pivots of the group named by pivath, for a refactorisation.
 void read_ma28_pivots(vz::errmes_t& errmes) {
-  namespace pw = vz::pivot_work_file;
-  const i32 n = dxinc1::totrow;
-  vz::ftext<4> temp, thead;
-  vzrew(kvun1::pwkun, errmes);
-  posfil(kvun1::pwkun, st::pivath.view(), temp, errmes);
-  pw::read_name(kvun1::pwkun, me, thead, errmes);
-  if (!(thead == "MA28")) stop(me, "E-THEAD should be MA28", termination::prog_err_id, errmes);
-  pw::read_count(kvun1::pwkun, me, ma28g::idisp[0], errmes);
-  i32 n1 = 0;
-  rd1i1b(kvun1::pwkun, kvmnz::mmnz1, kvmnz::eqcol.data(), 1, n1, "    ", temp, errmes);
-  ma28g::idisp[1] = n1;
-  rd1i1b(kvun1::pwkun, 5 * n, dxinc5::ikeep1.data(), 1, n1, "    ", temp, errmes);
-  if (n1 != 5 * n) stop(me, "5*totrow is not equal N1", termination::prog_err_id, errmes);
+  vz::pivot_work_file::read_ma28_pivots(kvun1::pwkun, me, st::pivath.view(), dxinc1::totrow, ma28g::idisp, errmes);
   if (kvdebg::debg(3) != 0)
     say("\\\\n (Pivot info read from '" + std::string(vz::trim_right(st::pivath.view())) + "', ready for MA28B.)");
 }
 
 // The factorisation of the old LU file; false when the arrays must grow first.
 bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes) {
-  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1)
-    stop(me, "E-USELU should not be true", termination::prog_err_id, errmes);
-  if (!kvrun1::usoebc) stop(me, "E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
   bool luse48 = false;
   i32 lunzf = 0;
-  pzrnlu(kvun1::envun, luse48, lunzf, errmes);
+  lu_file_head(me, luse48, lunzf, errmes);
   bool ok = true;
   if (luse48) {
     if (kvmnz::mmnz < lunzf || kvmnz::mmnz1 < lunzf) {
@@ -632,6 +635,42 @@ bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t&
   return true;
 }
 
+// The classic analysis step of the pass (kvsim5's inputs from the pass and the run).
+classic_analysis_step analysis_step(const step_solve_args& a, pass_state& p) {
+  classic_analysis_step c;
+  c.nd48a = p.nd48a;
+  c.rcpu = kvpf1::rcpu;
+  c.rupiv = kvpf1::rupiv;
+  c.totrow = dxinc1::totrow;
+  c.mmnrow = dxinc5::mmnrow;
+  c.lhsnz = p.lhsnz;
+  c.job = p.job;
+  c.caller = a.caller.view();
+  c.nzshm = kvmemwf::nzshm;
+  c.nsint = kvrun1::nsint;
+  c.autacc = a.autacc;
+  c.pwkun = kvun1::pwkun;
+  c.kstepa = a.kstepa;
+  c.mmi = kvpf1::mmi;
+  c.xxx1 = p.t_lu;
+  c.startyearno1 = p.y_lu;
+  c.startdayno1 = p.d_lu;
+  c.startsecondsno1 = p.s_lu;
+  c.dkeep1 = dxinc5::dkeep1;
+  c.pivath = st::pivath;
+  c.ikeep1 = dxinc5::ikeep1.view();
+  c.cntl = p.cntl.view();
+  c.icntl = p.icntl.view();
+  c.info = p.info.view();
+  c.iww = dxinc5::iww.view();
+  c.minnz = pznz2::minnz;
+  c.minnz1 = pznz2::minnz1;
+  c.minnz2 = pznz2::minnz2;
+  c.modifypivotinfo = p.modifypivotinfo;
+  c.use48ajob2 = p.use48ajob2;
+  return c;
+}
+
 // The LU alternatives test: the pass's assembled LHS factorised six ways (MA48, MA28 and MA48 with
 // Markowitz pivots, each on the LHS and on its transpose), timed, with the smallest array sizes
 // each needed; the table is printed and the run ends.
@@ -686,25 +725,12 @@ bool factors_from_lu_file(const step_solve_args& a, pass_state& p, vz::errmes_t&
     int outcome = 0;
     if (p.use48) {
       p.nd48a = true;
-      classic_analysis_step c;
-      c.nd48a = true;
+      p.job = 1;
+      p.modifypivotinfo = p.use48ajob2 = false;
+      p.cntl(2) = kvpf1::uma28;
+      classic_analysis_step c = analysis_step(a, p);
       c.rcpu = true;
       c.rupiv = false;
-      c.totrow = n;
-      c.mmnrow = dxinc5::mmnrow;
-      c.lhsnz = p.lhsnz;
-      c.job = 1;
-      c.caller = a.caller.view();
-      c.nsint = kvrun1::nsint;
-      c.pwkun = kvun1::pwkun;
-      c.mmi = kvpf1::mmi;
-      c.dkeep1 = dxinc5::dkeep1;
-      c.ikeep1 = dxinc5::ikeep1.view();
-      c.cntl = p.cntl.view();
-      c.icntl = p.icntl.view();
-      c.info = p.info.view();
-      c.iww = dxinc5::iww.view();
-      p.cntl(2) = kvpf1::uma28;
       kvsim5(c, errmes);
       minmmnz2[q] = c.info3;
       if (c.realnz)
@@ -823,7 +849,17 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
     if (ksint == 1 && a.kstepa == 1 && (kvrun1::usoebc || (kmstsl == 1 && a.rustp1 && !a.rhonew)))
       read_equations_file(me, errmes);
     kvsim_vz::output_sim_info(a.kstepa, kvmnz::eqnz, kvrun1::nsint, a.npassa, ksint);
+    if (kvdebg::debg(240) != 0) {
+      vz::ftext<40> when;
+      vztdc(when, errmes);
+      say(std::string(vz::trim_right(when.view())) + " -- starting SIMULATION [kvsim]");
+    }
     if (a.rhonew && a.rustp1 && p.firstcalc) reread_equations_work_file(me, a.strhnz, errmes);
+    if (kvdebg::debg(135) != 0) {
+      say("About to call KVSIM1. C/R to continue");
+      vz::ftext<80> line;
+      vzincs(line, errmes);
+    }
     make_rhs(a, errmes);
 
     // Where the factorisation comes from.
@@ -931,7 +967,12 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
                  st::pivath.view(), errmes);
           ma28g::idisp[0] = idisp[0];
           ma28g::idisp[1] = idisp[1];
-          if (!p.nd28a) read_ma28_pivots(errmes);
+          if (!p.nd28a) {
+            // Without a copy of the LHS at the far ends, the entries are kept aside: the pivots
+            // come into the column array and the refactorisation overwrites the values.
+            if (p.lhscst > kvmnz::mmnz1) p.keep_entries();
+            read_ma28_pivots(errmes);
+          }
         }
         p.us48a = false;
         vzcpu(p.t_lu, errmes);
@@ -942,43 +983,20 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         if (p.use48) {
           p.job = 1;
           p.cntl(2) = kvpf1::uma28;
+          if (kvdebg::debg(49) != 0 || kvdebg::debg(50) != 0) {
+            char logch = ' ';
+            i32 logun = 0;
+            vzlog(logch, logun, errmes);
+            if (logch == 'b' || logch == 'l') p.icntl(1) = p.icntl(2) = logun;
+            p.icntl(3) = kvdebg::debg(50) != 0 ? 4 : 3;
+          }
           if (p.nd48a) {
             // Kept to name the rows and columns of a structurally singular LHS, which the analyses
             // do not list.
             p.pattern_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhsnz);
             p.pattern_col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + p.lhsnz);
           }
-          classic_analysis_step c;
-          c.nd48a = p.nd48a;
-          c.rcpu = kvpf1::rcpu;
-          c.rupiv = kvpf1::rupiv;
-          c.totrow = dxinc1::totrow;
-          c.mmnrow = dxinc5::mmnrow;
-          c.lhsnz = p.lhsnz;
-          c.job = p.job;
-          c.caller = a.caller.view();
-          c.nzshm = kvmemwf::nzshm;
-          c.nsint = kvrun1::nsint;
-          c.autacc = a.autacc;
-          c.pwkun = kvun1::pwkun;
-          c.kstepa = a.kstepa;
-          c.mmi = kvpf1::mmi;
-          c.xxx1 = p.t_lu;
-          c.startyearno1 = p.y_lu;
-          c.startdayno1 = p.d_lu;
-          c.startsecondsno1 = p.s_lu;
-          c.dkeep1 = dxinc5::dkeep1;
-          c.pivath = st::pivath;
-          c.ikeep1 = dxinc5::ikeep1.view();
-          c.cntl = p.cntl.view();
-          c.icntl = p.icntl.view();
-          c.info = p.info.view();
-          c.iww = dxinc5::iww.view();
-          c.minnz = pznz2::minnz;
-          c.minnz1 = pznz2::minnz1;
-          c.minnz2 = pznz2::minnz2;
-          c.modifypivotinfo = p.modifypivotinfo;
-          c.use48ajob2 = p.use48ajob2;
+          classic_analysis_step c = analysis_step(a, p);
           kvsim5(c, errmes);
           p.nd48a = c.nd48a;
           p.us48a = c.us48a;
@@ -993,6 +1011,12 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
           } else if (p.nd48a && p.info(1) == -4) {
             p.strank = p.info(10);
             outcome = 4;
+          } else if (p.nd48a && kvdebg::debg(46) != 0 &&
+                     (mslave::isslave ? (mslave::thisslaveksinta == 1 && kvrun1::kstep == 3)
+                                      : (a.ksinta == 1 && kvrun1::kstep == 2))) {
+            kvsin1::lhsing = true;
+            stop(me, "E-LHS numerically singular - DEBG(46)", termination::user_err_id, errmes);
+            return;
           } else if (vz::is_error(errmes)) {
             return;
           } else {
@@ -1043,6 +1067,10 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
   }
 
   vz::classic_debug::dump_rhs(errmes);
+  if (kvdebg::debg(206) != 0) {
+    say("DEBG(206). CUMCOL (RHS entries) going to KVS3C follow");
+    vztoar('t', 0, static_cast<i32>(dxinc5::cumcol.size()), dxinc5::cumcol.data(), 1, dxinc1::totrow, 1, errmes);
+  }
   solve_all(a, {p.use48, p.lhscst, p.lhsrst, p.lhnzor}, p.cntl.view(), p.icntl.view(), p.info.view(), errmes);
   vz::classic_debug::dump_solution(errmes);
   const vz::errmes_t solved = errmes;

@@ -84,12 +84,9 @@ void check_old_lu_file(bool& scaleq, vz::errmes_t& errmes) {
 // The old LU file's factorisation (first pass of the run). False when the
 // arrays were enlarged and the pass must start again.
 bool factors_from_lu_file(const step_solve_args& a, i32 lhsnz, vz::errmes_t& errmes) {
-  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1)
-    stop(me, "E-USELU should not be true", termination::prog_err_id, errmes);
-  if (!kvrun1::usoebc) stop(me, "E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
   bool luse48 = false;
   i32 lunzf = 0;
-  pzrnlu(kvun1::envun, luse48, lunzf, errmes);
+  lu_file_head(me, luse48, lunzf, errmes);
   if (!luse48) stop(me, "E-LU must be done with ma48 to use new orvante routines", termination::user_err_id, errmes);
   pznz2::minnz = std::max(pznz2::minnz, lunzf);
   pznz2::minnz1 = std::max(pznz2::minnz1, lunzf);

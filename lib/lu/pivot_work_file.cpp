@@ -230,4 +230,23 @@ void read_ma28_slot1(i32 unit, std::string_view routine, i32 totrow, bool scaled
   vz_output::vz_to_out_1('t', 0, " (Read LHS from PWK file.)");
 }
 
+void read_ma28_pivots(i32 unit, std::string_view routine, std::string_view pivath, i32 totrow, i32 idisp[2],
+                      vz::errmes_t& errmes) {
+  const i32 n = totrow;
+  vz::ftext<4> tmp, thead;
+  vzrew(unit, errmes);
+  posfil(unit, pivath, tmp, errmes);
+  if (!read_name(unit, routine, thead, errmes)) return;
+  if (!(thead == "MA28")) return damaged(routine, "E-THEAD should be MA28", errmes);
+  if (!read_count(unit, routine, idisp[0], errmes)) return;
+  i32 n1 = 0;
+  rd1i1b(unit, kvmnz::mmnz1, kvmnz::eqcol.data(), 1, n1, blanks, tmp, errmes);
+  idisp[1] = n1;
+  rd1i1b(unit, 5 * n, dxinc5::ikeep1.data(), 1, n1, blanks, tmp, errmes);
+  if (stopped(errmes)) return;
+  if (n1 != 5 * n) return damaged(routine, "5*totrow is not equal N1", errmes);
+  if (!vz::lu_checks::ma28_factors_sound(n, idisp, kvmnz::eqcol.data(), dxinc5::ikeep1.data()))
+    return damaged(routine, "E-Pivot work file damaged: not factors of this LHS", errmes);
+}
+
 }  // namespace vz::pivot_work_file

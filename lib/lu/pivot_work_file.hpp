@@ -62,4 +62,10 @@ void read_ma28_slot1(std::int32_t unit, std::string_view routine, std::int32_t t
                      std::int32_t idisp[2], std::int32_t& lhsnz, std::int32_t& lhscst, std::int32_t& lhsrst,
                      vz::errmes_t& errmes);
 
+// The MA28 pivots of the group after the record pivath, for a refactorisation of a later pass:
+// idisp, the factors' column indices (into kvmnz::eqcol) and the keep array. Indices that are not
+// a pivot sequence of an LHS of order totrow stop the run as a damaged file.
+void read_ma28_pivots(std::int32_t unit, std::string_view routine, std::string_view pivath, std::int32_t totrow,
+                      std::int32_t idisp[2], vz::errmes_t& errmes);
+
 }  // namespace vz::pivot_work_file

@@ -378,4 +378,11 @@ void condensed_argument_tables(vz::errmes_t& errmes) {
   dxinc1::ncvcsn = at;
 }
 
+void lu_file_head(std::string_view routine, bool& luse48, i32& lunzf, vz::errmes_t& errmes) {
+  if (kvrun1::ksint != 1 || kvrun1::kmstsl != 1)
+    stop(routine, "E-USELU should not be true", termination::prog_err_id, errmes);
+  if (!kvrun1::usoebc) stop(routine, "E-Expect USOEBC true for PZRNLU", termination::prog_err_id, errmes);
+  pzrnlu(kvun1::envun, luse48, lunzf, errmes);
+}
+
 }  // namespace vz::step_solve

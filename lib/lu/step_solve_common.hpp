@@ -75,6 +75,10 @@ bool assembled_lhs(std::string_view routine, const step_solve_args& a, std::int3
 // The number of entries of the endogenous columns of the whole equation matrix (column order).
 std::int32_t lhs_entries();
 
+// The head of the old LU file at the first pass of the run (family and count of its factors),
+// after the checks that the pass may take its factorisation from it.
+void lu_file_head(std::string_view routine, bool& luse48, std::int32_t& lunzf, vz::errmes_t& errmes);
+
 // The pass's sums, the comparison with the previous pass (the variation warning) and the Newton
 // report; prevas becomes this pass's sum.
 void pass_summary(step_solve_args& a, vz::errmes_t& errmes);

@@ -1,9 +1,8 @@
-// The default step solve driver on the kit's tiny model: the pass's solution
-// against the model's closed form, the next pass reusing the pivots, the redo
-// from the pivot work file, a structurally singular closure reported in the
-// model's terms, and the tuning run on a shared matrix.
-#include "lu/default_step_solve.hpp"
-
+// The step solve drivers, the default and the classic with either family: passes of the kit's tiny
+// model against the model's closed form, pivots reused on the next pass, the redo of a subinterval
+// from the pivot work file, an old LU file read to the same bits, a structurally singular closure
+// reported in the model's terms, a generated system and shared matrices against the LU check, the
+// classic driver's debug aids and block statistics, the LU alternatives test and the tuning run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "equations/equations_file.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "lu/classic_step_solve.hpp"
+#include "lu/default_step_solve.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
@@ -43,12 +43,27 @@ namespace {
 using i32 = std::int32_t;
 namespace tl = vz::test::tiny_lhs;
 
+// A new unformatted file of the "4b" write type, as the run opens the LU and
+// Equations files.
+i32 new_4b_file(const char* path, std::string_view status, vz::errmes_t& e) {
+  i32 u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, path, status, "unformatted", ok, e);
+  EXPECT_TRUE(ok);
+  if (status == "new") {
+    vz::ftext<2> wt = "4b";
+    vzflwt("wr", u, wt, e);
+  }
+  return u;
+}
+
 std::string file_bytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class DefaultStepSolve : public vz::test::VzTest {
+class StepSolveDrivers : public vz::test::VzTest {
  protected:
   void SetUp() override {
     VzTest::SetUp();
@@ -115,6 +130,38 @@ class DefaultStepSolve : public vz::test::VzTest {
     }
     return 0;
   }
+  // A pass whose nonzero arrays (room entries each) hold the LHS a already, in LHS column numbering:
+  // one condensed variable x over a set of a.nrows elements and one equation block.
+  void organised_pass(const vz::lutool::coo_matrix& a, i32 room) {
+    const i32 n = a.nrows, ne = a.nnz();
+    lu_test::install_one_block(n);
+    dxinc1::pgdsim = true;
+    dxinc5::mmcomp = 1;
+    dxinc5::allmnc(n + 1, e);
+    dxinc5::allmnr(n + 1, e);
+    dxinc5::mbncol = n + 1;
+    dxinc5::all_mstsol(dxinc5::mbncol, e);
+    dxinc5::all_sim1(n + 1, e);
+    dxinc5::all_scal(n + 1, e);
+    dxinc5::allsrw(5 * (n + 1), e);
+    dxinc5::allsh(1, e);
+    dxinc5::mstsl[1] = 1;
+    tl::nonzero_room(room);
+    for (i32 k = 1; k <= ne; ++k) {
+      const auto q = static_cast<std::size_t>(k - 1);
+      kvmnz::eqrow(k) = a.row[q];
+      kvmnz::eqcol(k) = a.col[q];
+      kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
+    }
+    kvmnz::eqnz = ne;
+    kvun1::swkun = new_4b_file("run.swk", "new", e);
+    vz::io::write_record(kvun1::swkun, "SHOC", 4);
+    wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
+    args = step_solve_args{};
+    args.caller = "kv";
+    args.newtan = "u";
+    args.lhsorganised = true;
+  }
   bool has(const std::string& t) const { return out().find(t) != std::string::npos; }
   // The solution of the first pass of an Euler calculation of `steps` steps, in
   // LHS column order (p_TOTAL(r), then p_PRICE(c,r)), worked out from the
@@ -154,7 +201,7 @@ class DefaultStepSolve : public vz::test::VzTest {
 
 // One Johansen pass: the progress lines, the factorisation and the solution of
 // the equations.
-TEST_F(DefaultStepSolve, OnePassSolvesTheModel) {
+TEST_F(StepSolveDrivers, OnePassSolvesTheModel) {
   prepare(tl::usual_closure());
   ASSERT_EQ(pass(1), 0) << out();
   EXPECT_FALSE(vz::is_error(e)) << e.view();
@@ -171,7 +218,7 @@ TEST_F(DefaultStepSolve, OnePassSolvesTheModel) {
 // The second pass of a two-step calculation reuses the first pass's pivots and,
 // its shocks compounding to a smaller share, gives no convergence warning; a
 // pass whose sum moves by more than a factor two does.
-TEST_F(DefaultStepSolve, SecondPassReusesThePivotsAndComparesTheSums) {
+TEST_F(StepSolveDrivers, SecondPassReusesThePivotsAndComparesTheSums) {
   prepare(tl::usual_closure(), 2);
   ASSERT_EQ(pass(1), 0) << out();
   expect_solution(closed_form(2));
@@ -197,7 +244,7 @@ TEST_F(DefaultStepSolve, SecondPassReusesThePivotsAndComparesTheSums) {
 // With automatic accuracy the first pass saves its factorisation; the redone
 // subinterval reads it back instead of analysing and gives the same solution
 // bit for bit.
-TEST_F(DefaultStepSolve, RedoneSubintervalReadsThePivotWorkFile) {
+TEST_F(StepSolveDrivers, RedoneSubintervalReadsThePivotWorkFile) {
   prepare(tl::usual_closure());
   vzunit("new", kvun1::pwkun, e);
   bool ok = false;
@@ -221,25 +268,10 @@ TEST_F(DefaultStepSolve, RedoneSubintervalReadsThePivotWorkFile) {
   for (i32 i = 1; i <= dxinc1::totrow; ++i) EXPECT_EQ(dxinc5::cumcol(i, 1), first[static_cast<std::size_t>(i - 1)]);
 }
 
-// A new unformatted file of the "4b" write type, as the run opens the LU and
-// Equations files.
-i32 new_4b_file(const char* path, std::string_view status, vz::errmes_t& e) {
-  i32 u = 0;
-  vzunit("new", u, e);
-  bool ok = false;
-  opflpn(u, path, status, "unformatted", ok, e);
-  EXPECT_TRUE(ok);
-  if (status == "new") {
-    vz::ftext<2> wt = "4b";
-    vzflwt("wr", u, wt, e);
-  }
-  return u;
-}
-
 // The first pass saves its factorisation on a new LU file; a later run that
 // starts from the same Equations file takes the factorisation from that LU file
 // instead of analysing, and solves to the same bits.
-TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
+TEST_F(StepSolveDrivers, StepFromASavedLuFileGivesTheSameBits) {
   struct driver {
     const char* name;
     bool classic, use48;
@@ -310,7 +342,7 @@ TEST_F(DefaultStepSolve, StepFromASavedLuFileGivesTheSameBits) {
 // A closure that leaves a variable without an equation: under the main
 // program's singularity context the pass returns with the error, lhsing set and
 // the report in the model's terms.
-TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
+TEST_F(StepSolveDrivers, StructurallySingularClosureIsReported) {
   prepare(tl::singular_closure());
   termination_types::extra_output.push_back("kvdxeqb1_sing");
   ASSERT_EQ(pass(1), 0) << out();
@@ -329,7 +361,7 @@ TEST_F(DefaultStepSolve, StructurallySingularClosureIsReported) {
 // generated system and on shared matrices the solution of the default driver, and of the classic
 // driver with either family, is the negated solution of the LU check's default path; also when the
 // nonzero arrays are too small at first and enlarged.
-TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
+TEST_F(StepSolveDrivers, OrganisedLhsAgreesWithTheLuCheck) {
   namespace lt = vz::lutool;
   std::vector<lt::coo_matrix> systems{lt::model_matrix(lt::model_shape_for_order(120))};
   for (const char* name : {"west0067", "cage5", "impcol_a"}) {
@@ -363,36 +395,8 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
           ASSERT_EQ(lu.factorise(), 0);
           ASSERT_EQ(lu.solve(b, want), 0);
         }
-        // The pass: one condensed variable x over a set of n elements and one equation block, the LHS
-        // in the nonzero arrays, b collected into the cumulative column.
-        lu_test::install_one_block(n);
-        dxinc1::pgdsim = true;
-        dxinc5::mmcomp = 1;
-        dxinc5::allmnc(n + 1, e);
-        dxinc5::allmnr(n + 1, e);
-        dxinc5::mbncol = n + 1;
-        dxinc5::all_mstsol(dxinc5::mbncol, e);
-        dxinc5::all_sim1(n + 1, e);
-        dxinc5::all_scal(n + 1, e);
-        dxinc5::allsrw(5 * (n + 1), e);
-        dxinc5::allsh(1, e);
-        dxinc5::mstsl[1] = 1;
-        tl::nonzero_room(40 * ne);
-        for (i32 k = 1; k <= ne; ++k) {
-          const auto q = static_cast<std::size_t>(k - 1);
-          kvmnz::eqrow(k) = a.row[q];
-          kvmnz::eqcol(k) = a.col[q];
-          kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
-        }
-        kvmnz::eqnz = ne;
+        organised_pass(a, dr.room == 0 ? 40 * ne : dr.room * ne + 2);
         for (i32 i = 1; i <= n; ++i) dxinc5::cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
-        kvun1::swkun = new_4b_file("run.swk", "new", e);
-        vz::io::write_record(kvun1::swkun, "SHOC", 4);
-        wr1r1b(kvun1::swkun, 1, shocks.data(), 1, 0, 8000, "    ", e);
-        args = step_solve_args{};
-        args.caller = "kv";
-        args.newtan = "u";
-        args.lhsorganised = true;
         args.use48 = dr.use48;
         ASSERT_EQ(pass(1), 0) << dr.name << "\n" << out();
         EXPECT_FALSE(vz::is_error(e)) << e.view();
@@ -408,9 +412,14 @@ TEST_F(DefaultStepSolve, OrganisedLhsAgreesWithTheLuCheck) {
 }
 
 // The classic driver with either family: the first pass solves the model, the second reuses the
-// first pass's pivots (kept on the pivot work file) and solves the same system again.
-TEST_F(DefaultStepSolve, ClassicDriverSolvesWithEitherFamily) {
-  for (const bool use48 : {true, false}) {
+// first pass's pivots (kept on the pivot work file) and solves the same system again; MA28 also
+// without a copy of the LHS (no refinement or residual checks).
+TEST_F(StepSolveDrivers, ClassicDriverSolvesWithEitherFamily) {
+  struct run {
+    bool use48, checks;  // checks: refinement and residual checks (MA28 then keeps a copy of the LHS)
+  };
+  for (const run r : {run{true, true}, run{false, true}, run{false, false}}) {
+    const bool use48 = r.use48;
     vz::state::reset_all();
     e = vz::errmes_t{};
     vzmanref::use_vzmanref = false;
@@ -423,6 +432,7 @@ TEST_F(DefaultStepSolve, ClassicDriverSolvesWithEitherFamily) {
     kvlg1::pwkop = true;
     classic = true;
     args.use48 = use48;
+    kvpf1::itref = kvpf1::wrnens = r.checks;
     ASSERT_EQ(pass(1), 0) << out();
     EXPECT_FALSE(vz::is_error(e)) << e.view();
     expect_solution(closed_form(2));
@@ -451,7 +461,7 @@ TEST_F(DefaultStepSolve, ClassicDriverSolvesWithEitherFamily) {
 // family: a reuse of pivots that fails (forced by a debug switch) is followed by a fresh analysis;
 // a redone subinterval reads its first factorisation back from the pivot work file to the same
 // bits.
-TEST_F(DefaultStepSolve, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
+TEST_F(StepSolveDrivers, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
   for (const bool use48 : {true, false}) {
     const std::string family = use48 ? "MA48" : "MA28";
     auto fresh = [&](i32 room, i32 steps) {
@@ -476,12 +486,14 @@ TEST_F(DefaultStepSolve, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
       ASSERT_EQ(pass(1), 0) << out();
       tl::load_matrix(d, 400);
       kvdebg::debg(38) = 1;
+      kvdebg::debg(54) = 1;  // the LHS rebuilt after the failure checked against the copy saved before
       clear_output();
       ASSERT_EQ(pass(2), 0) << out();
       EXPECT_TRUE(has("reusing pivots unsuccessful. INFO(1) = -7.)")) << out();
+      EXPECT_TRUE(has(" [DEBG(54). Checked restored LHS is ok]")) << out();
       EXPECT_TRUE(has("(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is")) << out();
       EXPECT_FALSE(vz::is_error(e)) << e.view();
-      kvdebg::debg(38) = 0;
+      kvdebg::debg(38) = kvdebg::debg(54) = 0;
     }
 
     // The redo of a subinterval (the second; no reuse of pivots from the first) from the pivot
@@ -509,7 +521,7 @@ TEST_F(DefaultStepSolve, ClassicDriverRecoversAndReadsItsPivotWorkFile) {
 // The classic driver's debug aids on the tiny model: the dump of the LHS, the right-hand side and
 // the solution to a file beside the Solution file (here without one: MODEL.lh), the listing of
 // the LHS and the reports on the diagonal blocks, whose pivots are named in the model's terms.
-TEST_F(DefaultStepSolve, ClassicDriverDebugAids) {
+TEST_F(StepSolveDrivers, ClassicDriverDebugAids) {
   prepare(tl::usual_closure());
   classic = true;
   kvpf1::rupiv = false;
@@ -551,7 +563,7 @@ TEST_F(DefaultStepSolve, ClassicDriverDebugAids) {
 // The block statistics of the classic driver's factorisation (debug switch 2): the tiny model's LHS
 // under the usual closure is a diagonal matrix (each equation holds one endogenous component), so
 // there are 9 blocks of one row, no off-diagonal entries and 9 nonzeros after the factorisation.
-TEST_F(DefaultStepSolve, ClassicDriverBlockStatistics) {
+TEST_F(StepSolveDrivers, ClassicDriverBlockStatistics) {
   for (const bool use48 : {true, false}) {
     vz::state::reset_all();
     e = vz::errmes_t{};
@@ -576,8 +588,25 @@ TEST_F(DefaultStepSolve, ClassicDriverBlockStatistics) {
   }
 }
 
+// Debug switch 46 makes the classic driver treat the second pass of the first subinterval's LHS as
+// numerically singular, so that the main program redoes the subinterval.
+TEST_F(StepSolveDrivers, ClassicDriverPretendsANumericallySingularLhs) {
+  prepare(tl::usual_closure(), 2);
+  classic = true;
+  kvpf1::rupiv = false;
+  kvdebg::debg(46) = 1;
+  ASSERT_EQ(pass(1), 0) << out();
+  EXPECT_FALSE(kvsin1::lhsing);
+  tl::load_matrix(d, 400);
+  termination_types::extra_output.push_back("kvdxeqb1_sing");
+  ASSERT_EQ(pass(2), 0) << out();
+  termination_types::extra_output.pop_back();
+  EXPECT_TRUE(kvsin1::lhsing);
+  EXPECT_EQ(e.view().substr(0, 37), "E-LHS numerically singular - DEBG(46)");
+}
+
 // The classic driver on a structurally singular closure reports it in the model's terms.
-TEST_F(DefaultStepSolve, ClassicDriverReportsAStructurallySingularClosure) {
+TEST_F(StepSolveDrivers, ClassicDriverReportsAStructurallySingularClosure) {
   for (const bool use48 : {true, false}) {
     vz::state::reset_all();
     e = vz::errmes_t{};
@@ -601,7 +630,7 @@ TEST_F(DefaultStepSolve, ClassicDriverReportsAStructurallySingularClosure) {
 // The LU alternatives test of the classic driver on a shared matrix: six factorisations of the same
 // LHS, a table of their times and smallest sizes, and the run ends normally; it refuses the
 // transpose option.
-TEST_F(DefaultStepSolve, LuAlternativesTestPrintsItsTable) {
+TEST_F(StepSolveDrivers, LuAlternativesTestPrintsItsTable) {
   namespace lt = vz::lutool;
   lt::coo_matrix a;
   std::string why;
@@ -611,30 +640,7 @@ TEST_F(DefaultStepSolve, LuAlternativesTestPrintsItsTable) {
     vz::state::reset_all();
     e = vz::errmes_t{};
     kvpf1::mmi = kvpf1::mmr = 8000;
-    lu_test::install_one_block(n);
-    dxinc1::pgdsim = true;
-    dxinc5::mmcomp = 1;
-    dxinc5::allmnc(n + 1, e);
-    dxinc5::allmnr(n + 1, e);
-    dxinc5::mbncol = n + 1;
-    dxinc5::all_mstsol(dxinc5::mbncol, e);
-    dxinc5::all_sim1(n + 1, e);
-    dxinc5::allsrw(5 * (n + 1), e);
-    dxinc5::allsh(1, e);
-    dxinc5::mstsl[1] = 1;
-    tl::nonzero_room(40 * ne);
-    for (i32 k = 1; k <= ne; ++k) {
-      const auto q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqrow(k) = a.row[q];
-      kvmnz::eqcol(k) = a.col[q];
-      kvmnz::eqcoef(k) = static_cast<float>(a.val[q]);
-    }
-    kvmnz::eqnz = ne;
-    kvun1::swkun = new_4b_file("run.swk", "new", e);
-    args = step_solve_args{};
-    args.caller = "kv";
-    args.newtan = "u";
-    args.lhsorganised = true;
+    organised_pass(a, 40 * ne);
     args.ludecomposetranspose = transpose;
     classic = true;
     kvdebg::debg(177) = 1;
@@ -667,7 +673,7 @@ TEST_F(DefaultStepSolve, LuAlternativesTestPrintsItsTable) {
 // The tuning run on a shared matrix: every depth and threshold timed, the
 // recommendation printed with the smallest MMNZ of the fastest filter run, and
 // the program ended.
-TEST_F(DefaultStepSolve, TuningRunPrintsItsTable) {
+TEST_F(StepSolveDrivers, TuningRunPrintsItsTable) {
   vz::lutool::coo_matrix a;
   std::string why;
   ASSERT_TRUE(vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why)) << why;
