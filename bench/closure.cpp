@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "closure/closure_step.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/environment_file.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/os_seam.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/header_slice.hpp"
 #include "closure/shock_statements.hpp"
 #include "command/cmf_params.hpp"

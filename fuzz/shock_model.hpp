@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"

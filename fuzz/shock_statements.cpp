@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/shock_statements.hpp"
 #include "closure/subtotal_statements.hpp"
 #include "core/errmes.hpp"

@@ -5,7 +5,7 @@
 
 #include "closure/closure_source.hpp"
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/kvcpbc_standin.hpp"
 #include "closure/pzesvvz_standin.hpp"
 #include "closure/pzusp_standin.hpp"

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/termination.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_general.hpp"
@@ -19,8 +20,7 @@ namespace {
 
 constexpr std::int32_t prog = termination::prog_err_id;
 
-constexpr auto& two = vz::closure_files::two_char_type;
-constexpr auto& stop = vz::closure_files::stop_with;
+constexpr auto& two = vz::header_records::two_char_type;
 
 }  // namespace
 
@@ -29,11 +29,12 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
            std::int32_t mmlist, std::span<const std::int32_t> list, vz::errmes_t& errmes) {
   VZ_ROUTINE("WRPTR");
   const std::string wt = two(writetype);
-  const bool ha = wt != "4b" && vz::closure_files::stream_unit(unit);
-  if (ha && wt != "ha") return stop("WRPTR", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
-  if (mmlist < totlis) return stop("WRPTR", errmes, "MMLIST is less than TOTLIS", prog);
-  if (nvar < 1) return stop("WRPTR", errmes, "NVAR is less than 1", prog);
-  if (mmcomp < nvar) return stop("WRPTR", errmes, "MMCOMP is less than NVAR", prog);
+  const bool ha = wt != "4b" && vz::header_records::stream_unit(unit);
+  if (ha && wt != "ha")
+    return termination::stop("WRPTR", "E-Unexpected WriteType:" + std::string(writetype), prog, errmes);
+  if (mmlist < totlis) return termination::stop("WRPTR", "MMLIST is less than TOTLIS", prog, errmes);
+  if (nvar < 1) return termination::stop("WRPTR", "NVAR is less than 1", prog, errmes);
+  if (mmcomp < nvar) return termination::stop("WRPTR", "MMCOMP is less than NVAR", prog, errmes);
   if (!ha) {
     std::int32_t mmrli = 0;
     vzbnf1("mmrli", mmrli, errmes);
@@ -43,20 +44,20 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
     }
     std::string name(header.substr(0, std::min<std::size_t>(4, header.size())));
     name.resize(4, ' ');
-    const std::int32_t ios = vz::closure_files::put_name_record(unit, name);
+    const std::int32_t ios = vz::header_records::put_name_record(unit, name);
     if (ios != 0) {
       termination::error_stop("WRPTR", errmes.view(), termination::write_err_id, ios, unit);
       return;
     }
-    wr1i1b(unit, mmcomp, numcom.data(), 1, nvar, mmrli, vz::closure_files::blank_prefix, errmes);
-    wr1i1b(unit, mmlist, list.data(), 1, totlis, mmrli, vz::closure_files::blank_prefix, errmes);
+    wr1i1b(unit, mmcomp, numcom.data(), 1, nvar, mmrli, vz::header_records::blank_prefix, errmes);
+    wr1i1b(unit, mmlist, list.data(), 1, totlis, mmrli, vz::header_records::blank_prefix, errmes);
     return;
   }
   putiv(unit, header, numcom.data(), mmcomp, 1, nvar, 1, complname, errmes);
   std::string lhead(header.substr(0, std::min<std::size_t>(3, header.size())));
   lhead.resize(3, ' ');
   lhead += 'L';
-  if (vz::text_equal(lhead, header)) return stop("WRPTR", errmes, "E-Headers must not agree", prog);
+  if (vz::text_equal(lhead, header)) return termination::stop("WRPTR", "E-Headers must not agree", prog, errmes);
   std::string lname = "LIST for " + std::string(complname);
   lname.resize(70, ' ');
   putiv(unit, lhead, list.data(), std::max(mmlist, 1), 1, totlis, 1, lname, errmes);
@@ -68,8 +69,8 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
            vz::errmes_t& errmes, std::int32_t fault) {
   VZ_ROUTINE("RPTRD");
   const char* me = "RPTRD";
-  if (nvar < 1) return stop(me, errmes, "NVAR is less than 1", prog);
-  const bool stream = vz::closure_files::stream_unit(unit);
+  if (nvar < 1) return termination::stop(me, "NVAR is less than 1", prog, errmes);
+  const bool stream = vz::header_records::stream_unit(unit);
   vz::ftext<2> rt;
   if (knowreadtype) {
     rt = two(readtype);
@@ -81,19 +82,20 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
   const std::int32_t room = std::min<std::int32_t>(mmlist, static_cast<std::int32_t>(list.size()));
   if (rt == "4b" || !stream) {
     std::int32_t nread = 0;
-    rd1i1b(unit, nvar, numcom.data(), 1, nread, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb, errmes);
-    if (nread != nvar) return stop(me, errmes, "NVAR1 is not NVAR", fault);
-    r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb,
+    rd1i1b(unit, nvar, numcom.data(), 1, nread, vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
+    if (nread != nvar) return termination::stop(me, "NVAR1 is not NVAR", fault, errmes);
+    r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);
-    if (!vzbas1_variables::tfilpb.blank()) return stop(me, errmes, "E-FILPB/TFILPB problem", fault);
+    if (!vzbas1_variables::tfilpb.blank()) return termination::stop(me, "E-FILPB/TFILPB problem", fault, errmes);
   } else {
-    if (rt != "ha") return stop(me, errmes, "E-Unexpected ReadType:" + std::string(rt.view()), prog);
+    if (rt != "ha") return termination::stop(me, "E-Unexpected ReadType:" + std::string(rt.view()), prog, errmes);
     vz::ftext<70> lname;
     if (har_files::file_has_header(unit, header)) {
       std::int32_t ndata = -1;
       hahmd0(unit, header, ndata, errmes);
       if (ndata != nvar)
-        return stop(me, errmes, "E-Expected NVAR counts at header " + std::string(vz::trim_right(header)), fault);
+        return termination::stop(me, "E-Expected NVAR counts at header " + std::string(vz::trim_right(header)), fault,
+                                 errmes);
     }
     getimc(unit, header, numcom.data(), nvar, 1, nvar, 1, lname, errmes);
     std::string lhead(header.substr(0, std::min<std::size_t>(3, header.size())));
@@ -101,25 +103,26 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     lhead += 'L';
     std::int32_t nrread = 0, ncread = 0;
     getivn(unit, lhead, list.data(), room, 1, nrread, ncread, lname, errmes);
-    if (nrread > 0 && ncread != 1) return stop(me, errmes, "E-Expect NCREAD=1", fault);
+    if (nrread > 0 && ncread != 1) return termination::stop(me, "E-Expect NCREAD=1", fault, errmes);
     totlis = nrread;
   }
-  if (mmlist < totlis) return stop(me, errmes, "MMLIST is less than TOTLIS", fault);
+  if (mmlist < totlis) return termination::stop(me, "MMLIST is less than TOTLIS", fault, errmes);
   for (std::int32_t i = 1; i <= nvar; ++i) {
     const std::int32_t c = numcom[static_cast<std::size_t>(i - 1)];
-    if (c < 0) return stop(me, errmes, " NUMCOM(I) < 0", fault);
-    if (vectle[static_cast<std::size_t>(i - 1)] < c) return stop(me, errmes, "  VECTLE(I) < NUMCOM(I)", fault);
+    if (c < 0) return termination::stop(me, " NUMCOM(I) < 0", fault, errmes);
+    if (vectle[static_cast<std::size_t>(i - 1)] < c)
+      return termination::stop(me, "  VECTLE(I) < NUMCOM(I)", fault, errmes);
   }
   std::int32_t p = 0;
   for (std::int32_t i = 1; i <= nvar; ++i) {
     const std::int32_t c = numcom[static_cast<std::size_t>(i - 1)];
     const std::int32_t n = vectle[static_cast<std::size_t>(i - 1)];
     if (c == 0 || c == n) continue;
-    if (std::int64_t{p} + c > totlis) return stop(me, errmes, " TOTLIS /= NLISTU", fault);
+    if (std::int64_t{p} + c > totlis) return termination::stop(me, " TOTLIS /= NLISTU", fault, errmes);
     for (std::int32_t j = 1; j <= c; ++j) {
       const std::int32_t e = list[static_cast<std::size_t>(p + j - 1)];
-      if (e < 1) return stop(me, errmes, " N3 < 1", fault);
-      if (e > n) return stop(me, errmes, " N1 < N3", fault);
+      if (e < 1) return termination::stop(me, " N3 < 1", fault, errmes);
+      if (e > n) return termination::stop(me, " N1 < N3", fault, errmes);
       if (j < c && e >= list[static_cast<std::size_t>(p + j)]) {
         vz_output::vz_to_out('t', 0, "\\\\n %%WARNING IN RPTRD\\\\n Components in list for variable number  ",
                              std::to_string(i), "\\\\n are not in strictly increasing order.\\\\n When J= ",
@@ -131,5 +134,5 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     }
     p += c;
   }
-  if (p != totlis) return stop(me, errmes, " TOTLIS /= NLISTU", fault);
+  if (p != totlis) return termination::stop(me, " TOTLIS /= NLISTU", fault, errmes);
 }

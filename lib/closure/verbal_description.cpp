@@ -32,7 +32,7 @@ void reset() {
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 bool allocate(std::int32_t n, const char* routine, vz::errmes_t& errmes) {
   namespace v = verbal_description;

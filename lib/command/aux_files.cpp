@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* kind_word = "Auxiliary";
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 // Opens the named file once as an existing unformatted file and closes it again: it exists and can
 // be opened. Stops the run when it cannot.

@@ -2,47 +2,6 @@
 
 #include "core/state.hpp"
 
-namespace kvrun1 {
-void reset_run_files() {
-  rdun = wrun = lfnord = lfnowr = 0;
-  lffowr = ' ';
-  rdfsno = 1;
-  wrfsno = 2;
-  ksint = kmstsl = 1;
-  fstpas = true;
-  ksinta = kstep = kstepa = 1;
-  calc1 = dowr = pgdowr = true;
-  dspun = 0;
-  dumpcuvallsteps = false;
-  dumpcuvallstepsunit = 0;
-  dumpcuvallstepsfile.clear();
-  usoebc = wrslc = wrcvl = wrudc = wravc = slcasc = false;
-  slcfil.clear();
-  cvlfil.clear();
-  udcfil.clear();
-  avcfil.clear();
-  udcun = avcun = 0;
-}
-}  // namespace kvrun1
-
-namespace dxinc1 {
-void reset_run_files() {
-  prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
-  rdtun = 0;
-  rdtop = false;
-}
-}  // namespace dxinc1
-
-namespace dxinc5 {
-void reset_run_files() {
-  innam.deallocate();
-  mmnin = numin = 0;
-  nmstsl = 1;
-  mstsl.fill(0);
-  nsubto = 0;
-}
-}  // namespace dxinc5
-
 namespace dxcomp {
 void reset() {
   cpint.deallocate();
@@ -52,7 +11,10 @@ void reset() {
 }  // namespace dxcomp
 
 namespace psimmod1 {
-void reset() { postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false; }
+void reset() {
+  pgdopostsim = dopostsim = dopostsimpass2 = dopostsimpass3 = false;
+  postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false;
+}
 }  // namespace psimmod1
 
 namespace run_areas {
@@ -73,6 +35,8 @@ void reset() {
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
   kvpf1::abtsim = false;
   kvrcw1::autacc = false;
+  kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
+  kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
   cplog1::cpdoap = cplog1::cpdoac = false;
@@ -86,9 +50,6 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpch1::meth0.clear();
-  kvrun1::reset_run_files();
-  dxinc1::reset_run_files();
-  dxinc5::reset_run_files();
   dxcomp::reset();
   psimmod1::reset();
 }

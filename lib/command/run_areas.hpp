@@ -2,7 +2,7 @@
 // the table of the main (non-data) files with their units, open and keep flags (kvlg1 lives with
 // the option settings), the coefficient-value file, the E2K work file, the AAL file and the count
 // of report-listed files; the run's record-length limits; the automatic-accuracy and range-test
-// switches; and the fields of the run modules kvrun1, dxinc1, dxinc5, dxcomp and psimmod1 that the
+// switches; and the fields of the run modules dxcomp and psimmod1 that the
 // run files and the sets at run time use. Every area is returned to its start state by the reset
 // of this file.
 #pragma once
@@ -12,8 +12,9 @@
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "model/dxinc1.hpp"
+#include "model/dxinc5.hpp"
 #include "model/kvrun1.hpp"
 
 // Units of the main files, one per file kind (0 until taken from the unit pool).
@@ -62,8 +63,12 @@ inline bool abtsim = false;
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
 // 'u', 'e', 'n', 'w').
+// Range-check warnings so far (initial, updated, extrapolated values) and how many of each are
+// echoed in full.
 namespace kvrcw1 {
 inline bool autacc = false;
+inline std::int32_t ninrw = 0, nudrw = 0, nexrw = 0;
+inline std::int32_t mxinrw = 5, mxudrw = 5, mxexrw = 5;
 }
 namespace kvrcw2 {
 inline char inrtst = 'y';
@@ -113,69 +118,6 @@ namespace cpch1 {
 inline vz::ftext<6> meth0;
 }
 
-// The run's data units and the files open on them, the subinterval counters and the result-file
-// settings of the simulation.
-namespace kvrun1 {
-inline std::int32_t rdun = 0;   // unit on which old data files are read
-inline std::int32_t wrun = 0;   // unit on which data files are written
-inline std::int32_t lfnord = 0; // logical file open on rdun (0 none)
-inline std::int32_t lfnowr = 0; // logical file open on wrun (0 none)
-inline char lffowr = ' ';       // 'h' when the file open on wrun is a Header Array file being written
-inline std::int32_t rdfsno = 1; // slot of the file open on rdun
-inline std::int32_t wrfsno = 2; // slot of the file open on wrun
-inline std::int32_t ksint = 1;  // current subinterval
-inline std::int32_t kmstsl = 1; // current multi-step calculation
-inline bool fstpas = true;      // the first pass of the simulation is running
-inline std::int32_t ksinta = 1; // subinterval counter of the pass loop (1 in the first subinterval)
-inline std::int32_t kstep = 1;  // current step
-inline std::int32_t kstepa = 1; // pass counter of the pass loop
-inline bool calc1 = true;       // the data actions write files (with ksinta 1)
-inline bool dowr = true;        // WRITE statements are carried out in this run
-inline bool pgdowr = true;      // the run carries out WRITE statements and transfers to new files
-inline std::int32_t dspun = 0;  // Display file
-inline bool dumpcuvallsteps = false;
-inline std::int32_t dumpcuvallstepsunit = 0;
-inline vz::ftext<512> dumpcuvallstepsfile;
-inline bool usoebc = false;     // the simulation starts from an existing Equations file
-inline bool wrslc = false;      // an SLC file is written
-inline vz::ftext<512> slcfil;
-inline bool wrcvl = false;      // a CVL file is written
-inline vz::ftext<512> cvlfil;
-inline bool wrudc = false;      // a UDC file is written
-inline std::int32_t udcun = 0;
-inline vz::ftext<512> udcfil;
-inline bool wravc = false;      // an AVC file is written
-inline std::int32_t avcun = 0;
-inline vz::ftext<512> avcfil;
-inline bool slcasc = false;
-void reset_run_files();
-}  // namespace kvrun1
-
-// The run's passes and sizes of the simulation.
-namespace dxinc1 {
-inline bool prelim = false;   // the preliminary pass is running
-inline bool dopre = false;    // the run has a preliminary pass
-inline bool didpre = false;   // a preliminary pass has been done
-inline bool runtsz = false;   // set sizes may exceed their declared maximum
-inline bool runtel = false;   // element positions are assigned at run time
-inline bool runtss = false;   // subset maps are sized at run time
-inline bool isextp = false;   // the run is in its extrapolation stage
-inline std::int32_t rdtun = 0;  // the RDT file
-inline bool rdtop = false;
-void reset_run_files();
-}  // namespace dxinc1
-
-// Index names; the multi-step calculations and the subtotals.
-namespace dxinc5 {
-inline vz::farray<vz::ftext<12>> innam;
-inline std::int32_t mmnin = 0, numin = 0;
-inline constexpr std::int32_t dmstsl = 3;
-inline std::int32_t nmstsl = 1;
-inline std::array<std::int32_t, dmstsl + 1> mstsl{};  // 1..3
-inline std::int32_t nsubto = 0;
-void reset_run_files();
-}  // namespace dxinc5
-
 // Complementarities: 11 integers and 63 characters each.
 namespace dxcomp {
 inline constexpr std::int32_t d1cpin = 11;
@@ -187,6 +129,10 @@ void reset();
 
 // Passes of the post-simulation part.
 namespace psimmod1 {
+inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out
+inline bool dopostsim = false;    // the run carries out its post-simulation part
+inline bool dopostsimpass2 = false;
+inline bool dopostsimpass3 = false;
 inline bool postsimpass1 = false;    // the first post-simulation pass is running
 inline bool postsimpass2 = false;    // the second post-simulation pass is running
 inline bool postsimpass3 = false;    // the third post-simulation pass is running

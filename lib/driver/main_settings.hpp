@@ -16,6 +16,11 @@
 #include "core/ftext.hpp"
 #include "core/state.hpp"
 
+// The run's check of data-item ranges follows the simulator's rule (set at start-up).
+namespace cinril {
+inline bool cinri = false;
+}
+
 namespace kvprog {
 
 // What the program's own command-line words set (all off, zero or blank until a word sets them).

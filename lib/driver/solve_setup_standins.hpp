@@ -1,7 +1,6 @@
-// STAND-INS for routines of the solution subsystems that the set-up calls before the loops, until
-// those subsystems are part of the library: the count of the subtotal statements (subtotals), the
-// start sizes of the nonzero arrays (the LU support), the range-check warning counters (formula
-// support) and the accuracy summaries (the multi-step solution).
+// STAND-IN for subsystems 22 and 17 (LU support, equation system): the start sizes of the nonzero
+// arrays (kvsnz, LU support) and the accuracy summaries (vzwiacs, the accuracy-summary headers of
+// the equation system) that the set-up calls before the loops.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,11 @@
 
 namespace kvprog {
 
-// The number of "subtotal" statements of the Command file not yet used (0 without a Command file
-// or when the run does not simulate). The statements are not marked as used.
-void kvcsbt(bool iscmdf, bool pgdsim, std::int32_t& nsubto, vz::errmes_t& errmes);
 // The start sizes of the nonzero arrays: in this build the defaults (zero: sized by the run).
 void kvsnz(std::string_view caller, bool use48, std::int32_t& stmnz, std::int32_t& stmnz1, std::int32_t& stmnz2,
            vz::errmes_t& errmes);
-// The range-check warning counters, and the accuracy summaries with action "in": nothing to set
-// up in this build, which ends before the loops.
-void kvirwa(vz::errmes_t& errmes);
+// The accuracy summaries with action "in": nothing to set up in this build, which ends before
+// the loops.
 void vzwiacs(std::string_view action, std::int32_t writeun, std::int32_t readun, vz::errmes_t& errmes);
 
 }  // namespace kvprog

@@ -12,7 +12,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/kvdebg.hpp"
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "manref/vzmanref.hpp"
@@ -151,6 +151,7 @@ void reset() {
   numtry1fails = 0;
   numtry2fails = 0;
   numnwalnz = 0;
+  minmmnz = eqnz = 0;
 }
 
 namespace {

@@ -18,6 +18,8 @@ inline std::int32_t mmnz48 = 0;
 inline std::int32_t numtry1fails = 0;
 inline std::int32_t numtry2fails = 0;
 inline std::int32_t numnwalnz = 0;
+inline std::int32_t minmmnz = 0;  // usable capacity of eqcoef, eqrow, eqcol
+inline std::int32_t eqnz = 0;     // entries taken so far (stored or not)
 // The growth rate lives with the run settings; this name reaches the same variable.
 inline vz::ftext<8>& increasemmnzratema48 = vzbas1_variables::increasemmnzratema48;
 

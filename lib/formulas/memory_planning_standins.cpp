@@ -1,4 +1,4 @@
-// STAND-INS, see memory_planning_standins.hpp.
+// STAND-IN for subsystem 16 (memory planning), see memory_planning_standins.hpp.
 #include "formulas/memory_planning_standins.hpp"
 
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "core/io_runtime.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
@@ -22,11 +22,6 @@ void reset() {
   dxinc1::kzc = dxinc1::fmrhsc = false;
 }
 const bool reset_registered = vz::state::register_reset(&reset);
-
-void stop(const char* routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 // The fields of one record read in order; a record shorter than what is asked stops the run.
 struct record_reader {
@@ -83,9 +78,10 @@ void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<co
             std::int32_t, std::int32_t&, std::int32_t, bool strhs, std::int32_t&, bool calcnewterrsubmatrix,
             vz::errmes_t& errmes) {
   if (dxinc1::fmrhsc || strhs || calcnewterrsubmatrix)
-    return stop("KVANZ2", "E-Shock columns and Newton error not handled here", termination::prog_err_id, errmes);
+    return termination::stop("KVANZ2", "E-Shock columns and Newton error not handled here", termination::prog_err_id,
+                             errmes);
   if (nz < 0 || nz > mment || static_cast<std::size_t>(nz) > ent.size() || static_cast<std::size_t>(nz) > icn.size())
-    return stop("KVANZ2", "E-NZ out of range", termination::prog_err_id, errmes);
+    return termination::stop("KVANZ2", "E-NZ out of range", termination::prog_err_id, errmes);
   const bool keepzeros = dxinc1::kzc;
   const std::int32_t r = nrowbf + row;
   float* coef = eqcoef.data();
@@ -96,7 +92,7 @@ void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<co
     const float v = ent[static_cast<std::size_t>(k)];
     if (v == 0.0F && !keepzeros) continue;
     if (totnz == std::numeric_limits<std::int32_t>::max())
-      return stop("KVANZ2", "E-Too many nonzeros for a 4-byte count", termination::prog_err_id, errmes);
+      return termination::stop("KVANZ2", "E-Too many nonzeros for a 4-byte count", termination::prog_err_id, errmes);
     ++totnz;
     ++taken;
     if (totnz <= mmnz) {
@@ -113,7 +109,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
             std::int32_t ewkun, const term_values& values, bool, bool ndewk, bool, bool strhs, std::int32_t& strhnz,
             bool calcnewterr, std::int32_t, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
-  if (strhs && ndewk) return stop("KVCSM2", "E-STRHS/NDEWK problem", termination::prog_err_id, errmes);
+  if (strhs && ndewk) return termination::stop("KVCSM2", "E-STRHS/NDEWK problem", termination::prog_err_id, errmes);
   // The description: sign, type, the constant's text, the loops, the variable and its argument
   // loops, the coefficient; then, for a coefficient term, its argument loops.
   record_reader d;
@@ -126,7 +122,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   d.i4();
   const std::int32_t nloops = d.i4();
   if (!d.ok || nloops < 0 || nloops > 15 || eqloops < 0 || eqloops > nloops)
-    return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+    return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
   std::vector<std::int32_t> loopset(static_cast<std::size_t>(nloops));
   for (auto& s : loopset) s = d.i4();
   const std::int32_t vnum = d.i4();
@@ -134,9 +130,11 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   std::vector<std::int32_t> varloop(static_cast<std::size_t>(std::max(vn, 0)));
   for (auto& p : varloop) p = d.i4();
   const std::int32_t csno = d.i4();
-  if (!d.ok) return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
-  if (type != "cf" && type != "rc") return stop("KVCSM2", "E-Unexpected TYPE: " + type, termination::prog_err_id, errmes);
-  if (sign != "+" && sign != "-") return stop("KVCSM2", "E-Unexpected SIGN", termination::prog_err_id, errmes);
+  if (!d.ok) return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+  if (type != "cf" && type != "rc")
+    return termination::stop("KVCSM2", "E-Unexpected TYPE: " + type, termination::prog_err_id, errmes);
+  if (sign != "+" && sign != "-")
+    return termination::stop("KVCSM2", "E-Unexpected SIGN", termination::prog_err_id, errmes);
   std::vector<std::int32_t> csloop;
   if (type == "cf") {
     record_reader c;
@@ -144,7 +142,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     const std::int32_t cn = csno >= 1 && csno <= numcs ? csnind(csno) : 0;
     csloop.resize(static_cast<std::size_t>(cn));
     for (auto& p : csloop) p = c.i4();
-    if (!c.ok) return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+    if (!c.ok) return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
   }
   if (!doeq || needsm == 'n') return;
   double constant = 0.0;
@@ -153,17 +151,17 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     char* end = nullptr;
     constant = std::strtod(t.c_str(), &end);
     if (t.empty() || end == t.c_str())
-      return stop("KVCSM2", "E-Conversion to real failed", termination::prog_err_id, errmes);
+      return termination::stop("KVCSM2", "E-Conversion to real failed", termination::prog_err_id, errmes);
   }
   // An argument runs with a loop (its number) or is one element (minus its number).
   for (std::int32_t p : varloop)
-    if (p == 0 || p > nloops) return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+    if (p == 0 || p > nloops) return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
   for (std::int32_t p : csloop)
-    if (p == 0 || p > nloops) return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+    if (p == 0 || p > nloops) return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
   std::vector<std::int32_t> size(static_cast<std::size_t>(nloops));
   for (std::int32_t l = 0; l < nloops; ++l) {
     const std::int32_t s = loopset[static_cast<std::size_t>(l)];
-    if (s < 1 || s > numst) return stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
+    if (s < 1 || s > numst) return termination::stop("KVCSM2", "E-NALL problem", termination::prog_err_id, errmes);
     size[static_cast<std::size_t>(l)] = std::max(ssz(s), 0);
     if (size[static_cast<std::size_t>(l)] == 0) return;
   }

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning).
 // STAND-INS for what the submatrix hand-over needs of memory planning, with their final names and
 // signatures, until memory planning provides them: the fill count and usable capacity of the main
 // nonzero store, the switches of zero entries and right-hand-side shock columns, kvanz2 (one row of
@@ -15,15 +16,8 @@
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
-
-namespace kvmnz {
-inline std::int32_t minmmnz = 0;  // usable capacity of eqcoef, eqrow, eqcol
-inline std::int32_t eqnz = 0;     // entries taken so far (stored or not)
-}  // namespace kvmnz
-namespace dxinc1 {
-inline bool kzc = false;     // zero entries are kept
-inline bool fmrhsc = false;  // shocks are carried in right-hand-side columns
-}  // namespace dxinc1
+#include "equations/kvmnz.hpp"
+#include "model/dxinc1.hpp"
 
 void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
             std::span<const std::int32_t> icn, std::int32_t mmnz, vz::farray<float>& eqcoef,

@@ -11,7 +11,7 @@
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/block_triangular.hpp"
@@ -25,7 +25,7 @@ using i32 = std::int32_t;
 using i64 = std::int64_t;
 
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
-void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 float cpu_now() {
   vz::errmes_t e;

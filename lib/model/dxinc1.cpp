@@ -53,6 +53,13 @@ void reset() {
   method.clear();
   pgdsim = false;
   totrow = totcol = 0;
+  machf = 6;
+  runtcs = true;
+  zdzval = ndzval = 0.0F;
+  kzc = fmrhsc = echo1 = false;
+  prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
+  rdtun = 0;
+  rdtop = false;
 }
 
 void allcvc(std::int32_t n1, vz::errmes_t& errmes) {

@@ -2,7 +2,7 @@
 // variable lists of the condensed model: the condensed variables (they own the columns of the
 // equations matrix) with their closure and shock counts, and the backsolve list (condensed and
 // backsolved variables, in model order) with the subtotal counts. The module belongs to the
-// memory planning; these are the fields the model tables and the closure use.
+// memory planning; the model tables, the run files, the closure and the main program use it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,24 @@ inline std::int32_t vers = 0;  // version number of the model description
 inline vz::ftext<6> method;    // solution method: "gragg", "euler", "midpt", "path"
 inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
+inline std::int32_t machf = 6;               // figures of accuracy of the machine
+inline bool runtcs = true;                   // coefficient sizes are worked out at run time
+inline float zdzval = 0.0F;                  // the value of zero divided by zero
+inline float ndzval = 0.0F;                  // the value of a nonzero number divided by zero
+inline bool kzc = false;                     // zero entries of the left-hand side are kept
+inline bool fmrhsc = false;                  // shocks are carried in right-hand-side columns
+inline bool echo1 = false;                   // the report switch passed to the Header Array writer
+
+// The run's passes and the sizes of the simulation.
+inline bool prelim = false;     // the preliminary pass is running
+inline bool dopre = false;      // the run has a preliminary pass
+inline bool didpre = false;     // a preliminary pass has been done
+inline bool runtsz = false;     // set sizes may exceed their declared maximum
+inline bool runtel = false;     // element positions are assigned at run time
+inline bool runtss = false;     // subset maps are sized at run time
+inline bool isextp = false;     // the run is in its extrapolation stage
+inline std::int32_t rdtun = 0;  // the RDT file
+inline bool rdtop = false;
 
 void reset();
 

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning), see memory_planning_standins.hpp.
 #include "model/memory_planning_standins.hpp"
 
 #include <string>
@@ -17,22 +18,17 @@ void reset_totals() {
 }
 const bool registered = vz::state::register_reset(&reset_totals);
 
-void stop(vz::errmes_t& errmes, std::string_view message, std::string_view routine = "KVCVSIZI8") {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 // The kind and number checks shared by the size routines; false after a stop.
 bool known_object(std::string_view csvctp, std::int32_t csvcno, std::string_view routine, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   if (vz::text_equal(csvctp, "cs")) {
     if (csvcno >= 1 && csvcno <= numcs) return true;
-    stop(errmes, "E - csno out of range", routine);
+    termination::stop(routine, "E - csno out of range", termination::prog_err_id, errmes);
   } else if (vz::text_equal(csvctp, "vc")) {
     if (csvcno >= 1 && csvcno <= numvc) return true;
-    stop(errmes, "E - vcno out of range", routine);
+    termination::stop(routine, "E - vcno out of range", termination::prog_err_id, errmes);
   } else {
-    stop(errmes, "E-bad csvctp (cs/vc)", routine);
+    termination::stop(routine, "E-bad csvctp (cs/vc)", termination::prog_err_id, errmes);
   }
   return false;
 }
@@ -45,22 +41,25 @@ void kvcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size,
   const vz::farray<std::int32_t>* sets = nullptr;
   const bool coefficient = vz::text_equal(csvctp, "cs");
   if (coefficient) {
-    if (csvcno < 1 || csvcno > numcs) return stop(errmes, "E - csno out of range");
+    if (csvcno < 1 || csvcno > numcs)
+      return termination::stop("KVCVSIZI8", "E - csno out of range", termination::prog_err_id, errmes);
     first = csstnp(csvcno);
     count = csnind(csvcno);
     sets = &csstn;
   } else if (vz::text_equal(csvctp, "vc")) {
-    if (csvcno < 1 || csvcno > numvc) return stop(errmes, "E - vcno out of range");
+    if (csvcno < 1 || csvcno > numvc)
+      return termination::stop("KVCVSIZI8", "E - vcno out of range", termination::prog_err_id, errmes);
     first = vcstnp(csvcno);
     count = vcnind(csvcno);
     sets = &vcstn;
   } else {
-    return stop(errmes, "E-bad csvctp (cs/vc)");
+    return termination::stop("KVCVSIZI8", "E-bad csvctp (cs/vc)", termination::prog_err_id, errmes);
   }
   std::int64_t product = 1;
   for (std::int32_t k = 0; k < count; ++k) {
     const std::int32_t n = ssz((*sets)(first + k));
-    if (n < 0) return stop(errmes, "E-Set size should not be negative");
+    if (n < 0)
+      return termination::stop("KVCVSIZI8", "E-Set size should not be negative", termination::prog_err_id, errmes);
     product *= n;
   }
   if (coefficient && cstp(csvcno) == "s") product *= cschlen(csvcno);
@@ -99,7 +98,8 @@ void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes
     else if (tp == "s")
       datatype = "c";
     else
-      return stop(errmes, "E-Unexpected CSTP: " + std::string(tp.view()), "KVTARSZ2");
+      return termination::stop("KVTARSZ2", "E-Unexpected CSTP: " + std::string(tp.view()), termination::prog_err_id,
+                               errmes);
   }
   std::int64_t bytes = 0;
   const vz::errmes_t before = errmes;

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning).
 // STAND-INS for the memory-planning services that the model tables and the model's storage use,
 // with their final names and signatures: the number of values of a coefficient or variable, its
 // size in bytes and the check made before its array is allocated, and the memory totals of the
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "model/kvmemwf.hpp"
 
 // Number of values of coefficient ("cs") or variable ("vc") csvcno: the product of the sizes of
 // its argument sets (1 without arguments), times the text length for a coefficient of strings.
@@ -25,9 +27,3 @@ void kvcvsizbytes(std::string_view csvctp, std::int32_t csvcno, std::int64_t& si
 // array too large"); also stops for a number out of range, another kind, or an unknown
 // coefficient type ("E-Unexpected CSTP: ").
 void kvtarsz2(std::string_view csvctp, std::int32_t csvcno, vz::errmes_t& errmes);
-
-namespace kvmemwf {
-// Bytes held by the values of the allocated coefficients, and by the updated values.
-inline float coeffmemalloc = 0.0F;
-inline float updatedcoeffmemalloc = 0.0F;
-}  // namespace kvmemwf

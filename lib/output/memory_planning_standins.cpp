@@ -1,4 +1,4 @@
-// STAND-INS, see memory_planning_standins.hpp.
+// STAND-IN for subsystem 16 (memory planning), see memory_planning_standins.hpp.
 #include "output/memory_planning_standins.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning).
 // STAND-INS for what the value writers and the value access need of memory planning, with their
 // final names and signatures: the rank with which a coefficient or variable is stored, the sets and
 // fixed elements that a READ, WRITE or DISPLAY statement names, the declared argument sets and
@@ -14,10 +15,6 @@
 // The memory of the coefficients after instruction group igno once it is done: without memory
 // planning every coefficient stays where it is, so there is nothing to do.
 void kvchmemaftig(std::int32_t igno, vz::errmes_t& errmes);
-
-namespace dxinc1 {
-inline bool echo1 = false;  // the report switch passed to the Header Array writer
-}  // namespace dxinc1
 
 // kind "cs", "vc" or "uc" (taken as "cs"): the rank of the view through which the array is
 // addressed: 1 for a coefficient of strings, in the interpreter's flat storage and for fewer than

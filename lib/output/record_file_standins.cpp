@@ -1,4 +1,4 @@
-// STAND-IN, see record_file_standins.hpp.
+// STAND-IN for subsystem 25 (simulation record files), see record_file_standins.hpp.
 #include "output/record_file_standins.hpp"
 
 #include "core/state.hpp"

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 25 (simulation record files).
 // STAND-IN for the record files' access to the update-change storage of a coefficient, with its
 // final name and signature: kvutp4 points the real record at the coefficient's update-change
 // values in single precision (the other records at dummies). Until the record files provide it,

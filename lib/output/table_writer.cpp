@@ -18,7 +18,7 @@
 #include "model/psimmod2.hpp"
 #include "model/subset_search.hpp"
 #include "output/memory_planning_standins.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/value_access.hpp"
 
 namespace {
 

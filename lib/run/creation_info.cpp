@@ -15,21 +15,11 @@
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-
-namespace vzbas1_variables {
-void reset_creation_info() {
-  putcv_write_log_report = true;
-  tfilpb.clear();
-}
-namespace {
-const bool registered_ci = vz::state::register_reset(&reset_creation_info);
-}
-}  // namespace vzbas1_variables
 
 namespace {
 

@@ -25,22 +25,6 @@
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
 
-namespace vzbas1_variables {
-void reset_options() {
-  writesparseha = true;
-  sparsehamaxfraction = 0.4f;
-  echosparseheaderreadswrites = false;
-  writehav2char = 'n';
-  writehav3char = 'y';
-  programenvfilewritetype = "ha";
-  programslfilewritetype = "ha";
-  programeqfilewritetype = "ha";
-}
-namespace {
-const bool registered_opt = vz::state::register_reset(&reset_options);
-}
-}  // namespace vzbas1_variables
-
 namespace vz::options {
 namespace {
 // Units of the option files, kept for a later deselection.
@@ -56,7 +40,7 @@ namespace {
 
 namespace v = vzbas1_variables;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 void bad_input(vz::errmes_t& errmes) {
   termination::error_stop("VZPBOP", errmes.view(), termination::inp_non_recov_err_id);

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning), see memory_planning_standins.hpp.
 #include "sets/memory_planning_standins.hpp"
 
 #include <algorithm>

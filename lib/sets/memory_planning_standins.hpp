@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 16 (memory planning).
 // STAND-IN for the memory planning's store grower that the sets at run time call, with its final
 // name and signature: the element-name store (name "MMEL") grows keeping its contents.
 #pragma once

@@ -219,7 +219,7 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
         r.last_sttok = tk.sttok;
         if (tk.type == 'f' || tk.type == 'e') {
           if (state == expect_open)
-            vz::statements::stop("KXSGA", "E-Unexpected state", termination::prog_err_id, errmes);
+            vz::statements::stop_and_abandon("KXSGA", "E-Unexpected state", termination::prog_err_id, errmes);
           if (tk.type == 'f') {
             eof = true;
             kxsse2(kxsdec::rdlno, tk.sttok, st, errmes);
@@ -230,7 +230,8 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
         }
         switch (state) {
           case expect_open:
-            if (!tk.op("(")) vz::statements::stop("KXSGA", "E-Expected (", termination::prog_err_id, errmes);
+            if (!tk.op("("))
+              vz::statements::stop_and_abandon("KXSGA", "E-Expected (", termination::prog_err_id, errmes);
             args.narg = 1;
             r.start_argument();
             state = argument;

@@ -9,7 +9,7 @@
 #include "closure/closure_statements.hpp"
 #include "closure/closure_step.hpp"
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/named_components.hpp"
 #include "closure_support.hpp"
 #include "command/vzcm.hpp"

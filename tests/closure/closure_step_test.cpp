@@ -7,9 +7,9 @@
 #include <string>
 
 #include "closure/closure_step.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure_support.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"

@@ -12,10 +12,10 @@
 
 #include "closure/closure_compat.hpp"
 #include "closure/environment_file.hpp"
-#include "closure/model_identity.hpp"
+#include "command/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "closure_support.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/run_areas.hpp"
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "command/run_areas.hpp"
 #include "closure/shock_check.hpp"
 #include "closure/shock_work_file.hpp"

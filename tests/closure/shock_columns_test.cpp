@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "closure/shock_columns.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/subtotal_setup.hpp"

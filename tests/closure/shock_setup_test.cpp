@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 #include "command/run_areas.hpp"
 #include "closure/shock_setup.hpp"
 #include "closure/shock_work_file.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command/equations_standins.hpp"
-#include "command/kvmemwf.hpp"
+#include "model/kvmemwf.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "screen_text.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"

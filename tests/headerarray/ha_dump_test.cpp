@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/text_array.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_calls.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/kvdebg.hpp"
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/ma48_analyse.hpp"

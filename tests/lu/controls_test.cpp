@@ -8,7 +8,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "equations/kvmnz.hpp"
 #include "lu/ma48_controls.hpp"

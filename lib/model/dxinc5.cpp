@@ -1,4 +1,4 @@
-#include "closure/dxinc5.hpp"
+#include "model/dxinc5.hpp"
 
 #include <algorithm>
 
@@ -26,13 +26,17 @@ void reset() {
   release(env), release(bgset1), release(sbset1), release(cpxnap), release(cpshap), release(shenv);
   release(shock), release(cumcol), release(mstsol), release(endsol);
   mmnrow = dim1_mstsol = kxcol = 0;
+  innam.deallocate();
+  mmnin = numin = 0;
+  nmstsl = 1;
+  mstsl.fill(0);
+  nsubto = 0;
 }
 
 void allmli(std::int32_t n1, vz::errmes_t& errmes) {
   mmlist = n1;
   if (exlst.allocated() || endlst.allocated() || shlst.allocated() || sblist.allocated()) {
-    termination::error_stop("ALLMLI", errmes.view(), termination::alloc_err_id,
-                            vz::tables::status_already_allocated);
+    termination::error_stop("ALLMLI", errmes.view(), termination::alloc_err_id, vz::tables::status_already_allocated);
     return;
   }
   std::int32_t st = 0;
@@ -47,8 +51,7 @@ void allmli(std::int32_t n1, vz::errmes_t& errmes) {
 void allmnc(std::int32_t n1, vz::errmes_t& errmes) {
   mmncol = n1;
   if (env.allocated() || colptr.allocated() || shenv.allocated()) {
-    termination::error_stop("ALLMNC", errmes.view(), termination::alloc_err_id,
-                            vz::tables::status_already_allocated);
+    termination::error_stop("ALLMNC", errmes.view(), termination::alloc_err_id, vz::tables::status_already_allocated);
     return;
   }
   const std::int64_t n = std::max(n1, 0);

@@ -1,15 +1,30 @@
 // The simulation's arrays of the closure, the shocks and the subtotals: the four component
 // lists (exogenous, endogenous, shocked, subtotal components) and the per-component arrays of
 // the column-sized group (closure status characters, shock flags, saved copies). The module
-// belongs to the memory planning; these are the groups the closure and the shock set-up use.
+// belongs to the memory planning; the run files, the closure and the shock set-up use it, with
+// the index names, the multi-step calculations and the subtotal count of the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "core/ftext.hpp"
 
 namespace dxinc5 {
+
+// Index names.
+inline vz::farray<vz::ftext<12>> innam;
+inline std::int32_t mmnin = 0, numin = 0;
+// The multi-step calculations: nmstsl of them (at most dmstsl), calculation k taking mstsl[k]
+// steps. The steps are indexed from 1 like the calculations: mstsl[0] is not used, and every
+// reader takes mstsl[1..nmstsl] (a routine given the array as a span gets all dmstsl + 1 entries).
+inline constexpr std::int32_t dmstsl = 3;
+inline std::int32_t nmstsl = 1;
+inline std::array<std::int32_t, dmstsl + 1> mstsl{};
+// Subtotals of the run.
+inline std::int32_t nsubto = 0;
 
 // Capacities and counts in use.
 inline std::int32_t mmncol = 0;  // entries of the column-sized arrays (at least the components)

@@ -9,7 +9,7 @@
 
 #include "core/errmes.hpp"
 
-namespace vz::closure_files {
+namespace vz::header_records {
 
 bool stream_unit(std::int32_t unit);
 // 0, or the input/output status of the failed write.
@@ -18,7 +18,5 @@ std::int32_t put_name_record(std::int32_t unit, std::string_view name);
 inline constexpr std::string_view blank_prefix = "    ";
 // A write or read type ("ha", "4b") as its first two characters, blank-padded.
 std::string two_char_type(std::string_view s);
-// Sets errmes to text and stops the run with code, in the name of routine.
-void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code);
 
-}  // namespace vz::closure_files
+}  // namespace vz::header_records

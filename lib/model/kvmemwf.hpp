@@ -1,6 +1,6 @@
 // Memory sharing of the work arrays, chosen by the share-memory statements, and the memory work
 // files that a run sharing memory keeps its arrays in: for each a use flag, an open flag, a unit
-// and a name.
+// and a name; the memory that the coefficient values hold.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ inline vz::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
 // The condensation work file (named here, written by the condensation).
 inline bool iscndwkfil = false;
 inline vz::ftext<512> cndwkfil;
+// Bytes held by the values of the allocated coefficients, and by the updated values.
+inline float coeffmemalloc = 0.0F;
+inline float updatedcoeffmemalloc = 0.0F;
 
 void reset();
 inline const bool reset_registered = vz::state::register_reset(&reset);

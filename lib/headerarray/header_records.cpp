@@ -1,4 +1,4 @@
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -7,17 +7,12 @@
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 
-namespace vz::closure_files {
+namespace vz::header_records {
 
 std::string two_char_type(std::string_view s) {
   std::string t(s.substr(0, std::min<std::size_t>(2, s.size())));
   t.resize(2, ' ');
   return t;
-}
-
-void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
 }
 
 bool stream_unit(std::int32_t unit) {
@@ -37,4 +32,4 @@ std::int32_t put_name_record(std::int32_t unit, std::string_view name) {
   return vz::io::write_bytes(unit, b.data(), b.size());
 }
 
-}  // namespace vz::closure_files
+}  // namespace vz::header_records

@@ -1,4 +1,4 @@
-#include "command/kvmemwf.hpp"
+#include "model/kvmemwf.hpp"
 
 namespace kvmemwf {
 
@@ -16,6 +16,7 @@ void reset() {
   simwkfil.clear();
   iscndwkfil = false;
   cndwkfil.clear();
+  coeffmemalloc = updatedcoeffmemalloc = 0.0F;
 }
 
 }  // namespace kvmemwf

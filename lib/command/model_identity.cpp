@@ -1,10 +1,11 @@
-#include "closure/model_identity.hpp"
+#include "command/model_identity.hpp"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/conversions.hpp"
 #include "core/digit_text.hpp"
@@ -12,6 +13,8 @@
 #include "core/io_runtime.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_general.hpp"
@@ -41,9 +44,9 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
     return;
   }
   if (wt != "4b") return;
-  std::int32_t ios = vz::closure_files::put_name_record(thisunit, "MODL");
+  std::int32_t ios = vz::header_records::put_name_record(thisunit, "MODL");
   if (ios == 0) {
-    std::string rec(vz::closure_files::blank_prefix);
+    std::string rec(vz::header_records::blank_prefix);
     rec += model;
     rec.append(4, '\0');
     std::memcpy(rec.data() + rec.size() - 4, &modelversion, 4);
@@ -56,8 +59,8 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
   }
 }
 
-void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::text_field model,
-            std::int32_t& versio, vz::text_field modeli, vz::errmes_t& errmes, std::int32_t fault) {
+void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::text_field model, std::int32_t& versio,
+            vz::text_field modeli, vz::errmes_t& errmes, std::int32_t fault) {
   VZ_ROUTINE("RMODEL");
   vz::ftext<2> rt;
   if (knowreadtype) {
@@ -117,6 +120,18 @@ void tmodel(std::int32_t unit, std::string_view model, std::int32_t versio, std:
     termination::error_stop("TMODEL", errmes.view(), termination::user_err_id);
     return;
   }
-  vz_output::vz_to_out('u', unit, "\\\\n THE UNDERLYING MODEL IS '", vz::trim_right(model), "'.\\\\n  VERSION NUMBER IS ",
-                       std::to_string(versio), "\\\\n   IDENTIFIER IS \\\\b'", vz::trim_right(modeli), "'");
+  vz_output::vz_to_out('u', unit, "\\\\n THE UNDERLYING MODEL IS '", vz::trim_right(model),
+                       "'.\\\\n  VERSION NUMBER IS ", std::to_string(versio), "\\\\n   IDENTIFIER IS \\\\b'",
+                       vz::trim_right(modeli), "'");
+}
+
+void vzwpri(std::int32_t thisunit, vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZWPRI");
+  std::int32_t prveri = 1;
+  vzpvi(prveri, errmes);
+  const std::array<std::int32_t, 2> v{prveri, vzrun::rcni(14)};
+  const bool report = vzbas1_variables::putcv_write_log_report;
+  vzbas1_variables::putcv_write_log_report = true;
+  putiv(thisunit, "XXPR", v.data(), 2, 1, 2, 1, "Program and ORVANTE Release version integers", errmes);
+  vzbas1_variables::putcv_write_log_report = report;
 }
