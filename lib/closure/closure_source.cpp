@@ -16,7 +16,7 @@
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"

@@ -10,7 +10,7 @@
 #include "closure/named_components.hpp"
 #include "closure/swap_statements.hpp"
 #include "closure/text_values.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"

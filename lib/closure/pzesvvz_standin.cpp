@@ -6,7 +6,7 @@
 #include "closure/environment_file.hpp"
 #include "closure/save_files.hpp"
 #include "command/stmt_values.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/ftext.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"

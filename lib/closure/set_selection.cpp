@@ -7,7 +7,7 @@
 
 #include "closure/named_components.hpp"
 #include "closure/terminal_components.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"

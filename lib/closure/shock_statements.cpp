@@ -9,7 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/shock_statement_reader.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/option_settings.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -23,7 +23,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "run/line_scan.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace vz::shocks {
 namespace {

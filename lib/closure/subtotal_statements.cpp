@@ -9,7 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/set_selection.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"

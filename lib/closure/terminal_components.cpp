@@ -5,7 +5,7 @@
 
 #include "closure/compact_print.hpp"
 #include "closure/named_components.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/termination.hpp"

@@ -16,7 +16,7 @@
 #include "run/history_text.hpp"
 #include "run/gams_text.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/clocks.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
@@ -40,7 +40,7 @@
 #include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace kvondf_detail {
 
@@ -294,7 +294,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         kvslc2::delnewslc = !keep;
         kvrun1::wrudc = false;
         kvrun1::wravc = false;
-        if (s.udcsetcommandline) {
+        if (s.words.udcsetcommandline) {
           say("[Will produce UDC file (command line).]");
           kvrun1::wrudc = true;
         } else {

@@ -12,7 +12,7 @@
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/conversions.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -91,7 +91,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   if (cf)
     cmpyn("scale equations", "The equations will be scaled before solving",
           "The equations will not be scaled before solving", s.scaleq, errmes);
-  if (cf && s.automaticaccuracysetcommandline) {
+  if (cf && s.words.automaticaccuracysetcommandline) {
     say("[Doing automatic accuracy (command line)]");
     autacc = true;
   } else if (cf) {
@@ -103,9 +103,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy figures.
     bool given = false;
     std::int32_t figures = s.accfig;
-    if (cf && s.autaccfiguressetcommandline) {
+    if (cf && s.words.autaccfiguressetcommandline) {
       given = true;
-      figures = s.autaccfigurescommandline;
+      figures = s.words.autaccfigurescommandline;
       say("[Automatic accuracy figures set to " + num(figures) + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy figures =", 'i', 4, errmes);
@@ -128,9 +128,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy percent.
     given = false;
     float percent = s.accpc;
-    if (cf && s.autaccpercentsetcommandline) {
+    if (cf && s.words.autaccpercentsetcommandline) {
       given = true;
-      percent = s.autaccpercentcommandline;
+      percent = s.words.autaccpercentcommandline;
       say("[Automatic accuracy percent set to " + real(percent) + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy percent =", 'r', 4, errmes);
@@ -151,9 +151,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy criterion.
     std::string criterion;
     bool hascriterion = false;
-    if (cf && s.autacccriterionsetcommandline) {
+    if (cf && s.words.autacccriterionsetcommandline) {
       hascriterion = true;
-      criterion = s.autacccriterioncommandline.trimmed();
+      criterion = s.words.autacccriterioncommandline.trimmed();
       say("[Automatic accuracy criterion set to " + criterion + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy criterion =", 'c', 4, errmes);
@@ -258,9 +258,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
 
   // Method.
   char letter = 'g';
-  if (cf && s.solutionmethodsetcommandline) {
-    letter = s.solutionmethodcommandline.at(1);
-    say("[Method is " + quoted(s.solutionmethodcommandline.trimmed()) + " (command line)]");
+  if (cf && s.words.solutionmethodsetcommandline) {
+    letter = s.words.solutionmethodcommandline.at(1);
+    say("[Method is " + quoted(s.words.solutionmethodcommandline.trimmed()) + " (command line)]");
   } else if (cf) {
     bool found = false;
     char ch = ' ';
@@ -432,11 +432,11 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     }
 
     // Command-line step settings.
-    if (s.stepssetcommandline) {
+    if (s.words.stepssetcommandline) {
       std::array<std::int32_t, 20> values{};
       std::int32_t n = 0;
       bool doneok = false;
-      vzpli(s.stepscommandline.trimmed(), 20, n, values, doneok, errmes);
+      vzpli(s.words.stepscommandline.trimmed(), 20, n, values, doneok, errmes);
       if (!doneok || n > 3 || n < 1) {
         termination::stop("KVONDF", "E-Expect up to 3 integers after " + quoted("-steps=") + " on command line", 15500,
                           errmes);
@@ -444,9 +444,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       }
       nmstsl = n;
       for (std::int32_t k = 1; k <= n; ++k) mstsl[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)];
-      say(" [Steps set as " + std::string(s.stepscommandline.trimmed()) + " (from command line).]");
-    } else if (s.multistepcalcssetcommandline) {
-      const std::string_view t = s.multistepcalcscommandline.trimmed();
+      say(" [Steps set as " + std::string(s.words.stepscommandline.trimmed()) + " (from command line).]");
+    } else if (s.words.multistepcalcssetcommandline) {
+      const std::string_view t = s.words.multistepcalcscommandline.trimmed();
       if (t.empty()) {
         termination::stop("KVONDF", "E-No values after -msc= on command line", 15500, errmes);
         return false;
@@ -536,9 +536,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   {
     bool given = false;
     std::int32_t n = kvrun1::nsint;
-    if (cf && s.numsubintsetcommandline) {
+    if (cf && s.words.numsubintsetcommandline) {
       given = true;
-      n = s.numsubintcommandline;
+      n = s.words.numsubintcommandline;
       say("[Using " + num(n) + " subintervals (command line)]");
     } else if (cf) {
       const value v = read_value("subintervals =", 'i', 3, errmes);

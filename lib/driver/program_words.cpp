@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/clocks.hpp"
 #include "core/conversions.hpp"
 #include "core/file_names.hpp"

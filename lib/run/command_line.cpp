@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "run/run_helpers.hpp"

@@ -215,14 +215,13 @@ void kxnxt3(std::string_view caller, std::int32_t unit, std::int32_t dim, const 
             vz::farray<std::int32_t>& nstmap, std::int32_t dstmap, std::string_view dname,
             vz::farray<std::int32_t>& stmap, vz::farray<std::int32_t>& mapos, std::int32_t mmncs,
             const vz::farray<std::int32_t>& csnind, std::int32_t mmnvc, const vz::farray<std::int32_t>& vcnind,
-            std::int32_t, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
+            std::int32_t mmnst, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
             const vz::farray<std::int32_t>& stszub, const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
-  vz::statements::guarded([&] {
-    vz::ftext<2> kind;
-    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-                isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind,
-                mmnvc, vcnind, numst, stelst, stszub, stnam, errmes);
-    if (tktp.size() > 0) tktp.assign(kind.view());
-    if (kind == "op" && tkop.size() > 0) tkop.assign(vz::statements::real_valued_operator(tkop.view()));
-  });
+  vz::ftext<2> kind;
+  kxnxt4(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel,
+         ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind, mmnvc, vcnind,
+         mmnst, numst, stelst, stszub, stnam, errmes);
+  if (kind.blank()) return;  // the read was abandoned: nothing is given back
+  if (tktp.size() > 0) tktp.assign(kind.view());
+  if (kind == "op" && tkop.size() > 0) tkop.assign(vz::statements::real_valued_operator(tkop.view()));
 }

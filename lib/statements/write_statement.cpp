@@ -13,7 +13,7 @@
 #include "core/vz_output.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
-#include "statements/argument_lists.hpp"
+#include "statements/write_arguments.hpp"
 #include "statements/element_arguments.hpp"
 #include "statements/extra_processors.hpp"
 #include "statements/quantifiers.hpp"

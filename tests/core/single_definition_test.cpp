@@ -5,7 +5,8 @@
 // one namespace defines it in two source files, when the global namespace and another namespace
 // both define it (a copy under a module's name shadows the free routine), or when a file keeps
 // its own copy of the error stop or the print helper (stop, say), which termination and
-// vz_output hold for everyone.
+// vz_output hold for everyone. No two files of the library share a name (stand-ins aside, which
+// go when their subsystem is built).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,9 +316,22 @@ std::vector<std::string> single_definition_problems(const fs::path& root) {
   for (const auto& e : fs::recursive_directory_iterator(root / "lib"))
     if (e.is_regular_file() && is_source(e.path())) files.push_back(e.path());
   std::sort(files.begin(), files.end());
-  for (const auto& f : files) scan_file(fs::relative(f, root).generic_string(), slurp(f), facts);
+  std::map<std::string, std::set<std::string>> by_file_name;  // a stand-in's transient copies aside
+  for (const auto& f : files) {
+    const std::string text = slurp(f);
+    const std::string rel = fs::relative(f, root).generic_string();
+    scan_file(rel, text, facts);
+    if (text.substr(0, text.find('\n')).find("STAND-IN") == std::string::npos)
+      by_file_name[f.filename().string()].insert(rel);
+  }
 
   std::vector<std::string> problems;
+  for (const auto& [name, where] : by_file_name)
+    if (where.size() > 1) {
+      std::string r;
+      for (const auto& w : where) r += (r.empty() ? "" : ", ") + w;
+      problems.push_back("two files named " + name + ": " + r);
+    }
   // Module tables: the headers that declare each namespace's variables.
   std::map<std::string, std::set<std::string>> table_headers;
   std::map<std::string, std::set<std::string>> variable_headers;
@@ -452,6 +466,12 @@ TEST_F(SingleDefinitionCheck, FindsSplitTablesCopiedRoutinesAndPrivateHelpers) {
        {"lib/command/data_files.cpp: kvoadf_detail::stop (use the one of termination)",
         "lib/output/gams_parameters.cpp: a private stop (use the one of termination)",
         "lib/output/gams_parameters.cpp: a private say (use the one of vz_output)"}},
+      {"two files of one name in two layers; stand-ins of one name",
+       {{"lib/model/set_expressions.cpp", "namespace kvbas1 {\nvoid kvallsetexp() {}\n}\n"},
+        {"lib/sets/set_expressions.cpp", "void kvstexp() {}\n"},
+        {"lib/model/memory_planning_standins.cpp", "// STAND-IN for subsystem 16.\nvoid kvtarsz2() {}\n"},
+        {"lib/sets/memory_planning_standins.cpp", "// STAND-IN for subsystem 16.\nvoid kvincp() {}\n"}},
+       {"two files named set_expressions.cpp: lib/model/set_expressions.cpp, lib/sets/set_expressions.cpp"}},
       {"comments and texts do not count",
        {{"lib/model/a.hpp",
          "// namespace dxinc1 { inline bool x = false; }\nnamespace m {\n"

@@ -38,7 +38,7 @@
 #include "model/kxkvcom1.hpp"
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace kvprog {
 namespace {

@@ -1,4 +1,4 @@
-#include "statements/argument_lists.hpp"
+#include "statements/write_arguments.hpp"
 
 #include <string>
 
@@ -125,8 +125,8 @@ struct reader {
       if (!vz::statements::subset_of(setno, exsetn, "DSSDEC declared locally in KXSGA", errmes)) {
         const std::string E(kxkvcom1::stnam(exsetn).trimmed());
         if (set_arg != 0) {
-          semantic(mark, " Expected set \"" + std::string(kxkvcom1::stnam(setno).trimmed()) + "\" to be a subset of \"" +
-                             E + "\".");
+          semantic(mark, " Expected set \"" + std::string(kxkvcom1::stnam(setno).trimmed()) +
+                             "\" to be a subset of \"" + E + "\".");
         } else {
           semantic(mark, " Expected index \"" + std::string(table.innam(args.ieint[n]).trimmed()) +
                              "\" to range over (a subset of) \"" + E + "\".");
@@ -280,8 +280,8 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
       for (std::int32_t j = 1; j <= args.narg && !used; ++j)
         used = args.isinel[static_cast<std::size_t>(j)] == 'i' && args.ieint[static_cast<std::size_t>(j)] == index;
       if (!used)
-        r.semantic(r.last_sttok, " ALL index '" + std::string(table.innam(index).trimmed()) +
-                                     "' expected in one argument.");
+        r.semantic(r.last_sttok,
+                   " ALL index '" + std::string(table.innam(index).trimmed()) + "' expected in one argument.");
     }
   }
 }

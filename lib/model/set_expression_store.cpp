@@ -19,8 +19,12 @@ family terms_per_set{"kvbas1", dimntermssetexp, col(ntermssetexp, 0)};
 family singletons_per_set{"kvbas1", dimnumsetsingleton, col(numsetsingleton, 0)};
 family terms{"kvbas1", dimsetexparray, col(setexparray)};
 family singletons{"kvbas1", dimsetsingletonarray, col(setsingletonarray)};
-family operand_stack{"kvbas1",          dimsetexpstack,         col(setexpstartstack), col(setexpsizestack),
-                     col(setexpstposstack), col(setexpendposstack)};
+family operand_stack{"kvbas1",
+                     dimsetexpstack,
+                     col(setexpstartstack),
+                     col(setexpsizestack),
+                     col(setexpstposstack),
+                     col(setexpendposstack)};
 family element_stack{"kvbas1", dimsetexpeltstack, col(setexpeltstack), col(setexplongeltstack)};
 family operator_stack{"kvbas1", dimsetexpopstack, col(setexpopstack), col(setexpopposstack)};
 
@@ -31,8 +35,8 @@ void allocate(std::string_view routine, family& f, std::int32_t size, vz::errmes
 
 // A grower: the arrays must be allocated; with check_size the new size must be larger than the
 // capacity (reported, then carried on); entries 1..old capacity are kept.
-void grow(std::string_view routine, family& f, std::int32_t newsize, std::string_view not_allocated,
-          bool check_size, vz::errmes_t& errmes) {
+void grow(std::string_view routine, family& f, std::int32_t newsize, std::string_view not_allocated, bool check_size,
+          vz::errmes_t& errmes) {
   if (!f.all_allocated()) return termination::stop(routine, not_allocated, termination::prog_err_id, errmes);
   if (check_size && newsize <= f.capacity())
     termination::stop(routine, "E-Expect to be increasing size", termination::prog_err_id, errmes);
@@ -81,7 +85,9 @@ void kvrasetexpopstack(std::int32_t newsize, vz::errmes_t& errmes) {
 
 // ---- Stored expressions -----------------------------------------------------------------------------
 
-void kvantermssetexp(std::int32_t size, vz::errmes_t& errmes) { allocate("KVANTermsSetEx", terms_per_set, size, errmes); }
+void kvantermssetexp(std::int32_t size, vz::errmes_t& errmes) {
+  allocate("KVANTermsSetEx", terms_per_set, size, errmes);
+}
 void kvanumsetsingleton(std::int32_t size, vz::errmes_t& errmes) {
   allocate("KVANumSetSingleton", singletons_per_set, size, errmes);
 }
@@ -93,8 +99,7 @@ void kvrantermssetexp(std::int32_t newsize, vz::errmes_t& errmes) {
   grow("KVRANTermsSetExp", terms_per_set, newsize, "E-Expect NTermsSetExp to be allocated", true, errmes);
 }
 void kvranumsetsingleton(std::int32_t newsize, vz::errmes_t& errmes) {
-  grow("KVRANumSetSingleton", singletons_per_set, newsize, "E-Expect NumSetSingleton to be allocated", false,
-       errmes);
+  grow("KVRANumSetSingleton", singletons_per_set, newsize, "E-Expect NumSetSingleton to be allocated", false, errmes);
 }
 void kvrantermnsing(std::int32_t newsize, vz::errmes_t& errmes) {
   kvrantermssetexp(newsize, errmes);

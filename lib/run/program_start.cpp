@@ -1,4 +1,4 @@
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 #include <string>
 
@@ -34,8 +34,8 @@ void vzprn(vz::text_field name) {
   name.assign(vzrun::vzrcon.sub(31, 38));
 }
 
-void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname,
-            std::int32_t version, vz::errmes_t& errmes) {
+void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname, std::int32_t version,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("VZSTRT");
   errmes.clear();
   vzrun::clear_areas();
@@ -60,8 +60,8 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     vzrun::rcni(49) = vzdno(month, day, year);
     vzrun::rcni(50) = year;
   }
-  vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno,
-           vzbas1_variables::runstartsecondsno, errmes);
+  vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
+           errmes);
   vzsprn(prname);
   vzsstp(false);
   termination::vzwrn("st", 0);
@@ -124,8 +124,7 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
 }
 
 namespace vz {
-void start_model_program(std::string_view prognv, const std::vector<std::string>& args,
-                         errmes_t& errmes) {
+void start_model_program(std::string_view prognv, const std::vector<std::string>& args, errmes_t& errmes) {
   set_process_arguments(args);
   vzbas1_variables::pgmaxotherwordscommandline = 15;
   vz_callinfo::init_callinfo(0.05f, false, 55);
