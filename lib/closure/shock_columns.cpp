@@ -135,8 +135,8 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     for (std::int32_t calc = 2; calc <= std::min(nmstsl, 3); ++calc) {
       vz::read_shock_values(swkun, header, d5::mmshk, shock, errmes);
       if (newtan == 'u' || newtan == 'c')
-        kvpshk(kstep, kstepa, mstsl[static_cast<std::size_t>(calc - 1)], ksint, nsint, numcvc, shcomp, cvctp,
-               d5::mmshk, d5::tshock, shock, nmstsl, mstsl, calc, cvcnam, autacc, sidone, silen, errmes);
+        kvpshk(kstep, kstepa, mstsl[static_cast<std::size_t>(calc)], ksint, nsint, numcvc, shcomp, cvctp, d5::mmshk,
+               d5::tshock, shock, nmstsl, mstsl, calc, cvcnam, autacc, sidone, silen, errmes);
       if (vz::is_error(errmes)) return;
       vz::farray<float>& target = calc == 2 ? d5::xshoc2 : d5::xshoc3;
       if (!each_listed(totcol, shcomp, shlst, [&](std::int32_t col, std::int32_t k) {

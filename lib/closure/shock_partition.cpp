@@ -36,7 +36,7 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
   const double w = v;
   for (std::int32_t i = 1; i <= nsint; ++i) {
     for (std::int32_t f = 1; f <= nmstsl; ++f) {
-      const std::int32_t n = mstsl[static_cast<std::size_t>(f - 1)];
+      const std::int32_t n = mstsl[static_cast<std::size_t>(f)];
       const std::int32_t g = is_gragg() ? n + 1 : n;
       for (std::int32_t j = 2; j <= g; ++j) {
         const double big = static_cast<double>(std::int64_t{n} * 100 * nsint);
@@ -74,7 +74,7 @@ void check_gragg(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<con
                  const std::string& name, vz::errmes_t& errmes) {
   const double w = v;
   for (std::int32_t f = 1; f <= nmstsl; ++f) {
-    const std::int32_t n = mstsl[static_cast<std::size_t>(f - 1)];
+    const std::int32_t n = mstsl[static_cast<std::size_t>(f)];
     const std::int64_t bign = std::int64_t{n} * nsint;
     const double ratio = (static_cast<double>(std::int64_t{n} * 100 * nsint) + static_cast<double>(bign) * w) /
                          (static_cast<double>(n) * static_cast<double>(std::int64_t{nsint} * 100));

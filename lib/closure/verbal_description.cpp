@@ -63,7 +63,7 @@ void vbdsce(std::int32_t mmdesc, std::int32_t& ndesc, vz::farray<vz::ftext<79>>&
     std::string line = "[Solution method is " + std::string(m) + "." + " Steps = ";
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
       if (k > 1) line += ',';
-      line += std::to_string(mstsl[static_cast<std::size_t>(k - 1)]);
+      line += std::to_string(mstsl[static_cast<std::size_t>(k)]);
     }
     if (autacc) {
       line += ". Automatic accuracy.]";

@@ -138,7 +138,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (given) percent = v.rval;
     }
     s.accpc = percent;
-    if (s.accpc < 0.0F || s.accpc > 100.0F) {
+    if (!(s.accpc >= 0.0F && s.accpc <= 100.0F)) {  // not a number is refused too
       if (given) {
         say("\\\\n %% Accuracy percent must be positive and not more than 100.");
         termination::stop("KVONDF", "E-Unexpected Accuracy percent", 15500, errmes);

@@ -49,6 +49,10 @@ inline callinfo cinfo;
 void set_command_line(std::vector<std::string> args);
 
 void init_callinfo(float time_limit, bool trace, std::int32_t max_trace_depth);
+// The level of a command-line word "--trace=<level>": the characters after "=" (at most 8 of them,
+// blanks ignored) as a decimal integer, nothing at all giving 0; nothing when the word is not of
+// that form (init_callinfo passes such a word over; the start-up refuses it).
+std::optional<std::int32_t> trace_level(std::string_view word);
 void print_callstack(std::optional<std::string_view> reporting_routine = std::nullopt);
 void print_time_summary();
 void destroy_callinfo();

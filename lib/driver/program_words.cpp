@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,8 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     bool ok = false;
     float x = 0.0F;
     vzchtr(value, ok, x, errmes);
-    if (!ok || value.empty()) kvprog::stop_program("E-ap string not a positive integer", user_err_id, errmes);
+    if (!ok || value.empty() || !std::isfinite(x))
+      kvprog::stop_program("E-ap string not a positive integer", user_err_id, errmes);
     p.autaccpercentsetcommandline = true;
     p.autaccpercentcommandline = x;
   } else if (k == "af") {

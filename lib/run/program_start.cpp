@@ -1,5 +1,6 @@
 #include "run/program_start.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "run/answers.hpp"
@@ -109,6 +110,16 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
   }
 
   echprv(prognv, errmes);
+  // A trace word that gives no level is refused here, where the LOG (when asked for) is open.
+  for (const std::string& arg : vz::process_arguments()) {
+    const std::string_view word =
+        vz::trim_right(std::string_view(arg).substr(0, std::min<std::size_t>(512, arg.size())));
+    if (!word.starts_with("--trace") || vz_callinfo::trace_level(word)) continue;
+    vz_output::say("\\\\n %% Processing command line. The word '", word,
+                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number.");
+    termination::stop("VZSTRT", "E-cmd has to be --trace=info_level", termination::user_err_id, errmes);
+    return;
+  }
   vzpncd(errmes);
   vz::ftext<6> code;
   vzccmp(code, errmes);

@@ -228,7 +228,7 @@ TEST_F(GraggExample, ClosureInformationAndSviFiles) {
 }
 
 TEST_F(GraggExample, VerbalDescription) {
-  pzvdcf("gragg", 3, ints{2, 4, 6}, 3, false, e);
+  pzvdcf("gragg", 3, ints{0, 2, 4, 6}, 3, false, e);
   std::vector<std::string> got;
   for (std::int32_t k = 1; k <= verbal_description::numdes; ++k)
     got.emplace_back(vz::trim_right(verbal_description::desc(k).view()));

@@ -73,10 +73,10 @@ class ShockColumns : public vz::test::VzTest {
     dxinc5::shock(1) = 0.0F;  // the pass reads the shocks from the file
   }
   int pass(char newtan, std::int32_t kstep = 1, std::int32_t nsubto = 0, bool rhs = true, std::int32_t nmstsl = 1,
-           std::array<std::int32_t, 3> mstsl = {2, 0, 0}) {
+           std::array<std::int32_t, 4> mstsl = {0, 2, 0, 0}) {
     try {
       vz::errmes_t e;
-      kvprs(2, 6, swkun, kstep, kstep, mstsl[0], 1, 1, nmstsl, mstsl, 1, newtan, false, 0.0, 1.0, nsubto, sbtun, rhs,
+      kvprs(2, 6, swkun, kstep, kstep, mstsl[1], 1, 1, nmstsl, mstsl, 1, newtan, false, 0.0, 1.0, nsubto, sbtun, rhs,
             false, e);
     } catch (const vz::ProcessExit& x) {
       return x.code;
@@ -132,7 +132,7 @@ TEST_F(ShockColumns, OnlyTheStatusWithoutRightHandSides) {
 }
 
 TEST_F(ShockColumns, LaterCalculationsOnTheFirstPass) {
-  ASSERT_EQ(pass('u', 1, 0, true, 3, {2, 4, 5}), 0) << out();
+  ASSERT_EQ(pass('u', 1, 0, true, 3, {0, 2, 4, 5}), 0) << out();
   EXPECT_FLOAT_EQ(dxinc5::xshock(1), 5.0F);
   EXPECT_FLOAT_EQ(dxinc5::xshoc2(1), 2.5F);
   EXPECT_FLOAT_EQ(dxinc5::xshoc3(1), 2.0F);
