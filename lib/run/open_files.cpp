@@ -14,6 +14,7 @@
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
+#include "core/os_files.hpp"
 #include "core/other_compiler.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
@@ -87,6 +88,14 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
                              termination::prog_err_id, errmes);
   if (t == 'p' && (st == "o " || st == "w "))
     return termination::stop("OPSFPN", "E-PRINT FILES CANNOT BE OLD FILES", termination::prog_err_id, errmes);
+  // A file that is read must be a regular file: a named pipe would never end a read, a device
+  // gives no data of this kind, and neither is looked into.
+  const vz::os::file_kind kind = vz::os::kind_of(vz::trim_right(fname));
+  if ((st == "o " || st == "w ") && kind != vz::os::file_kind::regular && kind != vz::os::file_kind::missing) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO OPEN FILE \\\\b'", vz::trim_right(fname), "'.");
+    say("  It is not a regular file (it is a folder, a named pipe or a device).");
+    return termination::stop("OPSFPN", "E-Not a regular file", termination::user_err_id, errmes);
+  }
   const char form = (t == 'h' || t == 'u') ? 'u' : 'f';
   if (fname.size() > 512)
     return termination::stop("OPSFPN", "E-CONVNM not long enough", termination::prog_err_id, errmes);

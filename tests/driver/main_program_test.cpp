@@ -5,6 +5,8 @@
 // program's description of itself gives (its name, banner and creation stamp).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -314,6 +317,26 @@ TEST_F(MainProgram, CommandLineWords) {
     SCOPED_TRACE(w.words.front());
     EXPECT_EQ(run(agrolat.binary(), words), 1);
     EXPECT_NE(log().find(w.message), std::string::npos) << w.message << "\n" << log();
+  }
+}
+
+// A data file that is a named pipe or a folder is refused at once: a run never waits on a file.
+TEST_F(MainProgram, AFileToReadMustBeARegularFile) {
+  copy_examples(noadapt);
+  ASSERT_EQ(::mkfifo((dir() / "pipe.har").c_str(), 0600), 0);
+  fs::create_directory(dir() / "folder.har");
+  for (const char* name : {"pipe.har", "folder.har"}) {
+    SCOPED_TRACE(name);
+    std::string cmf = slurp(dir() / "johansen.cmf");
+    cmf.replace(cmf.find("file SETS = sets.har ;"), 22, std::string("file SETS = ") + name + " ;");
+    write(dir() / "case.cmf", cmf);
+    const auto r =
+        vz::test::run_program(noadapt.binary().string(), {"-cmf", "case.cmf", "-los", "run.log"}, {dir(), 60.0});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = log();
+    EXPECT_NE(text.find("It is not a regular file"), std::string::npos) << text;
+    EXPECT_NE(text.find("(E-Not a regular file)"), std::string::npos) << text;
   }
 }
 
