@@ -17,6 +17,7 @@
 #include "command/stmt_values.hpp"
 #include "command/table_readers.hpp"
 #include "core/int_helpers.hpp"
+#include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
@@ -117,14 +118,24 @@ void allocate_tables(const main_settings& s, vz::errmes_t& errmes) {
   if (!dxinc1::cvcstn.allocated()) dxinc1::allcvs(s.sizes.pgdsim ? std::max(s.sizes.xcvcsn, 1) : 1, errmes);
 }
 
+// Program flags of the Auxiliary Statement file that do not go together: the file is not the one
+// the model compiler wrote for this program (a damaged file is the user's to replace).
+[[noreturn]] void flags_inconsistent(std::string_view message, vz::errmes_t& errmes) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(kvun1::axsun, q);
+  vz_output::say("\\\\n %% The program flags of the Auxiliary Statement file '", vz::trim_right(q.name),
+                 "'\\\\n  do not go together. Is the file damaged?");
+  stop_program(message, user_err_id, errmes);
+}
+
 // The main program's checks of the program flags of the Auxiliary Statement file.
 void program_flags(const axs_sizes& z, vz::errmes_t& errmes) {
   if (z.lowmem) {
     if (dxinc1::runtcs) stop_program("E-LOWMEM and RUNTSS incompatible", user_err_id, errmes);
-    stop_program("E-Program flag inconsistency", prog_err_id, errmes);
+    flags_inconsistent("E-Program flag inconsistency", errmes);
   }
   if (z.pgdoeq && (z.ndewk || z.ucshm || z.pgdost || !z.pcshm || !z.skpsmd))
-    stop_program("E-Program flag inconsistency", prog_err_id, errmes);
+    flags_inconsistent("E-Program flag inconsistency", errmes);
 }
 
 // A count from the Auxiliary Table file that sizes a table: never negative, and never more than
@@ -197,7 +208,7 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes) {
 
   step("fixed stores");
   fixed_stores(errmes);
-  if (z.ucshm) stop_program("E-Expect UCSHM false", prog_err_id, errmes);
+  if (z.ucshm) flags_inconsistent("E-Expect UCSHM false", errmes);
   s.model_can_simulate = z.pgdsim;
   if (z.numeq == 0 || z.numvc == 0) {
     kvrun1::wrcli = kvrun1::wrsvi = kvrun1::wrcdi = kvrun1::wrsmz = false;

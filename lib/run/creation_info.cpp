@@ -180,6 +180,9 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
   if (ios != 0) return none();
   const std::string_view tagv(tag, 4);
   if (tagv == "XXCR") {
+    // The creation header of a Header Array file: read through the file's header index, which a
+    // file opened as plain binary records does not have (it then gives no creation information).
+    if (har_files::unit_headers(inun) == nullptr) return none();
     vzrew(inun, errmes);
     return header_path();
   }

@@ -83,9 +83,12 @@ void check_postsim_flags(vz::errmes_t& errmes) {
     vz_output::vz_to_out('t', 0, " STNAM(LITSN)=\"", stnam(ssltsn(i)).trimmed(), "\" and STNAM(BIGSN)=\"",
                          stnam(ssbgsn(i)).trimmed(), "\" here");
   }
-  if (bad)
-    vz::statements::stop_and_abandon("KVPEAC", "E-Bad ST/SSPOSTSIM - see earlier messages", termination::prog_err_id,
+  // The flags come from the Auxiliary Table file ("STPS", "SSPS"): a bad one means a damaged file.
+  if (bad) {
+    vz_output::say(" \\\\n %% These flags are read from the Auxiliary Table file. Is it damaged?");
+    vz::statements::stop_and_abandon("KVPEAC", "E-Bad ST/SSPOSTSIM - see earlier messages", termination::user_err_id,
                                      errmes);
+  }
 }
 
 void run_statement(std::int32_t cmdnum, std::string_view kw, std::int32_t nextp, std::int32_t exsun, bool& exsuse,
