@@ -24,6 +24,7 @@
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
@@ -201,6 +202,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
             return;
           }
           kvlg1::eqsop = true;
+          termination_types::set_file_handle(kvun1::eqsun, "Equations file", "delete");
           vziefn(0, kvun1::eqsun, "New Equations file is", errmes);
           vzfnrp("equations file", kvun1::eqsun, errmes);
         }
@@ -269,6 +271,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       return;
     }
     vziefn(0, kvun1::slnun, "Solution file is", errmes);
+    termination_types::set_file_handle(kvun1::slnun, "Solution file", "delete");  // goes when the run fails
     kvlg1::slnop = true;
     s.lslnf = static_cast<std::int32_t>(std::max<std::size_t>(kvbas1::slnfil.len_trim(), 1));
     st.lslnst = s.lslnf - 4;

@@ -18,6 +18,7 @@
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -50,6 +51,8 @@ bool open_new(std::int32_t unit, std::string_view name, std::string_view ftype, 
   kvchnew(name, what, errmes);
   bool openok = false;
   opflpn(unit, vz::trim_right(name), "new", ftype, openok, errmes);
+  // A run that fails leaves none of the files it makes: they go at its error stop.
+  if (openok) termination_types::set_file_handle(unit, what, "delete");
   return openok;
 }
 
@@ -633,7 +636,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   // The data files that the Command file names for reading are inputs of this run from now on.
   if (st.iscmdf) {
     input_guard::protect(vzbas1_variables::cmdfil.view());
-    input_guard::protect_named_data_files();
+    input_guard::protect_named_input_files();
   }
 
   kvlg1::bcvop = false;

@@ -17,6 +17,7 @@
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
@@ -41,6 +42,7 @@ bool open_direct(std::int32_t unit, std::string_view name, std::int32_t numr, st
   kvchnew(name, what, errmes);
   bool openok = false;
   opdpfn(unit, vz::trim_right(name), "new", "unformatted", 0, 0, numr, openok, errmes);
+  if (openok) termination_types::set_file_handle(unit, what, "delete");
   return openok;
 }
 

@@ -21,6 +21,7 @@
 #include "core/dicts.hpp"
 #include "core/ftext.hpp"
 #include "core/lists.hpp"
+#include "core/stop_signals.hpp"
 
 namespace vz_callinfo {
 
@@ -69,6 +70,8 @@ void pop_timed(std::string_view name, std::int32_t depth);
 }  // namespace detail
 
 inline void callinfo_push(std::string_view name, std::int32_t level = 1) {
+  if (vz::stop_signals::pending != 0) [[unlikely]]
+    vz::stop_signals::act();
   callinfo& c = cinfo;
   if (c.stack_ptr >= max_stack_depth) [[unlikely]]
     detail::stack_overflow();

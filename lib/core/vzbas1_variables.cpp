@@ -53,6 +53,7 @@ void reset() {
   cmdfil.clear();
   stifil.clear();
   logfil.clear();
+  cmdlinelogfil.clear();
   pgnuminfiles = pgnumoutfiles = pgnumotherwordscommandline = 0;
   for (auto& t : pginfiles) t.clear();
   for (auto& t : pgoutfiles) t.clear();

@@ -93,6 +93,9 @@ inline vz::ftext<512> stifil;
 inline bool logcml = false;
 inline bool loncml = false;
 inline vz::ftext<512> logfil;
+// The LOG file that the command line named, once it is open (logfil may later take the name of a
+// Command-file statement).
+inline vz::ftext<512> cmdlinelogfil;
 inline std::int32_t pgnuminfiles = 0;
 inline std::array<vz::ftext<512>, 5> pginfiles{};  // 1..4
 inline std::int32_t pgnumoutfiles = 0;

@@ -12,6 +12,7 @@
 #include "core/m_str.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -33,6 +34,12 @@ namespace {
 constexpr std::array<std::string_view, 7> keywords{"xfile",     "xset",      "xsubset", "xwrite",
                                                    "xdisplay",  "xtransfer", "xpostsim"};
 
+// Registers a work file made here: it goes at the error stop of a run that fails.
+bool made(std::int32_t unit, const std::string& name) {
+  termination_types::add_file_handle(unit, "extra-statement work file", "delete", name);
+  return true;
+}
+
 // Opens unit on a new file of the given suffix code: the Command file's root with the suffix,
 // else a temporary name with it. Each name is claimed by creating the file exclusively, so that
 // two runs in one folder never share a work file.
@@ -51,7 +58,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
   if (rootok && lroot > 0) {
     name = std::string(root.view().substr(0, static_cast<std::size_t>(lroot))) + std::string(suffix.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return true;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
   }
   vz::ftext<30> tname, previous;
   for (int attempt = 1; attempt <= 200; ++attempt) {
@@ -59,7 +66,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
            errmes);
     name = std::string(tname.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return true;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
     previous = tname;
   }
   return false;

@@ -37,6 +37,7 @@ struct run_options {
   std::optional<int> signal;
   double signal_after = 0.0;
   std::filesystem::path signal_when;
+  std::filesystem::path input;  // standard input (empty: nothing)
 };
 
 inline std::string slurp_file(const std::filesystem::path& p) {
@@ -55,7 +56,8 @@ inline program_run run_program(const std::string& program, const std::vector<std
   const fs::path ef = fs::temp_directory_path() / ("vzrun_err_" + tag);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  const std::string in = o.input.empty() ? std::string("/dev/null") : o.input.string();
+  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, of.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, ef.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> words{program};
