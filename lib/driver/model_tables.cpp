@@ -210,7 +210,7 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes) {
   fixed_stores(errmes);
   if (z.ucshm) flags_inconsistent("E-Expect UCSHM false", errmes);
   s.model_can_simulate = z.pgdsim;
-  if (z.numeq == 0 || z.numvc == 0) {
+  if (z.numeq == 0) {  // a model without equations writes no closure or condensation information
     kvrun1::wrcli = kvrun1::wrsvi = kvrun1::wrcdi = kvrun1::wrsmz = false;
   }
   if (z.numeq == 0 && z.numvc == 0) {

@@ -282,7 +282,9 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   for (std::int32_t i = 1; i <= numvc; ++i)
     if (vclev(i) != 0) any_levels = true;
   const bool asked = dolevl::dolev && s.o.dolev;
-  if (kvrun1::usoebc && asked)
+  // Only the start from existing Equations and BCV files keeps the levels results away from a run
+  // that would have them: the message says so in that case alone.
+  if (kvrun1::usoebc && asked && dxinc1::pgdsim && any_levels)
     say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
   dolevl::dolev = asked && dxinc1::pgdsim && any_levels && !kvrun1::usoebc;
   if (!dxinc1::pgdsim) s.pgdocp = false;

@@ -233,9 +233,11 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
       }
     }
   }
-  // The position of the block's first element less 1.
+  // Where the block starts in the caller's vector, less 1: a caller that reads or writes directly
+  // hands over the block itself (skip 0); a read that goes straight into the caller's array
+  // because the file's sizes are its own starts at the block's first element.
   std::int64_t skip = 0;
-  if (direct && csdim >= 1) {
+  if (direct && !readwritedirectly && csdim >= 1) {
     skip = vzarrposi8(csdim, 15, shape.stposarray, shape.dimarray, errmes) - 1;
   }
 

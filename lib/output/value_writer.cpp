@@ -22,6 +22,7 @@
 #include "output/text_headings.hpp"
 #include "command/run_areas.hpp"
 #include "model/storage_hooks.hpp"
+#include "output/array_positions.hpp"
 #include "output/block_copy.hpp"
 #include "output/set_element_info.hpp"
 
@@ -74,7 +75,24 @@ void rwrictxss(std::string_view acttp, std::int32_t actun, bool knosz, bool fixd
         if (shape.hmto[static_cast<std::size_t>(i - 1)] != shape.dimarray[static_cast<std::size_t>(i - 1)]) run = false;
       direct = csdim <= 0 || whole || run;
     }
-    rwrictx(acttp, actun, knosz, fixdim, direct, shape, values, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
+    if (!direct) {
+      rwrictx(acttp, actun, knosz, fixdim, false, shape, values, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
+              wrhdln, wrhead, wrlnm, errmes);
+      return;
+    }
+    // The block is one run of the caller's array: rwrictx is handed that run itself.
+    const std::int64_t skip = csdim >= 1 ? vzarrposi8(csdim, 15, shape.stposarray, shape.dimarray, errmes) - 1 : 0;
+    text_array_values block = values;
+    auto from = [skip](auto* p, std::int64_t& size, std::int64_t each) {
+      if (p == nullptr) return p;
+      size = std::max<std::int64_t>(size - skip * each, 0);
+      return p + skip * each;
+    };
+    block.single = from(values.single, block.sizesingle, 1);
+    block.dbl = from(values.dbl, block.sizedouble, 1);
+    block.ints = from(values.ints, block.sizeint, 1);
+    block.chars = from(values.chars, block.sizechar, values.lenstringsinmemory);
+    rwrictx(acttp, actun, knosz, fixdim, true, shape, block, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
             wrhdln, wrhead, wrlnm, errmes);
     return;
   }

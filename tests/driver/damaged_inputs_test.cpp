@@ -132,6 +132,42 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
   }
 }
 
+// Program flags of the Auxiliary Statement file that do not go together (its record after "BPNF":
+// pgdods, pgdoeq, pgdoud, skpsmd, pgdsim, pgdost, lowmem, pgdowr, ndewk, extuf, extif, anyinu,
+// ucshm, pcshm, ...) are refused as a damaged file, which the message names.
+TEST_P(DamagedInputs, ProgramFlagsThatDoNotGoTogetherAreRefused) {
+  const std::string axs = slurp_file(built().string() + ".axs");
+  const std::string axt = slurp_file(built().string() + ".axt");
+  struct Case {
+    const char* what;
+    std::size_t flag;
+    std::int32_t value;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"low memory", 6, 1, "(E-LOWMEM and RUNTSS incompatible)"},
+      {"the EWK work file with equations", 8, 1, "(E-Program flag inconsistency)"},
+      {"an equation system without shared coefficient memory", 13, 0, "(E-Program flag inconsistency)"},
+      {"shared update-change memory", 12, 1, "(E-Expect UCSHM false)"},
+  };
+  const fs::path bin = dir() / "bin", run = dir() / "run";
+  fs::create_directories(bin);
+  fs::create_directories(run);
+  fs::copy_file(built(), bin / name());
+  put(bin / (name() + ".axt"), axt);
+  for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(bin / (name() + ".axs"), with_int(axs, field_after(axs, "BPNF", c.flag), c.value));
+    const auto r =
+        vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string log = slurp_file(run / "run.log");
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    if (c.flag != 6) EXPECT_NE(log.find("The program flags of the Auxiliary Statement file"), std::string::npos) << log;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, DamagedInputs,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "command/run_areas.hpp"
+#include "core/text_array.hpp"
+#include "core/unit_pool.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "run/open_files.hpp"
 #include "core/os_seam.hpp"
 #include "driver/model_program.hpp"
 #include "model/dxinc5.hpp"
@@ -65,6 +70,89 @@ TEST_F(RunSetUp, TheRangeCheckCountersAndTheSubtotalCountAreSetUp) {
     // The subtotal statements, counted before the subtotals are set up.
     EXPECT_EQ(dxinc5::nsubto, c.nsubto);
     clear_output();
+  }
+}
+
+// An existing Equations file (and its SLC file in place of a BCV file) that the run starts from.
+void equations_files() {
+  for (const char* name : {"old.eq4", "old.slc"}) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    bool ok = false;
+    opflpn(u, name, "new", "header", ok, e);
+    ASSERT_TRUE(ok);
+    std::string m = "AGROLAT";
+    m.resize(60, ' ');
+    std::string v = "1";
+    v.resize(60, ' ');
+    std::string id = "agrolat example";
+    id.resize(60, ' ');
+    const std::string all = m + v + id;
+    putcv(u, "MODL", vz::text_array(all.data(), 60, 3), 3, 1, 3, 60, "Model identity", e);
+    clnwhf(u, "keep", e);
+    vzunit("end", u, e);
+  }
+}
+
+// The set-up's refusals and notes on what the Command file asks of a simulation.
+TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
+  struct Case {
+    const char* what;
+    std::string statements;
+    std::vector<std::string> words;
+    bool equations;
+    std::string message;  // said by the run ("" when none)
+    std::string absent;   // not said
+  };
+  const std::string levels = "Levels results will not be available since are";
+  const Case cases[] = {
+      {"post-simulation statements without updated data",
+       "NUD = yes ;\nxpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\n",
+       {},
+       false,
+       "E-Must do updated data for postsim statements",
+       ""},
+      {"post-simulation statements with updated data",
+       "xpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\n",
+       {},
+       false,
+       "The simulation itself is not yet available",
+       "E-Must do updated data"},
+      {"extra statements with an existing Equations file",
+       "use equations file old ;\nxset p (p1 - p2) ;\n",
+       {},
+       true,
+       "E-BCV and extra statements not compatible",
+       ""},
+      {"a simulation from an existing Equations file has no levels results",
+       "use equations file old ;\n",
+       {},
+       true,
+       levels,
+       ""},
+      {"a run without a simulation says nothing of levels results",
+       "use equations file old ;\n",
+       {"-nosim"},
+       true,
+       "The simulation itself is not yet available",
+       levels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vz::state::reset_all();
+    vz::throw_on_exit(true);
+    clear_output();
+    if (c.equations) equations_files();
+    std::ifstream in(dir() / "johansen.cmf");
+    std::ostringstream text;
+    text << in.rdbuf() << c.statements;
+    write_file("case.cmf", text.str());
+    std::vector<std::string> args{"-cmf", "case.cmf"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), 1);
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
+    if (!c.absent.empty()) EXPECT_EQ(out().find(c.absent), std::string::npos) << out();
   }
 }
 
