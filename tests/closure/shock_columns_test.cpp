@@ -10,6 +10,9 @@
 
 #include "model/dxinc5.hpp"
 #include "closure/shock_columns.hpp"
+#include "closure/shock_partition.hpp"
+#include "core/io_runtime.hpp"
+#include "core/text_array.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/subtotal_setup.hpp"
 #include "core/platform_constants.hpp"
@@ -104,6 +107,42 @@ class ShockColumns : public vz::test::VzTest {
   }
   std::int32_t swkun = 0, sbtun = 0;
 };
+
+// The shocks of a span of the simulation: a percentage change is the change of the levels over
+// the span when the levels move evenly from start to end of the simulation; a change is its share
+// of the whole. Spans that cover the simulation compound to the whole shock.
+TEST_F(ShockColumns, TheShocksOfASpanOfTheSimulation) {
+  vz::errmes_t e;
+  dxinc1::cvctp(1) = "p";
+  dxinc1::cvctp(4) = "c";
+  dxinc5::shock(1) = 10.0F;
+  dxinc5::shock(2) = 6.0F;
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, "span.swk", "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  vz::write_shock_work_file(u, e);
+  struct Span {
+    double sidone, silen;
+  };
+  double compound = 1.0, summed = 0.0;
+  for (const Span sp : {Span{0.0, 0.25}, Span{0.25, 0.5}, Span{0.75, 0.25}}) {
+    SCOPED_TRACE(sp.sidone);
+    std::vector<float> shock(2, 0.0F);
+    kvcpsi(u, 4, std::span<const std::int32_t>(&dxinc1::shcomp(1), 4), vz::text_array(dxinc1::cvctp), 2, 2, shock,
+           sp.sidone, sp.silen, e);
+    // Levels 1 + 0.10 t at the fraction t of the simulation.
+    const double at_start = 1.0 + 0.10 * sp.sidone, at_end = 1.0 + 0.10 * (sp.sidone + sp.silen);
+    EXPECT_NEAR(shock[0], 100.0 * (at_end / at_start - 1.0), 1e-5);
+    EXPECT_NEAR(shock[1], 6.0 * sp.silen, 1e-6);
+    compound *= 1.0 + shock[0] / 100.0;
+    summed += shock[1];
+  }
+  EXPECT_NEAR(compound, 1.10, 1e-6);
+  EXPECT_NEAR(summed, 6.0, 1e-6);
+  vz::io::close(u);
+}
 
 TEST_F(ShockColumns, UsualPass) {
   ASSERT_EQ(pass('u'), 0) << out();
