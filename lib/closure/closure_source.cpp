@@ -339,8 +339,8 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     }
     if (modify) {
       c.close_lu();
-      enincf(nvar, c.ncol, ncomp, vname, colbf, mmncol, 0, subset, mmcomp, mmnam3, 0, cmplst, cmlst2, exog, endog,
-             mmlist, mmnam1, texlst, exlst, tndlst, endlst, llinew, hvclos, t, errmes);
+      enincf({nvar, c.ncol, ncomp, vname, colbf}, {mmncol, 0, subset}, {mmcomp, mmnam3, 0, cmplst, cmlst2},
+             {exog, endog, mmlist, mmnam1, texlst, exlst, tndlst, endlst}, llinew, hvclos, t, errmes);
       if (vz::is_error(errmes)) return;
     }
     ensum(c.ncol, nequat, nvar, exog, enok, errmes);

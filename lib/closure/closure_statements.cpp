@@ -388,19 +388,20 @@ std::string right(std::int64_t v, std::size_t width) {
 
 }  // namespace
 
-void enincf(std::int32_t nvar, std::int32_t ncol, std::span<const std::int32_t> ncomp, const vz::text_array& vcnam,
-            std::span<const std::int32_t> colbf, std::int32_t dsset, std::int32_t sksset, std::span<char> subset,
-            std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
-            std::span<std::int32_t> comp2, std::span<std::int32_t> exog, std::span<std::int32_t> endog,
-            std::int32_t mmlist, std::string_view mmnam1, std::int32_t& texlst, std::span<std::int32_t> exlst,
-            std::int32_t& tndlst, std::span<std::int32_t> endlst, std::int32_t llinew, bool hvclos,
-            const vz::closure_tables& t, vz::errmes_t& errmes) {
+void enincf(const vz::closure_variables& vars, const vz::column_status& cols, const vz::component_work& work,
+            const vz::closure_lists& lists, std::int32_t llinew, bool hvclos, const vz::closure_tables& t,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("ENINCF");
-  if (skcomp != 0) return termination::stop(me, "E-Expect SKCOMP=0", prog, errmes);
+  const std::int32_t nvar = vars.nvar, ncol = vars.ncol, dsset = cols.dsset, sksset = cols.sksset, mmlist = lists.mmlist;
+  const std::span<const std::int32_t> ncomp = vars.ncomp, colbf = vars.colbf;
+  const vz::text_array& vcnam = vars.vcnam;
+  const std::span<char> subset = cols.subset;
+  const std::span<std::int32_t> exog = lists.exog, endog = lists.endog, exlst = lists.exlst, endlst = lists.endlst;
+  if (work.skcomp != 0) return termination::stop(me, "E-Expect SKCOMP=0", prog, errmes);
   if (hvclos)
     ssltc('x', 'n', exog, exlst, ncomp, ncol, nvar, mmlist, dsset, sksset + 1, subset, errmes);
-  reader r{nvar, ncol, ncomp, vcnam, colbf, dsset, sksset, subset, mmcomp, dname, comps, comp2, exog, endog,
-           llinew, hvclos, t, errmes};
+  reader r{nvar,    ncol,    ncomp,   vcnam,   colbf, dsset,  sksset, subset, work.mmcomp, work.dname,
+           work.comps, work.comp2, exog,    endog,   llinew, hvclos, t,      errmes};
   const std::int32_t ncm = vzcm::ncm;
   for (;;) {
     const std::int32_t cmnex = next_statement("exogenous", ncm + 1, errmes);
@@ -463,8 +464,8 @@ void enincf(std::int32_t nvar, std::int32_t ncol, std::span<const std::int32_t> 
     say("\\\\n ? Maybe put \"rest endogenous ;\" in Command file?\\\\n");
     return termination::stop(me, "E-not all variables specified exogenous or endogenous", user, errmes);
   }
-  ssctl('x', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, exog, mmlist, mmnam1, 0, exlst, texlst, errmes);
-  ssctl('n', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, endog, mmlist, mmnam1, 0, endlst, tndlst, errmes);
+  ssctl('x', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, exog, mmlist, lists.mmnam1, 0, exlst, lists.texlst, errmes);
+  ssctl('n', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, endog, mmlist, lists.mmnam1, 0, endlst, lists.tndlst, errmes);
   say("(Finished specifying closure.)");
 }
 

@@ -49,10 +49,12 @@ class Statements : public vz::test::VzTest {
     comps.assign(6, 0);
     comp2.assign(6, 0);
     try {
-      enincf(3, 15, ncomp, vz::text_array(dxinc1::cvcnam), colbf, dxinc5::mmncol, 0,
-             std::span<char>(dxinc5::sbset1.data(), 16), 6, "MMCOMP", 0, comps, comp2, exog, endog, 16, "MMLIST",
-             texlst, std::span<std::int32_t>(dxinc5::exlst.data(), 16), tndlst,
-             std::span<std::int32_t>(dxinc5::endlst.data(), 16), 78, hvclos, t, e);
+      const vz::text_array names(dxinc1::cvcnam);
+      enincf({3, 15, ncomp, names, colbf}, {dxinc5::mmncol, 0, std::span<char>(dxinc5::sbset1.data(), 16)},
+             {6, "MMCOMP", 0, comps, comp2},
+             {exog, endog, 16, "MMLIST", texlst, std::span<std::int32_t>(dxinc5::exlst.data(), 16), tndlst,
+              std::span<std::int32_t>(dxinc5::endlst.data(), 16)},
+             78, hvclos, t, e);
     } catch (const vz::ProcessExit& x) {
       ADD_FAILURE() << "the run stopped with " << x.code << "\n" << out();
     }
