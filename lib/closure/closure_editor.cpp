@@ -335,9 +335,10 @@ void enmod(const vz::closure_variables& vars, std::int32_t nequat, std::string_v
     if (command == "sx" || command == "sxs" || command == "sn" || command == "sns") {
       const bool exo = command[1] == 'x';
       std::int32_t nvch = 0;
-      chasl(line, startp, nvar, ncomp, vname, colbf, " ", exo ? "exogenous" : "endogenous", mmncol, 0, env, mmncol, 0,
-            env, command.size() == 3 ? 's' : 'a', exo ? 'x' : 'n', 't', mmcomp, mmnam2, 0, cmplst, false, ' ', ncomp,
-            exo ? exog : endog, llinew, sel, 7, false, 1, vord, nvch, errmes);
+      chasl(line, startp,
+            {nvar, ncomp, vname, colbf, " ", exo ? "exogenous" : "endogenous", mmncol, 0, env, mmncol, 0, env},
+            command.size() == 3 ? 's' : 'a', exo ? 'x' : 'n', 't', {mmcomp, mmnam2, 0, cmplst, {}}, false, ' ', ncomp,
+            exo ? exog : endog, llinew, sel, 7, {false, 1, vord, nvch}, errmes);
       for (std::int32_t i = 1; i <= nvar; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         (exo ? endog : exog)[k] = ncomp[k] - (exo ? exog : endog)[k];

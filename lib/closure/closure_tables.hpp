@@ -2,8 +2,9 @@
 // of the variables of the closure (the condensed variables), subsets and subset maps, levels
 // names and the equation blocks, with the flags that say which of them are available. The
 // routines receive one of these instead of some forty separate table arguments, and the groups of
-// arguments that travel together (the variables, a status-character buffer, component work lists,
-// the closure's lists) as the structs below.
+// arguments that travel together as the structs below: the variables, a status-character buffer,
+// component work lists, the closure's lists, other component lists, a choice of components and
+// the order of choice.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +93,44 @@ struct closure_lists {
   std::span<std::int32_t> exlst;
   std::int32_t& tndlst;
   std::span<std::int32_t> endlst;
+};
+
+// A list of components of the closure's variables: per variable the number in the list (counts),
+// the total, and the component numbers, variable after variable.
+struct component_list {
+  std::span<std::int32_t> counts;
+  std::int32_t& total;
+  std::span<std::int32_t> list;
+};
+// A component list that is only read.
+struct component_list_view {
+  std::span<const std::int32_t> counts;
+  std::int32_t total = 0;
+  std::span<const std::int32_t> list;
+};
+
+// A choice of components at the terminal or by a statement: the variables (nvar, their components
+// ncomp, names vnam, columns before each colbf), the status characters they are chosen from
+// (bigset from position skbset + 1, room dbset, described as bsdesc) and the ones being set
+// (subset from position sksset + 1, room dsset, described as ssdesc).
+struct status_choice {
+  std::int32_t nvar = 0;
+  std::span<const std::int32_t> ncomp;
+  const vz::text_array& vnam;
+  std::span<const std::int32_t> colbf;
+  std::string_view bsdesc, ssdesc;
+  std::int32_t dbset = 0, skbset = 0;
+  std::span<const char> bigset;
+  std::int32_t dsset = 0, sksset = 0;
+  std::span<char> subset;
+};
+
+// The variables chosen, in the order of choice, when remord: vord(1 .. nvch), room dvord.
+struct choice_order {
+  bool remord = false;
+  std::int32_t dvord = 0;
+  std::span<std::int32_t> vord;
+  std::int32_t& nvch;
 };
 
 // The view through which the Command file's argument-list reader sees the variables vnam of the
