@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "closure/statement_scan.hpp"
+#include "closure/subtotal_statements.hpp"
 #include "command/aux_files.hpp"
 #include "command/close_files.hpp"
 #include "command/data_files.hpp"
@@ -32,9 +33,10 @@
 #include "driver/servant_assignment.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
-#include "driver/solve_setup_standins.hpp"
 #include "equations/accuracy_summary.hpp"
 #include "files/file_ops.hpp"
+#include "formulas/range_checks.hpp"
+#include "lu/nonzero_start_sizes.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"

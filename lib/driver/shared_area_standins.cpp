@@ -8,14 +8,11 @@ void reset() {
   shsolcheck1::numshsolfatalerrors = 0;
   for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
-  pzwens::nwens = 0;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   cpch2::cpapproxassubtot = ' ';
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
   kvlowacc::programaccuracytoolow = false;
-  kvpiv2lh2::piv2lh2valid = false;
-  dxinc1::machf = 6;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;

@@ -28,10 +28,6 @@ inline std::array<vz::ftext<80>, 5> shsolcheckmess{};  // the text of the record
 namespace dolevl {
 inline bool dolev = true;
 }
-// Warnings about equations not satisfied accurately.
-namespace pzwens {
-inline std::int32_t nwens = 0;
-}
 // The smallest nonzero capacities that would have done in this run.
 namespace pznz2 {
 inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
@@ -56,14 +52,9 @@ inline bool cinri = false;
 namespace kvlowacc {
 inline bool programaccuracytoolow = false;
 }
-// The pivots kept from the last left-hand side are valid for the next.
-namespace kvpiv2lh2 {
-inline bool piv2lh2valid = false;
-}
 
 // Fields of the run modules the main program sets at start-up.
 namespace dxinc1 {
-inline std::int32_t machf = 6;  // figures of accuracy of the machine
 inline bool runtcs = true;      // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;     // the value of zero divided by zero
 inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero

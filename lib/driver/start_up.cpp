@@ -30,6 +30,8 @@
 #include "driver/program_words.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
+#include "lu/classic_analysis.hpp"
+#include "lu/residual_check.hpp"
 #include "memory/kvmemwf.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvincf.hpp"
