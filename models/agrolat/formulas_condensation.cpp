@@ -18,90 +18,158 @@ using I = std::int32_t;
 using F = formula_frame;
 using D = double;
 
-// The shared terms at grid cell g and regime l. In the comments * + - are single-precision
-// operations, (x) (+) (-) double-precision ones.
-struct terms {
+// The arrays the shared terms read.
+struct arrays {
   vz::fview<float> c23 = c<23>(), c24 = c<24>(), c25 = c<25>(), c26 = c<26>(), c28 = c<28>(), isirri = c<2>();
   vz::fview<float> sl = c<16>(), snl = c<17>(), sw = c<18>(), sll = c<19>(), swl = c<20>(), sql = c<21>(),
                    svl = c<22>();
   vz::fview<float> c244 = c<244>(), c245 = c<245>(), c247 = c<247>(), c254 = c<254>(), c263 = c<263>();
   vz::fview<float> vcrop = c<11>();
+};
+
+// The shared terms at grid cell g and regime l, each evaluated when a formula first asks for it and
+// kept for the rest of the element. In the comments * + - are single-precision operations, (x) (+)
+// (-) double-precision ones.
+class cell {
+ public:
+  cell(const arrays& a, I g, I l)
+      : c23(a.c23(g, l)), c24(a.c24(g)), c25(a.c25(g)), isirri(a.isirri(l)), a_(a), g_(g), l_(l) {}
+
+  const float c23, c24, c25, isirri;
+  float c26() const { return a_.c26(g_, l_); }
+  float c28() const { return a_.c28(g_, l_); }
+  float sl() const { return a_.sl(g_, l_); }
+  float snl() const { return a_.snl(g_, l_); }
+  float sw() const { return a_.sw(g_, l_); }
+  float sll() const { return a_.sll(g_, l_); }
+  float swl() const { return a_.swl(g_, l_); }
+  float sql() const { return a_.sql(g_, l_); }
+  float svl() const { return a_.svl(g_, l_); }
+  float c244() const { return a_.c244(g_, l_); }
+  float c245() const { return a_.c245(g_, l_); }
+  float c247() const { return a_.c247(g_, l_); }
+  float c254() const { return a_.c254(g_, l_); }
+  float c263() const { return a_.c263(g_, l_); }
+  float vcrop() const { return a_.vcrop(g_, l_); }
 
   // K = (c23 - c24) * SHR_WinLWgl * C00244
-  float K(I g, I l) const { return (c23(g, l) - c24(g)) * swl(g, l) * c244(g, l); }
+  float K() { return once(k_, [&] { return (c23 - c24) * swl() * c244(); }); }
   // J = K * ISIRRI, T = J - 1, E = c23 - 1
-  float J(I g, I l) const { return K(g, l) * isirri(l); }
-  float T(I g, I l) const { return J(g, l) - 1.0F; }
-  float E(I g, I l) const { return c23(g, l) - 1.0F; }
+  float J() { return K() * isirri; }
+  float T() { return J() - 1.0F; }
+  float E() const { return c23 - 1.0F; }
   // F = ISIRRI * c24 - ISIRRI * c23
-  float F_(I g, I l) const { return isirri(l) * c24(g) - isirri(l) * c23(g, l); }
+  float F() const { return isirri * c24 - isirri * c23; }
   // H = K * F * SHR_LinLWgl + ((c23 - c24) * SHR_LinLWgl + c24)
-  float H(I g, I l) const {
-    return K(g, l) * F_(g, l) * sll(g, l) + ((c23(g, l) - c24(g)) * sll(g, l) + c24(g));
-  }
+  float H() { return once(h_, [&] { return K() * F() * sll() + ((c23 - c24) * sll() + c24); }); }
   // A = ISIRRI * SHR_WATERgl, Z = A * c23 - A * c24
-  float A(I g, I l) const { return isirri(l) * sw(g, l); }
-  float Z(I g, I l) const { return A(g, l) * c23(g, l) - A(g, l) * c24(g); }
+  float A() const { return isirri * sw(); }
+  float Z() const { return A() * c23 - A() * c24; }
   // M = (Z * SHR_WinLWgl + A * c24) * C00244
-  float M(I g, I l) const { return (Z(g, l) * swl(g, l) + A(g, l) * c24(g)) * c244(g, l); }
+  float M() { return once(m_, [&] { return (Z() * swl() + A() * c24) * c244(); }); }
   // G = J * E - E, B = J * c23 - c23
-  float G(I g, I l) const { return J(g, l) * E(g, l) - E(g, l); }
-  float B(I g, I l) const { return J(g, l) * c23(g, l) - c23(g, l); }
+  float G() { return J() * E() - E(); }
+  float B() { return J() * c23 - c23; }
   // Q = C00247 * SHR_QLANDgl, R = (1 - H) * SHR_VLANDgl * C00247
-  float Q(I g, I l) const { return c247(g, l) * sql(g, l); }
-  float R(I g, I l) const { return (1.0F - H(g, l)) * svl(g, l) * c247(g, l); }
+  float Q() const { return c247() * sql(); }
+  float R() { return once(r_, [&] { return (1.0F - H()) * svl() * c247(); }); }
   // V = SHR_NLANDgl * c23 * C00245 * E + (-SHR_NLANDgl - E * SHR_NLANDgl)
-  float V(I g, I l) const {
-    return snl(g, l) * c23(g, l) * c245(g, l) * E(g, l) + (-snl(g, l) - E(g, l) * snl(g, l));
-  }
+  float V() { return once(v_, [&] { return snl() * c23 * c245() * E() + (-snl() - E() * snl()); }); }
   // N = M * F * SHR_LinLWgl (+) (H * SHR_LANDgl + Z * SHR_LinLWgl)
-  D N(I g, I l) const {
-    return D(M(g, l) * F_(g, l) * sll(g, l)) + D(H(g, l) * sl(g, l) + Z(g, l) * sll(g, l));
-  }
+  D N() { return once(n_, [&] { return D(M() * F() * sll()) + D(H() * sl() + Z() * sll()); }); }
   // W = T * R (+) T * SHR_VLANDgl
-  D W(I g, I l) const { return D(T(g, l) * R(g, l)) + D(T(g, l) * svl(g, l)); }
+  D W() { return once(w_, [&] { return D(T() * R()) + D(T() * svl()); }); }
   // U = ((M * ISIRRI * E + ((-1 - A * E) - E * SHR_NLANDgl)) (+) SHR_NLANDgl * c23 * C00245 * E)
   //     (+) (G * SHR_LANDgl (-) G (x) (C00247 (x) N))
-  D U(I g, I l) const {
-    const float e = E(g, l);
-    const float first = M(g, l) * isirri(l) * e + ((-1.0F - A(g, l) * e) - e * snl(g, l));
-    const float second = snl(g, l) * c23(g, l) * c245(g, l) * e;
-    const float gg = G(g, l);
-    return (D(first) + D(second)) + (D(gg * sl(g, l)) - D(gg) * (D(c247(g, l)) * N(g, l)));
+  D U() {
+    return once(u_, [&] {
+      const float e = E();
+      const float first = M() * isirri * e + ((-1.0F - A() * e) - e * snl());
+      const float second = snl() * c23 * c245() * e;
+      const float gg = G();
+      return (D(first) + D(second)) + (D(gg * sl()) - D(gg) * (D(c247()) * N()));
+    });
   }
   // Y = (SHR_NLANDgl * c23 * C00245 * c23 (+) (((B * SHR_LANDgl - A * c23) - SHR_NLANDgl * c23)
   //     (+) M * ISIRRI * c23)) (-) B (x) (C00247 (x) N)
-  D Y(I g, I l) const {
-    const float b = B(g, l), a = A(g, l), x = c23(g, l);
-    const float first = snl(g, l) * x * c245(g, l) * x;
-    const float second = (b * sl(g, l) - a * x) - snl(g, l) * x;
-    const float third = M(g, l) * isirri(l) * x;
-    return (D(first) + (D(second) + D(third))) - D(b) * (D(c247(g, l)) * N(g, l));
+  D Y() {
+    return once(y_, [&] {
+      const float b = B(), a = A();
+      const float first = snl() * c23 * c245() * c23;
+      const float second = (b * sl() - a * c23) - snl() * c23;
+      const float third = M() * isirri * c23;
+      return (D(first) + (D(second) + D(third))) - D(b) * (D(c247()) * N());
+    });
   }
+  // T * Q * C00254
+  float TQ254() { return T() * Q() * c254(); }
   // X = B * Q (+) (T * Q * C00254) (x) Y
-  D X(I g, I l) const { return D(B(g, l) * Q(g, l)) + D(T(g, l) * Q(g, l) * c254(g, l)) * Y(g, l); }
+  D X() { return once(x_, [&] { return D(B() * Q()) + D(TQ254()) * Y(); }); }
   // S = ((W (x) C00254) (x) Y (+) (R (x) B (+) B * SHR_VLANDgl)) (x) C00263
-  D S(I g, I l) const {
-    const float b = B(g, l);
-    return ((W(g, l) * D(c254(g, l))) * Y(g, l) + (D(R(g, l)) * D(b) + D(b * svl(g, l)))) * D(c263(g, l));
+  D S() {
+    return once(s_, [&] {
+      const float b = B();
+      return ((W() * D(c254())) * Y() + (D(R()) * D(b) + D(b * svl()))) * D(c263());
+    });
   }
   // L = C00263 * VCROPgl * C00254
-  float L(I g, I l) const { return c263(g, l) * vcrop(g, l) * c254(g, l); }
-  // T * Q * C00254
-  float TQ254(I g, I l) const { return T(g, l) * Q(g, l) * c254(g, l); }
+  float L() const { return c263() * vcrop() * c254(); }
+
+ private:
+  template <class T>
+  struct kept {
+    T value{};
+    bool known = false;
+  };
+  template <class T, class F>
+  static T once(kept<T>& slot, F f) {
+    if (!slot.known) {
+      slot.value = f();
+      slot.known = true;
+    }
+    return slot.value;
+  }
+  const arrays& a_;
+  I g_, l_;
+  kept<float> k_, h_, m_, r_, v_;
+  kept<D> n_, w_, u_, y_, x_, s_;
 };
 
-// A coefficient over set 6: its value for g from a sum over set 7 (SUM or NEGSUM, formed whole
-// before it is stored).
+// SUM and NEGSUM over the regimes l of a term of (g, l).
+template <class Term>
+D regimes_sum(const arrays& a, I g, Term term) {
+  return sum(7, [&](I l) {
+    cell x(a, g, l);
+    return term(x);
+  });
+}
+template <class Term>
+D regimes_negsum(const arrays& a, I g, Term term) {
+  return negsum(7, [&](I l) {
+    cell x(a, g, l);
+    return term(x);
+  });
+}
+
+// -1 / D over (g, l) with the divisor D of the cell.
+template <class Divisor>
+void reciprocal_of(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs,
+                   Divisor divisor) {
+  reciprocal(site, call, lhs, [&, a = arrays{}](I g, I l) {
+    cell x(a, g, l);
+    return divisor(x);
+  });
+}
+// A coefficient over set 6: its value for g from sums over set 7 (formed whole before it is stored).
 template <std::int32_t Out, class Value>
 void by_cell(const formula_site& site, const formula_call& call, Value value) {
-  each(site, call, out<Out>(), [&, t = terms{}](F&, I g) { return value(t, g); });
+  each(site, call, out<Out>(), [&, a = arrays{}](F&, I g) { return value(a, g); });
 }
 // A coefficient over set 6 x set 11: for each m (outer) and g (inner), the value of g at the element
 // MAP_GM(g) of set 11, and 0 at every other element.
 template <std::int32_t Out, class Value>
 void at_market(const formula_site& site, const formula_call& call, Value value) {
-  each(site, call, out<Out>(), [&, t = terms{}, map = c<3>()](F&, I g, I m) { return map(g) == m ? value(t, g, m) : 0.0; });
+  each(site, call, out<Out>(), [&, a = arrays{}, map = c<3>()](F&, I g, I m) { return map(g) == m ? value(a, g, m) : 0.0; });
 }
 
 // ---- m00011 ----
@@ -133,140 +201,137 @@ constexpr formula_site s00215_site = row(215, 1250, 0, "C00268", idx::none, nozd
 
 // C00244 = -1 / ((F * SHR_WinLWgl - c26) - ISIRRI * c24), the divisor in single precision
 void s00191(const formula_call& call) {
-  reciprocal(s00191_site, call, out<244>(), [t = terms{}](I g, I l) {
-    return (t.F_(g, l) * t.swl(g, l) - t.c26(g, l)) - t.isirri(l) * t.c24(g);
-  });
+  reciprocal_of(s00191_site, call, out<244>(), [](cell& x) { return (x.F() * x.swl() - x.c26()) - x.isirri * x.c24; });
 }
 // C00245 = -1 / (-c23 - c28)
 void s00192(const formula_call& call) {
-  reciprocal(s00192_site, call, out<245>(), [t = terms{}](I g, I l) { return -t.c23(g, l) - t.c28(g, l); });
+  reciprocal_of(s00192_site, call, out<245>(), [](cell& x) { return -x.c23 - x.c28(); });
 }
 // C00246 = -NEGSUM(l: G * SHR_VLANDgl)
 void s00193(const formula_call& call) {
-  by_cell<246>(s00193_site, call, [](const terms& t, I g) { return -negsum(7, [&](I l) { return t.G(g, l) * t.svl(g, l); }); });
+  by_cell<246>(s00193_site, call, [](const arrays& a, I g) { return -regimes_negsum(a, g, [](cell& x) { return x.G() * x.svl(); }); });
 }
 // C00247 = -1 / (c25 - H)
 void s00194(const formula_call& call) {
-  reciprocal(s00194_site, call, out<247>(), [t = terms{}](I g, I l) { return t.c25(g) - t.H(g, l); });
+  reciprocal_of(s00194_site, call, out<247>(), [](cell& x) { return x.c25 - x.H(); });
 }
 // C00248 = -NEGSUM(l: G * Q); C00249 = 1 (-) NEGSUM(l: Q * c25); C00250 = -NEGSUM(l: Q)
 void s00195(const formula_call& call) {
-  by_cell<248>(s00195_site, call, [](const terms& t, I g) { return -negsum(7, [&](I l) { return t.G(g, l) * t.Q(g, l); }); });
+  by_cell<248>(s00195_site, call, [](const arrays& a, I g) { return -regimes_negsum(a, g, [](cell& x) { return x.G() * x.Q(); }); });
 }
 void s00196(const formula_call& call) {
-  by_cell<249>(s00196_site, call, [](const terms& t, I g) { return 1.0 - negsum(7, [&](I l) { return t.Q(g, l) * t.c25(g); }); });
+  by_cell<249>(s00196_site, call, [](const arrays& a, I g) { return 1.0 - regimes_negsum(a, g, [](cell& x) { return x.Q() * x.c25; }); });
 }
 void s00197(const formula_call& call) {
-  by_cell<250>(s00197_site, call, [](const terms& t, I g) { return -negsum(7, [&](I l) { return t.Q(g, l); }); });
+  by_cell<250>(s00197_site, call, [](const arrays& a, I g) { return -regimes_negsum(a, g, [](cell& x) { return x.Q(); }); });
 }
 // C00251 = SUM(l: G (x) R) (+) C00246; C00252 = SUM(l: R * c25); C00253 = SUM(l: R) (+) 1
 void s00198(const formula_call& call) {
-  by_cell<251>(s00198_site, call, [c246 = c<246>()](const terms& t, I g) {
-    return sum(7, [&](I l) { return D(t.G(g, l)) * D(t.R(g, l)); }) + D(c246(g));
+  by_cell<251>(s00198_site, call, [c246 = c<246>()](const arrays& a, I g) {
+    return regimes_sum(a, g, [](cell& x) { return D(x.G()) * D(x.R()); }) + D(c246(g));
   });
 }
 void s00199(const formula_call& call) {
-  by_cell<252>(s00199_site, call, [](const terms& t, I g) { return sum(7, [&](I l) { return t.R(g, l) * t.c25(g); }); });
+  by_cell<252>(s00199_site, call, [](const arrays& a, I g) { return regimes_sum(a, g, [](cell& x) { return x.R() * x.c25; }); });
 }
 void s00200(const formula_call& call) {
-  by_cell<253>(s00200_site, call, [](const terms& t, I g) { return sum(7, [&](I l) { return t.R(g, l); }) + 1.0; });
+  by_cell<253>(s00200_site, call, [](const arrays& a, I g) { return regimes_sum(a, g, [](cell& x) { return x.R(); }) + 1.0; });
 }
 // C00254 = -1 / ((((((T * SHR_LANDgl + 1) - A) - SHR_NLANDgl) + M * ISIRRI) (+) SHR_NLANDgl * c23 *
 // C00245) (-) T (x) (C00247 (x) N)), the divisor formed and tested in double precision
 void s00201(const formula_call& call) {
-  reciprocal(s00201_site, call, out<254>(), [t = terms{}](I g, I l) {
-    const float tt = t.T(g, l);
-    const float single = (((tt * t.sl(g, l) + 1.0F) - t.A(g, l)) - t.snl(g, l)) + t.M(g, l) * t.isirri(l);
-    const float nl = t.snl(g, l) * t.c23(g, l) * t.c245(g, l);
-    return (D(single) + D(nl)) - D(tt) * (D(t.c247(g, l)) * t.N(g, l));
+  reciprocal_of(s00201_site, call, out<254>(), [](cell& x) {
+    const float t = x.T();
+    const float single = (((t * x.sl() + 1.0F) - x.A()) - x.snl()) + x.M() * x.isirri;
+    const float nonland = x.snl() * x.c23 * x.c245();
+    return (D(single) + D(nonland)) - D(t) * (D(x.c247()) * x.N());
   });
 }
 // C00255 = SUM(l: T * Q * C00254 * V); C00256 = C00248 (+) SUM(l: (T * Q * C00254) (x) U)
 void s00202(const formula_call& call) {
-  by_cell<255>(s00202_site, call, [](const terms& t, I g) { return sum(7, [&](I l) { return t.TQ254(g, l) * t.V(g, l); }); });
+  by_cell<255>(s00202_site, call, [](const arrays& a, I g) { return regimes_sum(a, g, [](cell& x) { return x.TQ254() * x.V(); }); });
 }
 void s00203(const formula_call& call) {
-  by_cell<256>(s00203_site, call, [c248 = c<248>()](const terms& t, I g) {
-    return D(c248(g)) + sum(7, [&](I l) { return D(t.TQ254(g, l)) * t.U(g, l); });
+  by_cell<256>(s00203_site, call, [c248 = c<248>()](const arrays& a, I g) {
+    return D(c248(g)) + regimes_sum(a, g, [](cell& x) { return D(x.TQ254()) * x.U(); });
   });
 }
 // C00257 = NEGSUM(l: c25 (x) (C00247 (x) ((T * Q * C00254) (x) N))) (+) C00249;
 // C00258 = NEGSUM(l: C00247 (x) ((T * Q * C00254) (x) N)) (+) C00250
 void s00204(const formula_call& call) {
-  by_cell<257>(s00204_site, call, [c249 = c<249>()](const terms& t, I g) {
-    return negsum(7, [&](I l) { return D(t.c25(g)) * (D(t.c247(g, l)) * (D(t.TQ254(g, l)) * t.N(g, l))); }) + D(c249(g));
+  by_cell<257>(s00204_site, call, [c249 = c<249>()](const arrays& a, I g) {
+    return regimes_negsum(a, g, [](cell& x) { return D(x.c25) * (D(x.c247()) * (D(x.TQ254()) * x.N())); }) + D(c249(g));
   });
 }
 void s00205(const formula_call& call) {
-  by_cell<258>(s00205_site, call, [c250 = c<250>()](const terms& t, I g) {
-    return negsum(7, [&](I l) { return D(t.c247(g, l)) * (D(t.TQ254(g, l)) * t.N(g, l)); }) + D(c250(g));
+  by_cell<258>(s00205_site, call, [c250 = c<250>()](const arrays& a, I g) {
+    return regimes_negsum(a, g, [](cell& x) { return D(x.c247()) * (D(x.TQ254()) * x.N()); }) + D(c250(g));
   });
 }
 // C00259 = SUM(l: V (x) (C00254 (x) W)); C00260 = C00251 (+) SUM(l: (C00254 (x) W) (x) U)
 void s00206(const formula_call& call) {
-  by_cell<259>(s00206_site, call, [](const terms& t, I g) {
-    return sum(7, [&](I l) { return D(t.V(g, l)) * (D(t.c254(g, l)) * t.W(g, l)); });
+  by_cell<259>(s00206_site, call, [](const arrays& a, I g) {
+    return regimes_sum(a, g, [](cell& x) { return D(x.V()) * (D(x.c254()) * x.W()); });
   });
 }
 void s00207(const formula_call& call) {
-  by_cell<260>(s00207_site, call, [c251 = c<251>()](const terms& t, I g) {
-    return D(c251(g)) + sum(7, [&](I l) { return (D(t.c254(g, l)) * t.W(g, l)) * t.U(g, l); });
+  by_cell<260>(s00207_site, call, [c251 = c<251>()](const arrays& a, I g) {
+    return D(c251(g)) + regimes_sum(a, g, [](cell& x) { return (D(x.c254()) * x.W()) * x.U(); });
   });
 }
 // C00261 = NEGSUM(l: c25 (x) (C00247 (x) (N (x) (C00254 (x) W)))) (+) C00252;
 // C00262 = NEGSUM(l: C00247 (x) (N (x) (C00254 (x) W))) (+) C00253
 void s00208(const formula_call& call) {
-  by_cell<261>(s00208_site, call, [c252 = c<252>()](const terms& t, I g) {
-    return negsum(7, [&](I l) {
-             return D(t.c25(g)) * (D(t.c247(g, l)) * (t.N(g, l) * (D(t.c254(g, l)) * t.W(g, l))));
-           }) +
+  by_cell<261>(s00208_site, call, [c252 = c<252>()](const arrays& a, I g) {
+    return regimes_negsum(a, g, [](cell& x) { return D(x.c25) * (D(x.c247()) * (x.N() * (D(x.c254()) * x.W()))); }) +
            D(c252(g));
   });
 }
 void s00209(const formula_call& call) {
-  by_cell<262>(s00209_site, call, [c253 = c<253>()](const terms& t, I g) {
-    return negsum(7, [&](I l) { return D(t.c247(g, l)) * (t.N(g, l) * (D(t.c254(g, l)) * t.W(g, l))); }) + D(c253(g));
+  by_cell<262>(s00209_site, call, [c253 = c<253>()](const arrays& a, I g) {
+    return regimes_negsum(a, g, [](cell& x) { return D(x.c247()) * (x.N() * (D(x.c254()) * x.W())); }) + D(c253(g));
   });
 }
 // C00263 = -1 / (ELAS_Dm(MAP_GM(g)) (+) C00254 (x) Y), the divisor formed and tested in double
 void s00210(const formula_call& call) {
-  reciprocal(s00210_site, call, out<263>(), [t = terms{}, map = c<3>(), c40 = c<40>()](I g, I l) {
-    return D(c40(map(g))) + D(t.c254(g, l)) * t.Y(g, l);
+  reciprocal(s00210_site, call, out<263>(), [a = arrays{}, map = c<3>(), c40 = c<40>()](I g, I l) {
+    cell x(a, g, l);
+    return D(c40(map(g))) + D(x.c254()) * x.Y();
   });
 }
 // C00264 = C00255 (+) SUM(l: V (x) (C00254 (x) (C00263 (x) X)));
 // C00265 = C00256 (+) SUM(l: (C00254 (x) (C00263 (x) X)) (x) U)
 void s00211(const formula_call& call) {
-  by_cell<264>(s00211_site, call, [c255 = c<255>()](const terms& t, I g) {
-    return D(c255(g)) + sum(7, [&](I l) { return D(t.V(g, l)) * (D(t.c254(g, l)) * (D(t.c263(g, l)) * t.X(g, l))); });
+  by_cell<264>(s00211_site, call, [c255 = c<255>()](const arrays& a, I g) {
+    return D(c255(g)) + regimes_sum(a, g, [](cell& x) { return D(x.V()) * (D(x.c254()) * (D(x.c263()) * x.X())); });
   });
 }
 void s00212(const formula_call& call) {
-  by_cell<265>(s00212_site, call, [c256 = c<256>()](const terms& t, I g) {
-    return D(c256(g)) + sum(7, [&](I l) { return (D(t.c254(g, l)) * (D(t.c263(g, l)) * t.X(g, l))) * t.U(g, l); });
+  by_cell<265>(s00212_site, call, [c256 = c<256>()](const arrays& a, I g) {
+    return D(c256(g)) + regimes_sum(a, g, [](cell& x) { return (D(x.c254()) * (D(x.c263()) * x.X())) * x.U(); });
   });
 }
 // C00266 = C00257 (+) NEGSUM(l: c25 (x) (C00247 (x) (N (x) (C00254 (x) (C00263 (x) X)))));
 // C00267 = C00258 (+) NEGSUM(l: C00247 (x) (N (x) (C00254 (x) (C00263 (x) X))))
 void s00213(const formula_call& call) {
-  by_cell<266>(s00213_site, call, [c257 = c<257>()](const terms& t, I g) {
-    return D(c257(g)) + negsum(7, [&](I l) {
-             return D(t.c25(g)) *
-                    (D(t.c247(g, l)) * (t.N(g, l) * (D(t.c254(g, l)) * (D(t.c263(g, l)) * t.X(g, l)))));
+  by_cell<266>(s00213_site, call, [c257 = c<257>()](const arrays& a, I g) {
+    return D(c257(g)) + regimes_negsum(a, g, [](cell& x) {
+             return D(x.c25) * (D(x.c247()) * (x.N() * (D(x.c254()) * (D(x.c263()) * x.X()))));
            });
   });
 }
 void s00214(const formula_call& call) {
-  by_cell<267>(s00214_site, call, [c258 = c<258>()](const terms& t, I g) {
-    return D(c258(g)) + negsum(7, [&](I l) {
-             return D(t.c247(g, l)) * (t.N(g, l) * (D(t.c254(g, l)) * (D(t.c263(g, l)) * t.X(g, l))));
+  by_cell<267>(s00214_site, call, [c258 = c<258>()](const arrays& a, I g) {
+    return D(c258(g)) + regimes_negsum(a, g, [](cell& x) {
+             return D(x.c247()) * (x.N() * (D(x.c254()) * (D(x.c263()) * x.X())));
            });
   });
 }
 // C00268 = NEGSUM(l: ELAS_Dm(MAP_GM(g)) (x) (C00263 (x) X))
 void s00215(const formula_call& call) {
-  by_cell<268>(s00215_site, call, [map = c<3>(), c40 = c<40>()](const terms& t, I g) {
-    return negsum(7, [&](I l) { return D(c40(map(g))) * (D(t.c263(g, l)) * t.X(g, l)); });
+  by_cell<268>(s00215_site, call, [map = c<3>(), c40 = c<40>()](const arrays& a, I g) {
+    const float elasticity = c40(map(g));
+    return regimes_negsum(a, g, [&](cell& x) { return D(elasticity) * (D(x.c263()) * x.X()); });
   });
 }
 
@@ -289,69 +354,70 @@ constexpr formula_site s00230_site = row(230, 1280, 0, "C00283", idx::g6, nozd);
 
 // C00269 = NEGSUM(l: X (x) C00263)
 void s00216(const formula_call& call) {
-  by_cell<269>(s00216_site, call, [](const terms& t, I g) { return negsum(7, [&](I l) { return t.X(g, l) * D(t.c263(g, l)); }); });
+  by_cell<269>(s00216_site, call, [](const arrays& a, I g) { return regimes_negsum(a, g, [](cell& x) { return x.X() * D(x.c263()); }); });
 }
 // C00270 = C00259 (+) SUM(l: (S (x) C00254) (x) V); C00271 = C00260 (+) SUM(l: (S (x) C00254) (x) U)
 void s00217(const formula_call& call) {
-  by_cell<270>(s00217_site, call, [c259 = c<259>()](const terms& t, I g) {
-    return D(c259(g)) + sum(7, [&](I l) { return (t.S(g, l) * D(t.c254(g, l))) * D(t.V(g, l)); });
+  by_cell<270>(s00217_site, call, [c259 = c<259>()](const arrays& a, I g) {
+    return D(c259(g)) + regimes_sum(a, g, [](cell& x) { return (x.S() * D(x.c254())) * D(x.V()); });
   });
 }
 void s00218(const formula_call& call) {
-  by_cell<271>(s00218_site, call, [c260 = c<260>()](const terms& t, I g) {
-    return D(c260(g)) + sum(7, [&](I l) { return (t.S(g, l) * D(t.c254(g, l))) * t.U(g, l); });
+  by_cell<271>(s00218_site, call, [c260 = c<260>()](const arrays& a, I g) {
+    return D(c260(g)) + regimes_sum(a, g, [](cell& x) { return (x.S() * D(x.c254())) * x.U(); });
   });
 }
 // C00272 = C00261 (+) NEGSUM(l: ((N (x) (S (x) C00254)) (x) C00247) (x) c25);
 // C00273 = C00262 (+) NEGSUM(l: (N (x) (S (x) C00254)) (x) C00247)
 void s00219(const formula_call& call) {
-  by_cell<272>(s00219_site, call, [c261 = c<261>()](const terms& t, I g) {
-    return D(c261(g)) + negsum(7, [&](I l) {
-             return ((t.N(g, l) * (t.S(g, l) * D(t.c254(g, l)))) * D(t.c247(g, l))) * D(t.c25(g));
+  by_cell<272>(s00219_site, call, [c261 = c<261>()](const arrays& a, I g) {
+    return D(c261(g)) + regimes_negsum(a, g, [](cell& x) {
+             return ((x.N() * (x.S() * D(x.c254()))) * D(x.c247())) * D(x.c25);
            });
   });
 }
 void s00220(const formula_call& call) {
-  by_cell<273>(s00220_site, call, [c262 = c<262>()](const terms& t, I g) {
-    return D(c262(g)) + negsum(7, [&](I l) { return (t.N(g, l) * (t.S(g, l) * D(t.c254(g, l)))) * D(t.c247(g, l)); });
+  by_cell<273>(s00220_site, call, [c262 = c<262>()](const arrays& a, I g) {
+    return D(c262(g)) + regimes_negsum(a, g, [](cell& x) { return (x.N() * (x.S() * D(x.c254()))) * D(x.c247()); });
   });
 }
 // C00274 = NEGSUM(l: S (x) ELAS_Dm(MAP_GM(g))); C00275 = NEGSUM(l: S)
 void s00221(const formula_call& call) {
-  by_cell<274>(s00221_site, call, [map = c<3>(), c40 = c<40>()](const terms& t, I g) {
-    return negsum(7, [&](I l) { return t.S(g, l) * D(c40(map(g))); });
+  by_cell<274>(s00221_site, call, [map = c<3>(), c40 = c<40>()](const arrays& a, I g) {
+    const float elasticity = c40(map(g));
+    return regimes_negsum(a, g, [&](cell& x) { return x.S() * D(elasticity); });
   });
 }
 void s00222(const formula_call& call) {
-  by_cell<275>(s00222_site, call, [](const terms& t, I g) { return negsum(7, [&](I l) { return t.S(g, l); }); });
+  by_cell<275>(s00222_site, call, [](const arrays& a, I g) { return regimes_negsum(a, g, [](cell& x) { return x.S(); }); });
 }
 // At the market of g: C00276 = -SUM(l: L * V); C00277 = -SUM(l: U (x) L);
 // C00278 = -NEGSUM(l: ((N (x) L) (x) C00247) (x) c25); C00279 = -NEGSUM(l: (N (x) L) (x) C00247);
 // C00280 = -NEGSUM(l: VCROPgl * C00263 * ELAS_Dm(m)); C00281 = -NEGSUM(l: VCROPgl * C00263)
 void s00223(const formula_call& call) {
-  at_market<276>(s00223_site, call, [](const terms& t, I g, I) { return -sum(7, [&](I l) { return t.L(g, l) * t.V(g, l); }); });
+  at_market<276>(s00223_site, call, [](const arrays& a, I g, I) { return -regimes_sum(a, g, [](cell& x) { return x.L() * x.V(); }); });
 }
 void s00224(const formula_call& call) {
-  at_market<277>(s00224_site, call, [](const terms& t, I g, I) { return -sum(7, [&](I l) { return t.U(g, l) * D(t.L(g, l)); }); });
+  at_market<277>(s00224_site, call, [](const arrays& a, I g, I) { return -regimes_sum(a, g, [](cell& x) { return x.U() * D(x.L()); }); });
 }
 void s00225(const formula_call& call) {
-  at_market<278>(s00225_site, call, [](const terms& t, I g, I) {
-    return -negsum(7, [&](I l) { return ((t.N(g, l) * D(t.L(g, l))) * D(t.c247(g, l))) * D(t.c25(g)); });
+  at_market<278>(s00225_site, call, [](const arrays& a, I g, I) {
+    return -regimes_negsum(a, g, [](cell& x) { return ((x.N() * D(x.L())) * D(x.c247())) * D(x.c25); });
   });
 }
 void s00226(const formula_call& call) {
-  at_market<279>(s00226_site, call, [](const terms& t, I g, I) {
-    return -negsum(7, [&](I l) { return (t.N(g, l) * D(t.L(g, l))) * D(t.c247(g, l)); });
+  at_market<279>(s00226_site, call, [](const arrays& a, I g, I) {
+    return -regimes_negsum(a, g, [](cell& x) { return (x.N() * D(x.L())) * D(x.c247()); });
   });
 }
 void s00227(const formula_call& call) {
-  at_market<280>(s00227_site, call, [c40 = c<40>()](const terms& t, I g, I m) {
-    return -negsum(7, [&](I l) { return t.vcrop(g, l) * t.c263(g, l) * c40(m); });
+  at_market<280>(s00227_site, call, [c40 = c<40>()](const arrays& a, I g, I m) {
+    return -regimes_negsum(a, g, [&](cell& x) { return x.vcrop() * x.c263() * c40(m); });
   });
 }
 void s00228(const formula_call& call) {
-  at_market<281>(s00228_site, call, [](const terms& t, I g, I) {
-    return -negsum(7, [&](I l) { return t.vcrop(g, l) * t.c263(g, l); });
+  at_market<281>(s00228_site, call, [](const arrays& a, I g, I) {
+    return -regimes_negsum(a, g, [](cell& x) { return x.vcrop() * x.c263(); });
   });
 }
 // C00282 = -1 / (ELAS_Lg * C00273 + 1); C00283 = -1 / (C00267 * C00282 * ELAS_Lg * C00272 + C00266):
