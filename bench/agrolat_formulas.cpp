@@ -74,4 +74,5 @@ void BM_ReadsAndFormulasAgainstReads(benchmark::State& state) {
 BENCHMARK(BM_ReadsAndFormulasAgainstReads)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
 BENCHMARK_MAIN();

@@ -33,6 +33,16 @@ auto c() {
   return agrolat_storage::storage().c<N>();
 }
 
+// The value of coefficient N at (g, l), or at g whatever l, as a function of both.
+template <std::int32_t N>
+auto at_gl() {
+  return [v = c<N>()](std::int32_t g, std::int32_t l) { return v(g, l); };
+}
+template <std::int32_t N>
+auto at_g() {
+  return [v = c<N>()](std::int32_t g, std::int32_t) { return v(g); };
+}
+
 // The left-hand side of a formula computing coefficient N.
 template <std::int32_t N>
 auto out() {
@@ -192,7 +202,7 @@ void factor_formula(const formula_site& site, const formula_call& call, float ti
 template <std::int32_t Out, std::int32_t X>
 void index_formula(const formula_site& site, const formula_call& call, bool upper) {
   vz::generated::each(site, call, out<Out>(), [x = c<X>(), sd = c<114>(), upper](formula_frame& f, std::int32_t g) {
-    return upper ? vz::generated::normal_index_upper(f, sd(g), x(g), g) : vz::generated::normal_index(f, sd(g), x(g), g);
+    return vz::generated::normal_index(f, sd(g), x(g), upper, g);
   });
 }
 // Out(g) = CUMNORMAL(X2) / (R * CUMNORMAL(X1) - CUMNORMAL(X2)) (upper: 1 - CUMNORMAL(X2) / (R * (1 -
@@ -200,8 +210,7 @@ void index_formula(const formula_site& site, const formula_call& call, bool uppe
 template <std::int32_t Out, std::int32_t R, std::int32_t X1, std::int32_t X2>
 void gap_of_normal_formula(const formula_site& site, const formula_call& call, bool upper) {
   vz::generated::each(site, call, out<Out>(), [r = c<R>(), x1 = c<X1>(), x2 = c<X2>(), upper](formula_frame& f, std::int32_t g) {
-    return upper ? vz::generated::normal_gap_upper(f, r(g), x1(g), x2(g), g)
-                 : vz::generated::normal_gap(f, r(g), x1(g), x2(g), g);
+    return vz::generated::normal_gap(f, r(g), x1(g), x2(g), upper, g);
   });
 }
 // The elements g of set 1 that an aggregate sums over: all of set 1, or those of a subset of it

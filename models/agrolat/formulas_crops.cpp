@@ -87,16 +87,14 @@ void s00026(const formula_call& call) {
   each(s00026_site, call, out<50>(), [q = c<44>(), pop = c<49>()](F& f, I i, I r) { return f.strict(q(i, r), pop(r), 1, i, r); });
 }
 // adhocEINC = LOG(INC_PC(r)) * EINC_PAR(i, slope) + EINC_PAR(i, const); adhocEOP the same of EOP_PAR
-void s00027(const formula_call& call) {
-  each(s00027_site, call, out<53>(), [inc = c<48>(), par = c<51>()](F& f, I i, I r) {
+template <std::int32_t Out, std::int32_t Par>
+void elasticity(const formula_site& site, const formula_call& call) {
+  each(site, call, out<Out>(), [inc = c<48>(), par = c<Par>()](F& f, I i, I r) {
     return log_linear(f, inc(r), par(i, map1(7)), par(i, map1(6)), i, r);
   });
 }
-void s00028(const formula_call& call) {
-  each(s00028_site, call, out<54>(), [inc = c<48>(), par = c<52>()](F& f, I i, I r) {
-    return log_linear(f, inc(r), par(i, map1(7)), par(i, map1(6)), i, r);
-  });
-}
+void s00027(const formula_call& call) { elasticity<53, 51>(s00027_site, call); }
+void s00028(const formula_call& call) { elasticity<54, 52>(s00028_site, call); }
 // EINC = adhocEINC, EOP = adhocEOP, PCROPr_loc = PCROPr
 void s00029(const formula_call& call) { each(s00029_site, call, out<55>(), [v = c<53>()](F&, I i, I r) { return v(i, r); }); }
 void s00030(const formula_call& call) { each(s00030_site, call, out<56>(), [v = c<54>()](F&, I i, I r) { return v(i, r); }); }

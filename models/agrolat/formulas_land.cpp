@@ -62,45 +62,28 @@ void share(const formula_site& site, const formula_call& call, const vz::generat
   each(site, call, lhs, [&](F& f, I g, I l) { return f.zero_default(num(g, l), den(g, l), 1, g, l); });
 }
 
+// VWATSRFgl + VWATGRDgl, in single precision.
+float water_of_the_ground(I g, I l) { return c<9>()(g, l) + c<10>()(g, l); }
+
 // SHR_LANDgl = VLANDgl / VCROPgl, SHR_NLANDgl = VNLANDgl / VCROPgl, SHR_WATERgl = VWATERgl / VCROPgl
-void s00007(const formula_call& call) {
-  share(s00007_site, call, out<16>(), [v = c<6>()](I g, I l) { return v(g, l); }, [v = c<11>()](I g, I l) { return v(g, l); });
-}
-void s00008(const formula_call& call) {
-  share(s00008_site, call, out<17>(), [v = c<7>()](I g, I l) { return v(g, l); }, [v = c<11>()](I g, I l) { return v(g, l); });
-}
-void s00009(const formula_call& call) {
-  share(s00009_site, call, out<18>(), [v = c<12>()](I g, I l) { return v(g, l); }, [v = c<11>()](I g, I l) { return v(g, l); });
-}
+void s00007(const formula_call& call) { share(s00007_site, call, out<16>(), at_gl<6>(), at_gl<11>()); }
+void s00008(const formula_call& call) { share(s00008_site, call, out<17>(), at_gl<7>(), at_gl<11>()); }
+void s00009(const formula_call& call) { share(s00009_site, call, out<18>(), at_gl<12>(), at_gl<11>()); }
 // SHR_LinLWgl = VLANDgl / VLNDWTRgl, SHR_WinLWgl = VWATERgl / VLNDWTRgl
-void s00010(const formula_call& call) {
-  share(s00010_site, call, out<19>(), [v = c<6>()](I g, I l) { return v(g, l); }, [v = c<13>()](I g, I l) { return v(g, l); });
-}
-void s00011(const formula_call& call) {
-  share(s00011_site, call, out<20>(), [v = c<12>()](I g, I l) { return v(g, l); }, [v = c<13>()](I g, I l) { return v(g, l); });
-}
+void s00010(const formula_call& call) { share(s00010_site, call, out<19>(), at_gl<6>(), at_gl<13>()); }
+void s00011(const formula_call& call) { share(s00011_site, call, out<20>(), at_gl<12>(), at_gl<13>()); }
 // SHR_VLANDgl = VLANDgl / VLANDg(g)
-void s00012(const formula_call& call) {
-  share(s00012_site, call, out<22>(), [v = c<6>()](I g, I l) { return v(g, l); }, [v = c<14>()](I g, I) { return v(g); });
-}
+void s00012(const formula_call& call) { share(s00012_site, call, out<22>(), at_gl<6>(), at_g<14>()); }
 // QLANDg = SUM(l: QLANDgl)
 void s00013(const formula_call& call) {
   each(s00013_site, call, out<15>(), [q = c<5>()](F&, I g) { return sum(7, [&](I l) { return q(g, l); }); });
 }
 // SHR_QLANDgl = QLANDgl / QLANDg(g)
-void s00014(const formula_call& call) {
-  share(s00014_site, call, out<21>(), [v = c<5>()](I g, I l) { return v(g, l); }, [v = c<15>()](I g, I) { return v(g); });
-}
+void s00014(const formula_call& call) { share(s00014_site, call, out<21>(), at_gl<5>(), at_g<15>()); }
 // SHR_SinSGgl = VWATSRFgl / (VWATSRFgl + VWATGRDgl), SHR_GinSGgl = VWATGRDgl / (...): the
 // divisor summed in single precision.
-void s00015(const formula_call& call) {
-  share(s00015_site, call, out<31>(), [v = c<9>()](I g, I l) { return v(g, l); },
-        [srf = c<9>(), grd = c<10>()](I g, I l) { return srf(g, l) + grd(g, l); });
-}
-void s00016(const formula_call& call) {
-  share(s00016_site, call, out<32>(), [v = c<10>()](I g, I l) { return v(g, l); },
-        [srf = c<9>(), grd = c<10>()](I g, I l) { return srf(g, l) + grd(g, l); });
-}
+void s00015(const formula_call& call) { share(s00015_site, call, out<31>(), at_gl<9>(), water_of_the_ground); }
+void s00016(const formula_call& call) { share(s00016_site, call, out<32>(), at_gl<10>(), water_of_the_ground); }
 // VCROPm(m) = SUM(l: SUM(g where MAP_GM(g) = m: VCROPgl(g, l)))
 void s00017(const formula_call& call) {
   each(s00017_site, call, out<38>(), [map = c<3>(), v = c<11>()](F&, I m) {

@@ -8,8 +8,8 @@
 //   - sum, negsum, sum_where, sum_via: SUMs over a set (a conditional SUM, a SUM over the elements
 //     of a subset at their positions in the big set), accumulated in double from 0;
 //   - log_linear: LOG(x) * a + b (the logarithmic elasticities);
-//   - normal_factor, normal_index, normal_index_upper, normal_gap, normal_gap_upper: the
-//     normal-distribution families of the indicators;
+//   - normal_factor, normal_index, normal_gap: the normal-distribution families of the indicators
+//     (lower and upper tails);
 //   - per_hundred, indicator_gap: the counts and gaps of the indicators (divisions by 100 in single);
 //   - share_of_sum: X(r, m) / SUM(k: X(r, k)), the sum formed once per r;
 //   - reciprocal: -1 / D element by element.
@@ -157,45 +157,27 @@ double normal_factor(formula_frame& f, float ratio, float c, float t, bool minus
   return minus ? q - static_cast<double>(t) : q + static_cast<double>(t);
 }
 
-// (1 / c) * (NORMAL(x) / CUMNORMAL(x)): division 1 records 1.0 and c, division 2 the density and
-// the distribution.
+// (1 / c) * (NORMAL(x) / CUMNORMAL(x)), or for the upper tail (1 / c) * (-NORMAL(x) / (1 -
+// CUMNORMAL(x))): division 1 records 1.0 and c, division 2 the density and its divisor.
 template <class... I>
-double normal_index(formula_frame& f, float c, float x, I... at) {
+double normal_index(formula_frame& f, float c, float x, bool upper, I... at) {
   const double q1 = f.strict(1.0, c, 1, at...);
   const double xd = x;
   const double n = kvfnor(xd);
   const double p = kvfcmn(xd);
-  return q1 * f.strict(n, p, 2, at...);
+  return q1 * (upper ? f.strict(-n, 1.0 - p, 2, at...) : f.strict(n, p, 2, at...));
 }
 
-// (1 / c) * (-NORMAL(x) / (1 - CUMNORMAL(x))): the index of the upper tail.
+// CUMNORMAL(x2) / (r * CUMNORMAL(x1) - CUMNORMAL(x2)), or for the upper tail 1 - CUMNORMAL(x2) / (r *
+// (1 - CUMNORMAL(x1)) - (1 - CUMNORMAL(x2))) (where a zero divisor gives the quotient 1.0, so the
+// value 0). The distribution is evaluated three times, at x2, x1 and x2 again, in this order.
 template <class... I>
-double normal_index_upper(formula_frame& f, float c, float x, I... at) {
-  const double q1 = f.strict(1.0, c, 1, at...);
-  const double xd = x;
-  const double n = kvfnor(xd);
-  const double p = kvfcmn(xd);
-  return q1 * f.strict(-n, 1.0 - p, 2, at...);
-}
-
-// CUMNORMAL(x2) / (r * CUMNORMAL(x1) - CUMNORMAL(x2)): the distribution is evaluated three times,
-// at x2, x1 and x2 again, in this order.
-template <class... I>
-double normal_gap(formula_frame& f, float r, float x1, float x2, I... at) {
+double normal_gap(formula_frame& f, float r, float x1, float x2, bool upper, I... at) {
   const double a = kvfcmn(x2);
   const double b = kvfcmn(x1);
   const double e = kvfcmn(x2);
+  if (upper) return 1.0 - f.strict(a, static_cast<double>(r) * (1.0 - b) - (1.0 - e), 1, at...);
   return f.strict(a, static_cast<double>(r) * b - e, 1, at...);
-}
-
-// 1 - CUMNORMAL(x2) / (r * (1 - CUMNORMAL(x1)) - (1 - CUMNORMAL(x2))): the gap of the upper tail
-// (a zero divisor gives the quotient 1.0, so the value 0).
-template <class... I>
-double normal_gap_upper(formula_frame& f, float r, float x1, float x2, I... at) {
-  const double a = kvfcmn(x2);
-  const double b = kvfcmn(x1);
-  const double e = kvfcmn(x2);
-  return 1.0 - f.strict(a, static_cast<double>(r) * (1.0 - b) - (1.0 - e), 1, at...);
 }
 
 // a * b / 100 in single precision throughout (no tested division).

@@ -36,7 +36,8 @@ std::vector<report> reports;
 
 void record(std::int32_t ier, std::int32_t, vz::errmes_t&) {
   using namespace aritherror;
-  report r{ier};
+  report r;
+  r.ier = ier;
   for (std::int32_t k = 1; k <= numactiveind; ++k) {
     r.names.emplace_back(errorindname(k).trimmed());
     r.sets.push_back(errorindsetno(k));

@@ -181,7 +181,8 @@ struct difference {
 };
 
 inline difference compare_routine(std::int32_t routine, const instance_values& v) {
-  difference d{routine};
+  difference d;
+  d.routine = routine;
   const std::int32_t c = modelkit::agrolat_reference::coefficient_of(routine);
   const auto ref = modelkit::agrolat_reference::evaluate(routine, v);
   const auto& prog = v.real[static_cast<std::size_t>(c - 1)];
