@@ -52,6 +52,18 @@ void record_action(std::string_view what, std::string_view where, std::int32_t i
   aritherror::currentactno2 = 0;
 }
 
+// Whether the SET statement that follows the set formula of instruction group ig builds its set in
+// this pass, as the SET statement itself decides it: a set of the post-simulation part in
+// post-simulation pass 2 (unless a first pass comes after a preliminary pass), any other in the
+// preliminary pass (or the first pass of a run without one).
+bool set_built_now(std::int32_t ig) {
+  using namespace kxkvcom1;
+  const bool post = igpostsim.allocated() && ig >= 1 && ig <= igpostsim.size() && igpostsim(ig) == "y";
+  const bool first = kvrun1::fstpas, after_preliminary = dxinc1::didpre;
+  if (post) return psimmod1::postsimpass2 && !(first && after_preliminary);
+  return first ? !after_preliminary : dxinc1::prelim;
+}
+
 }  // namespace
 
 formula_frame::formula_frame(const formula_site& site, const formula_call& call)
@@ -132,7 +144,7 @@ void run_set_formula(const set_formula_site& site, const formula_call& call, vz:
   const std::string_view where_trimmed = where.trimmed();
   record_action("formula for set " + quoted(site.name), where_trimmed, site.ig, "st", site.routine);
   vzaprw(" before calculating formula for set " + quoted(site.name), where_trimmed, call.errmes);
-  if (call.doig != 'n' && (dxinc1::prelim || psimmod1::postsimpass2)) {
+  if (call.doig != 'n' && set_built_now(site.ig)) {
     const std::int32_t n = std::max(ssz(site.big_set), 0);
     if (dxinc1::runtss) {
       ssmpst(site.written) = dxinc6::nssmp + 1;

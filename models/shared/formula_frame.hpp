@@ -167,9 +167,9 @@ struct set_formula_site {
 };
 
 // Runs a set-formula routine over the values of the set mapping. The answers are written only in
-// the passes in which the SET statement after the routine builds its set (the preliminary pass and
-// post-simulation pass 2); in any other pass the store stays as it is, so that the sets built
-// earlier and the maps after them keep their positions.
+// the passes in which the SET statement after the routine builds its set (the preliminary pass;
+// post-simulation pass 2 for a set of the post-simulation part); in any other pass the store stays
+// as it is, so that the sets built earlier and the maps after them keep their positions.
 void run_set_formula(const set_formula_site& site, const formula_call& call, vz::fview<std::int32_t> mapping);
 
 }  // namespace vz::generated

@@ -121,29 +121,29 @@ TEST_F(KitInstance, ALaterPassRecomputesOnlyTheFormulasOfEveryPass) {
 
 TEST_F(KitInstance, ASetFormulaOutsideThePassesThatBuildItsSetLeavesTheSubsetMapsAlone) {
   set_up_and_first_pass(true);
-  const std::vector<std::int64_t> store(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size());
+  const auto store = [] { return std::vector<std::int64_t>(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size()); };
+  const std::vector<std::int64_t> before = store();
   const std::int64_t nssmp = dxinc6::nssmp;
   const std::int64_t start = kxkvcom1::ssmpst(18);
-  // Even with its switch on, in a pass after the first the set formula of EEU writes nothing.
-  for (const auto& st : agrolat_formulas::statements(8))
-    if (st.kind == vz::generated::step_kind::set_formula) {
-      kxkvcom1::doig(st.ig) = "y";
-      st.routine(vz::generated::formula_call{kvun1::axtun, 'y', e});
-    }
+  // Even with their switches on, the set formulas write nothing in a pass after the first, nor in
+  // post-simulation pass 2 (the region subsets are not of the post-simulation part).
+  auto run_set_formulas = [&] {
+    for (std::int32_t k = 8; k <= 10; ++k)
+      for (const auto& st : agrolat_formulas::statements(k))
+        if (st.kind == vz::generated::step_kind::set_formula) {
+          kxkvcom1::doig(st.ig) = "y";
+          st.routine(vz::generated::formula_call{kvun1::axtun, 'y', e});
+        }
+  };
+  kvrun1::fstpas = false;
+  run_set_formulas();
   pass_of_simulation(2, true, pass, e);
-  EXPECT_EQ(std::vector<std::int64_t>(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size()), store);
+  psimmod1::postsimpass2 = true;
+  run_set_formulas();
+  EXPECT_EQ(store(), before);
   EXPECT_EQ(dxinc6::nssmp, nssmp);
   EXPECT_EQ(kxkvcom1::ssmpst(18), start);
-  // In post-simulation pass 2 it writes its answers again (where its SET statement then takes them).
-  psimmod1::postsimpass2 = true;
-  dxinc1::runtss = false;
-  for (const auto& st : agrolat_formulas::statements(8))
-    if (st.kind == vz::generated::step_kind::set_formula && st.set->routine == 174)
-      st.routine(vz::generated::formula_call{kvun1::axtun, 'y', e});
-  const std::int32_t cells = kxkvcom1::ssz(6);
-  std::int32_t ones = 0;
-  for (std::int32_t g = 1; g <= cells; ++g) ones += dxinc6::ssmp(start + g - 1) == 1 ? 1 : 0;
-  EXPECT_EQ(ones, 3);
+  EXPECT_EQ(members(174, program_values()), (std::vector<std::int64_t>{1, 18, 35}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "model/dxinc6.hpp"
+#include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "models/shared/formula_frame.hpp"
 #include "models/shared/memory_hooks_standin.hpp"
@@ -202,26 +203,41 @@ TEST_F(SetFormula, ThePreliminaryPassReservesRoomAndWritesTheAnswers) {
 }
 
 TEST_F(SetFormula, WritesNothingOutsideThePassesThatBuildItsSet) {
+  kxkvcom1::allig(1000, e);
+  kxkvcom1::numig = 1000;
+  kxkvcom1::igpostsim(969) = "n";
   kxkvcom1::ssmpst(1) = 1;  // a subset built before: positions 1 and 3
   dxinc6::ssmp(1) = 1;
   dxinc6::ssmp(2) = 3;
   const std::vector<std::int64_t> before(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size());
   struct pass_flags {
-    bool prelim, postsim2;
+    const char* pass;
+    bool fstpas, prelim, didpre, postsim2;
     char doig;
   };
-  for (const pass_flags& p : {pass_flags{false, false, 'y'}, pass_flags{true, false, 'n'}}) {
+  const pass_flags passes[] = {
+      {"the first pass after the preliminary pass", true, false, true, false, 'y'},
+      {"a later pass", false, false, true, false, 'y'},
+      {"post-simulation pass 2, the set not of the post-simulation part", false, false, true, true, 'y'},
+      {"the preliminary pass, the switch off", true, true, false, false, 'n'},
+  };
+  for (const pass_flags& p : passes) {
+    kvrun1::fstpas = p.fstpas;
     dxinc1::prelim = p.prelim;
+    dxinc1::didpre = p.didpre;
     psimmod1::postsimpass2 = p.postsim2;
     vz::generated::run_set_formula(site, call(p.doig), mapping.view());
-    EXPECT_EQ(std::vector<std::int64_t>(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size()), before);
+    EXPECT_EQ(std::vector<std::int64_t>(dxinc6::ssmp.data(), dxinc6::ssmp.data() + dxinc6::ssmp.size()), before)
+        << p.pass;
   }
-  // Post-simulation pass 2 builds it: at its place, the store as it is (no room reserved without runtss).
+  // Post-simulation pass 2 builds a set of the post-simulation part: its answers at its place, the
+  // store as it is (no room reserved without runtss).
+  kxkvcom1::igpostsim(969) = "y";
+  kvrun1::fstpas = dxinc1::prelim = false;
+  dxinc1::didpre = psimmod1::postsimpass2 = true;
   dxinc6::allssm("d", 10, e);
   dxinc6::ssmp(3) = 2;
   kxkvcom1::ssmpst(1) = 5;
-  psimmod1::postsimpass2 = true;
-  dxinc1::prelim = false;
   vz::generated::run_set_formula(site, call(), mapping.view());
   EXPECT_EQ(kxkvcom1::ssmpst(1), 5);
   EXPECT_EQ(dxinc6::dssmp, 10);
