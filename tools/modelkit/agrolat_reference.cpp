@@ -122,6 +122,8 @@ class evaluation {
 
 // ---- The condensation terms at (g, l), in double precision, each evaluated once when first asked ----
 struct terms {
+  terms(const std::vector<const float*>& values, I g_, I l_, I cell_, I row_)
+      : p(values), g(g_), l(l_), cell(cell_), row(row_) {}
   const std::vector<const float*>& p;  // the values of each coefficient, by number
   I g, l;
   I cell, row;                         // the offsets of (g, l) and of g
@@ -176,7 +178,7 @@ terms evaluation::at_cell(I g, I l) {
     for (std::size_t c = 0; c < v_.real.size(); ++c)
       if (!v_.real[c].empty()) pointers_[c + 1] = v_.real[c].data();
   }
-  return terms{pointers_, g, l, (g - 1) + (l - 1) * n(6), g - 1};
+  return terms(pointers_, g, l, (g - 1) + (l - 1) * n(6), g - 1);
 }
 
 std::vector<double> evaluation::run() {
