@@ -26,3 +26,10 @@ if(TARGET bench_model_storage)
   target_link_libraries(bench_model_storage PRIVATE agrolat_storage)
   target_include_directories(bench_model_storage PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
+
+# agrolat's reads-and-formulas phase: its formulas, the model kit (instance, auxiliary files) and the
+# run set-up the tests of the programs share.
+if(TARGET bench_agrolat_formulas)
+  target_link_libraries(bench_agrolat_formulas PRIVATE agrolat_formulas modelkit_lib)
+  target_include_directories(bench_agrolat_formulas PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
+endif()

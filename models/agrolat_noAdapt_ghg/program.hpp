@@ -14,6 +14,7 @@ inline const vz::model_program description{
     .label_last_subinterval = "(KVGSBS1)",
     .label_end = "(KVGSEND1)",
     .reads_and_formulas = {},
+    .condensation_formulas = {},
     .equations = {},
     .backsolves = {},
     .updates = {},

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "agrolat_reference.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "tiny/model_description.hpp"
@@ -12,7 +13,7 @@ namespace modelkit {
 namespace {
 
 const std::array<known_model, 3> models{{
-    {"agrolat", &agrolat_model::description, &agrolat_model::example},
+    {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules()},
     {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example},
     {"tiny", &tiny_model::description, &tiny_model::example},
 }};

@@ -1,0 +1,160 @@
+// Sequencer m00002 (KAV lines 599 to 883): crop quantities, values and prices by market, region and
+// grid cell, consumer prices and per-capita consumption, the ad hoc income and own-price
+// elasticities, the regional local price and demand shares, and the flags ISLOCAL and ISGLOBAL.
+#include "models/agrolat/formula_support.hpp"
+#include "models/agrolat/formulas.hpp"
+
+namespace agrolat_formulas {
+
+namespace {
+
+using vz::generated::each;
+using vz::generated::fill_element;
+using vz::generated::log_linear;
+using vz::generated::map1;
+using vz::generated::run_formula;
+using vz::generated::set_size;
+using vz::generated::sum;
+using vz::generated::sum_where;
+using I = std::int32_t;
+using F = formula_frame;
+
+constexpr formula_site s00018_site = row(18, 174, 599, "QCROPm", idx::none, nozd);
+constexpr formula_site s00019_site = row(19, 175, 600, "PCROPm", idx::m11, zd);
+constexpr formula_site s00020_site = row(20, 176, 602, "VCROPr", idx::none, nozd);
+constexpr formula_site s00021_site = row(21, 177, 603, "QCROPr", idx::none, nozd);
+constexpr formula_site s00022_site = row(22, 178, 604, "PCROPr", idx::r1, zd);
+constexpr formula_site s00023_site = row(23, 179, 606, "PCROPgl", idx::none, nozd);
+constexpr formula_site s00024_site = row(24, 207, 721, "P", idx::i2r1, zd);
+constexpr formula_site s00025_site = row(25, 210, 725, "PCROP", idx::none, zd);
+constexpr formula_site s00026_site = row(26, 219, 745, "QPC", idx::i2r1, zd);
+constexpr formula_site s00027_site = row(27, 229, 760, "adhocEINC", idx::i2r1, nozd);
+constexpr formula_site s00028_site = row(28, 231, 764, "adhocEOP", idx::i2r1, nozd);
+constexpr formula_site s00029_site = row(29, 233, 770, "EINC", idx::none, nozd);
+constexpr formula_site s00030_site = row(30, 235, 775, "EOP", idx::none, nozd);
+constexpr formula_site s00031_site = row(31, 252, 870, "PCROPr_loc", idx::none, nozd);
+constexpr formula_site s00032_site = row(32, 254, 875, "SHRQDCROPr", idx::r1m14, zd);
+constexpr formula_site s00033_site = row(33, 258, 881, "ISLOCAL", idx::none, nozd);
+constexpr formula_site s00034_site = row(34, 261, 881, "ISLOCAL", idx::none, nozd);
+constexpr formula_site s00035_site = row(35, 263, 883, "ISGLOBAL", idx::none, nozd);
+constexpr formula_site s00036_site = row(36, 264, 883, "ISGLOBAL", idx::none, nozd);
+
+// QCROPm(m) = SUM(l: SUM(g where MAP_GM(g) = m: QCROPgl(g, l)))
+void s00018(const formula_call& call) {
+  each(s00018_site, call, out<37>(), [map = c<3>(), q = c<30>()](F&, I m) {
+    return sum(7, [&](I l) { return sum_where(6, [&](I g) { return map(g) == m; }, [&](I g) { return q(g, l); }); });
+  });
+}
+// PCROPm = VCROPm / QCROPm
+void s00019(const formula_call& call) {
+  each(s00019_site, call, out<36>(), [v = c<38>(), q = c<37>()](F& f, I m) { return f.strict(v(m), q(m), 1, m); });
+}
+// VCROPr(r) = SUM(m where MAP_MR(m) = r: VCROPm(m)); QCROPr(r) the same of QCROPm
+void s00020(const formula_call& call) {
+  each(s00020_site, call, out<35>(), [map = c<4>(), v = c<38>()](F&, I r) {
+    return sum_where(11, [&](I m) { return map(m) == r; }, [&](I m) { return v(m); });
+  });
+}
+void s00021(const formula_call& call) {
+  each(s00021_site, call, out<33>(), [map = c<4>(), q = c<37>()](F&, I r) {
+    return sum_where(11, [&](I m) { return map(m) == r; }, [&](I m) { return q(m); });
+  });
+}
+// PCROPr = VCROPr / QCROPr
+void s00022(const formula_call& call) {
+  each(s00022_site, call, out<34>(), [v = c<35>(), q = c<33>()](F& f, I r) { return f.strict(v(r), q(r), 1, r); });
+}
+// PCROPgl(g, l) = PCROPr(MAP_GR(g)): the mapping's value used as a position in set 1 untested
+// (the mapping check before the routine tests it).
+void s00023(const formula_call& call) {
+  each(s00023_site, call, out<29>(), [map = c<1>(), p = c<34>()](F&, I g, I) { return p(map(g)); });
+}
+// P = VCONS / QCONS
+void s00024(const formula_call& call) {
+  each(s00024_site, call, out<46>(),
+       [v = c<45>(), q = c<44>()](F& f, I i, I r) { return f.strict(v(i, r), q(i, r), 1, i, r); });
+}
+// PCROP = SUM(r: VCROPr) / SUM(r: QCROPr), the numerator first
+void s00025(const formula_call& call) {
+  each(s00025_site, call, out<47>(), [v = c<35>(), q = c<33>()](F& f) {
+    const double num = sum(1, [&](I r) { return v(r); });
+    const double den = sum(1, [&](I r) { return q(r); });
+    return f.strict(num, den, 1);
+  });
+}
+// QPC = QCONS / POP(r)
+void s00026(const formula_call& call) {
+  each(s00026_site, call, out<50>(), [q = c<44>(), pop = c<49>()](F& f, I i, I r) { return f.strict(q(i, r), pop(r), 1, i, r); });
+}
+// adhocEINC = LOG(INC_PC(r)) * EINC_PAR(i, slope) + EINC_PAR(i, const); adhocEOP the same of EOP_PAR
+template <std::int32_t Out, std::int32_t Par>
+void elasticity(const formula_site& site, const formula_call& call) {
+  each(site, call, out<Out>(), [inc = c<48>(), par = c<Par>()](F& f, I i, I r) {
+    return log_linear(f, inc(r), par(i, map1(7)), par(i, map1(6)), i, r);
+  });
+}
+void s00027(const formula_call& call) { elasticity<53, 51>(s00027_site, call); }
+void s00028(const formula_call& call) { elasticity<54, 52>(s00028_site, call); }
+// EINC = adhocEINC, EOP = adhocEOP, PCROPr_loc = PCROPr
+void s00029(const formula_call& call) { each(s00029_site, call, out<55>(), [v = c<53>()](F&, I i, I r) { return v(i, r); }); }
+void s00030(const formula_call& call) { each(s00030_site, call, out<56>(), [v = c<54>()](F&, I i, I r) { return v(i, r); }); }
+void s00031(const formula_call& call) { each(s00031_site, call, out<61>(), [v = c<34>()](F&, I r) { return v(r); }); }
+// SHRQDCROPr(r, m) = SUM(c: QDCROPr(r, c, m)) / SUM(c: SUM(m': QDCROPr(r, c, m'))): for each r
+// (outermost) the divisor first, each inner sum over m' on its own, then the quotient for each m.
+void s00032(const formula_call& call) {
+  const auto lhs = out<62>();
+  run_formula(s00032_site, call, [&, q = c<59>()](F& f) {
+    const I nr = set_size(1), nm = set_size(14);
+    for (I r = 1; r <= nr; ++r) {
+      const double den = sum(3, [&](I k) { return sum(14, [&](I m) { return q(r, k, m); }); });
+      for (I m = 1; m <= nm; ++m) {
+        const double num = sum(3, [&](I k) { return q(r, k, m); });
+        lhs.values(r, m) = static_cast<float>(f.strict(num, den, 1, r, m));
+      }
+    }
+  });
+}
+// ISLOCAL(local) = 1, ISLOCAL(global) = 0, ISGLOBAL(global) = 1, ISGLOBAL(local) = 0
+void s00033(const formula_call& call) { fill_element(s00033_site, call, out<63>(), 8, 1.0F); }
+void s00034(const formula_call& call) { fill_element(s00034_site, call, out<63>(), 9, 0.0F); }
+void s00035(const formula_call& call) { fill_element(s00035_site, call, out<64>(), 9, 1.0F); }
+void s00036(const formula_call& call) { fill_element(s00036_site, call, out<64>(), 8, 0.0F); }
+
+constexpr step table[] = {
+    formula_st(s00018_site, s00018, passes::first),
+    formula_st(s00019_site, s00019, passes::first),
+    mapping_check_st(4),
+    formula_st(s00020_site, s00020, passes::first),
+    formula_st(s00021_site, s00021, passes::first),
+    formula_st(s00022_site, s00022, passes::first),
+    mapping_check_st(1),
+    formula_st(s00023_site, s00023, passes::first),
+    read_st(189), read_st(192), read_st(195), read_st(201), read_st(204),
+    formula_st(s00024_site, s00024, passes::first),
+    formula_st(s00025_site, s00025, passes::first),
+    read_st(213), read_st(216),
+    formula_st(s00026_site, s00026, passes::first),
+    read_st(221), read_st(223),
+    set_st(225), subset_st(226), set_st(227), subset_st(228),
+    formula_st(s00027_site, s00027, passes::every),
+    formula_st(s00028_site, s00028, passes::every),
+    formula_st(s00029_site, s00029, passes::every),
+    formula_st(s00030_site, s00030, passes::every),
+    set_st(239), read_st(241), read_st(243), read_st(246), read_st(249),
+    formula_st(s00031_site, s00031, passes::first),
+    formula_st(s00032_site, s00032, passes::every),
+    set_st(256), subset_st(257),
+    formula_st(s00033_site, s00033, passes::first),
+    set_st(259), subset_st(260),
+    formula_st(s00034_site, s00034, passes::first),
+    formula_st(s00035_site, s00035, passes::first),
+    formula_st(s00036_site, s00036, passes::first),
+    set_st(265), subset_st(266), subset_st(268),
+};
+
+}  // namespace
+
+std::span<const step> statements_m00002() { return table; }
+void m00002(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_steps(table, pass, errmes); }
+
+}  // namespace agrolat_formulas
