@@ -159,6 +159,8 @@ constexpr step table[] = {
     formula_st(s00131_site, s00131, passes::every),
 };
 
+static_assert(vz::generated::in_model_order(model, table));
+
 }  // namespace
 
 std::span<const step> statements_m00006() { return table; }

@@ -178,6 +178,8 @@ constexpr step table[] = {
     formula_st(s00106_site, s00106, passes::first),
 };
 
+static_assert(vz::generated::in_model_order(model, table));
+
 }  // namespace
 
 std::span<const step> statements_m00005() { return table; }

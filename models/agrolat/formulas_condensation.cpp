@@ -460,6 +460,9 @@ constexpr step table12[] = {
     formula_st(s00230_site, s00230, passes::every),
 };
 
+static_assert(vz::generated::in_model_order(model, table11));
+static_assert(vz::generated::in_model_order(model, table12));
+
 }  // namespace
 
 std::span<const step> statements_m00011() { return table11; }

@@ -10,12 +10,13 @@ namespace {
 
 using vz::generated::each;
 using vz::generated::fill_element;
-using vz::generated::log_linear;
+using vz::generated::log_elasticity;
+using vz::generated::mapped_total;
+using vz::generated::market_total;
 using vz::generated::map1;
 using vz::generated::run_formula;
 using vz::generated::set_size;
 using vz::generated::sum;
-using vz::generated::sum_where;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -40,26 +41,14 @@ constexpr formula_site s00035_site = row(35, 263, 883, "ISGLOBAL", idx::none, no
 constexpr formula_site s00036_site = row(36, 264, 883, "ISGLOBAL", idx::none, nozd);
 
 // QCROPm(m) = SUM(l: SUM(g where MAP_GM(g) = m: QCROPgl(g, l)))
-void s00018(const formula_call& call) {
-  each(s00018_site, call, out<37>(), [map = c<3>(), q = c<30>()](F&, I m) {
-    return sum(7, [&](I l) { return sum_where(6, [&](I g) { return map(g) == m; }, [&](I g) { return q(g, l); }); });
-  });
-}
+void s00018(const formula_call& call) { market_total(s00018_site, call, out<37>(), c<3>(), c<30>(), 6, 7); }
 // PCROPm = VCROPm / QCROPm
 void s00019(const formula_call& call) {
   each(s00019_site, call, out<36>(), [v = c<38>(), q = c<37>()](F& f, I m) { return f.strict(v(m), q(m), 1, m); });
 }
 // VCROPr(r) = SUM(m where MAP_MR(m) = r: VCROPm(m)); QCROPr(r) the same of QCROPm
-void s00020(const formula_call& call) {
-  each(s00020_site, call, out<35>(), [map = c<4>(), v = c<38>()](F&, I r) {
-    return sum_where(11, [&](I m) { return map(m) == r; }, [&](I m) { return v(m); });
-  });
-}
-void s00021(const formula_call& call) {
-  each(s00021_site, call, out<33>(), [map = c<4>(), q = c<37>()](F&, I r) {
-    return sum_where(11, [&](I m) { return map(m) == r; }, [&](I m) { return q(m); });
-  });
-}
+void s00020(const formula_call& call) { mapped_total(s00020_site, call, out<35>(), c<4>(), c<38>(), 11); }
+void s00021(const formula_call& call) { mapped_total(s00021_site, call, out<33>(), c<4>(), c<37>(), 11); }
 // PCROPr = VCROPr / QCROPr
 void s00022(const formula_call& call) {
   each(s00022_site, call, out<34>(), [v = c<35>(), q = c<33>()](F& f, I r) { return f.strict(v(r), q(r), 1, r); });
@@ -87,14 +76,8 @@ void s00026(const formula_call& call) {
   each(s00026_site, call, out<50>(), [q = c<44>(), pop = c<49>()](F& f, I i, I r) { return f.strict(q(i, r), pop(r), 1, i, r); });
 }
 // adhocEINC = LOG(INC_PC(r)) * EINC_PAR(i, slope) + EINC_PAR(i, const); adhocEOP the same of EOP_PAR
-template <std::int32_t Out, std::int32_t Par>
-void elasticity(const formula_site& site, const formula_call& call) {
-  each(site, call, out<Out>(), [inc = c<48>(), par = c<Par>()](F& f, I i, I r) {
-    return log_linear(f, inc(r), par(i, map1(7)), par(i, map1(6)), i, r);
-  });
-}
-void s00027(const formula_call& call) { elasticity<53, 51>(s00027_site, call); }
-void s00028(const formula_call& call) { elasticity<54, 52>(s00028_site, call); }
+void s00027(const formula_call& call) { log_elasticity(s00027_site, call, out<53>(), c<48>(), c<51>(), 7, 6); }
+void s00028(const formula_call& call) { log_elasticity(s00028_site, call, out<54>(), c<48>(), c<52>(), 7, 6); }
 // EINC = adhocEINC, EOP = adhocEOP, PCROPr_loc = PCROPr
 void s00029(const formula_call& call) { each(s00029_site, call, out<55>(), [v = c<53>()](F&, I i, I r) { return v(i, r); }); }
 void s00030(const formula_call& call) { each(s00030_site, call, out<56>(), [v = c<54>()](F&, I i, I r) { return v(i, r); }); }
@@ -151,6 +134,8 @@ constexpr step table[] = {
     formula_st(s00036_site, s00036, passes::first),
     set_st(265), subset_st(266), subset_st(268),
 };
+
+static_assert(vz::generated::in_model_order(model, table));
 
 }  // namespace
 

@@ -8,10 +8,11 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::cell_share;
 using vz::generated::each;
 using vz::generated::fill_element;
-using vz::generated::sum;
-using vz::generated::sum_where;
+using vz::generated::market_total;
+using vz::generated::row_totals;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -52,44 +53,30 @@ void s00005(const formula_call& call) {
   each(s00005_site, call, out<7>(), [crop = c<11>(), lw = c<13>()](F&, I g, I l) { return crop(g, l) - lw(g, l); });
 }
 // VLANDg = SUM(l: VLANDgl)
-void s00006(const formula_call& call) {
-  each(s00006_site, call, out<14>(), [land = c<6>()](F&, I g) { return sum(7, [&](I l) { return land(g, l); }); });
-}
-
-// A share of grid cell g and regime l under the ZERODIVIDE default in force: num(g, l) / den(g, l).
-template <class Num, class Den>
-void share(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs, Num num, Den den) {
-  each(site, call, lhs, [&](F& f, I g, I l) { return f.zero_default(num(g, l), den(g, l), 1, g, l); });
-}
+void s00006(const formula_call& call) { row_totals(s00006_site, call, out<14>(), c<6>(), 7); }
 
 // VWATSRFgl + VWATGRDgl, in single precision.
 float water_of_the_ground(I g, I l) { return c<9>()(g, l) + c<10>()(g, l); }
 
 // SHR_LANDgl = VLANDgl / VCROPgl, SHR_NLANDgl = VNLANDgl / VCROPgl, SHR_WATERgl = VWATERgl / VCROPgl
-void s00007(const formula_call& call) { share(s00007_site, call, out<16>(), at_gl<6>(), at_gl<11>()); }
-void s00008(const formula_call& call) { share(s00008_site, call, out<17>(), at_gl<7>(), at_gl<11>()); }
-void s00009(const formula_call& call) { share(s00009_site, call, out<18>(), at_gl<12>(), at_gl<11>()); }
+void s00007(const formula_call& call) { cell_share(s00007_site, call, out<16>(), at_gl<6>(), at_gl<11>()); }
+void s00008(const formula_call& call) { cell_share(s00008_site, call, out<17>(), at_gl<7>(), at_gl<11>()); }
+void s00009(const formula_call& call) { cell_share(s00009_site, call, out<18>(), at_gl<12>(), at_gl<11>()); }
 // SHR_LinLWgl = VLANDgl / VLNDWTRgl, SHR_WinLWgl = VWATERgl / VLNDWTRgl
-void s00010(const formula_call& call) { share(s00010_site, call, out<19>(), at_gl<6>(), at_gl<13>()); }
-void s00011(const formula_call& call) { share(s00011_site, call, out<20>(), at_gl<12>(), at_gl<13>()); }
+void s00010(const formula_call& call) { cell_share(s00010_site, call, out<19>(), at_gl<6>(), at_gl<13>()); }
+void s00011(const formula_call& call) { cell_share(s00011_site, call, out<20>(), at_gl<12>(), at_gl<13>()); }
 // SHR_VLANDgl = VLANDgl / VLANDg(g)
-void s00012(const formula_call& call) { share(s00012_site, call, out<22>(), at_gl<6>(), at_g<14>()); }
+void s00012(const formula_call& call) { cell_share(s00012_site, call, out<22>(), at_gl<6>(), at_g<14>()); }
 // QLANDg = SUM(l: QLANDgl)
-void s00013(const formula_call& call) {
-  each(s00013_site, call, out<15>(), [q = c<5>()](F&, I g) { return sum(7, [&](I l) { return q(g, l); }); });
-}
+void s00013(const formula_call& call) { row_totals(s00013_site, call, out<15>(), c<5>(), 7); }
 // SHR_QLANDgl = QLANDgl / QLANDg(g)
-void s00014(const formula_call& call) { share(s00014_site, call, out<21>(), at_gl<5>(), at_g<15>()); }
+void s00014(const formula_call& call) { cell_share(s00014_site, call, out<21>(), at_gl<5>(), at_g<15>()); }
 // SHR_SinSGgl = VWATSRFgl / (VWATSRFgl + VWATGRDgl), SHR_GinSGgl = VWATGRDgl / (...): the
 // divisor summed in single precision.
-void s00015(const formula_call& call) { share(s00015_site, call, out<31>(), at_gl<9>(), water_of_the_ground); }
-void s00016(const formula_call& call) { share(s00016_site, call, out<32>(), at_gl<10>(), water_of_the_ground); }
+void s00015(const formula_call& call) { cell_share(s00015_site, call, out<31>(), at_gl<9>(), water_of_the_ground); }
+void s00016(const formula_call& call) { cell_share(s00016_site, call, out<32>(), at_gl<10>(), water_of_the_ground); }
 // VCROPm(m) = SUM(l: SUM(g where MAP_GM(g) = m: VCROPgl(g, l)))
-void s00017(const formula_call& call) {
-  each(s00017_site, call, out<38>(), [map = c<3>(), v = c<11>()](F&, I m) {
-    return sum(7, [&](I l) { return sum_where(6, [&](I g) { return map(g) == m; }, [&](I g) { return v(g, l); }); });
-  });
-}
+void s00017(const formula_call& call) { market_total(s00017_site, call, out<38>(), c<3>(), c<11>(), 6, 7); }
 
 using vz::generated::passes;
 constexpr step table[] = {
@@ -104,25 +91,27 @@ constexpr step table[] = {
     formula_st(s00004_site, s00004, passes::every),
     formula_st(s00005_site, s00005, passes::first),
     formula_st(s00006_site, s00006, passes::every),
-    zerodivide_st(0.2F),
+    zerodivide_st(83, 0.2F),
     formula_st(s00007_site, s00007, passes::every),
     formula_st(s00008_site, s00008, passes::every),
     formula_st(s00009_site, s00009, passes::every),
-    zerodivide_st(0.5F),
+    zerodivide_st(94, 0.5F),
     formula_st(s00010_site, s00010, passes::every),
     formula_st(s00011_site, s00011, passes::every),
-    zerodivide_st(0.5F),
+    zerodivide_st(97, 0.5F),
     formula_st(s00012_site, s00012, passes::every),
     formula_st(s00013_site, s00013, passes::every),
     formula_st(s00014_site, s00014, passes::every),
     read_st(109), read_st(110), read_st(111), read_st(112),  read_st(113), read_st(114),  read_st(129),
-    zerodivide_st(0.5F),
+    zerodivide_st(136, 0.5F),
     formula_st(s00015_site, s00015, passes::every),
     formula_st(s00016_site, s00016, passes::every),
     read_st(171), read_st(172),
     mapping_check_st(3),
     formula_st(s00017_site, s00017, passes::first),
 };
+
+static_assert(vz::generated::in_model_order(model, table));
 
 }  // namespace
 

@@ -9,6 +9,7 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::column_totals;
 using vz::generated::each;
 using vz::generated::sum;
 using I = std::int32_t;
@@ -48,13 +49,9 @@ void s00166(const formula_call& call) { index_formula<233, 231>(s00166_site, cal
 void s00167(const formula_call& call) { gap_of_normal_formula<234, 230, 231, 232>(s00167_site, call, false); }
 
 // QXTR_FEED(x) = SUM(g: QXTR_FEEDrx(g, x)), the same for food and crops
-template <std::int32_t Out, std::int32_t In>
-void over_regions(const formula_site& site, const formula_call& call) {
-  each(site, call, out<Out>(), [v = c<In>()](F&, I x) { return sum(1, [&](I g) { return v(g, x); }); });
-}
-void s00168(const formula_call& call) { over_regions<239, 235>(s00168_site, call); }
-void s00169(const formula_call& call) { over_regions<240, 236>(s00169_site, call); }
-void s00170(const formula_call& call) { over_regions<241, 237>(s00170_site, call); }
+void s00168(const formula_call& call) { column_totals(s00168_site, call, out<239>(), c<235>(), 1); }
+void s00169(const formula_call& call) { column_totals(s00169_site, call, out<240>(), c<236>(), 1); }
+void s00170(const formula_call& call) { column_totals(s00170_site, call, out<241>(), c<237>(), 1); }
 // QXTR_rx = QXTR_FEEDrx + QXTR_FOODrx + QXTR_CROPrx and QXTR = QXTR_FEED + QXTR_FOOD + QXTR_CROP, in
 // single precision, the first two added first
 void s00171(const formula_call& call) {
@@ -86,6 +83,8 @@ constexpr auto table = statements_of(
     group<s00174_site>(), group<s00175_site>(),
     // The group of SSA ends with the SUBSET statement 970, the first of m00009.
     set_st(966), subset_st(967), set_formula_st(s00176_site, set_formula<s00176_site>), set_st(968));
+
+static_assert(vz::generated::in_model_order(model, table));
 
 }  // namespace
 

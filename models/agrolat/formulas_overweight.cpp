@@ -132,6 +132,8 @@ constexpr step table[] = {
     formula_st(s00156_site, s00156, passes::every),
 };
 
+static_assert(vz::generated::in_model_order(model, table));
+
 }  // namespace
 
 std::span<const step> statements_m00007() { return table; }

@@ -9,14 +9,16 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::by_mapping;
 using vz::generated::each;
 using vz::generated::fill_all;
 using vz::generated::indicator_gap;
 using vz::generated::map1;
 using vz::generated::per_hundred;
-using vz::generated::run_formula;
-using vz::generated::sum;
-using vz::generated::sum_where;
+using vz::generated::row_totals;
+using vz::generated::tfp;
+using vz::generated::tfp_average;
+using vz::generated::total_at;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -47,75 +49,29 @@ constexpr formula_site s00081_site = row(81, 532, 1429, "QPC_GRAM", idx::k3g1, z
 void s00059(const formula_call& call) { fill_all(s00059_site, call, out<87>(), 1.0F); }
 void s00060(const formula_call& call) { fill_all(s00060_site, call, out<94>(), 1.0F); }
 
-// The coefficients of a productivity index: the non-crop price and quantity, the crop quantity,
-// the consumption element of its VCONS, and its three factors.
-struct tfp_inputs {
-  vz::fview<float> pnc, qnc, qc, afn, af, ao;
-  std::int32_t vcons_element;  // the subset mapping of its element of set 2
-};
-
-// (PN(r) * QN(r) / d * AFN(r) + P(crops, r) * Q(r) / d * AF(r)) * AO(r) with d = VCONS(e, r):
-// both quotients share the divisor, tested once; a zero divisor gives both quotients 1.0 and
-// records the numerator of the second.
-void tfp(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs, const tfp_inputs& in) {
-  each(site, call, lhs, [&, vcons = c<45>(), p = c<46>()](F& f, I r) {
-    const double d = vcons(map1(in.vcons_element), r);
-    const double q2 = f.strict(p(map1(11), r) * in.qc(r), d, 1, r);
-    const double q1 = d != 0.0 ? static_cast<double>(in.pnc(r) * in.qnc(r)) / d : 1.0;
-    return (q1 * in.afn(r) + q2 * in.af(r)) * in.ao(r);
-  });
-}
-// SUM(y: index(y) * (VCONS(e, y) / SUM(y: VCONS(e, y)))): the divisor formed once, before the sum;
-// a zero divisor records index y.
-void tfp_average(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs,
-                 const vz::fview<float>& index, std::int32_t vcons_element) {
-  each(site, call, lhs, [&, vcons = c<45>()](F& f) {
-    const auto e = map1(vcons_element);
-    const double d = sum(1, [&](I y) { return vcons(e, y); });
-    return sum(1, [&](I y) { return index(y) * f.strict(vcons(e, y), d, 1, y); });
-  });
-}
-
-// TFP_LVSTOCK (livestock: element 13 of set 2) and TFP_PROC_FD (processed food: element 15)
+// TFP_LVSTOCK (livestock: element 13 of set 2) and TFP_PROC_FD (processed food: element 15), and
+// their averages weighted by the consumption of the element
 void s00061(const formula_call& call) {
-  tfp(s00061_site, call, out<95>(), {c<73>(), c<69>(), c<42>(), c<85>(), c<82>(), c<81>(), 13});
+  tfp(s00061_site, call, out<95>(), {c<45>(), c<46>(), 11, 13, c<42>(), c<73>(), c<69>(), c<82>(), c<85>(), c<81>()});
 }
-void s00062(const formula_call& call) { tfp_average(s00062_site, call, out<96>(), c<95>(), 13); }
+void s00062(const formula_call& call) { tfp_average(s00062_site, call, out<96>(), c<95>(), c<45>(), 13, 1); }
 void s00063(const formula_call& call) {
-  tfp(s00063_site, call, out<97>(), {c<74>(), c<70>(), c<43>(), c<92>(), c<89>(), c<88>(), 15});
+  tfp(s00063_site, call, out<97>(), {c<45>(), c<46>(), 11, 15, c<43>(), c<74>(), c<70>(), c<89>(), c<92>(), c<88>()});
 }
-void s00064(const formula_call& call) { tfp_average(s00064_site, call, out<98>(), c<97>(), 15); }
-
-// X_rl(r, l) = SUM(g where MAP_GR(g) = r: X_gl(g, l))
-template <std::int32_t Out, std::int32_t In>
-void by_region(const formula_site& site, const formula_call& call) {
-  each(site, call, out<Out>(), [map = c<1>(), x = c<In>()](F&, I r, I l) {
-    return sum_where(6, [&](I g) { return map(g) == r; }, [&](I g) { return x(g, l); });
-  });
-}
-// SUM(r: X_rl(r, regime)) for the regime of subset mapping 4 (irrigated) or 5 (rainfed)
-template <std::int32_t Out, std::int32_t In>
-void regime_total(const formula_site& site, const formula_call& call, std::int32_t regime) {
-  each(site, call, out<Out>(), [x = c<In>(), regime](F&) {
-    const auto l = map1(regime);
-    return sum(1, [&](I r) { return x(r, l); });
-  });
-}
+void s00064(const formula_call& call) { tfp_average(s00064_site, call, out<98>(), c<97>(), c<45>(), 15, 1); }
 
 // QCROPrl, QCROPwi, QCROPwr, QCROPw = QCROPwi + QCROPwr
-void s00065(const formula_call& call) { by_region<99, 30>(s00065_site, call); }
-void s00066(const formula_call& call) { regime_total<100, 99>(s00066_site, call, 4); }
-void s00067(const formula_call& call) { regime_total<101, 99>(s00067_site, call, 5); }
+void s00065(const formula_call& call) { by_mapping(s00065_site, call, out<99>(), c<1>(), c<30>(), 6); }
+void s00066(const formula_call& call) { total_at(s00066_site, call, out<100>(), c<99>(), 1, 4); }
+void s00067(const formula_call& call) { total_at(s00067_site, call, out<101>(), c<99>(), 1, 5); }
 void s00068(const formula_call& call) {
   each(s00068_site, call, out<102>(), [wi = c<100>(), wr = c<101>()](F&) { return wi(1) + wr(1); });
 }
 // QLANDrl, QLANDr = SUM(l: QLANDrl), QLANDwi, QLANDwr, QLANDw = QLANDwi + QLANDwr
-void s00069(const formula_call& call) { by_region<103, 5>(s00069_site, call); }
-void s00070(const formula_call& call) {
-  each(s00070_site, call, out<104>(), [q = c<103>()](F&, I r) { return sum(7, [&](I l) { return q(r, l); }); });
-}
-void s00071(const formula_call& call) { regime_total<105, 103>(s00071_site, call, 4); }
-void s00072(const formula_call& call) { regime_total<106, 103>(s00072_site, call, 5); }
+void s00069(const formula_call& call) { by_mapping(s00069_site, call, out<103>(), c<1>(), c<5>(), 6); }
+void s00070(const formula_call& call) { row_totals(s00070_site, call, out<104>(), c<103>(), 7); }
+void s00071(const formula_call& call) { total_at(s00071_site, call, out<105>(), c<103>(), 1, 4); }
+void s00072(const formula_call& call) { total_at(s00072_site, call, out<106>(), c<103>(), 1, 5); }
 void s00073(const formula_call& call) {
   each(s00073_site, call, out<107>(), [wi = c<105>(), wr = c<106>()](F&) { return wi(1) + wr(1); });
 }
@@ -181,6 +137,8 @@ constexpr step table[] = {
     formula_st(s00080_site, s00080, passes::first),
     formula_st(s00081_site, s00081, passes::first),
 };
+
+static_assert(vz::generated::in_model_order(model, table));
 
 }  // namespace
 

@@ -21,6 +21,9 @@ constexpr auto table10 = statements_of(
     group<s00186_site>(), group<s00187_site>(), group<s00188_site>(), group<s00189_site>(), group<s00190_site>(),
     vz::generated::range_check());
 
+static_assert(vz::generated::in_model_order(model, table9));
+static_assert(vz::generated::in_model_order(model, table10));
+
 }  // namespace
 
 std::span<const step> statements_m00009() { return table9; }

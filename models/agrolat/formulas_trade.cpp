@@ -8,11 +8,14 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::complement;
+using vz::generated::crop_share;
 using vz::generated::each;
 using vz::generated::fill_all;
 using vz::generated::map1;
 using vz::generated::share_of_sum;
 using vz::generated::sum;
+using vz::generated::trade_balance;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -60,34 +63,17 @@ void s00039(const formula_call& call) {
   });
 }
 // QCRPTRADEr(r) = QSCROPr(r, global) - SUM(c: QDCROPr(r, c, global)) + 1.0E-9, in double
-void s00040(const formula_call& call) {
-  each(s00040_site, call, out<68>(), [qs = c<60>(), qd = c<59>()](F&, I r) {
-    const auto global = map1(9);
-    const double demand = sum(3, [&](I k) { return qd(r, k, global); });
-    return (static_cast<double>(qs(r, global)) - demand) + static_cast<double>(1.0E-9F);
-  });
-}
+void s00040(const formula_call& call) { trade_balance(s00040_site, call, out<68>(), c<60>(), c<59>(), 3, 9); }
 // QNCRPFEED = VNCRPFEED, QNCRPFOOD = VNCRPFOOD
 void s00041(const formula_call& call) { each(s00041_site, call, out<69>(), [v = c<71>()](F&, I r) { return v(r); }); }
 void s00042(const formula_call& call) { each(s00042_site, call, out<70>(), [v = c<72>()](F&, I r) { return v(r); }); }
 
-// h / (V(r) + h) with h = Q(r) * P(crops, r), all in single precision, the divisor tested in single.
-template <class Q, class V>
-double crop_share(F& f, I r, const Q& q, const V& v, const vz::fview<float>& p) {
-  const float h = q(r) * p(map1(11), r);
-  return f.strict(h, v(r) + h, 1, r);
-}
-// SHRCRPFEED, SHRNCRPFEED = 1 - SHRCRPFEED; SHRCRPFOOD, SHRNCRPFOOD = 1 - SHRCRPFOOD
-void s00043(const formula_call& call) {
-  each(s00043_site, call, out<77>(),
-       [q = c<42>(), v = c<71>(), p = c<46>()](F& f, I r) { return crop_share(f, r, q, v, p); });
-}
-void s00044(const formula_call& call) { each(s00044_site, call, out<78>(), [s = c<77>()](F&, I r) { return 1.0F - s(r); }); }
-void s00045(const formula_call& call) {
-  each(s00045_site, call, out<79>(),
-       [q = c<43>(), v = c<72>(), p = c<46>()](F& f, I r) { return crop_share(f, r, q, v, p); });
-}
-void s00046(const formula_call& call) { each(s00046_site, call, out<80>(), [s = c<79>()](F&, I r) { return 1.0F - s(r); }); }
+// SHRCRPFEED = h / (VNCRPFEED + h) with h = QCRPFEED * P(crops, r), SHRNCRPFEED = 1 - SHRCRPFEED;
+// the same for food
+void s00043(const formula_call& call) { crop_share(s00043_site, call, out<77>(), c<42>(), c<71>(), c<46>(), 11); }
+void s00044(const formula_call& call) { complement(s00044_site, call, out<78>(), c<77>()); }
+void s00045(const formula_call& call) { crop_share(s00045_site, call, out<79>(), c<43>(), c<72>(), c<46>(), 11); }
+void s00046(const formula_call& call) { complement(s00046_site, call, out<80>(), c<79>()); }
 
 // The feed and food factors, 1 at every element.
 void s00047(const formula_call& call) { fill_all(s00047_site, call, out<81>(), 1.0F); }
@@ -129,6 +115,8 @@ constexpr step table[] = {
     formula_st(s00057_site, s00057, passes::first),
     formula_st(s00058_site, s00058, passes::first),
 };
+
+static_assert(vz::generated::in_model_order(model, table));
 
 }  // namespace
 

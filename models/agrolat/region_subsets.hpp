@@ -34,13 +34,12 @@ void set_formula(const formula_call& call) {
   vz::generated::run_set_formula(S, call, c<1>());
 }
 
-// The statements of the group of the set formula of instruction group n that one sequencer runs:
-// the SET statement n - 3, the SUBSET statement n - 2, the set formula, the SET statement n - 1
-// that builds the set from the answers, and the SUBSET statement n + 1.
+// The statements of the group of the set formula S that one sequencer runs (the SET and SUBSET
+// statements of its region's element, the set formula, the SET statement that builds the set and
+// its SUBSET statement).
 template <const set_formula_site& S>
 consteval std::array<step, 5> group() {
-  return {set_st(S.ig - 3), subset_st(S.ig - 2), set_formula_st(S, set_formula<S>), set_st(S.ig - 1),
-          subset_st(S.ig + 1)};
+  return vz::generated::set_formula_group(model, S, set_formula<S>);
 }
 
 }  // namespace agrolat_formulas::regions
