@@ -1,8 +1,9 @@
 // What agrolat's formula routines and sequencers share: the arrays of its coefficients by number,
-// the left-hand side of a formula, the index lists its failure records name, and the checks (made
-// when the program is compiled) that every formula row and every statement of a sequencer agrees
-// with the model description: routine number, instruction group, line, coefficient or set name,
-// statement kind and first-pass marking.
+// the left-hand side of a formula, the index lists its failure records name, the model its
+// sequencer tables are checked against when the program is compiled (each table file asserts
+// vz::generated::agrees_with: routine numbers, instruction groups, lines, coefficient and set names,
+// statement kinds, first-pass markings, ZERODIVIDE values and the model's statement order), and the
+// formula families of the indicators.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,7 @@
 
 namespace agrolat_formulas {
 
-using vz::generated::formula_call;
-using vz::generated::formula_frame;
-using vz::generated::formula_site;
-using vz::generated::index_list;
-using vz::generated::passes;
-using vz::generated::set_formula_site;
-using vz::generated::step;
+using namespace vz::generated::program_parts;
 
 // The values of coefficient N (float, or std::int32_t for a set mapping).
 template <std::int32_t N>
@@ -69,28 +64,8 @@ inline constexpr index_list a22g1{{"a", 22}, {"g", 1}};
 inline constexpr bool zd = true;   // the routine receives the ZERODIVIDE defaults
 inline constexpr bool nozd = false;
 
-// The rows and statements of agrolat, each checked against its model description.
+// The model the sequencer tables are checked against (vz::generated::agrees_with).
 inline constexpr const vz::model_desc::model& model = agrolat_model::description;
-consteval formula_site row(std::int32_t routine, std::int32_t ig, std::int32_t line, std::string_view name,
-                           index_list indices, bool zerodivide) {
-  return vz::generated::checked_row(model, routine, ig, line, name, indices, zerodivide);
-}
-consteval set_formula_site set_row(std::int32_t routine, std::int32_t ig, std::int32_t line, std::string_view name,
-                                   std::int32_t written, std::int32_t compared) {
-  return vz::generated::checked_set_row(model, routine, ig, line, name, written, compared);
-}
-consteval step set_st(std::int32_t ig) { return vz::generated::checked_set(model, ig); }
-consteval step subset_st(std::int32_t ig) { return vz::generated::checked_subset(model, ig); }
-consteval step read_st(std::int32_t ig) { return vz::generated::checked_read(model, ig); }
-consteval step formula_st(const formula_site& s, vz::generated::formula_routine r, passes p) {
-  return vz::generated::checked_formula(model, s, r, p);
-}
-consteval step set_formula_st(const set_formula_site& s, vz::generated::formula_routine r) {
-  return vz::generated::checked_set_formula(model, s, r);
-}
-consteval step zerodivide_st(std::int32_t ig, float value) { return vz::generated::checked_zerodivide(model, ig, value); }
-consteval step mapping_check_st(std::int32_t coefficient) { return vz::generated::checked_mapping_check(model, coefficient); }
-using vz::generated::statements_of;
 
 // ---- The families of the indicators (malnutrition and overweight, female and male) ----
 // Each is one element of set 1 per g, recorded as index "g"; SD_CAL (coefficient 114) is the spread

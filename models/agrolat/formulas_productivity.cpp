@@ -22,29 +22,29 @@ using vz::generated::total_at;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00059_site = row(59, 368, 1089, "AFNCRPFEEDr", idx::none, nozd);
-constexpr formula_site s00060_site = row(60, 369, 1090, "AFNCRPFOODr", idx::none, nozd);
-constexpr formula_site s00061_site = row(61, 376, 1107, "TFP_LVSTOCK", idx::r1, zd);
-constexpr formula_site s00062_site = row(62, 380, 1114, "TFP_LVSTOCKW", idx::y1, zd);
-constexpr formula_site s00063_site = row(63, 384, 1121, "TFP_PROC_FD", idx::r1, zd);
-constexpr formula_site s00064_site = row(64, 388, 1128, "TFP_PROC_FDW", idx::y1, zd);
-constexpr formula_site s00065_site = row(65, 448, 1275, "QCROPrl", idx::none, nozd);
-constexpr formula_site s00066_site = row(66, 450, 1279, "QCROPwi", idx::none, nozd);
-constexpr formula_site s00067_site = row(67, 452, 1281, "QCROPwr", idx::none, nozd);
-constexpr formula_site s00068_site = row(68, 454, 1283, "QCROPw", idx::none, nozd);
-constexpr formula_site s00069_site = row(69, 466, 1292, "QLANDrl", idx::none, nozd);
-constexpr formula_site s00070_site = row(70, 468, 1294, "QLANDr", idx::none, nozd);
-constexpr formula_site s00071_site = row(71, 470, 1296, "QLANDwi", idx::none, nozd);
-constexpr formula_site s00072_site = row(72, 472, 1298, "QLANDwr", idx::none, nozd);
-constexpr formula_site s00073_site = row(73, 474, 1300, "QLANDw", idx::none, nozd);
-constexpr formula_site s00074_site = row(74, 480, 1307, "QYIELDrl", idx::r1l7, zd);
-constexpr formula_site s00075_site = row(75, 482, 1310, "QYIELDr", idx::r1, zd);
-constexpr formula_site s00076_site = row(76, 500, 1372, "slack_cal", idx::none, nozd);
-constexpr formula_site s00077_site = row(77, 501, 1377, "tmp_CAL_COMM", idx::i3g1, nozd);
-constexpr formula_site s00078_site = row(78, 524, 1420, "MAL_COUNT", idx::none, nozd);
-constexpr formula_site s00079_site = row(79, 526, 1422, "MAL_GAP", idx::g1, zd);
-constexpr formula_site s00080_site = row(80, 528, 1424, "CALORIC_GAP", idx::none, nozd);
-constexpr formula_site s00081_site = row(81, 532, 1429, "QPC_GRAM", idx::k3g1, zd);
+constexpr formula_site s00059_site{59, 368, 1089, "AFNCRPFEEDr", idx::none, nozd};
+constexpr formula_site s00060_site{60, 369, 1090, "AFNCRPFOODr", idx::none, nozd};
+constexpr formula_site s00061_site{61, 376, 1107, "TFP_LVSTOCK", idx::r1, zd};
+constexpr formula_site s00062_site{62, 380, 1114, "TFP_LVSTOCKW", idx::y1, zd};
+constexpr formula_site s00063_site{63, 384, 1121, "TFP_PROC_FD", idx::r1, zd};
+constexpr formula_site s00064_site{64, 388, 1128, "TFP_PROC_FDW", idx::y1, zd};
+constexpr formula_site s00065_site{65, 448, 1275, "QCROPrl", idx::none, nozd};
+constexpr formula_site s00066_site{66, 450, 1279, "QCROPwi", idx::none, nozd};
+constexpr formula_site s00067_site{67, 452, 1281, "QCROPwr", idx::none, nozd};
+constexpr formula_site s00068_site{68, 454, 1283, "QCROPw", idx::none, nozd};
+constexpr formula_site s00069_site{69, 466, 1292, "QLANDrl", idx::none, nozd};
+constexpr formula_site s00070_site{70, 468, 1294, "QLANDr", idx::none, nozd};
+constexpr formula_site s00071_site{71, 470, 1296, "QLANDwi", idx::none, nozd};
+constexpr formula_site s00072_site{72, 472, 1298, "QLANDwr", idx::none, nozd};
+constexpr formula_site s00073_site{73, 474, 1300, "QLANDw", idx::none, nozd};
+constexpr formula_site s00074_site{74, 480, 1307, "QYIELDrl", idx::r1l7, zd};
+constexpr formula_site s00075_site{75, 482, 1310, "QYIELDr", idx::r1, zd};
+constexpr formula_site s00076_site{76, 500, 1372, "slack_cal", idx::none, nozd};
+constexpr formula_site s00077_site{77, 501, 1377, "tmp_CAL_COMM", idx::i3g1, nozd};
+constexpr formula_site s00078_site{78, 524, 1420, "MAL_COUNT", idx::none, nozd};
+constexpr formula_site s00079_site{79, 526, 1422, "MAL_GAP", idx::g1, zd};
+constexpr formula_site s00080_site{80, 528, 1424, "CALORIC_GAP", idx::none, nozd};
+constexpr formula_site s00081_site{81, 532, 1429, "QPC_GRAM", idx::k3g1, zd};
 
 void s00059(const formula_call& call) { fill_all(s00059_site, call, out<87>(), 1.0F); }
 void s00060(const formula_call& call) { fill_all(s00060_site, call, out<94>(), 1.0F); }
@@ -110,35 +110,35 @@ void s00081(const formula_call& call) {
 }
 
 constexpr step table[] = {
-    formula_st(s00059_site, s00059, passes::first),
-    formula_st(s00060_site, s00060, passes::first),
-    formula_st(s00061_site, s00061, passes::first),
-    formula_st(s00062_site, s00062, passes::first),
-    formula_st(s00063_site, s00063, passes::first),
-    formula_st(s00064_site, s00064, passes::first),
-    formula_st(s00065_site, s00065, passes::first),
-    formula_st(s00066_site, s00066, passes::first),
-    formula_st(s00067_site, s00067, passes::first),
-    formula_st(s00068_site, s00068, passes::first),
-    formula_st(s00069_site, s00069, passes::first),
-    formula_st(s00070_site, s00070, passes::first),
-    formula_st(s00071_site, s00071, passes::first),
-    formula_st(s00072_site, s00072, passes::first),
-    formula_st(s00073_site, s00073, passes::first),
-    formula_st(s00074_site, s00074, passes::first),
-    formula_st(s00075_site, s00075, passes::first),
-    set_st(487), subset_st(488), set_st(489), subset_st(490),
-    read_st(492), read_st(495),
-    formula_st(s00076_site, s00076, passes::first),
-    formula_st(s00077_site, s00077, passes::first),
-    read_st(505), read_st(520), read_st(521), read_st(522), read_st(523),
-    formula_st(s00078_site, s00078, passes::first),
-    formula_st(s00079_site, s00079, passes::first),
-    formula_st(s00080_site, s00080, passes::first),
-    formula_st(s00081_site, s00081, passes::first),
+    formula_statement(s00059_site, s00059, passes::first),
+    formula_statement(s00060_site, s00060, passes::first),
+    formula_statement(s00061_site, s00061, passes::first),
+    formula_statement(s00062_site, s00062, passes::first),
+    formula_statement(s00063_site, s00063, passes::first),
+    formula_statement(s00064_site, s00064, passes::first),
+    formula_statement(s00065_site, s00065, passes::first),
+    formula_statement(s00066_site, s00066, passes::first),
+    formula_statement(s00067_site, s00067, passes::first),
+    formula_statement(s00068_site, s00068, passes::first),
+    formula_statement(s00069_site, s00069, passes::first),
+    formula_statement(s00070_site, s00070, passes::first),
+    formula_statement(s00071_site, s00071, passes::first),
+    formula_statement(s00072_site, s00072, passes::first),
+    formula_statement(s00073_site, s00073, passes::first),
+    formula_statement(s00074_site, s00074, passes::first),
+    formula_statement(s00075_site, s00075, passes::first),
+    set_statement(487), subset_statement(488), set_statement(489), subset_statement(490),
+    data_statement(492), data_statement(495),
+    formula_statement(s00076_site, s00076, passes::first),
+    formula_statement(s00077_site, s00077, passes::first),
+    data_statement(505), data_statement(520), data_statement(521), data_statement(522), data_statement(523),
+    formula_statement(s00078_site, s00078, passes::first),
+    formula_statement(s00079_site, s00079, passes::first),
+    formula_statement(s00080_site, s00080, passes::first),
+    formula_statement(s00081_site, s00081, passes::first),
 };
 
-static_assert(vz::generated::in_model_order(model, table));
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

@@ -19,28 +19,28 @@ using vz::generated::trade_balance;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00037_site = row(37, 280, 938, "SHRQSCROPr", idx::r1m14, zd);
-constexpr formula_site s00038_site = row(38, 286, 961, "PCROP_QS", idx::none, zd);
-constexpr formula_site s00039_site = row(39, 290, 966, "PCROP_QD", idx::none, zd);
-constexpr formula_site s00040_site = row(40, 294, 971, "QCRPTRADEr", idx::none, nozd);
-constexpr formula_site s00041_site = row(41, 320, 1020, "QNCRPFEED", idx::none, nozd);
-constexpr formula_site s00042_site = row(42, 321, 1022, "QNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00043_site = row(43, 322, 1026, "SHRCRPFEED", idx::r1, zd);
-constexpr formula_site s00044_site = row(44, 323, 1029, "SHRNCRPFEED", idx::none, nozd);
-constexpr formula_site s00045_site = row(45, 324, 1031, "SHRCRPFOOD", idx::r1, zd);
-constexpr formula_site s00046_site = row(46, 325, 1034, "SHRNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00047_site = row(47, 356, 1077, "AOCRPFEED", idx::none, nozd);
-constexpr formula_site s00048_site = row(48, 357, 1078, "AOCRPFOOD", idx::none, nozd);
-constexpr formula_site s00049_site = row(49, 358, 1079, "AFCRPFEED", idx::none, nozd);
-constexpr formula_site s00050_site = row(50, 359, 1080, "AFCRPFOOD", idx::none, nozd);
-constexpr formula_site s00051_site = row(51, 360, 1081, "AFNCRPFEED", idx::none, nozd);
-constexpr formula_site s00052_site = row(52, 361, 1082, "AFNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00053_site = row(53, 362, 1083, "AFCRPFEEDW", idx::none, nozd);
-constexpr formula_site s00054_site = row(54, 363, 1084, "AFCRPFOODW", idx::none, nozd);
-constexpr formula_site s00055_site = row(55, 364, 1085, "AFNCRPFEEDW", idx::none, nozd);
-constexpr formula_site s00056_site = row(56, 365, 1086, "AFNCRPFOODW", idx::none, nozd);
-constexpr formula_site s00057_site = row(57, 366, 1087, "AFCRPFEEDr", idx::none, nozd);
-constexpr formula_site s00058_site = row(58, 367, 1088, "AFCRPFOODr", idx::none, nozd);
+constexpr formula_site s00037_site{37, 280, 938, "SHRQSCROPr", idx::r1m14, zd};
+constexpr formula_site s00038_site{38, 286, 961, "PCROP_QS", idx::none, zd};
+constexpr formula_site s00039_site{39, 290, 966, "PCROP_QD", idx::none, zd};
+constexpr formula_site s00040_site{40, 294, 971, "QCRPTRADEr", idx::none, nozd};
+constexpr formula_site s00041_site{41, 320, 1020, "QNCRPFEED", idx::none, nozd};
+constexpr formula_site s00042_site{42, 321, 1022, "QNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00043_site{43, 322, 1026, "SHRCRPFEED", idx::r1, zd};
+constexpr formula_site s00044_site{44, 323, 1029, "SHRNCRPFEED", idx::none, nozd};
+constexpr formula_site s00045_site{45, 324, 1031, "SHRCRPFOOD", idx::r1, zd};
+constexpr formula_site s00046_site{46, 325, 1034, "SHRNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00047_site{47, 356, 1077, "AOCRPFEED", idx::none, nozd};
+constexpr formula_site s00048_site{48, 357, 1078, "AOCRPFOOD", idx::none, nozd};
+constexpr formula_site s00049_site{49, 358, 1079, "AFCRPFEED", idx::none, nozd};
+constexpr formula_site s00050_site{50, 359, 1080, "AFCRPFOOD", idx::none, nozd};
+constexpr formula_site s00051_site{51, 360, 1081, "AFNCRPFEED", idx::none, nozd};
+constexpr formula_site s00052_site{52, 361, 1082, "AFNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00053_site{53, 362, 1083, "AFCRPFEEDW", idx::none, nozd};
+constexpr formula_site s00054_site{54, 363, 1084, "AFCRPFOODW", idx::none, nozd};
+constexpr formula_site s00055_site{55, 364, 1085, "AFNCRPFEEDW", idx::none, nozd};
+constexpr formula_site s00056_site{56, 365, 1086, "AFNCRPFOODW", idx::none, nozd};
+constexpr formula_site s00057_site{57, 366, 1087, "AFCRPFEEDr", idx::none, nozd};
+constexpr formula_site s00058_site{58, 367, 1088, "AFCRPFOODr", idx::none, nozd};
 
 // SHRQSCROPr(r, m) = QSCROPr(r, m) / SUM(k: QSCROPr(r, k))
 void s00037(const formula_call& call) {
@@ -90,33 +90,33 @@ void s00057(const formula_call& call) { fill_all(s00057_site, call, out<84>(), 1
 void s00058(const formula_call& call) { fill_all(s00058_site, call, out<91>(), 1.0F); }
 
 constexpr step table[] = {
-    set_st(269), subset_st(270), subset_st(272), set_st(273), subset_st(274), subset_st(276),
-    formula_st(s00037_site, s00037, passes::every),
-    formula_st(s00038_site, s00038, passes::first),
-    formula_st(s00039_site, s00039, passes::first),
-    formula_st(s00040_site, s00040, passes::first),
-    read_st(314), read_st(315), read_st(316), read_st(317), read_st(318), read_st(319),
-    formula_st(s00041_site, s00041, passes::first),
-    formula_st(s00042_site, s00042, passes::first),
-    formula_st(s00043_site, s00043, passes::every),
-    formula_st(s00044_site, s00044, passes::every),
-    formula_st(s00045_site, s00045, passes::every),
-    formula_st(s00046_site, s00046, passes::every),
-    formula_st(s00047_site, s00047, passes::first),
-    formula_st(s00048_site, s00048, passes::first),
-    formula_st(s00049_site, s00049, passes::first),
-    formula_st(s00050_site, s00050, passes::first),
-    formula_st(s00051_site, s00051, passes::first),
-    formula_st(s00052_site, s00052, passes::first),
-    formula_st(s00053_site, s00053, passes::first),
-    formula_st(s00054_site, s00054, passes::first),
-    formula_st(s00055_site, s00055, passes::first),
-    formula_st(s00056_site, s00056, passes::first),
-    formula_st(s00057_site, s00057, passes::first),
-    formula_st(s00058_site, s00058, passes::first),
+    set_statement(269), subset_statement(270), subset_statement(272), set_statement(273), subset_statement(274), subset_statement(276),
+    formula_statement(s00037_site, s00037, passes::every),
+    formula_statement(s00038_site, s00038, passes::first),
+    formula_statement(s00039_site, s00039, passes::first),
+    formula_statement(s00040_site, s00040, passes::first),
+    data_statement(314), data_statement(315), data_statement(316), data_statement(317), data_statement(318), data_statement(319),
+    formula_statement(s00041_site, s00041, passes::first),
+    formula_statement(s00042_site, s00042, passes::first),
+    formula_statement(s00043_site, s00043, passes::every),
+    formula_statement(s00044_site, s00044, passes::every),
+    formula_statement(s00045_site, s00045, passes::every),
+    formula_statement(s00046_site, s00046, passes::every),
+    formula_statement(s00047_site, s00047, passes::first),
+    formula_statement(s00048_site, s00048, passes::first),
+    formula_statement(s00049_site, s00049, passes::first),
+    formula_statement(s00050_site, s00050, passes::first),
+    formula_statement(s00051_site, s00051, passes::first),
+    formula_statement(s00052_site, s00052, passes::first),
+    formula_statement(s00053_site, s00053, passes::first),
+    formula_statement(s00054_site, s00054, passes::first),
+    formula_statement(s00055_site, s00055, passes::first),
+    formula_statement(s00056_site, s00056, passes::first),
+    formula_statement(s00057_site, s00057, passes::first),
+    formula_statement(s00058_site, s00058, passes::first),
 };
 
-static_assert(vz::generated::in_model_order(model, table));
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // formula_shapes.hpp and given the arrays of the program's own coefficients:
 //   - cell_share: a share of grid cell and regime under the ZERODIVIDE default in force;
 //   - market_total, mapped_total, by_mapping: SUMs over the elements that a set mapping sends to an
-//     element (of a market, a region, a region and regime);
+//     element (of a market, a region, a region and regime); at_mapped: a value only where the
+//     mapping sends an element;
 //   - row_totals, column_totals, total_at: SUMs over one argument of a two-argument coefficient (the
 //     other at every element, or at one named element);
 //   - log_elasticity: LOG(income) * slope + constant;
@@ -56,6 +57,15 @@ inline void by_mapping(const formula_site& site, const formula_call& call, const
                        real_view x, std::int32_t domain) {
   each(site, call, out, [&](formula_frame&, std::int32_t r, std::int32_t l) {
     return sum_where(domain, [&](std::int32_t g) { return map(g) == r; }, [&](std::int32_t g) { return x(g, l); });
+  });
+}
+
+// Out(g, m) over (g, m), the loop over m outer: value(g, m) where map(g) = m, 0 elsewhere (the
+// coefficients of a condensed equation of the markets).
+template <class Value>
+void at_mapped(const formula_site& site, const formula_call& call, const lhs<float>& out, mapping_view map, Value value) {
+  each(site, call, out, [&](formula_frame&, std::int32_t g, std::int32_t m) {
+    return map(g) == m ? static_cast<double>(value(g, m)) : 0.0;
   });
 }
 
