@@ -636,4 +636,9 @@ const data_rules& rules() {
   return r;
 }
 
+const formula_reference& reference() {
+  static const formula_reference r{&agrolat_model::description, &agrolat_reference::evaluate, &rules()};
+  return r;
+}
+
 }  // namespace modelkit::agrolat_reference
