@@ -42,9 +42,9 @@ struct scaled_run {
     dir = tmpl;
     fs::current_path(dir);
     vzseha("off", e);
-    agrolat_test::set_up_run(dir, scale());
-    agrolat_test::preliminary_pass(pass, e);
-    agrolat_test::pass_of_simulation(1, true, pass, e);
+    agrolat_test::set_up_run(agrolat_test::agrolat(), dir, scale());
+    agrolat_test::preliminary_pass(agrolat_test::agrolat(), pass, e);
+    agrolat_test::pass_of_simulation(agrolat_test::agrolat(), 1, true, pass, e);
     dxinc1::echo1 = false;
   }
   ~scaled_run() {
@@ -59,7 +59,7 @@ void BM_ReadsAndFormulasAgainstReads(benchmark::State& state) {
   double phase = 0.0, reads = 0.0;
   for (auto _ : state) {
     const auto t0 = clk::now();
-    agrolat_test::run_phase(1, true, run.pass, run.e);
+    agrolat_test::run_phase(agrolat_test::agrolat(), 1, true, run.pass, run.e);
     const auto t1 = clk::now();
     for (std::int32_t k = 1; k <= 12; ++k)
       for (const auto& s : agrolat_formulas::statements(k))
