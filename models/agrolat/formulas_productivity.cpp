@@ -12,6 +12,7 @@ namespace {
 using vz::generated::by_mapping;
 using vz::generated::each;
 using vz::generated::fill_all;
+using vz::generated::ones;
 using vz::generated::indicator_gap;
 using vz::generated::map1;
 using vz::generated::per_hundred;
@@ -45,9 +46,6 @@ constexpr formula_site s00078_site{78, 524, 1420, "MAL_COUNT", idx::none, nozd};
 constexpr formula_site s00079_site{79, 526, 1422, "MAL_GAP", idx::g1, zd};
 constexpr formula_site s00080_site{80, 528, 1424, "CALORIC_GAP", idx::none, nozd};
 constexpr formula_site s00081_site{81, 532, 1429, "QPC_GRAM", idx::k3g1, zd};
-
-void s00059(const formula_call& call) { fill_all(s00059_site, call, out<87>(), 1.0F); }
-void s00060(const formula_call& call) { fill_all(s00060_site, call, out<94>(), 1.0F); }
 
 // TFP_LVSTOCK (livestock: element 13 of set 2) and TFP_PROC_FD (processed food: element 15), and
 // their averages weighted by the consumption of the element
@@ -110,8 +108,9 @@ void s00081(const formula_call& call) {
 }
 
 constexpr step table[] = {
-    formula_statement(s00059_site, s00059, passes::first),
-    formula_statement(s00060_site, s00060, passes::first),
+    // The factors that start at 1.
+    formula_statement(s00059_site, ones<s00059_site, out<87>>, passes::first),
+    formula_statement(s00060_site, ones<s00060_site, out<94>>, passes::first),
     formula_statement(s00061_site, s00061, passes::first),
     formula_statement(s00062_site, s00062, passes::first),
     formula_statement(s00063_site, s00063, passes::first),

@@ -11,11 +11,11 @@ namespace {
 using vz::generated::complement;
 using vz::generated::crop_share;
 using vz::generated::each;
-using vz::generated::fill_all;
 using vz::generated::map1;
 using vz::generated::share_of_sum;
 using vz::generated::sum;
 using vz::generated::trade_balance;
+using vz::generated::ones;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -75,20 +75,6 @@ void s00044(const formula_call& call) { complement(s00044_site, call, out<78>(),
 void s00045(const formula_call& call) { crop_share(s00045_site, call, out<79>(), c<43>(), c<72>(), c<46>(), 11); }
 void s00046(const formula_call& call) { complement(s00046_site, call, out<80>(), c<79>()); }
 
-// The feed and food factors, 1 at every element.
-void s00047(const formula_call& call) { fill_all(s00047_site, call, out<81>(), 1.0F); }
-void s00048(const formula_call& call) { fill_all(s00048_site, call, out<88>(), 1.0F); }
-void s00049(const formula_call& call) { fill_all(s00049_site, call, out<82>(), 1.0F); }
-void s00050(const formula_call& call) { fill_all(s00050_site, call, out<89>(), 1.0F); }
-void s00051(const formula_call& call) { fill_all(s00051_site, call, out<85>(), 1.0F); }
-void s00052(const formula_call& call) { fill_all(s00052_site, call, out<92>(), 1.0F); }
-void s00053(const formula_call& call) { fill_all(s00053_site, call, out<83>(), 1.0F); }
-void s00054(const formula_call& call) { fill_all(s00054_site, call, out<90>(), 1.0F); }
-void s00055(const formula_call& call) { fill_all(s00055_site, call, out<86>(), 1.0F); }
-void s00056(const formula_call& call) { fill_all(s00056_site, call, out<93>(), 1.0F); }
-void s00057(const formula_call& call) { fill_all(s00057_site, call, out<84>(), 1.0F); }
-void s00058(const formula_call& call) { fill_all(s00058_site, call, out<91>(), 1.0F); }
-
 constexpr step table[] = {
     set_statement(269), subset_statement(270), subset_statement(272), set_statement(273), subset_statement(274), subset_statement(276),
     formula_statement(s00037_site, s00037, passes::every),
@@ -102,18 +88,19 @@ constexpr step table[] = {
     formula_statement(s00044_site, s00044, passes::every),
     formula_statement(s00045_site, s00045, passes::every),
     formula_statement(s00046_site, s00046, passes::every),
-    formula_statement(s00047_site, s00047, passes::first),
-    formula_statement(s00048_site, s00048, passes::first),
-    formula_statement(s00049_site, s00049, passes::first),
-    formula_statement(s00050_site, s00050, passes::first),
-    formula_statement(s00051_site, s00051, passes::first),
-    formula_statement(s00052_site, s00052, passes::first),
-    formula_statement(s00053_site, s00053, passes::first),
-    formula_statement(s00054_site, s00054, passes::first),
-    formula_statement(s00055_site, s00055, passes::first),
-    formula_statement(s00056_site, s00056, passes::first),
-    formula_statement(s00057_site, s00057, passes::first),
-    formula_statement(s00058_site, s00058, passes::first),
+    // The factors that start at 1.
+    formula_statement(s00047_site, ones<s00047_site, out<81>>, passes::first),
+    formula_statement(s00048_site, ones<s00048_site, out<88>>, passes::first),
+    formula_statement(s00049_site, ones<s00049_site, out<82>>, passes::first),
+    formula_statement(s00050_site, ones<s00050_site, out<89>>, passes::first),
+    formula_statement(s00051_site, ones<s00051_site, out<85>>, passes::first),
+    formula_statement(s00052_site, ones<s00052_site, out<92>>, passes::first),
+    formula_statement(s00053_site, ones<s00053_site, out<83>>, passes::first),
+    formula_statement(s00054_site, ones<s00054_site, out<90>>, passes::first),
+    formula_statement(s00055_site, ones<s00055_site, out<86>>, passes::first),
+    formula_statement(s00056_site, ones<s00056_site, out<93>>, passes::first),
+    formula_statement(s00057_site, ones<s00057_site, out<84>>, passes::first),
+    formula_statement(s00058_site, ones<s00058_site, out<91>>, passes::first),
 };
 
 static_assert(vz::generated::agrees_with(model, table));

@@ -12,12 +12,12 @@ namespace {
 using vz::generated::by_mapping;
 using vz::generated::column_totals;
 using vz::generated::each;
-using vz::generated::fill_all;
 using vz::generated::row_totals;
 using vz::generated::sum;
 using vz::generated::tfp;
 using vz::generated::tfp_average;
 using vz::generated::total_at;
+using vz::generated::ones;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -44,9 +44,6 @@ constexpr formula_site s00056_site{56, 404, 974, "QXTR_CROP", idx::none, nozd};
 constexpr formula_site s00057_site{57, 406, 976, "QXTR_rx", idx::none, nozd};
 constexpr formula_site s00058_site{58, 408, 978, "QXTR", idx::none, nozd};
 constexpr formula_site s00059_site{59, 410, 980, "QXTR_all", idx::none, nozd};
-
-void s00037(const formula_call& call) { fill_all(s00037_site, call, out<55>(), 1.0F); }
-void s00038(const formula_call& call) { fill_all(s00038_site, call, out<62>(), 1.0F); }
 
 // The elements of set 2 (the one elements of subset mappings 6 to 8) and the regimes of set 7
 // (subset mappings 12 and 13).
@@ -108,8 +105,9 @@ void s00059(const formula_call& call) {
 }
 
 constexpr step table[] = {
-    formula_statement(s00037_site, s00037, passes::first),
-    formula_statement(s00038_site, s00038, passes::first),
+    // The factors that start at 1.
+    formula_statement(s00037_site, ones<s00037_site, out<55>>, passes::first),
+    formula_statement(s00038_site, ones<s00038_site, out<62>>, passes::first),
     formula_statement(s00039_site, s00039, passes::first),
     formula_statement(s00040_site, s00040, passes::first),
     formula_statement(s00041_site, s00041, passes::first),

@@ -11,11 +11,11 @@ namespace {
 using vz::generated::complement;
 using vz::generated::crop_share;
 using vz::generated::each;
-using vz::generated::fill_all;
 using vz::generated::map1;
 using vz::generated::sum;
 using vz::generated::total_at;
 using vz::generated::trade_balance;
+using vz::generated::ones;
 using I = std::int32_t;
 using F = formula_frame;
 
@@ -72,20 +72,6 @@ void s00022(const formula_call& call) { complement(s00022_site, call, out<46>(),
 void s00023(const formula_call& call) { crop_share(s00023_site, call, out<47>(), c<23>(), c<42>(), c<26>(), 6); }
 void s00024(const formula_call& call) { complement(s00024_site, call, out<48>(), c<47>()); }
 
-// The feed and food factors, 1 at every element.
-void s00025(const formula_call& call) { fill_all(s00025_site, call, out<49>(), 1.0F); }
-void s00026(const formula_call& call) { fill_all(s00026_site, call, out<56>(), 1.0F); }
-void s00027(const formula_call& call) { fill_all(s00027_site, call, out<50>(), 1.0F); }
-void s00028(const formula_call& call) { fill_all(s00028_site, call, out<57>(), 1.0F); }
-void s00029(const formula_call& call) { fill_all(s00029_site, call, out<53>(), 1.0F); }
-void s00030(const formula_call& call) { fill_all(s00030_site, call, out<60>(), 1.0F); }
-void s00031(const formula_call& call) { fill_all(s00031_site, call, out<51>(), 1.0F); }
-void s00032(const formula_call& call) { fill_all(s00032_site, call, out<58>(), 1.0F); }
-void s00033(const formula_call& call) { fill_all(s00033_site, call, out<54>(), 1.0F); }
-void s00034(const formula_call& call) { fill_all(s00034_site, call, out<61>(), 1.0F); }
-void s00035(const formula_call& call) { fill_all(s00035_site, call, out<52>(), 1.0F); }
-void s00036(const formula_call& call) { fill_all(s00036_site, call, out<59>(), 1.0F); }
-
 constexpr step table[] = {
     set_statement(162), subset_statement(163), set_statement(167), data_statement(170), data_statement(173),
     set_statement(176), subset_statement(177),
@@ -101,18 +87,19 @@ constexpr step table[] = {
     formula_statement(s00022_site, s00022, passes::every),
     formula_statement(s00023_site, s00023, passes::every),
     formula_statement(s00024_site, s00024, passes::every),
-    formula_statement(s00025_site, s00025, passes::first),
-    formula_statement(s00026_site, s00026, passes::first),
-    formula_statement(s00027_site, s00027, passes::first),
-    formula_statement(s00028_site, s00028, passes::first),
-    formula_statement(s00029_site, s00029, passes::first),
-    formula_statement(s00030_site, s00030, passes::first),
-    formula_statement(s00031_site, s00031, passes::first),
-    formula_statement(s00032_site, s00032, passes::first),
-    formula_statement(s00033_site, s00033, passes::first),
-    formula_statement(s00034_site, s00034, passes::first),
-    formula_statement(s00035_site, s00035, passes::first),
-    formula_statement(s00036_site, s00036, passes::first),
+    // The factors that start at 1.
+    formula_statement(s00025_site, ones<s00025_site, out<49>>, passes::first),
+    formula_statement(s00026_site, ones<s00026_site, out<56>>, passes::first),
+    formula_statement(s00027_site, ones<s00027_site, out<50>>, passes::first),
+    formula_statement(s00028_site, ones<s00028_site, out<57>>, passes::first),
+    formula_statement(s00029_site, ones<s00029_site, out<53>>, passes::first),
+    formula_statement(s00030_site, ones<s00030_site, out<60>>, passes::first),
+    formula_statement(s00031_site, ones<s00031_site, out<51>>, passes::first),
+    formula_statement(s00032_site, ones<s00032_site, out<58>>, passes::first),
+    formula_statement(s00033_site, ones<s00033_site, out<54>>, passes::first),
+    formula_statement(s00034_site, ones<s00034_site, out<61>>, passes::first),
+    formula_statement(s00035_site, ones<s00035_site, out<52>>, passes::first),
+    formula_statement(s00036_site, ones<s00036_site, out<59>>, passes::first),
 };
 static_assert(vz::generated::agrees_with(model, table));
 

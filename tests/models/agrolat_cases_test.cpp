@@ -1,14 +1,13 @@
 // agrolat's formula routines at the cases their rules single out, on the small instance: the
-// ZERODIVIDE defaults, the strict divisions and their first-failure records, the guarded
-// logarithm, the limits of the normal distribution, empty sets, and values that the single- and
-// double-precision steps fix to the last bit.
+// ZERODIVIDE defaults, the strict divisions and their first-failure records, the limits of the
+// normal distribution, empty sets, and values that the single- and double-precision steps fix to
+// the last bit (the guarded logarithm: program_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,26 +173,6 @@ TEST_F(Cases, AnIndexOverAllRegionsWithNoConsumptionIsThePlainSum) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].names, (std::vector<std::string>{"y"}));
   EXPECT_EQ(reports[0].values, (std::vector<std::int32_t>{1}));
-}
-
-// ---- The guarded logarithm: the first failure of a call is reported, once ----
-
-TEST_F(Cases, ALogarithmOfZeroIsReportedOnceForTheWholeCall) {
-  vzbas1_variables::arithmeticproblemfatal = false;
-  s.c<48>()(1) = 0.0F;  // INC_PC of two regions
-  s.c<48>()(3) = 0.0F;
-  run(27);
-  ASSERT_EQ(reports.size(), 1u);
-  const arithmetic_report& r = reports[0];
-  EXPECT_EQ(r.ier, 32);
-  EXPECT_EQ(r.names, (std::vector<std::string>{"i", "r"}));
-  EXPECT_EQ(r.values, (std::vector<std::int32_t>{1, 1}));
-  EXPECT_EQ(r.value1, 0.0F);
-  EXPECT_EQ(r.logarithm, 1);
-  // The logarithm is taken all the same.
-  EXPECT_EQ(s.c<53>()(1, 1), -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(s.c<53>()(1, 3), -std::numeric_limits<float>::infinity());
-  EXPECT_TRUE(std::isfinite(s.c<53>()(1, 2)));
 }
 
 TEST_F(Cases, WithoutCaloriesTheRatioIsOneAndTheFactorsAreHalfTheSpread) {

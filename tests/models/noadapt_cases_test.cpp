@@ -1,14 +1,13 @@
 // agrolat_noAdapt_ghg's formula routines at the cases their rules single out, on the small
 // instance: the ZERODIVIDE defaults of the land and water shares, the strict divisions and their
-// first-failure records, the guarded logarithm, empty sets and unmapped elements, and values that the
-// single- and double-precision steps fix to the last bit.
+// first-failure records, empty sets and unmapped elements, and values that the single- and
+// double-precision steps fix to the last bit (the guarded logarithm: program_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,25 +169,6 @@ TEST_F(NoAdaptCases, FeedWithoutANonCropValueIsAllCrops) {
   EXPECT_EQ(s.c<45>()(1), 1.0F);
   EXPECT_EQ(s.c<46>()(1), 0.0F);
   EXPECT_TRUE(reports.empty());
-}
-
-// ---- The guarded logarithm: the first failure of a call is reported, once ----
-
-TEST_F(NoAdaptCases, ALogarithmOfZeroIsReportedFromInsideTheRoutine) {
-  vzbas1_variables::arithmeticproblemfatal = false;  // the logarithm of 0 raises a division flag
-  s.c<27>()(1) = 0.0F;  // INC_PC of two regions
-  s.c<27>()(3) = 0.0F;
-  run(13);
-  ASSERT_EQ(reports.size(), 1u);
-  const arithmetic_report& r = reports[0];
-  EXPECT_EQ(r.ier, 32);
-  EXPECT_EQ(r.names, (std::vector<std::string>{"i", "r"}));
-  EXPECT_EQ(r.values, (std::vector<std::int32_t>{1, 1}));
-  EXPECT_EQ(r.value1, 0.0F);
-  EXPECT_EQ(r.logarithm, 1);
-  EXPECT_EQ(s.c<31>()(1, 1), -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(s.c<31>()(5, 3), -std::numeric_limits<float>::infinity());
-  EXPECT_TRUE(std::isfinite(s.c<31>()(1, 2)));
 }
 
 // ---- Empty sets and unmapped elements ----

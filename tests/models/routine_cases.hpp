@@ -45,10 +45,10 @@ class RoutineCases : public StorageTest {
  protected:
   // The program and its small instance: loaded, every routine run, the reports recorded from then on.
   void load(const tested_program& p, const instance_values& v) {
+    if (program_ == nullptr) old_report_ = vz::arith_hooks::arithmetic_error_report;
     program_ = &p;
     load_into_program(p, v);
     run_routines(p, 0, e);
-    old_report_ = vz::arith_hooks::arithmetic_error_report;
     vz::arith_hooks::arithmetic_error_report = &record_report;
     reports.clear();
   }
