@@ -113,20 +113,12 @@ terms evaluation::at_cell(I g, I l) {
 }
 
 void evaluation::compute() {
-  const std::int32_t r = routine();
-  if (r <= 58) {
-    land_and_crops();
-  } else if (r <= 81) {
-    trade_and_productivity();
-  } else if (r <= 106) {
-    calories();
-  } else if (r <= 173) {
-    health();
-  } else if (r <= 215) {
-    condensation();
-  } else {
-    condensation_sums();
-  }
+  run_part<evaluation>(*this, {{58, &evaluation::land_and_crops},
+                               {81, &evaluation::trade_and_productivity},
+                               {106, &evaluation::calories},
+                               {173, &evaluation::health},
+                               {215, &evaluation::condensation},
+                               {230, &evaluation::condensation_sums}});
 }
 
 void evaluation::land_and_crops() {

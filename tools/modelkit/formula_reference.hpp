@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,22 @@ class formula_evaluation {
   }
   void fill(double x);
   void one(double x) { out_[0] = x; }
+
+  // Runs the part of a reference that holds the routine: the parts in routine order, each with the
+  // last routine it holds.
+  template <class E>
+  struct part {
+    std::int32_t last;
+    void (E::*formulas)();
+  };
+  template <class E>
+  void run_part(E& self, std::initializer_list<part<E>> parts) {
+    for (const part<E>& p : parts)
+      if (routine_ <= p.last) {
+        (self.*p.formulas)();
+        return;
+      }
+  }
 
  private:
   std::int32_t arg(std::int32_t d) const;

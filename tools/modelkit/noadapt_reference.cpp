@@ -20,16 +20,10 @@ class evaluation : public formula_evaluation {
 };
 
 void evaluation::compute() {
-  const std::int32_t r = routine();
-  if (r <= 14) {
-    land_and_consumption();
-  } else if (r <= 36) {
-    trade_feed_and_food();
-  } else if (r <= 59) {
-    regions_and_uses();
-  } else {
-    condensation();
-  }
+  run_part<evaluation>(*this, {{14, &evaluation::land_and_consumption},
+                               {36, &evaluation::trade_feed_and_food},
+                               {59, &evaluation::regions_and_uses},
+                               {79, &evaluation::condensation}});
 }
 
 // Formulas 1 to 14: values and shares of the grid cells (zero over zero gives 0.2 for the shares of
