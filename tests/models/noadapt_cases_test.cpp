@@ -97,6 +97,34 @@ TEST_F(NoAdaptCases, ANonzeroOverZeroUnderADefaultIsAnErrorOfKindFour) {
   EXPECT_EQ(aritherror::currentactno1, 4);
 }
 
+// ---- The action record of each kind of routine ----
+
+TEST_F(NoAdaptCases, TheActionRecordNamesTheStatementOfEachKindOfRoutine) {
+  struct row {
+    std::int32_t routine;
+    const char* action;
+    const char* place;
+    std::int32_t ig;
+    const char* type;
+  };
+  const row table[] = {
+      {1, "formula for coefficient \"VWATERgl\"", "at line 306 in the KAV file", 70, "fm"},
+      {77, "formula for coefficient \"C00087\"", "introduced during condensation", 561, "fm"},
+      {60, "formula for set \"EEU\"", "at line 985 in the KAV file", 415, "st"},
+      {75, "formula for set \"JPK\"", "at line 1000 in the KAV file", 490, "st"},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.routine);
+    run(r.routine);
+    EXPECT_EQ(aritherror::currentaction.trimmed(), r.action);
+    EXPECT_EQ(aritherror::currentaction2.trimmed(), r.place);
+    EXPECT_EQ(aritherror::currentigno, r.ig);
+    EXPECT_EQ(aritherror::currentigtp.trimmed(), r.type);
+    EXPECT_EQ(aritherror::currentactno1, r.routine);
+    EXPECT_EQ(aritherror::currentactno2, 0);
+  }
+}
+
 // ---- Strict divisions: 1.0 in place of the quotient and the first failure's record ----
 
 struct strict_case {
