@@ -1,31 +1,24 @@
 // What agrolat's formula routines and sequencers share: the arrays of its coefficients by number,
-// the left-hand side of a formula, the index lists its failure records name, and the checks (made
-// when the program is compiled) that every formula row and every statement of a sequencer agrees
-// with the model description: routine number, instruction group, line, coefficient or set name,
-// statement kind and first-pass marking.
+// the left-hand side of a formula, the index lists its failure records name, the model its
+// sequencer tables are checked against when the program is compiled (each table file asserts
+// vz::generated::agrees_with: routine numbers, instruction groups, lines, coefficient and set names,
+// statement kinds, first-pass markings, ZERODIVIDE values and the model's statement order), and the
+// formula families of the indicators.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/storage.hpp"
+#include "models/shared/description_rows.hpp"
+#include "models/shared/formula_families.hpp"
 #include "models/shared/formula_shapes.hpp"
 #include "models/shared/statement_steps.hpp"
 
 namespace agrolat_formulas {
 
-using vz::generated::formula_call;
-using vz::generated::formula_frame;
-using vz::generated::formula_site;
-using vz::generated::index_list;
-using vz::generated::passes;
-using vz::generated::set_formula_site;
-using vz::generated::step;
+using namespace vz::generated::program_parts;
 
 // The values of coefficient N (float, or std::int32_t for a set mapping).
 template <std::int32_t N>
@@ -46,10 +39,7 @@ auto at_g() {
 // The left-hand side of a formula computing coefficient N.
 template <std::int32_t N>
 auto out() {
-  constexpr const auto& def = agrolat_model::coefficients[N - 1];
-  vz::generated::lhs<typename agrolat_storage::arrays::template coefficient_value<N>> r{c<N>(), def.args.size(), {}};
-  for (std::int32_t d = 0; d < def.args.size(); ++d) r.sets[static_cast<std::size_t>(d)] = def.args[d];
-  return r;
+  return vz::generated::lhs_of<N>(agrolat_storage::storage());
 }
 
 // The index lists of the failure records: the model's index names with their sets.
@@ -74,89 +64,8 @@ inline constexpr index_list a22g1{{"a", 22}, {"g", 1}};
 inline constexpr bool zd = true;   // the routine receives the ZERODIVIDE defaults
 inline constexpr bool nozd = false;
 
-// A formula row, checked against the model description: the routine's formula has this instruction
-// group, whose statement stands at this line (0: introduced during condensation), and computes this
-// coefficient.
-consteval formula_site row(std::int32_t routine, std::int32_t ig, std::int32_t line, std::string_view name,
-                           index_list indices, bool zerodivide) {
-  const auto& fm = agrolat_model::formulas[static_cast<std::size_t>(routine - 1)];
-  if (fm.number != routine || fm.ig != ig || fm.coefficient < 1) throw "formula row: not the model's formula";
-  const auto& st = agrolat_model::igs[static_cast<std::size_t>(ig - 1)];
-  if (st.type != "fm" || st.line != line) throw "formula row: not the model's statement";
-  if (agrolat_model::coefficients[static_cast<std::size_t>(fm.coefficient - 1)].name != name)
-    throw "formula row: not the model's coefficient";
-  return {routine, ig, line, name, indices, zerodivide};
-}
-
-// A set-formula row, checked against the model description: the set it builds, the big set it
-// selects from and the subset mapping whose place receives its answers.
-consteval set_formula_site set_row(std::int32_t routine, std::int32_t ig, std::int32_t line, std::string_view name,
-                                   std::int32_t written, std::int32_t compared) {
-  const auto& fm = agrolat_model::formulas[static_cast<std::size_t>(routine - 1)];
-  if (fm.number != routine || fm.ig != ig || fm.coefficient != 0 || fm.set < 1) throw "set row: not a set formula";
-  const auto& st = agrolat_model::igs[static_cast<std::size_t>(ig - 1)];
-  if (st.type != "fm" || st.line != line) throw "set row: not the model's statement";
-  const auto& set = agrolat_model::sets[static_cast<std::size_t>(fm.set - 1)];
-  if (set.name != name || set.flags_subset != written) throw "set row: not the model's set";
-  const auto& sub = agrolat_model::subsets[static_cast<std::size_t>(compared - 1)];
-  if (sub.big != agrolat_model::coefficients[0].codomain) throw "set row: compared element not of the mapping's set";
-  return {routine, ig, line, name, set.big, written, compared};
-}
-
-// Statements of a sequencer, each checked against the statement list of the model description.
-consteval const agrolat_model::ig_def& statement(std::int32_t ig) {
-  if (ig < 1 || static_cast<std::size_t>(ig) > std::size(agrolat_model::igs)) throw "statement: no such group";
-  return agrolat_model::igs[static_cast<std::size_t>(ig - 1)];
-}
-consteval step set_st(std::int32_t ig) {
-  if (statement(ig).type != "st") throw "not a SET statement";
-  return vz::generated::set_statement(ig);
-}
-consteval step subset_st(std::int32_t ig) {
-  if (statement(ig).type != "ss") throw "not a SUBSET statement";
-  return vz::generated::subset_statement(ig);
-}
-consteval step read_st(std::int32_t ig) {
-  if (statement(ig).type != "rd") throw "not a READ statement";
-  return vz::generated::data_statement(ig);
-}
-consteval step formula_st(const formula_site& s, vz::generated::formula_routine r, passes p) {
-  if (agrolat_model::formulas[static_cast<std::size_t>(s.routine - 1)].initial != (p == passes::first))
-    throw "formula statement: first-pass marking differs from the model's";
-  return vz::generated::formula_statement(s, r, p);
-}
-consteval step set_formula_st(const set_formula_site& s, vz::generated::formula_routine r) {
-  return vz::generated::set_formula_statement(s, r);
-}
-// A statement table made of single statements and groups of statements, in order.
-template <class P>
-consteval std::size_t statement_count() {
-  if constexpr (std::is_same_v<P, step>) {
-    return 1;
-  } else {
-    return std::tuple_size_v<P>;
-  }
-}
-template <class... P>
-consteval auto statements_of(const P&... parts) {
-  std::array<step, (statement_count<P>() + ...)> table{};
-  std::size_t k = 0;
-  auto put = [&](const auto& part) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, step>) {
-      table[k++] = part;
-    } else {
-      for (const step& s : part) table[k++] = s;
-    }
-  };
-  (put(parts), ...);
-  return table;
-}
-consteval step zerodivide_st(float value) { return vz::generated::zerodivide_default(value); }
-consteval step mapping_check_st(std::int32_t coefficient) {
-  const auto& c = agrolat_model::coefficients[static_cast<std::size_t>(coefficient - 1)];
-  if (c.domain == 0 || c.codomain == 0) throw "mapping check: not a set mapping";
-  return vz::generated::mapping_check(coefficient);
-}
+// The model the sequencer tables are checked against (vz::generated::agrees_with).
+inline constexpr const vz::model_desc::model& model = agrolat_model::description;
 
 // ---- The families of the indicators (malnutrition and overweight, female and male) ----
 // Each is one element of set 1 per g, recorded as index "g"; SD_CAL (coefficient 114) is the spread

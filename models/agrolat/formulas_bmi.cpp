@@ -13,31 +13,31 @@ using vz::generated::sum;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00107_site = row(107, 653, 1660, "Caleff", idx::none, nozd);
-constexpr formula_site s00108_site = row(108, 657, 1667, "BMIf", idx::none, nozd);
-constexpr formula_site s00109_site = row(109, 661, 1675, "AD_FPOPR", idx::none, nozd);
-constexpr formula_site s00110_site = row(110, 665, 1681, "BMIfR", idx::g1a22, zd);
-constexpr formula_site s00111_site = row(111, 669, 1689, "AD_FPOPW_a", idx::none, nozd);
-constexpr formula_site s00112_site = row(112, 673, 1695, "BMIfWa", idx::a22g1, zd);
-constexpr formula_site s00113_site = row(113, 677, 1703, "AD_FPOPW", idx::none, nozd);
-constexpr formula_site s00114_site = row(114, 681, 1708, "BMIfW", idx::g1, zd);
-constexpr formula_site s00115_site = row(115, 700, 1741, "Excalm", idx::none, nozd);
-constexpr formula_site s00116_site = row(116, 704, 1747, "Calefm", idx::none, nozd);
-constexpr formula_site s00117_site = row(117, 708, 1754, "BMIm", idx::none, nozd);
-constexpr formula_site s00118_site = row(118, 712, 1762, "AD_MPOPR", idx::none, nozd);
-constexpr formula_site s00119_site = row(119, 716, 1768, "BMImR", idx::g1a22, zd);
-constexpr formula_site s00120_site = row(120, 720, 1776, "AD_MPOPW_a", idx::none, nozd);
-constexpr formula_site s00121_site = row(121, 724, 1782, "BMImWa", idx::a22g1, zd);
-constexpr formula_site s00122_site = row(122, 728, 1790, "AD_MPOPW", idx::none, nozd);
-constexpr formula_site s00123_site = row(123, 732, 1795, "BMImW", idx::g1, zd);
-constexpr formula_site s00124_site = row(124, 749, 1850, "OV_CNT_f", idx::none, nozd);
-constexpr formula_site s00125_site = row(125, 751, 1852, "OV_GP_f", idx::g1, zd);
-constexpr formula_site s00126_site = row(126, 753, 1854, "OV_CL_GP_f", idx::none, nozd);
-constexpr formula_site s00127_site = row(127, 756, 1861, "MAX_RATIO_f", idx::g1, zd);
-constexpr formula_site s00128_site = row(128, 758, 1869, "FACTOR_11_f", idx::g1, zd);
-constexpr formula_site s00129_site = row(129, 760, 1875, "FACTOR_22_f", idx::g1, zd);
-constexpr formula_site s00130_site = row(130, 762, 1881, "OV_INDEX_f", idx::g1, zd);
-constexpr formula_site s00131_site = row(131, 764, 1888, "OV_GAP_f", idx::g1, zd);
+constexpr formula_site s00107_site{107, 653, 1660, "Caleff", idx::none, nozd};
+constexpr formula_site s00108_site{108, 657, 1667, "BMIf", idx::none, nozd};
+constexpr formula_site s00109_site{109, 661, 1675, "AD_FPOPR", idx::none, nozd};
+constexpr formula_site s00110_site{110, 665, 1681, "BMIfR", idx::g1a22, zd};
+constexpr formula_site s00111_site{111, 669, 1689, "AD_FPOPW_a", idx::none, nozd};
+constexpr formula_site s00112_site{112, 673, 1695, "BMIfWa", idx::a22g1, zd};
+constexpr formula_site s00113_site{113, 677, 1703, "AD_FPOPW", idx::none, nozd};
+constexpr formula_site s00114_site{114, 681, 1708, "BMIfW", idx::g1, zd};
+constexpr formula_site s00115_site{115, 700, 1741, "Excalm", idx::none, nozd};
+constexpr formula_site s00116_site{116, 704, 1747, "Calefm", idx::none, nozd};
+constexpr formula_site s00117_site{117, 708, 1754, "BMIm", idx::none, nozd};
+constexpr formula_site s00118_site{118, 712, 1762, "AD_MPOPR", idx::none, nozd};
+constexpr formula_site s00119_site{119, 716, 1768, "BMImR", idx::g1a22, zd};
+constexpr formula_site s00120_site{120, 720, 1776, "AD_MPOPW_a", idx::none, nozd};
+constexpr formula_site s00121_site{121, 724, 1782, "BMImWa", idx::a22g1, zd};
+constexpr formula_site s00122_site{122, 728, 1790, "AD_MPOPW", idx::none, nozd};
+constexpr formula_site s00123_site{123, 732, 1795, "BMImW", idx::g1, zd};
+constexpr formula_site s00124_site{124, 749, 1850, "OV_CNT_f", idx::none, nozd};
+constexpr formula_site s00125_site{125, 751, 1852, "OV_GP_f", idx::g1, zd};
+constexpr formula_site s00126_site{126, 753, 1854, "OV_CL_GP_f", idx::none, nozd};
+constexpr formula_site s00127_site{127, 756, 1861, "MAX_RATIO_f", idx::g1, zd};
+constexpr formula_site s00128_site{128, 758, 1869, "FACTOR_11_f", idx::g1, zd};
+constexpr formula_site s00129_site{129, 760, 1875, "FACTOR_22_f", idx::g1, zd};
+constexpr formula_site s00130_site{130, 762, 1881, "OV_INDEX_f", idx::g1, zd};
+constexpr formula_site s00131_site{131, 764, 1888, "OV_GAP_f", idx::g1, zd};
 
 // The coefficients of one sex: the calorie excess and its factor per region, the two base terms of
 // the body-mass index, the cohort term, the adult population.
@@ -130,34 +130,36 @@ void s00130(const formula_call& call) { index_formula<188, 186>(s00130_site, cal
 void s00131(const formula_call& call) { gap_of_normal_formula<189, 185, 186, 187>(s00131_site, call, true); }
 
 constexpr step table[] = {
-    formula_st(s00107_site, s00107, passes::first),
-    formula_st(s00108_site, s00108, passes::first),
-    formula_st(s00109_site, s00109, passes::first),
-    formula_st(s00110_site, s00110, passes::first),
-    formula_st(s00111_site, s00111, passes::first),
-    formula_st(s00112_site, s00112, passes::first),
-    formula_st(s00113_site, s00113, passes::first),
-    formula_st(s00114_site, s00114, passes::first),
-    read_st(692), read_st(693), read_st(694), read_st(695), read_st(696), read_st(697),
-    formula_st(s00115_site, s00115, passes::first),
-    formula_st(s00116_site, s00116, passes::first),
-    formula_st(s00117_site, s00117, passes::first),
-    formula_st(s00118_site, s00118, passes::first),
-    formula_st(s00119_site, s00119, passes::first),
-    formula_st(s00120_site, s00120, passes::first),
-    formula_st(s00121_site, s00121, passes::first),
-    formula_st(s00122_site, s00122, passes::first),
-    formula_st(s00123_site, s00123, passes::first),
-    read_st(746), read_st(747), read_st(748),
-    formula_st(s00124_site, s00124, passes::first),
-    formula_st(s00125_site, s00125, passes::first),
-    formula_st(s00126_site, s00126, passes::first),
-    formula_st(s00127_site, s00127, passes::every),
-    formula_st(s00128_site, s00128, passes::every),
-    formula_st(s00129_site, s00129, passes::every),
-    formula_st(s00130_site, s00130, passes::every),
-    formula_st(s00131_site, s00131, passes::every),
+    formula_statement(s00107_site, s00107, passes::first),
+    formula_statement(s00108_site, s00108, passes::first),
+    formula_statement(s00109_site, s00109, passes::first),
+    formula_statement(s00110_site, s00110, passes::first),
+    formula_statement(s00111_site, s00111, passes::first),
+    formula_statement(s00112_site, s00112, passes::first),
+    formula_statement(s00113_site, s00113, passes::first),
+    formula_statement(s00114_site, s00114, passes::first),
+    data_statement(692), data_statement(693), data_statement(694), data_statement(695), data_statement(696), data_statement(697),
+    formula_statement(s00115_site, s00115, passes::first),
+    formula_statement(s00116_site, s00116, passes::first),
+    formula_statement(s00117_site, s00117, passes::first),
+    formula_statement(s00118_site, s00118, passes::first),
+    formula_statement(s00119_site, s00119, passes::first),
+    formula_statement(s00120_site, s00120, passes::first),
+    formula_statement(s00121_site, s00121, passes::first),
+    formula_statement(s00122_site, s00122, passes::first),
+    formula_statement(s00123_site, s00123, passes::first),
+    data_statement(746), data_statement(747), data_statement(748),
+    formula_statement(s00124_site, s00124, passes::first),
+    formula_statement(s00125_site, s00125, passes::first),
+    formula_statement(s00126_site, s00126, passes::first),
+    formula_statement(s00127_site, s00127, passes::every),
+    formula_statement(s00128_site, s00128, passes::every),
+    formula_statement(s00129_site, s00129, passes::every),
+    formula_statement(s00130_site, s00130, passes::every),
+    formula_statement(s00131_site, s00131, passes::every),
 };
+
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

@@ -16,31 +16,31 @@ using vz::generated::sum;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00082_site = row(82, 535, 1434, "QPC_GRAMW", idx::k3, zd);
-constexpr formula_site s00083_site = row(83, 539, 1439, "QPC_CAL", idx::none, nozd);
-constexpr formula_site s00084_site = row(84, 543, 1445, "QPC_CALW", idx::k3, zd);
-constexpr formula_site s00085_site = row(85, 547, 1450, "CALORIES", idx::none, nozd);
-constexpr formula_site s00086_site = row(86, 552, 1469, "MIN_RATIO", idx::g1, zd);
-constexpr formula_site s00087_site = row(87, 554, 1477, "FACTOR_1", idx::g1, zd);
-constexpr formula_site s00088_site = row(88, 556, 1483, "FACTOR_2", idx::g1, zd);
-constexpr formula_site s00089_site = row(89, 558, 1489, "EM_INDEX", idx::g1, zd);
-constexpr formula_site s00090_site = row(90, 560, 1496, "EM_GAP", idx::g1, zd);
-constexpr formula_site s00091_site = row(91, 567, 1522, "CALORIESW", idx::none, zd);
-constexpr formula_site s00092_site = row(92, 571, 1526, "MIN_CALW", idx::none, zd);
-constexpr formula_site s00093_site = row(93, 575, 1530, "MAL_INDEXW", idx::none, zd);
-constexpr formula_site s00094_site = row(94, 579, 1534, "CALORIC_GAPW", idx::none, nozd);
-constexpr formula_site s00095_site = row(95, 583, 1538, "MAL_COUNTW", idx::none, nozd);
-constexpr formula_site s00096_site = row(96, 587, 1542, "MAL_GAP_INDW", idx::none, zd);
-constexpr formula_site s00097_site = row(97, 591, 1548, "MAL_GAPW", idx::none, zd);
-constexpr formula_site s00098_site = row(98, 597, 1559, "QCRPTOT", idx::none, nozd);
-constexpr formula_site s00099_site = row(99, 599, 1561, "QCRPTOTW", idx::none, nozd);
-constexpr formula_site s00100_site = row(100, 605, 1577, "C_EMISg", idx::none, nozd);
-constexpr formula_site s00101_site = row(101, 613, 1588, "C_QCROPg", idx::none, nozd);
-constexpr formula_site s00102_site = row(102, 617, 1593, "EE_FACTORg", idx::g1, zd);
-constexpr formula_site s00103_site = row(103, 621, 1599, "C_QCROPW", idx::none, nozd);
-constexpr formula_site s00104_site = row(104, 625, 1604, "C_YIELDW", idx::none, zd);
-constexpr formula_site s00105_site = row(105, 629, 1609, "C_EMISW", idx::none, nozd);
-constexpr formula_site s00106_site = row(106, 649, 1654, "Excalf", idx::none, nozd);
+constexpr formula_site s00082_site{82, 535, 1434, "QPC_GRAMW", idx::k3, zd};
+constexpr formula_site s00083_site{83, 539, 1439, "QPC_CAL", idx::none, nozd};
+constexpr formula_site s00084_site{84, 543, 1445, "QPC_CALW", idx::k3, zd};
+constexpr formula_site s00085_site{85, 547, 1450, "CALORIES", idx::none, nozd};
+constexpr formula_site s00086_site{86, 552, 1469, "MIN_RATIO", idx::g1, zd};
+constexpr formula_site s00087_site{87, 554, 1477, "FACTOR_1", idx::g1, zd};
+constexpr formula_site s00088_site{88, 556, 1483, "FACTOR_2", idx::g1, zd};
+constexpr formula_site s00089_site{89, 558, 1489, "EM_INDEX", idx::g1, zd};
+constexpr formula_site s00090_site{90, 560, 1496, "EM_GAP", idx::g1, zd};
+constexpr formula_site s00091_site{91, 567, 1522, "CALORIESW", idx::none, zd};
+constexpr formula_site s00092_site{92, 571, 1526, "MIN_CALW", idx::none, zd};
+constexpr formula_site s00093_site{93, 575, 1530, "MAL_INDEXW", idx::none, zd};
+constexpr formula_site s00094_site{94, 579, 1534, "CALORIC_GAPW", idx::none, nozd};
+constexpr formula_site s00095_site{95, 583, 1538, "MAL_COUNTW", idx::none, nozd};
+constexpr formula_site s00096_site{96, 587, 1542, "MAL_GAP_INDW", idx::none, zd};
+constexpr formula_site s00097_site{97, 591, 1548, "MAL_GAPW", idx::none, zd};
+constexpr formula_site s00098_site{98, 597, 1559, "QCRPTOT", idx::none, nozd};
+constexpr formula_site s00099_site{99, 599, 1561, "QCRPTOTW", idx::none, nozd};
+constexpr formula_site s00100_site{100, 605, 1577, "C_EMISg", idx::none, nozd};
+constexpr formula_site s00101_site{101, 613, 1588, "C_QCROPg", idx::none, nozd};
+constexpr formula_site s00102_site{102, 617, 1593, "EE_FACTORg", idx::g1, zd};
+constexpr formula_site s00103_site{103, 621, 1599, "C_QCROPW", idx::none, nozd};
+constexpr formula_site s00104_site{104, 625, 1604, "C_YIELDW", idx::none, zd};
+constexpr formula_site s00105_site{105, 629, 1609, "C_EMISW", idx::none, nozd};
+constexpr formula_site s00106_site{106, 649, 1654, "Excalf", idx::none, nozd};
 
 // Out(k) = SUM(g: term(k, g)) / SUM(g: POP(g)) for each k of set 3: the divisor formed once,
 // before the loop over k; a strict division recording k.
@@ -147,36 +147,38 @@ void s00106(const formula_call& call) {
 }
 
 constexpr step table[] = {
-    formula_st(s00082_site, s00082, passes::first),
-    formula_st(s00083_site, s00083, passes::first),
-    formula_st(s00084_site, s00084, passes::first),
-    formula_st(s00085_site, s00085, passes::first),
-    formula_st(s00086_site, s00086, passes::every),
-    formula_st(s00087_site, s00087, passes::every),
-    formula_st(s00088_site, s00088, passes::every),
-    formula_st(s00089_site, s00089, passes::every),
-    formula_st(s00090_site, s00090, passes::every),
-    formula_st(s00091_site, s00091, passes::first),
-    formula_st(s00092_site, s00092, passes::first),
-    formula_st(s00093_site, s00093, passes::first),
-    formula_st(s00094_site, s00094, passes::first),
-    formula_st(s00095_site, s00095, passes::first),
-    formula_st(s00096_site, s00096, passes::first),
-    formula_st(s00097_site, s00097, passes::first),
-    formula_st(s00098_site, s00098, passes::first),
-    formula_st(s00099_site, s00099, passes::first),
-    read_st(602),
-    formula_st(s00100_site, s00100, passes::first),
-    read_st(609),
-    formula_st(s00101_site, s00101, passes::first),
-    formula_st(s00102_site, s00102, passes::first),
-    formula_st(s00103_site, s00103, passes::first),
-    formula_st(s00104_site, s00104, passes::first),
-    formula_st(s00105_site, s00105, passes::first),
-    set_st(631),
-    read_st(641), read_st(642), read_st(643), read_st(644), read_st(645), read_st(646),
-    formula_st(s00106_site, s00106, passes::first),
+    formula_statement(s00082_site, s00082, passes::first),
+    formula_statement(s00083_site, s00083, passes::first),
+    formula_statement(s00084_site, s00084, passes::first),
+    formula_statement(s00085_site, s00085, passes::first),
+    formula_statement(s00086_site, s00086, passes::every),
+    formula_statement(s00087_site, s00087, passes::every),
+    formula_statement(s00088_site, s00088, passes::every),
+    formula_statement(s00089_site, s00089, passes::every),
+    formula_statement(s00090_site, s00090, passes::every),
+    formula_statement(s00091_site, s00091, passes::first),
+    formula_statement(s00092_site, s00092, passes::first),
+    formula_statement(s00093_site, s00093, passes::first),
+    formula_statement(s00094_site, s00094, passes::first),
+    formula_statement(s00095_site, s00095, passes::first),
+    formula_statement(s00096_site, s00096, passes::first),
+    formula_statement(s00097_site, s00097, passes::first),
+    formula_statement(s00098_site, s00098, passes::first),
+    formula_statement(s00099_site, s00099, passes::first),
+    data_statement(602),
+    formula_statement(s00100_site, s00100, passes::first),
+    data_statement(609),
+    formula_statement(s00101_site, s00101, passes::first),
+    formula_statement(s00102_site, s00102, passes::first),
+    formula_statement(s00103_site, s00103, passes::first),
+    formula_statement(s00104_site, s00104, passes::first),
+    formula_statement(s00105_site, s00105, passes::first),
+    set_statement(631),
+    data_statement(641), data_statement(642), data_statement(643), data_statement(644), data_statement(645), data_statement(646),
+    formula_statement(s00106_site, s00106, passes::first),
 };
+
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

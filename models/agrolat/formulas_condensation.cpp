@@ -169,35 +169,35 @@ void by_cell(const formula_site& site, const formula_call& call, Value value) {
 // MAP_GM(g) of set 11, and 0 at every other element.
 template <std::int32_t Out, class Value>
 void at_market(const formula_site& site, const formula_call& call, Value value) {
-  each(site, call, out<Out>(), [&, a = arrays{}, map = c<3>()](F&, I g, I m) { return map(g) == m ? value(a, g, m) : 0.0; });
+  vz::generated::at_mapped(site, call, out<Out>(), c<3>(), [&, a = arrays{}](I g, I m) { return value(a, g, m); });
 }
 
 // ---- m00011 ----
-constexpr formula_site s00191_site = row(191, 1202, 0, "C00244", idx::g6l7, nozd);
-constexpr formula_site s00192_site = row(192, 1204, 0, "C00245", idx::g6l7, nozd);
-constexpr formula_site s00193_site = row(193, 1206, 0, "C00246", idx::none, nozd);
-constexpr formula_site s00194_site = row(194, 1208, 0, "C00247", idx::g6l7, nozd);
-constexpr formula_site s00195_site = row(195, 1210, 0, "C00248", idx::none, nozd);
-constexpr formula_site s00196_site = row(196, 1212, 0, "C00249", idx::none, nozd);
-constexpr formula_site s00197_site = row(197, 1214, 0, "C00250", idx::none, nozd);
-constexpr formula_site s00198_site = row(198, 1216, 0, "C00251", idx::none, nozd);
-constexpr formula_site s00199_site = row(199, 1218, 0, "C00252", idx::none, nozd);
-constexpr formula_site s00200_site = row(200, 1220, 0, "C00253", idx::none, nozd);
-constexpr formula_site s00201_site = row(201, 1222, 0, "C00254", idx::g6l7, nozd);
-constexpr formula_site s00202_site = row(202, 1224, 0, "C00255", idx::none, nozd);
-constexpr formula_site s00203_site = row(203, 1226, 0, "C00256", idx::none, nozd);
-constexpr formula_site s00204_site = row(204, 1228, 0, "C00257", idx::none, nozd);
-constexpr formula_site s00205_site = row(205, 1230, 0, "C00258", idx::none, nozd);
-constexpr formula_site s00206_site = row(206, 1232, 0, "C00259", idx::none, nozd);
-constexpr formula_site s00207_site = row(207, 1234, 0, "C00260", idx::none, nozd);
-constexpr formula_site s00208_site = row(208, 1236, 0, "C00261", idx::none, nozd);
-constexpr formula_site s00209_site = row(209, 1238, 0, "C00262", idx::none, nozd);
-constexpr formula_site s00210_site = row(210, 1240, 0, "C00263", idx::g6l7, nozd);
-constexpr formula_site s00211_site = row(211, 1242, 0, "C00264", idx::none, nozd);
-constexpr formula_site s00212_site = row(212, 1244, 0, "C00265", idx::none, nozd);
-constexpr formula_site s00213_site = row(213, 1246, 0, "C00266", idx::none, nozd);
-constexpr formula_site s00214_site = row(214, 1248, 0, "C00267", idx::none, nozd);
-constexpr formula_site s00215_site = row(215, 1250, 0, "C00268", idx::none, nozd);
+constexpr formula_site s00191_site{191, 1202, 0, "C00244", idx::g6l7, nozd};
+constexpr formula_site s00192_site{192, 1204, 0, "C00245", idx::g6l7, nozd};
+constexpr formula_site s00193_site{193, 1206, 0, "C00246", idx::none, nozd};
+constexpr formula_site s00194_site{194, 1208, 0, "C00247", idx::g6l7, nozd};
+constexpr formula_site s00195_site{195, 1210, 0, "C00248", idx::none, nozd};
+constexpr formula_site s00196_site{196, 1212, 0, "C00249", idx::none, nozd};
+constexpr formula_site s00197_site{197, 1214, 0, "C00250", idx::none, nozd};
+constexpr formula_site s00198_site{198, 1216, 0, "C00251", idx::none, nozd};
+constexpr formula_site s00199_site{199, 1218, 0, "C00252", idx::none, nozd};
+constexpr formula_site s00200_site{200, 1220, 0, "C00253", idx::none, nozd};
+constexpr formula_site s00201_site{201, 1222, 0, "C00254", idx::g6l7, nozd};
+constexpr formula_site s00202_site{202, 1224, 0, "C00255", idx::none, nozd};
+constexpr formula_site s00203_site{203, 1226, 0, "C00256", idx::none, nozd};
+constexpr formula_site s00204_site{204, 1228, 0, "C00257", idx::none, nozd};
+constexpr formula_site s00205_site{205, 1230, 0, "C00258", idx::none, nozd};
+constexpr formula_site s00206_site{206, 1232, 0, "C00259", idx::none, nozd};
+constexpr formula_site s00207_site{207, 1234, 0, "C00260", idx::none, nozd};
+constexpr formula_site s00208_site{208, 1236, 0, "C00261", idx::none, nozd};
+constexpr formula_site s00209_site{209, 1238, 0, "C00262", idx::none, nozd};
+constexpr formula_site s00210_site{210, 1240, 0, "C00263", idx::g6l7, nozd};
+constexpr formula_site s00211_site{211, 1242, 0, "C00264", idx::none, nozd};
+constexpr formula_site s00212_site{212, 1244, 0, "C00265", idx::none, nozd};
+constexpr formula_site s00213_site{213, 1246, 0, "C00266", idx::none, nozd};
+constexpr formula_site s00214_site{214, 1248, 0, "C00267", idx::none, nozd};
+constexpr formula_site s00215_site{215, 1250, 0, "C00268", idx::none, nozd};
 
 // C00244 = -1 / ((F * SHR_WinLWgl - c26) - ISIRRI * c24), the divisor in single precision
 void s00191(const formula_call& call) {
@@ -336,21 +336,21 @@ void s00215(const formula_call& call) {
 }
 
 // ---- m00012 ----
-constexpr formula_site s00216_site = row(216, 1252, 0, "C00269", idx::none, nozd);
-constexpr formula_site s00217_site = row(217, 1254, 0, "C00270", idx::none, nozd);
-constexpr formula_site s00218_site = row(218, 1256, 0, "C00271", idx::none, nozd);
-constexpr formula_site s00219_site = row(219, 1258, 0, "C00272", idx::none, nozd);
-constexpr formula_site s00220_site = row(220, 1260, 0, "C00273", idx::none, nozd);
-constexpr formula_site s00221_site = row(221, 1262, 0, "C00274", idx::none, nozd);
-constexpr formula_site s00222_site = row(222, 1264, 0, "C00275", idx::none, nozd);
-constexpr formula_site s00223_site = row(223, 1266, 0, "C00276", idx::none, nozd);
-constexpr formula_site s00224_site = row(224, 1268, 0, "C00277", idx::none, nozd);
-constexpr formula_site s00225_site = row(225, 1270, 0, "C00278", idx::none, nozd);
-constexpr formula_site s00226_site = row(226, 1272, 0, "C00279", idx::none, nozd);
-constexpr formula_site s00227_site = row(227, 1274, 0, "C00280", idx::none, nozd);
-constexpr formula_site s00228_site = row(228, 1276, 0, "C00281", idx::none, nozd);
-constexpr formula_site s00229_site = row(229, 1278, 0, "C00282", idx::g6, nozd);
-constexpr formula_site s00230_site = row(230, 1280, 0, "C00283", idx::g6, nozd);
+constexpr formula_site s00216_site{216, 1252, 0, "C00269", idx::none, nozd};
+constexpr formula_site s00217_site{217, 1254, 0, "C00270", idx::none, nozd};
+constexpr formula_site s00218_site{218, 1256, 0, "C00271", idx::none, nozd};
+constexpr formula_site s00219_site{219, 1258, 0, "C00272", idx::none, nozd};
+constexpr formula_site s00220_site{220, 1260, 0, "C00273", idx::none, nozd};
+constexpr formula_site s00221_site{221, 1262, 0, "C00274", idx::none, nozd};
+constexpr formula_site s00222_site{222, 1264, 0, "C00275", idx::none, nozd};
+constexpr formula_site s00223_site{223, 1266, 0, "C00276", idx::none, nozd};
+constexpr formula_site s00224_site{224, 1268, 0, "C00277", idx::none, nozd};
+constexpr formula_site s00225_site{225, 1270, 0, "C00278", idx::none, nozd};
+constexpr formula_site s00226_site{226, 1272, 0, "C00279", idx::none, nozd};
+constexpr formula_site s00227_site{227, 1274, 0, "C00280", idx::none, nozd};
+constexpr formula_site s00228_site{228, 1276, 0, "C00281", idx::none, nozd};
+constexpr formula_site s00229_site{229, 1278, 0, "C00282", idx::g6, nozd};
+constexpr formula_site s00230_site{230, 1280, 0, "C00283", idx::g6, nozd};
 
 // C00269 = NEGSUM(l: X (x) C00263)
 void s00216(const formula_call& call) {
@@ -435,30 +435,33 @@ void s00230(const formula_call& call) {
 }
 
 constexpr step table11[] = {
-    formula_st(s00191_site, s00191, passes::every), formula_st(s00192_site, s00192, passes::every),
-    formula_st(s00193_site, s00193, passes::every), formula_st(s00194_site, s00194, passes::every),
-    formula_st(s00195_site, s00195, passes::every), formula_st(s00196_site, s00196, passes::every),
-    formula_st(s00197_site, s00197, passes::every), formula_st(s00198_site, s00198, passes::every),
-    formula_st(s00199_site, s00199, passes::every), formula_st(s00200_site, s00200, passes::every),
-    formula_st(s00201_site, s00201, passes::every), formula_st(s00202_site, s00202, passes::every),
-    formula_st(s00203_site, s00203, passes::every), formula_st(s00204_site, s00204, passes::every),
-    formula_st(s00205_site, s00205, passes::every), formula_st(s00206_site, s00206, passes::every),
-    formula_st(s00207_site, s00207, passes::every), formula_st(s00208_site, s00208, passes::every),
-    formula_st(s00209_site, s00209, passes::every), formula_st(s00210_site, s00210, passes::every),
-    formula_st(s00211_site, s00211, passes::every), formula_st(s00212_site, s00212, passes::every),
-    formula_st(s00213_site, s00213, passes::every), formula_st(s00214_site, s00214, passes::every),
-    formula_st(s00215_site, s00215, passes::every),
+    formula_statement(s00191_site, s00191, passes::every), formula_statement(s00192_site, s00192, passes::every),
+    formula_statement(s00193_site, s00193, passes::every), formula_statement(s00194_site, s00194, passes::every),
+    formula_statement(s00195_site, s00195, passes::every), formula_statement(s00196_site, s00196, passes::every),
+    formula_statement(s00197_site, s00197, passes::every), formula_statement(s00198_site, s00198, passes::every),
+    formula_statement(s00199_site, s00199, passes::every), formula_statement(s00200_site, s00200, passes::every),
+    formula_statement(s00201_site, s00201, passes::every), formula_statement(s00202_site, s00202, passes::every),
+    formula_statement(s00203_site, s00203, passes::every), formula_statement(s00204_site, s00204, passes::every),
+    formula_statement(s00205_site, s00205, passes::every), formula_statement(s00206_site, s00206, passes::every),
+    formula_statement(s00207_site, s00207, passes::every), formula_statement(s00208_site, s00208, passes::every),
+    formula_statement(s00209_site, s00209, passes::every), formula_statement(s00210_site, s00210, passes::every),
+    formula_statement(s00211_site, s00211, passes::every), formula_statement(s00212_site, s00212, passes::every),
+    formula_statement(s00213_site, s00213, passes::every), formula_statement(s00214_site, s00214, passes::every),
+    formula_statement(s00215_site, s00215, passes::every),
 };
 constexpr step table12[] = {
-    formula_st(s00216_site, s00216, passes::every), formula_st(s00217_site, s00217, passes::every),
-    formula_st(s00218_site, s00218, passes::every), formula_st(s00219_site, s00219, passes::every),
-    formula_st(s00220_site, s00220, passes::every), formula_st(s00221_site, s00221, passes::every),
-    formula_st(s00222_site, s00222, passes::every), formula_st(s00223_site, s00223, passes::every),
-    formula_st(s00224_site, s00224, passes::every), formula_st(s00225_site, s00225, passes::every),
-    formula_st(s00226_site, s00226, passes::every), formula_st(s00227_site, s00227, passes::every),
-    formula_st(s00228_site, s00228, passes::every), formula_st(s00229_site, s00229, passes::every),
-    formula_st(s00230_site, s00230, passes::every),
+    formula_statement(s00216_site, s00216, passes::every), formula_statement(s00217_site, s00217, passes::every),
+    formula_statement(s00218_site, s00218, passes::every), formula_statement(s00219_site, s00219, passes::every),
+    formula_statement(s00220_site, s00220, passes::every), formula_statement(s00221_site, s00221, passes::every),
+    formula_statement(s00222_site, s00222, passes::every), formula_statement(s00223_site, s00223, passes::every),
+    formula_statement(s00224_site, s00224, passes::every), formula_statement(s00225_site, s00225, passes::every),
+    formula_statement(s00226_site, s00226, passes::every), formula_statement(s00227_site, s00227, passes::every),
+    formula_statement(s00228_site, s00228, passes::every), formula_statement(s00229_site, s00229, passes::every),
+    formula_statement(s00230_site, s00230, passes::every),
 };
+
+static_assert(vz::generated::agrees_with(model, table11));
+static_assert(vz::generated::agrees_with(model, table12));
 
 }  // namespace
 

@@ -10,31 +10,31 @@ namespace {
 
 using I = std::int32_t;
 
-constexpr formula_site s00132_site = row(132, 769, 1908, "MAX_CALW_f", idx::none, zd);
-constexpr formula_site s00133_site = row(133, 773, 1912, "OV_INDW_f", idx::none, zd);
-constexpr formula_site s00134_site = row(134, 777, 1916, "OV_CL_GPW_f", idx::none, nozd);
-constexpr formula_site s00135_site = row(135, 781, 1920, "OV_CNTW_f", idx::none, nozd);
-constexpr formula_site s00136_site = row(136, 785, 1924, "OV_GP_INDW_f", idx::none, zd);
-constexpr formula_site s00137_site = row(137, 789, 1930, "OV_GPW_f", idx::none, zd);
-constexpr formula_site s00138_site = row(138, 806, 1958, "OV_CNT_m", idx::none, nozd);
-constexpr formula_site s00139_site = row(139, 808, 1960, "OV_GP_m", idx::g1, zd);
-constexpr formula_site s00140_site = row(140, 810, 1962, "OV_CL_GP_m", idx::none, nozd);
-constexpr formula_site s00141_site = row(141, 813, 1969, "MAX_RATIO_m", idx::g1, zd);
-constexpr formula_site s00142_site = row(142, 815, 1977, "FACTOR_11_m", idx::g1, zd);
-constexpr formula_site s00143_site = row(143, 817, 1983, "FACTOR_22_m", idx::g1, zd);
-constexpr formula_site s00144_site = row(144, 819, 1989, "OV_INDEX_m", idx::g1, zd);
-constexpr formula_site s00145_site = row(145, 821, 1996, "OV_GAP_m", idx::g1, zd);
-constexpr formula_site s00146_site = row(146, 826, 2016, "MAX_CALW_m", idx::none, zd);
-constexpr formula_site s00147_site = row(147, 830, 2020, "OV_INDW_m", idx::none, zd);
-constexpr formula_site s00148_site = row(148, 834, 2024, "OV_CL_GPW_m", idx::none, nozd);
-constexpr formula_site s00149_site = row(149, 838, 2028, "OV_CNTW_m", idx::none, nozd);
-constexpr formula_site s00150_site = row(150, 842, 2032, "OV_GP_INDW_m", idx::none, zd);
-constexpr formula_site s00151_site = row(151, 846, 2038, "OV_GPW_m", idx::none, zd);
-constexpr formula_site s00152_site = row(152, 863, 2071, "ML_CNTM", idx::none, nozd);
-constexpr formula_site s00153_site = row(153, 865, 2073, "ML_GPM", idx::g1, zd);
-constexpr formula_site s00154_site = row(154, 867, 2075, "CAL_GAPM", idx::none, nozd);
-constexpr formula_site s00155_site = row(155, 870, 2082, "MIN_RATM", idx::g1, zd);
-constexpr formula_site s00156_site = row(156, 872, 2091, "FCTR_1M", idx::g1, zd);
+constexpr formula_site s00132_site{132, 769, 1908, "MAX_CALW_f", idx::none, zd};
+constexpr formula_site s00133_site{133, 773, 1912, "OV_INDW_f", idx::none, zd};
+constexpr formula_site s00134_site{134, 777, 1916, "OV_CL_GPW_f", idx::none, nozd};
+constexpr formula_site s00135_site{135, 781, 1920, "OV_CNTW_f", idx::none, nozd};
+constexpr formula_site s00136_site{136, 785, 1924, "OV_GP_INDW_f", idx::none, zd};
+constexpr formula_site s00137_site{137, 789, 1930, "OV_GPW_f", idx::none, zd};
+constexpr formula_site s00138_site{138, 806, 1958, "OV_CNT_m", idx::none, nozd};
+constexpr formula_site s00139_site{139, 808, 1960, "OV_GP_m", idx::g1, zd};
+constexpr formula_site s00140_site{140, 810, 1962, "OV_CL_GP_m", idx::none, nozd};
+constexpr formula_site s00141_site{141, 813, 1969, "MAX_RATIO_m", idx::g1, zd};
+constexpr formula_site s00142_site{142, 815, 1977, "FACTOR_11_m", idx::g1, zd};
+constexpr formula_site s00143_site{143, 817, 1983, "FACTOR_22_m", idx::g1, zd};
+constexpr formula_site s00144_site{144, 819, 1989, "OV_INDEX_m", idx::g1, zd};
+constexpr formula_site s00145_site{145, 821, 1996, "OV_GAP_m", idx::g1, zd};
+constexpr formula_site s00146_site{146, 826, 2016, "MAX_CALW_m", idx::none, zd};
+constexpr formula_site s00147_site{147, 830, 2020, "OV_INDW_m", idx::none, zd};
+constexpr formula_site s00148_site{148, 834, 2024, "OV_CL_GPW_m", idx::none, nozd};
+constexpr formula_site s00149_site{149, 838, 2028, "OV_CNTW_m", idx::none, nozd};
+constexpr formula_site s00150_site{150, 842, 2032, "OV_GP_INDW_m", idx::none, zd};
+constexpr formula_site s00151_site{151, 846, 2038, "OV_GPW_m", idx::none, zd};
+constexpr formula_site s00152_site{152, 863, 2071, "ML_CNTM", idx::none, nozd};
+constexpr formula_site s00153_site{153, 865, 2073, "ML_GPM", idx::g1, zd};
+constexpr formula_site s00154_site{154, 867, 2075, "CAL_GAPM", idx::none, nozd};
+constexpr formula_site s00155_site{155, 870, 2082, "MIN_RATM", idx::g1, zd};
+constexpr formula_site s00156_site{156, 872, 2091, "FCTR_1M", idx::g1, zd};
 
 // The overweight aggregates of one sex over all regions: the coefficients of its indicators.
 struct overweight {
@@ -103,34 +103,36 @@ void s00155(const formula_call& call) { ratio_formula<219, 218, 126>(s00155_site
 void s00156(const formula_call& call) { factor_formula<220, 219>(s00156_site, call, 1.0F, false); }
 
 constexpr step table[] = {
-    formula_st(s00132_site, s00132, passes::first),
-    formula_st(s00133_site, s00133, passes::first),
-    formula_st(s00134_site, s00134, passes::first),
-    formula_st(s00135_site, s00135, passes::first),
-    formula_st(s00136_site, s00136, passes::first),
-    formula_st(s00137_site, s00137, passes::first),
-    read_st(803), read_st(804), read_st(805),
-    formula_st(s00138_site, s00138, passes::first),
-    formula_st(s00139_site, s00139, passes::first),
-    formula_st(s00140_site, s00140, passes::first),
-    formula_st(s00141_site, s00141, passes::every),
-    formula_st(s00142_site, s00142, passes::every),
-    formula_st(s00143_site, s00143, passes::every),
-    formula_st(s00144_site, s00144, passes::every),
-    formula_st(s00145_site, s00145, passes::every),
-    formula_st(s00146_site, s00146, passes::first),
-    formula_st(s00147_site, s00147, passes::first),
-    formula_st(s00148_site, s00148, passes::first),
-    formula_st(s00149_site, s00149, passes::first),
-    formula_st(s00150_site, s00150, passes::first),
-    formula_st(s00151_site, s00151, passes::first),
-    read_st(860), read_st(861), read_st(862),
-    formula_st(s00152_site, s00152, passes::first),
-    formula_st(s00153_site, s00153, passes::first),
-    formula_st(s00154_site, s00154, passes::first),
-    formula_st(s00155_site, s00155, passes::every),
-    formula_st(s00156_site, s00156, passes::every),
+    formula_statement(s00132_site, s00132, passes::first),
+    formula_statement(s00133_site, s00133, passes::first),
+    formula_statement(s00134_site, s00134, passes::first),
+    formula_statement(s00135_site, s00135, passes::first),
+    formula_statement(s00136_site, s00136, passes::first),
+    formula_statement(s00137_site, s00137, passes::first),
+    data_statement(803), data_statement(804), data_statement(805),
+    formula_statement(s00138_site, s00138, passes::first),
+    formula_statement(s00139_site, s00139, passes::first),
+    formula_statement(s00140_site, s00140, passes::first),
+    formula_statement(s00141_site, s00141, passes::every),
+    formula_statement(s00142_site, s00142, passes::every),
+    formula_statement(s00143_site, s00143, passes::every),
+    formula_statement(s00144_site, s00144, passes::every),
+    formula_statement(s00145_site, s00145, passes::every),
+    formula_statement(s00146_site, s00146, passes::first),
+    formula_statement(s00147_site, s00147, passes::first),
+    formula_statement(s00148_site, s00148, passes::first),
+    formula_statement(s00149_site, s00149, passes::first),
+    formula_statement(s00150_site, s00150, passes::first),
+    formula_statement(s00151_site, s00151, passes::first),
+    data_statement(860), data_statement(861), data_statement(862),
+    formula_statement(s00152_site, s00152, passes::first),
+    formula_statement(s00153_site, s00153, passes::first),
+    formula_statement(s00154_site, s00154, passes::first),
+    formula_statement(s00155_site, s00155, passes::every),
+    formula_statement(s00156_site, s00156, passes::every),
 };
+
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

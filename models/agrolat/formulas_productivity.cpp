@@ -9,113 +9,67 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::by_mapping;
 using vz::generated::each;
 using vz::generated::fill_all;
+using vz::generated::ones;
 using vz::generated::indicator_gap;
 using vz::generated::map1;
 using vz::generated::per_hundred;
-using vz::generated::run_formula;
-using vz::generated::sum;
-using vz::generated::sum_where;
+using vz::generated::row_totals;
+using vz::generated::tfp;
+using vz::generated::tfp_average;
+using vz::generated::total_at;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00059_site = row(59, 368, 1089, "AFNCRPFEEDr", idx::none, nozd);
-constexpr formula_site s00060_site = row(60, 369, 1090, "AFNCRPFOODr", idx::none, nozd);
-constexpr formula_site s00061_site = row(61, 376, 1107, "TFP_LVSTOCK", idx::r1, zd);
-constexpr formula_site s00062_site = row(62, 380, 1114, "TFP_LVSTOCKW", idx::y1, zd);
-constexpr formula_site s00063_site = row(63, 384, 1121, "TFP_PROC_FD", idx::r1, zd);
-constexpr formula_site s00064_site = row(64, 388, 1128, "TFP_PROC_FDW", idx::y1, zd);
-constexpr formula_site s00065_site = row(65, 448, 1275, "QCROPrl", idx::none, nozd);
-constexpr formula_site s00066_site = row(66, 450, 1279, "QCROPwi", idx::none, nozd);
-constexpr formula_site s00067_site = row(67, 452, 1281, "QCROPwr", idx::none, nozd);
-constexpr formula_site s00068_site = row(68, 454, 1283, "QCROPw", idx::none, nozd);
-constexpr formula_site s00069_site = row(69, 466, 1292, "QLANDrl", idx::none, nozd);
-constexpr formula_site s00070_site = row(70, 468, 1294, "QLANDr", idx::none, nozd);
-constexpr formula_site s00071_site = row(71, 470, 1296, "QLANDwi", idx::none, nozd);
-constexpr formula_site s00072_site = row(72, 472, 1298, "QLANDwr", idx::none, nozd);
-constexpr formula_site s00073_site = row(73, 474, 1300, "QLANDw", idx::none, nozd);
-constexpr formula_site s00074_site = row(74, 480, 1307, "QYIELDrl", idx::r1l7, zd);
-constexpr formula_site s00075_site = row(75, 482, 1310, "QYIELDr", idx::r1, zd);
-constexpr formula_site s00076_site = row(76, 500, 1372, "slack_cal", idx::none, nozd);
-constexpr formula_site s00077_site = row(77, 501, 1377, "tmp_CAL_COMM", idx::i3g1, nozd);
-constexpr formula_site s00078_site = row(78, 524, 1420, "MAL_COUNT", idx::none, nozd);
-constexpr formula_site s00079_site = row(79, 526, 1422, "MAL_GAP", idx::g1, zd);
-constexpr formula_site s00080_site = row(80, 528, 1424, "CALORIC_GAP", idx::none, nozd);
-constexpr formula_site s00081_site = row(81, 532, 1429, "QPC_GRAM", idx::k3g1, zd);
+constexpr formula_site s00059_site{59, 368, 1089, "AFNCRPFEEDr", idx::none, nozd};
+constexpr formula_site s00060_site{60, 369, 1090, "AFNCRPFOODr", idx::none, nozd};
+constexpr formula_site s00061_site{61, 376, 1107, "TFP_LVSTOCK", idx::r1, zd};
+constexpr formula_site s00062_site{62, 380, 1114, "TFP_LVSTOCKW", idx::y1, zd};
+constexpr formula_site s00063_site{63, 384, 1121, "TFP_PROC_FD", idx::r1, zd};
+constexpr formula_site s00064_site{64, 388, 1128, "TFP_PROC_FDW", idx::y1, zd};
+constexpr formula_site s00065_site{65, 448, 1275, "QCROPrl", idx::none, nozd};
+constexpr formula_site s00066_site{66, 450, 1279, "QCROPwi", idx::none, nozd};
+constexpr formula_site s00067_site{67, 452, 1281, "QCROPwr", idx::none, nozd};
+constexpr formula_site s00068_site{68, 454, 1283, "QCROPw", idx::none, nozd};
+constexpr formula_site s00069_site{69, 466, 1292, "QLANDrl", idx::none, nozd};
+constexpr formula_site s00070_site{70, 468, 1294, "QLANDr", idx::none, nozd};
+constexpr formula_site s00071_site{71, 470, 1296, "QLANDwi", idx::none, nozd};
+constexpr formula_site s00072_site{72, 472, 1298, "QLANDwr", idx::none, nozd};
+constexpr formula_site s00073_site{73, 474, 1300, "QLANDw", idx::none, nozd};
+constexpr formula_site s00074_site{74, 480, 1307, "QYIELDrl", idx::r1l7, zd};
+constexpr formula_site s00075_site{75, 482, 1310, "QYIELDr", idx::r1, zd};
+constexpr formula_site s00076_site{76, 500, 1372, "slack_cal", idx::none, nozd};
+constexpr formula_site s00077_site{77, 501, 1377, "tmp_CAL_COMM", idx::i3g1, nozd};
+constexpr formula_site s00078_site{78, 524, 1420, "MAL_COUNT", idx::none, nozd};
+constexpr formula_site s00079_site{79, 526, 1422, "MAL_GAP", idx::g1, zd};
+constexpr formula_site s00080_site{80, 528, 1424, "CALORIC_GAP", idx::none, nozd};
+constexpr formula_site s00081_site{81, 532, 1429, "QPC_GRAM", idx::k3g1, zd};
 
-void s00059(const formula_call& call) { fill_all(s00059_site, call, out<87>(), 1.0F); }
-void s00060(const formula_call& call) { fill_all(s00060_site, call, out<94>(), 1.0F); }
-
-// The coefficients of a productivity index: the non-crop price and quantity, the crop quantity,
-// the consumption element of its VCONS, and its three factors.
-struct tfp_inputs {
-  vz::fview<float> pnc, qnc, qc, afn, af, ao;
-  std::int32_t vcons_element;  // the subset mapping of its element of set 2
-};
-
-// (PN(r) * QN(r) / d * AFN(r) + P(crops, r) * Q(r) / d * AF(r)) * AO(r) with d = VCONS(e, r):
-// both quotients share the divisor, tested once; a zero divisor gives both quotients 1.0 and
-// records the numerator of the second.
-void tfp(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs, const tfp_inputs& in) {
-  each(site, call, lhs, [&, vcons = c<45>(), p = c<46>()](F& f, I r) {
-    const double d = vcons(map1(in.vcons_element), r);
-    const double q2 = f.strict(p(map1(11), r) * in.qc(r), d, 1, r);
-    const double q1 = d != 0.0 ? static_cast<double>(in.pnc(r) * in.qnc(r)) / d : 1.0;
-    return (q1 * in.afn(r) + q2 * in.af(r)) * in.ao(r);
-  });
-}
-// SUM(y: index(y) * (VCONS(e, y) / SUM(y: VCONS(e, y)))): the divisor formed once, before the sum;
-// a zero divisor records index y.
-void tfp_average(const formula_site& site, const formula_call& call, const vz::generated::lhs<float>& lhs,
-                 const vz::fview<float>& index, std::int32_t vcons_element) {
-  each(site, call, lhs, [&, vcons = c<45>()](F& f) {
-    const auto e = map1(vcons_element);
-    const double d = sum(1, [&](I y) { return vcons(e, y); });
-    return sum(1, [&](I y) { return index(y) * f.strict(vcons(e, y), d, 1, y); });
-  });
-}
-
-// TFP_LVSTOCK (livestock: element 13 of set 2) and TFP_PROC_FD (processed food: element 15)
+// TFP_LVSTOCK (livestock: element 13 of set 2) and TFP_PROC_FD (processed food: element 15), and
+// their averages weighted by the consumption of the element
 void s00061(const formula_call& call) {
-  tfp(s00061_site, call, out<95>(), {c<73>(), c<69>(), c<42>(), c<85>(), c<82>(), c<81>(), 13});
+  tfp(s00061_site, call, out<95>(), {c<45>(), c<46>(), 11, 13, c<42>(), c<73>(), c<69>(), c<82>(), c<85>(), c<81>()});
 }
-void s00062(const formula_call& call) { tfp_average(s00062_site, call, out<96>(), c<95>(), 13); }
+void s00062(const formula_call& call) { tfp_average(s00062_site, call, out<96>(), c<95>(), c<45>(), 13, 1); }
 void s00063(const formula_call& call) {
-  tfp(s00063_site, call, out<97>(), {c<74>(), c<70>(), c<43>(), c<92>(), c<89>(), c<88>(), 15});
+  tfp(s00063_site, call, out<97>(), {c<45>(), c<46>(), 11, 15, c<43>(), c<74>(), c<70>(), c<89>(), c<92>(), c<88>()});
 }
-void s00064(const formula_call& call) { tfp_average(s00064_site, call, out<98>(), c<97>(), 15); }
-
-// X_rl(r, l) = SUM(g where MAP_GR(g) = r: X_gl(g, l))
-template <std::int32_t Out, std::int32_t In>
-void by_region(const formula_site& site, const formula_call& call) {
-  each(site, call, out<Out>(), [map = c<1>(), x = c<In>()](F&, I r, I l) {
-    return sum_where(6, [&](I g) { return map(g) == r; }, [&](I g) { return x(g, l); });
-  });
-}
-// SUM(r: X_rl(r, regime)) for the regime of subset mapping 4 (irrigated) or 5 (rainfed)
-template <std::int32_t Out, std::int32_t In>
-void regime_total(const formula_site& site, const formula_call& call, std::int32_t regime) {
-  each(site, call, out<Out>(), [x = c<In>(), regime](F&) {
-    const auto l = map1(regime);
-    return sum(1, [&](I r) { return x(r, l); });
-  });
-}
+void s00064(const formula_call& call) { tfp_average(s00064_site, call, out<98>(), c<97>(), c<45>(), 15, 1); }
 
 // QCROPrl, QCROPwi, QCROPwr, QCROPw = QCROPwi + QCROPwr
-void s00065(const formula_call& call) { by_region<99, 30>(s00065_site, call); }
-void s00066(const formula_call& call) { regime_total<100, 99>(s00066_site, call, 4); }
-void s00067(const formula_call& call) { regime_total<101, 99>(s00067_site, call, 5); }
+void s00065(const formula_call& call) { by_mapping(s00065_site, call, out<99>(), c<1>(), c<30>(), 6); }
+void s00066(const formula_call& call) { total_at(s00066_site, call, out<100>(), c<99>(), 1, 4); }
+void s00067(const formula_call& call) { total_at(s00067_site, call, out<101>(), c<99>(), 1, 5); }
 void s00068(const formula_call& call) {
   each(s00068_site, call, out<102>(), [wi = c<100>(), wr = c<101>()](F&) { return wi(1) + wr(1); });
 }
 // QLANDrl, QLANDr = SUM(l: QLANDrl), QLANDwi, QLANDwr, QLANDw = QLANDwi + QLANDwr
-void s00069(const formula_call& call) { by_region<103, 5>(s00069_site, call); }
-void s00070(const formula_call& call) {
-  each(s00070_site, call, out<104>(), [q = c<103>()](F&, I r) { return sum(7, [&](I l) { return q(r, l); }); });
-}
-void s00071(const formula_call& call) { regime_total<105, 103>(s00071_site, call, 4); }
-void s00072(const formula_call& call) { regime_total<106, 103>(s00072_site, call, 5); }
+void s00069(const formula_call& call) { by_mapping(s00069_site, call, out<103>(), c<1>(), c<5>(), 6); }
+void s00070(const formula_call& call) { row_totals(s00070_site, call, out<104>(), c<103>(), 7); }
+void s00071(const formula_call& call) { total_at(s00071_site, call, out<105>(), c<103>(), 1, 4); }
+void s00072(const formula_call& call) { total_at(s00072_site, call, out<106>(), c<103>(), 1, 5); }
 void s00073(const formula_call& call) {
   each(s00073_site, call, out<107>(), [wi = c<105>(), wr = c<106>()](F&) { return wi(1) + wr(1); });
 }
@@ -154,33 +108,36 @@ void s00081(const formula_call& call) {
 }
 
 constexpr step table[] = {
-    formula_st(s00059_site, s00059, passes::first),
-    formula_st(s00060_site, s00060, passes::first),
-    formula_st(s00061_site, s00061, passes::first),
-    formula_st(s00062_site, s00062, passes::first),
-    formula_st(s00063_site, s00063, passes::first),
-    formula_st(s00064_site, s00064, passes::first),
-    formula_st(s00065_site, s00065, passes::first),
-    formula_st(s00066_site, s00066, passes::first),
-    formula_st(s00067_site, s00067, passes::first),
-    formula_st(s00068_site, s00068, passes::first),
-    formula_st(s00069_site, s00069, passes::first),
-    formula_st(s00070_site, s00070, passes::first),
-    formula_st(s00071_site, s00071, passes::first),
-    formula_st(s00072_site, s00072, passes::first),
-    formula_st(s00073_site, s00073, passes::first),
-    formula_st(s00074_site, s00074, passes::first),
-    formula_st(s00075_site, s00075, passes::first),
-    set_st(487), subset_st(488), set_st(489), subset_st(490),
-    read_st(492), read_st(495),
-    formula_st(s00076_site, s00076, passes::first),
-    formula_st(s00077_site, s00077, passes::first),
-    read_st(505), read_st(520), read_st(521), read_st(522), read_st(523),
-    formula_st(s00078_site, s00078, passes::first),
-    formula_st(s00079_site, s00079, passes::first),
-    formula_st(s00080_site, s00080, passes::first),
-    formula_st(s00081_site, s00081, passes::first),
+    // The factors that start at 1.
+    formula_statement(s00059_site, ones<s00059_site, out<87>>, passes::first),
+    formula_statement(s00060_site, ones<s00060_site, out<94>>, passes::first),
+    formula_statement(s00061_site, s00061, passes::first),
+    formula_statement(s00062_site, s00062, passes::first),
+    formula_statement(s00063_site, s00063, passes::first),
+    formula_statement(s00064_site, s00064, passes::first),
+    formula_statement(s00065_site, s00065, passes::first),
+    formula_statement(s00066_site, s00066, passes::first),
+    formula_statement(s00067_site, s00067, passes::first),
+    formula_statement(s00068_site, s00068, passes::first),
+    formula_statement(s00069_site, s00069, passes::first),
+    formula_statement(s00070_site, s00070, passes::first),
+    formula_statement(s00071_site, s00071, passes::first),
+    formula_statement(s00072_site, s00072, passes::first),
+    formula_statement(s00073_site, s00073, passes::first),
+    formula_statement(s00074_site, s00074, passes::first),
+    formula_statement(s00075_site, s00075, passes::first),
+    set_statement(487), subset_statement(488), set_statement(489), subset_statement(490),
+    data_statement(492), data_statement(495),
+    formula_statement(s00076_site, s00076, passes::first),
+    formula_statement(s00077_site, s00077, passes::first),
+    data_statement(505), data_statement(520), data_statement(521), data_statement(522), data_statement(523),
+    formula_statement(s00078_site, s00078, passes::first),
+    formula_statement(s00079_site, s00079, passes::first),
+    formula_statement(s00080_site, s00080, passes::first),
+    formula_statement(s00081_site, s00081, passes::first),
 };
+
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

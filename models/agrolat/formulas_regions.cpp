@@ -11,15 +11,18 @@ namespace {
 using namespace regions;
 
 constexpr auto table9 = statements_of(
-    subset_st(970),  // the last statement of the group of SSA
-    group<s00177_site>(), group<s00178_site>(), group<s00179_site>(), group<s00180_site>(), group<s00181_site>(),
-    group<s00182_site>(), group<s00183_site>(), group<s00184_site>(),
-    set_st(1011));  // the first statement of the group of CAN
+    subset_statement(970),  // the last statement of the group of SSA
+    group<s00177_site>, group<s00178_site>, group<s00179_site>, group<s00180_site>, group<s00181_site>,
+    group<s00182_site>, group<s00183_site>, group<s00184_site>,
+    set_statement(1011));  // the first statement of the group of CAN
 
 constexpr auto table10 = statements_of(
-    subset_st(1012), set_formula_st(s00185_site, set_formula<s00185_site>), set_st(1013), subset_st(1015),
-    group<s00186_site>(), group<s00187_site>(), group<s00188_site>(), group<s00189_site>(), group<s00190_site>(),
+    subset_statement(1012), set_formula_statement(s00185_site, set_formula<s00185_site>), set_statement(1013), subset_statement(1015),
+    group<s00186_site>, group<s00187_site>, group<s00188_site>, group<s00189_site>, group<s00190_site>,
     vz::generated::range_check());
+
+static_assert(vz::generated::agrees_with(model, table9));
+static_assert(vz::generated::agrees_with(model, table10));
 
 }  // namespace
 

@@ -8,36 +8,39 @@ namespace agrolat_formulas {
 
 namespace {
 
+using vz::generated::complement;
+using vz::generated::crop_share;
 using vz::generated::each;
-using vz::generated::fill_all;
 using vz::generated::map1;
 using vz::generated::share_of_sum;
 using vz::generated::sum;
+using vz::generated::trade_balance;
+using vz::generated::ones;
 using I = std::int32_t;
 using F = formula_frame;
 
-constexpr formula_site s00037_site = row(37, 280, 938, "SHRQSCROPr", idx::r1m14, zd);
-constexpr formula_site s00038_site = row(38, 286, 961, "PCROP_QS", idx::none, zd);
-constexpr formula_site s00039_site = row(39, 290, 966, "PCROP_QD", idx::none, zd);
-constexpr formula_site s00040_site = row(40, 294, 971, "QCRPTRADEr", idx::none, nozd);
-constexpr formula_site s00041_site = row(41, 320, 1020, "QNCRPFEED", idx::none, nozd);
-constexpr formula_site s00042_site = row(42, 321, 1022, "QNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00043_site = row(43, 322, 1026, "SHRCRPFEED", idx::r1, zd);
-constexpr formula_site s00044_site = row(44, 323, 1029, "SHRNCRPFEED", idx::none, nozd);
-constexpr formula_site s00045_site = row(45, 324, 1031, "SHRCRPFOOD", idx::r1, zd);
-constexpr formula_site s00046_site = row(46, 325, 1034, "SHRNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00047_site = row(47, 356, 1077, "AOCRPFEED", idx::none, nozd);
-constexpr formula_site s00048_site = row(48, 357, 1078, "AOCRPFOOD", idx::none, nozd);
-constexpr formula_site s00049_site = row(49, 358, 1079, "AFCRPFEED", idx::none, nozd);
-constexpr formula_site s00050_site = row(50, 359, 1080, "AFCRPFOOD", idx::none, nozd);
-constexpr formula_site s00051_site = row(51, 360, 1081, "AFNCRPFEED", idx::none, nozd);
-constexpr formula_site s00052_site = row(52, 361, 1082, "AFNCRPFOOD", idx::none, nozd);
-constexpr formula_site s00053_site = row(53, 362, 1083, "AFCRPFEEDW", idx::none, nozd);
-constexpr formula_site s00054_site = row(54, 363, 1084, "AFCRPFOODW", idx::none, nozd);
-constexpr formula_site s00055_site = row(55, 364, 1085, "AFNCRPFEEDW", idx::none, nozd);
-constexpr formula_site s00056_site = row(56, 365, 1086, "AFNCRPFOODW", idx::none, nozd);
-constexpr formula_site s00057_site = row(57, 366, 1087, "AFCRPFEEDr", idx::none, nozd);
-constexpr formula_site s00058_site = row(58, 367, 1088, "AFCRPFOODr", idx::none, nozd);
+constexpr formula_site s00037_site{37, 280, 938, "SHRQSCROPr", idx::r1m14, zd};
+constexpr formula_site s00038_site{38, 286, 961, "PCROP_QS", idx::none, zd};
+constexpr formula_site s00039_site{39, 290, 966, "PCROP_QD", idx::none, zd};
+constexpr formula_site s00040_site{40, 294, 971, "QCRPTRADEr", idx::none, nozd};
+constexpr formula_site s00041_site{41, 320, 1020, "QNCRPFEED", idx::none, nozd};
+constexpr formula_site s00042_site{42, 321, 1022, "QNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00043_site{43, 322, 1026, "SHRCRPFEED", idx::r1, zd};
+constexpr formula_site s00044_site{44, 323, 1029, "SHRNCRPFEED", idx::none, nozd};
+constexpr formula_site s00045_site{45, 324, 1031, "SHRCRPFOOD", idx::r1, zd};
+constexpr formula_site s00046_site{46, 325, 1034, "SHRNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00047_site{47, 356, 1077, "AOCRPFEED", idx::none, nozd};
+constexpr formula_site s00048_site{48, 357, 1078, "AOCRPFOOD", idx::none, nozd};
+constexpr formula_site s00049_site{49, 358, 1079, "AFCRPFEED", idx::none, nozd};
+constexpr formula_site s00050_site{50, 359, 1080, "AFCRPFOOD", idx::none, nozd};
+constexpr formula_site s00051_site{51, 360, 1081, "AFNCRPFEED", idx::none, nozd};
+constexpr formula_site s00052_site{52, 361, 1082, "AFNCRPFOOD", idx::none, nozd};
+constexpr formula_site s00053_site{53, 362, 1083, "AFCRPFEEDW", idx::none, nozd};
+constexpr formula_site s00054_site{54, 363, 1084, "AFCRPFOODW", idx::none, nozd};
+constexpr formula_site s00055_site{55, 364, 1085, "AFNCRPFEEDW", idx::none, nozd};
+constexpr formula_site s00056_site{56, 365, 1086, "AFNCRPFOODW", idx::none, nozd};
+constexpr formula_site s00057_site{57, 366, 1087, "AFCRPFEEDr", idx::none, nozd};
+constexpr formula_site s00058_site{58, 367, 1088, "AFCRPFOODr", idx::none, nozd};
 
 // SHRQSCROPr(r, m) = QSCROPr(r, m) / SUM(k: QSCROPr(r, k))
 void s00037(const formula_call& call) {
@@ -60,75 +63,47 @@ void s00039(const formula_call& call) {
   });
 }
 // QCRPTRADEr(r) = QSCROPr(r, global) - SUM(c: QDCROPr(r, c, global)) + 1.0E-9, in double
-void s00040(const formula_call& call) {
-  each(s00040_site, call, out<68>(), [qs = c<60>(), qd = c<59>()](F&, I r) {
-    const auto global = map1(9);
-    const double demand = sum(3, [&](I k) { return qd(r, k, global); });
-    return (static_cast<double>(qs(r, global)) - demand) + static_cast<double>(1.0E-9F);
-  });
-}
+void s00040(const formula_call& call) { trade_balance(s00040_site, call, out<68>(), c<60>(), c<59>(), 3, 9); }
 // QNCRPFEED = VNCRPFEED, QNCRPFOOD = VNCRPFOOD
 void s00041(const formula_call& call) { each(s00041_site, call, out<69>(), [v = c<71>()](F&, I r) { return v(r); }); }
 void s00042(const formula_call& call) { each(s00042_site, call, out<70>(), [v = c<72>()](F&, I r) { return v(r); }); }
 
-// h / (V(r) + h) with h = Q(r) * P(crops, r), all in single precision, the divisor tested in single.
-template <class Q, class V>
-double crop_share(F& f, I r, const Q& q, const V& v, const vz::fview<float>& p) {
-  const float h = q(r) * p(map1(11), r);
-  return f.strict(h, v(r) + h, 1, r);
-}
-// SHRCRPFEED, SHRNCRPFEED = 1 - SHRCRPFEED; SHRCRPFOOD, SHRNCRPFOOD = 1 - SHRCRPFOOD
-void s00043(const formula_call& call) {
-  each(s00043_site, call, out<77>(),
-       [q = c<42>(), v = c<71>(), p = c<46>()](F& f, I r) { return crop_share(f, r, q, v, p); });
-}
-void s00044(const formula_call& call) { each(s00044_site, call, out<78>(), [s = c<77>()](F&, I r) { return 1.0F - s(r); }); }
-void s00045(const formula_call& call) {
-  each(s00045_site, call, out<79>(),
-       [q = c<43>(), v = c<72>(), p = c<46>()](F& f, I r) { return crop_share(f, r, q, v, p); });
-}
-void s00046(const formula_call& call) { each(s00046_site, call, out<80>(), [s = c<79>()](F&, I r) { return 1.0F - s(r); }); }
-
-// The feed and food factors, 1 at every element.
-void s00047(const formula_call& call) { fill_all(s00047_site, call, out<81>(), 1.0F); }
-void s00048(const formula_call& call) { fill_all(s00048_site, call, out<88>(), 1.0F); }
-void s00049(const formula_call& call) { fill_all(s00049_site, call, out<82>(), 1.0F); }
-void s00050(const formula_call& call) { fill_all(s00050_site, call, out<89>(), 1.0F); }
-void s00051(const formula_call& call) { fill_all(s00051_site, call, out<85>(), 1.0F); }
-void s00052(const formula_call& call) { fill_all(s00052_site, call, out<92>(), 1.0F); }
-void s00053(const formula_call& call) { fill_all(s00053_site, call, out<83>(), 1.0F); }
-void s00054(const formula_call& call) { fill_all(s00054_site, call, out<90>(), 1.0F); }
-void s00055(const formula_call& call) { fill_all(s00055_site, call, out<86>(), 1.0F); }
-void s00056(const formula_call& call) { fill_all(s00056_site, call, out<93>(), 1.0F); }
-void s00057(const formula_call& call) { fill_all(s00057_site, call, out<84>(), 1.0F); }
-void s00058(const formula_call& call) { fill_all(s00058_site, call, out<91>(), 1.0F); }
+// SHRCRPFEED = h / (VNCRPFEED + h) with h = QCRPFEED * P(crops, r), SHRNCRPFEED = 1 - SHRCRPFEED;
+// the same for food
+void s00043(const formula_call& call) { crop_share(s00043_site, call, out<77>(), c<42>(), c<71>(), c<46>(), 11); }
+void s00044(const formula_call& call) { complement(s00044_site, call, out<78>(), c<77>()); }
+void s00045(const formula_call& call) { crop_share(s00045_site, call, out<79>(), c<43>(), c<72>(), c<46>(), 11); }
+void s00046(const formula_call& call) { complement(s00046_site, call, out<80>(), c<79>()); }
 
 constexpr step table[] = {
-    set_st(269), subset_st(270), subset_st(272), set_st(273), subset_st(274), subset_st(276),
-    formula_st(s00037_site, s00037, passes::every),
-    formula_st(s00038_site, s00038, passes::first),
-    formula_st(s00039_site, s00039, passes::first),
-    formula_st(s00040_site, s00040, passes::first),
-    read_st(314), read_st(315), read_st(316), read_st(317), read_st(318), read_st(319),
-    formula_st(s00041_site, s00041, passes::first),
-    formula_st(s00042_site, s00042, passes::first),
-    formula_st(s00043_site, s00043, passes::every),
-    formula_st(s00044_site, s00044, passes::every),
-    formula_st(s00045_site, s00045, passes::every),
-    formula_st(s00046_site, s00046, passes::every),
-    formula_st(s00047_site, s00047, passes::first),
-    formula_st(s00048_site, s00048, passes::first),
-    formula_st(s00049_site, s00049, passes::first),
-    formula_st(s00050_site, s00050, passes::first),
-    formula_st(s00051_site, s00051, passes::first),
-    formula_st(s00052_site, s00052, passes::first),
-    formula_st(s00053_site, s00053, passes::first),
-    formula_st(s00054_site, s00054, passes::first),
-    formula_st(s00055_site, s00055, passes::first),
-    formula_st(s00056_site, s00056, passes::first),
-    formula_st(s00057_site, s00057, passes::first),
-    formula_st(s00058_site, s00058, passes::first),
+    set_statement(269), subset_statement(270), subset_statement(272), set_statement(273), subset_statement(274), subset_statement(276),
+    formula_statement(s00037_site, s00037, passes::every),
+    formula_statement(s00038_site, s00038, passes::first),
+    formula_statement(s00039_site, s00039, passes::first),
+    formula_statement(s00040_site, s00040, passes::first),
+    data_statement(314), data_statement(315), data_statement(316), data_statement(317), data_statement(318), data_statement(319),
+    formula_statement(s00041_site, s00041, passes::first),
+    formula_statement(s00042_site, s00042, passes::first),
+    formula_statement(s00043_site, s00043, passes::every),
+    formula_statement(s00044_site, s00044, passes::every),
+    formula_statement(s00045_site, s00045, passes::every),
+    formula_statement(s00046_site, s00046, passes::every),
+    // The factors that start at 1.
+    formula_statement(s00047_site, ones<s00047_site, out<81>>, passes::first),
+    formula_statement(s00048_site, ones<s00048_site, out<88>>, passes::first),
+    formula_statement(s00049_site, ones<s00049_site, out<82>>, passes::first),
+    formula_statement(s00050_site, ones<s00050_site, out<89>>, passes::first),
+    formula_statement(s00051_site, ones<s00051_site, out<85>>, passes::first),
+    formula_statement(s00052_site, ones<s00052_site, out<92>>, passes::first),
+    formula_statement(s00053_site, ones<s00053_site, out<83>>, passes::first),
+    formula_statement(s00054_site, ones<s00054_site, out<90>>, passes::first),
+    formula_statement(s00055_site, ones<s00055_site, out<86>>, passes::first),
+    formula_statement(s00056_site, ones<s00056_site, out<93>>, passes::first),
+    formula_statement(s00057_site, ones<s00057_site, out<84>>, passes::first),
+    formula_statement(s00058_site, ones<s00058_site, out<91>>, passes::first),
 };
+
+static_assert(vz::generated::agrees_with(model, table));
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 //
 // A routine is its facts (formula_site) and one of these shapes with the arrays of its
 // coefficients:
-//   - fill_element, fill_all: a constant at one named element, or at every element;
+//   - fill_element, fill_all, ones: a constant at one named element, or at every element (1: ones);
 //   - each: the loops over the left-hand side (first argument innermost), one value per element
 //     from the routine's expression, stored in single precision; the expressions use
 //   - sum, negsum, sum_where, sum_via: SUMs over a set (a conditional SUM, a SUM over the elements
@@ -97,6 +97,13 @@ void fill_all(const formula_site& site, const formula_call& call, const lhs<T>& 
     for (std::int32_t d = 0; d < out.rank; ++d) n *= set_size(out.sets[static_cast<std::size_t>(d)]);
     std::fill(out.values.data(), out.values.data() + n, value);
   });
+}
+
+// The routine of formula S that sets every element of the coefficient whose left-hand side Out gives
+// to 1 (the factors that start at 1).
+template <const formula_site& S, lhs<float> (*Out)()>
+void ones(const formula_call& call) {
+  fill_all(S, call, Out(), 1.0F);
 }
 
 // The loops over the left-hand side, the first argument's loop innermost: value(frame),

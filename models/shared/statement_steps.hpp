@@ -34,7 +34,7 @@ enum class passes : char { every, first };
 
 struct step {
   step_kind kind = step_kind::set;
-  std::int32_t ig = 0;                          // set, subset, data, formula, set formula
+  std::int32_t ig = 0;                          // set, subset, data, formula, set formula, zerodivide
   const formula_site* formula = nullptr;        // formula: its facts
   const set_formula_site* set = nullptr;        // set formula: its facts
   formula_routine routine = nullptr;            // formula, set formula
@@ -52,7 +52,9 @@ constexpr step formula_statement(const formula_site& s, formula_routine r, passe
 constexpr step set_formula_statement(const set_formula_site& s, formula_routine r) {
   return {.kind = step_kind::set_formula, .ig = s.ig, .set = &s, .routine = r};
 }
-constexpr step zerodivide_default(float value) { return {.kind = step_kind::zerodivide, .value = value}; }
+constexpr step zerodivide_default(float value, std::int32_t ig = 0) {
+  return {.kind = step_kind::zerodivide, .ig = ig, .value = value};
+}
 constexpr step mapping_check(std::int32_t coefficient) {
   return {.kind = step_kind::mapping_check, .coefficient = coefficient};
 }

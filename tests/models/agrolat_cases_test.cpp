@@ -1,81 +1,35 @@
 // agrolat's formula routines at the cases their rules single out, on the small instance: the
-// ZERODIVIDE defaults, the strict divisions and their first-failure records, the guarded
-// logarithm, the limits of the normal distribution, empty sets, and values that the single- and
-// double-precision steps fix to the last bit.
+// ZERODIVIDE defaults, the strict divisions and their first-failure records, the limits of the
+// normal distribution, empty sets, and values that the single- and double-precision steps fix to
+// the last bit (the guarded logarithm: program_cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "agrolat_support.hpp"
-#include "core/arith_checks.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "model_test_base.hpp"
 #include "models/shared/formula_shapes.hpp"
-#include "statements/current_action.hpp"
+#include "routine_cases.hpp"
 
 namespace {
 
 using namespace agrolat_test;
 
-// The arithmetic-error reports the routines ask for, each with the first-failure record as it
-// stood; the report returns (as in the error contexts in which the stop returns).
-struct report {
-  std::int32_t ier = 0;
-  std::vector<std::string> names;
-  std::vector<std::int32_t> sets, values;
-  float value1 = 0.0F, value2 = 0.0F;
-  std::int32_t division = 0, logarithm = 0;
-};
-std::vector<report> reports;
+using vz::test::arithmetic_report;
+using vz::test::reports;
 
-void record(std::int32_t ier, std::int32_t, vz::errmes_t&) {
-  using namespace aritherror;
-  report r;
-  r.ier = ier;
-  for (std::int32_t k = 1; k <= numactiveind; ++k) {
-    r.names.emplace_back(errorindname(k).trimmed());
-    r.sets.push_back(errorindsetno(k));
-    r.values.push_back(errorindval(k));
-  }
-  r.value1 = errorrval1;
-  r.value2 = errorrval2;
-  r.division = errordivno;
-  r.logarithm = errorlogeno;
-  reports.push_back(r);
-}
-
-// The routine of formula k, from the sequencers' statement tables.
-vz::generated::formula_routine routine(std::int32_t k) {
-  for (std::int32_t m = 1; m <= 12; ++m)
-    for (const auto& s : agrolat_formulas::statements(m))
-      if (s.formula != nullptr && s.formula->routine == k) return s.routine;
-  return nullptr;
-}
-
-class Cases : public vz::test::StorageTest {
+class Cases : public vz::test::RoutineCases {
  protected:
   agrolat_storage::arrays& s = agrolat_storage::storage();
-  vz::arith_hooks::arithmetic_error_report_fn old_report = nullptr;
-
   void SetUp() override {
-    StorageTest::SetUp();
-    load_into_program(small_instance());
-    run_routines(0, e);
-    old_report = vz::arith_hooks::arithmetic_error_report;
-    vz::arith_hooks::arithmetic_error_report = &record;
-    reports.clear();
+    RoutineCases::SetUp();
+    load(agrolat(), small_instance());
   }
-  void TearDown() override {
-    vz::arith_hooks::arithmetic_error_report = old_report;
-    StorageTest::TearDown();
-  }
-  void run(std::int32_t k) { routine(k)(vz::generated::formula_call{0, 'y', e}); }
 };
 
 // ---- The ZERODIVIDE defaults ----
@@ -113,7 +67,7 @@ TEST_F(Cases, NonzeroOverZeroUnderADefaultIsAnErrorRecordedOnce) {
   EXPECT_EQ(s.c<16>()(2, 1), 1.0F);
   EXPECT_EQ(s.c<16>()(3, 2), 1.0F);
   ASSERT_EQ(reports.size(), 1u);
-  const report& r = reports[0];
+  const arithmetic_report& r = reports[0];
   EXPECT_EQ(r.ier, 4);
   EXPECT_EQ(r.names, (std::vector<std::string>{"g", "l"}));
   EXPECT_EQ(r.sets, (std::vector<std::int32_t>{6, 7}));
@@ -172,7 +126,7 @@ TEST_F(Cases, AZeroDivisorGivesOneAndRecordsTheFirstFailure) {
     run(c.routine);
     EXPECT_EQ(c.value(s), c.expected);
     ASSERT_EQ(reports.size(), 1u);
-    const report& r = reports[0];
+    const arithmetic_report& r = reports[0];
     EXPECT_EQ(r.ier, 2);
     EXPECT_EQ(r.names, c.names);
     EXPECT_EQ(r.values, c.values);
@@ -219,26 +173,6 @@ TEST_F(Cases, AnIndexOverAllRegionsWithNoConsumptionIsThePlainSum) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].names, (std::vector<std::string>{"y"}));
   EXPECT_EQ(reports[0].values, (std::vector<std::int32_t>{1}));
-}
-
-// ---- The guarded logarithm: the first failure of a call is reported, once ----
-
-TEST_F(Cases, ALogarithmOfZeroIsReportedOnceForTheWholeCall) {
-  vzbas1_variables::arithmeticproblemfatal = false;
-  s.c<48>()(1) = 0.0F;  // INC_PC of two regions
-  s.c<48>()(3) = 0.0F;
-  run(27);
-  ASSERT_EQ(reports.size(), 1u);
-  const report& r = reports[0];
-  EXPECT_EQ(r.ier, 32);
-  EXPECT_EQ(r.names, (std::vector<std::string>{"i", "r"}));
-  EXPECT_EQ(r.values, (std::vector<std::int32_t>{1, 1}));
-  EXPECT_EQ(r.value1, 0.0F);
-  EXPECT_EQ(r.logarithm, 1);
-  // The logarithm is taken all the same.
-  EXPECT_EQ(s.c<53>()(1, 1), -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(s.c<53>()(1, 3), -std::numeric_limits<float>::infinity());
-  EXPECT_TRUE(std::isfinite(s.c<53>()(1, 2)));
 }
 
 TEST_F(Cases, WithoutCaloriesTheRatioIsOneAndTheFactorsAreHalfTheSpread) {

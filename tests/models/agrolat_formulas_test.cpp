@@ -11,34 +11,17 @@
 #include <vector>
 
 #include "agrolat_support.hpp"
+#include "formula_checks.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "model_test_base.hpp"
 
 namespace {
 
 using namespace agrolat_test;
-using modelkit::agrolat_reference::coefficient_of;
-using modelkit::agrolat_reference::is_set_formula;
 using modelkit::agrolat_reference::members;
-using modelkit::agrolat_reference::routines_in_order;
 
-// Every routine's coefficient (or region subset) checked against the reference; the number of
-// routines checked.
 std::int32_t expect_all_routines_agree(const instance_values& v, bool subsets_built) {
-  std::int32_t checked = 0;
-  for (const std::int32_t r : routines_in_order()) {
-    ++checked;
-    if (is_set_formula(r)) {
-      EXPECT_EQ(region_members(r, v, !subsets_built), members(r, v)) << "set formula s00" << r;
-      continue;
-    }
-    const difference d = compare_routine(r, v);
-    EXPECT_TRUE(within_tolerance(d)) << "routine s00" << r << " (coefficient " << coefficient_of(r) << "): element "
-                                     << d.element << " is " << d.program << ", the reference " << d.reference
-                                     << " (relative " << d.relative << ", to the coefficient's scale " << d.scaled
-                                     << ")";
-  }
-  return checked;
+  return vz::test::expect_all_routines_agree(agrolat(), v, subsets_built);
 }
 
 class SmallInstance : public vz::test::StorageTest {};
@@ -47,11 +30,11 @@ TEST_F(SmallInstance, EveryRoutineAgreesWithTheReference) {
   const instance_values base = small_instance();
   instance_values checked = base;
   EXPECT_TRUE(modelkit::agrolat_reference::rules().check(checked).empty()) << "the kit's data rules hold";
-  load_into_program(base);
+  load_into_program(agrolat(), base);
   dxinc1::prelim = true;
-  run_routines(0, e);
+  run_routines(agrolat(), 0, e);
   EXPECT_EQ(e.trimmed(), "");
-  const instance_values v = program_values();
+  const instance_values v = program_values(agrolat());
   EXPECT_EQ(expect_all_routines_agree(v, false), 230);
   // The regions with grid cells in this instance, and the ones that are not elements of REG.
   EXPECT_EQ(members(174, v), (std::vector<std::int64_t>{1, 5}));  // EEU: cells 1 and 5
@@ -64,9 +47,9 @@ class KitInstance : public vz::test::StorageTest {
  protected:
   vz::pass_arguments pass;
   void set_up_and_first_pass(bool all) {
-    set_up_run(dir(), 1);
-    preliminary_pass(pass, e);
-    pass_of_simulation(1, all, pass, e);
+    set_up_run(agrolat(), dir(), 1);
+    preliminary_pass(agrolat(), pass, e);
+    pass_of_simulation(agrolat(), 1, all, pass, e);
   }
 };
 
@@ -75,7 +58,7 @@ TEST_F(KitInstance, FirstPassAgreesWithTheReference) {
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_EQ(vzbas1_variables::numberarithmeticproblemsfound, 0);
   EXPECT_TRUE(pass.range_check_done);
-  const instance_values v = program_values();
+  const instance_values v = program_values(agrolat());
   EXPECT_EQ(v.sizes[10], 17) << "17 markets";
   EXPECT_EQ(expect_all_routines_agree(v, true), 230);
   // The coefficients of the condensed equations and backsolves are finite.
@@ -88,10 +71,10 @@ TEST_F(KitInstance, FirstPassAgreesWithTheReference) {
 
 TEST_F(KitInstance, PassesWithTheSwitchesOfTheirOwnRunWithoutAnArithmeticProblem) {
   set_up_and_first_pass(false);
-  pass_of_simulation(2, false, pass, e);
+  pass_of_simulation(agrolat(), 2, false, pass, e);
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_EQ(vzbas1_variables::numberarithmeticproblemsfound, 0);
-  const instance_values v = program_values();
+  const instance_values v = program_values(agrolat());
   for (std::int32_t c = 244; c <= 283; ++c) {
     if (v.real[static_cast<std::size_t>(c - 1)].empty()) continue;
     for (const float x : v.real[static_cast<std::size_t>(c - 1)]) ASSERT_TRUE(std::isfinite(x)) << "C00" << c;
@@ -108,15 +91,15 @@ TEST_F(KitInstance, ALaterPassRecomputesOnlyTheFormulasOfEveryPass) {
   const float shr_land = s.c<16>()(1, 1);  // SHR_LANDgl: every pass
   const float min_ratio = s.c<127>()(1);   // MIN_RATIO: every pass
   clear_output();
-  pass_of_simulation(2, true, pass, e);
+  pass_of_simulation(agrolat(), 2, true, pass, e);
   EXPECT_EQ(s.c<38>()(1), vcropm);
   EXPECT_NE(s.c<16>()(1, 1), shr_land);
   EXPECT_FLOAT_EQ(s.c<127>()(1), 2.0F * min_ratio);
   // The echo is off after the first pass: no echo lines.
   EXPECT_EQ(out().find(" Formula for '"), std::string::npos);
   // The values of the formulas of every pass agree with the reference at the new data.
-  const instance_values v = program_values();
-  for (const std::int32_t r : {7, 8, 86, 87, 88, 89, 90, 191, 230}) EXPECT_TRUE(within_tolerance(compare_routine(r, v))) << r;
+  const instance_values v = program_values(agrolat());
+  for (const std::int32_t r : {7, 8, 86, 87, 88, 89, 90, 191, 230}) EXPECT_TRUE(within_tolerance(agrolat(), compare_routine(agrolat(), r, v))) << r;
 }
 
 TEST_F(KitInstance, ASetFormulaOutsideThePassesThatBuildItsSetLeavesTheSubsetMapsAlone) {
@@ -137,13 +120,13 @@ TEST_F(KitInstance, ASetFormulaOutsideThePassesThatBuildItsSetLeavesTheSubsetMap
   };
   kvrun1::fstpas = false;
   run_set_formulas();
-  pass_of_simulation(2, true, pass, e);
+  pass_of_simulation(agrolat(), 2, true, pass, e);
   psimmod1::postsimpass2 = true;
   run_set_formulas();
   EXPECT_EQ(store(), before);
   EXPECT_EQ(dxinc6::nssmp, nssmp);
   EXPECT_EQ(kxkvcom1::ssmpst(18), start);
-  EXPECT_EQ(members(174, program_values()), (std::vector<std::int64_t>{1, 18, 35}));
+  EXPECT_EQ(members(174, program_values(agrolat())), (std::vector<std::int64_t>{1, 18, 35}));
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "formula_reference.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat/model_description.hpp"
 
@@ -31,82 +31,12 @@ double cumnormal(double x) {
   return 0.5 * ((1.0 - erfc) + 1.0);
 }
 
-// The divisors below this size count as nearly zero in the kit's check.
-constexpr double tiny = 1.0e-6;
-
-class evaluation {
+class evaluation : public formula_evaluation {
  public:
-  evaluation(std::int32_t routine, const instance_values& v, std::vector<std::string>* problems)
-      : routine_(routine), v_(v), problems_(problems) {}
-
-  std::vector<double> run();
+  using formula_evaluation::formula_evaluation;
 
  private:
-  std::int32_t routine_;
-  const instance_values& v_;
-  std::vector<std::string>* problems_;
-  std::vector<double> out_;
-  std::int32_t out_coefficient_ = 0;
-
-  void problem(const std::string& what) {
-    if (problems_ != nullptr)
-      problems_->push_back("formula " + std::to_string(routine_) + " (" +
-                           std::string(agrolat_model::coefficients[static_cast<std::size_t>(out_coefficient_ - 1)].name) +
-                           "): " + what);
-  }
-  // Sizes, values and maps.
-  I n(std::int32_t set) const { return std::max(v_.sizes[static_cast<std::size_t>(set - 1)], 0); }
-  double a(std::int32_t c, I i = 1, I j = 1, I k = 1) const { return v_.at(c, i, j, k); }
-  I mapping(std::int32_t c, I i) const { return v_.integer[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(i - 1)]; }
-  I map_at(std::int32_t k, I x) const { return v_.maps[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(x - 1)]; }
-  I map1(std::int32_t k) const { return map_at(k, 1); }
-  // The model's division rules, with the divisors checked.
-  double div(double num, double den) {
-    if (den == 0.0) {
-      problem("a divisor of zero");
-      return 1.0;
-    }
-    if (std::fabs(den) < tiny) problem("a divisor of nearly zero");
-    return num / den;
-  }
-  double zdiv(double num, double den, double zero_by_zero) {
-    if (den == 0.0 && num == 0.0) return zero_by_zero;
-    return div(num, den);
-  }
-  double ln(double x) {
-    if (x <= 0.0) problem("the logarithm of a value not above zero");
-    return std::log(x);
-  }
-  // SUM over a set.
-  template <class T>
-  double sum(std::int32_t set, T term) const {
-    double s = 0.0;
-    for (I k = 1; k <= n(set); ++k) s += term(k);
-    return s;
-  }
-  // The elements of the domain of a set mapping, grouped by their value, each group in increasing order.
-  std::vector<std::vector<I>> groups(std::int32_t c, std::int32_t domain, std::int32_t codomain) const {
-    std::vector<std::vector<I>> g(static_cast<std::size_t>(n(codomain)));
-    for (I x = 1; x <= n(domain); ++x) {
-      const I to = mapping(c, x);
-      if (to >= 1 && to <= n(codomain)) g[static_cast<std::size_t>(to - 1)].push_back(x);
-    }
-    return g;
-  }
-  // The element of the result.
-  double& out(I i, I j = 1) { return out_[static_cast<std::size_t>(v_.offset(out_coefficient_, i, j))]; }
-  // The result over the sets of the coefficient, element by element (first argument fastest).
-  void each1(const std::function<double(I)>& f) {
-    const std::int32_t s = agrolat_model::coefficients[static_cast<std::size_t>(out_coefficient_ - 1)].args[0];
-    for (I i = 1; i <= n(s); ++i) out(i) = f(i);
-  }
-  void each2(const std::function<double(I, I)>& f) {
-    const auto& args = agrolat_model::coefficients[static_cast<std::size_t>(out_coefficient_ - 1)].args;
-    for (I j = 1; j <= n(args[1]); ++j)
-      for (I i = 1; i <= n(args[0]); ++i) out(i, j) = f(i, j);
-  }
-  void fill(double x) { std::fill(out_.begin(), out_.end(), x); }
-  void one(double x) { out_[0] = x; }
+  void compute() override;
 
   // The condensation terms at (g, l) (defined with them below).
   std::vector<const float*> pointers_;
@@ -174,44 +104,28 @@ struct terms {
 
 terms evaluation::at_cell(I g, I l) {
   if (pointers_.empty()) {
-    pointers_.assign(v_.real.size() + 1, nullptr);
-    for (std::size_t c = 0; c < v_.real.size(); ++c)
-      if (!v_.real[c].empty()) pointers_[c + 1] = v_.real[c].data();
+    const auto& real = values().real;
+    pointers_.assign(real.size() + 1, nullptr);
+    for (std::size_t c = 0; c < real.size(); ++c)
+      if (!real[c].empty()) pointers_[c + 1] = real[c].data();
   }
   return terms(pointers_, g, l, (g - 1) + (l - 1) * n(6), g - 1);
 }
 
-std::vector<double> evaluation::run() {
-  out_coefficient_ = coefficient_of(routine_);
-  out_.resize(static_cast<std::size_t>(v_.count(out_coefficient_)));
-  const auto& held = v_.real[static_cast<std::size_t>(out_coefficient_ - 1)];
-  for (std::size_t k = 0; k < out_.size() && k < held.size(); ++k) out_[k] = held[k];
-  if (routine_ <= 58) {
-    land_and_crops();
-  } else if (routine_ <= 81) {
-    trade_and_productivity();
-  } else if (routine_ <= 106) {
-    calories();
-  } else if (routine_ <= 173) {
-    health();
-  } else if (routine_ <= 215) {
-    condensation();
-  } else {
-    condensation_sums();
-  }
-  for (const double x : out_)
-    if (!std::isfinite(x)) {
-      problem("a value that is not finite");
-      break;
-    }
-  return out_;
+void evaluation::compute() {
+  run_part<evaluation>(*this, {{58, &evaluation::land_and_crops},
+                               {81, &evaluation::trade_and_productivity},
+                               {106, &evaluation::calories},
+                               {173, &evaluation::health},
+                               {215, &evaluation::condensation},
+                               {230, &evaluation::condensation_sums}});
 }
 
 void evaluation::land_and_crops() {
   auto share = [&](std::int32_t num, std::int32_t den, bool by_cell, double dflt) {
     each2([&](I g, I l) { return zdiv(a(num, g, l), by_cell ? a(den, g, l) : a(den, g), dflt); });
   };
-  switch (routine_) {
+  switch (routine()) {
     case 1: out(map1(4)) = 1.0; break;
     case 2: out(map1(5)) = 0.0; break;
     case 3: each2([&](I g, I l) { return a(9, g, l) + a(10, g, l) + a(8, g, l); }); break;
@@ -228,11 +142,11 @@ void evaluation::land_and_crops() {
     case 14: share(5, 15, false, 0.5); break;
     case 15:
     case 16:
-      each2([&](I g, I l) { return zdiv(a(routine_ == 15 ? 9 : 10, g, l), a(9, g, l) + a(10, g, l), 0.5); });
+      each2([&](I g, I l) { return zdiv(a(routine() == 15 ? 9 : 10, g, l), a(9, g, l) + a(10, g, l), 0.5); });
       break;
     case 17:
     case 18: {
-      const std::int32_t x = routine_ == 17 ? 11 : 30;
+      const std::int32_t x = routine() == 17 ? 11 : 30;
       const auto by_market = groups(3, 6, 11);
       each1([&](I m) {
         return sum(7, [&](I l) {
@@ -246,7 +160,7 @@ void evaluation::land_and_crops() {
     case 19: each1([&](I m) { return div(a(38, m), a(37, m)); }); break;
     case 20:
     case 21: {
-      const std::int32_t x = routine_ == 20 ? 38 : 37;
+      const std::int32_t x = routine() == 20 ? 38 : 37;
       const auto by_region = groups(4, 11, 1);
       each1([&](I r) {
         double s = 0.0;
@@ -262,7 +176,7 @@ void evaluation::land_and_crops() {
     case 26: each2([&](I i, I r) { return div(a(44, i, r), a(49, r)); }); break;
     case 27:
     case 28: {
-      const std::int32_t par = routine_ == 27 ? 51 : 52;
+      const std::int32_t par = routine() == 27 ? 51 : 52;
       each2([&](I i, I r) { return ln(a(48, r)) * a(par, i, map1(7)) + a(par, i, map1(6)); });
       break;
     }
@@ -272,7 +186,7 @@ void evaluation::land_and_crops() {
     case 32: {
       // The demand of r for m over all c, and its total over all m (summed in storage order).
       std::vector<double> demand(static_cast<std::size_t>(n(1) * n(14))), total(static_cast<std::size_t>(n(1)));
-      const auto& q = v_.real[58];
+      const auto& q = values().real[58];
       std::size_t at = 0;
       for (I m = 1; m <= n(14); ++m)
         for (I k = 1; k <= n(3); ++k)
@@ -307,7 +221,7 @@ void evaluation::land_and_crops() {
     case 42: each1([&](I r) { return a(72, r); }); break;
     case 43:
     case 45: {
-      const std::int32_t q = routine_ == 43 ? 42 : 43, nv = routine_ == 43 ? 71 : 72;
+      const std::int32_t q = routine() == 43 ? 42 : 43, nv = routine() == 43 ? 71 : 72;
       each1([&](I r) {
         const double h = a(q, r) * a(46, map1(11), r);
         return div(h, a(nv, r) + h);
@@ -341,7 +255,7 @@ void evaluation::trade_and_productivity() {
       return s;
     });
   };
-  switch (routine_) {
+  switch (routine()) {
     case 59:
     case 60: fill(1.0); break;
     case 61: tfp(73, 69, 42, 85, 82, 81, 13); break;
@@ -376,7 +290,7 @@ void evaluation::calories() {
   auto malreg = [&](auto term) { return sum(21, [&](I s) { return term(map_at(17, s)); }); };
   auto mean_malreg = [&](auto num, auto den, double times = 1.0) { one(div(malreg(num), malreg(den)) * times); };
   auto pop = [&](I g) { return a(49, g); };
-  switch (routine_) {
+  switch (routine()) {
     case 82: each1([&](I k) { return div(sum(1, [&](I g) { return a(115, k, g); }), sum(1, pop)); }); break;
     case 83: each2([&](I k, I g) { return a(122, k, g) * a(111, k, g); }); break;
     case 84: each1([&](I k) { return div(sum(1, [&](I g) { return a(124, k, g) * pop(g); }), sum(1, pop)); }); break;
@@ -386,7 +300,7 @@ void evaluation::calories() {
     case 88:
       each1([&](I g) {
         const double q = div(ln(a(127, g)), a(114, g));
-        return routine_ == 87 ? q + a(114, g) * 0.5 : q - a(114, g) * 0.5;
+        return routine() == 87 ? q + a(114, g) * 0.5 : q - a(114, g) * 0.5;
       });
       break;
     case 89:
@@ -472,7 +386,7 @@ void evaluation::health() {
   };
   auto total = [&](std::int32_t x) { one(sum(1, [&](I g) { return a(x, g); })); };
   auto over_regions = [&](std::int32_t x) { each1([&](I t) { return sum(1, [&](I g) { return a(x, g, t); }); }); };
-  switch (routine_) {
+  switch (routine()) {
     case 107: calorie_effect(155, 153); break;
     case 108: body_mass(152, 154, 150, 156); break;
     case 109: by_region(149); break;
@@ -550,7 +464,7 @@ void evaluation::condensation() {
     each1([&](I g) { return sum(7, [&](I l) { return term(at_cell(g, l)); }); });
   };
   auto cell = [&](std::int32_t k, I g) { return a(k, g); };
-  switch (routine_) {
+  switch (routine()) {
     case 191: per_cell([&](const terms& t) { return div(-1.0, (t.F() * t.c(20) - t.c(26)) - t.isirri() * t.c24()); }); break;
     case 192: per_cell([&](const terms& t) { return div(-1.0, -t.c23() - t.c(28)); }); break;
     case 193: over_regimes([](const terms& t) { return t.G() * t.c(22); }); break;
@@ -621,7 +535,7 @@ void evaluation::condensation_sums() {
   auto at_market = [&](auto term) {
     each2([&](I g, I m) { return mapping(3, g) == m ? regimes(g, [&](const terms& t) { return term(t, m); }) : 0.0; });
   };
-  switch (routine_) {
+  switch (routine()) {
     case 216: each1([&](I g) { return -regimes(g, [](const terms& t) { return t.X() * t.c(263); }); }); break;
     case 217: each1([&](I g) { return cell(259, g) + regimes(g, [](const terms& t) { return t.S() * t.c(254) * t.V(); }); }); break;
     case 218: each1([&](I g) { return cell(260, g) + regimes(g, [](const terms& t) { return t.S() * t.c(254) * t.U(); }); }); break;
@@ -687,59 +601,35 @@ void shape(instance_values& v) {
 }
 
 std::vector<std::string> check(instance_values& v) {
-  // The coefficients a formula reads: held once computed, the others only checked.
-  std::vector<bool> read_later(std::size(agrolat_model::coefficients) + 1, false);
-  for (const auto& f : agrolat_model::formulas)
-    for (const std::int32_t c : f.uses) read_later[static_cast<std::size_t>(c)] = true;
-  std::vector<std::string> problems;
-  for (const std::int32_t routine : routines_in_order()) {
-    if (is_set_formula(routine)) continue;
-    const auto values = evaluate(routine, v, &problems);
-    const std::int32_t c = coefficient_of(routine);
-    if (!read_later[static_cast<std::size_t>(c)]) continue;
-    auto& held = v.real[static_cast<std::size_t>(c - 1)];
-    held.resize(values.size());
-    for (std::size_t k = 0; k < values.size(); ++k) held[k] = static_cast<float>(values[k]);
-  }
-  return problems;
+  return check_formulas(agrolat_model::description, &agrolat_reference::evaluate, v);
 }
 
 }  // namespace
 
 const std::vector<std::int32_t>& routines_in_order() {
-  static const std::vector<std::int32_t> order = [] {
-    std::vector<std::int32_t> r;
-    for (std::int32_t k = 1; k <= 173; ++k) r.push_back(k);
-    for (std::int32_t k = 174; k <= 190; ++k) r.push_back(k);
-    for (std::int32_t k = 191; k <= 230; ++k) r.push_back(k);
-    return r;
-  }();
+  static const std::vector<std::int32_t> order = modelkit::routines_in_order(agrolat_model::description);
   return order;
 }
 
-std::int32_t coefficient_of(std::int32_t routine) {
-  return agrolat_model::formulas[static_cast<std::size_t>(routine - 1)].coefficient;
-}
+std::int32_t coefficient_of(std::int32_t routine) { return modelkit::coefficient_of(agrolat_model::description, routine); }
 
-bool is_set_formula(std::int32_t routine) { return coefficient_of(routine) == 0; }
+bool is_set_formula(std::int32_t routine) { return modelkit::is_set_formula(agrolat_model::description, routine); }
 
 std::vector<double> evaluate(std::int32_t routine, const instance_values& v, std::vector<std::string>* problems) {
   return evaluation(routine, v, problems).run();
 }
 
 std::vector<std::int64_t> members(std::int32_t routine, const instance_values& v) {
-  const auto& set = agrolat_model::sets[static_cast<std::size_t>(agrolat_model::formulas[static_cast<std::size_t>(routine - 1)].set - 1)];
-  // The region's own one-element set is the small set of the subset mapping after the one written.
-  const auto region = v.maps[static_cast<std::size_t>(set.flags_subset)][0];
-  std::vector<std::int64_t> in;
-  const auto& map = v.integer[0];
-  for (std::size_t g = 0; g < map.size(); ++g)
-    if (map[g] == region) in.push_back(static_cast<std::int64_t>(g) + 1);
-  return in;
+  return modelkit::members(agrolat_model::description, routine, v);
 }
 
 const data_rules& rules() {
   static const data_rules r{&shape, &check};
+  return r;
+}
+
+const formula_reference& reference() {
+  static const formula_reference r{&agrolat_model::description, &agrolat_reference::evaluate, &rules()};
   return r;
 }
 

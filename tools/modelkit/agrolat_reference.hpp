@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formula_reference.hpp"
 #include "instance_values.hpp"
 
 namespace modelkit::agrolat_reference {
@@ -37,5 +38,8 @@ std::vector<std::int64_t> members(std::int32_t routine, const instance_values& v
 // of the malnutrition and overweight indicators stay within their limits at every size; then every
 // formula is evaluated in order and every divisor, logarithm and value checked.
 const data_rules& rules();
+
+// The reference as the tests use it.
+const formula_reference& reference();
 
 }  // namespace modelkit::agrolat_reference

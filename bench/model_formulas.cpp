@@ -1,9 +1,10 @@
-// agrolat's reads-and-formulas phase at the kit's example instance scaled 10 times (every read set
-// ten times its example size), against reading the same data in the same run: the first pass of
-// the phase (its reads, formulas, set and subset statements, the condensation coefficients) is
-// timed, and so are its READ statements alone. The ratio says what the formulas add to the reads.
+// The reads-and-formulas phase of each model program at the kit's example instance scaled 10 times
+// (every read set ten times its example size), against reading the same data in the same run: the
+// first pass of the phase (its reads, formulas, set and subset statements, the condensation
+// coefficients) is timed, and so are its READ statements alone. The ratio says what the formulas
+// add to the reads.
 //
-// The run is set up in a temporary directory as the main program sets it up (the kit writes the
+// Each run is set up in a temporary directory as the main program sets it up (the kit writes the
 // auxiliary files and the instance there first). VZ_FORMULA_BENCH_SCALE sets another scale.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 
 #include "agrolat_support.hpp"
 #include "core/errmes.hpp"
+#include "core/state.hpp"
 #include "core/vzrun.hpp"
+#include "noadapt_support.hpp"
 #include "output/value_access_standins.hpp"
 #include "ratio_report.hpp"
 
@@ -23,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using vz::bench::clk;
 using vz::bench::seconds;
+using vz::test::tested_program;
 
 std::int32_t scale() {
   const char* e = std::getenv("VZ_FORMULA_BENCH_SCALE");
@@ -30,21 +34,23 @@ std::int32_t scale() {
   return 10;
 }
 
-// The run, set up once in a temporary directory that is removed at the end.
+// The run of a program, set up once in a temporary directory that is removed at the end.
 struct scaled_run {
+  const tested_program& p;
   fs::path old_dir = fs::current_path();
   fs::path dir;
   vz::pass_arguments pass;
   vz::errmes_t e;
-  scaled_run() {
+  explicit scaled_run(const tested_program& program) : p(program) {
+    vz::state::reset_all();
     std::string tmpl = (fs::temp_directory_path() / "vzformulabench_XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
     dir = tmpl;
     fs::current_path(dir);
     vzseha("off", e);
-    agrolat_test::set_up_run(dir, scale());
-    agrolat_test::preliminary_pass(pass, e);
-    agrolat_test::pass_of_simulation(1, true, pass, e);
+    vz::test::set_up_run(p, dir, scale());
+    vz::test::preliminary_pass(p, pass, e);
+    vz::test::pass_of_simulation(p, 1, true, pass, e);
     dxinc1::echo1 = false;
   }
   ~scaled_run() {
@@ -54,15 +60,15 @@ struct scaled_run {
   }
 };
 
-void BM_ReadsAndFormulasAgainstReads(benchmark::State& state) {
-  scaled_run run;
+void BM_ReadsAndFormulasAgainstReads(benchmark::State& state, const tested_program& (*program)()) {
+  scaled_run run(program());
   double phase = 0.0, reads = 0.0;
   for (auto _ : state) {
     const auto t0 = clk::now();
-    agrolat_test::run_phase(1, true, run.pass, run.e);
+    vz::test::run_phase(run.p, 1, true, run.pass, run.e);
     const auto t1 = clk::now();
-    for (std::int32_t k = 1; k <= 12; ++k)
-      for (const auto& s : agrolat_formulas::statements(k))
+    for (std::int32_t k = 1; k <= run.p.sequencers; ++k)
+      for (const auto& s : run.p.statements(k))
         if (s.kind == vz::generated::step_kind::data) kvdorwd(s.ig, run.e);
     const auto t2 = clk::now();
     phase += seconds(t0, t1);
@@ -71,7 +77,12 @@ void BM_ReadsAndFormulasAgainstReads(benchmark::State& state) {
   vz::bench::report_ratio(state, phase, reads);
   state.counters["scale"] = scale();
 }
-BENCHMARK(BM_ReadsAndFormulasAgainstReads)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ReadsAndFormulasAgainstReads, agrolat, &agrolat_test::agrolat)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ReadsAndFormulasAgainstReads, agrolat_noAdapt_ghg, &noadapt_test::noadapt)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
