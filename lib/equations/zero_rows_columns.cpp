@@ -14,6 +14,8 @@
 #include "core/int_helpers.hpp"
 #include "equations/header_writing.hpp"
 #include "manref/vzmanref.hpp"
+#include "memory/dxinc5.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/equation_row_names.hpp"
 #include "model/kxkvcom1.hpp"
@@ -32,6 +34,23 @@ set_tables model_sets() {
   t.stelav = true;
   t.mmel = dxinc3::mmel;
   t.stel = dxinc3::stel;
+  return t;
+}
+
+column_tables lhs_columns() {
+  column_tables t;
+  t.mmnvar = dxinc1::mmncvc;
+  t.nvar = dxinc1::numcvc;
+  t.vnam = dxinc1::cvcnam;
+  t.ncomp = dxinc1::cvcncp.storage();
+  t.endcmp = dxinc1::endcmp.storage();
+  t.mmlist = static_cast<std::int32_t>(dxinc5::endlst.size());
+  t.endlst = dxinc5::endlst.storage();
+  t.vcarav = true;
+  t.mmnvr2 = dxinc1::mmncvc;
+  t.vcnind = dxinc1::cvcnin.storage();
+  t.dvcstn = dxinc1::dcvcsn;
+  t.vcstn = dxinc1::cvcstn.storage();
   return t;
 }
 

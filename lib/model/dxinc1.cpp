@@ -17,7 +17,6 @@ void reset() {
   dcsstn = tpstel = numcvc = 0;
   machf = 6;
   reqf = 0;
-  scshm = false;
   mxdxrs = mxdxis = mxdxlg = mxdxop = mxdxin = mxdxrc = mxdxic = mxdxns = 0;
   mmncvc = mmnbvc = numbvc = dcvcsn = ncvcsn = dbvcsn = nbvcsn = 0;
   for (auto* a : {&cvcncp, &cvcnin, &excmp, &endcmp, &shcomp, &oncomp, &colbfc, &bvcncp, &bvcnin, &sbcomp, &cvcstn, &bvcstn})

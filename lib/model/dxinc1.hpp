@@ -52,7 +52,6 @@ inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
 inline std::int32_t machf = 6;  // significant figures of a single-precision real
 inline std::int32_t reqf = 0;   // figures of agreement required of extrapolated results
-inline bool scshm = false;      // the subtotal columns share memory
 // The run's passes.
 inline bool prelim = false;   // the preliminary pass is running
 inline bool dopre = false;    // the run has a preliminary pass

@@ -24,7 +24,9 @@
 #include "equations/subset_headers.hpp"
 #include "equations/variable_headers.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "lu/nonzero_start_sizes.hpp"
 #include "lu/sparse_utils.hpp"
+#include "lu/tearing.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
 #include "memory/kvmnz.hpp"
@@ -37,7 +39,6 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/homogeneity_standin.hpp"
-#include "simulation/lu_support_standins.hpp"
 #include "simulation/newton_standins.hpp"
 #include "simulation/solve_driver_standins.hpp"
 
