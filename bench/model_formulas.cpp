@@ -18,7 +18,7 @@
 #include "core/state.hpp"
 #include "core/vzrun.hpp"
 #include "noadapt_support.hpp"
-#include "output/value_access_standins.hpp"
+#include "formulas/data_actions.hpp"
 #include "ratio_report.hpp"
 
 namespace {

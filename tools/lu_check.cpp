@@ -152,6 +152,10 @@ int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::ve
 int main(int argc, char** argv) {
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
   vz::record_run_start();  // a stop of the library reports the time since
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("usage: lu_check [--classic|--ma28] FILE.mtx\n");
+    return 0;
+  }
   std::string_view path_option;
   if (argc == 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
     path_option = argv[1];

@@ -10,7 +10,7 @@
 #include "core/clocks.hpp"
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
 #include "core/vzrun.hpp"
 #include "core/io_errors.hpp"

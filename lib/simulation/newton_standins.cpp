@@ -1,4 +1,4 @@
-// STAND-IN, see newton_standins.hpp.
+// STAND-IN for subsystem 24 (multi-step solution and servant runs), see newton_standins.hpp.
 #include "simulation/newton_standins.hpp"
 
 #include "core/termination.hpp"

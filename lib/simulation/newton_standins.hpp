@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 24 (multi-step solution and servant runs).
 // STAND-IN for the Newton error terms of a step, which the multi-step solution replaces: a run
 // that asks for them stops, rather than going on without them.
 #pragma once

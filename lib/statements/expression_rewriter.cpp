@@ -41,7 +41,7 @@ constexpr std::int32_t dstmap = 100;
 // Size of the stacks created for the search of a failing operation.
 constexpr std::int32_t search_stack_size = 10000;
 
-[[noreturn]] void fail(std::string_view message, std::int32_t code = prog) { stop(me, message, code); }
+[[noreturn]] void fail(std::string_view message, std::int32_t code = prog) { stop_and_abandon(me, message, code); }
 
 bool one_of(std::string_view op, std::initializer_list<std::string_view> codes) {
   for (std::string_view c : codes)

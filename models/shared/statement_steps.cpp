@@ -8,7 +8,7 @@
 #include "model/kxkvcom1.hpp"
 #include "memory/coefficient_memory.hpp"
 #include "model/dxinc1.hpp"
-#include "output/value_access_standins.hpp"
+#include "formulas/data_actions.hpp"
 #include "sets/set_builder.hpp"
 #include "sets/subset_statements.hpp"
 

@@ -14,7 +14,7 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
 #include "equations/equations_file_readers.hpp"
 #include "equations/equations_support.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/ftext.hpp"
 #include "support/vz_test.hpp"
 
@@ -44,8 +44,12 @@ TEST_F(ArgLists, TuplePositions) {
     std::vector<std::int32_t> args;
     std::int32_t pos;
   };
-  for (const c& k : std::vector<c>{{"f", {2, 3}, 6}, {"l", {2, 3}, 6}, {"f", {1, 2}, 3}, {"l", {1, 2}, 2},
-                                   {"f", {2, 1}, 2}, {"l", {2, 1}, 4}}) {
+  for (const c& k : std::vector<c>{{"f", {2, 3}, 6},
+                                   {"l", {2, 3}, 6},
+                                   {"f", {1, 2}, 3},
+                                   {"l", {1, 2}, 2},
+                                   {"f", {2, 1}, 2},
+                                   {"l", {2, 1}, 4}}) {
     EXPECT_EQ(vzparg(k.fastin, 7, 2, sz, k.args, errmes), k.pos) << k.fastin;
   }
   const std::vector<std::int32_t> none;
@@ -72,14 +76,9 @@ TEST_F(ArgLists, IntegerLists) {
     std::vector<std::int32_t> values;
   };
   const std::vector<c> cases = {
-      {"2,4,8", 3, true, {2, 4, 8}},
-      {"17", 1, true, {17}},
-      {"", 1, false, {-1}},
-      {"   ", 1, false, {-1}},
-      {"3,", 2, false, {3, -1}},
-      {",3", 0, false, {}},
-      {"1,,2", 1, false, {1}},
-      {"1, 2", 2, false, {1, -1}},  // no blanks around the commas
+      {"2,4,8", 3, true, {2, 4, 8}}, {"17", 1, true, {17}},       {"", 1, false, {-1}},
+      {"   ", 1, false, {-1}},       {"3,", 2, false, {3, -1}},   {",3", 0, false, {}},
+      {"1,,2", 1, false, {1}},       {"1, 2", 2, false, {1, -1}},  // no blanks around the commas
       {"5,-1", 2, false, {5, -1}},
   };
   for (const c& k : cases) {
@@ -105,12 +104,10 @@ TEST_F(ArgLists, RemovingQuotes) {
     const char* result;
   };
   const std::vector<c> cases = {
-      {"\"a\"", "a"},
-      {"\"my file.har\"   ", "my file.har"},
-      {"\"\"", "\"\""},            // empty pair left alone
-      {"\"\"    ", "\"\""},
-      {"\"a\"b", "\"a\"b"},        // text after the closing quote
-      {"\"abc", "\"abc"},          // no closing quote
+      {"\"a\"", "a"},       {"\"my file.har\"   ", "my file.har"},
+      {"\"\"", "\"\""},                            // empty pair left alone
+      {"\"\"    ", "\"\""}, {"\"a\"b", "\"a\"b"},  // text after the closing quote
+      {"\"abc", "\"abc"},                          // no closing quote
       {"plain", "plain"},
   };
   for (const c& k : cases) {
@@ -144,7 +141,7 @@ TEST_F(ArgLists, RemovingSuffixes) {
   const std::vector<c> cases = {
       {"\"model.HAR\"", ".har", "model"},
       {"run.sl4", ".SL4", "run"},
-      {".har", ".har", ".har"},     // a name equal to the suffix stays
+      {".har", ".har", ".har"},  // a name equal to the suffix stays
       {"model.hax", ".har", "model.hax"},
       {"\"x y.har\"  ", ".har  ", "x y"},
       {"a", ".har", "a"},

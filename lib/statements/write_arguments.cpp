@@ -1,4 +1,4 @@
-#include "statements/argument_lists.hpp"
+#include "statements/write_arguments.hpp"
 
 #include <string>
 
@@ -125,8 +125,8 @@ struct reader {
       if (!vz::statements::subset_of(setno, exsetn, "DSSDEC declared locally in KXSGA", errmes)) {
         const std::string E(kxkvcom1::stnam(exsetn).trimmed());
         if (set_arg != 0) {
-          semantic(mark, " Expected set \"" + std::string(kxkvcom1::stnam(setno).trimmed()) + "\" to be a subset of \"" +
-                             E + "\".");
+          semantic(mark, " Expected set \"" + std::string(kxkvcom1::stnam(setno).trimmed()) +
+                             "\" to be a subset of \"" + E + "\".");
         } else {
           semantic(mark, " Expected index \"" + std::string(table.innam(args.ieint[n]).trimmed()) +
                              "\" to range over (a subset of) \"" + E + "\".");
@@ -219,7 +219,7 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
         r.last_sttok = tk.sttok;
         if (tk.type == 'f' || tk.type == 'e') {
           if (state == expect_open)
-            vz::statements::stop("KXSGA", "E-Unexpected state", termination::prog_err_id, errmes);
+            vz::statements::stop_and_abandon("KXSGA", "E-Unexpected state", termination::prog_err_id, errmes);
           if (tk.type == 'f') {
             eof = true;
             kxsse2(kxsdec::rdlno, tk.sttok, st, errmes);
@@ -230,7 +230,8 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
         }
         switch (state) {
           case expect_open:
-            if (!tk.op("(")) vz::statements::stop("KXSGA", "E-Expected (", termination::prog_err_id, errmes);
+            if (!tk.op("("))
+              vz::statements::stop_and_abandon("KXSGA", "E-Expected (", termination::prog_err_id, errmes);
             args.narg = 1;
             r.start_argument();
             state = argument;
@@ -279,8 +280,8 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
       for (std::int32_t j = 1; j <= args.narg && !used; ++j)
         used = args.isinel[static_cast<std::size_t>(j)] == 'i' && args.ieint[static_cast<std::size_t>(j)] == index;
       if (!used)
-        r.semantic(r.last_sttok, " ALL index '" + std::string(table.innam(index).trimmed()) +
-                                     "' expected in one argument.");
+        r.semantic(r.last_sttok,
+                   " ALL index '" + std::string(table.innam(index).trimmed()) + "' expected in one argument.");
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "closure/named_components.hpp"
+#include "closure/shock_check.hpp"
 #include "command/aux_files.hpp"
 #include "command/aux_identity.hpp"
 #include "command/cmf_params.hpp"
@@ -17,13 +18,13 @@
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
 #include "core/clocks.hpp"
-#include "core/ha_write_settings.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
@@ -33,13 +34,14 @@
 #include "lu/classic_analysis.hpp"
 #include "lu/residual_check.hpp"
 #include "memory/kvmemwf.hpp"
+#include "memory/kvmnz.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvincf.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace kvprog {
 namespace {
@@ -47,7 +49,7 @@ namespace {
 using termination::prog_err_id;
 using termination::user_err_id;
 
-void say(std::string_view text) { vz_output::vz_to_out('t', 0, text); }
+using vz_output::say;
 
 // The values the main program gives the shared areas, the run modules and its own settings at
 // entry, before anything else runs.
@@ -165,7 +167,8 @@ void start_of_run(const vz::model_program& p, const std::vector<std::string>& ar
   step("vzstrt");
   vzstrt(p.banner, false, "KVPROG", vz::program_version, errmes);
   if (vzbas1_variables::logcml || vzbas1_variables::loncml) s.o.tlogop = false;
-  if (vzbas1_variables::pgmaxotherwordscommandline > 15) stop("E-LocalDimOtherWords too small", prog_err_id, errmes);
+  if (vzbas1_variables::pgmaxotherwordscommandline > 15)
+    stop_program("E-LocalDimOtherWords too small", prog_err_id, errmes);
 
   step("words");
   ::program_words::read(s, errmes);
@@ -264,7 +267,7 @@ void command_file_and_options(const vz::model_program& p, vz::errmes_t& errmes) 
   }
   if (o.ludecomposetranspose && !o.use48) {
     say("\\\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\\\n   when using the MA28 routines.");
-    stop("E-Cannot LU decomp tranpose if using MA28", user_err_id, errmes);
+    stop_program("E-Cannot LU decomp tranpose if using MA28", user_err_id, errmes);
   }
   vzbnf1("machf", dxinc1::machf, errmes);
   o.reqf = std::clamp(o.reqf, 0, dxinc1::machf);

@@ -1,4 +1,4 @@
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ std::size_t len_trim1(std::string_view s) { return std::max<std::size_t>(vz::tri
 
 }  // namespace
 
-void vzagst(std::int32_t narg, std::int32_t, std::span<const std::int32_t> agsetn, std::int32_t start,
-            std::int32_t, const vz::text_array& stnam, std::string_view sep, vz::text_field chr,
-            std::int32_t& lchar, vz::errmes_t& errmes) {
+void vzagst(std::int32_t narg, std::int32_t, std::span<const std::int32_t> agsetn, std::int32_t start, std::int32_t,
+            const vz::text_array& stnam, std::string_view sep, vz::text_field chr, std::int32_t& lchar,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("VZAGST");
   lchar = 0;
   const auto size = static_cast<std::int32_t>(chr.size());

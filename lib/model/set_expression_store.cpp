@@ -19,15 +19,14 @@ family terms_per_set{"kvbas1", dimntermssetexp, col(ntermssetexp, 0)};
 family singletons_per_set{"kvbas1", dimnumsetsingleton, col(numsetsingleton, 0)};
 family terms{"kvbas1", dimsetexparray, col(setexparray)};
 family singletons{"kvbas1", dimsetsingletonarray, col(setsingletonarray)};
-family operand_stack{"kvbas1",          dimsetexpstack,         col(setexpstartstack), col(setexpsizestack),
-                     col(setexpstposstack), col(setexpendposstack)};
+family operand_stack{"kvbas1",
+                     dimsetexpstack,
+                     col(setexpstartstack),
+                     col(setexpsizestack),
+                     col(setexpstposstack),
+                     col(setexpendposstack)};
 family element_stack{"kvbas1", dimsetexpeltstack, col(setexpeltstack), col(setexplongeltstack)};
 family operator_stack{"kvbas1", dimsetexpopstack, col(setexpopstack), col(setexpopposstack)};
-
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
 
 // An allocator of one of the arrays: capacity size, every entry its start value.
 void allocate(std::string_view routine, family& f, std::int32_t size, vz::errmes_t& errmes) {
@@ -36,10 +35,11 @@ void allocate(std::string_view routine, family& f, std::int32_t size, vz::errmes
 
 // A grower: the arrays must be allocated; with check_size the new size must be larger than the
 // capacity (reported, then carried on); entries 1..old capacity are kept.
-void grow(std::string_view routine, family& f, std::int32_t newsize, std::string_view not_allocated,
-          bool check_size, vz::errmes_t& errmes) {
-  if (!f.all_allocated()) return stop(routine, not_allocated, errmes);
-  if (check_size && newsize <= f.capacity()) stop(routine, "E-Expect to be increasing size", errmes);
+void grow(std::string_view routine, family& f, std::int32_t newsize, std::string_view not_allocated, bool check_size,
+          vz::errmes_t& errmes) {
+  if (!f.all_allocated()) return termination::stop(routine, not_allocated, termination::prog_err_id, errmes);
+  if (check_size && newsize <= f.capacity())
+    termination::stop(routine, "E-Expect to be increasing size", termination::prog_err_id, errmes);
   const std::int64_t old = f.capacity();
   f.set_capacity(newsize);
   if (const std::int32_t st = f.rebuild(newsize, old); st != 0)
@@ -85,7 +85,9 @@ void kvrasetexpopstack(std::int32_t newsize, vz::errmes_t& errmes) {
 
 // ---- Stored expressions -----------------------------------------------------------------------------
 
-void kvantermssetexp(std::int32_t size, vz::errmes_t& errmes) { allocate("KVANTermsSetEx", terms_per_set, size, errmes); }
+void kvantermssetexp(std::int32_t size, vz::errmes_t& errmes) {
+  allocate("KVANTermsSetEx", terms_per_set, size, errmes);
+}
 void kvanumsetsingleton(std::int32_t size, vz::errmes_t& errmes) {
   allocate("KVANumSetSingleton", singletons_per_set, size, errmes);
 }
@@ -97,8 +99,7 @@ void kvrantermssetexp(std::int32_t newsize, vz::errmes_t& errmes) {
   grow("KVRANTermsSetExp", terms_per_set, newsize, "E-Expect NTermsSetExp to be allocated", true, errmes);
 }
 void kvranumsetsingleton(std::int32_t newsize, vz::errmes_t& errmes) {
-  grow("KVRANumSetSingleton", singletons_per_set, newsize, "E-Expect NumSetSingleton to be allocated", false,
-       errmes);
+  grow("KVRANumSetSingleton", singletons_per_set, newsize, "E-Expect NumSetSingleton to be allocated", false, errmes);
 }
 void kvrantermnsing(std::int32_t newsize, vz::errmes_t& errmes) {
   kvrantermssetexp(newsize, errmes);
@@ -119,7 +120,8 @@ void kvrasetsingletonarray(std::int32_t newsize, vz::errmes_t& errmes) {
 
 void kvrdsetexpinfo(std::int32_t numst, std::int32_t readunit, vz::errmes_t& errmes) {
   if (numst > dimntermssetexp || numst > dimnumsetsingleton)
-    return stop("KVRDSetExpInfo", "E-Expect NTermsSetExp to be allocated", errmes);
+    return termination::stop("KVRDSetExpInfo", "E-Expect NTermsSetExp to be allocated", termination::prog_err_id,
+                             errmes);
   vz::ftext<70> lname;
   if (!har_files::file_has_header(readunit, "NTSE")) {
     for (std::int32_t j = 1; j <= numst; ++j) ntermssetexp(j) = numsetsingleton(j) = 0;
@@ -157,7 +159,8 @@ constexpr std::string_view operator_chars = "()ui+-\\";  // codes -1 .. -7
 std::int32_t kvsetopasint(char thisop, vz::errmes_t& errmes) {
   const std::size_t k = operator_chars.find(thisop);
   if (k == std::string_view::npos) {
-    stop("KVSetOpAsInt", "E-Unexpected ThisOp:" + std::string(1, thisop), errmes);
+    termination::stop("KVSetOpAsInt", "E-Unexpected ThisOp:" + std::string(1, thisop), termination::prog_err_id,
+                      errmes);
     return 0;
   }
   return -static_cast<std::int32_t>(k + 1);
@@ -165,7 +168,7 @@ std::int32_t kvsetopasint(char thisop, vz::errmes_t& errmes) {
 
 char kvsetopaschar(std::int32_t thisopint, vz::errmes_t& errmes) {
   if (thisopint < -7 || thisopint > -1) {
-    stop("KVSetOpAsChar", "E-Unexpected ThisOpInt", errmes);
+    termination::stop("KVSetOpAsChar", "E-Unexpected ThisOpInt", termination::prog_err_id, errmes);
     return ' ';
   }
   return operator_chars[static_cast<std::size_t>(-thisopint - 1)];

@@ -14,12 +14,12 @@
 // The model tables that the argument-list routines read (sets, elements, variables, subsets),
 // passed by their callers. All positions and numbers are 1-based, as in the model tables.
 struct model_tables_view {
-  vz::text_array stnam;              // set names
-  std::span<const std::int32_t> ssz;   // set sizes
-  std::span<const std::int32_t> elad;  // position in stel of each set's first element
-  vz::text_array stel;               // element names
-  vz::text_array vcnam;              // variable names
-  vz::text_array cvclvn;             // names of the levels variables
+  vz::text_array stnam;                  // set names
+  std::span<const std::int32_t> ssz;     // set sizes
+  std::span<const std::int32_t> elad;    // position in stel of each set's first element
+  vz::text_array stel;                   // element names
+  vz::text_array vcnam;                  // variable names
+  vz::text_array cvclvn;                 // names of the levels variables
   std::span<const std::int32_t> vcnind;  // number of arguments of each variable
   std::span<const std::int32_t> vcstn;   // argument sets, variable after variable
   // Declared subsets: small set, big set, and where the map of each starts in ssmp (the position
@@ -54,8 +54,8 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
 // elements and the subset relations with their maps are those of the tables t the caller passes.
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const vz::ftext<12>> arge, const model_tables_view& t, std::int32_t mmcomp,
-            std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps,
-            std::int32_t& ncmp, bool& argok, bool& isinc, vz::errmes_t& errmes);
+            std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps, std::int32_t& ncmp,
+            bool& argok, bool& isinc, vz::errmes_t& errmes);
 
 // Parses (a piece of) a list of component numbers and ranges into comp(skip+1 ...).
 void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vcname, std::int32_t vcsize,
@@ -71,9 +71,9 @@ void prange(std::int32_t dcomp, std::int32_t skip, std::int32_t m, std::int32_t 
 // A variable name and the component list that may follow it in a stored statement. which is
 // 'a' (all components) or 's' (those listed).
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var, std::span<const std::int32_t> vectle,
-            bool levok, const vz::text_array& cvclvn, std::int32_t mmcomp, std::string_view dname,
-            std::int32_t& nextp, vz::text_field vnam, char& which, std::span<std::int32_t> comps, std::int32_t& ncmp,
-            bool& isinc, vz::errmes_t& errmes);
+            bool levok, const vz::text_array& cvclvn, std::int32_t mmcomp, std::string_view dname, std::int32_t& nextp,
+            vz::text_field vnam, char& which, std::span<std::int32_t> comps, std::int32_t& ncmp, bool& isinc,
+            vz::errmes_t& errmes);
 
 namespace arg_list_state {
 void reset();

@@ -1,4 +1,4 @@
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,9 +58,8 @@ void show_error(std::string_view line, std::int32_t col, std::int32_t maxcol, co
     tstlei(col, maxcol, "E 1 410", errmes);
     std::string marker;
     for (std::int32_t k = 1; k < col; ++k)
-      marker.push_back(k <= static_cast<std::int32_t>(line.size()) && line[static_cast<std::size_t>(k - 1)] == '\t'
-                           ? '\t'
-                           : ' ');
+      marker.push_back(
+          k <= static_cast<std::int32_t>(line.size()) && line[static_cast<std::size_t>(k - 1)] == '\t' ? '\t' : ' ');
     marker.push_back('?');
     vz_output::vz_to_out_1('t', 0, marker);
   }
@@ -247,8 +246,10 @@ model_tables_view model_view() {
   auto& levels = arg_list_state::levels_names;
   levels.assign(static_cast<std::size_t>(std::max(k::numvc, 0)), vz::ftext<12>());
   for (std::int32_t i = 1; i <= k::numvc && i <= k::vclev.size(); ++i)
-    if (k::vclev(i) >= 1 && k::vclev(i) <= k::numcs && k::vclev(i) <= k::csnam.size()) levels[static_cast<std::size_t>(i - 1)] = k::csnam(k::vclev(i));
-  v.cvclvn = vz::text_array(levels.empty() ? nullptr : levels.front().data(), 12, static_cast<std::int64_t>(levels.size()));
+    if (k::vclev(i) >= 1 && k::vclev(i) <= k::numcs && k::vclev(i) <= k::csnam.size())
+      levels[static_cast<std::size_t>(i - 1)] = k::csnam(k::vclev(i));
+  v.cvclvn =
+      vz::text_array(levels.empty() ? nullptr : levels.front().data(), 12, static_cast<std::int64_t>(levels.size()));
   v.vcnind = ints(k::vcnind, k::numvc);
   v.vcstn = ints(k::vcstn, k::nvcstn);
   v.ssltsn = ints(k::ssltsn, k::numss);
@@ -260,8 +261,8 @@ model_tables_view model_view() {
 
 void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::span<const std::int32_t> arg,
             std::span<const vz::ftext<12>> arge, const model_tables_view& t, std::int32_t mmcomp,
-            std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps,
-            std::int32_t& ncmp, bool& argok, bool& isinc, vz::errmes_t& errmes) {
+            std::string_view dname, std::int32_t skcomp, bool levok, std::span<std::int32_t> comps, std::int32_t& ncmp,
+            bool& argok, bool& isinc, vz::errmes_t& errmes) {
   VZ_ROUTINE("CLCMPA");
   const char* me = "CLCMPA";
   argok = false;
@@ -332,7 +333,8 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
     const std::int32_t a = arg[static_cast<std::size_t>(k - 1)];
     auto& vals = values[static_cast<std::size_t>(k - 1)];
     if (a == 0) {
-      const std::int64_t base = static_cast<std::size_t>(tset) <= t.elad.size() ? t.elad[static_cast<std::size_t>(tset - 1)] : 0;
+      const std::int64_t base =
+          static_cast<std::size_t>(tset) <= t.elad.size() ? t.elad[static_cast<std::size_t>(tset - 1)] : 0;
       if (tsize > 0 && (base < 1 || base + tsize - 1 > static_cast<std::int64_t>(t.stel.size())))
         return bad_table("E-Set elements not in the table");
       std::int32_t pos = 0;
@@ -633,9 +635,9 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
 }
 
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var, std::span<const std::int32_t> vectle,
-            bool levok, const vz::text_array& cvclvn, std::int32_t mmcomp, std::string_view dname,
-            std::int32_t& nextp, vz::text_field vnam, char& which, std::span<std::int32_t> comps, std::int32_t& ncmp,
-            bool& isinc, vz::errmes_t& errmes) {
+            bool levok, const vz::text_array& cvclvn, std::int32_t mmcomp, std::string_view dname, std::int32_t& nextp,
+            vz::text_field vnam, char& which, std::span<std::int32_t> comps, std::int32_t& ncmp, bool& isinc,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("CMGVCL");
   const char* me = "CMGVCL";
   which = 'a';
@@ -652,8 +654,9 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var,
     gicfd(vnam.trimmed(), static_cast<std::int32_t>(cvclvn.size()), cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
     cmsep("sm", cmdnum, std::abs(vzcm::cmst(cmdnum)) + beginp, errmes);
-    vz_output::vz_to_out('t', 0, " '", vnam.trimmed(),
-                         levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");
+    vz_output::vz_to_out(
+        't', 0, " '", vnam.trimmed(),
+        levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");
     errmes = "E-Unknown variable";
     termination::error_stop(me, errmes.view(), termination::user_err_id);
     return;

@@ -1,5 +1,6 @@
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "run/answers.hpp"
@@ -34,8 +35,8 @@ void vzprn(vz::text_field name) {
   name.assign(vzrun::vzrcon.sub(31, 38));
 }
 
-void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname,
-            std::int32_t version, vz::errmes_t& errmes) {
+void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname, std::int32_t version,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("VZSTRT");
   errmes.clear();
   vzrun::clear_areas();
@@ -60,8 +61,8 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     vzrun::rcni(49) = vzdno(month, day, year);
     vzrun::rcni(50) = year;
   }
-  vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno,
-           vzbas1_variables::runstartsecondsno, errmes);
+  vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
+           errmes);
   vzsprn(prname);
   vzsstp(false);
   termination::vzwrn("st", 0);
@@ -109,6 +110,16 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
   }
 
   echprv(prognv, errmes);
+  // A trace word that gives no level is refused here, where the LOG (when asked for) is open.
+  for (const std::string& arg : vz::process_arguments()) {
+    const std::string_view word =
+        vz::trim_right(std::string_view(arg).substr(0, std::min<std::size_t>(512, arg.size())));
+    if (!word.starts_with("--trace") || vz_callinfo::trace_level(word)) continue;
+    vz_output::say("\\\\n %% Processing command line. The word '", word,
+                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number.");
+    termination::stop("VZSTRT", "E-cmd has to be --trace=info_level", termination::user_err_id, errmes);
+    return;
+  }
   vzpncd(errmes);
   vz::ftext<6> code;
   vzccmp(code, errmes);
@@ -124,8 +135,7 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
 }
 
 namespace vz {
-void start_model_program(std::string_view prognv, const std::vector<std::string>& args,
-                         errmes_t& errmes) {
+void start_model_program(std::string_view prognv, const std::vector<std::string>& args, errmes_t& errmes) {
   set_process_arguments(args);
   vzbas1_variables::pgmaxotherwordscommandline = 15;
   vz_callinfo::init_callinfo(0.05f, false, 55);
