@@ -158,9 +158,10 @@ void rewrite::set_up() {
 void rewrite::read_token() {
   stpos = nxtpos;
   tkop.clear();
-  kxnxt3(caller, rdunit, dim, source, stpos, rdend, nxtpos, tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel,
-         ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos, mmncs, csnind,
-         mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, errmes);
+  kxnxt3(caller, rdunit, dim, source, stpos, rdend, nxtpos,
+         {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
+         {tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos},
+         {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
   if (tktp == "rc") tktp = "rv";
 }
 

@@ -184,9 +184,10 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
       vz::ftext<2> tktp;
       vz::ftext<6> tkop;
       vz::ftext<24> chr;
-      kxnxt3(caller, unit, maxsiz, array, pos, endpos, nxtpos, tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-             isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2",
-             stmap, mapos, mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, errmes);
+      kxnxt3(caller, unit, maxsiz, array, pos, endpos, nxtpos,
+             {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
+             {tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2", stmap, mapos},
+             {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
       pos = nxtpos;
 
       if (tktp == "rv" || tktp == "vv" || tktp == "$p" || tktp == "ie") {

@@ -189,39 +189,26 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
 }  // namespace
 
 void kxnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
-            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint,
-            vz::text_field tkop, std::int32_t& tkindn, std::int32_t& tksetn, bool& tkcond, std::int32_t& tkvnie,
-            vz::farray<vz::ftext<1>>& isinel, vz::farray<std::int32_t>& ieint, vz::farray<std::int32_t>& ieos,
-            vz::farray<std::int32_t>& elstn, vz::text_field chr, std::int32_t& lchar, std::int32_t& tstmap,
-            vz::farray<std::int32_t>& nstmap, std::int32_t dstmap, std::string_view dname,
-            vz::farray<std::int32_t>& stmap, vz::farray<std::int32_t>& mapos, std::int32_t mmncs,
-            const vz::farray<std::int32_t>& csnind, std::int32_t mmnvc, const vz::farray<std::int32_t>& vcnind,
-            std::int32_t, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
-            const vz::farray<std::int32_t>& stszub, const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
+            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::statements::token_out tk,
+            vz::statements::set_map_work maps, const vz::statements::token_tables& tables, vz::errmes_t& errmes) {
   vz::statements::guarded([&] {
     vz::ftext<2> kind;
-    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-                isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind,
-                mmnvc, vcnind, numst, stelst, stszub, stnam, errmes);
-    if (tktp.size() > 0) tktp.assign(kind.view());
+    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tk.tkint, tk.tkop, tk.tkindn, tk.tksetn,
+                tk.tkcond, tk.tkvnie, tk.isinel, tk.ieint, tk.ieos, tk.elstn, tk.chr, tk.lchar, maps.tstmap,
+                maps.nstmap, maps.dstmap, maps.dname, maps.stmap, maps.mapos, tables.mmncs, tables.csnind,
+                tables.mmnvc, tables.vcnind, tables.numst, tables.stelst, tables.stszub, tables.stnam, errmes);
+    if (tk.tktp.size() > 0) tk.tktp.assign(kind.view());
   });
 }
 
 void kxnxt3(std::string_view caller, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
-            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint,
-            vz::text_field tkop, std::int32_t& tkindn, std::int32_t& tksetn, bool& tkcond, std::int32_t& tkvnie,
-            vz::farray<vz::ftext<1>>& isinel, vz::farray<std::int32_t>& ieint, vz::farray<std::int32_t>& ieos,
-            vz::farray<std::int32_t>& elstn, vz::text_field chr, std::int32_t& lchar, std::int32_t& tstmap,
-            vz::farray<std::int32_t>& nstmap, std::int32_t dstmap, std::string_view dname,
-            vz::farray<std::int32_t>& stmap, vz::farray<std::int32_t>& mapos, std::int32_t mmncs,
-            const vz::farray<std::int32_t>& csnind, std::int32_t mmnvc, const vz::farray<std::int32_t>& vcnind,
-            std::int32_t mmnst, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
-            const vz::farray<std::int32_t>& stszub, const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
+            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::statements::token_out tk,
+            vz::statements::set_map_work maps, const vz::statements::token_tables& tables, vz::errmes_t& errmes) {
   vz::ftext<2> kind;
-  kxnxt4(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel,
-         ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind, mmnvc, vcnind,
-         mmnst, numst, stelst, stszub, stnam, errmes);
+  vz::statements::token_out inner = tk;
+  inner.tktp = kind;
+  kxnxt4(caller, unit, dim, array, stpos, maxpos, nxtpos, inner, maps, tables, errmes);
   if (kind.blank()) return;  // the read was abandoned: nothing is given back
-  if (tktp.size() > 0) tktp.assign(kind.view());
-  if (kind == "op" && tkop.size() > 0) tkop.assign(vz::statements::real_valued_operator(tkop.view()));
+  if (tk.tktp.size() > 0) tk.tktp.assign(kind.view());
+  if (kind == "op" && tk.tkop.size() > 0) tk.tkop.assign(vz::statements::real_valued_operator(tk.tkop.view()));
 }
