@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <span>
 #include <string>
 #include <utility>
@@ -208,10 +209,12 @@ TEST_F(PassEquations, PathMethodAndNoSimulation) {
 TEST_F(PassEquations, ClassicDriverAndTheColumnCheck) {
   kvsim_vz::usevzlu = false;
   dxinc1::fmrhsc = true;
+  kvpf1::rcpu = true;
   pass(false);
   EXPECT_EQ(solves, 1);
   EXPECT_FALSE(default_driver);
   EXPECT_TRUE(organised);
+  EXPECT_FALSE(has("CPU for organising"));  // nothing was organised
   kvdebg::debg(259) = 1;
   kvmnz::eqcol(3) = ncol + 1;
   EXPECT_EQ(exit_code_of([&] { pass(false); }), 4);
@@ -320,9 +323,12 @@ TEST_F(TinySystemPass, TheFirstStepOrdersReportsAndWritesTheSystem) {
   const auto es = sys.entries(true);
   ASSERT_EQ(es.size(), 21u);  // 3 per E_TOTAL row, 2 per E_PRICE row
   collect(es);
+  kvpf1::rcpu = true;
   pass(true);
   EXPECT_EQ(solves, 1);
   EXPECT_TRUE(kvlg1::kpeqs);
+  EXPECT_TRUE(std::regex_search(out(), std::regex(R"(\[CPU for organising equations is [ 0-9]{9}\.[0-9]{2} seconds\.\])")))
+      << out();
   EXPECT_TRUE(has("  total number of rows is 9,\n  total number of columns is 15, and\n"
                   "  total number of nonzero entries is 21.\n"))
       << out();
