@@ -11,6 +11,7 @@
 #include <regex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,15 +102,15 @@ class PassEquations : public vz::test::HeaderFileTest {
   // opens them.
   void pass(bool svef) {
     kvun1::slnun = open_new("run.sl4");
-    if (svef) kvun1::eqsun = open_new("run.eq4");
+    if (svef) kvun1::eqsun = open_new("run.eq4", vzbas1_variables::programeqfilewritetype.view());
     args.svef = svef;
     kveqb(args, e);
     close(kvun1::slnun);
     if (svef) close(kvun1::eqsun);
   }
-  std::int32_t open_new(const std::string& path) {
+  std::int32_t open_new(const std::string& path, std::string_view write_type = "ha") {
     const std::int32_t u = create(path);
-    vz::ftext<2> t = "ha";
+    vz::ftext<2> t = write_type;
     vzflwt("wr", u, t, e);
     return u;
   }
@@ -316,33 +317,16 @@ class TinySystemPass : public PassEquations {
   tiny_system sys;
 };
 
-// The first step with an Equations file: the 21 entries (zeros kept) in column order for the
-// driver, with their row and column numbers; the all-zero row named by its block and element, the
-// all-zero column by its number; the file holds the same system.
+// The first step with an Equations file, in both write types: the 21 entries (zeros kept) in
+// column order for the driver, with their row and column numbers; the all-zero row named by its
+// block and element, the all-zero column by its number; the file holds the same system.
 TEST_F(TinySystemPass, TheFirstStepOrdersReportsAndWritesTheSystem) {
   const auto es = sys.entries(true);
   ASSERT_EQ(es.size(), 21u);  // 3 per E_TOTAL row, 2 per E_PRICE row
-  collect(es);
-  kvpf1::rcpu = true;
-  pass(true);
-  EXPECT_EQ(solves, 1);
-  EXPECT_TRUE(kvlg1::kpeqs);
-  EXPECT_TRUE(std::regex_search(out(), std::regex(R"(\[CPU for organising equations is [ 0-9]{9}\.[0-9]{2} seconds\.\])")))
-      << out();
-  EXPECT_TRUE(has("  total number of rows is 9,\n  total number of columns is 15, and\n"
-                  "  total number of nonzero entries is 21.\n"))
-      << out();
-
-  // In memory: each column's entries together, as the formula gives them.
   const column_entries want = by_column(es);
   EXPECT_EQ(want[0], (std::vector<std::pair<std::int32_t, float>>{{1, -1.0F}, {4, -0.5F}}));  // p_VALUE(food,r1)
   EXPECT_EQ(want[6], (std::vector<std::pair<std::int32_t, float>>{{1, 5.0F}}));               // TOTAL(r1) = 1 + 4
   const ints starts = starts_of(want);
-  EXPECT_EQ(ints(driver_colptr().begin(), driver_colptr().end()), starts);
-  EXPECT_EQ(by_column(kvmnz::eqcoef.storage(), kvmnz::eqrow.storage(), driver_colptr()), want);
-  for (std::int32_t j = 1; j <= tiny_system::cols; ++j)
-    for (std::int32_t k = starts[static_cast<std::size_t>(j - 1)]; k < starts[static_cast<std::size_t>(j)]; ++k)
-      EXPECT_EQ(kvmnz::eqcol(k), j) << k;
 
   // Rows and columns whose entries are all zero, found from the formula.
   std::vector<bool> row_nonzero(tiny_system::rows + 1, false), col_nonzero(tiny_system::cols + 1, false);
@@ -358,28 +342,53 @@ TEST_F(TinySystemPass, TheFirstStepOrdersReportsAndWritesTheSystem) {
     if (!col_nonzero[static_cast<std::size_t>(c)]) zero_cols.push_back(c);
   ASSERT_EQ(zero_rows, (ints{3}));  // E_TOTAL("r003")
   ASSERT_EQ(zero_cols, (ints{9}));  // p_TOTAL("r003")
-  EXPECT_TRUE(has("   In each of the following equations, the\n    only coefficients shown are zero.\n"
-                  "    E_TOTAL(\"r003\")\n"))
-      << out();
-  EXPECT_TRUE(has("   In each of the following columns,\n    the only coefficients shown are zero.\n  9\n"));
-  EXPECT_FALSE(has("has no coefficients shown"));
 
-  // The file: the same system, its variables and their sizes.
-  const std::int32_t u = open_old("run.eq4");
-  vz::ftext<8> model;
-  vz::ftext<60> modeli;
-  std::vector<vz::ftext<15>> var(3);
-  ints ncomp(3), irn(21), cptr(tiny_system::cols + 1);
-  std::vector<float> a(21);
-  std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-  rdeq4(u, 3, "NUMCVC", tiny_system::rows, "MMNROW", 21, "MMNZ1", 21, "MMNZ", tiny_system::cols + 1, "MMNCOL", model,
-        versio, modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum, cptr, e);
-  close(u);
-  EXPECT_EQ(ncomp, (ints{6, 3, 6}));
-  EXPECT_EQ(nequat, tiny_system::rows);
-  EXPECT_EQ(totnum, tiny_system::cols);
-  EXPECT_EQ(cptr, starts);
-  EXPECT_EQ(by_column(a, irn, cptr), want);
+  for (const std::string wt : {"ha", "4b"}) {
+    SCOPED_TRACE(wt);
+    restart();
+    prepare(true);
+    vzbas1_variables::programeqfilewritetype = wt;
+    collect(es);
+    kvpf1::rcpu = true;
+    pass(true);
+    EXPECT_EQ(solves, 1);
+    EXPECT_TRUE(kvlg1::kpeqs);
+    EXPECT_TRUE(std::regex_search(out(), std::regex(R"(\[CPU for organising equations is [ 0-9]{9}\.[0-9]{2} seconds\.\])")))
+        << out();
+    EXPECT_TRUE(has("  total number of rows is 9,\n  total number of columns is 15, and\n"
+                    "  total number of nonzero entries is 21.\n"))
+        << out();
+
+    // In memory: each column's entries together, as the formula gives them.
+    EXPECT_EQ(ints(driver_colptr().begin(), driver_colptr().end()), starts);
+    EXPECT_EQ(by_column(kvmnz::eqcoef.storage(), kvmnz::eqrow.storage(), driver_colptr()), want);
+    for (std::int32_t j = 1; j <= tiny_system::cols; ++j)
+      for (std::int32_t k = starts[static_cast<std::size_t>(j - 1)]; k < starts[static_cast<std::size_t>(j)]; ++k)
+        EXPECT_EQ(kvmnz::eqcol(k), j) << k;
+
+    EXPECT_TRUE(has("   In each of the following equations, the\n    only coefficients shown are zero.\n"
+                    "    E_TOTAL(\"r003\")\n"))
+        << out();
+    EXPECT_TRUE(has("   In each of the following columns,\n    the only coefficients shown are zero.\n  9\n"));
+    EXPECT_FALSE(has("has no coefficients shown"));
+
+    // The file: the same system, its variables and their sizes.
+    const std::int32_t u = open_old("run.eq4");
+    vz::ftext<8> model;
+    vz::ftext<60> modeli;
+    std::vector<vz::ftext<15>> var(3);
+    ints ncomp(3), irn(21), cptr(tiny_system::cols + 1);
+    std::vector<float> a(21);
+    std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+    rdeq4(u, 3, "NUMCVC", tiny_system::rows, "MMNROW", 21, "MMNZ1", 21, "MMNZ", tiny_system::cols + 1, "MMNCOL",
+          model, versio, modeli, nvar, var, ncomp, nequat, totnz, a, irn, totnum, cptr, e);
+    close(u);
+    EXPECT_EQ(ncomp, (ints{6, 3, 6}));
+    EXPECT_EQ(nequat, tiny_system::rows);
+    EXPECT_EQ(totnum, tiny_system::cols);
+    EXPECT_EQ(cptr, starts);
+    EXPECT_EQ(by_column(a, irn, cptr), want);
+  }
 }
 
 // The collection left out the zero entries: E_TOTAL("r003") has none, and the Equations file, once
