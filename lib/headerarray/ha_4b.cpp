@@ -436,7 +436,10 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
       } else {
         vz::io::backspace(thisunit);
       }
-      std::vector<char> val(static_cast<std::size_t>(std::max(lentor, 2)), ' ');
+      // The marker is two characters: room for more than a record can hold is never needed, and a
+      // longer length from a damaged file is refused by the reader below.
+      constexpr std::int32_t longest_string = 29996;
+      std::vector<char> val(static_cast<std::size_t>(std::clamp(lentor, 2, longest_string)), ' ');
       std::int32_t total = 0;
       if (stream) {
         xmrcbd(thisunit, 1, " ", val.data(), static_cast<std::int32_t>(val.size()), 1, lentor, total, "    ",
