@@ -5,6 +5,7 @@
 
 #include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
+#include "core/io_errors.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
@@ -29,9 +30,14 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
            std::int32_t mmlist, std::span<const std::int32_t> list, vz::errmes_t& errmes) {
   VZ_ROUTINE("WRPTR");
   const std::string wt = two(writetype);
-  const bool ha = wt != "4b" && vz::header_records::stream_unit(unit);
-  if (ha && wt != "ha")
-    return termination::stop("WRPTR", "E-Unexpected WriteType:" + std::string(writetype), prog, errmes);
+  const bool ha = wt == "ha";
+  if (!ha && wt != "4b") return termination::stop("WRPTR", "E-Unexpected WriteType:" + std::string(writetype), prog, errmes);
+  // The Header Array form needs a Header Array file: written in the other form, the list would
+  // not be where its reader looks for it.
+  if (ha && !vz::header_records::stream_unit(unit)) {
+    vziefn(0, unit, "Header Array form asked for header " + std::string(vz::trim_right(header)) + " on the file", errmes);
+    return termination::stop("WRPTR", "E-Header Array form on a file that is not a Header Array file", prog, errmes);
+  }
   if (mmlist < totlis) return termination::stop("WRPTR", "MMLIST is less than TOTLIS", prog, errmes);
   if (nvar < 1) return termination::stop("WRPTR", "NVAR is less than 1", prog, errmes);
   if (mmcomp < nvar) return termination::stop("WRPTR", "MMCOMP is less than NVAR", prog, errmes);
@@ -82,7 +88,8 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
   const std::int32_t room = std::min<std::int32_t>(mmlist, static_cast<std::int32_t>(list.size()));
   if (rt == "4b" || !stream) {
     std::int32_t nread = 0;
-    rd1i1b(unit, nvar, numcom.data(), 1, nread, vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
+    rd1i1b(unit, std::min<std::int32_t>(nvar, static_cast<std::int32_t>(numcom.size())), numcom.data(), 1, nread,
+           vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
     if (nread != nvar) return termination::stop(me, "NVAR1 is not NVAR", fault, errmes);
     r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);

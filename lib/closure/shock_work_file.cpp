@@ -4,7 +4,6 @@
 #include <span>
 
 #include "closure/component_list_headers.hpp"
-#include "model/dxinc5.hpp"
 #include "headerarray/header_records.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
@@ -17,6 +16,7 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "core/conversions.hpp"
 #include "core/digit_text.hpp"
 #include "core/ftext.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -51,7 +51,7 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
     rec.append(4, '\0');
     std::memcpy(rec.data() + rec.size() - 4, &modelversion, 4);
     rec += modelidentifier;
-    ios = vz::io::write_record(thisunit, rec.data(), rec.size());
+    ios = vz::header_records::put_rec(thisunit, rec);
   }
   if (ios != 0) {
     termination::error_stop("WMODEL", errmes.view(), termination::write_err_id, ios, thisunit);
@@ -59,8 +59,8 @@ void wmodel(std::int32_t thisunit, std::string_view writetype, std::string_view 
   }
 }
 
-void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::text_field model, std::int32_t& versio,
-            vz::text_field modeli, vz::errmes_t& errmes, std::int32_t fault) {
+void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz::text_field model,
+            std::int32_t& versio, vz::text_field modeli, vz::errmes_t& errmes, std::int32_t fault) {
   VZ_ROUTINE("RMODEL");
   vz::ftext<2> rt;
   if (knowreadtype) {
@@ -71,9 +71,11 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz:
   if (rt == "4b") {
     vz::ftext<4> tmp;
     posfil(unit, "MODL", tmp, errmes);
-    std::vector<char> rec(4 + model.size() + 4 + modeli.size(), ' ');
-    std::size_t got = 0;
-    const std::int32_t ios = vz::io::read_record(unit, rec.data(), rec.size(), &got);
+    const std::size_t want = 4 + model.size() + 4 + modeli.size();
+    std::string rec;
+    bool framing_ok = true;
+    std::int32_t ios = vz::header_records::get_rec(unit, rec, framing_ok);
+    if (ios == 0 && (!framing_ok || rec.size() < want)) ios = vz::io::ios_short_record;
     if (ios < 0) {
       termination::error_stop("RMODEL", errmes.view(), termination::end_in_read_err_id, std::nullopt, unit);
       return;
@@ -92,7 +94,7 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz:
   vz::ftext<70> lname;
   getcvc(unit, "MODL", vz::text_array_ref(strings.data(), 60, 3), 3, 1, 3, 60, lname, errmes);
   if (vz::is_error(errmes)) {
-    termination::error_stop("RMODEL", errmes.view(), fault);
+    termination::error_stop("RMODEL", errmes.view(), termination::user_err_id);
     return;
   }
   model.assign(vz::trim_right(std::string_view(strings).substr(0, 60)));
@@ -102,7 +104,7 @@ void rmodel(std::int32_t unit, bool knowreadtype, std::string_view readtype, vz:
   const std::string_view text = vz::trim_right(std::string_view(strings).substr(60, 60));
   if (!text.empty()) vzctai(text, isint, value, errmes);
   if (vz::is_error(errmes)) {
-    termination::error_stop("RMODEL", errmes.view(), fault);
+    termination::error_stop("RMODEL", errmes.view(), termination::user_err_id);
     return;
   }
   if (!isint) {
@@ -120,9 +122,8 @@ void tmodel(std::int32_t unit, std::string_view model, std::int32_t versio, std:
     termination::error_stop("TMODEL", errmes.view(), termination::user_err_id);
     return;
   }
-  vz_output::vz_to_out('u', unit, "\\\\n THE UNDERLYING MODEL IS '", vz::trim_right(model),
-                       "'.\\\\n  VERSION NUMBER IS ", std::to_string(versio), "\\\\n   IDENTIFIER IS \\\\b'",
-                       vz::trim_right(modeli), "'");
+  vz_output::vz_to_out('u', unit, "\\\\n THE UNDERLYING MODEL IS '", vz::trim_right(model), "'.\\\\n  VERSION NUMBER IS ",
+                       std::to_string(versio), "\\\\n   IDENTIFIER IS \\\\b'", vz::trim_right(modeli), "'");
 }
 
 void vzwpri(std::int32_t thisunit, vz::errmes_t& errmes) {

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "command/equations_standins.hpp"
-#include "command/input_guard.hpp"
 #include "command/model_identity.hpp"
+#include "command/text_headers.hpp"
+#include "command/input_guard.hpp"
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
@@ -29,7 +29,6 @@
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -445,7 +444,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         opseq(xcmfun, vzbas1_variables::cmdfil.trimmed(), "old", "formatted", 0, acrecl, openok, quiet_errmes);
         if (openok) {
           std::int32_t totlin = 0;
-          vzdt4b(slwt == "4b" ? "tto4b" : "ttoha", xcmfun, target, 512, "CMDF", "Command file", totlin, errmes);
+          bool headfd = false;
+          vzdt4b(slwt == "4b" ? "tto4b" : "ttoha", xcmfun, target, 512, "CMDF", headfd, totlin, errmes);
           clseq(xcmfun, "keep", errmes);
         }
         vzunit("end", xcmfun, errmes);

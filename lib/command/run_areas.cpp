@@ -2,20 +2,6 @@
 
 #include "core/state.hpp"
 
-namespace dxcomp {
-void reset() {
-  cpint.deallocate();
-  cpchar.deallocate();
-  mmncp = numcp = 0;
-}
-}  // namespace dxcomp
-
-namespace psimmod1 {
-void reset() {
-  pgdopostsim = dopostsim = dopostsimpass2 = dopostsimpass3 = false;
-  postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false;
-}
-}  // namespace psimmod1
 
 namespace run_areas {
 
@@ -27,13 +13,13 @@ void reset() {
   kvslc1::slcun = 0;
   kvslc1::slcop = kvslc1::kpslc = false;
   kvslc2::delnewslc = false;
-  e2wk::e2kun = 0;
-  e2wk::use2un = e2wk::e2kop = false;
   kvaal1::aalfil.clear();
   kvaal2::doaal = false;
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
-  kvpf1::abtsim = false;
+  kvpf1::abtsim = kvpf1::rcpu = kvpf1::svslx = false;
+  kvpf1::u = 0.1F;
+  nwnz::nmnzal = 1;
   kvrcw1::autacc = false;
   kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
   kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
@@ -50,8 +36,9 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpch1::meth0.clear();
-  dxcomp::reset();
-  psimmod1::reset();
+  cpin1::nmsts0 = 0;
+  cpin1::mstsl0.fill(0);
+  kvsubt1::nsubtoac = 0;
 }
 
 namespace {

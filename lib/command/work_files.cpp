@@ -6,13 +6,12 @@
 #include <string>
 
 #include "command/input_guard.hpp"
-#include "model/kvmemwf.hpp"
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
-#include "core/io_errors.hpp"
 #include "core/file_names.hpp"
+#include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
@@ -22,10 +21,12 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
+#include "memory/kvmemwf.hpp"
+#include "memory/work_file_names.hpp"
 #include "model/kvbas1.hpp"
 #include "run/answers.hpp"
-#include "run/command_line.hpp"
 #include "run/cmf_keys.hpp"
+#include "run/command_line.hpp"
 #include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
@@ -390,11 +391,17 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     f.open = false;
     if (!f.use) continue;
     vzuni2("new", f.unit, f.desc, errmes);
-    f.name = stem + f.suffix;
-    if (!open_new(f.unit, f.name.view(), "unformatted", "memory work file", errmes)) {
+    // The name is claimed by an exclusive create (a free temporary name when the first is taken),
+    // so that a stale file or another run in this folder is never written over; the file is
+    // removed at the end of the run whichever way it ends.
+    const std::string wanted = stem + f.suffix;
+    kvchnew(wanted, "memory work file", errmes);
+    std::string taken;
+    if (!vz::mem::claim_work_file(f.unit, wanted, f.suffix, taken)) {
       termination::stop("KVONDF", f.refusal, 15500, errmes);
       return;
     }
+    f.name = taken;
     f.open = true;
   }
   if (sim) {

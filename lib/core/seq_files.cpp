@@ -13,7 +13,6 @@
 #include "core/seqfile_deps.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
-#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 

@@ -19,6 +19,9 @@ void reset() {
   totalcpuforreallocatesma48 = 0.0f;
   increasemmnzratema48 = "veryfast";
   totalcpuforcompressionsma48a = 0.0f;
+  compressma48a = "no ";
+  kvmnzworkfile = "vzxxx.w5k";
+  inmultithreadmode = false;
 
   pgknowscputimes = false;
 
@@ -38,8 +41,6 @@ void reset() {
   programenvfilewritetype = "ha";
   programslfilewritetype = "ha";
   programeqfilewritetype = "ha";
-
-  compressma48a = "no ";
 
   for (std::size_t i = 0; i < vzunitnumber.size(); ++i) vzunitnumber[i] = 50 + static_cast<std::int32_t>(i);
   unitalloc.fill(false);

@@ -20,7 +20,6 @@
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
-#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzjobs.hpp"

@@ -10,7 +10,7 @@
 #include "closure/closure_editor.hpp"
 #include "closure/closure_step.hpp"
 #include "closure/closure_tables.hpp"
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/terminal_choice.hpp"
 #include "closure_support.hpp"
 #include "core/state.hpp"

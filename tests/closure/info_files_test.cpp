@@ -10,7 +10,7 @@
 
 #include "closure/closure_info_files.hpp"
 #include "closure/closure_step.hpp"
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/verbal_description.hpp"
 #include "closure_support.hpp"
 #include "core/seq_files.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/shock_columns.hpp"
 #include "closure/shock_partition.hpp"
 #include "core/io_runtime.hpp"
@@ -18,6 +18,7 @@
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
+#include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"

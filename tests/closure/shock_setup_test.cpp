@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "command/run_areas.hpp"
 #include "closure/shock_setup.hpp"
 #include "closure/shock_work_file.hpp"
@@ -20,6 +20,7 @@
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
+#include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"

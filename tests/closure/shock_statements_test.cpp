@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/named_components.hpp"
 #include "closure/shock_statements.hpp"
 #include "command/option_settings.hpp"

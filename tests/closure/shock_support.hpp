@@ -21,7 +21,7 @@
 #include "model/dxinc6.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure_support.hpp"
 #include "core/unit_pool.hpp"
 #include "model/dxinc1.hpp"

@@ -3,8 +3,9 @@
 // its master; on the tiny model.
 #include <gtest/gtest.h>
 
-#include "command/equations_standins.hpp"
-#include "model/kvmemwf.hpp"
+#include "command/model_identity.hpp"
+#include "command/text_headers.hpp"
+#include "memory/kvmemwf.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"

@@ -6,7 +6,6 @@
 
 #include "core/unit_pool.hpp"
 #include "core/io_runtime.hpp"
-#include "core/unit_pool.hpp"
 #include "screen_text.hpp"
 #include "support/vz_test.hpp"
 

@@ -17,7 +17,7 @@
 #include "run/open_files.hpp"
 #include "core/os_seam.hpp"
 #include "driver/model_program.hpp"
-#include "model/dxinc5.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/kvbas1.hpp"
 #include "models/agrolat/program.hpp"
 #include "support/vz_test.hpp"

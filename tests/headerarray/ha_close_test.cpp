@@ -8,7 +8,6 @@
 
 #include "core/unit_pool.hpp"
 #include "core/text_array.hpp"
-#include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "ha_file_util.hpp"

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
-#include "core/vzbas1_variables.hpp"
-#include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/ma48_analyse.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_analyse.hpp"
 #include "lu_classic_path.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

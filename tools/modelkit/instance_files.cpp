@@ -8,7 +8,9 @@
 #include <new>
 #include <set>
 
+#include "descriptions.hpp"
 #include "ha_out.hpp"
+#include "instance_values.hpp"
 #include "model_facts.hpp"
 
 namespace modelkit {
@@ -181,6 +183,17 @@ std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::i
 
 std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
   const auto el = all_elements(m, inst, scale);
+  // The base data, shaped and checked by the model's own rules before anything is written.
+  instance_values values = base_values(m, el);
+  for (const auto& k : known_models()) {
+    if (k.model != &m || k.rules == nullptr) continue;
+    if (k.rules->shape != nullptr) k.rules->shape(values);
+    if (k.rules->check == nullptr) continue;
+    const auto problems = k.rules->check(values);
+    if (!problems.empty())
+      return "the instance's data would make a run fail: " + problems.front() +
+             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+  }
   std::string actual_sets;
   // The set file: every read set's elements under its header.
   for (const auto& fi : inst.files) {
@@ -207,9 +220,7 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
         o.texts(r.header, mapping_values(static_cast<std::size_t>(n), el[static_cast<std::size_t>(c.codomain - 1)]), 12,
                 std::string(c.name));
       } else if (c.type == 'r') {
-        std::vector<float> v(static_cast<std::size_t>(n));
-        for (std::int64_t k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = base_value(c.number, k);
-        o.reals(r.header, v, dims, c.name, std::string(c.name));
+        o.reals(r.header, values.real[static_cast<std::size_t>(c.number - 1)], dims, c.name, std::string(c.name));
       } else {
         return "integer coefficient " + std::string(c.name) + " that is not a set mapping cannot be made";
       }

@@ -1,0 +1,123 @@
+#include "lu/extrapolation_codes.hpp"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <string>
+
+#include "core/ftext.hpp"
+#include "core/termination.hpp"
+#include "core/vz_output.hpp"
+#include "lu/solution_merging.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+
+constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+
+// The least figures of agreement of the three pairs (a, b), (b, c), (c, a).
+i32 least_agreement(float a, float b, float c, i32 machf, vz::errmes_t& errmes) {
+  i32 f1 = 0, f2 = 0, f3 = 0;
+  kvnfa(a, b, machf, f1, errmes);
+  kvnfa(b, c, machf, f2, errmes);
+  kvnfa(c, a, machf, f3, errmes);
+  return std::min({f1, f2, f3});
+}
+
+std::string problem_text(int flags) {
+  std::string s;
+  if (flags & FE_OVERFLOW) s += "overflow ";
+  if (flags & FE_DIVBYZERO) s += "division by zero ";
+  if (flags & FE_INVALID) s += "invalid operation ";
+  return std::string(vz::trim_right(s));
+}
+
+}  // namespace
+
+void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, float sol2, float sol3,
+           std::string_view method, i32 machf, i32 reqf, i32& result, i32& nfig, char vtp, i32& lnfig,
+           vz::errmes_t& errmes) {
+  result = -1;
+  if (nsol != 3) {
+    errmes = "E-Not implemented";
+    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  const bool euler = vz::trim_right(method) == "euler";
+  double m[3];
+  for (int c = 0; c < 3; ++c) {
+    const double n = mstsl[static_cast<std::size_t>(c)];
+    m[c] = euler ? n : n * n;
+  }
+  // The flags raised before this routine are kept; only what it raises itself is judged.
+  const int before = std::fetestexcept(watched);
+  std::feclearexcept(watched);
+  auto two_point = [](double ma, double mb, float sa, float sb) {
+    return static_cast<float>(mb / (mb - ma) * sb - ma / (mb - ma) * sa);
+  };
+  const float ex1 = two_point(m[0], m[1], sol1, sol2);
+  const float ex2 = two_point(m[1], m[2], sol2, sol3);
+  const float ex3 = two_point(m[0], m[2], sol1, sol3);
+  nfig = least_agreement(ex1, ex2, ex3, machf, errmes);
+  if (vtp == 'p')
+    lnfig = least_agreement(0.5f * ex1 + 50.0f, 0.5f * ex2 + 50.0f, 0.5f * ex3 + 50.0f, machf, errmes);
+  else
+    lnfig = nfig;
+  const int raised = std::fetestexcept(watched);
+  std::feraiseexcept(before);
+  if (raised != 0) {
+    vz_output::vz_to_out('t', 0, "%% Has been arithmetic problems in KVNFA. PRBDSC=\"", problem_text(raised), "\"");
+    errmes = "E-Arithmetic problems in KVNFA";
+    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  if (nfig >= machf) {
+    result = 3;
+    return;
+  }
+  if (reqf > 0 && nfig >= reqf) {
+    result = 4;
+    return;
+  }
+  const float eps1 = std::pow(10.0f, static_cast<float>(-machf - 2));
+  const float eps2 = std::pow(10.0f, static_cast<float>(1 - machf));
+  const float a1 = std::fabs(sol1), a2 = std::fabs(sol2), a3 = std::fabs(sol3);
+  if (std::max({a1, a2, a3}) <= eps2) {
+    result = std::max({a1, a2, a3}) <= eps1 ? 5 : 6;
+    nfig = -1;
+    lnfig = machf;
+    return;
+  }
+  const float d1 = sol2 - sol1, d2 = sol3 - sol2;
+  const float e = static_cast<float>(m[0] * (m[2] - m[1]) / (m[2] * (m[1] - m[0])));
+  auto between = [](float v, float x, float y) { return v >= std::min(x, y) && v <= std::max(x, y); };
+  if (d1 != 0.0f) {
+    const float ed1 = e * d1;
+    if (between(d2, (2.0f / 3.0f) * ed1, (4.0f / 3.0f) * ed1))
+      result = 7;
+    else if (between(d2, (2.0f / 5.0f) * ed1, (8.0f / 5.0f) * ed1))
+      result = 8;
+    if (result == 7 || result == 8) {
+      if (nfig == 0) result = 11;
+      return;
+    }
+  }
+  const bool monotonic = (d1 >= 0.0f && d2 >= 0.0f) || (d1 <= 0.0f && d2 <= 0.0f);
+  i32 f12 = 0;
+  kvnfa(sol2, sol3, machf, nfig, errmes);
+  kvnfa(sol1, sol2, machf, f12, errmes);
+  if (nfig >= machf - 1 && f12 >= machf - 1) {
+    result = 9;
+  } else if (std::max({a1, a2, a3}) <= 1.0e-4f) {
+    result = 10;
+    lnfig = std::max(lnfig, 5);
+  } else if (std::fabs(d1) > std::fabs(d2)) {
+    result = 11;
+  } else if (std::fabs(d2) <= 2.0f * std::fabs(d1)) {
+    result = 12;
+  } else {
+    result = 13;
+  }
+  if (!monotonic) result += 5;
+}

@@ -1,0 +1,33 @@
+// The result codes of an extrapolated component (1 .. 18, with their three-character codes and
+// meanings) and the classification of the results of three multi-step calculations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/errmes.hpp"
+
+namespace extrapolation_codes {
+inline constexpr std::array<std::string_view, 18> code = {"EMA", "ERA", "XMA", "XRA", "C0 ", "FC0", "CX ", "FCX", "MVC",
+                                                          "MN0", "MC?", "MD?", "MD!", "OVC", "ON0", "OC?", "OD?", "OD!"};
+inline constexpr std::array<std::string_view, 18> meaning = {
+    "Last two results equal to machine accuracy     ", "Last two results equal to required accuracy    ",
+    "Three extrapolations equal to machine accuracy ", "Three extrapolations equal to required accuracy",
+    "Confidence that the result is zero             ", "Fair confidence that the result is zero        ",
+    "Confidence in the extrapolated result          ", "Fair confidence in the extrapolated result     ",
+    "Monotonic, results very close together         ", "Monotonic, results near zero                   ",
+    "Monotonic, appears to be converging            ", "Monotonic, but may be diverging                ",
+    "Monotonic, but appears to be diverging         ", "Oscillating, but results very close together   ",
+    "Oscillating, but results near zero             ", "Oscillating, but appears to be converging      ",
+    "Oscillating and may be diverging               ", "Oscillating and appears to be diverging        "};
+}  // namespace extrapolation_codes
+
+// The result code (1 .. 18), the figures of agreement of the three two-point extrapolations (-1
+// for a result judged zero) and the figures on levels (vtp 'p': percentage changes compared as
+// levels 0.5x + 50) of the results sol1 .. sol3 of calculations with mstsl(1..3) steps of method
+// "euler", "midpt" or "gragg". nsol must be 3.
+void kvtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t> mstsl, float sol1, float sol2,
+           float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
+           std::int32_t& nfig, char vtp, std::int32_t& lnfig, vz::errmes_t& errmes);

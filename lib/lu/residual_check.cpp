@@ -1,0 +1,339 @@
+#include "lu/residual_check.hpp"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
+#include "core/names.hpp"
+#include "core/seq_files.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "headerarray/ha_general.hpp"
+#include "lu/lu_views.hpp"
+#include "manref/vzmanref.hpp"
+#include "model/kvbas1.hpp"
+#include "model/storage_hooks.hpp"
+
+namespace pzwens {
+void reset() { nwens = 0; }
+}  // namespace pzwens
+
+namespace {
+
+using i32 = std::int32_t;
+
+// The three sums of one equation's terms.
+struct row_sums {
+  double* val;
+  float* abv;
+  float* mxs;
+  void add(i32 row, float a, float x) const {
+    const float t = a * x;
+    val[row - 1] += static_cast<double>(t);
+    abv[row - 1] += std::fabs(t);
+    if (a != 0.0f) mxs[row - 1] = std::max(mxs[row - 1], x);
+  }
+};
+
+void read_failure(i32 ios, i32 unit, vz::errmes_t& errmes) {
+  if (ios == vz::io::ios_end_of_file) {
+    errmes = "E-End of file reading the LHS work file";
+    termination::error_stop("PZRSID", errmes.view(), termination::end_in_read_err_id, ios, unit);
+  } else {
+    errmes = "E-Error reading the LHS work file";
+    termination::error_stop("PZRSID", errmes.view(), termination::read_err_id, ios, unit);
+  }
+}
+
+// One record of the LHS work file: 4 characters, then the items.
+template <class... T>
+bool read_lhs_record(i32 unit, vz::errmes_t& errmes, T&... items) {
+  char head[4];
+  i32 ios = vz::io::begin_read_record(unit);
+  if (ios == 0) ios = vz::io::read_item(unit, head, 4);
+  ((ios = ios == 0 ? vz::io::read_item(unit, &items, sizeof(T)) : ios), ...);
+  if (ios == 0) ios = vz::io::end_read_record(unit);
+  if (ios != 0) {
+    read_failure(ios, unit, errmes);
+    return false;
+  }
+  return true;
+}
+
+// Row sums from the LHS work file: rewound, positioned after the header record, a count record,
+// then one record per entry (value, row, column).
+void sums_from_work_file(i32 neq, i32 lhsun, bool lhblnk, std::string_view lhhead, i32& lhsnz, vz::fview<float> soln,
+                         const row_sums& s, vz::errmes_t& errmes) {
+  vz::ftext<4> temp;
+  vzrew(lhsun, errmes);
+  if (lhblnk) {
+    posfil(lhsun, lhhead, temp, errmes);
+    if (vz::is_error(errmes)) return;
+  }
+  i32 count = 0;
+  if (!read_lhs_record(lhsun, errmes, count)) return;
+  lhsnz = count;
+  for (i32 k = 1; k <= count; ++k) {
+    float a = 0.0f;
+    i32 row = 0, col = 0;
+    if (!read_lhs_record(lhsun, errmes, a, row, col)) return;
+    if (row < 1 || row > neq || col < 1 || col > neq) {
+      errmes = "E-Entry outside the LHS on the LHS work file";
+      termination::error_stop("PZRSID", errmes.view(), termination::user_err_id, std::nullopt, lhsun);
+      return;
+    }
+    s.add(row, a, soln(col));
+  }
+}
+
+std::string_view band_name(int k) {
+  static constexpr std::string_view names[] = {"MaxResidRat1=", "MaxResidRat2=", "MaxResidRat3="};
+  return names[k];
+}
+
+}  // namespace
+
+void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, i32 /*dimcor*/,
+            vz::fview<float> coefor, i32 /*dimcolor*/, vz::fview<i32> color, i32 /*dimror*/, vz::fview<i32> rowor,
+            vz::fview<float> rhs, vz::fview<float> soln, vz::fview<float> resid, bool uwflhs, i32 lhsun, bool lhblnk,
+            std::string_view lhhead, vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq,
+            i32 debg10, bool use48, i32 /*dkeep*/, vz::fview<i32> keep, bool ludecomposetranspose,
+            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes) {
+  VZ_ROUTINE("PZRSID");
+  const i32 n = neq;
+  for (i32 i = 1; i <= n; ++i) {
+    lhsval(i) = 0.0;
+    lhsabv(i) = 0.0f;
+    mxsleq(i) = 0.0f;
+  }
+  const row_sums sums{lhsval.data(), lhsabv.data(), mxsleq.data()};
+
+  if (use48 && n > 0) {
+    auto K = vz::one_based(keep);
+    auto A = vz::one_based(coefor);
+    auto IRN = vz::one_based(rowor);
+    if (!ludecomposetranspose) {
+      // Column by permuted column into the accumulators of the permuted rows, then back to the
+      // equations' order.
+      for (i32 j = 1; j <= n; ++j) {
+        const float x = soln(K(n + j));
+        for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) sums.add(IRN(p), A(p), x);
+        for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) sums.add(IRN(p), A(p), x);
+      }
+      std::vector<double> v(lhsval.data(), lhsval.data() + n);
+      std::vector<float> ab(lhsabv.data(), lhsabv.data() + n), mx(mxsleq.data(), mxsleq.data() + n);
+      for (i32 i = 1; i <= n; ++i) {
+        const i32 pr = K(i);
+        lhsval(i) = v[pr - 1];
+        lhsabv(i) = ab[pr - 1];
+        mxsleq(i) = mx[pr - 1];
+      }
+    } else {
+      std::vector<i32> invrow, invcol;
+      try {
+        invrow.resize(static_cast<std::size_t>(n));
+        invcol.resize(static_cast<std::size_t>(n));
+      } catch (const std::bad_alloc&) {
+        errmes = "E-Allocation of INVROWKEEP or INVCOLKEEP failed";
+        termination::error_stop("PZRSID", errmes.view(), termination::alloc_err_id);
+        return;
+      }
+      for (i32 i = 1; i <= n; ++i) {
+        invrow[static_cast<std::size_t>(K(i) - 1)] = i;
+        invcol[static_cast<std::size_t>(K(n + i) - 1)] = i;
+      }
+      const float* av = coefor.data();
+      const i32* irnv = rowor.data();
+      const i32* kv = keep.data();
+      const float* xv = soln.data();
+      const i32* ir = invrow.data();
+      const i32* ic = invcol.data();
+      double* sv = lhsval.data();
+      float* bv = lhsabv.data();
+      float* mv = mxsleq.data();
+      // Each thread sums whole equations of its own contiguous range; no two threads write the
+      // same equation, and each equation's terms are added in storage order.
+#pragma omp parallel for schedule(static) default(none) shared(av, irnv, kv, xv, ir, ic, sv, bv, mv, n)
+      for (i32 i = 1; i <= n; ++i) {
+        const i32 j = ic[i - 1];
+        double s = 0.0;
+        float b = 0.0f, m = 0.0f;
+        for (int part = 0; part < 2; ++part) {
+          const i32 first = part == 0 ? kv[4 * n + j - 1] : kv[5 * n + 1 + j - 1];
+          const i32 last = part == 0 ? kv[4 * n + j] : kv[5 * n + 2 + j - 1];
+          for (i32 p = first; p < last; ++p) {
+            const float a = av[p - 1];
+            const float x = xv[ir[irnv[p - 1] - 1] - 1];
+            const float t = a * x;
+            s += static_cast<double>(t);
+            b += std::fabs(t);
+            if (a != 0.0f) m = std::max(m, x);
+          }
+        }
+        sv[i - 1] = s;
+        bv[i - 1] = b;
+        mv[i - 1] = m;
+      }
+    }
+  } else if (!use48 && uwflhs) {
+    sums_from_work_file(n, lhsun, lhblnk, lhhead, lhsnz, soln, sums, errmes);
+  } else if (!use48) {
+    for (i32 k = 0; k < lhsnz; ++k) sums.add(rowor(1 + k), coefor(lhsst + k), soln(color(lhsst + k)));
+  }
+
+  for (i32 i = 1; i <= n; ++i) resid(i) = static_cast<float>(static_cast<double>(rhs(i)) - lhsval(i));
+
+  sumresidrat = 0.0;
+  maxresidrat = 0.0;
+  i32 nwarn = 0;
+  float bandmax[3] = {0.0f, 0.0f, 0.0f};
+  i32 bandeq[3] = {0, 0, 0};
+  float* wholesim[3] = {&kvbas1::maxresidrat1wholesim, &kvbas1::maxresidrat2wholesim,
+                        &kvbas1::maxresidrat3wholesim};
+  vz::ftext<128> eqchar;
+  i32 leqchar = 0;
+  for (i32 i = 1; i <= n; ++i) {
+    if (rhs(i) == 0.0f && mxsleq(i) <= 1.0e-5f) continue;
+    const float d = std::fabs(rhs(i)) + lhsabv(i);
+    const float e = std::fabs(resid(i));
+    const double ratio = d >= 1.0e-5f ? static_cast<double>(e) / static_cast<double>(d) : 0.0;
+    sumresidrat += ratio;
+    maxresidrat = std::max(maxresidrat, ratio);
+    if (!warn) continue;
+    int band = -1;
+    double divisor = 0.0;
+    if (d >= 1.0f) {
+      band = 0;
+      divisor = 50.0;
+    } else if (d >= 0.01f) {
+      band = 1;
+      divisor = 10.0;
+    } else if (d >= 1.0e-5f) {
+      band = 2;
+      divisor = 5.0;
+    }
+    if (band < 0) continue;
+    if (ratio > bandmax[band]) {
+      bandmax[band] = static_cast<float>(ratio);
+      bandeq[band] = i;
+      if (ratio > *wholesim[band]) *wholesim[band] = static_cast<float>(ratio);
+    }
+    if (static_cast<double>(e) < static_cast<double>(d) / divisor) continue;
+    ++nwarn;
+    if (nwarn == 1) vz_output::vz_to_out('t', 0, "\\\\n ", vz::trim_right(cldesc));
+    if (nwarn > 10) continue;
+    vzeqn1(i, eqchar, leqchar, errmes);
+    const std::string_view name = eqchar.sub(1, static_cast<std::size_t>(std::max(leqchar, 1)));
+    vz_output::vz_to_out_3('t', 0,
+                           m_str::str(" %%WARNING. Equation ") + m_str::str(vz::trim_right(name)) +
+                               " is not satisfied very accurately.\\\\n (Sum of its terms is ",
+                           m_str::str_from_re(resid(i)),
+                           m_str::str(" while\\\\b sum of their absolute values is ") + m_str::str_from_re(d) + ".)");
+    vz_output::vz_to_out_1('t', 0, " This is serious since it means that the LHS matrix may\\\\n  not be really invertible.");
+    vzmanref::manreftt("vzd3.12.6.1", "[See Section 12.6.1 of VZD-3.]", errmes);
+    const std::string_view tn = vz::trim_right(name);
+    if (tn.size() > 7 && vz::equal_ignoring_case(tn.substr(0, 7), "number "))
+      vz_output::vz_to_out_1('t', 0, " (Look at Map produced by program VORKA to see which \\\\n  equation this is.)");
+    termination::vzwrn("in", 1, "accuracy");
+    errmes = "W-One equation is not satisfied very accurately";
+  }
+
+  if (warn) {
+    if (kvdebg::debg(226) != 0) {
+      for (int k = 0; k < 3; ++k) {
+        if (bandeq[k] <= 0) continue;
+        vzeqn1(bandeq[k], eqchar, leqchar, errmes);
+        vz_output::vz_to_out('t', 0, band_name(k), m_str::str_from_re(bandmax[k]), ", Eqno=",
+                             m_str::str_from_int(bandeq[k]), ". ",
+                             vz::trim_right(eqchar.sub(1, static_cast<std::size_t>(std::max(leqchar, 1)))));
+      }
+      vz_output::vz_to_out('t', 0, " MaxResidRat1WholeSim=", m_str::str_from_re(kvbas1::maxresidrat1wholesim),
+                           ", MaxResidRat2WholeSim=", m_str::str_from_re(kvbas1::maxresidrat2wholesim));
+      vz_output::vz_to_out('t', 0, " MaxResidRat3WholeSim=", m_str::str_from_re(kvbas1::maxresidrat3wholesim));
+    }
+    if (nwarn > 10)
+      vz_output::vz_to_out('t', 0, " (%% Another ", m_str::str_from_int(nwarn - 10),
+                           " such warnings for this RHS have been suppressed.)");
+    pzwens::nwens += nwarn;
+    if (debg10 != 0) {
+      float mxres = 0.0f, sumres = 0.0f, mxresr = 0.0f, smresr = 0.0f;
+      i32 nresr = 0;
+      for (i32 i = 1; i <= n; ++i) {
+        const float e = std::fabs(resid(i));
+        mxres = std::max(mxres, e);
+        sumres = static_cast<float>(static_cast<double>(sumres) + static_cast<double>(e));
+        if (rhs(i) == 0.0f && mxsleq(i) <= 1.0e-5f) continue;
+        const float d = std::fabs(rhs(i)) + lhsabv(i);
+        if (d == 0.0f) continue;
+        ++nresr;
+        const float r = e / d;
+        mxresr = std::max(mxresr, r);
+        smresr += r;
+      }
+      vz_output::vz_to_out('t', 0, "\\\\n Max (absolute) residual is ", m_str::str_from_re(mxres),
+                           ".\\\\n Sum of (absolute) residuals is ", m_str::str_from_re(sumres), ".");
+      vz_output::vz_to_out('t', 0, " Average (absolute) residual is ",
+                           m_str::str_from_re(sumres / static_cast<float>(n)), ".");
+      vz_output::vz_to_out('t', 0, "\\\\n Number of residual ratios is ", m_str::str_from_int(nresr),
+                           ".\\\\n Max residual ratio is ", m_str::str_from_re(mxresr),
+                           ".\\\\n Sum of residual ratios is ", m_str::str_from_re(smresr), ".");
+      if (nresr > 0)
+        vz_output::vz_to_out('t', 0, " Average residual ratio is ",
+                             m_str::str_from_re(smresr / static_cast<float>(nresr)), ".");
+    }
+  }
+}
+
+namespace {
+
+// Divides (divide true) or multiplies the left-hand side copy by the row and column factors of
+// each entry's equation and variable. The MA48 arrays hold permuted row numbers and, for the
+// transposed factors, the equations as their columns.
+void scale_copy(bool divide, i32 n, i32 lhsst, i32 lhsnz, bool use48, bool transposed, vz::fview<i32> keep,
+                vz::fview<float> coefor, vz::fview<i32> color, vz::fview<i32> rowor, vz::fview<float> rscal,
+                vz::fview<float> cscal) {
+  auto apply = [&](i32 p, float f) { coefor(p) = divide ? coefor(p) / f : coefor(p) * f; };
+  if (use48) {
+    std::vector<i32> invrow(static_cast<std::size_t>(std::max(n, 1)));
+    for (i32 i = 1; i <= n; ++i) invrow[static_cast<std::size_t>(keep(i) - 1)] = i;
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 col = keep(n + j);
+      auto factor = [&](i32 p) {
+        const i32 row = invrow[static_cast<std::size_t>(rowor(p) - 1)];
+        return transposed ? rscal(col) * cscal(row) : rscal(row) * cscal(col);
+      };
+      for (i32 p = keep(4 * n + j); p < keep(4 * n + j + 1); ++p) apply(p, factor(p));
+      for (i32 p = keep(5 * n + 1 + j); p < keep(5 * n + 2 + j); ++p) apply(p, factor(p));
+    }
+  } else {
+    for (i32 k = 0; k < lhsnz; ++k) apply(lhsst + k, rscal(rowor(1 + k)) * cscal(color(lhsst + k)));
+  }
+}
+
+}  // namespace
+
+void pzrsos(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, i32 dimcor, vz::fview<float> coefor,
+            i32 dimcolor, vz::fview<i32> color, i32 dimror, vz::fview<i32> rowor, vz::fview<float> rhs,
+            vz::fview<float> soln, vz::fview<float> resid, bool uwflhs, i32 lhsun, bool lhblnk,
+            std::string_view lhhead, vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq,
+            i32 debg10, bool use48, i32 dkeep, vz::fview<i32> keep, i32 /*mmnrow*/, vz::fview<float> rscal,
+            vz::fview<float> cscal, bool ludecomposetranspose, vz::errmes_t& errmes) {
+  VZ_ROUTINE("PZRSOS");
+  (void)warn;
+  scale_copy(true, neq, lhsst, lhsnz, use48, ludecomposetranspose, keep, coefor, color, rowor, rscal, cscal);
+  for (i32 i = 1; i <= neq; ++i) rhs(i) = rhs(i) / rscal(i);
+  vz_output::vz_to_out_1('t', 0, "\\\\n [Above relates to scaled problem, below to original.]");
+  double sumresidrat = 0.0, maxresidrat = 0.0;
+  pzrsid(neq, lhsst, lhsnz, true, cldesc, dimcor, coefor, dimcolor, color, dimror, rowor, rhs, soln, resid, uwflhs,
+         lhsun, lhblnk, lhhead, lhsval, lhsabv, mxsleq, debg10, use48, dkeep, keep, ludecomposetranspose, sumresidrat,
+         maxresidrat, errmes);
+  scale_copy(false, neq, lhsst, lhsnz, use48, ludecomposetranspose, keep, coefor, color, rowor, rscal, cscal);
+}

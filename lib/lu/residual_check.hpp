@@ -1,0 +1,47 @@
+// How well a computed solution satisfies the linearised equations of one step: residuals, sums
+// of absolute terms and their ratios, with warnings about equations not satisfied accurately and
+// the whole simulation's largest ratios; and the debug check of a scaled solve against the
+// unscaled problem.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+#include "core/state.hpp"
+
+// The number of "not satisfied very accurately" warnings of the run.
+namespace pzwens {
+inline std::int32_t nwens = 0;
+void reset();
+inline const bool reset_registered = vz::state::register_reset(&reset);
+}  // namespace pzwens
+
+// The left-hand side comes from the MA48 factor arrays (use48: coefor/rowor are A and IRN, keep
+// the MA48 KEEP; with ludecomposetranspose the factors are those of the transposed matrix), from
+// the records after header lhhead on unit lhsun (uwflhs), or from an in-memory copy: values and
+// columns at coefor(lhsst ..), color(lhsst ..), rows at rowor(1 ..), lhsnz entries.
+// On return resid = rhs - A.soln, lhsval the row sums (double), lhsabv the sums of absolute
+// terms, mxsleq per equation the largest of 0 and the solution values of its variables;
+// sumresidrat and maxresidrat the sum and largest of the residual ratios. With warn, badly
+// satisfied equations are reported, counted in pzwens::nwens, and the whole-simulation maxima
+// (kvbas1::maxresidrat1wholesim ..) raised.
+void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn, std::string_view cldesc,
+            std::int32_t dimcor, vz::fview<float> coefor, std::int32_t dimcolor, vz::fview<std::int32_t> color,
+            std::int32_t dimror, vz::fview<std::int32_t> rowor, vz::fview<float> rhs, vz::fview<float> soln,
+            vz::fview<float> resid, bool uwflhs, std::int32_t lhsun, bool lhblnk, std::string_view lhhead,
+            vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq, std::int32_t debg10,
+            bool use48, std::int32_t dkeep, vz::fview<std::int32_t> keep, bool ludecomposetranspose,
+            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes);
+
+// The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row
+// and column scale factors, pzrsid runs with warnings, and the copy is multiplied back (rhs is
+// left divided).
+void pzrsos(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn, std::string_view cldesc,
+            std::int32_t dimcor, vz::fview<float> coefor, std::int32_t dimcolor, vz::fview<std::int32_t> color,
+            std::int32_t dimror, vz::fview<std::int32_t> rowor, vz::fview<float> rhs, vz::fview<float> soln,
+            vz::fview<float> resid, bool uwflhs, std::int32_t lhsun, bool lhblnk, std::string_view lhhead,
+            vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq, std::int32_t debg10,
+            bool use48, std::int32_t dkeep, vz::fview<std::int32_t> keep, std::int32_t mmnrow,
+            vz::fview<float> rscal, vz::fview<float> cscal, bool ludecomposetranspose, vz::errmes_t& errmes);

@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "memory/dxinc5.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "memory/kvmnz.hpp"
+#include "lu/lu_views.hpp"
+#include "lu/ma28.hpp"
+#include "lu/refinement.hpp"
+#include "lu/residual_check.hpp"
+#include "lu_check_reader.hpp"
+#include "lu_support_factors.hpp"
+#include "lu_support_model.hpp"
+#include "model/kvbas1.hpp"
+#include "lu_test_support.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+using i32 = std::int32_t;
+using fvec = std::vector<float>;
+using ivec = std::vector<i32>;
+
+using lu_test::view;
+
+class Refinement : public vz::test::VzTest {
+ protected:
+  // The warning count of a category as the end of the run reports it.
+  i32 warnings_of(std::string_view category) {
+    const std::size_t before = out().size();
+    vz::errmes_t e;
+    exit_code_of([&] { termination::vzstop(e); });
+    const std::string tail = out().substr(before);
+    for (const std::string form : {" (There were ", " (There was "}) {
+      const std::size_t p = tail.find(form);
+      if (p == std::string::npos) continue;
+      const std::size_t q = tail.find(' ', p + form.size());
+      if (tail.substr(q + 1, category.size()) == category) return std::stoi(tail.substr(p + form.size(), q));
+    }
+    return 0;
+  }
+  std::size_t count_of(std::string_view what) const {
+    std::size_t n = 0;
+    for (std::size_t p = out().find(what); p != std::string::npos; p = out().find(what, p + 1)) ++n;
+    return n;
+  }
+};
+
+// The residual ratios of the Part's formula, evaluated in the test: terms in single precision,
+// row sums in double, residuals stored in single precision.
+struct ratio_sums {
+  double sum = 0.0, max = 0.0;
+};
+ratio_sums ratios_of(const lu_test::coo& a, const fvec& rhs, const fvec& x) {
+  const auto n = static_cast<std::size_t>(a.n);
+  std::vector<double> val(n, 0.0);
+  fvec abv(n, 0.0f), mxs(n, 0.0f);
+  for (std::size_t k = 0; k < a.val.size(); ++k) {
+    const auto i = static_cast<std::size_t>(a.row[k] - 1);
+    const float xv = x[static_cast<std::size_t>(a.col[k] - 1)];
+    const float t = a.val[k] * xv;
+    val[i] += t;
+    abv[i] += std::fabs(t);
+    if (a.val[k] != 0.0f) mxs[i] = std::max(mxs[i], xv);
+  }
+  ratio_sums r;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (rhs[i] == 0.0f && mxs[i] <= 1.0e-5f) continue;
+    const float d = std::fabs(rhs[i]) + abv[i];
+    const float e = std::fabs(static_cast<float>(static_cast<double>(rhs[i]) - val[i]));
+    const double ratio = d >= 1.0e-5f ? static_cast<double>(e) / d : 0.0;
+    r.sum += ratio;
+    r.max = std::max(r.max, ratio);
+  }
+  return r;
+}
+
+// A shared matrix of tests/data/matrices with its values in single precision.
+lu_test::coo shared_matrix(const std::string& name) {
+  vz::lutool::coo_matrix m;
+  std::string why;
+  lu_test::coo a;
+  if (!vz::lutool::read_matrix_market(VZ_MATRIX_DIR "/" + name + ".mtx", m, why)) {
+    ADD_FAILURE() << why;
+    return a;
+  }
+  a.n = m.nrows;
+  for (i32 k = 0; k < m.nnz(); ++k)
+    a.add(m.row[static_cast<std::size_t>(k)], m.col[static_cast<std::size_t>(k)],
+          static_cast<float>(m.val[static_cast<std::size_t>(k)]));
+  return a;
+}
+
+double forward_error(const fvec& x, const std::vector<double>& xr) {
+  double num = 0.0, den = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    num = std::max(num, std::fabs(x[i] - xr[i]));
+    den = std::max(den, std::fabs(xr[i]));
+  }
+  return num / den;
+}
+
+// One right-hand side solved with MA48 factors of the default path, with or without refinement.
+struct ma48_solve {
+  lu_test::ma48_factors& f;
+  fvec r, w, y, abrd;
+  std::vector<double> rd;
+  ivec iww;
+  fvec err = fvec(3, 0.0f);
+  explicit ma48_solve(lu_test::ma48_factors& fa)
+      : f(fa), r(fa.n), w(4 * fa.n), y(fa.n), abrd(fa.n), rd(fa.n), iww(fa.n) {}
+  void run(fvec& rhs, fvec& x, bool itref, bool transposed = false) {
+    vz::errmes_t e;
+    i32 nz = f.ne;
+    m4828i("kvdx", f.n, 1, nz, f.la, f.la, kvmnz::eqcoef.view(), kvmnz::eqcol.view(), f.la, kvmnz::eqrow.view(),
+           f.keep.view(), view(rhs), view(x), view(r), view(w), view(y), view(rd), view(abrd), false, 0, true, "LIW ",
+           "Cumulative solution", true, itref, true, f.la, view(iww), f.cntl.view(), f.icntl.view(), view(err),
+           f.info.view(), transposed, e);
+  }
+};
+
+TEST_F(Refinement, ImprovesTheForwardErrorOnAnIllConditionedSharedMatrix) {
+  const lu_test::coo a = shared_matrix("nnc1374");
+  ASSERT_GT(a.n, 0);
+  const auto n = static_cast<std::size_t>(a.n);
+  lu_test::install_one_block(a.n);
+  dxinc5::itrefaccwarnvalues.allocate({vz::fdim(a.n)}, 0.0f);
+  std::vector<double> xtrue(n);
+  for (std::size_t i = 0; i < n; ++i) xtrue[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const auto bd = a.times(xtrue);
+  fvec rhs(n);
+  std::vector<double> b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = rhs[i] = static_cast<float>(bd[i]);
+  const auto xref = lu_test::reference_solve(a, b);
+
+  {
+    const bool transposed = false;
+    lu_test::ma48_factors f;
+    f.factorise(a, transposed);
+    ASSERT_EQ(f.info(1), 0);
+    ma48_solve s(f);
+    fvec x0(n), x1(n);
+    s.run(rhs, x0, false, transposed);
+    EXPECT_EQ(ma28h::noiter, 0);
+    s.run(rhs, x1, true, transposed);
+    EXPECT_GE(ma28h::noiter, 1);
+    const double e0 = forward_error(x0, xref), e1 = forward_error(x1, xref);
+    // Unrefined the single-precision solve is off by about 100 (relative); refined it agrees to
+    // a few parts in a thousand.
+    EXPECT_LT(e1, 1e-2) << "unrefined " << e0 << ", refined " << e1;
+    EXPECT_LT(e1, 1e-2 * e0) << "unrefined " << e0 << ", refined " << e1;
+
+    // The residual check of the refined solution against the Part's formula evaluated here.
+    i32 nz = f.ne;
+    fvec resid(n), abv(n), mxs(n);
+    std::vector<double> val(n);
+    double srr = 0.0, mrr = 0.0;
+    vz::errmes_t e;
+    pzrsid(a.n, 1, nz, false, "Cumulative solution", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la,
+           kvmnz::eqrow.view(), view(rhs), view(x1), view(resid), false, 0, true, "LIW ", view(val), view(abv),
+           view(mxs), 0, true, 0, f.keep.view(), transposed, srr, mrr, e);
+    const auto expect = ratios_of(a, rhs, x1);
+    EXPECT_NEAR(srr, expect.sum, 1e-6 * expect.sum + 1e-12);
+    EXPECT_NEAR(mrr, expect.max, 1e-6 * expect.max + 1e-12);
+    const auto ax = a.times(std::vector<double>(x1.begin(), x1.end()));
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(resid[i], rhs[i] - ax[i], 4 * FLT_EPSILON * abv[i]) << i;
+  }
+}
+
+TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
+  const lu_test::coo a = shared_matrix("west0479");
+  ASSERT_GT(a.n, 0);
+  lu_test::ma48_factors f;
+  f.factorise(a, true);
+  const auto n = static_cast<std::size_t>(a.n);
+  lu_test::install_one_block(a.n);
+  dxinc5::itrefaccwarnvalues.allocate({vz::fdim(a.n)}, 0.0f);
+  fvec rhs(n, 1.0f), x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = 0.5f + static_cast<float>(i % 5);
+  struct result {
+    fvec resid, abv, mxs;
+    std::vector<double> val;
+  } res[2];
+  const int threads[2] = {1, 4};
+  for (int t = 0; t < 2; ++t) {
+    omp_set_num_threads(threads[t]);
+    auto& r = res[t];
+    r.resid.assign(n, 0.0f);
+    r.abv.assign(n, 0.0f);
+    r.mxs.assign(n, 0.0f);
+    r.val.assign(n, 0.0);
+    i32 nz = f.ne;
+    double srr = 0.0, mrr = 0.0;
+    vz::errmes_t e;
+    pzrsid(a.n, 1, nz, false, " ", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la, kvmnz::eqrow.view(),
+           view(rhs), view(x), view(r.resid), false, 0, true, "LIW ", view(r.val), view(r.abv), view(r.mxs), 0, true, 0,
+           f.keep.view(), true, srr, mrr, e);
+  }
+  omp_set_num_threads(omp_get_num_procs());
+  // The refined solve with the transposed factors solves A.x = b itself.
+  {
+    ma48_solve s(f);
+    fvec sol(n);
+    s.run(rhs, sol, true, true);
+    EXPECT_LT(ratios_of(a, rhs, sol).max, 1e-5);
+  }
+  EXPECT_EQ(res[0].val, res[1].val);
+  EXPECT_EQ(res[0].abv, res[1].abv);
+  EXPECT_EQ(res[0].mxs, res[1].mxs);
+  EXPECT_EQ(res[0].resid, res[1].resid);
+  const auto ax = a.times(std::vector<double>(x.begin(), x.end()));
+  for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(res[0].val[i], ax[i], 1e-5 * (std::fabs(ax[i]) + 1.0)) << i;
+}
+
+// ---- The residual check's ratios, bands and warnings on a diagonal copy in memory ----
+
+struct diagonal_copy {
+  lu_test::coo a;
+  fvec rhs, x, resid, abv, mxs;
+  std::vector<double> val;
+  double srr = 0.0, mrr = 0.0;
+  // One row per (rhs, a, x).
+  explicit diagonal_copy(const std::vector<std::array<float, 3>>& rows) {
+    a.n = static_cast<i32>(rows.size());
+    for (i32 i = 1; i <= a.n; ++i) {
+      const auto& r = rows[static_cast<std::size_t>(i - 1)];
+      a.add(i, i, r[1]);
+      rhs.push_back(r[0]);
+      x.push_back(r[2]);
+    }
+    resid.assign(rows.size(), 0.0f);
+    abv = mxs = resid;
+    val.assign(rows.size(), 0.0);
+  }
+  void check(bool warn, i32 debg10 = 0) {
+    i32 nz = a.nnz();
+    vz::errmes_t e;
+    pzrsid(a.n, 1, nz, warn, "Subtotal number 2", nz, view(a.val), nz, view(a.col), nz, view(a.row), view(rhs),
+           view(x), view(resid), false, 0, true, "LIW ", view(val), view(abv), view(mxs), debg10, false, 0,
+           vz::fview<i32>(), false, srr, mrr, e);
+  }
+};
+
+TEST_F(Refinement, ResidualRatiosBandsAndWarnings) {
+  struct Case {
+    const char* name;
+    std::array<float, 3> row;  // rhs, coefficient, solution
+    bool warned;
+    int band;  // 0 none, 1..3
+    double ratio;
+  } cases[] = {
+      {"D = 2, E = 0.05: band 1 warning", {1.025f, 1.0f, 0.975f}, true, 1, 0.025},
+      {"D = 0.5, E = 0.04: no warning, band 2", {0.27f, 1.0f, 0.23f}, false, 2, 0.08},
+      {"D = 0.005, E = 0.0012: band 3 warning", {0.0031f, 1.0f, 0.0019f}, true, 3, 0.24},
+      {"D = 5e-6: no ratio", {2.5e-6f, 1.0f, 2.5e-6f}, false, 0, 0.0},
+      {"rhs 0 with small negative solution: skipped", {0.0f, 1.0f, -3.0f}, false, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    clear_output();
+    lu_test::install_one_block(1);
+    diagonal_copy d({c.row});
+    d.check(true);
+    EXPECT_NEAR(d.srr, c.ratio, 1e-5) << c.name;
+    EXPECT_NEAR(d.mrr, c.ratio, 1e-5) << c.name;
+    EXPECT_EQ(pzwens::nwens, c.warned ? 1 : 0) << c.name;
+    EXPECT_EQ(out().find(" %%WARNING. Equation E(\"e1\") is not satisfied very accurately.") != std::string::npos,
+              c.warned)
+        << c.name << out();
+    const float* whole[3] = {&kvbas1::maxresidrat1wholesim, &kvbas1::maxresidrat2wholesim,
+                             &kvbas1::maxresidrat3wholesim};
+    for (int b = 1; b <= 3; ++b) EXPECT_NEAR(*whole[b - 1], b == c.band ? c.ratio : 0.0, 1e-5) << c.name << b;
+    if (c.warned) {
+      EXPECT_NE(out().find("Subtotal number 2"), std::string::npos) << out();
+      EXPECT_NE(out().find("(Sum of its terms is " + std::string(m_str::str_from_re(d.resid[0]).view())),
+                std::string::npos)
+          << out();
+      EXPECT_NE(out().find("LHS matrix may"), std::string::npos);
+    }
+    // Without warnings: the same ratios, nothing written, nothing counted.
+    vz::state::reset_all();
+    clear_output();
+    lu_test::install_one_block(1);
+    diagonal_copy q({c.row});
+    q.check(false);
+    EXPECT_NEAR(q.srr, c.ratio, 1e-5) << c.name;
+    EXPECT_EQ(out(), "") << c.name;
+    EXPECT_EQ(pzwens::nwens, 0);
+    EXPECT_EQ(kvbas1::maxresidrat1wholesim + kvbas1::maxresidrat2wholesim + kvbas1::maxresidrat3wholesim, 0.0f);
+  }
+}
+
+TEST_F(Refinement, ElevenWarnedEquationsWriteTenAndCountEleven) {
+  lu_test::install_one_block(11);
+  diagonal_copy d(std::vector<std::array<float, 3>>(11, {1.025f, 1.0f, 0.975f}));
+  pzwens::nwens = 4;
+  d.check(true, 1);
+  EXPECT_EQ(pzwens::nwens, 15);
+  EXPECT_EQ(count_of("is not satisfied very accurately"), 10u) << out();
+  EXPECT_NE(out().find(" (%% Another 1 such warnings for this RHS have been suppressed.)"), std::string::npos);
+  EXPECT_EQ(count_of("Subtotal number 2"), 1u);
+  // The statistics of the debug switch: 11 ratios of 0.025 each.
+  EXPECT_NE(out().find("Number of residual ratios is 11."), std::string::npos) << out();
+  EXPECT_EQ(warnings_of("accuracy"), 10);
+}
+
+TEST_F(Refinement, ResidualsFromTheWorkFileAndAMissingHeader) {
+  lu_test::install_one_block(2);
+  const i32 unit = 41;
+  vz::io::open_spec spec;
+  spec.file = "lhs.wk";
+  spec.status = vz::io::status_t::replace;
+  spec.form = vz::io::form_t::unformatted;
+  ASSERT_EQ(vz::io::open(unit, spec), 0);
+  auto record = [&](auto... items) {
+    vz::io::begin_write_record(unit);
+    vz::io::write_item(unit, "    ", 4);
+    (vz::io::write_item(unit, &items, sizeof(items)), ...);
+    vz::io::end_write_record(unit);
+  };
+  vz::io::begin_write_record(unit);
+  vz::io::write_item(unit, "LIW ", 4);
+  vz::io::end_write_record(unit);
+  record(i32{3});
+  record(2.0f, i32{1}, i32{1});
+  record(1.0f, i32{1}, i32{2});
+  record(4.0f, i32{2}, i32{2});
+  vz::io::rewind(unit);
+  fvec rhs{4.0f, 8.0f}, x{1.0f, 2.0f}, resid(2), abv(2), mxs(2);
+  std::vector<double> val(2);
+  i32 lhsnz = 0;
+  double srr = 0.0, mrr = 0.0;
+  vz::errmes_t e;
+  pzrsid(2, 1, lhsnz, false, " ", 0, vz::fview<float>(), 0, vz::fview<i32>(), 0, vz::fview<i32>(), view(rhs), view(x),
+         view(resid), true, unit, true, "LIW ", view(val), view(abv), view(mxs), 0, false, 0, vz::fview<i32>(), false, srr,
+         mrr, e);
+  EXPECT_EQ(lhsnz, 3);
+  EXPECT_EQ(val, (std::vector<double>{4.0, 8.0}));
+  EXPECT_EQ(resid, (fvec{0.0f, 0.0f}));
+  EXPECT_EQ(mxs, (fvec{2.0f, 2.0f}));
+  EXPECT_EQ(exit_code_of([&] {
+              pzrsid(2, 1, lhsnz, false, " ", 0, vz::fview<float>(), 0, vz::fview<i32>(), 0, vz::fview<i32>(),
+                     view(rhs), view(x), view(resid), true, unit, true, "LIV ", view(val), view(abv), view(mxs), 0,
+                     false, 0, vz::fview<i32>(), false, srr, mrr, e);
+            }),
+            1);
+  // An entry outside the system stops the check before it is used.
+  vz::io::rewind(unit);
+  vz::io::begin_write_record(unit);
+  vz::io::write_item(unit, "LIW ", 4);
+  vz::io::end_write_record(unit);
+  record(i32{1});
+  record(2.0f, i32{3}, i32{1});
+  vz::io::rewind(unit);
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] {
+              pzrsid(2, 1, lhsnz, false, " ", 0, vz::fview<float>(), 0, vz::fview<i32>(), 0, vz::fview<i32>(),
+                     view(rhs), view(x), view(resid), true, unit, true, "LIW ", view(val), view(abv), view(mxs), 0,
+                     false, 0, vz::fview<i32>(), false, srr, mrr, e);
+            }),
+            1);
+  EXPECT_NE(out().find("E-Entry outside the LHS on the LHS work file"), std::string::npos) << out();
+}
+
+// ---- The refinement loop on MA28 factors of a diagonal system, from a given start ----
+
+class RefinementLoop : public Refinement {
+ protected:
+  lu_test::coo a;
+  lu_test::ma28_factors f;
+  fvec r, w, y, abrd, err = fvec(3), cntl = fvec(5);
+  std::vector<double> rd;
+  ivec iww, icntl = ivec(9), info = ivec(12);
+
+  // n rows 2 x(i) = rhs(i), variables of the given type.
+  void prepare(i32 n, char type) {
+    lu_test::install_one_block(n, type);
+    dxinc5::itrefaccwarnvalues.allocate({vz::fdim(n)}, 0.0f);
+    a = lu_test::coo();
+    a.n = n;
+    for (i32 i = 1; i <= n; ++i) a.add(i, i, 2.0f);
+    f.factorise(a);
+    r.assign(static_cast<std::size_t>(n), 0.0f);
+    y = abrd = r;
+    w.assign(static_cast<std::size_t>(4 * n), 0.0f);
+    rd.assign(static_cast<std::size_t>(n), 0.0);
+    iww.assign(static_cast<std::size_t>(n), 0);
+  }
+  // Solves from the start values in x (istart 1), or from the right-hand side.
+  void solve(fvec& rhs, fvec& x, bool from_start, std::string_view caller = "kvdx", bool itref = true) {
+    ma28h::istart = from_start ? 1 : 0;
+    i32 nz = f.nz;
+    vz::errmes_t e;
+    m4828i(caller, a.n, f.lhsst, nz, f.licn, f.licn, f.a.view(), f.icn.view(), f.nz, f.rows.view(), f.ikeep.view(),
+           view(rhs), view(x), view(r), view(w), view(y), view(rd), view(abrd), false, 0, true, "LIW ",
+           "Cumulative solution", true, itref, false, 0, view(iww), view(cntl), view(icntl), view(err), view(info),
+           false, e);
+  }
+};
+
+TEST_F(RefinementLoop, StartsStopsAndLossOfFigures) {
+  struct Case {
+    const char* name;
+    char type;
+    float start, truth;
+    i32 maxit, debg229;
+    float expect;
+    i32 noiter;
+    const char* loss;  // "" no warning
+  } cases[] = {
+      {"'c' from 1e4 to 5", 'c', 1.0e4f, 5.0f, 16, 0, 5.0f, 1, "[Lose 3 figs.]"},
+      {"'c' ending at 4.9: below 5, no warning", 'c', 1.0e4f, 4.9f, 16, 0, 4.9f, -1, ""},
+      {"'p' ending at 0.05: no warning", 'p', 1.0e3f, 0.05f, 16, 0, 0.05f, -1, ""},
+      {"'p' ending at 0.5 from 1e3", 'p', 1.0e3f, 0.5f, 16, 0, 0.5f, 1, "[Lose 3 figs.]"},
+      {"both ratios not improving: the first solution stays", 'c', 5.0e12f, 5.0f, 16, 0, 5.0e12f, 0, ""},
+      {"T = 12 without the stop", 'c', 5.0e12f, 5.0f, 16, 1, 5.0f, 2, "[Lose at least 10 figs.]"},
+      {"T = 10.5 without the stop", 'c', 1.5811388e11f, 5.0f, 16, 1, 5.0f, 2, "[Lose 10 figs.]"},
+      {"maxit 1: one correction", 'c', 1.0e4f, 5.0f, 1, 0, 5.0f, 1, "[Lose 3 figs.]"},
+  };
+  for (const auto& c : cases) {
+    vz::state::reset_all();
+    clear_output();
+    prepare(1, c.type);
+    kvdebg::debg(229) = c.debg229;
+    fvec rhs{2.0f * c.truth}, x{c.start};
+    ma28h::maxit = c.maxit;
+    solve(rhs, x, true);
+    EXPECT_NEAR(x[0], c.expect, 1e-5f * std::fabs(c.expect)) << c.name;
+    if (c.noiter >= 0) EXPECT_EQ(ma28h::noiter, c.noiter) << c.name;
+    if (*c.loss) {
+      EXPECT_NE(out().find(c.loss), std::string::npos) << c.name << out();
+      EXPECT_NE(out().find(" ITERATIVE REFINEMENT ACCURACY WARNINGS"), std::string::npos) << c.name;
+      EXPECT_NE(out().find("x(\"e1\"). Result:"), std::string::npos) << c.name << out();
+      EXPECT_NE(out().find(" [End of iterative refinement accuracy warnings for Cumulative solution]"),
+                std::string::npos)
+          << c.name;
+    } else {
+      EXPECT_EQ(out().find("ACCURACY WARNINGS"), std::string::npos) << c.name << out();
+    }
+  }
+}
+
+TEST_F(RefinementLoop, AnExactFirstSolutionEndsAtOnce) {
+  prepare(3, 'c');
+  fvec rhs{2.0f, 4.0f, -6.0f}, x(3);
+  solve(rhs, x, false);
+  EXPECT_EQ(x, (fvec{1.0f, 2.0f, -3.0f}));
+  EXPECT_EQ(ma28h::noiter, 0);
+  EXPECT_EQ(out(), "");
+  // Without refinement: one solve and the warning values untouched.
+  dxinc5::itrefaccwarnvalues.fill(-7.0f);
+  x.assign(3, 100.0f);
+  solve(rhs, x, true, "kvdx", false);
+  EXPECT_EQ(x, (fvec{100.0f, 100.0f, 100.0f}));
+  EXPECT_EQ(dxinc5::itrefaccwarnvalues(1), -7.0f);
+}
+
+TEST_F(RefinementLoop, CallerPzWarnsOfNothingAndLeavesTheValues) {
+  prepare(1, 'c');
+  dxinc5::itrefaccwarnvalues.fill(-7.0f);
+  fvec rhs{10.0f}, x{1.0e4f};
+  solve(rhs, x, true, "pz");
+  EXPECT_EQ(x[0], 5.0f);
+  EXPECT_EQ(dxinc5::itrefaccwarnvalues(1), -7.0f);
+  EXPECT_EQ(out().find("WARNINGS"), std::string::npos);
+}
+
+TEST_F(RefinementLoop, TwelveWarningsShowTenUnlessAllAreAsked) {
+  for (i32 showall : {0, 1}) {
+    vz::state::reset_all();
+    clear_output();
+    prepare(12, 'c');
+    kvdebg::debg(42) = showall;
+    fvec rhs(12, 10.0f), x(12, 1.0e4f);
+    solve(rhs, x, true);
+    EXPECT_EQ(x, fvec(12, 5.0f));
+    EXPECT_EQ(count_of("[Lose 3 figs.]"), showall ? 12u : 10u) << out();
+    EXPECT_EQ(out().find(" (%% Another 2 iterative refinement accurace warnings") != std::string::npos, !showall);
+    EXPECT_EQ(count_of("[End of iterative refinement accuracy warnings"), 1u);
+    EXPECT_EQ(warnings_of("accuracy"), showall ? 12 : 10);
+  }
+}
+
+TEST_F(RefinementLoop, ColumnTablesThatDoNotMatchTheSystemStop) {
+  prepare(2, 'c');
+  dxinc1::endcmp(1) = 3;
+  fvec rhs{10.0f, 10.0f}, x{1.0e4f, 1.0e4f};
+  EXPECT_EQ(exit_code_of([&] { solve(rhs, x, true); }), 4);
+  EXPECT_NE(out().find("E-numTested/N mismatch"), std::string::npos);
+}
+
+TEST_F(RefinementLoop, AnEmptySystemIsNotHandedToTheLu) {
+  prepare(1, 'c');
+  a.n = 0;
+  fvec rhs, x;
+  info.assign(12, 5);
+  i32 nz = 0;
+  vz::errmes_t e;
+  m4828i("kvdx", 0, 1, nz, 10, 10, f.a.view(), f.icn.view(), 0, f.rows.view(), f.ikeep.view(), view(rhs), view(x),
+         view(r), view(w), view(y), view(rd), view(abrd), false, 0, true, "LIW ", " ", true, true, true, 10, view(iww),
+         view(cntl), view(icntl), view(err), view(info), false, e);
+  EXPECT_EQ(info[0], 0);
+  EXPECT_TRUE(e.blank()) << e.view();
+}
+
+}  // namespace
