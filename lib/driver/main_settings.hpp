@@ -13,24 +13,20 @@
 #include "command/data_files.hpp"
 #include "command/option_settings.hpp"
 #include "command/solution_statements.hpp"
+#include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/state.hpp"
 
+// The run's check of data-item ranges follows the simulator's rule (set at start-up).
+namespace cinril {
+inline bool cinri = false;
+}
+
 namespace kvprog {
 
-// What the program's own command-line words set (all off, zero or blank until a word sets them).
-struct program_words {
-  bool numsubintsetcommandline = false;
-  std::int32_t numsubintcommandline = 0;
-  bool solutionmethodsetcommandline = false;
-  vz::ftext<6> solutionmethodcommandline;
-  bool automaticaccuracysetcommandline = false;
-  bool autaccpercentsetcommandline = false;
-  float autaccpercentcommandline = 0.0F;
-  bool autaccfiguressetcommandline = false;
-  std::int32_t autaccfigurescommandline = 0;
-  bool autacccriterionsetcommandline = false;
-  vz::ftext<10> autacccriterioncommandline;
+// What the program's own command-line words set (all off, zero or blank until a word sets them): those
+// that stand in place of solution statements, and the others.
+struct program_words : command_line_settings {
   bool autaccfailsisetcommandline = false;
   std::int32_t autaccfailsiintegercommandline = 0;
   bool autaccfailsiasetcommandline = false;
@@ -38,11 +34,6 @@ struct program_words {
   bool autaccfaillastsisetcommandline = false;
   bool autaccfailsidone = false;
   bool autaccfaillastsidone = false;
-  bool stepssetcommandline = false;
-  vz::ftext<40> stepscommandline;
-  bool multistepcalcssetcommandline = false;
-  vz::ftext<6> multistepcalcscommandline;
-  bool udcsetcommandline = false;
   bool ludectransposesetcommandline = false;
   bool nrp = false;    // no pivot reuse
   bool m28 = false;    // MA28 instead of MA48
@@ -111,7 +102,29 @@ inline main_settings run;
 inline std::vector<std::string> steps;
 void step(std::string_view name);
 
+// The counters of the loops that no run module holds, kept here so that a test that ran the loops
+// in its own process sees how far they came.
+struct loop_counters {
+  std::int32_t npass = 1, npassa = 1, nstep = 1;  // passes planned and announced, steps
+  bool udcpas = false;                            // the extra pass for updated coefficient values
+  std::int32_t nmstps = 1;                        // stages of the multi-step loop
+  std::int32_t passes_run = 0;                    // every pass started in the run (the preliminary one too)
+  std::int32_t attempts_redone = 0;               // subinterval attempts abandoned and redone
+  // CPU seconds of the phases of the passes of the run.
+  double cpu_reads = 0.0, cpu_equations = 0.0, cpu_solve = 0.0, cpu_backsolve = 0.0, cpu_updates = 0.0;
+  bool strhs = false, rustp1 = false, rhonew = false;
+  std::int32_t strhnz = 0;
+  std::int32_t nwens_at_attempt = 0, nwensalloksubint = 0;
+  // The final status of the run, kept apart from the error buffer so that a failure reported late
+  // (for example by the summary of the equations not well satisfied) still decides the exit code.
+  vz::errmes_t final_status;
+};
+
+inline loop_counters loops;
+
 void reset();
 inline const bool reset_registered = vz::state::register_reset(&reset);
+void reset_loops();
+inline const bool loops_reset_registered = vz::state::register_reset(&reset_loops);
 
 }  // namespace kvprog

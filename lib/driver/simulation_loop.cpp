@@ -20,7 +20,7 @@
 #include "command/data_files.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
@@ -90,9 +90,7 @@ namespace {
 using termination::prog_err_id;
 using termination::user_err_id;
 
-void say(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  vz_output::vz_to_out('t', 0, a, b, c);
-}
+using vz_output::say;
 std::string num(std::int32_t n) { return std::to_string(n); }
 
 template <class T>
@@ -159,8 +157,9 @@ struct pass_state {
   errmes = message;
   kvcdfe(run.sizes.extif, dxinc1::isextp, errmes);
   errmes = message;
+  kvslc1::kpslc = false;  // nor an SLC file of a run that did not finish
   kvcmf(dxinc1::pgdsim, run.sizes.pgdoud, dolevl::dolev, errmes);
-  stop(message, code, errmes);
+  stop_program(message, code, errmes);
 }
 
 // A phase of the pass whose generated code the program does not carry: the run stops here with a
@@ -173,7 +172,7 @@ void run_phase(std::span<const vz::sequencer> phase, std::string_view name, pass
   }
   for (const vz::sequencer s : phase) {
     s(ps.args, errmes);
-    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+    if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
   }
 }
 
@@ -308,13 +307,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   dxinc5::allocate_simulation_arrays(z, errmes);
   if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
   kvalanpc(errmes);
-  if (kvrun1::usoebc) {
-    say("\\\\n %% Starting from an existing Equations file is not part of this build.");
-    stop("E-Reusing an Equations file not available", user_err_id, errmes);
-  }
   if (dxinc1::pgdsim) {
     vz::storage::table_storage* st = vz::storage::registered_model_storage();
-    if (st == nullptr) stop("E-No model storage registered", prog_err_id, errmes);
+    if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
     if (!kvmemwf::vcshm) st->ssalvc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
     if (!kvmemwf::udcshm) st->ssaluc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
   }
@@ -346,25 +341,27 @@ void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
   if (kvrun1::ksinta == 1 && (dxinc1::pgdsim || s.doclos)) {
     bool abtsim = false;
     kven("kv", kvrun1::usoebc, s.prognv.trimmed(), kvpf1::mmi, kvpf1::mmr, kvpf1::mmc, kvun1::envun,
-         s.o.ludecomposetranspose, kvpf1::uma28, ps.luop, ps.savelu, kvun1::saveun, all(dxinc5::bgset1),
+         s.o.ludecomposetranspose, kvpf1::u, ps.luop, ps.savelu, kvun1::saveun, all(dxinc5::bgset1),
          all(dxinc5::sbset1), abtsim, true, errmes);
     kvpf1::abtsim = abtsim;
   }
   ps.szendn = true;
   if (dxinc1::pgdsim || s.doshck) {
+    // The shocks go to the SWK work file, which only a simulation opens.
     kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
-          kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, true, s.o.autshk, s.o.usenwt, errmes);
+          kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, dxinc1::pgdsim, s.o.autshk, s.o.usenwt,
+          errmes);
     if (dxinc5::nsubto > 0) {
       std::int32_t n = 0;
       vz::ftext<70> sbtdes;
       pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
-             dxinc1::cvcnam, call(dxinc1::cvcncp), dxinc5::mmlist, call(dxinc1::shcomp), dxinc5::tshlst,
-             call(dxinc5::shlst), all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist), call(dxinc1::excmp),
-             dxinc5::texlst, call(dxinc5::exlst), 80, static_cast<std::int32_t>(dxinc5::bgset1.size()),
+             dxinc1::cvcnam, call(dxinc1::cvcncp), dxinc5::mmlist, {call(dxinc1::shcomp), dxinc5::tshlst, call(dxinc5::shlst)},
+             {all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist)},
+             {call(dxinc1::excmp), dxinc5::texlst, call(dxinc5::exlst)}, 80, static_cast<std::int32_t>(dxinc5::bgset1.size()),
              all(dxinc5::bgset1), all(dxinc5::sbset1), dxinc5::mmcomp, vz::condensed_tables(), sbtdes, ' ', false,
              errmes);
       say(" (Number of subtotal columns is ", num(n), ".)");
-      if (n != dxinc5::nsubto) stop("E - Inconsistent NSUBTO", prog_err_id, errmes);
+      if (n != dxinc5::nsubto) stop_program("E - Inconsistent NSUBTO", prog_err_id, errmes);
     }
   }
   ps.shdone = true;
@@ -392,19 +389,19 @@ void extra_actions(vz::errmes_t& errmes) {
     if (ios == 0) ios = vz::io::end_read_record(exsun);
     if (ios == vz::io::ios_end_of_file) {
       vzeofe(exsun, errmes);
-      stop(errmes.view(), user_err_id, errmes);
+      stop_program(errmes.view(), user_err_id, errmes);
     }
     if (ios != 0) {
       vzrerr(exsun, ios, errmes);
-      stop(errmes.view(), user_err_id, errmes);
+      stop_program(errmes.view(), user_err_id, errmes);
     }
     vzbas1_variables::tfilpb = std::string_view(head, 4);
     const std::string actp(head + 4, 2);
     if (actp == "dn") return;
     if (actp != "ss" && actp != "tr" && actp != "st" && actp != "rd" && actp != "wr" && actp != "ds")
-      stop("E-Unexpected ThisACTP on extra (EXS) file: " + actp, prog_err_id, errmes);
+      stop_program("E-Unexpected ThisACTP on extra (EXS) file: " + actp, prog_err_id, errmes);
     kvdeac(call, actp, igno, lsactp, lsacno, errmes);
-    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+    if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
   }
 }
 
@@ -439,8 +436,8 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
-    if (!ps.szendn) stop("E-Expect SZENDN true", prog_err_id, errmes);
-    if (!ps.shdone) stop("E-Expect SHDONE true", prog_err_id, errmes);
+    if (!ps.szendn) stop_program("E-Expect SZENDN true", prog_err_id, errmes);
+    if (!ps.shdone) stop_program("E-Expect SHDONE true", prog_err_id, errmes);
   }
   if (first_attempt_first_pass() && !dxinc1::prelim && dolevl::dolev) {
     dxinc5::alllva(std::max(dxinc5::tlval, 1), true, errmes);
@@ -452,7 +449,7 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
 void equations(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
-        kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3), kvrun1::kmstsl, 'u',
+        kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl, 'u',
         kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, loops.strhs, errmes);
   kvmnz::eqnz = 0;
   vz::ftext<4> tempch;
@@ -504,9 +501,9 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
       ps.contsi = false;
       return;
     }
-    stop(errmes.view(), user_err_id, errmes);
+    stop_program(errmes.view(), user_err_id, errmes);
   }
-  if (nwnz::nwalnz) stop("E-NWALNZ should never be set now", prog_err_id, errmes);
+  if (nwnz::nwalnz) stop_program("E-NWALNZ should never be set now", prog_err_id, errmes);
 }
 
 // The columns of the results, subtotals first and the full shock last: expanded, backsolved and
@@ -531,7 +528,7 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     posfil(kvun1::axsun, "BBSL", tempch, errmes);
     for (const vz::sequencer b : ps.p->backsolves) {
       b(ps.args, errmes);
-      if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+      if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     }
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
@@ -557,7 +554,7 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
   ps.args.contsi = true;
   for (const vz::sequencer u : ps.p->updates) {
     u(ps.args, errmes);
-    if (vz::is_error(errmes)) stop(errmes.view(), user_err_id, errmes);
+    if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     if (!ps.args.contsi) {
       ps.contsi = false;
       break;
@@ -656,8 +653,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
                      !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
-      stop("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
-    if (dxinc5::nsubto > 0 && s.o.usenwt) stop("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
+      stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
+    if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
 
     bool skip_reads = false;
     if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
@@ -682,7 +679,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         if (!s.all_values_in_range) {
           say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier "
               "message.)");
-          stop("E-Coeff out of range", user_err_id, errmes);
+          stop_program("E-Coeff out of range", user_err_id, errmes);
         }
         if (dxinc1::prelim) {
           size_after_preliminary_pass(errmes);
@@ -710,7 +707,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         cpu_report("equations", t1, loops.cpu_equations);
       } else {
         kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
-              kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl.data() + 1, 3), kvrun1::kmstsl,
+              kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
               'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, false, errmes);
       }
       const float t2 = cpu_now();
@@ -735,7 +732,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       if (!ps.rtsiok) {
         say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.",
             "\\\\n (See the earlier message(s) referring to \"test that updated value\".)");
-        stop("E-Updated value out of range", user_err_id, errmes);
+        stop_program("E-Updated value out of range", user_err_id, errmes);
       }
     }
     if (kvrun1::kstep < loops.npass) continue;
@@ -763,8 +760,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
       simulation_steps steps;
       steps.method = dxinc1::method;
       steps.nmstsl = dxinc5::nmstsl;
-      for (int k = 1; k <= 3; ++k)
-        steps.mstsl[static_cast<std::size_t>(k - 1)] = dxinc5::mstsl[static_cast<std::size_t>(k)];
+      steps.mstsl = dxinc5::mstsl;
       kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
               kvun1::axtun, steps, errmes);
     }
@@ -816,7 +812,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
         "solve the "
         "model.");
-    stop("E-LHS Structurally Singular", user_err_id, errmes);
+    stop_program("E-LHS Structurally Singular", user_err_id, errmes);
   }
   if (dxinc1::pgdsim) {
     kvbas1::maxresidratwholesim =
@@ -842,7 +838,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     if (kvdebg::debg(30) != 0)
       say(" [Suppress the associated fatal error.]");
     else
-      stop("E-Shock/Solution check problem", prog_err_id, errmes);
+      stop_program("E-Shock/Solution check problem", prog_err_id, errmes);
   }
   if (vz::is_error(status)) {
     loops.final_status = status;
@@ -897,6 +893,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   if (psimmod1::dopostsimpass1) {
     say("\\\\n %% Post-simulation jobs are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
+  }
+  if (kvrun1::usoebc) {
+    say("\\\\n %% Starting from an existing Equations file is not part of this build.");
+    stop_closing_files("E-Reusing an Equations file not available", user_err_id, errmes);
   }
   bool new_subinterval = true;
   while (true) {
@@ -980,7 +980,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       new_subinterval = false;
       continue;
     }
-    if (abandoned && !kvrcw1::autacc) stop("E-Updated value out of range", user_err_id, errmes);
+    if (abandoned && !kvrcw1::autacc) stop_program("E-Updated value out of range", user_err_id, errmes);
     if (kvrcw1::autacc) loops.nwensalloksubint += pzwens::nwens - loops.nwens_at_attempt;
     if (s.sidone < 1.0 - 1.0e-12 && !(kvrun1::ksint >= kvrun1::nsint && !kvrcw1::autacc)) {
       new_subinterval = true;

@@ -20,7 +20,7 @@ struct step_rhs_inputs {
   bool lhrhdn = false;  // the right-hand sides of this pass were made already ...
   bool rustp1 = false;  // ... but the first-pass ones are made again
   std::int32_t kstep = 1, kstepa = 1, kmstsl = 1, nmstsl = 1, dmstsl = 1;
-  std::span<const std::int32_t> mstsl;  // passes of each multi-step calculation
+  std::span<const std::int32_t> mstsl;  // passes of each multi-step calculation, [1..nmstsl] as dxinc5::mstsl
   std::int32_t nstep = 1, ksint = 1, nsint = 1;
   std::int32_t numcvc = 0;
   vz::text_array cvctp, cvcnam;
@@ -70,7 +70,3 @@ void pzcirh(std::int32_t nvar, std::int32_t mmtvec, std::span<const std::int32_t
             vz::fview<float> sbtcol, std::int32_t& nshuse, std::int32_t mmaxle, vz::fview<std::int32_t> nshcol,
             vz::fview<std::int32_t> nindiv, std::int32_t& numrhs, vz::errmes_t& errmes);
 
-// The shock of the Newton-correction variable "$del_Newton": action "add" sets it to 1, "only"
-// also zeroes every other shock.
-void kvnwsh(std::string_view action, std::int32_t numcvc, const vz::text_array& cvcnam, std::span<const std::int32_t> shcmp,
-            std::int32_t mmshk, std::int32_t tshock, vz::fview<float> shock, vz::errmes_t& errmes);

@@ -5,6 +5,12 @@
 // program's description of itself gives (its name, banner and creation stamp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +25,7 @@
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -124,7 +131,7 @@ const std::vector<std::string> set_up_lines = {
     "(Data file with logical name 'SETS')",
     "UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'LANDDATA'",
     "Beginning the preliminary pass (aimed at sets and subsets).",
-    "This program carries no generated code for its reads and formulas.",
+    "This program carries no generated code for its equations.",
     "(The program terminated with an error.)"};
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -160,21 +167,21 @@ const std::vector<scenario>& scenarios() {
        "johansen.cmf",
        {},
        {"-nosim"},
-       1,
+       0,
        {"Auxiliary Table File was created by KAVRO {stamp}", "[Not doing a simulation (command line)]",
-        "[This KV-program was created by KAVRO {stamp}.]", "carries no generated code for its reads and formulas"}},
+        "[This KV-program was created by KAVRO {stamp}.]", "(The program has completed without error.)"}},
       {"method replaced on the command line",
        "johansen.cmf",
        {},
        {"-meth=euler"},
        1,
-       {"Auxiliary Table File", "carries no generated code for its reads and formulas"}},
+       {"Auxiliary Table File", "carries no generated code for its equations"}},
       {"a servants statement with one calculation is ignored",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nservants = 1 ;"}},
        {},
        1,
-       {"Ignoring servants statement in Command file", "carries no generated code for its reads and formulas"}},
+       {"Ignoring servants statement in Command file", "carries no generated code for its equations"}},
       {"two servants for three calculations",
        "gragg.cmf",
        {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}},
@@ -190,13 +197,19 @@ const std::vector<scenario>& scenarios() {
        {"(Will be a master program with 2 servants.)",
         "[Will only use one servant since only doing 2 multi-step calculations.]",
         "Multi-step calculations done by servants are not part of this build."}},
+      {"a data file named through a command-line parameter",
+       "johansen.cmf",
+       {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.<p2> ;"}},
+       {"-p1=land", "-p2=har"},
+       1,
+       {"(Data file with logical name 'LANDDATA')", "landdata.har", "carries no generated code for its equations"}},
       {"post-simulation processing suppressed on the command line",
        "johansen.cmf",
        {},
        {"-nps"},
        1,
        {"(Solution file is '", "[Postsim processing suppressed (from command line)]",
-        "(Data file with logical name 'SETS')", "carries no generated code for its reads and formulas"}},
+        "(Data file with logical name 'SETS')", "carries no generated code for its equations"}},
       {"missing data file",
        "johansen.cmf",
        {{"file SETS = sets.har ;", "file SETS = nosuch.har ;"}},
@@ -217,7 +230,7 @@ const std::vector<scenario>& scenarios() {
        1,
        {"[Starting to check \"extra\" statements on the Command file.]",
         "[Finished checking \"extra\" statements on the Command file.]",
-        "carries no generated code for its reads and formulas"}},
+        "carries no generated code for its equations"}},
       {"extra statement in error",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nxset XREG (r1-r3) ;\nxsubset XNONE is subset of XREG ;"}},
@@ -230,7 +243,7 @@ const std::vector<scenario>& scenarios() {
        {{"steps = 1 ;", "steps = 1 ;\nstart with MMNZ = 5000 ;\nstart with MMNZ1 = 3000 ;"}},
        {},
        1,
-       {"(Starting with MMNZ=5000, MMNZ1=5000, MMNZ2=5000.)", "carries no generated code for its reads and formulas"}},
+       {"(Starting with MMNZ=5000, MMNZ1=5000, MMNZ2=5000.)", "carries no generated code for its equations"}},
       {"a start size the program does not know",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nstart with MMNZ3 = 10 ;"}},
@@ -269,7 +282,16 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
     const std::string text = log();
     expect_in_order(text, s.lines, *c.p);
     expect_inputs_unchanged(inputs);
-      // A run that stops where the program's generated code is missing closes its files as a run
+    // A run that fails leaves no file of its own but its LOG and the empty files the README names
+    // (updated data files, the AAL file of automatic accuracy): no Solution or SLC file that looks
+    // like a result, no work file.
+    for (const auto& e : fs::directory_iterator(dir())) {
+      const std::string f = e.path().filename().string();
+      if (s.exit_code == 0 || inputs.count(f) != 0 || f == "run.log") continue;
+      EXPECT_TRUE(e.path().extension() == ".upd" || e.path().extension() == ".aal") << f << " is left";
+      EXPECT_EQ(fs::file_size(e.path()), 0U) << f;
+    }
+    // A run that stops where the program's generated code is missing closes its files as a run
     // that has failed: it leaves no Solution file that looks complete.
     if (text.find("carries no generated code") != std::string::npos ||
         text.find("servants are not part of this build") != std::string::npos) {
@@ -294,8 +316,11 @@ TEST_F(MainProgram, CommandLineWords) {
   const std::vector<word_case> table = {
       {{"-si=abc"}, true, "(E-si string not a positive integer)"},
       {{"-af=x"}, true, "(E-af string not a positive integer)"},
+      {{"-ap=nan"}, true, "(E-ap string not a positive integer)"},
+      {{"-ap=inf"}, true, "(E-ap string not a positive integer)"},
       {{"-deb=401"}, true, "(E-\"-deb=\" value out of range)"},
       {{"-deb=0"}, true, "(E-\"-deb=\" value out of range)"},
+      {{"-deb=400"}, true, "carries no generated code for its equations"},
       {{"-xyz"}, true, "(E-Unexpected option on command line: xyz)"},
       {{"si=3"}, true, "(E-Found unknown options on command line)"},
       {{"-csiflud=1"}, true, "(E-Expect two integers after \"-csiflud=\")"},
@@ -307,7 +332,10 @@ TEST_F(MainProgram, CommandLineWords) {
       {{"-si=3"}, false, "(E-Options on command line allowed only if also have \"-cmf\")"},
       {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]"},
       {{"-nrp"}, true, "[Will not reuse pivots (command line)]"},
-      {{"-si=2"}, true, "carries no generated code for its reads and formulas"},
+      {{"-si=2"}, true, "carries no generated code for its equations"},
+      {{"--trace=abc"}, true, "(E-cmd has to be --trace=info_level)"},
+      {{"--trace=1x"}, true, "(E-cmd has to be --trace=info_level)"},
+      {{"--tracex"}, false, "(E-cmd has to be --trace=info_level)"},
   };
   copy_examples(agrolat);
   for (const word_case& w : table) {
@@ -317,6 +345,163 @@ TEST_F(MainProgram, CommandLineWords) {
     SCOPED_TRACE(w.words.front());
     EXPECT_EQ(run(agrolat.binary(), words), 1);
     EXPECT_NE(log().find(w.message), std::string::npos) << w.message << "\n" << log();
+  }
+}
+
+// No file that the run reads is lost to a file it makes: not to the LOG, which is opened before the
+// Command file is read, and not to an updated data file or the Solution file.
+TEST_F(MainProgram, NoInputIsReplacedByAFileTheRunMakes) {
+  struct Case {
+    const char* what;
+    std::string cmf;                                         // the example Command file used
+    std::vector<std::pair<std::string, std::string>> edits;  // text replaced in it
+    std::vector<std::string> words;
+    std::string message;  // on the terminal or in the LOG
+  };
+  const std::vector<Case> cases = {
+      {"the LOG named as the Command file",
+       "johansen.cmf",
+       {},
+       {"-los", "case.cmf"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"the LOG named as a data file",
+       "johansen.cmf",
+       {},
+       {"-lon", "landdata.har"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"the LOG named as the shock file",
+       "shockfile.cmf",
+       {},
+       {"-log", "shocks.har"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"an updated data file named as the shock file",
+       "shockfile.cmf",
+       {{"updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = shocks.har ;"}},
+       {"-los", "run.log"},
+       "(E-New file would replace an input file)"},
+      {"an old LOG read as a data file",
+       "johansen.cmf",
+       {{"file SETS = sets.har ;", "file SETS = old.log ;"}},
+       {"-los", "old.log"},
+       "(E-New file would replace an input file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+    auto inputs = copy_examples(agrolat);
+    std::string cmf = inputs.at(c.cmf);
+    for (const auto& [from, to] : c.edits) cmf.replace(cmf.find(from), from.size(), to);
+    write(dir() / "case.cmf", cmf);
+    inputs["case.cmf"] = cmf;
+    // An earlier run's LOG, which a LOG may replace.
+    write(dir() / "old.log", "\n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n");
+    std::vector<std::string> words{"-cmf", "case.cmf"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const auto r = vz::test::run_program(agrolat.binary().string(), words, {dir(), 60.0});
+    EXPECT_EQ(r.exit_code, 1);
+    // What the run said: on the terminal, in its LOG, or in the temporary log it kept when it stopped
+    // before its LOG was open.
+    std::string said = r.out;
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (e.path().extension() == ".log") said += slurp(e.path());
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    expect_inputs_unchanged(inputs);
+  }
+}
+
+// A run stopped by SIGTERM or SIGINT while it waits for an answer at the terminal keeps what it has
+// written to its LOG and ends with exit 1 after its clean-up.
+TEST_F(MainProgram, ASignalEndsTheRunWithItsLogKept) {
+  copy_examples(agrolat);
+  ASSERT_EQ(::mkfifo((dir() / "answers").c_str(), 0600), 0);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir() / "run.log");
+    // The terminal: a pipe held open by the test, on which no answer ever comes.
+    const int keep = ::open((dir() / "answers").c_str(), O_RDWR);
+    ASSERT_GE(keep, 0);
+    vz::test::run_options o{dir(), 30.0};
+    o.input = dir() / "answers";
+    o.signal = signal;
+    o.signal_after = 1.0;
+    const auto r = vz::test::run_program(agrolat.binary().string(), {"-los", "run.log"}, o);
+    ::close(keep);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = log();
+    EXPECT_NE(text.find(fill("{banner}", *agrolat.p)), std::string::npos) << text;
+    EXPECT_NE(text.find("The run was stopped by signal " + std::to_string(signal)), std::string::npos) << text;
+    EXPECT_NE(text.find("(E-Run stopped by a signal)"), std::string::npos) << text;
+  }
+}
+
+// A data file that is a named pipe or a folder is refused at once: a run never waits on a file.
+TEST_F(MainProgram, AFileToReadMustBeARegularFile) {
+  copy_examples(noadapt);
+  ASSERT_EQ(::mkfifo((dir() / "pipe.har").c_str(), 0600), 0);
+  fs::create_directory(dir() / "folder.har");
+  for (const char* name : {"pipe.har", "folder.har"}) {
+    SCOPED_TRACE(name);
+    std::string cmf = slurp(dir() / "johansen.cmf");
+    cmf.replace(cmf.find("file SETS = sets.har ;"), 22, std::string("file SETS = ") + name + " ;");
+    write(dir() / "case.cmf", cmf);
+    const auto r =
+        vz::test::run_program(noadapt.binary().string(), {"-cmf", "case.cmf", "-los", "run.log"}, {dir(), 60.0});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = log();
+    EXPECT_NE(text.find("It is not a regular file"), std::string::npos) << text;
+    EXPECT_NE(text.find("(E-Not a regular file)"), std::string::npos) << text;
+  }
+}
+
+// Every program word that the README names is taken by the program: a run given it (with a value
+// where it takes one) goes on to the end of its set-up.
+TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
+  const std::string readme = slurp(fs::path(VZ_SOURCE_DIR) / "README.md");
+  const std::size_t from = readme.find("the program's own\nwords");
+  const std::size_t to = readme.find("`-in=` and `-out=` are refused", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string text = readme.substr(from, to - from);
+  // A value for each word that takes one, fit for the Gragg example (2, 4 and 6 steps).
+  const std::map<std::string, std::string> values = {
+      {"-meth=", "gragg"}, {"-steps=", "2,4,6"}, {"-msc=", "23"},         {"-si=", "2"}, {"-ap=", "80"}, {"-af=", "4"},
+      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p1=", "x"}, {"-p9=", "y"}};
+  std::vector<std::string> words;
+  for (std::size_t at = text.find("`-"); at != std::string::npos; at = text.find("`-", at + 1)) {
+    const std::size_t end = text.find('`', at + 1);
+    std::string w = text.substr(at + 1, end - at - 1);
+    if (const std::size_t lt = w.find('<'); lt != std::string::npos) {
+      w = w.substr(0, lt);
+      ASSERT_EQ(values.count(w), 1U) << "no value for " << w;
+      w += values.at(w);
+    } else if (w.find('=') != std::string::npos || w == "-cmf") {
+      continue;  // an example of a word already named, or the Command file they need
+    }
+    words.push_back(w);
+  }
+  ASSERT_GE(words.size(), 18U);
+  copy_examples(agrolat);
+  // How a run with the word ends: where the program's generated code ends, unless the word takes
+  // the run elsewhere (no simulation needs no equations; a UDC file needs a post-simulation pass).
+  struct ending {
+    int exit_code;
+    const char* error;  // the only error, or nullptr
+    const char* message;
+  };
+  const std::map<std::string, ending> endings = {
+      {"-nosim", {0, nullptr, "(The program has completed without error.)"}},
+      {"-udc", {1, "(E-Post-simulation job not available)", "Post-simulation jobs are not part of this build."}},
+  };
+  const ending usual{1, "(E-Generated code missing)", "carries no generated code for its equations"};
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    const auto found = endings.find(w);
+    const ending& e = found == endings.end() ? usual : found->second;
+    EXPECT_EQ(run(agrolat.binary(), {"-cmf", "gragg.cmf", w}), e.exit_code);
+    EXPECT_EQ(log().find("(E-"), e.error == nullptr ? std::string::npos : log().find(e.error)) << log();
+    EXPECT_NE(log().find(e.message), std::string::npos) << log();
   }
 }
 

@@ -13,7 +13,7 @@
 #include "memory/kvmemwf.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
@@ -82,7 +82,7 @@ class SolutionFile : public vz::test::VzTest {
     }
     for (std::int32_t r = 1; r <= numss; ++r) sspostsim(r) = "n";
     kvmemwf::cndwkfil = "sim.cdk";
-    kvpf1::uma28 = 0.25F;
+    kvpf1::u = 0.25F;
     feed_terminal({"A tiny simulation", "**end"});
   }
   void open_solution(const char* type, const std::string& name = "sim.sl4") {
