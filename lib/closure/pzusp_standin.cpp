@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 23 (step solve drivers and LU files), see pzusp_standin.hpp.
 #include "closure/pzusp_standin.hpp"
 
 #include <string>

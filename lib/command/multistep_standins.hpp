@@ -1,5 +1,6 @@
-// STAND-IN for the servant's reading of the job file its master wrote (subsystem 24, the servant
-// side of servant runs, replaces it): with action "cmffile" the master's Command-file name
+// STAND-IN for subsystem 24 (multi-step solution and servant runs).
+// Stand-in for the servant's reading of the job file its master wrote, until the multi-step
+// solution and servant runs are built: with action "cmffile" the master's Command-file name
 // (mslave::mastercmffile) is the one the servant's start-up already holds.
 #pragma once
 

@@ -2,30 +2,6 @@
 
 #include "core/state.hpp"
 
-namespace kvrun1 {
-void reset_run_files() {
-  rdun = wrun = lfnord = lfnowr = 0;
-  lffowr = ' ';
-  rdfsno = 1;
-  wrfsno = 2;
-  ksint = kmstsl = 1;
-  fstpas = true;
-  ksinta = kstep = kstepa = 1;
-  calc1 = dowr = pgdowr = true;
-  dspun = 0;
-  dumpcuvallsteps = false;
-  dumpcuvallstepsunit = 0;
-  dumpcuvallstepsfile.clear();
-  usoebc = wrslc = wrudc = wravc = slcasc = false;
-  slcfil.clear();
-  cvlfil.clear();
-  udcfil.clear();
-  avcfil.clear();
-  udcun = avcun = 0;
-}
-}  // namespace kvrun1
-
-
 
 namespace run_areas {
 
@@ -45,6 +21,8 @@ void reset() {
   kvpf1::u = 0.1F;
   nwnz::nmnzal = 1;
   kvrcw1::autacc = false;
+  kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
+  kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
   cplog1::cpdoap = cplog1::cpdoac = false;
@@ -61,7 +39,6 @@ void reset() {
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);
   kvsubt1::nsubtoac = 0;
-  kvrun1::reset_run_files();
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
@@ -24,12 +24,6 @@ namespace {
 
 namespace mh = vz::model_headers;
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 // Every set number replaced by its ordinal among the sets that are not post-simulation sets.
 void renumber(std::vector<std::int32_t>& sets, std::int32_t mmnst, std::int32_t numst,
               const vz::farray<vz::ftext<1>>& stpostsim, vz::errmes_t& errmes) {
@@ -47,12 +41,12 @@ bool settle(const char* routine, std::int32_t count, std::int32_t got, std::int3
             const vz::farray<vz::ftext<1>>& stpostsim, std::string_view none_selected, std::int32_t& nsets,
             vz::errmes_t& errmes) {
   if (got != count || static_cast<std::int32_t>(sets.size()) != nargs) {
-    stop(routine, "E-Count problem", errmes);
+    termination::stop(routine, "E-Count problem", termination::prog_err_id, errmes);
     return false;
   }
   if (ignorepostsimsets) renumber(sets, mmnst, numst, stpostsim, errmes);
   if (count == 0) {
-    stop(routine, none_selected, errmes);
+    termination::stop(routine, none_selected, termination::prog_err_id, errmes);
     return false;
   }
   nsets = static_cast<std::int32_t>(sets.size());
@@ -78,7 +72,7 @@ void kvwcva(std::string_view action, std::int32_t lunit, std::string_view writet
             const vz::farray<vz::ftext<1>>& stpostsim, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWCVA");
   const std::string_view act = vz::trim_right(action);
-  if (act != "c" && act != "b") return stop("KVWCVA", "E-Unexpected ACTION", errmes);
+  if (act != "c" && act != "b") return termination::stop("KVWCVA", "E-Unexpected ACTION", termination::prog_err_id, errmes);
   auto selected = [&](std::int32_t v) {
     const std::string_view st = vz::trim_right(vcstat(v));
     return st == "c" || (act == "b" && st == "b");
@@ -144,14 +138,14 @@ void kvwcei(std::int32_t lunit, std::int32_t, std::int32_t numeq, const vz::text
     const auto k = static_cast<std::size_t>(b - 1);
     const std::int32_t n = eqnind[k];
     if (status(b) == "c") {
-      if (eqsz[k] < 0) return stop("KVWCEI", "E-Expected EQSZ > 0", errmes);
+      if (eqsz[k] < 0) return termination::stop("KVWCEI", "E-Expected EQSZ > 0", termination::prog_err_id, errmes);
       names.emplace_back(eqnam(b));
       labels.emplace_back(eqlb(b));
       sizes.push_back(eqsz[k]);
       nind.push_back(n);
       append_sets(sets, eqstn, deqstn, pos, n);
     } else if (status(b) != "b" && eqsz[k] != 0) {
-      return stop("KVWCEI", "E-Expected EQSZ = 0", errmes);
+      return termination::stop("KVWCEI", "E-Expected EQSZ = 0", termination::prog_err_id, errmes);
     }
     pos += n;
   }
@@ -167,14 +161,14 @@ void kvwceqinfo(std::string_view caller, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   VZ_ROUTINE("KVWCEQInfo");
   if (vz::trim_right(caller) != "kv")
-    return stop("KVWCEQInfo", "E-Unexpected CALLER: " + std::string(caller), errmes);
+    return termination::stop("KVWCEQInfo", "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id, errmes);
   if (!kvrun1::wrsmz) return;
   const std::string name = std::string(kvrun1::smzfil.trimmed()) + "-CEQNZ.har";
   std::int32_t unit = 0;
   vzuni2("new", unit, "CEQInf", errmes);
   bool ok = false;
   opflpn(unit, name, "new", "header", ok, errmes);
-  if (!ok) return stop("KVWCEQInfo", "E-Unable to open CEQInfo file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop("KVWCEQInfo", "E-Unable to open CEQInfo file", termination::user_err_id, errmes);
 
   const std::int32_t nrow = numceq, ncol = dxinc1::numcvc;
   std::vector<float> counts(static_cast<std::size_t>(std::max(nrow * ncol, 1)), 0.0F);

@@ -13,7 +13,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "lu/accuracy_summary.hpp"
+#include "lu/convergence_summary.hpp"
 #include "lu/extrapolation_codes.hpp"
 #include "lu/support_errors.hpp"
 #include "model/dxinc1.hpp"

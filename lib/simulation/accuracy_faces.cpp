@@ -11,7 +11,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "lu/accuracy_summary.hpp"
+#include "lu/convergence_summary.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
 #include "model/dxinc1.hpp"
@@ -25,7 +25,6 @@ void reset() { programaccuracytoolow = false; }
 namespace {
 
 using i32 = std::int32_t;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 constexpr i32 user = termination::user_err_id;
 constexpr i32 mmfig = 20;
@@ -50,7 +49,7 @@ bool below_minimum(bool set, i32 minimum, i32 value, const char* what, const cha
   if (!set || value < 0 || value >= minimum) return false;
   vz_output::vz_to_out('t', 0, what, "FaceNo=", std::to_string(value), " is less than ", name, "=",
                        std::to_string(minimum));
-  stop("KVFACE", std::string("E-") + what + "FaceNo less than " + name, errmes, user);
+  termination::stop("KVFACE", std::string("E-") + what + "FaceNo less than " + name, user, errmes);
   return true;
 }
 
@@ -65,7 +64,8 @@ struct tallies {
     if (figures >= 0) ++npfig[static_cast<std::size_t>(figures)];
     if (code >= 1 && code <= 18) {
       ++sum[static_cast<std::size_t>(code - 1)];
-      if (figures >= 0) minf[static_cast<std::size_t>(code - 1)] = std::min(minf[static_cast<std::size_t>(code - 1)], figures);
+      if (figures >= 0)
+        minf[static_cast<std::size_t>(code - 1)] = std::min(minf[static_cast<std::size_t>(code - 1)], figures);
     }
   }
 };
@@ -84,7 +84,7 @@ i32 accuracy_face(std::span<const i32> count, i32 machf, vz::errmes_t& errmes) {
   for (std::size_t f = 0; f < upper.size(); ++f)
     if (score <= upper[f]) return static_cast<i32>(f);
   if (score == 60) return 10;
-  stop("KVFACE", "E-ScoreDeterminingFaceNo too large", errmes, prog);
+  termination::stop("KVFACE", "E-ScoreDeterminingFaceNo too large", prog, errmes);
   return -1;
 }
 
@@ -96,16 +96,16 @@ void kvface(std::string_view whencalled, std::string_view accuracy_case, i32 nms
   const bool debg171 = kvdebg::debg(171) != 0;
   if (when == "veryend") {
     const std::string w1 = debg171 ? "one" : "the final", w2 = debg171 ? "each" : "the final";
-    vz_output::vz_to_out('t', 0, nl, " %% Stopping with a fatal error since accuracy", nl, "  was too low at the end of ",
-                         w1, " subinterval.");
+    vz_output::vz_to_out('t', 0, nl, " %% Stopping with a fatal error since accuracy", nl,
+                         "  was too low at the end of ", w1, " subinterval.");
     vz_output::vz_to_out('t', 0, " Check the ", face, " numbers and the accuracy summaries", nl, "  at the end of ", w2,
                          " subinterval.");
-    stop("KVFACE", "E-Accuracy too low", errmes, user);
+    termination::stop("KVFACE", "E-Accuracy too low", user, errmes);
     return;
   }
   const std::string_view which = vz::trim_right(accuracy_case);
   if (which != "b" && which != "v" && which != "d")
-    return (void)stop("KVFACE", "E-Unexpected CASE:" + std::string(accuracy_case), errmes, prog);
+    return termination::stop("KVFACE", "E-Unexpected CASE:" + std::string(accuracy_case), prog, errmes);
   bool attheend = false, endsubint = false;
   if (when == "endint") {
     attheend = !autacc && ksint == nsint;
@@ -113,11 +113,11 @@ void kvface(std::string_view whencalled, std::string_view accuracy_case, i32 nms
   } else if (when == "end") {
     attheend = true;
   } else {
-    return (void)stop("KVFACE", "E-Unexpected WhenCalled:" + std::string(whencalled), errmes, prog);
+    return termination::stop("KVFACE", "E-Unexpected WhenCalled:" + std::string(whencalled), prog, errmes);
   }
   const i32 machf = machine_figures(errmes);
-  if (lmmfig > mmfig) return (void)stop("KVFACE", "E-LMMFIG too small", errmes, prog);
-  if (machf > lmmfig) return (void)stop("KVFACE", "E-MMFIG to small", errmes, prog);
+  if (lmmfig > mmfig) return termination::stop("KVFACE", "E-LMMFIG too small", prog, errmes);
+  if (machf > lmmfig) return termination::stop("KVFACE", "E-MMFIG to small", prog, errmes);
   const i32 vface = which != "d" ? accuracy_face(vnpfig, machf, errmes) : -1;
   const i32 dface = which != "v" ? accuracy_face(dnpfig, machf, errmes) : -1;
   if (vz::is_error(errmes)) return;
@@ -135,8 +135,10 @@ void kvface(std::string_view whencalled, std::string_view accuracy_case, i32 nms
     vz_output::vz_to_out('t', 0, nl, dline, nl);
   }
   namespace b = kvbas1;
-  if (below_minimum(b::minvfacesetcommandline, b::minvfaceintcommandline, vface, "Var", "MinVFaceIntCommandLine", errmes) ||
-      below_minimum(b::mindfacesetcommandline, b::mindfaceintcommandline, dface, "Data", "MinDFaceIntCommandLine", errmes))
+  if (below_minimum(b::minvfacesetcommandline, b::minvfaceintcommandline, vface, "Var", "MinVFaceIntCommandLine",
+                    errmes) ||
+      below_minimum(b::mindfacesetcommandline, b::mindfaceintcommandline, dface, "Data", "MinDFaceIntCommandLine",
+                    errmes))
     return;
   if (when == "end" &&
       (below_minimum(b::minoallvfacesetcommandline, b::minoallvfaceintcommandline, vface, "Var",
@@ -154,7 +156,7 @@ void kvface(std::string_view whencalled, std::string_view accuracy_case, i32 nms
   } else {
     vz_output::vz_to_out('t', 0, nl, " %% Stopping because accuracy is too low.", nl, "  Check the latest ", face,
                          " number(s) and the", nl, "  accuracy summaries just above.", nl);
-    stop("KVFACE", "E-Accuracy too low", errmes, user);
+    termination::stop("KVFACE", "E-Accuracy too low", user, errmes);
   }
 }
 
@@ -164,9 +166,9 @@ void kvwoas(i32 slxun, bool slxop, i32 nmstsl, bool autacc, i32 nsint, vz::errme
   const char mode = slxop ? 'b' : 't';
   const i32 unit = slxop ? slxun : 0;
   const i32 machf = machine_figures(errmes);
-  if (machf > mmfig) return (void)stop("KVWOAS", "mmfig < machf", errmes, user);
-  if (!kvmemwf::iscndwkfil) return (void)stop("KVWOAS", "E-Expect ISCNDWKFIL to be true", errmes, prog);
-  if (!kvmemwf::slxoncndwk) return (void)stop("KVWOAS", "E-Expect SLXONCNDWK to be true", errmes, prog);
+  if (machf > mmfig) return termination::stop("KVWOAS", "mmfig < machf", user, errmes);
+  if (!kvmemwf::iscndwkfil) return termination::stop("KVWOAS", "E-Expect ISCNDWKFIL to be true", prog, errmes);
+  if (!kvmemwf::slxoncndwk) return termination::stop("KVWOAS", "E-Expect SLXONCNDWK to be true", prog, errmes);
   multistep::component_list xac;
   if (!multistep::read_cnd_list("KVWOAS", "SLXR", "DSLXLST", dxinc5::tsxlst, xac, errmes)) return;
 
@@ -184,7 +186,7 @@ void kvwoas(i32 slxun, bool slxop, i32 nmstsl, bool autacc, i32 nsint, vz::errme
     if (n < ncp) listpos += n;
     base += ncp;
   }
-  if (listpos != dxinc5::tsxlst) return (void)stop("KVWOAS", "E-LISTUS problem", errmes, prog);
+  if (listpos != dxinc5::tsxlst) return termination::stop("KVWOAS", "E-LISTUS problem", prog, errmes);
   std::array<std::string_view, 18> codes{};
   vz_output::vz_to_out(mode, unit, nl, "-----------------------------------------------------", nl,
                        " ACCURACY SUMMARY FOR OVERALL RESULTS");

@@ -26,12 +26,10 @@ namespace {
 
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
-using multistep::stop;
 constexpr std::string_view nl = "\\\\n";
 
 std::string real(double v) { return multistep::real_text(v); }
 std::string integer(i32 v) { return multistep::int_text(v); }
-void say(const std::string& text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
 
 // Cuts the XAC file back to the report of the subinterval being redone: before the line holding
 // "Method." (subinterval 1) or the ksint-th line holding " for SUBINTERVAL number ", or at its end.
@@ -43,7 +41,10 @@ bool cut_back_xac(i32 unit, i32 ksint, bool rtsiok, vz::errmes_t& errmes) {
   for (;;) {
     const i32 ios = vz::io::read_line(unit, line);
     if (ios == vz::io::ios_end_of_file) {
-      if (rtsiok) return stop("KVACOK", "E-Problem backing up on XAC file", errmes, termination::prog_err_id);
+      if (rtsiok) {
+        termination::stop("KVACOK", "E-Problem backing up on XAC file", termination::prog_err_id, errmes);
+        return false;
+      }
       return true;
     }
     if (ios != 0) {
@@ -69,13 +70,13 @@ void aal_line(i32 ksint, float percent, vz::errmes_t& errmes) {
   opflpn(unit, kvaal1::aalfil.trimmed(), "wro", "formatted", ok, errmes);
   if (!ok) {
     vzunit("end", unit, errmes);
-    return (void)stop("KVACOK", "E-Could not open AAL file", errmes, termination::user_err_id);
+    return termination::stop("KVACOK", "E-Could not open AAL file", termination::user_err_id, errmes);
   }
   bool endok = false;
   endseq(unit, "formatted", endok, errmes);
   if (!endok) {
     clseq(unit, "keep", errmes);
-    return (void)stop("KVACOK", "E-Could not go to end of AAL file", errmes, termination::user_err_id);
+    return termination::stop("KVACOK", "E-Could not go to end of AAL file", termination::user_err_id, errmes);
   }
   vz::ftext<8> now;
   vztime(now, errmes);
@@ -105,7 +106,8 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
       const bool data = acc.acctst == 'd' || acc.acctst == 'b', solution = acc.acctst == 's' || acc.acctst == 'b';
       i32 total = 0, numok = 0;
       for (i32 k = 0; k <= machf; ++k) {
-        const i32 n = (data ? dnpfig[static_cast<std::size_t>(k)] : 0) + (solution ? vnpfig[static_cast<std::size_t>(k)] : 0);
+        const i32 n =
+            (data ? dnpfig[static_cast<std::size_t>(k)] : 0) + (solution ? vnpfig[static_cast<std::size_t>(k)] : 0);
         total += n;
         if (k >= acc.accfig) numok += n;
       }
@@ -115,16 +117,16 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
       const std::string deemed = " [This subinterval deemed not sufficiently accurate (command line).]";
       if (tests.fail_si_set && tests.fail_si == ksint && !tests.fail_si_done) {
         tests.fail_si_done = true;
-        if (passed) say(deemed);
+        if (passed) vz_output::say(deemed);
         passed = false;
       } else if (!tests.fail_si_set && tests.fail_sia_set && passed && tests.fail_sia == ksinta) {
-        say(deemed);
+        vz_output::say(deemed);
         passed = false;
       }
       if (passed && tests.fail_last_set && sidone + silen >= 0.999995F && !tests.fail_last_done) {
         tests.fail_last_done = true;
-        say(" [This subinterval (would have been the last) deemed" + std::string(nl) +
-            "  not sufficiently accurate (command line).]");
+        vz_output::say(" [This subinterval (would have been the last) deemed" + std::string(nl) +
+                       "  not sufficiently accurate (command line).]");
         passed = false;
       }
       accok = passed;
@@ -133,20 +135,25 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
   const std::string not_sufficient =
       std::string(nl) + " Accuracy for subinterval " + integer(ksint) + " not sufficient - accuracy was " + real(pcok) +
       " percent.";
-  auto completed = [&] { say(" [Have completed about " + real(static_cast<float>(100.0 * sidone)) + " percent of the simulation.]"); };
+  auto completed = [&] {
+    vz_output::say(" [Have completed about " + real(static_cast<float>(100.0 * sidone)) +
+                   " percent of the simulation.]");
+  };
 
   if (accok) {
     if (!path) {
       if (untested) {
         // Nothing was tested: accepted, but no accuracy is claimed.
-        say(std::string(nl) + " %%WARNING. Nothing was tested for accuracy in subinterval " + integer(ksint) + "," +
-            std::string(nl) + "  so it is accepted without its accuracy being known.");
+        vz_output::say(std::string(nl) + " %%WARNING. Nothing was tested for accuracy in subinterval " +
+                       integer(ksint) + "," + std::string(nl) +
+                       "  so it is accepted without its accuracy being known.");
         termination::vzwrn("in", 1, "accuracy");
       } else {
-        say(std::string(nl) + " Accuracy for subinterval " + integer(ksint) + " is sufficient - accuracy was " +
-            real(pcok) + " percent.");
+        vz_output::say(std::string(nl) + " Accuracy for subinterval " + integer(ksint) +
+                       " is sufficient - accuracy was " + real(pcok) + " percent.");
       }
-      float f = kvdebg::debg(55) != 0 ? 1.0F + 2.0F * (pcok - acc.accpc) / acc.accpc : 1.0F + (pcok - acc.accpc) / 100.0F;
+      float f =
+          kvdebg::debg(55) != 0 ? 1.0F + 2.0F * (pcok - acc.accpc) / acc.accpc : 1.0F + (pcok - acc.accpc) / 100.0F;
       if (f > 2.0F || std::isnan(f)) f = 2.0F;
       silen *= f;
       if (acc.accpc == 100.0F) silen *= 1.02F;
@@ -155,19 +162,20 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
     }
   } else if (osilen <= acc.minsil) {
     if (acc.minsfl == 's') {
-      if (measured) say(not_sufficient);
+      if (measured) vz_output::say(not_sufficient);
       completed();
-      say(std::string(nl) + " %% Stopping since this subinterval not ok yet it has" + std::string(nl) +
-          "  minimum allowed length." + std::string(nl) + "  (Does this simulation really have a solution?)");
+      vz_output::say(std::string(nl) + " %% Stopping since this subinterval not ok yet it has" + std::string(nl) +
+                     "  minimum allowed length." + std::string(nl) +
+                     "  (Does this simulation really have a solution?)");
       accstp = true;
       return;
     }
-    if (acc.minsfl != 'c') return (void)stop("KVACOK", "E-Unexpected MINSFL", errmes, termination::prog_err_id);
+    if (acc.minsfl != 'c') return termination::stop("KVACOK", "E-Unexpected MINSFL", termination::prog_err_id, errmes);
     accok = true;
     if (sitot + silen <= 1.0)
-      say(" Accepting these results (even though this interval not really successful)" + std::string(nl) +
-          "  since this subinterval had minumum allowed length." + std::string(nl) + " [Keeping subinterval length at " +
-          real(silen) + " (minimum allowed).]");
+      vz_output::say(" Accepting these results (even though this interval not really successful)" + std::string(nl) +
+                     "  since this subinterval had minumum allowed length." + std::string(nl) +
+                     " [Keeping subinterval length at " + real(silen) + " (minimum allowed).]");
   } else {
     if (measured) {
       const float ratio = pcok / acc.accpc;
@@ -176,9 +184,9 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
       silen = 0.6F * silen;
     }
     if (static_cast<float>(silen) <= acc.minsil) silen = acc.minsil;
-    if (measured) say(not_sufficient);
+    if (measured) vz_output::say(not_sufficient);
     if (osilen > static_cast<float>(silen))
-      say(" Reducing subinterval length from " + real(osilen) + " to " + real(silen) + ".");
+      vz_output::say(" Reducing subinterval length from " + real(osilen) + " to " + real(silen) + ".");
     completed();
     sitot = sidone + silen;
     if (!path) {
@@ -198,10 +206,10 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
   sidone = sitot;
   const float percent = sidone < 1.0 ? static_cast<float>(100.0 * sidone) : 100.0F;
   if (sidone < 1.0) {
-    say(" (Now have completed an interval of length " + real(sidone) + "," + std::string(nl) + "  which means about " +
-        real(percent) + " percent of the simulation is done.)");
+    vz_output::say(" (Now have completed an interval of length " + real(sidone) + "," + std::string(nl) +
+                   "  which means about " + real(percent) + " percent of the simulation is done.)");
   } else {
-    say(" (Now have completed the whole simulation.)");
+    vz_output::say(" (Now have completed the whole simulation.)");
   }
   if (kvaal2::doaal) aal_line(ksint, percent, errmes);
   if (vz::is_error(errmes) || sidone >= 1.0) return;
@@ -209,9 +217,9 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
   if (sitot > 1.0) {
     sitot = 1.0;
     silen = 1.0 - sidone;
-    say(" Subinterval length set at " + real(silen) + " (hopefully the last subinterval).");
+    vz_output::say(" Subinterval length set at " + real(silen) + " (hopefully the last subinterval).");
   } else if (silen > osilen) {
-    say(" Increasing subinterval length from " + real(osilen) + " to " + real(silen) + ".");
+    vz_output::say(" Increasing subinterval length from " + real(osilen) + " to " + real(silen) + ".");
   }
   if (!path) {
     if (kvlg1::pnsop) {
@@ -225,7 +233,7 @@ void kvacok(i32 ksint, i32 ksinta, const accuracy_settings& acc, double& sidone,
 void kvceps(bool autacc, bool accok, i32 ksint, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVCEPS");
   if (!kvlg1::ensop || !kvlg1::pnsop)
-    return (void)stop("KVCEPS", "E - ENSUN,PNSUN not open", errmes, termination::user_err_id);
+    return termination::stop("KVCEPS", "E - ENSUN,PNSUN not open", termination::user_err_id, errmes);
   const i32 kxcol = d5::kxcol, blocks = d5::nsubto + 1;
   auto number = [&](i32 s) { return s == blocks ? 0 : s; };
   if (ksint == 1 && !accok) {
@@ -244,11 +252,13 @@ void kvceps(bool autacc, bool accok, i32 ksint, vz::errmes_t& errmes) {
   for (i32 s = 1; s <= blocks; ++s) {
     i32 head = 0;
     if (!multistep::get_ints("KVCEPS", kvun1::ensun, std::span<i32>(&head, 1), errmes)) return;
-    if (head != number(s)) return (void)stop("KVCEPS", "E-Unexepcted SubtNoRead (ENSUN)", errmes, termination::prog_err_id);
+    if (head != number(s))
+      return termination::stop("KVCEPS", "E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
     i32 n = 0;
     multistep::get_reals(kvun1::ensun, d5::pndsol.data(), static_cast<i32>(d5::pndsol.size()), "MBNCOL", n, errmes);
     if (vz::is_error(errmes)) return;
-    if (n != kxcol) return (void)stop("KVCEPS", "E-Expect KXCOL values on ENSUN", errmes, termination::prog_err_id);
+    if (n != kxcol)
+      return termination::stop("KVCEPS", "E-Expect KXCOL values on ENSUN", termination::prog_err_id, errmes);
     if (!multistep::put_ints("KVCEPS", kvun1::pnsun, {number(s), label}, errmes)) return;
     multistep::put_reals(kvun1::pnsun, d5::pndsol.data(), kxcol, errmes);
   }

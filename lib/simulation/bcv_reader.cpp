@@ -17,11 +17,6 @@
 
 namespace {
 
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop("KVRTB1", errmes.view(), code);
-}
-
 // Reads an integer header of at most rows entries into a (one column) and gives the count read.
 std::int32_t read_ints(std::int32_t unit, std::string_view header, std::int32_t* a, std::int32_t rows,
                        vz::errmes_t& errmes) {
@@ -53,16 +48,16 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
                          "\\\\n %% This BCV file cannot be used. It must have been\\\\n  written by a different release "
                          "of ORVANTE.");
     vz_output::vz_to_out('t', 0, " Rerun this program and create new Equations/BCV files.\\\\n");
-    return stop("E-Not current BCV file", errmes, termination::user_err_id);
+    return termination::stop("KVRTB1", "E-Not current BCV file", termination::user_err_id, errmes);
   }
 
   std::int32_t nmstf = 0, numssf = 0;
   hahmd1(bcvun, "SSZ ", nmstf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
-  if (nmstf != numstf || numssf != numss) return stop("E-NMSTF/NUMSSF problem", errmes);
+  if (nmstf != numstf || numssf != numss) return termination::stop("KVRTB1", "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
   // The tables must hold what the file has (the caller enlarges them beforehand).
   if (numstf > mmnst || numstf > tempszub.size() || numss > mmnss || dxinc6::nssmp > dxinc6::dssmp)
-    return stop("E-NMSTF/NUMSSF problem", errmes);
+    return termination::stop("KVRTB1", "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
 
   if (numstf > 0) {
     read_ints(bcvun, "SZUB", tempszub.data(), static_cast<std::int32_t>(tempszub.size()), errmes);
@@ -90,16 +85,16 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
 
   std::int32_t n1 = 0;
   rhmd1h(bcvun, "ELST", n1, errmes);
-  if (n1 != numstf) return stop("E-N1/NUMSTF problem", errmes);
+  if (n1 != numstf) return termination::stop("KVRTB1", "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
   vz::ftext<70> lname;
   std::int32_t nread = 0, clen = 0;
   getcvn(bcvun, "ELST", stelst, mmnst, 1, nread, clen, lname, errmes);
-  if (nread != numstf) return stop("E-N1/NUMSTF problem", errmes);
+  if (nread != numstf) return termination::stop("KVRTB1", "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
 
   std::int64_t total = 0;
   for (std::int32_t s = 1; s <= numstf; ++s)
     if (stelst(s) == "k") total += ssz(s);
-  if (total < 0 || total > std::numeric_limits<std::int32_t>::max()) return stop("E-NMSTF/NUMSSF problem", errmes);
+  if (total < 0 || total > std::numeric_limits<std::int32_t>::max()) return termination::stop("KVRTB1", "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
   neltf = static_cast<std::int32_t>(total);
   restore();
 }

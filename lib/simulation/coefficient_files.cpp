@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command/run_areas.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/arith_checks.hpp"
 #include "core/file_names.hpp"
 #include "core/io_errors.hpp"
@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-using vz::records::stop;
 
 // Real values, except for an integer coefficient of at most two arguments.
 bool write_as_real(std::int32_t csno) { return !(kxkvcom1::cstp(csno) == "i" && kxkvcom1::csnind(csno) <= 2); }
@@ -163,9 +162,9 @@ void kvwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
   std::string_view tables;
   for (std::string_view w : {"all", "notstss", "juststss", "none"})
     if (starts(stssact, w)) tables = w;
-  if (tables.empty()) return stop("KVWACV", std::string("E-Unexpected STSSACT:") + std::string(stssact), errmes);
+  if (tables.empty()) return termination::stop("KVWACV", std::string("E-Unexpected STSSACT:") + std::string(stssact), termination::prog_err_id, errmes);
   if (act != "slc" && act != "udctmp" && act != "udc" && act != "avc" && act != "top")
-    return stop("KVWACV", std::string("E-Unexpected ACTTP: ") + std::string(act), errmes);
+    return termination::stop("KVWACV", std::string("E-Unexpected ACTTP: ") + std::string(act), termination::prog_err_id, errmes);
   const bool writetables = tables != "none" && act != "udctmp";
   const bool pass1 = psimmod1::postsimpass1;
   const bool pass3 = psimmod1::postsimpass3;
@@ -177,7 +176,7 @@ void kvwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
     vzuni2("new", unit, "UDCTUN", errmes);
     bool ok = false;
     opflpn(unit, name, "new", "header", ok, errmes);
-    if (!ok) return stop("KVWACV", "E-Could not open temporary UDC file", errmes, termination::user_err_id);
+    if (!ok) return termination::stop("KVWACV", "E-Could not open temporary UDC file", termination::user_err_id, errmes);
     vz_output::vz_to_out('t', 0, nl, " (Writing Coefficient values to temporary UDC file.)", nl);
   } else if (act == "udc") {
     unit = udcun;
@@ -227,13 +226,13 @@ void kvwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         take = cspostsim(i) != "n";
       }
       if (!take || cscalc(i) == "n") continue;
-      if (csow(i)) return stop("KVWACV", "E-CSCALC,CSOW mismatch", errmes);
+      if (csow(i)) return termination::stop("KVWACV", "E-CSCALC,CSOW mismatch", termination::prog_err_id, errmes);
       if (!csisallocated(i)) continue;
       std::string header = vz::records::coefficient_header(i);
       std::string namepart;
       if (updated_names) {
         const auto h = slc_updated_header(i);
-        if (!h) return stop("KVWACV", "E-Not enough headers", errmes);
+        if (!h) return termination::stop("KVWACV", "E-Not enough headers", termination::prog_err_id, errmes);
         header = *h;
         namepart = std::string(vz::trim_right("[Updated] " + std::string(csnam(i).view())));
       } else if (cspostsim(i) == "y") {
@@ -291,9 +290,9 @@ void kvwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
   vzuni2("new", udc, "TMPUN2", errmes);
   bool ok = false;
   opflpn(slc, vz::trim_right(slcfil), "old", "header", ok, errmes);
-  if (!ok) return stop("KVWAVC", "E-Unable to reopen SLC file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop("KVWAVC", "E-Unable to reopen SLC file", termination::user_err_id, errmes);
   opflpn(udc, vz::trim_right(udcfil), "old", "header", ok, errmes);
-  if (!ok) return stop("KVWAVC", "E-Unable to reopen UDC file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop("KVWAVC", "E-Unable to reopen UDC file", termination::user_err_id, errmes);
 
   bool problem = false;
   for (std::int32_t i = 1; i <= numucs; ++i) {
@@ -303,7 +302,7 @@ void kvwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
     const std::string header = vz::records::coefficient_header(i);
     const std::string_view type = cstp(i).view();
     if (type != "r" && type != "i")
-      return stop("KVWAVC", std::string("E-Unexpected CSTP: ") + std::string(type), errmes);
+      return termination::stop("KVWAVC", std::string("E-Unexpected CSTP: ") + std::string(type), termination::prog_err_id, errmes);
     const bool real = type == "r";
     std::vector<float> r;
     std::vector<std::int32_t> k;
@@ -314,7 +313,7 @@ void kvwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
         k.resize(static_cast<std::size_t>(2 * n));
       }
     } catch (const std::bad_alloc&) {
-      return stop("KVWAVC", "E-Unable to allocate the values of a coefficient", errmes, termination::alloc_err_id);
+      return termination::stop("KVWAVC", "E-Unable to allocate the values of a coefficient", termination::alloc_err_id, errmes);
     }
     ha_selection sel;
     sel.numdims = std::max(csnind(i), 1);
@@ -371,6 +370,6 @@ void kvwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
   vzunit("end", slc, errmes);
   vzunit("end", udc, errmes);
   if (problem)
-    return stop("KVWAVC", "E-Arithmetic problem encountered during routine KVWAVC", errmes, termination::user_err_id);
+    return termination::stop("KVWAVC", "E-Arithmetic problem encountered during routine KVWAVC", termination::user_err_id, errmes);
   vzaprw("while updating coefficients in subroutine KVWAVC", " ", errmes);
 }

@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-using vz::records::stop;
 
 bool open_header(std::int32_t unit, std::string_view name, std::string_view status, vz::errmes_t& errmes) {
   bool ok = false;
@@ -75,11 +74,11 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
   using namespace kxkvcom1;
   VZ_ROUTINE("KVRWCV");
   if (cfhtp != 'u' && cfhtp != 'U' && cfhtp != 'b')
-    return stop("KVRWCV", std::string("E-Unexpected CFHTP: ") + cfhtp, errmes);
-  if (act == 'w' && cfhtp == 'b' && ksint == 1) return stop("KVRWCV", "E-Should not be called here", errmes);
+    return termination::stop("KVRWCV", std::string("E-Unexpected CFHTP: ") + cfhtp, termination::prog_err_id, errmes);
+  if (act == 'w' && cfhtp == 'b' && ksint == 1) return termination::stop("KVRWCV", "E-Should not be called here", termination::prog_err_id, errmes);
   if (cfhtp == 'U' && act != 'w')
-    return stop("KVRWCV", std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act, errmes);
-  if (act != 'w' && act != 'r') return stop("KVRWCV", "E-Unexpected ACT", errmes);
+    return termination::stop("KVRWCV", std::string("E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=") + act, termination::prog_err_id, errmes);
+  if (act != 'w' && act != 'r') return termination::stop("KVRWCV", "E-Unexpected ACT", termination::prog_err_id, errmes);
 
   const bool slc_source = act == 'r' && cfhtp == 'b' && ksint == 1;
   const bool current_slc = slc_source && cfhun == kvslc1::slcun;
@@ -90,7 +89,7 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     vzuni2("new", unit, "UC567 ", errmes);
     kvbas1::getucxfilename(kmstsl, ksint, ucname, errmes);
     if (!open_header(unit, ucname.view(), "new", errmes))
-      return stop("KVRWCV", "E-Error opening UC567 file: " + std::string(ucname.trimmed()), errmes);
+      return termination::stop("KVRWCV", "E-Error opening UC567 file: " + std::string(ucname.trimmed()), termination::prog_err_id, errmes);
   }
 
   std::string_view what;
@@ -112,7 +111,7 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     // The SLC file is being written: read it as a finished file, then go on writing it.
     clnwhf(kvslc1::slcun, "keep", errmes);
     if (!open_header(kvslc1::slcun, kvrun1::slcfil.view(), "old", errmes))
-      return stop("KVRWCV", "E-Unable to re-open current SLC file", errmes);
+      return termination::stop("KVRWCV", "E-Unable to re-open current SLC file", termination::prog_err_id, errmes);
     read_texts(kvslc1::slcun, "CSCL", cscalc, numcs, 1, errmes);
   }
 
@@ -120,7 +119,7 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     const vz::records::echo_off echo(errmes);
     if (act == 'w' && cfhtp == 'u') {
       if (!open_quietly(cfhun, cfhfil, errmes))
-        return stop("KVRWCV", "E-Unable to open UW file", errmes, termination::user_err_id);
+        return termination::stop("KVRWCV", "E-Unable to open UW file", termination::user_err_id, errmes);
       uwkop = true;
     } else if (act == 'r') {
       vzrew(cfhun, errmes);
@@ -132,7 +131,7 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     } else if (cfhtp == 'b') {
       clseq(cfhun, "delete", errmes);
       if (!open_header(cfhun, cfhfil, "new", errmes))
-        return stop("KVRWCV", "E-Unable to open UW file", errmes, termination::user_err_id);
+        return termination::stop("KVRWCV", "E-Unable to open UW file", termination::user_err_id, errmes);
     }
     if (vz::is_error(errmes)) return;
 
@@ -158,10 +157,10 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     } else if (current_slc) {
       clseq(kvslc1::slcun, "keep", errmes);
       if (!open_header(kvslc1::slcun, kvrun1::slcfil.view(), "wro", errmes))
-        return stop("KVRWCV", "E-Unable to open current SLC file for repositioning", errmes);
+        return termination::stop("KVRWCV", "E-Unable to open current SLC file for repositioning", termination::prog_err_id, errmes);
       bool atend = false;
       endseq(kvslc1::slcun, "header", atend, errmes);
-      if (!atend) return stop("KVRWCV", "E-Could not go to end of SLC file", errmes);
+      if (!atend) return termination::stop("KVRWCV", "E-Could not go to end of SLC file", termination::prog_err_id, errmes);
     } else if (cfhtp == 'U') {
       clnwhf(unit, "keep", errmes);
       vzunit("end", unit, errmes);
@@ -173,13 +172,13 @@ void kvrwcsscr(char action, std::int32_t csno, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   VZ_ROUTINE("KVRWCSSCR");
   if (action != 'w' && action != 'r')
-    return stop("KVRWCSSCR", std::string("E-Unexpected ACTION: ") + action, errmes);
+    return termination::stop("KVRWCSSCR", std::string("E-Unexpected ACTION: ") + action, termination::prog_err_id, errmes);
   std::int32_t unit = 0;
   vzuni2("new", unit, "scrun", errmes);
   scratch_dir::make(errmes);
   const std::string path = scratch_dir::file(vz::mem::scratch_file_name(csno));
   if (!open_header(unit, path, action == 'w' ? "new" : "old", errmes))
-    return stop("KVRWCSSCR", "E-Did not open scratch file", errmes, termination::user_err_id);
+    return termination::stop("KVRWCSSCR", "E-Did not open scratch file", termination::user_err_id, errmes);
   const std::string header = std::to_string(csno);
   if (action == 'w') {
     const std::array<std::int32_t, 15> none{};
@@ -204,7 +203,7 @@ void kvrwcsscr(char action, std::int32_t csno, vz::errmes_t& errmes) {
 void kvspdv(char action, std::int32_t numvc, const vz::farray<vz::ftext<1>>& vcstat, std::span<const float> orig,
             vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSPDV");
-  if (action != 'b' && action != 'c') return stop("KVSPDV", "E-Unexpected ACTION", errmes);
+  if (action != 'b' && action != 'c') return termination::stop("KVSPDV", "E-Unexpected ACTION", termination::prog_err_id, errmes);
   std::int64_t p = 1;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const std::string_view st = vcstat(v).view();

@@ -35,7 +35,7 @@ std::string owner_name(const char* routine, i32 i, vz::errmes_t& errmes) {
     }
     first += dxinc1::bvcncp(b);
   }
-  multistep::stop(routine, "E-I,BVC problem", errmes, termination::prog_err_id);
+  termination::stop(routine, "E-I,BVC problem", termination::prog_err_id, errmes);
   return {};
 }
 
@@ -87,7 +87,7 @@ void kvcrmv(bool autacc, bool accok, bool accstp, i32 ksint, double done_before,
                                          (this_length + done_before));
     }
   }
-  if (autacc && accstp) multistep::stop("KVCRMV", "E-Insufficient accuracy", errmes, termination::user_err_id);
+  if (autacc && accstp) termination::stop("KVCRMV", "E-Insufficient accuracy", termination::user_err_id, errmes);
 }
 
 void kvwmve(vz::errmes_t& errmes) {

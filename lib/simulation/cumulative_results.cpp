@@ -10,7 +10,6 @@
 #include "command/run_areas.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
@@ -19,6 +18,7 @@
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "equations/component_selection.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -36,7 +36,6 @@ using multistep::all;
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
 namespace d1 = dxinc1;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 constexpr std::string_view nl = "\\\\n";
 constexpr std::size_t desc_len = 77;
@@ -112,11 +111,11 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
       numtodohere = nsubto;
       break;
     default:
-      stop("KVCMST", std::string("E-Unexpected SSL: ") + ssl, errmes, prog);
+      termination::stop("KVCMST", std::string("E-Unexpected SSL: ") + ssl, prog, errmes);
       return;
   }
   if (nsubto > 0) {
-    if (!kvlg1::ensop) return (void)stop("KVCMST", "E-Expect ENSOP to be true", errmes, prog);
+    if (!kvlg1::ensop) return termination::stop("KVCMST", "E-Expect ENSOP to be true", prog, errmes);
     vzrew(kvun1::ensun, errmes);
   }
   const bool ha = vzbas1_variables::programslfilewritetype.view() != "4b";
@@ -126,7 +125,7 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
   // The cumulatively-retained list and the flags of the components it selects.
   multistep::component_list cnd;
   if (!multistep::read_cnd_list("KVCMST", "CMND", "DCNDLST", std::max(d5::tcnlst, 1), cnd, errmes)) return;
-  if (cnd.total != d5::tcnlst) return (void)stop("KVCMST", "TCNLST problem", errmes, prog);
+  if (cnd.total != d5::tcnlst) return termination::stop("KVCMST", "TCNLST problem", prog, errmes);
   const std::span<const i32> bvcncp = all(d1::bvcncp);
   std::vector<i32> fun(static_cast<std::size_t>(std::max(kxcol, 1)), 0), work(fun.size(), 0);
   i32 nflags = 0;
@@ -160,16 +159,26 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
     if (n <= nsubto) {
       i32 head = 0;
       if (!multistep::get_ints("KVCMST", kvun1::ensun, std::span<i32>(&head, 1), errmes)) return false;
-      if (head != n) return stop("KVCMST", "E-Unexepcted SubtNoRead (ENSUN)", errmes, prog);
+      if (head != n) {
+        termination::stop("KVCMST", "E-Unexepcted SubtNoRead (ENSUN)", prog, errmes);
+        return false;
+      }
       i32 got = 0;
       multistep::get_reals(kvun1::ensun, values.data(), static_cast<i32>(values.size()), "MBNCOL", got, errmes);
       if (vz::is_error(errmes)) return false;
-      if (got != kxcol) return stop("KVCMST", "E-KXCOL problem after R1R1BD", errmes, prog);
+      if (got != kxcol) {
+        termination::stop("KVCMST", "E-KXCOL problem after R1R1BD", prog, errmes);
+        return false;
+      }
       r.selected = select(values.data());
-      if (!kvlg1::sbtop) return stop("KVCMST", "E - Subtotal unit not open", errmes, prog);
+      if (!kvlg1::sbtop) {
+        termination::stop("KVCMST", "E - Subtotal unit not open", prog, errmes);
+        return false;
+      }
       if (n == 1) vzrew(kvun1::sbtun, errmes);
-      vz::read_subtotal(kvun1::sbtun, n, numcvc, r.counts, d5::mmlist, std::span<i32>(d5::sblist.data(), d5::sblist.size()),
-                        d5::tsubli, r.description, errmes, "E 2 450", "KVCMST");
+      vz::read_subtotal(kvun1::sbtun, n, numcvc, r.counts, d5::mmlist,
+                        std::span<i32>(d5::sblist.data(), d5::sblist.size()), d5::tsubli, r.description, errmes,
+                        "E 2 450", "KVCMST");
     } else {
       const i32 c = ssl == 'a' ? n - nsubto : nmstsl;
       d5::readpartmstsol(1, c, static_cast<i32>(values.size()), values, errmes);

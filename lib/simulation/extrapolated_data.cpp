@@ -19,7 +19,7 @@
 #include "formulas/range_checks.hpp"
 #include "headerarray/ha_close.hpp"
 #include "headerarray/ha_general.hpp"
-#include "lu/accuracy_summary.hpp"
+#include "lu/convergence_summary.hpp"
 #include "lu/extrapolation_codes.hpp"
 #include "lu/extrapolation_report.hpp"
 #include "memory/argument_queries.hpp"
@@ -46,7 +46,6 @@ using multistep::all;
 
 using i32 = std::int32_t;
 namespace k = kxkvcom1;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 
 char digit(i32 n) { return static_cast<char>('0' + n); }
@@ -74,7 +73,8 @@ bool open_header(i32& unit, const std::string& name, const char* status, const s
   opflpn(unit, name, status, "header", ok, errmes);
   if (!ok) {
     vzunit("end", unit, errmes);
-    return stop("KVEXTDAT", message + name, errmes, prog);
+    termination::stop("KVEXTDAT", message + name, prog, errmes);
+    return false;
   }
   return true;
 }
@@ -91,7 +91,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
   vzaprw("before calling subroutine KVEXTDAT", " ", errmes);
   constexpr i32 mmres = 18, mmfig = 20;
   if (dsum.size() != mmres || dnpfig.size() != mmfig + 1)
-    return (void)stop("KVEXTDAT", "E-LMMRES,LMMFIG problem", errmes, prog);
+    return termination::stop("KVEXTDAT", "E-LMMRES,LMMFIG problem", prog, errmes);
   i32 machf = 6;
   vzbnf1("machf", machf, errmes);
   dxinc1::reqf = std::clamp(dxinc1::reqf, 0, machf);
@@ -170,7 +170,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
           if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
           if (keep_state) {
             if (position + j > dxinc5::datnfga.size())
-              return (void)stop("KVEXTDAT", "E-DATNFGA too small", errmes, prog);
+              return termination::stop("KVEXTDAT", "E-DATNFGA too small", prog, errmes);
             update_state(dxinc5::datnfga(position + j), ksint, redo, r, f, machf);
           }
         }
@@ -197,7 +197,8 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
             "Updated " + std::string(vz::trim_right(k::csnam(i).view())) + " end subint " + std::to_string(ksint),
             false, true, errmes);
     if (k::csvrp(i) != 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
-      for (std::int64_t j = 0; j < n; ++j) single[static_cast<std::size_t>(j)] = static_cast<float>(values[static_cast<std::size_t>(j)]);
+      for (std::int64_t j = 0; j < n; ++j)
+        single[static_cast<std::size_t>(j)] = static_cast<float>(values[static_cast<std::size_t>(j)]);
       std::array<i32, 7> dims{}, used{};
       for (std::size_t a = 0; a < 7; ++a) dims[a] = used[a] = std::max(sizes[a], 1);
       bool go_on = true;

@@ -32,7 +32,6 @@ namespace {
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
 namespace d1 = dxinc1;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 constexpr i32 user = termination::user_err_id;
 constexpr std::string_view nl = "\\\\n";
@@ -93,12 +92,12 @@ void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, nl, heading);
   vzaprw("before calling subroutine KVREXT", " ", errmes);
   if (multistep::result_components() != d5::kxcol) {
-    stop("KVREXT", "E-KXCOL,BVCNCP problem", errmes, prog);
+    termination::stop("KVREXT", "E-KXCOL,BVCNCP problem", prog, errmes);
     return;
   }
   const i32 nmstsl = d5::nmstsl;
   if (nmstsl != 2 && nmstsl != 3) {
-    stop("KVREXT", "E-not implemented", errmes, user);
+    termination::stop("KVREXT", "E-not implemented", user, errmes);
     return;
   }
   bool anyfatal = false;
@@ -111,12 +110,13 @@ void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
       double x = 0.0;
       kvrex1(nmstsl, steps(), s[0], s[1], s[2], x, errmes);
       extsol(i) = static_cast<float>(x);
-      anyfatal = multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;
+      anyfatal =
+          multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;
     }
     k += d1::bvcncp(b);
   }
   if (anyfatal) {
-    stop("KVREXT", "E-Arithmetic problem encountered during routine KVREXT", errmes, user);
+    termination::stop("KVREXT", "E-Arithmetic problem encountered during routine KVREXT", user, errmes);
     return;
   }
   vzaprw("while extrapolating in subroutine KVREXT", " ", errmes);
@@ -141,12 +141,12 @@ void kvpext(bool isextp, i32 kmstsl, i32 ksubto, bool cpsubtotapproxspecial, boo
     if (kvlg1::pnsop) {
       std::int32_t head[2] = {0, 0};
       if (!multistep::get_ints("KVPEXT", kvun1::pnsun, head, errmes)) return;
-      if (head[0] != ksubto - 1) return (void)stop("KVPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes, prog);
-      if (head[1] != ksint - 1) return (void)stop("KVPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes, prog);
+      if (head[0] != ksubto - 1) return termination::stop("KVPEXT", "E-Unexepcted SubtNoRead (PNSUN)", prog, errmes);
+      if (head[1] != ksint - 1) return termination::stop("KVPEXT", "E-Unexpected SubIntRead (PNSUN)", prog, errmes);
       i32 n = 0;
       multistep::get_reals(kvun1::pnsun, d5::endsol.data(), static_cast<i32>(d5::endsol.size()), "MBNCOL", n, errmes);
       if (vz::is_error(errmes)) return;
-      if (n != kxcol) return (void)stop("KVPEXT", "E-N1/KXCOL problem", errmes, prog);
+      if (n != kxcol) return termination::stop("KVPEXT", "E-N1/KXCOL problem", prog, errmes);
     } else {
       for (i32 i = 1; i <= kxcol; ++i) d5::pndsol(i) = d5::endsol(i);
     }
@@ -157,17 +157,17 @@ void kvpext(bool isextp, i32 kmstsl, i32 ksubto, bool cpsubtotapproxspecial, boo
     if (vz::is_error(errmes)) return;
     if (special) {
       for (i32 i = 1; i <= kxcol; ++i) d5::mstsol(i, ksubto, 1) = d5::endsol(i);
-      if (!kvlg1::ensop) return (void)stop("KVPEXT", "E-Expect ENSOP true", errmes, prog);
+      if (!kvlg1::ensop) return termination::stop("KVPEXT", "E-Expect ENSOP true", prog, errmes);
       if (ksubto == 2) vzrew(kvun1::ensun, errmes);
     } else {
-      if (!kvmemwf::iscndwkfil) return (void)stop("KVPEXT", "E-Expect ISCNDWKFIL to be true", errmes, prog);
+      if (!kvmemwf::iscndwkfil) return termination::stop("KVPEXT", "E-Expect ISCNDWKFIL to be true", prog, errmes);
       multistep::component_list xac;
       xac.counts.assign(static_cast<std::size_t>(std::max(d1::numbvc, 1)), 0);
       xac.list.assign(1, 0);
       if (d5::nmstsl >= 2) {
-        if (!kvmemwf::slxoncndwk) return (void)stop("KVPEXT", "E-Expect SLXONCNDWK to be true", errmes, prog);
+        if (!kvmemwf::slxoncndwk) return termination::stop("KVPEXT", "E-Expect SLXONCNDWK to be true", prog, errmes);
         if (!multistep::read_cnd_list("KVPEXT", "SLXR", "DSLXLST", d5::tsxlst, xac, errmes)) return;
-        if (xac.total != d5::tsxlst) return (void)stop("KVPEXT", "E-FoudnTSXLSTValue problem", errmes, prog);
+        if (xac.total != d5::tsxlst) return termination::stop("KVPEXT", "E-FoudnTSXLSTValue problem", prog, errmes);
       }
       const vz::fview<const float> mst(d5::mstsol.data(), d5::mstsol.shape());
       const vz::fview<const i32> slxlst(xac.list.data(), {vz::fdim(static_cast<std::int64_t>(xac.list.size()))});
@@ -196,24 +196,24 @@ void kvvtcuv(std::string_view csvctp, i32 csvcno, bool copyfromdouble, std::int6
   const std::string kind(vz::trim_right(csvctp));
   const bool coefficient = kind == "cs" || kind == "uc";
   if (coefficient) {
-    if (csvcno < 1 || csvcno > k::numcs) return (void)stop("KVVTCUV", "E - csno out of range", errmes, prog);
+    if (csvcno < 1 || csvcno > k::numcs) return termination::stop("KVVTCUV", "E - csno out of range", prog, errmes);
   } else if (kind == "vc") {
-    if (csvcno < 1 || csvcno > k::numvc) return (void)stop("KVVTCUV", "E - vcno out of range", errmes, prog);
+    if (csvcno < 1 || csvcno > k::numvc) return termination::stop("KVVTCUV", "E - vcno out of range", prog, errmes);
   } else {
-    return (void)stop("KVVTCUV", "E - bad csvctp (cs/ud/vc): " + kind, errmes, prog);
+    return termination::stop("KVVTCUV", "E - bad csvctp (cs/ud/vc): " + kind, prog, errmes);
   }
   if (kind == "vc") {
     const std::string_view st = k::vcstat(csvcno).view();
     if (st != "b" && st != "c" && st != "B") {
       vz_output::vz_to_out('t', 0, " Variable \"", vz::trim_right(k::vcnam(csvcno).view()), "\" number ",
                            m_str::str_from_int(csvcno), " is not in condensed model");
-      return (void)stop("KVVTCUV", "E-Variable not in condensed model", errmes, prog);
+      return termination::stop("KVVTCUV", "E-Variable not in condensed model", prog, errmes);
     }
   } else {
-    if (k::cstp(csvcno) == "i") return (void)stop("KVVTCUV", "E-Integer Coeffs not allowed here", errmes, prog);
+    if (k::cstp(csvcno) == "i") return termination::stop("KVVTCUV", "E-Integer Coeffs not allowed here", prog, errmes);
     if (kind == "uc" && (k::cstp(csvcno) != "r" || k::cspostsim(csvcno) == "y" || k::csiufm(csvcno) != "y")) {
       vz_output::vz_to_out('t', 0, "Coefficient is \"", vz::trim_right(k::csnam(csvcno).view()), "\" - not updated");
-      return (void)stop("KVVTCUV", "E-Invalid CSNO", errmes, prog);
+      return termination::stop("KVVTCUV", "E-Invalid CSNO", prog, errmes);
     }
   }
   std::int64_t n = 0;
@@ -221,10 +221,11 @@ void kvvtcuv(std::string_view csvctp, i32 csvcno, bool copyfromdouble, std::int6
   i32 rank = 0;
   kvptrdim(kind, csvcno, rank, errmes);
   if (vz::is_error(errmes)) return;
-  if (rank > 10) return (void)stop("KVVTCUV", "E-Not implemented for NIND>10", errmes, prog);
+  if (rank > 10) return termination::stop("KVVTCUV", "E-Not implemented for NIND>10", prog, errmes);
   const std::int64_t start = copyfromdouble ? doublevectorstartpos : singlevectorstartpos;
   const std::int64_t dim = copyfromdouble ? dimdoublevector : dimsinglevector;
-  if (start < 1 || start - 1 + n > dim) return (void)stop("KVVTCUV", "E-Not enough values in the vector", errmes, prog);
+  if (start < 1 || start - 1 + n > dim)
+    return termination::stop("KVVTCUV", "E-Not enough values in the vector", prog, errmes);
   kvbas1::tpcsvcrpointers rp;
   kvbas1::tpcsvcdpointers dp;
   kvbas1::tpcsvcipointers ip;
@@ -243,10 +244,11 @@ void kvvtcuv(std::string_view csvctp, i32 csvcno, bool copyfromdouble, std::int6
   if (vz::is_error(errmes) || n < 1) return;
   const int member = std::max(rank, 1);
   auto copy_into = [&](auto* target, std::int64_t room) {
-    if (room < n) return (void)stop("KVVTCUV", "E-Storage smaller than the values to store", errmes, prog);
+    if (room < n) return termination::stop("KVVTCUV", "E-Storage smaller than the values to store", prog, errmes);
     for (std::int64_t q = 0; q < n; ++q) {
       using T = std::remove_pointer_t<decltype(target)>;
-      target[q] = copyfromdouble ? static_cast<T>(doublevector[start - 1 + q]) : static_cast<T>(singlevector[start - 1 + q]);
+      target[q] =
+          copyfromdouble ? static_cast<T>(doublevector[start - 1 + q]) : static_cast<T>(singlevector[start - 1 + q]);
     }
   };
   if (dbl) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
 #include "core/os_files.hpp"
@@ -30,17 +30,12 @@ namespace homogeneity {
 
 namespace {
 
+using vz_output::say;
+
 constexpr std::string_view nl = "\\\\n";
 constexpr float shock_percent = 1.0F;
 // The longest a job may run, in seconds, before the check gives up on it.
 constexpr double job_time_limit = 3600.0;
-
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop("KVTHSIM", errmes.view(), code);
-}
-
-void say(std::string_view text) { vz_output::vz_to_out('t', 0, text); }
 
 // Whether the type of a variable moves with the shocks in the test.
 bool moves(char test, char vpq) {
@@ -203,7 +198,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   if (!o.meaningful) {
     say("\\\\n %% No variable has meaningful results on Solution\\\\n  file containing expected homogeneity "
         "results,\\\\n   so no point in continuing.");
-    return stop("E-No meaningful \"expected\" results", errmes, termination::user_err_id);
+    return termination::stop("KVTHSIM", "E-No meaningful \"expected\" results", termination::user_err_id, errmes);
   }
   auto name = [&](std::int32_t vcno) { return quoted(vars[static_cast<std::size_t>(vcno - 1)].name); };
   for (std::int32_t vcno : o.no_levels) {
@@ -238,7 +233,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
     if (!vz::os::file_exists(*p)) continue;
     vz_output::vz_to_out('t', 0, "\\\\n %% The homogeneity check would write the file ", quoted(*p),
                          "\\\\n   but it exists already. Please move or remove it and run again.");
-    return stop("E-Homogeneity check file exists already", errmes, termination::user_err_id);
+    return termination::stop("KVTHSIM", "E-Homogeneity check file exists already", termination::user_err_id, errmes);
   }
 
   // The values file.
@@ -246,7 +241,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   vzuni2("new", valun, "valun ", errmes);
   bool ok = false;
   opflpn(valun, f.values, "new", "header", ok, errmes);
-  if (!ok) return stop("E-Could not open Values file", errmes);
+  if (!ok) return termination::stop("KVTHSIM", "E-Could not open Values file", termination::prog_err_id, errmes);
   const auto rows = static_cast<std::int32_t>(o.expected.size());
   const float none = 0.0F;
   putrm(valun, "CUMS", rows > 0 ? o.expected.data() : &none, std::max(rows, 1), 1, rows, 1,
@@ -258,7 +253,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   std::int32_t stiun = 0;
   vzuni2("new", stiun, "stiun ", errmes);
   opflpn(stiun, f.stored_input, "new", "formatted", ok, errmes);
-  if (!ok) return stop("E-Could not open VANTIL2 STI file", errmes);
+  if (!ok) return termination::stop("KVTHSIM", "E-Could not open VANTIL2 STI file", termination::prog_err_id, errmes);
   for (const std::string& line : stored_input_lines(slnfil, f)) {
     const std::int32_t ios = vz::io::write_line(stiun, line);
     if (ios != 0) {
@@ -296,7 +291,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
         vz_output::vz_to_out('t', 0, output_line[k], quoted(jobs[k].output));
         if (code != 0) vz_output::vz_to_out('t', 0, "The job ended with exit code ", std::to_string(code), ".");
         vz_output::vz_to_out('t', 0, "Sorry, ", jobs[k].name, " job has not worked");
-        return stop(failure[k], errmes);
+        return termination::stop("KVTHSIM", failure[k], termination::prog_err_id, errmes);
       }
       if (k == 0)
         vz_output::vz_to_out('t', 0, "Solution file containing expected homogeneity results is ",
@@ -317,11 +312,11 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
 
   // The Solution file as it was found: open, at its end.
   opflpn(slnun, vz::trim_right(slnfil), "wro", "header", ok, errmes);
-  if (!ok) return stop("E-Could not reopen (WRO) Solution file", errmes);
+  if (!ok) return termination::stop("KVTHSIM", "E-Could not reopen (WRO) Solution file", termination::prog_err_id, errmes);
   slnop = true;
   bool atend = false;
   endseq(slnun, "header", atend, errmes);
-  if (!atend) return stop("E-Could not go to end of Solution file", errmes);
+  if (!atend) return termination::stop("KVTHSIM", "E-Could not go to end of Solution file", termination::prog_err_id, errmes);
   say(" End of checking automated homogeneity sim results.");
   say(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\\\\n\\\\n");
 }

@@ -23,11 +23,6 @@ namespace {
 
 namespace mh = vz::model_headers;
 
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop("WRLSL4", errmes.view(), code);
-}
-
 // A record of four blanks followed by the given integers.
 bool put(std::int32_t unit, const std::string& payload, vz::errmes_t& errmes) {
   const std::int32_t ios = vz::header_records::put_rec(unit, payload);
@@ -65,13 +60,13 @@ void retained_levels(std::int32_t unit, std::int32_t numbvc, const vz::text_arra
   vzuni2("new", cnd, "CNDWKU", errmes);
   bool ok = false;
   opflpn(cnd, kvmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
-  if (!ok) return stop("E-Unable to open CND Work file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop("WRLSL4", "E-Unable to open CND Work file", termination::user_err_id, errmes);
   std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(numbvc, 1))),
       list(static_cast<std::size_t>(std::max(mmcomp, 1)));
   std::int32_t total = 0;
   rptrd(cnd, "CMND", true, "ha", numbvc, bvcncp, counts, total, mmcomp, "MMCOMP", list, errmes);
   if (vz::is_error(errmes)) return;
-  if (total != tcnlst) return stop("TCNLST problem", errmes);
+  if (total != tcnlst) return termination::stop("WRLSL4", "TCNLST problem", termination::prog_err_id, errmes);
   clseq(cnd, "keep", errmes);
   vzunit("end", cnd, errmes);
   std::int32_t r = 0;
@@ -81,7 +76,7 @@ void retained_levels(std::int32_t unit, std::int32_t numbvc, const vz::text_arra
   std::int32_t nflags = 0, marked = 0;
   sbset(numbvc, bvcncp, bvcncp, mmcomp, 0, std::span<const std::int32_t>(), counts, tcnlst, list, ncol,
         static_cast<std::int32_t>(work.size()), flags, nflags, marked, work, errmes);
-  if (nflags != ncol || marked != r) return stop("E-Check after SBSET failed", errmes);
+  if (nflags != ncol || marked != r) return termination::stop("WRLSL4", "E-Check after SBSET failed", termination::prog_err_id, errmes);
 
   const char* titles[] = {"Original (that is, pre-simulation) levels values",
                           "Final (that is, post-simulation) levels values", "Changes in levels values"};
@@ -106,9 +101,9 @@ void retained_levels(std::int32_t unit, std::int32_t numbvc, const vz::text_arra
       f += n;
       if (levels) j += n;
     }
-    if (static_cast<std::int32_t>(values.size()) != r) return stop("E-LevResXSkip problem", errmes);
-    if (static_cast<std::int32_t>(f) != ncol) return stop("E-Cmpwk3Skip problem", errmes);
-    if (static_cast<std::int32_t>(j) != tlval) return stop("E-LvalSkip problem", errmes);
+    if (static_cast<std::int32_t>(values.size()) != r) return termination::stop("WRLSL4", "E-LevResXSkip problem", termination::prog_err_id, errmes);
+    if (static_cast<std::int32_t>(f) != ncol) return termination::stop("WRLSL4", "E-Cmpwk3Skip problem", termination::prog_err_id, errmes);
+    if (static_cast<std::int32_t>(j) != tlval) return termination::stop("WRLSL4", "E-LvalSkip problem", termination::prog_err_id, errmes);
     if (!int_record(unit, {0, table}, errmes) || !title_record(unit, titles[table - 1], errmes)) return;
     wr1i1b(unit, std::max(numbvc, 1), counts.data(), 1, numbvc, mmrlr, "    ", errmes);
     wr1i1b(unit, std::max(tcnlst, 1), list.data(), 1, tcnlst, mmrlr, "    ", errmes);
@@ -140,9 +135,9 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
   VZ_ROUTINE("WRLSL4");
   const std::string_view which = vz::trim_right(whichtowrite);
   if (which != "A" && which != "L" && which != "b" && which != "a" && which != "v")
-    return stop("E-Unexpected WhichToWrite:" + std::string(whichtowrite), errmes);
+    return termination::stop("WRLSL4", "E-Unexpected WhichToWrite:" + std::string(whichtowrite), termination::prog_err_id, errmes);
   const std::string_view type = vz::trim_right(writetype);
-  if (type != "ha" && type != "4b") return stop("E-Unexpected WriteType:" + std::string(writetype), errmes);
+  if (type != "ha" && type != "4b") return termination::stop("WRLSL4", "E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
   const bool all = which == "A";
   const float none = 0.0F;
   const float* before = tlval > 0 ? prelev.data() : &none;
@@ -154,7 +149,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
       std::int32_t skip = 0;
       if (!levels_pointers(numbvc, vclvc1, bvcncp, tlval, plev, skip)) {
         vz_output::vz_to_out('t', 0, "SKIP=", std::to_string(skip), ", TLVAL=", std::to_string(tlval));
-        return stop("SKIP/TLVAL problem", errmes);
+        return termination::stop("WRLSL4", "SKIP/TLVAL problem", termination::prog_err_id, errmes);
       }
       if (all) {
         const std::int32_t marker = 0;

@@ -16,7 +16,6 @@ namespace {
 
 using i32 = std::int32_t;
 namespace k = kxkvcom1;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 
 bool reported(i32 v) {
@@ -38,13 +37,13 @@ void kvlevc(i32& tlval, vz::errmes_t& errmes) {
     dxinc1::vclvc1(b) = levels ? "y" : "n";
     if (levels) tlval += k::ncp(v);
   }
-  if (b != dxinc1::numbvc) stop("KVLVEC", "E-Unexpected KBVC", errmes, prog);
+  if (b != dxinc1::numbvc) termination::stop("KVLVEC", "E-Unexpected KBVC", prog, errmes);
 }
 
 void kvorlv(bool jstpre, vz::fview<float> prelev, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVORLV");
   namespace d5 = dxinc5;
-  if (!jstpre && d5::dlevres < d5::mbncol - 1) return (void)stop("KVORLV", "E-DLEVRES problem", errmes, prog);
+  if (!jstpre && d5::dlevres < d5::mbncol - 1) return termination::stop("KVORLV", "E-DLEVRES problem", prog, errmes);
   i32 pre = 0, all = 0;
   for (i32 v = 1; v <= k::numvc; ++v) {
     if (!reported(v)) continue;
@@ -53,14 +52,14 @@ void kvorlv(bool jstpre, vz::fview<float> prelev, vz::errmes_t& errmes) {
       bool ok = false;
       float value = 0.0F;
       vzchtr(k::vclevc(v).view(), ok, value, errmes);
-      if (!ok) return (void)stop("KVORLV", "E-VCLEVC conversion error", errmes, prog);
+      if (!ok) return termination::stop("KVORLV", "E-VCLEVC conversion error", prog, errmes);
       for (i32 j = 1; j <= n; ++j) {
         prelev(pre + j) = value;
         if (!jstpre) d5::levres(all + j) = value;
       }
     } else if (lev > 0) {
-      kvcuvtvsd("kv", "cs", lev, false, static_cast<i32>(prelev.size()), prelev.data(), pre + 1, false, 0, nullptr, 0, 0,
-                nullptr, 0, errmes);
+      kvcuvtvsd("kv", "cs", lev, false, static_cast<i32>(prelev.size()), prelev.data(), pre + 1, false, 0, nullptr, 0,
+                0, nullptr, 0, errmes);
       if (!jstpre)
         kvcuvtvsd("kv", "cs", lev, false, static_cast<i32>(d5::levres.size()), d5::levres.data(), all + 1, false, 0,
                   nullptr, 0, 0, nullptr, 0, errmes);
@@ -78,8 +77,8 @@ void kvfnlv(bool jstpst, std::string_view which, vz::fview<const float> prelev, 
   VZ_ROUTINE("KVFNLV");
   vzaprw("before working out final levels values in routine KVFNLV", " ", errmes);
   const std::string_view w = vz::trim_right(which);
-  if (w != "post" && w != "change") return (void)stop("KVFNLV", "E-Unexpected WHICH", errmes, prog);
-  if (w == "change" || !jstpst) return (void)stop("KVFNLV", "E-Unexpected call to KVFNLV", errmes, prog);
+  if (w != "post" && w != "change") return termination::stop("KVFNLV", "E-Unexpected WHICH", prog, errmes);
+  if (w == "change" || !jstpst) return termination::stop("KVFNLV", "E-Unexpected call to KVFNLV", prog, errmes);
   i32 pos = 0, lev = 0, b = 0;
   for (i32 v = 1; v <= k::numvc; ++v) {
     if (!reported(v)) continue;
@@ -87,7 +86,7 @@ void kvfnlv(bool jstpst, std::string_view which, vz::fview<const float> prelev, 
     const i32 n = k::ncp(v);
     if (k::vclev(v) != 0) {
       const char tp = multistep::change_type(b);
-      if (tp != 'p' && tp != 'c') return (void)stop("KVFNLV", "E-Unexpected TYPE,VCLEV", errmes, prog);
+      if (tp != 'p' && tp != 'c') return termination::stop("KVFNLV", "E-Unexpected TYPE,VCLEV", prog, errmes);
       for (i32 j = 1; j <= n; ++j) {
         const double r = dxinc5::endsol(pos + j);
         const double before = prelev(lev + j);

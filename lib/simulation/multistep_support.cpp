@@ -74,12 +74,6 @@ std::string component_name(std::int32_t b, std::int32_t cmpno, vz::errmes_t& err
 std::string real_text(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
 std::string int_text(std::int32_t v) { return std::string(m_str::str_from_int(v).view()); }
 
-bool stop(const char* routine, const std::string& message, vz::errmes_t& errmes, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  return false;
-}
-
 bool read_cnd_list(const char* routine, std::string_view header, std::string_view dimname, std::int32_t capacity,
                    component_list& out, vz::errmes_t& errmes) {
   const std::int32_t numbvc = dxinc1::numbvc;
@@ -92,7 +86,8 @@ bool read_cnd_list(const char* routine, std::string_view header, std::string_vie
   opflpn(unit, kvmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
   if (!ok) {
     vzunit("end", unit, errmes);
-    return stop(routine, "E-Unable to open CND Work file", errmes, termination::user_err_id);
+    termination::stop(routine, "E-Unable to open CND Work file", termination::user_err_id, errmes);
+    return false;
   }
   rptrd(unit, header, true, "ha", numbvc, all(dxinc1::bvcncp), out.counts, out.total,
         static_cast<std::int32_t>(out.list.size()), dimname, out.list, errmes);

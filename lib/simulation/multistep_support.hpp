@@ -80,9 +80,6 @@ void get_reals(std::int32_t unit, float* values, std::int32_t dim, std::string_v
 std::string real_text(double v);
 std::string int_text(std::int32_t v);
 
-// Sets errmes and stops in the name of routine; false, for `return stop(...)` in a bool routine.
-bool stop(const char* routine, const std::string& message, vz::errmes_t& errmes, std::int32_t code);
-
 // The view of slot s of calculation c of mstsol as a pointer to its first value.
 float* mstsol_column(std::int32_t s, std::int32_t c);
 

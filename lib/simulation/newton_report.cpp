@@ -22,7 +22,6 @@ using i32 = std::int32_t;
 const std::string nl = "\\\\n";
 
 std::string real(double v) { return multistep::real_text(v); }
-void say(const std::string& text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
 
 std::string row_name(i32 row, vz::errmes_t& errmes) {
   vz::ftext<256> name;
@@ -44,7 +43,7 @@ void kvrele(i32 kstep, i32 /*newtcn*/, i32 ksint, std::string_view newtan, i32 /
   i32 pos = 0;
   gicfd("$del_Newton", numcvc, cvcnam, 1, numcvc, found, pos, errmes);
   if (!found) {
-    say(" Variable $del_newton not found.");
+    vz_output::say(" Variable $del_newton not found.");
     return;
   }
   if (cvcncp[static_cast<std::size_t>(pos - 1)] != 1) return;
@@ -54,12 +53,13 @@ void kvrele(i32 kstep, i32 /*newtcn*/, i32 ksint, std::string_view newtan, i32 /
                               : kstep != 1 ? "Newton error terms (as at the start of this simulation step)."
                               : ksint == 1 ? "Newton error terms (based on initial data)."
                                            : "Newton error terms (at the start of this subinterval).";
-  say(nl + " " + heading);
+  vz_output::say(nl + " " + heading);
   float sumabs = 0.0F, sumsq = 0.0F, largest = 0.0F;
   i32 largest_row = 0;
   for (i32 i = 1; i <= totrow; ++i) {
     const float t = newterr[static_cast<std::size_t>(i - 1)];
-    if (std::fabs(t) > newtr::nwtres) say(" Newton error = " + real(t) + " in equation\\\\b " + row_name(i, errmes) + ".");
+    if (std::fabs(t) > newtr::nwtres)
+      vz_output::say(" Newton error = " + real(t) + " in equation\\\\b " + row_name(i, errmes) + ".");
     sumabs += std::fabs(t);
     sumsq += t * t;
     if (std::fabs(t) > largest) {
@@ -67,11 +67,12 @@ void kvrele(i32 kstep, i32 /*newtcn*/, i32 ksint, std::string_view newtan, i32 /
       largest_row = i;
     }
   }
-  say(" Sum of absolute values of the del_Newton terms is " + real(sumabs) + "." + nl +
-      "  The norm of this del_Newton terms vector is " + real(std::sqrt(sumsq)) + ".");
+  vz_output::say(" Sum of absolute values of the del_Newton terms is " + real(sumabs) + "." + nl +
+                 "  The norm of this del_Newton terms vector is " + real(std::sqrt(sumsq)) + ".");
   if (largest_row > 0)
-    say(" Largest $del_Newton term is in equation\\\\b " + row_name(largest_row, errmes) + "." + nl +
-        " The $del_newton term in this is " + real(newterr[static_cast<std::size_t>(largest_row - 1)]) + ".");
+    vz_output::say(" Largest $del_Newton term is in equation\\\\b " + row_name(largest_row, errmes) + "." + nl +
+                   " The $del_newton term in this is " + real(newterr[static_cast<std::size_t>(largest_row - 1)]) +
+                   ".");
 }
 
 void pzrens(i32 nwens, bool autacc, i32 nwensalloksubint, vz::errmes_t& errmes) {
@@ -80,8 +81,8 @@ void pzrens(i32 nwens, bool autacc, i32 nwensalloksubint, vz::errmes_t& errmes) 
                         "   the more likely it is that the solution is not valid," + nl +
                         "  indeed that one or more of the LHS matrices is not really invertible.";
   auto a = [&](i32 n) {
-    say(nl + " %%WARNING. There have been " + std::to_string(n) + " warnings about" + nl +
-        "  equations not being satisfied very accurately.");
+    vz_output::say(nl + " %%WARNING. There have been " + std::to_string(n) + " warnings about" + nl +
+                   "  equations not being satisfied very accurately.");
   };
   if (!autacc) {
     if (nwensalloksubint != 0) {
@@ -91,35 +92,38 @@ void pzrens(i32 nwens, bool autacc, i32 nwensalloksubint, vz::errmes_t& errmes) 
     }
     if (nwens <= 0) return;
     a(nwens);
-    say(d);
+    vz_output::say(d);
     reference(errmes);
   } else {
     if (nwens <= 0) return;
     if (nwensalloksubint == nwens) {
       a(nwens);
-      say(d);
+      vz_output::say(d);
     } else if (nwensalloksubint > 0) {
-      say(nl + " %%WARNING. There have been " + std::to_string(nwensalloksubint) + " warnings about" + nl +
-          "   equations not being satisfied very accurately in" + nl + "   subintervals which were not redone.");
-      say(nl + " There were also " + std::to_string(nwens - nwensalloksubint) + " such warnings in subintervals which" +
-          nl + "  were redone. You can ignore warnings in these" + nl +
-          "  redone subintervals since redone subintervals do not affect the solution.");
-      say(d);
+      vz_output::say(nl + " %%WARNING. There have been " + std::to_string(nwensalloksubint) + " warnings about" + nl +
+                     "   equations not being satisfied very accurately in" + nl +
+                     "   subintervals which were not redone.");
+      vz_output::say(nl + " There were also " + std::to_string(nwens - nwensalloksubint) +
+                     " such warnings in subintervals which" + nl + "  were redone. You can ignore warnings in these" +
+                     nl + "  redone subintervals since redone subintervals do not affect the solution.");
+      vz_output::say(d);
     } else {
-      say(nl + " %%" + "INFORMATION. Although there have been " + std::to_string(nwens) + " warnings about" + nl +
-          "  equations not being satisfied very accurately, all" + nl +
-          "  such warnings were in subintervals which were redone.");
-      say(" So you can ignore all of these warnings since redone" + nl + "  subintervals do not affect the solution.");
+      vz_output::say(nl + " %%" + "INFORMATION. Although there have been " + std::to_string(nwens) + " warnings about" +
+                     nl + "  equations not being satisfied very accurately, all" + nl +
+                     "  such warnings were in subintervals which were redone.");
+      vz_output::say(" So you can ignore all of these warnings since redone" + nl +
+                     "  subintervals do not affect the solution.");
     }
     reference(errmes);
   }
   const i32 counted = autacc ? nwensalloksubint : nwens;
   if (counted > 100) {
-    say(nl + " %% Because of the large number of not satisfied" + nl +
-        "   warnings, this program is ending with a fatal error." + nl +
-        "  However ALL output files have been generated, so" + nl + "   otherwise it is as if no error occurred.");
-    say(" %% We suggest you check your results VERY CAREFULLY" + nl +
-        "   since it is possible (even likely) they are not meaningful.");
+    vz_output::say(nl + " %% Because of the large number of not satisfied" + nl +
+                   "   warnings, this program is ending with a fatal error." + nl +
+                   "  However ALL output files have been generated, so" + nl +
+                   "   otherwise it is as if no error occurred.");
+    vz_output::say(" %% We suggest you check your results VERY CAREFULLY" + nl +
+                   "   since it is possible (even likely) they are not meaningful.");
     errmes = "E-Too many equations not well satisfied";
     peretm("PZRENS", errmes.view());
   }

@@ -6,11 +6,6 @@
 
 namespace vz::records {
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 std::string coefficient_header(std::int32_t csno) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d", static_cast<int>(csno));

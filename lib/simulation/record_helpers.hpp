@@ -12,11 +12,6 @@
 
 namespace vz::records {
 
-// Sets errmes to the message and stops the run in the name of the routine (code 15300 unless
-// another is given).
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id);
-
 // The coefficient number as four digits with leading zeros ("0007"); numbers up to 9999.
 std::string coefficient_header(std::int32_t csno);
 

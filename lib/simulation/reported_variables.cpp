@@ -17,7 +17,6 @@
 
 namespace {
 
-using vz::records::stop;
 
 bool reported(std::int32_t v) {
   const std::string_view st = kxkvcom1::vcstat(v).view();
@@ -34,13 +33,13 @@ bool fill_arguments(std::string_view routine, vz::errmes_t& errmes) {
     if (reported(v)) {
       ++k;
       if (k > dxinc1::mmnbvc) {
-        stop(routine, "E-MMNBVC error", errmes);
+        termination::stop(routine, "E-MMNBVC error", termination::prog_err_id, errmes);
         return false;
       }
       dxinc1::bvcnin(k) = nind;
       for (std::int32_t a = 1; a <= nind; ++a) {
         if (++n > dxinc1::dbvcsn) {
-          stop(routine, "E-DBVCSN error", errmes);
+          termination::stop(routine, "E-DBVCSN error", termination::prog_err_id, errmes);
           return false;
         }
         dxinc1::bvcstn(n) = vcstn(pos + a);
@@ -63,12 +62,12 @@ void kvwcli(std::string_view action, std::int32_t, std::string_view filnam, std:
   using namespace kxkvcom1;
   VZ_ROUTINE("KVWCLI");
   const std::string_view act = vz::trim_right(action);
-  if (act != "cli" && act != "svi") return stop("KVWCLI", "E-Unexpected ACTION " + std::string(act), errmes);
+  if (act != "cli" && act != "svi") return termination::stop("KVWCLI", "E-Unexpected ACTION " + std::string(act), termination::prog_err_id, errmes);
   vzuni2("new", unit, "CLIUN ", errmes);
   vzunit("w132", unit, errmes);
   bool ok = false;
   opflpn(unit, vz::trim_right(filnam), "new", "formatted", ok, errmes);
-  if (!ok) return stop("KVWCLI", "E-Unable to open Closure Info file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop("KVWCLI", "E-Unable to open Closure Info file", termination::user_err_id, errmes);
 
   // The reported variables, compacted into arrays of their own.
   std::vector<vz::ftext<15>> names;
@@ -86,7 +85,7 @@ void kvwcli(std::string_view action, std::int32_t, std::string_view filnam, std:
     exogenous.push_back(vcstat(v) == "c" ? dxinc1::excmp(++condensed) : 0);
   }
   const auto numbvc = static_cast<std::int32_t>(names.size());
-  if (numbvc > dxinc1::mmnbvc) return stop("KVWCLI", "E-MMNBVC error", errmes);
+  if (numbvc > dxinc1::mmnbvc) return termination::stop("KVWCLI", "E-MMNBVC error", termination::prog_err_id, errmes);
   if (!fill_arguments("KVWCLI", errmes)) return;
   dxinc1::numbvc = numbvc;
   std::int32_t nstn = 0;

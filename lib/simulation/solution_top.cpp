@@ -17,8 +17,8 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
-#include "core/arglists.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/argument_text.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
@@ -113,10 +113,6 @@ bool top_written = false;
 void reset() { top_written = false; }
 const bool reset_registered = vz::state::register_reset(&reset);
 
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = termination::prog_err_id) {
-  vz::records::stop(me, message, errmes, code);
-}
-
 template <class T>
 std::span<const T> first(const vz::farray<T>& a, std::int64_t n) {
   return std::span<const T>(a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size())));
@@ -195,7 +191,7 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
   if (!found) {
     vz_output::vz_to_out('t', 0, " %% Expect statement of the form \"base analyse-closure file = * ;\"   but did not "
                                  "find one on the Command file.");
-    return stop("E-Base analyse-closure file not specified", errmes, termination::user_err_id);
+    return termination::stop(me, "E-Base analyse-closure file not specified", termination::user_err_id, errmes);
   }
   kvecmf(name, errmes);
   std::string base(name.trimmed());
@@ -206,7 +202,7 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
   vz::ftext<512> opened;
   bool ok = false;
   opflps(unit, "old", "unformatted", base, ".sl4", opened, ok, errmes);
-  if (!ok) return stop("E-Cannot open Base analyse-closure file", errmes, termination::user_err_id);
+  if (!ok) return termination::stop(me, "E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
 
   const std::int32_t numcvc = d1::numcvc, numbvc = d1::numbvc;
   std::int32_t kcvc = 0, kbvc = 0;
@@ -214,8 +210,8 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
     if (kxkvcom1::vcstat(v) == "c") ++kcvc;
     if (kxkvcom1::vcstat(v) == "c" || kxkvcom1::vcstat(v) == "b") ++kbvc;
   }
-  if (kcvc != numcvc) return stop("E-KCVC/NUMCVC problem", errmes);
-  if (kbvc != numbvc) return stop("E-KBVC/NUMBVC problem", errmes);
+  if (kcvc != numcvc) return termination::stop(me, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != numbvc) return termination::stop(me, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
   const std::int32_t mmlist = std::max(d5::mmlist, 1), mmcomp = std::max(d5::mmcomp, 1);
   std::vector<std::int32_t> work(static_cast<std::size_t>(mmcomp)), ncpfile(static_cast<std::size_t>(std::max(numcvc, 1)));
   std::vector<std::int32_t> exc(ncpfile.size()), endc(ncpfile.size()), exl(static_cast<std::size_t>(mmlist)),
@@ -237,7 +233,7 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
   std::vector<float> basevalues(static_cast<std::size_t>(std::max(tbaseshock, 1)));
   vz::ftext<70> lname;
   if (tbaseshock > 0) getrmc(unit, "SHOC", basevalues.data(), tbaseshock, 1, tbaseshock, 1, lname, errmes);
-  if (vz::is_error(errmes)) return stop(errmes.view(), errmes, termination::user_err_id);
+  if (vz::is_error(errmes)) return termination::stop(me, errmes.view(), termination::user_err_id, errmes);
   clseq(unit, "keep", errmes);
   vzunit("end", unit, errmes);
   // The shocked counts of the condensed variables, in the order of the condensed variables.
@@ -259,7 +255,7 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
   if (static_cast<std::int32_t>(s.values.size()) > d5::mmshk || static_cast<std::int32_t>(s.list.size()) > d5::mmlist) {
     vz_output::vz_to_out('t', 0, "\\\\n %% The policy-closure analysis needs ", std::to_string(s.values.size()),
                          " shocks but there is room for ", std::to_string(d5::mmshk), " only.");
-    return stop("E-Too many shocks for policy-closure analysis", errmes);
+    return termination::stop(me, "E-Too many shocks for policy-closure analysis", termination::prog_err_id, errmes);
   }
   for (std::int32_t k = 1; k <= numcvc; ++k) d1::shcomp(k) = s.counts[static_cast<std::size_t>(k - 1)];
   d5::tshlst = static_cast<std::int32_t>(s.list.size());
@@ -347,7 +343,7 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
   VZ_ROUTINE(me);
   const std::string_view act = vz::trim_right(action);
   if (act != "all" && act != "notstss" && act != "juststss")
-    return stop("E-Unexpected ACTION:" + std::string(action), errmes);
+    return termination::stop(me, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
   dxinc6::setupssi4(errmes);
   struct release {
     ~release() {
@@ -365,13 +361,13 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
 
   if (act != "juststss") {
     if (cplog1::cpdoac) return;
-    if (cplog1::cpdoap && cplog2::cprdos) return stop("E-Expect CPRDOS false here", errmes);
+    if (cplog1::cpdoap && cplog2::cprdos) return termination::stop(me, "E-Expect CPRDOS false here", termination::prog_err_id, errmes);
     // (checked before the choices and the description are asked for, which cannot be made twice)
-    if (top_written) return stop("E-Top of Solution file written twice", errmes);
+    if (top_written) return termination::stop(me, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
     bool rec = false, cmdf = false;
     vzrec(rec, errmes);
     vzcmdf(cmdf, errmes);
-    if (d1::scshm) return stop("E-Expect SCSHM false", errmes);
+    if (d1::scshm) return termination::stop(me, "E-Expect SCSHM false", termination::prog_err_id, errmes);
     if (lhrhdn) {
       vzrew(kvun1::swkun, errmes);
       vz::ftext<4> work;
@@ -419,7 +415,7 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
       if (vz::is_error(errmes)) return;
       if (cmdf || totalc > 0) break;
       vz_output::vz_to_out('t', 0, nl, " At least one component must be cumulatively-retained endogenous.");
-      if (!rec) return stop("E-No cumulatively-retained endogenous components", errmes, termination::inp_non_recov_err_id);
+      if (!rec) return termination::stop(me, "E-No cumulatively-retained endogenous components", termination::inp_non_recov_err_id, errmes);
       vz_output::vz_to_out('t', 0, " Please respond again.");
     }
     d5::tcnlst = retained.total;
@@ -571,7 +567,7 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
     vzuni2("new", cnd, "CNDWKU", errmes);
     bool ok = false;
     opflpn(cnd, kvmemwf::cndwkfil.trimmed(), "new", "header", ok, errmes);
-    if (!ok) return stop("E-Unable to open CND Work file", errmes, termination::user_err_id);
+    if (!ok) return termination::stop(me, "E-Unable to open CND Work file", termination::user_err_id, errmes);
     wrptr(cnd, "CMND", "ha", " ", numbvc, std::max(numbvc, 1), retained.counts, retained.total,
           std::max(mmlist, static_cast<std::int32_t>(retained.list.size())), retained.list, errmes);
     if (xac) {

@@ -1,4 +1,4 @@
-// STAND-INS, see solve_driver_standins.hpp.
+// STAND-IN for subsystem 23 (step solve drivers and LU files), see solve_driver_standins.hpp.
 #include "simulation/solve_driver_standins.hpp"
 
 #include "core/termination.hpp"

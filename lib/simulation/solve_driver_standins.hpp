@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 23 (step solve drivers and LU files).
 // STAND-INS for the step solve drivers (kvsim_vz::kvsim_opt and the classic kvsim), which the
 // step solve drivers of the LU layer replace: the solve of one step that the equation system of
 // a pass hands its left-hand side to. Until the drivers are part of the library a run that reaches

@@ -27,7 +27,6 @@ using multistep::all;
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
 namespace d1 = dxinc1;
-using multistep::stop;
 
 // Column s of a two-dimensional array of mmncol x (mmsbt + 1) as a one-dimensional view.
 template <class T>
@@ -51,7 +50,10 @@ bool same_as(const char* what, const float* got, const vz::farray<float>& kept, 
       vz_output::vz_to_out('t', 0, what, m_str::str_from_int(i), ".");
     }
   }
-  if (differ) return stop("KVPBU", message, errmes, termination::user_err_id);
+  if (differ) {
+    termination::stop("KVPBU", message, termination::user_err_id, errmes);
+    return false;
+  }
   return true;
 }
 
@@ -82,19 +84,19 @@ void kvpbu(i32 ksubto, i32 kmstsl, i32 kstepa, const complementarity_step& cp, i
     }
   } else if (!cp.cprdos) {
     const vz::fview<const char> shenv(d5::shenv.data(), {vz::fdim(d5::shenv.size())});
-    kvfssb(d5::mmshk, d5::tshock, whole_const(d5::shock), d5::mmnrow, d1::totrow, column(d5::cumcol, ksubto), d5::mmncol,
-           totcol, fulsol, d5::mmsbt, d5::nsubto, ksubto, shenv, errmes);
+    kvfssb(d5::mmshk, d5::tshock, whole_const(d5::shock), d5::mmnrow, d1::totrow, column(d5::cumcol, ksubto),
+           d5::mmncol, totcol, fulsol, d5::mmsbt, d5::nsubto, ksubto, shenv, errmes);
     if (cp.cpdoap && cp.cprsar) {
       if (!cstsop)
-        return (void)stop("KVPBU", "E-Expect Current step subtotals work file (CSTSUN) to be open", errmes,
-                          termination::prog_err_id);
+        return termination::stop("KVPBU", "E-Expect Current step subtotals work file (CSTSUN) to be open",
+                                 termination::prog_err_id, errmes);
       multistep::put_reals(cstsun, d5::fulsol.data(), totcol, errmes);
       multistep::put_reals(cstsun, multistep::mstsol_column(ksubto, 1), kxcol, errmes);
     }
   } else {
     if (!cstsop)
-      return (void)stop("KVPBU", "E-Expect Current step subtotals work file (CSTSUN) to be open", errmes,
-                        termination::prog_err_id);
+      return termination::stop("KVPBU", "E-Expect Current step subtotals work file (CSTSUN) to be open",
+                               termination::prog_err_id, errmes);
     i32 n = 0;
     multistep::get_reals(cstsun, d5::fulsol.data(), static_cast<i32>(d5::fulsol.size()), "MMNCOL", n, errmes);
     const bool check = kvdebg::debg(130) != 0 && ksubto == 2;
@@ -157,7 +159,7 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
   const std::string_view method = vz::trim_right(d1::method.view());
   const bool euler = method == "euler";
   if (cprdos && !euler) {
-    stop("KVCBSL", "E-Expect CPRDOS false except for Euler", errmes, termination::prog_err_id);
+    termination::stop("KVCBSL", "E-Expect CPRDOS false except for Euler", termination::prog_err_id, errmes);
     return;
   }
   const i32 s = ksubto, c = kmstsl;
@@ -177,7 +179,7 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
     if (tp != 'p' && tp != 'c' && tp != 'n') {
       vz_output::vz_to_out('t', 0, "Combining solutions for variables of");
       vz_output::vz_to_out('t', 0, "unspecified type is not yet implemented.");
-      stop("KVCBSL", "E-Not implemented", errmes, termination::user_err_id);
+      termination::stop("KVCBSL", "E-Not implemented", termination::user_err_id, errmes);
       return;
     }
     bool warnch = false;
@@ -212,7 +214,8 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
     k += ncp;
   }
   if (anyfatal) {
-    stop("KVCBSL", "E-Arithmetic problem encountered during routine KVCBSL", errmes, termination::user_err_id);
+    termination::stop("KVCBSL", "E-Arithmetic problem encountered during routine KVCBSL", termination::user_err_id,
+                      errmes);
     return;
   }
   vzaprw("while combining solutions in subroutine KVCBSL", " ", errmes);
@@ -227,7 +230,7 @@ void kvetsp(vz::errmes_t& errmes) {
     i32 size = 0;
     kvcvsiz("vc", v, size, errmes);
     if (kxkvcom1::vcwkst(v) != simpos) {
-      stop("KVETSP", "E-VCWKST/SimResStart problem", errmes, termination::prog_err_id);
+      termination::stop("KVETSP", "E-VCWKST/SimResStart problem", termination::prog_err_id, errmes);
       return;
     }
     if (st != "B") {

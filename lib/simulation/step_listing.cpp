@@ -17,7 +17,6 @@ namespace {
 
 using i32 = std::int32_t;
 namespace d5 = dxinc5;
-using multistep::stop;
 constexpr i32 prog = termination::prog_err_id;
 
 std::string i_edit(i32 v, const char* format) { return vz::fmt::edit_int(v, format); }
@@ -76,7 +75,8 @@ i32 walk(listing& out, const multistep::component_list& xac, Whole whole, One on
 bool check_end(i32 s, const char* which, vz::errmes_t& errmes) {
   if (s == d5::mbncol - 1) return true;
   vz_output::vz_to_out('t', 0, "N1=", std::to_string(s), ", MBNCOL=", std::to_string(d5::mbncol));
-  return stop("KVESL", std::string("E-Expect N1=MBNCOL-1 ") + which, errmes, prog);
+  termination::stop("KVESL", std::string("E-Expect N1=MBNCOL-1 ") + which, prog, errmes);
+  return false;
 }
 
 }  // namespace
@@ -85,11 +85,11 @@ std::string listing_value(float v) { return vz::fmt::edit_real(static_cast<doubl
 
 void kvesl(i32 slnun, i32 kstep, i32 nstep, i32 ksubto, i32 kmstsl, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVESL");
-  if (!kvmemwf::iscndwkfil) return (void)stop("KVESL", "E-Expect ISCNDWKFIL to be true", errmes, prog);
-  if (!kvmemwf::slxoncndwk) return (void)stop("KVESL", "E-Expect SLXONCNDWK to be true", errmes, prog);
+  if (!kvmemwf::iscndwkfil) return termination::stop("KVESL", "E-Expect ISCNDWKFIL to be true", prog, errmes);
+  if (!kvmemwf::slxoncndwk) return termination::stop("KVESL", "E-Expect SLXONCNDWK to be true", prog, errmes);
   multistep::component_list xac;
   if (!multistep::read_cnd_list("KVESL", "SLXR", "DSLXLST", d5::tsxlst, xac, errmes)) return;
-  if (xac.total != d5::tsxlst) return (void)stop("KVESL", "E-FoundTSXLSTValue problem [1]", errmes, prog);
+  if (xac.total != d5::tsxlst) return termination::stop("KVESL", "E-FoundTSXLSTValue problem [1]", prog, errmes);
 
   listing out{slnun, errmes};
   const std::string heading = "  ------> KSTEP = " + i_edit(kstep, "I3") + " NSTEP = " + i_edit(nstep, "I3");

@@ -19,7 +19,6 @@
 
 namespace {
 
-using vz::records::stop;
 
 bool leapfrog_method(std::string_view method) {
   const std::string_view m = vz::trim_right(method);
@@ -43,14 +42,14 @@ void update_step(std::string_view routine, std::int32_t dwkun, std::int64_t dwkp
                  std::int32_t nstep, std::string_view method, std::int64_t n, const T* cx, T* ux, bool pcshm,
                  std::string_view udtype, vz::errmes_t& errmes) {
   VZ_ROUTINE(routine);
-  if (!pcshm) return stop(routine, "E-Expect PCSHM true", errmes);
+  if (!pcshm) return termination::stop(routine, "E-Expect PCSHM true", termination::prog_err_id, errmes);
   const update_rule rule = update_rule_of(kstep, nstep, method);
   std::vector<T> px;
   if (rule != update_rule::euler) {
     try {
       px.resize(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
-      return stop(routine, "E-Unable to allocate the previous step's values", errmes, termination::alloc_err_id);
+      return termination::stop(routine, "E-Unable to allocate the previous step's values", termination::alloc_err_id, errmes);
     }
     read_block(dwkun, dwkpos, n, px, errmes);
     if (vz::is_error(errmes)) return;
@@ -118,16 +117,16 @@ void kvwdwk(std::int32_t dwkun, bool pcshm, std::int32_t, vz::errmes_t& errmes) 
                          pcshm ? "\\\\n (Writing the Data Work file.)"
                                : "\\\\n (Storing coefficient values for update at next step.)");
   }
-  if (!pcshm) return stop("KVWDWK", "E-Expect PCSHM to be true", errmes);
+  if (!pcshm) return termination::stop("KVWDWK", "E-Expect PCSHM to be true", termination::prog_err_id, errmes);
   for (std::int32_t n = 1; n <= numcs; ++n) {
     if (dwkpos(n) < 1) continue;
-    if (csow(n)) return stop("KVWDWK", "E-Expect CSOW false", errmes);
+    if (csow(n)) return termination::stop("KVWDWK", "E-Expect CSOW false", termination::prog_err_id, errmes);
     std::int32_t ptrdim = 0;
     const vz::fview<float> values = coefficient_values(n, ptrdim, errmes);
     std::int64_t size = 0;
     kvcvsizi8("cs", n, size, errmes);
     if (vz::is_error(errmes)) return;
-    if (ptrdim > 11) return stop("KVWDWK", "E-Not implemented for PointerDim > 11", errmes);
+    if (ptrdim > 11) return termination::stop("KVWDWK", "E-Not implemented for PointerDim > 11", termination::prog_err_id, errmes);
     const double untouched = 0.0;
     wrvda(dwkun, dwkpos(n), size, true, values.size(), values.data(), false, 1, &untouched, errmes);
     if (vz::is_error(errmes)) return;

@@ -31,7 +31,6 @@ using namespace kxkvcom1;
 // (a set mapping) from IN header MAPN; 8 READ CU from IN (an updated coefficient).
 class DataActions : public vz::output_test::ModelTest {
  protected:
-  std::vector<std::int32_t> displayed;
   std::array<std::int32_t, 3> units{};
   void more_model() override {
     allfl(3, e);
@@ -98,6 +97,8 @@ class DataActions : public vz::output_test::ModelTest {
     kvrun1::rdun = units[0];
     kvrun1::wrun = units[1];
     kvrun1::dspun = units[2];
+    vz::io::close(units[2]);
+    open_text(units[2], "dsp.txt");  // the Display file
     kvrun1::lfnord = kvrun1::lfnowr = 0;
     kvrun1::fstpas = true;
     kvrun1::calc1 = true;
@@ -105,7 +106,6 @@ class DataActions : public vz::output_test::ModelTest {
     kvrun1::dowr = true;
     dxinc1::prelim = false;
     dxinc1::echo1 = true;
-    value_access_standins::register_kvdspss([this](const display_handover&) { displayed.push_back(1); });
   }
   // IN with C1 written whole under C1RD, MAP's names under MAPN.
   void input_file() {
@@ -177,7 +177,6 @@ TEST_F(DataActions, WhetherTheStatementRunsInThisPass) {
     dxinc1::prelim = false;
     kvrun1::calc1 = kvrun1::dowr = true;
     kvrun1::ksinta = 1;
-    displayed.clear();
     clear_output();
     r.setting();
     kvdorwd(r.group, e);
@@ -300,6 +299,10 @@ TEST_F(DataActions, DispatchByActionType) {
   kvdeac(call, "ds", 4, lsactp, lsacno, e);
   EXPECT_EQ(std::string(lsactp.view()), "??");
   EXPECT_EQ(lsacno, 17);
+  // The display went to the Display file.
+  vz::io::close(units[2]);
+  EXPECT_NE(read_file(dir() / "dsp.txt").find("Display of (all of) 'C1"), std::string::npos)
+      << read_file(dir() / "dsp.txt");
   kvdeac(call, "wr", 2, lsactp, lsacno, e);
   EXPECT_EQ(std::string(lsactp.view()), "wr");
   EXPECT_EQ(lsacno, 2);  // the group, not the write number

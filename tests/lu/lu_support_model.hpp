@@ -85,6 +85,12 @@ struct small_model {
       a->allocate({dc}, 0);
     dxinc1::cvcnam.allocate({dc});
     dxinc1::cvctp.allocate({dc});
+    // The argument sets of the condensed variables, a run per variable.
+    std::int32_t ncvcsn = 0;
+    for (const auto& v : variables) ncvcsn += v.status == 'c' ? static_cast<std::int32_t>(v.sets.size()) : 0;
+    dxinc1::dcvcsn = std::max(ncvcsn, 1);
+    dxinc1::ncvcsn = 0;
+    dxinc1::cvcstn.allocate({vz::fdim(dxinc1::dcvcsn)}, 0);
     std::int32_t nbvc = 0;
     for (const auto& v : variables) nbvc += v.status == 'c' || v.status == 'b' ? 1 : 0;
     dxinc1::numbvc = dxinc1::mmnbvc = nbvc;
@@ -116,6 +122,7 @@ struct small_model {
       dxinc1::cvcnam(kc) = it.name;
       dxinc1::cvcncp(kc) = n;
       dxinc1::cvcnin(kc) = k::vcnind(v);
+      for (auto s : it.sets) dxinc1::cvcstn(++dxinc1::ncvcsn) = s;
       dxinc1::endcmp(kc) = n;
       dxinc1::cvctp(kc) = std::string(1, it.type);
       order += n;

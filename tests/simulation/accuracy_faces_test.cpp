@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/kvdebg.hpp"
-#include "lu/accuracy_summary.hpp"
+#include "lu/convergence_summary.hpp"
 #include "memory/small_work_arrays.hpp"
 #include "model/kvbas1.hpp"
 #include "multistep_fixture.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "closure/subtotal_setup.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"

@@ -13,7 +13,7 @@
 #include "memory/kvmemwf.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
