@@ -24,7 +24,7 @@
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/os_seam.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"

@@ -4,17 +4,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
+#include "core/os_files.hpp"
 #include "core/process_exit.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "ha_dump.hpp"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("usage: ha_dump FILE [HEADER]\n");
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: ha_dump FILE [HEADER]\n");
+    return 1;
+  }
+  // Only a regular file is read: a named pipe would never end a read.
+  if (vz::os::kind_of(argv[1]) != vz::os::file_kind::regular) {
+    std::fprintf(stderr, "ha_dump: %s: %s\n", argv[1],
+                 vz::os::kind_of(argv[1]) == vz::os::file_kind::missing ? "no such file" : "E-Not a regular file");
     return 1;
   }
   constexpr std::int32_t unit = 91;

@@ -22,6 +22,7 @@
 #include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
 #include "headerarray/putheaders_v1.hpp"
+#include "headerarray/read_write_error_handler.hpp"
 
 namespace vz::ha_dump {
 
@@ -237,6 +238,8 @@ inline void list_headers(std::int32_t unit, std::string_view file, sink& out) {
 // Prints the values of one header of the indexed file on the unit (at most lim.max_values of
 // them); a header whose values cannot be read stops through termination::error_stop.
 inline void print_header(std::int32_t unit, const std::string& header, sink& out, const limits& lim = {}) {
+  // A record of this header that cannot be read is reported under its name.
+  read_write_error_handler::set_error_info(unit, header);
   header_index* h = nullptr;
   har_files::get_header_index(unit, header, h, false);
   header_info* d = header_index_types::subheader(h, "DATA");

@@ -19,7 +19,7 @@ struct argument_type {
   char code = ' ';
 };
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 

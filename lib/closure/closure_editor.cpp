@@ -10,7 +10,7 @@
 #include "closure/save_files.hpp"
 #include "closure/set_selection.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
@@ -24,7 +24,7 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::string num(std::int64_t v) { return std::to_string(v); }
 
 struct word {
@@ -353,8 +353,8 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, std::span<
       say("\\\\nENVIRONMENT FILE TO BE SAVED\\\\n----------------------------");
       const vz::ftext<2> wt = vzbas1_variables::programenvfilewritetype;
       bool openok = false, refused = false;
-      vz::closure_files::open_new_for_saving(unit1, wt == "4b" ? "unformatted" : "header", ensuf, "", enfil, openok,
-                                             refused, errmes);
+      vz::header_records::open_new_for_saving(unit1, wt == "4b" ? "unformatted" : "header", ensuf, "", enfil, openok,
+                                              refused, errmes);
       if (!openok) {
         say("(Current closure NOT saved to an Environment file.)");
         if (refused) bad_input();

@@ -16,7 +16,7 @@
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
@@ -32,7 +32,7 @@
 namespace {
 
 constexpr std::int32_t user = termination::user_err_id;
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::string num(std::int64_t v) { return std::to_string(v); }
 
 // Everything the choice of the closure works on.
@@ -102,7 +102,7 @@ struct chooser {
     if (!openok) return false;
 
     vz::ftext<2> rt;
-    if (!vz::closure_files::file_layout(unit1, rt, "ENINI", errmes)) return false;
+    if (!vz::header_records::file_layout(unit1, rt, "ENINI", errmes)) return false;
     bool found = false;
     std::int32_t onvar = 0;
     rhmdv2(unit1, rt, "VARS", true, found, onvar, errmes, user);
@@ -339,8 +339,8 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     }
     if (modify) {
       c.close_lu();
-      enincf(nvar, c.ncol, ncomp, vname, colbf, mmncol, 0, subset, mmcomp, mmnam3, 0, cmplst, cmlst2, exog, endog,
-             mmlist, mmnam1, texlst, exlst, tndlst, endlst, llinew, hvclos, t, errmes);
+      enincf({nvar, c.ncol, ncomp, vname, colbf}, {mmncol, 0, subset}, {mmcomp, mmnam3, 0, cmplst, cmlst2},
+             {exog, endog, mmlist, mmnam1, texlst, exlst, tndlst, endlst}, llinew, hvclos, t, errmes);
       if (vz::is_error(errmes)) return;
     }
     ensum(c.ncol, nequat, nvar, exog, enok, errmes);

@@ -10,7 +10,7 @@
 #include "closure/named_components.hpp"
 #include "closure/swap_statements.hpp"
 #include "closure/text_values.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"
@@ -36,12 +36,7 @@ constexpr std::int32_t user = termination::user_err_id;
 constexpr std::int32_t prog = termination::prog_err_id;
 const char* const me = "ENINCF";
 
-void stop(vz::errmes_t& errmes, const std::string& text, std::int32_t code = user) {
-  errmes = text;
-  termination::error_stop(me, errmes.view(), code);
-}
-
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 // The first statement not yet used that begins with word, its mark taken back; `none` if none.
 std::int32_t next_statement(std::string_view word, std::int32_t none, vz::errmes_t& errmes) {
@@ -92,14 +87,14 @@ struct reader {
     if (!t.ssinav) {
       show(start);
       say("Cannot process '" + w + "'.\\\\n Set,subset and/or variable argument info is not available.");
-      stop(errmes, "E-Set or variable info not available");
+      termination::stop(me, "E-Set or variable info not available", user, errmes);
       return false;
     }
     if (open == 0) {
       show(start);
       say("\\\\n Variable name expected immediately before '('.\\\\n  (Check that you have not unintentionally left a "
           "\\\\n   space between a variable name and its arguments\\\\n   in the Command file.)");
-      stop(errmes, "E-No variable name before '('");
+      termination::stop(me, "E-No variable name before '('", user, errmes);
       return false;
     }
     vnam = w.substr(0, open);
@@ -112,7 +107,7 @@ struct reader {
     clcmpa(vnam.trimmed(), 7, narg, arg, arge, vz::argument_view(t, vcnam), mmcomp, dname, 0, t.levok, c, number,
            argok, isinc, errmes);
     if (!argok) {
-      stop(errmes, "E-CLCMPA error", prog);
+      termination::stop(me, "E-CLCMPA error", prog, errmes);
       return false;
     }
     which = 's';
@@ -128,7 +123,7 @@ struct reader {
            subset, vnam, which, newval, 't', vnum, mmcomp, 0, number, comps, false, ' ', exog, exo ? exog : endog,
            llinew, nadd, notnew, t.levok, t.cvclvn, &t, true, cmdnum, pos, doneok, errmes);
     if (!doneok) {
-      stop(errmes, "E-CHAI1V error", prog);
+      termination::stop(me, "E-CHAI1V error", prog, errmes);
       return false;
     }
     // The other count of the variable, from its characters.
@@ -142,7 +137,7 @@ struct reader {
       show(pos);
       say("\\\\n %% Some components of '" + std::string(vz::trim_right(vcnam(vnum))) +
           "' have been specified more than once.");
-      stop(errmes, "E-NOTNEW > 0 after CHAI1V called.");
+      termination::stop(me, "E-NOTNEW > 0 after CHAI1V called.", user, errmes);
       return false;
     }
     return true;
@@ -156,7 +151,7 @@ struct reader {
     if (!found) {
       show(start);
       say(" \\\\n %% Unknown variable '" + name + "'.");
-      stop(errmes, "E-Unknown variable");
+      termination::stop(me, "E-Unknown variable", user, errmes);
       return false;
     }
     std::int32_t p = after_eq;
@@ -171,7 +166,7 @@ struct reader {
     if (useval == ' ') {
       show(testpos);
       say("\\\\n %% Expected 'zero', 'nonzero', 'positive' or\\\\n   'negative' but found '" + test + "'.");
-      stop(errmes, "E-Expected zero/nonzero etc");
+      termination::stop(me, "E-Expected zero/nonzero etc", user, errmes);
       return false;
     }
     for (const char* w : {"value", "on", "file"}) {
@@ -194,14 +189,14 @@ struct reader {
         if (inner.size() > 4) {
           show(hpos);
           say("\\\\n %% Headers are restricted to 4 characters but found header '" + inner + "'.");
-          stop(errmes, "E-Header is too long");
+          termination::stop(me, "E-Header is too long", user, errmes);
           return false;
         }
         header = inner;
       } else {
         show(hpos);
         say("\\\\n %% Expected header to be specified between \"\" but found " + h);
-        stop(errmes, "E-Unexpected header");
+        termination::stop(me, "E-Unexpected header", user, errmes);
         return false;
       }
       cmexwd(";", p, 0, cmdnum, p, errmes);
@@ -210,7 +205,7 @@ struct reader {
     } else if (form != ";") {
       show(formpos);
       say("\\\\n %% Expected \"header\" or \";\" but found \"" + form + "\".");
-      stop(errmes, "E-Expected \"header\" or \";\"");
+      termination::stop(me, "E-Expected \"header\" or \";\"", user, errmes);
       return false;
     }
 
@@ -231,7 +226,7 @@ struct reader {
     vzseci(eci, errmes);
     if (!openok) {
       vzunit("end", flun, errmes);
-      stop(errmes, "E-Closure values file not opened");
+      termination::stop(me, "E-Closure values file not opened", user, errmes);
       return false;
     }
     const std::int32_t n = ncomp[static_cast<std::size_t>(vnum - 1)];
@@ -253,7 +248,7 @@ struct reader {
     if (ndata != n) {
       show(start);
       say("\\\\n Expected " + std::to_string(n) + " values but found " + std::to_string(ndata) + ".");
-      stop(errmes, "E-Unexpected amount of data on closure values file");
+      termination::stop(me, "E-Unexpected amount of data on closure values file", user, errmes);
       return false;
     }
     vz::farray<float> rvect;
@@ -266,7 +261,7 @@ struct reader {
       std::array<std::int32_t, 7> sizes{};
       vz::read_text_array(flun, ndata, "DRVECT locally in ENINCF", rvect.data(), 1, sizes, doneok, errmes);
       if (!doneok) {
-        stop(errmes, "E-Error reading closure values file");
+        termination::stop(me, "E-Error reading closure values file", user, errmes);
         return false;
       }
     } else if (ndata > 0) {
@@ -367,7 +362,7 @@ struct reader {
     } else if (vz::equal_ignoring_case(head, "end")) {
       ch1 = 'n';
     } else {
-      stop(errmes, "E-Unexpected word", prog);
+      termination::stop(me, "E-Unexpected word", prog, errmes);
       return false;
     }
     for (std::int32_t v = 1; v <= nvar; ++v) {
@@ -393,19 +388,20 @@ std::string right(std::int64_t v, std::size_t width) {
 
 }  // namespace
 
-void enincf(std::int32_t nvar, std::int32_t ncol, std::span<const std::int32_t> ncomp, const vz::text_array& vcnam,
-            std::span<const std::int32_t> colbf, std::int32_t dsset, std::int32_t sksset, std::span<char> subset,
-            std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
-            std::span<std::int32_t> comp2, std::span<std::int32_t> exog, std::span<std::int32_t> endog,
-            std::int32_t mmlist, std::string_view mmnam1, std::int32_t& texlst, std::span<std::int32_t> exlst,
-            std::int32_t& tndlst, std::span<std::int32_t> endlst, std::int32_t llinew, bool hvclos,
-            const vz::closure_tables& t, vz::errmes_t& errmes) {
+void enincf(const vz::closure_variables& vars, const vz::column_status& cols, const vz::component_work& work,
+            const vz::closure_lists& lists, std::int32_t llinew, bool hvclos, const vz::closure_tables& t,
+            vz::errmes_t& errmes) {
   VZ_ROUTINE("ENINCF");
-  if (skcomp != 0) return stop(errmes, "E-Expect SKCOMP=0", prog);
+  const std::int32_t nvar = vars.nvar, ncol = vars.ncol, dsset = cols.dsset, sksset = cols.sksset, mmlist = lists.mmlist;
+  const std::span<const std::int32_t> ncomp = vars.ncomp, colbf = vars.colbf;
+  const vz::text_array& vcnam = vars.vcnam;
+  const std::span<char> subset = cols.subset;
+  const std::span<std::int32_t> exog = lists.exog, endog = lists.endog, exlst = lists.exlst, endlst = lists.endlst;
+  if (work.skcomp != 0) return termination::stop(me, "E-Expect SKCOMP=0", prog, errmes);
   if (hvclos)
     ssltc('x', 'n', exog, exlst, ncomp, ncol, nvar, mmlist, dsset, sksset + 1, subset, errmes);
-  reader r{nvar, ncol, ncomp, vcnam, colbf, dsset, sksset, subset, mmcomp, dname, comps, comp2, exog, endog,
-           llinew, hvclos, t, errmes};
+  reader r{nvar,    ncol,    ncomp,   vcnam,   colbf, dsset,  sksset, subset, work.mmcomp, work.dname,
+           work.comps, work.comp2, exog,    endog,   llinew, hvclos, t,      errmes};
   const std::int32_t ncm = vzcm::ncm;
   for (;;) {
     const std::int32_t cmnex = next_statement("exogenous", ncm + 1, errmes);
@@ -466,10 +462,10 @@ void enincf(std::int32_t nvar, std::int32_t ncol, std::span<const std::int32_t> 
   }
   if (isproblem) {
     say("\\\\n ? Maybe put \"rest endogenous ;\" in Command file?\\\\n");
-    return stop(errmes, "E-not all variables specified exogenous or endogenous");
+    return termination::stop(me, "E-not all variables specified exogenous or endogenous", user, errmes);
   }
-  ssctl('x', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, exog, mmlist, mmnam1, 0, exlst, texlst, errmes);
-  ssctl('n', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, endog, mmlist, mmnam1, 0, endlst, tndlst, errmes);
+  ssctl('x', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, exog, mmlist, lists.mmnam1, 0, exlst, lists.texlst, errmes);
+  ssctl('n', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, endog, mmlist, lists.mmnam1, 0, endlst, lists.tndlst, errmes);
   say("(Finished specifying closure.)");
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/text_array.hpp"
 
 namespace vz {

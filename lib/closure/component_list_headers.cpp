@@ -6,10 +6,11 @@
 #include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
 #include "core/io_errors.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/termination.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_general.hpp"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::int32_t prog = termination::prog_err_id;
 
 constexpr auto& two = vz::header_records::two_char_type;
-constexpr auto& stop = vz::header_records::stop_with;
 
 }  // namespace
 
@@ -31,16 +31,16 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
   VZ_ROUTINE("WRPTR");
   const std::string wt = two(writetype);
   const bool ha = wt == "ha";
-  if (!ha && wt != "4b") return stop("WRPTR", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
+  if (!ha && wt != "4b") return termination::stop("WRPTR", "E-Unexpected WriteType:" + std::string(writetype), prog, errmes);
   // The Header Array form needs a Header Array file: written in the other form, the list would
   // not be where its reader looks for it.
   if (ha && !vz::header_records::stream_unit(unit)) {
     vziefn(0, unit, "Header Array form asked for header " + std::string(vz::trim_right(header)) + " on the file", errmes);
-    return stop("WRPTR", errmes, "E-Header Array form on a file that is not a Header Array file", prog);
+    return termination::stop("WRPTR", "E-Header Array form on a file that is not a Header Array file", prog, errmes);
   }
-  if (mmlist < totlis) return stop("WRPTR", errmes, "MMLIST is less than TOTLIS", prog);
-  if (nvar < 1) return stop("WRPTR", errmes, "NVAR is less than 1", prog);
-  if (mmcomp < nvar) return stop("WRPTR", errmes, "MMCOMP is less than NVAR", prog);
+  if (mmlist < totlis) return termination::stop("WRPTR", "MMLIST is less than TOTLIS", prog, errmes);
+  if (nvar < 1) return termination::stop("WRPTR", "NVAR is less than 1", prog, errmes);
+  if (mmcomp < nvar) return termination::stop("WRPTR", "MMCOMP is less than NVAR", prog, errmes);
   if (!ha) {
     std::int32_t mmrli = 0;
     vzbnf1("mmrli", mmrli, errmes);
@@ -63,7 +63,7 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
   std::string lhead(header.substr(0, std::min<std::size_t>(3, header.size())));
   lhead.resize(3, ' ');
   lhead += 'L';
-  if (vz::text_equal(lhead, header)) return stop("WRPTR", errmes, "E-Headers must not agree", prog);
+  if (vz::text_equal(lhead, header)) return termination::stop("WRPTR", "E-Headers must not agree", prog, errmes);
   std::string lname = "LIST for " + std::string(complname);
   lname.resize(70, ' ');
   putiv(unit, lhead, list.data(), std::max(mmlist, 1), 1, totlis, 1, lname, errmes);
@@ -75,7 +75,7 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
            vz::errmes_t& errmes, std::int32_t fault) {
   VZ_ROUTINE("RPTRD");
   const char* me = "RPTRD";
-  if (nvar < 1) return stop(me, errmes, "NVAR is less than 1", prog);
+  if (nvar < 1) return termination::stop(me, "NVAR is less than 1", prog, errmes);
   const bool stream = vz::header_records::stream_unit(unit);
   vz::ftext<2> rt;
   if (knowreadtype) {
@@ -90,18 +90,19 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     std::int32_t nread = 0;
     rd1i1b(unit, std::min<std::int32_t>(nvar, static_cast<std::int32_t>(numcom.size())), numcom.data(), 1, nread,
            vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
-    if (nread != nvar) return stop(me, errmes, "NVAR1 is not NVAR", fault);
+    if (nread != nvar) return termination::stop(me, "NVAR1 is not NVAR", fault, errmes);
     r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);
-    if (!vzbas1_variables::tfilpb.blank()) return stop(me, errmes, "E-FILPB/TFILPB problem", fault);
+    if (!vzbas1_variables::tfilpb.blank()) return termination::stop(me, "E-FILPB/TFILPB problem", fault, errmes);
   } else {
-    if (rt != "ha") return stop(me, errmes, "E-Unexpected ReadType:" + std::string(rt.view()), prog);
+    if (rt != "ha") return termination::stop(me, "E-Unexpected ReadType:" + std::string(rt.view()), prog, errmes);
     vz::ftext<70> lname;
     if (har_files::file_has_header(unit, header)) {
       std::int32_t ndata = -1;
       hahmd0(unit, header, ndata, errmes);
       if (ndata != nvar)
-        return stop(me, errmes, "E-Expected NVAR counts at header " + std::string(vz::trim_right(header)), fault);
+        return termination::stop(me, "E-Expected NVAR counts at header " + std::string(vz::trim_right(header)), fault,
+                                 errmes);
     }
     getimc(unit, header, numcom.data(), nvar, 1, nvar, 1, lname, errmes);
     std::string lhead(header.substr(0, std::min<std::size_t>(3, header.size())));
@@ -109,25 +110,26 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     lhead += 'L';
     std::int32_t nrread = 0, ncread = 0;
     getivn(unit, lhead, list.data(), room, 1, nrread, ncread, lname, errmes);
-    if (nrread > 0 && ncread != 1) return stop(me, errmes, "E-Expect NCREAD=1", fault);
+    if (nrread > 0 && ncread != 1) return termination::stop(me, "E-Expect NCREAD=1", fault, errmes);
     totlis = nrread;
   }
-  if (mmlist < totlis) return stop(me, errmes, "MMLIST is less than TOTLIS", fault);
+  if (mmlist < totlis) return termination::stop(me, "MMLIST is less than TOTLIS", fault, errmes);
   for (std::int32_t i = 1; i <= nvar; ++i) {
     const std::int32_t c = numcom[static_cast<std::size_t>(i - 1)];
-    if (c < 0) return stop(me, errmes, " NUMCOM(I) < 0", fault);
-    if (vectle[static_cast<std::size_t>(i - 1)] < c) return stop(me, errmes, "  VECTLE(I) < NUMCOM(I)", fault);
+    if (c < 0) return termination::stop(me, " NUMCOM(I) < 0", fault, errmes);
+    if (vectle[static_cast<std::size_t>(i - 1)] < c)
+      return termination::stop(me, "  VECTLE(I) < NUMCOM(I)", fault, errmes);
   }
   std::int32_t p = 0;
   for (std::int32_t i = 1; i <= nvar; ++i) {
     const std::int32_t c = numcom[static_cast<std::size_t>(i - 1)];
     const std::int32_t n = vectle[static_cast<std::size_t>(i - 1)];
     if (c == 0 || c == n) continue;
-    if (std::int64_t{p} + c > totlis) return stop(me, errmes, " TOTLIS /= NLISTU", fault);
+    if (std::int64_t{p} + c > totlis) return termination::stop(me, " TOTLIS /= NLISTU", fault, errmes);
     for (std::int32_t j = 1; j <= c; ++j) {
       const std::int32_t e = list[static_cast<std::size_t>(p + j - 1)];
-      if (e < 1) return stop(me, errmes, " N3 < 1", fault);
-      if (e > n) return stop(me, errmes, " N1 < N3", fault);
+      if (e < 1) return termination::stop(me, " N3 < 1", fault, errmes);
+      if (e > n) return termination::stop(me, " N1 < N3", fault, errmes);
       if (j < c && e >= list[static_cast<std::size_t>(p + j)]) {
         vz_output::vz_to_out('t', 0, "\\\\n %%WARNING IN RPTRD\\\\n Components in list for variable number  ",
                              std::to_string(i), "\\\\n are not in strictly increasing order.\\\\n When J= ",
@@ -139,5 +141,5 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     }
     p += c;
   }
-  if (p != totlis) return stop(me, errmes, " TOTLIS /= NLISTU", fault);
+  if (p != totlis) return termination::stop(me, " TOTLIS /= NLISTU", fault, errmes);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/ftext.hpp"
 #include "core/labels.hpp"
 #include "core/termination.hpp"

@@ -9,8 +9,8 @@
 #include "command/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_unit_standins.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/unit_pool.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/int_helpers.hpp"
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::int32_t user = termination::user_err_id;
 
-void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code = user) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 // The size in bytes of the file open on unit.
 std::int64_t file_bytes(std::int32_t unit) {
   vz::io::inquiry q;
@@ -42,7 +37,7 @@ std::int64_t file_bytes(std::int32_t unit) {
 
 }  // namespace
 
-namespace vz::closure_files {
+namespace vz::header_records {
 
 bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::errmes_t& errmes) {
   bool isha = false;
@@ -54,23 +49,23 @@ bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::e
     getcvn(unit, "XXWT", vz::text_array_ref(value.data(), 16, 1), 1, 1, n, chl, lname, errmes);
     const std::string_view v = vz::trim_right(std::string_view(value).substr(0, std::max(chl, 2)));
     if (n != 1 || !(v == "ha" || v == "4b")) {
-      stop(routine, errmes, "E-Unexpected WriteType:" + std::string(v));
+      termination::stop(routine, "E-Unexpected WriteType:" + std::string(v), user, errmes);
       return false;
     }
   }
   vzflwt("rd", unit, rt, errmes);
   if (vz::is_error(errmes)) return false;
   if (rt == "ha" && !isha) {
-    stop(routine, errmes, "E-File marked \"ha\" is not a Header Array file");
+    termination::stop(routine, "E-File marked \"ha\" is not a Header Array file", user, errmes);
     return false;
   }
   return true;
 }
 
-}  // namespace vz::closure_files
+}  // namespace vz::header_records
 
 namespace {
-using vz::closure_files::file_layout;
+using vz::header_records::file_layout;
 }  // namespace
 
 void wren4(std::int32_t unit, std::string_view model, std::int32_t versn, std::string_view modid, std::int32_t nvar,
@@ -103,7 +98,7 @@ void rden4(std::int32_t unit, vz::text_field model, std::int32_t& versn, vz::tex
     tmodel(0, model.view(), versn, modid.view(), errmes);
   }
   rdvars(unit, true, rt, mmnvar, name1, maxncomp, nvar, vnam, ncomp, errmes, user);
-  if (nvar < 1) return stop("RDEN4", errmes, "E-No variables on the file");
+  if (nvar < 1) return termination::stop("RDEN4", "E-No variables on the file", user, errmes);
   const std::span<const std::int32_t> sizes(ncomp.data(), static_cast<std::size_t>(std::max(nvar, 0)));
   rptrd(unit, "OREX", true, rt, nvar, sizes, excmp, texlst, mmlist, name3, exlst, errmes, user);
   rptrd(unit, "ORND", true, rt, nvar, sizes, endcmp, tndlst, mmlist, name3, endlst, errmes, user);
@@ -119,7 +114,7 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   const char* me = "RDENSL";
   vz::ftext<2> rt;
   if (!file_layout(rdunit, rt, me, errmes)) return;
-  if (rt != "ha") return stop(me, errmes, "E-Can only read HA Solution file", termination::prog_err_id);
+  if (rt != "ha") return termination::stop(me, "E-Can only read HA Solution file", termination::prog_err_id, errmes);
   // The variable lists of the file.
   bool found = false;
   std::int32_t numbvcfile = 0, numvcfile = 0;
@@ -127,11 +122,12 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   if (!found) return;
   rhmdv2(rdunit, rt, "VCNM", true, found, numvcfile, errmes, user);
   if (!found) return;
-  if (numbvcfile < 1 || numvcfile < 1) return stop(me, errmes, "E-No variables on the file");
+  if (numbvcfile < 1 || numvcfile < 1) return termination::stop(me, "E-No variables on the file", user, errmes);
   // Every variable takes at least one byte of the file: counts beyond its size are damage, not a
   // reason to allocate.
   const std::int64_t bytes = file_bytes(rdunit);
-  if (numbvcfile > bytes || numvcfile > bytes) return stop(me, errmes, "E-More variables than the file can hold");
+  if (numbvcfile > bytes || numvcfile > bytes)
+    return termination::stop(me, "E-More variables than the file can hold", user, errmes);
   vz::farray<vz::ftext<15>> bvcnamfile, vcnamfile;
   vz::farray<vz::ftext<1>> vcstatfile;
   vz::farray<std::int32_t> bvcncpfile;
@@ -193,24 +189,27 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
     if (s == 'c') {
       ++kcond;
       ++kcondplusbs;
-      if (kcond > room) return stop(me, errmes, "E-More condensed variables on the file than room for them");
-      if (kcondplusbs > numbvcfile) return stop(me, errmes, "E-KCONDPLUSBS,NUMBVCFILE problem");
+      if (kcond > room)
+        return termination::stop(me, "E-More condensed variables on the file than room for them", user, errmes);
+      if (kcondplusbs > numbvcfile) return termination::stop(me, "E-KCONDPLUSBS,NUMBVCFILE problem", user, errmes);
       excmp[static_cast<std::size_t>(kcond - 1)] = excmpfile(kcondplusbs);
       cvcnamfile(kcond).assign(vcnamfile(i).view());
       cvcncpfile[static_cast<std::size_t>(kcond - 1)] = bvcncpfile(kcondplusbs);
     } else if (s == 'b') {
-      if (kcondplusbs + 1 > numbvcfile) return stop(me, errmes, "E-KCONDPLUSBS,NUMBVCFILE problem");
-      if (excmpfile(kcondplusbs + 1) != 0) return stop(me, errmes, "E-Expect EXCMPFile=0");
+      if (kcondplusbs + 1 > numbvcfile) return termination::stop(me, "E-KCONDPLUSBS,NUMBVCFILE problem", user, errmes);
+      if (excmpfile(kcondplusbs + 1) != 0) return termination::stop(me, "E-Expect EXCMPFile=0", user, errmes);
       ++kcondplusbs;
     }
   }
-  if (texlstfile > static_cast<std::int32_t>(exlst.size())) return stop(me, errmes, "MMLIST is less than TOTLIS");
+  if (texlstfile > static_cast<std::int32_t>(exlst.size()))
+    return termination::stop(me, "MMLIST is less than TOTLIS", user, errmes);
   texlst = texlstfile;
   std::copy_n(exlstfile.data(), texlst, exlst.begin());
-  if (kcond != numcvcfile) return stop(me, errmes, "E-KCOND,NUMCVCFILE problem");
-  if (kcondplusbs != numbvcfile) return stop(me, errmes, "E-KCONDPLUSBS,NUMBVCFILE problem");
+  if (kcond != numcvcfile) return termination::stop(me, "E-KCOND,NUMCVCFILE problem", user, errmes);
+  if (kcondplusbs != numbvcfile) return termination::stop(me, "E-KCONDPLUSBS,NUMBVCFILE problem", user, errmes);
   for (std::int32_t k = 1; k <= numcvcfile; ++k)
-    if (cvcncpfile[static_cast<std::size_t>(k - 1)] > mmcomp) return stop(me, errmes, "E-MMCOMP too small");
+    if (cvcncpfile[static_cast<std::size_t>(k - 1)] > mmcomp)
+      return termination::stop(me, "E-MMCOMP too small", user, errmes);
   opptr(numcvcfile, cvcncpfile, excmp, texlst, exlst, mmlist, mmcomp, endcmp, tndlst, endlst, cmplst, errmes);
 }
 

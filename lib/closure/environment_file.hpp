@@ -39,12 +39,12 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
             std::span<std::int32_t> excmp, std::span<std::int32_t> endcmp, std::int32_t mmlist,
             std::string_view name3, std::int32_t& texlst, std::span<std::int32_t> exlst, std::int32_t& tndlst,
             std::span<std::int32_t> endlst, bool echmod, vz::errmes_t& errmes);
-namespace vz::closure_files {
+namespace vz::header_records {
 // The layout ("ha" or "4b") of a closure file that the user gives; a Header Array file whose
 // marker holds no layout this system writes is refused as damaged. False after a stop that
 // returned.
 bool file_layout(std::int32_t unit, vz::ftext<2>& rt, const char* routine, vz::errmes_t& errmes);
-}  // namespace vz::closure_files
+}  // namespace vz::header_records
 
 // The complement (finaln, totinf, finall) of the list (orignu, totino, origli) over number
 // variables of sizes maxnum; workin holds dmwork entries, at least the largest size.

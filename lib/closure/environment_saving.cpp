@@ -5,9 +5,9 @@
 #include "closure/environment_file.hpp"
 #include "closure/save_files.hpp"
 #include "command/stmt_values.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
@@ -25,12 +25,7 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
-
-void stop(vz::errmes_t& errmes, const char* text, std::int32_t code = termination::user_err_id) {
-  errmes = text;
-  termination::error_stop("PZESVVZ", errmes.view(), code);
-}
+using vz_output::say;
 
 std::string suffix_of(std::string_view codeword, vz::errmes_t& errmes) {
   vz::ftext<20> suf;
@@ -57,17 +52,18 @@ void pzesvvz(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
   auto lu_checks = [&] {
     if (useolu) {
       say("\\\\n Cannot save an LU file when are using one.");
-      stop(errmes, "E-Cannot save LU file if using one");
+      termination::stop("PZESVVZ", "E-Cannot save LU file if using one", termination::user_err_id, errmes);
       return false;
     }
     if (!dosim) {
       say("\\\\n Cannot save an LU file when are not doing a simulation.");
-      stop(errmes, "E-Cannot save LU file when no sim");
+      termination::stop("PZESVVZ", "E-Cannot save LU file when no sim", termination::user_err_id, errmes);
       return false;
     }
     if (ludecomposetranspose) {
       say("\\\\n Cannot save an LU file when are LU decomposing transpose of LHS Matrix.");
-      stop(errmes, "E-Cannot save LU file when LU decompose transpose");
+      termination::stop("PZESVVZ", "E-Cannot save LU file when LU decompose transpose", termination::user_err_id,
+                        errmes);
       return false;
     }
     return true;
@@ -85,7 +81,8 @@ void pzesvvz(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
         vzomsf(old, ensuf, errmes);
         if (vz::equal_ignoring_case(vz::trim_right(old), envname)) {
           say("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being modified.");
-          return stop(errmes, "E-Modify/Save Environment file must not have same name");
+          return termination::stop("PZESVVZ", "E-Modify/Save Environment file must not have same name",
+                                   termination::user_err_id, errmes);
         }
       }
     }
@@ -134,10 +131,11 @@ void pzesvvz(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
     }
     vz::ftext<512> fname;
     bool openok = false, refused = false;
-    vz::closure_files::open_new_for_saving(savun, ha ? "header" : "unformatted", lu ? lusuf : ensuf, known, fname,
-                                           openok, refused, errmes);
+    vz::header_records::open_new_for_saving(savun, ha ? "header" : "unformatted", lu ? lusuf : ensuf, known, fname,
+                                            openok, refused, errmes);
     if (refused) {
-      if (iscmdf) return stop(errmes, "E-Cannot save to a file in use");
+      if (iscmdf)
+        return termination::stop("PZESVVZ", "E-Cannot save to a file in use", termination::user_err_id, errmes);
       errmes = "E-Cannot save to a file in use";
       termination::error_stop("PZESVVZ", errmes.view(), termination::inp_non_recov_err_id);
       return;

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 30 (complementarity), see kvcpbc_standin.hpp.
 #include "closure/kvcpbc_standin.hpp"
 
 #include <algorithm>

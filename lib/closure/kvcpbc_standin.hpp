@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 30 (complementarity).
 // Stand-in for the complementarity preparation of the closure, until complementarities are
 // built: the programs' models have none, so it only clears the closure before it is chosen.
 #pragma once

@@ -10,10 +10,10 @@
 #include "run/answers.hpp"
 #include "run/open_files.hpp"
 
-namespace vz::closure_files {
+namespace vz::header_records {
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 // The name as it will be opened: the suffix added unless the name ends with it (any case).
 std::string with_suffix(std::string_view name, std::string_view suffix) {
@@ -68,4 +68,4 @@ void open_new_for_saving(std::int32_t unit, std::string_view ftype, std::string_
   }
 }
 
-}  // namespace vz::closure_files
+}  // namespace vz::header_records

@@ -10,7 +10,7 @@
 #include "core/errmes.hpp"
 #include "core/text_field.hpp"
 
-namespace vz::closure_files {
+namespace vz::header_records {
 
 // Whether the file is open on some unit of the run.
 bool file_in_use(std::string_view name);
@@ -22,4 +22,4 @@ bool file_in_use(std::string_view name);
 void open_new_for_saving(std::int32_t unit, std::string_view ftype, std::string_view suffix, std::string_view known,
                          vz::text_field fname, bool& openok, bool& refused, vz::errmes_t& errmes);
 
-}  // namespace vz::closure_files
+}  // namespace vz::header_records

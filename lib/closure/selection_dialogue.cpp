@@ -19,7 +19,7 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 }  // namespace
 

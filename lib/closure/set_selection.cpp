@@ -7,7 +7,7 @@
 
 #include "closure/named_components.hpp"
 #include "closure/terminal_components.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"
@@ -18,11 +18,11 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 }  // namespace
 
-namespace vz::closure_files {
+namespace vz::header_records {
 void remember_order(std::int32_t v, std::int32_t dvord, std::span<std::int32_t> vord, std::int32_t& nvch,
                     const char* routine, vz::errmes_t& errmes) {
   bool found = false;
@@ -36,7 +36,7 @@ void remember_order(std::int32_t v, std::int32_t dvord, std::span<std::int32_t> 
   }
   vord[static_cast<std::size_t>(nvch++)] = v;
 }
-}  // namespace vz::closure_files
+}  // namespace vz::header_records
 
 void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::span<const std::int32_t> ncomp,
            const vz::text_array& vnam, std::span<const std::int32_t> colbf, std::string_view bsdesc,
@@ -58,7 +58,7 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::s
   // A user error: outside recovery mode the run stops (error_stop returns in recovery mode).
   auto bad_input = [&] { termination::error_stop(me, errmes.view(), termination::inp_non_recov_err_id); };
   auto chosen = [&](std::int32_t v) {
-    if (remord) vz::closure_files::remember_order(v, dvord, vord, nvch, me, errmes);
+    if (remord) vz::header_records::remember_order(v, dvord, vord, nvch, me, errmes);
   };
   std::array<std::int32_t, 15> arg{};
   std::array<vz::ftext<12>, 15> arge{};
@@ -215,7 +215,7 @@ void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, 
       termination::error_stop("CHSVS", errmes.view(), termination::user_err_id);
       return;
     }
-    if (remord) vz::closure_files::remember_order(i, dvord, vord, nvch, "CHSVS", errmes);
+    if (remord) vz::header_records::remember_order(i, dvord, vord, nvch, "CHSVS", errmes);
   }
   (void)mmarg;
   if (nfound > 0) return;

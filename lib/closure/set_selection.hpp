@@ -41,9 +41,9 @@ void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, 
 void chhlp(std::string_view line, std::int32_t startp, std::string_view bname, std::string_view sname,
            std::int32_t mmcomm, const vz::text_array& legcom, vz::errmes_t& errmes);
 
-namespace vz::closure_files {
+namespace vz::header_records {
 // Adds variable v to the order of choice vord(1 .. nvch) unless it is there; routine names the
 // caller in the stop when vord is full.
 void remember_order(std::int32_t v, std::int32_t dvord, std::span<std::int32_t> vord, std::int32_t& nvch,
                     const char* routine, vz::errmes_t& errmes);
-}  // namespace vz::closure_files
+}  // namespace vz::header_records

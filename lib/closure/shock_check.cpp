@@ -43,11 +43,6 @@ namespace {
 constexpr std::int32_t prog = termination::prog_err_id;
 const char* const me = "KVCSHS";
 
-void stop(vz::errmes_t& errmes, const std::string& text) {
-  errmes = text;
-  termination::error_stop(me, errmes.view(), prog);
-}
-
 template <class T>
 std::span<T> all(vz::farray<T>& a) {
   return std::span<T>(a.data(), static_cast<std::size_t>(a.size()));
@@ -95,7 +90,7 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   } else if (when == "end") {
     usetshock = vz::read_shock_values(swkun, "SHOC", mmshk, shock, errmes);
   } else {
-    return stop(errmes, "E-Unexpected WhenCalled:" + when);
+    return termination::stop(me, "E-Unexpected WhenCalled:" + when, prog, errmes);
   }
   if (vz::is_error(errmes)) return;
 
@@ -183,7 +178,7 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
     const char st = kxkvcom1::vcstat(v).view()[0];
     if (st == 'c') {
       ++k;
-      if (k > numcvc) return stop(errmes, "E-SOLSKIP/KXCOL problem");
+      if (k > numcvc) return termination::stop(me, "E-SOLSKIP/KXCOL problem", prog, errmes);
       const std::int32_t n = ncomp[static_cast<std::size_t>(k - 1)];
       const bool compared = orex.counts[static_cast<std::size_t>(k - 1)] > 0 && dxinc1::excmp(k) > 0;
       const std::string vname(vz::trim_right(dxinc1::cvcnam(k).view()));
@@ -195,10 +190,11 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
         const std::int64_t sp = std::int64_t{solpos} + c;
         const bool shocked = shfile[at] == 'y';
         if (!shocked && exfile[at] != 'y') continue;
-        if (sp > dxinc5::kxcol) return stop(errmes, "E-SOLSKIP/KXCOL problem");
+        if (sp > dxinc5::kxcol) return termination::stop(me, "E-SOLSKIP/KXCOL problem", prog, errmes);
         const float solval = endmstsl ? dxinc5::mstsol(sp, 1, kmstsl) : dxinc5::endsol(sp);
         if (shocked) {
-          if (shkpos < 1 || shkpos > usetshock) return stop(errmes, "E-SHKPOS/UseTShock problem");
+          if (shkpos < 1 || shkpos > usetshock)
+            return termination::stop(me, "E-SHKPOS/UseTShock problem", prog, errmes);
           const float shval = shock[static_cast<std::size_t>(shkpos - 1)];
           if (kvdebg::debg(139) != 0)
             vz_output::vz_to_out_1('t', 0, "KVCSHS. " + vname + ", component " + std::to_string(c) + ". SHVAL=" +
@@ -246,11 +242,11 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
     if (st == 'c' || st == 'b') solpos += kxkvcom1::ncp(v);
   }
   // 5. Consistency.
-  if (shkpos != usetshock) return stop(errmes, "E-SHKPOS/UseTShock problem");
-  if (solpos != dxinc5::kxcol) return stop(errmes, "E-SOLSKIP/KXCOL problem");
-  if (exskip != orex.total) return stop(errmes, "E-OrigExLstSkip/TOrigExLst problem");
-  if (useskip != usetshlst) return stop(errmes, "E-UseShLstSkip/UseTShLst problem");
-  if (shskip != shck.total) return stop(errmes, "E-OrigShLstSkip/TOrigShLst problem");
+  if (shkpos != usetshock) return termination::stop(me, "E-SHKPOS/UseTShock problem", prog, errmes);
+  if (solpos != dxinc5::kxcol) return termination::stop(me, "E-SOLSKIP/KXCOL problem", prog, errmes);
+  if (exskip != orex.total) return termination::stop(me, "E-OrigExLstSkip/TOrigExLst problem", prog, errmes);
+  if (useskip != usetshlst) return termination::stop(me, "E-UseShLstSkip/UseTShLst problem", prog, errmes);
+  if (shskip != shck.total) return termination::stop(me, "E-OrigShLstSkip/TOrigShLst problem", prog, errmes);
   if (endmstsl) dxinc5::kvwdmstsol(dxinc5::kxcol, kvdebg::debg(123), errmes);
   // 6, 7.
   if (kvdebg::debg(192) != 0)

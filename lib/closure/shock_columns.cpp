@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::int32_t user = termination::user_err_id;
 
-void stop(vz::errmes_t& errmes, const char* text) {
-  errmes = text;
-  termination::error_stop("KVPRS", errmes.view(), user);
-}
-
 template <class T>
 std::span<T> first(vz::farray<T>& a, std::int64_t n) {
   return std::span<T>(a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size())));
@@ -77,9 +72,9 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     }
     ~echo_off() { vzseha(saved.view(), e); }
   } off(errmes);
-  if (d5::mmncol < totcol) return stop(errmes, "mmncol < totcol");
-  if (d5::mmnrow < totrow) return stop(errmes, "mmnrow < totrow");
-  if (nsubto > d5::mmsbt) return stop(errmes, "mmsbt < nsubto");
+  if (d5::mmncol < totcol) return termination::stop("KVPRS", "mmncol < totcol", user, errmes);
+  if (d5::mmnrow < totrow) return termination::stop("KVPRS", "mmnrow < totrow", user, errmes);
+  if (nsubto > d5::mmsbt) return termination::stop("KVPRS", "mmsbt < nsubto", user, errmes);
   const std::int32_t numcvc = d1::numcvc;
   const std::span<const std::int32_t> cvcncp = first(d1::cvcncp, numcvc);
   const std::span<const std::int32_t> shcomp = first(d1::shcomp, numcvc);
@@ -117,7 +112,7 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     whole[static_cast<std::size_t>(col - 1)] = 's';
     if (rhs && k <= d5::tshock) d5::xshock(col) = shock[static_cast<std::size_t>(k - 1)];
   });
-  if (!ok) return stop(errmes, "totcol /= skip");
+  if (!ok) return termination::stop("KVPRS", "totcol /= skip", user, errmes);
 
   // The subtotals.
   if (nsubto > 0) {
@@ -131,7 +126,7 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
       const std::span<char> column = status(1 + k);
       if (!each_listed(totcol, sbcomp, std::span<const std::int32_t>(d5::sblist.data(), static_cast<std::size_t>(d5::tsubli)),
                        [&](std::int32_t col, std::int32_t) { column[static_cast<std::size_t>(col - 1)] = 's'; }))
-        return stop(errmes, "totcol /= skip");
+        return termination::stop("KVPRS", "totcol /= skip", user, errmes);
     }
   }
 
@@ -140,14 +135,14 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     for (std::int32_t calc = 2; calc <= std::min(nmstsl, 3); ++calc) {
       vz::read_shock_values(swkun, header, d5::mmshk, shock, errmes);
       if (newtan == 'u' || newtan == 'c')
-        kvpshk(kstep, kstepa, mstsl[static_cast<std::size_t>(calc - 1)], ksint, nsint, numcvc, shcomp, cvctp,
-               d5::mmshk, d5::tshock, shock, nmstsl, mstsl, calc, cvcnam, autacc, sidone, silen, errmes);
+        kvpshk(kstep, kstepa, mstsl[static_cast<std::size_t>(calc)], ksint, nsint, numcvc, shcomp, cvctp, d5::mmshk,
+               d5::tshock, shock, nmstsl, mstsl, calc, cvcnam, autacc, sidone, silen, errmes);
       if (vz::is_error(errmes)) return;
       vz::farray<float>& target = calc == 2 ? d5::xshoc2 : d5::xshoc3;
       if (!each_listed(totcol, shcomp, shlst, [&](std::int32_t col, std::int32_t k) {
             if (k <= d5::tshock) target(col) = shock[static_cast<std::size_t>(k - 1)];
           }))
-        return stop(errmes, "totcol /= skip");
+        return termination::stop("KVPRS", "totcol /= skip", user, errmes);
       for (std::int32_t j = 1; j <= 1 + nsubto; ++j)
         for (std::int32_t r = 1; r <= totrow; ++r) d5::mstsol(r, j, calc) = 0.0F;
     }

@@ -11,7 +11,7 @@
 #include "core/errmes.hpp"
 
 // totrow, totcol: rows and columns of the step's system; swkun: the closure and shock work file;
-// the pass (kstep, kstepa, nstep, ksint, nsint, nmstsl, mstsl(1..3), kmstsl, autacc, sidone,
+// the pass (kstep, kstepa, nstep, ksint, nsint, nmstsl, mstsl[1..3] as dxinc5::mstsl, kmstsl, autacc, sidone,
 // silen) as the shock partition takes it; newtan the Newton case ('u' shocks only, 'c' shocks and
 // the Newton correction, 'n' the Newton correction only); nsubto subtotals on the subtotal work
 // file sbtun. With neither fmrhsc nor strhs only the column status is set. The closure, the

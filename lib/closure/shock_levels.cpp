@@ -42,18 +42,20 @@ void reader::convert() {
   bool found = false;
   std::int32_t vc = 0;
   if (k::numvc > 0) gicfd(vname, k::numvc, k::vcnam, 1, k::numvc, found, vc, errmes);
-  if (!found) return stop("E-Error finding non-condensed number", prog);
+  if (!found) return termination::stop("CMCHSH", "E-Error finding non-condensed number", prog, errmes);
   const std::int32_t lev = k::vclev(vc);
   const std::string lvn(t.levok && vnum <= t.cvclvn.size() ? vz::trim_right(t.cvclvn(vnum)) : std::string_view());
   std::vector<float> levels;
   float constant = 0.0F;
   std::string csname;
   if (lev > 0) {
-    if (lev > k::numcs) return stop("E-VCLEV/CVCLVN problem", prog);
+    if (lev > k::numcs) return termination::stop("CMCHSH", "E-VCLEV/CVCLVN problem", prog, errmes);
     vz::ftext<12> nm;
     nm = k::csnam(lev).view();
     csname = std::string(nm.trimmed());
-    if (k::cscalc(lev) != "y") return stop("E-Values of coeff " + std::string(nm.view()) + " not calculated", prog);
+    if (k::cscalc(lev) != "y")
+      return termination::stop("CMCHSH", "E-Values of coeff " + std::string(nm.view()) + " not calculated", prog,
+                               errmes);
     const std::int64_t size = std::max<std::int64_t>(k::cssize(lev), 1);
     levels.assign(static_cast<std::size_t>(size), 0.0F);
     std::array<std::int32_t, 15> sets{};
@@ -63,9 +65,9 @@ void reader::convert() {
   } else if (lev == -1 && lvn.empty()) {
     bool isok = false;
     vzchtr(k::vclevc(vc).trimmed(), isok, constant, errmes);
-    if (!isok) return stop("E-VCLEVC conversion error", prog);
+    if (!isok) return termination::stop("CMCHSH", "E-VCLEVC conversion error", prog, errmes);
   } else if (lev < 0) {
-    return stop("E-VCLEV/CVCLVN problem", prog);
+    return termination::stop("CMCHSH", "E-VCLEV/CVCLVN problem", prog, errmes);
   } else {
     if (!lvn.empty()) {
       say("\\\\n %% The values of the coefficient \"" + lvn + "\" giving the levels   values assocated with linear "
@@ -76,14 +78,15 @@ void reader::convert() {
           "ORIG_LEVEL\\\\n     qualifier in its declaration.");
     }
     say("  Hence the corresponding \"" + std::string(statement_word(kw->kind, ratepc)) + "\" statement is not allowed.");
-    return stop("E-Values of coeff not available", user);
+    return termination::stop("CMCHSH", "E-Values of coeff not available", user, errmes);
   }
   const char tp = type_of(vnum);
   if (ratepc && tp == 'c') {
     say("\\\\n %% Change variables such as \"" + vname + "\" are not allowed in\\\\n    Rate% shock statements.");
-    return stop("E-Change variables not allowed with Rate%", user);
+    return termination::stop("CMCHSH", "E-Change variables not allowed with Rate%", user, errmes);
   }
-  if (tp != 'c' && tp != 'p') return stop("E-Unexpected CVCTP: " + std::string(1, tp), prog);
+  if (tp != 'c' && tp != 'p')
+    return termination::stop("CMCHSH", "E-Unexpected CVCTP: " + std::string(1, tp), prog, errmes);
 
   const std::int32_t base = shksk();
   for (std::int32_t kk = 0; kk < ncsh; ++kk) {
@@ -92,7 +95,8 @@ void reader::convert() {
     const double v = out;
     float l = constant;
     if (lev > 0) {
-      if (c < 1 || c > static_cast<std::int32_t>(levels.size())) return stop("E-Levels values too few", prog);
+      if (c < 1 || c > static_cast<std::int32_t>(levels.size()))
+        return termination::stop("CMCHSH", "E-Levels values too few", prog, errmes);
       l = levels[static_cast<std::size_t>(c - 1)];
     }
     // An Additional change of a percentage-change variable, or percentage change of a change
@@ -117,13 +121,13 @@ void reader::convert() {
                                m_str::str("\\\\n %% A pre-simulation value in this Rate% shock is zero or "
                                           "negative.\\\\n  This is not allowed. [Pre-sim value is "),
                                m_str::str(real(lv) + ".]"));
-        return stop("E-Pre-sim value must be positive for Rate%", user);
+        return termination::stop("CMCHSH", "E-Pre-sim value must be positive for Rate%", user, errmes);
       }
       const double r1 = (lv - 1.0) * 100.0 * (v / 100.0 + 1.0);
       if (r1 <= -100.0) {
         say("\\\\n %% A post-simulation rate in this Rate% shock is negative\\\\n  and larger than 100. This is not "
             "allowed.\\\\n  [Pre-sim power is " + real(lv) + ", Post-sim ad valorem rate would be " + real(r1) + ".]");
-        return stop("E-Post-sim rate out of range in Rate% case", user);
+        return termination::stop("CMCHSH", "E-Post-sim rate out of range in Rate% case", user, errmes);
       }
       const double p1 = r1 / 100.0 + 1.0;
       out = static_cast<float>(100.0 * (p1 - lv) / lv);
@@ -149,15 +153,17 @@ void reader::convert() {
       std::string coef = lev > 0 ? csname : "ORIG_LEVEL value";
       if (lev > 0 && !variable_sets(vnum).empty()) {
         const std::size_t open = comp.find('(');
-        if (open == std::string::npos) return stop("E-Problem converting component to string", prog);
+        if (open == std::string::npos)
+          return termination::stop("CMCHSH", "E-Problem converting component to string", prog, errmes);
         coef += comp.substr(open);
       }
       say("\\\\n %% Coefficient \"" + coef + "\" corresponding to linear variable \"" + vname + "\".\\\\n  Original "
           "levels value of " + comp + " is zero.");
       say(std::string("  Cannot ") + (level_kind ? "move to levels value" : "change value by") + " " + real(v) +
           " via a percentage-change shock.");
-      return stop(level_kind ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
-                  user);
+      return termination::stop(
+          "CMCHSH", level_kind ? "E-LEVEL not possible via %-change shock" : "E-CHANGE not possible via %-change shock",
+          user, errmes);
     }
     out = static_cast<float>(level_kind ? 100.0 * (v - lv) / lv : 100.0 * v / lv);
   }

@@ -20,11 +20,6 @@ namespace {
 constexpr std::int32_t user = termination::user_err_id;
 constexpr std::int32_t prog = termination::prog_err_id;
 
-void stop(const char* routine, vz::errmes_t& errmes, const char* text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 char type_of(const vz::text_array& cvctp, std::int32_t k) { return cvctp(k).empty() ? ' ' : cvctp(k)[0]; }
 
 std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
@@ -41,7 +36,7 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
   const double w = v;
   for (std::int32_t i = 1; i <= nsint; ++i) {
     for (std::int32_t f = 1; f <= nmstsl; ++f) {
-      const std::int32_t n = mstsl[static_cast<std::size_t>(f - 1)];
+      const std::int32_t n = mstsl[static_cast<std::size_t>(f)];
       const std::int32_t g = is_gragg() ? n + 1 : n;
       for (std::int32_t j = 2; j <= g; ++j) {
         const double big = static_cast<double>(std::int64_t{n} * 100 * nsint);
@@ -68,7 +63,7 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
                                  "rather than Gragg's method.");
           vzmanref::manreftt("vzd3.12.2", "[See section 12.2 of VZD-3.]", errmes);
         }
-        return stop("KVPSHK", errmes, "E-Will not be able to partition shock", user);
+        return termination::stop("KVPSHK", "E-Will not be able to partition shock", user, errmes);
       }
     }
   }
@@ -79,7 +74,7 @@ void check_gragg(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<con
                  const std::string& name, vz::errmes_t& errmes) {
   const double w = v;
   for (std::int32_t f = 1; f <= nmstsl; ++f) {
-    const std::int32_t n = mstsl[static_cast<std::size_t>(f - 1)];
+    const std::int32_t n = mstsl[static_cast<std::size_t>(f)];
     const std::int64_t bign = std::int64_t{n} * nsint;
     const double ratio = (static_cast<double>(std::int64_t{n} * 100 * nsint) + static_cast<double>(bign) * w) /
                          (static_cast<double>(n) * static_cast<double>(std::int64_t{nsint} * 100));
@@ -105,7 +100,7 @@ void check_gragg(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<con
       errmes = "W-Gragg not suitable this shock";
       continue;
     }
-    return stop("KVPSHK", errmes, "E-Gragg not suitable this shock", user);
+    return termination::stop("KVPSHK", "E-Gragg not suitable this shock", user, errmes);
   }
 }
 
@@ -113,7 +108,7 @@ void zero_in_auto(const char* routine, vz::errmes_t& errmes) {
   vz_output::vz_to_out_1('t', 0,
                          "\\\\n Error partitioning shock in automatic accuracy case.\\\\n Levels value is zero before "
                          "this substep.");
-  stop(routine, errmes, "E-Partition shock error", user);
+  termination::stop(routine, "E-Partition shock error", user, errmes);
 }
 
 }  // namespace
@@ -126,7 +121,8 @@ void kvcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
   std::int32_t pos = 0;
   for (std::int32_t k = 1; k <= numcvc; ++k) {
     const char tp = type_of(cvctp, k);
-    if (tp != 'p' && tp != 'c' && tp != 'n') return stop("KVCPSI", errmes, "E-Cannot shock this type of variable", user);
+    if (tp != 'p' && tp != 'c' && tp != 'n')
+      return termination::stop("KVCPSI", "E-Cannot shock this type of variable", user, errmes);
     for (std::int32_t j = 1; j <= shcomp[static_cast<std::size_t>(k - 1)]; ++j) {
       ++pos;
       if (pos > tshock) break;
@@ -137,7 +133,7 @@ void kvcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
         if (e == 0.0) {
           vz_output::vz_to_out_1('t', 0,
                                  "\\\\n Error partitioning shock.\\\\n Levels value is zero before this subinterval.");
-          return stop("KVCPSI", errmes, "E-Partition shock error", user);
+          return termination::stop("KVCPSI", "E-Partition shock error", user, errmes);
         }
         s = static_cast<float>(((v * silen) * 100.0) / e);
       } else if (tp == 'c') {
@@ -164,7 +160,8 @@ void kvpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
   std::int32_t pos = 0;
   for (std::int32_t k = 1; k <= numcvc; ++k) {
     const char tp = type_of(cvctp, k);
-    if (tp != 'p' && tp != 'c' && tp != 'n') return stop("KVPSHK", errmes, "E-Cannot shock this type of variable", user);
+    if (tp != 'p' && tp != 'c' && tp != 'n')
+      return termination::stop("KVPSHK", "E-Cannot shock this type of variable", user, errmes);
     for (std::int32_t j = 1; j <= shcmp[static_cast<std::size_t>(k - 1)]; ++j) {
       ++pos;
       if (pos > tshock) break;
@@ -185,7 +182,7 @@ void kvpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
           if (c == 0.0) return zero_in_auto("KVPSHK", errmes);
           s = static_cast<float>((((silen * v) / ns) * 100.0) / c);
         } else if (cpvrsl) {
-          if (cpdoac) return stop("KVPSHK", errmes, "E-CPVRSL and CPCASE not consistent", prog);
+          if (cpdoac) return termination::stop("KVPSHK", "E-CPVRSL and CPCASE not consistent", prog, errmes);
           const double d = (sidone * v + 100.0) + cpsdon * (silen * v);
           if (d == 0.0) return zero_in_auto("KVPSHK", errmes);
           s = static_cast<float>((((silen * v) * cpslen) * 100.0) / d);
@@ -205,7 +202,7 @@ void kvpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
         } else if (autacc) {
           s = static_cast<float>((v * silen) / ns);
         } else if (cpvrsl) {
-          if (cpdoac) return stop("KVPSHK", errmes, "E-CPVRSL and CPCASE not consistent", prog);
+          if (cpdoac) return termination::stop("KVPSHK", "E-CPVRSL and CPCASE not consistent", prog, errmes);
           s = static_cast<float>((v * silen) * cpslen);
         } else if (cpdoac) {
           s = static_cast<float>(v / ns);

@@ -20,7 +20,8 @@ void kvcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
             vz::errmes_t& errmes);
 
 // Replaces each shock in place by its part for pass kstep of the current multi-step calculation
-// (kmstsl of nmstsl, nstep steps; mstsl(1..3) the steps of each) in subinterval ksint of nsint.
+// (kmstsl of nmstsl, nstep steps; mstsl[1..3] the steps of each, as dxinc5::mstsl) in subinterval
+// ksint of nsint.
 // Once per run (ksint, kmstsl and kstepa all 1) a percentage-change shock is checked against a
 // levels value of exactly zero before a pass that still shocks it, and, with Gragg's method, one
 // close to zero before the last Gragg step (debug switch 223 turns that stop into a warning).

@@ -36,12 +36,7 @@ constexpr std::int32_t prog = termination::prog_err_id;
 constexpr std::int32_t user = termination::user_err_id;
 const char* const me = "KVSHK";
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
-
-void stop(vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(me, text, code);
-}
+using vz_output::say;
 
 template <class T>
 std::span<T> first(vz::farray<T>& a, std::int64_t n) {
@@ -62,7 +57,7 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
   namespace d1 = dxinc1;
   namespace d5 = dxinc5;
   const std::int32_t dimcpap = d5::mmncol;
-  if (!szendn) return stop(errmes, "E-Expect SZENDN true", prog);
+  if (!szendn) return termination::stop(me, "E-Expect SZENDN true", prog, errmes);
   bool isrec = false, iscmdf = false;
   vzrec(isrec, errmes);
   vzcmdf(iscmdf, errmes);
@@ -120,7 +115,7 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
             std::to_string(d5::tshock) + ".");
         say(" (Total number of variables shocked is " + std::to_string(d5::tshock) + ".)");
         say("");
-        return stop(errmes, "E-MMSHK too small", user);
+        return termination::stop(me, "E-MMSHK too small", user, errmes);
       }
       pzshk(numcvc, cvcnam, cvcncp, shcomp, mmshk, d5::tshock, shock, shun, shfile, errmes);
     }
@@ -137,8 +132,9 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       refused = true;
     }
     if (!refused) break;
-    if (!isrec) return stop(errmes, "E-Unspecified type shocked in multi-step simulation",
-                            termination::inp_non_recov_err_id);
+    if (!isrec)
+      return termination::stop(me, "E-Unspecified type shocked in multi-step simulation",
+                               termination::inp_non_recov_err_id, errmes);
     say("");
     say(" Please re-specify the shocks.");
   }
@@ -162,7 +158,8 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
         m = 'n';
       }
     }
-    if (oshpos != d5::tshock || csofar != tcol) return stop(errmes, "E-OSHPOS or CSOFAR problem", prog);
+    if (oshpos != d5::tshock || csofar != tcol)
+      return termination::stop(me, "E-OSHPOS or CSOFAR problem", prog, errmes);
     if (nonzero) {
       std::int32_t col = 0;
       for (std::int32_t v = 1; v <= numcvc; ++v) {
@@ -177,7 +174,7 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
             first(d5::shlst, d5::mmlist), d5::tshlst, errmes);
       std::int32_t total = 0;
       for (const std::int32_t n : shcomp) total += n;
-      if (total != d5::tshock) return stop(errmes, "E-SHCOMP,TSHOCK problem", prog);
+      if (total != d5::tshock) return termination::stop(me, "E-SHCOMP,TSHOCK problem", prog, errmes);
       say("(Total number of nonzero shocks is " + std::to_string(d5::tshock) + ".)");
     }
   }
@@ -192,9 +189,10 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       say(" %% The Newton variable \"$del_Newton\" is not in the model.");
       say("   Did you use option NWT when you ran KAVRO?");
       vzmanref::manreftt("vzd3.7.6", "[See section 7.6 of VZD-3.]", errmes);
-      return stop(errmes, "E-Newton variable not found", user);
+      return termination::stop(me, "E-Newton variable not found", user, errmes);
     }
-    if (shcomp[static_cast<std::size_t>(pos - 1)] > 0) return stop(errmes, "E-Newton variable should not be shocked", prog);
+    if (shcomp[static_cast<std::size_t>(pos - 1)] > 0)
+      return termination::stop(me, "E-Newton variable should not be shocked", prog, errmes);
     std::int32_t nbef = 0;
     for (std::int32_t v = 1; v < pos; ++v) nbef += shcomp[static_cast<std::size_t>(v - 1)];
     incpar(d5::tshock + 1, mmshk, "MMSHK", errmes);
@@ -211,7 +209,7 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
   if (pgdocp && (nsint > 1 || autac0)) {
     if (dimcpap < tcol) {
       say("DimCPAP=" + std::to_string(dimcpap) + " is too small. Needs to be at least TCOL=" + std::to_string(tcol));
-      return stop(errmes, "E-DimCPAP too small", prog);
+      return termination::stop(me, "E-DimCPAP too small", prog, errmes);
     }
     ssltc('x', 'n', first(d1::excmp, numcvc), first(d5::exlst, d5::mmlist), cvcncp, tcol, numcvc,
           std::max(d5::mmlist, 1), dimcpap, 1, first(d5::cpxnap, dimcpap), errmes);

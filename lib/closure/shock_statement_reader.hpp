@@ -12,11 +12,14 @@
 
 #include "closure/closure_tables.hpp"
 #include "core/errmes.hpp"
+#include "core/vz_output.hpp"
 #include "core/ftext.hpp"
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
 namespace vz::shocks {
+
+using vz_output::say;
 
 // The family of a statement (the mark its components get) and what its values are.
 enum class family : char { ordinary = 'y', additional = 'a', target = 't' };
@@ -138,8 +141,6 @@ struct reader {
 
   // ---- Helpers.
   void show(std::int32_t pos) const;
-  void say(const std::string& s) const;
-  void stop(const std::string& text, std::int32_t code);
   std::string word_at(std::int32_t p, std::int32_t& next) const;
   std::int32_t offset(std::int32_t v) const { return colbf[static_cast<std::size_t>(v - 1)]; }
   char& mark(std::int32_t v, std::int32_t c) { return sset[static_cast<std::size_t>(offset(v) + c - 1)]; }

@@ -9,7 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/shock_statement_reader.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/option_settings.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -23,7 +23,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "run/line_scan.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace vz::shocks {
 namespace {
@@ -80,14 +80,6 @@ void reader::show(std::int32_t pos) const {
   if (cmdnum > 0) cmsep("sm", cmdnum, std::abs(vzcm::cmst(cmdnum)) + pos, e);
 }
 
-void reader::say(const std::string& s) const { vz_output::vz_to_out_1('t', 0, s); }
-
-void reader::stop(const std::string& text, std::int32_t code) {
-  // The buffer keeps what it can hold; the stop reports the whole message.
-  errmes = text;
-  termination::error_stop("CMCHSH", text, code);
-}
-
 std::string reader::word_at(std::int32_t p, std::int32_t& next) const {
   std::string w(512, ' ');
   cmgnwc(cmdnum, p, 0, w, next, errmes);
@@ -117,7 +109,8 @@ char reader::type_of(std::int32_t v) const { return cvctp(v).empty() ? ' ' : cvc
 void reader::run() {
   homo = autohomosimtodo == 'r' || autohomosimtodo == 'n';
   if (homo) say("\\\\n Shocks are for your automated homogeneity simulation.");
-  if (caller != "kv" && caller != "dx" && caller != "pz") return stop("E-Unexpected CALLER: " + caller, prog);
+  if (caller != "kv" && caller != "dx" && caller != "pz")
+    return termination::stop("CMCHSH", "E-Unexpected CALLER: " + caller, prog, errmes);
   vz::ftext<8> program;
   vzprn(program);
   pelta = vz::text_equal(program.view(), "PELTA");
@@ -144,7 +137,7 @@ void reader::run() {
       say("\\\\n %% Because you are carrying out an automated homogeneity simulation,\\\\n   normal shock statements "
           "(or ashock or final_level etc) are not allowed.");
       say("  Please comment out (or delete) such statements from your Command file.");
-      return stop("E-Normal shocks not allowed with auto homo sim", user);
+      return termination::stop("CMCHSH", "E-Normal shocks not allowed with auto homo sim", user, errmes);
     }
   }
   finish();
@@ -158,9 +151,10 @@ bool reader::next_statement() {
     cmdnum = n;
     kw = &keywords[k];
     if (pelta) {
-      if (kw->fam == family::additional) stop("E-no ashock with pelta", prog);
-      if (kw->fam == family::target) stop("E-no tshock with pelta", prog);
-      if (kw->kind != value_kind::shock) stop("E-no final_level/change/percent_change with PELTA", prog);
+      if (kw->fam == family::additional) termination::stop("CMCHSH", "E-no ashock with pelta", prog, errmes);
+      if (kw->fam == family::target) termination::stop("CMCHSH", "E-no tshock with pelta", prog, errmes);
+      if (kw->kind != value_kind::shock)
+        termination::stop("CMCHSH", "E-no final_level/change/percent_change with PELTA", prog, errmes);
       if (vz::is_error(errmes)) return false;
     }
     if (!header_done[k] && !kw->header.empty()) say(std::string(kw->header));
@@ -174,7 +168,7 @@ void reader::set_up() {
   setup_done = true;
   const std::int32_t n = std::max(ncol, 0);
   if (dbset < n || dsset < n || static_cast<std::int32_t>(bset.size()) < n || static_cast<std::int32_t>(sset.size()) < n)
-    return stop("E-DBSET or DSSET too small", prog);
+    return termination::stop("CMCHSH", "E-DBSET or DSSET too small", prog, errmes);
   ssltc('y', 'n', exocom, exolis, cvcncp, ncol, numcvc, std::max(texlis, 1), dbset, 1, bset, errmes);
   std::fill_n(sset.begin(), n, 'n');
   std::fill_n(shkcmp.begin(), std::max(numcvc, 0), 0);
@@ -183,7 +177,7 @@ void reader::set_up() {
   std::int32_t pos = 0;
   if (numcvc > 0) gicfd("$del_Comp", numcvc, cvcnam, 1, numcvc, found, pos, errmes);
   if (!found || cvcncp[static_cast<std::size_t>(pos - 1)] < 1) return;
-  if (mmshk < 1) return stop("E-MMSHK too small", prog);
+  if (mmshk < 1) return termination::stop("CMCHSH", "E-MMSHK too small", prog, errmes);
   shkcmp[static_cast<std::size_t>(pos - 1)] = 1;
   shock[0] = 1.0F;
   tshock = 1;
@@ -214,7 +208,7 @@ void reader::pretend_statement() {
     } else if (type_of(v) == 'c') {
       text = "percent_change " + name + " = uniform 1.0 ;";
     } else {
-      stop("E-Only change and percent-change allowed here", prog);
+      termination::stop("CMCHSH", "E-Only change and percent-change allowed here", prog, errmes);
       return;
     }
     vzcsca(text, vzcm::mmcmch, "MMCMCH", vzcm::cmch, 0, errmes);
@@ -258,14 +252,14 @@ void reader::variable_part(std::int32_t& p) {
   if (!t.ssinav) {
     say("Cannot process '" + w + "'.\\\\n Set,subset and/or variable argument info is not available.");
     show(p);
-    return stop("E-Set or variable info not available", user);
+    return termination::stop("CMCHSH", "E-Set or variable info not available", user, errmes);
   }
   vname = w.substr(0, open);
   cmgas(cmdnum, p, t.numst, t.stnam, true, 15, next, narg, arg, arge, errmes);
   bool argok = false;
   clcmpa(vname, 15, narg, arg, arge, vz::argument_view(t, cvcnam), mmcomp, name3, 0, t.levok, comps, number, argok,
          isinc, errmes);
-  if (!argok) return stop("E-CLCMPA error", prog);
+  if (!argok) return termination::stop("CMCHSH", "E-CLCMPA error", prog, errmes);
   which = 's';
   isarg = true;
   p = next;
@@ -291,7 +285,8 @@ void reader::statement() {
     orshkc = shkcmp[static_cast<std::size_t>(pos - 1)];
     for (std::int32_t c = 1; c <= cvcncp[static_cast<std::size_t>(pos - 1)]; ++c)
       if (mark(pos, c) != 'n') origshcompthisvar.push_back(c);
-    if (static_cast<std::int32_t>(origshcompthisvar.size()) != orshkc) return stop("E-NumShocked problem", prog);
+    if (static_cast<std::int32_t>(origshcompthisvar.size()) != orshkc)
+      return termination::stop("CMCHSH", "E-NumShocked problem", prog, errmes);
   }
 
   // The components named, checked and marked.
@@ -301,8 +296,8 @@ void reader::statement() {
   cai1v2(numcvc, cvcncp, cvcnam, colbf, "exogenous", "shocked", dbset, 0, bset, dsset, 0, sset, vname, which, ch1,
          '?', vnum2, mmcomp, 0, number, comps, true, 'y', exocom, shkcmp, 80, nadd, notnew, t.levok, t.cvclvn, &t, true,
          cmdnum, varpos, doneok, errmes);
-  if (!doneok) return stop("E-CHAI1V error", prog);
-  if (found && vnum2 != pos) return stop("E-VNUM,VNUM2 problem", prog);
+  if (!doneok) return termination::stop("CMCHSH", "E-CHAI1V error", prog, errmes);
+  if (found && vnum2 != pos) return termination::stop("CMCHSH", "E-VNUM,VNUM2 problem", prog, errmes);
   vnum = vnum2;
   vname = std::string(vz::trim_right(cvcnam(vnum)));
   ncsh = nadd;
@@ -310,18 +305,21 @@ void reader::statement() {
     show(varpos);
     if (kw->fam == family::ordinary) {
       say("\\\\n Some components of \"" + vname + "\" have been specified more than once.");
-      return stop("E-Some components specified more than once in SHOCK statements.", user);
+      return termination::stop("CMCHSH", "E-Some components specified more than once in SHOCK statements.", user,
+                               errmes);
     }
     if (kw->fam == family::additional) {
       say("\\\\n Some components of \"" + vname +
           "\" have been specified more than once in Additional-type shock [ashock etc] statements.");
-      return stop("E-Some components specified more than once in ASHOCK statements.", user);
+      return termination::stop("CMCHSH", "E-Some components specified more than once in ASHOCK statements.", user,
+                               errmes);
     }
     say("\\\\n Some components of \"" + vname +
         "\" have been specified more than once  in Target [tshock etc]/Additional [ashock etc] shock statements.");
     say("  [Cannot give two Target-types to the same component of a variable.]  [Cannot give Target-type to "
         "component already given Additional-type.]");
-    return stop("E-Some components specified more than once in TSHOCK and or ASHOCK statements.", user);
+    return termination::stop("CMCHSH", "E-Some components specified more than once in TSHOCK and or ASHOCK statements.",
+                             user, errmes);
   }
   cmexwd("=", p, 0, cmdnum, p, errmes);
   if (vz::is_error(errmes)) return;
@@ -339,7 +337,7 @@ void reader::statement() {
     } else {
       say("\\\\n No components of '" + vname + "' are exogenous.");
       say(" Hence none can be chosen to be shocked.");
-      return stop("E-Invalid shock statement", user);
+      return termination::stop("CMCHSH", "E-Invalid shock statement", user, errmes);
     }
   }
   // A whole-variable statement on a variable with no exogenous component shocks nothing.
@@ -371,7 +369,7 @@ void reader::refuse_not_finite(std::int32_t c, float v) {
   show(varpos);
   say("\\\\n %% The shock value for component number " + num(c) + " of variable \"" + vname +
       "\"\\\\n   is not a finite number (" + real(v) + ").");
-  stop("E-Shock value is not a finite number", user);
+  termination::stop("CMCHSH", "E-Shock value is not a finite number", user, errmes);
 }
 
 // ---- The shock list ---------------------------------------------------------------------------
@@ -392,7 +390,7 @@ void reader::combine_with_earlier_shocks() {
     for (std::int32_t j = 1; j <= c; ++j)
       if (counted.find(mark(vnum, j)) != std::string::npos) ++r;
     const auto at = static_cast<std::size_t>(base + r - 1);
-    if (r < 1 || base + r > tshock) return stop("E-SHKPOS problem", prog);
+    if (r < 1 || base + r > tshock) return termination::stop("CMCHSH", "E-SHKPOS problem", prog, errmes);
     const double s = shock[at];
     const double a = staged[static_cast<std::size_t>(k)];
     double value = a;
@@ -404,7 +402,7 @@ void reader::combine_with_earlier_shocks() {
       } else {
         say("\\\\n %% ashock only allowed for change and percentage-change variables.\\\\n  Hence not allowed for "
             "variable '" + vname + "'.");
-        return stop("E-Invalid ashock statement", user);
+        return termination::stop("CMCHSH", "E-Invalid ashock statement", user, errmes);
       }
     }
     shock[at] = static_cast<float>(value);
@@ -437,7 +435,7 @@ void reader::combine_with_earlier_shocks() {
       staged[static_cast<std::size_t>(kept)] = staged[static_cast<std::size_t>(k)];
       ++kept;
     } else {
-      return stop("E-Expect SSET equal to N", prog);
+      return termination::stop("CMCHSH", "E-Expect SSET equal to N", prog, errmes);
     }
   }
   ncsh = number = kept;
@@ -447,14 +445,14 @@ void reader::insert() {
   combine_with_earlier_shocks();
   if (vz::is_error(errmes) || ncsh == 0) return;
   const std::int32_t count = ncsh;
-  if (count != number) return stop("E-Expect NCSH=NUMBER version 2", prog);
+  if (count != number) return termination::stop("CMCHSH", "E-Expect NCSH=NUMBER version 2", prog, errmes);
   const std::int32_t base = shksk();
   const bool check = kvdebg::debg(257) != 0;
   std::vector<float> before;
   if (check) before.assign(shock.begin(), shock.begin() + tshock);
   // Later variables' shocks make room.
   const std::int32_t end = base + orshkc;
-  if (tshock + count > mmshk) return stop("E-TPSHK error", prog);
+  if (tshock + count > mmshk) return termination::stop("CMCHSH", "E-TPSHK error", prog, errmes);
   for (std::int32_t i = tshock; i > end; --i)
     shock[static_cast<std::size_t>(i + count - 1)] = shock[static_cast<std::size_t>(i - 1)];
   // The variable's old and new shocks in component order.
@@ -474,9 +472,10 @@ void reader::insert() {
   std::int32_t next = base + 1;
   for (std::int32_t c = 1; c <= n; ++c)
     if (flag[static_cast<std::size_t>(c)]) shock[static_cast<std::size_t>(next++ - 1)] = value[static_cast<std::size_t>(c)];
-  if (next != base + orshkc + count + 1) return stop("E-Unexpected NextPos", prog);
+  if (next != base + orshkc + count + 1) return termination::stop("CMCHSH", "E-Unexpected NextPos", prog, errmes);
   tshock += count;
-  if (base + orshkc + count != base + shkcmp[static_cast<std::size_t>(vnum - 1)]) return stop("E-TPSHK error", prog);
+  if (base + orshkc + count != base + shkcmp[static_cast<std::size_t>(vnum - 1)])
+    return termination::stop("CMCHSH", "E-TPSHK error", prog, errmes);
   if (!check) return;
   // An independent placement: each new shock inserted at its place among the variable's shocks.
   std::vector<std::pair<std::int32_t, float>> block;
@@ -491,13 +490,14 @@ void reader::insert() {
   std::vector<float> shockcheck(before.begin(), before.begin() + base);
   for (const auto& [c, v] : block) shockcheck.push_back(v);
   shockcheck.insert(shockcheck.end(), before.begin() + base + orshkc, before.end());
-  if (static_cast<std::int32_t>(shockcheck.size()) != tshock) return stop("E-Problem inserting shocks", prog);
+  if (static_cast<std::int32_t>(shockcheck.size()) != tshock)
+    return termination::stop("CMCHSH", "E-Problem inserting shocks", prog, errmes);
   for (std::int32_t i = 1; i <= tshock; ++i) {
     const float a = shock[static_cast<std::size_t>(i - 1)], b = shockcheck[static_cast<std::size_t>(i - 1)];
     if (a == b || (std::isnan(a) && std::isnan(b))) continue;
     say("CMCHSH. ** Problem is with I=" + num(i));
     say("CMCHSH. SHOCK(" + num(i) + ")=" + real(a) + ", ShockCheck(" + num(i) + ")=" + real(b));
-    return stop("E-Shock values problem", prog);
+    return termination::stop("CMCHSH", "E-Shock values problem", prog, errmes);
   }
 }
 
@@ -509,15 +509,15 @@ void reader::finish() {
       std::int32_t first = 0;
       for (std::int32_t v = 1; v <= numcvc && first == 0; ++v)
         if (exocom[static_cast<std::size_t>(v - 1)] > 0) first = v;
-      if (first == 0) return stop("E-Did not find exogenous component", prog);
-      if (mmshk < 1) return stop("E-MMSHK too small", prog);
+      if (first == 0) return termination::stop("CMCHSH", "E-Did not find exogenous component", prog, errmes);
+      if (mmshk < 1) return termination::stop("CMCHSH", "E-MMSHK too small", prog, errmes);
       std::fill_n(shkcmp.begin(), numcvc, 0);
       const auto f = static_cast<std::size_t>(first - 1);
       shkcmp[f] = 1;
       const std::int32_t c = exocom[f] == cvcncp[f] ? 1 : exolis[0];
       tshlis = cvcncp[f] == 1 ? 0 : 1;
       if (tshlis == 1) {
-        if (mmlist < 1) return stop("E-MMLIST too small", prog);
+        if (mmlist < 1) return termination::stop("CMCHSH", "E-MMLIST too small", prog, errmes);
         shockl[0] = c;
       }
       shock[0] = 0.0F;
@@ -525,7 +525,7 @@ void reader::finish() {
       say(" [No shock statements so put in one shock of zero.]");
     } else {
       say("\\\\n %% There are no \"shock\" statements in the Command file.\\\\n At least one shock must be specified.");
-      return stop("E-No shock statements", user);
+      return termination::stop("CMCHSH", "E-No shock statements", user, errmes);
     }
   } else {
     for (std::int32_t i = 0; i < ncol; ++i) {

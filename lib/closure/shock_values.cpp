@@ -12,10 +12,10 @@
 #include "closure/header_slice.hpp"
 #include "closure/shock_statement_reader.hpp"
 #include "closure/text_values.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
@@ -62,7 +62,7 @@ void reader::values(std::int32_t& p) {
   if (rate && kw->word != "shock") {
     say("\\\\n %% The word \"rate%\" is only allowed in statements\\\\n  beginning \"shock\", not in ashock,final_level "
         "etc statements.");
-    return stop("E-Rate% only allowed in shock statements", user);
+    return termination::stop("CMCHSH", "E-Rate% only allowed in shock statements", user, errmes);
   }
   const std::int32_t valpos = p;
   bool file = false;
@@ -81,7 +81,7 @@ void reader::values(std::int32_t& p) {
         "in INCREASING order.");
     say("   The components of '" + vname + "' are not in increasing order.");
     vzmanref::manreftt("vzd3.5.5.3", " [See section 5.5.3 of VZD-3.]", errmes);
-    return stop("E-Component numbers not in increasing order", user);
+    return termination::stop("CMCHSH", "E-Component numbers not in increasing order", user, errmes);
   }
   if (uniform) {
     p = after;
@@ -99,17 +99,18 @@ void reader::values(std::int32_t& p) {
   (void)valpos;
 
   // The statement's components, and the consistency of what was read.
-  if (which == 's' && select && number != ncsh) return stop("E-Expect NCSH=NUMBER", prog);
+  if (which == 's' && select && number != ncsh)
+    return termination::stop("CMCHSH", "E-Expect NCSH=NUMBER", prog, errmes);
   if ((which == 's' && !(number >= 1 || (number == 0 && ncsh == 0))) || (which == 'a' && number != 0)) {
     say("WHICH=" + std::string(1, which) + ", NUMBER=" + num(number));
     say("VNAME=" + vname + ", NCSH=" + num(ncsh));
-    return stop("E-WHICH/NUMBER problem", prog);
+    return termination::stop("CMCHSH", "E-WHICH/NUMBER problem", prog, errmes);
   }
   if (which == 'a') {
     const std::int32_t nexo = exocom[static_cast<std::size_t>(vnum - 1)];
     const std::int32_t n = cvcncp[static_cast<std::size_t>(vnum - 1)];
-    if (ncsh != nexo && ncsh != 0) return stop("E-Expect NCSH=EXOCOM(VNUM)", prog);
-    if (ncsh > mmcomp) return stop("E-MMCOMP too small", prog);
+    if (ncsh != nexo && ncsh != 0) return termination::stop("CMCHSH", "E-Expect NCSH=EXOCOM(VNUM)", prog, errmes);
+    if (ncsh > mmcomp) return termination::stop("CMCHSH", "E-MMCOMP too small", prog, errmes);
     if (nexo == n) {
       std::iota(comps.begin(), comps.begin() + ncsh, 1);
     } else if (ncsh > 0) {
@@ -119,7 +120,7 @@ void reader::values(std::int32_t& p) {
         if (e > 0 && e < cvcncp[static_cast<std::size_t>(v - 1)]) skip += e;
       }
       if (skip + ncsh > texlis || skip + ncsh > static_cast<std::int32_t>(exolis.size()))
-        return stop("E-SKIP/TEXLIS problem", prog);
+        return termination::stop("CMCHSH", "E-SKIP/TEXLIS problem", prog, errmes);
       std::copy_n(exolis.begin() + skip, ncsh, comps.begin());
     }
     number = ncsh;
@@ -137,7 +138,7 @@ void reader::uniform_value(std::int32_t& p) {
   vzchtr(w, isok, v, errmes);
   if (!isok) {
     say("\\\\n %% Expected a real number but found \"" + w + "\".");
-    return stop("E-problem converting string to real in shock command [1]", user);
+    return termination::stop("CMCHSH", "E-problem converting string to real in shock command [1]", user, errmes);
   }
   staged.assign(static_cast<std::size_t>(ncsh), v);
   p = next;
@@ -159,14 +160,14 @@ void reader::list_values(std::int32_t& p) {
     if (!isok) {
       say("\\\\n Shock value input \"" + w + "\" not as expected. [Error message is:\\\\n    " +
           std::string(mes.trimmed()) + "]");
-      return stop("E-problem converting string to real(s) in shock command [2]", user);
+      return termination::stop("CMCHSH", "E-problem converting string to real(s) in shock command [2]", user, errmes);
     }
     const std::int64_t total = static_cast<std::int64_t>(staged.size()) + count;
     if (total > nextra) {
       show(p);
       say("\\\\n Expected to find " + num(nextra) + " shock values for '" + vname + "', but found at least " +
           num(total) + ".");
-      return stop("E-Too many shock values", user);
+      return termination::stop("CMCHSH", "E-Too many shock values", user, errmes);
     }
     staged.insert(staged.end(), static_cast<std::size_t>(count), v);
     p = next;
@@ -181,7 +182,7 @@ void reader::list_values(std::int32_t& p) {
           "\" to have the\\\\n  same shock, use the word \"uniform\" as in\\\\n   \"shock x = uniform 5 ;\" .");
       vzmanref::manreftt("vzd3.5.5.4b", "[See sections 5.5 and 5.5.1 of VZD-3.]", errmes);
     }
-    return stop("E-Too few shock values", user);
+    return termination::stop("CMCHSH", "E-Too few shock values", user, errmes);
   }
 }
 
@@ -206,7 +207,7 @@ void reader::file_values(std::int32_t& p) {
     if (header.empty()) {
       show(hpos);
       say(" Incorrect syntax for header name [" + h + "]");
-      return stop("E - Syntax error reading CMF shock statement", user);
+      return termination::stop("CMCHSH", "E - Syntax error reading CMF shock statement", user, errmes);
     }
     p = next;
     w = word_at(p, next);
@@ -217,7 +218,7 @@ void reader::file_values(std::int32_t& p) {
       if (element.empty()) {
         show(spos);
         say(" Incorrect syntax for slice element name [" + e + "]");
-        return stop("E - Syntax error reading CMF shock statement", user);
+        return termination::stop("CMCHSH", "E - Syntax error reading CMF shock statement", user, errmes);
       }
       is_slice = true;
       p = next;
@@ -258,11 +259,11 @@ void reader::file_values(std::int32_t& p) {
     }
   }
   vzseci(eci, errmes);
-  if (!openok) return stop("E-Shock file not opened", user);
+  if (!openok) return termination::stop("CMCHSH", "E-Shock file not opened", user, errmes);
   const std::string fname(name.trimmed());
   if (is_header && !har_files::file_has_header(shkun, header)) {
     say(" Header \"" + header + "\" not found on shock file \\\\n \"" + fname + "\"");
-    return stop("E - Header not found on shock file", user);
+    return termination::stop("CMCHSH", "E - Header not found on shock file", user, errmes);
   }
 
   // The values, into the shock array behind the shocks so far.
@@ -281,7 +282,7 @@ void reader::file_values(std::int32_t& p) {
     if (!sliceok && !noroom) {
       show(filepos);
       say(std::string(mes.trimmed()));
-      return stop("E - error reading slice of header array", user);
+      return termination::stop("CMCHSH", "E - error reading slice of header array", user, errmes);
     }
     ntemp = 1;
     for (std::size_t d = 0; d < 7; ++d) ntemp *= nels[d];
@@ -292,7 +293,7 @@ void reader::file_values(std::int32_t& p) {
     if (vz::is_error(errmes)) return;
     ntemp = total;
     if (ntemp > room) {
-      if (nextra >= ntemp) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", prog);
+      if (nextra >= ntemp) return termination::stop("CMCHSH", "E-MMSHK/NTEMP/NEXTRA problem 1", prog, errmes);
     } else if (ntemp > 0) {
       ha_selection sel;
       sel.numdims = std::max(numdim, 1);
@@ -318,13 +319,13 @@ void reader::file_values(std::int32_t& p) {
     ntemp = 1;
     for (std::int32_t d = 0; d < std::clamp(numdim, 0, 15); ++d) ntemp *= nels[static_cast<std::size_t>(d)];
     if (ntemp > room) {
-      if (nextra >= ntemp) return stop("E-MMSHK/NTEMP/NEXTRA problem 1", prog);
+      if (nextra >= ntemp) return termination::stop("CMCHSH", "E-MMSHK/NTEMP/NEXTRA problem 1", prog, errmes);
     } else {
       vzrew(shkun, errmes);
       std::array<std::int32_t, 7> sizes{};
       bool doneok = false;
       vz::read_text_array(shkun, mmshk, name2, shock.data(), base + 1, sizes, doneok, errmes);
-      if (!doneok) return stop("E-Error reading shocks (text file case)", user);
+      if (!doneok) return termination::stop("CMCHSH", "E-Error reading shocks (text file case)", user, errmes);
     }
   }
   // Their number and shape.
@@ -339,7 +340,7 @@ void reader::file_values(std::int32_t& p) {
     } else {
       say("\\\\n Expected " + num(nextra) + " values on shock file \"" + fname + "\" but found " + num(ntemp) + ".");
     }
-    return stop("E-Error reading shocks", user);
+    return termination::stop("CMCHSH", "E-Error reading shocks", user, errmes);
   }
   const auto big = std::count_if(nels.begin(), nels.end(), [](std::int32_t n) { return n > 1; });
   if ((which == 'a' || select) && big >= 2) {
@@ -351,7 +352,7 @@ void reader::file_values(std::int32_t& p) {
     vzchmd2(required, 7, nels, is_slice ? "slice" : "data", sizeok, perfm, errmes);
     if (!sizeok) {
       vzmanref::manreftt("vzd3.5.8", " [See section 5.8 of VZD-3.]\\\\n", errmes);
-      return stop("E-Error reading shocks", user);
+      return termination::stop("CMCHSH", "E-Error reading shocks", user, errmes);
     }
   }
   if (!is_header) {
@@ -366,21 +367,22 @@ void reader::coefficient_values(std::int32_t& p) {
   if (caller == "pz") {
     show(p);
     say("    Sorry, shocks from Coefficient not allowed with PELTA.");
-    return stop("E-Shock from coeff not allowed with PELTA", user);
+    return termination::stop("CMCHSH", "E-Shock from coeff not allowed with PELTA", user, errmes);
   }
   if (which == 's' && !isarg) {
     show(varpos);
     say("    Sorry, compoment numbers after the variable are not\\\\n      allowed when taking shocks from a "
         "coefficient.");
-    return stop("E-Var comp numbers not allowed with shock from coeff", user);
+    return termination::stop("CMCHSH", "E-Var comp numbers not allowed with shock from coeff", user, errmes);
   }
-  if (kvdebg::debg(222) != 0) return stop("E-Do not allow HaveKeyWordCoefficient to be true", prog);
+  if (kvdebg::debg(222) != 0)
+    return termination::stop("CMCHSH", "E-Do not allow HaveKeyWordCoefficient to be true", prog, errmes);
   if (which == 'a' && !select && exocom[static_cast<std::size_t>(vnum - 1)] < cvcncp[static_cast<std::size_t>(vnum - 1)]) {
     // The coefficient holds a value for every component, the statement shocks only the exogenous ones.
     show(varpos);
     say("\\\\n %% Only some components of \"" + vname + "\" are exogenous, so a shock from a Coefficient\\\\n   to "
         "the whole variable must use \"select from\" (as in \"shock " + vname + " = select from coefficient C ;\").");
-    return stop("E-Shock from coeff to partly exogenous var needs select from", user);
+    return termination::stop("CMCHSH", "E-Shock from coeff to partly exogenous var needs select from", user, errmes);
   }
   const std::int32_t cpos = p;
   std::int32_t next = 0;
@@ -393,18 +395,18 @@ void reader::coefficient_values(std::int32_t& p) {
   if (!found) {
     show(cpos);
     say("    Sorry, \"" + cname + "\" is not a Coefficient.");
-    return stop("E-Not a coeff", user);
+    return termination::stop("CMCHSH", "E-Not a coeff", user, errmes);
   }
   const std::string cs(vz::trim_right(k::csnam(csno).view()));
   if (k::cspostsim(csno) != "n") {
     show(cpos);
     say("    Sorry, post-simulation Coefficients cannot be used here.");
-    return stop("E-Postsim coefficients not allowed", user);
+    return termination::stop("CMCHSH", "E-Postsim coefficients not allowed", user, errmes);
   }
   if (csno > numucs) {
     show(cpos);
     say("    Sorry, system-initiated Coefficients cannot be used here.");
-    return stop("E-System-initiated coefficients not allowed", user);
+    return termination::stop("CMCHSH", "E-System-initiated coefficients not allowed", user, errmes);
   }
   const std::int32_t ncarg = std::clamp(k::csnind(csno), 0, 15);
   std::vector<std::int32_t> declared;
@@ -414,7 +416,7 @@ void reader::coefficient_values(std::int32_t& p) {
   if (open != std::string::npos) {
     if (!t.ssinav) {
       say("Cannot process '" + w + "'.\\\\n Set,subset and/or variable argument info is not available.");
-      return stop("E-Set or variable info for coefficient not available", user);
+      return termination::stop("CMCHSH", "E-Set or variable info for coefficient not available", user, errmes);
     }
     std::int32_t cnarg = 0;
     std::array<std::int32_t, 15> carg{};
@@ -425,7 +427,7 @@ void reader::coefficient_values(std::int32_t& p) {
       show(cpos);
       say("   Coefficient \"" + cs + "\" should have " + num(ncarg) + " arguments,\\\\n    but it has " + num(cnarg) +
           " arguments in the above statement.");
-      return stop("E-Wrong number of arguments for coeff", user);
+      return termination::stop("CMCHSH", "E-Wrong number of arguments for coeff", user, errmes);
     }
     for (std::int32_t a = 0; a < cnarg; ++a) {
       const auto au = static_cast<std::size_t>(a);
@@ -442,7 +444,7 @@ void reader::coefficient_values(std::int32_t& p) {
             show(cpos);
             say("  Sorry, argument number " + num(a + 1) + ", \"" + std::string(vz::trim_right(t.stnam(carg[au]))) +
                 "\", of \"" + cs + "\" is not a subset\\\\n    of the expected set \"" + dname + "\".");
-            return stop("E-Not a subset", user);
+            return termination::stop("CMCHSH", "E-Not a subset", user, errmes);
           }
         }
         argsetno[au] = carg[au];
@@ -455,7 +457,7 @@ void reader::coefficient_values(std::int32_t& p) {
         if (at == 0) {
           show(cpos);
           say("  Sorry, element \"" + el + "\" is not in the expected set \"" + dname + "\".");
-          return stop("E-Element not in expected set", user);
+          return termination::stop("CMCHSH", "E-Element not in expected set", user, errmes);
         }
         argsetno[au] = 0;
         argeltno[au] = at;
@@ -484,7 +486,7 @@ void reader::coefficient_values(std::int32_t& p) {
     show(cpos);
     say("    Sorry, the number of arguments in coeff \"" + cs + "\" is not as\\\\n     expected. Expect " +
         num(static_cast<std::int64_t>(vsets.size())) + " arguments (after ignoring \\\\n     elements and sets of size 1).");
-    return stop("E-Var and coeff args do not match", user);
+    return termination::stop("CMCHSH", "E-Var and coeff args do not match", user, errmes);
   }
   bool differ = false;
   for (std::size_t a = 0; a < csets.size(); ++a) {
@@ -502,7 +504,7 @@ void reader::coefficient_values(std::int32_t& p) {
       say("\\\\n      over which the whole variable ranges which matter.]");
     }
   }
-  if (differ) return stop("E-Var and coeff args do not match", user);
+  if (differ) return termination::stop("CMCHSH", "E-Var and coeff args do not match", user, errmes);
   // The values, behind the shocks so far.
   const std::int32_t base = tshock + ncsh;
   std::int64_t count = 1;
@@ -510,7 +512,7 @@ void reader::coefficient_values(std::int32_t& p) {
     const std::int32_t s = argsetno[static_cast<std::size_t>(a)];
     if (s > 0) count *= size_of(s);
   }
-  if (count != nextra) return stop("E-Coeff values and shocks differ in number", prog);
+  if (count != nextra) return termination::stop("CMCHSH", "E-Coeff values and shocks differ in number", prog, errmes);
   coefficient_block(csno, argsetno, argeltno, shock.first(static_cast<std::size_t>(mmshk)), base + 1);
   staged.assign(shock.begin() + base, shock.begin() + base + nextra);
 }
@@ -534,11 +536,13 @@ void reader::coefficient_block(std::int32_t csno, std::array<std::int32_t, 15> s
 void reader::select_from() {
   if (!select) return;
   const std::vector<float> full = staged;
-  if (which != 'a' && which != 's') return stop("E-Unexpected WHICH", prog);
+  if (which != 'a' && which != 's') return termination::stop("CMCHSH", "E-Unexpected WHICH", prog, errmes);
   for (std::int32_t k = 0; k < ncsh; ++k) {
     const std::int32_t c = comps[static_cast<std::size_t>(k)];
-    if (which == 'a' && k > 0 && c <= comps[static_cast<std::size_t>(k - 1)]) return stop("E-EXOLIS problem", prog);
-    if (c < 1 || c > static_cast<std::int32_t>(full.size())) return stop("E-Unexpected WHICH", prog);
+    if (which == 'a' && k > 0 && c <= comps[static_cast<std::size_t>(k - 1)])
+      return termination::stop("CMCHSH", "E-EXOLIS problem", prog, errmes);
+    if (c < 1 || c > static_cast<std::int32_t>(full.size()))
+      return termination::stop("CMCHSH", "E-Unexpected WHICH", prog, errmes);
     staged[static_cast<std::size_t>(k)] = full[static_cast<std::size_t>(c - 1)];
   }
   staged.resize(static_cast<std::size_t>(ncsh));

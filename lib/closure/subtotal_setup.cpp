@@ -28,7 +28,7 @@ constexpr std::int32_t user = termination::user_err_id;
 constexpr std::int32_t prog = termination::prog_err_id;
 constexpr std::string_view blanks = "    ";
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 // One record of four blanks and an item.
 void put(std::int32_t unit, const void* item, std::size_t n, vz::errmes_t& errmes) {

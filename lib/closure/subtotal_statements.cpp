@@ -9,7 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/set_selection.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"
@@ -25,7 +25,7 @@ namespace {
 constexpr std::int32_t user = termination::user_err_id;
 constexpr std::int32_t prog = termination::prog_err_id;
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 // The words of a keyword phrase.
 std::int32_t word_count(std::string_view s) {
@@ -64,10 +64,6 @@ struct list_reader {
     vz::errmes_t e;
     cmsep("sm", cmdnum, std::abs(vzcm::cmst(cmdnum)) + pos, e);
   }
-  void stop(const std::string& text, std::int32_t code) {
-    errmes = text;
-    termination::error_stop("CMCHSS", text, code);
-  }
   std::string word_at(std::int32_t p, std::int32_t& next) const {
     std::string w(512, ' ');
     cmgnwc(cmdnum, p, 0, w, next, errmes);
@@ -89,14 +85,15 @@ struct list_reader {
            number, comps, true, 'y', oldcom, newcom, llinew, nadd, notnew, t.levok, t.cvclvn, &t, true, cmdnum, pos,
            doneok, errmes);
     if (!doneok) {
-      stop("E-CHAI1V error", prog);
+      termination::stop("CMCHSS", "E-CHAI1V error", prog, errmes);
       return false;
     }
     if (notnew > 0) {
       show(pos);
       say("");
       say(" Some components of '" + std::string(vz::trim_right(var(vnum))) + "' have been specified more than once.");
-      stop(args ? "E-NOTNEW > 0 after CLCMPA called." : "E-NOTNEW > 0 after CHAI1V called.", user);
+      termination::stop("CMCHSS", args ? "E-NOTNEW > 0 after CLCMPA called." : "E-NOTNEW > 0 after CHAI1V called.",
+                        user, errmes);
       return false;
     }
     return true;
@@ -114,7 +111,7 @@ struct list_reader {
       }
       if (w == ";") {
         show(p);
-        stop("E-Error in Command file statement", user);
+        termination::stop("CMCHSS", "E-Error in Command file statement", user, errmes);
         return false;
       }
       if (w.front() == '%' && w.size() >= 2 && w.size() <= 7) {
@@ -127,14 +124,14 @@ struct list_reader {
           std::fill_n(newcom.begin(), nvar, 0);
         } else if (vz::equal_ignoring_case(rest, "macro") || vz::equal_ignoring_case(rest, "scalar")) {
           if (!by_sets(0, {})) {
-            stop("E-No macros chosen", user);
+            termination::stop("CMCHSS", "E-No macros chosen", user, errmes);
             return false;
           }
         } else {
           show(p);
           say("");
           say(" Unknown % command '" + w + "',.");
-          stop("E-Unknown % command", user);
+          termination::stop("CMCHSS", "E-Unknown % command", user, errmes);
           return false;
         }
       } else if (w.front() == '(') {
@@ -142,7 +139,7 @@ struct list_reader {
           show(p);
           say("Cannot process '" + w + "'.");
           say(" Set name and/or variable argument info is not available.");
-          stop("E-Set or variable info not available", user);
+          termination::stop("CMCHSS", "E-Set or variable info not available", user, errmes);
           return false;
         }
         std::int32_t narg = 0;
@@ -151,7 +148,7 @@ struct list_reader {
         cmgas(cmdnum, p, t.numst, t.stnam, false, 15, next, narg, arg, arge, errmes);
         if (vz::is_error(errmes)) return false;
         if (!by_sets(narg, arg)) {
-          stop("E-None chosen from set specification", user);
+          termination::stop("CMCHSS", "E-None chosen from set specification", user, errmes);
           return false;
         }
       } else if (const std::size_t open = w.find('('); open != std::string::npos) {
@@ -159,7 +156,7 @@ struct list_reader {
           show(p);
           say("Cannot process '" + w + "'.");
           say(" Set,subset and/or variable argument info is not available.");
-          stop("E-Set or variable info not available", user);
+          termination::stop("CMCHSS", "E-Set or variable info not available", user, errmes);
           return false;
         }
         const std::string vname = w.substr(0, open);
@@ -172,7 +169,7 @@ struct list_reader {
         clcmpa(vname, 15, narg, arg, arge, vz::argument_view(t, var), mmcomp, dname, 0, t.levok, comps, number, argok,
                isinc, errmes);
         if (!argok) {
-          stop("E-CLCMPA error", prog);
+          termination::stop("CMCHSS", "E-CLCMPA error", prog, errmes);
           return false;
         }
         if (!named(vname, 's', number, p, true)) return false;
@@ -263,7 +260,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
         say("");
         say(" Subtotal description is too long.\\\\n  (Subtotal descriptions cannot exceed " +
             std::to_string(sbtdes.size()) + " characters.)");
-        r.stop("E-Subtotal too long", user);
+        termination::stop("CMCHSS", "E-Subtotal too long", user, errmes);
         return;
       }
       sbtdes.assign(text);

@@ -21,7 +21,7 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::string num(std::int64_t v) { return std::to_string(v); }
 bool has(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 

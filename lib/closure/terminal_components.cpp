@@ -5,7 +5,7 @@
 
 #include "closure/compact_print.hpp"
 #include "closure/named_components.hpp"
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/termination.hpp"
@@ -17,7 +17,7 @@
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::string num(std::int64_t v) { return std::to_string(v); }
 std::int32_t iat(std::span<const std::int32_t> s, std::int64_t p) { return s[static_cast<std::size_t>(p - 1)]; }
 

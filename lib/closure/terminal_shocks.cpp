@@ -23,12 +23,7 @@ namespace {
 
 constexpr std::int32_t user = termination::user_err_id;
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
-
-void stop(vz::errmes_t& errmes, const std::string& text) {
-  errmes = text;
-  termination::error_stop("PZSHK", text, user);
-}
+using vz_output::say;
 
 char answer(std::string_view letters, vz::errmes_t& errmes) {
   vz::ftext<1> a;
@@ -44,7 +39,7 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
            std::int32_t shkun, vz::text_field shfile, vz::errmes_t& errmes) {
   VZ_ROUTINE("PZSHK");
   mmshk = std::min<std::int32_t>(mmshk, static_cast<std::int32_t>(shock.size()));
-  if (tshock > mmshk) return stop(errmes, "E-MMSHK too small");
+  if (tshock > mmshk) return termination::stop("PZSHK", "E-MMSHK too small", user, errmes);
   say("");
   say("  Are all (repeat ALL) shocks equal to 1.0? [y/n]");
   if (answer("yn", errmes) == 'y') {
@@ -57,7 +52,7 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
   for (std::int32_t j = 1; j <= nvar; ++j) {
     const std::int32_t b = shkcmp[static_cast<std::size_t>(j - 1)];
     if (b == 0) continue;
-    if (nshock + b > mmshk) return stop(errmes, "E-MMSHK too small");
+    if (nshock + b > mmshk) return termination::stop("PZSHK", "E-MMSHK too small", user, errmes);
     const std::string name(vz::trim_right(vnam(j)));
     float* at = shock.data() + nshock;
     if (b == 1) {
@@ -88,7 +83,7 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
           bool openok = false;
           opfile(shkun, "old", "formatted", shfile, openok, errmes);
           vzseci(eci, errmes);
-          if (!openok) return stop(errmes, "E-Shock file not opened");
+          if (!openok) return termination::stop("PZSHK", "E-Shock file not opened", user, errmes);
           std::array<std::int32_t, 7> sizes{};
           bool doneok = false;
           vz::read_text_array(shkun, mmshk, "MMSHK in PZSHK", shock.data(), nshock + 1, sizes, doneok, errmes);
@@ -104,7 +99,7 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
               doneok = false;
             }
           }
-          if (!doneok) return stop(errmes, "E-Error reading shocks");
+          if (!doneok) return termination::stop("PZSHK", "E-Error reading shocks", user, errmes);
         }
       }
     }
@@ -114,7 +109,7 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
       say("\\\\n %% The shock value for component number " + std::to_string(k + 1) + " of the shocked components of "
           "variable \"" + name + "\"\\\\n   is not a finite number (" + std::string(m_str::str_from_re(at[k]).view()) +
           ").");
-      return stop(errmes, "E-Shock value is not a finite number");
+      return termination::stop("PZSHK", "E-Shock value is not a finite number", user, errmes);
     }
     nshock += b;
   }

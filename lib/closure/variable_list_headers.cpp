@@ -5,10 +5,11 @@
 
 #include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/termination.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_general.hpp"
@@ -20,7 +21,6 @@ namespace {
 constexpr std::int32_t prog = termination::prog_err_id;
 
 constexpr auto& two = vz::header_records::two_char_type;
-constexpr auto& stop = vz::header_records::stop_with;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void wrvars(std::int32_t unit, std::string_view writetype, std::string_view whic
   } else if (which == "b") {
     desc = "(condensed+backsolved)";
   } else if (!(which == "?")) {
-    return stop("WRVARS", errmes, "E-Unexpected WhichVar:" + std::string(whichvar), prog);
+    return termination::stop("WRVARS", "E-Unexpected WhichVar:" + std::string(whichvar), prog, errmes);
   }
   if (wt == "4b") {
     std::int32_t mmrli = 0, mmrlch = 0;
@@ -52,7 +52,7 @@ void wrvars(std::int32_t unit, std::string_view writetype, std::string_view whic
     wr1i1b(unit, mmnvar, vectle.data(), 1, nvar, mmrli, vz::header_records::blank_prefix, errmes);
     return;
   }
-  if (wt != "ha") return stop("WRVARS", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
+  if (wt != "ha") return termination::stop("WRVARS", "E-Unexpected WriteType:" + std::string(writetype), prog, errmes);
   desc.resize(32, ' ');
   // The names as 15-character strings, whatever the caller's length.
   std::string names(static_cast<std::size_t>(std::max(nvar, 0)) * 15, ' ');
@@ -87,15 +87,15 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
            1, nvar, vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
     r1i1bd(unit, room, name1, vectle.data(), 1, ncount, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);
-    if (ncount != nvar) return stop("RDVARS", errmes, "E-VARS names and counts differ in number", fault);
+    if (ncount != nvar) return termination::stop("RDVARS", "E-VARS names and counts differ in number", fault, errmes);
   } else if (rt == "ha") {
     std::int32_t chl = 0;
     vz::ftext<70> lname;
     getcvn(unit, "VARS", var, room, 1, nvar, chl, lname, errmes);
-    if (nvar > 0 && chl != 15) return stop("RDVARS", errmes, "E-NCRead/LLVC problem", fault);
+    if (nvar > 0 && chl != 15) return termination::stop("RDVARS", "E-NCRead/LLVC problem", fault, errmes);
     if (nvar > 0) getimc(unit, "VNCP", vectle.data(), nvar, 1, nvar, 1, lname, errmes);
   } else {
-    return stop("RDVARS", errmes, "E-Unexpected ReadType:" + std::string(rt.view()), prog);
+    return termination::stop("RDVARS", "E-Unexpected ReadType:" + std::string(rt.view()), prog, errmes);
   }
   mmaxle = 0;
   for (std::int32_t i = 1; i <= nvar; ++i) mmaxle = std::max(mmaxle, vectle[static_cast<std::size_t>(i - 1)]);
@@ -120,12 +120,12 @@ void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view 
       return;
     }
   } else {
-    return stop("RHMDV2", errmes, "E-Unexpected ReadStyle:" + std::string(readstyle), prog);
+    return termination::stop("RHMDV2", "E-Unexpected ReadStyle:" + std::string(readstyle), prog, errmes);
   }
   ndata = -1;
   if (!headermustexist) return;
   vz_output::vz_to_out_1('t', 0, "Header \"" + std::string(vz::trim_right(header)) + "\" not found.");
-  stop("RHMDV2", errmes, "E-Header not found", fault);
+  termination::stop("RHMDV2", "E-Header not found", fault, errmes);
 }
 
 void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, vz::errmes_t& errmes) {

@@ -32,7 +32,7 @@ void reset() {
 
 namespace {
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 bool allocate(std::int32_t n, const char* routine, vz::errmes_t& errmes) {
   namespace v = verbal_description;
@@ -63,7 +63,7 @@ void vbdsce(std::int32_t mmdesc, std::int32_t& ndesc, vz::farray<vz::ftext<79>>&
     std::string line = "[Solution method is " + std::string(m) + "." + " Steps = ";
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
       if (k > 1) line += ',';
-      line += std::to_string(mstsl[static_cast<std::size_t>(k - 1)]);
+      line += std::to_string(mstsl[static_cast<std::size_t>(k)]);
     }
     if (autacc) {
       line += ". Automatic accuracy.]";

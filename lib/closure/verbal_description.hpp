@@ -19,6 +19,8 @@ inline std::int32_t numdes = 0;
 void reset();
 }  // namespace verbal_description
 
+// The method with nmstsl calculations of mstsl[k] steps (k = 1..nmstsl, as dxinc5::mstsl), nsint
+// subintervals and automatic accuracy autacc go into the automatic lines of the description.
 // From the Command file's "verbal description" statement; shows the result.
 void pzvdcf(std::string_view method, std::int32_t nmstsl, std::span<const std::int32_t> mstsl, std::int32_t nsint,
             bool autacc, vz::errmes_t& errmes);

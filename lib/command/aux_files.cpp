@@ -1,10 +1,12 @@
 #include "command/aux_files.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
@@ -35,7 +37,7 @@ namespace {
 
 constexpr const char* kind_word = "Auxiliary";
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 // Opens the named file once as an existing unformatted file and closes it again: it exists and can
 // be opened. Stops the run when it cannot.
@@ -252,6 +254,61 @@ void kvraxs(std::int32_t axsun, std::int32_t rqvno, axs_sizes& s, bool& pgdocp, 
   s.inffil = r.text(512);
   if (!r.next(40)) return;
   s.datexs = r.text(40);
+
+  // Every count sizes a table or a work array: none is negative, and none is more than the two
+  // auxiliary files can describe (each entry takes at least one byte of them), so that a damaged
+  // file never leads to an allocation it cannot justify.
+  const std::int64_t bytes =
+      std::max<std::int64_t>(unit_file_bytes(axsun), 0) + std::max<std::int64_t>(unit_file_bytes(kvun1::axtun), 0);
+  const std::pair<const char*, std::int32_t> counts[] = {{"condensed variables", s.numcvc},
+                                                         {"argument sets of condensed variables", s.xcvcsn},
+                                                         {"backsolved variables", s.numbvc},
+                                                         {"argument sets of backsolved variables", s.xbvcsn},
+                                                         {"instruction groups", s.numig},
+                                                         {"coefficients of the statements", s.tcsrig},
+                                                         {"coefficients of the variables", s.tcsmvc},
+                                                         {"index names", s.numin},
+                                                         {"formulas", s.numfm},
+                                                         {"equation occurrences", s.topeqoccinfo},
+                                                         {"variable occurrences", s.topvcoccinfo},
+                                                         {"real work values", s.mxdxrs},
+                                                         {"integer work values", s.mxdxis},
+                                                         {"logical work values", s.mxdxlg},
+                                                         {"formula operations", s.mxdxop},
+                                                         {"formula integers", s.mxdxin},
+                                                         {"formula reals", s.mxdxrc},
+                                                         {"formula integer constants", s.mxdxic},
+                                                         {"formula sets", s.mxdxns},
+                                                         {"formula strings", s.mxdxstr},
+                                                         {"coefficients", s.numcs},
+                                                         {"variables", s.numvc},
+                                                         {"equations", s.numeq},
+                                                         {"logical files", s.numfl},
+                                                         {"sets", s.numst},
+                                                         {"subsets", s.numss},
+                                                         {"reads", s.numrd},
+                                                         {"writes", s.numwr},
+                                                         {"displays", s.numds},
+                                                         {"variable argument sets", s.nvcstn},
+                                                         {"equation argument sets", s.neqstn},
+                                                         {"coefficient argument sets", s.ncsstn},
+                                                         {"assertions", s.numas},
+                                                         {"transfers", s.numtr},
+                                                         {"complementarities", s.numcp},
+                                                         {"equation blocks per pass", s.neqpg},
+                                                         {"displays per pass", s.ndspg},
+                                                         {"writes per pass", s.nwrpg},
+                                                         {"condensed equations", s.tnumce},
+                                                         {"equation steps", s.neqstp}};
+  for (const auto& [what, n] : counts) {
+    if (n >= 0 && n <= bytes) continue;
+    vz::io::inquiry q;
+    vz::io::inquire_unit(axsun, q);
+    vz_output::say("\\\\n %% The Auxiliary Statement file '", vz::trim_right(q.name), "' gives ", std::to_string(n),
+                   " ", what, ",\\\\n  more than it and the Auxiliary Table file can hold.");
+    termination::stop("KVRAXS", "E-Auxiliary Statement file not consistent", termination::user_err_id, errmes);
+    return;
+  }
 
   s.numdso = s.numds;
   s.numwro = s.numwr;

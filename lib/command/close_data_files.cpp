@@ -28,7 +28,7 @@ namespace {
 
 using namespace kxkvcom1;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 constexpr std::string_view retained = "%%Information. Retained (possibly incomplete) file";
 

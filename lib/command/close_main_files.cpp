@@ -27,7 +27,7 @@
 
 namespace {
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 // One report-file line, cut at 80 characters.
 void report(std::int32_t rptun, std::string line) {

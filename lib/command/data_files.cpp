@@ -36,12 +36,7 @@
 
 namespace kvoadf_detail {
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
-
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code) {
-  errmes = message;
-  termination::error_stop("KVOADF", errmes.view(), code);
-}
+using vz_output::say;
 
 bool same_name(std::string_view a, std::string_view b, std::int32_t csen) {
   const std::string_view x = vz::trim_right(a), y = vz::trim_right(b);
@@ -82,7 +77,7 @@ bool next_file_statement(std::string_view keyword, std::int32_t name_word, std::
   if (found) return true;
   cmsep("sm", number, start, errmes);
   say("\\\\n %% Unknown logical file name '" + std::string(word.trimmed()) + "'.");
-  stop("E-Unknown logical file name", errmes);
+  termination::stop("KVOADF", "E-Unknown logical file name", 15500, errmes);
   return false;
 }
 
@@ -93,7 +88,7 @@ bool version_named_once(std::int32_t p, std::int32_t slot, std::int32_t number, 
   cmsep("sm", number, start, errmes);
   say("\\\\n %% Name of " + std::string(version) + " version of file '" + std::string(fllnam(p).trimmed()) +
       "'\\\\n  has been specified twice on the Command file.");
-  stop("E-" + std::string(what) + " file name specified twice", errmes);
+  termination::stop("KVOADF", "E-" + std::string(what) + " file name specified twice", 15500, errmes);
   return false;
 }
 
@@ -133,7 +128,7 @@ bool no_conflict(std::int32_t i, const setup& su, std::int32_t upto, vz::errmes_
     say("\\\\n %% The same name has been given for files with\\\\n  logical names '" +
         std::string(fllnam(i).trimmed()) + "' and '" + std::string(fllnam(j).trimmed()) + "'.");
     say(" You must change one of these since one is for\\\\n  an existing file and the other for a new file.");
-    stop("E-File name conflict", errmes);
+    termination::stop("KVOADF", "E-File name conflict", 15500, errmes);
     return false;
   }
   return true;
@@ -159,7 +154,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
         say("\\\\n %% No name has been given to data file with logical name '" + std::string(fllnam(i).trimmed()) + "'.");
         say(" (Put a statement of the form\\\\n  " + quoted("file " + std::string(fllnam(i).trimmed()) + " = <file_name> ;") +
             "\\\\n in your Command file.)");
-        stop("E-One data file not named", errmes);
+        termination::stop("KVOADF", "E-One data file not named", 15500, errmes);
         return false;
       }
     }
@@ -174,7 +169,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
     } else if (isnew) {
       unit = wrun;
     } else {
-      stop("E-Unexpected FLTYP", errmes, termination::prog_err_id);
+      termination::stop("KVOADF", "E-Unexpected FLTYP", termination::prog_err_id, errmes);
       return false;
     }
     const std::string lname(fllnam(i).trimmed().empty() ? std::string_view(" ") : fllnam(i).trimmed());
@@ -193,7 +188,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       bool openok = false;
       opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", ftype, openok, errmes);
       if (!openok) {
-        stop("E-File not opened", errmes);
+        termination::stop("KVOADF", "E-File not opened", 15500, errmes);
         return false;
       }
     } else {
@@ -204,7 +199,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       if (form == 'h') {
         opfile(unit, isold ? "old" : "new", "header", afn(i, 1), openok, errmes);
         if (!openok) {
-          stop("E-Unable to open original data file", errmes);
+          termination::stop("KVOADF", "E-Unable to open original data file", 15500, errmes);
           return false;
         }
       } else {
@@ -224,7 +219,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
           bool tryag = false;
           vzdfnm(tryag, errmes);
           if (!tryag) {
-            stop("E-File not opened", errmes);
+            termination::stop("KVOADF", "E-File not opened", 15500, errmes);
             return false;
           }
         }
@@ -247,7 +242,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       if (isold && su.iscmdf) {
         const vz::ftext<512>& given = su.afnorig1[static_cast<std::size_t>(i)];
         if (given.blank()) {
-          stop("E-AFNOrig1 is blank", errmes, termination::prog_err_id);
+          termination::stop("KVOADF", "E-AFNOrig1 is blank", termination::prog_err_id, errmes);
           return false;
         }
         vz_output::vz_to_out('f', su.rptun, "File ", std::to_string(n), " = ", given.trimmed());
@@ -295,7 +290,7 @@ void kvoadf(kvoadf_settings& s, vz::errmes_t& errmes) {
     vzsuf("ud" + std::to_string(k), su.udsuf[static_cast<std::size_t>(k)], l, errmes);
     if (k == 3) su.ludsf = l;
     if (l != su.ludsf) {
-      stop("E-Suffix lengths not equal", errmes);
+      termination::stop("KVOADF", "E-Suffix lengths not equal", 15500, errmes);
       return;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "command/data_files.hpp"
 #include "core/errmes.hpp"
+#include "core/vz_output.hpp"
 #include "core/ftext.hpp"
 
 namespace kvoadf_detail {
@@ -33,8 +34,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes);
 void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes);
 
 // Shared helpers.
-void say(std::string_view text);
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = 15500);
+using vz_output::say;
 // Two file names the same by the rule of csen (trailing blanks ignored).
 bool same_name(std::string_view a, std::string_view b, std::int32_t csen);
 // The underline of a heading: one blank, then dashes, n characters in all.

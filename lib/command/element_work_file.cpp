@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
@@ -35,6 +36,7 @@ void kvrfe(std::int32_t axtun, std::int32_t mmnst, std::int32_t numst, const vz:
   bool openok = false;
   opdpfn(el2un, name.trimmed(), "new", "unformatted", 52, 0, 0, openok, errmes);
   vzsefo(true, errmes);
+  if (openok) termination_types::set_file_handle(el2un, "set-element work file", "delete");
   if (!openok) {
     // Without its work file the run cannot form its sets: stop here, naming the file.
     vz_output::vz_to_out('t', 0, "\\\\n %% Unable to create the set-element work file '", name.trimmed(), "'.");

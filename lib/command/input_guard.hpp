@@ -15,10 +15,12 @@ void protect(std::string_view name);
 // Whether name is one of the files recorded (the same path, or the same existing file; without
 // regard to case where file names are not case-sensitive).
 bool is_protected(std::string_view name);
-// Every "file <logical name> = <name> ;" statement of the Command file that names an old logical
-// file of the model (read in place: the statements stay unused), and every actual name the model
-// fixes for an old logical file.
-void protect_named_data_files();
+// Every file the Command file names to read (read in place: the statements stay unused): the
+// actual names of the old logical files ("file <logical name> = <name> ;") and those the model
+// fixes for them; the files of shock and closure statements ("... file <name> ..."); the
+// Environment, LU, Solution, Equations, SLC and BCV files a run uses or takes its closure from;
+// the base file of a closure analysis; and an extra file that is read.
+void protect_named_input_files();
 
 void reset();
 

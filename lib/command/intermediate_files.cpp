@@ -85,7 +85,7 @@ void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) 
               "' is updated.\\\\n " + "Consequently, at present you cannot carry out this");
           say("  simulation starting from existing Equations and BCV files.\\\\n Please re-run this starting from the "
               "original data\\\\n  files (rather than from the Equations/BCV files).");
-          stop("E-Must start from original data", errmes);
+          termination::stop("KVOADF", "E-Must start from original data", 15500, errmes);
           return;
         }
         afn(i, 8) = afn(i, 1);
@@ -142,7 +142,7 @@ void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) 
             stem = "VZXXX";
           } else {
             if (digits.size() >= 5) {
-              stop("E-LCHINT too large", errmes, termination::prog_err_id);
+              termination::stop("KVOADF", "E-LCHINT too large", termination::prog_err_id, errmes);
               return;
             }
             stem = std::string("VZXXX").substr(0, 5 - digits.size()) + digits;
@@ -182,7 +182,7 @@ void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) 
           again = true;
         } else {
           say(" Please re-run the program and choose different names for one of these.");
-          stop("E-Intermediate file name problem", errmes);
+          termination::stop("KVOADF", "E-Intermediate file name problem", 15500, errmes);
           return;
         }
       }
@@ -216,7 +216,7 @@ void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) 
             again = true;
             break;
           }
-          stop("E-File not opened", errmes);
+          termination::stop("KVOADF", "E-File not opened", 15500, errmes);
           return;
         }
         if (kvdebg::debg(174) != 0) {

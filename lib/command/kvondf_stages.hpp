@@ -8,6 +8,7 @@
 
 #include "command/solution_statements.hpp"
 #include "core/errmes.hpp"
+#include "core/vz_output.hpp"
 #include "core/ftext.hpp"
 
 namespace kvondf_detail {
@@ -32,10 +33,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
 void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes);
 
 // Shared helpers.
-void say(std::string_view text);
+using vz_output::say;
 std::string quoted(std::string_view s);
-// Fills errmes and stops the run under "KVONDF".
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = 15500);
 std::string lower(std::string_view s);
 // Opens name on unit with opflpn after checking that it replaces no input file; false when the
 // opener refused it.

@@ -10,7 +10,7 @@
 #include "core/conversions.hpp"
 #include "core/digit_text.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 24 (multi-step solution and servant runs), see multistep_standins.hpp.
 #include "command/multistep_standins.hpp"
 
 #include <string>

@@ -6,21 +6,20 @@
 #include <string>
 
 #include "command/kvsim_vz.hpp"
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "command/ma50flo_settings.hpp"
 #include "command/option_statements.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "core/conversions.hpp"
+#include "run/creation_info.hpp"
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "memory/kvmemwf.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "run/cmf_keys.hpp"
-#include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 #include "run/options_dialogue.hpp"
 
@@ -61,7 +60,7 @@ bool share_memory(std::string_view caller, run_options& o, vz::errmes_t& errmes)
     if (!ok(errmes)) return false;
     if (number == 0) break;
     if (nwords == capacity) {
-      stop("E-Too many share_memory statements", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E-Too many share_memory statements", termination::user_err_id, errmes);
       return false;
     }
     vz::ftext<20> word;
@@ -77,7 +76,7 @@ bool share_memory(std::string_view caller, run_options& o, vz::errmes_t& errmes)
   const bool simulator_without_offer = caller.substr(0, 2) == "dx" && !o.offer_csshm;
   if (nwords == 0) {
     if (simulator_without_offer) {
-      stop("E-OFFER_CSSHM problem in DORVEX", termination::prog_err_id, errmes);
+      termination::stop("KVOPCF", "E-OFFER_CSSHM problem in DORVEX", termination::prog_err_id, errmes);
       return false;
     }
     return true;
@@ -94,11 +93,11 @@ bool share_memory(std::string_view caller, run_options& o, vz::errmes_t& errmes)
   }
   if (yes && no) {
     note("%% Statements \"share_memory yes ;\" and \"share_memory no ;\" not both allowed.");
-    stop("E-Problem with share_memory statements", termination::user_err_id, errmes);
+    termination::stop("KVOPCF", "E-Problem with share_memory statements", termination::user_err_id, errmes);
     return false;
   }
   if (simulator_without_offer) {
-    stop("E-OFFER_CSSHM problem in DORVEX", termination::prog_err_id, errmes);
+    termination::stop("KVOPCF", "E-OFFER_CSSHM problem in DORVEX", termination::prog_err_id, errmes);
     return false;
   }
   if (yes) {
@@ -237,7 +236,7 @@ bool complementarity_statements(run_options& o, vz::errmes_t& errmes) {
   if (!ok(errmes)) return false;
   if (found) {
     if (ival < 1) {
-      stop("E-Must be at least 1 Euler step in approx run", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E-Must be at least 1 Euler step in approx run", termination::user_err_id, errmes);
       return false;
     }
     o.cpstar = ival;
@@ -252,7 +251,7 @@ bool complementarity_statements(run_options& o, vz::errmes_t& errmes) {
     o.cpslmf = rval;
     if (rval < 0.0f || rval > 0.9f) {
       note("\\\\n %% redo_step_min_fraction value must be between zero and 0.9.");
-      stop("E-Unexpected redo_step_min_fraction", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E-Unexpected redo_step_min_fraction", termination::user_err_id, errmes);
       return false;
     }
     vz_output::vz_to_out('t', 0, "(Complmentarities: redo_step_min_fraction set at ", m_str::str_from_re(rval), ".)");
@@ -286,7 +285,7 @@ bool complementarity_statements(run_options& o, vz::errmes_t& errmes) {
     } else {
       note("\\\\n %% Invalid statement \"COMPLEMENTARITY SUBTOTALS = " + std::string(w) +
            "\"\\\\n   [Should be \"APPROXIMATE\" or \"ACCURATE\" after \"=\".]");
-      stop({}, termination::inp_non_recov_err_id, errmes);
+      termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
       return false;
     }
   }
@@ -369,7 +368,7 @@ bool check_on_read(vz::errmes_t& errmes) {
   if (found) {
     if (letter == 'w') {
       note("\\\\n %% The statement \"check-on-read exact = warn ;\" is not allowed.");
-      stop("E-Unexpected check-on-read statement", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E-Unexpected check-on-read statement", termination::user_err_id, errmes);
       return false;
     }
     chstel.at(4) = letter;
@@ -384,7 +383,7 @@ bool check_on_read(vz::errmes_t& errmes) {
     if (other != 0) {
       note("\\\\n %% Since is a \"check-on-read all\" statement,\\\\n  cannot have any \"check-on-read "
            "coeff|sets|elem\" ones.");
-      stop("E:Check-on-read problem", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E:Check-on-read problem", termination::user_err_id, errmes);
       return false;
     }
   } else {
@@ -440,7 +439,7 @@ bool initialise_coefficients(vz::errmes_t& errmes) {
   if (!ok(errmes)) return false;
   if (with_s && with_z) {
     note("\\\\n \"INITIALISE COEFFICIENTS =\" and\\\\n \"INITIALIZE COEFFICIENTS =\" cannot both occur.");
-    stop({}, termination::inp_non_recov_err_id, errmes);
+    termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
     return false;
   }
   if (!with_s && !with_z) return true;
@@ -468,7 +467,7 @@ bool initialise_coefficients(vz::errmes_t& errmes) {
   }
   note("\\\\n Problem interpreting \"INITIALISE COEFFICIENTS =\" statement\\\\n  since \"" + std::string(w) +
        "\" does not represent a real number.");
-  stop({}, termination::inp_non_recov_err_id, errmes);
+  termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
   return false;
 }
 
@@ -541,7 +540,7 @@ bool homogeneity(vz::errmes_t& errmes) {
     if (!found) continue;
     const char first = word.at(1);
     if (first != 'r' && first != 'n') {
-      stop(t.message, termination::prog_err_id, errmes);
+      termination::stop("KVOPCF", t.message, termination::prog_err_id, errmes);
       return false;
     }
     *t.setting = first;

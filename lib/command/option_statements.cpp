@@ -37,17 +37,11 @@ bool same_nocase(std::string_view a, std::string_view b) {
   return same;
 }
 
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  if (!message.empty()) errmes = message;
-  termination::error_stop("KVOPCF", errmes.view(), code);
-}
-
 }  // namespace option_statements
 
 namespace {
 
 using option_statements::note;
-using option_statements::stop;
 
 using option_statements::ok;
 using option_statements::same_nocase;
@@ -74,7 +68,7 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
   if (!ok(errmes)) return false;
   if (logfile && logonly) {
     note("\\\\n \"LOG FILE =\" and \"LOG ONLY =\" cannot both occur.");
-    stop({}, termination::inp_non_recov_err_id, errmes);
+    termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
     return false;
   }
   char kind = ' ';
@@ -94,7 +88,7 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
   vzlog(logch, logun, errmes);
   if (!o.tlogop && logch != 'n') {
     note("\\\\n %% LOG file command invalid since a log file is already open..");
-    stop("E-Log command invalid", termination::user_err_id, errmes);
+    termination::stop("KVOPCF", "E-Log command invalid", termination::user_err_id, errmes);
     return false;
   }
   vzuni2("new", logun, "LOGUN", errmes);
@@ -111,14 +105,14 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
                          "does not end with \".CMF\"."
                        : "\\\\n %% \"log only = yes ;\" statement not allowed\\\\n    because Command file name "
                          "does not end with \".CMF\".");
-      stop("E-\"Log=yes\" problem", termination::user_err_id, errmes);
+      termination::stop("KVOPCF", "E-\"Log=yes\" problem", termination::user_err_id, errmes);
       return false;
     }
   }
   bool openok = false;
   opflpn(logun, logfil.trimmed(), "nwk", "formatted", openok, errmes);
   if (!openok) {
-    stop("E-Unable to open log file", termination::user_err_id, errmes);
+    termination::stop("KVOPCF", "E-Unable to open log file", termination::user_err_id, errmes);
     return false;
   }
   if (o.tlogop) {
@@ -156,8 +150,8 @@ bool cpu_statement(run_options& o, vz::errmes_t& errmes) {
     note(" [Reporting CPU times]");
     note(" [Reporting CPU times for each action]");
   } else {
-    stop("E-Unexpected word \"" + std::string(w) + "\" after \"CPU =\" in Command file", termination::user_err_id,
-         errmes);
+    termination::stop("KVOPCF", "E-Unexpected word \"" + std::string(w) + "\" after \"CPU =\" in Command file",
+                      termination::user_err_id, errmes);
     return false;
   }
   return true;
@@ -176,7 +170,7 @@ bool nsc_nse(vz::errmes_t& errmes) {
   if (!nsc && !nse) return true;
   note("\\\\n %% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\"\\\\n  are no longer available.");
   vzmanref::manreftt("vzd3.14.4", "[See section 14.4 of VZD-3.]", errmes);
-  stop("E-NSC/NSE statements no longer available", termination::user_err_id, errmes);
+  termination::stop("KVOPCF", "E-NSC/NSE statements no longer available", termination::user_err_id, errmes);
   return false;
 }
 
@@ -262,7 +256,7 @@ bool number_statements(run_options& o, vz::errmes_t& errmes) {
   if (found) {
     if (value < 70 || value > 200) {
       note("\\\\n %% Display width must be between 70 and 200.");
-      stop({}, termination::inp_non_recov_err_id, errmes);
+      termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
       return false;
     }
     o.dsppw = value;
@@ -273,7 +267,7 @@ bool number_statements(run_options& o, vz::errmes_t& errmes) {
   if (found) {
     if (value < 20) {
       note("\\\\n %% Display length must be at least 20.");
-      stop({}, termination::inp_non_recov_err_id, errmes);
+      termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
       return false;
     }
     o.dsppl = value;
@@ -284,7 +278,7 @@ bool number_statements(run_options& o, vz::errmes_t& errmes) {
   if (found) {
     if (value < 0 || value > 10) {
       note("\\\\n %% Display decimals must be between 0 and 10.");
-      stop({}, termination::inp_non_recov_err_id, errmes);
+      termination::error_stop("KVOPCF", errmes.view(), termination::inp_non_recov_err_id);
       return false;
     }
     o.dspdec = value;
@@ -368,7 +362,8 @@ void kvopcf(std::string_view caller, run_options& o, std::string_view prognv, vz
   VZ_ROUTINE("KVOPCF");
   using namespace option_statements;
   const std::string_view c2 = caller.substr(0, 2);
-  if (c2 != "kv" && c2 != "dx") return stop("E-Unexpected CALLER", termination::prog_err_id, errmes);
+  if (c2 != "kv" && c2 != "dx")
+    return termination::stop("KVOPCF", "E-Unexpected CALLER", termination::prog_err_id, errmes);
   bool cmrtok = false;
   vz::ftext<512> root;
   std::int32_t lroot = 0;

@@ -33,6 +33,4 @@ bool same_nocase(std::string_view a, std::string_view b);
 inline bool ok(const vz::errmes_t& errmes) { return !vz::is_error(errmes); }
 // Notes of the option layer: one line to the terminal (and LOG).
 void note(std::string_view text);
-// A stop of the option statements: message into the buffer (unless empty), then error_stop.
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes);
 }  // namespace option_statements

@@ -23,7 +23,7 @@ namespace {
 
 namespace v = vzbas1_variables;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 const char* mark(bool on) { return on ? "-->" : "   "; }
 

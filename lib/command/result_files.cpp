@@ -16,19 +16,19 @@
 #include "run/history_text.hpp"
 #include "run/gams_text.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/clocks.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/file_names.hpp"
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -40,7 +40,7 @@
 #include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace kvondf_detail {
 
@@ -145,7 +145,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         if (!s.pgdms) {
           say("\\\\n %% This program is not capable of doing simulations\\\\n (perhaps because there are no UPDATE "
               "statements in the model),   so cannot use Equations file. \\\\n  You must use PELTA for simulations.");
-          stop("E-Cannot do sim so cannot use Eq file", errmes);
+          termination::stop("KVONDF", "E-Cannot do sim so cannot use Eq file", 15500, errmes);
           return;
         }
         vz::ftext<512> name = use.word;
@@ -153,7 +153,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         bool openok = false;
         opflps(kvun1::eqsun, "old", "unformatted", name.trimmed(), ".eq4", kvbas1::eqsfil, openok, errmes);
         if (!openok) {
-          stop("E-Could not open Equations file ", errmes);
+          termination::stop("KVONDF", "E-Could not open Equations file ", 15500, errmes);
           return;
         }
         input_guard::protect(kvbas1::eqsfil.view());
@@ -165,7 +165,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
           if (bcv.found) {
             say("%% Sorry, " + quoted("use bcv file") + " no longer supported.\\\\n   It was replaced in Release 10 by " +
                 quoted("use slc file") + ".");
-            stop("E-Use BCV file no longer supported", errmes);
+            termination::stop("KVONDF", "E-Use BCV file no longer supported", 15500, errmes);
             return;
           }
           const value slc = read_value("use slc file", 'c', 4, errmes);
@@ -173,7 +173,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
           settle_name(slcname, slc.found ? std::string_view{} : std::string_view(".eq4"), st, errmes);
           opflps(kvun1::bcvun, "old", "unformatted", slcname.trimmed(), ".slc", kvbas1::bcvfil, openok, errmes);
           if (!openok) {
-            stop("E-Could not open existing SLC file", errmes);
+            termination::stop("KVONDF", "E-Could not open existing SLC file", 15500, errmes);
             return;
           }
           input_guard::protect(kvbas1::bcvfil.view());
@@ -197,10 +197,11 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
           bool openok = false;
           opflps(kvun1::eqsun, "new", "header", name.trimmed(), ".eq4", kvbas1::eqsfil, openok, errmes);
           if (!openok) {
-            stop("E-Could not open Equations file ", errmes);
+            termination::stop("KVONDF", "E-Could not open Equations file ", 15500, errmes);
             return;
           }
           kvlg1::eqsop = true;
+          termination_types::set_file_handle(kvun1::eqsun, "Equations file", "delete");
           vziefn(0, kvun1::eqsun, "New Equations file is", errmes);
           vzfnrp("equations file", kvun1::eqsun, errmes);
         }
@@ -223,7 +224,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
     if (kvrun1::usoebc) s.lbcvf = static_cast<std::int32_t>(std::max<std::size_t>(kvbas1::bcvfil.len_trim(), 1));
     if (s.svef) {
       if (s.leqsf - 4 < 1) {
-        stop("E-EWK length error", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-EWK length error", termination::prog_err_id, errmes);
         return;
       }
       kvbas1::ewkfil = std::string(kvbas1::eqsfil.view().substr(0, static_cast<std::size_t>(s.leqsf - 4))) + ".ewk";
@@ -253,7 +254,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
             quoted("solution file = <file_name> ;") + "\\\\n in your Command file.)");
         say("(Alternatively, change Command file name suffix to " + quoted(".CMF") +
             ".\\\\n Then Solution file will be given same name as Command file.)");
-        stop("E-Solution file name not specified", errmes);
+        termination::stop("KVONDF", "E-Solution file name not specified", 15500, errmes);
         return;
       }
     }
@@ -265,10 +266,11 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
     bool openok = false;
     opflps(kvun1::slnun, "new", "header", name.trimmed(), ".sl4", kvbas1::slnfil, openok, errmes);
     if (!openok) {
-      stop("E-Unable to open Solution file", errmes);
+      termination::stop("KVONDF", "E-Unable to open Solution file", 15500, errmes);
       return;
     }
     vziefn(0, kvun1::slnun, "Solution file is", errmes);
+    termination_types::set_file_handle(kvun1::slnun, "Solution file", "delete");  // goes when the run fails
     kvlg1::slnop = true;
     s.lslnf = static_cast<std::int32_t>(std::max<std::size_t>(kvbas1::slnfil.len_trim(), 1));
     st.lslnst = s.lslnf - 4;
@@ -294,7 +296,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         kvslc2::delnewslc = !keep;
         kvrun1::wrudc = false;
         kvrun1::wravc = false;
-        if (s.udcsetcommandline) {
+        if (s.words.udcsetcommandline) {
           say("[Will produce UDC file (command line).]");
           kvrun1::wrudc = true;
         } else {
@@ -303,7 +305,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         cmpyn("avc file", "Will produce AVC file", "Will not produce AVC file", kvrun1::wravc, errmes);
         if (kvrun1::wravc && (!kvrun1::wrudc || kvslc2::delnewslc)) {
           say("\\\\n %% Can only write AVC file if producing both SLC and UDC files.\\\\n");
-          stop("E-AVC/SLC/UDC problem", errmes);
+          termination::stop("KVONDF", "E-AVC/SLC/UDC problem", 15500, errmes);
           return;
         }
       } else {
@@ -333,7 +335,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       }
     }
     if (kvrun1::wrslc && kvrun1::wrcvl) {
-      stop("E-DOSLC/WRCVL problem", errmes, termination::prog_err_id);
+      termination::stop("KVONDF", "E-DOSLC/WRCVL problem", termination::prog_err_id, errmes);
       return;
     }
     if (kvrun1::wrslc) vzuni2("new", kvslc1::slcun, "SLCUN ", errmes);
@@ -344,7 +346,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       settle_name(name, ".cvl", st, errmes);
       kvrun1::cvlfil = std::string(name.trimmed()) + ".cvl";
       if (!open_new(kvslc1::slcun, kvrun1::cvlfil.view(), "header", "CVL file", errmes)) {
-        stop("E-Unable to open CVL file", errmes);
+        termination::stop("KVONDF", "E-Unable to open CVL file", 15500, errmes);
         return;
       }
       kvslc1::slcop = true;
@@ -358,11 +360,11 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       if (kvrun1::usoebc && vz::equal_ignoring_case(kvbas1::bcvfil.trimmed(), kvrun1::slcfil.trimmed())) {
         say("\\\\n %% You are using an old SLC file which has the same name\\\\n   as the one you are about to create. "
             "Please change \\\\n          one of these names.");
-        stop("E-Old/new SLC name clash", errmes);
+        termination::stop("KVONDF", "E-Old/new SLC name clash", 15500, errmes);
         return;
       }
       if (!open_new(kvslc1::slcun, kvrun1::slcfil.view(), "header", "SLC file", errmes)) {
-        stop("E-Unable to open new SLC file", errmes);
+        termination::stop("KVONDF", "E-Unable to open new SLC file", 15500, errmes);
         return;
       }
       kvslc1::slcop = true;
@@ -376,7 +378,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       vzuni2("new", kvrun1::udcun, "UDCUN ", errmes);
       kvrun1::udcfil = stem + ".udc";
       if (!open_new(kvrun1::udcun, kvrun1::udcfil.view(), "header", "UDC file", errmes)) {
-        stop("E-Unable to open UDC file", errmes);
+        termination::stop("KVONDF", "E-Unable to open UDC file", 15500, errmes);
         return;
       }
       wrcref(kvrun1::udcun, s.prognv, "header", errmes);
@@ -385,7 +387,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       vzuni2("new", kvrun1::avcun, "AVCUN ", errmes);
       kvrun1::avcfil = stem + ".avc";
       if (!open_new(kvrun1::avcun, kvrun1::avcfil.view(), "header", "AVC file", errmes)) {
-        stop("E-Unable to open AVC file", errmes);
+        termination::stop("KVONDF", "E-Unable to open AVC file", 15500, errmes);
         return;
       }
       wrcref(kvrun1::avcun, s.prognv, "header", errmes);
@@ -421,7 +423,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       vz::ftext<80> lname;
       rdtmdt(kvun1::axtun, "unformatted", "DTXT", found, stamp, lname, errmes);
       if (!found) {
-        stop("E-Time/date stamp not found on AXT/DXT file", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-Time/date stamp not found on AXT/DXT file", termination::prog_err_id, errmes);
         return;
       }
       for (std::size_t k = 0; k < nunits; ++k)
@@ -458,7 +460,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
     bool openok = false;
     opflpn(kvslc1::slcun, mslave::thisslaveslcinfofile.trimmed(), "old", "header", openok, errmes);
     if (!openok) {
-      stop("E-Could not open existing SlaveSLCFile", errmes, termination::prog_err_id);
+      termination::stop("KVONDF", "E-Could not open existing SlaveSLCFile", termination::prog_err_id, errmes);
       return;
     }
     kvrun1::slcfil = mslave::thisslaveslcinfofile;

@@ -2,30 +2,6 @@
 
 #include "core/state.hpp"
 
-namespace kvrun1 {
-void reset_run_files() {
-  rdun = wrun = lfnord = lfnowr = 0;
-  lffowr = ' ';
-  rdfsno = 1;
-  wrfsno = 2;
-  ksint = kmstsl = 1;
-  fstpas = true;
-  ksinta = kstep = kstepa = 1;
-  calc1 = dowr = pgdowr = true;
-  dspun = 0;
-  dumpcuvallsteps = false;
-  dumpcuvallstepsunit = 0;
-  dumpcuvallstepsfile.clear();
-  usoebc = wrslc = wrudc = wravc = slcasc = false;
-  slcfil.clear();
-  cvlfil.clear();
-  udcfil.clear();
-  avcfil.clear();
-  udcun = avcun = 0;
-}
-}  // namespace kvrun1
-
-
 
 namespace run_areas {
 
@@ -41,14 +17,16 @@ void reset() {
   kvaal2::doaal = false;
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
-  kvpf1::abtsim = kvpf1::rcpu = false;
+  kvpf1::abtsim = kvpf1::rcpu = kvpf1::svslx = false;
+  kvpf1::u = 0.1F;
   kvpf1::rupiv = kvpf1::itref = kvpf1::wrnens = true;
-  kvpf1::uma28 = 0.1F;
   nwnz::nmnzal = 1;
   nwnz::nwmnz = nwnz::nwmnz1 = 0;
   nwnz::nwalnz = false;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   kvrcw1::autacc = false;
+  kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
+  kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
   cplog1::cpdoap = cplog1::cpdoac = false;
@@ -64,7 +42,9 @@ void reset() {
   cpdbl3::cpslenpreviousstep = 0.0;
   orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();
-  kvrun1::reset_run_files();
+  cpin1::nmsts0 = 0;
+  cpin1::mstsl0.fill(0);
+  kvsubt1::nsubtoac = 0;
 }
 
 namespace {

@@ -1,10 +1,8 @@
 // The shared areas of the run's files and of the run's state that the run files set and read:
 // the table of the main (non-data) files with their units, open and keep flags (kvlg1 lives with
-// the option settings), the coefficient-value file, the AAL file and the count
-// of report-listed files; the run's record-length limits; the automatic-accuracy and range-test
-// switches; and the fields of the run modules kvrun1 and dxinc1 that the
-// run files and the sets at run time use. Every area is returned to its start state by the reset
-// of this file.
+// the option settings), the coefficient-value file, the AAL file and the count of report-listed
+// files; the run's record-length limits; the automatic-accuracy and range-test switches. Every
+// area is returned to its start state by the reset of this file.
 #pragma once
 
 #include <array>
@@ -12,7 +10,7 @@
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/equations_work_file.hpp"
 #include "memory/small_work_arrays.hpp"
@@ -56,11 +54,12 @@ inline std::int32_t nioufl = 0;
 namespace kvpf1 {
 inline std::int32_t mmi = 0, mmr = 0, mmc = 0;
 inline bool abtsim = false;
+inline bool svslx = false;  // choose the XAC-retained components at the terminal
+inline float u = 0.1F;      // the pivot threshold U of the sparse factorisation
 inline bool rcpu = false;  // report the CPU times of the steps of a pass
 // The step solve: reuse the pivots from pass to pass, refine the solutions iteratively, warn how
-// well the equations are solved; the pivot threshold U of the sparse LU.
+// well the equations are solved.
 inline bool rupiv = true, itref = true, wrnens = true;
-inline float uma28 = 0.1F;
 }  // namespace kvpf1
 
 // The number of the current allocation of the left-hand side's nonzero arrays: 1 for the first,
@@ -80,8 +79,12 @@ inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
 // 'u', 'e', 'n', 'w').
+// Range-check warnings so far (initial, updated, extrapolated values) and how many of each are
+// echoed in full.
 namespace kvrcw1 {
 inline bool autacc = false;
+inline std::int32_t ninrw = 0, nudrw = 0, nexrw = 0;
+inline std::int32_t mxinrw = 5, mxudrw = 5, mxexrw = 5;
 }
 namespace kvrcw2 {
 inline char inrtst = 'y';
@@ -140,45 +143,15 @@ inline double cpslenpreviousstep = 0.0;
 namespace cpch1 {
 inline vz::ftext<6> meth0;
 }
-
-// The run's data units and the files open on them, the subinterval counters and the result-file
-// settings of the simulation.
-namespace kvrun1 {
-inline std::int32_t rdun = 0;   // unit on which old data files are read
-inline std::int32_t wrun = 0;   // unit on which data files are written
-inline std::int32_t lfnord = 0; // logical file open on rdun (0 none)
-inline std::int32_t lfnowr = 0; // logical file open on wrun (0 none)
-inline char lffowr = ' ';       // 'h' when the file open on wrun is a Header Array file being written
-inline std::int32_t rdfsno = 1; // slot of the file open on rdun
-inline std::int32_t wrfsno = 2; // slot of the file open on wrun
-inline std::int32_t ksint = 1;  // current subinterval
-inline std::int32_t kmstsl = 1; // current multi-step calculation
-inline bool fstpas = true;      // the first pass of the simulation is running
-inline std::int32_t ksinta = 1; // subinterval counter of the pass loop (1 in the first subinterval)
-inline std::int32_t kstep = 1;  // current step
-inline std::int32_t kstepa = 1; // pass counter of the pass loop
-inline bool calc1 = true;       // the data actions write files (with ksinta 1)
-inline bool dowr = true;        // WRITE statements are carried out in this run
-inline bool pgdowr = true;      // the run carries out WRITE statements and transfers to new files
-inline std::int32_t dspun = 0;  // Display file
-inline bool dumpcuvallsteps = false;
-inline std::int32_t dumpcuvallstepsunit = 0;
-inline vz::ftext<512> dumpcuvallstepsfile;
-inline bool usoebc = false;     // the simulation starts from an existing Equations file
-inline bool wrslc = false;      // an SLC file is written
-inline vz::ftext<512> slcfil;
-inline vz::ftext<512> cvlfil;
-inline bool wrudc = false;      // a UDC file is written
-inline std::int32_t udcun = 0;
-inline vz::ftext<512> udcfil;
-inline bool wravc = false;      // an AVC file is written
-inline std::int32_t avcun = 0;
-inline vz::ftext<512> avcfil;
-inline bool slcasc = false;
-void reset_run_files();
-}  // namespace kvrun1
-
-
+// The step counts of the simulation as the Command file gives them (kept for complementarity runs
+// and the verbal description), and the number of subtotals accumulated in this run.
+namespace cpin1 {
+inline std::int32_t nmsts0 = 0;
+inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
+}  // namespace cpin1
+namespace kvsubt1 {
+inline std::int32_t nsubtoac = 0;
+}
 
 
 

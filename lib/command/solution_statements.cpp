@@ -12,12 +12,13 @@
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/conversions.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -34,14 +35,9 @@ std::string stage_state::stem() const {
   return std::string(kvbas1::slnfil.view().substr(0, static_cast<std::size_t>(std::clamp(lslnst, 0, 512))));
 }
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code) {
-  errmes = message;
-  termination::error_stop("KVONDF", errmes.view(), code);
-}
 
 std::string lower(std::string_view s) {
   std::string r(vz::trim_right(s));
@@ -55,6 +51,8 @@ bool open_new(std::int32_t unit, std::string_view name, std::string_view ftype, 
   kvchnew(name, what, errmes);
   bool openok = false;
   opflpn(unit, vz::trim_right(name), "new", ftype, openok, errmes);
+  // A run that fails leaves none of the files it makes: they go at its error stop.
+  if (openok) termination_types::set_file_handle(unit, what, "delete");
   return openok;
 }
 
@@ -96,7 +94,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   if (cf)
     cmpyn("scale equations", "The equations will be scaled before solving",
           "The equations will not be scaled before solving", s.scaleq, errmes);
-  if (cf && s.automaticaccuracysetcommandline) {
+  if (cf && s.words.automaticaccuracysetcommandline) {
     say("[Doing automatic accuracy (command line)]");
     autacc = true;
   } else if (cf) {
@@ -108,9 +106,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy figures.
     bool given = false;
     std::int32_t figures = s.accfig;
-    if (cf && s.autaccfiguressetcommandline) {
+    if (cf && s.words.autaccfiguressetcommandline) {
       given = true;
-      figures = s.autaccfigurescommandline;
+      figures = s.words.autaccfigurescommandline;
       say("[Automatic accuracy figures set to " + num(figures) + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy figures =", 'i', 4, errmes);
@@ -123,7 +121,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       vzbnf1("machf", machf, errmes);
       if (s.accfig < 1 || s.accfig > machf) {
         say("\\\\n %% Accuracy figures must be between 1 and " + num(machf));
-        stop("E-Unexpected Accuracy figures", errmes);
+        termination::stop("KVONDF", "E-Unexpected Accuracy figures", 15500, errmes);
         return false;
       }
       say("(Accuracy figures set at " + num(s.accfig) + ".)");
@@ -133,9 +131,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy percent.
     given = false;
     float percent = s.accpc;
-    if (cf && s.autaccpercentsetcommandline) {
+    if (cf && s.words.autaccpercentsetcommandline) {
       given = true;
-      percent = s.autaccpercentcommandline;
+      percent = s.words.autaccpercentcommandline;
       say("[Automatic accuracy percent set to " + real(percent) + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy percent =", 'r', 4, errmes);
@@ -143,12 +141,12 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (given) percent = v.rval;
     }
     s.accpc = percent;
-    if (s.accpc < 0.0F || s.accpc > 100.0F) {
+    if (!(s.accpc >= 0.0F && s.accpc <= 100.0F)) {  // not a number is refused too
       if (given) {
         say("\\\\n %% Accuracy percent must be positive and not more than 100.");
-        stop("E-Unexpected Accuracy percent", errmes);
+        termination::stop("KVONDF", "E-Unexpected Accuracy percent", 15500, errmes);
       } else {
-        stop("E-Unexpected accuracy percent", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-Unexpected accuracy percent", termination::prog_err_id, errmes);
       }
       return false;
     }
@@ -156,9 +154,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     // Accuracy criterion.
     std::string criterion;
     bool hascriterion = false;
-    if (cf && s.autacccriterionsetcommandline) {
+    if (cf && s.words.autacccriterionsetcommandline) {
       hascriterion = true;
-      criterion = s.autacccriterioncommandline.trimmed();
+      criterion = s.words.autacccriterioncommandline.trimmed();
       say("[Automatic accuracy criterion set to " + criterion + " (command line).]");
     } else if (cf) {
       const value v = read_value("accuracy criterion =", 'c', 4, errmes);
@@ -180,7 +178,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         say("(Accuracy criterion is both DATA and the SOLUTION.)");
       } else {
         say(" %% Unexpected accuracy criterion - expect data', 'solution' or 'both.");
-        stop("E-Unexpected accuracy criterion", errmes);
+        termination::stop("KVONDF", "E-Unexpected accuracy criterion", 15500, errmes);
         return false;
       }
     }
@@ -192,14 +190,14 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         s.minsil = v.rval;
         if (s.minsil < 0.0F) {
           say("\\\\n %% Minimum subinterval length must be positive.");
-          stop("E-Unexpected Min subinterval length", errmes);
+          termination::stop("KVONDF", "E-Unexpected Min subinterval length", 15500, errmes);
           return false;
         }
         say("(Minimum subinterval length set at " + real(s.minsil) + ".)");
       } else {
         if (s.minsil < 0.0F) {
           say("\\\\n %% Min subinterval length must be positive.");
-          stop("E-Unexpected Min subinterval length", errmes, termination::prog_err_id);
+          termination::stop("KVONDF", "E-Unexpected Min subinterval length", termination::prog_err_id, errmes);
           return false;
         }
         say("(Using default minimum subinterval length of " + real(s.minsil) + ".)");
@@ -222,7 +220,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           say("(Will CONTINUE if minimum subinterval length fails.)");
         } else {
           say(" %% Unexpected " + quoted("minimum subinterval fails =") + " value - expect 'stop' or 'continue.");
-          stop("E-Unexpected min subint fails value", errmes);
+          termination::stop("KVONDF", "E-Unexpected min subint fails value", 15500, errmes);
           return false;
         }
       }
@@ -255,7 +253,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         kvrcw2::udrtst = 'w';
         say("(Range test of updated or extrapolated values willproduce warnings.)");
       } else {
-        stop("E-Unexpected range test upd values", errmes);
+        termination::stop("KVONDF", "E-Unexpected range test upd values", 15500, errmes);
         return false;
       }
     }
@@ -263,9 +261,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
 
   // Method.
   char letter = 'g';
-  if (cf && s.solutionmethodsetcommandline) {
-    letter = s.solutionmethodcommandline.at(1);
-    say("[Method is " + quoted(s.solutionmethodcommandline.trimmed()) + " (command line)]");
+  if (cf && s.words.solutionmethodsetcommandline) {
+    letter = s.words.solutionmethodcommandline.at(1);
+    say("[Method is " + quoted(s.words.solutionmethodcommandline.trimmed()) + " (command line)]");
   } else if (cf) {
     bool found = false;
     char ch = ' ';
@@ -297,7 +295,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     if (cf) say("\\\\n (Using Johansen's method.)");
     if (autacc) {
       say(" %% Automatic accuracy cannot be used with Johansen's method");
-      stop("E-Johansen and auto accuracy inconsistent", errmes);
+      termination::stop("KVONDF", "E-Johansen and auto accuracy inconsistent", 15500, errmes);
       return false;
     }
     return true;  // to step 26
@@ -316,7 +314,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           if (!newtl::nwmeth) {
             say("\\\\n %% For Command file statement " + quoted("newton shock =..."));
             say("     method must be newton.");
-            stop("E - wrong method for newton shock command", errmes);
+            termination::stop("KVONDF", "E - wrong method for newton shock command", 15500, errmes);
             return false;
           }
           const char c = v.word.at(1);
@@ -326,7 +324,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
             newtc::nwtucd = 'u';
           } else {
             say("\\\\n %% Expect yes or no after " + quoted("newton shock =") + " ");
-            stop("E-Newton shock not = yes/no", errmes);
+            termination::stop("KVONDF", "E-Newton shock not = yes/no", 15500, errmes);
             return false;
           }
           say(newtc::nwtucd == 'c' ? "   (Newton correction added to shocks for each euler step.)"
@@ -339,13 +337,13 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           if (!newtl::nwmeth) {
             say("\\\\n %% For Command file statement " + quoted("newton steps-per-euler =..."));
             say("     method must be newton.");
-            stop("E - wrong method for newton step-per-euler command", errmes);
+            termination::stop("KVONDF", "E - wrong method for newton step-per-euler command", 15500, errmes);
             return false;
           }
           newti::nwtcad = v.ival;
           if (newti::nwtcad < 0) {
             say("\\\\n %% Newton steps-per-euler must > or = 0.");
-            stop("E-Unexpected Newton steps-per-euler", errmes);
+            termination::stop("KVONDF", "E-Unexpected Newton steps-per-euler", 15500, errmes);
             return false;
           }
           say("   (Newton steps-per-euler set at " + num(newti::nwtcad) + ".)");
@@ -359,13 +357,14 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           if (!newtl::nwmeth) {
             say("\\\\n %% For CMF statement " + quoted("newton extra-steps-at-end =..."));
             say("     method must be newton.");
-            stop("E - wrong method for " + quoted("newton extra-steps-at-end") + " command", errmes);
+            termination::stop("KVONDF", "E - wrong method for " + quoted("newton extra-steps-at-end") + " command",
+                              15500, errmes);
             return false;
           }
           newti::nwtext = v.ival;
           if (newti::nwtext + newti::nwtcad < 0) {
             say("\\\\n %% Newton steps after final step must be > or = 0.");
-            stop("E-Unexpected Newton extra-steps-at-end", errmes);
+            termination::stop("KVONDF", "E-Unexpected Newton extra-steps-at-end", 15500, errmes);
             return false;
           }
           say("   (Newton extra-steps-at-end set at " + num(newti::nwtext) + ".)");
@@ -375,7 +374,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       }
       if ((newtl::nwtopt || newtl::nwtyes) && newtl::nwmeth) {
         say("\\\\n %% NWT = yes ; or NWT option can not be used with " + quoted("method = newton") + " statement.");
-        stop("E-NWT not needed with method=newton", errmes);
+        termination::stop("KVONDF", "E-NWT not needed with method=newton", 15500, errmes);
         return false;
       }
       std::int32_t number = 0;
@@ -390,7 +389,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         } else {
           say("\\\\n %% Number of steps has not been specified.\\\\n (Put a statement of the form\\\\n  " +
               quoted("steps = ... ;") + "\\\\n in your Command file.)");
-          stop("E-Number of steps not specified", errmes);
+          termination::stop("KVONDF", "E-Number of steps not specified", 15500, errmes);
           return false;
         }
       } else {
@@ -406,7 +405,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           if (nmstsl > dxinc5::dmstsl) {
             show(number, nextp - 2, errmes);
             say(" %% At most " + num(dxinc5::dmstsl) + " separate solutions are allowed.");
-            stop("E-Too many solutions requested", errmes);
+            termination::stop("KVONDF", "E-Too many solutions requested", 15500, errmes);
             return false;
           }
           bool isint = false;
@@ -415,13 +414,13 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           if (!isint) {
             show(number, 1, errmes);
             say(" %% Number of steps must be integer and at least 1.");
-            stop("E-Integer steps >= 1 expected", errmes);
+            termination::stop("KVONDF", "E-Integer steps >= 1 expected", 15500, errmes);
             return false;
           }
           if (v < 1) {
             show(number, nextp - 2, errmes);
             say(" %% Number of steps must be at least 1.");
-            stop("E-number of steps at least 1", errmes);
+            termination::stop("KVONDF", "E-number of steps at least 1", 15500, errmes);
             return false;
           }
           mstsl[static_cast<std::size_t>(nmstsl)] = v;
@@ -429,33 +428,36 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         if (nmstsl == 0) {
           show(number, 0, errmes);
           say(" %% No step numbers present.");
-          stop("E-No step numbers", errmes);
+          termination::stop("KVONDF", "E-No step numbers", 15500, errmes);
           return false;
         }
       }
     }
 
     // Command-line step settings.
-    if (s.stepssetcommandline) {
+    if (s.words.stepssetcommandline) {
       std::array<std::int32_t, 20> values{};
       std::int32_t n = 0;
       bool doneok = false;
-      vzpli(s.stepscommandline.trimmed(), 20, n, values, doneok, errmes);
+      vzpli(s.words.stepscommandline.trimmed(), 20, n, values, doneok, errmes);
       if (!doneok || n > 3 || n < 1) {
-        stop("E-Expect up to 3 integers after " + quoted("-steps=") + " on command line", errmes);
+        termination::stop("KVONDF", "E-Expect up to 3 integers after " + quoted("-steps=") + " on command line", 15500,
+                          errmes);
         return false;
       }
       nmstsl = n;
       for (std::int32_t k = 1; k <= n; ++k) mstsl[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)];
-      say(" [Steps set as " + std::string(s.stepscommandline.trimmed()) + " (from command line).]");
-    } else if (s.multistepcalcssetcommandline) {
-      const std::string_view t = s.multistepcalcscommandline.trimmed();
+      say(" [Steps set as " + std::string(s.words.stepscommandline.trimmed()) + " (from command line).]");
+    } else if (s.words.multistepcalcssetcommandline) {
+      const std::string_view t = s.words.multistepcalcscommandline.trimmed();
       if (t.empty()) {
-        stop("E-No values after -msc= on command line", errmes);
+        termination::stop("KVONDF", "E-No values after -msc= on command line", 15500, errmes);
         return false;
       }
       const auto unexpected = [&] {
-        stop("E-Unexpected value after " + quoted("msc=") + " on command line: " + std::string(t), errmes);
+        termination::stop("KVONDF",
+                          "E-Unexpected value after " + quoted("msc=") + " on command line: " + std::string(t), 15500,
+                          errmes);
         return false;
       };
       if (t.size() == 1) {
@@ -479,14 +481,14 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (autacc && nmstsl != 3) {
         show(st.steps_statement, 0, errmes);
         say(" %% Three different step numbers are required if \\\\n  you specify step numbers and automatic accuracy.");
-        stop("E-Unexpected number of steps specified", errmes);
+        termination::stop("KVONDF", "E-Unexpected number of steps specified", 15500, errmes);
         return false;
       }
       std::int32_t second = 0;
       cmgnck("steps =", second, errmes);
       if (second != 0) {
         say("\\\\n %% Only one " + quoted("steps = ... ;") + " statement is allowed in a Command file.");
-        stop("E-Two 'STEPS =' statements", errmes);
+        termination::stop("KVONDF", "E-Two 'STEPS =' statements", 15500, errmes);
         return false;
       }
     }
@@ -500,7 +502,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (mstsl[static_cast<std::size_t>(k)] <= mstsl[static_cast<std::size_t>(k - 1)]) {
         show(st.steps_statement, 0, errmes);
         say(" %% Numbers of steps must be in increasing order.");
-        stop("E-Step numbers not in increasing order", errmes);
+        termination::stop("KVONDF", "E-Step numbers not in increasing order", 15500, errmes);
         return false;
       }
     }
@@ -509,7 +511,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
         if (std::abs(mstsl[static_cast<std::size_t>(k)] - mstsl[1]) % 2 != 0) {
           show(st.steps_statement, 0, errmes);
           say(" %% For this method, all step numbers must be even or all must be odd.");
-          stop("E-Step numbers inconsistent", errmes);
+          termination::stop("KVONDF", "E-Step numbers inconsistent", 15500, errmes);
           return false;
         }
       }
@@ -517,7 +519,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   } else if (newtl::nwmeth && nmstsl > 1) {
     show(st.steps_statement, 0, errmes);
     say(" %% For Newton's method, only one number  after steps is allowed, not " + num(nmstsl) + ".");
-    stop("E-Newton's method and nmstsl > 1", errmes);
+    termination::stop("KVONDF", "E-Newton's method and nmstsl > 1", 15500, errmes);
     return false;
   }
   if (nmstsl == 1) {
@@ -537,9 +539,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   {
     bool given = false;
     std::int32_t n = kvrun1::nsint;
-    if (cf && s.numsubintsetcommandline) {
+    if (cf && s.words.numsubintsetcommandline) {
       given = true;
-      n = s.numsubintcommandline;
+      n = s.words.numsubintcommandline;
       say("[Using " + num(n) + " subintervals (command line)]");
     } else if (cf) {
       const value v = read_value("subintervals =", 'i', 3, errmes);
@@ -555,7 +557,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (n < 1) {
         say("\\\\n %% Error in " + quoted("subintervals =") +
             " statement in Command file:\\\\n  Number of subintervals must be at least 1.");
-        stop("E-Subinterval number problem", errmes);
+        termination::stop("KVONDF", "E-Subinterval number problem", 15500, errmes);
         return false;
       }
       kvrun1::nsint = n;
@@ -564,7 +566,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           say("\\\\n %% You have specified " + num(n) +
               " subintervals but are only\\\\n    doing a single multi-step calculation.\\\\n  You must extrapolate "
               "from 2 or 3 multi-step \\\\n   calculations when you specify more than one subinterval.");
-          stop("E-Subinterval/steps problem", errmes);
+          termination::stop("KVONDF", "E-Subinterval/steps problem", 15500, errmes);
           return false;
         }
       } else {
@@ -577,7 +579,8 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
       if (mstsl[static_cast<std::size_t>(k)] < 1) {
         say(" Each answer must be at least one.");
-        stop("E-Each number of steps must be at least one", errmes, termination::inp_non_recov_err_id);
+        termination::stop("KVONDF", "E-Each number of steps must be at least one", termination::inp_non_recov_err_id,
+                          errmes);
         return false;
       }
     }
@@ -626,14 +629,14 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
 
   if (s.pgdoeq && !st.iscmdf) {
     say(" %% You must use a Command file when there\\\\n     are Equations in the KAV file.");
-    stop("E-Must use Command file", errmes);
+    termination::stop("KVONDF", "E-Must use Command file", 15500, errmes);
     return;
   }
   if (st.iscmdf) kvcmrt(st.cmrtok, st.cmroot, st.lcmroot, errmes);
   // The data files that the Command file names for reading are inputs of this run from now on.
   if (st.iscmdf) {
     input_guard::protect(vzbas1_variables::cmdfil.view());
-    input_guard::protect_named_data_files();
+    input_guard::protect_named_input_files();
   }
 
   kvlg1::bcvop = false;
@@ -682,7 +685,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
         say("(Range test of initial values will produce warnings.)");
       } else {
         say(" %% Unexpected " + quoted("range test initial values =") + " value.\\\\n    Expect 'yes' or 'no' or 'warn.");
-        stop("E-Unexpected range test initial values", errmes);
+        termination::stop("KVONDF", "E-Unexpected range test initial values", 15500, errmes);
         return;
       }
     }
@@ -692,7 +695,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
     if (v.found) {
       say("%% BCV files are no longer produced so " + quoted("BCV file =") +
           "\\\\n    statements are no lonber allowed on a Command file.\\\\n     Please delete that statement.");
-      stop("E-BCV files no longer produced", errmes);
+      termination::stop("KVONDF", "E-BCV files no longer produced", 15500, errmes);
       return;
     }
   }

@@ -17,16 +17,10 @@
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 
-struct kvondf_settings {
-  // In.
-  bool pgdoeq = false;  // in/out: the model has equations to do (cleared when nothing needs them)
-  bool pgdods = false;  // the run writes displays
-  bool pgdms = false;   // the program can do multi-step simulations
-  bool pgdocp = false;  // the run does current-step subtotals
-  bool ndewk = false;   // the EWK work file is needed
-  std::int32_t dsppw = 132;
-  std::string prognv;   // program name and version written into new files (70 characters)
-  // Command-line words that replace statements (applied only in a run with a Command file).
+// What the program's own command-line words say in place of solution statements: each value with
+// whether the command line set it. The main program's words fill it, and the solution statements
+// take it as it stands.
+struct command_line_settings {
   bool numsubintsetcommandline = false;
   std::int32_t numsubintcommandline = 0;
   bool solutionmethodsetcommandline = false;
@@ -43,6 +37,19 @@ struct kvondf_settings {
   bool multistepcalcssetcommandline = false;
   vz::ftext<6> multistepcalcscommandline;
   bool udcsetcommandline = false;
+};
+
+struct kvondf_settings {
+  // In.
+  bool pgdoeq = false;  // in/out: the model has equations to do (cleared when nothing needs them)
+  bool pgdods = false;  // the run writes displays
+  bool pgdms = false;   // the program can do multi-step simulations
+  bool pgdocp = false;  // the run does current-step subtotals
+  bool ndewk = false;   // the EWK work file is needed
+  std::int32_t dsppw = 132;
+  std::string prognv;  // program name and version written into new files (70 characters)
+  // Command-line words that replace statements (applied only in a run with a Command file).
+  command_line_settings words;
   // Out.
   bool svef = false;    // a new Equations file is saved
   bool usenwt = false;  // Newton's method

@@ -19,11 +19,6 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c
 
 std::string quoted(std::string_view s) { return "\"" + std::string(vz::trim_right(s)) + "\""; }
 
-void stop(const char* routine, const char* message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::user_err_id);
-}
-
 }  // namespace
 
 void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, vz::text_field cval,
@@ -43,7 +38,7 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
       cmsep("sm", number, start, errmes);
       vz_output::vz_to_out('t', 0, "%% Found more than one command beginning with \\\\n '", vz::trim_right(keywd),
                            "'\\\\n This should not happen.");
-      return stop(me, "E-Repeated command not allowed here", errmes);
+      return termination::stop(me, "E-Repeated command not allowed here", termination::user_err_id, errmes);
     }
     found = true;
     std::string word(256, ' ');
@@ -57,7 +52,7 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         if (w == ";") {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected word after \\\\b", quoted(keywd), ".");
-          return stop(me, "E-Expected word in Command file statement", errmes);
+          return termination::stop(me, "E-Expected word in Command file statement", termination::user_err_id, errmes);
         }
         cval.assign(w);
         break;
@@ -69,13 +64,14 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         if (!alldigits || w.empty()) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected integer after \\\\b", quoted(keywd), ".");
-          return stop(me, "E-Expected integer in Command file statement", errmes);
+          return termination::stop(me, "E-Expected integer in Command file statement", termination::user_err_id,
+                                   errmes);
         }
         if (toolarge) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "  After ", quoted(keywd), ", ", vz::trim_right(mess), ".");
           vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", errmes);
-          return stop(me, "E-Integer is too large", errmes);
+          return termination::stop(me, "E-Integer is too large", termination::user_err_id, errmes);
         }
         ival = v;
         break;
@@ -87,7 +83,8 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         if (!isok) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected real number after \\\\b", quoted(keywd), ".");
-          return stop(me, "E-Expected real number in Command file statement", errmes);
+          return termination::stop(me, "E-Expected real number in Command file statement", termination::user_err_id,
+                                   errmes);
         }
         rval = v;
         break;
@@ -187,12 +184,12 @@ void cmdbop(vz::errmes_t& errmes) {
       if (!isint || v < 1) {
         cmsep("sm", number, marker, errmes);
         vz_output::vz_to_out_1('t', 0, " %% Positive integer debug options expected but not found.");
-        return stop(me, "E-integer debug options expected", errmes);
+        return termination::stop(me, "E-integer debug options expected", termination::user_err_id, errmes);
       }
       if (v > kvdebg::mmdebg) {
         cmsep("sm", number, marker, errmes);
         vz_output::vz_to_out('t', 0, " %% Debug options cannot exceed ", m_str::str_from_int(kvdebg::mmdebg), ".");
-        return stop(me, "E-debug option too large", errmes);
+        return termination::stop(me, "E-debug option too large", termination::user_err_id, errmes);
       }
       kvdebg::debg(v) = 1;
       ++count;
@@ -200,7 +197,7 @@ void cmdbop(vz::errmes_t& errmes) {
     if (count == 0) {
       cmsep("sm", number, marker, errmes);
       vz_output::vz_to_out_1('t', 0, " %% No debug options listed.");
-      return stop(me, "E-No debug options listed", errmes);
+      return termination::stop(me, "E-No debug options listed", termination::user_err_id, errmes);
     }
     vz_output::vz_to_out('t', 0, "(", m_str::str_from_int(count), " debug options set.)");
   }
@@ -209,6 +206,6 @@ void cmdbop(vz::errmes_t& errmes) {
   if (second != 0 && number != 0) {
     vz_output::vz_to_out_1('t', 0,
                            "\\\\n %% Only one \"debug options = ... ;\" statement is allowed in a Command file.");
-    return stop(me, "E-Two 'DEBUG OPTIONS =' statements", errmes);
+    return termination::stop(me, "E-Two 'DEBUG OPTIONS =' statements", termination::user_err_id, errmes);
   }
 }

@@ -30,11 +30,6 @@ constexpr std::int32_t mmline = 512;
 using vz::header_records::get_rec;
 using vz::header_records::put_rec;
 
-void stop(vz::errmes_t& errmes, const std::string& text, std::int32_t code = termination::prog_err_id) {
-  errmes = text;
-  termination::error_stop(me, errmes.view(), code);
-}
-
 // A failed read (the end of the file when ios < 0) or write on unit; false.
 bool read_failed(std::int32_t ios, std::int32_t unit, vz::errmes_t& errmes) {
   if (ios < 0) {
@@ -111,11 +106,11 @@ bool read_count_record(std::int32_t unit, std::string& rec, std::int32_t& totlin
   totlin = get_i4(rec, 4);
   maxl = get_i4(rec, 8);
   if (maxl > mmline) {
-    stop(errmes, "E-MMLINE is too small");
+    termination::stop(me, "E-MMLINE is too small", termination::prog_err_id, errmes);
     return false;
   }
   if (maxl < 0) {
-    stop(errmes, "E-Unexpected line length " + std::to_string(maxl), termination::user_err_id);
+    termination::stop(me, "E-Unexpected line length " + std::to_string(maxl), termination::user_err_id, errmes);
     return false;
   }
   return true;
@@ -154,7 +149,7 @@ void text_to_data(char source, bool to4b, std::int32_t drtun, std::int32_t unfun
   }
   if (totlin < 1) {
     vziefn(0, drtun, "No lines to copy in text file", errmes);
-    return stop(errmes, "E-Text to copy has no lines", termination::user_err_id);
+    return termination::stop(me, "E-Text to copy has no lines", termination::user_err_id, errmes);
   }
   if (source == 'd') {
     for (std::int32_t n = 1; n <= totlin; ++n) {
@@ -204,7 +199,7 @@ void data4b_to_text(char target, std::int32_t drtun, std::int32_t unfun, std::in
   std::string rec;
   std::int32_t maxl = 0;
   if (!read_count_record(unfun, rec, totlin, maxl, errmes)) return;
-  if (target == 'd' && lldaf < maxl) return stop(errmes, "E-LLDAF,MAXL problem");
+  if (target == 'd' && lldaf < maxl) return termination::stop(me, "E-LLDAF,MAXL problem", termination::prog_err_id, errmes);
   for (std::int32_t n = 1; n <= totlin; ++n) {
     if (!read_line_record(unfun, maxl, rec, errmes)) return;
     if (!write_text_line(target, drtun, lldaf, n, std::string_view(rec).substr(4, static_cast<std::size_t>(maxl)),
@@ -224,14 +219,14 @@ void ha_to_text(char target, std::int32_t drtun, std::int32_t unfun, std::int32_
   const std::int64_t len = std::max(basic.stringlength, 1);
   // Every string takes its characters on the file: a count beyond the file's size is damage.
   if (totlin < 0 || static_cast<std::int64_t>(totlin) * len > vz::ha::unit_file_size(unfun))
-    return stop(errmes, "E-NSRead problem", termination::user_err_id);
+    return termination::stop(me, "E-NSRead problem", termination::user_err_id, errmes);
   std::string work(static_cast<std::size_t>(std::max<std::int64_t>(totlin, 1) * len), ' ');
   std::int32_t nsread = 0, chl = 0;
   vz::ftext<70> lname;
   getcvn(unfun, header, vz::text_array_ref(work.data(), static_cast<std::size_t>(len), std::max(totlin, 1)),
          std::max(totlin, 1), 1, nsread, chl, lname, errmes);
-  if (nsread != totlin) return stop(errmes, "E-NSRead problem");
-  if (target == 'd' && lldaf < chl) return stop(errmes, "E-ChLRead is too large");
+  if (nsread != totlin) return termination::stop(me, "E-NSRead problem", termination::prog_err_id, errmes);
+  if (target == 'd' && lldaf < chl) return termination::stop(me, "E-ChLRead is too large", termination::prog_err_id, errmes);
   for (std::int32_t n = 1; n <= totlin; ++n) {
     std::string_view entry = std::string_view(work).substr(static_cast<std::size_t>((n - 1) * len),
                                                            static_cast<std::size_t>(len));
@@ -275,10 +270,10 @@ void vzdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
                                                            "4btot", "hatod", "hatot", "4bto4b"};
   const std::string_view a = vz::trim_right(action);
   if (std::find(actions.begin(), actions.end(), a) == actions.end())
-    return stop(errmes, "E-Unexpected ACTION: " + std::string(action));
-  if (header.size() != 4) return stop(errmes, "E-HEADER problem");
+    return termination::stop(me, "E-Unexpected ACTION: " + std::string(action), termination::prog_err_id, errmes);
+  if (header.size() != 4) return termination::stop(me, "E-HEADER problem", termination::prog_err_id, errmes);
   const bool direct = a == "dto4b" || a == "dtoha" || a == "4btod" || a == "hatod";
-  if (direct && lldaf > mmline) return stop(errmes, "E-MMLINE is too small");
+  if (direct && lldaf > mmline) return termination::stop(me, "E-MMLINE is too small", termination::prog_err_id, errmes);
   if (a == "4bto4b") return data4b_to_data4b(drtun, unfun, header, headfd, totlin, errmes);
   if (a.substr(1, 2) == "to") return text_to_data(a[0], a.substr(3) == "4b", drtun, unfun, lldaf, header, totlin, errmes);
   const char target = a.back();

@@ -39,7 +39,7 @@ bool updated_file_statements(setup& su, vz::errmes_t& errmes) {
     if (fltyp(p) == "new") {
       cmsep("sm", number, start, errmes);
       say("\\\\n %% Logical file '" + lname + "' is a NEW file so must not\\\\n  produce updated version of it.");
-      stop("E-Do not update NEW file", errmes);
+      termination::stop("KVOADF", "E-Do not update NEW file", 15500, errmes);
       return false;
     }
     if (!version_named_once(p, 2, number, start, "updated", "Updated", errmes)) return false;
@@ -88,7 +88,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
           say("\\\\n %% No name has been given to updated data file with logical name '" + lname + "'.");
           say(" (Put a statement of the form\\\\n  " + quoted("updated file " + lname + " = <file_name> ;") +
               "\\\\n in your Command file.)");
-          stop("E-One updated data file not named", errmes);
+          termination::stop("KVOADF", "E-One updated data file not named", 15500, errmes);
           return;
         }
       } else if (terminal) {
@@ -109,7 +109,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
                 "from the terminal..");
             say(" (Put a statement of the form\\\\n  " + quoted("updated terminal data = <file_name> ;") +
                 "\\\\n in your Command file.)");
-            stop("E-Updated terminal data file not named", errmes);
+            termination::stop("KVOADF", "E-Updated terminal data file not named", 15500, errmes);
             return;
           }
           if (!updated && found) {
@@ -145,7 +145,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
                 "via FORMULA(INITIAL)s..");
             say(" (Put a statement of the form\\\\n  " + quoted("updated formula initial data = <file_name> ;") +
                 "\\\\n in your Command file.)");
-            stop("E-Updated formula initial data file not named", errmes);
+            termination::stop("KVOADF", "E-Updated formula initial data file not named", 15500, errmes);
             return;
           }
         }
@@ -169,7 +169,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
             again = true;
           } else {
             say(" Please re-run the program and choose a different \\\\n  name for the updated data file.");
-            stop("E-Update file name same as orig file name", errmes);
+            termination::stop("KVOADF", "E-Update file name same as orig file name", 15500, errmes);
             return;
           }
         }
@@ -190,7 +190,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
         opfile(wrun, "new", ftype, afn(i, 2), openok, errmes);
       }
       if (!openok) {
-        stop("E-Unable to open updated data file", errmes);
+        termination::stop("KVOADF", "E-Unable to open updated data file", 15500, errmes);
         return;
       }
       if (su.isrpt && (!formula_initial || s.suvfiaskedbyuser)) {
@@ -218,7 +218,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
           again = true;
         } else {
           say(" Please re-run the program and choose different names for one of these.");
-          stop("E-Update file name problem", errmes);
+          termination::stop("KVOADF", "E-Update file name problem", 15500, errmes);
           return;
         }
       }

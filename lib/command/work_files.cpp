@@ -16,6 +16,7 @@
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
@@ -42,6 +43,7 @@ bool open_direct(std::int32_t unit, std::string_view name, std::int32_t numr, st
   kvchnew(name, what, errmes);
   bool openok = false;
   opdpfn(unit, vz::trim_right(name), "new", "unformatted", 0, 0, numr, openok, errmes);
+  if (openok) termination_types::set_file_handle(unit, what, "delete");
   return openok;
 }
 
@@ -86,7 +88,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
         kvlg1::slxop = open_new(kvun1::slxun, name, "formatted", "Extrapolation Accuracy file", errmes);
         if (!kvlg1::slxop) {
           if (st.iscmdf) {
-            stop("E-Could not open XAC file", errmes);
+            termination::stop("KVONDF", "E-Could not open XAC file", 15500, errmes);
             return;
           }
           say(" (Not creating an Extrapolation Accuracy file)");
@@ -119,14 +121,14 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     kvbas1::swkfil = stem + ".swk";
     if (!open_work(kvun1::swkun, kvbas1::swkfil.view(), servant ? "old" : "new", "unformatted", "SWK work file",
                    errmes)) {
-      stop("E-Unable to open SWK file", errmes);
+      termination::stop("KVONDF", "E-Unable to open SWK file", 15500, errmes);
       return;
     }
     kvlg1::swkop = true;
     kvbas1::pwkfil = servant ? mslave::thisslavepwkfile.view() : std::string_view(stem + ".pwk");
     if (!open_work(kvun1::pwkun, kvbas1::pwkfil.view(), servant ? "wro" : "new", "unformatted", "PWK work file",
                    errmes)) {
-      stop("E-Unable to open PWK file", errmes);
+      termination::stop("KVONDF", "E-Unable to open PWK file", 15500, errmes);
       return;
     }
     kvlg1::pwkop = true;
@@ -157,7 +159,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
             quoted("display file = <file_name> ;") + "\\\\n in your Command file.)");
         say("(Alternatively, change Command file name suffix to " + quoted(".CMF") +
             ".\\\\n Then Display file will be given same root name as the Command file.)");
-        stop("E-Display file name not specified", errmes);
+        termination::stop("KVONDF", "E-Display file name not specified", 15500, errmes);
         return;
       }
       kvbas1::dspfil = name;
@@ -167,7 +169,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       if (openok) vziefn(0, kvrun1::dspun, "Display file is", errmes);
     }
     if (!openok) {
-      stop("E-Display file not opened", errmes);
+      termination::stop("KVONDF", "E-Display file not opened", 15500, errmes);
       return;
     }
     kvlg1::dspop = true;
@@ -194,7 +196,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     }
     if (open_new(dxinc1::rdtun, rdtname.view(), "header", "RDT file", errmes)) break;
     if (attempt >= 30) {
-      stop("E-Unable to open RDT file", errmes);
+      termination::stop("KVONDF", "E-Unable to open RDT file", 15500, errmes);
       return;
     }
   }
@@ -213,7 +215,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       } else if (mslave::thisslavekmstsl == 3) {
         part += "-ms3";
       } else {
-        stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-Unexpected ThisSlaveKMSTSL value", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -221,7 +223,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     kvbas1::assertfailfilename = base + part + ".har";
     if (!open_new(kvbas1::assertfailunit, kvbas1::assertfailfilename.view(), "header", "assertion-failure file",
                   errmes)) {
-      stop("E-Unable to open Assert Fail file", errmes);
+      termination::stop("KVONDF", "E-Unable to open Assert Fail file", 15500, errmes);
       return;
     }
     kvbas1::assertfailopen = true;
@@ -232,7 +234,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     kvbas1::dwkfil = stem + ".dwk";
     if (!open_direct(kvun1::dwkun, kvbas1::dwkfil.view(), kvbas1::usedoublec ? 2 * s.mmrdr : s.mmrdr, "DWK work file",
                      errmes)) {
-      stop("E-Unable to open DWK file", errmes);
+      termination::stop("KVONDF", "E-Unable to open DWK file", 15500, errmes);
       return;
     }
     kvlg1::dwkop = true;
@@ -242,7 +244,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
   if (sim && (kvrun1::nsint > 1 || autacc || newtrptlog::rnwterrend)) {
     kvbas1::iwkfil = servant ? mslave::thisslaveiwkfile.view() : std::string_view(stem + ".iwk");
     if (!open_work(kvun1::iwkun, kvbas1::iwkfil.view(), servant ? "wro" : "new", "header", "IWK work file", errmes)) {
-      stop("E-Unable to open IWK file", errmes);
+      termination::stop("KVONDF", "E-Unable to open IWK file", 15500, errmes);
       return;
     }
     kvlg1::iwkop = true;
@@ -256,7 +258,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       if (kvbas1::ewkfil.blank()) vztmpn(".ewk", kvbas1::ewkfil, errmes);
       kvlg1::ewkop = open_new(kvun1::ewkun, kvbas1::ewkfil.view(), "unformatted", "EWK work file", errmes);
       if (!kvlg1::ewkop) {
-        stop("E-EWK file not opened.", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-EWK file not opened.", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -266,7 +268,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       if (st.iscmdf && st.cmrtok) name = std::string(st.cmroot.trimmed()) + ".e2k";
       e2wk::e2kop = open_new(e2wk::e2kun, name.view(), "unformatted", "E2K work file", errmes);
       if (!e2wk::e2kop) {
-        stop("E-E2K file not opened", errmes, termination::prog_err_id);
+        termination::stop("KVONDF", "E-E2K file not opened", termination::prog_err_id, errmes);
         return;
       }
     }
@@ -278,7 +280,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
   if (!s.extrap && dxinc1::method != "path") kvrun1::nsint = 1;
   if (kvrun1::wrsvi && kvrun1::usoebc) {
     say("\\\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.");
-    stop("E-WRSVI,USOEBC incompatible", errmes);
+    termination::stop("KVONDF", "E-WRSVI,USOEBC incompatible", 15500, errmes);
     return;
   }
 
@@ -289,7 +291,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       kvlg1::pnsop = open_work(kvun1::pnsun, kvbas1::pnsfil.view(), servant ? "wro" : "new", "unformatted",
                                "PNS work file", errmes);
       if (!kvlg1::pnsop) {
-        stop("E-Unable to open PNS work file", errmes);
+        termination::stop("KVONDF", "E-Unable to open PNS work file", 15500, errmes);
         return;
       }
     }
@@ -297,13 +299,13 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     kvlg1::ensop = open_work(kvun1::ensun, kvbas1::ensfil.view(), servant ? "wro" : "new", "unformatted",
                              "ENS work file", errmes);
     if (!kvlg1::ensop) {
-      stop("E-Unable to open ENS work file", errmes);
+      termination::stop("KVONDF", "E-Unable to open ENS work file", 15500, errmes);
       return;
     }
     if (servant) {
       kvlg1::sbtop = open_work(kvun1::sbtun, mslave::thisslavesbtfile.view(), "old", "unformatted", "SBT file", errmes);
       if (!kvlg1::sbtop) {
-        stop("E-Unable to open SBT file", errmes);
+        termination::stop("KVONDF", "E-Unable to open SBT file", 15500, errmes);
         return;
       }
     }
@@ -320,7 +322,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     std::int32_t aa1un = 0;
     vzuni2("new", aa1un, "AA1UN ", errmes);
     if (!open_new(aa1un, kvaal1::aalfil.view(), "formatted", "AAL file", errmes)) {
-      stop("E-Could not open AAL file", errmes);
+      termination::stop("KVONDF", "E-Could not open AAL file", 15500, errmes);
       return;
     }
     clseq(aa1un, "keep", errmes);
@@ -334,7 +336,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
         " is only allowed\\\\n  if are doing single multi-step Euler solve over one\\\\n  subinterval without automatic "
         "accuracy. Since this\\\\n  not the case here, will not continue.");
     vzmanref::manreftt("vzd3.16.5.6", "[See section 16.5.6 of VZD-3.]", errmes);
-    stop("E-Problem setting up not to do accurate run", errmes);
+    termination::stop("KVONDF", "E-Problem setting up not to do accurate run", 15500, errmes);
     return;
   }
 
@@ -348,12 +350,12 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     if (s.svef && kvmemwf::nzshm && sim) {
       say("\\\\n %% When sharing memory, cannot save an Equations file\\\\n  and do a simulation on the same run. \\\\n "
           "Please choose one or the other.");
-      stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+      termination::stop("KVONDF", "E-Sharing memory. Do sim or save Eq file (not both)", 15500, errmes);
       return;
     }
     if ((kvmemwf::nzshm || kvmemwf::csshm) && kvrun1::usoebc) {
       say("\\\\n %% Cannot share memory when use existing Eq and BCV files.");
-      stop("E-Sharing memory not compatible with old EQ,BCV files.", errmes);
+      termination::stop("KVONDF", "E-Sharing memory not compatible with old EQ,BCV files.", 15500, errmes);
       return;
     }
   }
@@ -396,7 +398,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     kvchnew(wanted, "memory work file", errmes);
     std::string taken;
     if (!vz::mem::claim_work_file(f.unit, wanted, f.suffix, taken)) {
-      stop(f.refusal, errmes);
+      termination::stop("KVONDF", f.refusal, 15500, errmes);
       return;
     }
     f.name = taken;
@@ -414,7 +416,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
   if (s.pgdocp && sim) {
     vzuni2("new", s.cstsun, "CSTSUN", errmes);
     if (!open_new(s.cstsun, stem + ".css", "unformatted", "Current Step Subtotals work file", errmes)) {
-      stop("E-Unable to open Current Step Subtotals work file", errmes);
+      termination::stop("KVONDF", "E-Unable to open Current Step Subtotals work file", 15500, errmes);
       return;
     }
     s.cstsop = true;
@@ -438,7 +440,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       kvrun1::dumpcuvallstepsfile = base + "-DumpCUV.har";
       vzuni2("new", kvrun1::dumpcuvallstepsunit, "DCUVAS", errmes);
       if (!open_new(kvrun1::dumpcuvallstepsunit, kvrun1::dumpcuvallstepsfile.view(), "header", "dump file", errmes)) {
-        stop("E-Unable to open DumpCUVAllSteps file", errmes);
+        termination::stop("KVONDF", "E-Unable to open DumpCUVAllSteps file", 15500, errmes);
         return;
       }
     }

@@ -9,16 +9,21 @@
 #include <string>
 
 #include "core/ftext.hpp"
+#include "core/io_errors.hpp"
 #include "core/nd_random_number.hpp"
 #include "core/os_seam.hpp"
-#include "core/plat_standins.hpp"
 #include "core/runtime_random.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 
 namespace {
+
+void reset_seed_copy() { kxkvcom1::origseedvalues.clear(); }
+const bool seed_copy_reset_registered = vz::state::register_reset(&reset_seed_copy);
 
 constexpr std::array<std::string_view, 12> month_names{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/errmes.hpp"
 #include "core/text_field.hpp"
@@ -44,6 +45,14 @@ void vzrelaps2(std::string_view line1, std::string_view line2, std::string_view 
 // Sets up the run's random numbers: a seed drawn from the clock-seeded generator when randst,
 // otherwise the default seed; the seed in force is kept for the run.
 void vzsrnd(std::int32_t axtun, bool randst, vz::errmes_t& errmes);
+
+// The seed the run's random numbers started from (empty until vzsrnd sets it): the part of the
+// model tables that the seeding keeps.
+namespace kxkvcom1 {
+inline namespace random_seed {
+inline std::vector<std::int32_t> origseedvalues;
+}  // namespace random_seed
+}  // namespace kxkvcom1
 
 namespace vz::calendar {
 

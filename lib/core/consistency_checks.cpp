@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/ftext.hpp"
-#include "core/plat_standins.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 
@@ -32,6 +31,19 @@ void fail(std::string_view routine, std::string_view errval, vz::errmes_t& errme
 }
 
 }  // namespace
+
+void dcdev(std::string_view errval, vz::errmes_t& errmes) {
+  const std::size_t l = errval.size();
+  if (l == 0) return;
+  if (l == 1) {
+    errmes = errval;
+  } else if (l <= 3) {
+    errmes = std::string(errval.substr(0, 1)) + "- TYPE:" + std::string(errval.substr(1));
+  } else {
+    errmes = std::string(errval.substr(0, 1)) + "--TYPE:" + std::string(errval.substr(1, 2)) +
+             "  POSITION:" + std::string(errval.substr(3));
+  }
+}
 
 void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
             vz::errmes_t& errmes) {

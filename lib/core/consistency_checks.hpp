@@ -8,6 +8,10 @@
 
 #include "core/errmes.hpp"
 
+// The error message of check code errval: "E 1 110" gives "E--TYPE: 1  POSITION: 110", "E1"
+// gives "E- TYPE:1", a one-character code itself; an empty code leaves errmes unchanged.
+void dcdev(std::string_view errval, vz::errmes_t& errmes);
+
 void tsteqc(std::string_view ch1, std::string_view ch2, std::string_view errval,
             vz::errmes_t& errmes);
 void tsteqi(std::int32_t n1, std::int32_t n2, std::string_view errval, vz::errmes_t& errmes);

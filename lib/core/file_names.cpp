@@ -10,7 +10,7 @@
 #include "core/io_runtime.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
-#include "core/plat_standins.hpp"
+#include "core/vzrun.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
@@ -285,7 +285,7 @@ void vzpncd(vz::errmes_t& errmes) {
     vz_output::vz_to_out('t', 0, nl, " Cannot find current directory.", nl);
   }
 
-  const std::optional<std::string> exe = vz::os::program_path();
+  const std::optional<std::string> exe = vz::os::current().running_program();
   if (exe && exe->size() <= llfnam && !exe->empty() && exe->front() == '/') {
     v::programfullpathname = *exe;
     v::programfullpathnameknown = true;

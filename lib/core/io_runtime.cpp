@@ -391,6 +391,12 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (!scratch) {
     exists = ::stat(name.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return fail(ios_os_error, "'" + name + "' is a directory");
+    // An existing file that is read must be a regular file (a named pipe would block the open and
+    // never end a read); a new file is never made over a named pipe or a socket.
+    if (exists && !S_ISREG(st.st_mode) &&
+        (how.status == status_t::old_file || how.action == action_t::read || S_ISFIFO(st.st_mode) ||
+         S_ISSOCK(st.st_mode)))
+      return fail(ios_os_error, "'" + name + "' is not a regular file");
     const std::int32_t other = unit_of_file(name);
     if (other >= 0) {
       return fail(ios_already_open, "File '" + name + "' already connected to unit " +

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <thread>
 
+#include "core/os_files.hpp"
+
 namespace vz::os {
 namespace {
 
@@ -80,6 +82,7 @@ seam defaults() {
     return std::string(v);
   };
   s.system_name = [] { return std::string(host_system_name); };
+  s.running_program = [] { return program_path(); };
   return s;
 }
 

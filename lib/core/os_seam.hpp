@@ -1,4 +1,5 @@
-// The replaceable edge of the platform layer: clocks, sleep, and the terminal streams.
+// The replaceable edge of the platform layer: clocks, sleep, the terminal streams, the
+// environment and the path of the running program.
 // Programs use the defaults; tests install fakes so that waits cost nothing and the terminal is
 // a string.
 #pragma once
@@ -31,6 +32,9 @@ struct seam {
   std::function<std::optional<std::string>(const std::string&)> get_env;
   // Name of the operating system whose path and command rules apply: "unix" or "windows".
   std::function<std::string()> system_name;
+  // The full path of the running program, as the start-up reports it and finds the auxiliary
+  // files next to it (a test runs a program in its own process as if it were that program).
+  std::function<std::optional<std::string>()> running_program;
 };
 
 // The seam in force. Callers call through it: os::current().cpu_seconds().

@@ -13,7 +13,7 @@
 #include "core/ftext.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
-#include "core/plat_standins.hpp"
+#include "core/vzrun.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
@@ -13,7 +13,6 @@
 #include "core/seqfile_deps.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
-#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 

@@ -354,6 +354,12 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
   vz_output::vz_to_out('t', 0, "(", m, ")");
 }
 
+void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes,
+          std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
+  errmes = message;
+  error_stop(routine, message, code, iostatus, unit_nr);
+}
+
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   const depth_guard guard;

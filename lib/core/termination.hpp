@@ -27,6 +27,12 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);
 
+// The error stop of every routine: the error buffer takes message (as much as it holds), and the
+// whole message is reported as routine's fatal error with the error code (error_stop). Returns
+// where error_stop returns; the caller then finds the message in errmes.
+void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes,
+          std::optional<std::int32_t> iostatus = std::nullopt, std::optional<std::int32_t> unit_nr = std::nullopt);
+
 // The end of every run: summaries, file clean-up, and the exit code
 // (4 after an internal error, 2 for a message beginning "E2", 1 any other error, 0 otherwise).
 [[noreturn]] void vzstop(vz::errmes_t& errmes);

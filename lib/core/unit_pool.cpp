@@ -13,25 +13,6 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 
-namespace vzbas1_variables {
-
-void reset_unit_pool() {
-  for (std::size_t i = 0; i < vzunitnumber.size(); ++i) {
-    vzunitnumber[i] = 50 + static_cast<std::int32_t>(i);
-  }
-  unitalloc.fill(false);
-  unitwidth.fill(0);
-  undsc.fill(vz::ftext<llundesc>());
-  istempcopyopen.fill('?');
-  vzishafile.fill(false);
-}
-
-namespace {
-const bool registered = vz::state::register_reset(&reset_unit_pool);
-}
-
-}  // namespace vzbas1_variables
-
 namespace {
 
 namespace v = vzbas1_variables;
@@ -163,3 +144,37 @@ void vztun(std::int32_t lunit) {
     vz_output::vz_to_out_1('t', 0, " ");
   }
 }
+
+namespace vzbas1_procedures {
+namespace {
+// The handed-out slot that holds the unit, or 0.
+std::size_t handed_out_slot(std::int32_t unit) {
+  const std::int32_t i = unit - 50;
+  if (i < 1 || i > v::mmaxun) return 0;
+  const auto s = static_cast<std::size_t>(i);
+  return v::unitalloc[s] && v::vzunitnumber[s] == unit ? s : 0;
+}
+}  // namespace
+
+void setvzishafile(std::int32_t unit, bool flag, vz::errmes_t& errmes) {
+  const std::size_t s = handed_out_slot(unit);
+  if (s == 0) {
+    errmes = "E-Unit not allocated";
+    termination::error_stop("SetVZIsHAFile", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  v::vzishafile[s] = flag;
+}
+
+void getvzishafile(std::int32_t unit, bool& flag, vz::errmes_t& errmes) {
+  flag = false;
+  const std::size_t s = handed_out_slot(unit);
+  if (s == 0) {
+    errmes = "E-Unit not allocated";
+    termination::error_stop("GetVZISHAFile", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  flag = v::vzishafile[s];
+}
+
+}  // namespace vzbas1_procedures

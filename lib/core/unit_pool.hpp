@@ -11,27 +11,7 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
-
-namespace vzbas1_variables {
-
-inline constexpr std::int32_t mmaxun = 1024;
-inline constexpr std::int32_t unitwide = 132;
-inline constexpr std::int32_t unitnwide = 999;
-inline constexpr std::int32_t unitterwid = 80;
-inline constexpr std::int32_t llundesc = 6;
-
-// Pool tables, 1-based (element 0 unused).
-inline std::array<std::int32_t, mmaxun + 1> vzunitnumber{};
-inline std::array<bool, mmaxun + 1> unitalloc{};
-inline std::array<std::int32_t, mmaxun + 1> unitwidth{};
-inline std::array<vz::ftext<llundesc>, mmaxun + 1> undsc{};
-inline std::array<char, mmaxun + 1> istempcopyopen{};
-inline std::array<bool, mmaxun + 1> vzishafile{};
-
-// Process start state of the pool tables.
-void reset_unit_pool();
-
-}  // namespace vzbas1_variables
+#include "core/vzbas1_variables.hpp"
 
 // The pool. undesc is the description given on 'new' (its first six characters).
 void vzuni2(std::string_view action, std::int32_t& lunit, std::string_view undesc,
@@ -50,3 +30,10 @@ void vzunit(std::string_view action, std::int32_t& lunit, vz::errmes_t& errmes);
 
 // Writes to the terminal what is known of a unit: its description and its file.
 void vztun(std::int32_t lunit);
+
+namespace vzbas1_procedures {
+// The Header Array mark of a handed-out pool unit; "E-Unit not allocated" (15300) when no
+// handed-out slot holds the unit.
+void setvzishafile(std::int32_t unit, bool flag, vz::errmes_t& errmes);
+void getvzishafile(std::int32_t unit, bool& flag, vz::errmes_t& errmes);
+}  // namespace vzbas1_procedures

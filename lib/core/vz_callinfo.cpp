@@ -25,7 +25,6 @@ const bool registered = vz::state::register_reset(&reset);
 
 constexpr std::int32_t callgraph_unit = 2354;
 constexpr std::string_view callgraph_file = "test.callgraph";
-constexpr std::string_view bad_trace_word = "cmd has to be --trace=info_level";
 
 bool timing_ready() { return cinfo.routine_id_dict.created && cinfo.accum_info.created; }
 
@@ -66,10 +65,10 @@ std::string stripped(const std::string& s) {
   return r;
 }
 
-// The trace level of one "--trace" word: characters 9 to 16 as a decimal integer, blanks
-// ignored, nothing at all giving 0.
-std::int32_t trace_level(std::string_view word) {
-  if (word.size() < 8 || word[7] != '=') vz::internal_stop(bad_trace_word);
+}  // namespace
+
+std::optional<std::int32_t> trace_level(std::string_view word) {
+  if (word.size() < 8 || word[7] != '=') return std::nullopt;
   const std::string_view field = word.substr(8, 8);
   std::string digits;
   for (const char ch : field)
@@ -77,16 +76,14 @@ std::int32_t trace_level(std::string_view word) {
   std::size_t p = 0;
   bool negative = false;
   if (p < digits.size() && (digits[p] == '+' || digits[p] == '-')) negative = digits[p++] == '-';
-  if (p == digits.size() && p > 0) vz::internal_stop(bad_trace_word);
+  if (p == digits.size() && p > 0) return std::nullopt;
   std::int32_t level = 0;
   for (; p < digits.size(); ++p) {
-    if (digits[p] < '0' || digits[p] > '9') vz::internal_stop(bad_trace_word);
+    if (digits[p] < '0' || digits[p] > '9') return std::nullopt;
     level = level * 10 + (digits[p] - '0');
   }
   return negative ? -level : level;
 }
-
-}  // namespace
 
 void set_command_line(std::vector<std::string> args) { g_command_line = std::move(args); }
 
@@ -110,8 +107,11 @@ void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
   for (const std::string& arg : g_command_line) {
     const std::string_view word = std::string_view(arg).substr(0, 512);
     if (!word.starts_with("--trace")) continue;
+    // A word that is not a trace level is refused by the start-up, once the LOG is open.
+    const std::optional<std::int32_t> level = trace_level(word);
+    if (!level) continue;
     cinfo.trace = true;
-    cinfo.info_limit = trace_level(word);
+    cinfo.info_limit = *level;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "core/dicts.hpp"
 #include "core/ftext.hpp"
 #include "core/lists.hpp"
+#include "core/stop_signals.hpp"
 
 namespace vz_callinfo {
 
@@ -49,6 +50,10 @@ inline callinfo cinfo;
 void set_command_line(std::vector<std::string> args);
 
 void init_callinfo(float time_limit, bool trace, std::int32_t max_trace_depth);
+// The level of a command-line word "--trace=<level>": the characters after "=" (at most 8 of them,
+// blanks ignored) as a decimal integer, nothing at all giving 0; nothing when the word is not of
+// that form (init_callinfo passes such a word over; the start-up refuses it).
+std::optional<std::int32_t> trace_level(std::string_view word);
 void print_callstack(std::optional<std::string_view> reporting_routine = std::nullopt);
 void print_time_summary();
 void destroy_callinfo();
@@ -65,6 +70,8 @@ void pop_timed(std::string_view name, std::int32_t depth);
 }  // namespace detail
 
 inline void callinfo_push(std::string_view name, std::int32_t level = 1) {
+  if (vz::stop_signals::pending != 0) [[unlikely]]
+    vz::stop_signals::act();
   callinfo& c = cinfo;
   if (c.stack_ptr >= max_stack_depth) [[unlikely]]
     detail::stack_overflow();

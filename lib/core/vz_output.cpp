@@ -103,8 +103,20 @@ void write_piece(char mode, char logch, std::int32_t logun, std::int32_t unit,
 
 }  // namespace
 
+namespace {
+void write_lines(char mode, char logch, std::int32_t logun, std::int32_t unit, std::string_view text);
+}  // namespace
+
 void rec_write(char mode, char logch, std::int32_t logun, std::int32_t unit,
                std::string_view text) {
+  write_lines(mode, logch, logun, unit, text);
+  // What is in the LOG stays there whatever ends the process.
+  if (mode != 'f' && logch != 'n' && logun > 0) vz::io::flush(logun);
+}
+
+namespace {
+
+void write_lines(char mode, char logch, std::int32_t logun, std::int32_t unit, std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t k = text.find(line_break, start);
@@ -134,6 +146,8 @@ void rec_write(char mode, char logch, std::int32_t logun, std::int32_t unit,
     start = k + line_break.size();
   }
 }
+
+}  // namespace
 
 void vz_to_out_1(char mode, std::int32_t unit, const m_str::str& text) {
   switch (mode) {

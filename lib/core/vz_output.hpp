@@ -46,6 +46,13 @@ void vz_to_out(char mode, std::int32_t unit, const P&... pieces) {
   vz_to_out_1(mode, unit, detail::join(pieces...));
 }
 
+// What a routine tells the user: the pieces joined and written as by mode 't' (the terminal and
+// the LOG, as the LOG state decides).
+template <class... P>
+void say(const P&... pieces) {
+  vz_to_out('t', 0, pieces...);
+}
+
 // Debug lines: mode 't', prefixed ">>>DEBUG: ". Written unconditionally.
 void vz_to_debug1(const m_str::str& text);
 template <class... P>

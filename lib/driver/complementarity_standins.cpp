@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 30 (complementarity), see complementarity_standins.hpp.
 #include "driver/complementarity_standins.hpp"
 
 #include "core/termination.hpp"
@@ -8,7 +9,7 @@ namespace kvprog {
 
 void kvcpbt(bool /*iscmdf*/, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, "\\\\n %% This program cannot yet run a model with complementarities.");
-  stop("E-Complementarities not available in this build", termination::user_err_id, errmes);
+  stop_program("E-Complementarities not available in this build", termination::user_err_id, errmes);
 }
 
 }  // namespace kvprog

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 30 (complementarity).
 // STAND-IN for the complementarity routines that the set-up calls: the reading of the tolerance
 // statements of the Command file. It goes when the complementarities have their own module. Until
 // then a model with complementarities cannot be set up: the stand-in stops the run.

@@ -16,21 +16,16 @@
 #include "core/ftext.hpp"
 #include "core/state.hpp"
 
+// The run's check of data-item ranges follows the simulator's rule (set at start-up).
+namespace cinril {
+inline bool cinri = false;
+}
+
 namespace kvprog {
 
-// What the program's own command-line words set (all off, zero or blank until a word sets them).
-struct program_words {
-  bool numsubintsetcommandline = false;
-  std::int32_t numsubintcommandline = 0;
-  bool solutionmethodsetcommandline = false;
-  vz::ftext<6> solutionmethodcommandline;
-  bool automaticaccuracysetcommandline = false;
-  bool autaccpercentsetcommandline = false;
-  float autaccpercentcommandline = 0.0F;
-  bool autaccfiguressetcommandline = false;
-  std::int32_t autaccfigurescommandline = 0;
-  bool autacccriterionsetcommandline = false;
-  vz::ftext<10> autacccriterioncommandline;
+// What the program's own command-line words set (all off, zero or blank until a word sets them): those
+// that stand in place of solution statements, and the others.
+struct program_words : command_line_settings {
   bool autaccfailsisetcommandline = false;
   std::int32_t autaccfailsiintegercommandline = 0;
   bool autaccfailsiasetcommandline = false;
@@ -38,11 +33,6 @@ struct program_words {
   bool autaccfaillastsisetcommandline = false;
   bool autaccfailsidone = false;
   bool autaccfaillastsidone = false;
-  bool stepssetcommandline = false;
-  vz::ftext<40> stepscommandline;
-  bool multistepcalcssetcommandline = false;
-  vz::ftext<6> multistepcalcscommandline;
-  bool udcsetcommandline = false;
   bool ludectransposesetcommandline = false;
   bool nrp = false;    // no pivot reuse
   bool m28 = false;    // MA28 instead of MA48

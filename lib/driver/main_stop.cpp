@@ -4,9 +4,9 @@
 
 namespace kvprog {
 
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes, std::optional<std::int32_t> status) {
-  errmes = message;
-  termination::error_stop("KVPROG", errmes.view(), code, status);
+void stop_program(std::string_view message, std::int32_t code, vz::errmes_t& errmes,
+                  std::optional<std::int32_t> status) {
+  termination::stop("KVPROG", message, code, errmes, status);
   if (!vz::is_error(errmes)) errmes = "E-Stop of the main program";
   termination::vzstop(errmes);
 }

@@ -11,7 +11,7 @@
 
 namespace kvprog {
 
-[[noreturn]] void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes,
-                       std::optional<std::int32_t> status = std::nullopt);
+[[noreturn]] void stop_program(std::string_view message, std::int32_t code, vz::errmes_t& errmes,
+                               std::optional<std::int32_t> status = std::nullopt);
 
 }  // namespace kvprog

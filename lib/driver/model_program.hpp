@@ -7,6 +7,7 @@
 // messages, its generated sequencers, and the registration of its arrays with the library.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,8 +18,27 @@
 
 namespace vz {
 
-// One generated sequencer of a phase of a pass (its argument list comes with the pass loop).
-using sequencer = void (*)(vz::errmes_t& errmes);
+// What the main program hands to the generated sequencers of a pass: the few of its values that
+// they read (everything else they reach through the run modules).
+struct pass_arguments {
+  std::int32_t axtun = 0;  // the unit on which the Auxiliary Table file is open
+  bool sertab = true;      // the element-check flag handed on to the SET statements (kvst)
+  bool fstpas = false;     // the first-pass flag (kvrun1::fstpas)
+  // The initial range check of the coefficient values: made at most once a pass (the main program
+  // clears the flag at the start of every pass, the last reads-and-formulas sequencer sets it).
+  bool range_check_done = false;
+  // What the range check (kvcaiv) is handed: the pass and calculation counters, the accuracy and
+  // subinterval settings and the range-test switches; ovok and contsi come back from it.
+  std::int32_t kstepa = 1, kmstsl = 1, ksinta = 1;
+  bool autacc = false;
+  double silen = 1.0;
+  float minsil = 0.0F;
+  char minsfl = 'n', udrtst = 'n', inrtst = 'n';
+  bool ovok = true, contsi = true;
+};
+
+// One generated sequencer of a phase of a pass.
+using sequencer = void (*)(pass_arguments& pass, vz::errmes_t& errmes);
 
 struct model_program {
   std::string_view name;    // the model name: the program's name and the stem of its auxiliary files
@@ -30,8 +50,12 @@ struct model_program {
   // the last subinterval, and after it under automatic accuracy.
   std::string_view label_last_subinterval;
   std::string_view label_end;
-  // The generated sequencers of the phases of a pass, in their order.
+  // The generated sequencers of the phases of a pass, in their order. The reads and formulas
+  // come in two runs: the shocks and subtotals of the first pass are set up between them, and the
+  // second run computes the coefficients that the model compiler introduced when it condensed the
+  // model.
   std::span<const sequencer> reads_and_formulas;
+  std::span<const sequencer> condensation_formulas;
   std::span<const sequencer> equations;
   std::span<const sequencer> backsolves;
   std::span<const sequencer> updates;

@@ -17,6 +17,7 @@
 #include "command/stmt_values.hpp"
 #include "command/table_readers.hpp"
 #include "core/int_helpers.hpp"
+#include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
@@ -50,7 +51,7 @@ constexpr std::int32_t already_allocated = 5014;
 // An array the main program allocates itself, once, with n entries (1..n).
 template <class T>
 void allocate_once(vz::farray<T>& a, std::int32_t n, vz::errmes_t& errmes) {
-  if (a.allocated()) stop("", alloc_err_id, errmes, already_allocated);
+  if (a.allocated()) stop_program("", alloc_err_id, errmes, already_allocated);
   a.allocate({vz::fdim(std::max(n, 0))}, T{});
 }
 
@@ -118,14 +119,24 @@ void allocate_tables(const main_settings& s, vz::errmes_t& errmes) {
   if (!dxinc1::cvcstn.allocated()) dxinc1::allcvs(s.sizes.pgdsim ? std::max(s.sizes.xcvcsn, 1) : 1, errmes);
 }
 
+// Program flags of the Auxiliary Statement file that do not go together: the file is not the one
+// the model compiler wrote for this program (a damaged file is the user's to replace).
+[[noreturn]] void flags_inconsistent(std::string_view message, vz::errmes_t& errmes) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(kvun1::axsun, q);
+  vz_output::say("\\\\n %% The program flags of the Auxiliary Statement file '", vz::trim_right(q.name),
+                 "'\\\\n  do not go together. Is the file damaged?");
+  stop_program(message, user_err_id, errmes);
+}
+
 // The main program's checks of the program flags of the Auxiliary Statement file.
 void program_flags(const axs_sizes& z, vz::errmes_t& errmes) {
   if (z.lowmem) {
-    if (dxinc1::runtcs) stop("E-LOWMEM and RUNTSS incompatible", user_err_id, errmes);
-    stop("E-Program flag inconsistency", prog_err_id, errmes);
+    if (dxinc1::runtcs) stop_program("E-LOWMEM and RUNTSS incompatible", user_err_id, errmes);
+    flags_inconsistent("E-Program flag inconsistency", errmes);
   }
   if (z.pgdoeq && (z.ndewk || z.ucshm || z.pgdost || !z.pcshm || !z.skpsmd))
-    stop("E-Program flag inconsistency", prog_err_id, errmes);
+    flags_inconsistent("E-Program flag inconsistency", errmes);
 }
 
 // A count from the Auxiliary Table file that sizes a table: never negative, and never more than
@@ -134,7 +145,7 @@ std::int32_t borne_out(std::int32_t n, std::string_view what, vz::errmes_t& errm
   const std::int64_t bytes = unit_file_bytes(kvun1::axtun);
   if (n < 0 || (bytes >= 0 && n > bytes)) {
     vz_output::vz_to_out('t', 0, "\\\\n %% The Auxiliary Table file gives ", std::to_string(n), " ", what, ".");
-    stop("E-Auxiliary Table file not consistent", user_err_id, errmes);
+    stop_program("E-Auxiliary Table file not consistent", user_err_id, errmes);
   }
   return n;
 }
@@ -178,7 +189,7 @@ void mapping_tables(axt_headers& h, vz::errmes_t& errmes) {
     for (std::int32_t i = 1; i <= numig; ++i) {
       if (igtp(i) != "mf") continue;
       const std::int32_t m = igtbn(i);
-      if (m < 1 || m > mmnmf) stop("E-Unexpected set mapping of a statement", user_err_id, errmes);
+      if (m < 1 || m > mmnmf) stop_program("E-Unexpected set mapping of a statement", user_err_id, errmes);
       mfpostsim(m) = igpostsim(i);
     }
   }
@@ -198,9 +209,9 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes) {
 
   step("fixed stores");
   fixed_stores(errmes);
-  if (z.ucshm) stop("E-Expect UCSHM false", prog_err_id, errmes);
+  if (z.ucshm) flags_inconsistent("E-Expect UCSHM false", errmes);
   s.model_can_simulate = z.pgdsim;
-  if (z.numeq == 0 || z.numvc == 0) {
+  if (z.numeq == 0) {  // a model without equations writes no closure or condensation information
     kvrun1::wrcli = kvrun1::wrsvi = kvrun1::wrcdi = kvrun1::wrsmz = false;
   }
   if (z.numeq == 0 && z.numvc == 0) {
@@ -221,7 +232,7 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes) {
   kvslc1::slcop = kvslc1::kpslc = false;
   s.pgdms = dxinc1::pgdsim;
   vzseha("off", errmes);
-  if (d::debg(260) != 0) stop("E-Error because DEBG(260) is set", user_err_id, errmes);
+  if (d::debg(260) != 0) stop_program("E-Error because DEBG(260) is set", user_err_id, errmes);
   if (d::debg(26) == 0) kvcaxd(s.caller.view(), z.datexs.view(), s.datext, kvun1::axtun, p.stamp, errmes);
   vz_output::vz_to_out('t', 0, "When KAVRO was run, VZDIR=\\\\b\"", p.kavro_vzdir, "\"");
   axt_headers h(kvun1::axtun, errmes);
@@ -264,7 +275,7 @@ void model_tables(const vz::model_program& p, vz::errmes_t& errmes) {
     step("kvcpbt");
     kvcpbt(s.o.iscmdf, errmes);
   }
-  if (!dxinc1::runtcs) stop("E-Expect RUNTCS to be true", prog_err_id, errmes);
+  if (!dxinc1::runtcs) stop_program("E-Expect RUNTCS to be true", prog_err_id, errmes);
   step("kvrfe");
   kvrfe(kvun1::axtun, kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst, kxkvcom1::stadd, kxkvcom1::stszub, s.el2un,
         errmes);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/clocks.hpp"
 #include "core/conversions.hpp"
 #include "core/file_names.hpp"
@@ -19,7 +20,6 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "driver/main_stop.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "model/kvbas1.hpp"
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"
@@ -39,16 +39,14 @@ std::string lower(std::string_view s) {
 
 std::string digits(std::int32_t n) { return m_str::str_from_int(n).chars(); }
 
-void say(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {},
-         std::string_view e = {}) {
-  vz_output::vz_to_out('t', 0, a, b, c, d, e);
-}
+using vz_output::say;
 
 // The servant's identity and file names, from a word "-servant<k>=<directory>".
 void start_servant(const word& w, vz::errmes_t& errmes) {
   const char k = w.key.size() >= 8 ? w.key[7] : ' ';
-  if (k != '1' && k != '2' && k != '3') kvprog::stop("E-Unexpected -servantx on command line", user_err_id, errmes);
-  if (!w.has_equals) kvprog::stop("E-Expect \"=\" after -servantx on command line", user_err_id, errmes);
+  if (k != '1' && k != '2' && k != '3')
+    kvprog::stop_program("E-Unexpected -servantx on command line", user_err_id, errmes);
+  if (!w.has_equals) kvprog::stop_program("E-Expect \"=\" after -servantx on command line", user_err_id, errmes);
   namespace m = mslave;
   m::thisslavekmstsl = k - '0';
   m::isslave = true;
@@ -89,7 +87,7 @@ void start_servant(const word& w, vz::errmes_t& errmes) {
 
 // A value that must be an integer.
 std::int32_t integer_of(const word& w, std::string_view message, vz::errmes_t& errmes) {
-  if (!w.value_is_integer) kvprog::stop(message, user_err_id, errmes);
+  if (!w.value_is_integer) kvprog::stop_program(message, user_err_id, errmes);
   return w.integer;
 }
 
@@ -123,9 +121,9 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
       vzchti(k.substr(1, 1), n, errmes);
       if (value.empty()) {
         say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
-        kvprog::stop("E-Expecting \"=\" when using command-line parameters", user_err_id, errmes);
+        kvprog::stop_program("E-Expecting \"=\" when using command-line parameters", user_err_id, errmes);
       }
-      if (n < 0 || n > 9) kvprog::stop("E-Expect TMPI3 between 0 and 9", prog_err_id, errmes);
+      if (n < 0 || n > 9) kvprog::stop_program("E-Expect TMPI3 between 0 and 9", prog_err_id, errmes);
       const auto i = static_cast<std::size_t>(n);
       kvbas1::cmfparam[i] = w.value;
       kvbas1::cmfparamset[i] = true;
@@ -159,7 +157,8 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     bool ok = false;
     float x = 0.0F;
     vzchtr(value, ok, x, errmes);
-    if (!ok || value.empty()) kvprog::stop("E-ap string not a positive integer", user_err_id, errmes);
+    if (!ok || value.empty() || !std::isfinite(x))
+      kvprog::stop_program("E-ap string not a positive integer", user_err_id, errmes);
     p.autaccpercentsetcommandline = true;
     p.autaccpercentcommandline = x;
   } else if (k == "af") {
@@ -184,7 +183,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
       p.autaccfailsiaintegercommandline = integer_of(w, "E-aaflsi string not a positive integer", errmes);
       p.autaccfailsiasetcommandline = true;
     } else {
-      kvprog::stop("E-Unexpected AAFLSI word:" + k, user_err_id, errmes);
+      kvprog::stop_program("E-Unexpected AAFLSI word:" + k, user_err_id, errmes);
     }
   } else if (k == "aafllast") {
     p.autaccfaillastsisetcommandline = true;
@@ -195,7 +194,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
   } else if (k == "csiflud") {
     std::int32_t a = 0, b = 0;
     if (!two_integers(w.value, a, b, errmes))
-      kvprog::stop("E-Expect two integers after \"-csiflud=\"", user_err_id, errmes);
+      kvprog::stop_program("E-Expect two integers after \"-csiflud=\"", user_err_id, errmes);
     p.csifludksint = a;
     p.csifludkmstsl = b;
     p.csiflud = true;
@@ -218,7 +217,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     p.multistepcalcscommandline = w.value.substr(0, 6);
   } else if (k == "deb") {
     const std::int32_t n = integer_of(w, "E-deb string not a positive integer", errmes);
-    if (n < 1 || n > kvdebg::mmdebg) kvprog::stop("E-\"-deb=\" value out of range", user_err_id, errmes);
+    if (n < 1 || n > kvdebg::mmdebg) kvprog::stop_program("E-\"-deb=\" value out of range", user_err_id, errmes);
     kvdebg::debg(n) = 1;
     say("[DEBG(", digits(n), ") set (from command line)]");
   } else if (k == "serv1" || k == "serv2") {
@@ -231,7 +230,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
   } else if (k.compare(0, 7, "servant") == 0) {
     start_servant(w, errmes);
   } else {
-    kvprog::stop("E-Unexpected option on command line: " + k, user_err_id, errmes);
+    kvprog::stop_program("E-Unexpected option on command line: " + k, user_err_id, errmes);
   }
 }
 
@@ -266,7 +265,7 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
 
   // Words on the command line need "-cmf", unless the first makes the process a servant.
   if (!v::cmfcml && lower(text(1)).substr(0, 8) != "-servant")
-    kvprog::stop("E-Options on command line allowed only if also have \"-cmf\"", user_err_id, errmes);
+    kvprog::stop_program("E-Options on command line allowed only if also have \"-cmf\"", user_err_id, errmes);
 
   std::vector<word> words;
   for (std::int32_t i = 1; i <= n; ++i) words.push_back(split(text(i)));
@@ -284,7 +283,7 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
     v::lenpgotherwordscmdline[j + 1] = static_cast<std::int32_t>(others[j].size());
   }
   // A servant is started with an argument vector and no shell: no redirection words are taken.
-  if (!others.empty()) kvprog::stop("E-Found unknown options on command line", user_err_id, errmes);
+  if (!others.empty()) kvprog::stop_program("E-Found unknown options on command line", user_err_id, errmes);
 }
 
 void debug_notes() {

@@ -40,6 +40,7 @@
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
+#include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
@@ -57,9 +58,7 @@ namespace {
 using termination::alloc_err_id;
 using termination::user_err_id;
 
-void say(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  vz_output::vz_to_out('t', 0, a, b, c);
-}
+using vz_output::say;
 
 std::string num(std::int32_t n) { return std::to_string(n); }
 
@@ -119,7 +118,7 @@ void closure_and_subtotals(main_settings& s, vz::errmes_t& errmes) {
 
 // A real array of n entries (none when n is not positive), allocated once.
 void cpu_table(vz::farray<float>& a, std::int32_t n, vz::errmes_t& errmes) {
-  if (a.allocated()) stop("", alloc_err_id, errmes, 5014);
+  if (a.allocated()) stop_program("", alloc_err_id, errmes, 5014);
   a.allocate({vz::fdim(std::max(n, 0))}, 0.0F);
 }
 
@@ -157,22 +156,7 @@ void solution_statements(main_settings& s, vz::errmes_t& errmes) {
   k.ndewk = s.sizes.ndewk;
   k.dsppw = s.o.dsppw;
   k.prognv = std::string(s.prognv.view());
-  k.numsubintsetcommandline = w.numsubintsetcommandline;
-  k.numsubintcommandline = w.numsubintcommandline;
-  k.solutionmethodsetcommandline = w.solutionmethodsetcommandline;
-  k.solutionmethodcommandline = w.solutionmethodcommandline;
-  k.automaticaccuracysetcommandline = w.automaticaccuracysetcommandline;
-  k.autaccpercentsetcommandline = w.autaccpercentsetcommandline;
-  k.autaccpercentcommandline = w.autaccpercentcommandline;
-  k.autaccfiguressetcommandline = w.autaccfiguressetcommandline;
-  k.autaccfigurescommandline = w.autaccfigurescommandline;
-  k.autacccriterionsetcommandline = w.autacccriterionsetcommandline;
-  k.autacccriterioncommandline = w.autacccriterioncommandline;
-  k.stepssetcommandline = w.stepssetcommandline;
-  k.stepscommandline = w.stepscommandline;
-  k.multistepcalcssetcommandline = w.multistepcalcssetcommandline;
-  k.multistepcalcscommandline = w.multistepcalcscommandline;
-  k.udcsetcommandline = w.udcsetcommandline;
+  k.words = w;
   k.svef = s.o.svef;
   k.usenwt = s.o.usenwt;
   kvondf(k, errmes);
@@ -204,14 +188,14 @@ void post_simulation(main_settings& s, vz::errmes_t& errmes) {
   if (dxinc1::pgdsim && dopostsim && !s.doud) {
     say("\\\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove \"nud = yes ;\" from "
         "your Command file if it is there.]");
-    stop("E-Must do updated data for postsim statements", user_err_id, errmes);
+    stop_program("E-Must do updated data for postsim statements", user_err_id, errmes);
   }
   if (pgdopostsim && kvrun1::usoebc) {
     for (std::int32_t i = 1; i <= kxkvcom1::numst; ++i) {
       if (kxkvcom1::stpostsim(i) != "y") continue;
       say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the "
           "model.\\\\n");
-      stop("E-Using Eq,SLC not allowed with postsim sets", user_err_id, errmes);
+      stop_program("E-Using Eq,SLC not allowed with postsim sets", user_err_id, errmes);
     }
   }
   if (s.words.nps) {
@@ -245,14 +229,17 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
           "master.]");
       m::ismaster = false;
     } else {
-      if (kvrun1::usoebc) stop("E-Cannot be a master since are using existing EQ/BCV files", user_err_id, errmes);
+      if (kvrun1::usoebc)
+        stop_program("E-Cannot be a master since are using existing EQ/BCV files", user_err_id, errmes);
       if (dxcomp::numcp > 0) {
-        if (!s.o.cpalsc) stop("E-Not be master. Are complementarities but not doing approx run", user_err_id, errmes);
-        if (s.o.cpskac) stop("E-Not a master. Complementarities but not doing accurate run", user_err_id, errmes);
+        if (!s.o.cpalsc)
+          stop_program("E-Not be master. Are complementarities but not doing approx run", user_err_id, errmes);
+        if (s.o.cpskac)
+          stop_program("E-Not a master. Complementarities but not doing accurate run", user_err_id, errmes);
         if (dxinc5::nsubto > 0 && !s.o.cpsubtotonapprox) {
           say("\\\\n %% Cannot be a master. There are complementarities and subtotals\\\\n   but you are not doing "
               "subtotals on the approximate run.\\\\n");
-          stop("E-When a master, complement subtots must be done on approx run", user_err_id, errmes);
+          stop_program("E-When a master, complement subtots must be done on approx run", user_err_id, errmes);
         }
       }
       if (n == 2 && m::numberslaves >= 2) {
@@ -288,7 +275,7 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   if (numig > s.sizes.numigo && kvrun1::usoebc) {
     say("\\\\n Using existing BCV file is not compatible with\\\\n  extra KAVRO-like statements on Command file.");
-    stop("E-BCV and extra statements not compatible", user_err_id, errmes);
+    stop_program("E-BCV and extra statements not compatible", user_err_id, errmes);
   }
   if (kvrcw1::autacc)
     kvcaa(s.o.usenwt, s.sizes.lowmem, s.o.scshm, s.sizes.ndewk, s.sizes.ucshm, kvrun1::usoebc, s.sizes.extuf, s.doud,
@@ -297,7 +284,9 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   for (std::int32_t i = 1; i <= numvc; ++i)
     if (vclev(i) != 0) any_levels = true;
   const bool asked = dolevl::dolev && s.o.dolev;
-  if (kvrun1::usoebc && asked)
+  // Only the start from existing Equations and BCV files keeps the levels results away from a run
+  // that would have them: the message says so in that case alone.
+  if (kvrun1::usoebc && asked && dxinc1::pgdsim && any_levels)
     say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
   dolevl::dolev = asked && dxinc1::pgdsim && any_levels && !kvrun1::usoebc;
   if (!dxinc1::pgdsim) s.pgdocp = false;
@@ -320,7 +309,7 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
           "ran "
           "KAVRO?");
       vzmanref::manreftt("vzd3.7.5", "[See section 7.5 of VZD-3.]", errmes);
-      stop("E-Newton variable not found", user_err_id, errmes);
+      stop_program("E-Newton variable not found", user_err_id, errmes);
     }
     newtrptlog::rnwterrinit = newtrptlog::rnwterrsubint = newtrptlog::rnwterrend = false;
     newtrptlog::rnwterrall = newtrptlog::rnwtpasend = false;
@@ -392,7 +381,7 @@ void last_checks(vz::errmes_t& errmes) {
   if (kvrun1::nsint > 1 && (s.o.tssl != 'n' || s.o.tsup != 'n')) {
     say("\\\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.");
     vzmanref::manreftt("vzd3.7.7.1", "[See section 7.7.1 of VZD-3.]", errmes);
-    stop("E-SSL/SUP incompatible with more than one subinterval", user_err_id, errmes);
+    stop_program("E-SSL/SUP incompatible with more than one subinterval", user_err_id, errmes);
   }
   if (dxinc5::nmstsl == 1) s.o.tssl = s.o.tsup = 'n';
 }

@@ -1,30 +1,12 @@
+// STAND-IN for subsystems 22, 23, 24, 25 and 30, see shared_area_standins.hpp.
 #include "driver/shared_area_standins.hpp"
 
 namespace shared_area_standins {
 
 void reset() {
-  shsolcheck1::shsolcheckfatalerror = false;
-  shsolcheck1::shsolcheckerrorreal = 0.0F;
-  shsolcheck1::numshsolfatalerrors = 0;
-  for (auto& line : shsolcheck2::shsolcheckmess) line.clear();
   dolevl::dolev = true;
   cpch2::cpapproxassubtot = ' ';
-  cpin1::nmsts0 = 0;
-  cpin1::mstsl0.fill(0);
-  kvsubt1::nsubtoac = 0;
-  cinril::cinri = false;
   kvlowacc::programaccuracytoolow = false;
-  dxinc1::runtcs = true;
-  dxinc1::zdzval = dxinc1::ndzval = 0.0F;
-  psimmod1::pgdopostsim = false;
-  psimmod1::dopostsim = psimmod1::dopostsimpass2 = psimmod1::dopostsimpass3 = false;
-  kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;
-  for (vz::farray<char>* a : {&kxkvcom1::dxchconst, &kxkvcom1::dxstrwork})
-    if (a->allocated()) a->deallocate();
-  for (vz::farray<std::int32_t>* a :
-       {&kxkvcom1::lendxchconst, &kxkvcom1::dxstrlen, &kxkvcom1::dxstrstartpos, &kxkvcom1::cspos})
-    if (a->allocated()) a->deallocate();
-  kxkvcom1::dimdxchconst = kxkvcom1::dimlendxchconst = kxkvcom1::mmdxstr = kxkvcom1::dimdxstrwork = 0;
 }
 
 }  // namespace shared_area_standins

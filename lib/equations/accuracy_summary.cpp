@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* me = "VZWIACS";
 
-void stop(vz::errmes_t& errmes, const std::string& text) {
-  errmes = text;
-  termination::error_stop(me, errmes.view(), termination::prog_err_id);
-}
-
 // One summary as a header of strings as long as its longest line (at least 1).
 void write_summary(std::int32_t unit, std::string_view header, char kind, std::string_view name_once,
                    std::string_view name_overall, std::string_view kind_error,
@@ -33,7 +28,7 @@ void write_summary(std::int32_t unit, std::string_view header, char kind, std::s
   } else if (kind == 'o') {
     lname = name_overall;
   } else {
-    return stop(errmes, std::string(kind_error) + std::string(1, kind));
+    return termination::stop(me, std::string(kind_error) + std::string(1, kind), termination::prog_err_id, errmes);
   }
   std::size_t length = 1;
   for (std::int32_t k = 1; k <= count; ++k) length = std::max(length, lines(k).trimmed().size());
@@ -70,7 +65,7 @@ void vzwiacs(std::string_view action, std::int32_t writeun, std::int32_t readun,
                   "Overall Updated Data Accuracy Summary", "E-Unexpected DataAccSumType:",
                   vzaccsum::dataaccsumstrings, vzaccsum::numdatasumstrings, errmes);
   } else {
-    stop(errmes, "E-Unexpected ACTION:" + std::string(action));
+    termination::stop(me, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
   }
   vzseha(echo.trimmed(), errmes);
 }

@@ -76,7 +76,7 @@ void wreqi(std::int32_t lunit, std::string_view writetype, std::int32_t numeq, c
   const char* me = "WREQI";
   std::int32_t neqstn = 0;
   inttot(static_cast<std::int32_t>(eqnind.size()), numeq, eqnind, neqstn, errmes);
-  if (deqstn < neqstn) return (void)mh::stop(me, errmes, "DEQSTN < NEQSTN", termination::user_err_id);
+  if (deqstn < neqstn) return termination::stop(me, "DEQSTN < NEQSTN", termination::user_err_id, errmes);
   bool is4b = false;
   if (!mh::write_type(me, writetype, is4b, errmes)) return;
   const std::int32_t cap = std::max(numeq, 1);

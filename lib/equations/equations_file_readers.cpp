@@ -8,7 +8,7 @@
 #include "closure/variable_list_headers.hpp"
 #include "command/model_identity.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -84,7 +84,7 @@ bool read_nrow(const char* routine, std::int32_t unit, bool is4b, bool check_pre
     return false;
   }
   if (check_prefix && !vz::text_equal(std::string_view(rec).substr(0, 4), vzbas1_variables::tfilpb.view()))
-    return mh::stop(routine, errmes, "E-Unexpected prefix of the NROW record", user);
+    return termination::stop(routine, "E-Unexpected prefix of the NROW record", user, errmes), false;
   std::memcpy(&nequat, rec.data() + 4, 4);
   return true;
 }
@@ -103,7 +103,7 @@ void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, e
 
   // The variables, for the largest number of components.
   s.nvar = items(eqsun, is4b, "VARS", true, found, errmes);
-  if (s.nvar > bytes) return (void)mh::stop(me, errmes, "E-More variables than the file can hold", user);
+  if (s.nvar > bytes) return termination::stop(me, "E-More variables than the file can hold", user, errmes);
   {
     const std::int32_t n = std::max(s.nvar, 1);
     std::vector<vz::ftext<15>> names(static_cast<std::size_t>(n));
@@ -118,7 +118,7 @@ void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, e
   s.stelav = has_header(eqsun, is4b, "ELST", errmes);
   s.numstel = 0;
   if (s.stav && s.stelav) {
-    if (s.numst > bytes) return (void)mh::stop(me, errmes, "E-More sets than the file can hold", user);
+    if (s.numst > bytes) return termination::stop(me, "E-More sets than the file can hold", user, errmes);
     const std::int32_t n = std::max(s.numst, 1);
     std::vector<std::int32_t> sizes(static_cast<std::size_t>(n), 0);
     std::vector<vz::ftext<12>> names(static_cast<std::size_t>(n));
@@ -182,15 +182,15 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
   std::int64_t columns = 0;
   for (std::int32_t k = 0; k < nvar; ++k) {
     const std::int32_t c = ncomp[static_cast<std::size_t>(k)];
-    if (c < 0) return (void)mh::stop(me, errmes, "E-Negative number of components at header VNCP", user);
+    if (c < 0) return termination::stop(me, "E-Negative number of components at header VNCP", user, errmes);
     columns += c;
   }
   // Room for the columns and the closing column start.
   if (columns + 1 > std::min<std::int64_t>(mmtcol, static_cast<std::int64_t>(colptr.size())))
-    return (void)mh::stop(me, errmes, "E-MMTCOL too small", user);
+    return termination::stop(me, "E-MMTCOL too small", user, errmes);
   totnum = static_cast<std::int32_t>(columns);
   if (!read_nrow(me, eqsuni, is4b, true, nequat, errmes)) return;
-  if (mmtote < nequat) return (void)mh::stop(me, errmes, "E-MMTOTE too small", user);
+  if (mmtote < nequat) return termination::stop(me, "E-MMTOTE too small", user, errmes);
   vz_output::vz_to_out_1('t', 0,
                          " The model has " + std::to_string(totnum) + " variables and " + std::to_string(nequat) +
                              " equations.");
@@ -215,15 +215,15 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
   } else {
     std::int32_t nc = 0;
     getrvn(eqsuni, "NONZ", a.data(), vroom, 1, totnz, nc, lname, errmes);
-    if (!failed(me, errmes) && totnz > 0 && nc != 1) return (void)mh::stop(me, errmes, "E-NONZ is not one column", user);
+    if (!failed(me, errmes) && totnz > 0 && nc != 1) return termination::stop(me, "E-NONZ is not one column", user, errmes);
     getivn(eqsuni, "RPOS", irn.data(), rroom, 1, nrows, nc, lname, errmes);
-    if (!failed(me, errmes) && nrows > 0 && nc != 1) return (void)mh::stop(me, errmes, "E-RPOS is not one column", user);
+    if (!failed(me, errmes) && nrows > 0 && nc != 1) return termination::stop(me, "E-RPOS is not one column", user, errmes);
     getivn(eqsuni, "CPTR", colptr.data(), croom, 1, ncptr, nc, lname, errmes);
-    if (!failed(me, errmes) && ncptr > 0 && nc != 1) return (void)mh::stop(me, errmes, "E-CPTR is not one column", user);
+    if (!failed(me, errmes) && ncptr > 0 && nc != 1) return termination::stop(me, "E-CPTR is not one column", user, errmes);
   }
   if (failed(me, errmes)) return;
-  if (nrows != totnz) return (void)mh::stop(me, errmes, "E-NONZ and RPOS differ in length", user);
-  if (ncptr != totnum) return (void)mh::stop(me, errmes, "E-CPTR does not hold one start a column", user);
+  if (nrows != totnz) return termination::stop(me, "E-NONZ and RPOS differ in length", user, errmes);
+  if (ncptr != totnum) return termination::stop(me, "E-CPTR does not hold one start a column", user, errmes);
   colptr[static_cast<std::size_t>(totnum)] = totnz + 1;
 
   for (std::int32_t i = 1; i <= totnz; ++i) {
@@ -232,7 +232,7 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     vz_output::vz_to_out_1('t', 0, "\\\\n **STOP because a row is out of range.");
     vz_output::vz_to_out_1('t', 0, " When I = " + std::to_string(i) + " IRN(I) = " + std::to_string(r));
     vz_output::vz_to_out_1('t', 0, " but number of equations is " + std::to_string(nequat) + ".\\\\n");
-    return (void)mh::stop(me, errmes, "E--TYPE: 2", user);
+    return termination::stop(me, "E--TYPE: 2", user, errmes);
   }
   for (std::int32_t j = 1; j <= totnum; ++j) {
     const std::int32_t p = colptr[static_cast<std::size_t>(j - 1)], next = colptr[static_cast<std::size_t>(j)];
@@ -240,6 +240,6 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     vz_output::vz_to_out_1('t', 0, " **STOP because inconsistent column pointer (COLPTR) input.");
     vz_output::vz_to_out_1('t', 0, " When I = " + std::to_string(j) + " COLPTR(I) = " + std::to_string(p));
     vz_output::vz_to_out_1('t', 0, " but COLPTR(I+1) = " + std::to_string(next) + ".\\\\n");
-    return (void)mh::stop(me, errmes, "E--TYPE: 2", user);
+    return termination::stop(me, "E--TYPE: 2", user, errmes);
   }
 }

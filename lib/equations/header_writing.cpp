@@ -9,19 +9,13 @@
 
 namespace vz::model_headers {
 
-bool stop(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-  return false;
-}
-
 namespace {
 
 bool one_of_two(const char* routine, std::string_view type, bool& is4b, vz::errmes_t& errmes, std::string_view what) {
   const std::string t = vz::header_records::two_char_type(type);
   is4b = t == "4b";
   if (is4b || t == "ha") return true;
-  return stop(routine, errmes, std::string(what) + std::string(type));
+  return termination::stop(routine, std::string(what) + std::string(type), termination::prog_err_id, errmes), false;
 }
 
 }  // namespace
@@ -36,7 +30,7 @@ bool read_type(const char* routine, std::int32_t unit, bool knowreadtype, std::s
     rt = vz::header_records::two_char_type(readtype);
   } else {
     vzflwt("rd", unit, rt, errmes);
-    if (vz::is_error(errmes)) return stop(routine, errmes, std::string(errmes.trimmed()), termination::user_err_id);
+    if (vz::is_error(errmes)) return termination::stop(routine, std::string(errmes.trimmed()), termination::user_err_id, errmes), false;
   }
   return one_of_two(routine, rt.view(), is4b, errmes, unexpected);
 }
@@ -97,7 +91,7 @@ bool postsim_sets(const char* routine, bool knowpostsimsets, bool ignorepostsims
   filter = set_filter{};
   const std::int32_t n = std::max(numst, 0);
   if (knowpostsimsets && ignorepostsimsets) {
-    if (dimstpostsim < numst || stpostsim.size() < n) return stop(routine, errmes, "E-DimSTPostsim error");
+    if (dimstpostsim < numst || stpostsim.size() < n) return termination::stop(routine, "E-DimSTPostsim error", termination::prog_err_id, errmes), false;
     for (std::int32_t i = 1; i <= n; ++i) {
       const std::string_view code = vz::trim_right(stpostsim(i));
       if (code == "n") {
@@ -105,7 +99,7 @@ bool postsim_sets(const char* routine, bool knowpostsimsets, bool ignorepostsims
       } else if (code == "y") {
         filter.filtered = true;
       } else {
-        return stop(routine, errmes, "E-Unexpected STPostsim value:" + std::string(stpostsim(i)));
+        return termination::stop(routine, "E-Unexpected STPostsim value:" + std::string(stpostsim(i)), termination::prog_err_id, errmes), false;
       }
     }
     if (filter.filtered) return true;

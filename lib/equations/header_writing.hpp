@@ -18,10 +18,6 @@
 
 namespace vz::model_headers {
 
-// Sets errmes to text and stops in the name of routine; false, for `return` in a reader.
-bool stop(const char* routine, vz::errmes_t& errmes, const std::string& text,
-          std::int32_t code = termination::prog_err_id);
-
 // The write type's first two characters: true with is4b set for "ha" or "4b"; otherwise stops
 // with "E-Unexpected WriteType:" followed by the type, and false.
 bool write_type(const char* routine, std::string_view writetype, bool& is4b, vz::errmes_t& errmes);

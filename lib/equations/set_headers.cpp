@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/int_helpers.hpp"
 #include "core/io_runtime.hpp"
 #include "core/vz_callinfo.hpp"
@@ -32,7 +32,7 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i - 1); }
 bool element_header(const char* routine, std::int32_t i, std::string& name, vz::errmes_t& errmes) {
   if (i > 999) {
     vz_output::vz_to_out_1('t', 0, "Unable to write header Eddd for set " + std::to_string(i));
-    return mh::stop(routine, errmes, "E - too many sets");
+    return termination::stop(routine, "E - too many sets", termination::prog_err_id, errmes), false;
   }
   char b[8];
   std::snprintf(b, sizeof b, "E%03d", i);
@@ -57,7 +57,7 @@ bool description(const char* routine, std::int32_t unit, std::string_view type, 
   const std::int32_t ios = vz::header_records::get_description(unit, d);
   if (ios != 0) return read_failed(routine, ios, unit, errmes);
   if (d.type != type || d.ndim != 2 || d.dims[1] != dim2 || d.dims[0] < 0)
-    return mh::stop(routine, errmes, "E-Unexpected description of a " + std::string(type) + " header", fault);
+    return termination::stop(routine, "E-Unexpected description of a " + std::string(type) + " header", fault, errmes), false;
   return true;
 }
 
@@ -153,7 +153,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
     }
   }
   if (mmel > 0 && stel.entry_length() != 12) {
-    mh::stop(me, errmes, "E-Unexpected size of STEL(1)");
+    termination::stop(me, "E-Unexpected size of STEL(1)", termination::prog_err_id, errmes);
     return;
   }
 
@@ -175,13 +175,13 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
     if (size > 0) next += size;
     if (!known(i)) continue;
     if (size < 0) {
-      mh::stop(me, errmes, "E-STSZ should not be negative here");
+      termination::stop(me, "E-STSZ should not be negative here", termination::prog_err_id, errmes);
       return;
     }
     for (std::int32_t k = 0; k < size; ++k) names += stel(elad[at(i)] + k);
   }
   if (static_cast<std::int64_t>(names.size()) != std::int64_t{nel} * 12) {
-    mh::stop(me, errmes, "E-NumEltToWrite2 problem");
+    termination::stop(me, "E-NumEltToWrite2 problem", termination::prog_err_id, errmes);
     return;
   }
   if (names.empty()) names.assign(12, ' ');
@@ -189,7 +189,7 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
         "STEL array", errmes);
   if (!writeelad) return;
   if (static_cast<std::int32_t>(starts.size()) != numord) {
-    mh::stop(me, errmes, "E-NumOrdSets3 problem");
+    termination::stop(me, "E-NumOrdSets3 problem", termination::prog_err_id, errmes);
     return;
   }
   if (starts.empty()) starts.push_back(1);
@@ -215,21 +215,21 @@ void rdsts(std::int32_t lunit, bool knowreadtype, std::string_view readtype, std
     std::int32_t n1 = 0;
     if (!found_4b(lunit, "STSZ", errmes)) return;
     r1i1bd(lunit, room, dname, stsz.data(), 1, n1, blank_prefix, vzbas1_variables::tfilpb, errmes);
-    if (n1 != numst) return (void)mh::stop(me, errmes, "N1 /= NUMST", fault);
+    if (n1 != numst) return termination::stop(me, "N1 /= NUMST", fault, errmes);
     if (!found_4b(lunit, "STLB", errmes)) return;
     r1c1bd(lunit, room, dname, stlb.size() > 0 ? stlb(1).data() : nullptr, 80, 1, n1, blank_prefix,
            vzbas1_variables::tfilpb, errmes);
-    if (n1 != numst) return (void)mh::stop(me, errmes, "N1 /= NUMST", fault);
+    if (n1 != numst) return termination::stop(me, "N1 /= NUMST", fault, errmes);
     avail = true;
     return;
   }
   std::int32_t chl = 0;
   vz::ftext<70> lname;
   getcvn(lunit, "STNM", stnam, room, 1, numst, chl, lname, errmes);
-  if (numst > 0 && chl != 12) return (void)mh::stop(me, errmes, "E-NCRead/LLST problem", fault);
+  if (numst > 0 && chl != 12) return termination::stop(me, "E-NCRead/LLST problem", fault, errmes);
   if (numst > 0) getimc(lunit, "SSZ ", stsz.data(), numst, 1, numst, 1, lname, errmes);
   getcvn(lunit, "STLB", stlb, room, 1, numst, chl, lname, errmes);
-  if (numst > 0 && chl != 80) return (void)mh::stop(me, errmes, "E-NCRead/LLABEL problem", fault);
+  if (numst > 0 && chl != 80) return termination::stop(me, "E-NCRead/LLABEL problem", fault, errmes);
   avail = true;
 }
 
@@ -250,7 +250,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
                                       static_cast<std::int32_t>(elad.size())});
   // The sets read with the sizes: never more than the caller's arrays.
   if (numst > std::min(room, static_cast<std::int32_t>(stsz.size())))
-    return (void)mh::stop(me, errmes, "E-More sets than room for them", fault);
+    return termination::stop(me, "E-More sets than room for them", fault, errmes);
   const std::int32_t elroom = std::min(mmel, static_cast<std::int32_t>(stel.size()));
 
   // ELST.
@@ -259,16 +259,16 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     std::int32_t n1 = 0;
     r1c1bd(lunit, room, dname, stelst.size() > 0 ? stelst(1).data() : nullptr, 1, 1, n1, blank_prefix,
            vzbas1_variables::tfilpb, errmes);
-    if (n1 != numst) return (void)mh::stop(me, errmes, "N1 /= NUMST", fault);
+    if (n1 != numst) return termination::stop(me, "N1 /= NUMST", fault, errmes);
   } else {
     std::int32_t chl = 0;
     vz::ftext<70> lname;
     std::int32_t n1 = 0;
     getcvn(lunit, "ELST", stelst, room, 1, n1, chl, lname, errmes);
     if (n1 > std::min(room, static_cast<std::int32_t>(stsz.size())))
-      return (void)mh::stop(me, errmes, "E-More sets than room for them", fault);
+      return termination::stop(me, "E-More sets than room for them", fault, errmes);
     numst = n1;
-    if (numst > 0 && chl != 1) return (void)mh::stop(me, errmes, "E-NCRead problem", fault);
+    if (numst > 0 && chl != 1) return termination::stop(me, "E-NCRead problem", fault, errmes);
   }
   auto known = [&](std::int32_t i) { return stelst(i).trimmed() == "k"; };
 
@@ -279,7 +279,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     if (eladfound) {
       vz::header_records::ha_description d;
       if (!description(me, lunit, "2I", 1, d, errmes, fault)) return;
-      if (d.dims[0] != numst) return (void)mh::stop(me, errmes, "E-ELAD does not hold one value a set", fault);
+      if (d.dims[0] != numst) return termination::stop(me, "E-ELAD does not hold one value a set", fault, errmes);
       const std::int32_t ios = vz::header_records::get_int_matrix(lunit, numst, 1, elad);
       if (ios != 0) return (void)read_failed(me, ios, lunit, errmes);
     }
@@ -290,7 +290,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   if (!eladfound) {
     std::int64_t q = 1;
     for (std::int32_t i = 1; i <= numst; ++i) {
-      if (stsz[at(i)] < 0) return (void)mh::stop(me, errmes, "E-Expect STSZ at least zero", fault);
+      if (stsz[at(i)] < 0) return termination::stop(me, "E-Expect STSZ at least zero", fault, errmes);
       const std::string_view code = stelst(i).trimmed();
       if (code == "k") {
         elad[at(i)] = static_cast<std::int32_t>(std::min<std::int64_t>(q, INT32_MAX));
@@ -298,7 +298,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       } else if (code == "u") {
         elad[at(i)] = 0;
       } else {
-        return (void)mh::stop(me, errmes, "E-Unexpected STELST:" + std::string(stelst(i).view()), fault);
+        return termination::stop(me, "E-Unexpected STELST:" + std::string(stelst(i).view()), fault, errmes);
       }
     }
   }
@@ -320,17 +320,17 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       if (stsz[at(i)] >= 0 && known(i)) nexpect += stsz[at(i)];
     if (nfound < nexpect) {
       vz_output::vz_to_out_1('t', 0, "NEltExpect=" + std::to_string(nexpect) + ", NEltFound=" + std::to_string(nfound));
-      return (void)mh::stop(me, errmes, "E-NEltExpect too large", fault);
+      return termination::stop(me, "E-NEltExpect too large", fault, errmes);
     }
     if (elroom < nfound) {
       vz_output::vz_to_out_1('t', 0, "MMEL=" + std::to_string(mmel) + ", NEltFound=" + std::to_string(nfound));
-      return (void)mh::stop(me, errmes, "E-MMEL not large enough", fault);
+      return termination::stop(me, "E-MMEL not large enough", fault, errmes);
     }
     if (is4b) {
       std::int32_t n1 = 0;
       r1c1bd(lunit, elroom, dname2, stel.size() > 0 ? stel(1).data() : nullptr, 12, 1, n1, blank_prefix,
              vzbas1_variables::tfilpb, errmes);
-      if (n1 != nfound) return (void)mh::stop(me, errmes, "E-STEL does not hold the names it describes", fault);
+      if (n1 != nfound) return termination::stop(me, "E-STEL does not hold the names it describes", fault, errmes);
     } else if (nfound > 0) {
       getcvc(lunit, "STEL", stel, elroom, 1, nfound, 12, lname, errmes);
     }
@@ -341,7 +341,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
         if (!known(i) || size < 0 || (first <= 0 && size == 0)) continue;
         if (first <= 0 || std::int64_t{first} + size - 1 > nfound) {
           vz_output::vz_to_out_1('t', 0, "Set number " + std::to_string(i));
-          return (void)mh::stop(me, errmes, "E-Not room for elements of set in STEL", fault);
+          return termination::stop(me, "E-Not room for elements of set in STEL", fault, errmes);
         }
       }
     }
@@ -354,11 +354,11 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       if (!element_header(me, i, name, errmes)) return;
       if (!found_4b(lunit, name, errmes)) return;
       incpar(elad[at(i)] + size - 1, elroom, dname2, errmes);
-      if (elad[at(i)] < 1) return (void)mh::stop(me, errmes, "E-Not room for elements of set in STEL", fault);
+      if (elad[at(i)] < 1) return termination::stop(me, "E-Not room for elements of set in STEL", fault, errmes);
       std::int32_t n1 = 0;
       r1c1bd(lunit, elroom, dname2, stel.size() > 0 ? stel(1).data() : nullptr, 12, elad[at(i)], n1, blank_prefix,
              vzbas1_variables::tfilpb, errmes);
-      if (n1 != size) return (void)mh::stop(me, errmes, "N1 /= STSZ(I)", fault);
+      if (n1 != size) return termination::stop(me, "N1 /= STSZ(I)", fault, errmes);
       sizestel += n1;
     }
   }

@@ -50,7 +50,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
         continue;
       }
       if (code != "n") {
-        mh::stop(me, errmes, "E-Unexpected SSPostsim value:" + std::string(sspostsim(j)));
+        termination::stop(me, "E-Unexpected SSPostsim value:" + std::string(sspostsim(j)), termination::prog_err_id, errmes);
         return;
       }
     }
@@ -90,7 +90,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
       if (size <= 0) continue;
       const std::int64_t first = ssmpst[at(j)];
       if (first < 1 || first + size - 1 > std::min<std::int64_t>(nssmp, static_cast<std::int64_t>(ssmp.size()))) {
-        mh::stop(me, errmes, "E-Subset mapping beyond SSMP");
+        termination::stop(me, "E-Subset mapping beyond SSMP", termination::prog_err_id, errmes);
         return;
       }
       for (std::int32_t k = 0; k < size; ++k) t.values.push_back(ssmp[static_cast<std::size_t>(first - 1 + k)]);

@@ -25,7 +25,7 @@ bool description(const char* routine, std::string_view whichvar, std::string& d,
   } else if (w == "?") {
     d.clear();
   } else {
-    return mh::stop(routine, errmes, "E-Unexpected WhichVar:" + std::string(whichvar));
+    return termination::stop(routine, "E-Unexpected WhichVar:" + std::string(whichvar), termination::prog_err_id, errmes), false;
   }
   d.resize(32, ' ');
   return true;
@@ -46,7 +46,7 @@ void wrvcal(std::int32_t lunit, std::string_view writetype, std::string_view whi
   std::int32_t nvcstn = 0;
   inttot(static_cast<std::int32_t>(vcnind.size()), numvc, vcnind, nvcstn, errmes);
   if (dvcstn < nvcstn) {
-    mh::stop(me, errmes, "DVCSTN < NVCSTN", termination::user_err_id);
+    termination::stop(me, "DVCSTN < NVCSTN", termination::user_err_id, errmes);
     return;
   }
   const std::int32_t ncap = std::max(numvc, 1);
@@ -111,7 +111,7 @@ void wrvctp(std::int32_t wrunit, std::string_view writetype, std::string_view wh
     lname = "VCTP(NUMVC) p=%-change, c=change";
   } else {
     vzseha(echo.trimmed(), errmes);
-    mh::stop(me, errmes, "E-Unexpected WhichVar:" + std::string(whichvar));
+    termination::stop(me, "E-Unexpected WhichVar:" + std::string(whichvar), termination::prog_err_id, errmes);
     return;
   }
   putcv(wrunit, "VCTP", bvctp, cap, 1, numbvc, 1, lname, errmes);

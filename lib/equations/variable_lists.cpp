@@ -13,7 +13,7 @@ void kvcvc(std::string_view action, std::int32_t numvc, const vz::text_array& vc
            std::span<std::int32_t> outncp, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVCVC");
   const std::string_view a = vz::trim_right(action);
-  if (a != "c" && a != "b") return (void)vz::model_headers::stop("KVCVC", errmes, "E-Unexpected ACTION");
+  if (a != "c" && a != "b") return termination::stop("KVCVC", "E-Unexpected ACTION", termination::prog_err_id, errmes);
   const auto room = std::min<std::int64_t>(outnam.size(), static_cast<std::int64_t>(outncp.size()));
   std::int32_t taken = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {

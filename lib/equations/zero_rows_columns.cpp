@@ -14,6 +14,8 @@
 #include "core/int_helpers.hpp"
 #include "equations/header_writing.hpp"
 #include "manref/vzmanref.hpp"
+#include "memory/dxinc5.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/equation_row_names.hpp"
 #include "model/kxkvcom1.hpp"
@@ -32,6 +34,23 @@ set_tables model_sets() {
   t.stelav = true;
   t.mmel = dxinc3::mmel;
   t.stel = dxinc3::stel;
+  return t;
+}
+
+column_tables lhs_columns() {
+  column_tables t;
+  t.mmnvar = dxinc1::mmncvc;
+  t.nvar = dxinc1::numcvc;
+  t.vnam = dxinc1::cvcnam;
+  t.ncomp = dxinc1::cvcncp.storage();
+  t.endcmp = dxinc1::endcmp.storage();
+  t.mmlist = static_cast<std::int32_t>(dxinc5::endlst.size());
+  t.endlst = dxinc5::endlst.storage();
+  t.vcarav = true;
+  t.mmnvr2 = dxinc1::mmncvc;
+  t.vcnind = dxinc1::cvcnin.storage();
+  t.dvcstn = dxinc1::dcvcsn;
+  t.vcstn = dxinc1::cvcstn.storage();
   return t;
 }
 
@@ -56,7 +75,7 @@ namespace {
 
 namespace em = vz::equation_matrix;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 void references(std::string_view old) {
   vz::errmes_t e;
@@ -103,14 +122,14 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   const char* me = "EQRCZ2";
   namespace mh = vz::model_headers;
   const std::string_view t = vz::trim_right(type);
-  if (t != "eqs" && t != "lhs") return (void)mh::stop(me, errmes, "E-Unexpected type");
+  if (t != "eqs" && t != "lhs") return termination::stop(me, "E-Unexpected type", termination::prog_err_id, errmes);
   const bool eqs = t == "eqs";
   rowne = rowaez = colne = colaez = false;
-  if (cols.vcarav && cols.mmnvr2 != cols.mmnvar) return (void)mh::stop(me, errmes, "E-MMNVR2 problem");
+  if (cols.vcarav && cols.mmnvr2 != cols.mmnvar) return termination::stop(me, "E-MMNVR2 problem", termination::prog_err_id, errmes);
   if (dmrwpt <= std::int64_t{totrow} + 1)
-    return (void)mh::stop(me, errmes, "DMRWPT too small", termination::user_err_id);
+    return termination::stop(me, "DMRWPT too small", termination::user_err_id, errmes);
   if (dmclpt <= std::int64_t{totcol} + 1)
-    return (void)mh::stop(me, errmes, "DMCLPT too small", termination::user_err_id);
+    return termination::stop(me, "DMCLPT too small", termination::user_err_id, errmes);
 
   // Entries and entries that are not zero, per row and per column.
   std::vector<std::int32_t> rowall(static_cast<std::size_t>(std::max(totrow, 0)), 0), rownz(rowall);
@@ -247,7 +266,7 @@ void eqdvlh(std::int32_t colno, const em::column_tables& cols, const em::set_tab
     before += here;
     if (here > 0 && here < all) listed += here;
   }
-  if (j == 0 || colno < 1) return (void)vz::model_headers::stop("EQDVLH", errmes, "E-variable number not found");
+  if (j == 0 || colno < 1) return termination::stop("EQDVLH", "E-variable number not found", termination::prog_err_id, errmes);
   if (cols.vcarav && sets.stav && sets.stelav) {
     vzcta2(j, k, cols.mmnvar, cols.nvar, cols.vnam, cols.vcnind, cols.dvcstn, cols.vcstn, sets.mmnst, sets.stelst,
            sets.ssz, sets.elad, sets.mmel, sets.stel, ",", true, chr, lchar, errmes);

@@ -57,6 +57,9 @@ struct block_tables {
 
 // The model's sets and elements (kxkvcom1, dxinc3), all available.
 set_tables model_sets();
+// The columns of the run's left-hand side: the endogenous components of the condensed variables
+// (dxinc1, the endogenous list dxinc5::endlst), with their argument sets.
+column_tables lhs_columns();
 // The model's equation blocks, available; rows only of the blocks of status "c" when useqst.
 block_tables model_blocks(bool useqst);
 

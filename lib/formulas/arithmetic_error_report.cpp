@@ -36,7 +36,7 @@ const bool hook_registered = (vz::arith_hooks::arithmetic_error_report = &kvier,
 using m_str::str_from_int;
 using m_str::str_from_re;
 
-void say(const std::string& text) { vz_output::vz_to_out('t', 0, text); }
+using vz_output::say;
 std::string quoted(std::string_view s) { return "\"" + std::string(vz::trim_right(s)) + "\""; }
 std::string re(float v) { return std::string(str_from_re(v).view()); }
 std::string num(std::int32_t v) { return std::string(str_from_int(v).view()); }

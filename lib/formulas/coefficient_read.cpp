@@ -22,17 +22,12 @@
 #include "model/kxkvcom1.hpp"
 #include "model/storage_hooks.hpp"
 #include "model/subset_search.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/subset_steps.hpp"
 #include "output/text_arrays.hpp"
 #include "output/value_writer.hpp"
 
 namespace {
-
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVRDPCU", errmes.view(), code);
-}
 
 std::string quoted_set(std::int32_t s) {
   return "\"" + std::string(kxkvcom1::stnam(s).trimmed()) + "\" " + std::to_string(s);
@@ -53,7 +48,8 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   subset_steps steps;
 
   if (filetype != 'h' && filetype != 't')
-    return stop(std::string("E-Unexpected FileType: ") + filetype, termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", std::string("E-Unexpected FileType: ") + filetype, termination::prog_err_id,
+                             errmes);
   const bool harfile = filetype == 'h';
   const std::string_view kind = vz::trim_right(actp);
   kvbas1::tpcsvcrpointers rp;
@@ -66,12 +62,12 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   } else if (kind == "uc") {
     kvutp4(csno, rp, dp, ip, cp, errmes);
   } else {
-    return stop("E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
   }
   std::int32_t pointerdim = 1;
   kvptrdim("cs", csno, pointerdim, errmes);
   const std::int32_t nind = csnind(csno);
-  if (nind > 7) return stop("E-MMCSARG too small", termination::prog_err_id, errmes);
+  if (nind > 7) return termination::stop("KVRDPCU", "E-MMCSARG too small", termination::prog_err_id, errmes);
   const bool ignorepostsimss = !doingpostsim;
 
   // The declared sets, where each dimension is filled, and the chains of subset maps.
@@ -94,7 +90,7 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     if (!answer) {
       vz_output::vz_to_out('t', 0, "RDArgSetNo set is ", quoted_set(rdargsetno[k]), ", CS set is ",
                            quoted_set(fullargsetno[k]));
-      return stop("E-Expect subset", termination::prog_err_id, errmes);
+      return termination::stop("KVRDPCU", "E-Expect subset", termination::prog_err_id, errmes);
     }
     steps.nssmap[k] = sttp(rdargsetno[k]) == "n" ? level : -level;
     ssdcsk += level;
@@ -124,7 +120,7 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     values.usechar = true;
     lenstrings = cschlen(csno);
   } else {
-    return stop("E-What is happening here?", termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-What is happening here?", termination::prog_err_id, errmes);
   }
   values.single = rflat.data();
   values.sizesingle = values.usesingle ? total : 1;
@@ -139,7 +135,8 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   values.lenstrings = lenstrings;
 
   if (harfile) {
-    if (pointerdim < 1 || pointerdim > 8) return stop("E-Expect NIND at most 7", termination::prog_err_id, errmes);
+    if (pointerdim < 1 || pointerdim > 8)
+      return termination::stop("KVRDPCU", "E-Expect NIND at most 7", termination::prog_err_id, errmes);
     ha_selection sel;
     sel.numdims = std::max(1, nind);
     sel.dimarray = dimarray;
@@ -190,7 +187,7 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     vz_output::vz_to_out('t', 0, "DimSSMPSK=", std::to_string(subset_steps::capacity), ", Number of subset maps is ",
                          std::to_string(nmaps));
     dealleladi8(errmes);
-    return stop("E-DimSSMPSK in KVRDPCU is too small", termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-DimSSMPSK in KVRDPCU is too small", termination::prog_err_id, errmes);
   }
   std::int32_t count = 0;
   for (std::int32_t j = 1; j <= nind; ++j) {
@@ -203,11 +200,12 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
   }
   if (type == 's' && pointerdim != 1) {
     dealleladi8(errmes);
-    return stop("E-Expect PointerDim=1 when are reading into char", termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-Expect PointerDim=1 when are reading into char", termination::prog_err_id,
+                             errmes);
   }
   if (pointerdim < 1 || pointerdim > 10) {
     dealleladi8(errmes);
-    return stop("E-Not implemented for NIND>10 [text case]", termination::prog_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-Not implemented for NIND>10 [text case]", termination::prog_err_id, errmes);
   }
   std::int32_t mcprow = 32000;
   vzbnf1("mxrecl", mcprow, errmes);
@@ -226,7 +224,7 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
             report, doneok, false, "", "", errmes);
   if (!doneok) {
     dealleladi8(errmes);
-    return stop("E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);
+    return termination::stop("KVRDPCU", "E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);
   }
   dealleladi8(errmes);
 }

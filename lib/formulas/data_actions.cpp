@@ -30,10 +30,10 @@
 #include "output/gams_parameters.hpp"
 #include "output/header_transfers.hpp"
 #include "output/mapping_writer.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/set_writers.hpp"
 #include "output/table_writer.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/data_action_hook.hpp"
 #include "output/value_copy.hpp"
 #include "output/value_writer.hpp"
 #include "run/cmf_root.hpp"
@@ -45,11 +45,7 @@ namespace {
 
 using namespace kxkvcom1;
 
-void stop(const char* routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 std::string trim(std::string_view s) { return std::string(vz::trim_right(s)); }
 std::string four_digits(std::int32_t n) {
   char b[16];
@@ -63,16 +59,16 @@ void time_line(const char* what) {
   say(std::string(" [") + what + " read/write/display " + trim(t.view()) + ".]");
 }
 
-const bool body_registered = [] {
-  value_access_standins::set_kvdorwd_body([](std::int32_t n, vz::errmes_t& e) { kvdorwd_body(n, e); });
+const bool hook_set = [] {
+  data_action_hook::kvdorwd = [](std::int32_t n, vz::errmes_t& e) { kvdorwd(n, e); };
   return true;
 }();
 
 }  // namespace
 
-void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
+void kvdorwd(std::int32_t ignopassedin, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVDORWD");
-  const auto fail = [&](std::string_view m) { stop("KVDORWD", m, errmes); };
+  const auto fail = [&](std::string_view m) { termination::stop("KVDORWD", m, termination::prog_err_id, errmes); };
   const bool broughtforward = ignopassedin > numig;
   const std::int32_t igno = broughtforward ? ignopassedin - numig : std::abs(ignopassedin);
   const bool writeupdated = ignopassedin < 0;
@@ -185,7 +181,7 @@ void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
   // 7. A READ in a later pass copies the updated values over the statement's arguments.
   if (actp == "rd" && !kvrun1::fstpas && !pre && !p2 && !p3) {
     if (dxinc1::echo1) say("Reading \"" + trim(csnam(csno).view()) + "\"");
-    if (csiufm(csno) == "y") kvutca(csno, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
+    if (csiufm(csno) == "y") kvutca(csno, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
     return finish();
   }
   // 8. Terminal reads replayed from what the preliminary pass stored.
@@ -379,7 +375,8 @@ void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
 void kvdeac(const data_action_call& call, std::string_view actp, std::int32_t igno, vz::text_field lsactp,
             std::int32_t& lsacno, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVDEAC");
-  if (call.lowmem) return stop("KVDEAC", "E-Cannot work when LOWMEM is true", errmes);
+  if (call.lowmem)
+    return termination::stop("KVDEAC", "E-Cannot work when LOWMEM is true", termination::prog_err_id, errmes);
   lsactp.assign(actp);
   const std::string_view two = actp.substr(0, std::min<std::size_t>(2, actp.size()));
   if (two == "rd" || two == "wr" || two == "ds") {
@@ -403,11 +400,12 @@ void kvdeac(const data_action_call& call, std::string_view actp, std::int32_t ig
       const std::string tp(sttp(ssltsn(ssno)).view());
       if (tp == "n") kvniss(igno, errmes);
       else if (tp == "i") kviss(igno, errmes);
-      else return stop("KVDEAC", "E-Unexpected SETTP: " + tp, errmes);
+      else
+        return termination::stop("KVDEAC", "E-Unexpected SETTP: " + tp, termination::prog_err_id, errmes);
     }
   } else if (two == "tr") {
     kvtrhd("dx", igno, call.doud, errmes);
   } else {
-    return stop("KVDEAC", "E-Unexpected ACTP: " + std::string(actp), errmes);
+    return termination::stop("KVDEAC", "E-Unexpected ACTP: " + std::string(actp), termination::prog_err_id, errmes);
   }
 }

@@ -2,8 +2,8 @@
 // is one in which it is due), and the dispatch of one instruction group of the data-manipulation
 // statements (READ, WRITE, DISPLAY, SET, SUBSET, TRANSFER) to the routine of its kind.
 //
-// The entry of a READ, WRITE or DISPLAY is kvdorwd (declared with the value writers, which call
-// it for the writes of updated values); this layer gives it its body.
+// The value writers, below this layer, reach kvdorwd for the writes of updated values through
+// data_action_hook, which this layer sets.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 // The body of kvdorwd: ignopassedin 1..numig a group; above numig the group numig below brought
 // forward; negative: the WRITE of updated values of that group.
-void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes);
+void kvdorwd(std::int32_t ignopassedin, vz::errmes_t& errmes);
 
 // The run-control state the main program passes; the routines behind the dispatch read the same
 // values from the run areas, so only these are looked at.

@@ -29,7 +29,6 @@ void reset_counts() {
   kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
   kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
 }
-const bool reset_registered = vz::state::register_reset(&reset_counts);
 
 bool internal(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
   errmes = message;

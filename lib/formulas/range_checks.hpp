@@ -8,14 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "command/run_areas.hpp"
 #include "core/errmes.hpp"
-
-// Range-check warnings so far (initial, updated, extrapolated values) and how many of each are
-// echoed in full.
-namespace kvrcw1 {
-inline std::int32_t ninrw = 0, nudrw = 0, nexrw = 0;
-inline std::int32_t mxinrw = 5, mxudrw = 5, mxexrw = 5;
-}  // namespace kvrcw1
 
 // Tests the values of coefficient csno (a 7-dimensional array of extents dimarray, of which the
 // leading sizearray are tested) against its restrictions. rtsiok: the range tests are acceptable;

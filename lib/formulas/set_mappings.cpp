@@ -34,13 +34,8 @@ namespace {
 using namespace kxkvcom1;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 std::string trim(std::string_view s) { return std::string(vz::trim_right(s)); }
-
-void stop(const char* routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 // The integer values of coefficient csno (allocated first when need be), as one vector.
 vz::fview<std::int32_t> mapping_values(std::int32_t csno, vz::errmes_t& errmes) {
@@ -71,7 +66,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
   const std::int32_t rdno = igtbn(igno);
   const std::int32_t c = rdcsn(rdno);
   if (c < 1 || c > numcs || csmpdm(c) < 1 || cstp(c).view().substr(0, 1) != "i")
-    return stop("KVRMPE", "E-Expect set mapping here", termination::prog_err_id, errmes);
+    return termination::stop("KVRMPE", "E-Expect set mapping here", termination::prog_err_id, errmes);
   const std::int32_t flno = rdfln(rdno);
   std::string header(rdhd(rdno).view());
   const std::int32_t eltno = argeltno[0], full = fullargsetno[0], arg = argsetno[0];
@@ -111,7 +106,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
   auto count_error = [&](std::int64_t found) {
     say("\\\\n %% Error reading elements for set mapping '" + cname + "'.");
     say("\\\\n  Expected " + num(ntord) + " strings at header '" + H + "' but found " + num(found));
-    stop("KVRMPE", "E-Unexpected number of strings", termination::user_err_id, errmes);
+    termination::stop("KVRMPE", "E-Unexpected number of strings", termination::user_err_id, errmes);
   };
   std::span<std::int32_t> none;
   if (from == source::header_array) {
@@ -124,11 +119,13 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
       const std::string kind = found == 'r' ? "real" : "integer";
       say("\\\\n Expected character data, found " + kind + " data");
       say("  at header '" + H + "'.");
-      return stop("KVRMPE", "E-Expected character data, found " + kind + " data", termination::user_err_id, errmes);
+      return termination::stop("KVRMPE", "E-Expected character data, found " + kind + " data", termination::user_err_id,
+                               errmes);
     }
     if (found != 'c') {
       say("\\\\n Unexpected data type at header '" + H + "'.");
-      return stop("KVRMPE", std::string("E-Unexpected data type: ") + found, termination::prog_err_id, errmes);
+      return termination::stop("KVRMPE", std::string("E-Unexpected data type: ") + found, termination::prog_err_id,
+                               errmes);
     }
     const std::int32_t nstrings = numdim >= 1 ? dims[0] : 0;
     if (nstrings != ntord) return count_error(nstrings);
@@ -162,14 +159,14 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     if (imeof) {
       errmes = "E-End of file reading unit " + num(unit);
       termination::error_stop("KVRMPE", errmes.view(), termination::end_in_read_err_id, 0, unit);
-      return stop("KVRMPE", "E-End of file", termination::user_err_id, errmes);
+      return termination::stop("KVRMPE", "E-End of file", termination::user_err_id, errmes);
     }
-    if (!isok) return stop("KVRMPE", "E-Error reading how much data", termination::user_err_id, errmes);
+    if (!isok) return termination::stop("KVRMPE", "E-Error reading how much data", termination::user_err_id, errmes);
     if (dimsz[0] != ntord) return count_error(dimsz[0]);
     if (lengthstrings > 12) {
       say("\\\\n %% Error reading elements for set mapping '" + cname + "'.");
       say("\\\\n Found strings of length " + num(lengthstrings) + " but expect strings of length 12 or less.");
-      return stop("KVRMPE", "E-Unexpected length of strings", termination::user_err_id, errmes);
+      return termination::stop("KVRMPE", "E-Unexpected length of strings", termination::user_err_id, errmes);
     }
   }
 
@@ -183,7 +180,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
            "DSSDECN local to KVRMPE", 0, ssdecn, errmes);
     if (!answer) {
       say("ArgSetNo(1)=" + num(arg) + ", FullArgSetNo(1)=" + num(full));
-      return stop("KVRMPE", "E-Not a subset", termination::prog_err_id, errmes);
+      return termination::stop("KVRMPE", "E-Not a subset", termination::prog_err_id, errmes);
     }
   }
   vz::fview<std::int32_t> values = mapping_values(c, errmes);
@@ -205,7 +202,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
                  (eof ? std::string() : ", status " + num(ios));
         termination::error_stop("KVRMPE", errmes.view(),
                                 eof ? termination::end_in_read_err_id : termination::read_err_id, ios, unit);
-        return stop("KVRMPE", errmes.view(), termination::user_err_id, errmes);
+        return termination::stop("KVRMPE", errmes.view(), termination::user_err_id, errmes);
       }
       name = line;
     }
@@ -215,7 +212,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
     if (!found) {
       say("\\\\n %% The element '" + trim(name.view()) + "' is not in the codomain of\\\\n     the set mapping '" + cname +
           "'.");
-      return stop("KVRMPE", "E-Element not in codomain", termination::user_err_id, errmes);
+      return termination::stop("KVRMPE", "E-Element not in codomain", termination::user_err_id, errmes);
     }
     std::int64_t at = eltno != 0 ? eltno : i;
     if (subset) {
@@ -226,7 +223,7 @@ void kvrmpe(std::int32_t igno, std::int32_t actun, const std::array<std::int32_t
         } else if (tp == "i") {
           at += ssios(ssdecn(k));
         } else {
-          return stop("KVRMPE", "E-Unexpected SSTP: " + tp, termination::prog_err_id, errmes);
+          return termination::stop("KVRMPE", "E-Unexpected SSTP: " + tp, termination::prog_err_id, errmes);
         }
       }
     }
@@ -261,9 +258,10 @@ void kvchmr(bool dothis, std::int32_t csno, vz::errmes_t& errmes) {
     say("\\\\n %% The value " + num(v) + " in position " + num(k) + " of set mapping '" + name + "'\\\\n     is out of range.");
     say(" (This value should be between 1 and " + num(ncod) + ".)");
   }
-  if (bad) return stop("KVCHMR", "E-Set mapping goes out of range", termination::user_err_id, errmes);
+  if (bad) return termination::stop("KVCHMR", "E-Set mapping goes out of range", termination::user_err_id, errmes);
   if (onto == '?') return;
-  if (onto != 'o') return stop("KVCHMR", std::string("E-Unexpected ONTOCH: ") + onto, termination::prog_err_id, errmes);
+  if (onto != 'o')
+    return termination::stop("KVCHMR", std::string("E-Unexpected ONTOCH: ") + onto, termination::prog_err_id, errmes);
   std::vector<bool> hit(static_cast<std::size_t>(ncod) + 1, false);
   for (std::int32_t k = 1; k <= ndom; ++k) hit[static_cast<std::size_t>(values(k))] = true;
   bool missed = false;
@@ -283,6 +281,6 @@ void kvchmr(bool dothis, std::int32_t csno, vz::errmes_t& errmes) {
     }
   }
   if (missed)
-    return stop("KVCHMR", "E-Mapping " + std::string(csnam(csno).view()) + " is not onto", termination::user_err_id,
-                errmes);
+    return termination::stop("KVCHMR", "E-Mapping " + std::string(csnam(csno).view()) + " is not onto",
+                             termination::user_err_id, errmes);
 }

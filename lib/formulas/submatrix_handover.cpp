@@ -28,11 +28,6 @@ void kvanz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<c
 
 namespace {
 
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVCSM2W", errmes.view(), code);
-}
-
 // One record of the head into buf (size n); false after a reported failure.
 bool head_record(std::int32_t unit, char* buf, std::size_t n, vz::errmes_t& errmes) {
   std::memset(buf, ' ', n);
@@ -46,7 +41,7 @@ bool head_record(std::int32_t unit, char* buf, std::size_t n, vz::errmes_t& errm
   termination::error_stop("KVCSM2W", errmes.view(),
                           ios == vz::io::ios_end_of_file ? termination::end_in_read_err_id : termination::read_err_id,
                           ios, unit);
-  stop(errmes.view(), termination::user_err_id, errmes);
+  termination::stop("KVCSM2W", errmes.view(), termination::user_err_id, errmes);
   return false;
 }
 
@@ -58,13 +53,14 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
   using namespace kxkvcom1;
   char typerec[6];
   if (!head_record(axsun, typerec, sizeof typerec, errmes)) {
-    if (!vz::is_error(errmes)) stop("E-Expected SF", termination::prog_err_id, errmes);
+    if (!vz::is_error(errmes)) termination::stop("KVCSM2W", "E-Expected SF", termination::prog_err_id, errmes);
     return;
   }
-  if (std::string(typerec + 4, 2) != "sf") return stop("E-Expected SF", termination::prog_err_id, errmes);
+  if (std::string(typerec + 4, 2) != "sf")
+    return termination::stop("KVCSM2W", "E-Expected SF", termination::prog_err_id, errmes);
   char head[18];
   if (!head_record(axsun, head, sizeof head, errmes)) {
-    if (!vz::is_error(errmes)) stop("E-Unexpected STTYPE: ", termination::prog_err_id, errmes);
+    if (!vz::is_error(errmes)) termination::stop("KVCSM2W", "E-Unexpected STTYPE: ", termination::prog_err_id, errmes);
     return;
   }
   std::int32_t eqno = 0, vnum = 0, csno = 0;
@@ -72,7 +68,8 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
   std::memcpy(&vnum, head + 8, 4);
   const std::string sttype(head + 12, 2);
   std::memcpy(&csno, head + 14, 4);
-  if (sttype != "rc" && sttype != "cf") return stop("E-Unexpected STTYPE: " + sttype, termination::prog_err_id, errmes);
+  if (sttype != "rc" && sttype != "cf")
+    return termination::stop("KVCSM2W", "E-Unexpected STTYPE: " + sttype, termination::prog_err_id, errmes);
 
   term_values values;
   std::int32_t pointerdim = 1;
@@ -93,7 +90,9 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
       values.sizeintarray = cssize(csno);
     }
     for (std::int32_t k = 1; k <= csnind(csno) && k <= 15; ++k) values.dimarray[static_cast<std::size_t>(k - 1)] = csdim(csno, k);
-    if (pointerdim > 11) return stop("E-Not yet implemented for PointerDim > 11", termination::prog_err_id, errmes);
+    if (pointerdim > 11)
+      return termination::stop("KVCSM2W", "E-Not yet implemented for PointerDim > 11", termination::prog_err_id,
+                               errmes);
     vz::fview<float> rv;
     vz::fview<double> dv;
     vz::fview<std::int32_t> iv;

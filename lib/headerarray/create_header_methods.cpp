@@ -5,7 +5,7 @@
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "headerarray/ha_record.hpp"
 #include "headerarray/ha_seek_stream.hpp"

@@ -13,7 +13,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "headerarray/ha_block_common.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -436,7 +436,10 @@ void vzflwt(std::string_view action, std::int32_t thisunit, vz::text_field thisf
       } else {
         vz::io::backspace(thisunit);
       }
-      std::vector<char> val(static_cast<std::size_t>(std::max(lentor, 2)), ' ');
+      // The marker is two characters: room for more than a record can hold is never needed, and a
+      // longer length from a damaged file is refused by the reader below.
+      constexpr std::int32_t longest_string = 29996;
+      std::vector<char> val(static_cast<std::size_t>(std::clamp(lentor, 2, longest_string)), ' ');
       std::int32_t total = 0;
       if (stream) {
         xmrcbd(thisunit, 1, " ", val.data(), static_cast<std::int32_t>(val.size()), 1, lentor, total, "    ",

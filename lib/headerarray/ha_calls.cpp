@@ -9,7 +9,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "core/vzrun.hpp"

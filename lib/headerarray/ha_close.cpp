@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/int_helpers.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"

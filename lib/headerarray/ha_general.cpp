@@ -7,7 +7,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/labels.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"

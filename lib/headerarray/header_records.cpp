@@ -15,11 +15,6 @@ std::string two_char_type(std::string_view s) {
   return t;
 }
 
-void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 bool stream_unit(std::int32_t unit) {
   vz::io::inquiry q;
   vz::io::inquire_unit(unit, q);

@@ -42,7 +42,5 @@ std::int32_t get_int_matrix(std::int32_t unit, std::int32_t rows, std::int32_t c
 inline constexpr std::string_view blank_prefix = "    ";
 // A write or read type ("ha", "4b") as its first two characters, blank-padded.
 std::string two_char_type(std::string_view s);
-// Sets errmes to text and stops the run with code, in the name of routine.
-void stop_with(const char* routine, vz::errmes_t& errmes, const std::string& text, std::int32_t code);
 
 }  // namespace vz::header_records

@@ -200,8 +200,8 @@ void read_matrix(std::int32_t unitnr, hview<T> array, indexer* ix, std::string_v
     return true;
   });
   if (failed) return;
-  if (nrec != 1)
-    termination::error_stop(final_routine, "Nrec /= 0 at end of write", termination::prog_err_id);
+  // The record counter of the last record read must say it is the last one.
+  if (nrec != 1) rweh::report_bad_record(final_routine, 0, rweh::msg_record_count, unitnr);
 }
 
 // Reads 1C records; put(k, chars) receives string k of the file (clen characters).
@@ -246,11 +246,12 @@ void read_strings(std::int32_t unitnr, std::int64_t n, std::int32_t clen, std::s
     put(k, strs + at * clen);
     ++at;
   }
+  // The last record read must hold no more strings than the header has, and say it is the last.
   if (at != have) {
-    termination::error_stop("read_1C_v1", "Not fully processed", termination::prog_err_id);
+    rweh::report_bad_record(routine, 0, rweh::msg_value_count, unitnr);
     return;
   }
-  if (nrec != 1) termination::error_stop("read_1C_v1", "IREC > 1, not all data read", termination::prog_err_id);
+  if (nrec != 1) rweh::report_bad_record(routine, 0, rweh::msg_record_count, unitnr);
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ bool parse_set_el_v1(vz::ha::seek_stream& s, std::int32_t unit, header_index* h,
       if (j >= 0) {
         const auto sj = static_cast<std::size_t>(j);
         if (dims7[sj] != dims7[si]) {
-          termination::error_stop(routine, "Two sets with different different number of elements", prog);
+          rweh::report_bad_record(routine, 0, "Two sets with different different number of elements", unit);
           return false;
         }
         if (status[sj] != status[si]) {
@@ -301,7 +301,7 @@ bool parse_set_el_v1(vz::ha::seek_stream& s, std::int32_t unit, header_index* h,
                                                           structure);
   if (!structure.empty()) data->friends_list.push_back(structure);
   if (nread != nunique) {
-    termination::error_stop(routine, "nunique /= nread", prog);
+    rweh::report_bad_record(routine, 0, "nunique /= nread", unit);
     return false;
   }
   return true;
@@ -402,7 +402,7 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     return skip_to_next(s, hindex, at_end, unitnr);
   }
   if (dtype == "03" || dtype == "DE" || dtype == "DL") {
-    termination::error_stop("parse_main_header", "Found previous attempted version " + dtype, prog);
+    rweh::report_bad_record("parse_main_header", 0, "Found previous attempted version " + dtype, unitnr);
     return false;
   }
   if (dtype[0] == 'V' && dtype[1] >= '0' && dtype[1] <= '9') {
@@ -484,7 +484,7 @@ bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {
     }
     const std::string sub(reinterpret_cast<const char*>(rec.in() + 4), 4);
     if (sub == "    ") {
-      termination::error_stop("parse_header_v3", "Problem blanks when subhead expected", prog);
+      rweh::report_bad_record("parse_header_v3", 0, "Problem blanks when subhead expected", unitnr);
       return false;
     }
     if (sub == "END ") return true;
@@ -504,7 +504,7 @@ bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {
         const auto nrec = get_le<std::int64_t>(rec.in() + 8);
         hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, rec.length());
         if ((prev != 0 && nrec != prev - 1) || nrec < 1) {
-          termination::error_stop("skip_data_block_v3", "nrec problem", prog);
+          rweh::report_bad_record("skip_data_block_v3", 0, "nrec problem", unitnr);
           return false;
         }
         prev = nrec;

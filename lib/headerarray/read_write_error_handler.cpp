@@ -29,8 +29,8 @@ void print_report(const char* verb, std::string_view caller, std::int32_t line) 
                            m_str::str_from_int(line));
 }
 
-void stop(std::string_view caller, std::string_view message, std::int32_t code,
-          std::optional<std::int32_t> ios, std::optional<std::int32_t> unit) {
+void record_and_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                     std::optional<std::int32_t> ios, std::optional<std::int32_t> unit) {
   last_failure = failure{std::string(trim(caller)), std::string(message), code};
   termination::error_stop(trim(caller), message, code, ios, unit);
 }
@@ -55,22 +55,19 @@ void check_read(std::string_view caller, std::int32_t line, std::int32_t ios, st
                 std::int32_t rec_len1, std::string_view blanks, std::optional<std::int32_t> unit) {
   if (ios > 0) {
     print_report("reading", caller, line);
-    stop(caller, "E-Error in read", termination::read_err_id, ios, unit);
+    record_and_stop(caller, "E-Error in read", termination::read_err_id, ios, unit);
   }
   if (ios < 0) {
     print_report("reading", caller, line);
-    stop(caller, "E-End of file during read",
-                            termination::end_in_read_err_id, std::nullopt, unit);
+    record_and_stop(caller, "E-End of file during read", termination::end_in_read_err_id, std::nullopt, unit);
   }
   if (rec_len1 != rec_len) {
     print_report("reading", caller, line);
-    stop(caller, msg_length_mismatch, termination::read_err_id,
-                            std::nullopt, unit);
+    record_and_stop(caller, msg_length_mismatch, termination::read_err_id, std::nullopt, unit);
   }
   if (blanks.find_first_not_of(' ') != std::string_view::npos) {
     print_report("reading", caller, line);
-    stop(caller, "E-Nonblank at start of record ",
-                            termination::read_err_id, std::nullopt, unit);
+    record_and_stop(caller, "E-Nonblank at start of record ", termination::read_err_id, std::nullopt, unit);
   }
 }
 
@@ -78,13 +75,13 @@ void check_write(std::string_view caller, std::int32_t line, std::int32_t ios,
                  std::optional<std::int32_t> unit) {
   if (ios <= 0) return;
   print_report("writing", caller, line);
-  stop(caller, "E-Error in write", termination::write_err_id, ios, unit);
+  record_and_stop(caller, "E-Error in write", termination::write_err_id, ios, unit);
 }
 
 void report_bad_record(std::string_view caller, std::int32_t line, std::string_view message,
                        std::optional<std::int32_t> unit) {
   print_report("reading", caller, line);
-  stop(caller, message, termination::read_err_id, std::nullopt, unit);
+  record_and_stop(caller, message, termination::read_err_id, std::nullopt, unit);
 }
 
 }  // namespace read_write_error_handler

@@ -1,4 +1,4 @@
-// STAND-IN until the accuracy summaries of subsystem 24 exist; see the header.
+// STAND-IN for subsystem 24 (multi-step solution and servant runs), see accuracy_summary_standin.hpp.
 #include "lu/accuracy_summary_standin.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 24 (multi-step solution and servant runs).
 // STAND-IN for the convergence summary of the multi-step solution (subsystem 24, the multi-step
 // solution and servant runs), until it exists: kvwexs fills the result codes, writes the table of
 // their meanings and the summary table with its "judged accurate" lines, but does not yet keep the

@@ -8,10 +8,6 @@
 #include "core/vz_output.hpp"
 #include "lu/lu_messages.hpp"
 
-void reset() {
-  termination::error_stop("RESET", "E-Routine not built yet", termination::prog_err_id);
-}
-
 namespace {
 
 void stop_short(const char* name) {

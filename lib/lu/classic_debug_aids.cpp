@@ -185,7 +185,7 @@ void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {
         if (ludecomposetranspose) std::swap(row, col);
         vz::ftext<160> vtext, etext;
         i32 lv = 0, le = 0;
-        eqdvlh(col, lhs_column_tables(), vz::equation_matrix::model_sets(), vtext, lv, errmes);
+        eqdvlh(col, vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(), vtext, lv, errmes);
         vzeqn1(row, etext, le, errmes);
         const auto base = [](std::string_view t) { return t.substr(0, t.find('(')); };
         bool found = false;

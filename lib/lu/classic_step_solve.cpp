@@ -518,7 +518,7 @@ int ma28_factorise(const step_solve_args& a, pass_state& p, vz::errmes_t& errmes
   p.pattern_row.assign(kvmnz::eqrow.data(), kvmnz::eqrow.data() + p.lhsnz);
   p.pattern_col.assign(kvmnz::eqcol.data(), kvmnz::eqcol.data() + p.lhsnz);
   vzaprw("before call to MA28A", " ", errmes);
-  ma28ax(n, p.lhsnz, kvmnz::eqcoef.view(), licn, kvmnz::eqrow.view(), lirn, kvmnz::eqcol.view(), kvpf1::uma28,
+  ma28ax(n, p.lhsnz, kvmnz::eqcoef.view(), licn, kvmnz::eqrow.view(), lirn, kvmnz::eqcol.view(), kvpf1::u,
          dxinc5::ikeep1.view(), dxinc5::iww.view(), dxinc5::simrw.view(), p.iflag, errmes);
   vzaprw("during call to MA28A", " ", errmes);
   p.us28a = true;
@@ -727,7 +727,7 @@ classic_analysis_step analysis_step(const step_solve_args& a, pass_state& p) {
       p.nd48a = true;
       p.job = 1;
       p.modifypivotinfo = p.use48ajob2 = false;
-      p.cntl(2) = kvpf1::uma28;
+      p.cntl(2) = kvpf1::u;
       classic_analysis_step c = analysis_step(a, p);
       c.rcpu = true;
       c.rupiv = false;
@@ -982,7 +982,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         int outcome = 0;
         if (p.use48) {
           p.job = 1;
-          p.cntl(2) = kvpf1::uma28;
+          p.cntl(2) = kvpf1::u;
           if (kvdebg::debg(49) != 0 || kvdebg::debg(50) != 0) {
             char logch = ' ';
             i32 logun = 0;
@@ -1054,7 +1054,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
     if (ksint == 1 && p.firstcalc && kvlg1::savelu && !p.uselu && !p.reuslu) {
       i32 idisp[2] = {ma28g::idisp[0], ma28g::idisp[1]};
       if (p.use48) idisp[1] = p.info(4);
-      pzwlu(kvun1::saveun, p.use48, kvpf1::uma28, dxinc1::totrow, idisp, kvmnz::mmnz1, kvmnz::eqcoef.data(),
+      pzwlu(kvun1::saveun, p.use48, kvpf1::u, dxinc1::totrow, idisp, kvmnz::mmnz1, kvmnz::eqcoef.data(),
             kvmnz::mmnz2, kvmnz::eqcol.data(), kvmnz::mmnz, kvmnz::eqrow.data(), dxinc5::mmnrow, dxinc5::ikeep1.data(),
             a.scaleq, dxinc5::dscal, dxinc5::rscal.data(), dxinc5::cscal.data(), errmes);
       vziefn(0, kvun1::saveun, " New LU file is", errmes);

@@ -312,18 +312,18 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
 
     before_factorisation(a);
     if (m_ma50flo::vzluoptimize) {
-      optimize_factorization(lhsnz, kvpf1::uma28, info.view(), icntl.view(), cntl.view(), errmes);
+      optimize_factorization(lhsnz, kvpf1::u, info.view(), icntl.view(), cntl.view(), errmes);
       termination::vzstop(errmes);
     }
     bool ok = false;
-    factorize_matrix(lhsnz, a.caller.view(), a.autacc, kvpf1::uma28, info.view(), icntl.view(), cntl.view(),
+    factorize_matrix(lhsnz, a.caller.view(), a.autacc, kvpf1::u, info.view(), icntl.view(), cntl.view(),
                      kvpf1::rcpu, ok, a.ludecomposetranspose, errmes);
     if (!ok) return;
     luno = info(4);
     if (a.autacc && firstcalcinsint && kvdebg::debg(53) == 0) write_pivot_work_file(a, lhsnz, luno, errmes);
     if (ksint == 1 && firstcalcinsint && kvlg1::savelu) {
       const i32 idisp[2] = {0, luno};
-      pzwlu(kvun1::saveun, true, kvpf1::uma28, dxinc1::totrow, idisp, kvmnz::mmnz1, kvmnz::eqcoef.data(), kvmnz::mmnz2,
+      pzwlu(kvun1::saveun, true, kvpf1::u, dxinc1::totrow, idisp, kvmnz::mmnz1, kvmnz::eqcoef.data(), kvmnz::mmnz2,
             kvmnz::eqcol.data(), kvmnz::mmnz, kvmnz::eqrow.data(), dxinc5::mmnrow, dxinc5::ikeep1.data(), a.scaleq,
             dxinc5::dscal, dxinc5::rscal.data(), dxinc5::cscal.data(), errmes);
       vziefn(0, kvun1::saveun, " New LU file is", errmes);

@@ -23,7 +23,7 @@ T& at(std::span<T> s, i32 k) {  // 1-based
   return s[static_cast<std::size_t>(k - 1)];
 }
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 }  // namespace
 
@@ -130,22 +130,3 @@ void kvolhs(i32 lhsnz, i32 totrow, vz::fview<i32> eqrow, vz::fview<i32> eqcol, v
   }
 }
 
-vz::equation_matrix::column_tables lhs_column_tables() {
-  auto whole = [](const auto& arr) {
-    using T = std::remove_cvref_t<decltype(*arr.data())>;
-    return std::span<const T>(arr.data(), static_cast<std::size_t>(arr.size()));
-  };
-  vz::equation_matrix::column_tables c;
-  c.mmnvar = c.nvar = dxinc1::numcvc;
-  c.vnam = dxinc1::cvcnam;
-  c.ncomp = whole(dxinc1::cvcncp);
-  c.endcmp = whole(dxinc1::endcmp);
-  c.mmlist = dxinc5::mmlist;
-  c.endlst = whole(dxinc5::endlst);
-  c.vcarav = true;
-  c.mmnvr2 = dxinc1::numcvc;
-  c.vcnind = whole(dxinc1::cvcnin);
-  c.dvcstn = dxinc1::dcvcsn;
-  c.vcstn = whole(dxinc1::cvcstn);
-  return c;
-}

@@ -38,8 +38,3 @@ void pzcolp(std::int32_t& nz, std::int32_t lhsnz, std::int32_t ncol, std::span<c
 // entry outside every column range stops the run ("E-EQCOL problem").
 void kvolhs(std::int32_t lhsnz, std::int32_t totrow, vz::fview<std::int32_t> eqrow, vz::fview<std::int32_t> eqcol,
             vz::fview<std::int32_t> ikeep1, vz::errmes_t& errmes);
-
-// The lhsing flag of the left-hand side lives with the LU return codes; the tables of the condensed
-// system's left-hand-side columns (the condensed variables, their closure and argument sets) for
-// naming a column.
-vz::equation_matrix::column_tables lhs_column_tables();

@@ -8,7 +8,7 @@
 #include "closure/environment_file.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/int_helpers.hpp"
 #include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
@@ -29,12 +29,7 @@ constexpr i32 user = termination::user_err_id;
 constexpr i32 prog = termination::prog_err_id;
 const char* const blanks = "    ";
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
-
-void stop(const char* routine, vz::errmes_t& errmes, const std::string& text, i32 code = user) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz_output::say;
 
 // The array-block record length of the "4b" write type (8000, so 7996 values a record).
 i32 record_limit(std::string_view key, vz::errmes_t& errmes) {
@@ -83,7 +78,7 @@ bool get_counter(const char* routine, i32 unit, void* value, vz::errmes_t& errme
     return false;
   }
   if (got != 8 || length != 8 || std::memcmp(rec, blanks, 4) != 0) {
-    stop(routine, errmes, "E-LU file damaged: a counter record was expected");
+    termination::stop(routine, "E-LU file damaged: a counter record was expected", user, errmes);
     return false;
   }
   std::memcpy(value, rec + 4, 4);
@@ -100,7 +95,7 @@ i32 next_block_total(const char* routine, i32 unit, vz::errmes_t& errmes) {
   if (ios == 0 && got == 16 && std::memcmp(rec, blanks, 4) == 0) std::memcpy(&total, rec + 8, 4);
   if (ios == 0 || ios == vz::io::ios_short_record) vzbsp(unit, 1, errmes);
   if (total < 0) {
-    stop(routine, errmes, "E-LU file damaged: an array block was expected");
+    termination::stop(routine, "E-LU file damaged: an array block was expected", user, errmes);
     return -1;
   }
   return total;
@@ -115,7 +110,7 @@ std::int64_t file_bytes(i32 unit) {
 
 bool is_ha(i32 unit, const char* routine, vz::errmes_t& errmes, bool& ok) {
   vz::ftext<2> form;
-  ok = vz::closure_files::file_layout(unit, form, routine, errmes);
+  ok = vz::header_records::file_layout(unit, form, routine, errmes);
   return form == "ha";
 }
 
@@ -152,8 +147,8 @@ void pzwlu(i32 luunit, bool use48, float u, i32 nendog, const i32 idisp[2], i32 
   if (use48) {
     const std::int64_t nblock = ikeep1[6 * n + 4];
     const std::int64_t nkeep = 6LL * n + 2 + 3 * nblock;
-    if (lunz > std::min(dima, dimirn) || lunz < 0) return stop(me, errmes, "E-LUNZ,DimA,DimIRN error", prog);
-    if (nblock < 0 || nblock > n || nkeep > 10LL * mmtend + 7) return stop(me, errmes, "E-NumDiagBlocks problem", prog);
+    if (lunz > std::min(dima, dimirn) || lunz < 0) return termination::stop(me, "E-LUNZ,DimA,DimIRN error", prog, errmes);
+    if (nblock < 0 || nblock > n || nkeep > 10LL * mmtend + 7) return termination::stop(me, "E-NumDiagBlocks problem", prog, errmes);
     const i32 nk = static_cast<i32>(nkeep);
     if (ha) {
       putrv(luunit, "MA48", a, dima, 1, lunz, 1, lname("A array - entries"), errmes);
@@ -166,7 +161,7 @@ void pzwlu(i32 luunit, bool use48, float u, i32 nendog, const i32 idisp[2], i32 
       wr1i1b(luunit, 10 * mmtend + 7, ikeep1, 1, nk, mreci, blanks, errmes);
     }
   } else {
-    if (lunz > std::min(dima, dimicn) || lunz < 0) return stop(me, errmes, "E-LUNZ,DimA,DimICN error", prog);
+    if (lunz > std::min(dima, dimicn) || lunz < 0) return termination::stop(me, "E-LUNZ,DimA,DimICN error", prog, errmes);
     if (ha) {
       putiv(luunit, "MA28", idisp, 2, 1, 2, 1, lname("IDISP(1,2)"), errmes);
       putrv(luunit, "AE28", a, dima, 1, lunz, 1, lname("A array - entries"), errmes);
@@ -235,7 +230,7 @@ void pzrnlu(i32 oldnvu, bool& use48, i32& lunz, vz::errmes_t& errmes) {
   // Every factor entry takes at least four bytes of the file.
   if (lunz < 0 || lunz > file_bytes(oldnvu) / 4) {
     lunz = 0;
-    return stop(me, errmes, "E-LU file damaged: more factor entries than the file holds");
+    return termination::stop(me, "E-LU file damaged: more factor entries than the file holds", user, errmes);
   }
 }
 
@@ -247,13 +242,13 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
   const char* me = "PZRLU";
   const i32 n = nendog;
   const bool all = action == "all";
-  if (!all && action != "pivot") return stop(me, errmes, "E-Unexpected action", prog);
+  if (!all && action != "pivot") return termination::stop(me, "E-Unexpected action", prog, errmes);
   bool ok = false;
   const bool ha = is_ha(oldnvu, me, errmes, ok);
   if (!ok) return;
   vz::ftext<4> tmp;
   vz::ftext<70> ln;
-  auto damaged = [&](const char* text) { stop(me, errmes, text); };
+  auto damaged = [&](const char* text) { termination::stop(me, text, user, errmes); };
   if (ha) {
     use48 = har_files::file_has_header(oldnvu, "MA48");
   } else {
@@ -261,7 +256,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
     psfils(oldnvu, "MA48", tmp, use48, errmes);
   }
   if (use48) {
-    if (!all) return stop(me, errmes, "E-cannot read pivots from MA48 LU file", prog);
+    if (!all) return termination::stop(me, "E-cannot read pivots from MA48 LU file", prog, errmes);
     i32 lunz = 0, nkeep = 0;
     if (ha) {
       lunz = header_count(oldnvu, "MA48", true, errmes);
@@ -297,7 +292,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
     if (ikeep1[6 * n + 1] - 1 != lhsnz) {
       say("\\\\n %% Cannot use this LU file since the number of LHS nonzeros when\\\\n  LU decomp was calculated is "
           "different from the \\\\n   current number of LHS nonzeros.\\\\n");
-      return stop(me, errmes, "E-LHSNZ mismatch on LU file");
+      return termination::stop(me, "E-LHSNZ mismatch on LU file", user, errmes);
     }
     if (!vz::lu_checks::ma48_factors_sound(n, lunz, ikeep1, irn))
       return damaged("E-LU file damaged: not MA48 factors of this LHS");

@@ -30,7 +30,7 @@ namespace {
 using i32 = std::int32_t;
 using clock_type = std::chrono::steady_clock;
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::int64_t now() { return clock_type::now().time_since_epoch().count(); }
 std::string seconds(std::int64_t counts) {
   const auto rate = static_cast<float>(clock_type::period::den) / static_cast<float>(clock_type::period::num);

@@ -16,11 +16,7 @@ namespace {
 using i32 = std::int32_t;
 using i64 = std::int64_t;
 
-void say(const std::string& s) {
-  std::string t = s;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  vz_output::vz_to_out_1('t', 0, m_str::str(t));
-}
+using vz_output::say;
 
 std::string i5(i64 v) {
   char b[32];

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/arith_checks.hpp"
 #include "core/clocks.hpp"
 #include "core/m_str.hpp"
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
@@ -25,7 +24,7 @@ using i32 = std::int32_t;
 using i64 = std::int64_t;
 
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
-void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 float cpu_now() {
   vz::errmes_t e;

@@ -22,7 +22,7 @@ namespace {
 using i32 = std::int32_t;
 using i64 = std::int64_t;
 
-void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
 m_str::str secs(double t) { return m_str::str_from_re(static_cast<float>(t), "F12.2"); }
 

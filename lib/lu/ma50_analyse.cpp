@@ -24,7 +24,7 @@ using i32 = std::int32_t;
 using i64 = std::int64_t;
 
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
-void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 
 // Integer working quantities; saved as a whole in HOLDINT50A(2..56) on an interruption.
 struct ints {

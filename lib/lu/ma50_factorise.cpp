@@ -37,7 +37,7 @@ void fatal(vz::errmes_t& errmes, const char* text, i32 code) {
   termination::error_stop("MA50BG", errmes, code);
 }
 
-void say(const m_str::str& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 m_str::str num(i64 v) { return m_str::str(std::to_string(v)); }
 
 // Where the L part of each pivotal row's step lies (first and last position after the pivot),

@@ -23,6 +23,9 @@ inline bool attempt_reuse = false;
 inline vz::farray<pivot_save> pivs;          // one record per diagonal block
 inline std::int32_t singular_j = 0;
 inline std::int32_t nto_sing = 0;
+// On (the default): a block analysed with reuse on is first replayed; off: every block goes
+// through the full analysis. Both give the same results; the switch exists for comparisons.
+inline bool replay_saved_pivots_first = true;
 
 // Pivot order of one block held by columns (a, irn: ne entries; iq: column starts on entry,
 // column order on return; ip: row order on return; np: sparse pivots chosen). info has 7

@@ -9,10 +9,6 @@
 
 namespace m_ma50flo {
 
-// On (the default): a block analysed with reuse on is first replayed; off: every block goes
-// through the full analysis. Both give the same results; the switch exists for comparisons.
-inline bool replay_saved_pivots_first = true;
-
 // Replays the saved pivots `ps` on the m x n block held by columns (a, irn: ne entries; column
 // j starts at the 1-based position col_starts[j-1]; column n runs to ne). On success ip, iq
 // (0-based arrays of m and n entries, same meaning as in ma48interface) and np are the orders

@@ -13,11 +13,10 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "equations/zero_rows_columns.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
 #include "lu/classic_analysis.hpp"
-#include "equations/zero_rows_columns.hpp"
-#include "lu/lhs_assembly.hpp"
 #include "lu/new_entry_position.hpp"
 #include "lu/pivot_records.hpp"
 #include "lu/sparse_utils.hpp"
@@ -56,7 +55,7 @@ void name_new_entry(const pivot_reuse& p, i32 row, i32 col, float value, i32 k, 
   const i32 eqrowno = p.ludecomposetranspose ? col : row;
   vz::ftext<160> vtext, etext;
   i32 lv = 0, le = 0;
-  eqdvlh(lhscol, lhs_column_tables(), vz::equation_matrix::model_sets(), vtext, lv, errmes);
+  eqdvlh(lhscol, vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(), vtext, lv, errmes);
   vzeqn1(eqrowno, etext, le, errmes);
   bool found = false;
   gicfd(base_name(vtext.view(), 15), dxinc1::numcvc, dxinc1::cvcnam, 1, dxinc1::numcvc, found, cvcno, errmes);

@@ -11,7 +11,6 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "equations/zero_rows_columns.hpp"
-#include "lu/lhs_assembly.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma28.hpp"
@@ -93,7 +92,7 @@ void accuracy_warnings(i32 n, vz::fview<float> x, std::string_view cldesc, bool 
       if (nwarn <= 10 || showall) {
         vz::ftext<160> name;
         i32 lname = 0;
-        eqdvlh(j, lhs_column_tables(), vz::equation_matrix::model_sets(), name, lname, errmes);
+        eqdvlh(j, vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(), name, lname, errmes);
         const m_str::str loss = t > 11.0f ? m_str::str("\\\\b [Lose at least 10 figs.]")
                                           : "\\\\b [Lose " + m_str::str_from_int(static_cast<i32>(t)) + " figs.]";
         vz_output::vz_to_out_2('t', 0, m_str::str("  ") + m_str::str(trimmed(name.view())) + ". Result:",

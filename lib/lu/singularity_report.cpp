@@ -19,7 +19,7 @@ namespace {
 
 using i32 = std::int32_t;
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+using vz_output::say;
 std::string num(i32 v) { return std::string(m_str::str_from_int(v).view()); }
 void reference(const char* id, const char* old) {
   vz::errmes_t e;
@@ -36,7 +36,7 @@ vz::ftext<128> lhs_column_text(i32 col) {
   vz::ftext<128> t;
   i32 len = 0;
   vz::errmes_t e;
-  eqdvlh(col, lhs_column_tables(), vz::equation_matrix::model_sets(), t, len, e);
+  eqdvlh(col, vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(), t, len, e);
   return t;
 }
 

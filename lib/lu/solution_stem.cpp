@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/ftext.hpp"
 #include "files/file_suffix.hpp"
 #include "model/kvbas1.hpp"

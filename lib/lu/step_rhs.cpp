@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "closure/newton_shock.hpp"
 #include "closure/shock_partition.hpp"
 #include "closure/shock_work_file.hpp"
 #include "command/run_areas.hpp"
@@ -128,35 +129,6 @@ void pzcirh(i32 nvar, i32 /*mmtvec*/, std::span<const i32> vectle, i32 nequat, s
   }
 }
 
-void kvnwsh(std::string_view action, i32 numcvc, const vz::text_array& cvcnam, std::span<const i32> shcmp,
-            i32 /*mmshk*/, i32 tshock, vz::fview<float> shock, vz::errmes_t& errmes) {
-  VZ_ROUTINE("KVNWSH");
-  bool found = false;
-  i32 pos = 0;
-  gicfd("$del_Newton", numcvc, cvcnam, 1, numcvc, found, pos, errmes);
-  if (!found) {
-    errmes = "E-Newton variable not found";
-    termination::error_stop("KVNWSH", errmes.view(), termination::prog_err_id);
-    return;
-  }
-  i32 nbef = 0;
-  for (i32 k = 1; k < pos; ++k) nbef += shcmp[static_cast<std::size_t>(k - 1)];
-  if (nbef >= tshock) {
-    errmes = "E-NBEF problem";
-    termination::error_stop("KVNWSH", errmes.view(), termination::prog_err_id);
-    return;
-  }
-  if (is_word(action, "add")) {
-    shock(nbef + 1) = 1.0f;
-  } else if (is_word(action, "only")) {
-    for (i32 i = 1; i <= tshock; ++i) shock(i) = 0.0f;
-    shock(nbef + 1) = 1.0f;
-  } else {
-    errmes = "E-Unexpected ACTION";
-    termination::error_stop("KVNWSH", errmes.view(), termination::prog_err_id);
-  }
-}
-
 namespace {
 
 // The cumulative column of calculation k from the shocks: by variables without subtotals, else
@@ -213,9 +185,9 @@ void kvsim1(step_rhs_inputs& a, vz::errmes_t& errmes) {
     a.tshock = vz::read_shock_values(a.swkun, key, a.mmshk, shocks, errmes);
     if (usual) {
       partition(a.nstep, a.kmstsl);
-      if (is_word(a.newtan, "c")) kvnwsh("add", a.numcvc, a.cvcnam, a.shcomp, a.mmshk, a.tshock, a.shock, errmes);
+      if (is_word(a.newtan, "c")) kvnwsh("add", a.numcvc, a.cvcnam, a.shcomp, a.mmshk, a.tshock, shocks, errmes);
     } else if (is_word(a.newtan, "n")) {
-      kvnwsh("only", a.numcvc, a.cvcnam, a.shcomp, a.mmshk, a.tshock, a.shock, errmes);
+      kvnwsh("only", a.numcvc, a.cvcnam, a.shcomp, a.mmshk, a.tshock, shocks, errmes);
     }
     make_columns(a, 1, nshcol, nindiv, errmes);
   }

@@ -70,7 +70,3 @@ void pzcirh(std::int32_t nvar, std::int32_t mmtvec, std::span<const std::int32_t
             vz::fview<float> sbtcol, std::int32_t& nshuse, std::int32_t mmaxle, vz::fview<std::int32_t> nshcol,
             vz::fview<std::int32_t> nindiv, std::int32_t& numrhs, vz::errmes_t& errmes);
 
-// The shock of the Newton-correction variable "$del_Newton": action "add" sets it to 1, "only"
-// also zeroes every other shock.
-void kvnwsh(std::string_view action, std::int32_t numcvc, const vz::text_array& cvcnam, std::span<const std::int32_t> shcmp,
-            std::int32_t mmshk, std::int32_t tshock, vz::fview<float> shock, vz::errmes_t& errmes);

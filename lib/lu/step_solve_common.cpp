@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "closure/shock_partition.hpp"
+#include "closure/newton_shock.hpp"
 #include "closure/shock_work_file.hpp"
 #include "command/ma50flo_settings.hpp"
 #include "command/option_settings.hpp"
@@ -56,19 +57,10 @@ namespace vz::step_solve {
 
 using i32 = std::int32_t;
 
-void say(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
 std::string num(i32 v) { return std::string(m_str::str_from_int(v).view()); }
 std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
 std::string fixed2(float t) { return std::string(m_str::str_from_re(t, "F12.2").view()); }
 
-// Sets the message and stops under the driver's name; true when the stop came
-// back (only a message about the LHS does, under the main program's singularity
-// context).
-bool stop(std::string_view routine, std::string_view text, i32 code, vz::errmes_t& errmes) {
-  errmes = text;
-  termination::error_stop(routine, errmes.view(), code);
-  return true;
-}
 
 void reference(const char* id, const char* old) {
   vz::errmes_t e;
@@ -263,7 +255,7 @@ bool organised_lhs(std::string_view routine, bool classic, bool first_of_run, bo
   bool rowne = false, rowaez = false, colne = false, colaez = false;
   vz::equation_matrix::block_tables blocks = vz::equation_matrix::model_blocks(true);
   std::vector<i32> rowptr(static_cast<std::size_t>(n + 2), 0);
-  eqrcz2(n, n, "lhs", lhsnz, all(kvmnz::eqcoef), all(kvmnz::eqrow), all(kvmnz::eqcol), lhs_column_tables(),
+  eqrcz2(n, n, "lhs", lhsnz, all(kvmnz::eqcoef), all(kvmnz::eqrow), all(kvmnz::eqcol), vz::equation_matrix::lhs_columns(),
          vz::equation_matrix::model_sets(), blocks, n + 2, n + 2, rowne, rowaez, colne, colaez, errmes);
   if (!(rowne || rowaez || colne || colaez)) return true;
   say(std::string("\\\\n  The LHS Matrix must be ") + (classic ? "structurally " : "") +
@@ -292,7 +284,7 @@ bool assembled_lhs(std::string_view routine, const step_solve_args& a, i32& lhsn
     stop(routine, "E-Allocation of NENDCO failed", termination::alloc_err_id, errmes);
     return false;
   }
-  pzflhm(a.caller.view(), lhs_column_tables(), vz::equation_matrix::model_sets(),
+  pzflhm(a.caller.view(), vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(),
          vz::equation_matrix::model_blocks(true), dxinc1::totrow, dxinc5::tndlst, all(kvmnz::eqcoef), all(kvmnz::eqcol),
          all(kvmnz::eqrow), all(dxinc5::colptr), 0, 0, 0, lhsnz, nendco, dxinc1::totrow + 2, errmes);
   return !vz::is_error(errmes);
@@ -353,7 +345,7 @@ void first_pass_shocks(const step_solve_args& a, vz::errmes_t& errmes) {
          kvrun1::kmstsl, dxinc1::cvcnam, a.autacc, a.sidone, a.silen, errmes);
   if (a.newtan == "c")
     kvnwsh("add", dxinc1::numcvc, dxinc1::cvcnam, all(dxinc1::shcomp), dxinc5::mmshk, dxinc5::tshock,
-           dxinc5::shock.view(), errmes);
+           all(dxinc5::shock), errmes);
 }
 
 void condensed_argument_tables(vz::errmes_t& errmes) {

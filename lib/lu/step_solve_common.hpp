@@ -11,6 +11,8 @@
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "core/termination.hpp"
+#include "core/vz_output.hpp"
 #include "lu/step_solve_args.hpp"
 
 namespace vz::step_solve {
@@ -19,16 +21,14 @@ namespace vz::step_solve {
 // model's variable tables; a table beyond dxinc1::dcvcsn stops the run ("E-DCVCSN error").
 void condensed_argument_tables(vz::errmes_t& errmes);
 
-// Messages: one line (or several at its line breaks), an integer, a real in the default form and
-// in F12.2; a manual reference.
-void say(const std::string& s);
+// Message pieces: an integer, a real in the default form and in F12.2; a manual reference. (The
+// message itself goes through vz_output::say, a stop through termination::stop.)
+using vz_output::say;
+using termination::stop;
 std::string num(std::int32_t v);
 std::string real(float v);
 std::string fixed2(float t);
 void reference(const char* id, const char* old);
-// Sets the message and stops under the routine's name; true when the stop came back (only a
-// message about the LHS does, under the main program's singularity context).
-bool stop(std::string_view routine, std::string_view text, std::int32_t code, vz::errmes_t& errmes);
 
 // The whole extent of an array as a span.
 template <class T>

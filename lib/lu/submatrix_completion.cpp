@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"

@@ -23,7 +23,9 @@
 namespace vz::mem {
 
 // Bytes that the tracked arrays may hold at once; negative: no limit.
+inline namespace budget {
 inline std::int64_t budget_bytes = -1;
+}  // namespace budget
 
 // Bytes held now by the tracked arrays (module arrays and live temporaries).
 std::int64_t held_bytes();

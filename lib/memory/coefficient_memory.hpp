@@ -38,7 +38,9 @@ struct coefficient_memory_hooks {
                        vz::errmes_t& errmes) = nullptr;
   void (*scratch)(std::string_view action, std::int32_t csno, vz::errmes_t& errmes) = nullptr;
 };
+inline namespace coefficient_memory_seam {
 inline coefficient_memory_hooks coefficient_hooks;
+}  // namespace coefficient_memory_seam
 
 // The name of the scratch file of coefficient csno in the minimum-memory mode: its trimmed name
 // (at least its first character) with every character that is not a letter, a digit, "_" or "@"

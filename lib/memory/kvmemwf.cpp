@@ -17,7 +17,7 @@ void reset() {
   sol1wkfil.clear();
   mstsolwkfil.clear();
   simwkfil.clear();
-  iscndwkfil = false;
+  iscndwkfil = slxoncndwk = false;
   cndwkfil.clear();
 }
 

@@ -34,6 +34,7 @@ inline vz::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
 // The condensation work file (named here, written by the condensation).
 inline bool iscndwkfil = false;
 inline vz::ftext<512> cndwkfil;
+inline bool slxoncndwk = false;  // the condensation work file also holds the XAC-retained list
 
 void reset();
 inline const bool reset_registered = vz::state::register_reset(&reset);

@@ -37,6 +37,8 @@ struct memory_report_sizes {
 };
 using memory_report_fn = void (*)(const memory_report_sizes& sizes, std::span<const std::int32_t> debg,
                                   vz::errmes_t& errmes);
+inline namespace memory_report_seam {
 inline memory_report_fn memory_report = nullptr;
+}  // namespace memory_report_seam
 
 }  // namespace vz::mem

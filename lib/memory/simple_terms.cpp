@@ -8,7 +8,7 @@
 #include "core/clocks.hpp"
 #include "core/conversions.hpp"
 #include "core/fatal.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
@@ -28,8 +28,6 @@ namespace {
 using vz::core_fatal::raise;
 
 constexpr const char* routine = "KVCSM2";
-
-void stop(vz::errmes_t& errmes, std::string_view message) { raise(errmes, routine, message, termination::prog_err_id); }
 
 // One record of the Auxiliary Statement file, read field by field; a field beyond the record
 // leaves ok false.
@@ -103,7 +101,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   float cpu0 = 0.0F;
   const bool timed = echo1 && kvdebg::debg(64) != 0;
   if (timed) vzcpu(cpu0, errmes);
-  if (strhs && ndewk) return stop(errmes, "E-STRHS/NDEWK problem");
+  if (strhs && ndewk) return raise(errmes, routine, "E-STRHS/NDEWK problem", termination::prog_err_id);
 
   // The description is read whether or not the term is worked out, so that the file stays in step.
   record d;
@@ -117,31 +115,31 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   t.neqall = d.i4();
   t.nxvall = d.i4();
   t.nall = d.i4();
-  if (!d.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
-  if (t.type != "cf" && t.type != "rc") return stop(errmes, "E-Unexpected TYPE: " + t.type);
-  if (t.nall != std::int64_t{t.neqall} + t.nxvall) return stop(errmes, "E-NALL problem");
-  if (t.nall > 8) return stop(errmes, "E-MMALL too small");
+  if (!d.ok) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
+  if (t.type != "cf" && t.type != "rc") return raise(errmes, routine, "E-Unexpected TYPE: " + t.type, termination::prog_err_id);
+  if (t.nall != std::int64_t{t.neqall} + t.nxvall) return raise(errmes, routine, "E-NALL problem", termination::prog_err_id);
+  if (t.nall > 8) return raise(errmes, routine, "E-MMALL too small", termination::prog_err_id);
   if (t.neqall < 0 || t.nxvall < 0 || t.neqall > 4 || t.nxvall > 4)
-    return stop(errmes, "E-Auxiliary Statement file not consistent");
+    return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   for (std::int32_t k = 0; k < t.nall; ++k) t.allsn[static_cast<std::size_t>(k)] = d.i4();
   t.vnum = d.i4();
-  if (!d.ok || t.vnum < 1 || t.vnum > numvc) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  if (!d.ok || t.vnum < 1 || t.vnum > numvc) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   const std::int32_t nvarg = vcnind(t.vnum);
-  if (nvarg < 0 || nvarg > 10) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  if (nvarg < 0 || nvarg > 10) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   t.vipos.resize(static_cast<std::size_t>(nvarg));
   for (auto& p : t.vipos) p = d.i4();
   t.csno = d.i4();
   t.ceqno = d.i4();
   t.cvcno = d.i4();
-  if (!d.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  if (!d.ok) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   if (t.type == "cf") {
     if (t.csno < 1 || t.csno > numcs || csnind(t.csno) < 0 || csnind(t.csno) > 15)
-      return stop(errmes, "E-Auxiliary Statement file not consistent");
+      return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
     record c;
     if (!read_record(axsun, c, errmes)) return;
     t.cipos.resize(static_cast<std::size_t>(csnind(t.csno)));
     for (auto& p : t.cipos) p = c.i4();
-    if (!c.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
+    if (!c.ok) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   }
   if (!doeq || needsm == 'n') return;
 
@@ -149,7 +147,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   std::array<std::int32_t, 8> ls{1, 1, 1, 1, 1, 1, 1, 1};
   for (std::int32_t k = 0; k < t.nall; ++k) {
     const std::int32_t s = t.allsn[static_cast<std::size_t>(k)];
-    if (s < 1 || s > numst) return stop(errmes, "E-Auxiliary Statement file not consistent");
+    if (s < 1 || s > numst) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
     const std::size_t slot = k < t.neqall ? static_cast<std::size_t>(k) : static_cast<std::size_t>(4 + k - t.neqall);
     ls[slot] = std::max(ssz(s), 0);
   }
@@ -157,9 +155,9 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   // neqall (extra loops); a fixed element is kept as it is.
   const auto slot_of = [&](std::int32_t k) { return k <= t.neqall ? k - 1 : 4 + k - 1 - t.neqall; };
   for (const std::int32_t p : t.vipos)
-    if (p == 0 || p > t.nall) return stop(errmes, "E-Auxiliary Statement file not consistent");
+    if (p == 0 || p > t.nall) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   for (const std::int32_t p : t.cipos)
-    if (p == 0 || p > t.nall) return stop(errmes, "E-Auxiliary Statement file not consistent");
+    if (p == 0 || p > t.nall) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
   std::array<std::int32_t, 10> vs{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   // The sizes of the variable's argument sets (its dimension table, beyond 7 arguments its sets).
   for (std::int32_t k = 1; k <= nvarg; ++k)
@@ -172,13 +170,13 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     bool isok = false;
     const std::string text = t.constant.substr(0, static_cast<std::size_t>(std::clamp(lchar, 0, 20)));
     vzchtr(text, isok, constant, errmes);
-    if (!isok) return stop(errmes, "E-Conversion to real failed");
+    if (!isok) return raise(errmes, routine, "E-Conversion to real failed", termination::prog_err_id);
   }
   float sign = 1.0F;
   if (t.sign == "-")
     sign = -1.0F;
   else if (t.sign != "+")
-    return stop(errmes, "E-Unexpected SIGN");
+    return raise(errmes, routine, "E-Unexpected SIGN", termination::prog_err_id);
   if (t.type == "rc") constant *= sign;
 
   const std::int32_t before = kvmnz::eqnz;
@@ -216,13 +214,13 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                       at += (std::int64_t{cpos[k]} - 1) * cstride[k];
                     }
                     if (values.usedouble) {
-                      if (at >= values.sizedoublearray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      if (at >= values.sizedoublearray) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
                       x = static_cast<float>(values.doublearr[at]);
                     } else if (values.usesingle) {
-                      if (at >= values.sizesinglearray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      if (at >= values.sizesinglearray) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
                       x = values.singlearr[at];
                     } else if (values.useint) {
-                      if (at >= values.sizeintarray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      if (at >= values.sizeintarray) return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
                       x = static_cast<float>(values.intarr[at]);
                     } else {
                       x = 0.0F;
@@ -235,7 +233,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                   for (std::int32_t k = 0; k < nvarg; ++k) {
                     const std::int32_t v = arg(t.vipos[static_cast<std::size_t>(k)]);
                     if (v < 1 || v > vs[static_cast<std::size_t>(k)])
-                      return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      return raise(errmes, routine, "E-Auxiliary Statement file not consistent", termination::prog_err_id);
                     comp += (std::int64_t{v} - 1) * step;
                     step *= vs[static_cast<std::size_t>(k)];
                   }

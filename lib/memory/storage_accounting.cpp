@@ -20,7 +20,7 @@
 #include "model/psimmod1.hpp"
 #include "model/psimmod2.hpp"
 #include "model/table_family.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace {
 

@@ -51,18 +51,13 @@ const bool entered = [] {
   return true;
 }();
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 // The offset of the element, or false after a report.
 bool offset_of(std::string_view routine, std::int32_t n, std::span<const std::int32_t> indices, std::int64_t& offset,
                vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   const std::int32_t k = csnind(n);
   if (k > 7) {
-    stop(routine, "E-NIND/MMCSARG problem", errmes);
+    termination::stop(routine, "E-NIND/MMCSARG problem", termination::prog_err_id, errmes);
     return false;
   }
   offset = 0;
@@ -72,7 +67,7 @@ bool offset_of(std::string_view routine, std::int32_t n, std::span<const std::in
     stride *= ssz(csstn(csstnp(n) + i - 1));
   }
   if (!(cstp(n) == "s")) {
-    stop(routine, "E-Expect string-valued Coeff here", errmes);
+    termination::stop(routine, "E-Expect string-valued Coeff here", termination::prog_err_id, errmes);
     return false;
   }
   offset *= cschlen(n);
@@ -125,11 +120,12 @@ void put1vchcs(std::int32_t n, std::span<const std::int32_t> indices, std::int32
   const std::int64_t last = first + len - 1;
   const bool postsim = !(cspostsim(n) == "n");
   vz::farray<char>& store = postsim ? chcsmemps : dxinc4::chcsmem;
-  if (postsim && (last > dimchcsmemps || first < 1)) return stop("Put1VCHCS", "E-DimCHCSMemPS error", errmes);
+  if (postsim && (last > dimchcsmemps || first < 1))
+    return termination::stop("Put1VCHCS", "E-DimCHCSMemPS error", termination::prog_err_id, errmes);
   if (!postsim && (last > dxinc4::dimchcsmem || first < 1)) {
     vz_output::vz_to_out_1('t', 0,
                            "NewTop=" + std::to_string(last) + ", DimCHCSMem=" + std::to_string(dxinc4::dimchcsmem));
-    return stop("Put1VCHCS", "E-DimCHCSMem error", errmes);
+    return termination::stop("Put1VCHCS", "E-DimCHCSMem error", termination::prog_err_id, errmes);
   }
   // Only the characters the input holds are taken.
   const std::int64_t available = std::min<std::int64_t>(inputlength, static_cast<std::int64_t>(input.size())) -
@@ -147,12 +143,13 @@ void get1vchcs(std::int32_t n, std::span<const std::int32_t> indices, std::int32
   const std::int32_t len = cschlen(n);
   if (outputlength < outputstart + len - 1 || static_cast<std::int64_t>(output.size()) < outputstart + len - 1 ||
       outputstart < 1)
-    return stop("Get1VCHCS", "E-Not room in output array", errmes);
+    return termination::stop("Get1VCHCS", "E-Not room in output array", termination::prog_err_id, errmes);
   const std::int64_t first = cschwkst(n) + offset;
   const bool postsim = cspostsim(n) == "y";
-  if (postsim && (first + len - 1 > dimchcsmemps || first < 1)) return stop("Get1VCHCS", "E-DimCHCSMemPS error", errmes);
+  if (postsim && (first + len - 1 > dimchcsmemps || first < 1))
+    return termination::stop("Get1VCHCS", "E-DimCHCSMemPS error", termination::prog_err_id, errmes);
   if (!postsim && (first + len - 1 > dxinc4::dimchcsmem || first < 1))
-    return stop("Get1VCHCS", "E-DimCHCSMem error", errmes);
+    return termination::stop("Get1VCHCS", "E-DimCHCSMem error", termination::prog_err_id, errmes);
   const vz::farray<char>& store = postsim ? chcsmemps : dxinc4::chcsmem;
   for (std::int32_t i = 0; i < len; ++i) output[static_cast<std::size_t>(outputstart - 1 + i)] = store(first + i);
   outputend = outputstart + len - 1;

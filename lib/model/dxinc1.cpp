@@ -33,6 +33,8 @@ void reset() {
   method.clear();
   pgdsim = false;
   totrow = totcol = 0;
+  runtcs = true;
+  zdzval = ndzval = 0.0F;
   echo1 = kzc = fmrhsc = scshm = false;
   docbc = true;
   prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
@@ -40,6 +42,7 @@ void reset() {
   rdtop = false;
   tprcm = 0;
   tpicm = 0;
+  tcndr = 0;
 }
 
 }  // namespace dxinc1

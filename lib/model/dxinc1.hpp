@@ -2,7 +2,7 @@
 // variable lists of the condensed model: the condensed variables (they own the columns of the
 // equations matrix) with their closure and shock counts, and the backsolve list (condensed and
 // backsolved variables, in model order) with the subtotal counts. The module belongs to the
-// memory planning; these are the fields the model tables and the closure use.
+// memory planning; the model tables, the run files, the closure and the main program use it.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,9 @@ inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
 inline std::int32_t machf = 6;  // significant figures of a single-precision real
 inline std::int32_t reqf = 0;   // figures of agreement required of extrapolated results
+inline bool runtcs = true;      // coefficient sizes are worked out at run time
+inline float zdzval = 0.0F;     // the value of zero divided by zero
+inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero
 // The run's passes.
 inline bool prelim = false;   // the preliminary pass is running
 inline bool dopre = false;    // the run has a preliminary pass
@@ -70,6 +73,8 @@ inline bool scshm = false;   // the coefficients share memory with the left-hand
 // Values of the real and integer pre-simulation coefficients (the coefficient storage accounting).
 inline std::int64_t tprcm = 0;
 inline std::int32_t tpicm = 0;
+
+inline std::int32_t tcndr = 0;  // endogenous components of the reported variables
 
 void reset();
 

@@ -13,7 +13,24 @@ void reset() {
   cdifil.clear();
   smzfil.clear();
   numthreadsforfm = numthreadsforsm = numthreadsforud = numthreadsforbs = 1;
-  wrcvl = false;
+  rdun = wrun = lfnord = lfnowr = 0;
+  lffowr = ' ';
+  rdfsno = 1;
+  wrfsno = 2;
+  ksint = kmstsl = 1;
+  fstpas = true;
+  ksinta = kstep = kstepa = 1;
+  calc1 = dowr = pgdowr = true;
+  dspun = 0;
+  dumpcuvallsteps = false;
+  dumpcuvallstepsunit = 0;
+  dumpcuvallstepsfile.clear();
+  usoebc = wrslc = wrcvl = wrudc = wravc = slcasc = false;
+  slcfil.clear();
+  cvlfil.clear();
+  udcfil.clear();
+  avcfil.clear();
+  udcun = avcun = 0;
 }
 
 }  // namespace kvrun1

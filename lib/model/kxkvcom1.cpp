@@ -57,6 +57,14 @@ void reset() {
   mxdxstr = 0;
   convertiinstosums = haveconvertediinstosums = mfalldonefstpas = false;
   totprecsmemnow = totpostcsmemnow = maxprecsmem = maxpostcsmem = totucmem = 0;
+  maxucmem = maxvcmem = 0;
+  dxchconst.deallocate();
+  dxstrwork.deallocate();
+  lendxchconst.deallocate();
+  dxstrlen.deallocate();
+  dxstrstartpos.deallocate();
+  cspos.deallocate();
+  dimdxchconst = dimlendxchconst = mmdxstr = dimdxstrwork = 0;
 }
 
 }  // namespace kxkvcom1

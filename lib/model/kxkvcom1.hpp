@@ -361,7 +361,8 @@ inline float minsmtopcputime = 0.0F;
 inline std::int32_t minsmtopcpupos = 0;
 
 // ---- Other module variables ------------------------------------------------------------------------
-// (origseedvalues, the seed of the run's random numbers, is declared with the seeding in the core.)
+// (origseedvalues, the seed of the run's random numbers, is the named part random_seed, declared
+// with the seeding in core/clocks.hpp.)
 inline std::int32_t maxdimptrkvprog = 0;   // largest rank of the program's arrays ("MXDP")
 inline std::int32_t mxdxstr = 0;           // a size read with the auxiliary files' header
 inline bool convertiinstosums = false;     // make intersection sets while checking arguments
@@ -370,6 +371,19 @@ inline bool mfalldonefstpas = false;          // every mapping formula is done i
 inline std::int64_t totprecsmemnow = 0, totpostcsmemnow = 0;
 inline std::int64_t maxprecsmem = 0, maxpostcsmem = 0;
 inline std::int64_t totucmem = 0;
+inline std::int64_t maxucmem = 0, maxvcmem = 0;
+// Character constants of the statements, and the strings of the formulas with their lengths,
+// start positions and work space (allocated once by the main program at start-up); the place of
+// each coefficient in the program's storage.
+inline vz::farray<char> dxchconst;
+inline std::int32_t dimdxchconst = 0;
+inline vz::farray<std::int32_t> lendxchconst;
+inline std::int32_t dimlendxchconst = 0;
+inline vz::farray<std::int32_t> dxstrlen, dxstrstartpos;
+inline std::int32_t mmdxstr = 0;
+inline vz::farray<char> dxstrwork;
+inline std::int32_t dimdxstrwork = 0;
+inline vz::farray<std::int32_t> cspos;
 
 void reset();
 

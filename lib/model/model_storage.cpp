@@ -31,12 +31,6 @@ void reset_storages() {
 }
 const bool registered = vz::state::register_reset(&reset_storages);
 
-// errmes = message, then the fatal stop. True when the stop returned (an error context).
-void stop(vz::errmes_t& errmes, std::string_view routine, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 // True when a call made after this point has left a new error in errmes.
 class error_watch {
  public:
@@ -72,7 +66,7 @@ bool extents_of(const array_row& row, const vz::farray<std::int32_t>& ssz, std::
     if (set < 1 || set > ssz.size()) {
       vz_output::vz_to_out_4('t', 0, "\\\\n %% Argument set ", std::to_string(set), " of array number ",
                              std::to_string(row.number) + " is not in the set table.");
-      stop(errmes, routine, "E-Storage and set table differ", termination::prog_err_id);
+      termination::stop(routine, "E-Storage and set table differ", termination::prog_err_id, errmes);
       return false;
     }
     ext[static_cast<std::size_t>(d)] = std::max<std::int64_t>(ssz(set), 0);
@@ -194,13 +188,13 @@ void table_storage::release_all() {
 void table_storage::ssctp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers&,
                           kvbas1::tpcsvcipointers& ipointers, kvbas1::tpcscpointers&, vz::errmes_t& errmes) {
   const std::int32_t k = coefficients_.find(csno);
-  if (k == 0) return stop(errmes, "SSCTP", "E-Unexpected CSNO", termination::user_err_id);
+  if (k == 0) return termination::stop("SSCTP", "E-Unexpected CSNO", termination::user_err_id, errmes);
   const array_row& row = coefficients_.row(k);
   const value_array& a = coefficients_.array(k);
   if (!a.allocated()) {
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Coeff number ", std::to_string(csno),
                            " \"" + coefficient_name(csno) + "\" is not allocated yet are about to use it.\\\\n");
-    return stop(errmes, "SSCTP", "E-Coeff not allocated", termination::prog_err_id);
+    return termination::stop("SSCTP", "E-Coeff not allocated", termination::prog_err_id, errmes);
   }
   if (row.type == 'i')
     ipointers.member(member_of(row)) = a.view<std::int32_t>();
@@ -220,7 +214,7 @@ void table_storage::ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::in
     // A coefficient of the tables that this program does not store: it must not count as allocated.
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Coeff number ", std::to_string(csno),
                            " \"" + coefficient_name(csno) + "\" has no array in this program.");
-    return stop(errmes, "SSAL1C", "E-Unexpected CSNO", termination::user_err_id);
+    return termination::stop("SSAL1C", "E-Unexpected CSNO", termination::user_err_id, errmes);
   }
   const array_row& row = coefficients_.row(k);
   value_array& a = coefficients_.array(k);
@@ -246,19 +240,20 @@ void table_storage::ssda1c(std::int32_t csno, vz::errmes_t&) {
 void table_storage::ssutp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers&,
                           vz::errmes_t& errmes) {
   const std::int32_t k = updates_.find(csno);
-  if (k == 0) return stop(errmes, "SSUTP", "E-Unexpected CSNO", termination::user_err_id);
+  if (k == 0) return termination::stop("SSUTP", "E-Unexpected CSNO", termination::user_err_id, errmes);
   const value_array& a = updates_.array(k);
   if (!a.allocated()) {
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Updated coeff number ", std::to_string(csno),
                            " \"" + coefficient_name(csno) + "\" is not allocated yet are about to use it.");
-    return stop(errmes, "SSUTP", "E-Coeff not allocated", termination::prog_err_id);
+    return termination::stop("SSUTP", "E-Coeff not allocated", termination::prog_err_id, errmes);
   }
   rpointers.member(member_of(updates_.row(k))) = a.view<float>();
 }
 
 void table_storage::ssaluc(std::int32_t, const vz::farray<std::int32_t>& ssz, vz::errmes_t& errmes) {
   if (kvbas1::usedoubleu)
-    return stop(errmes, "SSALUC", "E-Update changes in 8-byte reals are not held", termination::prog_err_id);
+    return termination::stop("SSALUC", "E-Update changes in 8-byte reals are not held", termination::prog_err_id,
+                             errmes);
   for (std::int32_t k = 1; k <= updates_.size(); ++k) {
     value_array& a = updates_.array(k);
     if (a.allocated()) continue;
@@ -271,7 +266,7 @@ void table_storage::ssaluc(std::int32_t, const vz::farray<std::int32_t>& ssz, vz
     if (k == 0) {
       vz_output::vz_to_out_3('t', 0, "\\\\n %% Coeff number ", std::to_string(c),
                              " \"" + coefficient_name(c) + "\" is updated but has no update-change array in this program.");
-      stop(errmes, "SSALUC", "E-Unexpected CSNO", termination::user_err_id);
+      termination::stop("SSALUC", "E-Unexpected CSNO", termination::user_err_id, errmes);
       continue;
     }
     kxkvcom1::csucisallocated(c) = updates_.array(k).allocated();
@@ -286,12 +281,12 @@ void table_storage::ssdauc(vz::errmes_t&) {
 void table_storage::ssvtp(std::int32_t vcno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers&,
                           vz::errmes_t& errmes) {
   const std::int32_t k = variables_.find(vcno);
-  if (k == 0) return stop(errmes, "SSVTP", "E-Unexpected VCNO", termination::user_err_id);
+  if (k == 0) return termination::stop("SSVTP", "E-Unexpected VCNO", termination::user_err_id, errmes);
   const value_array& a = variables_.array(k);
   if (!a.allocated()) {
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Variable number ", std::to_string(vcno),
                            " \"" + variable_name(vcno) + "\" is not allocated yet are about to use it.");
-    return stop(errmes, "SSVTP", "E-Variable not allocated", termination::prog_err_id);
+    return termination::stop("SSVTP", "E-Variable not allocated", termination::prog_err_id, errmes);
   }
   rpointers.member(member_of(variables_.row(k))) = a.view<float>();
 }
@@ -318,7 +313,7 @@ void set_precision(std::int32_t copr, std::string_view axtfil, vz::errmes_t& err
   vz_output::vz_to_out_3('t', 0, "\\\\n %% The Auxiliary Table file \"", name,
                          "\" asks for coefficient values in 8-byte reals (header \"COPR\" holds 8).\\\\n"
                          "   This program holds them in 4-byte reals only.");
-  stop(errmes, "KVPROG", "E-COPR 8 (8-byte reals) not supported: " + name, termination::user_err_id);
+  termination::stop("KVPROG", "E-COPR 8 (8-byte reals) not supported: " + name, termination::user_err_id, errmes);
 }
 
 }  // namespace vz::storage

@@ -33,22 +33,17 @@ table_storage* registered_model_storage() { return the_storage; }
 
 namespace {
 
-void stop(vz::errmes_t& errmes, std::string_view routine, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 // The registered storage; nullptr after the stop when the program has registered none.
 vz::storage::table_storage* storage_for(std::string_view routine, vz::errmes_t& errmes) {
   vz::storage::table_storage* s = vz::storage::registered_model_storage();
-  if (s == nullptr) stop(errmes, routine, "E-No model storage registered", termination::prog_err_id);
+  if (s == nullptr) termination::stop(routine, "E-No model storage registered", termination::prog_err_id, errmes);
   return s;
 }
 
 // True when csno is a coefficient of the model tables; otherwise after the stop.
 bool table_coefficient(std::int32_t csno, std::string_view routine, vz::errmes_t& errmes) {
   if (csno >= 1 && csno <= kxkvcom1::numcs) return true;
-  stop(errmes, routine, "E-Unexpected CSNO", termination::user_err_id);
+  termination::stop(routine, "E-Unexpected CSNO", termination::user_err_id, errmes);
   return false;
 }
 
@@ -73,7 +68,7 @@ void post_simulation_flag(const vz::farray<vz::ftext<1>>& table, std::int32_t n,
   if (subset && n <= kxkvcom1::ssltsn.size() && n <= kxkvcom1::ssbgsn.size())
     vz_output::vz_to_out_4('t', 0, "LitSetNo=", std::to_string(kxkvcom1::ssltsn(n)), ", BigSetNo=",
                            std::to_string(kxkvcom1::ssbgsn(n)));
-  stop(errmes, routine, message, termination::prog_err_id);
+  termination::stop(routine, message, termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ void kvctp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvc
   if (!csisallocated(csno)) {
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Coeff number ", std::to_string(csno),
                            " \"" + std::string(csnam(csno).trimmed()) + "\" is not allocated yet are about to use it.\\\\n");
-    return stop(errmes, "KVCTP", "E-Coeff not allocated", termination::prog_err_id);
+    return termination::stop("KVCTP", "E-Coeff not allocated", termination::prog_err_id, errmes);
   }
   if (!(cstp(csno) == "s")) {
     if (auto* s = storage_for("KVCTP", errmes)) s->ssctp(csno, rpointers, dpointers, ipointers, cpointers, errmes);
@@ -107,7 +102,7 @@ void kvctp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvc
   if (first < 1 || first - 1 + length > store.size()) {
     vz_output::vz_to_out_3('t', 0, "\\\\n %% Coeff number ", std::to_string(csno),
                            " \"" + std::string(csnam(csno).trimmed()) + "\" lies outside its character store.");
-    return stop(errmes, "KVCTP", "E-Coeff outside its store", termination::prog_err_id);
+    return termination::stop("KVCTP", "E-Coeff outside its store", termination::prog_err_id, errmes);
   }
   cpointers.pcvalues1 = vz::fview<char>(store.data() + (first - 1), {vz::fdim(length)});
 }
@@ -122,7 +117,7 @@ void kvutp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvc
       vz_output::vz_to_out_3('t', 0, "\\\\n %% Updated coeff number ", std::to_string(csno),
                              " \"" + std::string(kxkvcom1::csnam(csno).trimmed()) +
                                  "\" is not allocated yet are about to use it.");
-      return stop(errmes, "KVUTP", "E-Coeff not allocated", termination::prog_err_id);
+      return termination::stop("KVUTP", "E-Coeff not allocated", termination::prog_err_id, errmes);
     }
   }
   if (auto* s = storage_for("KVUTP", errmes)) s->ssutp(csno, rpointers, dpointers, errmes);
@@ -148,7 +143,8 @@ void kval1cv2(bool doalloc, bool doinit, std::int32_t csno, vz::errmes_t& errmes
   auto* s = storage_for("KVAL1CV2", errmes);
   if (s == nullptr) return;
   if (!doalloc) {
-    if (!csisallocated(csno)) return stop(errmes, "KVAL1CV2", "E-Expect CSNO to be allocated", termination::prog_err_id);
+    if (!csisallocated(csno))
+      return termination::stop("KVAL1CV2", "E-Expect CSNO to be allocated", termination::prog_err_id, errmes);
     s->ssal1c(false, doinit, csno, mmnst, ssz, errmes);
     return;
   }

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::int32_t loop_dims = 9;
 
-bool stop(std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVTRICSS", errmes.view(), termination::prog_err_id);
-  return false;
-}
-
 // The chain of one dimension: where its links start in ssmpsk and how many there are (sign: kind).
 struct chain {
   std::int64_t first = 0;
@@ -33,14 +27,23 @@ bool map_index(const chain& c, std::int64_t k, std::span<const std::int64_t> ssm
   const std::int32_t n = c.links < 0 ? -c.links : c.links;
   for (std::int32_t j = 0; j < n; ++j) {
     const std::int64_t at = c.first + j;
-    if (at < 0 || at >= static_cast<std::int64_t>(ssmpsk.size())) return stop("E-Subset map chain outside SSMPSK", errmes);
+    if (at < 0 || at >= static_cast<std::int64_t>(ssmpsk.size())) {
+      termination::stop("KVTRICSS", "E-Subset map chain outside SSMPSK", termination::prog_err_id, errmes);
+      return false;
+    }
     const std::int64_t link = ssmpsk[static_cast<std::size_t>(at)];
     if (c.links > 0) {
       const std::int64_t pos = p + link;
-      if (pos < 1 || pos > static_cast<std::int64_t>(ssmp.size())) return stop("E-Subset map position outside SSMP", errmes);
+      if (pos < 1 || pos > static_cast<std::int64_t>(ssmp.size())) {
+        termination::stop("KVTRICSS", "E-Subset map position outside SSMP", termination::prog_err_id, errmes);
+        return false;
+      }
       p = ssmp[static_cast<std::size_t>(pos - 1)];
     } else {
-      if (link < 1 || link > static_cast<std::int64_t>(ssios.size())) return stop("E-Subset number outside SSIOS", errmes);
+      if (link < 1 || link > static_cast<std::int64_t>(ssios.size())) {
+        termination::stop("KVTRICSS", "E-Subset number outside SSIOS", termination::prog_err_id, errmes);
+        return false;
+      }
       p += ssios[static_cast<std::size_t>(link - 1)];
     }
   }
@@ -59,7 +62,7 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
   // 1-2. The big array's kind chooses the small vector.
   const int chosen = int(big.usesinglearr) + int(big.usedoublearr) + int(big.useintarr) + int(big.usechararr);
   if (chosen != 1) {
-    stop("E-Logicals problem", errmes);
+    termination::stop("KVTRICSS", "E-Logicals problem", termination::prog_err_id, errmes);
     return;
   }
   const bool real = big.usesinglearr || big.usedoublearr;
@@ -85,7 +88,7 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
   if (relevantsize < size) {
     vz_output::vz_to_out('t', 0, "SIZE=", std::to_string(size), ", RelevantSize=", std::to_string(relevantsize));
     if (a != 'f' || name.empty() || name.front() == '?') {
-      stop("E-DSVECT/DSIVECT/DSCVECT problem", errmes);
+      termination::stop("KVTRICSS", "E-DSVECT/DSIVECT/DSCVECT problem", termination::prog_err_id, errmes);
       return;
     }
     const auto clamp = [](std::int64_t v) {
@@ -98,26 +101,26 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
   // 5. The block inside the big array.
   for (std::size_t i = 0; i < 15; ++i) {
     if (dimbigarray[i] < bigstposarray[i] + dimsmallarray[i] - 1) {
-      stop("E-BS,DS,DB problem", errmes);
+      termination::stop("KVTRICSS", "E-BS,DS,DB problem", termination::prog_err_id, errmes);
       return;
     }
     if (bigstposarray[i] > 1 && dimsmallarray[i] != 1) {
-      stop("E-BS,DS problem", errmes);
+      termination::stop("KVTRICSS", "E-BS,DS problem", termination::prog_err_id, errmes);
       return;
     }
   }
   // 6. The action and the dimensions walked (dimensions 10 to 15 must have extent 1).
   if (a != 't' && a != 'f') {
-    stop("E-ACT problem", errmes);
+    termination::stop("KVTRICSS", "E-ACT problem", termination::prog_err_id, errmes);
     return;
   }
   if (bignumdims > loop_dims) {
-    stop("E-Not implemented for BigNumDims>9", errmes);
+    termination::stop("KVTRICSS", "E-Not implemented for BigNumDims>9", termination::prog_err_id, errmes);
     return;
   }
   for (std::size_t i = loop_dims; i < 15; ++i)
     if (dimsmallarray[i] != 1 || nssmap[i] != 0) {
-      stop("E-Not implemented for BigNumDims>9", errmes);
+      termination::stop("KVTRICSS", "E-Not implemented for BigNumDims>9", termination::prog_err_id, errmes);
       return;
     }
   if (size == 0) return;
@@ -135,7 +138,7 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
                          : big.lenstringsinmemory > 0 ? big.sizechararr / big.lenstringsinmemory
                                                       : 0;
   if (big.usechararr && (big.charstpos < 1 || big.charstpos + lt - 1 > big.lenstringsinmemory || lt < 0)) {
-    stop("E-Bad string length integers", errmes);
+    termination::stop("KVTRICSS", "E-Bad string length integers", termination::prog_err_id, errmes);
     return;
   }
   // 8. The loops: dimension 1 innermost. The mapped and offset index of each dimension is worked
@@ -155,7 +158,10 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       return true;
     }
     const std::int64_t mod = idx + bigstposarray[u] - 1;
-    if (mod < 1 || mod > dimbigarray[u]) return stop("E-Mapped position outside the big array", errmes);
+    if (mod < 1 || mod > dimbigarray[u]) {
+      termination::stop("KVTRICSS", "E-Mapped position outside the big array", termination::prog_err_id, errmes);
+      return false;
+    }
     contribution[u] = (mod - 1) * mult[u];
     return true;
   };
@@ -172,7 +178,7 @@ void kvtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       if (!place(0)) return;
       const std::int64_t pos = outer + contribution[0];  // from 0
       if (pos >= bigsize) {
-        stop("E-Mapped position outside the big array", errmes);
+        termination::stop("KVTRICSS", "E-Mapped position outside the big array", termination::prog_err_id, errmes);
         return;
       }
       const auto bp = static_cast<std::size_t>(pos);

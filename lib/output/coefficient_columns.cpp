@@ -16,7 +16,8 @@
 #include "model/kxkvcom1.hpp"
 #include "model/psimmod2.hpp"
 #include "run/output_text.hpp"
-#include "output/value_access_standins.hpp"
+#include "sets/subset_statements.hpp"
+#include "output/value_access.hpp"
 
 namespace {
 

@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVWRIG", errmes.view(), code);
-}
-
 // The value as GAMS reads it: E20.12 of the 32-bit value, NA for a value that is not a number,
 // +INF and -INF for the infinities; after one blank.
 std::string gams_value(float v) {
@@ -37,8 +32,10 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
             std::string_view csname, const std::array<std::int32_t, 7>& stn, const set_tables& t, bool report,
             bool wrsets, std::int32_t mmnst2, std::span<char> setdn, bool gmshsa, std::string_view gmdesc,
             vz::errmes_t& errmes) {
-  if (dattp != 'r' && dattp != 'i') return stop("E-Unexpected DATTP", termination::prog_err_id, errmes);
-  if (wrsets && t.mmnst != mmnst2) return stop("E-MMNST2 problem", termination::prog_err_id, errmes);
+  if (dattp != 'r' && dattp != 'i')
+    return termination::stop("KVWRIG", "E-Unexpected DATTP", termination::prog_err_id, errmes);
+  if (wrsets && t.mmnst != mmnst2)
+    return termination::stop("KVWRIG", "E-MMNST2 problem", termination::prog_err_id, errmes);
   if (wrsets && csdim > 0) {
     for (std::int32_t k = 1; k <= csdim; ++k) {
       const std::int32_t s = stn[static_cast<std::size_t>(k - 1)];
@@ -47,7 +44,7 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
         kvwseg(actun, s, t, errmes);
         marker = 'w';
       } else if (marker != 'w') {
-        return stop("E-SETDN problem", termination::prog_err_id, errmes);
+        return termination::stop("KVWRIG", "E-SETDN problem", termination::prog_err_id, errmes);
       }
     }
   }
@@ -60,9 +57,10 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
     if (gmshsa) line += "(";
     for (std::int32_t k = 1; k <= csdim; ++k) {
       const std::int32_t s = stn[static_cast<std::size_t>(k - 1)];
-      if (s <= 0) return stop("E-SETNO problem", termination::prog_err_id, errmes);
+      if (s <= 0) return termination::stop("KVWRIG", "E-SETNO problem", termination::prog_err_id, errmes);
       if (t.stelst(s).empty() || t.stelst(s)[0] != 'k')
-        return stop("E-The elements of one of the sets have not been specified", termination::prog_err_id, errmes);
+        return termination::stop("KVWRIG", "E-The elements of one of the sets have not been specified",
+                                 termination::prog_err_id, errmes);
       if (gmshsa) {
         line += std::string(vz::trim_right(t.stnam(s)));
         if (k < csdim) line += ",";
@@ -88,7 +86,7 @@ void kvwrig(std::int32_t actun, char dattp, std::int32_t csdim, const std::array
     vz_output::vz_to_out('t', 0, nl, " %% Coefficients ", known->second, " and ", full,
                          " would have the same GAMS name ", name, nl,
                          "  (GAMS names are cut to 10 characters).");
-    return stop("E-Two coefficients with the same GAMS name", termination::user_err_id, errmes);
+    return termination::stop("KVWRIG", "E-Two coefficients with the same GAMS name", termination::user_err_id, errmes);
   }
   g.names[key] = std::string(full);
   vz_output::vz_to_out('u', actun, nl, vz::trim_right(line), nl);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "core/conversions.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"

@@ -16,7 +16,9 @@
 #include "output/mapping_text.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/subset_steps.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/text_headings.hpp"
+#include "output/text_arrays.hpp"
+#include "output/block_copy.hpp"
 
 void kvwmap(std::int32_t flno, std::string_view thisheader, char wrmapc, std::int32_t csno, std::int32_t writearg,
             const std::array<std::int32_t, 15>& fullargsetno, const std::array<std::int32_t, 15>& argsetno,
@@ -89,7 +91,15 @@ void kvwmap(std::int32_t flno, std::string_view thisheader, char wrmapc, std::in
             std::to_string(ssz(dom)) + ") to " + std::string(stnam(cod).trimmed()) + "(" + std::to_string(ncod) + ")";
     if (lname.size() > 70) lname.resize(70);
   }
-  if (!ha) kvhwct(actun, csnam(csno).view(), 1, start, count, ',', argsetno[0], argeltno[0], errmes);
+  if (!ha) {
+    // The heading of the one argument; no label.
+    std::array<std::int32_t, 7> st{}, num{}, stn{}, eln{};
+    st[0] = start;
+    num[0] = count;
+    stn[0] = argsetno[0];
+    eln[0] = argeltno[0];
+    kvhwct(actun, csnam(csno).view(), 1, st, num, ",", "", stn, eln, model_heading_sets(), errmes);
+  }
   std::vector<vz::ftext<12>> names;
   if (wrmapc == 'c') {
     for (std::int32_t i = 1; i <= count; ++i)

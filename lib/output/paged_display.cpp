@@ -26,11 +26,6 @@ namespace {
 constexpr std::size_t line_length = 200;
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVDSP", errmes.view(), code);
-}
-
 std::string line(std::string s) {
   s.resize(line_length, ' ');
   return s;
@@ -55,9 +50,10 @@ void kvdsp(std::string_view, std::int32_t dspun, const display_block& b, const t
   VZ_ROUTINE("KVDSP");
   // 1-2. Settings and formats.
   if (page.dspwid < 70 || page.dspwid > 200 || page.dsplpg < 20)
-    return stop("E-DSPWID or DSPLPG not as expected", termination::prog_err_id, errmes);
+    return termination::stop("KVDSP", "E-DSPWID or DSPLPG not as expected", termination::prog_err_id, errmes);
   page.ndec = std::clamp(page.ndec, 0, 10);
-  if (b.cdim < 0 || b.cdim > 15) return stop("E-Unexpected number of arguments", termination::prog_err_id, errmes);
+  if (b.cdim < 0 || b.cdim > 15)
+    return termination::stop("KVDSP", "E-Unexpected number of arguments", termination::prog_err_id, errmes);
   display_formats fmts;
   fmts.outfmt = {1};
   fmts.pgefmt = {page.dsplpg, page.dspwid, page.dspanp ? 0 : page.dspcpn, page.dspanp ? 3 : 0,
@@ -100,7 +96,8 @@ void kvdsp(std::string_view, std::int32_t dspun, const display_block& b, const t
   if (v.usesinglearray) code = "rl";
   else if (v.usedoublearray) code = "dl";
   else if (v.useintarray) code = "il";
-  else return stop("E-Should not get here", termination::prog_err_id, errmes);
+  else
+    return termination::stop("KVDSP", "E-Should not get here", termination::prog_err_id, errmes);
   vz::ftext<20> desc;
   std::int32_t ldesc = 0;
   descdatatype(code, desc, ldesc);
@@ -133,7 +130,9 @@ void kvdsp(std::string_view, std::int32_t dspun, const display_block& b, const t
       if (!vz::trim_right(label(k)).empty()) room = mhead.add(std::string(label(k)));
     room = room && mhead.add(" ");
   }
-  if (!room) return stop("E-Too many label lines for the Display headings", termination::prog_err_id, errmes);
+  if (!room)
+    return termination::stop("KVDSP", "E-Too many label lines for the Display headings", termination::prog_err_id,
+                             errmes);
 
   // 7. A block over an empty set: the headings and a note, without the table writer.
   bool empty = false;
@@ -193,7 +192,7 @@ void kvdsp(std::string_view, std::int32_t dspun, const display_block& b, const t
   if (!result.blank()) {
     std::string message(result.trimmed());
     message[0] = 'E';
-    return stop(message, termination::user_err_id, errmes);
+    return termination::stop("KVDSP", message, termination::user_err_id, errmes);
   }
   if (!page.dspanp) {
     page.dspcpn = fmts.pgefmt[2];

@@ -24,11 +24,6 @@ constexpr std::int32_t lrowlb = 17;
 constexpr std::int32_t mmnc = 100;
 constexpr std::int32_t line_buffer = 200;
 
-void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 bool known(const heading_sets& sets, std::int32_t set) {
@@ -45,7 +40,7 @@ void vzpaus(vz::text_field ans, vz::errmes_t& errmes) {
 void wr2drs(vz::text_field rowst, std::int32_t rowint, std::int32_t stn1, std::int32_t eln1, bool usesei,
             const heading_sets& sets, vz::errmes_t& errmes) {
   VZ_ROUTINE("WR2DRS");
-  if (rowint <= 0) return stop("WR2DRS", "E-ROWINT problem", termination::prog_err_id, errmes);
+  if (rowint <= 0) return termination::stop("WR2DRS", "E-ROWINT problem", termination::prog_err_id, errmes);
   const auto l = static_cast<std::int32_t>(rowst.size());
   std::string label(static_cast<std::size_t>(l), ' ');
   auto put = [&](std::int32_t col, std::string_view s) {
@@ -84,14 +79,15 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
             std::int32_t mmval, std::span<const float> rval, std::span<const std::int32_t> ival,
             std::span<const double> dval, std::int32_t nval, vz::errmes_t& errmes) {
   VZ_ROUTINE("WR2D1R");
-  if (valwid > 39) return stop("WR2D1R", "E-VALWID problem", termination::prog_err_id, errmes);
+  if (valwid > 39) return termination::stop("WR2D1R", "E-VALWID problem", termination::prog_err_id, errmes);
   float fmax = 0.0F, fmin = 0.0F, small = 0.0F;
   if (dtype == 'r' || dtype == 'd') {
     fmax = std::pow(10.0F, static_cast<float>(valwid - ndec - 1)) - 1.0F;
     fmin = -(0.1F * fmax);
     small = (10.0F / fmax) * 3.0F;
   } else if (dtype != 'i') {
-    return stop("WR2D1R", "E-Unexpected DTYPE: " + std::string(1, dtype), termination::prog_err_id, errmes);
+    return termination::stop("WR2D1R", "E-Unexpected DTYPE: " + std::string(1, dtype), termination::prog_err_id,
+                             errmes);
   }
   std::string line(rowst.substr(0, std::min<std::size_t>(rowst.size(), line_buffer)));
   std::int32_t length = static_cast<std::int32_t>(rowst.size());
@@ -134,16 +130,16 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
       }
       if (ndec >= 1) {
         if (field[static_cast<std::size_t>(p - 1)] != '0')
-          return stop("WR2D1R", "E-Expect 0", termination::prog_err_id, errmes);
+          return termination::stop("WR2D1R", "E-Expect 0", termination::prog_err_id, errmes);
         field[static_cast<std::size_t>(p - 1)] = '*';
       } else {
         if (field[static_cast<std::size_t>(p)] != ' ')
-          return stop("WR2D1R", "E-Expect blank", termination::prog_err_id, errmes);
+          return termination::stop("WR2D1R", "E-Expect blank", termination::prog_err_id, errmes);
         field[static_cast<std::size_t>(p)] = '*';
       }
     }
     if (length + valwid > line_buffer - 1) {
-      stop("WR2D1R", "E-TMPLIN too short", termination::prog_err_id, errmes);
+      termination::stop("WR2D1R", "E-TMPLIN too short", termination::prog_err_id, errmes);
       length += valwid + 1;
       continue;
     }
@@ -398,7 +394,7 @@ void wr2dmt(char dtype, const float* rarray, const std::int32_t* iarray, std::in
             char& intres, bool fpfm, std::int32_t nemhst, bool usesei, std::int32_t stn1, std::int32_t stn2,
             std::int32_t eln1, std::int32_t eln2, const heading_sets& sets, vz::errmes_t& errmes) {
   VZ_ROUTINE("WR2DMT");
-  const auto fail = [&](std::string_view m, std::int32_t code) { stop("WR2DMT", m, code, errmes); };
+  const auto fail = [&](std::string_view m, std::int32_t code) { termination::stop("WR2DMT", m, code, errmes); };
   if (dtype != 'r' && dtype != 'i' && dtype != 'd')
     return fail("E-Unexpected DTYPE: " + std::string(1, dtype), termination::prog_err_id);
   if (d1 < 1 || d2 < 1 || id1 < 1 || id2 < 1 || doubledim1 < 1 || doubledim2 < 1)

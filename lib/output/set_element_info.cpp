@@ -11,12 +11,6 @@
 
 namespace {
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes,
-          std::int32_t code = termination::prog_err_id) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-
 }  // namespace
 
 void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
@@ -31,25 +25,29 @@ void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
   std::int32_t nind = 0;
   std::array<std::int32_t, 15> declared{};
   if (kind == "cs") {
-    if (csvcno < 1 || csvcno > numcs) return stop("KVHASECV", "E - csno out of range", errmes);
+    if (csvcno < 1 || csvcno > numcs)
+      return termination::stop("KVHASECV", "E - csno out of range", termination::prog_err_id, errmes);
     info.csname = csnam(csvcno).view();
     nind = csnind(csvcno);
     for (std::int32_t i = 1; i <= nind && i <= 15; ++i) declared[static_cast<std::size_t>(i - 1)] = csstn(csstnp(csvcno) + i - 1);
   } else if (kind == "vc") {
-    if (csvcno < 1 || csvcno > numvc) return stop("KVHASECV", "E - vcno out of range", errmes);
+    if (csvcno < 1 || csvcno > numvc)
+      return termination::stop("KVHASECV", "E - vcno out of range", termination::prog_err_id, errmes);
     const std::string_view st = vcstat(csvcno).view();
     if (st != "b" && st != "c" && st != "B") {
       vz_output::vz_to_out('t', 0, " Variable ", vcnam(csvcno).trimmed(), " number ", std::to_string(csvcno),
                            " has been subbed out or omitted", "\\\\n", "    so cannot write its values.");
-      return stop("KVHASECV", "E-Variable not in condensed model", errmes);
+      return termination::stop("KVHASECV", "E-Variable not in condensed model", termination::prog_err_id, errmes);
     }
     info.csname = vcnam(csvcno).view();
     nind = vcnind(csvcno);
     for (std::int32_t i = 1; i <= nind && i <= 15; ++i) declared[static_cast<std::size_t>(i - 1)] = vcstn(vcstnp(csvcno) + i - 1);
   } else {
-    return stop("KVHASECV", "E-bad csvctp (cs/vc): " + std::string(csvctp), errmes);
+    return termination::stop("KVHASECV", "E-bad csvctp (cs/vc): " + std::string(csvctp), termination::prog_err_id,
+                             errmes);
   }
-  if (nind < 0 || nind > 15) return stop("KVHASECV", "E-Unexpected number of arguments", errmes);
+  if (nind < 0 || nind > 15)
+    return termination::stop("KVHASECV", "E-Unexpected number of arguments", termination::prog_err_id, errmes);
   info.coeffdim = nind;
 
   // Status of each argument: 'k' whole set with known names, 'e' one element, 'u' not known.
@@ -65,13 +63,15 @@ void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
     info.setnames[k].clear();
     if (i > nind) continue;
     const std::int32_t s = usearginfo ? argsetno[k] : declared[k];
-    if (s < 1 || s > numst) return stop("KVHASECV", "E-Set number out of range", errmes);
+    if (s < 1 || s > numst)
+      return termination::stop("KVHASECV", "E-Set number out of range", termination::prog_err_id, errmes);
     set[k] = s;
     info.setnames[k] = stnam(s).view();
     if (stelst(s) != "k") {
       allknown = false;
     } else if (usearginfo && argeltno[k] >= 1) {
-      if (argeltno[k] > ssz(s)) return stop("KVHASECV", "E-Element number out of range", errmes);
+      if (argeltno[k] > ssz(s))
+        return termination::stop("KVHASECV", "E-Element number out of range", termination::prog_err_id, errmes);
       info.argstatus[k] = 'e';
       info.argelno[k] = argeltno[k];
       ++nstrings;
@@ -122,7 +122,7 @@ void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
   if (allknown && nume + numk != nind) {
     vz_output::vz_to_out('t', 0, "NumArgWhichAreElements=", std::to_string(nume),
                          ", NumSetArgWithEltsHere=", std::to_string(numk));
-    return stop("KVHASECV", "E-NumArgElt/NumSetWithElt problem", errmes);
+    return termination::stop("KVHASECV", "E-NumArgElt/NumSetWithElt problem", termination::prog_err_id, errmes);
   }
   vzbas1_procedures::workoutcoeffplusargsasstring(info, info.coeffplusargsasstring, errmes);
 }
@@ -137,7 +137,8 @@ void kvords(std::int32_t, std::int32_t numst, const vz::farray<vz::ftext<1>>& st
     } else if (stpostsim(s) == "n") {
       ordsetno(s) = ++counter;
     } else {
-      return stop("KVORDS", "E-Unexpected STPOSTSIM: " + std::string(stpostsim(s).view()), errmes);
+      return termination::stop("KVORDS", "E-Unexpected STPOSTSIM: " + std::string(stpostsim(s).view()),
+                               termination::prog_err_id, errmes);
     }
   }
 }

@@ -17,15 +17,10 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 bool status_known(std::string_view routine, const set_tables& t, std::int32_t setno, vz::errmes_t& errmes) {
   const std::string_view st = t.stelst(setno);
   if (!st.empty() && st[0] == 'k') return true;
-  stop(routine, "E-Unexpected STELST " + std::string(st.substr(0, 1)), errmes);
+  termination::stop(routine, "E-Unexpected STELST " + std::string(st.substr(0, 1)), termination::prog_err_id, errmes);
   return false;
 }
 
@@ -57,7 +52,8 @@ void kvwse(char flform, std::int32_t actun, std::int32_t setno, const set_tables
     case 'h': putcv(actun, header, t.stel, t.mmel, first, size, 12, lname, errmes); break;
     case 't': txwcar(actun, t.stel, t.mmel, first, size, 12, false, "", "", errmes); break;
     case 'g': kvwseg(actun, setno, t, errmes); break;
-    default: stop("KVWSE", "E-Unexpected FLFORM: " + std::string(1, flform), errmes);
+    default:
+      termination::stop("KVWSE", "E-Unexpected FLFORM: " + std::string(1, flform), termination::prog_err_id, errmes);
   }
 }
 
@@ -82,12 +78,14 @@ void kvwseg(std::int32_t actun, std::int32_t setno, const set_tables& t, vz::err
 void kvwase(char flform, std::int32_t actun, bool fstpas, bool postsimpass3, const set_tables& t,
             vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWASE");
-  if (!fstpas && !postsimpass3) return stop("KVWASE", "E-Expect FSTPAS or PostsimPass3 to be true here", errmes);
+  if (!fstpas && !postsimpass3)
+    return termination::stop("KVWASE", "E-Expect FSTPAS or PostsimPass3 to be true here", termination::prog_err_id,
+                             errmes);
   vz_output::vz_to_out('t', 0, nl, " (Writing all sets with known elements.)");
-  if (flform != 'h') return stop("KVWASE", "E-Unexpected FLFORM", errmes);
+  if (flform != 'h') return termination::stop("KVWASE", "E-Unexpected FLFORM", termination::prog_err_id, errmes);
   auto four_digits = [&](std::int32_t counter, std::string& out) {
     if (counter > 9999) {
-      stop("KVWASE", "E-Set counter above 9999 for a header name", errmes);
+      termination::stop("KVWASE", "E-Set counter above 9999 for a header name", termination::prog_err_id, errmes);
       return false;
     }
     out = vz::fmt::edit_int(counter, "I4.4");

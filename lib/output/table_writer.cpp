@@ -20,7 +20,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/psimmod2.hpp"
 #include "model/subset_search.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/value_access.hpp"
 
 namespace {
 

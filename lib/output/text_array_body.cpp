@@ -18,11 +18,6 @@ namespace {
 constexpr std::string_view nl = "\\\\n";
 constexpr std::size_t mmcsexptousesse = 50;
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 bool known(const text_sets& sets, std::int32_t set) {
@@ -32,7 +27,7 @@ bool known(const text_sets& sets, std::int32_t set) {
 std::string_view element_name(const text_sets& sets, std::int32_t set, std::int64_t j, vz::errmes_t& errmes) {
   const std::int64_t pos = sets.elad[static_cast<std::size_t>(set - 1)] + j - 1;
   if (pos < 1 || pos > sets.stel.size()) {
-    stop("RWRICTX", "E-Element position outside the element names", errmes);
+    termination::stop("RWRICTX", "E-Element position outside the element names", termination::prog_err_id, errmes);
     return {};
   }
   return sets.stel(pos);
@@ -73,7 +68,8 @@ void write_text_body(std::string_view routine, text_body& b, vz::errmes_t& errme
     vz_output::vz_to_out('u', b.actun, " ! (Is no data to show.)", nl);
     return;
   }
-  if (b.rqdim >= 11) return stop(routine, "E-Not implemented for RQDIM>10 [2]", errmes);
+  if (b.rqdim >= 11)
+    return termination::stop(routine, "E-Not implemented for RQDIM>10 [2]", termination::prog_err_id, errmes);
 
   // The form.
   enum class form { col, row, sheet } f;
@@ -84,7 +80,7 @@ void write_text_body(std::string_view routine, text_body& b, vz::errmes_t& errme
   } else if (order == "sse" || order == "sso") {
     f = form::sheet;
   } else {
-    return stop(routine, "E-Bad value of data format option DFTOPT", errmes);
+    return termination::stop(routine, "E-Bad value of data format option DFTOPT", termination::prog_err_id, errmes);
   }
 
   // The element tuple of the string labels.
@@ -137,7 +133,7 @@ void write_text_body(std::string_view routine, text_body& b, vz::errmes_t& errme
   auto value_cell = [&](std::int64_t pos) -> std::string {
     auto check = [&](std::int64_t capacity) {
       if (pos < 1 || pos > capacity) {
-        stop(routine, "E-Value position outside the array", errmes);
+        termination::stop(routine, "E-Value position outside the array", termination::prog_err_id, errmes);
         return false;
       }
       return true;

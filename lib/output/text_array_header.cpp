@@ -18,11 +18,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 // Sizes joined by "x", as 3x4.
@@ -54,13 +49,14 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
     isrd = false;
     isterm = actun == 0;
   } else {
-    return stop("TXPHMD2", "E-Unexpected ACTTP", errmes);
+    return termination::stop("TXPHMD2", "E-Unexpected ACTTP", termination::prog_err_id, errmes);
   }
-  if (rqdtp != 'r' && rqdtp != 'i' && rqdtp != 'c') return stop("TXPHMD2", "E-Unexpected RQDTP", errmes);
+  if (rqdtp != 'r' && rqdtp != 'i' && rqdtp != 'c')
+    return termination::stop("TXPHMD2", "E-Unexpected RQDTP", termination::prog_err_id, errmes);
 
   // Required sizes.
   if (!knowsz) {
-    if (iswr || isterm) return stop("TXPHMD2", "E-Unexpected KNOWSZ", errmes);
+    if (iswr || isterm) return termination::stop("TXPHMD2", "E-Unexpected KNOWSZ", termination::prog_err_id, errmes);
     std::fill(rqmap.begin(), rqmap.end(), 0);
   } else if (fixdim) {
     rqdim = 1;
@@ -156,7 +152,8 @@ void txphmd2(std::string_view acttp, std::int32_t actun, char rqdtp, bool knowsz
     }
     if (order == "sse") return;
   }
-  if (order != "row" && order != "col" && order != "sso") return stop("TXPHMD2", "E-Unexpected DFTOPT", errmes);
+  if (order != "row" && order != "col" && order != "sso")
+    return termination::stop("TXPHMD2", "E-Unexpected DFTOPT", termination::prog_err_id, errmes);
 
   // The how-much-data line.
   // The sizes of a spreadsheet are separated by its data separator, so that a spreadsheet
@@ -268,7 +265,7 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
       std::string line = "! The " + std::string(c.view().substr(0, static_cast<std::size_t>(std::max(lc, 0)))) +
                          " submatrix with %1=1-" + digits(rqsz[0]) + ", %2=1-" + digits(rqsz[1]) + ".";
       const std::size_t m = line.size();
-      if (m > 70) return stop("TXSMHD", "E-Line too long", errmes);
+      if (m > 70) return termination::stop("TXSMHD", "E-Line too long", termination::prog_err_id, errmes);
       line += "  ";
       line += std::string(78 - (m + 2), '+');
       write(line);
@@ -278,7 +275,8 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
     meln[r1] = 0;
     meln[r2] = 0;
     const std::string e = std::string(name) + component();
-    if (e.size() > csexp.size()) return stop("TXSMHD", "E-CSEXP too short", errmes);
+    if (e.size() > csexp.size())
+      return termination::stop("TXSMHD", "E-CSEXP too short", termination::prog_err_id, errmes);
     csexp.assign(e);
     lcsexp = static_cast<std::int32_t>(e.size());
   }

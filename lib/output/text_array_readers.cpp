@@ -20,11 +20,6 @@ namespace {
 constexpr std::string_view nl = "\\\\n";
 constexpr std::int32_t max_string_length = 4096;
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 // The list-directed record read of a spreadsheet row: count values into target[start - 1],
 // target[start - 1 + step] ..., from the next line of the file on. Values are separated by
 // commas, semicolons or blanks (a tab counts as a blank). False after the message of a read
@@ -175,8 +170,11 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
   t.charstpos = charstpos;
   t.lenstringstoread = lenstringstoread;
   if (t.chars) {
-    if (lenstringstoread > max_string_length) return stop("RDRICVTX", "E-MaxStringLength is too small", errmes);
-    if (order == "sso") return stop("RDRICVTX", "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+    if (lenstringstoread > max_string_length)
+      return termination::stop("RDRICVTX", "E-MaxStringLength is too small", termination::prog_err_id, errmes);
+    if (order == "sso")
+      return termination::stop("RDRICVTX", "E-When reading strings, DFTOPT cannot be \"sso\"", termination::prog_err_id,
+                               errmes);
     t.maxnumstrings = lenstringsinmemory > 0 ? sizechararray / lenstringsinmemory : 0;
   }
   if (actun != 0 && rddim == 1) {
@@ -184,7 +182,7 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
     for (std::size_t k = 1; k < 15; ++k) rest *= rdsz[k];
     if (rest != 1) {
       vz_output::vz_to_out('t', 0, "RDSZ(2)=", std::to_string(rdsz[1]));
-      return stop("RDRICVTX", "E-Unexpected RDSZ(2..)", errmes);
+      return termination::stop("RDRICVTX", "E-Unexpected RDSZ(2..)", termination::prog_err_id, errmes);
     }
     if (order != "sso") {
       doneok = read_group(actun, t, 1, rdsz[0], 1, errmes);
@@ -194,12 +192,15 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
     return;
   }
   if (order == "col") {
-    if (rddim > 10) return stop("RDRICVTX", "E-Not implemented for RDDIM>10 [1]", errmes);
+    if (rddim > 10)
+      return termination::stop("RDRICVTX", "E-Not implemented for RDDIM>10 [1]", termination::prog_err_id, errmes);
   } else if (order == "row" || order == "sso") {
-    if (rddim > 10) return stop("RDRICVTX", "E-Not implemented for RDDIM>10 [2]", errmes);
+    if (rddim > 10)
+      return termination::stop("RDRICVTX", "E-Not implemented for RDDIM>10 [2]", termination::prog_err_id, errmes);
   } else {
-    return stop("RDRICVTX", "E-Bad value of data format option DFTOPT on file: " + std::string(dftopt.substr(0, 3)),
-                errmes);
+    return termination::stop("RDRICVTX",
+                             "E-Bad value of data format option DFTOPT on file: " + std::string(dftopt.substr(0, 3)),
+                             termination::prog_err_id, errmes);
   }
   const bool ok = walk(order, 10, rdsz, [&](std::int64_t start, std::int64_t count, std::int64_t step,
                                             const std::vector<std::int32_t>& starts,
@@ -240,7 +241,7 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::in
   if (actun != 0 && rddim == 1) {
     std::int64_t rest = 1;
     for (std::size_t k = 1; k < 7; ++k) rest *= rdsz[k];
-    if (rest != 1) return stop("R7RVTX", "E-Unexpected RDSZ(2..7)", errmes);
+    if (rest != 1) return termination::stop("R7RVTX", "E-Unexpected RDSZ(2..7)", termination::prog_err_id, errmes);
     if (order != "sso") {
       doneok = group(actun, 1, rdsz[0], 1);
       return;
@@ -249,7 +250,8 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::in
     return;
   }
   if (order != "col" && order != "row" && order != "sso")
-    return stop("R7RVTX", "E- Bad value of data format option DFTOPT on file", errmes);
+    return termination::stop("R7RVTX", "E- Bad value of data format option DFTOPT on file", termination::prog_err_id,
+                             errmes);
   std::array<std::int32_t, 15> sizes15{};
   sizes15.fill(1);
   for (std::size_t k = 0; k < 7; ++k) sizes15[k] = rdsz[k];
@@ -276,11 +278,13 @@ void vzinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstri
             std::int64_t number, std::int64_t jump, std::int32_t lenstringsinmemory, std::int32_t charstpos,
             std::int32_t lenstringstoread, bool& doneok, vz::errmes_t& errmes, char* stringarray) {
   VZ_ROUTINE("VZINCA");
-  if (vz::trim_right(style) != "vz") return stop("VZINCA", "E-Unexpected STYLE: " + std::string(style), errmes);
+  if (vz::trim_right(style) != "vz")
+    return termination::stop("VZINCA", "E-Unexpected STYLE: " + std::string(style), termination::prog_err_id, errmes);
   doneok = false;
   if (lenstringsinmemory < charstpos + lenstringstoread - 1 || charstpos <= 0)
-    return stop("VZINCA", "E-Bad string length integers", errmes);
-  if (maxnumstrings < st + (number - 1) * jump || st <= 0) return stop("VZINCA", "E-Not room to read strings", errmes);
+    return termination::stop("VZINCA", "E-Bad string length integers", termination::prog_err_id, errmes);
+  if (maxnumstrings < st + (number - 1) * jump || st <= 0)
+    return termination::stop("VZINCA", "E-Not room to read strings", termination::prog_err_id, errmes);
   if (number <= 0) {
     doneok = true;
     return;

@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 }  // namespace
@@ -40,8 +35,10 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::int64_t
   const std::int32_t l = lenstringstoreadorwrite;
   const std::int64_t skip = (thisstringnumber - 1) * lenstringsinmemory + charstpos - 1;
   const std::int32_t used = std::min(l, lenstringsinmemory - charstpos + 1);
-  if (skip < 0) return stop("WrOneString", "E-Expect SkipPosCharArray at least 0", errmes);
-  if (skip + used > sizestringchararray) return stop("WrOneString", "E-SizeStringCharArray problem", errmes);
+  if (skip < 0)
+    return termination::stop("WrOneString", "E-Expect SkipPosCharArray at least 0", termination::prog_err_id, errmes);
+  if (skip + used > sizestringchararray)
+    return termination::stop("WrOneString", "E-SizeStringCharArray problem", termination::prog_err_id, errmes);
   const std::string text(stringchararray + skip, static_cast<std::size_t>(std::max(used, 0)));
   // Each "!" doubled (the comment reader of text files makes it one again); the string's own
   // trailing blanks give way to the doubled characters, so the comment keeps its column.
@@ -52,7 +49,8 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::int64_t
   }
   if (static_cast<std::int32_t>(shown.size()) < l) shown.resize(static_cast<std::size_t>(l), ' ');
   if (static_cast<std::int32_t>(shown.size()) > max_text_string)
-    return stop("WrOneString", "E-String too long for a line of a text file", errmes);
+    return termination::stop("WrOneString", "E-String too long for a line of a text file", termination::prog_err_id,
+                             errmes);
   vz::ftext<1024> label;
   std::int32_t llabel = 0;
   const std::array<vz::ftext<12>, 1> nonames{};
@@ -79,7 +77,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
   const int nhere = int(values.usesingle) + int(values.usedouble) + int(values.useint) + int(values.usechar);
   if (nhere != 1) {
     vz_output::vz_to_out('t', 0, "NHERE=", digits(nhere));
-    return stop("RWRICTX", "E-Problem with logicals", errmes);
+    return termination::stop("RWRICTX", "E-Problem with logicals", termination::prog_err_id, errmes);
   }
   const char thisdatatype = values.useint ? 'i' : values.usechar ? 'c' : 'r';
   if (actun >= 1) {
@@ -127,31 +125,34 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
         vz_output::vz_to_out('t', 0, "DFTOPT=", quoted());
         vz_output::vz_to_out('t', 0, " Terminal writes (unit ", digits(actun), ") are not allowed for DFTOPT=",
                              quoted());
-        return stop("RWRICTX", "E - bad call to RWRICTX", errmes);
+        return termination::stop("RWRICTX", "E - bad call to RWRICTX", termination::prog_err_id, errmes);
       }
-      if (values.usechar) return stop("RWRICTX", "E-Strings cannot be written in spreadsheet form", errmes);
+      if (values.usechar)
+        return termination::stop("RWRICTX", "E-Strings cannot be written in spreadsheet form", termination::prog_err_id,
+                                 errmes);
       ssel = order == "sse" && labels.usesei;
       ssnel = !ssel;
     } else {
       vz_output::vz_to_out('t', 0, "DFTOPT=", quoted());
       vz_output::vz_to_out_1('t', 0, " Allowed values of DFTOPT are row, col, sse or sso");
-      return stop("RWRICTX", "E - bad call to RWRICTX", errmes);
+      return termination::stop("RWRICTX", "E - bad call to RWRICTX", termination::prog_err_id, errmes);
     }
     knowsz = true;
     if ((order == "sse" || order == "sso") && datsep == ',') setsep = ':';
   } else if (act == "r") {
     knowsz = knosz;
   } else {
-    return stop("RWRICTX", "E-Unexpected ACTTP", errmes);
+    return termination::stop("RWRICTX", "E-Unexpected ACTTP", termination::prog_err_id, errmes);
   }
   // One spacing rule for strings on both sides: string k begins at (k - 1) x lenstringsinmemory
   // + charstpos; a text line holds at most max_text_string characters of it.
   const std::int32_t lstr = values.lenstrings;
   if (values.usechar) {
     if (values.charstpos < 1 || values.charstpos + lstr - 1 > values.lenstringsinmemory || lstr < 0)
-      return stop("RWRICTX", "E-Bad string length integers", errmes);
+      return termination::stop("RWRICTX", "E-Bad string length integers", termination::prog_err_id, errmes);
     if (act == "w" && lstr > max_text_string)
-      return stop("RWRICTX", "E-String too long for a line of a text file", errmes);
+      return termination::stop("RWRICTX", "E-String too long for a line of a text file", termination::prog_err_id,
+                               errmes);
   }
   std::array<std::int32_t, 15> orsz{};
   orsz.fill(1);
@@ -162,7 +163,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
     for (std::int32_t i = 1; i <= 15; ++i) {
       if (shape.stposarray[static_cast<std::size_t>(i - 1)] < 1) {
         vz_output::vz_to_out('t', 0, "StposArray(", digits(i), ")=", digits(shape.stposarray[static_cast<std::size_t>(i - 1)]));
-        return stop("RWRICTX", "E-Start pos error", errmes);
+        return termination::stop("RWRICTX", "E-Start pos error", termination::prog_err_id, errmes);
       }
     }
   }
@@ -232,9 +233,11 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
       }
     }
   }
-  // The position of the block's first element less 1.
+  // Where the block starts in the caller's vector, less 1: a caller that reads or writes directly
+  // hands over the block itself (skip 0); a read that goes straight into the caller's array
+  // because the file's sizes are its own starts at the block's first element.
   std::int64_t skip = 0;
-  if (direct && csdim >= 1) {
+  if (direct && !readwritedirectly && csdim >= 1) {
     skip = vzarrposi8(csdim, 15, shape.stposarray, shape.dimarray, errmes) - 1;
   }
 
@@ -267,7 +270,10 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
     if (values.usechar) wc.assign(static_cast<std::size_t>(n * std::max(lstr, 1)), ' ');
     // Gather (write) or scatter (read) in the block's memory order.
     auto walk = [&](bool gather) {
-      if (csdim >= 11) return stop("RWRICTX", gather ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10", errmes);
+      if (csdim >= 11)
+        return termination::stop("RWRICTX",
+                                 gather ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
+                                 termination::prog_err_id, errmes);
       std::array<std::int64_t, 15> apos{};
       apos.fill(1);
       std::array<std::int64_t, 16> base{};
@@ -297,22 +303,33 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
           if (p != x) {
             vz_output::vz_to_out('t', 0, "APOS(1,2)=", digits(apos[0]), " ", digits(apos[1]));
             vz_output::vz_to_out('t', 0, "ArrPos,X=", digits(p), " ", digits(x));
-            return stop("RWRICTX", gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]", errmes);
+            return termination::stop("RWRICTX", gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]",
+                                     termination::prog_err_id, errmes);
           }
           const auto wu = static_cast<std::size_t>(w);
           const std::int64_t capacity = values.usesingle ? values.sizesingle
                                         : values.usedouble ? values.sizedouble
                                         : values.useint    ? values.sizeint
                                                            : values.sizechar / std::max(values.lenstringsinmemory, 1);
-          if (p > capacity) return stop("RWRICTX", "E-Value position outside the array", errmes);
+          if (p > capacity)
+            return termination::stop("RWRICTX", "E-Value position outside the array", termination::prog_err_id, errmes);
           if (values.usesingle) {
-            if (gather) ws[wu] = values.single[p - 1]; else values.single[p - 1] = ws[wu];
+            if (gather)
+              ws[wu] = values.single[p - 1];
+            else
+              values.single[p - 1] = ws[wu];
           }
           if (values.usedouble) {
-            if (gather) wd[wu] = values.dbl[p - 1]; else values.dbl[p - 1] = wd[wu];
+            if (gather)
+              wd[wu] = values.dbl[p - 1];
+            else
+              values.dbl[p - 1] = wd[wu];
           }
           if (values.useint) {
-            if (gather) wi[wu] = values.ints[p - 1]; else values.ints[p - 1] = wi[wu];
+            if (gather)
+              wi[wu] = values.ints[p - 1];
+            else
+              values.ints[p - 1] = wi[wu];
           }
           if (values.usechar) {
             char* mem = values.chars + (p - 1) * values.lenstringsinmemory + (values.charstpos - 1);
@@ -404,9 +421,9 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
         if (labels.usesei) {
           if (eltno4[k] >= 1) {
             m = eltno4[k];
-            if (orsz[k] != 1) return stop("RWRICTX", "E-Expect ORSZ=1", errmes);
+            if (orsz[k] != 1) return termination::stop("RWRICTX", "E-Expect ORSZ=1", termination::prog_err_id, errmes);
           } else if (shape.stposarray[k] != 1) {
-            return stop("RWRICTX", "E-Expect ORST=1", errmes);
+            return termination::stop("RWRICTX", "E-Expect ORST=1", termination::prog_err_id, errmes);
           }
         } else if (orsz[k] == 1) {
           m = static_cast<std::int32_t>(shape.stposarray[k]);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::string_view nl = "\\\\n";
 
-void stop(std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("RWR7TX", errmes.view(), termination::prog_err_id);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 }  // namespace
@@ -34,7 +29,7 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
   VZ_ROUTINE("RWR7TX");
   doneok = true;
   const std::string_view ch = vz::trim_right(avch);
-  if (ch != "a" && ch != "v") return stop("E-Unexpected AVCH", errmes);
+  if (ch != "a" && ch != "v") return termination::stop("RWR7TX", "E-Unexpected AVCH", termination::prog_err_id, errmes);
   const bool onarray = ch == "a";
   if (actun > 0) {
     bool connected = false;
@@ -45,20 +40,20 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
   if (act == "w") {
     if (order != "row" && order != "col" && order != "sse" && order != "sso") {
       vz_output::vz_to_out_1('t', 0, " Allowed values of DFTOPT are row, col, sse or sso");
-      return stop("E - bad call to RWR7TX", errmes);
+      return termination::stop("RWR7TX", "E - bad call to RWR7TX", termination::prog_err_id, errmes);
     }
     if ((order == "sse" || order == "sso") && actun < 1) {
       vz_output::vz_to_out('t', 0, " Terminal writes (unit ", digits(actun), ") are not allowed for DFTOPT = '", order,
                            "'");
-      return stop("E - bad call to RWR7TX", errmes);
+      return termination::stop("RWR7TX", "E - bad call to RWR7TX", termination::prog_err_id, errmes);
     }
   } else if (act != "r") {
-    return stop("E-Unexpected ACTTP", errmes);
+    return termination::stop("RWR7TX", "E-Unexpected ACTTP", termination::prog_err_id, errmes);
   }
   // The settings.
   if (onarray) {
     for (std::int32_t v : s)
-      if (v < 1) return stop("E-Start pos error", errmes);
+      if (v < 1) return termination::stop("RWR7TX", "E-Start pos error", termination::prog_err_id, errmes);
   }
   const bool writing = act == "w";
   const bool knowsz = writing || knosz;
@@ -78,9 +73,9 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
       if (usesei) {
         if (eln[k] >= 1) {
           m = eln[k];
-          if (n[k] != 1) return stop("E-Expect ORSZ=1", errmes);
+          if (n[k] != 1) return termination::stop("RWR7TX", "E-Expect ORSZ=1", termination::prog_err_id, errmes);
         } else if (s[k] != 1) {
-          return stop("E-Expect ORST=1", errmes);
+          return termination::stop("RWR7TX", "E-Expect ORST=1", termination::prog_err_id, errmes);
         }
       } else if (n[k] == 1) {
         m = s[k];

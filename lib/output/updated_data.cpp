@@ -25,7 +25,7 @@
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/mapping_writer.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/data_action_hook.hpp"
 #include "output/value_writer.hpp"
 #include "run/creation_info.hpp"
 #include "run/history_text.hpp"
@@ -251,6 +251,13 @@ void kvwuval(bool wtalls, std::int32_t, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWUVAL");
   using namespace kxkvcom1;
   if (!wtalls) return;
-  for (std::int32_t i = 1; i <= numig; ++i)
-    if (igtp(i) == "wr" && wrfln(igtbn(i)) == -1) kvdorwd(-i, errmes);
+  for (std::int32_t i = 1; i <= numig; ++i) {
+    if (igtp(i) != "wr" || wrfln(igtbn(i)) != -1) continue;
+    if (!data_action_hook::kvdorwd) {
+      errmes = "E-No WRITE action";
+      termination::error_stop("KVWUVAL", errmes.view(), termination::prog_err_id);
+      return;
+    }
+    data_action_hook::kvdorwd(-i, errmes);
+  }
 }

@@ -17,7 +17,7 @@
 // mstsl steps by method ("euler", "midpt", "gragg").
 struct simulation_steps {
   std::int32_t nmstsl = 1;
-  std::array<std::int32_t, 3> mstsl{1, 0, 0};
+  std::array<std::int32_t, 4> mstsl{0, 1, 0, 0};  // mstsl[1..nmstsl], as dxinc5::mstsl
   std::string_view method = "euler";
 };
 

@@ -27,12 +27,6 @@ pointer_records_fn current() { return records; }
 
 namespace {
 
-bool stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-  return false;
-}
-
 // Column-major position of the element (i7 ... iN) over the sizes of argument sets 7 ... N; the
 // argument count is compared with N and a difference only reported.
 std::int32_t fold(std::string_view member, std::int32_t n, std::string_view csvctp, std::int32_t csvcno,
@@ -62,8 +56,10 @@ bool element(const vz::fview<T>& v, T& out, vz::errmes_t& errmes, I... idx) {
   const std::array<std::int64_t, sizeof...(I)> i{static_cast<std::int64_t>(idx)...};
   for (std::size_t d = 0; d < i.size(); ++d) {
     const int r = static_cast<int>(d) + 1;
-    if (r > v.rank() || i[d] < v.lbound(r) || i[d] > v.ubound(r))
-      return stop("KVGET1VRI", "E-Index outside the stored array", errmes);
+    if (r > v.rank() || i[d] < v.lbound(r) || i[d] > v.ubound(r)) {
+      termination::stop("KVGET1VRI", "E-Index outside the stored array", termination::prog_err_id, errmes);
+      return false;
+    }
   }
   out = v(idx...);
   return true;
@@ -105,7 +101,7 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
   std::int32_t nind = 0;
   if (kind == "cs") {
     if (csvcno < 1 || csvcno > numcs) {
-      stop("KVGET1VRI", "E - csno out of range", errmes);
+      termination::stop("KVGET1VRI", "E - csno out of range", termination::prog_err_id, errmes);
       return;
     }
     if (records != nullptr) records(kind, csvcno, rp, dp, ip, cp, errmes);
@@ -118,7 +114,7 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     nind = csnind(csvcno);
   } else if (kind == "vc") {
     if (csvcno < 1 || csvcno > numvc) {
-      stop("KVGET1VRI", "E - vcno out of range", errmes);
+      termination::stop("KVGET1VRI", "E - vcno out of range", termination::prog_err_id, errmes);
       return;
     }
     if (records != nullptr) records(kind, csvcno, rp, dp, ip, cp, errmes);
@@ -126,12 +122,12 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     (kvbas1::usedoublev ? isdouble : isreal) = true;
     nind = vcnind(csvcno);
   } else {
-    stop("KVGET1VRI", "E-Unexpected CSVCTP: " + std::string(csvctp), errmes);
+    termination::stop("KVGET1VRI", "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
     return;
   }
   if (vz::is_error(errmes)) return;
   if (nind < 0 || nind > 15) {
-    stop("KVGET1VRI", "E-Unexpected number of arguments", errmes);
+    termination::stop("KVGET1VRI", "E-Unexpected number of arguments", termination::prog_err_id, errmes);
     return;
   }
   std::int32_t pointerdim = 1;
@@ -161,7 +157,10 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
     std::int64_t mult = 1;
     for (std::int32_t k = 1; k <= count; ++k) {
       const auto u = static_cast<std::size_t>(k - 1);
-      if (a[u] < 1 || a[u] > ext[u]) return stop("KVGET1VRI", "E-Index outside its set", errmes);
+      if (a[u] < 1 || a[u] > ext[u]) {
+        termination::stop("KVGET1VRI", "E-Index outside its set", termination::prog_err_id, errmes);
+        return false;
+      }
       pos += (a[u] - 1) * mult;
       mult *= ext[u];
     }
@@ -222,7 +221,8 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
           c = kvca712(kind, csvcno, a[6], a[7], a[8], a[9], a[10], a[11]);
           break;
         default:
-          stop("KVGET1VRI", "E-Not implemented (compress case) for NIND>12", errmes);
+          termination::stop("KVGET1VRI", "E-Not implemented (compress case) for NIND>12", termination::prog_err_id,
+                            errmes);
           return;
       }
       // The folded indices must each lie in their sets too.
@@ -250,7 +250,7 @@ void kvget1vri(std::int32_t csvcno, std::string_view csvctp, const std::array<st
       return;
     }
     default:
-      stop("KVGET1VRI", "E-Not yet implemented for NIND>11", errmes);
+      termination::stop("KVGET1VRI", "E-Not yet implemented for NIND>11", termination::prog_err_id, errmes);
       return;
   }
 }

@@ -19,11 +19,6 @@
 
 namespace {
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 // The sets at run time (ranked sets) read coefficient and variable values through this copy.
 const bool hook_registered = (set_value_hooks::current_values = &kvcuvtv, true);
 
@@ -39,26 +34,32 @@ void kvcuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t cs
   const std::string_view who = vz::trim_right(caller);
   bool intcopy = false;
   if (kind == "cs") {
-    if (csvcno < 1 || csvcno > numcs) return stop("KVCUVTVSD", "E - csno out of range", errmes);
-    if (who != "kv" && who != "dx") return stop("KVCUVTVSD", "E - caller should be kv or dx", errmes);
+    if (csvcno < 1 || csvcno > numcs)
+      return termination::stop("KVCUVTVSD", "E - csno out of range", termination::prog_err_id, errmes);
+    if (who != "kv" && who != "dx")
+      return termination::stop("KVCUVTVSD", "E - caller should be kv or dx", termination::prog_err_id, errmes);
     intcopy = cstp(csvcno) == "i";
   } else if (kind == "vc") {
-    if (csvcno < 1 || csvcno > numvc) return stop("KVCUVTVSD", "E - vcno out of range", errmes);
+    if (csvcno < 1 || csvcno > numvc)
+      return termination::stop("KVCUVTVSD", "E - vcno out of range", termination::prog_err_id, errmes);
     const std::string_view st = vcstat(csvcno).view();
     if (st != "b" && st != "c" && st != "B") {
       vz_output::vz_to_out('t', 0, " Variable \"", vcnam(csvcno).trimmed(), "\" number ", std::to_string(csvcno),
                            " is not in condensed model");
-      return stop("KVCUVTVSD", "E-Variable not in condensed model", errmes);
+      return termination::stop("KVCUVTVSD", "E-Variable not in condensed model", termination::prog_err_id, errmes);
     }
-    if (who != "kv" && who != "dx") return stop("KVCUVTVSD", "E - caller should be kv or dx", errmes);
+    if (who != "kv" && who != "dx")
+      return termination::stop("KVCUVTVSD", "E - caller should be kv or dx", termination::prog_err_id, errmes);
   } else {
-    return stop("KVCUVTVSD", "E - bad csvctp (cs/vc)", errmes);
+    return termination::stop("KVCUVTVSD", "E - bad csvctp (cs/vc)", termination::prog_err_id, errmes);
   }
   if (copyupdatedvalues) {
-    if (kind != "cs") return stop("KVCUVTVSD", "E-Expect CS when are copying updated values", errmes);
+    if (kind != "cs")
+      return termination::stop("KVCUVTVSD", "E-Expect CS when are copying updated values", termination::prog_err_id,
+                               errmes);
     if (cspostsim(csvcno) != "n" || csiufm(csvcno) != "y" || cstp(csvcno) != "r") {
       vz_output::vz_to_out('t', 0, "Coefficient is \"", csnam(csvcno).trimmed(), "\" - not updated");
-      return stop("KVCUVTVSD", "E-Invalid CSNO", errmes);
+      return termination::stop("KVCUVTVSD", "E-Invalid CSNO", termination::prog_err_id, errmes);
     }
   }
   copy_targets t;
@@ -95,7 +96,9 @@ void kvccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              std::int64_t outintarraystartpos, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVCCUVV");
   const std::string_view to = vz::trim_right(writeto);
-  if (to != "arr-gaps" && to != "arr-nogaps") return stop("KVCCUVV", "E-Unexpected WriteTo: " + std::string(writeto), errmes);
+  if (to != "arr-gaps" && to != "arr-nogaps")
+    return termination::stop("KVCCUVV", "E-Unexpected WriteTo: " + std::string(writeto), termination::prog_err_id,
+                             errmes);
   std::int32_t nargs = 0;
   std::array<std::int32_t, 15> sets{};
   dxinc5::getfullargsetno(csvctp, csvcno, nargs, sets, errmes);
@@ -120,11 +123,17 @@ void kv1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
               const float* inrealarray, std::int32_t inrealarraystartpos, std::int32_t, const std::int32_t*,
               std::int32_t, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
-  if (vz::trim_right(caller) != "kv") return stop("KV1DATCV", "E-Unexpected CALLER: " + std::string(caller), errmes);
+  if (vz::trim_right(caller) != "kv")
+    return termination::stop("KV1DATCV", "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id,
+                             errmes);
   const std::string_view kind = vz::trim_right(csvctp);
-  if (kind == "cs") return stop("KV1DATCV", "E-Do not expect Coeff here", errmes);
-  if (kind != "vc") return stop("KV1DATCV", "E-Unexpected CSVCTP:" + std::string(csvctp), errmes);
-  if (csvcno < 1 || csvcno > numvc) return stop("KV1DATCV", "E - vcno out of range", errmes);
+  if (kind == "cs")
+    return termination::stop("KV1DATCV", "E-Do not expect Coeff here", termination::prog_err_id, errmes);
+  if (kind != "vc")
+    return termination::stop("KV1DATCV", "E-Unexpected CSVCTP:" + std::string(csvctp), termination::prog_err_id,
+                             errmes);
+  if (csvcno < 1 || csvcno > numvc)
+    return termination::stop("KV1DATCV", "E - vcno out of range", termination::prog_err_id, errmes);
   kvbas1::tpcsvcrpointers rp;
   kvbas1::tpcsvcdpointers dp;
   kvbas1::tpcsvcipointers ip;
@@ -132,8 +141,9 @@ void kv1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
   kvvtp(csvcno, rp, dp, ip, cp, errmes);
   if (vz::is_error(errmes)) return;
   const std::int32_t nind = vcnind(csvcno);
-  if (kvbas1::usedoublev) return stop("KV1DATCV", "E-Expect UseDoubleV to be false here", errmes);
-  if (nind > 7) return stop("KV1DATCV", "E-Not implemented NIND>7 here", errmes);
+  if (kvbas1::usedoublev)
+    return termination::stop("KV1DATCV", "E-Expect UseDoubleV to be false here", termination::prog_err_id, errmes);
+  if (nind > 7) return termination::stop("KV1DATCV", "E-Not implemented NIND>7 here", termination::prog_err_id, errmes);
   const vz::fview<float>& view = rp.member(std::max(nind, 1));
   std::array<std::int32_t, 7> ext{1, 1, 1, 1, 1, 1, 1};
   std::int64_t varsize = 1;
@@ -143,9 +153,10 @@ void kv1datcv(std::string_view caller, std::string_view csvctp, std::int32_t csv
     ext[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(std::max<std::int64_t>(e, 1));
   }
   if (inrealarraystartpos < 1 || diminrealarray < varsize + inrealarraystartpos - 1)
-    return stop("KV1DATCV", "E-Not enough values in InRealArray", errmes);
+    return termination::stop("KV1DATCV", "E-Not enough values in InRealArray", termination::prog_err_id, errmes);
   if (varsize < 1) return;
-  if (view.size() < varsize) return stop("KV1DATCV", "E-Variable storage smaller than its sets", errmes);
+  if (view.size() < varsize)
+    return termination::stop("KV1DATCV", "E-Variable storage smaller than its sets", termination::prog_err_id, errmes);
   vzeqr7(ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6], inrealarray + (inrealarraystartpos - 1), view.data(),
          errmes);
 }

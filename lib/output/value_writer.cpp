@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
@@ -18,20 +17,22 @@
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/psimmod1.hpp"
+#include "output/updated_values.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/display_settings.hpp"
-#include "output/record_file_standins.hpp"
-#include "output/value_access_standins.hpp"
+#include "output/paged_display.hpp"
+#include "output/text_headings.hpp"
+#include "command/run_areas.hpp"
+#include "output/array_positions.hpp"
+#include "output/block_copy.hpp"
+#include "output/set_element_info.hpp"
 
 namespace {
 
 constexpr std::string_view nl = "\\\\n";
-
-void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
 
 }  // namespace
 
@@ -55,7 +56,7 @@ void rwrictxss(std::string_view acttp, std::int32_t actun, bool knosz, bool fixd
   const int nhere = int(values.usesingle) + int(values.usedouble) + int(values.useint) + int(values.usechar);
   if (nhere != 1) {
     vz_output::vz_to_out('t', 0, "NHERE=", std::to_string(nhere));
-    return stop("RWRICTXSS", "E-Problem with logicals", termination::prog_err_id, errmes);
+    return termination::stop("RWRICTXSS", "E-Problem with logicals", termination::prog_err_id, errmes);
   }
   doneok = true;
   const std::int32_t csdim = shape.csdim;
@@ -78,13 +79,30 @@ void rwrictxss(std::string_view acttp, std::int32_t actun, bool knosz, bool fixd
         if (shape.hmto[static_cast<std::size_t>(i - 1)] != shape.dimarray[static_cast<std::size_t>(i - 1)]) run = false;
       direct = csdim <= 0 || whole || run;
     }
-    rwrictx(acttp, actun, knosz, fixdim, direct, shape, values, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
+    if (!direct) {
+      rwrictx(acttp, actun, knosz, fixdim, false, shape, values, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
+              wrhdln, wrhead, wrlnm, errmes);
+      return;
+    }
+    // The block is one run of the caller's array: rwrictx is handed that run itself.
+    const std::int64_t skip = csdim >= 1 ? vzarrposi8(csdim, 15, shape.stposarray, shape.dimarray, errmes) - 1 : 0;
+    text_array_values block = values;
+    auto from = [skip](auto* p, std::int64_t& size, std::int64_t each) {
+      if (p == nullptr) return p;
+      size = std::max<std::int64_t>(size - skip * each, 0);
+      return p + skip * each;
+    };
+    block.single = from(values.single, block.sizesingle, 1);
+    block.dbl = from(values.dbl, block.sizedouble, 1);
+    block.ints = from(values.ints, block.sizeint, 1);
+    block.chars = from(values.chars, block.sizechar, values.lenstringsinmemory);
+    rwrictx(acttp, actun, knosz, fixdim, true, shape, block, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
             wrhdln, wrhead, wrlnm, errmes);
     return;
   }
   if (values.usechar && act == "r")
-    return stop("RWRICTXSS", "E-Not implemented (read char strings when USESSMAP is true)", termination::prog_err_id,
-                errmes);
+    return termination::stop("RWRICTXSS", "E-Not implemented (read char strings when USESSMAP is true)",
+                             termination::prog_err_id, errmes);
   std::int64_t n = 1;
   for (std::size_t k = 0; k < 15; ++k) n *= shape.hmto[k];
   // The packed temporary of the caller's type.
@@ -121,14 +139,14 @@ void rwrictxss(std::string_view acttp, std::int32_t actun, bool knosz, bool fixd
     rwrictx(acttp, actun, knosz, fixdim, true, packed, temp, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
             wrhdln, wrhead, wrlnm, errmes);
     if (!doneok)
-      return stop("RWRICTXSS", "E-Stop because of RWRICTX error [1]", termination::user_err_id, errmes);
+      return termination::stop("RWRICTXSS", "E-Stop because of RWRICTX error [1]", termination::user_err_id, errmes);
     kvtricss('t', csdim, temp, shape.hmto, values, shape.dimarray, shape.stposarray, steps, maps, errmes);
   } else if (act == "w") {
     kvtricss('f', csdim, temp, shape.hmto, values, shape.dimarray, shape.stposarray, steps, maps, errmes);
     rwrictx(acttp, actun, knosz, fixdim, true, packed, temp, dftopt, datsep, solnfl, mcprow, labels, report, doneok,
             wrhdln, wrhead, wrlnm, errmes);
     if (!doneok)
-      return stop("RWRICTXSS", "E-Stop because of RWRITX error [2]", termination::user_err_id, errmes);
+      return termination::stop("RWRICTXSS", "E-Stop because of RWRITX error [2]", termination::user_err_id, errmes);
   }
 }
 
@@ -138,7 +156,7 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              const std::array<std::int32_t, 15>& argsetno, const std::array<std::int32_t, 15>& argeltno,
              bool ignorepostsimss, std::int32_t numsstouse, vz::errmes_t& errmes) {
   const auto fail = [&](std::string_view m, std::int32_t code = termination::prog_err_id) {
-    stop("KVWCVVA", m, code, errmes);
+    termination::stop("KVWCVVA", m, code, errmes);
   };
   // 1. The destination.
   std::string localwriteto(writeto.substr(0, std::min<std::size_t>(writeto.size(), 10)));
@@ -384,18 +402,15 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     std::int32_t mcprow = 32000;
     vzbnf1("mxrecl", mcprow, errmes);
     if (writetextarrayheading) {
-      text_heading h;
-      h.unit = unit;
-      h.name = name;
-      h.type = type;
-      h.nind = nind;
+      std::array<std::int32_t, 15> counts{}, setno{}, eltno{};
       for (std::size_t k = 0; k < 15; ++k) {
-        h.counts[k] = static_cast<std::int32_t>(hmto[k]);
-        h.setno[k] = wrsetno[k];
-        h.eltno[k] = static_cast<std::int32_t>(wreln[k]);
+        counts[k] = static_cast<std::int32_t>(hmto[k]);
+        setno[k] = wrsetno[k];
+        eltno[k] = static_cast<std::int32_t>(wreln[k]);
       }
-      h.setsep = (localtxoo == "sso" || localtxoo == "sse") && datsep == ',' ? ':' : ',';
-      kvhwct2(h, errmes);
+      const std::string_view setsep = (localtxoo == "sso" || localtxoo == "sse") && datsep == ',' ? ":" : ",";
+      // The value writer's heading carries no label.
+      kvhwct2(unit, name, type, nind, counts, setsep, "", setno, eltno, model_heading_sets(), errmes);
     }
     if (pointerdim > 9) {
       kxkvcom1::dealleladi8(errmes);
@@ -426,25 +441,29 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
       kxkvcom1::dealleladi8(errmes);
       return fail("E-Not implemented for PointerDim>9");
     }
-    display_handover b;
-    b.unit = unit;
-    b.name = name;
-    b.nind = nind;
+    // The block on the Display file, with one blank label line and the run's settings.
+    display_block b;
+    b.cname = name;
+    b.cdim = nind;
     b.dimarray = dimarray;
     b.stposarray = stposarray;
-    b.hmto = hmto;
-    b.usesingle = fromsingle;
-    b.usedouble = fromdouble;
-    b.useint = fromint;
-    b.size = totalsize;
-    b.single = values.single;
-    b.dbl = values.dbl;
-    b.ints = values.ints;
-    b.bigsets = fullargsetno;
-    b.smallsets = wrsetno;
-    b.eltno = wreln;
-    b.steps = steps;
-    kvdspss(b, errmes);
+    b.hmtowritearray = hmto;
+    b.values.usesinglearray = fromsingle;
+    b.values.usedoublearray = fromdouble;
+    b.values.useintarray = fromint;
+    if (fromsingle) b.values.sizesinglearray = totalsize;
+    if (fromdouble) b.values.sizedoublearray = totalsize;
+    if (fromint) b.values.sizeintarray = totalsize;
+    b.values.singlearray = values.single;
+    b.values.doublearray = values.dbl;
+    b.values.intarray = values.ints;
+    b.bigsetnoarray = fullargsetno;
+    b.smallsetnoarray = wrsetno;
+    b.eltnoarray = wreln;
+    std::array<vz::ftext<80>, 1> label{};
+    const subset_maps maps = model_subset_maps();
+    kvdspss("kv", unit, b, model_text_sets(), 1, vz::text_array(label), run_display_page(), steps.nssmap, steps.ssmpsk,
+            maps.ssmp, maps.ssios, errmes);
   }
   kxkvcom1::dealleladi8(errmes);
 }
@@ -455,25 +474,14 @@ void kvwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
   VZ_ROUTINE("KVWCUVV");
   const std::string_view to = vz::trim_right(writeto);
   if (to != "dsp" && to != "han" && to != "har" && to != "ter" && to != "txt")
-    return stop("KVWCUVV", "E-Invalid WriteTo value for KVWCUVV: " + std::string(writeto), termination::prog_err_id,
-                errmes);
+    return termination::stop("KVWCUVV", "E-Invalid WriteTo value for KVWCUVV: " + std::string(writeto),
+                             termination::prog_err_id, errmes);
   const std::string_view kind = vz::trim_right(csvctp);
   if (kind != "cs" && kind != "vc" && kind != "uc")
-    return stop("KVWCUVV", "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id, errmes);
+    return termination::stop("KVWCUVV", "E-Unexpected CSVCTP: " + std::string(csvctp), termination::prog_err_id,
+                             errmes);
   const bool updated = kind == "uc";
   const std::array<std::int32_t, 15> none{};
   kvwcvva(updated ? "cs" : kind, csvcno, updated, writeto, wrun, headin, speclname, writetextarrayheading, "row", ',',
           writereal, copy_targets{}, false, none, none, false, kxkvcom1::numss, errmes);
 }
-
-namespace {
-
-// The values of a coefficient that the coefficient memory of a low-memory data job frees while
-// the CVL file is collected: written to that file (the SLC unit) first.
-void write_before_freeing(std::int32_t csno, std::string_view header, std::string_view longname,
-                          vz::errmes_t& errmes) {
-  kvwcuvv("cs", csno, "har", kvslc1::slcun, header, longname, false, false, errmes);
-}
-const bool write_registered = (vz::mem::coefficient_hooks.write_values = &write_before_freeing, true);
-
-}  // namespace

@@ -45,7 +45,7 @@ namespace {
 constexpr std::int32_t terminal_line_max = 512;
 constexpr std::int32_t answer_max = 500;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 std::int32_t constant(std::string_view key) {
   std::int32_t v = 0;

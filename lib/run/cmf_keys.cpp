@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/int_helpers.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"

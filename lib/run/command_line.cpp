@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/arglists.hpp"
+#include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "run/run_helpers.hpp"
@@ -12,30 +12,6 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-
-namespace vzbas1_variables {
-
-void reset_command_line() {
-  vzcommandline.clear();
-  cmfcml = sticml = logcml = loncml = false;
-  cmdfil.clear();
-  stifil.clear();
-  logfil.clear();
-  pgnuminfiles = pgnumoutfiles = pgnumotherwordscommandline = 0;
-  for (auto& t : pginfiles) t.clear();
-  for (auto& t : pgoutfiles) t.clear();
-  for (auto& t : pgotherwordscommandline) t.clear();
-  lenpgotherwordscmdline.fill(0);
-  pgmaxotherwordscommandline = 0;
-  pgmaxallowedinfiles = 0;
-  pgmaxallowedoutfiles = 0;
-}
-
-namespace {
-const bool registered = vz::state::register_reset(&reset_command_line);
-}
-
-}  // namespace vzbas1_variables
 
 namespace vz {
 namespace {
@@ -59,7 +35,7 @@ namespace {
 
 namespace v = vzbas1_variables;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 void user_stop(std::string_view message, vz::errmes_t& errmes) {
   errmes = message;

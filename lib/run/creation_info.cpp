@@ -15,21 +15,11 @@
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-
-namespace vzbas1_variables {
-void reset_creation_info() {
-  putcv_write_log_report = true;
-  tfilpb.clear();
-}
-namespace {
-const bool registered_ci = vz::state::register_reset(&reset_creation_info);
-}
-}  // namespace vzbas1_variables
 
 namespace {
 
@@ -190,6 +180,9 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
   if (ios != 0) return none();
   const std::string_view tagv(tag, 4);
   if (tagv == "XXCR") {
+    // The creation header of a Header Array file: read through the file's header index, which a
+    // file opened as plain binary records does not have (it then gives no creation information).
+    if (har_files::unit_headers(inun) == nullptr) return none();
     vzrew(inun, errmes);
     return header_path();
   }

@@ -10,14 +10,9 @@
 #include "core/errmes.hpp"
 #include "core/dup_headers.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/state.hpp"
 #include "core/text_field.hpp"
-
-namespace vzbas1_variables {
-// Returns putcv_write_log_report and tfilpb to their start values.
-void reset_creation_info();
-}  // namespace vzbas1_variables
 
 // ftype: "header", "formatted", "unformatted" or "print" (any case, whole word).
 void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype,

@@ -29,6 +29,11 @@ void kvwhs(std::int32_t lunit, std::string_view ftype, std::string_view prognv, 
            std::span<const std::int32_t> mstsl, std::string_view method, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWHS ");
   const std::string_view type = vz::trim_right(ftype);
+  if (nmstsl < 1 || static_cast<std::size_t>(nmstsl) >= mstsl.size()) {
+    errmes = "E-Unexpected NMSTSL";
+    termination::error_stop("KVWHS ", errmes.view(), termination::prog_err_id);
+    return;
+  }
   std::string description;
   bool steps = true;
   if (type == "header" || type == "text") {
@@ -53,12 +58,12 @@ void kvwhs(std::int32_t lunit, std::string_view ftype, std::string_view prognv, 
   hist.push_back(" " + at_least_one(when.view()) + " by the program");
   hist.push_back("  " + at_least_one(prognv) + ".");
   if (steps) {
-    if (nmstsl == 1 && mstsl[0] == 1) {
+    if (nmstsl == 1 && mstsl[1] == 1) {
       hist.push_back("Simulation used Johansen's method.");
     } else {
       std::string line = "A ";
-      for (std::int32_t k = 0; k < nmstsl; ++k) {
-        if (k > 0) line += ",";
+      for (std::int32_t k = 1; k <= nmstsl; ++k) {
+        if (k > 1) line += ",";
         line += std::to_string(mstsl[static_cast<std::size_t>(k)]);
       }
       line += "-step simulation using ";

@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::size_t line_length = 256;
 
-void stop(std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-}
-
 std::string digits(std::int64_t v) { return std::to_string(v); }
 
 // Places s from column col (1-based) of line, widening the line with blanks as needed, never
@@ -36,7 +31,7 @@ void place(std::string& line, std::size_t col, std::string_view s) {
 // Element name at position pos of the store, or an internal stop when the tables disagree.
 bool element_name(const listing_sets& sets, std::int64_t pos, std::string_view& name, vz::errmes_t& errmes) {
   if (pos < 1 || pos > sets.stel.size()) {
-    stop("VZOARDIE", "E-Element position outside the element names", errmes);
+    termination::stop("VZOARDIE", "E-Element position outside the element names", termination::prog_err_id, errmes);
     return false;
   }
   name = sets.stel(pos);
@@ -56,13 +51,13 @@ void vzoardie(char act, std::int32_t unit, bool usesinglearray, std::int64_t dim
               std::int32_t elnor, std::int32_t setnoc, const listing_sets& sets, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZOARDIE");
   if (int(usesinglearray) + int(usedoublearray) + int(useintarray) != 1)
-    return stop("VZOARDIE", "E-Problem with logicals", errmes);
+    return termination::stop("VZOARDIE", "E-Problem with logicals", termination::prog_err_id, errmes);
 
   std::int64_t ncol = 5;
   bool knower = false, knowec = false;
   std::int64_t elskr = 0, elskc = 0;
   if (addlab) {
-    if (setnor < 0 || setnoc < 0) return stop("VZOARDIE", "E-Bad SETNO", errmes);
+    if (setnor < 0 || setnoc < 0) return termination::stop("VZOARDIE", "E-Bad SETNO", termination::prog_err_id, errmes);
     ncol = 4;
   }
   if (usesei) {
@@ -78,14 +73,14 @@ void vzoardie(char act, std::int32_t unit, bool usesinglearray, std::int64_t dim
     vz_output::vz_to_out('t', 0, "START=", digits(start), ", FINISH=", digits(finish));
     if (usesinglearray) {
       vz_output::vz_to_out('t', 0, "DimSingleArray=", digits(capacity));
-      return stop("VZOARDIE", "E-Bounds problem, SingleArray case", errmes);
+      return termination::stop("VZOARDIE", "E-Bounds problem, SingleArray case", termination::prog_err_id, errmes);
     }
     if (usedoublearray) {
       vz_output::vz_to_out('t', 0, "DimDoubleArray=", digits(capacity));
-      return stop("VZOARDIE", "E-Bounds problem, DoubleArray case", errmes);
+      return termination::stop("VZOARDIE", "E-Bounds problem, DoubleArray case", termination::prog_err_id, errmes);
     }
     vz_output::vz_to_out('t', 0, "DimIntArray=", digits(capacity));
-    return stop("VZOARDIE", "E-Bounds problem, IntArray case", errmes);
+    return termination::stop("VZOARDIE", "E-Bounds problem, IntArray case", termination::prog_err_id, errmes);
   }
 
   const bool to_terminal = act == 't' || act == 'b' || (act == 'u' && unit == 0);

@@ -76,11 +76,16 @@ void writeslavefinishedfile(std::string& errmes) {
   vzunit("end", unit, e);
 }
 
+// A servant's fatal error or updated values out of range: the Master Stop file tells the master
+// why the servant stopped.
+void master_stop_file(std::string_view stop_reason, std::string_view message) { kvcmsf(stop_reason, message); }
+
 void servant_run_finished(std::string& errmes) {
   if (mslave::isslave) writeslavefinishedfile(errmes);
 }
 const bool run_finished_registered =
     (termination::servant_hooks::run_finished = &servant_run_finished, true);
+const bool master_stop_registered = (termination::servant_hooks::master_stop = &master_stop_file, true);
 }  // namespace
 }  // namespace mslave
 
@@ -268,3 +273,29 @@ void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_fie
 }
 
 }  // namespace mslave_methods
+
+void kvcmsf(std::string_view stopreason, std::string_view errmes) {
+  VZ_ROUTINE("KVCMSF");
+  std::int32_t unit = 0;
+  vz::errmes_t e;
+  vzuni2("new", unit, "MASTSF", e);
+  vz::io::open_spec how;
+  how.file = mslave::thisslavemasterstopfile.trimmed();
+  how.status = vz::io::status_t::new_file;
+  if (vz::io::open(unit, how) != 0) {
+    vzunit("end", unit, e);
+    return;
+  }
+  std::int32_t ios = 0;
+  if (stopreason == "fatal") {
+    ios = vz::io::write_line(unit, vz::trim_right(errmes));
+  } else if (stopreason == "outrange") {
+    ios = vz::io::write_line(unit, "outrange");
+  } else {
+    termination::error_stop("KVCMSF", "E-Unexpected StopReason: " + std::string(stopreason), termination::prog_err_id);
+  }
+  if (ios != 0)
+    termination::error_stop("KVCMSF", "E-Write error on the Master Stop file", termination::write_err_id, ios, unit);
+  clseq(unit, "keep", e);
+  vzunit("end", unit, e);
+}

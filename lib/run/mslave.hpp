@@ -91,3 +91,8 @@ void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_fie
                            vz::errmes_t& errmes);
 
 }  // namespace mslave_methods
+
+// In a servant: the Master Stop file (made new; nothing is written when it cannot be made) holds
+// errmes when stopreason is "fatal", "outrange" when it is "outrange". The error stop calls it
+// with "fatal" and the message while the "IsSlave" error context is active.
+void kvcmsf(std::string_view stopreason, std::string_view errmes);

@@ -10,16 +10,16 @@
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
-#include "core/ha_unit_standins.hpp"
+#include "core/unit_pool.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
+#include "core/os_files.hpp"
 #include "core/other_compiler.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
-#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzjobs.hpp"
@@ -38,19 +38,13 @@ const bool registered = vz::state::register_reset(&reset);
 
 namespace {
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 bool word_is(std::string_view w, std::string_view target) {
   bool eq = false;
   vz::errmes_t e;
   icceq2(w, target, eq, e);
   return eq && vz::trim_right(w).size() == w.size();
-}
-
-void stop(std::string_view routine, std::string_view message, std::int32_t code,
-          vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
 }
 
 constexpr std::string_view if_so_line =
@@ -88,12 +82,22 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
   else if (word_is(ftype, "unformatted")) t = 'u';
   else if (word_is(ftype, "print")) t = 'p';
   if (st.empty() || t == ' ')
-    return stop("OPSFPN", "E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype),
-                termination::prog_err_id, errmes);
+    return termination::stop("OPSFPN",
+                             "E-UNEXPECTED STATUS: " + std::string(status) + " OR TYPE: " + std::string(ftype),
+                             termination::prog_err_id, errmes);
   if (t == 'p' && (st == "o " || st == "w "))
-    return stop("OPSFPN", "E-PRINT FILES CANNOT BE OLD FILES", termination::prog_err_id, errmes);
+    return termination::stop("OPSFPN", "E-PRINT FILES CANNOT BE OLD FILES", termination::prog_err_id, errmes);
+  // A file that is read must be a regular file: a named pipe would never end a read, a device
+  // gives no data of this kind, and neither is looked into.
+  const vz::os::file_kind kind = vz::os::kind_of(vz::trim_right(fname));
+  if ((st == "o " || st == "w ") && kind != vz::os::file_kind::regular && kind != vz::os::file_kind::missing) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO OPEN FILE \\\\b'", vz::trim_right(fname), "'.");
+    say("  It is not a regular file (it is a folder, a named pipe or a device).");
+    return termination::stop("OPSFPN", "E-Not a regular file", termination::user_err_id, errmes);
+  }
   const char form = (t == 'h' || t == 'u') ? 'u' : 'f';
-  if (fname.size() > 512) return stop("OPSFPN", "E-CONVNM not long enough", termination::prog_err_id, errmes);
+  if (fname.size() > 512)
+    return termination::stop("OPSFPN", "E-CONVNM not long enough", termination::prog_err_id, errmes);
   if (form == 'u' && st == "o ") {
     bool isconv = false;
     vzcvbf(fname, isconv, vzcvnm::convnm, errmes);
@@ -133,8 +137,8 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
       vz::ftext<1> answer;
       vzuni2("tempc?", u, answer, errmes);
       if (answer != "y")
-        return stop("OPSFPN", "E-Expect UNDESC=y but found UNDESC=" + std::string(answer.view()),
-                    termination::prog_err_id, errmes);
+        return termination::stop("OPSFPN", "E-Expect UNDESC=y but found UNDESC=" + std::string(answer.view()),
+                                 termination::prog_err_id, errmes);
     }
     bool efo = false, eci = false;
     vzefo(efo, errmes);
@@ -185,7 +189,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
         break;
       default:
         vz_output::vz_to_out('t', 0, " [OMESS=", std::to_string(oseq::omess), "]");
-        return stop("OPSFPN", "E-Expect OMESS=0. old/wro cases", termination::prog_err_id, errmes);
+        return termination::stop("OPSFPN", "E-Expect OMESS=0. old/wro cases", termination::prog_err_id, errmes);
     }
   } else {
     vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'", name, "'.");
@@ -202,7 +206,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
         say(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
         break;
       default:
-        return stop("OPSFPN", "E-Expect OMESS=0. new/nwk cases", termination::prog_err_id, errmes);
+        return termination::stop("OPSFPN", "E-Expect OMESS=0. new/nwk cases", termination::prog_err_id, errmes);
     }
   }
   if (oseq::openiostatset) {
@@ -243,7 +247,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
     bool skip_open = false;
     if (knownm) {
       const std::int32_t lk = std::max(1, trimmed_length(name));
-      if (lk > 512) return stop("OPSFL ", "E-NAMEXS too short", termination::prog_err_id, errmes);
+      if (lk > 512) return termination::stop("OPSFL ", "E-NAMEXS too short", termination::prog_err_id, errmes);
       namexs = name.substr(0, static_cast<std::size_t>(std::min<std::int32_t>(lk, static_cast<std::int32_t>(name.size()))));
     } else {
       if (appsuf) {
@@ -256,7 +260,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       if (trydef) {
         const std::int32_t ld = std::max(1, trimmed_length(defnm));
         if (appsuf && usnam_len < ld + ls)
-          return stop("OPSFL ", "DEFNM plus SUFFIX too long", termination::prog_err_id, errmes);
+          return termination::stop("OPSFL ", "DEFNM plus SUFFIX too long", termination::prog_err_id, errmes);
         const std::string_view def = defnm.substr(0, std::min<std::size_t>(static_cast<std::size_t>(ld), defnm.size()));
         vz_output::vz_to_out('t', 0, "   Enter a CARRIAGE-RETURN to use the name \\\\b'", def, "'.");
         vzincs(namexs, errmes);
@@ -286,7 +290,8 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       if (appsuf && ends_with_suffix) {
         use = ntrim;
       } else if (appsuf && knownm) {
-        if (lt + ls > usnam_len) return stop("OPSFL ", "E-NAME plus SUFFIX too long", termination::prog_err_id, errmes);
+        if (lt + ls > usnam_len)
+          return termination::stop("OPSFL ", "E-NAME plus SUFFIX too long", termination::prog_err_id, errmes);
         use = std::string(ntrim) + std::string(suffix.substr(0, static_cast<std::size_t>(ls)));
       } else if (appsuf) {
         const std::int32_t room = usnam_len - ls;
@@ -295,7 +300,8 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       } else {
         std::int32_t m = lt;
         if (typed) m = std::min(m, usnam_len);
-        else if (m > usnam_len) return stop("OPSFL ", "E-NAME too long", termination::prog_err_id, errmes);
+        else if (m > usnam_len)
+          return termination::stop("OPSFL ", "E-NAME too long", termination::prog_err_id, errmes);
         use = ntrim.substr(0, static_cast<std::size_t>(m));
       }
       usnam.assign(use);
@@ -304,7 +310,8 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
              openok, errmes);
       if (openok) return;
     }
-    if (ftfail) return stop("OPSFL ", "E-Unable to open an essential file", termination::user_err_id, errmes);
+    if (ftfail)
+      return termination::stop("OPSFL ", "E-Unable to open an essential file", termination::user_err_id, errmes);
     bool isrec = false;
     vzrec(isrec, errmes);
     if (!isrec) {
@@ -348,7 +355,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status,
   const bool old = word_is(status, "old");
   const bool formatted = word_is(form, "formatted");
   if (!(old || word_is(status, "new")) || !(formatted || word_is(form, "unformatted")))
-    return stop("OPDIR ", "E-Unexpected STATUS or FORM", termination::user_err_id, errmes);
+    return termination::stop("OPDIR ", "E-Unexpected STATUS or FORM", termination::user_err_id, errmes);
   const std::int64_t recl = formatted ? numc : numc + 4 * numi + 4 * numr;
   const std::int32_t flen = std::max(1, trimmed_length(fname));
   const std::string name(fname.substr(0, static_cast<std::size_t>(flen)));
@@ -387,7 +394,7 @@ void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status,
             bool& openok, vz::errmes_t& errmes) {
   const bool old = word_is(status, "old");
   if (!(old || word_is(status, "new")) || !(word_is(ftype, "formatted") || word_is(ftype, "unformatted")))
-    return stop("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", termination::user_err_id, errmes);
+    return termination::stop("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", termination::user_err_id, errmes);
   opdir(unit, fname, status, ftype, numc, numi, numr, openok, errmes);
   if (openok) {
     bool efo = false;
@@ -410,7 +417,7 @@ void opnofh(std::string_view fname, std::int32_t, std::int32_t iostat, vz::errme
                        code.trimmed(), ")");
   say(" Raise the operating system's limit of open files (for example in CONFIG.SYS)");
   say(" and run the program again.");
-  stop("OPNOFH", "E - Not enough file handles", termination::user_err_id, errmes);
+  termination::stop("OPNOFH", "E - Not enough file handles", termination::user_err_id, errmes);
 }
 
 void vzdfnm(bool& tryag, vz::errmes_t& errmes) {

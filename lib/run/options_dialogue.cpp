@@ -25,22 +25,6 @@
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
 
-namespace vzbas1_variables {
-void reset_options() {
-  writesparseha = true;
-  sparsehamaxfraction = 0.4f;
-  echosparseheaderreadswrites = false;
-  writehav2char = 'n';
-  writehav3char = 'y';
-  programenvfilewritetype = "ha";
-  programslfilewritetype = "ha";
-  programeqfilewritetype = "ha";
-}
-namespace {
-const bool registered_opt = vz::state::register_reset(&reset_options);
-}
-}  // namespace vzbas1_variables
-
 namespace vz::options {
 namespace {
 // Units of the option files, kept for a later deselection.
@@ -56,7 +40,7 @@ namespace {
 
 namespace v = vzbas1_variables;
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 void bad_input(vz::errmes_t& errmes) {
   termination::error_stop("VZPBOP", errmes.view(), termination::inp_non_recov_err_id);
@@ -270,6 +254,17 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     vzunit("new", unit, errmes);
     bool openok = false;
     if (cmdline_log) {
+      // The LOG is opened before the Command file is read: it never takes the place of a file
+      // that is not a LOG (an input of this run, or any other).
+      if (!log_may_replace(v::logfil.view())) {
+        vz_output::vz_to_out(
+            't', 0, "\\\\n %% The LOG file '", v::logfil.trimmed(),
+            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
+        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
+                          errmes);
+        release(unit, errmes);
+        return;
+      }
       vz_output::vz_to_out('t', 0, "\\\\n (Opening log file '", v::logfil.trimmed(), "')");
       opflpn(unit, v::logfil.trimmed(), "nwk", "formatted", openok, errmes);
     } else {
@@ -278,6 +273,7 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       opfile(unit, "nwk", "formatted", name, openok, errmes);
     }
     if (openok) {
+      if (cmdline_log) v::cmdlinelogfil = v::logfil;
       tlog = true;
       log_unit = unit;
       mes = outch == 'b' ? "Sending output to a log file (and the terminal)" : "Sending output just to a log file";

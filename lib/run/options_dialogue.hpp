@@ -10,15 +10,10 @@
 
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/state.hpp"
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
-
-namespace vzbas1_variables {
-// Returns the Header Array writing settings of the start-up options to their start values.
-void reset_options();
-}  // namespace vzbas1_variables
 
 namespace vz::options {
 // The caption of the compiler line of the start-up report and of the report file.

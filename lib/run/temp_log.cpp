@@ -1,6 +1,7 @@
 #include "run/temp_log.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 
 namespace {
@@ -214,4 +216,22 @@ void echprv(std::string_view prognv, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, "\\\\n", description.trimmed());
   vz_output::vz_to_out_1('t', 0, "  This program accesses some of the routines in the ORVANTE software release");
   vz_output::vz_to_out('t', 0, release.trimmed(), "\\\\n");
+}
+
+bool log_may_replace(std::string_view name) {
+  namespace fs = std::filesystem;
+  const std::string n(vz::trim_right(name));
+  std::error_code ec;
+  if (!fs::exists(n, ec)) return true;
+  for (const vz::ftext<512>* input : {&vzbas1_variables::cmdfil, &vzbas1_variables::stifil}) {
+    const std::string other(input->trimmed());
+    if (!other.empty() && fs::exists(other, ec) && fs::equivalent(n, other, ec)) return false;
+  }
+  if (!fs::is_regular_file(n, ec)) return false;
+  if (fs::file_size(n, ec) == 0) return true;
+  std::ifstream in(n, std::ios::binary);
+  std::string head(1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head.find("ORVANTE log file was created") != std::string::npos;
 }

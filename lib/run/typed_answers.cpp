@@ -17,7 +17,7 @@
 
 namespace {
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 

@@ -20,16 +20,15 @@
 namespace {
 
 using namespace kxkvcom1;
-using kvst_parts::stop;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
 
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 // The first value of integer coefficient c.
 bool coefficient_value(std::int32_t c, std::int32_t& value, vz::errmes_t& errmes) {
   if (c < 1 || c > numcs) {
-    stop("E-Unexpected size coefficient " + num(c), termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-Unexpected size coefficient " + num(c), termination::prog_err_id, errmes);
     return false;
   }
   kvbas1::tpcsvcrpointers rp;
@@ -48,15 +47,15 @@ bool coefficient_value(std::int32_t c, std::int32_t& value, vz::errmes_t& errmes
       return true;
     }
   }
-  stop("E-Coefficient " + std::string(csnam(c).trimmed()) + " is not an integer coefficient", termination::prog_err_id,
-       errmes);
+  termination::stop("KVST", "E-Coefficient " + std::string(csnam(c).trimmed()) + " is not an integer coefficient",
+                    termination::prog_err_id, errmes);
   return false;
 }
 
 void type_report(std::int32_t setno, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, "TYPE=\"", sttp(setno).view(), "\", SZST=\"", stszst(setno).view(), "\"");
   vz_output::vz_to_out('t', 0, "ELST=\"", stelstorig(setno).view(), "\"");
-  stop("E-Unexpected TYPE, SZST and/or ELST", termination::prog_err_id, errmes);
+  termination::stop("KVST", "E-Unexpected TYPE, SZST and/or ELST", termination::prog_err_id, errmes);
 }
 
 // The store holds at least n positions.
@@ -69,24 +68,25 @@ bool valid_set(std::int32_t s) { return s >= 1 && s <= numst; }
 }  // namespace
 
 void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t& errmes) {
-  if (igno < 1 || igno > numig || igtp(igno) != "st") return stop("E-Expect set here", termination::prog_err_id, errmes);
+  if (igno < 1 || igno > numig || igtp(igno) != "st")
+    return termination::stop("KVST", "E-Expect set here", termination::prog_err_id, errmes);
   const std::int32_t setno = igtbn(igno);
-  if (!valid_set(setno)) return stop("E-Expect set here", termination::prog_err_id, errmes);
+  if (!valid_set(setno)) return termination::stop("KVST", "E-Expect set here", termination::prog_err_id, errmes);
   const std::int32_t iscn = stiscn(setno), iecn = stiecn(setno);
   std::int32_t construction = 0;
   if (iscn == iecn && (iscn == -100 || iscn == -130 || iscn == -140 || iscn == -150 || iscn == -200 || iscn == -210))
     construction = iscn;
   const bool type_n = sttp(setno) == "n", type_i = sttp(setno) == "i";
   if (construction == -100 && !(stelst(setno) == "u" && type_n))
-    return stop("E-Expected simple KU set complement", termination::prog_err_id, errmes);
+    return termination::stop("KVST", "E-Expected simple KU set complement", termination::prog_err_id, errmes);
   if (construction != 0 && construction != -130 && !type_n)
-    return stop("E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
+    return termination::stop("KVST", "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
   // A construction's sets must be sets of the model.
   if ((construction == -130 || construction == -140 || construction == -200 || construction == -210) &&
       !valid_set(stisin(setno)))
-    return stop("E-Unexpected construction set number", termination::prog_err_id, errmes);
+    return termination::stop("KVST", "E-Unexpected construction set number", termination::prog_err_id, errmes);
   if (construction == -140 && !valid_set(stiein(setno)))
-    return stop("E-Unexpected construction set number", termination::prog_err_id, errmes);
+    return termination::stop("KVST", "E-Unexpected construction set number", termination::prog_err_id, errmes);
 
   // Whether the set is formed in this pass.
   const bool f = kvrun1::fstpas, d = dxinc1::didpre, p = dxinc1::prelim;
@@ -116,23 +116,27 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
       } else if (type_n && sttp(other) == "i") {
         say("  [Converting intertemporal set to non-intertemporal]");
       } else {
-        return stop("E-Unexpected STTP combination in Set Equality case", termination::prog_err_id, errmes);
+        return termination::stop("KVST", "E-Unexpected STTP combination in Set Equality case", termination::prog_err_id,
+                                 errmes);
       }
     }
   } else if (construction == -210) {
     S = ssz(stisin(setno));
   } else if (construction == -140) {
     const std::int64_t prod = static_cast<std::int64_t>(ssz(stisin(setno))) * ssz(stiein(setno));
-    if (prod > 2147483647) return stop("E-Product set too large", termination::user_err_id, errmes);
+    if (prod > 2147483647)
+      return termination::stop("KVST", "E-Product set too large", termination::user_err_id, errmes);
     S = static_cast<std::int32_t>(prod);
   } else if (construction == -200) {
     // The flags written by the set formula become the list of the selected positions.
     const std::int32_t big = stisin(setno);
     const std::int32_t rel = stiein(setno);
-    if (rel < 1 || rel > numss) return stop("E-Unexpected subset of a conditional set", termination::prog_err_id, errmes);
+    if (rel < 1 || rel > numss)
+      return termination::stop("KVST", "E-Unexpected subset of a conditional set", termination::prog_err_id, errmes);
     const std::int64_t P = ssmpst(rel);
     const std::int32_t nb = std::max(ssz(big), 0);
-    if (P < 1 || P + nb - 1 > dxinc6::dssmp) return stop("E-ELPOS problem", termination::prog_err_id, errmes);
+    if (P < 1 || P + nb - 1 > dxinc6::dssmp)
+      return termination::stop("KVST", "E-ELPOS problem", termination::prog_err_id, errmes);
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < nb; ++i)
       if (dxinc6::ssmp(P + i) == 1) ++count;
@@ -140,7 +144,7 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
     std::int32_t written = 0;
     for (std::int32_t i = 1; i <= nb; ++i)
       if (dxinc6::ssmp(P + i - 1) == 1) dxinc6::ssmp(P + written++) = i;
-    if (written != S) return stop("E-ELPOS problem", termination::prog_err_id, errmes);
+    if (written != S) return termination::stop("KVST", "E-ELPOS problem", termination::prog_err_id, errmes);
     for (std::int64_t k = P + S; k <= P + nb - 1; ++k) dxinc6::ssmp(k) = 0;
     const bool sized_now = dxinc1::runtss && (dxinc1::prelim || psimmod1::postsimpass2);
     dxinc6::nssmp += sized_now ? S : M;
@@ -149,7 +153,7 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
     if (szst == 'f') {
       S = M;
     } else if (szst == 'c') {
-      if (stszcn(setno) < 1) return stop("E-Unexpected SZCN", termination::prog_err_id, errmes);
+      if (stszcn(setno) < 1) return termination::stop("KVST", "E-Unexpected SZCN", termination::prog_err_id, errmes);
       if (!coefficient_value(stszcn(setno), S, errmes)) return;
     } else if (szst == 'e') {
       S = std::max(entry_size, 0);
@@ -172,11 +176,12 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
       }
       const std::int64_t n = std::max<std::int64_t>(last - first + 1, 0);
       if (n > 2147483647 || first < -2147483647 || first > 2147483647)
-        return stop("E-Intertemporal range too large", termination::user_err_id, errmes);
+        return termination::stop("KVST", "E-Intertemporal range too large", termination::user_err_id, errmes);
       S = static_cast<std::int32_t>(n);
       start = static_cast<std::int32_t>(first);
       stem = true;
-      if (stszst(setno) == "f" && S != M) return stop("E-Size and Max size expected equal", termination::prog_err_id, errmes);
+      if (stszst(setno) == "f" && S != M)
+        return termination::stop("KVST", "E-Size and Max size expected equal", termination::prog_err_id, errmes);
     } else {
       return type_report(setno, errmes);
     }
@@ -207,16 +212,17 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
         vz_output::vz_to_out('t', 0, "BIGSETNO=", num(B), ", LITSETNO=", num(L), ",\\\\n STELST(BIGSETNO)=",
                              stelst(B).view(), ", STELST(LITSETNO)=", stelst(L).view());
         vz_output::vz_to_out('t', 0, "STELST(SETNO)=", stelst(setno).view(), ", SETNO=", num(setno));
-        return stop("E-Expect stelstUnknown", termination::prog_err_id, errmes);
+        return termination::stop("KVST", "E-Expect stelstUnknown", termination::prog_err_id, errmes);
       }
-      if (sttp(B) != "n" || sttp(L) != "n") return stop("E-Expect Non-Intertemporal sets", termination::prog_err_id, errmes);
+      if (sttp(B) != "n" || sttp(L) != "n")
+        return termination::stop("KVST", "E-Expect Non-Intertemporal sets", termination::prog_err_id, errmes);
       S = ssz(B) - ssz(L);
     } else {
       bool doneok = false;
       vz::ftext<20> errortype;
       kvstexp("kv", setno, 0, true, false, 0, false, 0, 0, 0, doneok, errortype, exp_size, exp_start, errmes);
       if (vz::is_error(errmes)) return;
-      if (!doneok) return stop("E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
+      if (!doneok) return termination::stop("KVST", "E-Expect DoneOK true [1]", termination::prog_err_id, errmes);
       S = exp_size;
     }
   }
@@ -226,9 +232,10 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
   const bool runtime_status = elst == '=' || elst == 'E' || elst == 'F' || elst == 'R' || elst == 'i' || elst == 'p' ||
                               elst == 'r';
   if (dxinc1::runtel && (dxinc1::prelim || (psimmod1::postsimpass2 && entry_size == -1)) && runtime_status) {
-    if (S < 0) return stop("E-SSZ(SETNO) problem", termination::prog_err_id, errmes);
+    if (S < 0) return termination::stop("KVST", "E-SSZ(SETNO) problem", termination::prog_err_id, errmes);
     const std::int64_t newtop = static_cast<std::int64_t>(dxinc1::tpstel) + S;
-    if (newtop > 2147483647) return stop("E-Element-name store too large", termination::user_err_id, errmes);
+    if (newtop > 2147483647)
+      return termination::stop("KVST", "E-Element-name store too large", termination::user_err_id, errmes);
     stadd(setno) = dxinc1::tpstel + 1;
     dxinc1::tpstel = static_cast<std::int32_t>(newtop);
     store_room(dxinc1::tpstel, errmes);
@@ -264,7 +271,7 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
   } else if (elst == 'p') {
     ok = kvst_parts::product(setno, S, errmes);
   } else if (elst == 'F') {
-    if (construction != -200) return stop("E-Expect SETCND", termination::prog_err_id, errmes);
+    if (construction != -200) return termination::stop("KVST", "E-Expect SETCND", termination::prog_err_id, errmes);
     ok = kvst_parts::selected(setno, errmes);
   } else if (elst == 'R') {
     ok = kvst_parts::ranked(setno, caller, errmes);
@@ -274,7 +281,7 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
   if (!dxinc1::runtsz && S > M) {
     say("\\\\n Error in specifying size of set '" + name + "'.");
     say(" Specified size " + num(S) + " exceeds maximum size " + num(M) + ".");
-    return stop("E-Unexpected set size", termination::user_err_id, errmes);
+    return termination::stop("KVST", "E-Unexpected set size", termination::user_err_id, errmes);
   }
   if (stadd(setno) > 0) store_room(stadd(setno), errmes);
   say("  [Set has size " + num(S) + ".]");
@@ -294,14 +301,14 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
     if (ssz(k) >= 0 || stadd(k) > 0) {
       if (stadd(k) != T + 1) {
         say("\\\\n %% For set number " + num(k) + ", ELAD is " + num(stadd(k)) + " but it should be " + num(T + 1) + ".");
-        return stop("E-ELAD,SSZ,STELST not consistent", termination::prog_err_id, errmes);
+        return termination::stop("KVST", "E-ELAD,SSZ,STELST not consistent", termination::prog_err_id, errmes);
       }
       T += ssz(k) >= 0 ? ssz(k) : stszub(k);
     }
   }
   if (dxinc1::tpstel != T) {
     say("KVST, end. TPSTEL=" + num(dxinc1::tpstel) + ", SKIP=" + num(T));
-    return stop("E-Expect TPSTEL=SKIP", termination::prog_err_id, errmes);
+    return termination::stop("KVST", "E-Expect TPSTEL=SKIP", termination::prog_err_id, errmes);
   }
   stszub(setno) = S;
 }

@@ -10,9 +10,6 @@
 
 namespace kvst_parts {
 
-// Stops the run under "KVST".
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes);
-
 // The element file of set setno made the file open on the read unit, and the number of names N
 // at its header; with size status "e" the size S = N. False after a stop.
 bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, std::int32_t& n, vz::errmes_t& errmes);

@@ -37,7 +37,7 @@ namespace {
 using namespace kxkvcom1;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
+using vz_output::say;
 
 void store_room(std::int64_t n, vz::errmes_t& errmes) {
   if (n > dxinc3::mmel) kvincp(static_cast<std::int32_t>(std::min<std::int64_t>(n, 2147483647)), dxinc3::mmel, "MMEL", errmes);
@@ -47,18 +47,13 @@ void store_room(std::int64_t n, vz::errmes_t& errmes) {
 bool in_store(std::int32_t t, std::int64_t n, vz::errmes_t& errmes) {
   if (n <= 0) return true;
   if (stadd(t) < 1 || stadd(t) + n - 1 > dxinc3::mmel) {
-    stop("mmel < elpos+i", termination::prog_err_id, errmes);
+    termination::stop("KVST", "mmel < elpos+i", termination::prog_err_id, errmes);
     return false;
   }
   return true;
 }
 
 }  // namespace
-
-void stop(std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop("KVST", errmes.view(), code);
-}
 
 bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, std::int32_t& n, vz::errmes_t& errmes) {
   const std::int32_t fileno = stelfn(setno);
@@ -68,14 +63,14 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
            mmnfl, afs, 0, errmes);
     if (vz::is_error(errmes)) {
       // Without its element file the set cannot be formed.
-      stop(errmes.view(), termination::user_err_id, errmes);
+      termination::stop("KVST", errmes.view(), termination::user_err_id, errmes);
       return false;
     }
   }
   const std::string header(stelhd(setno).trimmed());
   if (!har_files::file_has_header(kvrun1::rdun, stelhd(setno).view())) {
     vz_output::vz_to_out('t', 0, "\\\\n There is no header '", header, "' on the file.");
-    stop("E-HEADER NOT FOUND", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-HEADER NOT FOUND", termination::user_err_id, errmes);
     return false;
   }
   hahmd1(kvrun1::rdun, stelhd(setno).view(), n, errmes);
@@ -84,7 +79,7 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
   if (bytes >= 0 && n > bytes) {
     vz_output::vz_to_out('t', 0, "\\\\n  Header '", header, "' says it holds ", num(n),
                          " names, more than the file can hold.");
-    stop("E-Header holds more names than its file", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-Header holds more names than its file", termination::user_err_id, errmes);
     return false;
   }
   if (stszst(setno) == "e") {
@@ -92,7 +87,7 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
       size = n;
     } else {
       say("\\\\n  At header '" + header + "' expected at most " + num(maxsize) + " names but found " + num(n) + ".");
-      stop("E-Too many names", termination::user_err_id, errmes);
+      termination::stop("KVST", "E-Too many names", termination::user_err_id, errmes);
       return false;
     }
   }
@@ -112,7 +107,7 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
     vz::ftext<70> lname;
     getcvn(kvrun1::rdun, stelhd(setno).view(), vz::text_array_ref(temp.data(), width, n), n, 1, n1, chl, lname, errmes);
     if (n1 != n) {
-      stop("nread /= n1", termination::user_err_id, errmes);
+      termination::stop("KVST", "nread /= n1", termination::user_err_id, errmes);
       return false;
     }
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -120,7 +115,7 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
       vz::ftext<40> longname;
       dxhlngelt(std::string_view(temp).substr(static_cast<std::size_t>(i - 1) * width, width), shortname, longname, errmes);
       if (vz::is_error(errmes)) {
-        stop(errmes.view(), termination::user_err_id, errmes);
+        termination::stop("KVST", errmes.view(), termination::user_err_id, errmes);
         return false;
       }
       dxinc3::stel(base + i - 1) = shortname;
@@ -133,12 +128,12 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
   }
   if (!dxinc1::runtsz && n > maxsize) {
     say("\\\\n  At header '" + header + "' expected at most " + num(maxsize) + " names but found " + num(n) + ".");
-    stop("E-Too many names", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-Too many names", termination::user_err_id, errmes);
     return false;
   }
   if (stszst(setno) != "e" && size != n) {
     say("\\\\n  At header '" + header + "' expected " + num(size) + " names but found " + num(n) + ".");
-    stop("E-Unexpected number of names", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-Unexpected number of names", termination::user_err_id, errmes);
     return false;
   }
   for (std::int32_t i = 1; i <= size; ++i) {
@@ -146,7 +141,7 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
     const std::string_view t = el.trimmed();
     if (t.empty()) {
       say("\\\\n  Element name number " + num(i) + " is all blanks.\\\\n  This is not allowed.");
-      stop("E-One name blank", termination::user_err_id, errmes);
+      termination::stop("KVST", "E-One name blank", termination::user_err_id, errmes);
       return false;
     }
     if (!sertab) continue;
@@ -173,7 +168,7 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
     say("\\\\n If you wish to use this element name, add the statement\\\\n   \"set elements read style = flexible ;\" "
         "\\\\n to your Command file.");
     vzmanref::manreftt("vzd2.4.6.9", "[See section 4.6.9 of VZD-2.]", errmes);
-    stop("E-Illegal element name (KAVRO style)", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-Illegal element name (KAVRO style)", termination::user_err_id, errmes);
     return false;
   }
   bool isdup = false;
@@ -183,7 +178,7 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
   if (isdup) {
     say("\\\\n  Element numbers " + num(p1) + " and " + num(p2) + " are the same '" +
         std::string(dxinc3::stel(base + p1 - 1).trimmed()) + "' (ignoring case).\\\\n  This is not allowed.");
-    stop("E-Duplicate names", termination::user_err_id, errmes);
+    termination::stop("KVST", "E-Duplicate names", termination::user_err_id, errmes);
     return false;
   }
   return true;
@@ -205,7 +200,7 @@ bool stem_names(std::int32_t t, std::int32_t s, std::int32_t maxsize, std::int32
   } else if (n < pow10(12 - L)) {
     brackets = false;
   } else {
-    stop("E-ISTEM too long", termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-ISTEM too long", termination::prog_err_id, errmes);
     return false;
   }
   store_room(static_cast<std::int64_t>(stadd(t)) + n - 1, errmes);
@@ -216,7 +211,7 @@ bool stem_names(std::int32_t t, std::int32_t s, std::int32_t maxsize, std::int32
     const std::string nm = brackets ? stem + "[" + digits + "]" : stem + digits;
     const std::int64_t p = static_cast<std::int64_t>(stadd(t)) + i - 1;
     if (p < 1 || p > dxinc3::mmel) {
-      stop("mmel < elpos+i", termination::prog_err_id, errmes);
+      termination::stop("KVST", "mmel < elpos+i", termination::prog_err_id, errmes);
       return false;
     }
     dxinc3::stel(p) = nm;
@@ -250,7 +245,7 @@ bool copy_equal(std::int32_t t, std::int32_t s, vz::errmes_t& errmes) {
   for (std::int32_t k = 1; k <= ssz(src); ++k) {
     const std::int64_t to = static_cast<std::int64_t>(stadd(t)) + k - 1;
     if (to > dxinc3::mmel || to < 1 || stadd(src) < 1) {
-      stop("mmel < stnew+k1-1", termination::prog_err_id, errmes);
+      termination::stop("KVST", "mmel < stnew+k1-1", termination::prog_err_id, errmes);
       return false;
     }
     dxinc3::stel(to) = dxinc3::stel(stadd(src) + k - 1);
@@ -268,7 +263,7 @@ bool selected(std::int32_t t, vz::errmes_t& errmes) {
     if (v <= 0) continue;
     store_room(static_cast<std::int64_t>(stadd(t)) + j, errmes);
     if (v > ssz(big) || stadd(big) < 1 || stadd(t) < 1) {
-      stop("E-ELPOS problem", termination::prog_err_id, errmes);
+      termination::stop("KVST", "E-ELPOS problem", termination::prog_err_id, errmes);
       return false;
     }
     dxinc3::stel(stadd(t) + j) = dxinc3::stel(stadd(big) + v - 1);
@@ -294,7 +289,7 @@ bool product(std::int32_t t, std::int32_t s, vz::errmes_t& errmes) {
   } else if (probsetno == 2) {
     word = "second";
   } else {
-    stop("E-Unexpected ProbSetNo", termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-Unexpected ProbSetNo", termination::prog_err_id, errmes);
     return false;
   }
   say(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"" +
@@ -303,7 +298,7 @@ bool product(std::int32_t t, std::int32_t s, vz::errmes_t& errmes) {
   say("  When trying to assign elements, these elements are both\\\\n   truncated to \"" +
       std::string(prbel1.trimmed()) + "\".]");
   vzmanref::manreftt("vzd2.4.6.10", "[See Section 4.6.10 of VZD-2.]", errmes);
-  stop("E-Product not set up", termination::user_err_id, errmes);
+  termination::stop("KVST", "E-Product not set up", termination::user_err_id, errmes);
   return false;
 }
 
@@ -313,14 +308,14 @@ bool ranked(std::int32_t t, std::string_view caller, vz::errmes_t& errmes) {
   store_room(static_cast<std::int64_t>(stadd(t)) + n, errmes);
   const std::int32_t source = stiein(t);
   if (source == 0) {
-    stop("E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-Unexpected IEIN value for ranked set", termination::prog_err_id, errmes);
     return false;
   }
   // The values the elements are ranked by (those of an integer coefficient as reals).
   std::vector<float> values(static_cast<std::size_t>(std::max(n, 1)), 0.0F);
   std::vector<std::int32_t> ints(values.size(), 0);
   if (set_value_hooks::current_values == nullptr) {
-    stop("E-No copy of coefficient values", termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-No copy of coefficient values", termination::prog_err_id, errmes);
     return false;
   }
   const bool integer = source > 0 && source <= numcs && cstp(source) == "i";
@@ -334,7 +329,8 @@ bool ranked(std::int32_t t, std::string_view caller, vz::errmes_t& errmes) {
   if (stistm(t) == "d") {
     down = true;
   } else if (stistm(t) != "u") {
-    stop("E-Unexpected ISTEM value for Set Ranked:" + std::string(stistm(t).view()), termination::prog_err_id, errmes);
+    termination::stop("KVST", "E-Unexpected ISTEM value for Set Ranked:" + std::string(stistm(t).view()),
+                      termination::prog_err_id, errmes);
     return false;
   }
   if (!in_store(t, n, errmes) || !in_store(r, n, errmes)) return false;

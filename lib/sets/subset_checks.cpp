@@ -40,12 +40,7 @@ namespace {
 using namespace kxkvcom1;
 
 std::string num(std::int64_t v) { return std::to_string(v); }
-void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, m_str::str(text)); }
-
-void stop(const char* routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
+using vz_output::say;
 
 vz::text_array set_names(std::int32_t s) {
   const std::int32_t n = std::max(ssz(s), 0);
@@ -57,10 +52,12 @@ vz::text_array set_names(std::int32_t s) {
 void kvssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSSEL");
   const std::int32_t size1 = std::max(ssz(setno1), 0), size2 = std::max(ssz(setno2), 0);
-  if (dxinc6::dssmp < ssmpskippos + size1) return stop("KVSSEL", "E-DSSMP problem", termination::prog_err_id, errmes);
+  if (dxinc6::dssmp < ssmpskippos + size1)
+    return termination::stop("KVSSEL", "E-DSSMP problem", termination::prog_err_id, errmes);
   if ((size1 > 0 && (stadd(setno1) < 1 || stadd(setno1) + size1 - 1 > dxinc3::mmel)) ||
       (size2 > 0 && (stadd(setno2) < 1 || stadd(setno2) + size2 - 1 > dxinc3::mmel)))
-    return stop("KVSSEL", "E-Set elements not in the element-name store", termination::prog_err_id, errmes);
+    return termination::stop("KVSSEL", "E-Set elements not in the element-name store", termination::prog_err_id,
+                             errmes);
   const vz::text_array small = set_names(setno1), big = set_names(setno2);
   const bool check = kvdebg::debg(249) != 0;
   bool linear_subset = true;
@@ -83,8 +80,8 @@ void kvssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
   vzcda("allfirst", size2, big, 12, true, isdup, p1, p2, errmes);
   if (isdup) {
     vzdup1::dallhst(errmes);
-    return stop("KVSSEL", "E-Found duplicate elements in set " + std::string(stnam(setno2).view()),
-                termination::prog_err_id, errmes);
+    return termination::stop("KVSSEL", "E-Found duplicate elements in set " + std::string(stnam(setno2).view()),
+                             termination::prog_err_id, errmes);
   }
   for (std::int32_t k = 1; k <= size1; ++k) {
     std::int32_t pos = 0, stat = 0, skips = 0;
@@ -97,18 +94,19 @@ void kvssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
         dxinc6::ssmp(ssmpskippos + k) = pos;
       } else if (dxinc6::ssmp(ssmpskippos + k) != pos) {
         vzdup1::dallhst(errmes);
-        return stop("KVSSEL", "E-Simple/Hash SSMP problem", termination::prog_err_id, errmes);
+        return termination::stop("KVSSEL", "E-Simple/Hash SSMP problem", termination::prog_err_id, errmes);
       }
       continue;
     }
     if (stat != 0) {
       vzdup1::dallhst(errmes);
-      return stop("KVSSEL", "E-Unexpected STAT value", termination::prog_err_id, errmes);
+      return termination::stop("KVSSEL", "E-Unexpected STAT value", termination::prog_err_id, errmes);
     }
     vzdup1::dallhst(errmes);
     if (check && linear_subset)
-      return stop("KVSSEL", "E-Simple thinks is subset, hash does not", termination::prog_err_id, errmes);
-    if (check && bad != k) return stop("KVSSEL", "E-BadElno1/ELNO1 problem", termination::prog_err_id, errmes);
+      return termination::stop("KVSSEL", "E-Simple thinks is subset, hash does not", termination::prog_err_id, errmes);
+    if (check && bad != k)
+      return termination::stop("KVSSEL", "E-BadElno1/ELNO1 problem", termination::prog_err_id, errmes);
     const std::string n1(stnam(setno1).trimmed()), n2(stnam(setno2).trimmed());
     const std::string el(vz::trim_right(small(k)));
     say("\\\\n Must stop because set '" + n1 + "' is not");
@@ -121,14 +119,14 @@ void kvssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
           "\" in a statement in your KAVRO Input file.");
       vzmanref::manreftt("vzd2.4.2.4", "[See section 4.2.4 of VZD-2.]", errmes);
     }
-    return stop("KVSSEL", "E-Subset declaration not satisfied", termination::user_err_id, errmes);
+    return termination::stop("KVSSEL", "E-Subset declaration not satisfied", termination::user_err_id, errmes);
   }
   vzdup1::dallhst(errmes);
   if (check && !linear_subset) {
     say("\\\\n %% Simple thinks that \"" + std::string(vz::trim_right(small(bad))) + "\" (element number " + num(bad) +
         " of set \"" + std::string(stnam(setno1).trimmed()) + "\")");
     say("   is not in the big set \"" + std::string(stnam(setno2).trimmed()) + "\".");
-    return stop("KVSSEL", "E-Hash thinks is subset, simple does not", termination::prog_err_id, errmes);
+    return termination::stop("KVSSEL", "E-Hash thinks is subset, simple does not", termination::prog_err_id, errmes);
   }
 }
 
@@ -140,14 +138,15 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   if (lfnord != rdfno) {
     kvcfn(mmnfl, afn, rdfno, rdfsno, errmes);
     kvcofl(afn(rdfno, rdfsno).trimmed(), unit, lfnord, ' ', 'r', 'h', rdfno, rdfsno, mmnfl, afs, 0, errmes);
-    if (vz::is_error(errmes)) return stop("KVSSEN", errmes.view(), termination::user_err_id, errmes);
+    if (vz::is_error(errmes)) return termination::stop("KVSSEN", errmes.view(), termination::user_err_id, errmes);
   }
   const std::string H(vz::trim_right(header));
   if (!har_files::file_has_header(unit, header)) {
     vz_output::vz_to_out('t', 0, "\\\\n There is no header '", H, "' on the file.");
-    return stop("KVSSEN", "E-HEADER NOT FOUND", termination::user_err_id, errmes);
+    return termination::stop("KVSSEN", "E-HEADER NOT FOUND", termination::user_err_id, errmes);
   }
-  if (dxinc6::dssmp < ssmpskippos + litsz) return stop("KVSSEN", "E-DSSMP problem", termination::prog_err_id, errmes);
+  if (dxinc6::dssmp < ssmpskippos + litsz)
+    return termination::stop("KVSSEN", "E-DSSMP problem", termination::prog_err_id, errmes);
   char type = ' ';
   std::int32_t numdim = 0, total = 0;
   std::array<std::int32_t, 15> dims{};
@@ -159,10 +158,10 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
     if (r != 1 && c != 1) {
       say("\\\\n  At header '" + H + "' expected vector of " + num(litsz) + " integers but");
       say("   found a matrix of size " + num(r) + " by " + num(c) + ".");
-      return stop("KVSSEN", "E-Matrix found when vector expected", termination::user_err_id, errmes);
+      return termination::stop("KVSSEN", "E-Matrix found when vector expected", termination::user_err_id, errmes);
     }
     say("\\\\n  At header '" + H + "' expected " + num(litsz) + " integers but found " + num(std::max(r, c)) + ".");
-    return stop("KVSSEN", "E-Size mismatch", termination::user_err_id, errmes);
+    return termination::stop("KVSSEN", "E-Size mismatch", termination::user_err_id, errmes);
   }
   // A row or a column of litsz numbers, read in the header's own shape.
   std::vector<std::int32_t> v(static_cast<std::size_t>(std::max(litsz, 1)), 0);
@@ -173,7 +172,7 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
     if (x < 1 || x > bigsz) {
       say("\\\\n  At header '" + H + "' expected numbers between one and " + num(bigsz) + "\\\\n    but one is equal to " +
           num(x) + ".");
-      return stop("KVSSEN", "E-Value out of range", termination::user_err_id, errmes);
+      return termination::stop("KVSSEN", "E-Value out of range", termination::user_err_id, errmes);
     }
   }
   bool increasing = true;
@@ -188,7 +187,7 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
       if (times[static_cast<std::size_t>(v[static_cast<std::size_t>(i)])] < 2) continue;
       say("\\\\n  At header '" + H + "' expected numbers to be distinct,but\\\\n   found two equal to " +
           num(v[static_cast<std::size_t>(i)]) + ".");
-      return stop("KVSSEN", "E-Values not distinct", termination::user_err_id, errmes);
+      return termination::stop("KVSSEN", "E-Values not distinct", termination::user_err_id, errmes);
     }
   }
   for (std::int32_t k = 1; k <= litsz; ++k) dxinc6::ssmp(ssmpskippos + k) = v[static_cast<std::size_t>(k - 1)];
@@ -202,15 +201,16 @@ void kvssc(std::int32_t igno, vz::errmes_t& errmes) {
   if (vz_dict_str_int::dict_str_int_haskey(mapping_checked, key)) return;
   vz_dict_str_int::dict_str_int_set(mapping_checked, key, 1);
   if (igno < 1 || igno > numig || igtp(igno) != "ss")
-    return stop("KVSSC", "E-Unexpected IGTP: " + std::string(igno >= 1 && igno <= numig ? igtp(igno).view() : "??"),
-                termination::prog_err_id, errmes);
+    return termination::stop("KVSSC",
+                             "E-Unexpected IGTP: " + std::string(igno >= 1 && igno <= numig ? igtp(igno).view() : "??"),
+                             termination::prog_err_id, errmes);
   const std::int32_t s = igtbn(igno);
-  if (s < 1 || s > numss) return stop("KVSSC", "E-Unexpected IGTP: ss", termination::prog_err_id, errmes);
+  if (s < 1 || s > numss) return termination::stop("KVSSC", "E-Unexpected IGTP: ss", termination::prog_err_id, errmes);
   const std::int32_t S = ssltsn(s), B = ssbgsn(s);
   const std::int32_t R = S >= 1 && S <= numst ? stiein(S) : 0;
   if (S < 1 || S > numst || B < 1 || B > numst || stisin(S) != B || stiscn(S) != -100 || stiecn(S) != -100 || R < 1 ||
       R > numst)
-    return stop("KVSSC", "E-STISIN/CN/EN problem", termination::prog_err_id, errmes);
+    return termination::stop("KVSSC", "E-STISIN/CN/EN problem", termination::prog_err_id, errmes);
   say("'" + std::string(stnam(S).trimmed()) + "' as a subset of '" + std::string(stnam(B).trimmed()) + "'");
   std::int32_t before = 0;
   kvnssbf(igno, before, errmes);
@@ -220,7 +220,7 @@ void kvssc(std::int32_t igno, vz::errmes_t& errmes) {
   vz::farray<std::int32_t> chain{vz::fdim(dssdc)};
   kxsmis(R, B, igpostsim(igno) == "n", mmnss, before, ssltsn, ssbgsn, answer, level, dssdc,
          "DSSDEC declared locally in KVSSC", 0, chain, errmes);
-  if (!answer) return stop("KVSSC", "E-Not subset", termination::prog_err_id, errmes);
+  if (!answer) return termination::stop("KVSSC", "E-Not subset", termination::prog_err_id, errmes);
   kvniss2(s, errmes);
   const std::int64_t start = ssmpst(s);
   std::int32_t found = 0;
@@ -231,16 +231,17 @@ void kvssc(std::int32_t igno, vz::errmes_t& errmes) {
       std::int64_t L = j;
       for (std::int32_t k = 1; k <= level; ++k) {
         const std::int64_t at = ssmpst(chain(k)) + L - 1;
-        if (at < 1 || at > dxinc6::dssmp) return stop("KVSSC", "E-Bad SSMP POS", termination::prog_err_id, errmes);
+        if (at < 1 || at > dxinc6::dssmp)
+          return termination::stop("KVSSC", "E-Bad SSMP POS", termination::prog_err_id, errmes);
         L = dxinc6::ssmp(at);
       }
       removed = L == i;
     }
     if (removed) continue;
     if (start + found < 1 || start + found > dxinc6::dssmp)
-      return stop("KVSSC", "E-Bad SSMP POS", termination::prog_err_id, errmes);
+      return termination::stop("KVSSC", "E-Bad SSMP POS", termination::prog_err_id, errmes);
     dxinc6::ssmp(start + found) = i;
     ++found;
   }
-  if (found != ssz(S)) return stop("KVSSC", "ssz(litstn) /= nfound", termination::user_err_id, errmes);
+  if (found != ssz(S)) return termination::stop("KVSSC", "ssz(litstn) /= nfound", termination::user_err_id, errmes);
 }

@@ -22,11 +22,7 @@ namespace {
 
 using namespace kxkvcom1;
 
-void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-}
-void say(const std::string& text) { vz_output::vz_to_out('t', 0, text); }
+using vz_output::say;
 std::string name_of(std::int32_t set) { return std::string(vz::trim_right(stnam(set).view())); }
 
 // Whether the statement of group igno is carried out in this pass: a non-post statement in the
@@ -44,14 +40,14 @@ bool due(std::int32_t igno) {
 std::int32_t begin(std::string_view routine, std::int32_t igno, vz::errmes_t& errmes) {
   using namespace mapping_methods;
   if (igno < 1 || igno > numig || vz::trim_right(igtp(igno).view()) != "ss") {
-    stop(routine, "E-Expect subset", termination::prog_err_id, errmes);
+    termination::stop(routine, "E-Expect subset", termination::prog_err_id, errmes);
     return 0;
   }
   if (!due(igno)) return 0;
   vz_dict_str_int::dict_str_int_set(mapping_checked, m_str::str(std::to_string(igno)), 1);
   const std::int32_t ssno = igtbn(igno);
   if (ssno < 1 || ssno > numss) {
-    stop(routine, "E-Expect subset", termination::prog_err_id, errmes);
+    termination::stop(routine, "E-Expect subset", termination::prog_err_id, errmes);
     return 0;
   }
   say("'" + name_of(ssltsn(ssno)) + "' as a subset of '" + name_of(ssbgsn(ssno)) + "'");
@@ -112,13 +108,16 @@ void kvniss(std::int32_t igno, vz::errmes_t& errmes) {
     std::int32_t level = 0;
     kxsmis(small, big, sspostsim(ssno).view() == "n", mmnss, ssno - 1, ssltsn, ssbgsn, answer, level, links,
            "MSSDEC declared in VZBAS1", 0, chain, errmes);
-    if (!answer) return stop("KVNISS", "E-Expect subset in ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
-    if (level == 1) return stop("KVNISS", "E-Expect LEVEL>1 ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
+    if (!answer)
+      return termination::stop("KVNISS", "E-Expect subset in ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
+    if (level == 1)
+      return termination::stop("KVNISS", "E-Expect LEVEL>1 ThisSSTP=\"s\" case", termination::prog_err_id, errmes);
     for (std::int32_t i = 1; i <= ssz(small); ++i) {
       std::int64_t p = i;
       for (std::int32_t j = 1; j <= level; ++j) {
         const std::int64_t start = ssmpst(chain(j));
-        if (start <= 0) return stop("KVNISS", "E-Unexpected SSMPST when SSTP=\"s\"", termination::prog_err_id, errmes);
+        if (start <= 0)
+          return termination::stop("KVNISS", "E-Unexpected SSMPST when SSTP=\"s\"", termination::prog_err_id, errmes);
         p = dxinc6::ssmp(start + p - 1);
       }
       dxinc6::ssmp(ssmpst(ssno) + i - 1) = p;
@@ -133,7 +132,7 @@ void kvniss(std::int32_t igno, vz::errmes_t& errmes) {
              ssz(small), ssz(big), ssmpst(ssno) - 1, errmes);
     }
   } else if (type != 'f') {
-    stop("KVNISS", "E-Unexpected ThisSSTP: " + std::string(1, type), termination::prog_err_id, errmes);
+    termination::stop("KVNISS", "E-Unexpected ThisSSTP: " + std::string(1, type), termination::prog_err_id, errmes);
   }
 }
 
@@ -153,8 +152,8 @@ void kviss(std::int32_t igno, vz::errmes_t& errmes) {
       std::int32_t pos = 0;
       gicfd(dxinc3::stel(stadd(small) + i - 1).view(), dxinc3::mmel, names, stadd(big), ssz(big), found, pos, errmes);
       if (!found) {
-        return stop("KVISS", i == 1 ? "E-Element not found" : "E-Expected element not found", termination::prog_err_id,
-                    errmes);
+        return termination::stop("KVISS", i == 1 ? "E-Element not found" : "E-Expected element not found",
+                                 termination::prog_err_id, errmes);
       }
       pos -= stadd(big) - 1;  // its position in the big set
       if (i == 1) {
@@ -164,7 +163,7 @@ void kviss(std::int32_t igno, vz::errmes_t& errmes) {
         say(" The elements of " + S + " have gaps or do not respect the order of " + B + ".");
         vz::errmes_t mr;
         vzmanref::manreftt("vzd2.7.2.1", "[See section 7.2.1 of VZD-2.]", mr);
-        return stop("KVISS", "E-Not an intertemporal subset", termination::user_err_id, errmes);
+        return termination::stop("KVISS", "E-Not an intertemporal subset", termination::user_err_id, errmes);
       }
       previous = pos;
     }
@@ -172,14 +171,14 @@ void kviss(std::int32_t igno, vz::errmes_t& errmes) {
     ssios(ssno) = stist(small) - stist(big);
     if (ssios(ssno) < 0) {
       say("\\\\n The first element of '" + S + "' is not in '" + B + "'.");
-      return stop("KVISS", "E-Not a subset", termination::user_err_id, errmes);
+      return termination::stop("KVISS", "E-Not a subset", termination::user_err_id, errmes);
     }
     if (ssz(big) < ssios(ssno) + ssz(small)) {
       say("\\\\n The last element of '" + S + "' is not in '" + B + "'.");
-      return stop("KVISS", "E-Not a subset", termination::user_err_id, errmes);
+      return termination::stop("KVISS", "E-Not a subset", termination::user_err_id, errmes);
     }
   } else {
-    stop("KVISS", "E-Unexpected ELST:" + std::string(1, how), termination::prog_err_id, errmes);
+    termination::stop("KVISS", "E-Unexpected ELST:" + std::string(1, how), termination::prog_err_id, errmes);
   }
 }
 
@@ -199,7 +198,7 @@ void kvss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t b
          "DSSDECN local to KVSS2BS", 0, chain, errmes);
   if (!answer) {
     say("Set \"" + name_of(smallsetno) + "\" is not a subset of set \"" + name_of(bigsetno) + "\".");
-    return stop("KVSS2BS", "E-Not a subset", termination::prog_err_id, errmes);
+    return termination::stop("KVSS2BS", "E-Not a subset", termination::prog_err_id, errmes);
   }
   std::int64_t p = smallsetposno;
   for (std::int32_t j = 1; j <= level; ++j) {

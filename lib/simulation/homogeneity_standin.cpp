@@ -1,4 +1,4 @@
-// STAND-IN, see homogeneity_standin.hpp.
+// STAND-IN for subsystem 30 (complementarity and homogeneity), see homogeneity_standin.hpp.
 #include "simulation/homogeneity_standin.hpp"
 
 #include "core/termination.hpp"

@@ -1,3 +1,4 @@
+// STAND-IN for subsystem 30 (complementarity and homogeneity).
 // STAND-IN for the homogeneity check of the complementarity and homogeneity subsystem, which
 // replaces it: the check of the Equations-file matrix that a run asks for. Until the check is part
 // of the library, a run that asks for it stops, rather than going on as if the check had passed.

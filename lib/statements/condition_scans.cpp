@@ -10,7 +10,7 @@
 
 namespace {
 
-using vz::statements::stop;
+using vz::statements::stop_and_abandon;
 
 // The record of the ECOND code that closes the condition opened at record first (the search ends
 // at record last).
@@ -24,7 +24,7 @@ std::int32_t matching_econd(const vz::text_array& vesk, std::int32_t first, std:
     }
     if (rec == lengths::bcoop.view()) ++depth;
   }
-  stop("KXRWSC", "E-ECOND not found", termination::prog_err_id, errmes);
+  stop_and_abandon("KXRWSC", "E-ECOND not found", termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void kxrwis(std::int32_t mmvesk, const vz::text_array& vesk, std::int32_t bcepos
             vz::errmes_t& errmes) {
   vz::statements::guarded([&] {
     VZ_ROUTINE("KXRWIS");
-    if (ecopos < bcepos) stop("KXRWIS", "E-Unexpected BCE,ECO pos", termination::prog_err_id, errmes);
+    if (ecopos < bcepos) stop_and_abandon("KXRWIS", "E-Unexpected BCE,ECO pos", termination::prog_err_id, errmes);
     answer = false;
     std::int32_t stpos = bcepos;
     do {

@@ -61,7 +61,7 @@ void choose_name(std::string_view name, vz::errmes_t& errmes) {
     }
   }
   vz_output::vz_to_out_1('t', 0, " Too many elements of run-time sets used in KAVRO Input file");
-  vz::statements::stop("KXSCEN", "E - Element set names exhausted", termination::user_err_id, errmes);
+  vz::statements::stop_and_abandon("KXSCEN", "E - Element set names exhausted", termination::user_err_id, errmes);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ void kxscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, s
     default:
       vz_output::vz_to_out('t', 0, "EXSETN=", m_str::str_from_int(exsetn), ", stnam(exsetn)=\"", setname,
                            "\"\\\\n %% STELST(EXSETN)=", stelst(exsetn).view());
-      vz::statements::stop("KXSCEN", "E-Unexpected STELST", termination::prog_err_id, errmes);
+      vz::statements::stop_and_abandon("KXSCEN", "E-Unexpected STELST", termination::prog_err_id, errmes);
   }
   // A one-element set that is already a subset of the argument's set.
   for (std::int32_t s = 1; s <= numst; ++s) {
@@ -128,7 +128,7 @@ void kxscen(std::string_view eltnam, std::int32_t exsetn, std::int32_t& eltno, s
     incpar(numst + 1, mmnst, "MMNST", errmes);
     incpar(numig + 1, mmnig, "MMNIG", errmes);
     if (numst + 1 > kvbas1::dimntermssetexp || numst + 1 > kvbas1::dimnumsetsingleton)
-      vz::statements::stop("KXSCEN", "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes);
+      vz::statements::stop_and_abandon("KXSCEN", "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes);
     const std::int32_t rec = dxinc1::tpstel + 1;
     vz::statements::put_element(rec, eltnam, eltnam, errmes);
     dxinc1::tpstel = rec;

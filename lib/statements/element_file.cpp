@@ -20,7 +20,7 @@ namespace {
 bool file_open() { return kxunits::eltun != 0 && vz::io::is_open(kxunits::eltun); }
 
 void store_room(std::int64_t recno, vz::errmes_t& errmes) {
-  if (recno > 2'000'000'000) stop("KXPTRC", "E-Too many set elements", termination::user_err_id, errmes);
+  if (recno > 2'000'000'000) stop_and_abandon("KXPTRC", "E-Too many set elements", termination::user_err_id, errmes);
   if (dxinc3::stel.allocated() && recno <= dxinc3::mmel) return;
   const std::int64_t n = std::max<std::int64_t>({recno, 2 * static_cast<std::int64_t>(dxinc3::mmel), 64});
   const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(n, 2'000'000'000));

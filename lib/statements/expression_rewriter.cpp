@@ -41,7 +41,7 @@ constexpr std::int32_t dstmap = 100;
 // Size of the stacks created for the search of a failing operation.
 constexpr std::int32_t search_stack_size = 10000;
 
-[[noreturn]] void fail(std::string_view message, std::int32_t code = prog) { stop(me, message, code); }
+[[noreturn]] void fail(std::string_view message, std::int32_t code = prog) { stop_and_abandon(me, message, code); }
 
 bool one_of(std::string_view op, std::initializer_list<std::string_view> codes) {
   for (std::string_view c : codes)
@@ -158,9 +158,10 @@ void rewrite::set_up() {
 void rewrite::read_token() {
   stpos = nxtpos;
   tkop.clear();
-  kxnxt3(caller, rdunit, dim, source, stpos, rdend, nxtpos, tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel,
-         ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos, mmncs, csnind,
-         mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, errmes);
+  kxnxt3(caller, rdunit, dim, source, stpos, rdend, nxtpos,
+         {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
+         {tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos},
+         {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
   if (tktp == "rc") tktp = "rv";
 }
 

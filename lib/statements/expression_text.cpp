@@ -18,7 +18,7 @@
 
 namespace {
 
-using vz::statements::stop;
+using vz::statements::stop_and_abandon;
 constexpr std::int32_t prog = termination::prog_err_id;
 constexpr std::string_view line_break = "\\\\n";
 
@@ -98,7 +98,8 @@ class text_lines {
 template <std::size_t N>
 std::string name_in(const vz::farray<vz::ftext<N>>& names, std::int32_t n, std::int32_t capacity,
                     vz::errmes_t& errmes) {
-  if (n < 1 || n > capacity || n > names.size()) stop("KXCNDM2", "E-Name number out of range", prog, errmes);
+  if (n < 1 || n > capacity || n > names.size())
+    stop_and_abandon("KXCNDM2", "E-Name number out of range", prog, errmes);
   const vz::ftext<N>& t = names(n);
   return t.blank() ? std::string(t.view().substr(0, 1)) : std::string(t.trimmed());
 }
@@ -143,7 +144,7 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
     VZ_ROUTINE("KXCNDM2");
     const bool kavro = vz::text_equal(caller, "kavro");
     if (!kavro && !vz::text_equal(caller, "kvdx"))
-      stop("KXCNDM2", "E-unexpected caller: " + std::string(caller), prog, errmes);
+      stop_and_abandon("KXCNDM2", "E-unexpected caller: " + std::string(caller), prog, errmes);
     destination to = destination::terminal;
     if (vz::text_equal(mode, "TER"))
       to = destination::terminal;
@@ -154,11 +155,11 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
     else if (vz::text_equal(mode, "FIL"))
       to = destination::unit;
     else
-      stop("KXCNDM2", "E-Invalid MODE value: " + std::string(mode), prog, errmes);
+      stop_and_abandon("KXCNDM2", "E-Invalid MODE value: " + std::string(mode), prog, errmes);
     if (to == destination::unit && !kavro)
-      stop("KXCNDM2", "E-Invalid MODE value for kavro: " + std::string(mode), prog, errmes);
+      stop_and_abandon("KXCNDM2", "E-Invalid MODE value for kavro: " + std::string(mode), prog, errmes);
     if ((to == destination::inf || to == destination::both) && kxunits::infun == 0)
-      stop("KXCNDM2", "E-No INF file for MODE " + std::string(mode), prog, errmes);
+      stop_and_abandon("KXCNDM2", "E-No INF file for MODE " + std::string(mode), prog, errmes);
 
     if (!kxstack::mosk.allocated()) {
       kxstack::kxamok("p", 50, 0, errmes);
@@ -183,22 +184,23 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
       vz::ftext<2> tktp;
       vz::ftext<6> tkop;
       vz::ftext<24> chr;
-      kxnxt3(caller, unit, maxsiz, array, pos, endpos, nxtpos, tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-             isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2",
-             stmap, mapos, mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, errmes);
+      kxnxt3(caller, unit, maxsiz, array, pos, endpos, nxtpos,
+             {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
+             {tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2", stmap, mapos},
+             {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
       pos = nxtpos;
 
       if (tktp == "rv" || tktp == "vv" || tktp == "$p" || tktp == "ie") {
         std::string name;
         if (tktp == "rv") {
           if (tkint <= 0) {
-            if (kavro) stop("KXCNDM2", "E-Expecting tkint greater than 0", prog, errmes);
+            if (kavro) stop_and_abandon("KXCNDM2", "E-Expecting tkint greater than 0", prog, errmes);
             if (aritherror::currentigtp == "as")
               name = "Assertion";
             else if (aritherror::currentigtp == "st")
               name = "Data dependent set";
             else
-              stop("KXCNDM2", "E-unexpected currentIGTP with tkint<0", prog, errmes);
+              stop_and_abandon("KXCNDM2", "E-unexpected currentIGTP with tkint<0", prog, errmes);
           } else {
             name = name_in(csnam, tkint, mmncs, errmes);
           }
@@ -207,7 +209,7 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
         } else if (tktp == "$p") {
           name = "$POS";
         }
-        if ((tktp == "$p" || tktp == "ie") && tkvnie != 1) stop("KXCNDM2", "E-Expect 1", prog, errmes);
+        if ((tktp == "$p" || tktp == "ie") && tkvnie != 1) stop_and_abandon("KXCNDM2", "E-Expect 1", prog, errmes);
         if (tkvnie == 0) {
           out.add(name, errmes);
         } else {
@@ -221,21 +223,21 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
             if (kind == 'i') {
               piece += index_name(ieint(j));
             } else if (kind == 'e') {
-              if (kavro) stop("KXCNDM2", "E-No element-name file of the model compiler", prog, errmes);
+              if (kavro) stop_and_abandon("KXCNDM2", "E-No element-name file of the model compiler", prog, errmes);
               if (elstn(j) < 1 || elstn(j) > numst || elstn(j) > stadd.size())
-                stop("KXCNDM2", "E-Unexpected eltpos", prog, errmes);
+                stop_and_abandon("KXCNDM2", "E-Unexpected eltpos", prog, errmes);
               const std::int64_t eltpos = static_cast<std::int64_t>(stadd(elstn(j))) + ieint(j) - 1;
               if (eltpos < 1 || eltpos > mmel || eltpos > stel.size())
-                stop("KXCNDM2", "E-Unexpected eltpos", prog, errmes);
+                stop_and_abandon("KXCNDM2", "E-Unexpected eltpos", prog, errmes);
               const vz::ftext<12>& el = stel(eltpos);
               piece += "\"" + std::string(el.blank() ? el.view().substr(0, 1) : el.trimmed()) + "\"";
             } else if (kind == '*') {
               piece += "*" + two_digits(ieint(j));
             } else {
-              stop("KXCNDM2", "E-Invalid ISINEL value", prog, errmes);
+              stop_and_abandon("KXCNDM2", "E-Invalid ISINEL value", prog, errmes);
             }
             if (ieos(j) != 0) {
-              if (kind == 'e') stop("KXCNDM2", "E-No offset with element", prog, errmes);
+              if (kind == 'e') stop_and_abandon("KXCNDM2", "E-No offset with element", prog, errmes);
               piece += signed_number(ieos(j));
             }
             for (std::int32_t m = mapped + nstmap(j); m > mapped; --m)
@@ -309,11 +311,11 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
           add = " IF(";
           push_marker("e", errmes);
         } else if (tkop == "BCOND") {
-          if (kxstack::tpmosk < 1) stop("KXCNDM2", "E-Expect TPMOSK > 0", prog, errmes);
+          if (kxstack::tpmosk < 1) stop_and_abandon("KXCNDM2", "E-Expect TPMOSK > 0", prog, errmes);
           add = " ";
         } else if (tkop == "ECOND") {
           const char m = kxstack::tpmosk >= 1 ? kxstack::mosk(kxstack::tpmosk).at(1) : ' ';
-          if (m != 'a' && m != 's' && m != 'e') stop("KXCNDM2", "E-MOSK problem", prog, errmes);
+          if (m != 'a' && m != 's' && m != 'e') stop_and_abandon("KXCNDM2", "E-MOSK problem", prog, errmes);
           --kxstack::tpmosk;
           add = m == 'a' ? " ) " : " , ";
         } else if (one_of(tkop, {"ESUM", "ECE", "EPROD", "EMAXS", "EMINS"})) {

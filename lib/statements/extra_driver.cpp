@@ -12,6 +12,7 @@
 #include "core/m_str.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -33,6 +34,12 @@ namespace {
 constexpr std::array<std::string_view, 7> keywords{"xfile",     "xset",      "xsubset", "xwrite",
                                                    "xdisplay",  "xtransfer", "xpostsim"};
 
+// Registers a work file made here: it goes at the error stop of a run that fails.
+bool made(std::int32_t unit, const std::string& name) {
+  termination_types::add_file_handle(unit, "extra-statement work file", "delete", name);
+  return true;
+}
+
 // Opens unit on a new file of the given suffix code: the Command file's root with the suffix,
 // else a temporary name with it. Each name is claimed by creating the file exclusively, so that
 // two runs in one folder never share a work file.
@@ -51,7 +58,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
   if (rootok && lroot > 0) {
     name = std::string(root.view().substr(0, static_cast<std::size_t>(lroot))) + std::string(suffix.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return true;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
   }
   vz::ftext<30> tname, previous;
   for (int attempt = 1; attempt <= 200; ++attempt) {
@@ -59,7 +66,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
            errmes);
     name = std::string(tname.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return true;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
     previous = tname;
   }
   return false;
@@ -83,7 +90,12 @@ void check_postsim_flags(vz::errmes_t& errmes) {
     vz_output::vz_to_out('t', 0, " STNAM(LITSN)=\"", stnam(ssltsn(i)).trimmed(), "\" and STNAM(BIGSN)=\"",
                          stnam(ssbgsn(i)).trimmed(), "\" here");
   }
-  if (bad) vz::statements::stop("KVPEAC", "E-Bad ST/SSPOSTSIM - see earlier messages", termination::prog_err_id, errmes);
+  // The flags come from the Auxiliary Table file ("STPS", "SSPS"): a bad one means a damaged file.
+  if (bad) {
+    vz_output::say(" \\\\n %% These flags are read from the Auxiliary Table file. Is it damaged?");
+    vz::statements::stop_and_abandon("KVPEAC", "E-Bad ST/SSPOSTSIM - see earlier messages", termination::user_err_id,
+                                     errmes);
+  }
 }
 
 void run_statement(std::int32_t cmdnum, std::string_view kw, std::int32_t nextp, std::int32_t exsun, bool& exsuse,
@@ -157,12 +169,12 @@ void kvpebg(std::int32_t& exsun, bool& exsop, std::int32_t& infun, bool& infop, 
   exsop = open_work_file(exsun, "exs", false, errmes);
   if (!exsop) {
     vzsefo(true, errmes);
-    vz::statements::stop("KVPEBG", "E-Unable to open EXS file", termination::user_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPEBG", "E-Unable to open EXS file", termination::user_err_id, errmes);
   }
   if (infun == 0) vzuni2("new", infun, "INFUN ", errmes);
   infop = open_work_file(infun, "inx", true, errmes);
   vzsefo(true, errmes);
-  if (!infop) vz::statements::stop("KVPEBG", "E-Unable to open INF file", termination::user_err_id, errmes);
+  if (!infop) vz::statements::stop_and_abandon("KVPEBG", "E-Unable to open INF file", termination::user_err_id, errmes);
   kxpflags::semchk = true;
   kxpflags::semok = true;
 }
@@ -175,17 +187,17 @@ void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop,
     vz_output::vz_to_out('t', 0,
                          "\\\\n %% Stopping because errors have been found in\\\\n  the \"extra\" KAVRO-like "
                          "statements on the Command file.");
-    vz::statements::stop("KVPEND", "E-Errors found in \"extra\" statements on Command file", termination::user_err_id,
-                         errmes);
+    vz::statements::stop_and_abandon("KVPEND", "E-Errors found in \"extra\" statements on Command file",
+                                     termination::user_err_id, errmes);
   }
   if (!exsuse) return;
   put_exs_record(exsun, "dn", 0, exsuse, errmes);
   const std::int32_t ios = vz::io::rewind(exsun);
   if (ios != 0)
-    vz::statements::stop("KVPEND",
-                         "E-Rewinding the EXS file failed (I/O status " + std::to_string(ios) + ", unit " +
-                             std::to_string(exsun) + ")",
-                         termination::write_err_id, errmes);
+    vz::statements::stop_and_abandon(
+        "KVPEND",
+        "E-Rewinding the EXS file failed (I/O status " + std::to_string(ios) + ", unit " + std::to_string(exsun) + ")",
+        termination::write_err_id, errmes);
 }
 
 void put_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t value, bool& exsuse,
@@ -197,10 +209,10 @@ void put_exs_record(std::int32_t exsun, std::string_view kind, std::int32_t valu
   if (ios == 0) ios = vz::io::write_item(exsun, &value, sizeof value);
   if (ios == 0) ios = vz::io::end_write_record(exsun);
   if (ios != 0)
-    vz::statements::stop("KVPEXS",
-                         "E-Writing the EXS file failed (I/O status " + std::to_string(ios) + ", unit " +
-                             std::to_string(exsun) + ")",
-                         termination::write_err_id, errmes);
+    vz::statements::stop_and_abandon(
+        "KVPEXS",
+        "E-Writing the EXS file failed (I/O status " + std::to_string(ios) + ", unit " + std::to_string(exsun) + ")",
+        termination::write_err_id, errmes);
   exsuse = true;
 }
 
@@ -228,7 +240,7 @@ void kvpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, std::in
         vz_output::vz_to_out('t', 0,
                              "\\\\n Cannot have \"extra\" statements here.\\\\n (These can only be allowed if you "
                              "rerun KAVRO\\\\n  without selecting option NXS at the Code stage.)");
-        vz::statements::stop("KVPEAC", "E-Extra statements not allowed", termination::user_err_id, errmes);
+        vz::statements::stop_and_abandon("KVPEAC", "E-Extra statements not allowed", termination::user_err_id, errmes);
       }
       const std::string_view text = vzcm::statement(cmdnum);
       const std::size_t at = text.find(kw);

@@ -218,7 +218,7 @@ void kvpefl(const xstatement& st, vz::errmes_t& errmes) {
   std::int32_t kxn = 0;
   vz::ftext<80> fllab;
   kxsfl(eof, kxn, fllab, st, errmes);
-  if (eof) vz::statements::stop("KVPEFL", "E-EOF error", termination::prog_err_id, errmes);
+  if (eof) vz::statements::stop_and_abandon("KVPEFL", "E-EOF error", termination::prog_err_id, errmes);
   if (kxsdec::vzok) {
     kxkvcom1::flsm(kxkvcom1::numfl) = true;
     kxkvcom1::fludst(kxkvcom1::numfl) = "n";

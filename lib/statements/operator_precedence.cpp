@@ -61,7 +61,7 @@ std::int32_t kxprec(std::string_view op, vz::errmes_t& errmes) {
       }
       if (number != -1000) return;
     }
-    vz::statements::stop("KXPREC", "E-Unknown operator: " + quoted, termination::prog_err_id);
+    vz::statements::stop_and_abandon("KXPREC", "E-Unknown operator: " + quoted, termination::prog_err_id);
   });
   return number;
 }

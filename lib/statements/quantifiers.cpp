@@ -191,8 +191,8 @@ void kxsitch(std::int32_t setno, std::int32_t exsetn, char indexexptype, std::st
   VZ_ROUTINE("KXSITCH");
   using namespace kxkvcom1;
   if (indexexptype != 'i')
-    vz::statements::stop("KXSITCH", "E-Unexpected IndexExpType: " + std::string(1, indexexptype),
-                         termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSITCH", "E-Unexpected IndexExpType: " + std::string(1, indexexptype),
+                                     termination::prog_err_id, errmes);
   const std::string subject = "index \"" + std::string(vz::trim_right(thisindexname)) + "\"";
   if (setno <= 0 || exsetn <= 0) return;
   const std::string S(stnam(setno).trimmed()), E(stnam(exsetn).trimmed());

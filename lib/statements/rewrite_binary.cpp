@@ -66,22 +66,24 @@ void kxrwob(std::string_view opin, bool dzfat, bool& isdvbz, vz::errmes_t& errme
     for (std::string_view o : {"*", "/", "SM", "R+", "LT", "LE", "GT", "GE", "NE", "EQ", "OR", "AND", "V+", "R-", "V-",
                                "^", ":="})
       if (op == o) known = true;
-    if (!known) stop("KXRWOB", "E-UNEXPECTED OPERATION [2]:" + op.str(), prog, errmes);
-    if (tpvtsk < 2 || kxstack::tpopsk < 1) stop("KXRWOB", "E-TOO FEW VALUES ON STACK", prog, errmes);
+    if (!known) stop_and_abandon("KXRWOB", "E-UNEXPECTED OPERATION [2]:" + op.str(), prog, errmes);
+    if (tpvtsk < 2 || kxstack::tpopsk < 1) stop_and_abandon("KXRWOB", "E-TOO FEW VALUES ON STACK", prog, errmes);
 
     const char vt1 = vtsk(tpvtsk - 1).at(1), vt2 = vtsk(tpvtsk).at(1);
     const std::int32_t lv1 = velsk(tpvtsk - 1), lv2 = velsk(tpvtsk);
     if (!types_accepted(op, vt1, vt2)) {
       report_types(op, vt1, vt2, lv1, lv2);
-      stop("KXRWOB", "E-Unexpected value types", prog, errmes);
+      stop_and_abandon("KXRWOB", "E-Unexpected value types", prog, errmes);
     }
     const std::int32_t lo1 = kxstack::oelsk(kxstack::tpopsk);
     const char ec1 = ecsk(tpvtsk - 1).at(1), ec2 = ecsk(tpvtsk).at(1);
-    if (!in(ec1, "tsw") || !in(ec2, "tsw")) stop("KXRWOB", "E-unexpected expression complexity", prog, errmes);
-    if (op == "AND" && (ec1 == 'w' || ec2 == 'w')) stop("KXRWOB", "E-Unexpected EC for AND", prog, errmes);
-    if ((in(vt1, "z0") && lv1 != 0) || (in(vt2, "z0") && lv2 != 0)) stop("KXRWOB", "E-length error", prog, errmes);
+    if (!in(ec1, "tsw") || !in(ec2, "tsw"))
+      stop_and_abandon("KXRWOB", "E-unexpected expression complexity", prog, errmes);
+    if (op == "AND" && (ec1 == 'w' || ec2 == 'w')) stop_and_abandon("KXRWOB", "E-Unexpected EC for AND", prog, errmes);
+    if ((in(vt1, "z0") && lv1 != 0) || (in(vt2, "z0") && lv2 != 0))
+      stop_and_abandon("KXRWOB", "E-length error", prog, errmes);
     if (lv1 < 0 || lv2 < 0 || lv1 + lv2 > tpvesk || lo1 < 0 || lo1 > kxstack::tpoesk)
-      stop("KXRWOB", "E-LV error", prog, errmes);
+      stop_and_abandon("KXRWOB", "E-LV error", prog, errmes);
 
     const std::int32_t first = tpvesk - lv1 - lv2 + 1;  // the left operand's first record
     bool folded = true;
@@ -90,10 +92,11 @@ void kxrwob(std::string_view opin, bool dzfat, bool& isdvbz, vz::errmes_t& errme
       set_result(vt2, 0, 't');
     } else if (op == "/" && vt2 == '0') {
       isdvbz = true;
-      if (dzfat) stop("KXRWOB", "E-Division by zero", prog, errmes);
+      if (dzfat) stop_and_abandon("KXRWOB", "E-Division by zero", prog, errmes);
       return;
     } else if (op == "^" && vt2 == '0') {
-      if (vt1 == '0') stop("KXRWOB", "E-Zero raised to the power zero is undefined", termination::user_err_id, errmes);
+      if (vt1 == '0')
+        stop_and_abandon("KXRWOB", "E-Zero raised to the power zero is undefined", termination::user_err_id, errmes);
       const records one = token_records_of("rc", "1.0", errmes);
       put_on_vesk(first, one, errmes);
       tpvesk = first + static_cast<std::int32_t>(one.size()) - 1;
@@ -177,7 +180,7 @@ void kxrwob(std::string_view opin, bool dzfat, bool& isdvbz, vz::errmes_t& errme
       } else if (op == "/") {
         mark = kxstack::divisionecskchar.at(1);
         if (mark != 's' && mark != 'w')
-          stop("KXRWOB", "E-Unexpected value for DivisionECSKChar:" + std::string(1, mark), prog, errmes);
+          stop_and_abandon("KXRWOB", "E-Unexpected value for DivisionECSKChar:" + std::string(1, mark), prog, errmes);
       } else if (negation) {
         mark = ec2 == 's' ? 's' : 't';
       } else if (op == "OR") {
@@ -190,6 +193,6 @@ void kxrwob(std::string_view opin, bool dzfat, bool& isdvbz, vz::errmes_t& errme
     --tpvtsk;
     kxstack::tpoesk -= lo1;
     --kxstack::tpopsk;
-    if (velsk(tpvtsk) < 0) stop("KXRWOB", "E-New LV error", prog, errmes);
+    if (velsk(tpvtsk) < 0) stop_and_abandon("KXRWOB", "E-New LV error", prog, errmes);
   });
 }

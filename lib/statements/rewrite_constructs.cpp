@@ -62,8 +62,8 @@ void kxrwoe(std::string_view topop, std::string_view tkop, std::int32_t oeunit, 
     bool pair_ok = false;
     for (const construct& c : accepted)
       if (vz::text_equal(topop, c.opening) && vz::text_equal(tkop, c.closing)) pair_ok = true;
-    if (!pair_ok) stop("KXRWOE", "E-UNEXPECTED OPERATIONS", prog, errmes);
-    if (tpvtsk < 1 || tpopsk < 1) stop("KXRWOE", "E-TOO FEW VALUES", prog, errmes);
+    if (!pair_ok) stop_and_abandon("KXRWOE", "E-UNEXPECTED OPERATIONS", prog, errmes);
+    if (tpvtsk < 1 || tpopsk < 1) stop_and_abandon("KXRWOE", "E-TOO FEW VALUES", prog, errmes);
 
     const char vt = vtsk(tpvtsk).at(1);
     const std::string_view types = accepted_types(topop);
@@ -71,17 +71,18 @@ void kxrwoe(std::string_view topop, std::string_view tkop, std::int32_t oeunit, 
       vz_output::vz_to_out('t', 0, "KXRWOE. VT=", quoted(std::string(1, vt)));
       vz_output::vz_to_out('t', 0, "KXRWOE. TOPOP=", quoted(vz::trim_right(topop)), ", TKOP=",
                            quoted(vz::trim_right(tkop)));
-      stop("KXRWOE", "E-UNEXPECTED VALUE TYPE: " + std::string(1, vt), prog, errmes);
+      stop_and_abandon("KXRWOE", "E-UNEXPECTED VALUE TYPE: " + std::string(1, vt), prog, errmes);
     }
     const bool bce_by_esum = vz::text_equal(topop, "BCE") && vz::text_equal(tkop, "ESUM");
     const std::int32_t lo1 = oelsk(tpopsk);
     const std::int32_t lo2 = bce_by_esum ? 1 : nxtpos - stpos;
     const std::int32_t lv1 = velsk(tpvtsk);
     const char ec = ecsk(tpvtsk).at(1);
-    if (ec != 's' && ec != 't' && ec != 'w') stop("KXRWOE", "E-Unexpected expression complexity", prog, errmes);
-    if ((vt == 'z' || vt == '0') && lv1 != 0) stop("KXRWOE", "E-length mismatch", prog, errmes);
+    if (ec != 's' && ec != 't' && ec != 'w')
+      stop_and_abandon("KXRWOE", "E-Unexpected expression complexity", prog, errmes);
+    if ((vt == 'z' || vt == '0') && lv1 != 0) stop_and_abandon("KXRWOE", "E-length mismatch", prog, errmes);
     if (lv1 < 0 || lo1 < 0 || lo2 < 0 || lv1 > tpvesk || lo1 > tpoesk)
-      stop("KXRWOE", "E-length mismatch", prog, errmes);
+      stop_and_abandon("KXRWOE", "E-length mismatch", prog, errmes);
 
     // The closing token's records as the statement holds them.
     records closing;
@@ -90,7 +91,7 @@ void kxrwoe(std::string_view topop, std::string_view tkop, std::int32_t oeunit, 
     if (vz::text_equal(tkop, "ECOND")) {
       if (tpopsk < 2 ||
           !is_one_of(opsk(tpopsk - 1).view(), {"ALL", "VSUM", "RSUM", "RPROD", "MAXS", "MINS", "BCE"}))
-        stop("KXRWOE", "E-Unexp OPSK at ECOND", prog, errmes);
+        stop_and_abandon("KXRWOE", "E-Unexp OPSK at ECOND", prog, errmes);
       room_on_oesk(tpoesk + lv1 + lo2, errmes);
       const records condition = vesk_records(tpvesk - lv1 + 1, lv1);
       for (std::int32_t k = 0; k < lv1; ++k) kxstack::oesk(tpoesk + 1 + k) = condition[static_cast<std::size_t>(k)];
@@ -128,7 +129,8 @@ void kxrwoe(std::string_view topop, std::string_view tkop, std::int32_t oeunit, 
     }
     if (bce_by_esum) {
       const records ece = token_records_of("op", "ECE", errmes);
-      if (static_cast<std::int32_t>(ece.size()) != lo2) stop("KXRWOE", "LO2 /= N1", termination::user_err_id, errmes);
+      if (static_cast<std::int32_t>(ece.size()) != lo2)
+        stop_and_abandon("KXRWOE", "LO2 /= N1", termination::user_err_id, errmes);
       folded.insert(folded.end(), ece.begin(), ece.end());
     } else {
       folded.insert(folded.end(), closing.begin(), closing.end());

@@ -49,7 +49,7 @@ void kxrwof(std::int32_t& state, std::string_view tktp, std::string_view tkop, s
     using kxstack::velsk;
     const bool is_op = vz::text_equal(tktp, "op");
     if (state == 1) {
-      if (!vz::text_equal(tktp, "fn")) stop("KXRWOF", "E-Expected function", prog, errmes);
+      if (!vz::text_equal(tktp, "fn")) stop_and_abandon("KXRWOF", "E-Expected function", prog, errmes);
       const std::string_view name = chr.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(
                                                       lchar, 0, static_cast<std::int32_t>(chr.size()))));
       const std::int32_t n = token_on_vesk("fn", name, errmes);
@@ -58,14 +58,14 @@ void kxrwof(std::int32_t& state, std::string_view tktp, std::string_view tkop, s
       state = 6;
       return;
     }
-    if (state != 6 && state != 7 && state != 8) stop("KXRWOF", "E-Unexpected state", prog, errmes);
+    if (state != 6 && state != 7 && state != 8) stop_and_abandon("KXRWOF", "E-Unexpected state", prog, errmes);
     if (!is_op) {
       vz_output::vz_to_out('t', 0, "STATE=", m_str::str_from_int(state), ", TKTP=", quoted(tktp));
-      stop("KXRWOF", "E-Expected operator", prog, errmes);
+      stop_and_abandon("KXRWOF", "E-Expected operator", prog, errmes);
     }
     const vz::ftext<6> op(tkop);
     if (state == 6 && op == "(") {
-      if (tpvtsk < 1) stop("KXRWOF", "E-Expected TPVTSK at least 1", prog, errmes);
+      if (tpvtsk < 1) stop_and_abandon("KXRWOF", "E-Expected TPVTSK at least 1", prog, errmes);
       velsk(tpvtsk) += token_on_vesk("op", "(", errmes);
       state = 7;
       return;
@@ -80,7 +80,7 @@ void kxrwof(std::int32_t& state, std::string_view tktp, std::string_view tkop, s
       return;
     }
     if (state == 8 && (op == "," || op == ")")) {
-      if (tpvtsk < 2) stop("KXRWOF", "E-Expected TPVTSK at least 2", prog, errmes);
+      if (tpvtsk < 2) stop_and_abandon("KXRWOF", "E-Expected TPVTSK at least 2", prog, errmes);
       const std::int32_t n = token_on_vesk("op", op.trimmed(), errmes);
       velsk(tpvtsk - 1) += velsk(tpvtsk) + n;
       --tpvtsk;
@@ -92,13 +92,13 @@ void kxrwof(std::int32_t& state, std::string_view tktp, std::string_view tkop, s
       kxstack::ecsk(tpvtsk) = "t";
       if (kxdxsim::tpfskkxrwof < 1) {
         vz_output::vz_to_out('t', 0, "\\\\n  tpfskKXRWOF=", m_str::str_from_int(kxdxsim::tpfskkxrwof));
-        stop("KXRWOF", "E-Expect tpfskKXRWOF>0 at end of a function", prog, errmes);
+        stop_and_abandon("KXRWOF", "E-Expect tpfskKXRWOF>0 at end of a function", prog, errmes);
       }
       --kxdxsim::tpfskkxrwof;
       state = 2;
       return;
     }
     vz_output::vz_to_out('t', 0, "STATE=", m_str::str_from_int(state), ", TKOP=", quoted(op.trimmed()));
-    stop("KXRWOF", "E-Unexpected operator for this state", prog, errmes);
+    stop_and_abandon("KXRWOF", "E-Unexpected operator for this state", prog, errmes);
   });
 }

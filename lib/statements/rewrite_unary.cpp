@@ -19,27 +19,30 @@ void kxrwou(std::string_view opin, vz::errmes_t& errmes) {
     VZ_ROUTINE("KXRWOU");
     const vz::ftext<6> op(opin);
     if (op != "RP" && op != "RN" && op != "VP" && op != "VN" && op != "NOT")
-      stop("KXRWOU", "E-UNEXPECTED OPERATION [2]:" + op.str(), prog, errmes);
-    if (tpvtsk < 1 || kxstack::tpopsk < 1) stop("KXRWOU", "E-TOO FEW VALUES ON STACK", prog, errmes);
+      stop_and_abandon("KXRWOU", "E-UNEXPECTED OPERATION [2]:" + op.str(), prog, errmes);
+    if (tpvtsk < 1 || kxstack::tpopsk < 1) stop_and_abandon("KXRWOU", "E-TOO FEW VALUES ON STACK", prog, errmes);
     const char vt = kxstack::vtsk(tpvtsk).at(1);
     const std::string vts(1, vt);
     if (op == "RP" || op == "RN") {
       if (vt != 'r' && vt != '0' && vt != '1') {
         vz_output::vz_to_out('t', 0, "AreFixing is ", m_str::str_from_bool(false));
         vz_output::vz_to_out('t', 0, "VT=", quoted(vts), ", OP=", quoted(op.trimmed()));
-        stop("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + vts, prog, errmes);
+        stop_and_abandon("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR REAL OPERATION [2]:" + vts, prog, errmes);
       }
     } else if (op == "VP" || op == "VN") {
-      if (vt != 'v' && vt != 'z') stop("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + vts, prog, errmes);
+      if (vt != 'v' && vt != 'z')
+        stop_and_abandon("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR VECTOR OPERATION:" + vts, prog, errmes);
     } else if (vt != 'l') {
-      stop("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + vts, prog, errmes);
+      stop_and_abandon("KXRWOU", "E-UNEXPECTED VALUE TYPE FOR LOGICAL OPERATION:" + vts, prog, errmes);
     }
     const std::int32_t lo1 = kxstack::oelsk(kxstack::tpopsk);
     const std::int32_t lv = kxstack::velsk(tpvtsk);
     const char ec = kxstack::ecsk(tpvtsk).at(1);
-    if (ec != 't' && ec != 's' && ec != 'w') stop("KXRWOU", "E-Unexpected expression complexity", prog, errmes);
-    if ((vt == 'z' || vt == '0') && lv != 0) stop("KXRWOU", "E-length error", prog, errmes);
-    if (lv < 0 || lv > tpvesk || lo1 < 0 || lo1 > kxstack::tpoesk) stop("KXRWOU", "E-length error", prog, errmes);
+    if (ec != 't' && ec != 's' && ec != 'w')
+      stop_and_abandon("KXRWOU", "E-Unexpected expression complexity", prog, errmes);
+    if ((vt == 'z' || vt == '0') && lv != 0) stop_and_abandon("KXRWOU", "E-length error", prog, errmes);
+    if (lv < 0 || lv > tpvesk || lo1 < 0 || lo1 > kxstack::tpoesk)
+      stop_and_abandon("KXRWOU", "E-length error", prog, errmes);
 
     if (!(vt == 'z' || op == "RP" || op == "VP" || (op == "RN" && vt == '0'))) {
       const std::int32_t first = tpvesk - lv + 1;
@@ -66,7 +69,7 @@ void kxrwou(std::string_view opin, vz::errmes_t& errmes) {
       tpvesk = first + size - 1;
       kxstack::velsk(tpvtsk) = size;
       if (bracket) kxstack::ecsk(tpvtsk) = "t";
-      if (op == "NOT" && ec != 't') stop("KXRWOU", "E-NOT only applies to t", prog, errmes);
+      if (op == "NOT" && ec != 't') stop_and_abandon("KXRWOU", "E-NOT only applies to t", prog, errmes);
       kxstack::vtsk(tpvtsk) = op == "RN" ? "r" : op == "VN" ? "v" : "l";
     }
     kxstack::tpoesk -= lo1;

@@ -20,13 +20,14 @@ void kvpest(const vz::statements::xstatement& st, std::int32_t exsun, bool& exsu
   bool eof = false;
   vz::statements::set_result r;
   kxsst(eof, dxinc1::tpstel, r, st, errmes);
-  if (eof) vz::statements::stop("KVPEST", "E-EOF error", termination::prog_err_id, errmes);
+  if (eof) vz::statements::stop_and_abandon("KVPEST", "E-EOF error", termination::prog_err_id, errmes);
   if (!kxsdec::vzok) return;
   for (const std::int32_t c : {r.szcn, r.iscn, r.iecn}) {
     if (c <= 0) continue;
     const std::string_view as = csas(c).view();
     if (as == "a") continue;
-    if (as != "n" && as != "s") vz::statements::stop("KVPEST", "E-Unexpected CSAS", termination::prog_err_id, errmes);
+    if (as != "n" && as != "s")
+      vz::statements::stop_and_abandon("KVPEST", "E-Unexpected CSAS", termination::prog_err_id, errmes);
     vz_output::vz_to_out('t', 0, "\\\\n Coefficient '", csnam(c).trimmed(), "' used in \"extra\" statement to define set '",
                          stnam(numst).trimmed(), "'.");
     if (as == "n") {
@@ -64,15 +65,15 @@ void kvpest(const vz::statements::xstatement& st, std::int32_t exsun, bool& exsu
     if (r.iscn > 0) append(r.iscn);
     if (r.iecn > 0) append(r.iecn);
   } else {
-    vz::statements::stop("KVPEST", "E-Unexpected STTP", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPEST", "E-Unexpected STTP", termination::prog_err_id, errmes);
   }
   ncsrig(g0) = appended;
   for (std::int32_t k = g0; k <= numig; ++k) igpostsim(k) = kxsdec::dfpostsim;
-  if (igtp(g0) != "st") vz::statements::stop("KVPEST", "E-Expect Set", termination::prog_err_id, errmes);
+  if (igtp(g0) != "st") vz::statements::stop_and_abandon("KVPEST", "E-Expect Set", termination::prog_err_id, errmes);
   put_exs_record(exsun, "st", g0, exsuse, errmes);
   igtbn(g0) = s;
   for (std::int32_t k = g0 + 1, j = 1; k <= numig; ++k, ++j) {
-    if (igtp(k) != "ss") vz::statements::stop("KVPEST", "E-Expect ss", termination::prog_err_id, errmes);
+    if (igtp(k) != "ss") vz::statements::stop_and_abandon("KVPEST", "E-Expect ss", termination::prog_err_id, errmes);
     put_exs_record(exsun, "ss", k, exsuse, errmes);
     igtbn(k) = s0 + j;
     sstp(s0 + j) = std::string(1, r.stp);

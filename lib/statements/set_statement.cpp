@@ -221,8 +221,8 @@ class set_parser {
     if (terms_.size() >= 500) {
       vz_output::vz_to_out('t', 0, "NTermsExpression=", m_str::str_from_int(static_cast<std::int32_t>(terms_.size()) + 1),
                            ", MaxTermsExpression=", m_str::str_from_int(500));
-      vz::statements::stop("KXSST", "E-MaxTermsExpression is too small [" + std::to_string(which) + "]",
-                           termination::prog_err_id, errmes_);
+      vz::statements::stop_and_abandon("KXSST", "E-MaxTermsExpression is too small [" + std::to_string(which) + "]",
+                                       termination::prog_err_id, errmes_);
     }
     terms_.push_back(code);
   }
@@ -231,8 +231,9 @@ class set_parser {
       vz_output::vz_to_out('t', 0, "NSingletonExpression=",
                            m_str::str_from_int(static_cast<std::int32_t>(singletons_.size()) + 1),
                            ", MaxSingletonExpression=", m_str::str_from_int(500));
-      vz::statements::stop("KXSST", "E-MaxSingletonExpression is too small [" + std::to_string(which_singletons) + "]",
-                           termination::prog_err_id, errmes_);
+      vz::statements::stop_and_abandon(
+          "KXSST", "E-MaxSingletonExpression is too small [" + std::to_string(which_singletons) + "]",
+          termination::prog_err_id, errmes_);
     }
     singletons_.emplace_back(tk_.text().substr(0, 16));
     add_term(-20 - static_cast<std::int32_t>(singletons_.size()), which_terms);
@@ -443,7 +444,7 @@ void set_parser::product(std::int32_t b) {
              o2, errmes_);
       if (!doneok) {
         if (probsetno != 1 && probsetno != 2)
-          vz::statements::stop("KXSST", "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
+          vz::statements::stop_and_abandon("KXSST", "E-Unexpected ProbSetNo", termination::prog_err_id, errmes_);
         semantic(tk_.sttok, {});
         reason(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"" +
                lit(o1.view()) + "\" (number " + std::to_string(n1) + ") and\\\\n   \"" + lit(o2.view()) + "\" (number " +
@@ -1118,7 +1119,7 @@ bool set_parser::run() {
         finish();
         return eof;
       default:
-        vz::statements::stop("KXSST", "E-Unexpected state", termination::prog_err_id, errmes_);
+        vz::statements::stop_and_abandon("KXSST", "E-Unexpected state", termination::prog_err_id, errmes_);
     }
     unexpected();
     return eof;
@@ -1142,10 +1143,10 @@ void kxsst(bool& eof, std::int32_t& tpstel, set_result& r, const xstatement& st,
   if (numst >= kvbas1::dimntermssetexp) {
     vz_output::vz_to_out('t', 0, "NUMST=", m_str::str_from_int(numst), ", DimNTermsSetExp=",
                          m_str::str_from_int(kvbas1::dimntermssetexp));
-    vz::statements::stop("KXSST", "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSST", "E-DimNTermsSetExp is too small", termination::prog_err_id, errmes);
   }
   if (numst >= kvbas1::dimnumsetsingleton)
-    vz::statements::stop("KXSST", "E-DimNumSetSingleton is too small", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSST", "E-DimNumSetSingleton is too small", termination::prog_err_id, errmes);
   kvbas1::ntermssetexp(k) = 0;
   kvbas1::numsetsingleton(k) = 0;
   const std::int32_t st0 = numst, ss0 = numss, ig0 = numig;

@@ -58,7 +58,7 @@ bool subset_of(std::int32_t a, std::int32_t b, std::string_view dname, vz::errme
 
 void kxsiq(std::int32_t nmchrq, bool& syer, bool& answer, const xstatement& st, vz::errmes_t& errmes) {
   if (nmchrq < 1 || nmchrq > 3)
-    vz::statements::stop("KXSIQ", "E-Unexpected value of NMCHRQ", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSIQ", "E-Unexpected value of NMCHRQ", termination::prog_err_id, errmes);
   answer = false;
   syer = false;
   xtoken tk;
@@ -95,8 +95,8 @@ void kxsmst(std::string_view token, std::int32_t sttok, vz::statements::index_st
       }
     } else if (mode != "y") {
       vz_output::vz_to_out('t', 0, " CurrentPostsim=\"", mode, "\"");
-      vz::statements::stop("KXSMST", "E-Unexpected value of CurrentPostsim:" + std::string(mode),
-                           termination::prog_err_id, errmes);
+      vz::statements::stop_and_abandon("KXSMST", "E-Unexpected value of CurrentPostsim:" + std::string(mode),
+                                       termination::prog_err_id, errmes);
     }
     return;
   }
@@ -113,7 +113,7 @@ void kxsloc(char loctp, std::int32_t& subst, const xtoken& tk, bool hdreq, std::
   syer = true;
   tkproc = true;
   if (loctp != 'r' && loctp != 'w' && loctp != 'S')
-    vz::statements::stop("KXSLOC", "E-Unexpected type", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSLOC", "E-Unexpected type", termination::prog_err_id, errmes);
   auto syntax = [&](std::string_view why) {
     kxsse2(kxsdec::rdlno, tk.sttok, st, errmes);
     reason(why);
@@ -218,6 +218,6 @@ void kxsloc(char loctp, std::int32_t& subst, const xtoken& tk, bool hdreq, std::
       if (loctp == 'w' && vz::trim_right(lname.view()).empty()) lname.assign(" % Blank long name %");
       return;
     default:
-      vz::statements::stop("KXSLOC", "E-Unexpected substate", termination::prog_err_id, errmes);
+      vz::statements::stop_and_abandon("KXSLOC", "E-Unexpected substate", termination::prog_err_id, errmes);
   }
 }

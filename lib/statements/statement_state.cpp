@@ -29,8 +29,6 @@ void reset() {
   dxl1::kvprog = false;
   nssbfi::nssbefig = 0;
   kxsrwd1::seteltisin.fill(0);
-  kxunits::eltun = 0;
-  kxunits::recun = 0;
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
@@ -63,7 +61,7 @@ void kxssrp(vz::errmes_t&) {
 
 void kxsrrp(vz::errmes_t& errmes) {
   using namespace kxsdec;
-  if (!stok) vz::statements::stop("KXSRRP", "E-values not stored", termination::prog_err_id, errmes);
+  if (!stok) vz::statements::stop_and_abandon("KXSRRP", "E-values not stored", termination::prog_err_id, errmes);
   rdlno = stlno;
   rdcpos = stcpos;
   rdlin = stlin;
@@ -74,8 +72,7 @@ void kxsrrp(vz::errmes_t& errmes) {
 namespace {
 
 void report(std::int32_t secpos, const xstatement& st, vz::errmes_t& errmes) {
-  if (!st.extras)
-    vz::statements::stop("KXSSE2", "E-Expect EXTRAS true", termination::prog_err_id, errmes);
+  if (!st.extras) vz::statements::stop_and_abandon("KXSSE2", "E-Expect EXTRAS true", termination::prog_err_id, errmes);
   cmsep("sm", st.cmdnum, secpos, errmes);
   kxpflags::semok = false;
   kxsdec::vzok = false;
@@ -92,7 +89,8 @@ void kxsse2(std::int32_t, std::int32_t secpos, const xstatement& st, vz::errmes_
 void kxsme2(std::int32_t, std::int32_t secpos, const xstatement& st, vz::errmes_t& errmes) {
   VZ_ROUTINE("KXSME2");
   if (!kxpflags::semchk)
-    vz::statements::stop("KXSME2", "E-Cannot be semantic error if SEMCHK is FALSE", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSME2", "E-Cannot be semantic error if SEMCHK is FALSE",
+                                     termination::prog_err_id, errmes);
   report(secpos, st, errmes);
   ++kxsdec::nsmer;
 }

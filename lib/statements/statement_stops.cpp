@@ -4,13 +4,12 @@
 
 namespace vz::statements {
 
-void stop(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
-  errmes = message;
-  termination::error_stop(routine, message, code);
+void stop_and_abandon(std::string_view routine, std::string_view message, std::int32_t code, vz::errmes_t& errmes) {
+  termination::stop(routine, message, code, errmes);
   throw abandoned{};
 }
 
-void stop(std::string_view routine, std::string_view message, std::int32_t code) {
+void stop_and_abandon(std::string_view routine, std::string_view message, std::int32_t code) {
   termination::error_stop(routine, message, code);
   throw abandoned{};
 }

@@ -19,10 +19,10 @@ struct abandoned {};
 
 // Reports message under routine with the error code, leaving the message in the caller's error
 // buffer as well (the routines a caller tests the buffer after).
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code,
-                       vz::errmes_t& errmes);
+[[noreturn]] void stop_and_abandon(std::string_view routine, std::string_view message, std::int32_t code,
+                                   vz::errmes_t& errmes);
 // Reports message under routine without touching the caller's error buffer.
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code);
+[[noreturn]] void stop_and_abandon(std::string_view routine, std::string_view message, std::int32_t code);
 // Abandons after a report that was made elsewhere and returned (a grower, a record transfer).
 [[noreturn]] void abandon();
 

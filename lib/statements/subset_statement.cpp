@@ -44,7 +44,8 @@ void membership(std::int32_t small, std::int32_t big, std::int32_t sttok, const 
   index.reserve(static_cast<std::size_t>(std::max(stszub(big), 0)) * 3);
   for (std::int32_t j = 1; j <= stszub(big); ++j) {
     const auto [at, fresh] = index.emplace(upper(vz::statements::element_of_set(big, j, errmes).trimmed()), j);
-    if (!fresh) vz::statements::stop("KXSSS", "E-Big set has duplicate elements", termination::prog_err_id, errmes);
+    if (!fresh)
+      vz::statements::stop_and_abandon("KXSSS", "E-Big set has duplicate elements", termination::prog_err_id, errmes);
   }
   std::int32_t previous = 0;
   for (std::int32_t j = 1; j <= stszub(small); ++j) {
@@ -233,7 +234,7 @@ void kxsss(bool& eof, std::int32_t& kxn, char& stp, std::int32_t& enfn, vz::ftex
         }
         break;
       default:
-        vz::statements::stop("KXSSS", "E-Unexpected state", termination::prog_err_id, errmes);
+        vz::statements::stop_and_abandon("KXSSS", "E-Unexpected state", termination::prog_err_id, errmes);
     }
     if (ok) continue;
     kxsse2(kxsdec::rdlno, tk.sttok, st, errmes);
@@ -250,7 +251,7 @@ void kvpess(const xstatement& st, std::int32_t exsun, bool& exsuse, vz::errmes_t
   char stp = 'e';
   vz::ftext<4> enhd;
   kxsss(eof, kxn, stp, enfn, enhd, st, errmes);
-  if (eof) vz::statements::stop("KVPESS", "E-EOF error", termination::prog_err_id, errmes);
+  if (eof) vz::statements::stop_and_abandon("KVPESS", "E-EOF error", termination::prog_err_id, errmes);
   if (!kxsdec::vzok) return;
   ssenfn(numss) = enfn;
   ssenhd(numss) = enhd;

@@ -12,7 +12,7 @@
 namespace {
 
 using m_str::str_from_int;
-using vz::statements::stop;
+using vz::statements::stop_and_abandon;
 
 constexpr std::int32_t prog = termination::prog_err_id;
 
@@ -50,19 +50,19 @@ void check_element(bool kavro, std::int32_t j, std::int32_t set, std::int32_t el
                    const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
   if (set < 1 || set > numst || set > stelst.size() || set > stszub.size() || set > stnam.size()) {
     vz_output::vz_to_out('t', 0, " ELSTN(", str_from_int(j), ")=", str_from_int(set), " is out of range.");
-    stop("KXNXT4", "E-ELSTN out of range", prog, errmes);
+    stop_and_abandon("KXNXT4", "E-ELSTN out of range", prog, errmes);
   }
   const char wanted = kavro ? 'f' : 'k';
   if (stelst(set).at(1) != wanted) {
     vz_output::vz_to_out('t', 0, "tkint1=", str_from_int(set), ", stelst(tkint1)=", stelst(set).view());
     vz_output::vz_to_out('t', 0, " Set '", name_of_set(stnam, set), "' does not have ",
                          kavro ? "fixed" : "known", " elements.");
-    stop("KXNXT4", kavro ? "E-STELST not fixed" : "E-STELST not known", prog, errmes);
+    stop_and_abandon("KXNXT4", kavro ? "E-STELST not fixed" : "E-STELST not known", prog, errmes);
   }
   if (element < 1 || element > stszub(set)) {
     vz_output::vz_to_out('t', 0, " Element number ", str_from_int(element), " is out of range for set '",
                          name_of_set(stnam, set), "'.");
-    stop("KXNXT4", "E-IEINT(INDREC) out of range", prog, errmes);
+    stop_and_abandon("KXNXT4", "E-IEINT(INDREC) out of range", prog, errmes);
   }
 }
 
@@ -80,7 +80,7 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
                  vz::errmes_t& errmes) {
   const bool kavro = vz::text_equal(caller, "kavro");
   if (!kavro && !vz::text_equal(caller, "kvdx"))
-    stop("KXNXT4", "E-unexpected caller: " + std::string(caller), prog, errmes);
+    stop_and_abandon("KXNXT4", "E-unexpected caller: " + std::string(caller), prog, errmes);
 
   std::int32_t headoffset = 0;
   vz::ftext<6> op;
@@ -100,20 +100,20 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
     std::int32_t n = 1;
     if (kind == "rv") {
       if (tkint >= 1) {
-        if (tkint > mmncs || tkint > csnind.size()) stop("KXNXT4", "E-TKINT out of range", prog, errmes);
+        if (tkint > mmncs || tkint > csnind.size()) stop_and_abandon("KXNXT4", "E-TKINT out of range", prog, errmes);
         n = csnind(tkint);
       } else {
         n = -tkint;
       }
     } else if (kind == "vv") {
       if (tkint < 1 || tkint > mmnvc + 1 || tkint > vcnind.size())
-        stop("KXNXT4", "E-TKINT out of range", prog, errmes);
+        stop_and_abandon("KXNXT4", "E-TKINT out of range", prog, errmes);
       n = vcnind(tkint);
     }
     const std::int32_t room = static_cast<std::int32_t>(
         std::min({isinel.size(), ieint.size(), ieos.size(), elstn.size(), nstmap.size()}));
     if (n < 0 || n > vz::statements::max_arguments || n > room)
-      stop("KXNXT4", "E-Unexpected number of arguments", prog, errmes);
+      stop_and_abandon("KXNXT4", "E-Unexpected number of arguments", prog, errmes);
     tkvnie = n;
     tstmap = 0;
     for (std::int32_t j = 1; j <= n; ++j) {
@@ -126,7 +126,7 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
         if (t.kind == "el") {
           isinel(j) = "e";
           const token s = next_token(unit, dim, array, nxtpos, maxpos, errmes);
-          if (s.kind != "st") stop("KXNXT4", "E-Expect set following element", prog, errmes);
+          if (s.kind != "st") stop_and_abandon("KXNXT4", "E-Expect set following element", prog, errmes);
           elstn(j) = s.value;
           check_element(kavro, j, s.value, ieint(j), numst, stelst, stszub, stnam, errmes);
           break;
@@ -148,18 +148,18 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
         vz_output::vz_to_out('t', 0, " Expect at least one more argument of this coeff/var");
         vz_output::vz_to_out('t', 0, "   so expect TKTP1=mp,in,i* or el");
         vz_output::vz_to_out('t', 0, " INDREC=", str_from_int(j), ", TKVNIE=", str_from_int(tkvnie));
-        stop("KXNXT4", "E-Unexpected TKTP1: " + t.kind.str(), prog, errmes);
+        stop_and_abandon("KXNXT4", "E-Unexpected TKTP1: " + t.kind.str(), prog, errmes);
       }
     }
     if (kind == "$p") {
       const token s = next_token(unit, dim, array, nxtpos, maxpos, errmes);
-      if (s.kind != "st") stop("KXNXT4", "E-Expect set for $POS", prog, errmes);
+      if (s.kind != "st") stop_and_abandon("KXNXT4", "E-Expect set for $POS", prog, errmes);
       tksetn = s.value;
     }
     return;
   }
   if (kind == "i*") {
-    if (!kavro) stop("KXNXT4", "E-Index pointers not expected here", prog, errmes);
+    if (!kavro) stop_and_abandon("KXNXT4", "E-Index pointers not expected here", prog, errmes);
     return;
   }
   if (kind != "op") return;
@@ -172,9 +172,9 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
     else if (index.kind == "i*")
       tkindn = -index.value;
     else
-      stop("KXNXT4", "E-Index expected", prog, errmes);
+      stop_and_abandon("KXNXT4", "E-Index expected", prog, errmes);
     const token set = next_token(unit, dim, array, nxtpos, maxpos, errmes);
-    if (set.kind != "st") stop("KXNXT4", "E-Set expected", prog, errmes);
+    if (set.kind != "st") stop_and_abandon("KXNXT4", "E-Set expected", prog, errmes);
     tksetn = set.value;
   }
   // A look at the token behind, which is not consumed (none behind the last readable record).
@@ -189,40 +189,26 @@ void read_object(std::string_view caller, std::int32_t unit, std::int32_t dim, c
 }  // namespace
 
 void kxnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
-            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint,
-            vz::text_field tkop, std::int32_t& tkindn, std::int32_t& tksetn, bool& tkcond, std::int32_t& tkvnie,
-            vz::farray<vz::ftext<1>>& isinel, vz::farray<std::int32_t>& ieint, vz::farray<std::int32_t>& ieos,
-            vz::farray<std::int32_t>& elstn, vz::text_field chr, std::int32_t& lchar, std::int32_t& tstmap,
-            vz::farray<std::int32_t>& nstmap, std::int32_t dstmap, std::string_view dname,
-            vz::farray<std::int32_t>& stmap, vz::farray<std::int32_t>& mapos, std::int32_t mmncs,
-            const vz::farray<std::int32_t>& csnind, std::int32_t mmnvc, const vz::farray<std::int32_t>& vcnind,
-            std::int32_t, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
-            const vz::farray<std::int32_t>& stszub, const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
+            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::statements::token_out tk,
+            vz::statements::set_map_work maps, const vz::statements::token_tables& tables, vz::errmes_t& errmes) {
   vz::statements::guarded([&] {
     vz::ftext<2> kind;
-    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-                isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind,
-                mmnvc, vcnind, numst, stelst, stszub, stnam, errmes);
-    if (tktp.size() > 0) tktp.assign(kind.view());
+    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tk.tkint, tk.tkop, tk.tkindn, tk.tksetn,
+                tk.tkcond, tk.tkvnie, tk.isinel, tk.ieint, tk.ieos, tk.elstn, tk.chr, tk.lchar, maps.tstmap,
+                maps.nstmap, maps.dstmap, maps.dname, maps.stmap, maps.mapos, tables.mmncs, tables.csnind,
+                tables.mmnvc, tables.vcnind, tables.numst, tables.stelst, tables.stszub, tables.stnam, errmes);
+    if (tk.tktp.size() > 0) tk.tktp.assign(kind.view());
   });
 }
 
 void kxnxt3(std::string_view caller, std::int32_t unit, std::int32_t dim, const vz::text_array& array,
-            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::text_field tktp, std::int32_t& tkint,
-            vz::text_field tkop, std::int32_t& tkindn, std::int32_t& tksetn, bool& tkcond, std::int32_t& tkvnie,
-            vz::farray<vz::ftext<1>>& isinel, vz::farray<std::int32_t>& ieint, vz::farray<std::int32_t>& ieos,
-            vz::farray<std::int32_t>& elstn, vz::text_field chr, std::int32_t& lchar, std::int32_t& tstmap,
-            vz::farray<std::int32_t>& nstmap, std::int32_t dstmap, std::string_view dname,
-            vz::farray<std::int32_t>& stmap, vz::farray<std::int32_t>& mapos, std::int32_t mmncs,
-            const vz::farray<std::int32_t>& csnind, std::int32_t mmnvc, const vz::farray<std::int32_t>& vcnind,
-            std::int32_t, std::int32_t numst, const vz::farray<vz::ftext<1>>& stelst,
-            const vz::farray<std::int32_t>& stszub, const vz::farray<vz::ftext<12>>& stnam, vz::errmes_t& errmes) {
-  vz::statements::guarded([&] {
-    vz::ftext<2> kind;
-    read_object(caller, unit, dim, array, stpos, maxpos, nxtpos, kind, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-                isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, dstmap, dname, stmap, mapos, mmncs, csnind,
-                mmnvc, vcnind, numst, stelst, stszub, stnam, errmes);
-    if (tktp.size() > 0) tktp.assign(kind.view());
-    if (kind == "op" && tkop.size() > 0) tkop.assign(vz::statements::real_valued_operator(tkop.view()));
-  });
+            std::int32_t stpos, std::int32_t maxpos, std::int32_t& nxtpos, vz::statements::token_out tk,
+            vz::statements::set_map_work maps, const vz::statements::token_tables& tables, vz::errmes_t& errmes) {
+  vz::ftext<2> kind;
+  vz::statements::token_out inner = tk;
+  inner.tktp = kind;
+  kxnxt4(caller, unit, dim, array, stpos, maxpos, nxtpos, inner, maps, tables, errmes);
+  if (kind.blank()) return;  // the read was abandoned: nothing is given back
+  if (tk.tktp.size() > 0) tk.tktp.assign(kind.view());
+  if (kind == "op" && tk.tkop.size() > 0) tk.tkop.assign(vz::statements::real_valued_operator(tk.tkop.view()));
 }

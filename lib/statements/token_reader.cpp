@@ -51,7 +51,7 @@ void accumulate(const vz::ftext<4>& rec, std::size_t first, std::size_t last, st
                               vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, "KXNXTI. STPOS=", m_str::str_from_int(stpos), ", MAXPOS=", m_str::str_from_int(maxpos),
                        ", CURCON=", "\"", curcon.trimmed(), "\"");
-  stop("KXNXTI", "E-MAXPOS too small", termination::prog_err_id, errmes);
+  stop_and_abandon("KXNXTI", "E-MAXPOS too small", termination::prog_err_id, errmes);
 }
 
 // One token, as kxnxpt2 reads it; the operator text in op (tkoplen: the length of the caller's
@@ -70,9 +70,9 @@ void read_token(std::int32_t unit, std::int32_t dim, const vz::text_array& array
     lchar = 1;
     if (ch == 'J' || ch == 'j' || ch == 'n') {
       const std::int32_t at = stpos + nread;
-      if (at > maxpos) stop("KXNXPT2", "E-Expected offset", termination::prog_err_id, errmes);
+      if (at > maxpos) stop_and_abandon("KXNXPT2", "E-Expected offset", termination::prog_err_id, errmes);
       curcon = token_record(unit, array, at, "KXNXPT2", errmes);
-      if (curcon.at(1) != 'o') stop("KXNXPT2", "E-Expected offset", termination::prog_err_id, errmes);
+      if (curcon.at(1) != 'o') stop_and_abandon("KXNXPT2", "E-Expected offset", termination::prog_err_id, errmes);
       std::int32_t more = 0;
       kxnxti(unit, dim, array, at, maxpos, curcon, tkos, more, errmes);
       nread += more;
@@ -85,8 +85,8 @@ void read_token(std::int32_t unit, std::int32_t dim, const vz::text_array& array
     tkint = 0;
     tkos = 0;
   } else {
-    stop("KXNXPT2", "E-Unexpected next token: \"" + std::string(curcon.view()) + "\"", termination::prog_err_id,
-         errmes);
+    stop_and_abandon("KXNXPT2", "E-Unexpected next token: \"" + std::string(curcon.view()) + "\"",
+                     termination::prog_err_id, errmes);
   }
   nxtpos = stpos + nread;
   if (kind == "op") {
@@ -98,7 +98,7 @@ void read_token(std::int32_t unit, std::int32_t dim, const vz::text_array& array
       if (name.empty()) {
         std::string shown = op;
         if (tkoplen > 0) shown.resize(tkoplen, ' ');
-        stop("KXNXPT2", "E-Unexpected operator:" + shown, termination::prog_err_id, errmes);
+        stop_and_abandon("KXNXPT2", "E-Unexpected operator:" + shown, termination::prog_err_id, errmes);
       }
       op.assign(name);
     }
@@ -115,7 +115,8 @@ vz::ftext<4> token_record(std::int32_t unit, const vz::text_array& array, std::i
     return rec;
   }
   if (recno < 1 || recno > array.size())
-    stop(routine, "E-Token record " + std::to_string(recno) + " outside the array", termination::prog_err_id, errmes);
+    stop_and_abandon(routine, "E-Token record " + std::to_string(recno) + " outside the array",
+                     termination::prog_err_id, errmes);
   rec = array(recno);
   return rec;
 }
@@ -132,7 +133,7 @@ std::string_view real_valued_operator(std::string_view op) {
 }  // namespace vz::statements
 
 using vz::statements::guarded;
-using vz::statements::stop;
+using vz::statements::stop_and_abandon;
 
 namespace {
 
@@ -202,7 +203,7 @@ void kxnxtc(std::int32_t unit, std::int32_t, const vz::text_array& array, std::i
             vz::ftext<4>& curcon, vz::text_field chr, std::int32_t& lchar, std::int32_t& nread, vz::errmes_t& errmes) {
   guarded([&] {
     using namespace vz::statements;
-    if (stpos > maxpos) stop("KXNXTC", "E-MAXPOS too small", termination::prog_err_id, errmes);
+    if (stpos > maxpos) stop_and_abandon("KXNXTC", "E-MAXPOS too small", termination::prog_err_id, errmes);
     chr.clear();
     lchar = 0;
     nread = 1;
@@ -214,10 +215,10 @@ void kxnxtc(std::int32_t unit, std::int32_t, const vz::text_array& array, std::i
       if (stpos + nread > maxpos) break;
       curcon = token_record(unit, array, stpos + nread, "KXNXTC", errmes);
       if (curcon.at(1) != '*') break;
-      if (lchar >= room) stop("KXNXTC", "E-No room for continuation", termination::prog_err_id, errmes);
+      if (lchar >= room) stop_and_abandon("KXNXTC", "E-No room for continuation", termination::prog_err_id, errmes);
       ++nread;
     }
-    if (lchar > room) stop("KXNXTC", "E-CHAR not long enough", termination::prog_err_id, errmes);
+    if (lchar > room) stop_and_abandon("KXNXTC", "E-CHAR not long enough", termination::prog_err_id, errmes);
     while (lchar > 0 && chr.data()[lchar - 1] == '\0') --lchar;
   });
 }
@@ -236,7 +237,7 @@ void kxtoix(std::int32_t expun, std::int32_t dexp, const vz::text_array& exparr,
       kxnxpt(expun, dexp, exparr, stpos, end, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);
       if (tktp == sptktp) {
         if (tkint < 1 || tkint > dlog || tkint > logarr.size())
-          stop("KXTOIX", "E-TKINT out of range", termination::prog_err_id, errmes);
+          stop_and_abandon("KXTOIX", "E-TKINT out of range", termination::prog_err_id, errmes);
         logarr(tkint).assign(logval);
       }
       stpos = nxtpos;

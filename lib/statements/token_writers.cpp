@@ -16,7 +16,7 @@
 
 namespace {
 
-using vz::statements::stop;
+using vz::statements::stop_and_abandon;
 
 // Kinds, two characters each, and the letters that open their records, position by position.
 constexpr std::string_view integer_kinds = "rvarvvlnstineljnosi*j*exdfmpnp";
@@ -46,7 +46,7 @@ std::vector<vz::ftext<4>> pack(std::string_view tktp, std::int32_t tkint, std::s
   if (const std::int64_t k = pair_index(integer_kinds, tktp); k >= 0) {
     const char letter = integer_letters[static_cast<std::size_t>(k)];
     const std::string digits = std::to_string(tkint);
-    if (digits.size() > 6) stop("KXTTK0", "E-TKINT too large", termination::prog_err_id, errmes);
+    if (digits.size() > 6) stop_and_abandon("KXTTK0", "E-TKINT too large", termination::prog_err_id, errmes);
     if (digits.size() <= 3) {
       p.emplace_back(std::string(1, letter) + digits);
     } else {
@@ -56,14 +56,14 @@ std::vector<vz::ftext<4>> pack(std::string_view tktp, std::int32_t tkint, std::s
     return p;
   }
   const std::int64_t t = pair_index(text_kinds, tktp);
-  if (t < 0) stop("KXTTK0", "E-Unexpected TKTP", termination::prog_err_id, errmes);
+  if (t < 0) stop_and_abandon("KXTTK0", "E-Unexpected TKTP", termination::prog_err_id, errmes);
   const char letter = text_letters[static_cast<std::size_t>(t)];
   const std::string_view kind = text_kinds.substr(static_cast<std::size_t>(2 * t), 2);
   std::string text;
   if (kind == "$p") {
     text = " ";
   } else {
-    if (tkchar.size() > 253) stop("KXTTK0", "E-TKCHA2 too short", termination::prog_err_id, errmes);
+    if (tkchar.size() > 253) stop_and_abandon("KXTTK0", "E-TKCHA2 too short", termination::prog_err_id, errmes);
     text.assign(tkchar);
   }
   if (kind == "op") {
@@ -91,7 +91,7 @@ void kxttk0(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::te
             vz::errmes_t& errmes) {
   guarded([&] {
     if (unit == 0 && (stpos < 1 || stpos > dim + 1))
-      stop("KXTTK0", "E-Impossible starting position", termination::prog_err_id, errmes);
+      stop_and_abandon("KXTTK0", "E-Impossible starting position", termination::prog_err_id, errmes);
     const std::vector<vz::ftext<4>> p = pack(tktp, tkint, tkchar, errmes);
     const auto count = static_cast<std::int32_t>(p.size());
     if (prelim) {
@@ -102,7 +102,7 @@ void kxttk0(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::te
       incpar(stpos + count - 1, dim, dname, errmes);
       if (stpos + count - 1 > dim) vz::statements::abandon();
       if (stpos + count - 1 > array.size())
-        stop("KXTTK0", "E-Array shorter than its stated capacity", termination::prog_err_id, errmes);
+        stop_and_abandon("KXTTK0", "E-Array shorter than its stated capacity", termination::prog_err_id, errmes);
     }
     for (std::int32_t k = 1; k <= count; ++k) {
       const vz::ftext<4>& rec = p[static_cast<std::size_t>(k - 1)];
@@ -139,7 +139,7 @@ void kxttk(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::tex
         vz_output::vz_to_out('t', 0, " KXTTK. STPOS=", m_str::str_from_int(stpos), ", NREC0=",
                              m_str::str_from_int(count), ", DNAME=MMREC");
         vz_output::vz_to_out('t', 0, " But DIM=", m_str::str_from_int(dim));
-        stop("KXTTK", "E-Not enough room in REC [declared in KVPE3T?]", termination::prog_err_id, errmes);
+        stop_and_abandon("KXTTK", "E-Not enough room in REC [declared in KVPE3T?]", termination::prog_err_id, errmes);
       }
       kxttk0(unit, dim, dname, array, stpos, tktp, tkint, tkchar, nrec, false, errmes);
       return;
@@ -164,7 +164,7 @@ void kxttk(std::int32_t unit, std::int32_t& dim, std::string_view dname, vz::tex
     std::int32_t written = 0;
     kxttk0(unit, capacity, dname, values ? vz::text_array_ref(kxstack::vesk) : vz::text_array_ref(kxstack::oesk),
            stpos, tktp, tkint, tkchar, written, false, errmes);
-    if (written != count) stop("KXTTK", "E-NREC problem", termination::prog_err_id, errmes);
+    if (written != count) stop_and_abandon("KXTTK", "E-NREC problem", termination::prog_err_id, errmes);
     nrec = written;
   });
 }

@@ -37,9 +37,9 @@ void kxswtr(std::int32_t wrflno, std::string_view wrhead, char wrfltp, std::int3
   notok = false;
   const vz::ftext<4> head(wrhead);
   if (wrflno < 1 || head.trimmed().empty())
-    vz::statements::stop("KXSWTR", "E-Unexpected WRFLNO/WRHEAD", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSWTR", "E-Unexpected WRFLNO/WRHEAD", termination::prog_err_id, errmes);
   if (wrfltp != 'w' && wrfltp != 'u')
-    vz::statements::stop("KXSWTR", "E-Unexpected WRFLTP", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSWTR", "E-Unexpected WRFLTP", termination::prog_err_id, errmes);
   const auto clash = [&](const std::string& why) {
     kxsme2(kxsdec::rdlno, sttok, st, errmes);
     reason(why);
@@ -248,7 +248,7 @@ void kxstr(bool& eof, std::int32_t& kxn, const xstatement& st, vz::errmes_t& err
         }
         break;
       default:
-        vz::statements::stop("KXSTR", "E-Unexpected state", termination::prog_err_id, errmes);
+        vz::statements::stop_and_abandon("KXSTR", "E-Unexpected state", termination::prog_err_id, errmes);
     }
     if (ok) continue;
     kxsse2(kxsdec::rdlno, tk.sttok, st, errmes);
@@ -264,7 +264,7 @@ void kvpetr(const xstatement& st, std::int32_t exsun, bool& exsuse, vz::errmes_t
   bool eof = false;
   std::int32_t n = 0;
   kxstr(eof, n, st, errmes);
-  if (eof) vz::statements::stop("KVPETR", "E-EOF error", termination::prog_err_id, errmes);
+  if (eof) vz::statements::stop_and_abandon("KVPETR", "E-EOF error", termination::prog_err_id, errmes);
   if (!kxsdec::vzok) return;
   if (trfln1(n) + trfln2(n) == 0 && fludst(trfln1(n)) != "y") {
     vz_output::vz_to_out('t', 0, "%% Semantic problem. Nothing on file '", file_name(trfln1(n)),

@@ -13,7 +13,7 @@
 #include "core/vz_output.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
-#include "statements/argument_lists.hpp"
+#include "statements/write_arguments.hpp"
 #include "statements/element_arguments.hpp"
 #include "statements/extra_processors.hpp"
 #include "statements/quantifiers.hpp"
@@ -244,7 +244,7 @@ void write_parser::item() {
       }
     }
   } else if (r_.wrtype == 's') {
-    if (!write_) vz::statements::stop("KXSRWD", "E-Expect write here", termination::prog_err_id, errmes_);
+    if (!write_) vz::statements::stop_and_abandon("KXSRWD", "E-Expect write here", termination::prog_err_id, errmes_);
     bool found = false;
     std::int32_t p = 0;
     gicfd(tk_.text(), mmnst, vz::text_array(stnam), 1, numst, found, p, errmes_);
@@ -264,7 +264,7 @@ void write_parser::item() {
     state_ = 2;
     subst_ = 1;
   } else {
-    vz::statements::stop("KXSRWD", "E-Unexpected WRTYPE", termination::prog_err_id, errmes_);
+    vz::statements::stop_and_abandon("KXSRWD", "E-Unexpected WRTYPE", termination::prog_err_id, errmes_);
   }
   if (write_) {
     r_.xwrcsn = csno_;
@@ -343,7 +343,7 @@ bool write_parser::arguments() {
             r_.xrdarg[i] = s;
           }
         } else {
-          vz::statements::stop("KXSRWD", "E-Unexpected ISINEL value", termination::prog_err_id, errmes_);
+          vz::statements::stop_and_abandon("KXSRWD", "E-Unexpected ISINEL value", termination::prog_err_id, errmes_);
         }
       }
     }
@@ -584,7 +584,7 @@ void write_parser::run() {
                    : " Expected information, ';' or 'LONGNAME'.");
         return;
       default:
-        vz::statements::stop("KXSRWD", "E-Unexpected state", termination::prog_err_id, errmes_);
+        vz::statements::stop_and_abandon("KXSRWD", "E-Unexpected state", termination::prog_err_id, errmes_);
     }
   }
 }
@@ -595,7 +595,7 @@ void kxsrwd(std::string_view igtype, vz::statements::token_records& recs, write_
             const xstatement& st, vz::errmes_t& errmes) {
   VZ_ROUTINE("KXSRWD");
   if (igtype != "wr" && igtype != "ds")
-    vz::statements::stop("KXSRWD", "Unexpected statement type", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KXSRWD", "Unexpected statement type", termination::prog_err_id, errmes);
   r = write_result{};
   eof = false;
   // The POSTSIM qualifier switches the mode for this statement only; the statements after it see
@@ -616,10 +616,10 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
   VZ_ROUTINE("KVPE3T");
   using namespace kxkvcom1;
   if (caller != "kv" && caller != "dx")
-    vz::statements::stop("KVPE3T", "E-unexpected caller", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPE3T", "E-unexpected caller", termination::prog_err_id, errmes);
   if (igtype != "wr" && igtype != "ds")
-    vz::statements::stop("KVPE3T", "E-Unexpected IGTYPE", termination::prog_err_id, errmes);
-  if (!st.extras) vz::statements::stop("KVPE3T", "E-Expect EXTRAS true", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPE3T", "E-Unexpected IGTYPE", termination::prog_err_id, errmes);
+  if (!st.extras) vz::statements::stop_and_abandon("KVPE3T", "E-Expect EXTRAS true", termination::prog_err_id, errmes);
   const bool write = igtype == "wr";
   if (write) incpar(numwr + 1, mmnwr, "MMNWR", errmes);
   const std::int32_t numigo = numig;
@@ -628,7 +628,7 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
   write_result r;
   bool eof = false;
   kxsrwd(igtype, recs, r, eof, st, errmes);
-  if (eof) vz::statements::stop("KVPE3T", "E-EOF encountered", termination::prog_err_id, errmes);
+  if (eof) vz::statements::stop_and_abandon("KVPE3T", "E-EOF encountered", termination::prog_err_id, errmes);
   if (!kxpflags::semok) return;
   igtbn(numigo) = r.entry;
   ++tcsrig;
@@ -685,13 +685,13 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
       igtbn(g) = ++kss;
       sspostsim(kss) = xigpsim;
     } else {
-      vz::statements::stop("KVPE3T", "E - Unexpected IGTP", termination::prog_err_id, errmes);
+      vz::statements::stop_and_abandon("KVPE3T", "E - Unexpected IGTP", termination::prog_err_id, errmes);
     }
   }
   csrig(tcsrig) = write ? r.xwrcsn : r.xdscsn;
   nssbfi::nssbefig = numss;
   if (numig > numigo && kss != numss)
-    vz::statements::stop("KVPE3T", "E-expect NUMSS=KSS here", termination::prog_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPE3T", "E-expect NUMSS=KSS here", termination::prog_err_id, errmes);
   put_exs_record(exsun, igtype, numig, exsuse, errmes);
   igtbn(numig) = write ? numwr : numds;
   igtp(numig) = igtype;
@@ -709,7 +709,7 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
     if (v <= 0 || vcstat(v) == "b" || vcstat(v) == "c") continue;
     vz_output::vz_to_out('t', 0, "\\\\n %% Sorry, cannot write or display values of variable \"", vcnam(v).view(),
                          "\"\\\\n  since it has been substituted out of the model.\\\\n");
-    vz::statements::stop("KVPE3T", "E-Cannot write subbed out variable", termination::user_err_id, errmes);
+    vz::statements::stop_and_abandon("KVPE3T", "E-Cannot write subbed out variable", termination::user_err_id, errmes);
   }
   exsuse = true;
 }

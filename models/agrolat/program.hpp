@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat/formulas.hpp"
 #include "models/agrolat/storage.hpp"
 
 namespace agrolat_program {
@@ -13,7 +14,8 @@ inline const vz::model_program description{
     .kavro_vzdir = vz::installation_directory,
     .label_last_subinterval = "(KVDXBS1)",
     .label_end = "(KVDXEND1)",
-    .reads_and_formulas = {},
+    .reads_and_formulas = agrolat_formulas::reads_and_formulas,
+    .condensation_formulas = agrolat_formulas::condensation_formulas,
     .equations = {},
     .backsolves = {},
     .updates = {},

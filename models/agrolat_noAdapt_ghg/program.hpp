@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat_noAdapt_ghg/formulas.hpp"
 #include "models/agrolat_noAdapt_ghg/storage.hpp"
 
 namespace agrolat_noadapt_ghg_program {
@@ -13,7 +14,8 @@ inline const vz::model_program description{
     .kavro_vzdir = vz::installation_directory,
     .label_last_subinterval = "(KVGSBS1)",
     .label_end = "(KVGSEND1)",
-    .reads_and_formulas = {},
+    .reads_and_formulas = agrolat_noadapt_ghg_formulas::reads_and_formulas,
+    .condensation_formulas = agrolat_noadapt_ghg_formulas::condensation_formulas,
     .equations = {},
     .backsolves = {},
     .updates = {},

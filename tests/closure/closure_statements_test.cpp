@@ -9,6 +9,7 @@
 #include "closure/closure_statements.hpp"
 #include "closure/closure_step.hpp"
 #include "closure/closure_tables.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/named_components.hpp"
 #include "closure_support.hpp"
 #include "command/vzcm.hpp"
@@ -16,7 +17,6 @@
 #include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "run/open_files.hpp"
@@ -33,7 +33,7 @@ class Statements : public vz::test::VzTest {
     vz::test::fill_model_tables(tiny_model::description, tiny_model::example);
   }
   // Runs enincf from nothing (as the closure step does it) on the Command file text.
-  void closure(const std::string& text) {
+  void closure(const std::string& text, bool hvclos = false) {
     vz::test::load_command_file(*this, text);
     vz::errmes_t e;
     dxinc6::setupssi4(e);
@@ -49,10 +49,12 @@ class Statements : public vz::test::VzTest {
     comps.assign(6, 0);
     comp2.assign(6, 0);
     try {
-      enincf(3, 15, ncomp, vz::text_array(dxinc1::cvcnam), colbf, dxinc5::mmncol, 0,
-             std::span<char>(dxinc5::sbset1.data(), 16), 6, "MMCOMP", 0, comps, comp2, exog, endog, 16, "MMLIST",
-             texlst, std::span<std::int32_t>(dxinc5::exlst.data(), 16), tndlst,
-             std::span<std::int32_t>(dxinc5::endlst.data(), 16), 78, false, t, e);
+      const vz::text_array names(dxinc1::cvcnam);
+      enincf({3, 15, ncomp, names, colbf}, {dxinc5::mmncol, 0, std::span<char>(dxinc5::sbset1.data(), 16)},
+             {6, "MMCOMP", 0, comps, comp2},
+             {exog, endog, 16, "MMLIST", texlst, std::span<std::int32_t>(dxinc5::exlst.data(), 16), tndlst,
+              std::span<std::int32_t>(dxinc5::endlst.data(), 16)},
+             78, hvclos, t, e);
     } catch (const vz::ProcessExit& x) {
       ADD_FAILURE() << "the run stopped with " << x.code << "\n" << out();
     }
@@ -86,6 +88,21 @@ TEST_F(Statements, RestFirstThenOtherStatus) {
   EXPECT_EQ(exog, (ints{6, 0, 0}));
   EXPECT_EQ(endog, (ints{0, 3, 6}));
   EXPECT_EQ(texlst, 0);
+}
+
+// A closure being modified (one taken from a file) keeps every status it does not change: a "rest"
+// statement is not taken then, and stays for the check of statements left unused.
+TEST_F(Statements, RestIsNotTakenWhenAClosureIsModified) {
+  // The closure taken: p_VALUE exogenous, the rest endogenous.
+  exog = ints{6, 0, 0};
+  endog = ints{0, 3, 6};
+  texlst = 0;
+  closure("endogenous p_VALUE 1 ;\nexogenous p_PRICE 1 ;\nrest exogenous ;\n", true);
+  EXPECT_EQ(status(), "n" + std::string(5, 'x') + "nnn" + "x" + std::string(5, 'n'));
+  EXPECT_EQ(exog, (ints{5, 0, 1}));
+  EXPECT_GT(vzcm::cmst(3), 0);  // the rest statement is left unused
+  EXPECT_LT(vzcm::cmst(1), 0);
+  EXPECT_LT(vzcm::cmst(2), 0);
 }
 
 TEST_F(Statements, SwapsWholeAndPartly) {

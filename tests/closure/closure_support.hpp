@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/dxinc5.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
@@ -22,7 +23,6 @@
 #include "core/vzrun.hpp"
 #include "instance_files.hpp"
 #include "memory/condensation_lists.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"

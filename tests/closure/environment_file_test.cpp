@@ -16,7 +16,7 @@
 #include "closure/variable_list_headers.hpp"
 #include "closure_support.hpp"
 #include "file_records.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"

@@ -10,12 +10,12 @@
 
 #include "closure/closure_info_files.hpp"
 #include "closure/closure_step.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/verbal_description.hpp"
 #include "closure_support.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "instance_files.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
@@ -228,7 +228,7 @@ TEST_F(GraggExample, ClosureInformationAndSviFiles) {
 }
 
 TEST_F(GraggExample, VerbalDescription) {
-  pzvdcf("gragg", 3, ints{2, 4, 6}, 3, false, e);
+  pzvdcf("gragg", 3, ints{0, 2, 4, 6}, 3, false, e);
   std::vector<std::string> got;
   for (std::int32_t k = 1; k <= verbal_description::numdes; ++k)
     got.emplace_back(vz::trim_right(verbal_description::desc(k).view()));

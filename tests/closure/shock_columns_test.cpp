@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "memory/dxinc5.hpp"
 #include "closure/shock_columns.hpp"
+#include "closure/shock_partition.hpp"
+#include "core/io_runtime.hpp"
+#include "core/text_array.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/subtotal_setup.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "memory/condensation_lists.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
@@ -74,10 +77,10 @@ class ShockColumns : public vz::test::VzTest {
     dxinc5::shock(1) = 0.0F;  // the pass reads the shocks from the file
   }
   int pass(char newtan, std::int32_t kstep = 1, std::int32_t nsubto = 0, bool rhs = true, std::int32_t nmstsl = 1,
-           std::array<std::int32_t, 3> mstsl = {2, 0, 0}) {
+           std::array<std::int32_t, 4> mstsl = {0, 2, 0, 0}) {
     try {
       vz::errmes_t e;
-      kvprs(2, 6, swkun, kstep, kstep, mstsl[0], 1, 1, nmstsl, mstsl, 1, newtan, false, 0.0, 1.0, nsubto, sbtun, rhs,
+      kvprs(2, 6, swkun, kstep, kstep, mstsl[1], 1, 1, nmstsl, mstsl, 1, newtan, false, 0.0, 1.0, nsubto, sbtun, rhs,
             false, e);
     } catch (const vz::ProcessExit& x) {
       return x.code;
@@ -106,6 +109,42 @@ class ShockColumns : public vz::test::VzTest {
   std::int32_t swkun = 0, sbtun = 0;
 };
 
+// The shocks of a span of the simulation: a percentage change is the change of the levels over
+// the span when the levels move evenly from start to end of the simulation; a change is its share
+// of the whole. Spans that cover the simulation compound to the whole shock.
+TEST_F(ShockColumns, TheShocksOfASpanOfTheSimulation) {
+  vz::errmes_t e;
+  dxinc1::cvctp(1) = "p";
+  dxinc1::cvctp(4) = "c";
+  dxinc5::shock(1) = 10.0F;
+  dxinc5::shock(2) = 6.0F;
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, "span.swk", "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  vz::write_shock_work_file(u, e);
+  struct Span {
+    double sidone, silen;
+  };
+  double compound = 1.0, summed = 0.0;
+  for (const Span sp : {Span{0.0, 0.25}, Span{0.25, 0.5}, Span{0.75, 0.25}}) {
+    SCOPED_TRACE(sp.sidone);
+    std::vector<float> shock(2, 0.0F);
+    kvcpsi(u, 4, std::span<const std::int32_t>(&dxinc1::shcomp(1), 4), vz::text_array(dxinc1::cvctp), 2, 2, shock,
+           sp.sidone, sp.silen, e);
+    // Levels 1 + 0.10 t at the fraction t of the simulation.
+    const double at_start = 1.0 + 0.10 * sp.sidone, at_end = 1.0 + 0.10 * (sp.sidone + sp.silen);
+    EXPECT_NEAR(shock[0], 100.0 * (at_end / at_start - 1.0), 1e-5);
+    EXPECT_NEAR(shock[1], 6.0 * sp.silen, 1e-6);
+    compound *= 1.0 + shock[0] / 100.0;
+    summed += shock[1];
+  }
+  EXPECT_NEAR(compound, 1.10, 1e-6);
+  EXPECT_NEAR(summed, 6.0, 1e-6);
+  vz::io::close(u);
+}
+
 TEST_F(ShockColumns, UsualPass) {
   ASSERT_EQ(pass('u'), 0) << out();
   EXPECT_EQ(column(1), "sxxnns");
@@ -133,7 +172,7 @@ TEST_F(ShockColumns, OnlyTheStatusWithoutRightHandSides) {
 }
 
 TEST_F(ShockColumns, LaterCalculationsOnTheFirstPass) {
-  ASSERT_EQ(pass('u', 1, 0, true, 3, {2, 4, 5}), 0) << out();
+  ASSERT_EQ(pass('u', 1, 0, true, 3, {0, 2, 4, 5}), 0) << out();
   EXPECT_FLOAT_EQ(dxinc5::xshock(1), 5.0F);
   EXPECT_FLOAT_EQ(dxinc5::xshoc2(1), 2.5F);
   EXPECT_FLOAT_EQ(dxinc5::xshoc3(1), 2.0F);

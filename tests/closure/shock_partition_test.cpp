@@ -38,7 +38,7 @@ class ShockPartition : public vz::test::VzTest {
   std::vector<float> pass(const variables& v, std::vector<float> shocks, std::int32_t kstep, std::int32_t nstep,
                           std::int32_t ksint = 1, std::int32_t nsint = 1, std::int32_t kstepa = 0,
                           std::vector<std::int32_t> mstsl = {}) {
-    if (mstsl.empty()) mstsl = {nstep, 0, 0};
+    if (mstsl.empty()) mstsl = {0, nstep, 0, 0};
     vz::errmes_t e;
     kvpshk(kstep, kstepa == 0 ? kstep : kstepa, nstep, ksint, nsint, v.n(), v.counts, v.types,
            static_cast<std::int32_t>(shocks.size()), static_cast<std::int32_t>(shocks.size()), shocks, 1, mstsl, 1,
@@ -162,7 +162,7 @@ TEST_F(ShockPartition, AutomaticAccuracyAndReducedStepRules) {
   const variables v("pc");
   vz::errmes_t e;
   std::vector<float> s{10.0F, 10.0F};
-  const std::vector<std::int32_t> m{2, 0, 0};
+  const std::vector<std::int32_t> m{0, 2, 0, 0};
   // Span 0.5 .. 1 of the simulation, pass 2 of 2.
   kvpshk(2, 2, 2, 1, 1, v.n(), v.counts, v.types, 2, 2, s, 1, m, 1, v.names, true, 0.5, 0.5, e);
   EXPECT_NEAR(s[0], (2.5 * 100) / (2.5 + 105), 1e-4);

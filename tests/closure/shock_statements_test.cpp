@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
+#include "memory/dxinc5.hpp"
 #include "closure/named_components.hpp"
 #include "closure/shock_statements.hpp"
 #include "command/option_settings.hpp"
@@ -20,7 +21,6 @@
 #include "core/vzrun.hpp"
 #include "ha_out.hpp"
 #include "instance_files.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "models/agrolat/model_description.hpp"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "closure/component_list_headers.hpp"
+#include "memory/dxinc5.hpp"
 #include "headerarray/header_records.hpp"
 #include "closure/shock_work_file.hpp"
 #include "core/io_runtime.hpp"
@@ -22,7 +23,6 @@
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
 #include "memory/condensation_lists.hpp"
-#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "run/open_files.hpp"
 #include "support/vz_test.hpp"

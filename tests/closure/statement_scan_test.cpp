@@ -146,7 +146,7 @@ class Verbal : public Scan {
 
 TEST_F(Verbal, FromTheCommandFile) {
   vz::test::load_command_file(*this, "verbal description =\nFirst line\nsecond line\nthird ;\n");
-  pzvdcf("euler", 3, ints{2, 4, 6}, 1, false, e);
+  pzvdcf("euler", 3, ints{0, 2, 4, 6}, 1, false, e);
   EXPECT_EQ(verbal_description::mmdesc, 6);
   EXPECT_EQ(lines(), "First line|second line|third|[Solution method is euler. Steps = 2,4,6.]|[CMF file: t.cmf]|");
   EXPECT_TRUE(has(" VERBAL DESCRIPTION IS AS FOLLOWS:"));
@@ -156,59 +156,59 @@ TEST_F(Verbal, AutomaticLines) {
   vz::farray<vz::ftext<79>> d({vz::fdim(6)});
   std::int32_t n = 0;
   vz::test::load_command_file(*this, "method = gragg ;\n");
-  vbdsce(6, n, d, "gragg", 2, ints{3, 5}, 1, true, e);
+  vbdsce(6, n, d, "gragg", 2, ints{0, 3, 5}, 1, true, e);
   EXPECT_EQ(d(1), "[Solution method is gragg. Steps = 3,5. Automatic accuracy.]");
   n = 0;
   kvbas1::autohomosimtodo = 'r';
-  vbdsce(6, n, d, "euler", 1, ints{4}, 5, false, e);
+  vbdsce(6, n, d, "euler", 1, ints{0, 4}, 5, false, e);
   EXPECT_EQ(d(1), "[Solution method is euler. Steps = 4. 5 subintervals.]");
   EXPECT_EQ(d(2), "[Automated real homogeneity simulation.]");
   EXPECT_EQ(d(3), "[CMF file: t.cmf]");
   // Names of 60 and 70 characters: one line, then two; lines that do not all fit are left out.
   vzbas1_variables::cmdfil = std::string(60, 'a');
   n = 0;
-  vbdsce(3, n, d, "euler", 1, ints{1}, 1, false, e);
+  vbdsce(3, n, d, "euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(d(3), "[CMF file: " + std::string(60, 'a') + "]");
   vzbas1_variables::cmdfil = std::string(68, 'a') + "bc";
   n = 0;
-  vbdsce(4, n, d, "euler", 1, ints{1}, 1, false, e);
+  vbdsce(4, n, d, "euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(d(3), "[CMF file: " + std::string(68, 'a'));
   EXPECT_EQ(d(4), "bc]");
   n = 0;
-  vbdsce(3, n, d, "euler", 1, ints{1}, 1, false, e);
+  vbdsce(3, n, d, "euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(n, 2);
 }
 
 TEST_F(Verbal, EmptyLongAndRepeatedStatements) {
   vz::test::load_command_file(*this, "verbal description = ;\n");
-  pzvdcf("euler", 1, ints{1}, 1, false, e);
+  pzvdcf("euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(verbal_description::mmdesc, 4);
   EXPECT_EQ(verbal_description::desc(1), " ");
   vz::state::reset_all();
   vz::test::load_command_file(*this, "verbal description = " + std::string(100, 'z') + " ;\n");
-  pzvdcf("euler", 1, ints{1}, 1, false, e);
+  pzvdcf("euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(verbal_description::desc(1).trimmed().size(), 79u);
   vz::state::reset_all();
   vz::test::load_command_file(*this, "verbal description = one ;\nverbal description = two ;\n");
-  EXPECT_EQ(exit_code_of([&] { pzvdcf("euler", 1, ints{1}, 1, false, e); }), 1);
+  EXPECT_EQ(exit_code_of([&] { pzvdcf("euler", 1, ints{0, 1}, 1, false, e); }), 1);
   EXPECT_TRUE(has(" Found at least two lots of verbal description."));
   vz::state::reset_all();
   clear_output();
   vz::test::load_command_file(*this, "method = euler ;\n");
-  EXPECT_EQ(exit_code_of([&] { pzvdcf("euler", 1, ints{1}, 1, false, e); }), 1);
+  EXPECT_EQ(exit_code_of([&] { pzvdcf("euler", 1, ints{0, 1}, 1, false, e); }), 1);
   EXPECT_TRUE(has(" Verbal description missing."));
 }
 
 TEST_F(Verbal, FromTheTerminal) {
   feed_terminal({"An experiment", "with two lines", "**END"});
-  vbdsc("euler", 1, ints{1}, 1, false, e);
+  vbdsc("euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(lines(), "An experiment|with two lines|[Solution method is euler. Steps = 1.]|");
   EXPECT_TRUE(has("**end               (followed by RETURN)"));
   vz::state::reset_all();
   feed_terminal({"**end"});
-  vbdsc("euler", 1, ints{1}, 1, false, e);
+  vbdsc("euler", 1, ints{0, 1}, 1, false, e);
   EXPECT_EQ(lines(), "[Solution method is euler. Steps = 1.]|");
 }
 

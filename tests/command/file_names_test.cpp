@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "command/model_identity.hpp"
+#include "command/text_headers.hpp"
+#include "memory/kvmemwf.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
-#include "memory/kvmemwf.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
 #include "run_files_support.hpp"

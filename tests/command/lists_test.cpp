@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "command/run_areas.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"

@@ -4,6 +4,7 @@
 // at the end of the run with the states the run leaves.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "headerarray/ha_close.hpp"
@@ -158,6 +159,49 @@ TEST_P(Programs, AutomaticAccuracyRunOpensItsAccuracyFiles) {
   EXPECT_EQ(kvaal1::aalfil, "autoacc.aal");
   EXPECT_TRUE(std::filesystem::exists(dir() / "autoacc.aal"));
   EXPECT_TRUE(kvlg1::iwkop);
+}
+
+// The history of the Solution file says how the simulation is solved: the method and the steps of
+// each multi-step calculation, as the Command file gives them.
+TEST_P(Programs, TheSolutionFileHistoryGivesTheMethodAndTheSteps) {
+  use_program(GetParam());
+  std::ifstream in(dir() / "johansen.cmf");
+  const std::string johansen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    std::string method, steps, line;
+  };
+  const Case cases[] = {
+      {"johansen", "1", "Simulation used Johansen's method."},
+      {"euler", "3", "A 3-step simulation using Euler's method."},
+      {"euler", "2 4", "A 2,4-step simulation using Euler's method."},
+      {"midpoint", "1 3 5", "A 1,3,5-step simulation using the midpoint method."},
+      {"gragg", "2 4 6", "A 2,4,6-step simulation using Gragg's method."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.steps);
+    restart();
+    use_program(GetParam());
+    std::string text = johansen;
+    text.replace(text.find("method = johansen ;"), 19, "method = " + c.method + " ;");
+    text.replace(text.find("steps = 1 ;"), 11, "steps = " + c.steps + " ;");
+    try {
+      read_command_file("h.cmf", text);
+      start_up();
+      open_run_files();
+    } catch (const vz::ProcessExit& x) {
+      FAIL() << "stopped with " << x.code << "\n" << out();
+    }
+    vz::errmes_t e2;
+    clnwhf(kvun1::slnun, "keep", e2);
+    kvlg1::slnop = false;
+    kit_test::ha_file sl(91, (dir() / "h.sl4").string());
+    ASSERT_TRUE(sl.ok());
+    const auto history = sl.texts("XXHS");
+    std::string all;
+    for (const auto& h : history) all += h + "\n";
+    EXPECT_NE(std::find(history.begin(), history.end(), c.line), history.end()) << all;
+    EXPECT_NE(std::find(history.begin(), history.end(), "Command file was \"h.cmf\""), history.end()) << all;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Programs, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));

@@ -118,10 +118,27 @@ class RunFilesTest : public CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     ::setenv("TEMP", dir().c_str(), 1);  // the loop sections and other temporary files go here
+    run_start();
+  }
+  void run_start() {
     nd_random_number::seed_from(12345, 678910);
     vzscmp(e);
     vz::ftext<70> releas;
     relinf(releas, e);
+  }
+  // The process back at its start state for another run in the same folder.
+  void restart() {
+    vz::state::reset_all();
+    vz::throw_on_exit(true);
+    sizes = axs_sizes{};
+    pgdocp = doud = false;
+    informative.clear();
+    datext.clear();
+    numucs = el2un = 0;
+    solution = kvondf_settings{};
+    data = kvoadf_settings{};
+    e.clear();
+    run_start();
   }
 
   void TearDown() override {

@@ -34,13 +34,15 @@ auto nothing = [](const kvondf_settings&) {};
 std::vector<statements_case> cases() {
   return {
       {"no statements", "", none, 1, "E-Number of steps not specified", nothing},
-      {"automatic accuracy alone", "automatic accuracy = yes ;\n", none, 0, "(Setting 2 subintervals initially, by default.)",
+      {"automatic accuracy alone", "automatic accuracy = yes ;\n", none, 0,
+       "(Setting 2 subintervals initially, by default.)",
        [](const kvondf_settings&) {
          EXPECT_EQ(counts(), (V{2, 4, 6}));
          EXPECT_EQ(kvrun1::nsint, 2);
          EXPECT_EQ(dxinc1::method, "gragg");
        }},
-      {"gragg with odd counts", "method = gragg ;\nsteps = 3 5 ;\n", none, 0, " (Extrapolating from 3 and 5-step solutions.)",
+      {"gragg with odd counts", "method = gragg ;\nsteps = 3 5 ;\n", none, 0,
+       " (Extrapolating from 3 and 5-step solutions.)",
        [](const kvondf_settings& s) {
          EXPECT_EQ(counts(), (V{3, 5}));
          EXPECT_TRUE(s.extrap);
@@ -81,8 +83,8 @@ std::vector<statements_case> cases() {
        "E-Subinterval/steps problem", nothing},
       {"one subinterval of one calculation", "method = euler ;\nsteps = 2 ;\nsubintervals = 1 ;\n", none, 0, "",
        [](const kvondf_settings&) { EXPECT_EQ(kvrun1::nsint, 1); }},
-      {"range test of updated values yes", "method = euler ;\nsteps = 2 ;\nrange test updated values = yes ;\n", none, 1,
-       "E-Unexpected range test upd values", nothing},
+      {"range test of updated values yes", "method = euler ;\nsteps = 2 ;\nrange test updated values = yes ;\n", none,
+       1, "E-Unexpected range test upd values", nothing},
       {"accuracy criterion Both", "automatic accuracy = yes ;\naccuracy criterion = Both ;\n", none, 0,
        "(Accuracy criterion is both DATA and the SOLUTION.)",
        [](const kvondf_settings& s) { EXPECT_EQ(s.acctst, 'b'); }},
@@ -90,34 +92,49 @@ std::vector<statements_case> cases() {
        "E-Unexpected Accuracy figures", nothing},
       {"accuracy percent 101", "automatic accuracy = yes ;\naccuracy percent = 101 ;\n", none, 1,
        "E-Unexpected Accuracy percent", nothing},
+      {"accuracy percent not a number", "automatic accuracy = yes ;\naccuracy percent = nan ;\n", none, 1,
+       "E-Unexpected Accuracy percent", nothing},
+      {"accuracy percent below 0", "automatic accuracy = yes ;\naccuracy percent = -0.5 ;\n", none, 1,
+       "E-Unexpected Accuracy percent", nothing},
+      {"accuracy percent 100", "automatic accuracy = yes ;\naccuracy percent = 100 ;\n", none, 0,
+       "(Accuracy percent set at", [](const kvondf_settings& s) { EXPECT_EQ(s.accpc, 100.0F); }},
+      {"equal step counts", "method = euler ;\nsteps = 4 4 ;\n", none, 1, "E-Step numbers not in increasing order",
+       nothing},
+      {"two subintervals of one calculation", "method = euler ;\nsteps = 2 ;\nsubintervals = 2 ;\n", none, 1,
+       "E-Subinterval/steps problem", nothing},
       {"minimum subinterval length 0", "automatic accuracy = yes ;\nminimum subinterval length = 0 ;\n", none, 0,
        "(Minimum subinterval length set at", [](const kvondf_settings& s) { EXPECT_EQ(s.minsil, 0.0F); }},
-      {"minimum subinterval fails continue", "automatic accuracy = yes ;\nminimum subinterval fails = continue ;\n", none,
-       0, "(Will CONTINUE if minimum subinterval length fails.)",
+      {"minimum subinterval fails continue", "automatic accuracy = yes ;\nminimum subinterval fails = continue ;\n",
+       none, 0, "(Will CONTINUE if minimum subinterval length fails.)",
        [](const kvondf_settings& s) { EXPECT_EQ(s.minsfl, 'c'); }},
       {"steps from the command line", "method = euler ;\nsteps = 2 ;\n",
        [](kvondf_settings& s) {
-         s.stepssetcommandline = true;
-         s.stepscommandline = "1,3";
+         s.words.stepssetcommandline = true;
+         s.words.stepscommandline = "1,3";
        },
-       0, " [Steps set as 1,3 (from command line).]", [](const kvondf_settings&) { EXPECT_EQ(counts(), (V{1, 3})); }},
+       0, " [Steps set as 1,3 (from command line).]",
+       [](const kvondf_settings&) {
+         EXPECT_EQ(counts(), (V{1, 3}));
+       }},
       {"msc=23 keeps the second and third counts", "steps = 2 4 6 ;\n",
        [](kvondf_settings& s) {
-         s.multistepcalcssetcommandline = true;
-         s.multistepcalcscommandline = "23";
+         s.words.multistepcalcssetcommandline = true;
+         s.words.multistepcalcscommandline = "23";
        },
        0, " [Doing 4 and 6-step solutions (from command line).]",
-       [](const kvondf_settings&) { EXPECT_EQ(counts(), (V{4, 6})); }},
+       [](const kvondf_settings&) {
+         EXPECT_EQ(counts(), (V{4, 6}));
+       }},
       {"msc with another text", "steps = 2 4 6 ;\n",
        [](kvondf_settings& s) {
-         s.multistepcalcssetcommandline = true;
-         s.multistepcalcscommandline = "4";
+         s.words.multistepcalcssetcommandline = true;
+         s.words.multistepcalcscommandline = "4";
        },
        1, "E-Unexpected value after \"msc=\" on command line: 4", nothing},
       {"the method from the command line", "method = gragg ;\nsteps = 2 ;\n",
        [](kvondf_settings& s) {
-         s.solutionmethodsetcommandline = true;
-         s.solutionmethodcommandline = "euler";
+         s.words.solutionmethodsetcommandline = true;
+         s.words.solutionmethodcommandline = "euler";
        },
        0, "[Method is \"euler\" (command line)]", [](const kvondf_settings&) { EXPECT_EQ(dxinc1::method, "euler"); }},
       {"a BCV file statement", "method = euler ;\nsteps = 2 ;\nBCV file = old ;\n", none, 1,

@@ -161,13 +161,15 @@ TEST_F(Callinfo, TraceWords) {
     EXPECT_EQ(cinfo.trace, c.trace);
     EXPECT_EQ(cinfo.info_limit, c.level);
   }
+  // A word that gives no level turns nothing on here (the start-up refuses it).
   for (const std::string bad : {"--tracex", "--trace", "--trace=abc", "--trace=1x", "--trace=-"}) {
     reset();
-    clear_output();
     set_command_line({bad});
-    EXPECT_EQ(exit_code_of([] { init_callinfo(0.05f, false, 55); }), 4) << bad;
-    EXPECT_EQ(err(), "STOP cmd has to be --trace=info_level\n") << bad;
+    init_callinfo(0.05f, false, 55);
+    EXPECT_FALSE(cinfo.trace) << bad;
+    EXPECT_FALSE(trace_level(bad).has_value()) << bad;
   }
+  EXPECT_EQ(trace_level("--trace=-7"), -7);
 }
 
 TEST_F(Callinfo, LongNamesAreWholeKeysButCutOnTheStack) {

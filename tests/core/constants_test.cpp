@@ -9,7 +9,7 @@
 
 #include "core/ftext.hpp"
 #include "core/os_seam.hpp"
-#include "core/plat_standins.hpp"
+#include "core/vzrun.hpp"
 #include "core/platform_constants.hpp"
 #include "support/vz_test.hpp"
 

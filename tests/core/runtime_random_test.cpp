@@ -66,7 +66,6 @@ TEST_F(RuntimeRandom, ShortAndZeroSeeds) {
 
 #include "core/clocks.hpp"
 #include "core/nd_random_number.hpp"
-#include "core/plat_standins.hpp"
 
 namespace {
 

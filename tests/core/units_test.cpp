@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "core/ha_unit_standins.hpp"
-#include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
+#include "core/io_runtime.hpp"
 #include "screen_text.hpp"
 #include "support/vz_test.hpp"
 

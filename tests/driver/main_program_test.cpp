@@ -5,6 +5,12 @@
 // program's description of itself gives (its name, banner and creation stamp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +25,7 @@
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -189,6 +196,12 @@ const std::vector<scenario>& scenarios() {
        {"(Will be a master program with 2 servants.)",
         "[Will only use one servant since only doing 2 multi-step calculations.]",
         "The simulation itself is not yet available"}},
+      {"a data file named through a command-line parameter",
+       "johansen.cmf",
+       {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.<p2> ;"}},
+       {"-p1=land", "-p2=har"},
+       1,
+       {"(Data file with logical name 'LANDDATA')", "landdata.har", "The simulation itself is not yet available"}},
       {"post-simulation processing suppressed on the command line",
        "johansen.cmf",
        {},
@@ -215,8 +228,7 @@ const std::vector<scenario>& scenarios() {
        {},
        1,
        {"[Starting to check \"extra\" statements on the Command file.]",
-        "[Finished checking \"extra\" statements on the Command file.]",
-        "The simulation itself is not yet available"}},
+        "[Finished checking \"extra\" statements on the Command file.]", "The simulation itself is not yet available"}},
       {"extra statement in error",
        "johansen.cmf",
        {{"steps = 1 ;", "steps = 1 ;\nxset XREG (r1-r3) ;\nxsubset XNONE is subset of XREG ;"}},
@@ -268,6 +280,15 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
     const std::string text = log();
     expect_in_order(text, s.lines, *c.p);
     expect_inputs_unchanged(inputs);
+    // A run that fails leaves no file of its own but its LOG and the empty files the README names
+    // (updated data files, the AAL file of automatic accuracy): no Solution or SLC file that looks
+    // like a result, no work file.
+    for (const auto& e : fs::directory_iterator(dir())) {
+      const std::string f = e.path().filename().string();
+      if (inputs.count(f) != 0 || f == "run.log") continue;
+      EXPECT_TRUE(e.path().extension() == ".upd" || e.path().extension() == ".aal") << f << " is left";
+      EXPECT_EQ(fs::file_size(e.path()), 0U) << f;
+    }
     // A run set up to its end closes its files as a run that has failed: it leaves no Solution
     // file that looks complete.
     if (text.find("The simulation itself is not yet available") != std::string::npos) {
@@ -292,8 +313,11 @@ TEST_F(MainProgram, CommandLineWords) {
   const std::vector<word_case> table = {
       {{"-si=abc"}, true, "(E-si string not a positive integer)"},
       {{"-af=x"}, true, "(E-af string not a positive integer)"},
+      {{"-ap=nan"}, true, "(E-ap string not a positive integer)"},
+      {{"-ap=inf"}, true, "(E-ap string not a positive integer)"},
       {{"-deb=401"}, true, "(E-\"-deb=\" value out of range)"},
       {{"-deb=0"}, true, "(E-\"-deb=\" value out of range)"},
+      {{"-deb=400"}, true, "The simulation itself is not yet available"},
       {{"-xyz"}, true, "(E-Unexpected option on command line: xyz)"},
       {{"si=3"}, true, "(E-Found unknown options on command line)"},
       {{"-csiflud=1"}, true, "(E-Expect two integers after \"-csiflud=\")"},
@@ -306,6 +330,9 @@ TEST_F(MainProgram, CommandLineWords) {
       {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]"},
       {{"-nrp"}, true, "[Will not reuse pivots (command line)]"},
       {{"-si=2"}, true, "The simulation itself is not yet available"},
+      {{"--trace=abc"}, true, "(E-cmd has to be --trace=info_level)"},
+      {{"--trace=1x"}, true, "(E-cmd has to be --trace=info_level)"},
+      {{"--tracex"}, false, "(E-cmd has to be --trace=info_level)"},
   };
   copy_examples(agrolat);
   for (const word_case& w : table) {
@@ -315,6 +342,149 @@ TEST_F(MainProgram, CommandLineWords) {
     SCOPED_TRACE(w.words.front());
     EXPECT_EQ(run(agrolat.binary(), words), 1);
     EXPECT_NE(log().find(w.message), std::string::npos) << w.message << "\n" << log();
+  }
+}
+
+// No file that the run reads is lost to a file it makes: not to the LOG, which is opened before the
+// Command file is read, and not to an updated data file or the Solution file.
+TEST_F(MainProgram, NoInputIsReplacedByAFileTheRunMakes) {
+  struct Case {
+    const char* what;
+    std::string cmf;                                         // the example Command file used
+    std::vector<std::pair<std::string, std::string>> edits;  // text replaced in it
+    std::vector<std::string> words;
+    std::string message;  // on the terminal or in the LOG
+  };
+  const std::vector<Case> cases = {
+      {"the LOG named as the Command file",
+       "johansen.cmf",
+       {},
+       {"-los", "case.cmf"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"the LOG named as a data file",
+       "johansen.cmf",
+       {},
+       {"-lon", "landdata.har"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"the LOG named as the shock file",
+       "shockfile.cmf",
+       {},
+       {"-log", "shocks.har"},
+       "(E-LOG file would replace a file that is not a LOG)"},
+      {"an updated data file named as the shock file",
+       "shockfile.cmf",
+       {{"updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = shocks.har ;"}},
+       {"-los", "run.log"},
+       "(E-New file would replace an input file)"},
+      {"an old LOG read as a data file",
+       "johansen.cmf",
+       {{"file SETS = sets.har ;", "file SETS = old.log ;"}},
+       {"-los", "old.log"},
+       "(E-New file would replace an input file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+    auto inputs = copy_examples(agrolat);
+    std::string cmf = inputs.at(c.cmf);
+    for (const auto& [from, to] : c.edits) cmf.replace(cmf.find(from), from.size(), to);
+    write(dir() / "case.cmf", cmf);
+    inputs["case.cmf"] = cmf;
+    // An earlier run's LOG, which a LOG may replace.
+    write(dir() / "old.log", "\n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n");
+    std::vector<std::string> words{"-cmf", "case.cmf"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const auto r = vz::test::run_program(agrolat.binary().string(), words, {dir(), 60.0});
+    EXPECT_EQ(r.exit_code, 1);
+    // What the run said: on the terminal, in its LOG, or in the temporary log it kept when it stopped
+    // before its LOG was open.
+    std::string said = r.out;
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (e.path().extension() == ".log") said += slurp(e.path());
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    expect_inputs_unchanged(inputs);
+  }
+}
+
+// A run stopped by SIGTERM or SIGINT while it waits for an answer at the terminal keeps what it has
+// written to its LOG and ends with exit 1 after its clean-up.
+TEST_F(MainProgram, ASignalEndsTheRunWithItsLogKept) {
+  copy_examples(agrolat);
+  ASSERT_EQ(::mkfifo((dir() / "answers").c_str(), 0600), 0);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(dir() / "run.log");
+    // The terminal: a pipe held open by the test, on which no answer ever comes.
+    const int keep = ::open((dir() / "answers").c_str(), O_RDWR);
+    ASSERT_GE(keep, 0);
+    vz::test::run_options o{dir(), 30.0};
+    o.input = dir() / "answers";
+    o.signal = signal;
+    o.signal_after = 1.0;
+    const auto r = vz::test::run_program(agrolat.binary().string(), {"-los", "run.log"}, o);
+    ::close(keep);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = log();
+    EXPECT_NE(text.find(fill("{banner}", *agrolat.p)), std::string::npos) << text;
+    EXPECT_NE(text.find("The run was stopped by signal " + std::to_string(signal)), std::string::npos) << text;
+    EXPECT_NE(text.find("(E-Run stopped by a signal)"), std::string::npos) << text;
+  }
+}
+
+// A data file that is a named pipe or a folder is refused at once: a run never waits on a file.
+TEST_F(MainProgram, AFileToReadMustBeARegularFile) {
+  copy_examples(noadapt);
+  ASSERT_EQ(::mkfifo((dir() / "pipe.har").c_str(), 0600), 0);
+  fs::create_directory(dir() / "folder.har");
+  for (const char* name : {"pipe.har", "folder.har"}) {
+    SCOPED_TRACE(name);
+    std::string cmf = slurp(dir() / "johansen.cmf");
+    cmf.replace(cmf.find("file SETS = sets.har ;"), 22, std::string("file SETS = ") + name + " ;");
+    write(dir() / "case.cmf", cmf);
+    const auto r =
+        vz::test::run_program(noadapt.binary().string(), {"-cmf", "case.cmf", "-los", "run.log"}, {dir(), 60.0});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = log();
+    EXPECT_NE(text.find("It is not a regular file"), std::string::npos) << text;
+    EXPECT_NE(text.find("(E-Not a regular file)"), std::string::npos) << text;
+  }
+}
+
+// Every program word that the README names is taken by the program: a run given it (with a value
+// where it takes one) goes on to the end of its set-up.
+TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
+  const std::string readme = slurp(fs::path(VZ_SOURCE_DIR) / "README.md");
+  const std::size_t from = readme.find("the program's own\nwords");
+  const std::size_t to = readme.find("`-in=` and `-out=` are refused", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string text = readme.substr(from, to - from);
+  // A value for each word that takes one, fit for the Gragg example (2, 4 and 6 steps).
+  const std::map<std::string, std::string> values = {
+      {"-meth=", "gragg"}, {"-steps=", "2,4,6"}, {"-msc=", "23"},         {"-si=", "2"}, {"-ap=", "80"}, {"-af=", "4"},
+      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p1=", "x"}, {"-p9=", "y"}};
+  std::vector<std::string> words;
+  for (std::size_t at = text.find("`-"); at != std::string::npos; at = text.find("`-", at + 1)) {
+    const std::size_t end = text.find('`', at + 1);
+    std::string w = text.substr(at + 1, end - at - 1);
+    if (const std::size_t lt = w.find('<'); lt != std::string::npos) {
+      w = w.substr(0, lt);
+      ASSERT_EQ(values.count(w), 1U) << "no value for " << w;
+      w += values.at(w);
+    } else if (w.find('=') != std::string::npos || w == "-cmf") {
+      continue;  // an example of a word already named, or the Command file they need
+    }
+    words.push_back(w);
+  }
+  ASSERT_GE(words.size(), 18U);
+  copy_examples(agrolat);
+  for (const std::string& w : words) {
+    SCOPED_TRACE(w);
+    EXPECT_EQ(run(agrolat.binary(), {"-cmf", "gragg.cmf", w}), 1);
+    EXPECT_EQ(log().find("(E-"), std::string::npos) << log();
+    EXPECT_NE(log().find("The simulation itself is not yet available"), std::string::npos) << log();
   }
 }
 

@@ -131,6 +131,38 @@ TEST_F(CoefficientRead, TextFileOverASubset) {
   EXPECT_EQ(c1_now(), expected);
 }
 
+// An intertemporal subset is placed in its declared set by its offset, not by a map of positions:
+// SUB (2 elements) made an intertemporal subset of REG starting at REG's second element, its map
+// of positions spoiled (3, 1) so that a read through the map would place the values elsewhere.
+TEST_F(CoefficientRead, AnIntertemporalSubsetIsPlacedByItsOffset) {
+  const std::vector<float> written = c1;
+  const std::int32_t u = c1_written({sub, com}, {});  // REG positions 2 and 3 of every COM element
+  sttp(reg) = "i";
+  sttp(sub) = "i";
+  ssios(1) = 1;
+  dxinc6::ssmp(1) = 3;
+  dxinc6::ssmp(2) = 1;
+  std::vector<float> expected(12, 0.0F);
+  for (std::int32_t j = 1; j <= 4; ++j)
+    for (std::int32_t i = 2; i <= 3; ++i) expected[static_cast<std::size_t>(i - 1 + 3 * (j - 1))] = written[static_cast<std::size_t>(i - 1 + 3 * (j - 1))];
+  {
+    SCOPED_TRACE("Header Array file");
+    zero_c1();
+    vz::ftext<3> txoo;
+    kvrdpcu(u, 'h', "C1RD", "cs", 1, {sub, com}, {}, false, "fffn", false, txoo, e);
+    close(u);
+    EXPECT_EQ(c1_now(), expected);
+  }
+  {
+    SCOPED_TRACE("text file");
+    zero_c1();
+    const std::int32_t t = text_with("2 4 real row_order ;\n1 2 3 4\n5 6 7 8\n");
+    vz::ftext<3> txoo;
+    kvrdpcu(t, 't', "", "cs", 1, {sub, com}, {}, false, "fffn", false, txoo, e);
+    EXPECT_EQ(c1_now(), (std::vector<float>{0, 1, 5, 0, 2, 6, 0, 3, 7, 0, 4, 8}));
+  }
+}
+
 TEST_F(CoefficientRead, TextFileOfStrings) {
   const std::int32_t u = text_with("3 strings length 8 ;\noats\nrye\nbarley\n");
   vz::ftext<3> txoo;

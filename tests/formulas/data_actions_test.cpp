@@ -18,7 +18,7 @@
 #include "model/dxinc1b.hpp"
 #include "model/kvrun1.hpp"
 #include "output/model_fixture.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
 
@@ -31,7 +31,6 @@ using namespace kxkvcom1;
 // (a set mapping) from IN header MAPN; 8 READ CU from IN (an updated coefficient).
 class DataActions : public vz::output_test::ModelTest {
  protected:
-  std::vector<std::int32_t> displayed, copied;
   std::array<std::int32_t, 3> units{};
   void more_model() override {
     allfl(3, e);
@@ -98,6 +97,8 @@ class DataActions : public vz::output_test::ModelTest {
     kvrun1::rdun = units[0];
     kvrun1::wrun = units[1];
     kvrun1::dspun = units[2];
+    vz::io::close(units[2]);
+    open_text(units[2], "dsp.txt");  // the Display file
     kvrun1::lfnord = kvrun1::lfnowr = 0;
     kvrun1::fstpas = true;
     kvrun1::calc1 = true;
@@ -105,8 +106,6 @@ class DataActions : public vz::output_test::ModelTest {
     kvrun1::dowr = true;
     dxinc1::prelim = false;
     dxinc1::echo1 = true;
-    value_access_standins::register_kvdspss([this](const display_handover&) { displayed.push_back(1); });
-    record_file_standins::register_kvutca([this](std::int32_t c) { copied.push_back(c); });
   }
   // IN with C1 written whole under C1RD, MAP's names under MAPN.
   void input_file() {
@@ -178,7 +177,6 @@ TEST_F(DataActions, WhetherTheStatementRunsInThisPass) {
     dxinc1::prelim = false;
     kvrun1::calc1 = kvrun1::dowr = true;
     kvrun1::ksinta = 1;
-    displayed.clear();
     clear_output();
     r.setting();
     kvdorwd(r.group, e);
@@ -261,7 +259,9 @@ TEST_F(DataActions, LaterPassesCopyUpdatedValues) {
   kvrun1::fstpas = false;
   kvdorwd(1, e);
   kvdorwd(8, e);
-  EXPECT_EQ(copied, std::vector<std::int32_t>{6});
+  const auto& cu_array = storage->coefficients().array(6);
+  const vz::fview<float> now = cu_array.view<float>();
+  EXPECT_EQ(std::vector<float>(now.data(), now.data() + 3), cu_change);
   EXPECT_EQ(kvrun1::lfnord, 0);
 }
 
@@ -299,6 +299,10 @@ TEST_F(DataActions, DispatchByActionType) {
   kvdeac(call, "ds", 4, lsactp, lsacno, e);
   EXPECT_EQ(std::string(lsactp.view()), "??");
   EXPECT_EQ(lsacno, 17);
+  // The display went to the Display file.
+  vz::io::close(units[2]);
+  EXPECT_NE(read_file(dir() / "dsp.txt").find("Display of (all of) 'C1"), std::string::npos)
+      << read_file(dir() / "dsp.txt");
   kvdeac(call, "wr", 2, lsactp, lsacno, e);
   EXPECT_EQ(std::string(lsactp.view()), "wr");
   EXPECT_EQ(lsacno, 2);  // the group, not the write number

@@ -184,6 +184,32 @@ TEST_F(RangeChecks, InitialValuesThroughTheStorage) {
   EXPECT_TRUE(said("E-Unexpected WHEN"));
 }
 
+// Updated values that break a restriction: the flag that the range tests are acceptable is cleared
+// when they are tested as updated values ("u", "b"), and given back true (whatever it was) when
+// they are only warned about ("w") or tested as extrapolated values ("e").
+TEST_F(RangeChecks, UpdatedValuesGiveTheFlagBackByTheirSetting) {
+  restrict(6, "LE0.1");  // every updated value of CU breaks it
+  struct Case {
+    char udrtst;
+    bool in, out;
+  };
+  const Case cases[] = {{'b', true, false}, {'u', true, false}, {'b', false, false}, {'u', false, false},
+                        {'e', true, true},  {'w', true, true},  {'e', false, true},  {'w', false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.udrtst) + (c.in ? " true" : " false"));
+    kxkvcom1::csrangecheckedthisstep(6) = "n";
+    bool rtsiok = c.in, contsi = true;
+    kvpcuv(6, 'u', 1, 1, 1, false, false, 1.0, 0.5F, 'c', c.udrtst, 'y', rtsiok, contsi, e);
+    EXPECT_EQ(rtsiok, c.out);
+  }
+  // Not tested at all ("n"): the flag stays as it was.
+  kxkvcom1::csrangecheckedthisstep(6) = "n";
+  bool rtsiok = false, contsi = false;
+  kvpcuv(6, 'u', 1, 1, 1, false, false, 1.0, 0.5F, 'c', 'n', 'y', rtsiok, contsi, e);
+  EXPECT_FALSE(rtsiok);
+  EXPECT_TRUE(contsi);
+}
+
 TEST_F(RangeChecks, MalformedRestrictionsStop) {
   for (const char* text : {"EQ1", "GEx"}) {
     kxkvcom1::tpcsvr = 0;

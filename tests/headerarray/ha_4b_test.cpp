@@ -126,7 +126,7 @@ TEST_F(Ha4b, WriteStyleMarkers) {
     bool ha;
     std::string type;
   };
-  for (const row r : {row{"Header Array file", true, "ha"}, row{"older layout", false, "4b"}}) {
+  for (const row& r : {row{"Header Array file", true, "ha"}, row{"older layout", false, "4b"}}) {
     vz::ftext<8> wt;
     if (r.ha) {
       open_har(u, "w.har");
@@ -189,6 +189,32 @@ TEST_F(Ha4b, UnknownMarkerOnFileIsUserError) {
   open_unit("m.dat", vz::io::access_t::sequential, true);
   EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
   EXPECT_NE(out().find("E-Unexpected WriteType:zz"), std::string::npos) << out();
+}
+
+TEST_F(Ha4b, MarkerLengthBeyondAnyRecordIsRefused) {
+  // The string length in the marker header's type record is the file's word: a damaged one that
+  // claims more characters than a record can hold is refused (exit 1), with no room made for it.
+  open_har(u, "l.har");
+  vz::ftext<2> wt = "ha";
+  vzflwt("wr", u, wt, e);
+  close_har(u);
+  std::string b = file_bytes("l.har");
+  const std::size_t name = b.find("XXWT");
+  ASSERT_NE(name, std::string::npos);
+  const std::size_t type_rec = name + 4 + 4;  // past the name and its closing length
+  ASSERT_EQ(get_le<std::int32_t>(reinterpret_cast<const unsigned char*>(b.data() + type_rec)), 92);
+  const std::size_t length_at = type_rec + 4 + 88;
+  ASSERT_EQ(get_le<std::int32_t>(reinterpret_cast<const unsigned char*>(b.data() + length_at)), 2);
+  for (const std::int32_t claimed : {30000, 0x7fffffff}) {
+    SCOPED_TRACE(claimed);
+    for (int k = 0; k < 4; ++k) b[length_at + static_cast<std::size_t>(k)] = static_cast<char>((claimed >> (8 * k)) & 0xff);
+    write_bytes("l.har", b);
+    open_har(u, "l.har", true);
+    EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
+    EXPECT_NE(out().find("E-ATTEMPT TO READ TOO MANY CHARACTERS"), std::string::npos) << out();
+    EXPECT_NE(out().find("LENTOREAD = " + std::to_string(claimed)), std::string::npos);
+    close_har(u);
+  }
 }
 
 TEST_F(Ha4b, DirectAccessVectors) {

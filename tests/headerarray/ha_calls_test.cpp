@@ -8,7 +8,7 @@
 
 #include "core/ftext.hpp"
 #include "core/text_array.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "core/state.hpp"
 #include "headerarray/ha_calls.hpp"

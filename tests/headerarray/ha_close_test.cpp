@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_unit_standins.hpp"
-#include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
+#include "core/text_array.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "ha_file_util.hpp"

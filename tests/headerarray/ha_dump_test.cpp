@@ -5,12 +5,13 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/text_array.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -209,6 +210,35 @@ TEST_F(HaDump, AFailingRunReportsItsElapsedTime) {
     EXPECT_TRUE(quick) << out;
     EXPECT_EQ(out.find("****"), std::string::npos) << out;
   }
+}
+
+// A data record that cannot be read is reported under the name of the header being printed, not
+// under the last header the index read.
+TEST_F(HaDump, ADamagedDataRecordIsReportedUnderItsHeader) {
+  const std::string file = (std::filesystem::current_path() / "two.har").string();
+  open_har(u, file);
+  std::vector<float> rv{1, 2, 3, 4, 5, 6, 7, 8};
+  putrm(u, "AAAA", rv.data(), 2, 4, 2, 4, "first", e);
+  putrm(u, "BBBB", rv.data(), 2, 4, 2, 4, "second", e);
+  close_har(u);
+  std::string b = file_bytes(file);
+  // The records of AAAA run from the start up to BBBB's name record; its last one holds the
+  // values: the count after its blank prefix is made wrong.
+  std::size_t at = 0, last = 0;
+  for (;;) {
+    std::int32_t n = 0;
+    std::memcpy(&n, b.data() + at, 4);
+    if (n == 4 && b.compare(at + 4, 4, "BBBB") == 0) break;
+    last = at;
+    at += 8 + static_cast<std::size_t>(n);
+  }
+  const std::int32_t wrong = 12345;
+  std::memcpy(b.data() + last + 8, &wrong, 4);
+  write_bytes("two.har", b);
+  std::string out;
+  EXPECT_EQ(run_dump({file, "AAAA"}, out), 1);
+  EXPECT_NE(out.find("at header \"AAAA\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("at header \"BBBB\""), std::string::npos) << out;
 }
 
 // The printout is streamed and the values are read into an array of the file's own type (full

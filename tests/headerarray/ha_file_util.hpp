@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "core/state.hpp"
 #include "core/vzrun.hpp"

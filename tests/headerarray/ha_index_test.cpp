@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_calls.hpp"

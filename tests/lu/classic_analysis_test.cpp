@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command/ma48_choices.hpp"
-#include "core/kvdebg.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/kvdebg.hpp"
 #include "lu/ma48_analyse.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_analyse.hpp"

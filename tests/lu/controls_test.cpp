@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command/ma48_choices.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma50_factorise.hpp"

@@ -40,7 +40,7 @@ class LhsAssembly : public vz::test::VzTest {
     tl::load_matrix(d);
     nendco.assign(6, 0);
     try {
-      pzflhm(caller, lhs_column_tables(), vz::equation_matrix::model_sets(), vz::equation_matrix::model_blocks(true),
+      pzflhm(caller, vz::equation_matrix::lhs_columns(), vz::equation_matrix::model_sets(), vz::equation_matrix::model_blocks(true),
              tl::nrow, dxinc5::tndlst, kvmnz::eqcoef.storage(), kvmnz::eqcol.storage(), kvmnz::eqrow.storage(),
              dxinc5::colptr.storage(), 0, 0, 0, nz, nendco, tl::nrow + 2, e);
     } catch (const vz::ProcessExit& x) {

@@ -10,7 +10,7 @@
 #include "closure/closure_support.hpp"
 #include "closure/environment_saving.hpp"
 #include "closure/pivot_threshold.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"

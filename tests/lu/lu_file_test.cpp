@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "equations/equations_support.hpp"
 #include "headerarray/ha_4b.hpp"

@@ -85,6 +85,12 @@ struct small_model {
       a->allocate({dc}, 0);
     dxinc1::cvcnam.allocate({dc});
     dxinc1::cvctp.allocate({dc});
+    // The argument sets of the condensed variables, a run per variable.
+    std::int32_t ncvcsn = 0;
+    for (const auto& v : variables) ncvcsn += v.status == 'c' ? static_cast<std::int32_t>(v.sets.size()) : 0;
+    dxinc1::dcvcsn = std::max(ncvcsn, 1);
+    dxinc1::ncvcsn = 0;
+    dxinc1::cvcstn.allocate({vz::fdim(dxinc1::dcvcsn)}, 0);
     std::int32_t nbvc = 0;
     for (const auto& v : variables) nbvc += v.status == 'c' || v.status == 'b' ? 1 : 0;
     dxinc1::numbvc = dxinc1::mmnbvc = nbvc;
@@ -93,13 +99,7 @@ struct small_model {
     dxinc1::bvcnin.allocate({db}, 0);
     dxinc1::bvcnam.allocate({db});
     dxinc1::bvctp.allocate({db});
-    std::int32_t cargs = 0;
-    for (const auto& v : variables)
-      if (v.status == 'c') cargs += static_cast<std::int32_t>(v.sets.size());
-    dxinc1::dcvcsn = std::max(cargs, 1);
-    dxinc1::ncvcsn = cargs;
-    dxinc1::cvcstn.allocate({vz::fdim(dxinc1::dcvcsn)}, 0);
-    std::int32_t arg = 1, carg = 1, kc = 0, kb = 0, order = 0;
+    std::int32_t arg = 1, kc = 0, kb = 0, order = 0;
     for (std::int32_t v = 1; v <= nv; ++v) {
       const auto& it = variables[static_cast<std::size_t>(v - 1)];
       k::vcnam(v) = it.name;
@@ -122,9 +122,9 @@ struct small_model {
       dxinc1::cvcnam(kc) = it.name;
       dxinc1::cvcncp(kc) = n;
       dxinc1::cvcnin(kc) = k::vcnind(v);
+      for (auto s : it.sets) dxinc1::cvcstn(++dxinc1::ncvcsn) = s;
       dxinc1::endcmp(kc) = n;
       dxinc1::cvctp(kc) = std::string(1, it.type);
-      for (auto s : it.sets) dxinc1::cvcstn(carg++) = s;
       order += n;
     }
     dxinc5::mmlist = 1;

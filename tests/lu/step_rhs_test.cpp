@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "closure/newton_shock.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
@@ -182,17 +183,17 @@ TEST_F(StepRhs, TheNewtonVariableIsFoundInAnyCaseAndMissingStops) {
   fvec s{1.0f, 2.0f, 3.0f};
   vz::errmes_t e;
   std::vector<vz::ftext<15>> other{"x", "p", "$DEL_newton"};
-  kvnwsh("only", 3, vz::text_array(other), shcomp, 3, 3, vz::fview<float>(s.data(), {vz::fdim(3)}), e);
+  kvnwsh("only", 3, vz::text_array(other), shcomp, 3, 3, std::span<float>(s), e);
   EXPECT_EQ(s, (fvec{0.0f, 0.0f, 1.0f}));
   std::vector<vz::ftext<15>> none{"x", "p", "q"};
   EXPECT_EQ(exit_code_of([&] {
-              kvnwsh("add", 3, vz::text_array(none), shcomp, 3, 3, vz::fview<float>(s.data(), {vz::fdim(3)}), e);
+              kvnwsh("add", 3, vz::text_array(none), shcomp, 3, 3, std::span<float>(s), e);
             }),
             4);
   EXPECT_NE(out().find("E-Newton variable not found"), std::string::npos);
   // Fewer shocks than the variables before it: "E-NBEF problem".
   EXPECT_EQ(exit_code_of([&] {
-              kvnwsh("add", 3, vz::text_array(other), shcomp, 3, 2, vz::fview<float>(s.data(), {vz::fdim(3)}), e);
+              kvnwsh("add", 3, vz::text_array(other), shcomp, 3, 2, std::span<float>(s), e);
             }),
             4);
   EXPECT_NE(out().find("E-NBEF problem"), std::string::npos);

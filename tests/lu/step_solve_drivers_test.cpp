@@ -15,7 +15,7 @@
 #include "command/ma50flo_settings.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"

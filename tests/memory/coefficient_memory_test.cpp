@@ -22,7 +22,7 @@
 #include "model/model_storage.hpp"
 #include "model/psimmod2.hpp"
 #include "model/storage_hooks.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 
 namespace {
 

@@ -227,6 +227,20 @@ TEST_F(StorageHooks, AnAllocatedCoefficientIsLeftAloneByAllocation) {
   EXPECT_EQ(cssize(3), 12);
 }
 
+// The size check runs whatever is asked of an allocated array: a set size gone wrong since its
+// allocation stops a re-initialisation and the size test alone alike.
+TEST_F(StorageHooks, TheSizeCheckRunsForAnArrayAlreadyAllocated) {
+  for (const bool doinit : {true, false}) {
+    SCOPED_TRACE(doinit);
+    fresh();
+    kval1c(3, e);
+    ASSERT_TRUE(csisallocated(3));
+    ssz(2) = -1;
+    EXPECT_EQ(exit_code_of([&] { kval1cv2(false, doinit, 3, e); }), 4);
+    EXPECT_TRUE(said("E-Set size should not be negative")) << out();
+  }
+}
+
 TEST_F(StorageHooks, ReleaseAndAllocationAgainWithTheSetSizesOfThatMoment) {
   kval1c(3, e);
   kvda1c(3, e);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +46,143 @@ TEST(Descriptions, KeepTheKitsRules) {
   for (const auto& k : modelkit::known_models()) {
     const auto problems = modelkit::check_description(*k.model);
     EXPECT_TRUE(problems.empty()) << k.name << ": " << (problems.empty() ? "" : problems.front());
+  }
+}
+
+// A description the test can change: every table of a kit's description copied.
+struct editable {
+  std::vector<std::string_view> index_names;
+  std::vector<md::set_def> sets;
+  std::vector<md::subset_def> subsets;
+  std::vector<md::file_def> files;
+  std::vector<md::coefficient_def> coefficients;
+  std::vector<md::variable_def> variables;
+  std::vector<md::equation_def> equations;
+  std::vector<md::term_def> terms;
+  std::vector<md::simple_term_def> simple_terms;
+  std::vector<md::formula_def> formulas;
+  std::vector<md::read_def> reads;
+  std::vector<md::update_def> updates;
+  std::vector<md::backsolve_def> backsolves;
+  std::vector<md::zerodivide_def> zerodivides;
+  std::vector<md::loop_def> loops;
+  std::vector<md::ig_def> igs;
+  md::identity id;
+  md::program_flags flags;
+
+  explicit editable(const md::model& m)
+      : index_names(m.index_names.begin(), m.index_names.end()), sets(m.sets.begin(), m.sets.end()),
+        subsets(m.subsets.begin(), m.subsets.end()), files(m.files.begin(), m.files.end()),
+        coefficients(m.coefficients.begin(), m.coefficients.end()), variables(m.variables.begin(), m.variables.end()),
+        equations(m.equations.begin(), m.equations.end()), terms(m.terms.begin(), m.terms.end()),
+        simple_terms(m.simple_terms.begin(), m.simple_terms.end()), formulas(m.formulas.begin(), m.formulas.end()),
+        reads(m.reads.begin(), m.reads.end()), updates(m.updates.begin(), m.updates.end()),
+        backsolves(m.backsolves.begin(), m.backsolves.end()), zerodivides(m.zerodivides.begin(), m.zerodivides.end()),
+        loops(m.loops.begin(), m.loops.end()), igs(m.igs.begin(), m.igs.end()), id(m.id), flags(m.flags) {}
+
+  md::model view() const {
+    return {id,      flags,        index_names, sets,     subsets, files,      coefficients, variables, equations,
+            terms,   simple_terms, formulas,    reads,    updates, backsolves, zerodivides,  loops,     igs};
+  }
+};
+
+// The first entry of a table that keeps a condition.
+template <class T, class F>
+T& first(std::vector<T>& table, F keep) {
+  const auto at = std::find_if(table.begin(), table.end(), keep);
+  if (at == table.end()) throw "no entry to break";
+  return *at;
+}
+
+// Broken copies of a description, each with one problem, and the words that the check must say.
+struct broken {
+  const char* what;
+  void (*change)(editable&);
+  const char* says;
+};
+
+const broken broken_copies[] = {
+    {"a set numbered out of turn", [](editable& d) { d.sets[1].number = 9; }, "set 2 is numbered 9"},
+    {"a coefficient name with a blank", [](editable& d) { d.coefficients[0].name = "two words"; },
+     "coefficient 1 has the name \"two words\""},
+    {"a variable name of 16 characters", [](editable& d) { d.variables[0].name = "abcdefghijklmnop"; },
+     "variable 1 has the name"},
+    {"a variable name used twice in another case",
+     [](editable& d) {
+       static std::string upper;
+       upper = std::string(d.variables[0].name);
+       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+       d.variables[1].name = upper;
+     },
+     "variable 2: name"},
+    {"a coefficient over a set that does not exist", [](editable& d) { d.coefficients[0].args.v[0] = 999; },
+     "coefficient 1 has argument set 999"},
+    {"a statement of an unknown kind", [](editable& d) { d.igs[0].type = "xx"; }, "statement 1 is of unknown kind \"xx\""},
+    {"a statement pointing past its table",
+     [](editable& d) { first(d.igs, [](const md::ig_def& g) { return g.type == "cs"; }).table = 9999; },
+     "(\"cs\") points at 9999"},
+    {"a coefficient of neither type", [](editable& d) { d.coefficients[0].type = 'x'; }, "coefficient 1 is of type x"},
+    {"a read with a header of 5 characters", [](editable& d) { d.reads[0].header = "ABCDE"; },
+     "read 1 names no coefficient, file or header"},
+    {"a set read without a header",
+     [](editable& d) { first(d.sets, [](const md::set_def& s) { return s.kind == md::set_kind::read; }).header = ""; },
+     "is read without a file and a header"},
+    {"a read coefficient also given by a formula",
+     [](editable& d) {
+       const std::int32_t c = d.reads[0].coefficient;
+       first(d.formulas, [](const md::formula_def& f) { return f.coefficient != 0; }).coefficient = c;
+     },
+     "is read data but has 1 reads and 1 formulas"},
+    {"an updated coefficient without its flag",
+     [](editable& d) {
+       d.coefficients[static_cast<std::size_t>(d.updates[0].coefficient - 1)].updated = false;
+     },
+     ": updated flag and update statements differ"},
+    {"a condensed variable without stored values",
+     [](editable& d) { first(d.variables, [](const md::variable_def& v) { return v.array; }).array = false; },
+     ": stored values and status differ"},
+    {"a variable of an unknown kind of change", [](editable& d) { d.variables[0].change = 'q'; },
+     "variable 1 has the kind of change q"},
+    {"an equation at the wrong place of the condensed system",
+     [](editable& d) {
+       first(d.equations, [](const md::equation_def& e) { return e.status == md::eq_status::condensed; }).place = 77;
+     },
+     "has place 77 in the condensed system"},
+    {"a term of a variable that is not condensed",
+     [](editable& d) {
+       const auto& v = first(d.variables, [](const md::variable_def& x) { return x.status != md::var_status::condensed; });
+       first(d.terms, [](const md::term_def& t) { return t.variable != 0; }).variable = v.number;
+     },
+     ", not a condensed one"},
+    {"a backsolve without its backsolved variable",
+     [](editable& d) {
+       d.variables[static_cast<std::size_t>(d.backsolves[0].variable - 1)].status = md::var_status::substituted;
+       d.variables[static_cast<std::size_t>(d.backsolves[0].variable - 1)].array = false;
+     },
+     "is not a backsolved variable with its equation"},
+    {"a coefficient declared after its read",
+     [](editable& d) {
+       md::read_def& r = d.reads[0];
+       md::ig_def& decl = first(d.igs, [&](const md::ig_def& g) { return g.type == "cs" && g.table == r.coefficient; });
+       md::ig_def& read = d.igs[static_cast<std::size_t>(r.ig - 1)];
+       std::swap(decl.type, read.type);
+       std::swap(decl.table, read.table);
+       r.ig = decl.number;
+     },
+     "is declared at statement"},
+};
+
+TEST(Descriptions, EachBrokenCopyIsRefusedForItsProblem) {
+  const md::model& m = model_of("agrolat");
+  ASSERT_TRUE(modelkit::check_description(editable(m).view()).empty());  // the copy itself keeps the rules
+  for (const broken& b : broken_copies) {
+    SCOPED_TRACE(b.what);
+    editable d(m);
+    b.change(d);
+    const auto problems = modelkit::check_description(d.view());
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.find(b.says) != std::string::npos; }))
+        << (problems.empty() ? std::string("no problem found") : problems.front());
   }
 }
 

@@ -1,3 +1,5 @@
 # The model-kit tests use the kit's library and compare with the committed example instances.
 target_link_libraries(${suite} PRIVATE modelkit_lib)
 target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The tools themselves are run as a user runs them.
+add_dependencies(${suite} ha_dump lu_check modelkit)

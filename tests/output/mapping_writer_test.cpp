@@ -13,7 +13,6 @@
 #include "model_fixture.hpp"
 #include "output/mapping_writer.hpp"
 #include "output/text_arrays.hpp"
-#include "output/value_access_standins.hpp"
 #include "run/open_files.hpp"
 
 namespace {
@@ -25,11 +24,6 @@ using sets15 = std::array<std::int32_t, 15>;
 class MappingWriter : public ModelTest {
  protected:
   static constexpr std::int32_t u = 57;
-  struct heading {
-    std::string name;
-    std::int32_t start, count;
-  };
-  std::vector<heading> headings;
   void more_model() override {
     using namespace kxkvcom1;
     allfl(3, e);
@@ -38,10 +32,6 @@ class MappingWriter : public ModelTest {
     flfm(1) = "t";
     fllnam(2) = "HAR";
     flfm(2) = "h";
-    value_access_standins::register_kvhwct([this](std::int32_t, std::string_view n, std::int32_t start,
-                                                  std::int32_t count) {
-      headings.push_back({std::string(vz::trim_right(n)), start, count});
-    });
   }
   // The statement writes set `set` (0 for one element) of the declared set REG, or element `elt`.
   void write_map(std::int32_t flno, char form, std::int32_t set, std::int32_t elt, std::int32_t unit,
@@ -51,10 +41,17 @@ class MappingWriter : public ModelTest {
     kvwmap(flno, header, form, 5, set, full, argset, argelt, fndlnm, longname, unit, false, "   ", kxkvcom1::numss,
            false, e);
   }
+  // The lines of the text file after its comment heading; the heading's title line in heading.
+  std::string heading;
   std::vector<std::string> to_text(char form, std::int32_t set, std::int32_t elt) {
     open_text(u, "m.txt");
     write_map(1, form, set, elt, u);
-    return file_lines(u, "m.txt");
+    std::vector<std::string> lines = file_lines(u, "m.txt");
+    heading.clear();
+    if (lines.size() < 5 || lines[1] != " !" || lines[4] != " !") return lines;
+    heading = lines[2];
+    EXPECT_EQ(lines[3].rfind(" !--", 0), 0U) << lines[3];
+    return std::vector<std::string>(lines.begin() + 5, lines.end());
   }
   std::int32_t har(const std::string& name, bool old) {
     std::int32_t unit = 0;
@@ -68,16 +65,13 @@ class MappingWriter : public ModelTest {
 
 TEST_F(MappingWriter, WholeDomainThroughTheMappingTextWriter) {
   auto lines = to_text('i', 1, 0);
+  EXPECT_EQ(heading, " ! Values of MAP(REG) - an array of size 3");
   ASSERT_EQ(lines.size(), 5U);
   EXPECT_EQ(lines[0], " 3 integer longname");
   EXPECT_EQ(lines[1], " \"Mapping MAP from REG(3) to COM(4)\" ;");
   EXPECT_EQ(lines[2], cols(0, {{1, "2"}, {11, "! aus maps to mfg"}}));
   EXPECT_EQ(lines[3], cols(0, {{1, "4"}, {11, "! usa maps to food"}}));
   EXPECT_EQ(lines[4], cols(0, {{1, "1"}, {11, "! eu maps to agr"}}));
-  ASSERT_EQ(headings.size(), 1U);
-  EXPECT_EQ(headings[0].name, "MAP");
-  EXPECT_EQ(headings[0].start, 1);
-  EXPECT_EQ(headings[0].count, 3);
   lines = to_text('c', 1, 0);
   ASSERT_EQ(lines.size(), 5U);
   EXPECT_EQ(lines[0], " 3 strings length 12 longname");
@@ -125,12 +119,11 @@ TEST_F(MappingWriter, ASubsetOrOneElementInTheShortForm) {
   // SUB (usa, eu) through the subset chain.
   EXPECT_EQ(to_text('c', 3, 0), (std::vector<std::string>{"2 strings length 12 ;", "food", "agr"}));
   EXPECT_EQ(to_text('i', 3, 0), (std::vector<std::string>{"2 integer ;", "4", "1"}));
-  EXPECT_EQ(headings.back().count, 2);
+  EXPECT_EQ(heading, " ! Values of MAP(SUB) - an array of size 2");
   // One element: eu.
   EXPECT_EQ(to_text('c', 0, 3), (std::vector<std::string>{"1 strings length 12 ;", "agr"}));
   EXPECT_EQ(to_text('i', 0, 2), (std::vector<std::string>{"1 integer ;", "4"}));
-  EXPECT_EQ(headings.back().start, 2);
-  EXPECT_EQ(headings.back().count, 1);
+  EXPECT_EQ(heading, " ! Values of MAP(\"usa\") - an array of size 1");
 }
 
 TEST_F(MappingWriter, TheTerminalWithoutAFile) {
@@ -145,7 +138,6 @@ TEST_F(MappingWriter, HeaderArrayNamesAndPositionsWithTheirLongNames) {
   write_map(2, 'i', 3, 0, h, "MAPS");
   write_map(2, 'i', 0, 3, h, "MAPE");
   clnwhf(h, "keep", e);
-  EXPECT_TRUE(headings.empty());  // no text heading on a Header Array file
   const std::int32_t r = har("m.har", true);
   std::vector<vz::ftext<12>> names(3);
   vz::ftext<70> ln;
@@ -175,7 +167,6 @@ TEST_F(MappingWriter, ValuesOutsideTheCodomainAreRefusedBeforeWriting) {
     EXPECT_TRUE(said("E-Mapping value out of range"));
     EXPECT_TRUE(said(" Mapping MAP: value " + std::to_string(bad) + " is outside 1 to 4."));
     EXPECT_TRUE(read_file(dir() / "m.txt").empty()) << bad;
-    EXPECT_TRUE(headings.empty());
     clear_output();
   }
 }

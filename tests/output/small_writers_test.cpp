@@ -343,16 +343,16 @@ TEST_F(SmallWriters, HistoryLinesOfJohansenAndGragg) {
   vztdc(when, e);
   const std::string at(when.trimmed());
   open_text(u, "h.txt");
-  const std::array<std::int32_t, 3> johansen{1, 0, 0}, gragg{4, 8, 16};
+  const std::array<std::int32_t, 4> johansen{0, 1, 0, 0}, gragg{0, 4, 8, 16};
   kvwhs(u, "text", "agrolat version 1.0", 3, 1, johansen, "xxxxx", e);
   vz::errmes_t e2;
   vzscmf(true, e2);
   vzbas1_variables::cmdfil = "sim.cmf";
   kvwhs(u, "text", "agrolat version 1.0", 3, 3, gragg, "gragg", e);
-  kvwhs(u, "text", "prog", 3, 2, std::array<std::int32_t, 3>{2, 4, 0}, "euler", e);
+  kvwhs(u, "text", "prog", 3, 2, std::array<std::int32_t, 4>{0, 2, 4, 0}, "euler", e);
   const std::string name41(41, 'c');
   vzbas1_variables::cmdfil = name41;
-  kvwhs(u, "text", "prog", 3, 1, std::array<std::int32_t, 3>{3, 0, 0}, "midpt", e);
+  kvwhs(u, "text", "prog", 3, 1, std::array<std::int32_t, 4>{0, 3, 0, 0}, "midpt", e);
   vzbas1_variables::cmdfil = std::string(130, 'n');
   kvwhs(u, "text", "prog", 3, 1, johansen, "gragg", e);
   const std::vector<std::string> want{
@@ -398,12 +398,12 @@ TEST_F(SmallWriters, HistoryLinesOfJohansenAndGragg) {
 
 TEST_F(SmallWriters, HistoryHeaderOfAnEquationsFile) {
   const std::int32_t h = new_har("e.har");
-  const std::array<std::int32_t, 1> one{1};
+  const std::array<std::int32_t, 2> one{0, 1};  // one calculation of one step (entry 0 is not read)
   kvwhs(h, "eq4", "prog", 1, 1, one, "", e);
   clnwhf(h, "keep", e);
   EXPECT_EQ(stop_code([&] { kvwhs(0, "xyz", "prog", 1, 1, one, "", e); }), 4);
   EXPECT_TRUE(said("E-Unexpected FTYPE: xyz"));
-  EXPECT_EQ(stop_code([&] { kvwhs(0, "sl4", "prog", 1, 1, std::array<std::int32_t, 1>{2}, "rk4", e); }), 4);
+  EXPECT_EQ(stop_code([&] { kvwhs(0, "sl4", "prog", 1, 1, std::array<std::int32_t, 2>{0, 2}, "rk4", e); }), 4);
   EXPECT_TRUE(said("E-Unexpected METHOD"));
 }
 

@@ -14,6 +14,7 @@
 #include "csv_check.hpp"
 #include "output/text_array_readers.hpp"
 #include "output/text_arrays.hpp"
+#include "output/value_writer.hpp"
 #include "output_support.hpp"
 #include "text_sets_fixture.hpp"
 
@@ -379,6 +380,32 @@ TEST_F(TextArrays, BlockOfALargerArrayIsGatheredAndScatteredInMemoryOrder) {
     const bool in_block = (k % 4 == 1 || k % 4 == 2) && k / 4 >= 1 && k / 4 <= 3;
     EXPECT_EQ(back[static_cast<std::size_t>(k)], in_block ? a[static_cast<std::size_t>(k)] : 0.0F) << k;
   }
+}
+
+// Written directly, the caller's vector is the block itself, whatever the block's place in the
+// array; the value writer hands over just that run of its array.
+TEST_F(TextArrays, ADirectWriteTakesTheVectorAsTheBlock) {
+  // Column 3 of a 4 x 5 array: positions 9 .. 12, values 10 i + 3.
+  text_array_shape s = shape({4, 5});
+  s.stposarray[1] = 3;
+  s.hmto[1] = 1;
+  std::vector<float> block{13, 23, 33, 43};
+  const auto direct = written("d.csv", s, singles(block), "sso", labels(false, true));
+  std::vector<float> whole = values2(4, 5);
+  const auto gathered = written("g.csv", s, singles(whole), "sso", labels(false, true), ',', 0, false, false);
+  EXPECT_EQ(direct, gathered);
+  ASSERT_GE(direct.size(), 9U);
+  EXPECT_EQ(direct[3], " 4, real spreadsheet;");
+  EXPECT_EQ(direct[5], "13.000000");
+  EXPECT_EQ(direct[8], "43.000000");
+  // Through the value writer's entry, which finds that the block is one run of the array.
+  open_text(u, "r.csv");
+  vz::ftext<3> opt("sso");
+  bool doneok = false;
+  rwrictxss("w", u, true, false, s, singles(whole), opt, ',', false, 0, subset_steps{}, subset_maps{},
+            labels(false, true), false, doneok, false, "", "", e);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(file_lines(u, "r.csv"), gathered);
 }
 
 TEST_F(TextArrays, EmptyBlockWritesOnlyItsLines) {

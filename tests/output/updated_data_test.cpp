@@ -16,8 +16,8 @@
 #include "headerarray/ha_close.hpp"
 #include "model_fixture.hpp"
 #include "output/text_arrays.hpp"
+#include "output/data_action_hook.hpp"
 #include "output/updated_data.hpp"
-#include "output/value_access_standins.hpp"
 #include "run/open_files.hpp"
 
 namespace {
@@ -322,10 +322,12 @@ TEST_F(UpdatedData, WritesToTheTerminal) {
   igtbn(g1) = 1;
   igtbn(g2) = 2;
   std::vector<std::int32_t> done;
-  value_access_standins::register_kvdorwd([&](std::int32_t i) { done.push_back(i); });
+  const auto action = data_action_hook::kvdorwd;
+  data_action_hook::kvdorwd = [&](std::int32_t i, vz::errmes_t&) { done.push_back(i); };
   kvwuval(false, 0, e);
   EXPECT_TRUE(done.empty());
   kvwuval(true, 0, e);
+  data_action_hook::kvdorwd = action;
   EXPECT_EQ(done, std::vector<std::int32_t>{-g1});
 }
 

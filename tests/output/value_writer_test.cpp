@@ -3,6 +3,8 @@
 // updated values, variables; and its checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -18,7 +20,6 @@
 #include "model_fixture.hpp"
 #include "output/subset_steps.hpp"
 #include "output/text_arrays.hpp"
-#include "output/value_access_standins.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
 
@@ -111,15 +112,14 @@ TEST_F(ValueWriter, VariablesAndTheirLongName) {
 
 TEST_F(ValueWriter, TextAndTerminalWithLabelsReadBack) {
   open_text(u, "c.txt");
-  std::vector<std::string> headings;
-  value_access_standins::register_kvhwct2([&](const text_heading& h) { headings.push_back(h.name); });
   kvwcvva("cs", 1, false, "txt", u, "", " ", true, "col", ',', false, copy_targets{}, false, {}, {}, false,
           kxkvcom1::numss, e);
   const auto lines = file_lines(u, "c.txt");
-  ASSERT_EQ(headings.size(), 1U);
-  EXPECT_EQ(vz::trim_right(headings[0]), "C1");
-  EXPECT_EQ(lines[1], "! Coefficient C1(REG,COM)");
-  EXPECT_EQ(lines[5], " 3 4  real col_order;");
+  ASSERT_GE(lines.size(), 11U);
+  // The comment heading, then the array's own text.
+  EXPECT_EQ(lines[2], " ! Values of C1(REG,COM) - a real array of size 3x4");
+  EXPECT_EQ(lines[6], "! Coefficient C1(REG,COM)");
+  EXPECT_EQ(lines[10], " 3 4  real col_order;");
   // The values come back from the file.
   open_old_text(u, "c.txt");
   std::vector<float> back(12, 0.0F);
@@ -231,16 +231,16 @@ TEST_F(ValueWriter, UpdatedValuesAndTheDisplayFile) {
   EXPECT_EQ(read_real(r, "UPDT", 3, 1), cu_change);
   EXPECT_EQ(read_real(r, "UPD2", 3, 1), cu_change);
   // A real block goes to the Display writer; strings are written as text in row order instead.
-  std::vector<display_handover> shown;
-  value_access_standins::register_kvdspss([&](const display_handover& b) { shown.push_back(b); });
-  write("cs", 1, "dsp", 66);
-  ASSERT_EQ(shown.size(), 1U);
-  EXPECT_EQ(shown[0].unit, 66);
-  EXPECT_EQ(shown[0].hmto[1], 4);
-  EXPECT_EQ(shown[0].single[11], 34.0F);
+  open_text(u, "d1.txt");
+  write("cs", 1, "dsp", u);
+  const auto shown = file_lines(u, "d1.txt");
+  auto has = [&](const std::string& l) { return std::find(shown.begin(), shown.end(), l) != shown.end(); };
+  EXPECT_TRUE(has("Display of (all of) 'C1(REG,COM)'.")) << shown.size();
+  EXPECT_TRUE(has(" This coefficient is of size 3x4. real (single) data."));
+  // Row eu holds 31 .. 34, and the row total is their sum.
+  EXPECT_TRUE(has("   3 eu             31.000000    32.000000    33.000000    34.000000   130.000000"));
   open_text(u, "d.txt");
   write("cs", 3, "dsp", u);
-  EXPECT_EQ(shown.size(), 1U);
   const auto lines = file_lines(u, "d.txt");
   EXPECT_EQ(lines[1], "! Coefficient CS(REG)");
   EXPECT_EQ(lines[4], "! The entries in column 1 of this matrix");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "run/command_line.hpp"
-#include "run/startup.hpp"
+#include "run/program_start.hpp"
 #include "core/state.hpp"
 #include "run/temp_log.hpp"
 #include "core/termination.hpp"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "command/arg_lists.hpp"
+#include "command/component_numbers.hpp"
 #include "model/dxinc6.hpp"
 #include "sets/subset_statements.hpp"
 #include "sets/subset_checks.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/ftext.hpp"
-#include "core/ha_write_settings.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "equations/equations_file_readers.hpp"
 #include "equations/equations_support.hpp"
 #include "equations/toy_system.hpp"

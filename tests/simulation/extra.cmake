@@ -1,2 +1,3 @@
-# The pass tests fill the model tables from the kit's tiny model, as the closure tests do.
+# The pass and Solution-file tests fill the model tables from the kit's tiny model, as the closure
+# tests do.
 target_link_libraries(${suite} PRIVATE modelkit_lib)

@@ -128,6 +128,11 @@ TEST_F(Rewriter, StatementBoundsAndQuantifiers) {
   EXPECT_EQ(r.anxend, r.anxst + 5 - 1);  // P2 c r := A
   EXPECT_EQ(rewritten_text(), "(ALL,c,COM) (ALL,r,REG) P2(c,r) = A");
   EXPECT_EQ(vesk_text(r.anxst, r.anxend), "P2(c,r) = A");
+  // Each quantifier's index and set in its own slot of the index stacks, above the slots skipped.
+  EXPECT_EQ(kxstack::innisk(2), ic);
+  EXPECT_EQ(kxstack::stnisk(2), COM);
+  EXPECT_EQ(kxstack::innisk(3), ir);
+  EXPECT_EQ(kxstack::stnisk(3), REG);
 }
 
 TEST_F(Rewriter, BackOfStatementsAndUpdates) {
@@ -299,6 +304,10 @@ TEST_F(Rewriter, DriverRefusals) {
   token_list sum_index_twice;
   sum_index_twice.op("BEQ").over("VSUM", ic, COM).over("VSUM", ic, COM).vv(V1, {ic}).op("ESUM").op("ESUM");
   sum_index_twice.op("EEQ");
+  // A sum over the index of the outer of two quantifiers.
+  token_list sum_over_outer;
+  sum_over_outer.op("BEQ").over("ALL", ic, COM).over("ALL", ir, REG).over("VSUM", ic, COM).vv(V1, {ic}).op("ESUM");
+  sum_over_outer.op("EALL").op("EALL").op("EEQ");
   const std::vector<refusal> cases = {
       {"equation in a model program", formula([](token_list& t) { t.rv(A).op(":=").rv(B); }), "eq", 4,
        {"E-Begin operator expected. TKOP=BFM"}},
@@ -354,6 +363,8 @@ TEST_F(Rewriter, DriverRefusals) {
       {"index of a sum inside a sum of the same index", sum_index_twice, "sm", 4,
        {" INSKIP=1, TKINDN=1", "TKSETN=1, NVSUM=2", "NQUANT=0, POS=2", "INPOS=3", "INNISK(2)=1",
         "STNISK(2)=1 \"COM\"", "E-VSUM Index TKINDN is already on index stack"}},
+      {"index of a sum that an outer quantifier has", sum_over_outer, "sm", 4,
+       {"NQUANT=2, POS=2", "INNISK(2)=1", "E-VSUM Index TKINDN is already on index stack"}},
       {"index element after the condition of a sum",
        formula([](token_list& t) { t.rv(A).op(":=").over("RSUM", ic, COM).op("BCOND").in(ic); }), "fm", 4,
        {"E-IE not allowed here"}},

@@ -315,6 +315,24 @@ INSTANTIATE_TEST_SUITE_P(
                       expression_case{"xset c = (a) ;", {{"a", "c"}}},
                       expression_case{"xset c = a + \"z1\" ;", {{"a", "c"}}}));
 
+// A quoted element in a set expression is the element of that name, whole: it is stored as the
+// singleton of the expression that the run evaluates.
+TEST_F(ExtrasTest, QuotedElementsOfAnExpressionAreTakenWhole) {
+  start("xset a (a1 - a4) ;\nxset c = a - \"a2\" ;\nxset d = a + \"z12\" ;\nxset e = \"a3\" + \"b7\" ;\n");
+  ASSERT_EQ(run(), 0) << out();
+  auto singletons = [](std::int32_t set) {
+    std::int32_t skip = 0;
+    for (std::int32_t s = 1; s < set; ++s) skip += kvbas1::numsetsingleton(s);
+    std::string v;
+    for (std::int32_t k = 1; k <= kvbas1::numsetsingleton(set); ++k)
+      v += (k > 1 ? " " : "") + std::string(kvbas1::setsingletonarray(skip + k).trimmed());
+    return v;
+  };
+  EXPECT_EQ(singletons(numst - 2), "a2");
+  EXPECT_EQ(singletons(numst - 1), "z12");
+  EXPECT_EQ(singletons(numst), "a3 b7");
+}
+
 TEST_F(ExtrasTest, DeferredComplementWaitsForTheElementsOfTheSecondSet) {
   start("xset a (a1 - a4) ;\nxset u size 3 ;\nxsubset (by_numbers) u is subset of a read element numbers from file data "
         "header \"UNUM\" ;\nxset c = a - u ;\n");

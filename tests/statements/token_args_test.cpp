@@ -26,9 +26,10 @@ class TokenArgs : public StatementsTest {
   void read(const token_list& t, std::int32_t at = 1, std::string_view caller = "kvdx", bool renamed = false) {
     using namespace kxkvcom1;
     auto reader = renamed ? &kxnxt3 : &kxnxt4;
-    reader(caller, 0, t.size(), t.view(), at, t.size(), nxtpos, tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie,
-           isinel, ieint, ieos, elstn, chr, lchar, tstmap, nstmap, 3, "DSTMAP of the test", stmap, mapos, mmncs,
-           csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, e);
+    reader(caller, 0, t.size(), t.view(), at, t.size(), nxtpos,
+           {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
+           {tstmap, nstmap, 3, "DSTMAP of the test", stmap, mapos},
+           {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, e);
   }
 };
 

@@ -154,6 +154,31 @@ struct write_error {
 
 class WriteErrors : public WriteTest, public ::testing::WithParamInterface<write_error> {};
 
+// A coefficient of more than 7 arguments cannot be written or displayed.
+class SevenArguments : public WriteTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SevenArguments, ACoefficientOfEightArgumentsIsRefused) {
+  start_with(GetParam());
+  // "total" declared over set 1 eight times: its argument sets at the end of csstn.
+  using namespace kxkvcom1;
+  bool found = false;
+  std::int32_t n = 0;
+  vz::errmes_t e;
+  gicfd("total", numcs, csnam, 1, numcs, found, n, e);
+  ASSERT_TRUE(found);
+  const std::int32_t old = static_cast<std::int32_t>(csstn.size());
+  std::vector<std::int32_t> kept(csstn.data(), csstn.data() + old);
+  csstn.deallocate();
+  csstn.allocate({vz::fdim(old + 8)}, 1);
+  std::copy(kept.begin(), kept.end(), csstn.data());
+  csstnp(n) = old + 1;
+  csnind(n) = 8;
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(out().find("with more than 7 arguments."), std::string::npos) << out();
+}
+
+INSTANTIATE_TEST_SUITE_P(Extras, SevenArguments, ::testing::Values("xwrite total to terminal ;\n", "xdisplay total ;\n"));
+
 TEST_P(WriteErrors, FaultyStatementAddsNoEntry) {
   const write_error& c = GetParam();
   start_with(c.statement + "\n");
@@ -166,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     Extras, WriteErrors,
     ::testing::Values(
         write_error{"xwrite nosuch to terminal ;", " Unknown coefficient."},
+        write_error{"xwrite value(\"a\",\"a\",\"a\",\"a\",\"a\",\"a\",\"a\",\"a\") to terminal ;",
+                    " Number of arguments must not exceed 7."},
         write_error{"xwrite p_value to terminal ;", " Can only write/display a Variable in a post-sim statement."},
         write_error{"xdisplay p_value ;", " Can only write/display a Variable in a post-sim statement."},
         write_error{"xwrite (set, allsets) to file out1 ;",

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "agrolat_reference.hpp"
+#include "noadapt_reference.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "tiny/model_description.hpp"
@@ -12,8 +14,9 @@ namespace modelkit {
 namespace {
 
 const std::array<known_model, 3> models{{
-    {"agrolat", &agrolat_model::description, &agrolat_model::example},
-    {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example},
+    {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules()},
+    {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example,
+     &noadapt_reference::rules()},
     {"tiny", &tiny_model::description, &tiny_model::example},
 }};
 

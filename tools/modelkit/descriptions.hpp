@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "instance_values.hpp"
 #include "models/description_types.hpp"
 
 namespace modelkit {
@@ -11,6 +12,8 @@ struct known_model {
   std::string_view name;
   const vz::model_desc::model* model;
   const vz::model_desc::instance* instance;
+  // The model's rules for the data of its instances (nullptr: the generic data serve).
+  const data_rules* rules = nullptr;
 };
 
 // nullptr when no description has that name.

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 
+#include "descriptions.hpp"
 #include "ha_out.hpp"
+#include "instance_values.hpp"
 #include "model_facts.hpp"
 
 namespace modelkit {
@@ -141,8 +145,55 @@ std::vector<std::pair<std::string, std::string>> command_files(const md::model& 
   return out;
 }
 
-std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
+namespace {
+
+// The base data of an instance at most this large (bytes of values and names); a larger scale is
+// refused before anything is made.
+constexpr std::int64_t max_instance_bytes = std::int64_t{1} << 30;
+
+// At least the number of elements of each set at this scale (read sets at their full scaled size).
+std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance& inst, std::int32_t scale) {
+  std::vector<std::int64_t> n(m.sets.size(), 0);
+  for (const auto& si : inst.sets) n[static_cast<std::size_t>(si.set - 1)] = std::int64_t{si.size} * scale;
+  for (const auto& s : m.sets)
+    if (s.kind == md::set_kind::listed)
+      n[static_cast<std::size_t>(s.number - 1)] = static_cast<std::int64_t>(words(s.elements).size());
+  return n;
+}
+
+// The bytes of base data the instance would hold at this scale (a bound: 4 bytes a real value, 12 a
+// name), stopping early once over limit.
+std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::int32_t scale, std::int64_t limit) {
+  const std::vector<std::int64_t> n = set_size_bounds(m, inst, scale);
+  std::int64_t total = 0;
+  for (const auto& s : m.sets)
+    if (s.kind == md::set_kind::read) total += 12 * n[static_cast<std::size_t>(s.number - 1)];
+  for (const auto& r : m.reads) {
+    const auto& c = m.coefficients[static_cast<std::size_t>(r.coefficient - 1)];
+    std::int64_t values = 1;
+    for (const std::int32_t a : c.args) {
+      values *= std::max<std::int64_t>(n[static_cast<std::size_t>(a - 1)], 1);
+      if (values > limit) return limit + 1;
+    }
+    total += values * (c.domain > 0 ? 12 : 4);
+    if (total > limit) return limit + 1;
+  }
+  return total;
+}
+
+std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
   const auto el = all_elements(m, inst, scale);
+  // The base data, shaped and checked by the model's own rules before anything is written.
+  instance_values values = base_values(m, el);
+  for (const auto& k : known_models()) {
+    if (k.model != &m || k.rules == nullptr) continue;
+    if (k.rules->shape != nullptr) k.rules->shape(values);
+    if (k.rules->check == nullptr) continue;
+    const auto problems = k.rules->check(values);
+    if (!problems.empty())
+      return "the instance's data would make a run fail: " + problems.front() +
+             (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
+  }
   std::string actual_sets;
   // The set file: every read set's elements under its header.
   for (const auto& fi : inst.files) {
@@ -169,9 +220,7 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
         o.texts(r.header, mapping_values(static_cast<std::size_t>(n), el[static_cast<std::size_t>(c.codomain - 1)]), 12,
                 std::string(c.name));
       } else if (c.type == 'r') {
-        std::vector<float> v(static_cast<std::size_t>(n));
-        for (std::int64_t k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = base_value(c.number, k);
-        o.reals(r.header, v, dims, c.name, std::string(c.name));
+        o.reals(r.header, values.real[static_cast<std::size_t>(c.number - 1)], dims, c.name, std::string(c.name));
       } else {
         return "integer coefficient " + std::string(c.name) + " that is not a set mapping cannot be made";
       }
@@ -204,6 +253,31 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
     if (!out) return "cannot write " + dir + "/" + name;
   }
   return "";
+}
+
+}  // namespace
+
+std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
+  const std::int64_t bytes = instance_bytes(m, inst, scale, max_instance_bytes);
+  if (bytes > max_instance_bytes)
+    return "an instance of scale " + std::to_string(scale) + " would hold more than " +
+           std::to_string(max_instance_bytes >> 20) + " MB of base data; choose a smaller scale";
+  // The files of the instance; those a failure leaves half written go again.
+  std::vector<std::filesystem::path> files;
+  for (const auto& fi : inst.files) files.emplace_back(dir + "/" + std::string(fi.actual));
+  files.emplace_back(dir + "/shocks.har");
+  for (const auto& [name, text] : command_files(m, inst)) files.emplace_back(dir + "/" + name);
+  std::string err;
+  try {
+    err = write_files(m, inst, dir, scale);
+  } catch (const std::bad_alloc&) {
+    err = "not enough memory to make the instance of scale " + std::to_string(scale);
+  }
+  if (!err.empty()) {
+    std::error_code ec;
+    for (const auto& f : files) std::filesystem::remove(f, ec);
+  }
+  return err;
 }
 
 }  // namespace modelkit

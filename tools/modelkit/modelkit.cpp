@@ -21,8 +21,10 @@
 
 namespace {
 
+constexpr const char* usage_text = "usage: modelkit aux MODEL DIR | instance MODEL DIR [K] | check MODEL | list\n";
+
 int usage() {
-  std::cerr << "usage: modelkit aux MODEL DIR | instance MODEL DIR [K] | check MODEL | list\n";
+  std::cerr << usage_text;
   return 1;
 }
 
@@ -31,6 +33,10 @@ int usage() {
 int main(int argc, char** argv) {
   const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return usage();
+  if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) {
+    std::cout << usage_text;
+    return 0;
+  }
   vz::errmes_t e;
   vzseha("off", e);  // the writers print nothing
   if (a[0] == "list" && a.size() == 1) {

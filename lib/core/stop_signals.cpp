@@ -1,0 +1,34 @@
+#include "core/stop_signals.hpp"
+
+#include <string>
+
+#include "core/termination.hpp"
+#include "core/vz_output.hpp"
+
+namespace vz::stop_signals {
+namespace {
+
+extern "C" void note_signal(int signal) { pending = signal; }
+
+}  // namespace
+
+void install() {
+  struct sigaction how {};
+  how.sa_handler = note_signal;
+  sigemptyset(&how.sa_mask);
+  how.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
+  sigaction(SIGINT, &how, nullptr);
+  sigaction(SIGTERM, &how, nullptr);
+}
+
+void act() {
+  const int signal = pending;
+  pending = 0;
+  vz_output::say("\\\\n %% The run was stopped by signal ", std::to_string(signal),
+                 signal == SIGINT    ? " (SIGINT)."
+                 : signal == SIGTERM ? " (SIGTERM)."
+                                     : ".");
+  termination::error_stop("SIGNAL", "E-Run stopped by a signal", termination::user_err_id);
+}
+
+}  // namespace vz::stop_signals

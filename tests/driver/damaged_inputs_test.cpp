@@ -1,0 +1,175 @@
+// Both programs on damaged inputs: auxiliary files truncated, with single bytes changed, with
+// 4-byte fields set to 0, -1 and the largest integer, or swapped; data files truncated. Every run
+// ends with exit 1 and a message (never an internal error or a signal), within seconds and well
+// under 1 GB, and leaves every input as it was. A sample of the cases runs here; the cases are
+// made the same way for any number of them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/model_program.hpp"
+#include "models/agrolat/program.hpp"
+#include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::test::slurp_file;
+
+void put(const fs::path& p, const std::string& b) {
+  std::ofstream out(p, std::ios::binary);
+  out << b;
+}
+
+// The offset in a file of 4-byte framed sequential records of the first int32 of the data record
+// that follows the name record `name` (after that record's 4-byte blank prefix), plus 4 x field.
+std::size_t field_after(const std::string& b, std::string_view name, std::size_t field) {
+  std::size_t at = 0;
+  while (at + 8 <= b.size()) {
+    std::int32_t n = 0;
+    std::memcpy(&n, b.data() + at, 4);
+    if (n < 0) break;
+    if (n == 4 && b.compare(at + 4, 4, name) == 0) {
+      const std::size_t next = at + 8 + 4;
+      return next + 4 + 4 + 4 * field;
+    }
+    at += 8 + static_cast<std::size_t>(n);
+  }
+  return std::string::npos;
+}
+
+std::string with_int(std::string b, std::size_t at, std::int32_t v) {
+  if (at + 4 <= b.size()) std::memcpy(b.data() + at, &v, 4);
+  return b;
+}
+
+struct damage {
+  std::string what;
+  std::string axs, axt;                       // the auxiliary files of the run
+  std::function<void(const fs::path&)> data;  // changes a data file of the run's folder
+};
+
+class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
+ protected:
+  std::string name() const { return std::string(GetParam()->name); }
+  fs::path built() const { return fs::path(VZ_MODELS_BINARY_DIR) / name() / name(); }
+  fs::path examples() const { return fs::path(VZ_SOURCE_DIR) / "models" / name() / "examples"; }
+
+  std::vector<damage> sample() const {
+    const std::string axs = slurp_file(built().string() + ".axs");
+    const std::string axt = slurp_file(built().string() + ".axt");
+    std::vector<damage> d;
+    for (int k : {0, 3, 7})
+      d.push_back(
+          {"axs truncated at " + std::to_string(axs.size() * k / 10), axs.substr(0, axs.size() * k / 10), axt, {}});
+    for (int k : {1, 5, 9})
+      d.push_back(
+          {"axt truncated at " + std::to_string(axt.size() * k / 10), axs, axt.substr(0, axt.size() * k / 10), {}});
+    d.push_back({"the two files swapped", axt, axs, {}});
+    // The counts that size the largest work arrays, and others, at 0, -1 and the largest integer.
+    const std::size_t xcvcsn = field_after(axs, "BENF", 1), mxdxstr = field_after(axs, "GSEN", 8);
+    const std::size_t numcs = field_after(axs, "BPNF", 0) + 17 * 4 + 12;  // first count after the flags
+    for (std::size_t at : {xcvcsn, mxdxstr, numcs, std::size_t{52}, std::size_t{196}, std::size_t{240}})
+      for (std::int32_t v : {0, -1, 0x7fffffff})
+        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {}});
+    // Single bytes changed.
+    for (std::size_t at : {std::size_t{9}, axs.size() / 3, axs.size() - 20}) {
+      std::string b = axs;
+      b[at] = static_cast<char>(b[at] ^ 0x5a);
+      d.push_back({"axs byte " + std::to_string(at) + " changed", b, axt, {}});
+    }
+    for (std::size_t at : {std::size_t{40}, axt.size() / 4, axt.size() / 2, axt.size() - 30}) {
+      std::string b = axt;
+      b[at] = static_cast<char>(b[at] ^ 0x5a);
+      d.push_back({"axt byte " + std::to_string(at) + " changed", axs, b, {}});
+    }
+    // A data file truncated.
+    for (int k : {0, 5}) {
+      d.push_back({"sets.har truncated to " + std::to_string(k) + "/10", axs, axt, [k](const fs::path& run) {
+                     const std::string b = slurp_file(run / "sets.har");
+                     put(run / "sets.har", b.substr(0, b.size() * static_cast<std::size_t>(k) / 10));
+                   }});
+    }
+    return d;
+  }
+};
+
+TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
+  const fs::path bin = dir() / "bin", run = dir() / "run";
+  for (const damage& d : sample()) {
+    SCOPED_TRACE(d.what);
+    fs::remove_all(bin);
+    fs::remove_all(run);
+    fs::create_directories(bin);
+    fs::create_directories(run);
+    fs::copy_file(built(), bin / name());
+    put(bin / (name() + ".axs"), d.axs);
+    put(bin / (name() + ".axt"), d.axt);
+    for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
+    if (d.data) d.data(run);
+    std::map<std::string, std::string> inputs;
+    for (const auto& e : fs::directory_iterator(run)) inputs[e.path().filename().string()] = slurp_file(e.path());
+    const auto r =
+        vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
+    EXPECT_LT(r.seconds, 10.0);
+    EXPECT_LT(r.peak_kb, 1024 * 1024);
+    const std::string log = slurp_file(run / "run.log");
+    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(run / file), bytes) << file;
+    EXPECT_EQ(slurp_file(bin / (name() + ".axs")), d.axs);
+    EXPECT_EQ(slurp_file(bin / (name() + ".axt")), d.axt);
+  }
+}
+
+// Program flags of the Auxiliary Statement file that do not go together (its record after "BPNF":
+// pgdods, pgdoeq, pgdoud, skpsmd, pgdsim, pgdost, lowmem, pgdowr, ndewk, extuf, extif, anyinu,
+// ucshm, pcshm, ...) are refused as a damaged file, which the message names.
+TEST_P(DamagedInputs, ProgramFlagsThatDoNotGoTogetherAreRefused) {
+  const std::string axs = slurp_file(built().string() + ".axs");
+  const std::string axt = slurp_file(built().string() + ".axt");
+  struct Case {
+    const char* what;
+    std::size_t flag;
+    std::int32_t value;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"low memory", 6, 1, "(E-LOWMEM and RUNTSS incompatible)"},
+      {"the EWK work file with equations", 8, 1, "(E-Program flag inconsistency)"},
+      {"an equation system without shared coefficient memory", 13, 0, "(E-Program flag inconsistency)"},
+      {"shared update-change memory", 12, 1, "(E-Expect UCSHM false)"},
+  };
+  const fs::path bin = dir() / "bin", run = dir() / "run";
+  fs::create_directories(bin);
+  fs::create_directories(run);
+  fs::copy_file(built(), bin / name());
+  put(bin / (name() + ".axt"), axt);
+  for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(bin / (name() + ".axs"), with_int(axs, field_after(axs, "BPNF", c.flag), c.value));
+    const auto r =
+        vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string log = slurp_file(run / "run.log");
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    if (c.flag != 6) EXPECT_NE(log.find("The program flags of the Auxiliary Statement file"), std::string::npos) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, DamagedInputs,
+                         ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+}  // namespace

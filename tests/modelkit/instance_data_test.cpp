@@ -1,0 +1,197 @@
+// The data of an instance as the kit makes them: a model's rules shape its base data, and an
+// instance whose data would make a run fail (a mapping value outside its codomain, a divisor of
+// zero, a logarithm of a value not above zero) is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agrolat_reference.hpp"
+#include "descriptions.hpp"
+#include "instance_files.hpp"
+#include "instance_values.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat_noAdapt_ghg/model_description.hpp"
+#include "noadapt_reference.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modelkit::instance_values;
+
+// The base data of a model's example instance at a scale, before its rules shape them.
+instance_values values_of(const vz::model_desc::model& m, const vz::model_desc::instance& inst, std::int32_t scale) {
+  auto all = modelkit::instance_elements(m, inst, scale);
+  for (const auto& s : m.sets)
+    if (s.kind == vz::model_desc::set_kind::listed) all[static_cast<std::size_t>(s.number - 1)] = {std::string(s.elements)};
+  return modelkit::base_values(m, all);
+}
+instance_values agrolat_values(std::int32_t scale) {
+  return values_of(agrolat_model::description, agrolat_model::example, scale);
+}
+instance_values noadapt_values(std::int32_t scale) {
+  return values_of(agrolat_noadapt_ghg_model::description, agrolat_noadapt_ghg_model::example, scale);
+}
+
+class InstanceData : public vz::test::VzTest {};
+
+TEST_F(InstanceData, AgrolatsRulesSetTheCalorieLimitsRelativeToTheCalories) {
+  instance_values v = agrolat_values(2);
+  const auto& rules = modelkit::agrolat_reference::rules();
+  rules.shape(v);
+  // The calories of each region, from the per-capita grams, as the formulas compute them.
+  instance_values with_grams = v;
+  const auto grams = modelkit::agrolat_reference::evaluate(81, with_grams);
+  with_grams.real[121].assign(grams.begin(), grams.end());
+  const auto calories = modelkit::agrolat_reference::evaluate(85, with_grams);
+  for (const std::int32_t limit : {121, 184, 201, 218, 229}) {
+    const auto& values = v.real[static_cast<std::size_t>(limit - 1)];
+    ASSERT_EQ(values.size(), calories.size());
+    for (std::size_t g = 0; g < values.size(); ++g) {
+      const double ratio = values[g] / calories[g];
+      EXPECT_GE(ratio, 0.499) << limit;
+      EXPECT_LT(ratio, 1.501) << limit;
+    }
+  }
+  for (const float x : v.real[10]) {  // VCROPgl
+    EXPECT_GE(x, 8.0F);
+    EXPECT_LT(x, 12.0F);
+  }
+  EXPECT_TRUE(rules.check(v).empty());
+}
+
+TEST_F(InstanceData, ADivisorOfZeroIsFoundWithItsFormula) {
+  const auto& rules = modelkit::agrolat_reference::rules();
+  struct row {
+    const char* what;
+    std::int32_t coefficient;  // set to 0 at element k
+    std::size_t element;
+    std::string problem;  // the start of the first problem
+  };
+  const row table[] = {
+      {"a region without population", 49, 2, "formula 26 (QPC): a divisor of zero"},
+      {"no income", 48, 0, "formula 27 (adhocEINC): the logarithm of a value not above zero"},
+      {"a consumption with no quantity", 44, 5, "formula 24 (P): a divisor of zero"},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.what);
+    instance_values v = agrolat_values(1);
+    rules.shape(v);
+    v.real[static_cast<std::size_t>(r.coefficient - 1)][r.element] = 0.0F;
+    const auto problems = rules.check(v);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front().substr(0, r.problem.size()), r.problem);
+  }
+}
+
+TEST_F(InstanceData, ARegionWithoutACropMarketIsFound) {
+  // Fewer markets than regions leave regions without a crop market, whose price divides by 0.
+  instance_values v = agrolat_values(1);
+  v.integer[3].assign(v.integer[3].size(), 1);  // every market in the first region
+  modelkit::agrolat_reference::rules().shape(v);
+  const auto problems = modelkit::agrolat_reference::rules().check(v);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front(), "formula 22 (PCROPr): a divisor of zero");
+}
+
+TEST_F(InstanceData, AnInstanceThatWouldFailIsNotWritten) {
+  // The example with 6 markets for its 17 regions: 11 regions without a crop market.
+  std::vector<vz::model_desc::set_instance> sets(std::begin(agrolat_model::instance_sets),
+                                                 std::end(agrolat_model::instance_sets));
+  for (auto& s : sets)
+    if (s.set == 11) s.size = 6;
+  vz::model_desc::instance inst = agrolat_model::example;
+  inst.sets = sets;
+  const std::string why = modelkit::write_instance(agrolat_model::description, inst, dir().string(), 1);
+  EXPECT_EQ(why, "the instance's data would make a run fail: formula 22 (PCROPr): a divisor of zero (and 10 more)");
+  EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+TEST_F(InstanceData, TheScaledInstancesOfTheProgramsAreSound) {
+  for (const std::int32_t scale : {1, 2, 3, 5}) {
+    instance_values v = agrolat_values(scale);
+    const auto& rules = modelkit::agrolat_reference::rules();
+    rules.shape(v);
+    EXPECT_TRUE(rules.check(v).empty()) << scale;
+  }
+  const auto* k = modelkit::find_model("agrolat");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->rules, &modelkit::agrolat_reference::rules());
+}
+
+// ---- agrolat_noAdapt_ghg ----
+
+TEST_F(InstanceData, AgrolatNoAdaptGhgsCropValuesCoverTheLandAndWaterValues) {
+  const auto& rules = modelkit::noadapt_reference::rules();
+  for (const std::int32_t scale : {1, 2, 3, 5}) {
+    instance_values v = noadapt_values(scale);
+    rules.shape(v);
+    for (const float x : v.real[9]) {  // VCROPgl
+      ASSERT_GE(x, 8.0F);
+      ASSERT_LT(x, 12.0F);
+    }
+    EXPECT_TRUE(rules.check(v).empty()) << scale;
+    const auto& nonland = v.real[5];  // VNLANDgl, computed by the check
+    EXPECT_GT(*std::min_element(nonland.begin(), nonland.end()), 0.0F) << scale;
+  }
+  const auto* k = modelkit::find_model("agrolat_noAdapt_ghg");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->rules, &modelkit::noadapt_reference::rules());
+}
+
+TEST_F(InstanceData, WhatWouldMakeARunOfAgrolatNoAdaptGhgFailIsFound) {
+  const auto& rules = modelkit::noadapt_reference::rules();
+  struct row {
+    const char* what;
+    std::function<void(instance_values&)> change;
+    std::string problem;  // the first problem
+  };
+  auto zero = [](std::int32_t c, std::size_t k) {
+    return [c, k](instance_values& v) { v.real[static_cast<std::size_t>(c - 1)][k] = 0.0F; };
+  };
+  const row table[] = {
+      {"a region without population", zero(28, 2), "formula 12 (QPC): a divisor of zero"},
+      {"a consumption without quantity", zero(24, 5), "formula 11 (P): a divisor of zero"},
+      {"no income", zero(27, 0), "formula 13 (adhocEINC): the logarithm of a value not above zero"},
+      {"no consumption of livestock anywhere",
+       [](instance_values& v) {
+         for (std::int32_t r = 1; r <= v.sizes[0]; ++r) v.real[24][static_cast<std::size_t>(v.offset(25, v.maps[6][0], r))] = 0.0F;
+       },
+       "formula 39 (TFP_LVSTOCK): a divisor of zero"},
+      {"a region without grid cells", [](instance_values& v) { v.integer[0][16] = 1; v.integer[0][33] = 1; },
+       "formula 52 (QYIELDrl): a divisor of zero"},
+      {"a mapping beyond its codomain", [](instance_values& v) { v.integer[1][0] = 7; },
+       "mapping MAP_GM: the value 7 of element 1 is not an element of MKT"},
+      {"a crop value below the land and water values", [](instance_values& v) { v.real[9][3] = 1.0F; },
+       "formula 3 (VNLANDgl): a crop value that does not cover the land and water values of cell 4"},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.what);
+    instance_values v = noadapt_values(1);
+    rules.shape(v);
+    r.change(v);
+    const auto problems = rules.check(v);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front(), r.problem);
+  }
+}
+
+TEST_F(InstanceData, AnInstanceOfAgrolatNoAdaptGhgWithRegionsWithoutGridCellsIsNotWritten) {
+  // 10 grid cells for 17 regions: 7 regions without land.
+  std::vector<vz::model_desc::set_instance> sets(std::begin(agrolat_noadapt_ghg_model::instance_sets),
+                                                 std::end(agrolat_noadapt_ghg_model::instance_sets));
+  for (auto& s : sets)
+    if (s.set == 6) s.size = 10;
+  vz::model_desc::instance inst = agrolat_noadapt_ghg_model::example;
+  inst.sets = sets;
+  const std::string why = modelkit::write_instance(agrolat_noadapt_ghg_model::description, inst, dir().string(), 1);
+  EXPECT_EQ(why.rfind("the instance's data would make a run fail: formula 52 (QYIELDrl): a divisor of zero (and ", 0), 0u)
+      << why;
+  EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+}  // namespace

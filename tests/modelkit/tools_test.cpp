@@ -1,0 +1,64 @@
+// The tools of the build as a user starts them: each prints its usage when asked and exits 0; the
+// kit refuses an instance too large to make before it makes anything; ha_dump reads only a
+// regular file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tool(const std::string& name) {
+  return std::string(VZ_TOOLS_DIR) + (name == "modelkit" ? "/modelkit/" : "/") + name;
+}
+
+class Tools : public vz::test::VzTest {};
+
+TEST_F(Tools, EachPrintsItsUsageWhenAsked) {
+  for (const char* name : {"ha_dump", "lu_check", "modelkit"}) {
+    for (const char* word : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(name) + " " + word);
+      const auto r = vz::test::run_program(tool(name), {word}, {dir(), 30.0});
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.out.rfind(std::string("usage: ") + name, 0), 0U) << r.out;
+    }
+  }
+}
+
+TEST_F(Tools, AnInstanceTooLargeIsRefusedBeforeAnyFileIsMade) {
+  fs::create_directory(dir() / "big");
+  const auto r = vz::test::run_program(tool("modelkit"), {"instance", "agrolat", (dir() / "big").string(), "100000"},
+                                       {dir(), 30.0});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("an instance of scale 100000 would hold more than 1024 MB of base data"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_empty(dir() / "big"));
+  EXPECT_LT(r.peak_kb, 200 * 1024);
+  // A scale that fits is made in full.
+  const auto ok =
+      vz::test::run_program(tool("modelkit"), {"instance", "agrolat", (dir() / "big").string(), "2"}, {dir(), 60.0});
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_TRUE(fs::exists(dir() / "big" / "landdata.har"));
+}
+
+TEST_F(Tools, HaDumpReadsOnlyARegularFile) {
+  ASSERT_EQ(::mkfifo((dir() / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir() / "folder");
+  for (const char* name : {"pipe", "folder"}) {
+    SCOPED_TRACE(name);
+    const auto r = vz::test::run_program(tool("ha_dump"), {name}, {dir(), 20.0});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("E-Not a regular file"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
