@@ -4,22 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/ha_general.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "model/array_utils.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/display_settings.hpp"
-#include "output/memory_planning_standins.hpp"
-#include "output/record_file_standins.hpp"
-#include "command/run_areas.hpp"
 #include "model/storage_hooks.hpp"
+#include "output/display_settings.hpp"
+#include "output/record_file_standins.hpp"
 #include "output/value_access_standins.hpp"
 
 namespace {

@@ -1,0 +1,2 @@
+# The pass tests fill the model tables from the kit's tiny model, as the closure tests do.
+target_link_libraries(${suite} PRIVATE modelkit_lib)
