@@ -19,6 +19,7 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_close.hpp"
 #include "memory/kvmemwf.hpp"
+#include "memory/work_file_names.hpp"
 #include "model/kvbas1.hpp"
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"
@@ -199,10 +200,17 @@ void kvcmf(bool pgdsim, bool pgdoud, bool dolev, vz::errmes_t& errmes) {
       contradiction("E-SAVELU should be false");
     }
   }
-  if (kvmemwf::usefgawk) close_seq(kvmemwf::fgawkop, kvmemwf::fgawkun, scratch);
-  if (kvmemwf::usemvwk) close_seq(kvmemwf::mvwkop, kvmemwf::mvwkun, scratch);
-  if (kvmemwf::usesol1wk) close_seq(kvmemwf::sol1wkop, kvmemwf::sol1wkun, scratch);
-  if (kvmemwf::usemstsolwk) close_seq(kvmemwf::mstsolwkop, kvmemwf::mstsolwkun, scratch);
+  // The memory work files (kept under debug switch 124 like the other scratch files).
+  const auto close_memory_file = [&](bool used, bool& op, std::int32_t unit) {
+    if (!used) return;
+    const bool was_open = op;
+    close_seq(op, unit, scratch);
+    if (was_open && !op) vz::mem::release(unit);
+  };
+  close_memory_file(kvmemwf::usefgawk, kvmemwf::fgawkop, kvmemwf::fgawkun);
+  close_memory_file(kvmemwf::usemvwk, kvmemwf::mvwkop, kvmemwf::mvwkun);
+  close_memory_file(kvmemwf::usesol1wk, kvmemwf::sol1wkop, kvmemwf::sol1wkun);
+  close_memory_file(kvmemwf::usemstsolwk, kvmemwf::mstsolwkop, kvmemwf::mstsolwkun);
   if (kvmemwf::iscndwkfil && !fatal && std::string_view(scratch) == "delete") {
     std::int32_t u = 0;
     vzuni2("new", u, "CNDWKU", errmes);
@@ -215,7 +223,7 @@ void kvcmf(bool pgdsim, bool pgdoud, bool dolev, vz::errmes_t& errmes) {
       kvmemwf::iscndwkfil = false;
     }
   }
-  if (kvmemwf::usesimwk) close_seq(kvmemwf::simwkop, kvmemwf::simwkun, scratch);
+  close_memory_file(kvmemwf::usesimwk, kvmemwf::simwkop, kvmemwf::simwkun);
   if (std::string_view(scratch) == "delete" && !scratch_dir::empty_out() && !fatal) {
     say("\\\\n %% Some files of the scratch directory '" + std::string(kvbas1::progscratchdir.trimmed()) +
         "' could not be removed.");

@@ -21,6 +21,7 @@
 #include "core/vzrun.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/kvmemwf.hpp"
+#include "memory/work_file_names.hpp"
 #include "model/kvbas1.hpp"
 #include "run/answers.hpp"
 #include "run/cmf_keys.hpp"
@@ -388,11 +389,17 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     f.open = false;
     if (!f.use) continue;
     vzuni2("new", f.unit, f.desc, errmes);
-    f.name = stem + f.suffix;
-    if (!open_new(f.unit, f.name.view(), "unformatted", "memory work file", errmes)) {
+    // The name is claimed by an exclusive create (a free temporary name when the first is taken),
+    // so that a stale file or another run in this folder is never written over; the file is
+    // removed at the end of the run whichever way it ends.
+    const std::string wanted = stem + f.suffix;
+    kvchnew(wanted, "memory work file", errmes);
+    std::string taken;
+    if (!vz::mem::claim_work_file(f.unit, wanted, f.suffix, taken)) {
       stop(f.refusal, errmes);
       return;
     }
+    f.name = taken;
     f.open = true;
   }
   if (sim) {

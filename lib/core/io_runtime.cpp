@@ -755,6 +755,84 @@ std::int32_t write_record(std::int32_t unit, const void* data, std::size_t n) {
   return write_raw(*u, m, 4);
 }
 
+std::int32_t write_records(std::int32_t unit, const void* data, std::size_t n, std::size_t count) {
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = begin_write(*u, access_t::sequential, form_t::unformatted); s != 0) return s;
+  if (n > static_cast<std::size_t>(INT32_MAX) - 8) return fail(ios_record_too_long);
+  u->rec = rec_state::none;
+  unsigned char m[4];
+  put_le32(m, static_cast<std::int32_t>(n));
+  // The framed records are gathered into chunks, each written at once.
+  const std::size_t framed = n + 8;
+  const std::size_t per_chunk = std::max<std::size_t>(1, k_buffer / framed);
+  std::vector<char> chunk(per_chunk * framed);
+  const char* src = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t k = std::min(per_chunk, count - done);
+    char* d = chunk.data();
+    for (std::size_t i = 0; i < k; ++i, d += framed, src += n) {
+      std::memcpy(d, m, 4);
+      std::memcpy(d + 4, src, n);
+      std::memcpy(d + 4 + n, m, 4);
+    }
+    if (const std::int32_t s = write_raw(*u, chunk.data(), k * framed); s != 0) return s;
+    done += k;
+  }
+  return ios_ok;
+}
+
+std::int32_t read_records(std::int32_t unit, void* data, std::size_t n, std::size_t count, std::size_t* done) {
+  if (done != nullptr) *done = 0;
+  unit_file* u = nullptr;
+  if (const std::int32_t s = get(unit, u); s != 0) return s;
+  if (const std::int32_t s = check_read(*u, access_t::sequential, form_t::unformatted); s != 0) return s;
+  char* dst = static_cast<char*>(data);
+  // Whole chunks of framed records are read at once while every record has the length n; the
+  // first record that does not (or the end of the file) is read again one by one below.
+  std::size_t i = 0;
+  if (!u->after_endfile && u->rec == rec_state::none) {
+    const std::size_t framed = n + 8;
+    const std::size_t per_chunk = std::max<std::size_t>(1, k_buffer / framed);
+    std::vector<char> chunk(per_chunk * framed);
+    while (i < count) {
+      const std::size_t k = std::min(per_chunk, count - i);
+      const std::int64_t start = u->pos;
+      std::size_t got = 0;
+      if (const std::int32_t s = read_raw(*u, chunk.data(), k * framed, got); s != 0) return s;
+      std::size_t whole = 0;
+      for (const char* c = chunk.data(); whole < got / framed; ++whole, c += framed, dst += n) {
+        if (get_le32(reinterpret_cast<const unsigned char*>(c)) != static_cast<std::int32_t>(n) ||
+            get_le32(reinterpret_cast<const unsigned char*>(c + 4 + n)) != static_cast<std::int32_t>(n))
+          break;
+        std::memcpy(dst, c + 4, n);
+      }
+      i += whole;
+      if (done != nullptr) *done = i;
+      if (whole < k) {
+        u->pos = start + static_cast<std::int64_t>(whole * framed);
+        break;
+      }
+    }
+  }
+  for (; i < count; ++i, dst += n) {
+    if (const std::int32_t s = start_record(*u); s != 0) return s;
+    if (u->rec_len != static_cast<std::int64_t>(n)) {
+      // Another length: read as read_record reads it, and say so.
+      const std::int32_t s = take_item(*u, dst, n);
+      if (s != 0) return s;
+      if (u->rec != rec_state::none) {
+        if (const std::int32_t f = finish_record(*u); f != 0) return f;
+      }
+      return fail(ios_record_too_long);
+    }
+    if (const std::int32_t s = take_item(*u, dst, n); s != 0) return s;
+    if (const std::int32_t s = finish_record(*u); s != 0) return s;
+    if (done != nullptr) *done = i + 1;
+  }
+  return ios_ok;
+}
+
 std::int32_t read_record(std::int32_t unit, void* data, std::size_t n, std::size_t* got,
                          std::int64_t* record_length) {
   if (got != nullptr) *got = 0;

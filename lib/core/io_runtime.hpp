@@ -126,6 +126,13 @@ std::int32_t write_record(std::int32_t unit, const void* data, std::size_t n);
 // it holds. got (optional) receives the number of bytes copied, record_length the full length.
 std::int32_t read_record(std::int32_t unit, void* data, std::size_t n, std::size_t* got = nullptr,
                          std::int64_t* record_length = nullptr);
+// Writes or reads count records of n bytes each, their data one after another. A record of
+// another length met by read_records is read as read_record reads it and ends the reading
+// (ios_short_record for a shorter one, ios_record_too_long for a longer one); done (optional)
+// receives the number of whole records read.
+std::int32_t write_records(std::int32_t unit, const void* data, std::size_t n, std::size_t count);
+std::int32_t read_records(std::int32_t unit, void* data, std::size_t n, std::size_t count,
+                          std::size_t* done = nullptr);
 // Skips the next record.
 std::int32_t skip_record(std::int32_t unit);
 // The length of the next record without moving (ios_end_of_file at the end).

@@ -15,6 +15,7 @@
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
@@ -269,6 +270,20 @@ void kvcaiv(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta, bool 
     if (errmes.view().starts_with("E")) return;
   }
 }
+
+namespace {
+
+// The range test of a coefficient that the coefficient memory of a low-memory data job frees:
+// passed when its values lie in their range.
+bool range_test_before_freeing(std::int32_t csno, vz::errmes_t& errmes) {
+  bool rtsiok = true, contsi = true;
+  kvpcuv(csno, 's', kvrun1::kstepa, kvrun1::kmstsl, kvrun1::ksinta, kvrcw1::autacc, psimmod1::postsimpass3, 1.0, 0.0F,
+         ' ', kvrcw2::udrtst, kvrcw2::inrtst, rtsiok, contsi, errmes);
+  return rtsiok && contsi;
+}
+const bool range_test_registered = (vz::mem::coefficient_hooks.range_test = &range_test_before_freeing, true);
+
+}  // namespace
 
 void kvirwa(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVIRWA");

@@ -1,6 +1,8 @@
 #include "memory/allocation_budget.hpp"
 
+#include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 #include "core/state.hpp"
@@ -40,6 +42,29 @@ bool track_bytes(std::function<std::int64_t()> bytes) {
 bool within_budget(std::int64_t bytes, std::int64_t replaced) {
   if (budget_bytes < 0) return true;
   return held_bytes() - replaced + bytes <= budget_bytes;
+}
+
+bool probe(std::initializer_list<std::int64_t> bytes) {
+  std::int64_t total = 0;
+  for (const std::int64_t b : bytes) {
+    if (b < 0) continue;
+    if (b > std::numeric_limits<std::int64_t>::max() - total) return false;
+    total += b;
+  }
+  if (!within_budget(total)) return false;
+  std::vector<void*> taken;
+  bool ok = true;
+  for (const std::int64_t b : bytes) {
+    if (b <= 0) continue;
+    void* p = ::operator new(static_cast<std::size_t>(b), std::nothrow);
+    if (p == nullptr) {
+      ok = false;
+      break;
+    }
+    taken.push_back(p);
+  }
+  for (void* p : taken) ::operator delete(p);
+  return ok;
 }
 
 std::size_t add_live(std::function<std::int64_t()> bytes) {

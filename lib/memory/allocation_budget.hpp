@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/farray.hpp"
 
@@ -60,50 +62,25 @@ std::int64_t bytes_for(std::int64_t n) {
 // `replaced` bytes (an array about to be replaced) as free.
 bool within_budget(std::int64_t bytes, std::int64_t replaced = 0);
 
-// Gives a a fresh array of the given extents (each below 0 as 0; a second extent of 0 makes it
-// one-dimensional), every entry fill. False, with a as it was, when the storage cannot be had or
-// the budget does not allow it.
+// Gives a a fresh array of the given extents (each below 0 as 0; no second extent, or one of 0,
+// makes it one-dimensional), every entry fill. False, with a as it was, when the storage cannot be
+// had or the budget does not allow it.
 template <class T>
-bool obtain(vz::farray<T>& a, std::int64_t n, const T& fill = T{}, std::int64_t n2 = 0) {
-  const std::int64_t rows = std::max<std::int64_t>(n, 0);
-  const std::int64_t cols = std::max<std::int64_t>(n2, 0);
-  std::int64_t entries = rows;
-  if (n2 > 0) {
-    if (cols > 0 && rows > std::numeric_limits<std::int64_t>::max() / cols) return false;
-    entries = rows * cols;
+bool obtain_extents(vz::farray<T>& a, std::initializer_list<std::int64_t> extents, const T& fill) {
+  std::vector<vz::fdim> dims;
+  std::int64_t entries = 1;
+  for (const std::int64_t e : extents) {
+    const std::int64_t n = std::max<std::int64_t>(e, 0);
+    if (n > 0 && entries > std::numeric_limits<std::int64_t>::max() / n) return false;
+    entries *= n;
+    dims.emplace_back(n);
   }
   const std::int64_t bytes = bytes_for<T>(entries);
-  if (bytes < 0) return false;
-  const std::int64_t replaced = a.allocated() ? a.size() * static_cast<std::int64_t>(sizeof(T)) : 0;
-  if (!within_budget(bytes, replaced)) return false;
-  vz::farray<T> fresh;
-  try {
-    if (n2 > 0)
-      fresh.allocate({vz::fdim(rows), vz::fdim(cols)}, fill);
-    else
-      fresh.allocate({vz::fdim(rows)}, fill);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  a = std::move(fresh);
-  return true;
-}
-
-// The same for a three-dimensional array.
-template <class T>
-bool obtain3(vz::farray<T>& a, std::int64_t n1, std::int64_t n2, std::int64_t n3, const T& fill = T{}) {
-  const std::int64_t d1 = std::max<std::int64_t>(n1, 0), d2 = std::max<std::int64_t>(n2, 0),
-                     d3 = std::max<std::int64_t>(n3, 0);
-  const double approx = static_cast<double>(d1) * static_cast<double>(d2) * static_cast<double>(d3);
-  if (approx > static_cast<double>(std::numeric_limits<std::int64_t>::max() / 16)) return false;
-  const std::int64_t bytes = bytes_for<T>(d1 * d2 * d3);
   const std::int64_t replaced = a.allocated() ? a.size() * static_cast<std::int64_t>(sizeof(T)) : 0;
   if (bytes < 0 || !within_budget(bytes, replaced)) return false;
   vz::farray<T> fresh;
   try {
-    fresh.allocate({vz::fdim(d1), vz::fdim(d2), vz::fdim(d3)}, fill);
+    fresh.allocate(dims.begin(), dims.size(), fill);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -112,6 +89,19 @@ bool obtain3(vz::farray<T>& a, std::int64_t n1, std::int64_t n2, std::int64_t n3
   a = std::move(fresh);
   return true;
 }
+template <class T>
+bool obtain(vz::farray<T>& a, std::int64_t n, const T& fill = T{}, std::int64_t n2 = 0) {
+  return n2 > 0 ? obtain_extents(a, {n, n2}, fill) : obtain_extents(a, {n}, fill);
+}
+template <class T>
+bool obtain3(vz::farray<T>& a, std::int64_t n1, std::int64_t n2, std::int64_t n3, const T& fill = T{}) {
+  return obtain_extents(a, {n1, n2, n3}, fill);
+}
+
+// Whether blocks of these sizes (bytes, a negative size counting as none) can be had at once: each
+// is obtained under the budget, beside what is held, without being touched, and all are given
+// back. A probe for the larger of two sizes before the smaller is kept.
+bool probe(std::initializer_list<std::int64_t> bytes);
 
 // Registry of live temporaries (used by temporary<T>).
 std::size_t add_live(std::function<std::int64_t()> bytes);

@@ -22,6 +22,14 @@ namespace {
 
 using vz::core_fatal::raise;
 
+// The minimum-memory mode keeps values on scratch files; without them a freed coefficient would
+// lose its values. False after the stop.
+bool scratch_files_there(std::string_view routine, vz::errmes_t& errmes) {
+  if (vz::mem::coefficient_hooks.scratch != nullptr) return true;
+  raise(errmes, routine, "E-No scratch files for the minimum-memory mode", termination::prog_err_id);
+  return false;
+}
+
 // The coefficient list of instruction group g: csrig(first + 1 .. first + count).
 struct group_list {
   std::int32_t first = 0, count = 0;
@@ -116,11 +124,12 @@ void kvchmembefig(std::int32_t thisigno, vz::errmes_t& errmes) {
     if (!(minmem && l.count >= 2)) return kvcsmem(errmes);
   }
   if (!minmem || l.count <= 1) return;
+  if (!scratch_files_there("KVChMemBefIG", errmes)) return;
   for (std::int32_t k = 2; k <= l.count; ++k) {
     const std::int32_t c = csrig(l.first + k);
     if (c < 1 || csisallocated(c)) continue;
     kval1c(c, errmes);
-    if (vz::mem::coefficient_hooks.scratch != nullptr) vz::mem::coefficient_hooks.scratch("r", c, errmes);
+    vz::mem::coefficient_hooks.scratch("r", c, errmes);
     allocated = true;
   }
   if (allocated) kvcsmem(errmes);
@@ -130,6 +139,7 @@ void kvchmemaftig(std::int32_t thisigno, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVChMemAftIG");
   using namespace kxkvcom1;
   if (!low_memory()) return;
+  if (kvbas1::datamanipminmem && !scratch_files_there("KVChMemAftIG", errmes)) return;
   igdone(thisigno) = true;
   const std::string_view t = igtp(thisigno).view();
   if (t != "ds" && t != "fm" && t != "st" && t != "wr") return;
@@ -179,7 +189,7 @@ void kvchmemaftig(std::int32_t thisigno, vz::errmes_t& errmes) {
     for (std::int32_t k = 1; k <= l.count; ++k) {
       const std::int32_t c = csrig(l.first + k);
       if (c < 1) continue;
-      if (k == 1 && vz::mem::coefficient_hooks.scratch != nullptr) vz::mem::coefficient_hooks.scratch("w", c, errmes);
+      if (k == 1) vz::mem::coefficient_hooks.scratch("w", c, errmes);
       if (csisallocated(c)) kvda1c(c, errmes);
     }
     return kvcsmem(errmes);

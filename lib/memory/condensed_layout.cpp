@@ -42,7 +42,13 @@ void kvobsz(std::int32_t numob, std::span<const std::int32_t> obnind, std::span<
     const std::int32_t n = obnind[i];
     if (obinch[i] == "y") {
       std::uint32_t product = 1;
-      for (std::int32_t j = 0; j < n; ++j) product *= static_cast<std::uint32_t>(stsz[obstn[k + j] - 1]);
+      for (std::int32_t j = 0; j < n; ++j) {
+        const std::size_t at = static_cast<std::size_t>(k + j);
+        const std::int32_t set = at < obstn.size() ? obstn[at] : 0;
+        if (set < 1 || static_cast<std::size_t>(set) > stsz.size())
+          return raise(errmes, "KVOBSZ", "E-Argument set out of range", termination::prog_err_id);
+        product *= static_cast<std::uint32_t>(stsz[static_cast<std::size_t>(set) - 1]);
+      }
       obsz[i] = static_cast<std::int32_t>(product);
     } else if (obinch[i] == "n") {
       obsz[i] = 0;

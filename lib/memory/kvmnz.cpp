@@ -119,12 +119,12 @@ void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int
       const bool overflow = vzbas1_variables::intarithproblem != 0;
       vzbas1_variables::intarithproblem = 0;
       if (overflow) continue;
-      if (!allocate_three(m1, m2, m3)) {
+      if (!vz::mem::probe({vz::mem::bytes_for<std::int32_t>(m1), vz::mem::bytes_for<std::int32_t>(m3),
+                           vz::mem::bytes_for<float>(m2)})) {
         vz_output::vz_to_out('t', 0, "(ALLMNZ2 - TRY ", m_str::str_from_int(k), " did not work)");
         continue;
       }
       // The probe proves that the larger size exists; half the margin is kept.
-      free_three_quietly();
       const float kept = (1.0F + f) / 2.0F;
       const auto keep = [kept](std::int32_t n) { return static_cast<std::int32_t>(std::trunc(kept * static_cast<float>(n))); };
       if (!allocate_three(keep(n1), keep(n2), keep(n3))) {
@@ -139,8 +139,7 @@ void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int
     set_lengths();
     return alloc_stop("ALLMNZ2", errmes);
   }
-  eqcoef.fill(unset_value);
-  set_lengths();
+  set_lengths();  // eqcoef came filled with the unset value
 }
 
 void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, vz::errmes_t& errmes) {

@@ -1,7 +1,9 @@
 #include "memory/lhs_organise.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/clocks.hpp"
 #include "core/fatal.hpp"
@@ -47,24 +49,40 @@ void free_memory_note(std::span<std::int32_t> debg, std::string_view label, vz::
   vzhmem(label, mb, errmes);
 }
 
+// The nonzero records are moved in chunks of this many: packed from the three arrays into one
+// buffer of records, or unpacked from it.
+constexpr std::int32_t chunk = 65536;
+
 // Records first .. last of the Equations work file into the arrays at the same positions; false
 // after a stop.
 bool read_records(std::int32_t unit, std::int32_t first, std::int32_t last, vz::errmes_t& errmes) {
   float* coef = kvmnz::eqcoef.data();
   std::int32_t* rows = kvmnz::eqrow.data();
   std::int32_t* cols = kvmnz::eqcol.data();
-  for (std::int32_t k = first; k <= last; ++k) {
-    const std::int32_t ios = vz::mem::get_nonzero(unit, coef[k - 1], rows[k - 1], cols[k - 1]);
-    if (ios == 0) continue;
+  std::vector<char> buf(static_cast<std::size_t>(chunk) * 12);
+  for (std::int32_t k = first; k <= last;) {
+    const std::int32_t n = std::min(chunk, last - k + 1);
+    std::size_t done = 0;
+    const std::int32_t ios = vz::io::read_records(unit, buf.data(), 12, static_cast<std::size_t>(n), &done);
+    for (std::size_t i = 0; i < done; ++i) {
+      const char* r = buf.data() + 12 * i;
+      const std::size_t at = static_cast<std::size_t>(k - 1) + i;
+      std::memcpy(&coef[at], r, 4);
+      std::memcpy(&rows[at], r + 4, 4);
+      std::memcpy(&cols[at], r + 8, 4);
+    }
     if (ios == vz::io::ios_end_of_file) {
       vzeofe(unit, errmes);
       raise(errmes, "KVCMNZ", errmes.view(), termination::user_err_id);
-    } else {
+      return false;
+    }
+    if (ios != 0) {
       errmes = "E-Read error on the Equations work file";
       termination::error_stop("KVCMNZ", errmes.view(), termination::read_err_id, ios, unit);
       raise(errmes, "KVCMNZ", errmes.view(), termination::user_err_id);
+      return false;
     }
-    return false;
+    k += n;
   }
   return true;
 }
@@ -73,13 +91,24 @@ bool write_records(std::int32_t unit, std::int32_t first, std::int32_t last, vz:
   const float* coef = kvmnz::eqcoef.data();
   const std::int32_t* rows = kvmnz::eqrow.data();
   const std::int32_t* cols = kvmnz::eqcol.data();
-  for (std::int32_t k = first; k <= last; ++k) {
-    const std::int32_t ios = vz::mem::put_nonzero(unit, coef[k - 1], rows[k - 1], cols[k - 1]);
-    if (ios == 0) continue;
-    errmes = "E-Write error on the Equations work file";
-    termination::error_stop("KVCMNZ", errmes.view(), termination::write_err_id, ios, unit);
-    raise(errmes, "KVCMNZ", errmes.view(), termination::user_err_id);
-    return false;
+  std::vector<char> buf(static_cast<std::size_t>(chunk) * 12);
+  for (std::int32_t k = first; k <= last;) {
+    const std::int32_t n = std::min(chunk, last - k + 1);
+    for (std::int32_t i = 0; i < n; ++i) {
+      char* r = buf.data() + 12 * static_cast<std::size_t>(i);
+      const std::size_t at = static_cast<std::size_t>(k - 1 + i);
+      std::memcpy(r, &coef[at], 4);
+      std::memcpy(r + 4, &rows[at], 4);
+      std::memcpy(r + 8, &cols[at], 4);
+    }
+    const std::int32_t ios = vz::io::write_records(unit, buf.data(), 12, static_cast<std::size_t>(n));
+    if (ios != 0) {
+      errmes = "E-Write error on the Equations work file";
+      termination::error_stop("KVCMNZ", errmes.view(), termination::write_err_id, ios, unit);
+      raise(errmes, "KVCMNZ", errmes.view(), termination::user_err_id);
+      return false;
+    }
+    k += n;
   }
   return true;
 }

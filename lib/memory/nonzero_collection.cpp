@@ -109,31 +109,28 @@ void entry_sink::write_failed(std::int32_t ios, std::int32_t unit) {
 
 }  // namespace vz::mem
 
-void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-            std::span<const std::int32_t> icn, std::int32_t mmnz, vz::farray<float>& eqcoef,
-            vz::farray<std::int32_t>& eqrow, vz::farray<std::int32_t>& eqcol, std::int32_t nrowbf,
-            std::int32_t ncolbf, std::int32_t& totnz, std::int32_t& smnz, std::int32_t dim2,
-            vz::farray<float>& cumcol, std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs,
-            std::int32_t& strhnz, bool calcnewterrsubmatrix, vz::errmes_t& errmes) {
-  (void)mment;
-  const std::int32_t r = nrowbf + row;
-  if (calcnewterrsubmatrix && nz == 1) dxinc5::newterr(r) = ent[0];
-  const std::int32_t before = totnz;
-  vz::mem::entry_sink sink(mmnz, eqcoef, eqrow, eqcol, totnz, dim2, cumcol, kstep, ewkun, strhs, strhnz, errmes);
+namespace vz::mem {
+
+void collect_row(std::int32_t n, const float* x, const std::int32_t* c, std::int32_t r, std::int32_t mmnz,
+                 vz::farray<float>& eqcoef, vz::farray<std::int32_t>& eqrow, vz::farray<std::int32_t>& eqcol,
+                 std::int32_t ncolbf, std::int32_t& totnz, std::int32_t dim2, vz::farray<float>& cumcol,
+                 std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
+                 vz::errmes_t& errmes) {
+  entry_sink sink(mmnz, eqcoef, eqrow, eqcol, totnz, dim2, cumcol, kstep, ewkun, strhs, strhnz, errmes);
   const bool keepzeros = dxinc1::kzc;
-  const float* x = ent.data();
-  const std::int32_t* c = icn.data();
   if (dxinc1::fmrhsc) {
-    for (std::int32_t k = 0; k < nz; ++k)
+    for (std::int32_t k = 0; k < n; ++k)
       if (x[k] != 0.0F || keepzeros) sink.closure(x[k], r, ncolbf + c[k]);
     rhsnz += sink.rhs_entries();
   } else {
-    for (std::int32_t k = 0; k < nz; ++k)
+    for (std::int32_t k = 0; k < n; ++k)
       if (x[k] != 0.0F || keepzeros) sink.whole(x[k], r, ncolbf + c[k]);
   }
-  smnz += totnz - before;
-  nz = 0;
 }
+
+void newton_term(std::int32_t r, float x) { dxinc5::newterr(r) = x; }
+
+}  // namespace vz::mem
 
 void kvnztl(std::string_view descstring, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVNZTL");

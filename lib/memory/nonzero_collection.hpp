@@ -12,6 +12,19 @@
 #include "core/checks.hpp"
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "model/dxinc1.hpp"
+
+namespace vz::mem {
+// The general path of kvanz2 (the closure applied, a row that may not fit, shock entries copied):
+// the n entries x(c) of row r one by one through the entry sink.
+void collect_row(std::int32_t n, const float* x, const std::int32_t* c, std::int32_t r, std::int32_t mmnz,
+                 vz::farray<float>& eqcoef, vz::farray<std::int32_t>& eqrow, vz::farray<std::int32_t>& eqcol,
+                 std::int32_t ncolbf, std::int32_t& totnz, std::int32_t dim2, vz::farray<float>& cumcol,
+                 std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
+                 vz::errmes_t& errmes);
+// dxinc5::newterr(r) = x.
+void newton_term(std::int32_t r, float x);
+}  // namespace vz::mem
 
 // Row `row` of a submatrix: the nz entries ent(1..nz) in components icn(1..nz) of the variable,
 // the block after nrowbf rows and the variable after ncolbf columns. mmnz is the capacity of the
@@ -21,12 +34,41 @@
 // strhs the shocked entries are also written to unit ewkun (strhnz counts them); with
 // calcnewterrsubmatrix and a single entry, that entry is the row's Newton error term
 // (dxinc5::newterr). On return nz is 0.
-void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
+inline void kvanz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
             std::span<const std::int32_t> icn, std::int32_t mmnz, vz::farray<float>& eqcoef,
             vz::farray<std::int32_t>& eqrow, vz::farray<std::int32_t>& eqcol, std::int32_t nrowbf,
             std::int32_t ncolbf, std::int32_t& totnz, std::int32_t& smnz, std::int32_t dim2,
             vz::farray<float>& cumcol, std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs,
-            std::int32_t& strhnz, bool calcnewterrsubmatrix, vz::errmes_t& errmes);
+            std::int32_t& strhnz, bool calcnewterrsubmatrix, vz::errmes_t& errmes) {
+  (void)mment;
+  const std::int32_t r = nrowbf + row;
+  if (calcnewterrsubmatrix && nz == 1) vz::mem::newton_term(r, ent[0]);
+  const std::int32_t before = totnz;
+  const std::int32_t n = nz;
+  const float* x = ent.data();
+  const std::int32_t* c = icn.data();
+  if (!dxinc1::fmrhsc && !strhs && n >= 0 && before <= mmnz - n) {
+    // The common case, in one pass: the whole matrix, no shock entries to copy, room for the row.
+    const bool keepzeros = dxinc1::kzc;
+    float* coef = eqcoef.data() + before;
+    std::int32_t* rows = eqrow.data() + before;
+    std::int32_t* cols = eqcol.data() + before;
+    std::int32_t j = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (x[k] == 0.0F && !keepzeros) continue;
+      coef[j] = x[k];
+      rows[j] = r;
+      cols[j] = ncolbf + c[k];
+      ++j;
+    }
+    totnz = before + j;
+  } else {
+    vz::mem::collect_row(n, x, c, r, mmnz, eqcoef, eqrow, eqcol, ncolbf, totnz, dim2, cumcol, kstep, rhsnz, ewkun,
+                         strhs, strhnz, errmes);
+  }
+  smnz += totnz - before;
+  nz = 0;
+}
 
 // The stop when a count of nonzeros would pass the largest integer: descstring "eqlhs" (the whole
 // matrix) or "lhs" (the left-hand side).

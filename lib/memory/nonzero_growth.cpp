@@ -202,6 +202,11 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     }
     return true;
   };
+  // Whether every array to be enlarged could be had at (at least) n, without keeping them.
+  const auto probe_all = [&](std::int64_t n) {
+    const auto bytes = [n](bool d, std::int32_t old) { return d ? 4 * std::max<std::int64_t>(n, old) : -1; };
+    return vz::mem::probe({bytes(docoef, oldcoef), bytes(dorow, oldrow), bytes(docol, oldcol)});
+  };
   const auto free_all = [&] {
     if (docoef) eqcoef.deallocate();
     if (dorow) eqrow.deallocate();
@@ -244,9 +249,8 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         continue;
       }
       failed = true;
-    } else if (allocate_all(tryvalue)) {
+    } else if (last ? allocate_all(tryvalue) : probe_all(tryvalue)) {
       if (!last) {
-        free_all();
         const float kept = plan.kept(f);
         const std::int64_t keep = static_cast<std::int64_t>(std::trunc(kept * static_cast<float>(newminvalue)));
         if (!allocate_all(keep)) {
@@ -271,9 +275,10 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
         return fatal_failure();
       }
       compressma48a = "yes";
-      vz_output::vz_to_out('t', 0, "\\\\n %%INFORMATION. Could not increase MMNZ etc because",
-                           "     of insufficient memory.\\\\n ", "  Instead turning on compression within MA48AG and\\\\n ",
-                           "     continuing with the same MMNZ etc values.");
+      vz_output::vz_to_out('t', 0, "\\\\n %%INFORMATION. Could not increase MMNZ etc because");
+      vz_output::vz_to_out('t', 0, "     of insufficient memory.\\\\n ");
+      vz_output::vz_to_out('t', 0, "  Instead turning on compression within MA48AG and\\\\n ");
+      vz_output::vz_to_out('t', 0, "     continuing with the same MMNZ etc values.");
       reallocnotdone = true;
       break;
     }

@@ -119,7 +119,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   t.nall = d.i4();
   if (!d.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
   if (t.type != "cf" && t.type != "rc") return stop(errmes, "E-Unexpected TYPE: " + t.type);
-  if (t.nall != t.neqall + t.nxvall) return stop(errmes, "E-NALL problem");
+  if (t.nall != std::int64_t{t.neqall} + t.nxvall) return stop(errmes, "E-NALL problem");
   if (t.nall > 8) return stop(errmes, "E-MMALL too small");
   if (t.neqall < 0 || t.nxvall < 0 || t.neqall > 4 || t.nxvall > 4)
     return stop(errmes, "E-Auxiliary Statement file not consistent");

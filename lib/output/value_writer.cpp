@@ -465,3 +465,15 @@ void kvwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writ
   kvwcvva(updated ? "cs" : kind, csvcno, updated, writeto, wrun, headin, speclname, writetextarrayheading, "row", ',',
           writereal, copy_targets{}, false, none, none, false, kxkvcom1::numss, errmes);
 }
+
+namespace {
+
+// The values of a coefficient that the coefficient memory of a low-memory data job frees while
+// the CVL file is collected: written to that file (the SLC unit) first.
+void write_before_freeing(std::int32_t csno, std::string_view header, std::string_view longname,
+                          vz::errmes_t& errmes) {
+  kvwcuvv("cs", csno, "har", kvslc1::slcun, header, longname, false, false, errmes);
+}
+const bool write_registered = (vz::mem::coefficient_hooks.write_values = &write_before_freeing, true);
+
+}  // namespace

@@ -167,6 +167,37 @@ TEST_F(IoRuntime, UnformattedRoundTripFramingAndBackspace) {
   EXPECT_EQ(got, 5u);
 }
 
+// Many records of one length written and read at once: the same bytes as one record at a time,
+// and a record of another length or the end of the file stops the reading where it stands.
+TEST_F(IoRuntime, UnformattedRecordsOfOneLengthInBulk) {
+  constexpr std::size_t n = 12, count = 50000;  // more than one chunk
+  const std::string data = pattern(n * count, 7);
+  ASSERT_EQ(io::open(54, records("bulk.bin", io::status_t::new_file)), 0);
+  ASSERT_EQ(io::write_records(54, data.data(), n, count), 0);
+  ASSERT_EQ(io::write_record(54, "odd", 3), 0);
+  ASSERT_EQ(io::write_records(54, data.data(), n, 2), 0);
+  ASSERT_EQ(io::close(54), 0);
+  std::string expect;
+  for (std::size_t k = 0; k < count; ++k) expect += framed(data.substr(k * n, n));
+  expect += framed("odd") + framed(data.substr(0, n)) + framed(data.substr(n, n));
+  ASSERT_EQ(read_file(dir() / "bulk.bin"), expect);
+
+  ASSERT_EQ(io::open(54, records("bulk.bin", io::status_t::old_file)), 0);
+  std::vector<char> buf(n * (count + 3));
+  std::size_t done = 0;
+  ASSERT_EQ(io::read_records(54, buf.data(), n, 3, &done), 0);  // a first few, then the rest
+  EXPECT_EQ(done, 3U);
+  EXPECT_EQ(io::read_records(54, buf.data() + 3 * n, n, count + 1, &done), io::ios_short_record);
+  EXPECT_EQ(done, count - 3);
+  EXPECT_EQ(std::string(buf.data(), n * count), data);
+  EXPECT_EQ(std::string(buf.data() + n * count, 3), "odd");
+  ASSERT_EQ(io::read_records(54, buf.data(), n, 2, &done), 0);  // the file stands after the odd record
+  EXPECT_EQ(std::string(buf.data(), 2 * n), data.substr(0, 2 * n));
+  EXPECT_EQ(io::read_records(54, buf.data(), n, 1, &done), io::ios_end_of_file);
+  EXPECT_EQ(done, 0U);
+  ASSERT_EQ(io::close(54), 0);
+}
+
 TEST_F(IoRuntime, UnformattedPartialReadsSkipAndItems) {
   ASSERT_EQ(io::open(55, records("p.bin", io::status_t::replace)), 0);
   const std::int32_t ints[3] = {7, -8, 9};

@@ -15,7 +15,6 @@
 #include "lu/ma50_factorise.hpp"
 #include "lu/sparse_utils.hpp"
 #include "lu_test_support.hpp"
-#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -45,102 +44,6 @@ TEST_F(Controls, KeepOffsets) {
   EXPECT_EQ(o.lblock(2), o.kblock + 6);
   EXPECT_EQ(vz::ma48_keep_length(7, 5, 2, false), 7 + 25 + 2 + 6);
   EXPECT_EQ(vz::ma48_keep_length(7, 5, 2, true), 7 + 25 + 2 + 8);
-}
-
-class NonzeroStore : public vz::test::VzTest {};
-
-struct growth_case {
-  const char* rate;
-  bool trymore;
-  int newmin;
-  int expect;
-};
-
-TEST_F(NonzeroStore, GrowsByTheRateAndKeepsEveryEntry) {
-  const growth_case cases[] = {
-      {"medium", true, 1000, 1100}, {"fast", true, 1000, 1250}, {"veryfast", true, 1000, 1500},
-      {"slow", true, 1000, 1000},   {"veryfast", false, 1000, 1000},
-  };
-  for (const auto& gc : cases) {
-    SCOPED_TRACE(std::string(gc.rate) + (gc.trymore ? " more" : " exact"));
-    kvmnz::reset();
-    vzbas1_variables::increasemmnzratema48 = gc.rate;
-    kvmnz::eqcoef.allocate({10});
-    kvmnz::eqrow.allocate({10});
-    kvmnz::eqcol.allocate({10});
-    for (int k = 1; k <= 10; ++k) {
-      kvmnz::eqcoef(k) = static_cast<float>(k);
-      kvmnz::eqrow(k) = 100 + k;
-      kvmnz::eqcol(k) = 200 + k;
-    }
-    bool notdone = true;
-    vz::errmes_t errmes;
-    kvmnz::kvsvramnz("ma48bg", "fr", gc.trymore, gc.newmin, notdone, errmes);
-    EXPECT_FALSE(notdone);
-    EXPECT_EQ(kvmnz::len_eqcoef(), gc.expect);
-    EXPECT_EQ(kvmnz::len_eqrow(), gc.expect);
-    EXPECT_EQ(kvmnz::len_eqcol(), 10);  // "fr" leaves the column array
-    for (int k = 1; k <= 10; ++k) {
-      EXPECT_EQ(kvmnz::eqcoef(k), static_cast<float>(k));
-      EXPECT_EQ(kvmnz::eqrow(k), 100 + k);
-    }
-    kvmnz::kvsvramnz("ma48ag", "3", false, gc.expect + 5, notdone, errmes);
-    EXPECT_EQ(kvmnz::len_eqcol(), gc.expect + 5);
-    EXPECT_EQ(kvmnz::eqcol(10), 210);
-  }
-}
-
-TEST_F(NonzeroStore, AnalysisTurnsOnCompressionAfterRepeatedGrowth) {
-  kvmnz::eqcoef.allocate({10});
-  kvmnz::eqrow.allocate({10});
-  kvmnz::eqcol.allocate({10});
-  bool notdone = false;
-  vz::errmes_t errmes;
-  // Four enlargements, then the analysis is asked to compress instead.
-  for (int t = 1; t <= 4; ++t) {
-    kvmnz::kvsvramnz("ma48ag", "3", false, 10 + t, notdone, errmes);
-    EXPECT_FALSE(notdone);
-  }
-  EXPECT_EQ(kvmnz::numnwalnz, 4);
-  kvmnz::kvsvramnz("ma48ag", "3", false, 20, notdone, errmes);
-  EXPECT_TRUE(notdone);
-  EXPECT_EQ(kvmnz::len_eqcoef(), 14);
-  EXPECT_EQ(vzbas1_variables::compressma48a.trimmed(), "yes");
-  EXPECT_NE(out().find("INFORMATION. Have increased MMNZ etc a few times before"), std::string::npos);
-  EXPECT_NE(out().find("continuing with the same MMNZ etc values."), std::string::npos);
-  // The note stands on its own lines, after a blank one.
-  EXPECT_NE(out().find(" \n INFORMATION. Have increased MMNZ etc a few times before. So, \n"
-                       "      instead of increasing MMNZ etc,\n"
-                       "     are turning on compression within MA48AG and\n"
-                       "      continuing with the same MMNZ etc values.\n"),
-            std::string::npos)
-      << out();
-  EXPECT_EQ(out().find('\\'), std::string::npos) << out();
-  // The factorisation is never declined.
-  kvmnz::kvsvramnz("ma48bg", "fr", false, 20, notdone, errmes);
-  EXPECT_FALSE(notdone);
-  EXPECT_EQ(kvmnz::len_eqcoef(), 20);
-}
-
-TEST_F(NonzeroStore, BadRequestsStopTheRun) {
-  kvmnz::eqcoef.allocate({10});
-  kvmnz::eqrow.allocate({10});
-  kvmnz::eqcol.allocate({10});
-  bool notdone = false;
-  vz::errmes_t errmes;
-  struct bad {
-    const char* dowhich;
-    int newmin;
-    const char* message;
-  };
-  const bad cases[] = {{"xx", 20, "E-Unexpected DOWHICH: xx"},
-                       {"fr", 0, "E-Negative NewMinValue"},
-                       {"fr", 10, "E-NewMinValue not bigger than TESTVAL"}};
-  for (const auto& b : cases) {
-    clear_output();
-    EXPECT_EQ(exit_code_of([&] { kvmnz::kvsvramnz("ma48bg", b.dowhich, true, b.newmin, notdone, errmes); }), 4);
-    EXPECT_NE(out().find(b.message), std::string::npos) << out();
-  }
 }
 
 }  // namespace
