@@ -35,6 +35,12 @@ struct pass_arguments {
   float minsil = 0.0F;
   char minsfl = 'n', udrtst = 'n', inrtst = 'n';
   bool ovok = true, contsi = true;
+  // The equation phase: the run does its equations (pgdoeq); the shocked entries also go to the
+  // Equations work file (strhs), with their count (strhnz); that work file is needed (ndewk).
+  bool doeq = true;
+  bool strhs = false;
+  std::int32_t strhnz = 0;
+  bool ndewk = false;
 };
 
 // One generated sequencer of a phase of a pass.

@@ -5,6 +5,7 @@
 
 #include "agrolat_reference.hpp"
 #include "noadapt_reference.hpp"
+#include "noadapt_terms.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "tiny/model_description.hpp"
@@ -16,7 +17,7 @@ namespace {
 const std::array<known_model, 3> models{{
     {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules()},
     {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example,
-     &noadapt_reference::rules()},
+     &noadapt_reference::rules(), &noadapt_terms::entries},
     {"tiny", &tiny_model::description, &tiny_model::example},
 }};
 

@@ -68,7 +68,7 @@ std::vector<std::vector<std::string>> instance_elements(const md::model& m, cons
                                                         std::int32_t scale) {
   std::vector<std::vector<std::string>> el(m.sets.size());
   for (const auto& si : inst.sets) {
-    const std::int32_t size = si.size * scale;
+    const std::int32_t size = si.fixed ? si.size : si.size * scale;
     std::vector<std::string> out;
     std::set<std::string> have, left_out;
     for (const std::int32_t x : si.excludes)
@@ -151,7 +151,12 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
     if (k.model != &m || k.rules == nullptr) continue;
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
-    const auto problems = k.rules->check(values);
+    auto problems = k.rules->check(values);
+    if (problems.empty() && k.terms != nullptr) {
+      problems = check_pivots(m, k.terms, values, inst.exogenous);
+      const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
+      for (const auto& p : check_pivots(m, k.terms, values, swapped)) problems.push_back("after the swap: " + p);
+    }
     if (!problems.empty())
       return "the instance's data would make a run fail: " + problems.front() +
              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");

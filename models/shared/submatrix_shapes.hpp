@@ -1,0 +1,134 @@
+// The shapes of the generated submatrix routines, written once for the model programs.
+//
+// A routine is its facts (submatrix_site) and one of these shapes with the expression of its entry:
+//   - mapped_cells: free indices with a set mapping as the condition: in row j (and h), the
+//     components (g, b) of the variable, the entry where the mapping sends g to j and 0 elsewhere;
+//   - mapped_sums: summing: in row j (and h), for every g a summand in the column that a set mapping
+//     gives g (those of one column added up), under a condition or not;
+//   - fixed_entries, fixed_constants: a fixed element: one candidate column in each row, its entry
+//     an expression (tested like any other) or a constant (never zero);
+//   - row_loop: one free index in each row (the other indices of the column held by the row or by
+//     a fixed element), also in a block of one row.
+// The rows of a block run over none, one or two sets (the first index fastest, so that the row
+// number rises by one from row to row); every row is handed on, also one without entries. The
+// expressions take the frame first (for the division guard of a dividing term) and the indices.
+// Precision: the entries are single precision, as the expressions give them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/farray.hpp"
+#include "formulas/set_mappings.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
+#include "models/shared/submatrix_frame.hpp"
+
+namespace vz::generated {
+
+// The size of a set (a size below 0 counts as 0).
+inline std::int32_t set_size_of(std::int32_t set) { return std::max(kxkvcom1::ssz(set), 0); }
+// The position in its big set of the one element of a one-element subset (subset mapping k).
+inline std::int32_t fixed_element(std::int32_t k) {
+  return static_cast<std::int32_t>(dxinc6::ssmp(kxkvcom1::ssmpst(k)));
+}
+
+// The sets of the rows of a block: none (one row), one, or two (the first fastest).
+struct row_sets {
+  std::int32_t first = 0, second = 0;
+};
+
+// Every row of the block: row(r, i, h) with the row's indices (1 where the block has none), then the
+// row handed on.
+template <class Row>
+void each_row(submatrix_frame& f, row_sets rows, Row&& row) {
+  const std::int32_t n1 = rows.first != 0 ? set_size_of(rows.first) : 1;
+  const std::int32_t n2 = rows.second != 0 ? set_size_of(rows.second) : 1;
+  std::int32_t r = 0;
+  for (std::int32_t h = 1; h <= n2; ++h)
+    for (std::int32_t i = 1; i <= n1; ++i) {
+      ++r;
+      row(r, i, h);
+      f.row(r);
+    }
+}
+
+// The components (g, b) of a variable over the sets g_set and b_set: b over its whole set, or held
+// at the row's second index (b_held), or none (b_set 0: a variable of one set).
+struct cell_columns {
+  std::int32_t g_set = 0;
+  std::int32_t b_set = 0;
+  bool b_held = false;
+};
+
+// Form 1 with a set mapping as the condition: in row (j, h), the candidate (g, b) in column
+// (b - 1) * |g_set| + g has the entry value(f, g, b) where mapping(g) == j, and 0 (kept only with
+// zeros) elsewhere, the expression then not evaluated. The candidates of a row come in ascending
+// column.
+template <class Map, class Value>
+void mapped_cells(const submatrix_site& site, const equation_call& call, row_sets rows, cell_columns cols, Map mapping,
+                  Value&& value) {
+  const std::int32_t ng = set_size_of(cols.g_set);
+  const std::int32_t nb = cols.b_set != 0 ? set_size_of(cols.b_set) : 1;
+  const std::int64_t widest = std::int64_t{ng} * (cols.b_held || cols.b_set == 0 ? 1 : nb);
+  run_submatrix(site, call, widest, false, [&](submatrix_frame& f) {
+    each_row(f, rows, [&](std::int32_t, std::int32_t j, std::int32_t h) {
+      const std::int32_t b_first = cols.b_held ? h : 1, b_last = cols.b_held ? h : nb;
+      for (std::int32_t b = b_first; b <= b_last; ++b)
+        for (std::int32_t g = 1; g <= ng; ++g) {
+          const std::int32_t c = (b - 1) * ng + g;
+          f.entry(c, mapping(g) == j ? value(f, g, b) : 0.0F);
+        }
+    });
+  });
+}
+
+// Form 2: in row (j, h), for every g of g_set in order, the summand value(f, g, j, h) where
+// condition(g, j) holds (0 elsewhere, the expression not evaluated) goes to column column(g) of
+// the variable: the first summand of a column makes its entry, the later ones are added to it. The
+// values of the set mapping `mapping` (coefficient number) that give the columns are checked
+// within its codomain before they are used.
+template <class Column, class Condition, class Value>
+void mapped_sums(const submatrix_site& site, const equation_call& call, row_sets rows, std::int32_t g_set,
+                 std::int32_t mapping, Column&& column, Condition&& condition, Value&& value) {
+  const std::int32_t ng = set_size_of(g_set);
+  run_submatrix(site, call, kxkvcom1::ncp(site.variable), true, [&](submatrix_frame& f) {
+    kvchmr(true, mapping, call.errmes);
+    if (vz::is_error(call.errmes)) return;
+    each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {
+      for (std::int32_t g = 1; g <= ng; ++g) f.summand(r, column(g), condition(g, j) ? value(f, g, j, h) : 0.0F);
+    });
+  });
+}
+
+// Form 3: in row (i, h), the one candidate column(i, h) with the entry value(f, i, h).
+template <class Column, class Value>
+void fixed_entries(const submatrix_site& site, const equation_call& call, row_sets rows, Column&& column,
+                   Value&& value) {
+  run_submatrix(site, call, 1, false, [&](submatrix_frame& f) {
+    each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t h) { f.entry(column(i, h), value(f, i, h)); });
+  });
+}
+
+// Form 3 with a constant entry x in every row: only the closure drops it.
+template <class Column>
+void fixed_constants(const submatrix_site& site, const equation_call& call, row_sets rows, Column&& column, float x) {
+  run_submatrix(site, call, 1, false, [&](submatrix_frame& f) {
+    each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t h) { f.constant(column(i, h), x); });
+  });
+}
+
+// One free index k over k_set in each row (i): the candidate column(i, k) with the entry
+// value(f, i, k), in the order of k.
+template <class Column, class Value>
+void row_loop(const submatrix_site& site, const equation_call& call, row_sets rows, std::int32_t k_set,
+              Column&& column, Value&& value) {
+  const std::int32_t nk = set_size_of(k_set);
+  run_submatrix(site, call, nk, false, [&](submatrix_frame& f) {
+    each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t) {
+      for (std::int32_t k = 1; k <= nk; ++k) f.entry(column(i, k), value(f, i, k));
+    });
+  });
+}
+
+}  // namespace vz::generated
