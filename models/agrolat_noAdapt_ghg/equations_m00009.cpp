@@ -3,6 +3,7 @@
 // processed food by region (E_TFP_LVSTOCK, E_TFP_PROC_FD) and on average (E_TFP_LVSTOCKW,
 // E_TFP_PROC_FDW), the only terms of the model that divide.
 #include "models/agrolat_noAdapt_ghg/equation_support.hpp"
+#include "models/shared/productivity_terms.hpp"
 
 namespace agrolat_noadapt_ghg_equations {
 
@@ -11,106 +12,16 @@ namespace {
 // The market type global: the one element of subset mapping 10, in set 16.
 I global() { return fixed_element(10); }
 
-// ---- The productivity index of one output in region r ----
-//
-// With PQ = P(crops, r) * QC(r) and NQ = PN(r) * QN(r) (single precision), V the output's
-// consumption value VCONS(o, r), A = PQ / V and B = NQ / V (one test of V for both) and
-// D = A * AF(r) + B * AFN(r), the terms are
-//   crop input (QC, and the price of crops):  AF(r) * (((-1/D) * P(crops, r) * QC(r)) / V)
-//   the output's value:                       (-1/D) * (AF(r) * ((-PQ) / V) - (NQ / V) * AFN(r))
-//   non-crop input (QN, and its price PN):    AFN(r) * (((-1/D) * PN(r) * QN(r)) / V)
-// in double precision from the single-precision operands, rounded to single.
-
-// The coefficients of one output: its crop and non-crop inputs, their factors, the output's
-// element of the commodities (subset mapping 7 livestock, 8 processed food).
-struct tfp_output {
-  vz::fview<float> qc, qn, pn, af, afn;
-  std::int32_t element;
-};
-tfp_output livestock() { return {c<22>(), c<39>(), c<43>(), c<50>(), c<53>(), 7}; }
-tfp_output processed_food() { return {c<23>(), c<40>(), c<44>(), c<57>(), c<60>(), 8}; }
-
-enum class tfp_term { crop, value, noncrop };
-// The numbers of the divisions of a term's expression: the pair A and B (or for the value term the
-// pair (-PQ)/V and NQ/V), the reciprocal of D, the last division by V.
-struct tfp_divisions {
-  std::int32_t pair, reciprocal, last;
-};
-
-double tfp_entry(F& f, const tfp_output& o, tfp_term term, tfp_divisions d, I r) {
-  const auto p = c<26>(), vcons = c<25>();
-  const I crops = fixed_element(6), eo = fixed_element(o.element);
-  const float price = p(crops, r), pq = price * o.qc(r), nq = o.pn(r) * o.qn(r), v = vcons(eo, r);
-  double a = 1.0, b = 1.0;
-  if (!f.zero_divisor(pq, v, d.pair, r)) {
-    a = static_cast<double>(pq) / v;
-    b = static_cast<double>(nq) / v;
-  }
-  const double dd = a * static_cast<double>(o.af(r)) + b * static_cast<double>(o.afn(r));
-  const double m = f.divide(-1.0, dd, d.reciprocal, r);
-  switch (term) {
-    case tfp_term::crop:
-      return static_cast<double>(o.af(r)) * f.divide(m * price * o.qc(r), v, d.last, r);
-    case tfp_term::noncrop:
-      return static_cast<double>(o.afn(r)) * f.divide(m * o.pn(r) * o.qn(r), v, d.last, r);
-    case tfp_term::value: {
-      const float negpq = -pq;
-      double q1 = 1.0, q2 = 1.0;
-      if (!f.zero_divisor(negpq, v, d.last, r)) {
-        q1 = static_cast<double>(negpq) / v;
-        q2 = static_cast<double>(nq) / v;
-      }
-      return m * (static_cast<double>(o.af(r)) * q1 - q2 * static_cast<double>(o.afn(r)));
-    }
-  }
-  return 0.0;
-}
-
-// Row r's one entry, in column r of a variable over the regions, or (e, r) of one over the
-// commodities and regions (e the one element of commodity subset k).
-void tfp(const submatrix_site& site, const equation_call& call, const tfp_output& o, tfp_term term, tfp_divisions d,
-         std::int32_t k = 0) {
-  const I n2 = set_size_of(2), e = k != 0 ? fixed_element(k) : 0;
-  fixed_entries(
-      site, call, regions, [=](I r, I) { return k != 0 ? (r - 1) * n2 + e : r; },
-      [&](F& f, I r, I) { return static_cast<float>(tfp_entry(f, o, term, d, r)); });
-}
-
-// ---- The average productivity index: one row, over the regions y ----
-//
-// With S the sum of VCONS(o, k) over the regions (in double, from 0, in order), TFP the index:
-//   the value of region y:  VCONS(o,y) * q1 - SUM(x: q2(x) * VCONS(o,y)), q1 = (-TFP(y)) / S and
-//                           q2(x) = (-(TFP(x) * VCONS(o,x))) / (S * S) (divisions 1 and 2);
-//   the index of region y:  ((-VCONS(o,y)) / S) * TFP(y) (division 5).
-
-double total_value(I eo) {
-  const auto vcons = c<25>();
-  double s = 0.0;
-  for (I k = 1; k <= set_size_of(1); ++k) s += static_cast<double>(vcons(eo, k));
-  return s;
-}
+// The productivity indices (productivity_terms.hpp) of livestock and processed food: P and VCONS
+// over commodities and regions, crops the element of subset mapping 6, the output's of 7 or 8.
+tfp_output livestock() { return {c<26>(), c<25>(), c<22>(), c<39>(), c<43>(), c<50>(), c<53>(), 6, 7}; }
+tfp_output processed_food() { return {c<26>(), c<25>(), c<23>(), c<40>(), c<44>(), c<57>(), c<60>(), 6, 8}; }
 
 void average_value(const submatrix_site& site, const equation_call& call, vz::fview<float> index, std::int32_t k) {
-  const I n1 = set_size_of(1), n2 = set_size_of(2), eo = fixed_element(k);
-  row_loop(
-      site, call, one_row, 1, [=](I, I y) { return (y - 1) * n2 + eo; },
-      [=, vcons = c<25>()](F& f, I, I y) {
-        const double q1 = f.divide(-index(y), total_value(eo), 1, y);
-        const double s = total_value(eo);
-        const double vy = vcons(eo, y);
-        double sum = 0.0;
-        for (I x = 1; x <= n1; ++x) sum += f.divide(-(index(x) * vcons(eo, x)), s * s, 2, y, x) * vy;
-        return static_cast<float>(vy * q1 - sum);
-      });
+  vz::generated::average_value(site, call, c<25>(), index, k);
 }
-
 void average_index(const submatrix_site& site, const equation_call& call, vz::fview<float> index, std::int32_t k) {
-  const I eo = fixed_element(k);
-  row_loop(
-      site, call, one_row, 1, [](I, I y) { return y; },
-      [=, vcons = c<25>()](F& f, I, I y) {
-        return static_cast<float>(f.divide(-vcons(eo, y), total_value(eo), 5, y) * static_cast<double>(index(y)));
-      });
+  vz::generated::average_index(site, call, c<25>(), index, k);
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ consteval bool block_agrees(const md::model& m, const block_step& b) {
 }
 
 // The tables of a program's equation sequencers, in their order: every block agrees, and the blocks
-// are those of the condensed system in the order of their places, each once.
-consteval bool equation_tables_agree(const md::model& m, std::initializer_list<std::span<const block_step>> tables) {
+// are those of the condensed system in the order of their places, each once (all of them, or, with
+// `whole` false, the first ones: the tables of the sequencers written so far).
+consteval bool equation_tables_agree(const md::model& m, std::initializer_list<std::span<const block_step>> tables,
+                                     bool whole = true) {
   std::int32_t place = 0;
   for (const auto& table : tables)
     for (const block_step& b : table) {
@@ -82,7 +84,7 @@ consteval bool equation_tables_agree(const md::model& m, std::initializer_list<s
   std::int32_t blocks = 0;
   for (const auto& e : m.equations)
     if (e.status == md::eq_status::condensed) ++blocks;
-  if (place != blocks) throw "equation tables: a block of the condensed system is missing";
+  if (whole && place != blocks) throw "equation tables: a block of the condensed system is missing";
   return true;
 }
 

@@ -7,8 +7,8 @@
 //     gives g (those of one column added up), under a condition or not;
 //   - fixed_entries, fixed_constants: a fixed element: one candidate column in each row, its entry
 //     an expression (tested like any other) or a constant (never zero);
-//   - row_loop: one free index in each row (the other indices of the column held by the row or by
-//     a fixed element), also in a block of one row.
+//   - cell_loop, row_loop: one or two free indices in each row (the other indices of the column
+//     held by the row or by a fixed element), also in a block of one row.
 // The rows of a block run over none, one or two sets (the first index fastest, so that the row
 // number rises by one from row to row); every row is handed on, also one without entries. The
 // expressions take the frame first (for the division guard of a dividing term) and the indices.
@@ -31,6 +31,14 @@ inline std::int32_t set_size_of(std::int32_t set) { return std::max(kxkvcom1::ss
 // The position in its big set of the one element of a one-element subset (subset mapping k).
 inline std::int32_t fixed_element(std::int32_t k) {
   return static_cast<std::int32_t>(dxinc6::ssmp(kxkvcom1::ssmpst(k)));
+}
+
+// Checks the values of set mapping `mapping` (coefficient number; 0: none) within its codomain
+// before they give columns or positions: false when they do not (the error is in the buffer).
+inline bool mapping_in_range(std::int32_t mapping, const equation_call& call) {
+  if (mapping == 0) return true;
+  kvchmr(true, mapping, call.errmes);
+  return !vz::is_error(call.errmes);
 }
 
 // The sets of the rows of a block: none (one row), one, or two (the first fastest).
@@ -93,28 +101,46 @@ void mapped_sums(const submatrix_site& site, const equation_call& call, row_sets
                  std::int32_t mapping, Column&& column, Condition&& condition, Value&& value) {
   const std::int32_t ng = set_size_of(g_set);
   run_submatrix(site, call, kxkvcom1::ncp(site.variable), true, [&](submatrix_frame& f) {
-    kvchmr(true, mapping, call.errmes);
-    if (vz::is_error(call.errmes)) return;
+    if (!mapping_in_range(mapping, call)) return;
     each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {
       for (std::int32_t g = 1; g <= ng; ++g) f.summand(r, column(g), condition(g, j) ? value(f, g, j, h) : 0.0F);
     });
   });
 }
 
-// Form 3: in row (i, h), the one candidate column(i, h) with the entry value(f, i, h).
+// Form 3: in row (i, h), the one candidate column(i, h) with the entry value(f, i, h); the values
+// of set mapping `mapping` (0: none) that give the column or the value's position are checked first.
 template <class Column, class Value>
 void fixed_entries(const submatrix_site& site, const equation_call& call, row_sets rows, Column&& column,
-                   Value&& value) {
+                   Value&& value, std::int32_t mapping = 0) {
   run_submatrix(site, call, 1, false, [&](submatrix_frame& f) {
+    if (!mapping_in_range(mapping, call)) return;
     each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t h) { f.entry(column(i, h), value(f, i, h)); });
   });
 }
 
 // Form 3 with a constant entry x in every row: only the closure drops it.
 template <class Column>
-void fixed_constants(const submatrix_site& site, const equation_call& call, row_sets rows, Column&& column, float x) {
+void fixed_constants(const submatrix_site& site, const equation_call& call, row_sets rows, Column&& column, float x,
+                     std::int32_t mapping = 0) {
   run_submatrix(site, call, 1, false, [&](submatrix_frame& f) {
+    if (!mapping_in_range(mapping, call)) return;
     each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t h) { f.constant(column(i, h), x); });
+  });
+}
+
+// Free indices in each row (i, h): g over g_set (fastest) and b over b_set (0: none), the
+// candidate column(g, b, i, h) with the entry value(f, g, b, i, h), in the order of the loops.
+template <class Column, class Value>
+void cell_loop(const submatrix_site& site, const equation_call& call, row_sets rows, std::int32_t g_set,
+               std::int32_t b_set, Column&& column, Value&& value) {
+  const std::int32_t ng = set_size_of(g_set);
+  const std::int32_t nb = b_set != 0 ? set_size_of(b_set) : 1;
+  run_submatrix(site, call, std::int64_t{ng} * nb, false, [&](submatrix_frame& f) {
+    each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t h) {
+      for (std::int32_t b = 1; b <= nb; ++b)
+        for (std::int32_t g = 1; g <= ng; ++g) f.entry(column(g, b, i, h), value(f, g, b, i, h));
+    });
   });
 }
 
@@ -123,12 +149,9 @@ void fixed_constants(const submatrix_site& site, const equation_call& call, row_
 template <class Column, class Value>
 void row_loop(const submatrix_site& site, const equation_call& call, row_sets rows, std::int32_t k_set,
               Column&& column, Value&& value) {
-  const std::int32_t nk = set_size_of(k_set);
-  run_submatrix(site, call, nk, false, [&](submatrix_frame& f) {
-    each_row(f, rows, [&](std::int32_t, std::int32_t i, std::int32_t) {
-      for (std::int32_t k = 1; k <= nk; ++k) f.entry(column(i, k), value(f, i, k));
-    });
-  });
+  cell_loop(
+      site, call, rows, k_set, 0, [&](std::int32_t k, std::int32_t, std::int32_t i, std::int32_t) { return column(i, k); },
+      [&](submatrix_frame& f, std::int32_t k, std::int32_t, std::int32_t i, std::int32_t) { return value(f, i, k); });
 }
 
 }  // namespace vz::generated

@@ -1,0 +1,70 @@
+// The equation sequencers of agrolat written so far, m00013 to m00015: the first 28 blocks of the
+// condensed system with their terms in the model's order, checked against the model description
+// when compiled.
+#include "models/agrolat/equations.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/shared/equation_rows.hpp"
+
+namespace agrolat_equations {
+
+namespace {
+
+using vz::generated::block;
+using vz::generated::block_step;
+using vz::generated::term;
+constexpr auto simple = vz::generated::simple_term;
+
+constexpr block_step table13[] = {
+    block(18, "E_QCROPm", {term(s00231_site, s00231), term(s00232_site, s00232), term(s00233_site, s00233), term(s00234_site, s00234), term(s00235_site, s00235), term(s00236_site, s00236), term(s00237_site, s00237), term(s00238_site, s00238), term(s00239_site, s00239)}),
+    block(19, "E_PCROPmt", {simple, simple, simple}),
+    block(20, "E_QCROPr", {simple, term(s00244_site, s00244)}),
+    block(22, "E_PCROPm_r", {term(s00245_site, s00245), term(s00246_site, s00246), simple, term(s00248_site, s00248)}),
+    block(23, "E_VCROPm", {simple, simple, simple}),
+    block(24, "E_VCROPr", {simple, simple, simple}),
+    block(25, "E_QCRPBIOF", {simple, simple, simple}),
+    block(26, "E_QPC", {simple, simple, simple}),
+    block(27, "E_QCONS", {simple, simple, simple}),
+    block(28, "E_VCONS", {simple, simple, simple}),
+    block(29, "E_QCONS_mkt", {term(s00267_site, s00267), term(s00268_site, s00268), term(s00269_site, s00269), term(s00270_site, s00270), term(s00271_site, s00271)}),
+};
+constexpr block_step table14[] = {
+    block(30, "E_QCRPFEED_mkt", {term(s00272_site, s00272), term(s00273_site, s00273), term(s00274_site, s00274), term(s00275_site, s00275), term(s00276_site, s00276)}),
+    block(31, "E_QCRPFOOD_mkt", {term(s00277_site, s00277), term(s00278_site, s00278), term(s00279_site, s00279), term(s00280_site, s00280), term(s00281_site, s00281)}),
+    block(32, "E_P", {term(s00282_site, s00282), term(s00283_site, s00283), term(s00284_site, s00284)}),
+    block(33, "E_QSCROP_mkt", {term(s00285_site, s00285), term(s00286_site, s00286), term(s00287_site, s00287), simple, term(s00289_site, s00289)}),
+    block(34, "E_PCROPr", {simple, term(s00291_site, s00291), term(s00292_site, s00292)}),
+    block(35, "E_PCROPr_loc", {simple, term(s00294_site, s00294), term(s00295_site, s00295)}),
+    block(36, "E_PCROP", {term(s00296_site, s00296), term(s00297_site, s00297)}),
+    block(37, "E_PCROP_QS", {term(s00298_site, s00298), term(s00299_site, s00299), simple}),
+};
+
+constexpr block_step table15[] = {
+    block(38, "E_PCROP_QD", {term(s00301_site, s00301), term(s00302_site, s00302), simple}),
+    block(39, "E_QCRPTRADEr", {term(s00304_site, s00304), term(s00305_site, s00305), simple}),
+    block(44, "E_VNCRPFOODg", {simple, simple, simple}),
+    block(45, "E_VNCRPFEEDg", {simple, simple, simple}),
+    block(46, "E_TFP_LVSTOCK", {term(s00313_site, s00313), term(s00314_site, s00314), term(s00315_site, s00315), term(s00316_site, s00316), term(s00317_site, s00317), simple}),
+    block(47, "E_TFP_LVSTOCKW", {term(s00319_site, s00319), term(s00320_site, s00320), simple}),
+    block(48, "E_TFP_PROC_FD", {term(s00322_site, s00322), term(s00323_site, s00323), term(s00324_site, s00324), term(s00325_site, s00325), term(s00326_site, s00326), simple}),
+    block(49, "E_TFP_PROC_FDW", {term(s00328_site, s00328), term(s00329_site, s00329), simple}),
+    block(50, "E_QCRPFEED", {simple, term(s00332_site, s00332), term(s00333_site, s00333)}),
+};
+
+static_assert(vz::generated::equation_tables_agree(agrolat_model::description, {table13, table14, table15}, false));
+
+}  // namespace
+
+std::span<const block_step> equation_blocks(std::int32_t k) {
+  switch (k) {
+    case 13: return table13;
+    case 14: return table14;
+    case 15: return table15;
+    default: return {};
+  }
+}
+
+void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table13, pass, errmes); }
+void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table14, pass, errmes); }
+void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table15, pass, errmes); }
+
+}  // namespace agrolat_equations

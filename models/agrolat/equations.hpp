@@ -1,0 +1,145 @@
+// The equation phase of agrolat: its equation sequencers from m00013 on, their tables of equation
+// blocks and terms, and their submatrix routines with their facts (the term's number, the statement
+// of its equation, the equation and the variable with their numbers in the model and in the
+// condensed system). The sites and tables are checked against the model description when the
+// program is compiled (equation_rows.hpp); the simple terms are worked out from their descriptions
+// on the Auxiliary Statement file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/errmes.hpp"
+#include "driver/model_program.hpp"
+#include "models/shared/equation_steps.hpp"
+#include "models/shared/submatrix_frame.hpp"
+
+namespace agrolat_equations {
+
+using vz::generated::equation_call;
+using vz::generated::index_list;
+using vz::generated::submatrix_site;
+
+void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCROPm to E_QCONS_mkt
+void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCRPFEED_mkt to E_PCROP_QS
+void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_PCROP_QD to E_QCRPFEED
+
+// The table of equation blocks of sequencer k (13 on; empty otherwise).
+std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
+
+// The indices that the failed divisions record.
+namespace idx {
+inline constexpr index_list r1{{"r", 1}};
+inline constexpr index_list y1{{"y", 1}};
+inline constexpr index_list y1x1{{"y", 1}, {"XX01", 1}};
+}  // namespace idx
+
+// The submatrix routines: term number, instruction group, equation (e), variable (v), their
+// numbers in the condensed system (q, w), the equation's and the variable's names.
+
+// m00013
+inline constexpr submatrix_site s00231_site{231, 180, 18, 2, 1, 1, "E_QCROPm", "p_AOCROPgl"};
+inline constexpr submatrix_site s00232_site{232, 180, 18, 5, 1, 2, "E_QCROPm", "p_AFWATERgl"};
+inline constexpr submatrix_site s00233_site{233, 180, 18, 15, 1, 3, "E_QCROPm", "p_AFNLANDr"};
+inline constexpr submatrix_site s00234_site{234, 180, 18, 22, 1, 4, "E_QCROPm", "p_AOCROPm"};
+inline constexpr submatrix_site s00235_site{235, 180, 18, 25, 1, 5, "E_QCROPm", "s_QWATSRFgl"};
+inline constexpr submatrix_site s00236_site{236, 180, 18, 26, 1, 6, "E_QCROPm", "s_QWATGRDgl"};
+inline constexpr submatrix_site s00237_site{237, 180, 18, 28, 1, 7, "E_QCROPm", "s_QLANDr"};
+inline constexpr submatrix_site s00238_site{238, 180, 18, 45, 1, 11, "E_QCROPm", "p_PCROPm"};
+inline constexpr submatrix_site s00239_site{239, 180, 18, 46, 1, 12, "E_QCROPm", "p_QCROPm"};
+inline constexpr submatrix_site s00244_site{244, 182, 20, 48, 3, 14, "E_QCROPr", "p_PCROPmt"};
+inline constexpr submatrix_site s00245_site{245, 184, 22, 42, 4, 8, "E_PCROPm_r", "p_QCROPr"};
+inline constexpr submatrix_site s00246_site{246, 184, 22, 43, 4, 9, "E_PCROPm_r", "p_PCROPr"};
+inline constexpr submatrix_site s00248_site{248, 184, 22, 48, 4, 14, "E_PCROPm_r", "p_PCROPmt"};
+inline constexpr submatrix_site s00267_site{267, 267, 29, 55, 11, 21, "E_QCONS_mkt", "p_QCONS"};
+inline constexpr submatrix_site s00268_site{268, 267, 29, 57, 11, 23, "E_QCONS_mkt", "p_P"};
+inline constexpr submatrix_site s00269_site{269, 267, 29, 58, 11, 24, "E_QCONS_mkt", "p_PCROP"};
+inline constexpr submatrix_site s00270_site{270, 267, 29, 62, 11, 28, "E_QCONS_mkt", "p_QDCROPr"};
+inline constexpr submatrix_site s00271_site{271, 267, 29, 64, 11, 30, "E_QCONS_mkt", "p_PCROPr_loc"};
+// m00014
+inline constexpr submatrix_site s00272_site{272, 271, 30, 51, 12, 17, "E_QCRPFEED_mkt", "p_QCRPFEED"};
+inline constexpr submatrix_site s00273_site{273, 271, 30, 57, 12, 23, "E_QCRPFEED_mkt", "p_P"};
+inline constexpr submatrix_site s00274_site{274, 271, 30, 58, 12, 24, "E_QCRPFEED_mkt", "p_PCROP"};
+inline constexpr submatrix_site s00275_site{275, 271, 30, 62, 12, 28, "E_QCRPFEED_mkt", "p_QDCROPr"};
+inline constexpr submatrix_site s00276_site{276, 271, 30, 64, 12, 30, "E_QCRPFEED_mkt", "p_PCROPr_loc"};
+inline constexpr submatrix_site s00277_site{277, 275, 31, 52, 13, 18, "E_QCRPFOOD_mkt", "p_QCRPFOOD"};
+inline constexpr submatrix_site s00278_site{278, 275, 31, 57, 13, 23, "E_QCRPFOOD_mkt", "p_P"};
+inline constexpr submatrix_site s00279_site{279, 275, 31, 58, 13, 24, "E_QCRPFOOD_mkt", "p_PCROP"};
+inline constexpr submatrix_site s00280_site{280, 275, 31, 62, 13, 28, "E_QCRPFOOD_mkt", "p_QDCROPr"};
+inline constexpr submatrix_site s00281_site{281, 275, 31, 64, 13, 30, "E_QCRPFOOD_mkt", "p_PCROPr_loc"};
+inline constexpr submatrix_site s00282_site{282, 277, 32, 57, 14, 23, "E_P", "p_P"};
+inline constexpr submatrix_site s00283_site{283, 277, 32, 58, 14, 24, "E_P", "p_PCROP"};
+inline constexpr submatrix_site s00284_site{284, 277, 32, 64, 14, 30, "E_P", "p_PCROPr_loc"};
+inline constexpr submatrix_site s00285_site{285, 278, 33, 42, 15, 8, "E_QSCROP_mkt", "p_QCROPr"};
+inline constexpr submatrix_site s00286_site{286, 278, 33, 43, 15, 9, "E_QSCROP_mkt", "p_PCROPr"};
+inline constexpr submatrix_site s00287_site{287, 278, 33, 58, 15, 24, "E_QSCROP_mkt", "p_PCROP"};
+inline constexpr submatrix_site s00289_site{289, 278, 33, 64, 15, 30, "E_QSCROP_mkt", "p_PCROPr_loc"};
+inline constexpr submatrix_site s00291_site{291, 281, 34, 58, 16, 24, "E_PCROPr", "p_PCROP"};
+inline constexpr submatrix_site s00292_site{292, 281, 34, 64, 16, 30, "E_PCROPr", "p_PCROPr_loc"};
+inline constexpr submatrix_site s00294_site{294, 282, 35, 62, 17, 28, "E_PCROPr_loc", "p_QDCROPr"};
+inline constexpr submatrix_site s00295_site{295, 282, 35, 63, 17, 29, "E_PCROPr_loc", "p_QSCROPr"};
+inline constexpr submatrix_site s00296_site{296, 283, 36, 62, 18, 28, "E_PCROP", "p_QDCROPr"};
+inline constexpr submatrix_site s00297_site{297, 283, 36, 63, 18, 29, "E_PCROP", "p_QSCROPr"};
+inline constexpr submatrix_site s00298_site{298, 287, 37, 42, 19, 8, "E_PCROP_QS", "p_QCROPr", idx::r1};
+inline constexpr submatrix_site s00299_site{299, 287, 37, 44, 19, 10, "E_PCROP_QS", "p_VCROPr", idx::r1};
+
+// m00015
+inline constexpr submatrix_site s00301_site{301, 291, 38, 55, 20, 21, "E_PCROP_QD", "p_QCONS", idx::r1};
+inline constexpr submatrix_site s00302_site{302, 291, 38, 56, 20, 22, "E_PCROP_QD", "p_VCONS", idx::r1};
+inline constexpr submatrix_site s00304_site{304, 295, 39, 62, 21, 28, "E_QCRPTRADEr", "p_QDCROPr"};
+inline constexpr submatrix_site s00305_site{305, 295, 39, 63, 21, 29, "E_QCRPTRADEr", "p_QSCROPr"};
+inline constexpr submatrix_site s00313_site{313, 377, 46, 51, 24, 17, "E_TFP_LVSTOCK", "p_QCRPFEED", idx::r1};
+inline constexpr submatrix_site s00314_site{314, 377, 46, 56, 24, 22, "E_TFP_LVSTOCK", "p_VCONS", idx::r1};
+inline constexpr submatrix_site s00315_site{315, 377, 46, 57, 24, 23, "E_TFP_LVSTOCK", "p_P", idx::r1};
+inline constexpr submatrix_site s00316_site{316, 377, 46, 68, 24, 34, "E_TFP_LVSTOCK", "p_QNCRPFEED", idx::r1};
+inline constexpr submatrix_site s00317_site{317, 377, 46, 72, 24, 38, "E_TFP_LVSTOCK", "p_PNCRPFEED", idx::r1};
+inline constexpr submatrix_site s00319_site{319, 381, 47, 56, 25, 22, "E_TFP_LVSTOCKW", "p_VCONS", idx::y1x1};
+inline constexpr submatrix_site s00320_site{320, 381, 47, 88, 25, 40, "E_TFP_LVSTOCKW", "p_TFP_LVSTOCK", idx::y1};
+inline constexpr submatrix_site s00322_site{322, 385, 48, 52, 26, 18, "E_TFP_PROC_FD", "p_QCRPFOOD", idx::r1};
+inline constexpr submatrix_site s00323_site{323, 385, 48, 56, 26, 22, "E_TFP_PROC_FD", "p_VCONS", idx::r1};
+inline constexpr submatrix_site s00324_site{324, 385, 48, 57, 26, 23, "E_TFP_PROC_FD", "p_P", idx::r1};
+inline constexpr submatrix_site s00325_site{325, 385, 48, 69, 26, 35, "E_TFP_PROC_FD", "p_QNCRPFOOD", idx::r1};
+inline constexpr submatrix_site s00326_site{326, 385, 48, 73, 26, 39, "E_TFP_PROC_FD", "p_PNCRPFOOD", idx::r1};
+inline constexpr submatrix_site s00328_site{328, 389, 49, 56, 27, 22, "E_TFP_PROC_FDW", "p_VCONS", idx::y1x1};
+inline constexpr submatrix_site s00329_site{329, 389, 49, 90, 27, 42, "E_TFP_PROC_FDW", "p_TFP_PROC_FD", idx::y1};
+inline constexpr submatrix_site s00332_site{332, 390, 50, 55, 28, 21, "E_QCRPFEED", "p_QCONS"};
+inline constexpr submatrix_site s00333_site{333, 390, 50, 57, 28, 23, "E_QCRPFEED", "p_P"};
+
+// m00013
+void s00231(const equation_call& call); void s00232(const equation_call& call);
+void s00233(const equation_call& call); void s00234(const equation_call& call);
+void s00235(const equation_call& call); void s00236(const equation_call& call);
+void s00237(const equation_call& call); void s00238(const equation_call& call);
+void s00239(const equation_call& call); void s00244(const equation_call& call);
+void s00245(const equation_call& call); void s00246(const equation_call& call);
+void s00248(const equation_call& call); void s00267(const equation_call& call);
+void s00268(const equation_call& call); void s00269(const equation_call& call);
+void s00270(const equation_call& call); void s00271(const equation_call& call);
+// m00014
+void s00272(const equation_call& call); void s00273(const equation_call& call);
+void s00274(const equation_call& call); void s00275(const equation_call& call);
+void s00276(const equation_call& call); void s00277(const equation_call& call);
+void s00278(const equation_call& call); void s00279(const equation_call& call);
+void s00280(const equation_call& call); void s00281(const equation_call& call);
+void s00282(const equation_call& call); void s00283(const equation_call& call);
+void s00284(const equation_call& call); void s00285(const equation_call& call);
+void s00286(const equation_call& call); void s00287(const equation_call& call);
+void s00289(const equation_call& call); void s00291(const equation_call& call);
+void s00292(const equation_call& call); void s00294(const equation_call& call);
+void s00295(const equation_call& call); void s00296(const equation_call& call);
+void s00297(const equation_call& call); void s00298(const equation_call& call);
+void s00299(const equation_call& call);
+
+// m00015
+void s00301(const equation_call& call); void s00302(const equation_call& call);
+void s00304(const equation_call& call); void s00305(const equation_call& call);
+void s00313(const equation_call& call); void s00314(const equation_call& call);
+void s00315(const equation_call& call); void s00316(const equation_call& call);
+void s00317(const equation_call& call); void s00319(const equation_call& call);
+void s00320(const equation_call& call); void s00322(const equation_call& call);
+void s00323(const equation_call& call); void s00324(const equation_call& call);
+void s00325(const equation_call& call); void s00326(const equation_call& call);
+void s00328(const equation_call& call); void s00329(const equation_call& call);
+void s00332(const equation_call& call); void s00333(const equation_call& call);
+
+}  // namespace agrolat_equations

@@ -1,0 +1,433 @@
+// agrolat's submatrix routines of the sequencers m00013 to m00015 on a small instance (its data
+// as the kit makes them, every formula of the model computed): each routine's entries against an
+// evaluation of its term in double precision written here from the term's expression, with their
+// places in the block's rows and the variable's columns and the counts of the submatrix report;
+// the keep rule for zero entries, the summing of the cells of one market, the worked examples of the
+// world price's terms (a divisor of zero included) and the order of the entries in a row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "agrolat_support.hpp"
+#include "equation_support.hpp"
+#include "models/agrolat/equations.hpp"
+#include "routine_cases.hpp"
+
+namespace {
+
+using namespace agrolat_test;
+using agrolat_equations::submatrix_site;
+using I = std::int32_t;
+
+// The value of coefficient N at the given positions, in double precision.
+template <I N, class... A>
+double c(A... at) {
+  return static_cast<double>(agrolat_storage::storage().c<N>()(at...));
+}
+template <I N>
+I map(I at) {
+  return agrolat_storage::storage().c<N>()(at);
+}
+I size(I set) { return std::max(kxkvcom1::ssz(set), 0); }
+I element(I subset) { return static_cast<I>(dxinc6::ssmp(kxkvcom1::ssmpst(subset))); }
+
+// One entry: its row in the block and column in the variable.
+using place = std::pair<I, I>;
+using entries = std::map<place, double>;
+
+// ---- The terms in double precision ----
+
+// E_QCROPm, the terms of the cells and regimes: the entry of row i in column (j, k).
+double cell_entry(I routine, I j, I k, I i) {
+  const double x = c<2>(k), a = c<24>(j), w = c<23>(j, k);
+  const double c16 = c<16>(j, k), c17 = c<17>(j, k), c18 = c<18>(j, k), c19 = c<19>(j, k), c20 = c<20>(j, k),
+               c21 = c<21>(j, k), c22 = c<22>(j, k), c244 = c<244>(j, k), c245 = c<245>(j, k), c247 = c<247>(j, k),
+               c254 = c<254>(j, k), c263 = c<263>(j, k);
+  const double s = c20 * (w - a) * c244 * x;
+  const double f = c18 * x;
+  const double p = (w - a) * c19 + a + c20 * (w - a) * c244 * (x * a - x * w) * c19;
+  const double g = ((f * w - f * a) * c20 + f * a) * c244;
+  const double y = ((f * w - f * a) * c19 + c16 * p + g * (x * a - x * w) * c19) * c247;
+  const double h = w * c17 * c245;
+  const double t = (1 - p) * c22 * c247;
+  const double b = (t * (s - 1) + c22 * (s - 1)) * c254;
+  const double e = s * w - w;
+  const double o = c16 * e - f * w - w * c17 + x * g * w + w * h - y * e;
+  const double u = c247 * c21;
+  const double d = c254 * ((s - 1) * u);
+  const double l = c<279>(j, i) * c<282>(j) * c<27>(j);
+  double r = 0.0, z = 0.0;
+  switch (routine) {
+    case 231:
+      r = (w - 1) * s - (w - 1);
+      z = c16 * r - r * y + (-1 - f * (w - 1) - c17 * (w - 1) + (w - 1) * x * g + (w - 1) * h);
+      break;
+    case 232: {
+      const double m = (x * a - x) - c20 * (x * a - x * w);
+      r = m * c20 * (w - a) * c244 - c20 * (w - a);
+      z = c16 * r - r * y + (m * g + ((-c18 - (x * a - x) * c18) - (f * w - f * a) * c20));
+      break;
+    }
+    default: {
+      const double share = routine == 235 ? c<31>(j, k) : c<32>(j, k);
+      r = -(w - a) * c20 * c244 * share;
+      z = (w - a) * y * c20 * c244 * share + (-g * share - c16 * (w - a) * c20 * c244 * share);
+    }
+  }
+  const double n = b * z + (t * r + c22 * r) + (e * t + c22 * e + b * o) * c263 * c254 * z;
+  const double big_o = map<3>(j) == i ? c<11>(j, k) * c263 * c254 * z : 0.0;
+  return n * l +
+         (c<27>(j) * (c<282>(j) * c<267>(j)) * n + (z * d + r * u) + c254 * (c263 * (o * d + e * u)) * z) *
+             ((c<272>(j) * l + c<278>(j, i)) * c<283>(j)) -
+         big_o;
+}
+
+// E_QCROPm, the terms of the cells' shares: the entry of cell j in row i (before summing).
+double share_entry(I routine, I j, I i) {
+  const double l = c<279>(j, i) * c<282>(j) * c<27>(j);
+  const double k = (c<272>(j) * l + c<278>(j, i)) * c<283>(j);
+  const double lf = c<27>(j) * (c<282>(j) * c<267>(j));
+  switch (routine) {
+    case 233: return (c<270>(j) * l + c<276>(j, i)) + (lf * c<270>(j) + c<264>(j)) * k;
+    case 234: return (c<271>(j) * l + c<277>(j, i)) + (lf * c<271>(j) + c<265>(j)) * k;
+    case 237: {
+      const double m = c<279>(j, i) * c<282>(j);
+      return -m - c<282>(j) * (((m * c<27>(j) * c<272>(j) + c<278>(j, i)) * c<283>(j)) * c<267>(j));
+    }
+    case 238: return k * (lf * c<274>(j) + c<268>(j)) + c<274>(j) * l + c<280>(j, i);
+    default: return k * (lf * c<275>(j) + c<269>(j)) + c<275>(j) * l + c<281>(j, i);
+  }
+}
+
+// Every entry of routine k's term, by row and column.
+entries reference(I k) {
+  entries out;
+  const I n1 = size(1), n2 = size(2), n3 = size(3), n6 = size(6), n7 = size(7), n11 = size(11), n14 = size(14);
+  const auto put = [&](I row, I col, double v) { out[{row, col}] += v; };
+  // The rows (j, m) of the equations over regions and markets.
+  const auto by_region_market = [&](auto&& f) {
+    for (I m = 1; m <= n14; ++m)
+      for (I j = 1; j <= n1; ++j) f(j + n1 * (m - 1), j, m);
+  };
+  switch (k) {
+    case 231: case 232: case 235: case 236:
+      for (I i = 1; i <= n11; ++i)
+        for (I kk = 1; kk <= n7; ++kk)
+          for (I j = 1; j <= n6; ++j) put(i, j + n6 * (kk - 1), cell_entry(k, j, kk, i));
+      break;
+    case 233: case 234: case 237: case 238: case 239:
+      for (I i = 1; i <= n11; ++i)
+        for (I j = 1; j <= n6; ++j) put(i, k == 233 || k == 237 ? map<1>(j) : map<3>(j), share_entry(k, j, i));
+      break;
+    case 244:
+      for (I i = 1; i <= n1; ++i)
+        for (I j = 1; j <= n11; ++j)
+          if (map<4>(j) == i) put(i, j, -c<38>(j));
+      break;
+    case 245: for (I i = 1; i <= n11; ++i) put(i, map<4>(i), -1.0); break;
+    case 246: for (I i = 1; i <= n11; ++i) put(i, map<4>(i), -c<39>(map<4>(i))); break;
+    case 248: for (I i = 1; i <= n11; ++i) put(i, i, c<39>(map<4>(i))); break;
+    case 267: case 272: case 277:
+      by_region_market([&](I r, I j, I m) { put(r, k == 267 ? element(11) + n2 * (j - 1) : j, -(c<63>(m) + c<64>(m))); });
+      break;
+    case 268: case 273: case 278:
+      by_region_market([&](I r, I j, I m) {
+        put(r, element(11) + n2 * (j - 1), -(c<57>(j) * c<64>(m) + c<63>(m) * c<57>(j)));
+      });
+      break;
+    case 269: case 274: case 279: by_region_market([&](I r, I j, I m) { put(r, 1, c<64>(m) * c<57>(j)); }); break;
+    case 270: case 275: case 280: {
+      const I e = element(k == 270 ? 10 : k == 275 ? 12 : 14);
+      by_region_market([&](I r, I j, I m) { put(r, j + n1 * ((e - 1) + n3 * (m - 1)), 1.0); });
+      break;
+    }
+    case 271: case 276: case 281: by_region_market([&](I r, I j, I m) { put(r, j, c<63>(m) * c<57>(j)); }); break;
+    case 282: for (I i = 1; i <= n1; ++i) put(i, element(11) + n2 * (i - 1), 1.0); break;
+    case 283: for (I i = 1; i <= n1; ++i) put(i, 1, -c<62>(i, element(9))); break;
+    case 284: for (I i = 1; i <= n1; ++i) put(i, i, -c<62>(i, element(8))); break;
+    case 285: by_region_market([&](I r, I i, I m) { put(r, i, -(c<63>(m) + c<64>(m))); }); break;
+    case 286: by_region_market([&](I r, I i, I m) { put(r, i, c<63>(m) * c<58>(i) + c<58>(i) * c<64>(m)); }); break;
+    case 287: by_region_market([&](I r, I i, I m) { put(r, 1, -c<64>(m) * c<58>(i)); }); break;
+    case 289: by_region_market([&](I r, I i, I m) { put(r, i, -c<63>(m) * c<58>(i)); }); break;
+    case 291: for (I i = 1; i <= n1; ++i) put(i, 1, -c<65>(i, element(9))); break;
+    case 292: for (I i = 1; i <= n1; ++i) put(i, i, -c<65>(i, element(8))); break;
+    case 294:
+      for (I i = 1; i <= n1; ++i)
+        for (I kk = 1; kk <= n3; ++kk)
+          put(i, i + n1 * (kk - 1 + n3 * (element(8) - 1)), -c<59>(i, kk, element(8)));
+      break;
+    case 295: for (I i = 1; i <= n1; ++i) put(i, i + n1 * (element(8) - 1), c<60>(i, element(8))); break;
+    case 296:
+      for (I kk = 1; kk <= n3; ++kk)
+        for (I i = 1; i <= n1; ++i) put(1, i + n1 * (kk - 1 + n3 * (element(9) - 1)), -c<59>(i, kk, element(9)));
+      break;
+    case 297: for (I i = 1; i <= n1; ++i) put(1, i + n1 * (element(9) - 1), c<60>(i, element(9))); break;
+    case 298: case 299: {
+      double a33 = 0.0, a35 = 0.0;
+      for (I i = 1; i <= n1; ++i) {
+        a33 += c<33>(i);
+        a35 += c<35>(i);
+      }
+      for (I i = 1; i <= n1; ++i) put(1, i, k == 298 ? a35 / (a33 * a33) * c<33>(i) : -1.0 / a33 * c<35>(i));
+      break;
+    }
+    case 301: case 302: {
+      const I f11 = element(11);
+      double s44 = 0.0, s45 = 0.0;
+      for (I l = 1; l <= n1; ++l) {
+        s44 += c<44>(f11, l);
+        s45 += c<45>(f11, l);
+      }
+      for (I r = 1; r <= n1; ++r)
+        put(1, f11 + n2 * (r - 1), k == 301 ? s45 / (s44 * s44) * c<44>(f11, r) : -1.0 / s44 * c<45>(f11, r));
+      break;
+    }
+    case 304:
+      for (I r = 1; r <= n1; ++r)
+        for (I kk = 1; kk <= n3; ++kk) put(r, r + n1 * (kk - 1 + n3 * (element(9) - 1)), c<59>(r, kk, element(9)));
+      break;
+    case 305: for (I r = 1; r <= n1; ++r) put(r, r + n1 * (element(9) - 1), -c<60>(r, element(9))); break;
+    case 313: case 314: case 315: case 316: case 317: case 322: case 323: case 324: case 325: case 326: {
+      const bool feed = k < 320;
+      const I f11 = element(11), fo = element(feed ? 13 : 15), term = feed ? k - 313 : k - 322;
+      for (I r = 1; r <= n1; ++r) {
+        const double p = c<46>(f11, r), qc = feed ? c<42>(r) : c<43>(r), qn = feed ? c<69>(r) : c<70>(r),
+                     pn = feed ? c<73>(r) : c<74>(r), af = feed ? c<82>(r) : c<89>(r), afn = feed ? c<85>(r) : c<92>(r),
+                     v = c<45>(fo, r);
+        const double d = p * qc / v * af + pn * qn / v * afn, w = -1.0 / d;
+        switch (term) {
+          case 0: put(r, r, af * (p * w * qc / v)); break;
+          case 1: put(r, fo + n2 * (r - 1), w * (af * (-p * qc / v) - pn * qn / v * afn)); break;
+          case 2: put(r, f11 + n2 * (r - 1), af * (p * w * qc / v)); break;
+          default: put(r, r, afn * (pn * w * qn / v));
+        }
+      }
+      break;
+    }
+    case 319: case 320: case 328: case 329: {
+      const bool feed = k < 325;
+      const I fo = element(feed ? 13 : 15);
+      const auto tfp = [&](I y) { return feed ? c<95>(y) : c<97>(y); };
+      double sum = 0.0;
+      for (I l = 1; l <= n1; ++l) sum += c<45>(fo, l);
+      for (I y = 1; y <= n1; ++y) {
+        if (k == 320 || k == 329) {
+          put(1, y, -c<45>(fo, y) / sum * tfp(y));
+          continue;
+        }
+        double g = 0.0;
+        for (I x = 1; x <= n1; ++x) g += -(tfp(x) * c<45>(fo, x)) / (sum * sum) * c<45>(fo, y);
+        put(1, fo + n2 * (y - 1), c<45>(fo, y) * (-tfp(y) / sum) - g);
+      }
+      break;
+    }
+    case 332: for (I r = 1; r <= n1; ++r) put(r, element(13) + n2 * (r - 1), -1.0); break;
+    case 333:
+      for (I r = 1; r <= n1; ++r) {
+        const double esub = agrolat_storage::storage().c<75>().data()[0];
+        put(r, element(11) + n2 * (r - 1), esub);
+        put(r, element(13) + n2 * (r - 1), -esub);
+      }
+      break;
+    default: ADD_FAILURE() << "no reference of term " << k;
+  }
+  // A term holds no zero entry (zeros are not kept).
+  for (auto it = out.begin(); it != out.end();) it = it->second == 0.0 ? out.erase(it) : std::next(it);
+  return out;
+}
+
+// ---- The routines ----
+
+struct routine_case {
+  const submatrix_site* site;
+  void (*routine)(const vz::generated::equation_call&);
+};
+
+#define ROUTINE(n) routine_case{&agrolat_equations::s00##n##_site, &agrolat_equations::s00##n}
+const routine_case all_routines[] = {
+    ROUTINE(231), ROUTINE(232), ROUTINE(233), ROUTINE(234), ROUTINE(235), ROUTINE(236), ROUTINE(237), ROUTINE(238),
+    ROUTINE(239), ROUTINE(244), ROUTINE(245), ROUTINE(246), ROUTINE(248), ROUTINE(267), ROUTINE(268), ROUTINE(269),
+    ROUTINE(270), ROUTINE(271), ROUTINE(272), ROUTINE(273), ROUTINE(274), ROUTINE(275), ROUTINE(276), ROUTINE(277),
+    ROUTINE(278), ROUTINE(279), ROUTINE(280), ROUTINE(281), ROUTINE(282), ROUTINE(283), ROUTINE(284), ROUTINE(285),
+    ROUTINE(286), ROUTINE(287), ROUTINE(289), ROUTINE(291), ROUTINE(292), ROUTINE(294), ROUTINE(295), ROUTINE(296),
+    ROUTINE(297), ROUTINE(298), ROUTINE(299), ROUTINE(301), ROUTINE(302), ROUTINE(304), ROUTINE(305), ROUTINE(313),
+    ROUTINE(314), ROUTINE(315), ROUTINE(316), ROUTINE(317), ROUTINE(319), ROUTINE(320), ROUTINE(322), ROUTINE(323),
+    ROUTINE(324), ROUTINE(325), ROUTINE(326), ROUTINE(328), ROUTINE(329), ROUTINE(332), ROUTINE(333)};
+#undef ROUTINE
+
+class AgrolatSubmatrices : public vz::test::RoutineCases {
+ protected:
+  vz::pass_arguments pass;
+  void SetUp() override {
+    RoutineCases::SetUp();
+    load(agrolat(), small_instance());
+    ASSERT_EQ(e.trimmed(), "");
+    vz::test::condensed_tables(agrolat_model::description, program_values(agrolat()), e);
+    vz::test::equation_phase_flags(1 << 16, e);
+    pass.doeq = true;
+  }
+  // Runs one routine on an empty collection: its entries by row in its block and column in its
+  // variable, in the order of collection.
+  std::vector<std::pair<place, float>> run_routine(const routine_case& r) {
+    kvmnz::eqnz = 0;
+    r.routine(vz::generated::equation_call{pass, e});
+    std::vector<std::pair<place, float>> got;
+    for (const auto& x : vz::test::collected())
+      got.push_back({{x.row - kxkvcom1::rowbf(r.site->equation), x.column - kxkvcom1::colbf(r.site->variable)}, x.value});
+    return got;
+  }
+  // Compares routine r's entries with the reference: the same places, each value within `tolerance`
+  // relative to the value (or to a thousandth of the term's largest value near zero).
+  void expect_reference(const routine_case& r, double tolerance) {
+    SCOPED_TRACE("s00" + std::to_string(r.site->routine));
+    const auto got = run_routine(r);
+    EXPECT_EQ(e.trimmed(), "");
+    const entries ref = reference(r.site->routine);
+    ASSERT_EQ(got.size(), ref.size());
+    double scale = 0.0;
+    for (const auto& [p, v] : ref) scale = std::max(scale, std::fabs(v));
+    for (const auto& [p, v] : got) {
+      const auto it = ref.find(p);
+      ASSERT_NE(it, ref.end()) << "row " << p.first << ", column " << p.second;
+      EXPECT_NEAR(v, it->second, tolerance * std::max(std::fabs(it->second), 1.0e-3 * scale))
+          << "row " << p.first << ", column " << p.second;
+    }
+    EXPECT_EQ(kxkvcom1::ceqrinfo(r.site->q, r.site->w), static_cast<float>(ref.size()));
+  }
+};
+
+TEST_F(AgrolatSubmatrices, EveryRoutineAgreesWithItsTermInDoublePrecision) {
+  for (const routine_case& r : all_routines) {
+    // The large entries of the cells and regimes, accumulated partly in double precision, within a
+    // looser bound; the others within a few units in the last place of single precision.
+    // The productivity indices, from single-precision products of their inputs, a little looser.
+    const I k = r.site->routine;
+    const bool cells = k == 231 || k == 232 || k == 235 || k == 236, productivity = k >= 313 && k <= 329;
+    expect_reference(r, cells ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
+  }
+}
+
+TEST_F(AgrolatSubmatrices, ZeroEntriesAreKeptOnlyWhenZerosAreKept) {
+  auto& s = agrolat_storage::storage();
+  // A market that is neither local nor global: no entry from the shares of E_QCONS_mkt in its
+  // rows, but the constant 1 of p_QDCROPr stays.
+  s.c<63>()(2) = 0.0F;
+  s.c<64>()(2) = 0.0F;
+  const I n1 = size(1);
+  const auto rows_of_market_2 = [&](const std::vector<std::pair<place, float>>& got) {
+    return std::count_if(got.begin(), got.end(), [&](const auto& x) { return x.first.first > n1; });
+  };
+  EXPECT_EQ(rows_of_market_2(run_routine(all_routines[13])), 0);  // s00267
+  EXPECT_EQ(rows_of_market_2(run_routine(all_routines[16])), n1);  // s00270
+  dxinc1::kzc = true;
+  const auto kept = run_routine(all_routines[13]);
+  EXPECT_EQ(rows_of_market_2(kept), n1);
+  for (const auto& x : kept)
+    if (x.first.first > n1) EXPECT_EQ(x.second, 0.0F);
+  // E_QCROPr with zeros kept: every market in every row, 0 where the market is another region's.
+  const auto all = run_routine(all_routines[9]);  // s00244
+  EXPECT_EQ(static_cast<I>(all.size()), size(1) * size(11));
+  EXPECT_EQ(kxkvcom1::ceqrinfo(3, 14), static_cast<float>(size(1) * size(11)));
+}
+
+TEST_F(AgrolatSubmatrices, TheCellsOfOneMarketAreSummedIntoOneEntryPerColumn) {
+  // Every cell in region 1: one entry per row of s_QLANDr, the sum of the cells' entries in order.
+  auto& s = agrolat_storage::storage();
+  for (I j = 1; j <= size(6); ++j) s.c<1>()(j) = 1;
+  const auto got = run_routine(all_routines[6]);  // s00237
+  ASSERT_EQ(static_cast<I>(got.size()), size(11));
+  for (I i = 1; i <= size(11); ++i) {
+    float sum = 0.0F;
+    double exact = 0.0;
+    for (I j = 1; j <= size(6); ++j) {
+      const float m = s.c<279>()(j, i) * s.c<282>()(j);
+      const float k = (s.c<272>()(j) * ((m * s.c<27>()(j))) + s.c<278>()(j, i)) * s.c<283>()(j);
+      sum += -m - s.c<282>()(j) * (k * s.c<267>()(j));
+      exact += share_entry(237, j, i);
+    }
+    EXPECT_EQ(got[static_cast<std::size_t>(i - 1)].first, (place{i, 1}));
+    EXPECT_FLOAT_EQ(got[static_cast<std::size_t>(i - 1)].second, sum);
+    EXPECT_NEAR(sum, exact, 1.0e-5 * std::fabs(exact));
+  }
+}
+
+// The world price from supply (E_PCROP_QS) with QCROPr = (1, 3) and VCROPr = (2, 6) in two of the
+// regions (0 in the others): A33 = 4 and A35 = 8.
+TEST_F(AgrolatSubmatrices, TheWorldPriceTermsOfTheWorkedExample) {
+  auto& s = agrolat_storage::storage();
+  for (I i = 1; i <= size(1); ++i) s.c<33>()(i) = s.c<35>()(i) = 0.0F;
+  s.c<33>()(1) = 1.0F;
+  s.c<33>()(2) = 3.0F;
+  s.c<35>()(1) = 2.0F;
+  s.c<35>()(2) = 6.0F;
+  EXPECT_EQ(run_routine(all_routines[41]), (std::vector<std::pair<place, float>>{{{1, 1}, 0.5F}, {{1, 2}, 1.5F}}));
+  EXPECT_EQ(run_routine(all_routines[42]), (std::vector<std::pair<place, float>>{{{1, 1}, -0.5F}, {{1, 2}, -1.5F}}));
+  EXPECT_TRUE(vz::test::reports.empty());
+}
+
+TEST_F(AgrolatSubmatrices, AZeroWorldSupplyGivesTheQuotientOneAndRecordsTheFirstDivision) {
+  auto& s = agrolat_storage::storage();
+  for (I i = 1; i <= size(1); ++i) s.c<33>()(i) = 0.0F;
+  s.c<35>()(3) = 5.0F;
+  struct expected {
+    I at;
+    I division;
+    float numerator;
+  };
+  const auto a35 = [&] {
+    double sum = 0.0;
+    for (I i = 1; i <= size(1); ++i) sum += c<35>(i);
+    return static_cast<float>(sum);
+  }();
+  for (const auto& [at, want] : {std::pair{41, expected{1, 1, a35}}, std::pair{42, expected{1, 3, -1.0F}}}) {
+    vz::test::reports.clear();
+    const auto got = run_routine(all_routines[at]);
+    // The entries with the quotient 1: QCROPr(i) (all zero, so none) and VCROPr(i).
+    if (at == 41) {
+      EXPECT_TRUE(got.empty());
+    } else {
+      ASSERT_EQ(static_cast<I>(got.size()), size(1));
+      for (I i = 1; i <= size(1); ++i) EXPECT_EQ(got[static_cast<std::size_t>(i - 1)].second, s.c<35>()(i));
+    }
+    ASSERT_EQ(vz::test::reports.size(), 1u);
+    const auto& r = vz::test::reports[0];
+    EXPECT_EQ(r.ier, 2);
+    EXPECT_EQ(r.division, want.division);
+    EXPECT_EQ(r.names, (std::vector<std::string>{"r"}));
+    EXPECT_EQ(r.sets, (std::vector<I>{1}));
+    EXPECT_EQ(r.values, (std::vector<I>{want.at}));
+    EXPECT_EQ(r.value1, want.numerator);
+    EXPECT_EQ(r.value2, 0.0F);
+    EXPECT_EQ(aritherror::currentaction2.trimmed(), " in equation \"E_PCROP_QS\"");
+  }
+}
+
+TEST_F(AgrolatSubmatrices, TheEntriesOfARowComeInTheOrderOfTheirColumns) {
+  // E_PCROP's one row over regions and food commodities, the region fastest.
+  const auto got = run_routine(all_routines[39]);  // s00296
+  ASSERT_EQ(static_cast<I>(got.size()), size(1) * size(3));
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+  const I n1 = size(1), n3 = size(3), e9 = element(9);
+  EXPECT_EQ(got.front().first, (place{1, 1 + n1 * n3 * (e9 - 1)}));
+  EXPECT_EQ(got[1].first, (place{1, 2 + n1 * n3 * (e9 - 1)}));
+  EXPECT_EQ(got[static_cast<std::size_t>(n1)].first, (place{1, 1 + n1 + n1 * n3 * (e9 - 1)}));
+}
+
+TEST_F(AgrolatSubmatrices, AVariableWhoseSubmatricesAreNotWantedOrAPassWithoutEquationsGivesNothing) {
+  kxkvcom1::smnd(58) = "n";  // p_PCROP
+  EXPECT_TRUE(run_routine(all_routines[15]).empty());  // s00269
+  EXPECT_EQ(kxkvcom1::ceqrinfo(11, 24), -1.0F);
+  kxkvcom1::smnd(58) = "y";
+  pass.doeq = false;
+  EXPECT_TRUE(run_routine(all_routines[15]).empty());
+  EXPECT_EQ(kxkvcom1::ceqrinfo(11, 24), -1.0F);
+  EXPECT_EQ(aritherror::currentaction.trimmed(), "submatrix for variable \"p_PCROP\"");
+}
+
+}  // namespace
