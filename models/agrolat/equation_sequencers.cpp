@@ -51,6 +51,15 @@ constexpr block_step table15[] = {
 };
 
 static_assert(vz::generated::equation_tables_agree(agrolat_model::description, {table13, table14, table15}, false));
+// The routines of m00016 written so far, until its table holds them.
+static_assert(vz::generated::site_agrees(agrolat_model::description, s00334_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00335_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00339_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00340_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00341_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00342_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00345_site) &&
+              vz::generated::site_agrees(agrolat_model::description, s00347_site));
 
 }  // namespace
 

@@ -29,6 +29,26 @@ inline constexpr row_sets regions{1};
 inline constexpr row_sets markets{11};
 inline constexpr row_sets regions_markets{1, 14};
 
+// The component (e, r) of a variable over commodities (set 2) and regions, e the element of subset
+// mapping k.
+inline auto commodity_of(std::int32_t k) {
+  return [n2 = set_size_of(2), e = fixed_element(k)](I r) { return e + n2 * (r - 1); };
+}
+
+// Two entries of p_P in row r of a block over the regions: first(r) at the commodity of subset
+// mapping `ka`, then second(r) at that of `kb`, added to the first where the two are one column.
+template <class First, class Second>
+void price_pair(const submatrix_site& site, const equation_call& call, std::int32_t ka, First first, std::int32_t kb,
+                Second second) {
+  const auto a = commodity_of(ka), b = commodity_of(kb);
+  run_submatrix(site, call, 2, true, [&](F& f) {
+    each_row(f, regions, [&](I r, I, I) {
+      f.summand(r, a(r), first(r));
+      f.summand(r, b(r), second(r));
+    });
+  });
+}
+
 // The terms of a world price from the world's quantity and value of a good, one row over the
 // regions i: with SQ the sum of q(i) and SV that of v(i) over the regions (double, from 0, in
 // order), the quantity's term SV / (SQ * SQ) * q(i) (division 1) or the value's term

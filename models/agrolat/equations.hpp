@@ -105,6 +105,16 @@ inline constexpr submatrix_site s00329_site{329, 389, 49, 90, 27, 42, "E_TFP_PRO
 inline constexpr submatrix_site s00332_site{332, 390, 50, 55, 28, 21, "E_QCRPFEED", "p_QCONS"};
 inline constexpr submatrix_site s00333_site{333, 390, 50, 57, 28, 23, "E_QCRPFEED", "p_P"};
 
+// m00016 (the routines of its first five blocks)
+inline constexpr submatrix_site s00334_site{334, 391, 51, 55, 29, 21, "E_QNCRPFEED", "p_QCONS"};
+inline constexpr submatrix_site s00335_site{335, 391, 51, 57, 29, 23, "E_QNCRPFEED", "p_P"};
+inline constexpr submatrix_site s00339_site{339, 392, 52, 55, 30, 21, "E_QCRPFOOD", "p_QCONS"};
+inline constexpr submatrix_site s00340_site{340, 392, 52, 57, 30, 23, "E_QCRPFOOD", "p_P"};
+inline constexpr submatrix_site s00341_site{341, 393, 53, 55, 31, 21, "E_QNCRPFOOD", "p_QCONS"};
+inline constexpr submatrix_site s00342_site{342, 393, 53, 57, 31, 23, "E_QNCRPFOOD", "p_P"};
+inline constexpr submatrix_site s00345_site{345, 394, 54, 57, 32, 23, "E_QCONS_LIVESTOCK", "p_P"};
+inline constexpr submatrix_site s00347_site{347, 395, 55, 57, 33, 23, "E_QCONS_PRCFOOD", "p_P"};
+
 // m00013
 void s00231(const equation_call& call); void s00232(const equation_call& call);
 void s00233(const equation_call& call); void s00234(const equation_call& call);
@@ -141,5 +151,10 @@ void s00323(const equation_call& call); void s00324(const equation_call& call);
 void s00325(const equation_call& call); void s00326(const equation_call& call);
 void s00328(const equation_call& call); void s00329(const equation_call& call);
 void s00332(const equation_call& call); void s00333(const equation_call& call);
+// m00016 (the routines of its first five blocks)
+void s00334(const equation_call& call); void s00335(const equation_call& call);
+void s00339(const equation_call& call); void s00340(const equation_call& call);
+void s00341(const equation_call& call); void s00342(const equation_call& call);
+void s00345(const equation_call& call); void s00347(const equation_call& call);
 
 }  // namespace agrolat_equations

@@ -14,11 +14,6 @@ namespace {
 tfp_output livestock() { return {c<46>(), c<45>(), c<42>(), c<69>(), c<73>(), c<82>(), c<85>(), 11, 13}; }
 tfp_output processed_food() { return {c<46>(), c<45>(), c<43>(), c<70>(), c<74>(), c<89>(), c<92>(), 11, 15}; }
 
-// The component (e, r) of a variable over commodities and regions, e the element of subset mapping k.
-auto commodity_of(std::int32_t k) {
-  return [n2 = set_size_of(2), e = fixed_element(k)](I r) { return e + n2 * (r - 1); };
-}
-
 }  // namespace
 
 // E_PCROP_QD: the world price from the world's QCONS(crops) and VCONS(crops)
@@ -73,14 +68,8 @@ void s00329(const equation_call& call) { average_index(s00329_site, call, c<45>(
 // p_P(livestock, r), one entry (their sum) where the two are one column
 void s00332(const equation_call& call) { fixed_constants(s00332_site, call, regions, [c = commodity_of(13)](I r, I) { return c(r); }, -1.0F); }
 void s00333(const equation_call& call) {
-  const auto crops = commodity_of(11), livestock = commodity_of(13);
-  run_submatrix(s00333_site, call, 2, true, [&](F& f) {
-    each_row(f, regions, [&](I r, I, I) {
-      const float v = c<75>().data()[0];
-      f.summand(r, crops(r), v);
-      f.summand(r, livestock(r), -v);
-    });
-  });
+  const auto esub = [](I) { return c<75>().data()[0]; };
+  price_pair(s00333_site, call, 11, esub, 13, [&](I r) { return -esub(r); });
 }
 
 }  // namespace agrolat_equations

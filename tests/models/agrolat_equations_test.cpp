@@ -1,4 +1,5 @@
-// agrolat's submatrix routines of the sequencers m00013 to m00015 on a small instance (its data
+// agrolat's submatrix routines of the sequencers m00013 to m00015 and the first blocks of m00016 on
+// a small instance (its data
 // as the kit makes them, every formula of the model computed): each routine's entries against an
 // evaluation of its term in double precision written here from the term's expression, with their
 // places in the block's rows and the variable's columns and the counts of the submatrix report;
@@ -227,7 +228,26 @@ entries reference(I k) {
       }
       break;
     }
-    case 332: for (I r = 1; r <= n1; ++r) put(r, element(13) + n2 * (r - 1), -1.0); break;
+    case 332: case 334: for (I r = 1; r <= n1; ++r) put(r, element(13) + n2 * (r - 1), -1.0); break;
+    case 339: case 341: for (I r = 1; r <= n1; ++r) put(r, element(15) + n2 * (r - 1), -1.0); break;
+    case 335: case 342: {
+      const double esub = k == 335 ? agrolat_storage::storage().c<75>().data()[0] : agrolat_storage::storage().c<76>().data()[0];
+      for (I r = 1; r <= n1; ++r) put(r, element(k == 335 ? 13 : 15) + n2 * (r - 1), -esub);
+      break;
+    }
+    case 340:
+      for (I r = 1; r <= n1; ++r) {
+        const double esub = agrolat_storage::storage().c<76>().data()[0];
+        put(r, element(11) + n2 * (r - 1), esub);
+        put(r, element(15) + n2 * (r - 1), -esub);
+      }
+      break;
+    case 345: case 347:
+      for (I r = 1; r <= n1; ++r) {
+        put(r, element(k == 345 ? 13 : 15) + n2 * (r - 1), 1.0);
+        put(r, element(11) + n2 * (r - 1), k == 345 ? -c<77>(r) : -c<79>(r));
+      }
+      break;
     case 333:
       for (I r = 1; r <= n1; ++r) {
         const double esub = agrolat_storage::storage().c<75>().data()[0];
@@ -258,8 +278,10 @@ const routine_case all_routines[] = {
     ROUTINE(286), ROUTINE(287), ROUTINE(289), ROUTINE(291), ROUTINE(292), ROUTINE(294), ROUTINE(295), ROUTINE(296),
     ROUTINE(297), ROUTINE(298), ROUTINE(299), ROUTINE(301), ROUTINE(302), ROUTINE(304), ROUTINE(305), ROUTINE(313),
     ROUTINE(314), ROUTINE(315), ROUTINE(316), ROUTINE(317), ROUTINE(319), ROUTINE(320), ROUTINE(322), ROUTINE(323),
-    ROUTINE(324), ROUTINE(325), ROUTINE(326), ROUTINE(328), ROUTINE(329), ROUTINE(332), ROUTINE(333)};
+    ROUTINE(324), ROUTINE(325), ROUTINE(326), ROUTINE(328), ROUTINE(329), ROUTINE(332), ROUTINE(333), ROUTINE(334), ROUTINE(335), ROUTINE(339),
+    ROUTINE(340), ROUTINE(341), ROUTINE(342), ROUTINE(345), ROUTINE(347)};
 #undef ROUTINE
+constexpr std::size_t all_routines_count = std::size(all_routines);
 
 class AgrolatSubmatrices : public vz::test::RoutineCases {
  protected:
@@ -417,6 +439,19 @@ TEST_F(AgrolatSubmatrices, TheEntriesOfARowComeInTheOrderOfTheirColumns) {
   EXPECT_EQ(got.front().first, (place{1, 1 + n1 * n3 * (e9 - 1)}));
   EXPECT_EQ(got[1].first, (place{1, 2 + n1 * n3 * (e9 - 1)}));
   EXPECT_EQ(got[static_cast<std::size_t>(n1)].first, (place{1, 1 + n1 + n1 * n3 * (e9 - 1)}));
+}
+
+TEST_F(AgrolatSubmatrices, ThePricesOfOneCommodityInARowAreOneEntry) {
+  // Livestock made the commodity of crops: each row of E_QCONS_LIVESTOCK's p_P term holds one entry,
+  // 1 - SHRCRPFEED(r), in the column of crops.
+  auto& s = agrolat_storage::storage();
+  dxinc6::ssmp(kxkvcom1::ssmpst(13)) = element(11);
+  const auto got = run_routine(all_routines[all_routines_count - 2]);  // s00345
+  ASSERT_EQ(static_cast<I>(got.size()), size(1));
+  for (I r = 1; r <= size(1); ++r) {
+    EXPECT_EQ(got[static_cast<std::size_t>(r - 1)].first, (place{r, element(11) + size(2) * (r - 1)}));
+    EXPECT_EQ(got[static_cast<std::size_t>(r - 1)].second, 1.0F - s.c<77>()(r));
+  }
 }
 
 TEST_F(AgrolatSubmatrices, AVariableWhoseSubmatricesAreNotWantedOrAPassWithoutEquationsGivesNothing) {
