@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "core/farray.hpp"
-#include "formulas/set_mappings.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
 #include "models/shared/submatrix_frame.hpp"
@@ -86,15 +85,17 @@ void mapped_cells(const submatrix_site& site, const equation_call& call, row_set
 // Form 2: in row (j, h), for every g of g_set in order, the summand value(f, g, j, h) where
 // condition(g, j) holds (0 elsewhere, the expression not evaluated) goes to column column(g) of
 // the variable: the first summand of a column makes its entry, the later ones are added to it. The
-// values of the set mapping `mapping` (coefficient number) that give the columns are checked
-// within its codomain before they are used.
+// columns, values of the set mapping `mapping` (coefficient number), are checked within the
+// variable's components before any is used: a value outside them stops the run with a user error
+// that names the mapping and the element.
 template <class Column, class Condition, class Value>
 void mapped_sums(const submatrix_site& site, const equation_call& call, row_sets rows, std::int32_t g_set,
                  std::int32_t mapping, Column&& column, Condition&& condition, Value&& value) {
   const std::int32_t ng = set_size_of(g_set);
-  run_submatrix(site, call, kxkvcom1::ncp(site.variable), true, [&](submatrix_frame& f) {
-    kvchmr(true, mapping, call.errmes);
-    if (vz::is_error(call.errmes)) return;
+  const std::int32_t ncp = kxkvcom1::ncp(site.variable);
+  run_submatrix(site, call, ncp, true, [&](submatrix_frame& f) {
+    for (std::int32_t g = 1; g <= ng; ++g)
+      if (const std::int32_t c = column(g); c < 1 || c > ncp) return mapping_out_of_range(mapping, g, c, ncp, call.errmes);
     each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {
       for (std::int32_t g = 1; g <= ng; ++g) f.summand(r, column(g), condition(g, j) ? value(f, g, j, h) : 0.0F);
     });
