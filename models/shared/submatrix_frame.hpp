@@ -119,6 +119,8 @@ class submatrix_frame {
   // time, the arithmetic-error report of a recorded zero divisor, the check while calculating.
   void finish();
 
+  // Zero entries are kept in this pass (valid after begin()).
+  bool keeps_zeros() const { return kzc_; }
   std::int32_t error_code() const { return ier_; }
   std::int32_t lhs_count() const { return smnz_; }
   std::int32_t rhs_count() const { return rhsnz_; }

@@ -19,7 +19,7 @@
 #include "model/kxkvcom1.hpp"
 #include "models/shared/submatrix_shapes.hpp"
 #include "statements/current_action.hpp"
-#include "support/vz_test.hpp"
+#include "routine_cases.hpp"
 
 namespace {
 
@@ -27,24 +27,17 @@ using namespace vz::generated;
 using vz::test::collected_entry;
 using I = std::int32_t;
 
-std::vector<std::int32_t> reported;  // the error codes reported, in order
-void record(std::int32_t ier, std::int32_t, vz::errmes_t&) { reported.push_back(ier); }
-
 // Equation 1 (rows after 10) with variable 1 over sets (2, 3) (8 components after column 5) and
 // variable 2 over set 1 (3 components after column 13); sets 1, 2, 3 of 3, 4 and 2 elements.
 constexpr submatrix_site cells_site{901, 50, 1, 1, 1, 1, "E_TEST", "p_CELL", {{"r", 1}}};
 constexpr submatrix_site regions_site{902, 50, 1, 2, 1, 2, "E_TEST", "p_REG", {{"y", 1}, {"XX01", 1}}};
 
-class SubmatrixFrame : public vz::test::VzTest {
+class SubmatrixFrame : public vz::test::ReportingTest {
  protected:
   vz::errmes_t e;
   vz::pass_arguments pass;
-  vz::arith_hooks::arithmetic_error_report_fn old_report = nullptr;
   void SetUp() override {
-    VzTest::SetUp();
-    old_report = vz::arith_hooks::arithmetic_error_report;
-    vz::arith_hooks::arithmetic_error_report = &record;
-    reported.clear();
+    ReportingTest::SetUp();
     using namespace kxkvcom1;
     allst("p", 3, e);
     numst = 3;
@@ -65,10 +58,6 @@ class SubmatrixFrame : public vz::test::VzTest {
     dxinc5b::allmco1(8, e);
     kvmnz::allmnz("p", 100, 100, e);
     kvmnz::eqnz = 0;
-  }
-  void TearDown() override {
-    vz::arith_hooks::arithmetic_error_report = old_report;
-    VzTest::TearDown();
   }
   equation_call call() { return {pass, e}; }
   static std::vector<collected_entry> stored() { return vz::test::collected(); }
@@ -203,21 +192,19 @@ TEST_F(SubmatrixFrame, AZeroDivisorGivesOneAndTheFirstIsRecordedAndReportedAfter
     EXPECT_EQ(f.divide(-1.0, 0.0, 2, 2, 3), 1.0);
     EXPECT_TRUE(f.zero_divisor(5.0, -0.0, 5, 3));  // a later one: not recorded again
     EXPECT_EQ(f.error_code(), submatrix_division_code);
-    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(vz::test::reports.empty());
     f.entry(1, 1.0F);
     f.row(1);
   });
-  EXPECT_EQ(reported, (std::vector<std::int32_t>{2}));
-  using namespace aritherror;
-  EXPECT_EQ(errordivno, 2);
-  EXPECT_EQ(numactiveind, 2);
-  EXPECT_EQ(errorindname(1).trimmed(), "y");
-  EXPECT_EQ(errorindname(2).trimmed(), "XX01");
-  EXPECT_EQ(errorindsetno(2), 1);
-  EXPECT_EQ(errorindval(1), 2);
-  EXPECT_EQ(errorindval(2), 3);
-  EXPECT_EQ(errorrval1, -1.0F);
-  EXPECT_EQ(errorrval2, 0.0F);
+  ASSERT_EQ(vz::test::reports.size(), 1u);
+  const auto& r = vz::test::reports[0];
+  EXPECT_EQ(r.ier, 2);
+  EXPECT_EQ(r.division, 2);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"y", "XX01"}));
+  EXPECT_EQ(r.sets, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(r.values, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(r.value1, -1.0F);
+  EXPECT_EQ(r.value2, 0.0F);
   EXPECT_EQ(kxkvcom1::ceqrinfo(1, 2), 1.0F);  // the entries computed with the 1 are handed on
 }
 
@@ -263,11 +250,20 @@ class SubmatrixShapes : public SubmatrixFrame {
 
 TEST_F(SubmatrixShapes, MappedCellsTakeTheCellsOfTheRowsElement) {
   // Rows j of set 1; the cells (g, b) of sets (2, 3): entry 10 g + b where cell g is in row j.
-  mapped_cells(cells_site, call(), {1}, {2, 3}, to_row.view(), [](submatrix_frame&, I g, I b) {
-    return static_cast<float>(10 * g + b);
-  });
+  const auto value = [](submatrix_frame&, I g, I b) { return static_cast<float>(10 * g + b); };
+  mapped_cells(cells_site, call(), {1}, {2, 3}, to_row.view(), value);
   EXPECT_TRUE(same(entries(10, 5), {{1, 2, 21.0F}, {1, 6, 22.0F}, {2, 1, 11.0F}, {2, 3, 31.0F}, {2, 5, 12.0F},
                                     {2, 7, 32.0F}, {3, 4, 41.0F}, {3, 8, 42.0F}}));
+  // With zeros kept every row has all 8 candidates, in ascending column.
+  kvmnz::eqnz = 0;
+  dxinc1::kzc = true;
+  mapped_cells(cells_site, call(), {1}, {2, 3}, to_row.view(), value);
+  const auto all = entries(10, 5);
+  ASSERT_EQ(all.size(), 24u);
+  for (std::size_t k = 0; k < all.size(); ++k) EXPECT_EQ(all[k].column, static_cast<I>(k % 8) + 1);
+  EXPECT_EQ(all[1].value, 21.0F);
+  EXPECT_EQ(all[0].value, 0.0F);
+  dxinc1::kzc = false;
   // Rows (j, h) of sets (1, 3); the cells (g, h) of the row's regime.
   kvmnz::eqnz = 0;
   mapped_cells(cells_site, call(), {1, 3}, {2, 3, true}, to_row.view(), [](submatrix_frame&, I g, I b) {
@@ -278,22 +274,45 @@ TEST_F(SubmatrixShapes, MappedCellsTakeTheCellsOfTheRowsElement) {
 }
 
 TEST_F(SubmatrixShapes, MappedSumsAddTheSummandsOfACell) {
-  // Rows j of set 1; for every cell g the summand g in column to_row(g) of variable 2, under the
-  // condition g != 4: columns 2, 1, 2 in every row.
-  const auto sums = [&] {
-    mapped_sums(
-        regions_site, call(), {1}, 2, 1, [&](I g) { return to_row(g); }, [](I g, I) { return g != 4; },
-        [](submatrix_frame&, I g, I j, I) { return static_cast<float>(g * j); });
+  // Rows j of set 1; cell g's summand g j goes to column g mod 3 + 1 of variable 2 (2, 3, 1, 2).
+  const auto column = [](I g) { return g % 3 + 1; };
+  const auto value = [](submatrix_frame&, I g, I j, I) { return static_cast<float>(g * j); };
+  struct row {
+    const char* what;
+    bool conditional, kzc;
+    std::vector<collected_entry> kept;
   };
-  sums();
-  EXPECT_TRUE(same(entries(10, 13), {{1, 2, 4.0F}, {1, 1, 2.0F}, {2, 2, 8.0F}, {2, 1, 4.0F}, {3, 2, 12.0F}, {3, 1, 6.0F}}));
+  const row table[] = {
+      // The cells of row j by to_row: row 1 cell 2, row 2 cells 1 and 3, row 3 cell 4.
+      {"the cells of the row", true, false, {{1, 3, 2.0F}, {2, 2, 2.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}}},
+      // With zeros kept every cell gives its column an entry, 0 for the cells of other rows.
+      {"with zeros kept", true, true,
+       {{1, 2, 0.0F}, {1, 3, 2.0F}, {1, 1, 0.0F}, {2, 2, 2.0F}, {2, 3, 0.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}, {3, 3, 0.0F},
+        {3, 1, 0.0F}}},
+      // In every row every cell: columns 2 (cells 1 and 4), 3 and 1 in the order they first occur.
+      {"every cell in every row", false, false,
+       {{1, 2, 5.0F}, {1, 3, 2.0F}, {1, 1, 3.0F}, {2, 2, 10.0F}, {2, 3, 4.0F}, {2, 1, 6.0F}, {3, 2, 15.0F}, {3, 3, 6.0F},
+        {3, 1, 9.0F}}},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.what);
+    kvmnz::eqnz = 0;
+    dxinc1::kzc = r.kzc;
+    if (r.conditional) {
+      mapped_sums(regions_site, call(), {1}, 2, 1, column, to_row.view(), value);
+    } else {
+      mapped_sums(regions_site, call(), {1}, 2, 1, column, every_row, value);
+    }
+    EXPECT_TRUE(same(entries(10, 13), r.kept));
+  }
   // A value of the mapping beyond the variable's components: a user error naming the mapping and
   // the element, before any entry.
   kvmnz::eqnz = 0;
   kxkvcom1::allcs(1, e);
   kxkvcom1::csnam(1) = "MAP_TEST";
   to_row(3) = 5;
-  EXPECT_EQ(exit_code_of(sums), 1);
+  const auto beyond = [&] { mapped_sums(regions_site, call(), {1}, 2, 1, [&](I g) { return to_row(g); }, every_row, value); };
+  EXPECT_EQ(exit_code_of(beyond), 1);
   EXPECT_EQ(kvmnz::eqnz, 0);
   EXPECT_EQ(e.trimmed(), "E-Set mapping goes out of range");
   EXPECT_NE(out().find("The value 5 in position 3 of set mapping 'MAP_TEST'"), std::string::npos) << out();
