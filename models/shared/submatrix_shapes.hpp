@@ -126,10 +126,18 @@ void mapped_cells(const submatrix_site& site, const equation_call& call, row_set
 struct every_row_t {};
 inline constexpr every_row_t every_row{};
 
+// A condition of a summing term given as a test condition(g, j) -> bool (rather than a set
+// mapping row_of(g) to compare with the row's element).
+template <class C>
+inline constexpr bool is_condition_v =
+    std::is_invocable_v<C&, std::int32_t, std::int32_t> &&
+    std::is_same_v<std::remove_cvref_t<std::invoke_result_t<C&, std::int32_t, std::int32_t>>, bool>;
+
 // Form 2: in row (j, h), for every g of g_set in order, the summand value(f, g, j, h) where
-// row_of(g) == j (or in every row, with every_row; 0 elsewhere, the expression not evaluated) goes
-// to column column(g) of the variable: the first summand of a column makes its entry, the later
-// ones are added to it. Without zeros kept only the summands whose condition holds are visited.
+// row_of(g) == j (or where row_of(g, j) holds, when row_of is a test; or in every row, with
+// every_row; 0 elsewhere, the expression not evaluated) goes to column column(g) of the variable:
+// the first summand of a column makes its entry, the later ones are added to it. Without zeros kept
+// only the summands whose condition holds are visited (a test is made for every g).
 // The columns, values of the set mapping `mapping` (coefficient number), are checked within the
 // variable's components before any is used: a value outside them stops the run with a user error
 // that names the mapping and the element.
@@ -144,6 +152,10 @@ void mapped_sums(const submatrix_site& site, const equation_call& call, row_sets
     if constexpr (std::is_same_v<std::decay_t<RowOf>, every_row_t>) {
       each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {
         for (std::int32_t g = 1; g <= ng; ++g) f.summand(r, column(g), value(f, g, j, h));
+      });
+    } else if constexpr (is_condition_v<RowOf>) {
+      each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {
+        for (std::int32_t g = 1; g <= ng; ++g) f.summand(r, column(g), row_of(g, j) ? value(f, g, j, h) : 0.0F);
       });
     } else if (f.keeps_zeros()) {
       each_row(f, rows, [&](std::int32_t r, std::int32_t j, std::int32_t h) {

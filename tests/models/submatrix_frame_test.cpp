@@ -277,20 +277,24 @@ TEST_F(SubmatrixShapes, MappedSumsAddTheSummandsOfACell) {
   // Rows j of set 1; cell g's summand g j goes to column g mod 3 + 1 of variable 2 (2, 3, 1, 2).
   const auto column = [](I g) { return g % 3 + 1; };
   const auto value = [](submatrix_frame&, I g, I j, I) { return static_cast<float>(g * j); };
+  enum class form { mapping, test, every_row };
   struct row {
     const char* what;
-    bool conditional, kzc;
+    form condition;
+    bool kzc;
     std::vector<collected_entry> kept;
   };
   const row table[] = {
       // The cells of row j by to_row: row 1 cell 2, row 2 cells 1 and 3, row 3 cell 4.
-      {"the cells of the row", true, false, {{1, 3, 2.0F}, {2, 2, 2.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}}},
+      {"the cells of the row", form::mapping, false, {{1, 3, 2.0F}, {2, 2, 2.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}}},
+      // The same condition as a test of (g, j).
+      {"the cells of the row by a test", form::test, false, {{1, 3, 2.0F}, {2, 2, 2.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}}},
       // With zeros kept every cell gives its column an entry, 0 for the cells of other rows.
-      {"with zeros kept", true, true,
+      {"with zeros kept", form::mapping, true,
        {{1, 2, 0.0F}, {1, 3, 2.0F}, {1, 1, 0.0F}, {2, 2, 2.0F}, {2, 3, 0.0F}, {2, 1, 6.0F}, {3, 2, 12.0F}, {3, 3, 0.0F},
         {3, 1, 0.0F}}},
       // In every row every cell: columns 2 (cells 1 and 4), 3 and 1 in the order they first occur.
-      {"every cell in every row", false, false,
+      {"every cell in every row", form::every_row, false,
        {{1, 2, 5.0F}, {1, 3, 2.0F}, {1, 1, 3.0F}, {2, 2, 10.0F}, {2, 3, 4.0F}, {2, 1, 6.0F}, {3, 2, 15.0F}, {3, 3, 6.0F},
         {3, 1, 9.0F}}},
   };
@@ -298,10 +302,12 @@ TEST_F(SubmatrixShapes, MappedSumsAddTheSummandsOfACell) {
     SCOPED_TRACE(r.what);
     kvmnz::eqnz = 0;
     dxinc1::kzc = r.kzc;
-    if (r.conditional) {
-      mapped_sums(regions_site, call(), {1}, 2, 1, column, to_row.view(), value);
-    } else {
-      mapped_sums(regions_site, call(), {1}, 2, 1, column, every_row, value);
+    switch (r.condition) {
+      case form::mapping: mapped_sums(regions_site, call(), {1}, 2, 1, column, to_row.view(), value); break;
+      case form::test:
+        mapped_sums(regions_site, call(), {1}, 2, 1, column, [&](I g, I j) { return to_row(g) == j; }, value);
+        break;
+      case form::every_row: mapped_sums(regions_site, call(), {1}, 2, 1, column, every_row, value); break;
     }
     EXPECT_TRUE(same(entries(10, 13), r.kept));
   }
