@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/vzbas1_variables.hpp"
 #include "equation_support.hpp"
 #include "models/agrolat_noAdapt_ghg/equations.hpp"
 #include "models/shared/submatrix_shapes.hpp"
@@ -90,6 +92,45 @@ TEST_F(NoAdaptSubmatrices, EveryRoutineIsTheKitsEvaluationOfItsTerm) {
   }
   EXPECT_EQ(terms, 55);
   EXPECT_EQ(e.trimmed(), "");
+}
+
+// The worked examples of the family: each routine's action record names its equation and variable
+// with the statement's instruction group and their numbers in the model, its count goes to the
+// cell (q, w) of the submatrix report, and a problem that earlier code left behind is reported
+// before the term, in the term's words.
+TEST_F(NoAdaptSubmatrices, EachTermRecordsItsStatementAndCountsIntoItsCell) {
+  struct row {
+    std::int32_t term, ig, e, v, q, w;
+    const char* equation;
+    const char* variable;
+  };
+  const row table[] = {
+      {80, 110, 11, 1, 1, 1, "E_QCROPm", "p_AOCROPgl"},          // free indices
+      {82, 110, 11, 14, 1, 3, "E_QCROPm", "p_AFNLANDr"},         // summing
+      {93, 155, 14, 44, 4, 18, "E_QPC_1", "p_INC_PC"},           // a fixed element
+      {94, 155, 14, 46, 4, 20, "E_QPC_1", "p_QPC"},              // a fixed element, a constant
+      {129, 272, 31, 37, 17, 11, "E_TFP_LVSTOCK", "p_QCRPFEED"},  // dividing
+      {178, 361, 46, 82, 32, 42, "E_QLANDwi", "p_QLANDrl"},      // one row
+      {195, 399, 53, 49, 39, 23, "E_QXTR_CROPrx", "p_QSCROPr"},  // a constant in rows of two sets
+  };
+  vzbas1_variables::arithmeticproblemfatal = false;
+  for (const row& r : table) {
+    SCOPED_TRACE("term " + std::to_string(r.term));
+    clear_output();
+    std::feraiseexcept(FE_OVERFLOW);
+    const auto got = run_term(r.term);
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(aritherror::currentaction.trimmed(), "submatrix for variable \"" + std::string(r.variable) + "\"");
+    EXPECT_EQ(aritherror::currentaction2.trimmed(), " in equation \"" + std::string(r.equation) + "\"");
+    EXPECT_EQ(aritherror::currentigno, r.ig);
+    EXPECT_EQ(aritherror::currentigtp.view(), "sm");
+    EXPECT_EQ(aritherror::currentactno1, r.e);
+    EXPECT_EQ(aritherror::currentactno2, r.v);
+    EXPECT_EQ(kxkvcom1::ceqrinfo(r.q, r.w), static_cast<float>(got.size()));
+    const std::string before = "before calculating submatrix for variable \"" + std::string(r.variable) + "\"";
+    EXPECT_NE(out().find(before), std::string::npos) << out();
+    EXPECT_NE(out().find(" in equation \"" + std::string(r.equation) + "\""), std::string::npos) << out();
+  }
 }
 
 // The productivity index of livestock in the four regions, at values that make its entries exact:
