@@ -1,7 +1,8 @@
 // Sparse LU on the default path against KLU and SuperLU (single precision), in the same run, on
 // the shared matrices and on generated model-like systems (tools/lu_model_matrix.hpp) of 10^4 to
 // 5*10^5 rows. Each benchmark times this library (the reported time) and both references on the
-// same matrix and reports the ratios ours/reference as counters:
+// same matrix and reports the ratios ours/reference as counters (a second generated family, the
+// regional systems with aggregate rows and global variables, runs as econ_<order>):
 //   full/<matrix>:     analyse + factorise + solve; also the peak memory of ours and of KLU for
 //                      one fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB,
 //                      mem_over_klu), counted over every allocation of the library and of KLU
@@ -9,11 +10,13 @@
 //                      pass's values for a generated system (the same values for a shared one);
 //                      also our own fresh analyse + factorise + solve on the same values
 //                      (refactor_over_fresh)
-// At the end the run prints, for the generated family, the median times and the exponent of a
+// At the end the run prints, for each generated family, the median times and the exponent of a
 // least-squares fit of time against order (log-log), for ours and for KLU.
 //
 // Environment: LU_BENCH_MODEL_ORDERS (comma-separated orders, default
-// 10000,20000,50000,100000,200000,500000; "0" for none); LU_BENCH_SUPERLU_MAX_ORDER (default
+// 10000,20000,50000,100000,200000,500000; "0" for none); LU_BENCH_ECON_ORDERS (the same for the
+// regional family, default 10000,20000,50000: its dense part makes larger orders take minutes
+// to hours on the default path); LU_BENCH_SUPERLU_MAX_ORDER (default
 // 20000): SuperLU is timed on generated systems up to this order only, because its column
 // ordering fills these systems so much that it takes minutes from 20,000 rows on and hours at the
 // larger orders. Run with OPENBLAS_NUM_THREADS=1 for stable numbers; the generated systems run
@@ -258,12 +261,15 @@ struct superlu_ref {
 // One matrix of the benchmark: a shared file, or a generated system of a given order.
 struct bench_case {
   std::string path;                        // shared matrix file, or empty
-  vz::lutool::model_shape shape;           // generated system when path is empty
+  std::string family;                      // generated system when path is empty: model or econ
+  vz::lutool::model_shape shape;           // of the model family
+  vz::lutool::econ_shape econ;             // of the econ family
   std::unique_ptr<vz::lutool::coo_matrix> a;
   bool generated() const { return path.empty(); }
   // The values of pass k (k = 0 the matrix's own).
   std::vector<double> values(std::int32_t k) const {
-    return generated() ? vz::lutool::model_values(shape, *a, k) : a->val;
+    if (!generated()) return a->val;
+    return vz::lutool::pass_values(family == "econ" ? econ.seed : shape.seed, *a, k);
   }
 };
 
@@ -271,7 +277,7 @@ bool load(bench_case& c, std::string& err) {
   if (c.a) return true;
   auto a = std::make_unique<vz::lutool::coo_matrix>();
   if (c.generated()) {
-    *a = vz::lutool::model_matrix(c.shape);
+    *a = c.family == "econ" ? vz::lutool::econ_matrix(c.econ) : vz::lutool::model_matrix(c.shape);
   } else if (!vz::lutool::read_matrix_market(c.path, *a, err)) {
     return false;
   }
@@ -279,12 +285,12 @@ bool load(bench_case& c, std::string& err) {
   return true;
 }
 
-// Per generated order: the times of single iterations, for the closing fit.
+// Per generated family and order: the times of single iterations, for the closing fit.
 struct family_times {
   std::vector<double> ours_full, klu_full, ours_refactor, klu_refactor;
 };
-std::map<std::int32_t, family_times>& family() {
-  static std::map<std::int32_t, family_times> f;
+std::map<std::string, std::map<std::int32_t, family_times>>& families() {
+  static std::map<std::string, std::map<std::int32_t, family_times>> f;
   return f;
 }
 
@@ -339,7 +345,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0;
   std::vector<double> xf, vals = a.val;
   std::int32_t pass = 0;
-  family_times* ft = bc.generated() ? &family()[a.nrows] : nullptr;
+  family_times* ft = bc.generated() ? &families()[bc.family][a.nrows] : nullptr;
   for (auto _ : state) {
     if (refactor && bc.generated()) {  // the next pass's values on the same pattern
       state.PauseTiming();
@@ -399,9 +405,8 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   vz::os::restore_defaults();
 }
 
-std::vector<std::int32_t> model_orders() {
-  std::vector<std::int32_t> v = {10000, 20000, 50000, 100000, 200000, 500000};
-  if (const char* e = std::getenv("LU_BENCH_MODEL_ORDERS")) {
+std::vector<std::int32_t> orders(const char* variable, std::vector<std::int32_t> v) {
+  if (const char* e = std::getenv(variable)) {
     v.clear();
     std::string s(e);
     std::size_t p = 0;
@@ -443,12 +448,11 @@ double fitted_exponent(const std::vector<std::pair<double, double>>& pts) {
   return (k * sxy - sx * sy) / (k * sxx - sx * sx);
 }
 
-void print_family_summary() {
-  if (family().empty()) return;
-  std::printf("\nGenerated model-like systems: median seconds per solve\n");
+void print_family_summary(const std::string& name, const std::map<std::int32_t, family_times>& family) {
+  std::printf("\nGenerated %s systems: median seconds per solve\n", name.c_str());
   std::printf("%10s %12s %12s %12s %12s\n", "order", "ours_full", "klu_full", "ours_refact", "klu_refact");
   std::vector<std::pair<double, double>> of, kf, orf, kr;
-  for (const auto& [n, t] : family()) {
+  for (const auto& [n, t] : family) {
     const double a = median(t.ours_full), b = median(t.klu_full), c = median(t.ours_refactor),
                  d = median(t.klu_refactor);
     std::printf("%10d %12.4f %12.4f %12.4f %12.4f\n", n, a, b, c, d);
@@ -477,11 +481,18 @@ void register_all() {
     const std::string name = std::filesystem::path(f).stem().string();
     register_case(name, std::move(bc));
   }
-  for (std::int32_t n : model_orders()) {
+  for (std::int32_t n : orders("LU_BENCH_MODEL_ORDERS", {10000, 20000, 50000, 100000, 200000, 500000})) {
     auto bc = std::make_unique<bench_case>();
+    bc->family = "model";
     bc->shape = vz::lutool::model_shape_for_order(n);
     const std::string name = "model_" + std::to_string(bc->shape.order());
     register_case(name, std::move(bc));
+  }
+  for (std::int32_t n : orders("LU_BENCH_ECON_ORDERS", {10000, 20000, 50000})) {
+    auto bc = std::make_unique<bench_case>();
+    bc->family = "econ";
+    bc->econ.order = n;
+    register_case("econ_" + std::to_string(n), std::move(bc));
   }
 }
 
@@ -493,6 +504,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  print_family_summary();
+  for (const auto& [name, family] : families()) print_family_summary(name, family);
   return 0;
 }

@@ -1,7 +1,9 @@
 // lu_check [--classic|--ma28] FILE.mtx: factorises a Matrix Market matrix on the default sparse
 // LU path (or the classic analysis, or the MA28 family), solves for a known solution and prints
 // one line: order, entries, the rank the factorisation found, relative residual, relative
-// error, and the analyse, factorise, refactorise (pivots reused) and solve times in seconds.
+// error, the analyse, factorise, refactorise (pivots reused) and solve times in seconds, and
+// the residual and error after refinement in double precision with the same factors (with the
+// number of corrections), which shows what the single-precision factors can reach.
 //
 // A file it cannot read, a matrix that is not square, and a singular matrix end with a message
 // on standard error and exit 1: the message names the line, entry and reason of a refused
@@ -31,14 +33,17 @@ struct times {
   double analyse = 0, factorise = 0, refactorise = 0, solve = 0;
 };
 
+// The line of a solved matrix: the residual and error of the library's solve (x), then those
+// after refinement in double precision with the same factors (refined, `steps` corrections).
 void print_line(const vz::lutool::coo_matrix& a, std::int32_t rank, const std::vector<double>& x,
                 const std::vector<double>& b, const std::vector<double>& xtrue, const times& t,
-                const char* note) {
+                const std::vector<double>& refined, int steps, const char* note) {
   std::printf("order %d entries %d rank %d residual %.3e error %.3e analyse %.6f factorise %.6f "
-              "refactorise %.6f solve %.6f%s\n",
+              "refactorise %.6f solve %.6f refined residual %.3e error %.3e steps %d%s\n",
               a.nrows, a.nnz(), rank, vz::lutool::relative_residual(a, x, b),
               vz::lutool::relative_difference(x, xtrue), t.analyse, t.factorise, t.refactorise,
-              t.solve, note);
+              t.solve, vz::lutool::relative_residual(a, refined, b),
+              vz::lutool::relative_difference(refined, xtrue), steps, note);
 }
 
 // Tells a singular result; returns the exit code.
@@ -79,7 +84,10 @@ int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vecto
   t0 = now_seconds();
   lu.solve(b, x);
   t.solve = now_seconds() - t0;
-  print_line(a, lu.rank(), x, b, xtrue, t, "");
+  std::vector<double> xr = x;
+  const int steps = vz::lutool::refine_in_double(
+      a, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d); });
+  print_line(a, lu.rank(), x, b, xtrue, t, xr, steps, "");
   return 0;
 }
 
@@ -112,7 +120,10 @@ int run_classic(const char* file, const vz::lutool::coo_matrix& given,
   t0 = now_seconds();
   const std::int32_t sinfo = lu.solve(b, x);
   t.solve = now_seconds() - t0;
-  print_line(given, rank, x, b, xtrue, t, sinfo == 0 ? "" : " (refinement did not converge)");
+  std::vector<double> xr = x;
+  const int steps = vz::lutool::refine_in_double(
+      given, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d, 1); });
+  print_line(given, rank, x, b, xtrue, t, xr, steps, sinfo == 0 ? "" : " (refinement did not converge)");
   return 0;
 }
 
@@ -143,7 +154,10 @@ int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::ve
   t0 = now_seconds();
   const std::int32_t sinfo = lu.solve(b, x);
   t.solve = now_seconds() - t0;
-  print_line(a, rank, x, b, xtrue, t, sinfo == 0 ? "" : " (refinement did not converge)");
+  std::vector<double> xr = x;
+  const int steps = vz::lutool::refine_in_double(
+      a, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d, 1); });
+  print_line(a, rank, x, b, xtrue, t, xr, steps, sinfo == 0 ? "" : " (refinement did not converge)");
   return 0;
 }
 
@@ -176,7 +190,7 @@ int main(int argc, char** argv) {
   const std::int32_t n = a.nrows;
   if (n == 0) {
     std::printf("order 0 entries 0 rank 0 residual 0 error 0 analyse 0 factorise 0 refactorise 0 "
-                "solve 0\n");
+                "solve 0 refined residual 0 error 0 steps 0\n");
     return 0;
   }
   // A matrix whose entries leave a row or a column empty is structurally singular: its

@@ -72,7 +72,8 @@ class classic_lu : public ma48_store {
 // ma28c with iterative refinement in double precision on the equilibrated matrix.
 class ma28_lu {
  public:
-  // The arrays start at `space` times the entries and grow when MA28A asks for more.
+  // The arrays start at `space` times the entries and grow when MA28A asks for more (at least
+  // doubling, see analyse_factorise).
   explicit ma28_lu(const coo_matrix& a, std::int32_t space = 20)
       : a_(a), n_(a.nrows), nz_(a.nnz()), eq_(pow2_equilibration(a)) {
     bdma28();
@@ -91,12 +92,20 @@ class ma28_lu {
     w_.allocate({nn});
   }
 
-  // Analysis and factorisation. When MA28A runs short of space, the arrays are made as large
-  // as the classic driver makes them (IFLAG -7: both by N; -5: both to MINICN; -3, -4, -6:
-  // the row array to MINIRN and the value/column array to MINICN) and the call is repeated.
+  // Analysis and factorisation. When MA28A runs short of space, the arrays are made at least as
+  // large as the classic driver makes them (IFLAG -7: both by N; -5: both to MINICN; -3, -4,
+  // -6: the row array to MINIRN and the value/column array to MINICN) and the call is
+  // repeated. The tool grows each array that has to grow to at least twice its length (up to
+  // the largest length that can be indexed), so that a system whose factors need many times
+  // the starting space restarts a few times, not once for every N more positions.
   std::int32_t analyse_factorise(float u = 0.1f) {
     vz::errmes_t errmes;
     std::int32_t iflag = 0;
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    auto grown = [most](std::int64_t need, std::int32_t have) {
+      if (need <= have) return static_cast<std::int64_t>(have);
+      return need > most ? need : std::min<std::int64_t>(std::max<std::int64_t>(need, 2 * static_cast<std::int64_t>(have)), most);
+    };
     while (true) {
       fill(val_, true);
       ma28ax(n_, nz_, val_.view(), licn_, irn_.view(), lirn_, icn_.view(), u, ikeep_.view(),
@@ -106,10 +115,9 @@ class ma28_lu {
       if (iflag == -7) nl += n_, nr += n_;
       else if (iflag == -5) nl = nr = ma28f::minicn;
       else nl = ma28f::minicn, nr = ma28f::minirn;
-      nl = std::max<std::int64_t>(nl, licn_);
-      nr = std::max<std::int64_t>(nr, lirn_);
-      if ((nl == licn_ && nr == lirn_) || nl > std::numeric_limits<std::int32_t>::max() ||
-          nr > std::numeric_limits<std::int32_t>::max())
+      nl = grown(nl, licn_);
+      nr = grown(nr, lirn_);
+      if ((nl == licn_ && nr == lirn_) || nl > most || nr > most)
         break;  // no larger arrays would help, or they cannot be indexed
       licn_ = static_cast<std::int32_t>(nl);
       lirn_ = static_cast<std::int32_t>(nr);
@@ -143,20 +151,22 @@ class ma28_lu {
     return iflag;
   }
 
-  // Solves A x = b with a few steps of refinement on the residual in double precision.
-  void solve(const std::vector<double>& b, std::vector<double>& x, int steps = 3) {
-    x.assign(static_cast<std::size_t>(n_), 0.0);
-    std::vector<double> r = b;
+  // Solves A x = b with the factors (no refinement).
+  void solve(const std::vector<double>& b, std::vector<double>& x) {
     vz::farray<float> rhs({std::max(n_, 1)}), w({std::max(n_, 1)});
-    for (int it = 0; it <= steps; ++it) {
-      for (std::int32_t i = 1; i <= n_; ++i)
-        rhs(i) = static_cast<float>(r[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
-      ma28c(n_, val_.view(), licn_, icn_.view(), ikeep_.view(), rhs.view(), w.view(), 1);
-      for (std::int32_t i = 1; i <= n_; ++i)
-        x[static_cast<std::size_t>(i - 1)] += rhs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
-      const std::vector<double> ax = multiply(a_, x);
-      for (std::size_t i = 0; i < r.size(); ++i) r[i] = b[i] - ax[i];
-    }
+    for (std::int32_t i = 1; i <= n_; ++i)
+      rhs(i) = static_cast<float>(b[static_cast<std::size_t>(i - 1)] * eq_.row[static_cast<std::size_t>(i - 1)]);
+    ma28c(n_, val_.view(), licn_, icn_.view(), ikeep_.view(), rhs.view(), w.view(), 1);
+    x.assign(static_cast<std::size_t>(n_), 0.0);
+    for (std::int32_t i = 1; i <= n_; ++i)
+      x[static_cast<std::size_t>(i - 1)] = rhs(i) * eq_.col[static_cast<std::size_t>(i - 1)];
+  }
+
+  // Solves A x = b with a few steps of refinement on the residual in double precision.
+  void solve(const std::vector<double>& b, std::vector<double>& x, int steps) {
+    solve(b, x);
+    refine_in_double(a_, b, x, [this](const std::vector<double>& r, std::vector<double>& d) { solve(r, d); },
+                     steps);
   }
 
   const vz::farray<std::int32_t>& ikeep() const { return ikeep_; }

@@ -56,6 +56,43 @@ inline double relative_difference(const std::vector<double>& x, const std::vecto
   return yn > 0.0 ? dn / yn : dn;
 }
 
+// Iterative refinement in double precision around a single-precision solve: r = b - A x in
+// double, A d = r by `solve`, x += d, while the residual falls to at most half of the last one
+// (at most `steps` corrections). Returns the number of corrections kept.
+template <class Solve>
+int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
+                     Solve&& solve, int steps = 10) {
+  auto residual = [&](std::vector<double>& r) {
+    const std::vector<double> ax = multiply(a, x);
+    double rn = 0.0;
+    r.resize(b.size());
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      r[i] = b[i] - ax[i];
+      rn = std::max(rn, std::fabs(r[i]));
+    }
+    return rn;
+  };
+  std::vector<double> r, d, before;
+  double rn = residual(r);
+  int kept = 0;
+  for (int it = 0; it < steps && rn > 0.0; ++it) {
+    solve(r, d);
+    before = x;
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] += d[i];
+    std::vector<double> rnew;
+    const double rn2 = residual(rnew);
+    if (!(rn2 <= 0.5 * rn)) {
+      if (!(rn2 < rn)) x.swap(before);  // the correction made nothing better
+      else ++kept;
+      break;
+    }
+    r.swap(rnew);
+    rn = rn2;
+    ++kept;
+  }
+  return kept;
+}
+
 // Row and column factors, powers of two, that bring the largest entry of every row and then of
 // every column of the matrix to [1, 2). Exact in binary; applied in double precision before
 // the entries are stored in single precision, whose range some test matrices exceed.

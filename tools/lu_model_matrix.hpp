@@ -173,13 +173,100 @@ inline coo_matrix model_matrix(const model_shape& shape) {
 
 // The values of pass `pass` (0 gives the pattern's own values): every value changed by a factor
 // within 5 % of one, as the passes of a simulation change the coefficients.
-inline std::vector<double> model_values(const model_shape& shape, const coo_matrix& a,
-                                        std::int32_t pass) {
+inline std::vector<double> pass_values(std::uint64_t seed, const coo_matrix& a, std::int32_t pass) {
   std::vector<double> v = a.val;
   if (pass == 0) return v;
   for (std::size_t k = 0; k < v.size(); ++k)
-    v[k] *= 1.0 + 0.05 * (2.0 * model_detail::unit(shape.seed, 100 + static_cast<std::uint64_t>(pass), k) - 1.0);
+    v[k] *= 1.0 + 0.05 * (2.0 * model_detail::unit(seed, 100 + static_cast<std::uint64_t>(pass), k) - 1.0);
   return v;
+}
+
+inline std::vector<double> model_values(const model_shape& shape, const coo_matrix& a,
+                                        std::int32_t pass) {
+  return pass_values(shape.seed, a, pass);
+}
+
+// A second family: the left-hand side of a regional model written variable by variable. Each
+// region has 25 sectors of 8 variables (200 variables; the last region may be cut short by the
+// order), and 16 global variables come last. The column of a regional variable (r, s, k) has its
+// diagonal entry and rows of
+//   two variables of its own sector block (r, s, *),
+//   two variables of other sectors of its region (input-output),
+//   one variable of the same sector of a neighbouring region (trade),
+// and the variables (r, s, 1) also appear in the region's aggregate row, the row of (r, 0, 0).
+// A global variable's column and row each reach `global_reach` regional variables of regions
+// spread over the whole system. Off-diagonal values are in [0.1, 1] with random signs; the
+// diagonal is the column's absolute sum times a factor in [0.5, 1.5], with a random sign.
+// Entries are listed column by column; a repeated row of a column is dropped.
+struct econ_shape {
+  std::int32_t order = 217;
+  std::int32_t global_reach = 22;
+  std::uint64_t seed = 11;
+  static constexpr std::int32_t sectors = 25, per_sector = 8, region = sectors * per_sector,
+                                globals = 16;
+};
+
+inline coo_matrix econ_matrix(const econ_shape& shape) {
+  using model_detail::unit;
+  constexpr std::int32_t S = econ_shape::sectors, K = econ_shape::per_sector,
+                         RS = econ_shape::region, G = econ_shape::globals;
+  const std::int32_t n = std::max(shape.order, G + 1), nl = n - G;
+  const std::int32_t nreg = (nl + RS - 1) / RS;
+  const std::uint64_t seed = shape.seed;
+  std::uint64_t draw = 0;
+  auto pick = [&](std::int32_t count) {  // 0 .. count-1
+    return static_cast<std::int32_t>(unit(seed, 1, draw++) * count);
+  };
+  auto value = [&] {
+    const double v = 0.1 + 0.9 * unit(seed, 2, draw++);
+    return unit(seed, 3, draw++) < 0.5 ? -v : v;
+  };
+  // Rows of each column, the diagonal first.
+  std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(n));
+  auto put = [&](std::int32_t j, std::int32_t i) {
+    if (i < 0 || i >= n) return;
+    auto& c = rows[static_cast<std::size_t>(j)];
+    if (std::find(c.begin(), c.end(), i) == c.end()) c.push_back(i);
+  };
+  auto var = [](std::int32_t r, std::int32_t s, std::int32_t k) { return r * RS + s * K + k; };
+  auto local = [&](std::int32_t i) { return i < nl ? i : -1; };
+  for (std::int32_t j = 0; j < nl; ++j) {
+    const std::int32_t r = j / RS, s = (j % RS) / K, k = j % K;
+    put(j, j);
+    for (int t = 0; t < 2; ++t) put(j, local(var(r, s, pick(K))));
+    for (int t = 0; t < 2; ++t) put(j, local(var(r, (s + 1 + pick(S - 1)) % S, pick(K))));
+    if (nreg > 1) {
+      std::int32_t t = pick(2) == 0 ? r - 1 : r + 1;
+      if (t < 0) t = 1;
+      if (t >= nreg) t = nreg - 2;
+      put(j, local(var(t, s, pick(K))));
+    }
+    if (k == 1) put(j, var(r, 0, 0));
+  }
+  // Global variables: their columns and rows reach regional variables all over the system.
+  for (std::int32_t g = 0; g < G; ++g) {
+    const std::int32_t jg = nl + g;
+    put(jg, jg);
+    for (std::int32_t t = 0; t < shape.global_reach; ++t) put(jg, pick(nl));
+    for (std::int32_t t = 0; t < shape.global_reach; ++t) put(pick(nl), jg);
+  }
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const auto& c = rows[static_cast<std::size_t>(j)];
+    const std::size_t diag = a.val.size();
+    double sum = 0.0;
+    for (std::int32_t i : c) {
+      const double v = i == j ? 0.0 : value();
+      sum += std::fabs(v);
+      a.row.push_back(i + 1);
+      a.col.push_back(j + 1);
+      a.val.push_back(v);
+    }
+    const double d = (sum > 0.0 ? sum : 1.0) * (0.5 + unit(seed, 4, draw++));
+    a.val[diag] = unit(seed, 3, draw++) < 0.5 ? -d : d;
+  }
+  return a;
 }
 
 }  // namespace vz::lutool

@@ -27,7 +27,7 @@ template <class Value>
 void market_sum(const submatrix_site& site, const equation_call& call, std::int32_t mapping, Value&& value) {
   const auto map = mapping == 1 ? c<1>() : c<3>();
   mapped_sums(
-      site, call, markets, 6, mapping, [map](I j) { return map(j); }, [](I, I) { return true; },
+      site, call, markets, 6, mapping, [map](I j) { return map(j); }, every_row,
       [&](F&, I j, I i, I) { return value(j, i, market_row_of(j, i)); });
 }
 
@@ -157,18 +157,20 @@ void s00244(const equation_call& call) {
 }
 
 // E_PCROPm_r: -1 and -ETRN_r at the market's region MAP_MR(i), ETRN_r of that region at p_PCROPmt(i)
+// (the values of MAP_MR, coefficient 4, checked within the regions first).
+inline auto market_region() { return mapping_use{4, c<4>(), set_size_of(11), set_size_of(1)}; }
 void s00245(const equation_call& call) {
-  fixed_constants(s00245_site, call, markets, [map = c<4>()](I i, I) { return map(i); }, -1.0F, 4);
+  fixed_constants(s00245_site, call, markets, [map = c<4>()](I i, I) { return map(i); }, -1.0F, market_region());
 }
 void s00246(const equation_call& call) {
   fixed_entries(
       s00246_site, call, markets, [map = c<4>()](I i, I) { return map(i); },
-      [map = c<4>(), etrn = c<39>()](F&, I i, I) { return -etrn(map(i)); }, 4);
+      [map = c<4>(), etrn = c<39>()](F&, I i, I) { return -etrn(map(i)); }, market_region());
 }
 void s00248(const equation_call& call) {
   fixed_entries(
       s00248_site, call, markets, [](I i, I) { return i; },
-      [map = c<4>(), etrn = c<39>()](F&, I i, I) { return etrn(map(i)); }, 4);
+      [map = c<4>(), etrn = c<39>()](F&, I i, I) { return etrn(map(i)); }, market_region());
 }
 
 // E_QCONS_mkt, row (j, k): the demand split of the consumption of crops p_QCONS(crops, j)

@@ -29,6 +29,20 @@ inline constexpr row_sets markets{9};
 inline constexpr row_sets regions_regimes{1, 7};
 inline constexpr row_sets regions_uses{1, 21};
 
+// The entries of the cell terms of E_QCROPm and E_QCROPrl at cell g and regime b, in single
+// precision: -QCROPgl(g,b); -QCROPgl(g,b)*SHR_WATERgl(g,b); and that times the share of the surface
+// or ground water in it (coefficient Share: 17 SHR_SinSGgl, 18 SHR_GinSGgl).
+inline auto cell_crops() {
+  return [q = c<16>()](F&, I g, I b) { return -q(g, b); };
+}
+inline auto cell_water() {
+  return [q = c<16>(), w = c<15>()](F&, I g, I b) { return -(q(g, b) * w(g, b)); };
+}
+template <std::int32_t Share>
+auto cell_water_from() {
+  return [q = c<16>(), w = c<15>(), s = c<Share>()](F&, I g, I b) { return -((q(g, b) * w(g, b)) * s(g, b)); };
+}
+
 // Row j: the component (e, j) of a variable over (set 2, set 1), e the one element of commodity
 // subset k, with the constant x.
 inline void commodity_constant(const submatrix_site& site, const equation_call& call, std::int32_t k, float x) {

@@ -15,7 +15,7 @@ constexpr cell_columns cells{6, 7};
 void market_sum(const submatrix_site& site, const equation_call& call, std::int32_t mapping, vz::fview<float> x) {
   const auto map = mapping == 1 ? c<1>() : c<2>();
   mapped_sums(
-      site, call, markets, 6, mapping, [map](I a) { return map(a); }, [](I, I) { return true; },
+      site, call, markets, 6, mapping, [map](I a) { return map(a); }, every_row,
       [x](F&, I a, I j, I) { return x(a, j); });
 }
 
@@ -28,20 +28,13 @@ void income(const submatrix_site& site, const equation_call& call, std::int32_t 
 }  // namespace
 
 // -QCROPgl(a,b), -QCROPgl(a,b)*SHR_WATERgl(a,b), and times SHR_SinSGgl or SHR_GinSGgl
-void s00080(const equation_call& call) {
-  mapped_cells(s00080_site, call, markets, cells, c<2>(), [q = c<16>()](F&, I a, I b) { return -q(a, b); });
-}
-void s00081(const equation_call& call) {
-  mapped_cells(s00081_site, call, markets, cells, c<2>(),
-               [q = c<16>(), w = c<15>()](F&, I a, I b) { return -(q(a, b) * w(a, b)); });
-}
+void s00080(const equation_call& call) { mapped_cells(s00080_site, call, markets, cells, c<2>(), cell_crops()); }
+void s00081(const equation_call& call) { mapped_cells(s00081_site, call, markets, cells, c<2>(), cell_water()); }
 void s00084(const equation_call& call) {
-  mapped_cells(s00084_site, call, markets, cells, c<2>(),
-               [q = c<16>(), w = c<15>(), s = c<17>()](F&, I a, I b) { return -((q(a, b) * w(a, b)) * s(a, b)); });
+  mapped_cells(s00084_site, call, markets, cells, c<2>(), cell_water_from<17>());
 }
 void s00085(const equation_call& call) {
-  mapped_cells(s00085_site, call, markets, cells, c<2>(),
-               [q = c<16>(), w = c<15>(), g = c<18>()](F&, I a, I b) { return -((q(a, b) * w(a, b)) * g(a, b)); });
+  mapped_cells(s00085_site, call, markets, cells, c<2>(), cell_water_from<18>());
 }
 // C00087(a,j) at MAP_GR(a), C00088(a,j) at MAP_GM(a), C00089(a,j) at MAP_GR(a)
 void s00082(const equation_call& call) { market_sum(s00082_site, call, 1, c<87>()); }

@@ -17,8 +17,7 @@ template <class Value>
 void region_sum(const submatrix_site& site, const equation_call& call, std::int32_t mapping, Value&& value) {
   const auto map = mapping == 1 ? c<1>() : c<2>();
   mapped_sums(
-      site, call, regions_regimes, 6, mapping, [map](I g) { return map(g); },
-      [region = c<1>()](I g, I j) { return region(g) == j; },
+      site, call, regions_regimes, 6, mapping, [map](I g) { return map(g); }, c<1>(),
       [&](F&, I g, I, I h) { return value(g, h); });
 }
 
@@ -42,20 +41,16 @@ void s00157(const equation_call& call) { commodity_constant(s00157_site, call, 8
 
 // E_QCROPrl: -QCROPgl(g,h), times SHR_WATERgl(g,h), and then times SHR_SinSGgl or SHR_GinSGgl
 void s00159(const equation_call& call) {
-  mapped_cells(s00159_site, call, regions_regimes, cells_of_regime, c<1>(),
-               [q = c<16>()](F&, I g, I h) { return -q(g, h); });
+  mapped_cells(s00159_site, call, regions_regimes, cells_of_regime, c<1>(), cell_crops());
 }
 void s00160(const equation_call& call) {
-  mapped_cells(s00160_site, call, regions_regimes, cells_of_regime, c<1>(),
-               [q = c<16>(), w = c<15>()](F&, I g, I h) { return -(q(g, h) * w(g, h)); });
+  mapped_cells(s00160_site, call, regions_regimes, cells_of_regime, c<1>(), cell_water());
 }
 void s00163(const equation_call& call) {
-  mapped_cells(s00163_site, call, regions_regimes, cells_of_regime, c<1>(),
-               [q = c<16>(), w = c<15>(), s = c<17>()](F&, I g, I h) { return -((q(g, h) * w(g, h)) * s(g, h)); });
+  mapped_cells(s00163_site, call, regions_regimes, cells_of_regime, c<1>(), cell_water_from<17>());
 }
 void s00164(const equation_call& call) {
-  mapped_cells(s00164_site, call, regions_regimes, cells_of_regime, c<1>(),
-               [q = c<16>(), w = c<15>(), s = c<18>()](F&, I g, I h) { return -((q(g, h) * w(g, h)) * s(g, h)); });
+  mapped_cells(s00164_site, call, regions_regimes, cells_of_regime, c<1>(), cell_water_from<18>());
 }
 // -QCROPgl(g,h)*SHR_NLANDgl(g,h) at MAP_GR(g), -QCROPgl(g,h) at MAP_GM(g), -QCROPgl(g,h)*SHR_LANDgl(g,h)
 // at MAP_GR(g); E_QLANDrl: -QLANDgl(g,h) at MAP_GR(g)

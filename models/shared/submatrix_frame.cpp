@@ -96,4 +96,14 @@ void submatrix_frame::finish() {
           where_, call_.errmes);
 }
 
+void mapping_out_of_range(std::int32_t mapping, std::int32_t position, std::int32_t value, std::int32_t size,
+                          vz::errmes_t& errmes) {
+  const std::string name(kxkvcom1::csnam(mapping).trimmed());
+  vz_output::vz_to_out('t', 0, "\\\\n %% The value ", std::to_string(value), " in position ", std::to_string(position),
+                       " of set mapping '", name, "'\\\\n     is out of range.");
+  vz_output::vz_to_out('t', 0, " (This value should be between 1 and ", std::to_string(size), ".)");
+  errmes = "E-Set mapping goes out of range";
+  termination::error_stop("SUBMATRIX", errmes.view(), termination::user_err_id);
+}
+
 }  // namespace vz::generated

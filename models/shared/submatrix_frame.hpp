@@ -119,6 +119,8 @@ class submatrix_frame {
   // time, the arithmetic-error report of a recorded zero divisor, the check while calculating.
   void finish();
 
+  // Zero entries are kept in this pass (valid after begin()).
+  bool keeps_zeros() const { return kzc_; }
   std::int32_t error_code() const { return ier_; }
   std::int32_t lhs_count() const { return smnz_; }
   std::int32_t rhs_count() const { return rhsnz_; }
@@ -151,6 +153,12 @@ class submatrix_frame {
   std::int32_t smnz_ = 0, rhsnz_ = 0;
   std::int32_t ier_ = 0;
 };
+
+// The stop when value `value` of set mapping `mapping` (coefficient number) at element `position`,
+// used as a column of a variable of `size` components, lies outside them: the lines that name the
+// mapping, the element and the range, and the user error "E-Set mapping goes out of range".
+void mapping_out_of_range(std::int32_t mapping, std::int32_t position, std::int32_t value, std::int32_t size,
+                          vz::errmes_t& errmes);
 
 // Runs a submatrix routine: the frame around body(frame), which holds the rows, when the
 // submatrix is computed in this pass.

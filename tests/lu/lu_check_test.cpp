@@ -153,6 +153,48 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     }
 }
 
+// A regional system (aggregate rows, global variables), written as a file: every path of the
+// tool solves it, and refinement in double precision with its single-precision factors brings
+// the residual and the error to within ten times those of a double-precision solver.
+TEST_F(LuCheck, ToolRefinesEveryPathToTheAccuracyOfADoubleSolver) {
+  vz::lutool::econ_shape shape;
+  shape.order = 1200;
+  const coo_matrix a = vz::lutool::econ_matrix(shape);
+  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
+                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
+  char buf[96];
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
+    text += buf;
+  }
+  const std::string file = (dir() / write_file("regional.mtx", text)).string();
+  // The reference: the tool's own right-hand side, solved in double precision.
+  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
+  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  std::vector<double> xr;
+  double rcond = 0.0;
+  ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
+  const double ref_resid = vz::lutool::relative_residual(a, xr, b);
+  const double ref_error = vz::lutool::relative_difference(xr, xt);
+  for (const std::string option : {"", "--classic", "--ma28"}) {
+    SCOPED_TRACE(option);
+    std::string out, err;
+    ASSERT_EQ(run_lu_check(file, out, err, option), 0) << err;
+    double resid = 1.0, error = 1.0, refined_resid = 1.0, refined_error = 1.0;
+    int steps = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "order %*d entries %*d rank %*d residual %lf error %lf", &resid, &error), 2) << out;
+    const std::size_t at = out.find("refined residual");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "refined residual %lf error %lf steps %d", &refined_resid, &refined_error, &steps), 3) << out;
+    EXPECT_LE(resid, option == "--ma28" ? 1e-2 : 1e-5);  // MA28's solve does not refine
+    EXPECT_GT(steps, 0);
+    EXPECT_LE(refined_resid, resid);
+    EXPECT_LE(refined_resid, 10.0 * std::max(ref_resid, 1e-16)) << ref_resid;
+    EXPECT_LE(refined_error, 10.0 * std::max(ref_error, 1e-16)) << ref_error;
+  }
+}
+
 // Every path of the tool ends a malformed or singular input with exit 1 and a message that says
 // what was wrong: the line, entry and reason of a refused line, or the rank found.
 TEST_F(LuCheck, ToolRefusesMalformedAndSingularInputOnEveryPath) {
@@ -281,14 +323,17 @@ TEST_F(LuCheck, ReaderExpandsSymmetricAndArrayStorage) {
 }
 
 // The MA28 path starts from arrays too small for the factors of a generated system and grows
-// them as the classic driver does; the result is the one of arrays large from the start.
+// them at least as the classic driver does, doubling them at least, so the restarts are few;
+// the result is the one of arrays large from the start.
 TEST_F(LuCheck, Ma28PathGrowsItsArraysAsTheDriverDoes) {
   const auto shape = vz::lutool::model_shape_for_order(2000);
   const coo_matrix a = vz::lutool::model_matrix(shape);
   vz::lutool::ma28_lu small(a, 1), large(a, 40);
+  const std::int32_t start = small.licn();
   ASSERT_EQ(large.analyse_factorise(), 0);
   ASSERT_EQ(small.analyse_factorise(), 0);
   EXPECT_GT(small.regrowths(), 0);
+  EXPECT_LE(small.regrowths(), 1 + static_cast<int>(std::ceil(std::log2(static_cast<double>(small.licn()) / start))));
   EXPECT_EQ(large.regrowths(), 0);
   EXPECT_EQ(small.rank(), a.nrows);
   std::vector<std::int32_t> ks(small.ikeep().data(), small.ikeep().data() + small.ikeep().size());
@@ -296,7 +341,7 @@ TEST_F(LuCheck, Ma28PathGrowsItsArraysAsTheDriverDoes) {
   EXPECT_EQ(ks, kl);
   std::vector<double> xt(static_cast<std::size_t>(a.nrows), 1.0), x;
   const std::vector<double> b = vz::lutool::multiply(a, xt);
-  small.solve(b, x);
+  small.solve(b, x, 3);
   EXPECT_LE(vz::lutool::relative_residual(a, x, b), 1e-10);
 }
 

@@ -103,3 +103,67 @@ TEST_F(ModelMatrix, PassesChangeValuesAndAreSolved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The regional family: every entry once; a regional column holds its diagonal and at most two
+// rows of its sector block, two of other sectors of its region, one of the same sector of a
+// neighbouring region and, for the variables (r, s, 1), the region's aggregate row; global rows
+// and columns reach regional variables of the whole system; the diagonal is the column's
+// absolute sum times a factor in [0.5, 1.5].
+TEST_F(ModelMatrix, RegionalFamilyHasItsShape) {
+  vz::lutool::econ_shape shape;
+  shape.order = 1516;  // seven regions and half of an eighth
+  const coo_matrix a = vz::lutool::econ_matrix(shape);
+  ASSERT_EQ(a.nrows, shape.order);
+  ASSERT_EQ(a.ncols, shape.order);
+  const int n = a.nrows, nl = n - 16, region = 200;
+  std::set<std::pair<int, int>> seen;
+  std::vector<double> offsum(static_cast<std::size_t>(n) + 1, 0.0), diag(offsum);
+  std::vector<int> rowcount(static_cast<std::size_t>(n) + 1, 0), colcount(rowcount);
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    const int i = a.row[k], j = a.col[k];
+    ASSERT_TRUE(i >= 1 && i <= n && j >= 1 && j <= n);
+    EXPECT_TRUE(seen.emplace(i, j).second) << "duplicate " << i << "," << j;
+    ++rowcount[static_cast<std::size_t>(i)];
+    ++colcount[static_cast<std::size_t>(j)];
+    if (i == j) {
+      diag[static_cast<std::size_t>(j)] = a.val[k];
+      continue;
+    }
+    EXPECT_GE(std::fabs(a.val[k]), 0.1);
+    EXPECT_LE(std::fabs(a.val[k]), 1.0);
+    offsum[static_cast<std::size_t>(j)] += std::fabs(a.val[k]);
+    if (i <= nl && j <= nl) {  // within the region or to a neighbouring one
+      const int ri = (i - 1) / region, rj = (j - 1) / region;
+      EXPECT_LE(std::abs(ri - rj), 1) << i << "," << j;
+      if (ri != rj) {
+        EXPECT_EQ((i - 1) % region / 8, (j - 1) % region / 8) << "trade within a sector";
+      }
+    }
+  }
+  for (int j = 1; j <= n; ++j) {
+    ASSERT_NE(diag[static_cast<std::size_t>(j)], 0.0) << j;
+    const double f = std::fabs(diag[static_cast<std::size_t>(j)]) / offsum[static_cast<std::size_t>(j)];
+    EXPECT_GE(f, 0.5);
+    EXPECT_LE(f, 1.5);
+    if (j <= nl) {
+      EXPECT_LE(colcount[static_cast<std::size_t>(j)], 1 + 2 + 2 + 1 + 1 + 16) << j;
+    } else {
+      EXPECT_GE(colcount[static_cast<std::size_t>(j)], 15) << "global column " << j;
+      EXPECT_GE(rowcount[static_cast<std::size_t>(j)], 15) << "global row " << j;
+    }
+  }
+  for (int r = 0; r * region < nl; ++r) {  // aggregate rows: one entry per sector at least
+    EXPECT_GE(rowcount[static_cast<std::size_t>(r * region + 1)], r * region + region <= nl ? 25 : 1) << r;
+  }
+  const double per_col = static_cast<double>(a.nnz()) / n;
+  EXPECT_GT(per_col, 5.0);
+  EXPECT_LT(per_col, 7.0);
+
+  const coo_matrix again = vz::lutool::econ_matrix(shape);
+  EXPECT_EQ(again.row, a.row);
+  EXPECT_EQ(again.val, a.val);
+}
+
+}  // namespace

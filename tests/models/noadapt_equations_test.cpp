@@ -20,6 +20,7 @@
 
 #include "core/io_runtime.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "model/kvrun1.hpp"
 #include "equation_support.hpp"
 #include "model_test_base.hpp"
 #include "models/agrolat_noAdapt_ghg/equations.hpp"
@@ -96,12 +97,13 @@ class NoAdaptEquationPhase : public vz::test::StorageTest {
  protected:
   vz::pass_arguments pass;
   // The run set up, the preliminary pass, and the reads and formulas of pass 1; then its equation
-  // phase (echo as in pass 1).
-  void first_pass_equations() {
+  // phase (echo as in pass 1), each submatrix timed when asked.
+  void first_pass_equations(bool timed = false) {
     set_up_run(noadapt(), dir(), 1);
     preliminary_pass(noadapt(), pass, e);
     pass_of_simulation(noadapt(), 1, true, pass, e);
     ASSERT_EQ(e.trimmed(), "");
+    kvrun1::rcpueachact = timed;
     vz::test::equation_phase(*noadapt().program, pass, 1 << 20, e);
   }
   // The kit's left-hand side at the values the program holds now.
@@ -167,7 +169,7 @@ TEST_F(NoAdaptEquationPhase, TheSquarePartFactorisesUnderTheExampleClosureAndIts
 }
 
 TEST_F(NoAdaptEquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
-  first_pass_equations();
+  first_pass_equations(true);
   // After the four sequencers every simple term's records have been read.
   EXPECT_EQ(next_record(), "BBSL");
   // The echo: one line per block of the condensed system, in the order of its places, and one per
@@ -196,6 +198,9 @@ TEST_F(NoAdaptEquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
     if (const auto v = named(line, "    Submatrix for variable '"); !v.empty()) seen << "S " << v << "\n";
   }
   EXPECT_EQ(seen.str(), expected.str());
+  // Each generated term's time, under its variable and equation (the clock of the test stands still).
+  EXPECT_NE(log.find("Submat. Var \"p_AOCROPgl\" eq \"E_QCROPm\""), std::string::npos);
+  EXPECT_NE(log.find("Submat. Var \"p_QSCROPr\" eq \"E_QXTR_CROPrx\""), std::string::npos);
   // The submatrix report: every term's cell holds the count of its nonzeros, every other cell -1.
   const instance_values v = program_values(noadapt());
   std::map<std::pair<std::int32_t, std::int32_t>, float> cells;
