@@ -1,4 +1,4 @@
-// The equation sequencers of agrolat written so far, m00013 to m00015: the first 28 blocks of the
+// The equation sequencers of agrolat written so far, m00013 to m00016: the first 37 blocks of the
 // condensed system with their terms in the model's order, checked against the model description
 // when compiled.
 #include "models/agrolat/equations.hpp"
@@ -50,16 +50,19 @@ constexpr block_step table15[] = {
     block(50, "E_QCRPFEED", {simple, term(s00332_site, s00332), term(s00333_site, s00333)}),
 };
 
-static_assert(vz::generated::equation_tables_agree(agrolat_model::description, {table13, table14, table15}, false));
-// The routines of m00016 written so far, until its table holds them.
-static_assert(vz::generated::site_agrees(agrolat_model::description, s00334_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00335_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00339_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00340_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00341_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00342_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00345_site) &&
-              vz::generated::site_agrees(agrolat_model::description, s00347_site));
+constexpr block_step table16[] = {
+    block(51, "E_QNCRPFEED", {term(s00334_site, s00334), term(s00335_site, s00335), simple, simple}),
+    block(52, "E_QCRPFOOD", {simple, term(s00339_site, s00339), term(s00340_site, s00340)}),
+    block(53, "E_QNCRPFOOD", {term(s00341_site, s00341), term(s00342_site, s00342), simple, simple}),
+    block(54, "E_QCONS_LIVESTOCK", {term(s00345_site, s00345), simple}),
+    block(55, "E_QCONS_PRCFOOD", {term(s00347_site, s00347), simple}),
+    block(56, "E_QCROPrl", {term(s00349_site, s00349), term(s00350_site, s00350), term(s00351_site, s00351), term(s00352_site, s00352), term(s00353_site, s00353), term(s00354_site, s00354), term(s00355_site, s00355), term(s00356_site, s00356), term(s00357_site, s00357), simple}),
+    block(57, "E_QCROPwi", {term(s00359_site, s00359), simple}),
+    block(58, "E_QCROPwr", {term(s00361_site, s00361), simple}),
+    block(59, "E_QCROPw", {simple, simple, simple}),
+};
+
+static_assert(vz::generated::equation_tables_agree(agrolat_model::description, {table13, table14, table15, table16}, false));
 
 }  // namespace
 
@@ -68,6 +71,7 @@ std::span<const block_step> equation_blocks(std::int32_t k) {
     case 13: return table13;
     case 14: return table14;
     case 15: return table15;
+    case 16: return table16;
     default: return {};
   }
 }
@@ -75,5 +79,6 @@ std::span<const block_step> equation_blocks(std::int32_t k) {
 void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table13, pass, errmes); }
 void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table14, pass, errmes); }
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table15, pass, errmes); }
+void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table16, pass, errmes); }
 
 }  // namespace agrolat_equations

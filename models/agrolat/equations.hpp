@@ -23,6 +23,7 @@ using vz::generated::submatrix_site;
 void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCROPm to E_QCONS_mkt
 void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCRPFEED_mkt to E_PCROP_QS
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_PCROP_QD to E_QCRPFEED
+void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QNCRPFEED to E_QCROPw
 
 // The table of equation blocks of sequencer k (13 on; empty otherwise).
 std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
@@ -105,7 +106,7 @@ inline constexpr submatrix_site s00329_site{329, 389, 49, 90, 27, 42, "E_TFP_PRO
 inline constexpr submatrix_site s00332_site{332, 390, 50, 55, 28, 21, "E_QCRPFEED", "p_QCONS"};
 inline constexpr submatrix_site s00333_site{333, 390, 50, 57, 28, 23, "E_QCRPFEED", "p_P"};
 
-// m00016 (the routines of its first five blocks)
+// m00016
 inline constexpr submatrix_site s00334_site{334, 391, 51, 55, 29, 21, "E_QNCRPFEED", "p_QCONS"};
 inline constexpr submatrix_site s00335_site{335, 391, 51, 57, 29, 23, "E_QNCRPFEED", "p_P"};
 inline constexpr submatrix_site s00339_site{339, 392, 52, 55, 30, 21, "E_QCRPFOOD", "p_QCONS"};
@@ -114,6 +115,17 @@ inline constexpr submatrix_site s00341_site{341, 393, 53, 55, 31, 21, "E_QNCRPFO
 inline constexpr submatrix_site s00342_site{342, 393, 53, 57, 31, 23, "E_QNCRPFOOD", "p_P"};
 inline constexpr submatrix_site s00345_site{345, 394, 54, 57, 32, 23, "E_QCONS_LIVESTOCK", "p_P"};
 inline constexpr submatrix_site s00347_site{347, 395, 55, 57, 33, 23, "E_QCONS_PRCFOOD", "p_P"};
+inline constexpr submatrix_site s00349_site{349, 449, 56, 2, 34, 1, "E_QCROPrl", "p_AOCROPgl"};
+inline constexpr submatrix_site s00350_site{350, 449, 56, 5, 34, 2, "E_QCROPrl", "p_AFWATERgl"};
+inline constexpr submatrix_site s00351_site{351, 449, 56, 15, 34, 3, "E_QCROPrl", "p_AFNLANDr"};
+inline constexpr submatrix_site s00352_site{352, 449, 56, 22, 34, 4, "E_QCROPrl", "p_AOCROPm"};
+inline constexpr submatrix_site s00353_site{353, 449, 56, 25, 34, 5, "E_QCROPrl", "s_QWATSRFgl"};
+inline constexpr submatrix_site s00354_site{354, 449, 56, 26, 34, 6, "E_QCROPrl", "s_QWATGRDgl"};
+inline constexpr submatrix_site s00355_site{355, 449, 56, 28, 34, 7, "E_QCROPrl", "s_QLANDr"};
+inline constexpr submatrix_site s00356_site{356, 449, 56, 45, 34, 11, "E_QCROPrl", "p_PCROPm"};
+inline constexpr submatrix_site s00357_site{357, 449, 56, 46, 34, 12, "E_QCROPrl", "p_QCROPm"};
+inline constexpr submatrix_site s00359_site{359, 451, 57, 92, 35, 44, "E_QCROPwi", "p_QCROPrl"};
+inline constexpr submatrix_site s00361_site{361, 453, 58, 92, 36, 44, "E_QCROPwr", "p_QCROPrl"};
 
 // m00013
 void s00231(const equation_call& call); void s00232(const equation_call& call);
@@ -151,10 +163,16 @@ void s00323(const equation_call& call); void s00324(const equation_call& call);
 void s00325(const equation_call& call); void s00326(const equation_call& call);
 void s00328(const equation_call& call); void s00329(const equation_call& call);
 void s00332(const equation_call& call); void s00333(const equation_call& call);
-// m00016 (the routines of its first five blocks)
+// m00016
 void s00334(const equation_call& call); void s00335(const equation_call& call);
 void s00339(const equation_call& call); void s00340(const equation_call& call);
 void s00341(const equation_call& call); void s00342(const equation_call& call);
 void s00345(const equation_call& call); void s00347(const equation_call& call);
+void s00349(const equation_call& call); void s00350(const equation_call& call);
+void s00351(const equation_call& call); void s00352(const equation_call& call);
+void s00353(const equation_call& call); void s00354(const equation_call& call);
+void s00355(const equation_call& call); void s00356(const equation_call& call);
+void s00357(const equation_call& call); void s00359(const equation_call& call);
+void s00361(const equation_call& call);
 
 }  // namespace agrolat_equations

@@ -1,10 +1,10 @@
-// agrolat's submatrix routines of the sequencers m00013 to m00015 and the first blocks of m00016 on
-// a small instance (its data
+// agrolat's submatrix routines of the sequencers m00013 to m00016 on a small instance (its data
 // as the kit makes them, every formula of the model computed): each routine's entries against an
 // evaluation of its term in double precision written here from the term's expression, with their
 // places in the block's rows and the variable's columns and the counts of the submatrix report;
 // the keep rule for zero entries, the summing of the cells of one market, the worked examples of the
-// world price's terms (a divisor of zero included) and the order of the entries in a row.
+// world price's terms (a divisor of zero included), the order of the entries in a row (also in the
+// two passes of a grid cell's regimes) and the check of the set mappings that give columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,90 @@ double share_entry(I routine, I j, I i) {
     case 238: return k * (lf * c<274>(j) + c<268>(j)) + c<274>(j) * l + c<280>(j, i);
     default: return k * (lf * c<275>(j) + c<269>(j)) + c<275>(j) * l + c<281>(j, i);
   }
+}
+
+// E_QCROPrl: the quantities of cell g in regime l, in double precision.
+struct crop_cell {
+  double q1, q12, q13, q18, q21, q25, q26, p1, d1, d6, d7, d9, d10, d14, d16, d18, d19, d20, d21, d24, d25;
+  double share, d12, d22;
+};
+crop_cell crop_quantities(I g, I l, I water) {
+  const double c2 = c<2>(l), c16 = c<16>(g, l), c17 = c<17>(g, l), c18 = c<18>(g, l), c19 = c<19>(g, l),
+               c20 = c<20>(g, l), c21 = c<21>(g, l), c22 = c<22>(g, l), c23 = c<23>(g, l), c24 = c<24>(g),
+               c25 = c<25>(g), c27 = c<27>(g), c30 = c<30>(g, l), c244 = c<244>(g, l), c245 = c<245>(g, l),
+               c247 = c<247>(g, l), c254 = c<254>(g, l), c263 = c<263>(g, l), c267 = c<267>(g), c272 = c<272>(g),
+               c282 = c<282>(g), c283 = c<283>(g);
+  crop_cell k{};
+  const double q1 = c23 - c24, q2 = c23 - 1, q3 = c18 * c2, q4 = q3 * c23, q5 = q3 * c24, q6 = q4 - q5;
+  const double q7 = (q6 * c20 + q5) * c244, q8 = c2 * q7, q9 = c2 * c24 - c2 * c23, q10 = c20 * q1 * c244;
+  const double q11 = c2 * q10, q12 = q11 * c23 - c23, q13 = q2 * q11 - q2, q14 = q10 * q9 * c19 + c24 + q1 * c19;
+  const double q15 = c245 * c23 * c17, q16 = c17 * q2, q17 = q2 * q15, q19 = c2 * c24 - c2, q20 = q19 - c20 * q9;
+  const double q21 = q20 * q10 - c20 * q1, q22 = c16 * q1 * c20 * c244, q23 = c22 * q1 * c20 * c244, q24 = q11 - 1;
+  const double q25 = c247 * c21, q27 = (1 - q14) * c22 * c247, q28 = q27 * q1 * c20 * c244;
+  k.q1 = q1, k.q12 = q12, k.q13 = q13, k.q18 = -c17 - q16 + q17, k.q21 = q21, k.q25 = q25;
+  k.q26 = q1 * q25 * c20 * c244, k.p1 = c27 * c282 * c267;
+  const double d1 = c30 * c254, d2 = q14 * c16 + q6 * c19 + c19 * q7 * q9, d3 = d2 * c247, d4 = d2 * d1 * c247;
+  const double d5 = c23 * q15 + (c16 * q12 - q4 - c23 * c17) + q8 * c23 - d3 * q12;
+  const double d6 = d5 * d1 * c263, d7 = d6 * c254, d8 = d7 * d2 * c247;
+  const double d9 = c16 * q13 - q13 * d3 + q17 + (-1 - q3 * q2 - q16 + q2 * q8);
+  const double d10 = (-c18 - q19 * c18 - q6 * c20) + q20 * q7 + c16 * q21 - q21 * d3;
+  const double d14 = q24 * q25 * c254, d15 = (q27 * q24 + c22 * q24) * c254;
+  const double d16 = c263 * (d5 * d14 + q12 * q25) * c254;
+  const double d17 = (q12 * q27 + c22 * q12 + d15 * d5) * c263 * c254;
+  const double d18 = c282 * (d4 + d8), d19 = c27 * d18;
+  k.d1 = d1, k.d6 = d6, k.d7 = d7, k.d9 = d9, k.d10 = d10, k.d14 = d14, k.d16 = d16, k.d18 = d18, k.d19 = d19;
+  k.d20 = (c272 * d19 + d4 * c25 + c25 * d8) * c283;
+  k.d21 = -d1 * d9 - d7 * d9;
+  k.d24 = d17 * d9 + q13 * q27 + c22 * q13 + d15 * d9;
+  k.d25 = d17 * d10 + c22 * q21 + q27 * q21 + d15 * d10;
+  if (water != 0) {
+    const double s = water == 31 ? c<31>(g, l) : c<32>(g, l);
+    const double d11 = q1 * d3 * c20 * c244;
+    k.share = s;
+    k.d12 = d11 * s - q7 * s - q22 * s;
+    k.d22 = -q23 * s - q28 * s + k.d12 * d15 + d17 * k.d12;
+  }
+  return k;
+}
+
+// E_QCROPrl's entries of routine k: row (r, l), the cells g of region r.
+void crop_entries(I k, const std::function<void(I, I, double)>& put) {
+  const I n1 = size(1), n6 = size(6), n7 = size(7);
+  const I water = k == 353 ? 31 : k == 354 ? 32 : 0;
+  for (I l = 1; l <= n7; ++l)
+    for (I r = 1; r <= n1; ++r) {
+      const I row = r + n1 * (l - 1);
+      for (I g = 1; g <= n6; ++g) {
+        if (map<1>(g) != r) continue;
+        const crop_cell q = crop_quantities(g, l, water);
+        switch (k) {
+          case 351:
+            put(row, r, -q.d1 * q.q18 - q.d7 * q.q18 + q.d19 * c<270>(g) + (q.p1 * c<270>(g) + c<264>(g)) * q.d20);
+            continue;
+          case 352: put(row, map<3>(g), q.d19 * c<271>(g) + q.d21 + q.d20 * (q.p1 * c<271>(g) + c<265>(g))); continue;
+          case 355: put(row, r, -q.d18 - q.d20 * c<267>(g) * c<282>(g)); continue;
+          case 356:
+            put(row, map<3>(g), (q.p1 * c<274>(g) + c<268>(g)) * q.d20 + c<274>(g) * q.d19 + q.d6 * c<40>(map<3>(g)));
+            continue;
+          case 357: put(row, map<3>(g), (q.p1 * c<275>(g) + c<269>(g)) * q.d20 + c<275>(g) * q.d19 + q.d6); continue;
+          default: break;
+        }
+        // The grid shape: the row's own regime, then every regime l'.
+        put(row, g + n6 * (l - 1),
+            k == 349 ? q.d21 : k == 350 ? -q.d1 * q.d10 - q.d7 * q.d10 : -q.d12 * q.d1 - q.d7 * q.d12);
+        for (I m = 1; m <= n7; ++m) {
+          const crop_cell p = crop_quantities(g, m, water);
+          double v = 0.0;
+          if (k == 349)
+            v = p.d24 * q.d19 + (q.p1 * p.d24 + p.d16 * p.d9 + p.d9 * p.d14 + p.q13 * p.q25) * q.d20;
+          else if (k == 350)
+            v = q.d19 * p.d25 + (q.p1 * p.d25 + p.d10 * p.d14 + p.q25 * p.q21 + p.d16 * p.d10) * q.d20;
+          else
+            v = p.d22 * q.d19 + q.d20 * (q.p1 * p.d22 + p.d16 * p.d12 - p.q26 * p.share + p.d12 * p.d14);
+          put(row, g + n6 * (m - 1), v);
+        }
+      }
+    }
 }
 
 // Every entry of routine k's term, by row and column.
@@ -255,6 +340,14 @@ entries reference(I k) {
         put(r, element(13) + n2 * (r - 1), -esub);
       }
       break;
+    case 349: case 350: case 351: case 352: case 353: case 354: case 355: case 356: case 357:
+      crop_entries(k, put);
+      break;
+    case 359: case 361: {
+      const I l = element(k == 359 ? 4 : 5);
+      for (I r = 1; r <= n1; ++r) put(1, r + n1 * (l - 1), -c<99>(r, l));
+      break;
+    }
     default: ADD_FAILURE() << "no reference of term " << k;
   }
   // A term holds no zero entry (zeros are not kept).
@@ -279,9 +372,14 @@ const routine_case all_routines[] = {
     ROUTINE(297), ROUTINE(298), ROUTINE(299), ROUTINE(301), ROUTINE(302), ROUTINE(304), ROUTINE(305), ROUTINE(313),
     ROUTINE(314), ROUTINE(315), ROUTINE(316), ROUTINE(317), ROUTINE(319), ROUTINE(320), ROUTINE(322), ROUTINE(323),
     ROUTINE(324), ROUTINE(325), ROUTINE(326), ROUTINE(328), ROUTINE(329), ROUTINE(332), ROUTINE(333), ROUTINE(334), ROUTINE(335), ROUTINE(339),
-    ROUTINE(340), ROUTINE(341), ROUTINE(342), ROUTINE(345), ROUTINE(347)};
+    ROUTINE(340), ROUTINE(341), ROUTINE(342), ROUTINE(345), ROUTINE(347), ROUTINE(349), ROUTINE(350), ROUTINE(351),
+    ROUTINE(352), ROUTINE(353), ROUTINE(354), ROUTINE(355), ROUTINE(356), ROUTINE(357), ROUTINE(359), ROUTINE(361)};
 #undef ROUTINE
-constexpr std::size_t all_routines_count = std::size(all_routines);
+// The routine of term n.
+const routine_case& routine(I n) {
+  return *std::find_if(std::begin(all_routines), std::end(all_routines),
+                       [n](const routine_case& r) { return r.site->routine == n; });
+}
 
 class AgrolatSubmatrices : public vz::test::RoutineCases {
  protected:
@@ -311,6 +409,7 @@ class AgrolatSubmatrices : public vz::test::RoutineCases {
     const auto got = run_routine(r);
     EXPECT_EQ(e.trimmed(), "");
     const entries ref = reference(r.site->routine);
+    EXPECT_FALSE(ref.empty());
     ASSERT_EQ(got.size(), ref.size());
     double scale = 0.0;
     for (const auto& [p, v] : ref) scale = std::max(scale, std::fabs(v));
@@ -330,7 +429,8 @@ TEST_F(AgrolatSubmatrices, EveryRoutineAgreesWithItsTermInDoublePrecision) {
     // looser bound; the others within a few units in the last place of single precision.
     // The productivity indices, from single-precision products of their inputs, a little looser.
     const I k = r.site->routine;
-    const bool cells = k == 231 || k == 232 || k == 235 || k == 236, productivity = k >= 313 && k <= 329;
+    const bool cells = k == 231 || k == 232 || k == 235 || k == 236 || (k >= 349 && k <= 357),
+               productivity = k >= 313 && k <= 329;
     expect_reference(r, cells ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
   }
 }
@@ -446,7 +546,7 @@ TEST_F(AgrolatSubmatrices, ThePricesOfOneCommodityInARowAreOneEntry) {
   // 1 - SHRCRPFEED(r), in the column of crops.
   auto& s = agrolat_storage::storage();
   dxinc6::ssmp(kxkvcom1::ssmpst(13)) = element(11);
-  const auto got = run_routine(all_routines[all_routines_count - 2]);  // s00345
+  const auto got = run_routine(routine(345));
   ASSERT_EQ(static_cast<I>(got.size()), size(1));
   for (I r = 1; r <= size(1); ++r) {
     EXPECT_EQ(got[static_cast<std::size_t>(r - 1)].first, (place{r, element(11) + size(2) * (r - 1)}));
@@ -463,6 +563,69 @@ TEST_F(AgrolatSubmatrices, AVariableWhoseSubmatricesAreNotWantedOrAPassWithoutEq
   EXPECT_TRUE(run_routine(all_routines[15]).empty());
   EXPECT_EQ(kxkvcom1::ceqrinfo(11, 24), -1.0F);
   EXPECT_EQ(aritherror::currentaction.trimmed(), "submatrix for variable \"p_PCROP\"");
+}
+
+TEST_F(AgrolatSubmatrices, AGridRowHoldsItsOwnRegimeFirstThenTheOtherRegimes) {
+  // Row (1, 2) of E_QCROPrl's p_AOCROPgl term: the cells of region 1 in regime 2 (the pass over the
+  // row's own regime, the second adding into it), then those of regimes 1 and 3 in (l', g) order.
+  const I n1 = size(1), n6 = size(6), n7 = size(7);
+  std::vector<I> cells;
+  for (I g = 1; g <= n6; ++g)
+    if (map<1>(g) == 1) cells.push_back(g);
+  ASSERT_FALSE(cells.empty());
+  std::vector<I> want;
+  for (const I g : cells) want.push_back(g + n6);
+  for (I l = 1; l <= n7; ++l)
+    if (l != 2)
+      for (const I g : cells) want.push_back(g + n6 * (l - 1));
+  std::vector<I> row;
+  for (const auto& x : run_routine(routine(349)))
+    if (x.first.first == 1 + n1) row.push_back(x.first.second);
+  EXPECT_EQ(row, want);
+  // With zeros kept every row holds every cell in every regime; in the region shape one entry per
+  // region that has a cell, in the market shape one per market that has a cell.
+  dxinc1::kzc = true;
+  std::vector<I> regions, markets;
+  for (I g = 1; g <= n6; ++g) {
+    regions.push_back(map<1>(g));
+    markets.push_back(map<3>(g));
+  }
+  std::sort(regions.begin(), regions.end());
+  std::sort(markets.begin(), markets.end());
+  const auto distinct = [](std::vector<I>& v) { return static_cast<I>(std::unique(v.begin(), v.end()) - v.begin()); };
+  const I rows = n1 * n7;
+  EXPECT_EQ(static_cast<I>(run_routine(routine(349)).size()), rows * n6 * n7);
+  EXPECT_EQ(static_cast<I>(run_routine(routine(355)).size()), rows * distinct(regions));
+  EXPECT_EQ(static_cast<I>(run_routine(routine(357)).size()), rows * distinct(markets));
+  // One regime's total keeps a zero as a negative zero.
+  const I l = element(4);
+  agrolat_storage::storage().c<99>()(2, l) = 0.0F;
+  const auto total = run_routine(routine(359));
+  ASSERT_EQ(static_cast<I>(total.size()), n1);
+  EXPECT_EQ(total[1].first, (place{1, 2 + n1 * (l - 1)}));
+  EXPECT_TRUE(total[1].second == 0.0F && std::signbit(total[1].second));
+}
+
+TEST_F(AgrolatSubmatrices, AMappingValueOutsideTheColumnsOrPositionsStopsTheRoutine) {
+  // A market beyond p_QCROPm's components (MAP_GM) and a region beyond the regions (MAP_MR, which
+  // gives ETRN_r's position in E_PCROPm_r): a user error that names the mapping, no entry.
+  auto& s = agrolat_storage::storage();
+  const I markets = size(11), regions = size(1);
+  for (const auto& [term, mapping, beyond] : {std::tuple{357, 3, markets + 1}, std::tuple{248, 4, regions + 1}}) {
+    SCOPED_TRACE(term);
+    const I was = mapping == 3 ? s.c<3>()(2) : s.c<4>()(2);
+    (mapping == 3 ? s.c<3>()(2) : s.c<4>()(2)) = beyond;
+    kvmnz::eqnz = 0;
+    e = "";
+    EXPECT_EQ(exit_code_of([&] { routine(term).routine(vz::generated::equation_call{pass, e}); }), 1);
+    EXPECT_EQ(kvmnz::eqnz, 0);
+    EXPECT_EQ(e.trimmed(), "E-Set mapping goes out of range");
+    EXPECT_NE(out().find("The value " + std::to_string(beyond) + " in position 2 of set mapping '" +
+                         std::string(kxkvcom1::csnam(mapping).trimmed()) + "'"),
+              std::string::npos)
+        << out();
+    (mapping == 3 ? s.c<3>()(2) : s.c<4>()(2)) = was;
+  }
 }
 
 }  // namespace
