@@ -1,4 +1,4 @@
-// The equation sequencers of agrolat written so far, m00013 to m00016: the first 37 blocks of the
+// The equation sequencers of agrolat written so far, m00013 to m00017: the first 49 blocks of the
 // condensed system with their terms in the model's order, checked against the model description
 // when compiled.
 #include "models/agrolat/equations.hpp"
@@ -62,7 +62,23 @@ constexpr block_step table16[] = {
     block(59, "E_QCROPw", {simple, simple, simple}),
 };
 
-static_assert(vz::generated::equation_tables_agree(agrolat_model::description, {table13, table14, table15, table16}, false));
+constexpr block_step table17[] = {
+    block(60, "E_QLANDrl", {term(s00366_site, s00366), term(s00367_site, s00367), term(s00368_site, s00368), term(s00369_site, s00369), term(s00370_site, s00370), term(s00371_site, s00371), term(s00372_site, s00372), term(s00373_site, s00373), term(s00374_site, s00374), simple}),
+    block(61, "E_QLANDr", {simple, simple}),
+    block(62, "E_QLANDwi", {term(s00378_site, s00378), simple}),
+    block(63, "E_QLANDwr", {term(s00380_site, s00380), simple}),
+    block(64, "E_QLANDw", {simple, simple, simple}),
+    block(65, "E_QYIELDrl", {simple, simple, simple}),
+    block(66, "E_QYIELDr", {simple, simple, simple}),
+    block(67, "E_tmp_CAL_COMM", {term(s00391_site, s00391), simple, simple}),
+    block(68, "E_CAL_COMM", {simple, simple}),
+    block(69, "E_MAL_COUNT", {simple, simple, simple}),
+    block(70, "E_MAL_GAP", {simple, simple, simple, simple}),
+    block(71, "E_CALORIC_GAP", {simple, simple, simple}),
+};
+
+static_assert(vz::generated::equation_tables_agree(agrolat_model::description,
+                                                   {table13, table14, table15, table16, table17}, false));
 
 }  // namespace
 
@@ -72,6 +88,7 @@ std::span<const block_step> equation_blocks(std::int32_t k) {
     case 14: return table14;
     case 15: return table15;
     case 16: return table16;
+    case 17: return table17;
     default: return {};
   }
 }
@@ -80,5 +97,6 @@ void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run
 void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table14, pass, errmes); }
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table15, pass, errmes); }
 void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table16, pass, errmes); }
+void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table17, pass, errmes); }
 
 }  // namespace agrolat_equations

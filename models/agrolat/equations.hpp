@@ -24,6 +24,7 @@ void m00013(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCROPm to E_Q
 void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCRPFEED_mkt to E_PCROP_QS
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_PCROP_QD to E_QCRPFEED
 void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QNCRPFEED to E_QCROPw
+void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QLANDrl to E_CALORIC_GAP
 
 // The table of equation blocks of sequencer k (13 on; empty otherwise).
 std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
@@ -33,6 +34,7 @@ namespace idx {
 inline constexpr index_list r1{{"r", 1}};
 inline constexpr index_list y1{{"y", 1}};
 inline constexpr index_list y1x1{{"y", 1}, {"XX01", 1}};
+inline constexpr index_list g1i3{{"g", 1}, {"i", 3}};
 }  // namespace idx
 
 // The submatrix routines: term number, instruction group, equation (e), variable (v), their
@@ -127,6 +129,20 @@ inline constexpr submatrix_site s00357_site{357, 449, 56, 46, 34, 12, "E_QCROPrl
 inline constexpr submatrix_site s00359_site{359, 451, 57, 92, 35, 44, "E_QCROPwi", "p_QCROPrl"};
 inline constexpr submatrix_site s00361_site{361, 453, 58, 92, 36, 44, "E_QCROPwr", "p_QCROPrl"};
 
+// m00017
+inline constexpr submatrix_site s00366_site{366, 467, 60, 2, 38, 1, "E_QLANDrl", "p_AOCROPgl"};
+inline constexpr submatrix_site s00367_site{367, 467, 60, 5, 38, 2, "E_QLANDrl", "p_AFWATERgl"};
+inline constexpr submatrix_site s00368_site{368, 467, 60, 15, 38, 3, "E_QLANDrl", "p_AFNLANDr"};
+inline constexpr submatrix_site s00369_site{369, 467, 60, 22, 38, 4, "E_QLANDrl", "p_AOCROPm"};
+inline constexpr submatrix_site s00370_site{370, 467, 60, 25, 38, 5, "E_QLANDrl", "s_QWATSRFgl"};
+inline constexpr submatrix_site s00371_site{371, 467, 60, 26, 38, 6, "E_QLANDrl", "s_QWATGRDgl"};
+inline constexpr submatrix_site s00372_site{372, 467, 60, 28, 38, 7, "E_QLANDrl", "s_QLANDr"};
+inline constexpr submatrix_site s00373_site{373, 467, 60, 45, 38, 11, "E_QLANDrl", "p_PCROPm"};
+inline constexpr submatrix_site s00374_site{374, 467, 60, 46, 38, 12, "E_QLANDrl", "p_QCROPm"};
+inline constexpr submatrix_site s00378_site{378, 471, 62, 96, 40, 48, "E_QLANDwi", "p_QLANDrl"};
+inline constexpr submatrix_site s00380_site{380, 473, 63, 96, 41, 48, "E_QLANDwr", "p_QLANDrl"};
+inline constexpr submatrix_site s00391_site{391, 502, 67, 59, 45, 25, "E_tmp_CAL_COMM", "p_INC_PC", idx::g1i3};
+
 // m00013
 void s00231(const equation_call& call); void s00232(const equation_call& call);
 void s00233(const equation_call& call); void s00234(const equation_call& call);
@@ -174,5 +190,12 @@ void s00353(const equation_call& call); void s00354(const equation_call& call);
 void s00355(const equation_call& call); void s00356(const equation_call& call);
 void s00357(const equation_call& call); void s00359(const equation_call& call);
 void s00361(const equation_call& call);
+// m00017
+void s00366(const equation_call& call); void s00367(const equation_call& call);
+void s00368(const equation_call& call); void s00369(const equation_call& call);
+void s00370(const equation_call& call); void s00371(const equation_call& call);
+void s00372(const equation_call& call); void s00373(const equation_call& call);
+void s00374(const equation_call& call); void s00378(const equation_call& call);
+void s00380(const equation_call& call); void s00391(const equation_call& call);
 
 }  // namespace agrolat_equations

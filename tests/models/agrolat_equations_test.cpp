@@ -1,4 +1,4 @@
-// agrolat's submatrix routines of the sequencers m00013 to m00016 on a small instance (its data
+// agrolat's submatrix routines of the sequencers m00013 to m00017 on a small instance (its data
 // as the kit makes them, every formula of the model computed): each routine's entries against an
 // evaluation of its term in double precision written here from the term's expression, with their
 // places in the block's rows and the variable's columns and the counts of the submatrix report;
@@ -191,6 +191,97 @@ void crop_entries(I k, const std::function<void(I, I, double)>& put) {
     }
 }
 
+// E_QLANDrl: the quantities of cell g in regime l, in double precision.
+struct land_cell {
+  double a17, a25, a28, b1, c5, e4, e5, e6, e9, e10, e11, e15, e18, e19, e20, e21, e23, e24, e25, e26, e27;
+  double share, a29, a30, a32, e29, e30;
+};
+land_cell land_quantities(I g, I l, I water) {
+  const double c2 = c<2>(l), c5 = c<5>(g, l), c16 = c<16>(g, l), c17 = c<17>(g, l), c18 = c<18>(g, l),
+               c19 = c<19>(g, l), c20 = c<20>(g, l), c21 = c<21>(g, l), c22 = c<22>(g, l), c23 = c<23>(g, l),
+               c24 = c<24>(g), c25 = c<25>(g), c27 = c<27>(g), c244 = c<244>(g, l), c245 = c<245>(g, l),
+               c247 = c<247>(g, l), c254 = c<254>(g, l), c263 = c<263>(g, l), c267 = c<267>(g), c272 = c<272>(g),
+               c282 = c<282>(g), c283 = c<283>(g);
+  land_cell k{};
+  const double a1 = c2 * c18, a2 = c23 * a1, a3 = c24 * a1, a4 = a2 - a3, a5 = c20 * a4, a6 = c244 * (a5 + a3);
+  const double a7 = c2 * a6, a8 = c23 - 1, a9 = c17 * a8, a10 = c17 * c23, a11 = c245 * a10, a12 = a11 * a8;
+  const double a13 = c23 - c24, a14 = c20 * a13, a15 = c244 * a14, a16 = c2 * a15, a17 = a16 * a8 - a8;
+  const double a18 = c2 * c24, a19 = a18 - c2 * c23, a20 = c24 + c19 * a13 + c19 * a15 * a19;
+  const double e2 = c16 * a20 + c19 * a4 + c19 * a6 * a19, e3 = e2 * c247;
+  const double e4 = a7 * a8 + (-1 - a1 * a8 - a9) + a12 + c16 * a17 - a17 * e3;
+  const double a21 = a16 - 1, a22 = c247 * c5 * a20, e5 = c254 * (c5 * a21 - a22 * a21), e6 = a22;
+  const double a23 = c23 * a16 - c23;
+  const double e8 = c23 * a7 + (c16 * a23 - a2 - a10) + c23 * a11 - a23 * e3;
+  const double e9 = (e5 * e8 + c5 * a23 - e6 * a23) * c263, e10 = c254 * e9;
+  const double a24 = c247 * c22 * (1 - a20), e13 = (c22 * a21 + a24 * a21) * c254;
+  const double e14 = c254 * (c22 * a23 + a24 * a23 + e13 * e8) * c263;
+  const double e16 = c247 * e2 * -e10, e17 = c247 * e2 * e5, e18 = c282 * (e16 - e17 - e6), e19 = c27 * e18;
+  const double a25 = c21 * c247, e20 = c254 * a25 * a21, e21 = c254 * (a25 * a23 + e20 * e8) * c263;
+  const double b1 = c27 * c267 * c282;
+  const double a26 = a18 - c2, a27 = a26 - c20 * a19, a28 = a15 * a27 - a14;
+  const double e25 = a6 * a27 + (-c18 - c18 * a26 - a5) + c16 * a28 - a28 * e3;
+  k.a17 = a17, k.a25 = a25, k.a28 = a28, k.b1 = b1, k.c5 = c5;
+  k.e4 = e4, k.e5 = e5, k.e6 = e6, k.e9 = e9, k.e10 = e10, k.e18 = e18, k.e19 = e19, k.e20 = e20, k.e21 = e21;
+  k.e23 = (c272 * e19 + c25 * e16 - c25 * e17 - c25 * a22) * c283;
+  k.e24 = a28, k.e25 = e25;
+  k.e11 = e4 * e5 + c5 * a17 - e6 * a17 + e4 * e10;
+  k.e15 = c22 * a17 + a24 * a17 + e4 * e13 + e4 * e14;
+  k.e26 = c22 * a28 + a24 * a28 + e25 * e13 + e25 * e14;
+  k.e27 = a12 - c17 - a9;
+  if (water != 0) {
+    const double sh = water == 31 ? c<31>(g, l) : c<32>(g, l);
+    const double a31 = c244 * c20 * c16 * a13, a33 = c244 * c20 * c22 * a13, a34 = c244 * c20 * a24 * a13;
+    const double e28 = c244 * c20 * a13 * e3;
+    k.share = sh;
+    k.a29 = c244 * c20 * a22 * a13, k.a30 = c244 * c20 * c5 * a13, k.a32 = c244 * c20 * a25 * a13;
+    k.e29 = -sh * a6 - sh * a31 + sh * e28;
+    k.e30 = k.e29 * e13 - sh * a33 - sh * a34 + k.e29 * e14;
+  }
+  return k;
+}
+
+// E_QLANDrl's entries of routine k: row (r, l), the cells g of region r.
+void land_entries(I k, const std::function<void(I, I, double)>& put) {
+  const I n1 = size(1), n6 = size(6), n7 = size(7);
+  const I water = k == 370 ? 31 : k == 371 ? 32 : 0;
+  for (I l = 1; l <= n7; ++l)
+    for (I r = 1; r <= n1; ++r) {
+      const I row = r + n1 * (l - 1);
+      for (I g = 1; g <= n6; ++g) {
+        if (map<1>(g) != r) continue;
+        const land_cell q = land_quantities(g, l, water);
+        switch (k) {
+          case 368:
+            put(row, r, q.e27 * q.e10 + q.e27 * q.e5 + c<270>(g) * q.e19 + (c<264>(g) + c<270>(g) * q.b1) * q.e23);
+            continue;
+          case 369: put(row, map<3>(g), q.e11 + c<271>(g) * q.e19 + (c<265>(g) + c<271>(g) * q.b1) * q.e23); continue;
+          case 372: put(row, r, -q.e18 - c<282>(g) * c<267>(g) * q.e23); continue;
+          case 373:
+            put(row, map<3>(g),
+                c<274>(g) * q.e19 + (c<268>(g) + c<274>(g) * q.b1) * q.e23 - c<40>(map<3>(g)) * q.e9);
+            continue;
+          case 374: put(row, map<3>(g), c<275>(g) * q.e19 + (c<269>(g) + c<275>(g) * q.b1) * q.e23 - q.e9); continue;
+          default: break;
+        }
+        put(row, g + n6 * (l - 1),
+            k == 366   ? q.e11
+            : k == 367 ? q.e25 * q.e5 + q.c5 * q.a28 - q.e6 * q.e24 + q.e25 * q.e10
+                       : q.share * q.a29 - q.share * q.a30 + q.e29 * q.e5 + q.e29 * q.e10);
+        for (I m = 1; m <= n7; ++m) {
+          const land_cell p = land_quantities(g, m, water);
+          double v = 0.0;
+          if (k == 366)
+            v = p.e15 * q.e19 + (p.a25 * p.a17 + p.e4 * p.e20 + p.e4 * p.e21 + p.e15 * q.b1) * q.e23;
+          else if (k == 367)
+            v = p.e26 * q.e19 + (p.a25 * p.a28 + p.e25 * p.e20 + p.e25 * p.e21 + p.e26 * q.b1) * q.e23;
+          else
+            v = (-p.share * p.a32 + p.e29 * p.e20 + p.e29 * p.e21 + p.e30 * q.b1) * q.e23 + p.e30 * q.e19;
+          put(row, g + n6 * (m - 1), v);
+        }
+      }
+    }
+}
+
 // Every entry of routine k's term, by row and column.
 entries reference(I k) {
   entries out;
@@ -348,6 +439,18 @@ entries reference(I k) {
       for (I r = 1; r <= n1; ++r) put(1, r + n1 * (l - 1), -c<99>(r, l));
       break;
     }
+    case 366: case 367: case 368: case 369: case 370: case 371: case 372: case 373: case 374:
+      land_entries(k, put);
+      break;
+    case 378: case 380: {
+      const I l = element(k == 378 ? 4 : 5);
+      for (I r = 1; r <= n1; ++r) put(1, r + n1 * (l - 1), -c<103>(r, l));
+      break;
+    }
+    case 391:
+      for (I kk = 1; kk <= n1; ++kk)
+        for (I i = 1; i <= n3; ++i) put(i + n3 * (kk - 1), kk, -c<110>(i, element(7)) / c<48>(kk) * c<48>(kk));
+      break;
     default: ADD_FAILURE() << "no reference of term " << k;
   }
   // A term holds no zero entry (zeros are not kept).
@@ -373,7 +476,9 @@ const routine_case all_routines[] = {
     ROUTINE(314), ROUTINE(315), ROUTINE(316), ROUTINE(317), ROUTINE(319), ROUTINE(320), ROUTINE(322), ROUTINE(323),
     ROUTINE(324), ROUTINE(325), ROUTINE(326), ROUTINE(328), ROUTINE(329), ROUTINE(332), ROUTINE(333), ROUTINE(334), ROUTINE(335), ROUTINE(339),
     ROUTINE(340), ROUTINE(341), ROUTINE(342), ROUTINE(345), ROUTINE(347), ROUTINE(349), ROUTINE(350), ROUTINE(351),
-    ROUTINE(352), ROUTINE(353), ROUTINE(354), ROUTINE(355), ROUTINE(356), ROUTINE(357), ROUTINE(359), ROUTINE(361)};
+    ROUTINE(352), ROUTINE(353), ROUTINE(354), ROUTINE(355), ROUTINE(356), ROUTINE(357), ROUTINE(359), ROUTINE(361),
+    ROUTINE(366), ROUTINE(367), ROUTINE(368), ROUTINE(369), ROUTINE(370), ROUTINE(371), ROUTINE(372), ROUTINE(373),
+    ROUTINE(374), ROUTINE(378), ROUTINE(380), ROUTINE(391)};
 #undef ROUTINE
 // The routine of term n.
 const routine_case& routine(I n) {
@@ -426,12 +531,14 @@ class AgrolatSubmatrices : public vz::test::RoutineCases {
 TEST_F(AgrolatSubmatrices, EveryRoutineAgreesWithItsTermInDoublePrecision) {
   for (const routine_case& r : all_routines) {
     // The large entries of the cells and regimes, accumulated partly in double precision, within a
-    // looser bound; the others within a few units in the last place of single precision.
-    // The productivity indices, from single-precision products of their inputs, a little looser.
+    // looser bound (those of the land by region and regime looser still: their single-precision
+    // pieces cancel, -1 against shares near 1); the others within a few units in the last place of
+    // single precision. The productivity indices, from single-precision products of their inputs, a
+    // little looser.
     const I k = r.site->routine;
     const bool cells = k == 231 || k == 232 || k == 235 || k == 236 || (k >= 349 && k <= 357),
-               productivity = k >= 313 && k <= 329;
-    expect_reference(r, cells ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
+               land = k >= 366 && k <= 374, productivity = k >= 313 && k <= 329;
+    expect_reference(r, land ? 1.0e-4 : cells ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
   }
 }
 
@@ -626,6 +733,29 @@ TEST_F(AgrolatSubmatrices, AMappingValueOutsideTheColumnsOrPositionsStopsTheRout
         << out();
     (mapping == 3 ? s.c<3>()(2) : s.c<4>()(2)) = was;
   }
+}
+
+TEST_F(AgrolatSubmatrices, AZeroIncomeGivesTheCaloriesTermTheQuotientOneAndRecordsItsFirstRow) {
+  // INC_PC zero in regions 2 and 3: their rows of E_tmp_CAL_COMM get 1 * 0 (no entry), the first
+  // row reached (region 2, food commodity 1) is recorded.
+  auto& s = agrolat_storage::storage();
+  s.c<48>()(2) = 0.0F;
+  s.c<48>()(3) = 0.0F;
+  vz::test::reports.clear();
+  const auto got = run_routine(routine(391));
+  const I n1 = size(1), n3 = size(3);
+  ASSERT_EQ(static_cast<I>(got.size()), n3 * (n1 - 2));
+  for (const auto& x : got) EXPECT_NE(x.first.second, 2) << "row " << x.first.first;
+  ASSERT_EQ(vz::test::reports.size(), 1u);
+  const auto& r = vz::test::reports[0];
+  EXPECT_EQ(r.ier, 2);
+  EXPECT_EQ(r.division, 1);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"g", "i"}));
+  EXPECT_EQ(r.sets, (std::vector<I>{1, 3}));
+  EXPECT_EQ(r.values, (std::vector<I>{2, 1}));
+  EXPECT_EQ(r.value1, -s.c<110>()(1, element(7)));
+  EXPECT_EQ(r.value2, 0.0F);
+  EXPECT_EQ(aritherror::currentaction2.trimmed(), " in equation \"E_tmp_CAL_COMM\"");
 }
 
 }  // namespace
