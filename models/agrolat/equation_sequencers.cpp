@@ -1,4 +1,4 @@
-// The equation sequencers of agrolat written so far, m00013 to m00017: the first 49 blocks of the
+// The equation sequencers of agrolat written so far, m00013 to m00020: the first 91 blocks of the
 // condensed system with their terms in the model's order, checked against the model description
 // when compiled.
 #include "models/agrolat/equations.hpp"
@@ -76,9 +76,57 @@ constexpr block_step table17[] = {
     block(70, "E_MAL_GAP", {simple, simple, simple, simple}),
     block(71, "E_CALORIC_GAP", {simple, simple, simple}),
 };
+constexpr block_step table18[] = {
+    block(72, "E_QPC_GRAMW", {term(s00406_site, s00406), term(s00407_site, s00407), simple}),
+    block(73, "E_QPC_CAL", {simple, simple, simple}),
+    block(74, "E_QPC_CALW", {term(s00412_site, s00412), term(s00413_site, s00413), simple}),
+    block(75, "E_CALORIES", {term(s00415_site, s00415), term(s00416_site, s00416), simple}),
+    block(76, "E_QCONS_GRAM", {simple, simple, simple}),
+    block(77, "E_QPC_GRAMS", {term(s00421_site, s00421), simple}),
+    block(78, "E_MAL_INDEX", {term(s00423_site, s00423), term(s00424_site, s00424)}),
+    block(79, "E_MAL_GAP_IND", {term(s00425_site, s00425), term(s00426_site, s00426)}),
+    block(80, "E_MAL_INDEX_OECD", {term(s00427_site, s00427)}),
+    block(81, "E_MAL_GAP_IND_OECD", {term(s00428_site, s00428)}),
+    block(82, "E_CALORIESW", {term(s00429_site, s00429), term(s00430_site, s00430), simple}),
+    block(83, "E_MIN_CALW", {term(s00432_site, s00432), term(s00433_site, s00433), simple}),
+    block(84, "E_MAL_INDEXW", {term(s00435_site, s00435), term(s00436_site, s00436), simple}),
+};
+constexpr block_step table19[] = {
+    block(85, "E_CALORIC_GAPW", {term(s00438_site, s00438), simple}),
+    block(86, "E_MAL_COUNTW", {term(s00440_site, s00440), simple}),
+    block(87, "E_MAL_GAP_INDW", {term(s00442_site, s00442), term(s00443_site, s00443), simple}),
+    block(88, "E_MAL_GAPW", {term(s00445_site, s00445), term(s00446_site, s00446), simple}),
+    block(89, "E_QCRPTOT", {simple, simple, term(s00450_site, s00450), simple}),
+    block(90, "E_QCRPTOTW", {simple, simple, term(s00454_site, s00454), simple}),
+    block(91, "E_C_EMISg", {simple, simple}),
+    block(92, "E_C_YIELDg", {simple, simple}),
+    block(93, "E_C_QCROPg", {simple, simple, simple}),
+    block(94, "E_EE_FACTORg", {simple, simple, simple}),
+    block(95, "E_C_QCROPW", {simple, simple}),
+    block(96, "E_C_YIELDW", {simple, simple, simple}),
+    block(97, "E_C_EMISW", {simple, simple}),
+    block(98, "E_Excalf", {simple, simple, simple}),
+    block(99, "E_Caleff", {simple, simple}),
+    block(100, "E_BMIf", {simple, simple, simple}),
+};
+constexpr block_step table20[] = {
+    block(101, "E_AD_FPOPR", {simple, simple}),
+    block(102, "E_BMIfR", {term(s00483_site, s00483), term(s00484_site, s00484), term(s00485_site, s00485), simple}),
+    block(103, "E_AD_FPOPW_a", {simple, simple}),
+    block(104, "E_BMIfWa", {term(s00489_site, s00489), term(s00490_site, s00490), term(s00491_site, s00491), simple}),
+    block(105, "E_AD_FPOPW", {simple, simple}),
+    block(106, "E_BMIfW", {term(s00495_site, s00495), term(s00496_site, s00496), term(s00497_site, s00497), simple}),
+    block(107, "E_Excalm", {simple, simple, simple}),
+    block(108, "E_Calefm", {simple, simple}),
+    block(109, "E_BMIm", {simple, simple, simple}),
+    block(110, "E_AD_MPOPR", {simple, simple}),
+    block(111, "E_BMImR", {term(s00509_site, s00509), term(s00510_site, s00510), term(s00511_site, s00511), simple}),
+    block(112, "E_AD_MPOPW_a", {simple, simple}),
+    block(113, "E_BMImWa", {term(s00515_site, s00515), term(s00516_site, s00516), term(s00517_site, s00517), simple}),
+};
 
-static_assert(vz::generated::equation_tables_agree(agrolat_model::description,
-                                                   {table13, table14, table15, table16, table17}, false));
+static_assert(vz::generated::equation_tables_agree(
+    agrolat_model::description, {table13, table14, table15, table16, table17, table18, table19, table20}, false));
 
 }  // namespace
 
@@ -89,6 +137,9 @@ std::span<const block_step> equation_blocks(std::int32_t k) {
     case 15: return table15;
     case 16: return table16;
     case 17: return table17;
+    case 18: return table18;
+    case 19: return table19;
+    case 20: return table20;
     default: return {};
   }
 }
@@ -98,5 +149,8 @@ void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table15, pass, errmes); }
 void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table16, pass, errmes); }
 void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table17, pass, errmes); }
+void m00018(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table18, pass, errmes); }
+void m00019(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table19, pass, errmes); }
+void m00020(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table20, pass, errmes); }
 
 }  // namespace agrolat_equations

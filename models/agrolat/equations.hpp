@@ -25,6 +25,9 @@ void m00014(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QCRPFEED_mkt 
 void m00015(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_PCROP_QD to E_QCRPFEED
 void m00016(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QNCRPFEED to E_QCROPw
 void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QLANDrl to E_CALORIC_GAP
+void m00018(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QPC_GRAMW to E_MAL_INDEXW
+void m00019(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_CALORIC_GAPW to E_BMIf
+void m00020(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_AD_FPOPR to E_BMImWa
 
 // The table of equation blocks of sequencer k (13 on; empty otherwise).
 std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
@@ -35,6 +38,12 @@ inline constexpr index_list r1{{"r", 1}};
 inline constexpr index_list y1{{"y", 1}};
 inline constexpr index_list y1x1{{"y", 1}, {"XX01", 1}};
 inline constexpr index_list g1i3{{"g", 1}, {"i", 3}};
+inline constexpr index_list k3g1{{"k", 3}, {"g", 1}};
+inline constexpr index_list k3j1{{"k", 3}, {"j", 1}};
+inline constexpr index_list g21{{"g", 21}};
+inline constexpr index_list g1a22{{"g", 1}, {"a", 22}};
+inline constexpr index_list a22g1{{"a", 22}, {"g", 1}};
+inline constexpr index_list g1{{"g", 1}};
 }  // namespace idx
 
 // The submatrix routines: term number, instruction group, equation (e), variable (v), their
@@ -143,6 +152,54 @@ inline constexpr submatrix_site s00378_site{378, 471, 62, 96, 40, 48, "E_QLANDwi
 inline constexpr submatrix_site s00380_site{380, 473, 63, 96, 41, 48, "E_QLANDwr", "p_QLANDrl"};
 inline constexpr submatrix_site s00391_site{391, 502, 67, 59, 45, 25, "E_tmp_CAL_COMM", "p_INC_PC", idx::g1i3};
 
+// m00018
+inline constexpr submatrix_site s00406_site{406, 536, 72, 60, 50, 26, "E_QPC_GRAMW", "p_POP", idx::k3g1};
+inline constexpr submatrix_site s00407_site{407, 536, 72, 106, 50, 58, "E_QPC_GRAMW", "p_QCONS_GRAM", idx::k3g1};
+inline constexpr submatrix_site s00412_site{412, 544, 74, 60, 52, 26, "E_QPC_CALW", "p_POP", idx::k3j1};
+inline constexpr submatrix_site s00413_site{413, 544, 74, 115, 52, 67, "E_QPC_CALW", "p_QPC_CAL", idx::k3j1};
+inline constexpr submatrix_site s00415_site{415, 548, 75, 103, 53, 55, "E_CALORIES", "p_CAL_COMM"};
+inline constexpr submatrix_site s00416_site{416, 548, 75, 113, 53, 65, "E_CALORIES", "p_QPC_GRAM"};
+inline constexpr submatrix_site s00421_site{421, 550, 77, 61, 55, 27, "E_QPC_GRAMS", "p_QPC"};
+inline constexpr submatrix_site s00423_site{423, 561, 78, 107, 56, 59, "E_MAL_INDEX", "p_MAL_INDEX"};
+inline constexpr submatrix_site s00424_site{424, 561, 78, 117, 56, 69, "E_MAL_INDEX", "p_CALORIES"};
+inline constexpr submatrix_site s00425_site{425, 562, 79, 108, 57, 60, "E_MAL_GAP_IND", "p_MAL_GAP_IND"};
+inline constexpr submatrix_site s00426_site{426, 562, 79, 117, 57, 69, "E_MAL_GAP_IND", "p_CALORIES"};
+inline constexpr submatrix_site s00427_site{427, 563, 80, 107, 58, 59, "E_MAL_INDEX_OECD", "p_MAL_INDEX"};
+inline constexpr submatrix_site s00428_site{428, 564, 81, 108, 59, 60, "E_MAL_GAP_IND_OECD", "p_MAL_GAP_IND"};
+inline constexpr submatrix_site s00429_site{429, 568, 82, 60, 60, 26, "E_CALORIESW", "p_POP", idx::g21};
+inline constexpr submatrix_site s00430_site{430, 568, 82, 117, 60, 69, "E_CALORIESW", "p_CALORIES", idx::g21};
+inline constexpr submatrix_site s00432_site{432, 572, 83, 60, 61, 26, "E_MIN_CALW", "p_POP", idx::g21};
+inline constexpr submatrix_site s00433_site{433, 572, 83, 112, 61, 64, "E_MIN_CALW", "p_MIN_CAL", idx::g21};
+inline constexpr submatrix_site s00435_site{435, 576, 84, 60, 62, 26, "E_MAL_INDEXW", "p_POP", idx::g21};
+inline constexpr submatrix_site s00436_site{436, 576, 84, 110, 62, 62, "E_MAL_INDEXW", "p_MAL_COUNT", idx::g21};
+
+// m00019
+inline constexpr submatrix_site s00438_site{438, 580, 85, 111, 63, 63, "E_CALORIC_GAPW", "p_CALORIC_GAP"};
+inline constexpr submatrix_site s00440_site{440, 584, 86, 110, 64, 62, "E_MAL_COUNTW", "p_MAL_COUNT"};
+inline constexpr submatrix_site s00442_site{442, 588, 87, 60, 65, 26, "E_MAL_GAP_INDW", "p_POP", idx::g21};
+inline constexpr submatrix_site s00443_site{443, 588, 87, 108, 65, 60, "E_MAL_GAP_INDW", "p_MAL_GAP_IND", idx::g21};
+inline constexpr submatrix_site s00445_site{445, 592, 88, 109, 66, 61, "E_MAL_GAPW", "p_MAL_GAP", idx::g21};
+inline constexpr submatrix_site s00446_site{446, 592, 88, 110, 66, 62, "E_MAL_GAPW", "p_MAL_COUNT", idx::g21};
+inline constexpr submatrix_site s00450_site{450, 598, 89, 55, 67, 21, "E_QCRPTOT", "p_QCONS"};
+inline constexpr submatrix_site s00454_site{454, 600, 90, 55, 68, 21, "E_QCRPTOTW", "p_QCONS"};
+
+// m00020
+inline constexpr submatrix_site s00483_site{483, 666, 102, 134, 80, 86, "E_BMIfR", "p_AD_FPOP", idx::g1a22};
+inline constexpr submatrix_site s00484_site{484, 666, 102, 139, 80, 91, "E_BMIfR", "p_BMIf", idx::g1a22};
+inline constexpr submatrix_site s00485_site{485, 666, 102, 140, 80, 92, "E_BMIfR", "p_AD_FPOPR", idx::g1a22};
+inline constexpr submatrix_site s00489_site{489, 674, 104, 134, 82, 86, "E_BMIfWa", "p_AD_FPOP", idx::a22g1};
+inline constexpr submatrix_site s00490_site{490, 674, 104, 139, 82, 91, "E_BMIfWa", "p_BMIf", idx::a22g1};
+inline constexpr submatrix_site s00491_site{491, 674, 104, 142, 82, 94, "E_BMIfWa", "p_AD_FPOPW_a", idx::a22g1};
+inline constexpr submatrix_site s00495_site{495, 682, 106, 140, 84, 92, "E_BMIfW", "p_AD_FPOPR", idx::g1};
+inline constexpr submatrix_site s00496_site{496, 682, 106, 141, 84, 93, "E_BMIfW", "p_BMIfR", idx::g1};
+inline constexpr submatrix_site s00497_site{497, 682, 106, 144, 84, 96, "E_BMIfW", "p_AD_FPOPW", idx::g1};
+inline constexpr submatrix_site s00509_site{509, 717, 111, 146, 89, 98, "E_BMImR", "p_AD_MPOP", idx::g1a22};
+inline constexpr submatrix_site s00510_site{510, 717, 111, 151, 89, 103, "E_BMImR", "p_BMIm", idx::g1a22};
+inline constexpr submatrix_site s00511_site{511, 717, 111, 152, 89, 104, "E_BMImR", "p_AD_MPOPR", idx::g1a22};
+inline constexpr submatrix_site s00515_site{515, 725, 113, 146, 91, 98, "E_BMImWa", "p_AD_MPOP", idx::a22g1};
+inline constexpr submatrix_site s00516_site{516, 725, 113, 151, 91, 103, "E_BMImWa", "p_BMIm", idx::a22g1};
+inline constexpr submatrix_site s00517_site{517, 725, 113, 154, 91, 106, "E_BMImWa", "p_AD_MPOPW_a", idx::a22g1};
+
 // m00013
 void s00231(const equation_call& call); void s00232(const equation_call& call);
 void s00233(const equation_call& call); void s00234(const equation_call& call);
@@ -197,5 +254,30 @@ void s00370(const equation_call& call); void s00371(const equation_call& call);
 void s00372(const equation_call& call); void s00373(const equation_call& call);
 void s00374(const equation_call& call); void s00378(const equation_call& call);
 void s00380(const equation_call& call); void s00391(const equation_call& call);
+// m00018
+void s00406(const equation_call& call); void s00407(const equation_call& call);
+void s00412(const equation_call& call); void s00413(const equation_call& call);
+void s00415(const equation_call& call); void s00416(const equation_call& call);
+void s00421(const equation_call& call); void s00423(const equation_call& call);
+void s00424(const equation_call& call); void s00425(const equation_call& call);
+void s00426(const equation_call& call); void s00427(const equation_call& call);
+void s00428(const equation_call& call); void s00429(const equation_call& call);
+void s00430(const equation_call& call); void s00432(const equation_call& call);
+void s00433(const equation_call& call); void s00435(const equation_call& call);
+void s00436(const equation_call& call);
+// m00019
+void s00438(const equation_call& call); void s00440(const equation_call& call);
+void s00442(const equation_call& call); void s00443(const equation_call& call);
+void s00445(const equation_call& call); void s00446(const equation_call& call);
+void s00450(const equation_call& call); void s00454(const equation_call& call);
+// m00020
+void s00483(const equation_call& call); void s00484(const equation_call& call);
+void s00485(const equation_call& call); void s00489(const equation_call& call);
+void s00490(const equation_call& call); void s00491(const equation_call& call);
+void s00495(const equation_call& call); void s00496(const equation_call& call);
+void s00497(const equation_call& call); void s00509(const equation_call& call);
+void s00510(const equation_call& call); void s00511(const equation_call& call);
+void s00515(const equation_call& call); void s00516(const equation_call& call);
+void s00517(const equation_call& call);
 
 }  // namespace agrolat_equations

@@ -1,4 +1,4 @@
-// agrolat's submatrix routines of the sequencers m00013 to m00017 on a small instance (its data
+// agrolat's submatrix routines of the sequencers m00013 to m00020 on a small instance (its data
 // as the kit makes them, every formula of the model computed): each routine's entries against an
 // evaluation of its term in double precision written here from the term's expression, with their
 // places in the block's rows and the variable's columns and the counts of the submatrix report;
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ I map(I at) {
 }
 I size(I set) { return std::max(kxkvcom1::ssz(set), 0); }
 I element(I subset) { return static_cast<I>(dxinc6::ssmp(kxkvcom1::ssmpst(subset))); }
+I position(I subset, I i) { return static_cast<I>(dxinc6::ssmp(kxkvcom1::ssmpst(subset) + i - 1)); }
 
 // One entry: its row in the block and column in the variable.
 using place = std::pair<I, I>;
@@ -282,6 +284,57 @@ void land_entries(I k, const std::function<void(I, I, double)>& put) {
     }
 }
 
+// The averages over the malnourished regions (set 21): term t ("weight", "share", "index weight",
+// "index share", "negated") with weights p and quantities x, one row, column m.
+void malnourished_entries(const std::string& t, double (*p)(I), double (*x)(I), const std::function<void(I, I, double)>& put) {
+  double s = 0.0, w = 0.0, a = 0.0;
+  for (I k = 1; k <= size(21); ++k) {
+    const I m = position(17, k);
+    s += p(m);
+    w += p(m) * x(m);
+    a += x(m);
+  }
+  for (I k = 1; k <= size(21); ++k) {
+    const I m = position(17, k);
+    if (t == "weight") put(1, m, -(x(m) * p(m) / s - p(m) * w / (s * s)));
+    if (t == "share") put(1, m, -p(m) * x(m) / s);
+    if (t == "index weight") put(1, m, 100 * a / (s * s) * p(m));
+    if (t == "index share") put(1, m, -100 / s * x(m));
+    if (t == "negated") put(1, m, -x(m));
+  }
+}
+template <I N>
+double v1(I at) {
+  return c<N>(at);
+}
+
+// The body-mass averages: rows by region, by age group or the world's; population p and index q of
+// a cell, population d of a row; term 0 the population's, 1 the index's, 2 the row's own.
+void bmi_entries(int rows, int term, double (*p)(I, I), double (*q)(I, I), double (*d)(I),
+                 const std::function<void(I, I, double)>& put) {
+  const I n1 = size(1), n22 = size(22);
+  const I nr = rows == 0 ? n1 : rows == 1 ? n22 : 1, nk = rows == 0 ? n22 : n1;
+  for (I i = 1; i <= nr; ++i)
+    for (I k = 1; k <= nk; ++k) {
+      const I g = rows == 0 ? i : k, a = rows == 0 ? k : i;
+      const double pc = p(g, a), qc = q(g, a), di = d(i);
+      if (term == 2) {
+        put(i, i, qc * pc / di);
+        continue;
+      }
+      put(i, rows == 2 ? g : g + n1 * (a - 1), -qc * pc / di);
+    }
+}
+template <I N>
+double v2(I g, I a) {
+  return c<N>(g, a);
+}
+template <I N>
+double region_value(I g, I) {
+  return c<N>(g);
+}
+double world_population_f(I) { return agrolat_storage::storage().c<162>().data()[0]; }
+
 // Every entry of routine k's term, by row and column.
 entries reference(I k) {
   entries out;
@@ -451,6 +504,58 @@ entries reference(I k) {
       for (I kk = 1; kk <= n1; ++kk)
         for (I i = 1; i <= n3; ++i) put(i + n3 * (kk - 1), kk, -c<110>(i, element(7)) / c<48>(kk) * c<48>(kk));
       break;
+    case 406: case 407: case 412: case 413: {
+      double pop = 0.0;
+      for (I g = 1; g <= n1; ++g) pop += c<49>(g);
+      for (I kk = 1; kk <= n3; ++kk) {
+        double gram = 0.0, w = 0.0;
+        for (I g = 1; g <= n1; ++g) {
+          gram += c<115>(kk, g);
+          w += c<124>(kk, g) * c<49>(g);
+        }
+        for (I g = 1; g <= n1; ++g) {
+          if (k == 406) put(kk, g, gram / (pop * pop) * c<49>(g));
+          if (k == 407) put(kk, kk + n3 * (g - 1), -c<115>(kk, g) / pop);
+          if (k == 412) put(kk, g, -c<124>(kk, g) * c<49>(g) / pop + c<49>(g) * w / (pop * pop));
+          if (k == 413) put(kk, kk + n3 * (g - 1), -c<49>(g) * c<124>(kk, g) / pop);
+        }
+      }
+      break;
+    }
+    case 415: case 416:
+      for (I r = 1; r <= n1; ++r)
+        for (I kk = 1; kk <= n3; ++kk) put(r, kk + n3 * (r - 1), -c<111>(kk, r) * c<122>(kk, r));
+      break;
+    case 421:
+      for (I r = 1; r <= n1; ++r)
+        for (I kk = 1; kk <= n3; ++kk) put(kk + n3 * (r - 1), position(1, kk) + n2 * (r - 1), -1.0);
+      break;
+    case 423: case 425: for (I i = 1; i <= size(21); ++i) put(i, position(17, i), 1.0); break;
+    case 427: case 428: for (I i = 1; i <= size(20); ++i) put(i, position(16, i), 1.0); break;
+    case 424: case 426:
+      for (I i = 1; i <= size(21); ++i) put(i, position(17, i), k == 424 ? c<130>(position(17, i)) : c<131>(position(17, i)));
+      break;
+    case 429: malnourished_entries("weight", v1<49>, v1<126>, put); break;
+    case 430: malnourished_entries("share", v1<49>, v1<126>, put); break;
+    case 432: malnourished_entries("weight", v1<49>, v1<121>, put); break;
+    case 433: malnourished_entries("share", v1<49>, v1<121>, put); break;
+    case 435: malnourished_entries("index weight", v1<49>, v1<119>, put); break;
+    case 436: malnourished_entries("index share", v1<49>, v1<119>, put); break;
+    case 438: malnourished_entries("negated", v1<49>, v1<120>, put); break;
+    case 440: malnourished_entries("negated", v1<49>, v1<119>, put); break;
+    case 442: malnourished_entries("weight", v1<49>, v1<117>, put); break;
+    case 443: malnourished_entries("share", v1<49>, v1<117>, put); break;
+    case 445: malnourished_entries("share", v1<119>, v1<118>, put); break;
+    case 446: malnourished_entries("weight", v1<119>, v1<118>, put); break;
+    case 450: for (I r = 1; r <= n1; ++r) put(r, element(11) + n2 * (r - 1), -c<44>(element(11), r)); break;
+    case 454: for (I r = 1; r <= n1; ++r) put(1, element(11) + n2 * (r - 1), -c<44>(element(11), r)); break;
+    case 483: case 484: case 485: bmi_entries(0, k - 483, v2<149>, v2<157>, v1<158>, put); break;
+    case 489: case 490: case 491: bmi_entries(1, k - 489, v2<149>, v2<157>, v1<160>, put); break;
+    case 495: case 496: case 497:
+      bmi_entries(2, k - 495, region_value<158>, region_value<159>, world_population_f, put);
+      break;
+    case 509: case 510: case 511: bmi_entries(0, k - 509, v2<164>, v2<172>, v1<173>, put); break;
+    case 515: case 516: case 517: bmi_entries(1, k - 515, v2<164>, v2<172>, v1<175>, put); break;
     default: ADD_FAILURE() << "no reference of term " << k;
   }
   // A term holds no zero entry (zeros are not kept).
@@ -478,7 +583,12 @@ const routine_case all_routines[] = {
     ROUTINE(340), ROUTINE(341), ROUTINE(342), ROUTINE(345), ROUTINE(347), ROUTINE(349), ROUTINE(350), ROUTINE(351),
     ROUTINE(352), ROUTINE(353), ROUTINE(354), ROUTINE(355), ROUTINE(356), ROUTINE(357), ROUTINE(359), ROUTINE(361),
     ROUTINE(366), ROUTINE(367), ROUTINE(368), ROUTINE(369), ROUTINE(370), ROUTINE(371), ROUTINE(372), ROUTINE(373),
-    ROUTINE(374), ROUTINE(378), ROUTINE(380), ROUTINE(391)};
+    ROUTINE(374), ROUTINE(378), ROUTINE(380), ROUTINE(391), ROUTINE(406), ROUTINE(407), ROUTINE(412), ROUTINE(413),
+    ROUTINE(415), ROUTINE(416), ROUTINE(421), ROUTINE(423), ROUTINE(424), ROUTINE(425), ROUTINE(426), ROUTINE(427),
+    ROUTINE(428), ROUTINE(429), ROUTINE(430), ROUTINE(432), ROUTINE(433), ROUTINE(435), ROUTINE(436), ROUTINE(438),
+    ROUTINE(440), ROUTINE(442), ROUTINE(443), ROUTINE(445), ROUTINE(446), ROUTINE(450), ROUTINE(454), ROUTINE(483),
+    ROUTINE(484), ROUTINE(485), ROUTINE(489), ROUTINE(490), ROUTINE(491), ROUTINE(495), ROUTINE(496), ROUTINE(497),
+    ROUTINE(509), ROUTINE(510), ROUTINE(511), ROUTINE(515), ROUTINE(516), ROUTINE(517)};
 #undef ROUTINE
 // The routine of term n.
 const routine_case& routine(I n) {
@@ -534,11 +644,13 @@ TEST_F(AgrolatSubmatrices, EveryRoutineAgreesWithItsTermInDoublePrecision) {
     // looser bound (those of the land by region and regime looser still: their single-precision
     // pieces cancel, -1 against shares near 1); the others within a few units in the last place of
     // single precision. The productivity indices, from single-precision products of their inputs, a
-    // little looser.
+    // little looser; so the weights of the averages (a difference of two terms, one from a sum of
+    // single-precision products).
     const I k = r.site->routine;
     const bool cells = k == 231 || k == 232 || k == 235 || k == 236 || (k >= 349 && k <= 357),
-               land = k >= 366 && k <= 374, productivity = k >= 313 && k <= 329;
-    expect_reference(r, land ? 1.0e-4 : cells ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
+               land = k >= 366 && k <= 374, productivity = k >= 313 && k <= 329,
+               weight = k == 412 || k == 429 || k == 432 || k == 442 || k == 446;
+    expect_reference(r, land ? 1.0e-4 : cells || weight ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
   }
 }
 
@@ -756,6 +868,39 @@ TEST_F(AgrolatSubmatrices, AZeroIncomeGivesTheCaloriesTermTheQuotientOneAndRecor
   EXPECT_EQ(r.value1, -s.c<110>()(1, element(7)));
   EXPECT_EQ(r.value2, 0.0F);
   EXPECT_EQ(aritherror::currentaction2.trimmed(), " in equation \"E_tmp_CAL_COMM\"");
+}
+
+TEST_F(AgrolatSubmatrices, AZeroPopulationOfARowOrOfTheWeightsGivesTheQuotientOne) {
+  // Women of region 2 none: row 2 of E_BMIfR's population term gets 1 * BMIf * AD_FPOP (no minus
+  // sign), the record names g = 2 and a = 1 with -1 / 0.
+  auto& s = agrolat_storage::storage();
+  s.c<158>()(2) = 0.0F;
+  vz::test::reports.clear();
+  const auto got = run_routine(routine(483));
+  const I n1 = size(1);
+  for (const auto& x : got)
+    if (x.first.first == 2) {
+      const I a = (x.first.second - 2) / n1 + 1;
+      EXPECT_EQ(x.second, static_cast<float>(c<157>(2, a) * c<149>(2, a)));
+    }
+  ASSERT_EQ(vz::test::reports.size(), 1u);
+  EXPECT_EQ(vz::test::reports[0].division, 1);
+  EXPECT_EQ(vz::test::reports[0].names, (std::vector<std::string>{"g", "a"}));
+  EXPECT_EQ(vz::test::reports[0].sets, (std::vector<I>{1, 22}));
+  EXPECT_EQ(vz::test::reports[0].values, (std::vector<I>{2, 1}));
+  EXPECT_EQ(vz::test::reports[0].value1, -1.0F);
+  EXPECT_EQ(vz::test::reports[0].value2, 0.0F);
+  // No malnourished region counts anyone: E_MAL_GAPW's terms are all 0 (nothing kept), the first
+  // division of each (1 and 3) recorded at k = 1.
+  for (I k = 1; k <= size(21); ++k) s.c<119>()(position(17, k)) = 0.0F;
+  for (const auto& [term, division] : {std::pair{445, 1}, std::pair{446, 3}}) {
+    vz::test::reports.clear();
+    EXPECT_TRUE(run_routine(routine(term)).empty()) << term;
+    ASSERT_EQ(vz::test::reports.size(), 1u);
+    EXPECT_EQ(vz::test::reports[0].division, division);
+    EXPECT_EQ(vz::test::reports[0].names, (std::vector<std::string>{"g"}));
+    EXPECT_EQ(vz::test::reports[0].values, (std::vector<I>{1}));
+  }
 }
 
 }  // namespace
