@@ -2,7 +2,8 @@
 // the positions m(k) in the regions that subset mapping 17 gives) and the body-mass averages over
 // regions and age groups.
 //
-// Aggregates over set 21, one row, one entry per k in column m(k), with S the sum of the weights
+// Aggregates over the regions or over set 21, one row, one entry per k in column m(k) (m(k) = k
+// over the regions), with S the sum of the weights
 // P(m(k')) (double, from 0, in order) and each quotient formed once, at the first entry (a divisor
 // of zero gives 1, recorded at k = 1):
 //   - weight:  -((q1 * X(m)) * P(m) - P(m) * q2), q1 = 1 / S, q2 = W / (S * S), W the sum of the
@@ -31,13 +32,22 @@ inline I subset_position(std::int32_t k, I i) { return static_cast<I>(dxinc6::ss
 
 enum class aggregate_term { weight, share, index_weight, index_share, negated };
 
-// The term `t` of an aggregate over set 21 with weights p and quantities x (views over the
+// The elements over which an aggregate runs: those of set `set`, element k at position m(k) of the
+// regions (through subset mapping `mapping`; 0: the regions themselves).
+struct aggregate_set {
+  I set;
+  std::int32_t mapping;
+};
+inline constexpr aggregate_set malnourished{21, 17};
+inline constexpr aggregate_set all_regions{1, 0};
+
+// The term `t` of an aggregate over `over` with weights p and quantities x (views over the
 // regions), its divisions numbered `first` and `second`.
 template <class P, class X>
-void malnourished_term(const submatrix_site& site, const equation_call& call, aggregate_term t, P p, X x,
-                       std::int32_t first = 0, std::int32_t second = 0) {
-  const I n = set_size_of(21);
-  const auto m = [](I k) { return subset_position(17, k); };
+void average_term(const submatrix_site& site, const equation_call& call, aggregate_set over, aggregate_term t, P p,
+                  X x, std::int32_t first = 0, std::int32_t second = 0) {
+  const I n = set_size_of(over.set);
+  const auto m = [over](I k) { return over.mapping != 0 ? subset_position(over.mapping, k) : k; };
   const auto sum = [&](auto&& term) {
     double s = 0.0;
     for (I k = 1; k <= n; ++k) s += double{term(m(k))};
@@ -45,7 +55,7 @@ void malnourished_term(const submatrix_site& site, const equation_call& call, ag
   };
   double q1 = 0.0, q2 = 0.0;
   bool formed = false;
-  row_loop(site, call, one_row, 21, [m](I, I k) { return m(k); }, [&](F& f, I, I k) {
+  row_loop(site, call, one_row, over.set, [m](I, I k) { return m(k); }, [&](F& f, I, I k) {
     const I at = m(k);
     if (t == aggregate_term::negated) return -x(at);
     if (!formed) {
@@ -69,6 +79,19 @@ void malnourished_term(const submatrix_site& site, const equation_call& call, ag
       default: return static_cast<float>(q1 * xm);
     }
   });
+}
+
+// The indices of the malnourished regions or of the OECD: one row per element i of set `rows`, 1 in
+// column m(i) of subset mapping k.
+inline void mapped_unit(const submatrix_site& site, const equation_call& call, I rows, std::int32_t k) {
+  fixed_constants(site, call, row_sets{rows}, [k](I i, I) { return subset_position(k, i); }, 1.0F);
+}
+// Their term of the calories: row i, x(m(i)) in column m(i), m the malnourished regions (set 21).
+template <class X>
+void mapped_copy(const submatrix_site& site, const equation_call& call, X x) {
+  fixed_entries(
+      site, call, row_sets{21}, [](I i, I) { return subset_position(17, i); },
+      [x](F&, I i, I) { return x(subset_position(17, i)); });
 }
 
 // The rows of a body-mass average: by region (set 1, the sum over the age groups, set 22), by

@@ -1,6 +1,6 @@
-// The equation sequencers of agrolat written so far, m00013 to m00020: the first 91 blocks of the
-// condensed system with their terms in the model's order, checked against the model description
-// when compiled.
+// The equation sequencers of agrolat, m00013 to m00023: the 138 blocks of the condensed system with
+// their terms in the model's order, checked against the model description when compiled (every
+// block and every term of the description in these tables).
 #include "models/agrolat/equations.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/shared/equation_rows.hpp"
@@ -124,9 +124,64 @@ constexpr block_step table20[] = {
     block(112, "E_AD_MPOPW_a", {simple, simple}),
     block(113, "E_BMImWa", {term(s00515_site, s00515), term(s00516_site, s00516), term(s00517_site, s00517), simple}),
 };
+constexpr block_step table21[] = {
+    block(114, "E_AD_MPOPW", {simple, simple}),
+    block(115, "E_BMImW", {term(s00521_site, s00521), term(s00522_site, s00522), term(s00523_site, s00523), simple}),
+    block(116, "E_OV_COUNT_f", {simple, simple, simple}),
+    block(117, "E_OV_GP_f", {simple, simple, simple, simple}),
+    block(118, "E_OV_CL_GP_f", {simple, simple, simple}),
+    block(119, "E_OV_IND_f", {simple, simple}),
+    block(120, "E_OV_GP_IND_f", {simple, simple}),
+    block(121, "E_MAX_CALW_f", {term(s00539_site, s00539), term(s00540_site, s00540), simple}),
+    block(122, "E_OV_INDW_f", {term(s00542_site, s00542), term(s00543_site, s00543), simple}),
+    block(123, "E_OV_CL_GPW_f", {simple, simple}),
+    block(124, "E_OV_CNTW_f", {simple, simple}),
+    block(125, "E_OV_GP_INDW_f", {term(s00549_site, s00549), term(s00550_site, s00550), simple}),
+    block(126, "E_OV_GPW_f", {term(s00552_site, s00552), term(s00553_site, s00553), simple}),
+    block(127, "E_OV_COUNT_m", {simple, simple, simple}),
+};
+constexpr block_step table22[] = {
+    block(128, "E_OV_GP_m", {simple, simple, simple, simple}),
+    block(129, "E_OV_CL_GP_m", {simple, simple, simple}),
+    block(130, "E_OV_IND_m", {simple, simple}),
+    block(131, "E_OV_GP_IND_m", {simple, simple}),
+    block(132, "E_MAX_CALW_m", {term(s00569_site, s00569), term(s00570_site, s00570), simple}),
+    block(133, "E_OV_INDW_m", {term(s00572_site, s00572), term(s00573_site, s00573), simple}),
+    block(134, "E_OV_CL_GPW_m", {simple, simple}),
+    block(135, "E_OV_CNTW_m", {simple, simple}),
+    block(136, "E_OV_GP_INDW_m", {term(s00579_site, s00579), term(s00580_site, s00580), simple}),
+    block(137, "E_OV_GPW_m", {term(s00582_site, s00582), term(s00583_site, s00583), simple}),
+    block(138, "E_ML_CNTM", {simple, simple, simple}),
+    block(139, "E_ML_GPM", {simple, simple, simple, simple}),
+    block(140, "E_CAL_GAPM", {simple, simple, simple}),
+    block(141, "E_ML_INDM", {term(s00595_site, s00595), term(s00596_site, s00596)}),
+    block(142, "E_ML_GP_INM", {term(s00597_site, s00597), term(s00598_site, s00598)}),
+};
+constexpr block_step table23[] = {
+    block(143, "E_ML_INDM_OECD", {term(s00599_site, s00599)}),
+    block(144, "E_ML_GP_INM_OECD", {term(s00600_site, s00600)}),
+    block(145, "E_ML_CNTF", {simple, simple, simple}),
+    block(146, "E_ML_GPF", {simple, simple, simple, simple}),
+    block(147, "E_CAL_GAPF", {simple, simple, simple}),
+    block(148, "E_ML_INDF", {term(s00611_site, s00611), term(s00612_site, s00612)}),
+    block(149, "E_ML_GP_INF", {term(s00613_site, s00613), term(s00614_site, s00614)}),
+    block(150, "E_ML_INDF_OECD", {term(s00615_site, s00615)}),
+    block(151, "E_ML_GP_INF_OECD", {term(s00616_site, s00616)}),
+    block(152, "E_QXTR_FEEDrx", {simple, simple}),
+    block(153, "E_QXTR_FOODrx", {simple, simple}),
+    block(154, "E_QXTR_CROPrx", {term(s00621_site, s00621), simple}),
+    block(155, "E_QXTR_FEED", {simple, simple}),
+    block(156, "E_QXTR_FOOD", {simple, simple}),
+    block(157, "E_QXTR_CROP", {simple, simple}),
+    block(158, "E_QXTR_rx", {simple, simple, simple, simple}),
+    block(159, "E_QXTR", {simple, simple, simple, simple}),
+    block(160, "E_QXTR_all", {simple, simple}),
+};
 
-static_assert(vz::generated::equation_tables_agree(
-    agrolat_model::description, {table13, table14, table15, table16, table17, table18, table19, table20}, false));
+static_assert(vz::generated::equation_tables_agree(agrolat_model::description,
+                                                   {table13, table14, table15, table16, table17, table18, table19,
+                                                    table20, table21, table22, table23},
+                                                   true));
 
 }  // namespace
 
@@ -140,6 +195,9 @@ std::span<const block_step> equation_blocks(std::int32_t k) {
     case 18: return table18;
     case 19: return table19;
     case 20: return table20;
+    case 21: return table21;
+    case 22: return table22;
+    case 23: return table23;
     default: return {};
   }
 }
@@ -152,5 +210,8 @@ void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run
 void m00018(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table18, pass, errmes); }
 void m00019(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table19, pass, errmes); }
 void m00020(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table20, pass, errmes); }
+void m00021(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table21, pass, errmes); }
+void m00022(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table22, pass, errmes); }
+void m00023(vz::pass_arguments& pass, vz::errmes_t& errmes) { vz::generated::run_blocks(table23, pass, errmes); }
 
 }  // namespace agrolat_equations

@@ -28,6 +28,9 @@ void m00017(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QLANDrl to E_
 void m00018(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_QPC_GRAMW to E_MAL_INDEXW
 void m00019(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_CALORIC_GAPW to E_BMIf
 void m00020(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_AD_FPOPR to E_BMImWa
+void m00021(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_AD_MPOPW to E_OV_COUNT_m
+void m00022(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_OV_GP_m to E_ML_GP_INM
+void m00023(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_ML_INDM_OECD to E_QXTR_all
 
 // The table of equation blocks of sequencer k (13 on; empty otherwise).
 std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
@@ -200,6 +203,44 @@ inline constexpr submatrix_site s00515_site{515, 725, 113, 146, 91, 98, "E_BMImW
 inline constexpr submatrix_site s00516_site{516, 725, 113, 151, 91, 103, "E_BMImWa", "p_BMIm", idx::a22g1};
 inline constexpr submatrix_site s00517_site{517, 725, 113, 154, 91, 106, "E_BMImWa", "p_AD_MPOPW_a", idx::a22g1};
 
+// m00021
+inline constexpr submatrix_site s00521_site{521, 733, 115, 152, 93, 104, "E_BMImW", "p_AD_MPOPR", idx::g1};
+inline constexpr submatrix_site s00522_site{522, 733, 115, 153, 93, 105, "E_BMImW", "p_BMImR", idx::g1};
+inline constexpr submatrix_site s00523_site{523, 733, 115, 156, 93, 108, "E_BMImW", "p_AD_MPOPW", idx::g1};
+inline constexpr submatrix_site s00539_site{539, 770, 121, 140, 99, 92, "E_MAX_CALW_f", "p_AD_FPOPR", idx::g1};
+inline constexpr submatrix_site s00540_site{540, 770, 121, 163, 99, 115, "E_MAX_CALW_f", "p_MAX_CAL_f", idx::g1};
+inline constexpr submatrix_site s00542_site{542, 774, 122, 140, 100, 92, "E_OV_INDW_f", "p_AD_FPOPR", idx::g1};
+inline constexpr submatrix_site s00543_site{543, 774, 122, 161, 100, 113, "E_OV_INDW_f", "p_OV_CNT_f", idx::g1};
+inline constexpr submatrix_site s00549_site{549, 786, 125, 140, 103, 92, "E_OV_GP_INDW_f", "p_AD_FPOPR", idx::g1};
+inline constexpr submatrix_site s00550_site{550, 786, 125, 159, 103, 111, "E_OV_GP_INDW_f", "p_OV_GP_IND_f", idx::g1};
+inline constexpr submatrix_site s00552_site{552, 790, 126, 160, 104, 112, "E_OV_GPW_f", "p_OV_GP_f", idx::g1};
+inline constexpr submatrix_site s00553_site{553, 790, 126, 161, 104, 113, "E_OV_GPW_f", "p_OV_CNT_f", idx::g1};
+
+// m00022
+inline constexpr submatrix_site s00569_site{569, 827, 132, 152, 110, 104, "E_MAX_CALW_m", "p_AD_MPOPR", idx::g1};
+inline constexpr submatrix_site s00570_site{570, 827, 132, 175, 110, 127, "E_MAX_CALW_m", "p_MAX_CAL_m", idx::g1};
+inline constexpr submatrix_site s00572_site{572, 831, 133, 152, 111, 104, "E_OV_INDW_m", "p_AD_MPOPR", idx::g1};
+inline constexpr submatrix_site s00573_site{573, 831, 133, 173, 111, 125, "E_OV_INDW_m", "p_OV_CNT_m", idx::g1};
+inline constexpr submatrix_site s00579_site{579, 843, 136, 152, 114, 104, "E_OV_GP_INDW_m", "p_AD_MPOPR", idx::g1};
+inline constexpr submatrix_site s00580_site{580, 843, 136, 171, 114, 123, "E_OV_GP_INDW_m", "p_OV_GP_IND_m", idx::g1};
+inline constexpr submatrix_site s00582_site{582, 847, 137, 172, 115, 124, "E_OV_GPW_m", "p_OV_GP_m", idx::g1};
+inline constexpr submatrix_site s00583_site{583, 847, 137, 173, 115, 125, "E_OV_GPW_m", "p_OV_CNT_m", idx::g1};
+inline constexpr submatrix_site s00595_site{595, 879, 141, 117, 119, 69, "E_ML_INDM", "p_CALORIES"};
+inline constexpr submatrix_site s00596_site{596, 879, 141, 182, 119, 134, "E_ML_INDM", "p_ML_INDM"};
+inline constexpr submatrix_site s00597_site{597, 880, 142, 117, 120, 69, "E_ML_GP_INM", "p_CALORIES"};
+inline constexpr submatrix_site s00598_site{598, 880, 142, 183, 120, 135, "E_ML_GP_INM", "p_ML_GP_INM"};
+
+// m00023
+inline constexpr submatrix_site s00599_site{599, 881, 143, 182, 121, 134, "E_ML_INDM_OECD", "p_ML_INDM"};
+inline constexpr submatrix_site s00600_site{600, 882, 144, 183, 122, 135, "E_ML_GP_INM_OECD", "p_ML_GP_INM"};
+inline constexpr submatrix_site s00611_site{611, 914, 148, 117, 126, 69, "E_ML_INDF", "p_CALORIES"};
+inline constexpr submatrix_site s00612_site{612, 914, 148, 188, 126, 140, "E_ML_INDF", "p_ML_INDF"};
+inline constexpr submatrix_site s00613_site{613, 915, 149, 117, 127, 69, "E_ML_GP_INF", "p_CALORIES"};
+inline constexpr submatrix_site s00614_site{614, 915, 149, 189, 127, 141, "E_ML_GP_INF", "p_ML_GP_INF"};
+inline constexpr submatrix_site s00615_site{615, 916, 150, 188, 128, 140, "E_ML_INDF_OECD", "p_ML_INDF"};
+inline constexpr submatrix_site s00616_site{616, 917, 151, 189, 129, 141, "E_ML_GP_INF_OECD", "p_ML_GP_INF"};
+inline constexpr submatrix_site s00621_site{621, 943, 154, 63, 132, 29, "E_QXTR_CROPrx", "p_QSCROPr"};
+
 // m00013
 void s00231(const equation_call& call); void s00232(const equation_call& call);
 void s00233(const equation_call& call); void s00234(const equation_call& call);
@@ -279,5 +320,25 @@ void s00497(const equation_call& call); void s00509(const equation_call& call);
 void s00510(const equation_call& call); void s00511(const equation_call& call);
 void s00515(const equation_call& call); void s00516(const equation_call& call);
 void s00517(const equation_call& call);
+// m00021
+void s00521(const equation_call& call); void s00522(const equation_call& call);
+void s00523(const equation_call& call); void s00539(const equation_call& call);
+void s00540(const equation_call& call); void s00542(const equation_call& call);
+void s00543(const equation_call& call); void s00549(const equation_call& call);
+void s00550(const equation_call& call); void s00552(const equation_call& call);
+void s00553(const equation_call& call);
+// m00022
+void s00569(const equation_call& call); void s00570(const equation_call& call);
+void s00572(const equation_call& call); void s00573(const equation_call& call);
+void s00579(const equation_call& call); void s00580(const equation_call& call);
+void s00582(const equation_call& call); void s00583(const equation_call& call);
+void s00595(const equation_call& call); void s00596(const equation_call& call);
+void s00597(const equation_call& call); void s00598(const equation_call& call);
+// m00023
+void s00599(const equation_call& call); void s00600(const equation_call& call);
+void s00611(const equation_call& call); void s00612(const equation_call& call);
+void s00613(const equation_call& call); void s00614(const equation_call& call);
+void s00615(const equation_call& call); void s00616(const equation_call& call);
+void s00621(const equation_call& call);
 
 }  // namespace agrolat_equations

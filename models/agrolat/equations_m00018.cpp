@@ -36,18 +36,6 @@ void calories(const submatrix_site& site, const equation_call& call) {
       site, call, regions, 3, [n3 = set_size_of(3)](I r, I k) { return k + n3 * (r - 1); },
       [cal = c<111>(), gram = c<122>()](F&, I r, I k) { return -(cal(k, r) * gram(k, r)); });
 }
-// 1 in column m(i) of subset mapping k, one row per element i of set `rows`
-void unit(const submatrix_site& site, const equation_call& call, I rows, std::int32_t k) {
-  fixed_constants(site, call, row_sets{rows}, [k](I i, I) { return subset_position(k, i); }, 1.0F);
-}
-// EM(m(i)) in column m(i) of p_CALORIES, m the regions of set 21
-template <class X>
-void copy(const submatrix_site& site, const equation_call& call, X x) {
-  fixed_entries(
-      site, call, row_sets{21}, [](I i, I) { return subset_position(17, i); },
-      [x](F&, I i, I) { return x(subset_position(17, i)); });
-}
-
 }  // namespace
 
 // E_QPC_GRAMW, row k: p_POP(g) and p_QCONS_GRAM(k, g)
@@ -87,26 +75,26 @@ void s00421(const equation_call& call) {
       -1.0F);
 }
 // E_MAL_INDEX, E_MAL_GAP_IND and their OECD twins
-void s00423(const equation_call& call) { unit(s00423_site, call, 21, 17); }
-void s00424(const equation_call& call) { copy(s00424_site, call, c<130>()); }
-void s00425(const equation_call& call) { unit(s00425_site, call, 21, 17); }
-void s00426(const equation_call& call) { copy(s00426_site, call, c<131>()); }
-void s00427(const equation_call& call) { unit(s00427_site, call, 20, 16); }
-void s00428(const equation_call& call) { unit(s00428_site, call, 20, 16); }
+void s00423(const equation_call& call) { mapped_unit(s00423_site, call, 21, 17); }
+void s00424(const equation_call& call) { mapped_copy(s00424_site, call, c<130>()); }
+void s00425(const equation_call& call) { mapped_unit(s00425_site, call, 21, 17); }
+void s00426(const equation_call& call) { mapped_copy(s00426_site, call, c<131>()); }
+void s00427(const equation_call& call) { mapped_unit(s00427_site, call, 20, 16); }
+void s00428(const equation_call& call) { mapped_unit(s00428_site, call, 20, 16); }
 // E_CALORIESW, E_MIN_CALW, E_MAL_INDEXW: p_POP and the averaged variable
 void s00429(const equation_call& call) {
-  malnourished_term(s00429_site, call, aggregate_term::weight, c<49>(), c<126>(), 1, 2);
+  average_term(s00429_site, call, malnourished, aggregate_term::weight, c<49>(), c<126>(), 1, 2);
 }
-void s00430(const equation_call& call) { malnourished_term(s00430_site, call, aggregate_term::share, c<49>(), c<126>(), 5); }
+void s00430(const equation_call& call) { average_term(s00430_site, call, malnourished, aggregate_term::share, c<49>(), c<126>(), 5); }
 void s00432(const equation_call& call) {
-  malnourished_term(s00432_site, call, aggregate_term::weight, c<49>(), c<121>(), 1, 2);
+  average_term(s00432_site, call, malnourished, aggregate_term::weight, c<49>(), c<121>(), 1, 2);
 }
-void s00433(const equation_call& call) { malnourished_term(s00433_site, call, aggregate_term::share, c<49>(), c<121>(), 5); }
+void s00433(const equation_call& call) { average_term(s00433_site, call, malnourished, aggregate_term::share, c<49>(), c<121>(), 5); }
 void s00435(const equation_call& call) {
-  malnourished_term(s00435_site, call, aggregate_term::index_weight, c<49>(), c<119>(), 1);
+  average_term(s00435_site, call, malnourished, aggregate_term::index_weight, c<49>(), c<119>(), 1);
 }
 void s00436(const equation_call& call) {
-  malnourished_term(s00436_site, call, aggregate_term::index_share, c<49>(), c<119>(), 3);
+  average_term(s00436_site, call, malnourished, aggregate_term::index_share, c<49>(), c<119>(), 3);
 }
 
 }  // namespace agrolat_equations

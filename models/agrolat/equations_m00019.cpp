@@ -6,16 +6,16 @@
 namespace agrolat_equations {
 
 // E_CALORIC_GAPW and E_MAL_COUNTW: -X(m) for the malnourished regions
-void s00438(const equation_call& call) { malnourished_term(s00438_site, call, aggregate_term::negated, c<49>(), c<120>()); }
-void s00440(const equation_call& call) { malnourished_term(s00440_site, call, aggregate_term::negated, c<49>(), c<119>()); }
+void s00438(const equation_call& call) { average_term(s00438_site, call, malnourished, aggregate_term::negated, c<49>(), c<120>()); }
+void s00440(const equation_call& call) { average_term(s00440_site, call, malnourished, aggregate_term::negated, c<49>(), c<119>()); }
 // E_MAL_GAP_INDW: weighted by POP; E_MAL_GAPW: MAL_GAP weighted by MAL_COUNT
 void s00442(const equation_call& call) {
-  malnourished_term(s00442_site, call, aggregate_term::weight, c<49>(), c<117>(), 1, 2);
+  average_term(s00442_site, call, malnourished, aggregate_term::weight, c<49>(), c<117>(), 1, 2);
 }
-void s00443(const equation_call& call) { malnourished_term(s00443_site, call, aggregate_term::share, c<49>(), c<117>(), 5); }
-void s00445(const equation_call& call) { malnourished_term(s00445_site, call, aggregate_term::share, c<119>(), c<118>(), 1); }
+void s00443(const equation_call& call) { average_term(s00443_site, call, malnourished, aggregate_term::share, c<49>(), c<117>(), 5); }
+void s00445(const equation_call& call) { average_term(s00445_site, call, malnourished, aggregate_term::share, c<119>(), c<118>(), 1); }
 void s00446(const equation_call& call) {
-  malnourished_term(s00446_site, call, aggregate_term::weight, c<119>(), c<118>(), 3, 4);
+  average_term(s00446_site, call, malnourished, aggregate_term::weight, c<119>(), c<118>(), 3, 4);
 }
 // E_QCRPTOT, row r, and E_QCRPTOTW, one row: -QCONS(crops, r) at p_QCONS(crops, r)
 void s00450(const equation_call& call) {

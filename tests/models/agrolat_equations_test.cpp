@@ -1,4 +1,4 @@
-// agrolat's submatrix routines of the sequencers m00013 to m00020 on a small instance (its data
+// agrolat's submatrix routines of the sequencers m00013 to m00023 on a small instance (its data
 // as the kit makes them, every formula of the model computed): each routine's entries against an
 // evaluation of its term in double precision written here from the term's expression, with their
 // places in the block's rows and the variable's columns and the counts of the submatrix report;
@@ -284,18 +284,20 @@ void land_entries(I k, const std::function<void(I, I, double)>& put) {
     }
 }
 
-// The averages over the malnourished regions (set 21): term t ("weight", "share", "index weight",
+// The averages over the regions (set 1) or the malnourished regions (set 21, subset mapping 17): term t ("weight", "share", "index weight",
 // "index share", "negated") with weights p and quantities x, one row, column m.
-void malnourished_entries(const std::string& t, double (*p)(I), double (*x)(I), const std::function<void(I, I, double)>& put) {
+void average_entries(I set, I mapping, const std::string& t, double (*p)(I), double (*x)(I),
+                     const std::function<void(I, I, double)>& put) {
+  const auto at = [&](I k) { return mapping != 0 ? position(mapping, k) : k; };
   double s = 0.0, w = 0.0, a = 0.0;
-  for (I k = 1; k <= size(21); ++k) {
-    const I m = position(17, k);
+  for (I k = 1; k <= size(set); ++k) {
+    const I m = at(k);
     s += p(m);
     w += p(m) * x(m);
     a += x(m);
   }
-  for (I k = 1; k <= size(21); ++k) {
-    const I m = position(17, k);
+  for (I k = 1; k <= size(set); ++k) {
+    const I m = at(k);
     if (t == "weight") put(1, m, -(x(m) * p(m) / s - p(m) * w / (s * s)));
     if (t == "share") put(1, m, -p(m) * x(m) / s);
     if (t == "index weight") put(1, m, 100 * a / (s * s) * p(m));
@@ -334,6 +336,7 @@ double region_value(I g, I) {
   return c<N>(g);
 }
 double world_population_f(I) { return agrolat_storage::storage().c<162>().data()[0]; }
+double world_population_m(I) { return agrolat_storage::storage().c<177>().data()[0]; }
 
 // Every entry of routine k's term, by row and column.
 entries reference(I k) {
@@ -535,18 +538,18 @@ entries reference(I k) {
     case 424: case 426:
       for (I i = 1; i <= size(21); ++i) put(i, position(17, i), k == 424 ? c<130>(position(17, i)) : c<131>(position(17, i)));
       break;
-    case 429: malnourished_entries("weight", v1<49>, v1<126>, put); break;
-    case 430: malnourished_entries("share", v1<49>, v1<126>, put); break;
-    case 432: malnourished_entries("weight", v1<49>, v1<121>, put); break;
-    case 433: malnourished_entries("share", v1<49>, v1<121>, put); break;
-    case 435: malnourished_entries("index weight", v1<49>, v1<119>, put); break;
-    case 436: malnourished_entries("index share", v1<49>, v1<119>, put); break;
-    case 438: malnourished_entries("negated", v1<49>, v1<120>, put); break;
-    case 440: malnourished_entries("negated", v1<49>, v1<119>, put); break;
-    case 442: malnourished_entries("weight", v1<49>, v1<117>, put); break;
-    case 443: malnourished_entries("share", v1<49>, v1<117>, put); break;
-    case 445: malnourished_entries("share", v1<119>, v1<118>, put); break;
-    case 446: malnourished_entries("weight", v1<119>, v1<118>, put); break;
+    case 429: average_entries(21, 17, "weight", v1<49>, v1<126>, put); break;
+    case 430: average_entries(21, 17, "share", v1<49>, v1<126>, put); break;
+    case 432: average_entries(21, 17, "weight", v1<49>, v1<121>, put); break;
+    case 433: average_entries(21, 17, "share", v1<49>, v1<121>, put); break;
+    case 435: average_entries(21, 17, "index weight", v1<49>, v1<119>, put); break;
+    case 436: average_entries(21, 17, "index share", v1<49>, v1<119>, put); break;
+    case 438: average_entries(21, 17, "negated", v1<49>, v1<120>, put); break;
+    case 440: average_entries(21, 17, "negated", v1<49>, v1<119>, put); break;
+    case 442: average_entries(21, 17, "weight", v1<49>, v1<117>, put); break;
+    case 443: average_entries(21, 17, "share", v1<49>, v1<117>, put); break;
+    case 445: average_entries(21, 17, "share", v1<119>, v1<118>, put); break;
+    case 446: average_entries(21, 17, "weight", v1<119>, v1<118>, put); break;
     case 450: for (I r = 1; r <= n1; ++r) put(r, element(11) + n2 * (r - 1), -c<44>(element(11), r)); break;
     case 454: for (I r = 1; r <= n1; ++r) put(1, element(11) + n2 * (r - 1), -c<44>(element(11), r)); break;
     case 483: case 484: case 485: bmi_entries(0, k - 483, v2<149>, v2<157>, v1<158>, put); break;
@@ -556,6 +559,36 @@ entries reference(I k) {
       break;
     case 509: case 510: case 511: bmi_entries(0, k - 509, v2<164>, v2<172>, v1<173>, put); break;
     case 515: case 516: case 517: bmi_entries(1, k - 515, v2<164>, v2<172>, v1<175>, put); break;
+    case 521: case 522: case 523:
+      bmi_entries(2, k - 521, region_value<173>, region_value<174>, world_population_m, put);
+      break;
+    case 539: average_entries(1, 0, "weight", v1<158>, v1<184>, put); break;
+    case 540: average_entries(1, 0, "share", v1<158>, v1<184>, put); break;
+    case 542: average_entries(1, 0, "index weight", v1<158>, v1<182>, put); break;
+    case 543: average_entries(1, 0, "index share", v1<158>, v1<182>, put); break;
+    case 549: average_entries(1, 0, "weight", v1<158>, v1<180>, put); break;
+    case 550: average_entries(1, 0, "share", v1<158>, v1<180>, put); break;
+    case 552: average_entries(1, 0, "share", v1<182>, v1<181>, put); break;
+    case 553: average_entries(1, 0, "weight", v1<182>, v1<181>, put); break;
+    case 569: average_entries(1, 0, "weight", v1<173>, v1<201>, put); break;
+    case 570: average_entries(1, 0, "share", v1<173>, v1<201>, put); break;
+    case 572: average_entries(1, 0, "index weight", v1<173>, v1<199>, put); break;
+    case 573: average_entries(1, 0, "index share", v1<173>, v1<199>, put); break;
+    case 579: average_entries(1, 0, "weight", v1<173>, v1<197>, put); break;
+    case 580: average_entries(1, 0, "share", v1<173>, v1<197>, put); break;
+    case 582: average_entries(1, 0, "share", v1<199>, v1<198>, put); break;
+    case 583: average_entries(1, 0, "weight", v1<199>, v1<198>, put); break;
+    case 595: case 597: case 611: case 613: {
+      const auto x = k == 595 ? v1<222> : k == 597 ? v1<223> : k == 611 ? v1<233> : v1<234>;
+      for (I i = 1; i <= size(21); ++i) put(i, position(17, i), x(position(17, i)));
+      break;
+    }
+    case 596: case 598: case 612: case 614: for (I i = 1; i <= size(21); ++i) put(i, position(17, i), 1.0); break;
+    case 599: case 600: case 615: case 616: for (I i = 1; i <= size(20); ++i) put(i, position(16, i), 1.0); break;
+    case 621:
+      for (I kk = 1; kk <= size(23); ++kk)
+        for (I i = 1; i <= n1; ++i) put(i + n1 * (kk - 1), (element(8) - 1) * n1 + i, -1.0);
+      break;
     default: ADD_FAILURE() << "no reference of term " << k;
   }
   // A term holds no zero entry (zeros are not kept).
@@ -588,7 +621,11 @@ const routine_case all_routines[] = {
     ROUTINE(428), ROUTINE(429), ROUTINE(430), ROUTINE(432), ROUTINE(433), ROUTINE(435), ROUTINE(436), ROUTINE(438),
     ROUTINE(440), ROUTINE(442), ROUTINE(443), ROUTINE(445), ROUTINE(446), ROUTINE(450), ROUTINE(454), ROUTINE(483),
     ROUTINE(484), ROUTINE(485), ROUTINE(489), ROUTINE(490), ROUTINE(491), ROUTINE(495), ROUTINE(496), ROUTINE(497),
-    ROUTINE(509), ROUTINE(510), ROUTINE(511), ROUTINE(515), ROUTINE(516), ROUTINE(517)};
+    ROUTINE(509), ROUTINE(510), ROUTINE(511), ROUTINE(515), ROUTINE(516), ROUTINE(517), ROUTINE(521), ROUTINE(522),
+    ROUTINE(523), ROUTINE(539), ROUTINE(540), ROUTINE(542), ROUTINE(543), ROUTINE(549), ROUTINE(550), ROUTINE(552),
+    ROUTINE(553), ROUTINE(569), ROUTINE(570), ROUTINE(572), ROUTINE(573), ROUTINE(579), ROUTINE(580), ROUTINE(582),
+    ROUTINE(583), ROUTINE(595), ROUTINE(596), ROUTINE(597), ROUTINE(598), ROUTINE(599), ROUTINE(600), ROUTINE(611),
+    ROUTINE(612), ROUTINE(613), ROUTINE(614), ROUTINE(615), ROUTINE(616), ROUTINE(621)};
 #undef ROUTINE
 // The routine of term n.
 const routine_case& routine(I n) {
@@ -649,7 +686,8 @@ TEST_F(AgrolatSubmatrices, EveryRoutineAgreesWithItsTermInDoublePrecision) {
     const I k = r.site->routine;
     const bool cells = k == 231 || k == 232 || k == 235 || k == 236 || (k >= 349 && k <= 357),
                land = k >= 366 && k <= 374, productivity = k >= 313 && k <= 329,
-               weight = k == 412 || k == 429 || k == 432 || k == 442 || k == 446;
+               weight = k == 412 || k == 429 || k == 432 || k == 442 || k == 446 || k == 539 || k == 549 ||
+                        k == 553 || k == 569 || k == 579 || k == 583;
     expect_reference(r, land ? 1.0e-4 : cells || weight ? 1.0e-5 : productivity ? 2.0e-6 : 4.0e-7);
   }
 }
