@@ -41,6 +41,10 @@ struct pass_arguments {
   bool strhs = false;
   std::int32_t strhnz = 0;
   bool ndewk = false;
+  // A division of a generated term failed and its report returned (an error context was active):
+  // the term's entries hold the replaced quotient 1, so the left-hand side of this pass must not be
+  // solved (the main program clears the flag at the start of every pass).
+  bool division_replaced = false;
 };
 
 // One generated sequencer of a phase of a pass.

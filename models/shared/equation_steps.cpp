@@ -4,6 +4,7 @@
 
 #include "command/run_areas.hpp"
 #include "core/ftext.hpp"
+#include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "formulas/submatrix_handover.hpp"
@@ -28,6 +29,13 @@ void run_blocks(std::span<const block_step> blocks, vz::pass_arguments& pass, vz
       }
     }
   }
+}
+
+bool equation_phase_sound(const vz::pass_arguments& pass, vz::errmes_t& errmes) {
+  if (!pass.division_replaced) return true;
+  errmes = "E-Division by zero";
+  termination::error_stop("EQUATIONS", errmes.view(), termination::user_err_id);
+  return false;
 }
 
 }  // namespace vz::generated

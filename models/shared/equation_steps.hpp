@@ -51,4 +51,10 @@ constexpr block_step block(std::int32_t equation, std::string_view name, std::in
 // Runs the blocks of one sequencer in order.
 void run_blocks(std::span<const block_step> blocks, vz::pass_arguments& pass, vz::errmes_t& errmes);
 
+// After the equation phase of a pass: whether its left-hand side may be solved. Not when a failed
+// division's report returned during the phase (its entries hold the replaced quotient): then the
+// run stops with the user error "E-Division by zero", and where an error context returns that stop
+// too, the answer is false.
+bool equation_phase_sound(const vz::pass_arguments& pass, vz::errmes_t& errmes);
+
 }  // namespace vz::generated

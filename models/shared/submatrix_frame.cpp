@@ -91,7 +91,10 @@ void submatrix_frame::finish() {
     }
     if (kvrun1::rcpueachact) kvcpu1act("sm", start_, site_.ig, site_.variable, call_.errmes);
   }
-  if (ier_ != 0) report_arithmetic_error(ier_, call_.pass.axtun, call_.errmes);
+  if (ier_ != 0) {
+    report_arithmetic_error(ier_, call_.pass.axtun, call_.errmes);
+    call_.pass.division_replaced = true;  // the report returned: the run goes on to the phase's end only
+  }
   vzaprw2(true, call_.pass.axtun, false, 0, " while calculating submatrix for variable " + quoted(site_.variable_name),
           where_, call_.errmes);
 }

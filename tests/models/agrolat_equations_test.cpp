@@ -20,6 +20,7 @@
 #include "agrolat_support.hpp"
 #include "equation_support.hpp"
 #include "models/agrolat/equations.hpp"
+#include "models/shared/equation_steps.hpp"
 #include "routine_cases.hpp"
 
 namespace {
@@ -906,6 +907,13 @@ TEST_F(AgrolatSubmatrices, AZeroIncomeGivesTheCaloriesTermTheQuotientOneAndRecor
   EXPECT_EQ(r.value1, -s.c<110>()(1, element(7)));
   EXPECT_EQ(r.value2, 0.0F);
   EXPECT_EQ(aritherror::currentaction2.trimmed(), " in equation \"E_tmp_CAL_COMM\"");
+  // The report returned (as under an error context): the pass's left-hand side is not solved, the
+  // run stops after the phase.
+  EXPECT_TRUE(pass.division_replaced);
+  EXPECT_EQ(exit_code_of([&] { vz::generated::equation_phase_sound(pass, e); }), 1);
+  EXPECT_EQ(e.trimmed(), "E-Division by zero");
+  vz::pass_arguments sound;
+  EXPECT_TRUE(vz::generated::equation_phase_sound(sound, e));
 }
 
 TEST_F(AgrolatSubmatrices, AZeroPopulationOfARowOrOfTheWeightsGivesTheQuotientOne) {
