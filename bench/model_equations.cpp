@@ -1,5 +1,5 @@
-// The equation phase of agrolat_noAdapt_ghg at the kit's example instance scaled 10 times, against a
-// plain copy of the same triples in the same run: the four equation sequencers collect the
+// The equation phase of each program at the kit's example instance scaled 10 times, against a
+// plain copy of the same triples in the same run: the program's equation sequencers collect the
 // left-hand side of the first pass (the whole matrix, the closure not applied), and the collected
 // values, rows and columns are then copied one by one into arrays of their own. The counters give
 // the nonzeros collected and the nonzeros a second of each; the ratio says what working the entries
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ftext.hpp"
+#include "agrolat_support.hpp"
 #include "equation_support.hpp"
 #include "model_runs.hpp"
 #include "noadapt_support.hpp"
@@ -71,6 +72,9 @@ void BM_EquationPhaseAgainstPlainCopy(benchmark::State& state, const tested_prog
   state.counters["scale"] = scale();
 }
 BENCHMARK_CAPTURE(BM_EquationPhaseAgainstPlainCopy, agrolat_noAdapt_ghg, &noadapt_test::noadapt)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_EquationPhaseAgainstPlainCopy, agrolat, &agrolat_test::agrolat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

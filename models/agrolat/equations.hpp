@@ -32,7 +32,11 @@ void m00021(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_AD_MPOPW to E
 void m00022(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_OV_GP_m to E_ML_GP_INM
 void m00023(vz::pass_arguments& pass, vz::errmes_t& errmes);  // E_ML_INDM_OECD to E_QXTR_all
 
-// The table of equation blocks of sequencer k (13 on; empty otherwise).
+// The equation phase of a pass: the sequencers in their order.
+inline constexpr vz::sequencer equations[] = {m00013, m00014, m00015, m00016, m00017, m00018,
+                                              m00019, m00020, m00021, m00022, m00023};
+
+// The table of equation blocks of sequencer k (13 to 23; empty otherwise).
 std::span<const vz::generated::block_step> equation_blocks(std::int32_t k);
 
 // The indices that the failed divisions record.

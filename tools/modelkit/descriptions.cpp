@@ -4,6 +4,7 @@
 #include <array>
 
 #include "agrolat_reference.hpp"
+#include "agrolat_terms.hpp"
 #include "noadapt_reference.hpp"
 #include "noadapt_terms.hpp"
 #include "models/agrolat/model_description.hpp"
@@ -15,7 +16,7 @@ namespace modelkit {
 namespace {
 
 const std::array<known_model, 3> models{{
-    {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules()},
+    {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules(), &agrolat_terms::entries},
     {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example,
      &noadapt_reference::rules(), &noadapt_terms::entries},
     {"tiny", &tiny_model::description, &tiny_model::example},

@@ -1,4 +1,4 @@
-// agrolat_noAdapt_ghg's equation phase on the kit's example instance, through the main program's
+// The equation phase of both programs on the kit's example instance, through the main program's
 // set-up, the preliminary pass and the reads and formulas of the first pass: the left-hand side it
 // collects against the kit's evaluation of every term in double precision (the generated terms from
 // their statement in the model, the simple terms from their descriptions); its square part under the
@@ -23,6 +23,8 @@
 #include "model/kvrun1.hpp"
 #include "equation_support.hpp"
 #include "model_test_base.hpp"
+#include "agrolat_support.hpp"
+#include "agrolat_terms.hpp"
 #include "models/agrolat_noAdapt_ghg/equations.hpp"
 #include "models/shared/equation_rows.hpp"
 #include "noadapt_support.hpp"
@@ -31,9 +33,9 @@
 
 namespace {
 
-using namespace noadapt_test;
 namespace md = vz::model_desc;
-const md::model& model = agrolat_noadapt_ghg_model::description;
+using vz::test::instance_values;
+using vz::test::program_values;
 
 // What UMFPACK makes of the square matrix of the rows and the endogenous columns: whether it
 // factorises without a zero pivot, its estimate of the reciprocal condition number, and the largest
@@ -93,22 +95,41 @@ factorisation factorise(const std::vector<vz::test::collected_entry>& entries, c
   return f;
 }
 
-class NoAdaptEquationPhase : public vz::test::StorageTest {
+// A program with its model, its example and the kit's evaluation of its generated terms; the bound
+// of the relative difference between its entries and the kit's.
+struct phase_case {
+  const char* name;
+  const vz::test::tested_program& (*program)();
+  const md::instance* example;
+  modelkit::generated_terms_fn terms;
+  double tolerance;
+};
+const phase_case phase_cases[] = {
+    // Single precision from single-precision data: a few units in the last place of the entry.
+    {"agrolat_noAdapt_ghg", &noadapt_test::noadapt, &agrolat_noadapt_ghg_model::example,
+     &modelkit::noadapt_terms::entries, 4.0e-7},
+    // The land and crop terms by grid cell, from single-precision pieces that cancel, looser.
+    {"agrolat", &agrolat_test::agrolat, &agrolat_model::example, &modelkit::agrolat_terms::entries, 1.0e-4},
+};
+
+class EquationPhase : public vz::test::StorageTest, public ::testing::WithParamInterface<phase_case> {
  protected:
   vz::pass_arguments pass;
+  const vz::test::tested_program& program() const { return GetParam().program(); }
+  const md::model& model = *GetParam().program().model;
   // The run set up, the preliminary pass, and the reads and formulas of pass 1; then its equation
   // phase (echo as in pass 1), each submatrix timed when asked.
   void first_pass_equations(bool timed = false) {
-    set_up_run(noadapt(), dir(), 1);
-    preliminary_pass(noadapt(), pass, e);
-    pass_of_simulation(noadapt(), 1, true, pass, e);
+    set_up_run(program(), dir(), 1);
+    preliminary_pass(program(), pass, e);
+    pass_of_simulation(program(), 1, true, pass, e);
     ASSERT_EQ(e.trimmed(), "");
     kvrun1::rcpueachact = timed;
-    vz::test::equation_phase(*noadapt().program, pass, 1 << 20, e);
+    vz::test::equation_phase(*program().program, pass, 1 << 20, e);
   }
   // The kit's left-hand side at the values the program holds now.
   std::vector<modelkit::matrix_entry> reference(std::vector<std::string>* problems = nullptr) {
-    return modelkit::condensed_matrix(model, &modelkit::noadapt_terms::entries, program_values(noadapt()), problems);
+    return modelkit::condensed_matrix(model, GetParam().terms, program_values(program()), problems);
   }
   // What the run wrote to its LOG so far.
   std::string the_log() {
@@ -124,7 +145,7 @@ class NoAdaptEquationPhase : public vz::test::StorageTest {
   }
 };
 
-TEST_F(NoAdaptEquationPhase, TheLeftHandSideIsTheKitsEvaluationOfEveryTerm) {
+TEST_P(EquationPhase, TheLeftHandSideIsTheKitsEvaluationOfEveryTerm) {
   first_pass_equations();
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_EQ(vzbas1_variables::numberarithmeticproblemsfound, 0);
@@ -140,19 +161,19 @@ TEST_F(NoAdaptEquationPhase, TheLeftHandSideIsTheKitsEvaluationOfEveryTerm) {
   for (std::size_t k = 0; k < ref.size(); ++k) {
     ASSERT_EQ(got[k].row, ref[k].row) << k;
     ASSERT_EQ(got[k].column, ref[k].column) << k;
-    // Single precision from single-precision data: a few units in the last place of the entry.
-    EXPECT_NEAR(got[k].value, ref[k].value, 4.0e-7 * std::max(std::fabs(ref[k].value), 1.0e-3 * scale))
+    EXPECT_NEAR(got[k].value, ref[k].value, GetParam().tolerance * std::max(std::fabs(ref[k].value), 1.0e-3 * scale))
         << "row " << ref[k].row << ", column " << ref[k].column;
   }
-  EXPECT_EQ(dxinc1::totrow, 855);
-  EXPECT_EQ(dxinc1::totcol, 1549);
+  const auto layout = modelkit::layout_of(model, program_values(program()));
+  EXPECT_EQ(dxinc1::totrow, layout.total_rows);
+  EXPECT_EQ(dxinc1::totcol, layout.total_columns);
 }
 
-TEST_F(NoAdaptEquationPhase, TheSquarePartFactorisesUnderTheExampleClosureAndItsSwap) {
+TEST_P(EquationPhase, TheSquarePartFactorisesUnderTheExampleClosureAndItsSwap) {
   first_pass_equations();
   const auto got = vz::test::collected();
-  const instance_values v = program_values(noadapt());
-  const auto& example = agrolat_noadapt_ghg_model::example;
+  const instance_values v = program_values(program());
+  const auto& example = *GetParam().example;
   const auto swapped = modelkit::swapped_closure(example.exogenous, example.swap_out, example.swap_in);
   struct closure {
     const char* name;
@@ -168,7 +189,7 @@ TEST_F(NoAdaptEquationPhase, TheSquarePartFactorisesUnderTheExampleClosureAndIts
   }
 }
 
-TEST_F(NoAdaptEquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
+TEST_P(EquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
   first_pass_equations(true);
   // After the four sequencers every simple term's records have been read.
   EXPECT_EQ(next_record(), "BBSL");
@@ -202,11 +223,11 @@ TEST_F(NoAdaptEquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
   EXPECT_NE(log.find("Submat. Var \"p_AOCROPgl\" eq \"E_QCROPm\""), std::string::npos);
   EXPECT_NE(log.find("Submat. Var \"p_QSCROPr\" eq \"E_QXTR_CROPrx\""), std::string::npos);
   // The submatrix report: every term's cell holds the count of its nonzeros, every other cell -1.
-  const instance_values v = program_values(noadapt());
+  const instance_values v = program_values(program());
   std::map<std::pair<std::int32_t, std::int32_t>, float> cells;
   std::size_t simple = 0;
   for (const auto& t : model.terms) {
-    const auto n = t.generated ? modelkit::noadapt_terms::entries(t.number, v).size()
+    const auto n = t.generated ? GetParam().terms(t.number, v, nullptr).size()
                                : modelkit::simple_term_entries(model.simple_terms[simple++], v).size();
     const auto q = model.equations[static_cast<std::size_t>(t.equation - 1)].place;
     cells[{q, vz::generated::condensed_variable_place(model, t.variable)}] = static_cast<float>(n);
@@ -218,12 +239,12 @@ TEST_F(NoAdaptEquationPhase, BlocksAndTermsRunInTheModelsOrderWithTheirCounts) {
     }
 }
 
-TEST_F(NoAdaptEquationPhase, APassWithoutEquationsReadsEveryTermAndComputesNone) {
-  set_up_run(noadapt(), dir(), 1);
-  preliminary_pass(noadapt(), pass, e);
-  pass_of_simulation(noadapt(), 1, true, pass, e);
+TEST_P(EquationPhase, APassWithoutEquationsReadsEveryTermAndComputesNone) {
+  set_up_run(program(), dir(), 1);
+  preliminary_pass(program(), pass, e);
+  pass_of_simulation(program(), 1, true, pass, e);
   pass.doeq = false;
-  vz::test::equation_phase(*noadapt().program, pass, 1000, e);
+  vz::test::equation_phase(*program().program, pass, 1000, e);
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_EQ(kvmnz::eqnz, 0);
   EXPECT_EQ(next_record(), "BBSL");
@@ -234,18 +255,23 @@ TEST_F(NoAdaptEquationPhase, APassWithoutEquationsReadsEveryTermAndComputesNone)
   EXPECT_EQ(log.find("Submatrix for variable"), std::string::npos);
 }
 
-TEST_F(NoAdaptEquationPhase, AVariableWhoseSubmatricesAreNotWantedHasNoEntries) {
-  set_up_run(noadapt(), dir(), 1);
-  preliminary_pass(noadapt(), pass, e);
-  pass_of_simulation(noadapt(), 1, true, pass, e);
+TEST_P(EquationPhase, AVariableWhoseSubmatricesAreNotWantedHasNoEntries) {
+  set_up_run(program(), dir(), 1);
+  preliminary_pass(program(), pass, e);
+  pass_of_simulation(program(), 1, true, pass, e);
   vz::test::condensed_layout(e);
   vz::test::equation_phase_flags(1 << 20, e);
-  kxkvcom1::smnd(42) = "n";  // p_VCONS: its four generated terms and its simple term
+  // p_VCONS: its generated terms and its simple term
+  std::int32_t vcons = 0;
+  for (const auto& x : model.variables)
+    if (x.name == "p_VCONS") vcons = x.number;
+  ASSERT_NE(vcons, 0);
+  kxkvcom1::smnd(vcons) = "n";
   vz::ftext<4> tmp;
   posfil(kvun1::axsun, "BEQS", tmp, e);
-  for (const auto s : noadapt().program->equations) s(pass, e);
+  for (const auto s : program().program->equations) s(pass, e);
   EXPECT_EQ(e.trimmed(), "");
-  const std::int32_t first = kxkvcom1::colbf(42) + 1, last = kxkvcom1::colbf(42) + kxkvcom1::ncp(42);
+  const std::int32_t first = kxkvcom1::colbf(vcons) + 1, last = kxkvcom1::colbf(vcons) + kxkvcom1::ncp(vcons);
   std::size_t others = 0;
   for (const auto& x : vz::test::collected()) {
     EXPECT_FALSE(x.column >= first && x.column <= last) << x.row;
@@ -255,9 +281,17 @@ TEST_F(NoAdaptEquationPhase, AVariableWhoseSubmatricesAreNotWantedHasNoEntries) 
   for (const auto& r : reference())
     if (r.column < first || r.column > last) ++expected;
   EXPECT_EQ(others, expected);
-  // The cells of p_VCONS (w 16) keep -1: E_VCONS (9), the two productivity indices and their averages.
-  for (const std::int32_t q : {9, 17, 18, 19, 20}) EXPECT_EQ(kxkvcom1::ceqrinfo(q, 16), -1.0F) << q;
+  // The cells of p_VCONS's terms keep -1.
+  const std::int32_t w = vz::generated::condensed_variable_place(model, vcons);
+  for (const auto& t : model.terms)
+    if (t.variable == vcons) {
+      EXPECT_EQ(kxkvcom1::ceqrinfo(model.equations[static_cast<std::size_t>(t.equation - 1)].place, w), -1.0F)
+          << t.number;
+    }
   EXPECT_EQ(next_record(), "BBSL");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, EquationPhase, ::testing::ValuesIn(phase_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
