@@ -152,7 +152,10 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
     auto problems = k.rules->check(values);
-    if (problems.empty() && k.terms != nullptr) {
+    // The example closure is the closure of the instance at its own sizes: at other sizes (the
+    // scaled instances of the benchmarks, which collect the whole left-hand side) it need not
+    // balance, so its pivots are checked at the default sizes only.
+    if (problems.empty() && k.terms != nullptr && scale == 1) {
       problems = check_pivots(m, k.terms, values, inst.exogenous);
       const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
       for (const auto& p : check_pivots(m, k.terms, values, swapped)) problems.push_back("after the swap: " + p);
