@@ -5,6 +5,7 @@
 // column added up in the order they come, in single precision. The value is worked out in double
 // precision from a cell's quantities Q at (g, l) and rounded once to single precision; Q::of(g, l)
 // is evaluated only for the pairs that a candidate of the cell's own region needs, once per call.
+// Without zeros kept a row visits only the cells of its region.
 //   - grid_terms: columns (g, l'): first the pass over the row's own regime l (by g), then every
 //     regime l' (by l', then g), the second adding into the first's entries;
 //   - mapped_terms: the column that set mapping MAP_GR (region) or MAP_GM (market) gives the cell,
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "models/agrolat/equation_support.hpp"
@@ -36,24 +38,29 @@ class cell_cache {
   std::vector<std::optional<Q>> cells_;
 };
 
-// The rows (r, l) of a block, body(candidate, r, l) giving each row its candidates:
-// candidate(g, c, value) with value() the cell's entry in double precision.
+// The rows (r, l) of a block, body(candidate, cells, l) giving each row its candidates:
+// candidate(g, c, value) with value() the cell's entry in double precision, for the cells g in
+// `cells` (ascending): those of the row's region, or every cell when zeros are kept (those of other
+// regions then give 0).
 template <class Body>
 void cell_rows(const submatrix_site& site, const equation_call& call, std::int64_t widest, std::int32_t mapping,
                Body&& body) {
   run_submatrix(site, call, widest, true, [&](F& f) {
+    const I n6 = set_size_of(6);
     if (mapping != 0) {
       const auto map = mapping == 1 ? c<1>() : c<3>();
-      if (!mapping_in_range(mapping_use{mapping, [&](I g) { return map(g); }, set_size_of(6), kxkvcom1::ncp(site.variable)},
-                            call))
+      if (!mapping_in_range(mapping_use{mapping, [&](I g) { return map(g); }, n6, kxkvcom1::ncp(site.variable)}, call))
         return;
     }
     const auto region = c<1>();
+    const cells_by_row by_region([&](I g) { return region(g); }, n6, set_size_of(1));
+    std::vector<I> every(static_cast<std::size_t>(n6));
+    for (I g = 1; g <= n6; ++g) every[static_cast<std::size_t>(g - 1)] = g;
     each_row(f, row_sets{1, 7}, [&](I row, I r, I l) {
       const auto candidate = [&](I g, I column, auto&& value) {
         f.summand(row, column, region(g) == r ? static_cast<float>(value()) : 0.0F);
       };
-      body(candidate, r, l);
+      body(candidate, f.keeps_zeros() ? std::span<const I>(every) : by_region.of(r), l);
     });
   });
 }
@@ -63,11 +70,10 @@ template <class Q, class First, class Second>
 void grid_terms(const submatrix_site& site, const equation_call& call, First first, Second second) {
   const I n6 = set_size_of(6), n7 = set_size_of(7);
   cell_cache<Q> cells;
-  cell_rows(site, call, std::int64_t{n6} * n7, 0, [&](auto&& candidate, I, I l) {
-    for (I g = 1; g <= n6; ++g) candidate(g, g + n6 * (l - 1), [&] { return first(cells.at(g, l)); });
+  cell_rows(site, call, std::int64_t{n6} * n7, 0, [&](auto&& candidate, std::span<const I> row_cells, I l) {
+    for (const I g : row_cells) candidate(g, g + n6 * (l - 1), [&] { return first(cells.at(g, l)); });
     for (I k = 1; k <= n7; ++k)
-      for (I g = 1; g <= n6; ++g)
-        candidate(g, g + n6 * (k - 1), [&] { return second(cells.at(g, l), cells.at(g, k)); });
+      for (const I g : row_cells) candidate(g, g + n6 * (k - 1), [&] { return second(cells.at(g, l), cells.at(g, k)); });
   });
 }
 
@@ -75,11 +81,10 @@ void grid_terms(const submatrix_site& site, const equation_call& call, First fir
 // that the mapping gives g.
 template <class Q, class Value>
 void mapped_terms(const submatrix_site& site, const equation_call& call, std::int32_t mapping, Value value) {
-  const I n6 = set_size_of(6);
   const auto map = mapping == 1 ? c<1>() : c<3>();
   cell_cache<Q> cells;
-  cell_rows(site, call, kxkvcom1::ncp(site.variable), mapping, [&](auto&& candidate, I, I l) {
-    for (I g = 1; g <= n6; ++g) candidate(g, map(g), [&] { return value(cells.at(g, l), g); });
+  cell_rows(site, call, kxkvcom1::ncp(site.variable), mapping, [&](auto&& candidate, std::span<const I> row_cells, I l) {
+    for (const I g : row_cells) candidate(g, map(g), [&] { return value(cells.at(g, l), g); });
   });
 }
 

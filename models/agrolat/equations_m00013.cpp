@@ -58,7 +58,7 @@ void cell_terms(const submatrix_site& site, const equation_call& call, Term&& ow
   struct cached {
     cell_quantities q;
     cell_term rz;
-    double n;
+    double n, lf;
   };
   const I n6 = set_size_of(6);
   std::vector<cached> cache(static_cast<std::size_t>(n6) * static_cast<std::size_t>(set_size_of(7)));
@@ -76,6 +76,7 @@ void cell_terms(const submatrix_site& site, const equation_call& call, Term&& ow
           x.rz = own(j, k, x.q);
           const cell_quantities& q = x.q;
           const float r = x.rz.r;
+          x.lf = land_factor(j);
           x.n = q.b * x.rz.z + (double{q.t * r} + double{c22(j, k) * r}) +
                 (double{q.e * q.t} + double{c22(j, k) * q.e} + q.b * q.o) * c263d * c254d * x.rz.z;
         }
@@ -83,7 +84,7 @@ void cell_terms(const submatrix_site& site, const equation_call& call, Term&& ow
         const double z = x.rz.z, n = x.n;
         const float l = (c279(j, i) * c282(j)) * c27(j);
         const double big_k = (double{c272(j)} * l + double{c278(j, i)}) * double{c283(j)};
-        double e = n * l + (double{land_factor(j)} * n + (z * q.d + double{x.rz.r * q.u}) +
+        double e = n * l + (x.lf * n + (z * q.d + double{x.rz.r * q.u}) +
                             c254d * (c263d * (q.o * q.d + double{q.e * q.u})) * z) *
                                big_k;
         if (c3(j) == i) e -= double{c11(j, k)} * c263d * c254d * z;
