@@ -38,6 +38,13 @@ class cell_cache {
   std::vector<std::optional<Q>> cells_;
 };
 
+// The quantities Q of a cell with those of water source S (31 surface, 32 ground):
+// Q::of(g, l, S).
+template <class Q, std::int32_t S>
+struct with_water : Q {
+  static with_water of(I g, I l) { return {Q::of(g, l, S)}; }
+};
+
 // The rows (r, l) of a block, body(candidate, cells, l) giving each row its candidates:
 // candidate(g, c, value) with value() the cell's entry in double precision, for the cells g in
 // `cells` (ascending): those of the row's region, or every cell when zeros are kept (those of other

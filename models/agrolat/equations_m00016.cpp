@@ -76,15 +76,9 @@ struct crop_cell {
     return k;
   }
 };
-// The cells' quantities with those of water source S (31 surface, 32 ground).
-template <std::int32_t S>
-struct crop_water_cell : crop_cell {
-  static crop_water_cell of(I g, I l) { return {crop_cell::of(g, l, S)}; }
-};
-
 template <std::int32_t S>
 void crop_water(const submatrix_site& site, const equation_call& call) {
-  using Q = crop_water_cell<S>;
+  using Q = with_water<crop_cell, S>;
   grid_terms<Q>(
       site, call, [](const Q& q) { return -(q.d12 * q.d1) - (q.d7 * q.d12); },
       [](const Q& q, const Q& k) {

@@ -76,15 +76,9 @@ struct land_cell {
     return k;
   }
 };
-// The cells' quantities with those of water source S.
-template <std::int32_t S>
-struct land_water_cell : land_cell {
-  static land_water_cell of(I g, I l) { return {land_cell::of(g, l, S)}; }
-};
-
 template <std::int32_t S>
 void land_water(const submatrix_site& site, const equation_call& call) {
-  using Q = land_water_cell<S>;
+  using Q = with_water<land_cell, S>;
   grid_terms<Q>(
       site, call,
       [](const Q& q) {
