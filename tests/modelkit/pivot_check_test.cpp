@@ -2,7 +2,8 @@
 // the check that a closure leaves every condensed row a pivot (the example instance of
 // agrolat_noAdapt_ghg at several sizes, under its closure and after its swap; an instance with
 // regions without a crop market, a closure with a block whose own variable is exogenous, a closure
-// that does not balance or names no condensed variable, a zero divisor of a generated term).
+// that does not balance or names no condensed variable, a zero divisor of a generated term; agrolat's
+// example, whose closure balances at its own sizes only).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "instance_files.hpp"
 #include "instance_values.hpp"
+#include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "noadapt_reference.hpp"
 #include "noadapt_terms.hpp"
@@ -140,6 +142,25 @@ TEST_F(PivotCheck, AnInstanceWithRegionsWithoutACropMarketIsNotWritten) {
             0u)
       << why;
   EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+TEST_F(PivotCheck, AgrolatsClosureIsCheckedAtTheExamplesOwnSizes) {
+  // At its own sizes the example is written (every row a pivot under the closure and its swap); with
+  // one more exogenous variable the closure does not balance and the instance is refused; scaled
+  // twice, where the example closure does not balance either, the instance is written unchecked.
+  const auto& m = agrolat_model::description;
+  EXPECT_EQ(modelkit::write_instance(m, agrolat_model::example, dir().string(), 1), "");
+  std::vector<std::string_view> closure(std::begin(agrolat_model::instance_exogenous),
+                                        std::end(agrolat_model::instance_exogenous));
+  closure.push_back("p_QCRPTOT");
+  md::instance inst = agrolat_model::example;
+  inst.exogenous = closure;
+  fs::remove_all(dir() / "two");
+  fs::create_directories(dir() / "two");
+  EXPECT_EQ(modelkit::write_instance(m, inst, (dir() / "two").string(), 1).rfind(
+                "the instance's data would make a run fail: the closure leaves ", 0),
+            0u);
+  EXPECT_EQ(modelkit::write_instance(m, agrolat_model::example, (dir() / "two").string(), 2), "");
 }
 
 }  // namespace
