@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat/equations.hpp"
 #include "models/agrolat/formulas.hpp"
 #include "models/agrolat/storage.hpp"
 
@@ -16,7 +17,7 @@ inline const vz::model_program description{
     .label_end = "(KVDXEND1)",
     .reads_and_formulas = agrolat_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_formulas::condensation_formulas,
-    .equations = {},
+    .equations = agrolat_equations::equations,
     .backsolves = {},
     .updates = {},
     .register_storage = &agrolat_storage::register_storage,

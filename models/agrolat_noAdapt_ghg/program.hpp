@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat_noAdapt_ghg/equations.hpp"
 #include "models/agrolat_noAdapt_ghg/formulas.hpp"
 #include "models/agrolat_noAdapt_ghg/storage.hpp"
 
@@ -16,7 +17,7 @@ inline const vz::model_program description{
     .label_end = "(KVGSEND1)",
     .reads_and_formulas = agrolat_noadapt_ghg_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_noadapt_ghg_formulas::condensation_formulas,
-    .equations = {},
+    .equations = agrolat_noadapt_ghg_equations::equations,
     .backsolves = {},
     .updates = {},
     .register_storage = &agrolat_noadapt_ghg_storage::register_storage,
