@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "closure/closure_step.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/environment_file.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
@@ -32,6 +31,8 @@
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"

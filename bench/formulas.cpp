@@ -7,10 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "equations/kvmnz.hpp"
-#include "formulas/memory_planning_standins.hpp"
 #include "formulas/normal_intrinsics.hpp"
 #include "formulas/submatrix_handover.hpp"
+#include "memory/kvmnz.hpp"
+#include "memory/nonzero_collection.hpp"
+#include "memory/simple_terms.hpp"
+#include "model/dxinc1.hpp"
 
 namespace {
 

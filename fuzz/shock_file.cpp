@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/header_slice.hpp"
 #include "closure/shock_statements.hpp"
 #include "command/cmf_params.hpp"
@@ -23,13 +22,14 @@
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "fuzz_support.hpp"
-#include "shock_model.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/command_line.hpp"
 #include "run/open_files.hpp"
+#include "shock_model.hpp"
 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/shock_statements.hpp"
 #include "closure/subtotal_statements.hpp"
 #include "core/errmes.hpp"
@@ -16,6 +15,7 @@
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
 #include "fuzz_support.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "run/command_line.hpp"
 #include "shock_model.hpp"

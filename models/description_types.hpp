@@ -162,7 +162,10 @@ struct simple_term_def {
   bool constant;              // true: a real constant times the variable ("rc")
   std::string_view value;     // constant: its text (at most 20 characters)
   std::int32_t coefficient;   // coefficient times the variable ("cf")
-  ints<8> loops;              // set of each index loop: the equation's ALL loops, then summations
+  // Set of each index loop, outermost first: the equation's ALL loops from its last index to its
+  // first (so that its first index runs fastest, as the rows of a block are numbered), then the
+  // summations.
+  ints<8> loops;
   std::int32_t equation_loops;  // how many of the loops are the equation's ALL loops
   ints<7> variable_index;     // per variable argument: loop number (>0) or minus a fixed element
   ints<7> coefficient_index;  // per coefficient argument: the same

@@ -10,7 +10,6 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma48_analyse.hpp"
@@ -18,6 +17,7 @@
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma48c.hpp"
 #include "lu_default_path.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace vz::lutool {
 

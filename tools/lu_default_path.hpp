@@ -11,12 +11,12 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma48c.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu_check_reader.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace vz::lutool {
 

@@ -5,7 +5,6 @@
 
 #include "closure/closure_source.hpp"
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/kvcpbc_standin.hpp"
 #include "closure/pzesvvz_standin.hpp"
 #include "closure/pzusp_standin.hpp"
@@ -17,6 +16,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "files/file_suffix.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
+#include "core/io_errors.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr std::int32_t prog = termination::prog_err_id;
 
-constexpr auto& two = vz::closure_files::two_char_type;
-constexpr auto& stop = vz::closure_files::stop_with;
+constexpr auto& two = vz::header_records::two_char_type;
+constexpr auto& stop = vz::header_records::stop_with;
 
 }  // namespace
 
@@ -29,8 +30,14 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
            std::int32_t mmlist, std::span<const std::int32_t> list, vz::errmes_t& errmes) {
   VZ_ROUTINE("WRPTR");
   const std::string wt = two(writetype);
-  const bool ha = wt != "4b" && vz::closure_files::stream_unit(unit);
-  if (ha && wt != "ha") return stop("WRPTR", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
+  const bool ha = wt == "ha";
+  if (!ha && wt != "4b") return stop("WRPTR", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
+  // The Header Array form needs a Header Array file: written in the other form, the list would
+  // not be where its reader looks for it.
+  if (ha && !vz::header_records::stream_unit(unit)) {
+    vziefn(0, unit, "Header Array form asked for header " + std::string(vz::trim_right(header)) + " on the file", errmes);
+    return stop("WRPTR", errmes, "E-Header Array form on a file that is not a Header Array file", prog);
+  }
   if (mmlist < totlis) return stop("WRPTR", errmes, "MMLIST is less than TOTLIS", prog);
   if (nvar < 1) return stop("WRPTR", errmes, "NVAR is less than 1", prog);
   if (mmcomp < nvar) return stop("WRPTR", errmes, "MMCOMP is less than NVAR", prog);
@@ -43,13 +50,13 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
     }
     std::string name(header.substr(0, std::min<std::size_t>(4, header.size())));
     name.resize(4, ' ');
-    const std::int32_t ios = vz::closure_files::put_name_record(unit, name);
+    const std::int32_t ios = vz::header_records::put_name_record(unit, name);
     if (ios != 0) {
       termination::error_stop("WRPTR", errmes.view(), termination::write_err_id, ios, unit);
       return;
     }
-    wr1i1b(unit, mmcomp, numcom.data(), 1, nvar, mmrli, vz::closure_files::blank_prefix, errmes);
-    wr1i1b(unit, mmlist, list.data(), 1, totlis, mmrli, vz::closure_files::blank_prefix, errmes);
+    wr1i1b(unit, mmcomp, numcom.data(), 1, nvar, mmrli, vz::header_records::blank_prefix, errmes);
+    wr1i1b(unit, mmlist, list.data(), 1, totlis, mmrli, vz::header_records::blank_prefix, errmes);
     return;
   }
   putiv(unit, header, numcom.data(), mmcomp, 1, nvar, 1, complname, errmes);
@@ -69,7 +76,7 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
   VZ_ROUTINE("RPTRD");
   const char* me = "RPTRD";
   if (nvar < 1) return stop(me, errmes, "NVAR is less than 1", prog);
-  const bool stream = vz::closure_files::stream_unit(unit);
+  const bool stream = vz::header_records::stream_unit(unit);
   vz::ftext<2> rt;
   if (knowreadtype) {
     rt = two(readtype);
@@ -81,9 +88,10 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
   const std::int32_t room = std::min<std::int32_t>(mmlist, static_cast<std::int32_t>(list.size()));
   if (rt == "4b" || !stream) {
     std::int32_t nread = 0;
-    rd1i1b(unit, nvar, numcom.data(), 1, nread, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb, errmes);
+    rd1i1b(unit, std::min<std::int32_t>(nvar, static_cast<std::int32_t>(numcom.size())), numcom.data(), 1, nread,
+           vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
     if (nread != nvar) return stop(me, errmes, "NVAR1 is not NVAR", fault);
-    r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb,
+    r1i1bd(unit, room, name2, list.data(), 1, totlis, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);
     if (!vzbas1_variables::tfilpb.blank()) return stop(me, errmes, "E-FILPB/TFILPB problem", fault);
   } else {

@@ -10,8 +10,8 @@
 #include "core/errmes.hpp"
 #include "core/termination.hpp"
 
-// Writes the list (numcom(1..nvar), list(1..totlis)); the Header Array form when writetype is not
-// "4b" and the unit is open for stream access.
+// Writes the list (numcom(1..nvar), list(1..totlis)) in the form writetype names: "ha" (which
+// needs a unit open for stream access, a Header Array file) or "4b".
 void wrptr(std::int32_t unit, std::string_view header, std::string_view writetype, std::string_view complname,
            std::int32_t nvar, std::int32_t mmcomp, std::span<const std::int32_t> numcom, std::int32_t totlis,
            std::int32_t mmlist, std::span<const std::int32_t> list, vz::errmes_t& errmes);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "closure/component_list_headers.hpp"
-#include "closure/model_identity.hpp"
+#include "command/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
 #include "core/ha_unit_standins.hpp"

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "command/run_areas.hpp"
 #include "closure/component_list_headers.hpp"
 #include "closure/component_lists.hpp"
 #include "closure/component_names.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/shock_partition.hpp"
 #include "closure/shock_work_file.hpp"
+#include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -22,6 +21,8 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/memory_work_files.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 

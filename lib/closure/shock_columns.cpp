@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "command/run_areas.hpp"
 #include "closure/component_lists.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/newton_shock.hpp"
 #include "closure/shock_partition.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/subtotal_setup.hpp"
+#include "command/run_areas.hpp"
 #include "core/ftext.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vzrun.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 

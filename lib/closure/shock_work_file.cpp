@@ -4,8 +4,7 @@
 #include <span>
 
 #include "closure/component_list_headers.hpp"
-#include "closure/dxinc5.hpp"
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
@@ -17,6 +16,7 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 
 namespace {
@@ -38,14 +38,14 @@ struct echo_off {
 };
 
 void name_record(std::int32_t unit, std::string_view name, vz::errmes_t& errmes) {
-  if (const std::int32_t ios = vz::closure_files::put_name_record(unit, name); ios != 0)
+  if (const std::int32_t ios = vz::header_records::put_name_record(unit, name); ios != 0)
     termination::error_stop("KVSHK", errmes.view(), termination::write_err_id, ios, unit);
 }
 
 void shock_block(std::int32_t unit, std::string_view name, std::int32_t mmr, vz::errmes_t& errmes) {
   name_record(unit, name, errmes);
   wr1r1b(unit, std::max(dxinc5::mmshk, 1), dxinc5::shock.data(), 1, dxinc5::tshock, mmr,
-         vz::closure_files::blank_prefix, errmes);
+         vz::header_records::blank_prefix, errmes);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ std::int32_t read_shock_values(std::int32_t swkun, std::string_view header, std:
   vz::ftext<4> prefix;
   float one = 0.0F;
   const std::int32_t room = std::min<std::int32_t>(mmshk, static_cast<std::int32_t>(shock.size()));
-  r1r1bd(swkun, std::max(room, 1), "MMSHK", room > 0 ? shock.data() : &one, 1, n, vz::closure_files::blank_prefix,
+  r1r1bd(swkun, std::max(room, 1), "MMSHK", room > 0 ? shock.data() : &one, 1, n, vz::header_records::blank_prefix,
          prefix, errmes);
   return n;
 }
@@ -113,7 +113,7 @@ void kvresl(std::int32_t swkun, float& uma28, vz::errmes_t& errmes) {
     std::int32_t n = 0;
     vz::ftext<4> prefix;
     float u[1] = {0.0F};
-    r1r1bd(swkun, 1, "UMA28", u, 1, n, vz::closure_files::blank_prefix, prefix, errmes);
+    r1r1bd(swkun, 1, "UMA28", u, 1, n, vz::header_records::blank_prefix, prefix, errmes);
     uma28 = u[0];
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/platform_constants.hpp"
@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::int32_t prog = termination::prog_err_id;
 
-constexpr auto& two = vz::closure_files::two_char_type;
-constexpr auto& stop = vz::closure_files::stop_with;
+constexpr auto& two = vz::header_records::two_char_type;
+constexpr auto& stop = vz::header_records::stop_with;
 
 }  // namespace
 
@@ -42,14 +42,14 @@ void wrvars(std::int32_t unit, std::string_view writetype, std::string_view whic
     std::int32_t mmrli = 0, mmrlch = 0;
     vzbnf1("mmrli", mmrli, errmes);
     vzbnf1("mmrlch", mmrlch, errmes);
-    const std::int32_t ios = vz::closure_files::put_name_record(unit, "VARS");
+    const std::int32_t ios = vz::header_records::put_name_record(unit, "VARS");
     if (ios != 0) {
       termination::error_stop("WRVARS", errmes.view(), termination::write_err_id, ios, unit);
       return;
     }
     wr1c1b(unit, mmnvar, var.size() > 0 ? var(1).data() : nullptr, static_cast<std::int32_t>(var.entry_length()), 1,
-           nvar, mmrlch, vz::closure_files::blank_prefix, errmes);
-    wr1i1b(unit, mmnvar, vectle.data(), 1, nvar, mmrli, vz::closure_files::blank_prefix, errmes);
+           nvar, mmrlch, vz::header_records::blank_prefix, errmes);
+    wr1i1b(unit, mmnvar, vectle.data(), 1, nvar, mmrli, vz::header_records::blank_prefix, errmes);
     return;
   }
   if (wt != "ha") return stop("WRVARS", errmes, "E-Unexpected WriteType:" + std::string(writetype), prog);
@@ -84,8 +84,8 @@ void rdvars(std::int32_t unit, bool knowreadtype, std::string_view readtype, std
     posfil(unit, "VARS", tmp, errmes);
     std::int32_t ncount = 0;
     r1c1bd(unit, room, name1, var.size() > 0 ? var(1).data() : nullptr, static_cast<std::int32_t>(var.entry_length()),
-           1, nvar, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb, errmes);
-    r1i1bd(unit, room, name1, vectle.data(), 1, ncount, vz::closure_files::blank_prefix, vzbas1_variables::tfilpb,
+           1, nvar, vz::header_records::blank_prefix, vzbas1_variables::tfilpb, errmes);
+    r1i1bd(unit, room, name1, vectle.data(), 1, ncount, vz::header_records::blank_prefix, vzbas1_variables::tfilpb,
            errmes);
     if (ncount != nvar) return stop("RDVARS", errmes, "E-VARS names and counts differ in number", fault);
   } else if (rt == "ha") {

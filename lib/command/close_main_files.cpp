@@ -3,7 +3,6 @@
 #include <string>
 
 #include "command/close_files.hpp"
-#include "command/kvmemwf.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/scratch_dir.hpp"
@@ -19,6 +18,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/kvmemwf.hpp"
 #include "model/kvbas1.hpp"
 #include "run/command_line.hpp"
 #include "run/mslave.hpp"

@@ -1,15 +1,5 @@
-// Choices for the MA48 analysis made by the Command file.
+// Choices for the MA48 analysis made by the Command file: the compression switch
+// vzbas1_variables::compressma48a, which the growth of the nonzero arrays also sets.
 #pragma once
 
-#include "core/ftext.hpp"
-#include "core/state.hpp"
-
-namespace vzbas1_variables {
-
-// Compressions in the MA48 analysis: "yes", "few" or "no ".
-inline vz::ftext<3> compressma48a{"no "};
-
-void reset_ma48_choices();
-inline const bool reset_ma48_choices_registered = vz::state::register_reset(&reset_ma48_choices);
-
-}  // namespace vzbas1_variables
+#include "core/vzbas1_variables.hpp"

@@ -5,24 +5,24 @@
 #include <cstdint>
 #include <string>
 
-#include "run/cmf_keys.hpp"
+#include "command/kvsim_vz.hpp"
+#include "command/ma48_choices.hpp"
+#include "command/ma50flo_settings.hpp"
 #include "command/option_statements.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "core/conversions.hpp"
-#include "run/creation_info.hpp"
-#include "command/ma48_choices.hpp"
 #include "core/m_str.hpp"
-#include "run/mslave.hpp"
-#include "run/options_dialogue.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "command/kvmemwf.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "command/kvsim_vz.hpp"
-#include "command/ma50flo_settings.hpp"
+#include "memory/kvmemwf.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
+#include "run/cmf_keys.hpp"
+#include "run/creation_info.hpp"
+#include "run/mslave.hpp"
+#include "run/options_dialogue.hpp"
 
 namespace option_areas {
 void reset() {
@@ -36,6 +36,8 @@ void reset() {
   newtr::nwtres = 0.0f;
   newtrptlog::rnwterrinit = true;
   newtrptlog::rnwterrsubint = newtrptlog::rnwterrend = newtrptlog::rnwterrall = newtrptlog::rnwtpasend = false;
+  delnewtl::delnewtavailable = delnewtl::calcnewterr = false;
+  delnewti::delnewtnumber = -1;
   kvclospluszeros::solnisclosurepluszeros = false;
   kvanalpolclosure::analysepolclosure = false;
   kvmkow::markowitzpivots = false;

@@ -108,6 +108,14 @@ inline bool rnwterrend = false;
 inline bool rnwterrall = false;
 inline bool rnwtpasend = false;
 }
+// The Newton variable "$del_Newton": available, its Newton errors to be calculated, its number.
+namespace delnewtl {
+inline bool delnewtavailable = false;
+inline bool calcnewterr = false;
+}  // namespace delnewtl
+namespace delnewti {
+inline std::int32_t delnewtnumber = -1;
+}
 // Closure-analysis and policy-closure-analysis runs.
 namespace kvclospluszeros {
 inline bool solnisclosurepluszeros = false;

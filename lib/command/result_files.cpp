@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-#include "command/equations_standins.hpp"
+#include "command/model_identity.hpp"
+#include "command/text_headers.hpp"
 #include "command/input_guard.hpp"
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
@@ -157,7 +158,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         }
         input_guard::protect(kvbas1::eqsfil.view());
         kvlg1::eqsop = true;
-        rmodel(kvun1::eqsun, false, "  ", dxinc1::model, dxinc1::vers, dxinc1::modid, errmes);
+        rmodel(kvun1::eqsun, false, "  ", dxinc1::model, dxinc1::vers, dxinc1::modid, errmes, termination::user_err_id);
         vziefn(0, kvun1::eqsun, "Using existing Equations file", errmes);
         if (s.pgdms) {
           const value bcv = read_value("use bcv file", 'c', 4, errmes);
@@ -441,7 +442,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         opseq(xcmfun, vzbas1_variables::cmdfil.trimmed(), "old", "formatted", 0, acrecl, openok, quiet_errmes);
         if (openok) {
           std::int32_t totlin = 0;
-          vzdt4b(slwt == "4b" ? "tto4b" : "ttoha", xcmfun, target, 512, "CMDF", "Command file", totlin, errmes);
+          bool headfd = false;
+          vzdt4b(slwt == "4b" ? "tto4b" : "ttoha", xcmfun, target, 512, "CMDF", headfd, totlin, errmes);
           clseq(xcmfun, "keep", errmes);
         }
         vzunit("end", xcmfun, errmes);

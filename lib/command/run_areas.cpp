@@ -16,7 +16,7 @@ void reset_run_files() {
   dumpcuvallsteps = false;
   dumpcuvallstepsunit = 0;
   dumpcuvallstepsfile.clear();
-  usoebc = wrslc = wrcvl = wrudc = wravc = slcasc = false;
+  usoebc = wrslc = wrudc = wravc = slcasc = false;
   slcfil.clear();
   cvlfil.clear();
   udcfil.clear();
@@ -25,35 +25,7 @@ void reset_run_files() {
 }
 }  // namespace kvrun1
 
-namespace dxinc1 {
-void reset_run_files() {
-  prelim = dopre = didpre = runtsz = runtel = runtss = isextp = false;
-  rdtun = 0;
-  rdtop = false;
-}
-}  // namespace dxinc1
 
-namespace dxinc5 {
-void reset_run_files() {
-  innam.deallocate();
-  mmnin = numin = 0;
-  nmstsl = 1;
-  mstsl.fill(0);
-  nsubto = 0;
-}
-}  // namespace dxinc5
-
-namespace dxcomp {
-void reset() {
-  cpint.deallocate();
-  cpchar.deallocate();
-  mmncp = numcp = 0;
-}
-}  // namespace dxcomp
-
-namespace psimmod1 {
-void reset() { postsimpass1 = postsimpass2 = postsimpass3 = postsimjob = dopostsimpass1 = false; }
-}  // namespace psimmod1
 
 namespace run_areas {
 
@@ -65,13 +37,13 @@ void reset() {
   kvslc1::slcun = 0;
   kvslc1::slcop = kvslc1::kpslc = false;
   kvslc2::delnewslc = false;
-  e2wk::e2kun = 0;
-  e2wk::use2un = e2wk::e2kop = false;
   kvaal1::aalfil.clear();
   kvaal2::doaal = false;
   niouf::nioufl = 0;
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
-  kvpf1::abtsim = false;
+  kvpf1::abtsim = kvpf1::rcpu = kvpf1::svslx = false;
+  kvpf1::u = 0.1F;
+  nwnz::nmnzal = 1;
   kvrcw1::autacc = false;
   kvrcw2::inrtst = 'y';
   kvrcw2::udrtst = 'b';
@@ -86,11 +58,10 @@ void reset() {
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
   cpch1::meth0.clear();
+  cpin1::nmsts0 = 0;
+  cpin1::mstsl0.fill(0);
+  kvsubt1::nsubtoac = 0;
   kvrun1::reset_run_files();
-  dxinc1::reset_run_files();
-  dxinc5::reset_run_files();
-  dxcomp::reset();
-  psimmod1::reset();
 }
 
 namespace {

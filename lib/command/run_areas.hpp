@@ -1,8 +1,8 @@
 // The shared areas of the run's files and of the run's state that the run files set and read:
 // the table of the main (non-data) files with their units, open and keep flags (kvlg1 lives with
-// the option settings), the coefficient-value file, the E2K work file, the AAL file and the count
+// the option settings), the coefficient-value file, the AAL file and the count
 // of report-listed files; the run's record-length limits; the automatic-accuracy and range-test
-// switches; and the fields of the run modules kvrun1, dxinc1, dxinc5, dxcomp and psimmod1 that the
+// switches; and the fields of the run modules kvrun1 and dxinc1 that the
 // run files and the sets at run time use. Every area is returned to its start state by the reset
 // of this file.
 #pragma once
@@ -13,8 +13,12 @@
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/ha_write_settings.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/equations_work_file.hpp"
+#include "memory/small_work_arrays.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
+#include "model/psimmod1.hpp"
 
 // Units of the main files, one per file kind (0 until taken from the unit pool).
 namespace kvun1 {
@@ -34,12 +38,6 @@ namespace kvslc2 {
 inline bool delnewslc = false;  // delete the new SLC file at the end of the run
 }
 
-// The E2K work file.
-namespace e2wk {
-inline std::int32_t e2kun = 0;
-inline bool use2un = false;
-inline bool e2kop = false;
-}  // namespace e2wk
 
 // The AAL file of automatic accuracy.
 namespace kvaal1 {
@@ -58,7 +56,16 @@ inline std::int32_t nioufl = 0;
 namespace kvpf1 {
 inline std::int32_t mmi = 0, mmr = 0, mmc = 0;
 inline bool abtsim = false;
+inline bool svslx = false;  // choose the XAC-retained components at the terminal
+inline float u = 0.1F;      // the pivot threshold U of the sparse factorisation
+inline bool rcpu = false;  // report the CPU times of the steps of a pass
 }  // namespace kvpf1
+
+// The number of the current allocation of the left-hand side's nonzero arrays: 1 for the first,
+// more after the solve enlarged them and the pass was redone.
+namespace nwnz {
+inline std::int32_t nmnzal = 1;
+}
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
 // 'u', 'e', 'n', 'w').
@@ -112,6 +119,15 @@ inline double cpsdon = 0.0;
 namespace cpch1 {
 inline vz::ftext<6> meth0;
 }
+// The step counts of the simulation as the Command file gives them (kept for complementarity runs
+// and the verbal description), and the number of subtotals accumulated in this run.
+namespace cpin1 {
+inline std::int32_t nmsts0 = 0;
+inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
+}  // namespace cpin1
+namespace kvsubt1 {
+inline std::int32_t nsubtoac = 0;
+}
 
 // The run's data units and the files open on them, the subinterval counters and the result-file
 // settings of the simulation.
@@ -139,7 +155,6 @@ inline vz::ftext<512> dumpcuvallstepsfile;
 inline bool usoebc = false;     // the simulation starts from an existing Equations file
 inline bool wrslc = false;      // an SLC file is written
 inline vz::ftext<512> slcfil;
-inline bool wrcvl = false;      // a CVL file is written
 inline vz::ftext<512> cvlfil;
 inline bool wrudc = false;      // a UDC file is written
 inline std::int32_t udcun = 0;
@@ -151,49 +166,8 @@ inline bool slcasc = false;
 void reset_run_files();
 }  // namespace kvrun1
 
-// The run's passes and sizes of the simulation.
-namespace dxinc1 {
-inline bool prelim = false;   // the preliminary pass is running
-inline bool dopre = false;    // the run has a preliminary pass
-inline bool didpre = false;   // a preliminary pass has been done
-inline bool runtsz = false;   // set sizes may exceed their declared maximum
-inline bool runtel = false;   // element positions are assigned at run time
-inline bool runtss = false;   // subset maps are sized at run time
-inline bool isextp = false;   // the run is in its extrapolation stage
-inline std::int32_t rdtun = 0;  // the RDT file
-inline bool rdtop = false;
-void reset_run_files();
-}  // namespace dxinc1
 
-// Index names; the multi-step calculations and the subtotals.
-namespace dxinc5 {
-inline vz::farray<vz::ftext<12>> innam;
-inline std::int32_t mmnin = 0, numin = 0;
-inline constexpr std::int32_t dmstsl = 3;
-inline std::int32_t nmstsl = 1;
-inline std::array<std::int32_t, dmstsl + 1> mstsl{};  // 1..3
-inline std::int32_t nsubto = 0;
-void reset_run_files();
-}  // namespace dxinc5
 
-// Complementarities: 11 integers and 63 characters each.
-namespace dxcomp {
-inline constexpr std::int32_t d1cpin = 11;
-inline vz::farray<std::int32_t> cpint;  // d1cpin x mmncp
-inline vz::farray<vz::ftext<63>> cpchar;
-inline std::int32_t mmncp = 0, numcp = 0;
-void reset();
-}  // namespace dxcomp
-
-// Passes of the post-simulation part.
-namespace psimmod1 {
-inline bool postsimpass1 = false;    // the first post-simulation pass is running
-inline bool postsimpass2 = false;    // the second post-simulation pass is running
-inline bool postsimpass3 = false;    // the third post-simulation pass is running
-inline bool postsimjob = false;      // a post-simulation job runs
-inline bool dopostsimpass1 = false;  // the run is in its first post-simulation pass
-void reset();
-}  // namespace psimmod1
 
 
 namespace run_areas {

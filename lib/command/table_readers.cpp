@@ -16,6 +16,9 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_meta.hpp"
 #include "headerarray/har_files.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/small_work_arrays.hpp"
 #include "model/axs_splitting.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
@@ -198,24 +201,18 @@ void size_model_tables(const axs_sizes& s, std::int32_t axtun, vz::errmes_t& err
   kvalwr(std::max(s.numwr + room.wr, 1), errmes);
   alltr(std::max(s.numtr + room.tr, 1), errmes);
   kvalds(std::max(s.numds + room.ds, 1), errmes);
-  // The flat lists of the arguments and occurrences (until the memory planning allocates them).
-  flat(csstn, s.ncsstn, 0);
-  dxinc1::dcsstn = std::max(s.ncsstn, 1);
-  flat(vcstn, s.nvcstn, 0);
-  dvcstn = std::max(s.nvcstn, 1);
-  flat(csmvc, s.tcsmvc, 0);
-  dcsmvc = std::max(s.tcsmvc, 1);
-  flat(vcoccinfo, s.topvcoccinfo, 0);
-  flat(vcoccsinfo, s.topvcoccinfo, 0);
-  dimvcoccinfo = std::max(s.topvcoccinfo, 1);
-  flat(eqoccinfo, s.topeqoccinfo, 0);
-  dimeqoccinfo = std::max(s.topeqoccinfo, 1);
-  flat(dxinc5::innam, s.numin, vz::ftext<12>());
-  dxinc5::mmnin = std::max(s.numin, 1);
-  if (dxcomp::cpint.allocated()) dxcomp::cpint.deallocate();
-  dxcomp::cpint.allocate({vz::fdim(dxcomp::d1cpin), vz::fdim(std::max(s.numcp, 1))}, 0);
-  flat(dxcomp::cpchar, s.numcp, vz::ftext<63>());
-  dxcomp::mmncp = std::max(s.numcp, 1);
+  // The flat lists of the arguments and occurrences, the index names and the complementarity
+  // table (afresh when the tables are sized again).
+  for (auto* a : {&csstn, &vcstn, &csmvc, &vcoccinfo, &vcoccsinfo, &eqoccinfo}) a->deallocate();
+  dxinc5::innam.deallocate();
+  dxcomp::cpint.deallocate(), dxcomp::cpreal.deallocate(), dxcomp::cpchar.deallocate();
+  dxcomp::cpeactol.deallocate(), dxcomp::cpbactol.deallocate();
+  dxinc1::allcss(std::max(s.ncsstn, 1), errmes);
+  dxinc1::allvcs(std::max(s.nvcstn, 1), errmes);
+  dxinc1::allcmv(std::max(s.tcsmvc, 1), errmes);
+  dxinc1::alloccinfo(s.topeqoccinfo, s.topvcoccinfo, errmes);
+  dxinc5::allin(std::max(s.numin, 1), errmes);
+  dxcomp::kvalcp("p", std::max(s.numcp, 1), errmes);
   // The condensed and backsolved variable lists, at the statement file's counts, unless they are
   // allocated already.
   if (!dxinc1::cvctp.allocated()) dxinc1::allcvc(std::max(s.numcvc, 1), errmes);

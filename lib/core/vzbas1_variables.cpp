@@ -19,6 +19,9 @@ void reset() {
   totalcpuforreallocatesma48 = 0.0f;
   increasemmnzratema48 = "veryfast";
   totalcpuforcompressionsma48a = 0.0f;
+  compressma48a = "no ";
+  kvmnzworkfile = "vzxxx.w5k";
+  inmultithreadmode = false;
 
   pgknowscputimes = false;
 

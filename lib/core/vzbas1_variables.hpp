@@ -33,6 +33,14 @@ inline float totalcpuforreallocatesma48 = 0.0f;
 inline vz::ftext<8> increasemmnzratema48{"veryfast"};
 // CPU seconds spent in compressions of the sparse LU analysis, over the whole run.
 inline float totalcpuforcompressionsma48a = 0.0f;
+// Compressions in the MA48 analysis: "yes", "few" or "no " (the growth of the nonzero arrays
+// switches them on when it cannot or should not enlarge the arrays).
+inline vz::ftext<3> compressma48a{"no "};
+// The name of the MMNZ work file through which the nonzero arrays grow (a free name of this form
+// is claimed when the first is taken).
+inline vz::ftext<512> kvmnzworkfile{"vzxxx.w5k"};
+// Nonzeros are collected in several threads (never set in these programs).
+inline bool inmultithreadmode = false;
 
 // Clocks: a CPU time has been read.
 inline bool pgknowscputimes = false;

@@ -28,6 +28,7 @@
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc1b.hpp"
 #include "model/dxinc3.hpp"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
 #include "closure/statement_scan.hpp"
 #include "command/aux_files.hpp"
 #include "command/close_files.hpp"
@@ -15,7 +14,6 @@
 #include "command/extra_counts.hpp"
 #include "command/file_checks.hpp"
 #include "command/kinds_of_work.hpp"
-#include "command/kvmemwf.hpp"
 #include "command/multistep_standins.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
@@ -35,8 +33,11 @@
 #include "driver/setup_steps.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "driver/solve_setup_standins.hpp"
+#include "equations/accuracy_summary.hpp"
 #include "files/file_ops.hpp"
 #include "manref/vzmanref.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmemwf.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"

@@ -10,23 +10,14 @@ void reset() {
   dolevl::dolev = true;
   pzwens::nwens = 0;
   pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
-  kvnzbg::mmnzbig = kvnzbg::mmnz1big = kvnzbg::mmnz2big = kvnzbg::lhsnzbig = 0;
-  kvstmnz::stmnz = kvstmnz::stmnz1 = kvstmnz::stmnz2 = 0;
   cpch2::cpapproxassubtot = ' ';
-  cpin1::nmsts0 = 0;
-  cpin1::mstsl0.fill(0);
-  kvsubt1::nsubtoac = 0;
   orsng::orsing = orsng::stsgse = false;
   cinril::cinri = false;
-  delnewtl::delnewtavailable = delnewtl::calcnewterr = false;
-  delnewti::delnewtnumber = -1;
   kvlowacc::programaccuracytoolow = false;
   kvpiv2lh2::piv2lh2valid = false;
   dxinc1::machf = 6;
   dxinc1::runtcs = true;
   dxinc1::zdzval = dxinc1::ndzval = 0.0F;
-  psimmod1::pgdopostsim = false;
-  psimmod1::dopostsim = psimmod1::dopostsimpass2 = psimmod1::dopostsimpass3 = false;
   kxkvcom1::maxucmem = kxkvcom1::maxvcmem = 0;
   for (vz::farray<char>* a : {&kxkvcom1::dxchconst, &kxkvcom1::dxstrwork})
     if (a->allocated()) a->deallocate();

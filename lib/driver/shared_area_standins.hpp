@@ -1,17 +1,18 @@
 // STAND-INS for the shared areas and module fields that the main program sets at start-up and
 // that no lower layer declares yet, with their final names and start values. Each goes when the
 // subsystem that owns it declares it (shocks and subtotals, complementarities, the multi-step
-// solution, the memory planning, the LU support); until then the main program keeps them here,
+// solution, the LU support); until then the main program keeps them here,
 // and the start values are those the main program gives them at entry.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "command/run_areas.hpp"
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/state.hpp"
-#include "command/run_areas.hpp"
+#include "memory/kvmnz.hpp"
 
 // Shock and solution check of the shocked components (its first failure, for the end of the run).
 namespace shsolcheck1 {
@@ -35,27 +36,11 @@ inline std::int32_t nwens = 0;
 namespace pznz2 {
 inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
 }
-// The largest nonzero capacities reached.
-namespace kvnzbg {
-inline std::int32_t mmnzbig = 0, mmnz1big = 0, mmnz2big = 0, lhsnzbig = 0;
-}
-// Start sizes of the nonzero arrays asked for by the Command file.
-namespace kvstmnz {
-inline std::int32_t stmnz = 0, stmnz1 = 0, stmnz2 = 0;
-}
 
 // Complementarity runs (the other complementarity areas are the run areas'): the saved step
 // counts of the simulation, the subtotal of the approximate run.
 namespace cpch2 {
 inline char cpapproxassubtot = ' ';  // the subtotal that carries the approximate solution
-}
-namespace cpin1 {
-inline std::int32_t nmsts0 = 0;
-inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
-}  // namespace cpin1
-// Subtotals in this run.
-namespace kvsubt1 {
-inline std::int32_t nsubtoac = 0;
 }
 
 // Structurally singular left-hand sides: one was solved with modified equations; solve such.
@@ -66,14 +51,6 @@ inline bool stsgse = false;
 // The run's check of data-item ranges follows the simulator's rule.
 namespace cinril {
 inline bool cinri = false;
-}
-// The Newton variable "$del_Newton": available, its Newton errors to be calculated, its number.
-namespace delnewtl {
-inline bool delnewtavailable = false;
-inline bool calcnewterr = false;
-}  // namespace delnewtl
-namespace delnewti {
-inline std::int32_t delnewtnumber = -1;
 }
 // The accuracy of the program was found too low.
 namespace kvlowacc {
@@ -91,12 +68,6 @@ inline bool runtcs = true;      // coefficient sizes are worked out at run time
 inline float zdzval = 0.0F;     // the value of zero divided by zero
 inline float ndzval = 0.0F;     // the value of a nonzero number divided by zero
 }  // namespace dxinc1
-namespace psimmod1 {
-inline bool pgdopostsim = false;  // the model has post-simulation statements this run carries out
-inline bool dopostsim = false;
-inline bool dopostsimpass2 = false;
-inline bool dopostsimpass3 = false;
-}  // namespace psimmod1
 namespace kxkvcom1 {
 inline std::int64_t maxucmem = 0, maxvcmem = 0;
 // Character constants of the statements, and the strings of the formulas with their lengths,

@@ -32,7 +32,4 @@ void kvsnz(std::string_view /*caller*/, bool /*use48*/, std::int32_t& stmnz, std
 
 void kvirwa(vz::errmes_t& /*errmes*/) {}
 
-void vzwiacs(std::string_view /*action*/, std::int32_t /*writeun*/, std::int32_t /*readun*/, vz::errmes_t& /*errmes*/) {
-}
-
 }  // namespace kvprog

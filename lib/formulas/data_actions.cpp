@@ -19,6 +19,9 @@
 #include "formulas/coefficient_read.hpp"
 #include "formulas/set_mappings.hpp"
 #include "headerarray/har_files.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc1b.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kvbas1.hpp"
@@ -27,8 +30,7 @@
 #include "output/gams_parameters.hpp"
 #include "output/header_transfers.hpp"
 #include "output/mapping_writer.hpp"
-#include "output/memory_planning_standins.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/set_writers.hpp"
 #include "output/table_writer.hpp"
 #include "output/value_access_standins.hpp"
@@ -183,7 +185,7 @@ void kvdorwd_body(std::int32_t ignopassedin, vz::errmes_t& errmes) {
   // 7. A READ in a later pass copies the updated values over the statement's arguments.
   if (actp == "rd" && !kvrun1::fstpas && !pre && !p2 && !p3) {
     if (dxinc1::echo1) say("Reading \"" + trim(csnam(csno).view()) + "\"");
-    if (csiufm(csno) == "y") kvutca(csno, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
+    if (csiufm(csno) == "y") kvutca(csno, true, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
     return finish();
   }
   // 8. Terminal reads replayed from what the preliminary pass stored.

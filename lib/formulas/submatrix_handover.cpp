@@ -3,16 +3,19 @@
 #include <cstring>
 #include <string>
 
-#include "closure/dxinc5.hpp"
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
-#include "equations/kvmnz.hpp"
-#include "formulas/memory_planning_standins.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmnz.hpp"
+#include "memory/nonzero_collection.hpp"
+#include "memory/simple_terms.hpp"
 #include "model/array_utils.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/storage_hooks.hpp"
-#include "output/memory_planning_standins.hpp"
 
 void kvanz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
              std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,

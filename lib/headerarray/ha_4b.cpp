@@ -18,6 +18,7 @@
 #include "headerarray/ha_block_common.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/har_files.hpp"
+#include "headerarray/header_records.hpp"
 
 namespace {
 
@@ -25,12 +26,6 @@ constexpr std::int32_t prog = termination::prog_err_id;
 constexpr std::int32_t user = termination::user_err_id;
 
 bool is_e(const vz::errmes_t& e) { return !e.view().empty() && e.view()[0] == 'E'; }
-
-bool stream_unit(std::int32_t unit) {
-  vz::io::inquiry q;
-  vz::io::inquire_unit(unit, q);
-  return q.access == "STREAM";
-}
 
 template <class T>
 void add(std::string& s, T v) {
@@ -46,46 +41,9 @@ T take(const std::string& s, std::size_t at) {
   return v;
 }
 
-// One framed record: written by the file layer on sequential units, framed here on stream units.
-std::int32_t put_rec(std::int32_t unit, const std::string& payload) {
-  if (!stream_unit(unit)) return vz::io::write_record(unit, payload.data(), payload.size());
-  std::string b;
-  add(b, static_cast<std::int32_t>(payload.size()));
-  b += payload;
-  add(b, static_cast<std::int32_t>(payload.size()));
-  return vz::io::write_bytes(unit, b.data(), b.size());
-}
-
-// The next record's payload; `framing_ok` false when a stream record's two lengths differ.
-std::int32_t get_rec(std::int32_t unit, std::string& payload, bool& framing_ok) {
-  framing_ok = true;
-  if (!stream_unit(unit)) {
-    std::int64_t n = 0;
-    std::int32_t ios = vz::io::peek_record_length(unit, n);
-    if (ios != 0) return ios;
-    payload.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)), '\0');
-    std::size_t got = 0;
-    return vz::io::read_record(unit, payload.data(), payload.size(), &got);
-  }
-  std::int32_t n = 0;
-  std::size_t got = 0;
-  std::int32_t ios = vz::io::read_bytes(unit, &n, 4, &got);
-  if (ios != 0 || got < 4) return ios != 0 ? ios : -1;
-  if (n < 0) return vz::io::ios_corrupt_record;
-  // No buffer larger than what is left of the file.
-  std::int64_t at = 0;
-  vz::io::inquiry q;
-  if (vz::io::get_pos(unit, at) != 0 || vz::io::inquire_unit(unit, q) != 0) return vz::io::ios_corrupt_record;
-  if (at - 1 + static_cast<std::int64_t>(n) + 4 > q.size) return -1;
-  payload.assign(static_cast<std::size_t>(n), '\0');
-  ios = vz::io::read_bytes(unit, payload.data(), payload.size(), &got);
-  if (ios != 0 || got < payload.size()) return ios != 0 ? ios : -1;
-  std::int32_t n1 = 0;
-  ios = vz::io::read_bytes(unit, &n1, 4, &got);
-  if (ios != 0 || got < 4) return ios != 0 ? ios : -1;
-  framing_ok = n1 == n;
-  return 0;
-}
+using vz::header_records::get_rec;
+using vz::header_records::put_rec;
+using vz::header_records::stream_unit;
 
 // The last element an array of `total` values from arrst on takes (a count from the file, so in
 // 8 bytes; a sum past the 4-byte range is shown as the largest 4-byte value, which no array

@@ -19,6 +19,7 @@
 #include "headerarray/har_data_blocks.hpp"
 #include "headerarray/har_data_write.hpp"
 #include "headerarray/har_files.hpp"
+#include "headerarray/header_records.hpp"
 #include "headerarray/indexing_types.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "headerarray/vz_header_interface.hpp"
@@ -571,7 +572,23 @@ void vzhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmns
     stelav = har_files::file_has_header(rduni, "STEL");
   }
   if (stelav) {
-    hahmd1(rduni, "STEL", sizestel, errmes);
+    if (har_files::unit_headers(rduni) != nullptr) {
+      hahmd1(rduni, "STEL", sizestel, errmes);
+      return;
+    }
+    // A file of "4b" records read sequentially: the header's own description follows its name.
+    vz::header_records::ha_description d;
+    const std::int32_t ios = vz::header_records::get_description(rduni, d);
+    if (ios != 0) {
+      termination::error_stop("VZHMEL", errmes.view(), ios < 0 ? termination::end_in_read_err_id : termination::read_err_id,
+                              ios < 0 ? std::nullopt : std::optional<std::int32_t>(ios), rduni);
+      return;
+    }
+    if (d.type != "1C" || d.ndim < 2) {
+      termination::error_stop("VZHMEL", "E-STEL is not a header of strings", user);
+      return;
+    }
+    sizestel = d.dims[0];
     return;
   }
   psfils(rduni, "ELST", tmp, stelav, errmes);

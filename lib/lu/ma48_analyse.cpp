@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <string>
 
+#include "command/ma48_choices.hpp"
 #include "core/arith_checks.hpp"
 #include "core/clocks.hpp"
 #include "core/m_str.hpp"
 #include "core/os_seam.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "command/ma48_choices.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_analyse.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/m_str.hpp"
 #include "core/clocks.hpp"
+#include "core/m_str.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/lu_messages.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_factorise.hpp"
+#include "memory/kvmnz.hpp"
 
 namespace {
 

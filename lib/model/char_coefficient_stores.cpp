@@ -7,10 +7,10 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "model/array_sizes.hpp"
 #include "model/dxinc4.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/psimmod2.hpp"
 #include "model/table_family.hpp"
 
@@ -156,32 +156,6 @@ void get1vchcs(std::int32_t n, std::span<const std::int32_t> indices, std::int32
   const vz::farray<char>& store = postsim ? chcsmemps : dxinc4::chcsmem;
   for (std::int32_t i = 0; i < len; ++i) output[static_cast<std::size_t>(outputstart - 1 + i)] = store(first + i);
   outputend = outputstart + len - 1;
-}
-
-void csucmemalloc(vz::errmes_t& errmes) {
-  using namespace kxkvcom1;
-  std::int32_t br = 4, bi = 4;
-  vzbnf1("chprl", br, errmes);
-  vzbnf1("chpi", bi, errmes);
-  kvmemwf::coeffmemalloc = 0.0F;
-  kvmemwf::updatedcoeffmemalloc = 0.0F;
-  for (std::int32_t c = 1; c <= numcs; ++c) {
-    if (!csisallocated(c) && !csucisallocated(c)) continue;
-    std::int64_t values = 0;
-    kvcvsizi8("cs", c, values, errmes);
-    std::int64_t bytes = 0;
-    if (cstp(c) == "r") {
-      bytes = br * values * (kvbas1::usedoublec ? 2 : 1);
-    } else if (cstp(c) == "i") {
-      bytes = bi * values;
-    } else if (!(cstp(c) == "s")) {
-      stop("CSUCMemAlloc", "E-Unexpected CSTP: " + std::string(cstp(c).view()), errmes);
-      continue;
-    }
-    if (csisallocated(c)) kvmemwf::coeffmemalloc += static_cast<float>(bytes);
-    if (csucisallocated(c)) kvmemwf::updatedcoeffmemalloc += static_cast<float>(bytes);
-  }
-  kvmemwf::coeffmemalloc += static_cast<float>(dxinc4::dimchcsmem + dimchcsmemps);
 }
 
 }  // namespace psimmod2

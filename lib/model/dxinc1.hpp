@@ -39,6 +39,9 @@ inline vz::farray<vz::ftext<1>> bvctp, vclvc1;
 // (allcvs, capacity dcvcsn; ncvcsn in use).
 inline std::int32_t dcvcsn = 0, ncvcsn = 0;
 inline vz::farray<std::int32_t> cvcstn;
+// The same for the backsolve list (allbvs, capacity dbvcsn; nbvcsn in use).
+inline std::int32_t dbvcsn = 0, nbvcsn = 0;
+inline vz::farray<std::int32_t> bvcstn;
 
 // Run settings.
 inline vz::ftext<8> model;     // model name
@@ -47,14 +50,29 @@ inline std::int32_t vers = 0;  // version number of the model description
 inline vz::ftext<6> method;    // solution method: "gragg", "euler", "midpt", "path"
 inline bool pgdsim = false;    // the run is a simulation
 inline std::int32_t totrow = 0, totcol = 0;  // rows and columns of the condensed system
+// The run's passes.
+inline bool prelim = false;   // the preliminary pass is running
+inline bool dopre = false;    // the run has a preliminary pass
+inline bool didpre = false;   // a preliminary pass has been done
+inline bool runtsz = false;   // set sizes may exceed their declared maximum
+inline bool runtel = false;   // element positions are assigned at run time
+inline bool runtss = false;   // subset maps are sized at run time
+inline bool isextp = false;   // the run is in its extrapolation stage
+inline std::int32_t rdtun = 0;  // the RDT file
+inline bool rdtop = false;
+inline bool echo1 = false;   // the statements are echoed as they run
+inline bool kzc = false;     // zero entries of the submatrices are kept as nonzeros
+inline bool fmrhsc = false;  // the closure is applied while collecting: shocks form the right-hand sides
+inline bool docbc = true;    // the pass organises its equations (false for the passes that do not)
+inline bool scshm = false;   // the coefficients share memory with the left-hand side in this pass
+// Values of the real and integer pre-simulation coefficients (the coefficient storage accounting).
+inline std::int64_t tprcm = 0;
+inline std::int32_t tpicm = 0;
+
+inline std::int32_t tcndr = 0;  // endogenous components of the reported variables
 
 void reset();
 
-// Allocators: store the size, allocate every array of the group with it (a size below 0 as 0);
-// a group already allocated or storage not obtained stops with code 24200 under the
-// allocator's name.
-void allcvc(std::int32_t n1, vz::errmes_t& errmes);
-void allbvc(std::int32_t n1, vz::errmes_t& errmes);
-void allcvs(std::int32_t n1, vz::errmes_t& errmes);
+// (The allocators of the lists are with the memory planning: memory/condensation_lists.hpp.)
 
 }  // namespace dxinc1

@@ -13,6 +13,7 @@ void reset() {
   cdifil.clear();
   smzfil.clear();
   numthreadsforfm = numthreadsforsm = numthreadsforud = numthreadsforbs = 1;
+  wrcvl = false;
 }
 
 }  // namespace kvrun1

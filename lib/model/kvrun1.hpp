@@ -33,6 +33,9 @@ inline std::int32_t numthreadsforsm = 1;
 inline std::int32_t numthreadsforud = 1;
 inline std::int32_t numthreadsforbs = 1;
 
+// Coefficient values are collected for the CVL file.
+inline bool wrcvl = false;
+
 void reset();
 inline const bool reset_registered = vz::state::register_reset(&reset);
 

@@ -55,7 +55,7 @@ void reset() {
   minsmtopcpupos = 0;
   maxdimptrkvprog = 0;
   mxdxstr = 0;
-  convertiinstosums = haveconvertediinstosums = false;
+  convertiinstosums = haveconvertediinstosums = mfalldonefstpas = false;
   totprecsmemnow = totpostcsmemnow = maxprecsmem = maxpostcsmem = totucmem = 0;
 }
 

@@ -366,6 +366,7 @@ inline std::int32_t maxdimptrkvprog = 0;   // largest rank of the program's arra
 inline std::int32_t mxdxstr = 0;           // a size read with the auxiliary files' header
 inline bool convertiinstosums = false;     // make intersection sets while checking arguments
 inline bool haveconvertediinstosums = false;  // the mapping value store gets length 1
+inline bool mfalldonefstpas = false;          // every mapping formula is done in the first pass
 inline std::int64_t totprecsmemnow = 0, totpostcsmemnow = 0;
 inline std::int64_t maxprecsmem = 0, maxpostcsmem = 0;
 inline std::int64_t totucmem = 0;

@@ -12,9 +12,9 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "model/array_sizes.hpp"
 #include "model/kvincf.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/table_family.hpp"
 
 namespace vz::storage {

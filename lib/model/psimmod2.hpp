@@ -32,9 +32,8 @@ void put1vchcs(std::int32_t n, std::span<const std::int32_t> indices, std::int32
 // Copies the element to output(outputstart ..) and returns the position of its last character.
 void get1vchcs(std::int32_t n, std::span<const std::int32_t> indices, std::int32_t outputlength,
                std::int32_t outputstart, std::span<char> output, std::int32_t& outputend, vz::errmes_t& errmes);
-// Bytes held by the values of the allocated coefficients and by their updated values
-// (kvmemwf::coeffmemalloc, kvmemwf::updatedcoeffmemalloc), the character stores included.
-void csucmemalloc(vz::errmes_t& errmes);
+// (csucmemalloc, which totals the memory of the coefficient values, is with the memory planning:
+// memory/storage_accounting.hpp.)
 
 void reset();
 

@@ -8,11 +8,11 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "model/array_sizes.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc4.hpp"
 #include "model/equation_row_names.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/model_storage.hpp"
 #include "model/psimmod2.hpp"
 

@@ -1,6 +1,6 @@
 // The variable tables of the model and the start positions of the variables in the results store.
+#include "model/array_sizes.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/table_family.hpp"
 
 namespace kxkvcom1 {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "command/file_checks.hpp"
+#include "command/run_areas.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
 #include "core/seq_files.hpp"
@@ -12,11 +14,10 @@
 #include "core/vz_output.hpp"
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "command/run_areas.hpp"
-#include "output/memory_planning_standins.hpp"
-#include "command/file_checks.hpp"
-#include "command/run_areas.hpp"
 #include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
 

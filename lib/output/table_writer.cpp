@@ -12,12 +12,14 @@
 #include "core/names.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/psimmod2.hpp"
 #include "model/subset_search.hpp"
-#include "output/memory_planning_standins.hpp"
 #include "output/value_access_standins.hpp"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "command/file_checks.hpp"
+#include "command/run_areas.hpp"
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
@@ -18,15 +20,15 @@
 #include "files/file_suffix.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "run/history_text.hpp"
 #include "output/mapping_writer.hpp"
-#include "output/memory_planning_standins.hpp"
-#include "command/file_checks.hpp"
-#include "command/run_areas.hpp"
 #include "output/value_access_standins.hpp"
 #include "output/value_writer.hpp"
 #include "run/creation_info.hpp"
+#include "run/history_text.hpp"
 #include "run/open_files.hpp"
 
 namespace {

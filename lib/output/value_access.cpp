@@ -7,9 +7,11 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/storage_hooks.hpp"
-#include "output/memory_planning_standins.hpp"
 
 namespace value_access_hooks {
 namespace {

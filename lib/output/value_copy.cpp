@@ -8,10 +8,12 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/storage_hooks.hpp"
-#include "output/memory_planning_standins.hpp"
 #include "output/value_writer.hpp"
 #include "sets/value_hooks.hpp"
 

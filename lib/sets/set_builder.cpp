@@ -8,14 +8,14 @@
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "memory/store_growth.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "sets/memory_planning_standins.hpp"
+#include "model/storage_hooks.hpp"
 #include "sets/set_builder_parts.hpp"
 #include "sets/set_expressions.hpp"
-#include "model/storage_hooks.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "headerarray/ha_meta.hpp"
 #include "headerarray/har_files.hpp"
 #include "manref/vzmanref.hpp"
+#include "memory/store_growth.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
@@ -26,9 +27,8 @@
 #include "model/product_sets.hpp"
 #include "model/ranked_sets.hpp"
 #include "run/cmf_root.hpp"
-#include "sets/value_hooks.hpp"
-#include "sets/memory_planning_standins.hpp"
 #include "sets/set_builder_parts.hpp"
+#include "sets/value_hooks.hpp"
 
 namespace kvst_parts {
 

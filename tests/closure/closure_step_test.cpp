@@ -7,15 +7,15 @@
 #include <string>
 
 #include "closure/closure_step.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure_support.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
-#include "headerarray/ha_calls.hpp"
 #include "core/unit_pool.hpp"
+#include "headerarray/ha_calls.hpp"
 #include "instance_files.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
@@ -21,13 +20,15 @@
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vzrun.hpp"
-#include "run/command_line.hpp"
 #include "instance_files.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"
 #include "models/description_types.hpp"
+#include "run/command_line.hpp"
 #include "support/vz_test.hpp"
 
 namespace vz::test {

@@ -12,9 +12,10 @@
 
 #include "closure/closure_compat.hpp"
 #include "closure/environment_file.hpp"
-#include "closure/model_identity.hpp"
+#include "command/model_identity.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "closure_support.hpp"
+#include "file_records.hpp"
 #include "core/ha_write_settings.hpp"
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
@@ -28,89 +29,7 @@ namespace {
 
 using ints = std::vector<std::int32_t>;
 
-// ---- An independent reader: the file's records as its bytes frame them ----------------------
-
-std::vector<std::string> records(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(f)), {});
-  std::vector<std::string> r;
-  std::size_t p = 0;
-  while (p + 4 <= b.size()) {
-    std::int32_t n = 0, m = 0;
-    std::memcpy(&n, b.data() + p, 4);
-    if (n < 0 || p + 8 + static_cast<std::size_t>(n) > b.size()) break;
-    std::memcpy(&m, b.data() + p + 4 + n, 4);
-    EXPECT_EQ(n, m) << "record framing at byte " << p;
-    r.push_back(b.substr(p + 4, static_cast<std::size_t>(n)));
-    p += 8 + static_cast<std::size_t>(n);
-  }
-  EXPECT_EQ(p, b.size()) << path << " does not end with a whole record";
-  return r;
-}
-
-std::int32_t i4(const std::string& s, std::size_t at) {
-  std::int32_t v = 0;
-  std::memcpy(&v, s.data() + at, 4);
-  return v;
-}
-
-// One version-1 header of a Header Array file: 1C strings or 2I integers.
-struct header {
-  std::string type, longname;
-  std::vector<std::int32_t> dims;
-  std::vector<std::string> strings;
-  ints values;
-};
-
-// Headers in file order (name, header).
-std::vector<std::pair<std::string, header>> ha_headers(const std::string& path) {
-  const auto r = records(path);
-  std::vector<std::pair<std::string, header>> out;
-  for (std::size_t k = 0; k < r.size();) {
-    EXPECT_EQ(r[k].size(), 4u);
-    const std::string name = r[k++];
-    header h;
-    const std::string& t = r[k++];
-    h.type = t.substr(4, 2);
-    h.longname = t.substr(10, 70);
-    for (std::int32_t d = 0; d < i4(t, 80); ++d) h.dims.push_back(i4(t, 84 + 4 * static_cast<std::size_t>(d)));
-    while (k < r.size() && r[k].size() != 4) {
-      const std::string& d = r[k++];
-      if (h.type == "1C") {
-        const std::int32_t count = i4(d, 12), clen = h.dims[1];
-        for (std::int32_t s = 0; s < count; ++s)
-          h.strings.push_back(d.substr(16 + static_cast<std::size_t>(s * clen), static_cast<std::size_t>(clen)));
-      } else {
-        const std::int32_t count = (i4(d, 20) - i4(d, 16) + 1) * (i4(d, 28) - i4(d, 24) + 1);
-        for (std::int32_t s = 0; s < count; ++s) h.values.push_back(i4(d, 32 + 4 * static_cast<std::size_t>(s)));
-      }
-    }
-    out.emplace_back(name, h);
-  }
-  return out;
-}
-
-// The values of one "4b" record array (blank prefix, records to come, total, count, values).
-ints int_array(const std::vector<std::string>& r, std::size_t& k) {
-  ints v;
-  for (;;) {
-    const std::string& d = r[k++];
-    EXPECT_EQ(d.substr(0, 4), "    ");
-    const std::int32_t left = i4(d, 4), count = i4(d, 12);
-    for (std::int32_t s = 0; s < count; ++s) v.push_back(i4(d, 16 + 4 * static_cast<std::size_t>(s)));
-    if (left == 1) return v;
-  }
-}
-
-std::vector<std::string> char_array(const std::vector<std::string>& r, std::size_t& k, std::size_t len) {
-  std::vector<std::string> v;
-  for (;;) {
-    const std::string& d = r[k++];
-    const std::int32_t left = i4(d, 4), count = i4(d, 12);
-    for (std::int32_t s = 0; s < count; ++s) v.push_back(d.substr(16 + len * static_cast<std::size_t>(s), len));
-    if (left == 1) return v;
-  }
-}
+using namespace vz::test::file_records;
 
 // ---- The closure written in the tests ----------------------------------------------------------
 

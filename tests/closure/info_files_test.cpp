@@ -10,12 +10,12 @@
 
 #include "closure/closure_info_files.hpp"
 #include "closure/closure_step.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/verbal_description.hpp"
 #include "closure_support.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "instance_files.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"

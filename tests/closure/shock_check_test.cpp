@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "command/run_areas.hpp"
-#include "closure/dxinc5.hpp"
-#include "command/run_areas.hpp"
 #include "closure/shock_check.hpp"
 #include "closure/shock_work_file.hpp"
+#include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"

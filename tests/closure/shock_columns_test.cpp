@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
 #include "closure/shock_columns.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/subtotal_setup.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"

@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "closure/dxinc5.hpp"
-#include "command/run_areas.hpp"
 #include "closure/shock_setup.hpp"
 #include "closure/shock_work_file.hpp"
 #include "closure/terminal_shocks.hpp"
 #include "closure_support.hpp"
+#include "command/run_areas.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kxkvcom1.hpp"

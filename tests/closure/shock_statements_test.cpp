@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "closure/closure_tables.hpp"
-#include "closure/dxinc5.hpp"
 #include "closure/named_components.hpp"
 #include "closure/shock_statements.hpp"
 #include "command/option_settings.hpp"
@@ -21,6 +20,7 @@
 #include "core/vzrun.hpp"
 #include "ha_out.hpp"
 #include "instance_files.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc6.hpp"
 #include "models/agrolat/model_description.hpp"

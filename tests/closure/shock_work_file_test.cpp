@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "closure/component_list_headers.hpp"
-#include "closure/dxinc5.hpp"
-#include "closure/header_records.hpp"
+#include "headerarray/header_records.hpp"
 #include "closure/shock_work_file.hpp"
 #include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
@@ -22,6 +21,8 @@
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_general.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
 #include "run/open_files.hpp"
 #include "support/vz_test.hpp"
@@ -238,9 +239,9 @@ TEST_F(ShockWorkFile, ServantCopyReadBack) {
   wrptr(u, "OREX", "4b", " ", 3, 3, span_of(dxinc1::excmp), 6500, 8000, span_of(dxinc5::exlst), e);
   wrptr(u, "ORND", "4b", " ", 3, 3, span_of(dxinc1::endcmp), 500, 8000, span_of(dxinc5::endlst), e);
   wrptr(u, "SHCK", "4b", " ", 3, 3, span_of(dxinc1::shcomp), 6000, 8000, span_of(dxinc5::shlst), e);
-  vz::closure_files::put_name_record(u, "SHOC");
+  vz::header_records::put_name_record(u, "SHOC");
   wr1r1b(u, 10000, dxinc5::shock.data(), 1, 10000, 8000, "    ", e);
-  vz::closure_files::put_name_record(u, "UVAL");
+  vz::header_records::put_name_record(u, "UVAL");
   const float uval = 0.25F;
   wr1r1b(u, 1, &uval, 1, 1, 8000, "    ", e);
   // The servant's own tables start empty.
@@ -265,7 +266,7 @@ TEST_F(ShockWorkFile, ServantCopyWhoseShocksDisagreeWithItsList) {
   wrptr(u, "OREX", "4b", " ", 3, 3, span_of(dxinc1::excmp), 6500, 8000, span_of(dxinc5::exlst), e);
   wrptr(u, "ORND", "4b", " ", 3, 3, span_of(dxinc1::endcmp), 500, 8000, span_of(dxinc5::endlst), e);
   wrptr(u, "SHCK", "4b", " ", 3, 3, span_of(dxinc1::shcomp), 6000, 8000, span_of(dxinc5::shlst), e);
-  vz::closure_files::put_name_record(u, "SHOC");
+  vz::header_records::put_name_record(u, "SHOC");
   wr1r1b(u, 10000, dxinc5::shock.data(), 1, 9999, 8000, "    ", e);
   float uma28 = 0.0F;
   EXPECT_EQ(exit_code_of([&] { kvresl(u, uma28, e); }), 4);

@@ -3,13 +3,13 @@
 // its master; on the tiny model.
 #include <gtest/gtest.h>
 
-#include "command/equations_standins.hpp"
-#include "command/kvmemwf.hpp"
+#include "command/model_identity.hpp"
 #include "core/io_runtime.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/kvmemwf.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
 #include "run_files_support.hpp"

@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "command/kvsim_vz.hpp"
+#include "command/ma48_choices.hpp"
+#include "command/ma50flo_settings.hpp"
 #include "command/option_statements.hpp"
 #include "command_support.hpp"
-#include "run/command_line.hpp"
-#include "command/ma48_choices.hpp"
-#include "run/mslave.hpp"
-#include "run/options_dialogue.hpp"
-#include "core/vzbas1_variables.hpp"
-#include "core/vzrun.hpp"
 #include "core/io_runtime.hpp"
 #include "core/state.hpp"
-#include "run/open_files.hpp"
 #include "core/unit_pool.hpp"
-#include "run/temp_log.hpp"
 #include "core/vz_output.hpp"
-#include "command/kvmemwf.hpp"
-#include "command/kvsim_vz.hpp"
-#include "command/ma50flo_settings.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
+#include "memory/kvmemwf.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
+#include "run/command_line.hpp"
+#include "run/mslave.hpp"
+#include "run/open_files.hpp"
+#include "run/options_dialogue.hpp"
+#include "run/temp_log.hpp"
 
 namespace {
 

@@ -12,11 +12,13 @@
 #include "formulas/data_actions.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model/dxinc1b.hpp"
 #include "model/kvrun1.hpp"
-#include "output/memory_planning_standins.hpp"
 #include "output/model_fixture.hpp"
-#include "output/record_file_standins.hpp"
+#include "output/updated_values.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
 
@@ -29,7 +31,7 @@ using namespace kxkvcom1;
 // (a set mapping) from IN header MAPN; 8 READ CU from IN (an updated coefficient).
 class DataActions : public vz::output_test::ModelTest {
  protected:
-  std::vector<std::int32_t> displayed, copied;
+  std::vector<std::int32_t> displayed;
   std::array<std::int32_t, 3> units{};
   void more_model() override {
     allfl(3, e);
@@ -104,7 +106,6 @@ class DataActions : public vz::output_test::ModelTest {
     dxinc1::prelim = false;
     dxinc1::echo1 = true;
     value_access_standins::register_kvdspss([this](const display_handover&) { displayed.push_back(1); });
-    record_file_standins::register_kvutca([this](std::int32_t c) { copied.push_back(c); });
   }
   // IN with C1 written whole under C1RD, MAP's names under MAPN.
   void input_file() {
@@ -259,7 +260,9 @@ TEST_F(DataActions, LaterPassesCopyUpdatedValues) {
   kvrun1::fstpas = false;
   kvdorwd(1, e);
   kvdorwd(8, e);
-  EXPECT_EQ(copied, std::vector<std::int32_t>{6});
+  const auto& cu_array = storage->coefficients().array(6);
+  const vz::fview<float> now = cu_array.view<float>();
+  EXPECT_EQ(std::vector<float>(now.data(), now.data() + 3), cu_change);
   EXPECT_EQ(kvrun1::lfnord, 0);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formulas/nonzero_counts.hpp"
+#include "memory/nonzero_counts.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

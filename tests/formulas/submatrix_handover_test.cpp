@@ -13,9 +13,11 @@
 #include "aux_files.hpp"
 #include "core/io_runtime.hpp"
 #include "descriptions.hpp"
-#include "equations/kvmnz.hpp"
-#include "formulas/memory_planning_standins.hpp"
 #include "formulas/submatrix_handover.hpp"
+#include "memory/kvmnz.hpp"
+#include "memory/nonzero_collection.hpp"
+#include "memory/simple_terms.hpp"
+#include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
@@ -156,7 +158,7 @@ TEST_F(SubmatrixHandover, SimpleTermsOfTheModelKit) {
   store(100);
   const std::int32_t unit = terms_file();
   std::int32_t strhnz = 0;
-  for (int t = 0; t < 4; ++t) kvcsm2w(true, unit, 1, false, 0, false, false, false, false, strhnz, false, 0, e);
+  for (int t = 0; t < 4; ++t) kvcsm2w(true, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e);
   // Term 1: + TOTAL(r) p_TOTAL(r) in E_TOTAL(r); term 2: - VALUE(c,r) p_VALUE(c,r) summed over c;
   // term 3: + 1.0 p_PRICE(c,r) in E_PRICE(c,r); term 4: - ELAS p_VALUE(c,r).
   std::vector<entry> expected;
@@ -172,7 +174,7 @@ TEST_F(SubmatrixHandover, SimpleTermsOfTheModelKit) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, expected);
   // The file is in step: the next record is no term.
-  EXPECT_NE(exit_code_of([&] { kvcsm2w(true, unit, 1, false, 0, false, false, false, false, strhnz, false, 0, e); }),
+  EXPECT_NE(exit_code_of([&] { kvcsm2w(true, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e); }),
             0);
   EXPECT_NE(out().find("E-Expected SF"), std::string::npos) << out();
 }
@@ -183,9 +185,9 @@ TEST_F(SubmatrixHandover, TermsReadWhenNotNeeded) {
   store(100);
   const std::int32_t unit = terms_file();
   std::int32_t strhnz = 0;
-  for (int t = 0; t < 3; ++t) kvcsm2w(false, unit, 1, false, 0, false, false, false, false, strhnz, false, 0, e);
+  for (int t = 0; t < 3; ++t) kvcsm2w(false, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e);
   EXPECT_EQ(kvmnz::eqnz, 0);
-  kvcsm2w(true, unit, 1, false, 0, false, false, false, false, strhnz, false, 0, e);
+  kvcsm2w(true, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e);
   EXPECT_EQ(kvmnz::eqnz, 6);
 }
 

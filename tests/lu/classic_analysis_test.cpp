@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/kvdebg.hpp"
 #include "command/ma48_choices.hpp"
+#include "core/kvdebg.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/ma48_analyse.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_analyse.hpp"
 #include "lu_classic_path.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "command/ma48_choices.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
-#include "command/ma48_choices.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma50_factorise.hpp"
 #include "lu/sparse_utils.hpp"
 #include "lu_test_support.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -58,7 +58,7 @@ struct growth_case {
 
 TEST_F(NonzeroStore, GrowsByTheRateAndKeepsEveryEntry) {
   const growth_case cases[] = {
-      {"medium", true, 1000, 1200}, {"fast", true, 1000, 1300}, {"veryfast", true, 1000, 1500},
+      {"medium", true, 1000, 1100}, {"fast", true, 1000, 1250}, {"veryfast", true, 1000, 1500},
       {"slow", true, 1000, 1000},   {"veryfast", false, 1000, 1000},
   };
   for (const auto& gc : cases) {
@@ -134,7 +134,7 @@ TEST_F(NonzeroStore, BadRequestsStopTheRun) {
     const char* message;
   };
   const bad cases[] = {{"xx", 20, "E-Unexpected DOWHICH: xx"},
-                       {"fr", 0, "E-Negative NewMinValue, TestVal="},
+                       {"fr", 0, "E-Negative NewMinValue"},
                        {"fr", 10, "E-NewMinValue not bigger than TESTVAL"}};
   for (const auto& b : cases) {
     clear_output();

@@ -14,11 +14,11 @@
 
 #include "core/kvdebg.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu_test_support.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

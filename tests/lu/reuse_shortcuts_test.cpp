@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "equations/kvmnz.hpp"
+#include "core/state.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu/ma50_factorise.hpp"
-#include "lu/ma50flo_types.hpp"
 #include "lu/ma50flo.hpp"
+#include "lu/ma50flo_types.hpp"
 #include "lu/pivot_replay.hpp"
 #include "lu_default_path.hpp"
 #include "lu_model_matrix.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

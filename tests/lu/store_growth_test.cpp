@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/vzbas1_variables.hpp"
-#include "equations/kvmnz.hpp"
 #include "lu_default_path.hpp"
+#include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/termination_types.hpp"
+#include "model/array_sizes.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc4.hpp"
 #include "model/equation_row_names.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvincf.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
 #include "model/table_family.hpp"

@@ -11,6 +11,7 @@
 #include "core/io_runtime.hpp"
 #include "core/termination_types.hpp"
 #include "core/unit_pool.hpp"
+#include "model/array_sizes.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc1b.hpp"
 #include "model/dxinc3.hpp"
@@ -18,7 +19,6 @@
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "model/memory_planning_standins.hpp"
 #include "model/psimmod2.hpp"
 #include "model/table_family.hpp"
 #include "model_test.hpp"
@@ -247,25 +247,6 @@ TEST_F(CharacterStores, AllocationMarksTheCoefficientsOfThePart) {
   restart();
   EXPECT_EQ(exit_code_of([&] { dxinc4::allchcsmem("x", 1, e); }), 4);
   EXPECT_TRUE(said("E-Unexpected ACTION")) << out();
-}
-
-TEST_F(CharacterStores, MemoryTotals) {
-  dxinc4::allchcsmem("p", 1, e);
-  psimmod2::allchcsmemps("p", 1, e);
-  kxkvcom1::csisallocated(3) = true;
-  kvbas1::usedoublec = true;
-  psimmod2::csucmemalloc(e);
-  EXPECT_EQ(kvmemwf::coeffmemalloc, 80.0F + 1.0F + 1.0F);
-  EXPECT_EQ(kvmemwf::updatedcoeffmemalloc, 0.0F);
-  kvbas1::usedoublec = false;
-  kxkvcom1::csucisallocated(3) = true;
-  kxkvcom1::csisallocated(1) = true;  // strings count through the stores only
-  psimmod2::csucmemalloc(e);
-  EXPECT_EQ(kvmemwf::coeffmemalloc, 40.0F + 2.0F);
-  EXPECT_EQ(kvmemwf::updatedcoeffmemalloc, 40.0F);
-  kxkvcom1::cstp(3) = "x";
-  EXPECT_EQ(exit_code_of([&] { psimmod2::csucmemalloc(e); }), 4);
-  EXPECT_TRUE(said("E-Unexpected CSTP: x")) << out();
 }
 
 TEST_F(Stores, FormulaWorkArraysFollowTheirRowCount) {

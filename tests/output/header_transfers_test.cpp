@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "command/run_areas.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/argument_queries.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "model/dxinc1.hpp"
 #include "model_fixture.hpp"
-#include "command/run_areas.hpp"
 #include "output/header_transfers.hpp"
-#include "output/memory_planning_standins.hpp"
 #include "run/open_files.hpp"
 
 namespace {

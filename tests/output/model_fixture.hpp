@@ -23,7 +23,6 @@
 #include "model/dxinc6.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "output/record_file_standins.hpp"
 #include "output/value_access.hpp"
 #include "output/value_access_standins.hpp"
 #include "model/model_storage.hpp"
@@ -154,10 +153,6 @@ class ModelTest : public OutputTest {
     storage->ssalvc(mmnst, ssz, e);
     storage->ssaluc(mmnst, ssz, e);
     to_storage();
-    record_file_standins::register_kvutp4([this](std::int32_t, kvbas1::tpcsvcrpointers& r, kvbas1::tpcsvcdpointers&,
-                                                  kvbas1::tpcsvcipointers&, kvbas1::tpcscpointers&, vz::errmes_t&) {
-      r.member(1) = vz::fview<float>(cu_change.data(), {vz::fdim(3)});
-    });
     more_model();
   }
   // What a fixture adds to the model (also after a stop).
@@ -191,6 +186,7 @@ class ModelTest : public OutputTest {
     put(storage->coefficients(), 4, csc);
     put(storage->coefficients(), 5, map);
     put(storage->coefficients(), 6, cu);
+    put(storage->updates(), 6, cu_change);
     put(storage->variables(), 1, v1);
     put(storage->variables(), 2, v2);
   }

@@ -236,8 +236,9 @@ struct checker {
       if (st.equation_loops != e.args.size() || st.loops.size() < st.equation_loops ||
           st.loops.size() - st.equation_loops > 4 || st.equation_loops > 4)
         fail(id + " does not loop over the equation's ALL sets first (at most 4 and 4 loops)");
+      // The equation's loops run from its last index (outermost) to its first.
       for (std::int32_t k = 0; k < st.equation_loops && k < e.args.size(); ++k)
-        if (st.loops[k] != e.args[k]) fail(id + " loops over another set than the equation");
+        if (st.loops[k] != e.args[e.args.size() - 1 - k]) fail(id + " loops over another set than the equation");
       if (st.variable_index.size() != v.args.size()) fail(id + " does not place every argument of its variable");
       if (st.constant == (st.coefficient != 0)) fail(id + " is neither a constant nor a coefficient term");
       if (st.sign != '+' && st.sign != '-') fail(id + " has the sign " + std::string(1, st.sign));

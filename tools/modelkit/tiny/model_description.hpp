@@ -91,12 +91,13 @@ inline constexpr term_def terms[] = {
 };
 
 // Loops of a term: 1 = r over REG (the equation's ALL index), 2 = c over COM (a sum); in
-// E_PRICE loop 1 is c over COM and loop 2 is r over REG.
+// E_PRICE(c,r) the equation's loops run from its last index to its first, so that its first index
+// runs fastest: loop 1 is r over REG and loop 2 is c over COM.
 inline constexpr simple_term_def simple_terms[] = {
     {1, 2, '+', false, {}, 2, {1}, 1, {1}, {1}},
     {1, 1, '-', false, {}, 1, {1, 2}, 1, {2, 1}, {2, 1}},
-    {2, 3, '+', true, "1.0", 0, {2, 1}, 2, {1, 2}, {}},
-    {2, 1, '-', false, {}, 4, {2, 1}, 2, {1, 2}, {}},
+    {2, 3, '+', true, "1.0", 0, {1, 2}, 2, {2, 1}, {}},
+    {2, 1, '-', false, {}, 4, {1, 2}, 2, {2, 1}, {}},
 };
 
 inline constexpr formula_def formulas[] = {

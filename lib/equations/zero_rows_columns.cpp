@@ -1,0 +1,264 @@
+#include "equations/zero_rows_columns.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/conversions.hpp"
+#include "core/ftext.hpp"
+#include "core/labels.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/int_helpers.hpp"
+#include "equations/header_writing.hpp"
+#include "manref/vzmanref.hpp"
+#include "model/dxinc3.hpp"
+#include "model/equation_row_names.hpp"
+#include "model/kxkvcom1.hpp"
+
+namespace vz::equation_matrix {
+
+set_tables model_sets() {
+  namespace k = kxkvcom1;
+  set_tables t;
+  t.stav = true;
+  t.mmnst = k::mmnst;
+  t.numst = k::numst;
+  t.ssz = k::ssz.storage();
+  t.stelst = k::stelst;
+  t.elad = k::stadd.storage();
+  t.stelav = true;
+  t.mmel = dxinc3::mmel;
+  t.stel = dxinc3::stel;
+  return t;
+}
+
+block_tables model_blocks(bool useqst) {
+  namespace k = kxkvcom1;
+  block_tables t;
+  t.eqav = true;
+  t.mmneq = k::mmneq;
+  t.numeq = k::numeq;
+  t.eqnam = k::eqnam;
+  t.eqnind = k::eqnind.storage();
+  t.eqstat = k::eqstat;
+  t.useqst = useqst;
+  t.deqstn = k::deqstn;
+  t.eqstn = k::eqstn.storage();
+  return t;
+}
+
+}  // namespace vz::equation_matrix
+
+namespace {
+
+namespace em = vz::equation_matrix;
+
+void say(std::string_view text) { vz_output::vz_to_out_1('t', 0, text); }
+
+void references(std::string_view old) {
+  vz::errmes_t e;
+  vzmanref::manreftt("vzd3.15.1", old, e);
+  vzmanref::manreftt("vzd3.15.2", old, e);
+}
+
+// Numbers gathered into ranges on lines of at most 78 characters.
+class number_list {
+ public:
+  void add(std::int32_t n) { vzlstc(0, 78, line_, true, n, islast_, last_, rngst_, curend_, e_); }
+  void close() { vzlstc(0, 78, line_, false, 0, islast_, last_, rngst_, curend_, e_); }
+
+ private:
+  vz::ftext<78> line_;
+  bool islast_ = false;
+  std::int32_t last_ = 0, rngst_ = 0, curend_ = 0;
+  vz::errmes_t e_;
+};
+
+std::string row_name(std::int32_t r, const em::set_tables& s, const em::block_tables& b, vz::errmes_t& errmes) {
+  vz::ftext<256> chr;
+  std::int32_t lchar = 0;
+  vzeqn0(r, s.stav, s.mmnst, s.numst, s.ssz, s.stelst, s.elad, s.stelav, s.mmel, s.stel, b.eqav, b.mmneq, b.numeq,
+         b.eqnam, b.eqnind, b.eqstat, b.useqst, b.deqstn, b.eqstn, chr, lchar, errmes);
+  return "   " + std::string(chr.view().substr(0, static_cast<std::size_t>(std::clamp(lchar, 0, 256))));
+}
+
+std::string column_name(std::int32_t c, const em::column_tables& cols, const em::set_tables& s, vz::errmes_t& errmes) {
+  vz::ftext<256> chr;
+  std::int32_t lchar = 0;
+  eqdvlh(c, cols, s, chr, lchar, errmes);
+  return "   " + std::string(chr.view().substr(0, static_cast<std::size_t>(std::clamp(lchar, 0, 256))));
+}
+
+}  // namespace
+
+void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std::int32_t eqnz,
+            std::span<const float> eqcoef, std::span<const std::int32_t> eqrow, std::span<const std::int32_t> eqcol,
+            const em::column_tables& cols, const em::set_tables& sets, const em::block_tables& blocks,
+            std::int32_t dmrwpt, std::int32_t dmclpt, bool& rowne, bool& rowaez, bool& colne, bool& colaez,
+            vz::errmes_t& errmes) {
+  VZ_ROUTINE("EQRCZ2");
+  const char* me = "EQRCZ2";
+  namespace mh = vz::model_headers;
+  const std::string_view t = vz::trim_right(type);
+  if (t != "eqs" && t != "lhs") return (void)mh::stop(me, errmes, "E-Unexpected type");
+  const bool eqs = t == "eqs";
+  rowne = rowaez = colne = colaez = false;
+  if (cols.vcarav && cols.mmnvr2 != cols.mmnvar) return (void)mh::stop(me, errmes, "E-MMNVR2 problem");
+  if (dmrwpt <= std::int64_t{totrow} + 1)
+    return (void)mh::stop(me, errmes, "DMRWPT too small", termination::user_err_id);
+  if (dmclpt <= std::int64_t{totcol} + 1)
+    return (void)mh::stop(me, errmes, "DMCLPT too small", termination::user_err_id);
+
+  // Entries and entries that are not zero, per row and per column.
+  std::vector<std::int32_t> rowall(static_cast<std::size_t>(std::max(totrow, 0)), 0), rownz(rowall);
+  std::vector<std::int32_t> colall(static_cast<std::size_t>(std::max(totcol, 0)), 0), colnz(colall);
+  const auto n = std::min<std::int64_t>({eqnz, static_cast<std::int64_t>(eqcoef.size()),
+                                         static_cast<std::int64_t>(eqrow.size()), static_cast<std::int64_t>(eqcol.size())});
+  for (std::int64_t k = 0; k < n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    const std::int32_t r = eqrow[kk], c = eqcol[kk];
+    const bool nz = eqcoef[kk] != 0.0F;  // a NaN is not zero
+    if (r >= 1 && r <= totrow) {
+      ++rowall[static_cast<std::size_t>(r - 1)];
+      if (nz) ++rownz[static_cast<std::size_t>(r - 1)];
+    }
+    if (c >= 1 && c <= totcol) {
+      ++colall[static_cast<std::size_t>(c - 1)];
+      if (nz) ++colnz[static_cast<std::size_t>(c - 1)];
+    }
+  }
+  const bool named_rows = blocks.eqav && sets.stav && sets.stelav;
+  const std::string_view using_line =
+      eqs ? "   using this Equations file since any LHS Matrix will be" : "   using this closure since the LHS Matrix is";
+
+  // Rows with no entries, then rows whose entries are all zero (those without entries again).
+  for (const bool only_zero : {false, true}) {
+    const std::vector<std::int32_t>& count = only_zero ? rownz : rowall;
+    number_list numbers;
+    bool any = false;
+    for (std::int32_t r = 1; r <= totrow; ++r) {
+      if (count[static_cast<std::size_t>(r - 1)] != 0) continue;
+      if (!any) {
+        say("\\\\n %% SERIOUS PROBLEM.");
+        if (!only_zero) {
+          say(eqs ? "  Each of the following equations has no coefficients shown:"
+                  : "  The endogenous part of each of the following equations has \\\\n   no coefficients shown:");
+        } else {
+          say(eqs ? "  In each of the following equations, the"
+                  : "  In the endogenous part of each of the following equations, the");
+          say("   only coefficients shown are zero.");
+        }
+        (only_zero ? rowaez : rowne) = true;
+        any = true;
+      }
+      if (named_rows) {
+        say(row_name(r, sets, blocks, errmes));
+      } else {
+        numbers.add(r);
+      }
+    }
+    if (!any) continue;
+    if (!named_rows) numbers.close();
+    say("  This makes it IMPOSSIBLE TO CARRY OUT A SIMULATION");
+    say(using_line);
+    say(only_zero ? "   numerically singular and may be structurally singular." : "   structurally singular.");
+    references("[see sections 15.1 and 15.2 of VZD-3]");
+    if (named_rows) continue;
+    if (!only_zero) {
+      say("\\\\n  Look at a map of the equations (use the program VORKA");
+      say("   to produce such a map) to see which equations in");
+      say("   your KAVRO Input file these numbers correspond to.");
+      if (!eqs) {
+        say("   (Equation numbers in that map are the same as");
+        say("    equation or row numbers in the LHS Matrix.)");
+      }
+    } else {
+      say("\\\\n  Look at a map of the equations (use the program VORKA\\\\n   to produce such a map) to see which "
+          "equations in\\\\n   your KAVRO Input file these numbers correspond to.");
+      if (!eqs) say("   (Equation numbers in that map are the same as\\\\n    equation or row numbers in the LHS Matrix.)");
+    }
+  }
+
+  // Columns with no entries, then columns whose entries are all zero.
+  for (const bool only_zero : {false, true}) {
+    const std::vector<std::int32_t>& count = only_zero ? colnz : colall;
+    number_list numbers;
+    bool any = false;
+    for (std::int32_t c = 1; c <= totcol; ++c) {
+      if (count[static_cast<std::size_t>(c - 1)] != 0) continue;
+      if (!any) {
+        say(eqs ? "\\\\n FOR INFORMATION ONLY" : "\\\\n %% SERIOUS PROBLEM.");
+        if (!only_zero) {
+          say(eqs ? "  Each of the following columns has no coefficients shown."
+                  : "  Each of the following columns in the LHS Matrix has no \\\\n   coefficients shown.");
+        } else {
+          say(eqs ? "  In each of the following columns,\\\\n   the only coefficients shown are zero."
+                  : "  In each of the following columns on the LHS,\\\\n   the only coefficients shown are zero.");
+        }
+        (only_zero ? colaez : colne) = true;
+        any = true;
+      }
+      if (eqs) {
+        numbers.add(c);
+      } else {
+        say(column_name(c, cols, sets, errmes));
+      }
+    }
+    if (!any) continue;
+    if (eqs) {
+      numbers.close();
+      say("  In a simulation, the corresponding components of the\\\\n   relevant variables must be made EXOGENOUS.");
+      say("\\\\n  Look at a map of the variables (use the program VORKA\\\\n   to produce such a map) to see which "
+          "components of\\\\n   which variables these numbers correspond to.");
+    } else if (!only_zero) {
+      say("  This means the LHS Matrix is structurally singular.");
+      references("[See sections 15.1 and 15.2 of VZD-3]");
+    } else {
+      say("  This means the LHS Matrix is numerically singular, and may be structurally singular.");
+      references("[see sections 15.1 and 15.2 of VZD-3]");
+    }
+  }
+}
+
+void eqdvlh(std::int32_t colno, const em::column_tables& cols, const em::set_tables& sets, vz::text_field chr,
+            std::int32_t& lchar, vz::errmes_t& errmes) {
+  VZ_ROUTINE("EQDVLH");
+  // The variable j whose columns reach colno, and the component k the column stands for.
+  std::int64_t before = 0, listed = 0;
+  std::int32_t j = 0, k = 0;
+  for (std::int32_t v = 1; v <= cols.nvar; ++v) {
+    const auto vv = static_cast<std::size_t>(v - 1);
+    const std::int32_t here = cols.endcmp[vv], all = cols.ncomp[vv];
+    if (colno <= before + here) {
+      j = v;
+      const auto place = static_cast<std::int32_t>(colno - before);
+      if (here < all) {
+        const std::int64_t at = listed + place;
+        k = at >= 1 && at <= static_cast<std::int64_t>(cols.endlst.size()) ? cols.endlst[static_cast<std::size_t>(at - 1)]
+                                                                            : place;
+      } else {
+        k = place;
+      }
+      break;
+    }
+    before += here;
+    if (here > 0 && here < all) listed += here;
+  }
+  if (j == 0 || colno < 1) return (void)vz::model_headers::stop("EQDVLH", errmes, "E-variable number not found");
+  if (cols.vcarav && sets.stav && sets.stelav) {
+    vzcta2(j, k, cols.mmnvar, cols.nvar, cols.vnam, cols.vcnind, cols.dvcstn, cols.vcstn, sets.mmnst, sets.stelst,
+           sets.ssz, sets.elad, sets.mmel, sets.stel, ",", true, chr, lchar, errmes);
+  } else {
+    vz::ftext<12> digits;
+    std::int32_t nd = 0;
+    vzpitc(k, digits, nd, errmes);
+    const std::string text = "Variable \"" + std::string(vz::trim_right(cols.vnam(j))) + "\", component number " +
+                             std::string(digits.view().substr(0, static_cast<std::size_t>(std::max(nd, 0))));
+    chr.assign(text);
+    lchar = static_cast<std::int32_t>(std::min(text.size(), chr.size()));
+  }
+  lchar = std::max(lchar, 1);
+}

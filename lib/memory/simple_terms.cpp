@@ -1,0 +1,295 @@
+#include "memory/simple_terms.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/clocks.hpp"
+#include "core/conversions.hpp"
+#include "core/fatal.hpp"
+#include "core/ha_write_settings.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "core/m_str.hpp"
+#include "core/platform_constants.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "memory/dxinc5.hpp"
+#include "memory/kvmnz.hpp"
+#include "memory/nonzero_collection.hpp"
+#include "memory/nonzero_counts.hpp"
+#include "model/array_sizes.hpp"
+#include "model/kxkvcom1.hpp"
+
+namespace {
+
+using vz::core_fatal::raise;
+
+constexpr const char* routine = "KVCSM2";
+
+void stop(vz::errmes_t& errmes, std::string_view message) { raise(errmes, routine, message, termination::prog_err_id); }
+
+// One record of the Auxiliary Statement file, read field by field; a field beyond the record
+// leaves ok false.
+struct record {
+  std::vector<char> b;
+  std::size_t at = 0;
+  bool ok = true;
+  std::int32_t i4() {
+    std::int32_t v = 0;
+    if (at + 4 > b.size()) {
+      ok = false;
+      return 0;
+    }
+    std::memcpy(&v, b.data() + at, 4);
+    at += 4;
+    return v;
+  }
+  std::string text(std::size_t n) {
+    if (at + n > b.size()) {
+      ok = false;
+      return std::string(n, ' ');
+    }
+    std::string s(b.data() + at, n);
+    at += n;
+    return s;
+  }
+};
+
+// The next record of unit; false after the stop of an end of file or a read error.
+bool read_record(std::int32_t unit, record& r, vz::errmes_t& errmes) {
+  std::int64_t length = 0;
+  std::int32_t ios = vz::io::peek_record_length(unit, length);
+  if (ios == 0) {
+    length = std::clamp<std::int64_t>(length, 0, 1 << 20);
+    r.b.assign(static_cast<std::size_t>(length), ' ');
+    ios = vz::io::read_record(unit, r.b.data(), r.b.size());
+  }
+  if (ios == 0) {
+    // The 4 leading characters of every record.
+    vz::ftext<4> prefix(std::string_view(r.b.data(), std::min<std::size_t>(r.b.size(), 4)));
+    vzbas1_variables::tfilpb = prefix;
+    r.at = 4;
+    return true;
+  }
+  if (ios == vz::io::ios_end_of_file) {
+    errmes = "E-Unexpected end of the Auxiliary Statement file";
+    termination::error_stop(routine, errmes.view(), termination::end_in_read_err_id, std::nullopt, unit);
+  } else {
+    errmes = "E-Read error on the Auxiliary Statement file";
+    termination::error_stop(routine, errmes.view(), termination::read_err_id, ios, unit);
+  }
+  raise(errmes, routine, errmes.view(), termination::user_err_id);
+  return false;
+}
+
+// The description of one simple term.
+struct description {
+  std::string sign, type, constant;
+  std::int32_t neqall = 0, nxvall = 0, nall = 0;
+  std::array<std::int32_t, 8> allsn{};
+  std::int32_t vnum = 0, csno = 0, ceqno = 0, cvcno = 0;
+  std::vector<std::int32_t> vipos, cipos;
+};
+
+}  // namespace
+
+void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool echo1, std::int32_t rbf,
+            std::int32_t cbf, std::int32_t ewkun, const term_values& values, bool kzc, bool ndewk, bool svef,
+            bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  float cpu0 = 0.0F;
+  const bool timed = echo1 && kvdebg::debg(64) != 0;
+  if (timed) vzcpu(cpu0, errmes);
+  if (strhs && ndewk) return stop(errmes, "E-STRHS/NDEWK problem");
+
+  // The description is read whether or not the term is worked out, so that the file stays in step.
+  record d;
+  if (!read_record(axsun, d, errmes)) return;
+  description t;
+  t.sign = d.text(1);
+  t.type = d.text(2);
+  const std::int32_t lchar = d.i4();
+  t.constant = d.text(20);
+  d.i4();  // the equation
+  t.neqall = d.i4();
+  t.nxvall = d.i4();
+  t.nall = d.i4();
+  if (!d.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  if (t.type != "cf" && t.type != "rc") return stop(errmes, "E-Unexpected TYPE: " + t.type);
+  if (t.nall != t.neqall + t.nxvall) return stop(errmes, "E-NALL problem");
+  if (t.nall > 8) return stop(errmes, "E-MMALL too small");
+  if (t.neqall < 0 || t.nxvall < 0 || t.neqall > 4 || t.nxvall > 4)
+    return stop(errmes, "E-Auxiliary Statement file not consistent");
+  for (std::int32_t k = 0; k < t.nall; ++k) t.allsn[static_cast<std::size_t>(k)] = d.i4();
+  t.vnum = d.i4();
+  if (!d.ok || t.vnum < 1 || t.vnum > numvc) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  const std::int32_t nvarg = vcnind(t.vnum);
+  if (nvarg < 0 || nvarg > 10) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  t.vipos.resize(static_cast<std::size_t>(nvarg));
+  for (auto& p : t.vipos) p = d.i4();
+  t.csno = d.i4();
+  t.ceqno = d.i4();
+  t.cvcno = d.i4();
+  if (!d.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  if (t.type == "cf") {
+    if (t.csno < 1 || t.csno > numcs || csnind(t.csno) < 0 || csnind(t.csno) > 15)
+      return stop(errmes, "E-Auxiliary Statement file not consistent");
+    record c;
+    if (!read_record(axsun, c, errmes)) return;
+    t.cipos.resize(static_cast<std::size_t>(csnind(t.csno)));
+    for (auto& p : t.cipos) p = c.i4();
+    if (!c.ok) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  }
+  if (!doeq || needsm == 'n') return;
+
+  // Loop sizes: the equation's loops in 1..4, the extra loops in 5..8, 1 where there is none.
+  std::array<std::int32_t, 8> ls{1, 1, 1, 1, 1, 1, 1, 1};
+  for (std::int32_t k = 0; k < t.nall; ++k) {
+    const std::int32_t s = t.allsn[static_cast<std::size_t>(k)];
+    if (s < 1 || s > numst) return stop(errmes, "E-Auxiliary Statement file not consistent");
+    const std::size_t slot = k < t.neqall ? static_cast<std::size_t>(k) : static_cast<std::size_t>(4 + k - t.neqall);
+    ls[slot] = std::max(ssz(s), 0);
+  }
+  // Which loop feeds each argument: loop k (1..nall) sits in slot k (equation loops) or 4 + k -
+  // neqall (extra loops); a fixed element is kept as it is.
+  const auto slot_of = [&](std::int32_t k) { return k <= t.neqall ? k - 1 : 4 + k - 1 - t.neqall; };
+  for (const std::int32_t p : t.vipos)
+    if (p == 0 || p > t.nall) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  for (const std::int32_t p : t.cipos)
+    if (p == 0 || p > t.nall) return stop(errmes, "E-Auxiliary Statement file not consistent");
+  std::array<std::int32_t, 10> vs{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // The sizes of the variable's argument sets (its dimension table, beyond 7 arguments its sets).
+  for (std::int32_t k = 1; k <= nvarg; ++k)
+    vs[static_cast<std::size_t>(k - 1)] = k <= 7 ? vcdim(t.vnum, k) : ssz(vcstn(vcstnp(t.vnum) + k - 1));
+
+  if (echo1) vz_output::vz_to_out('t', 0, "    Submatrix for variable '", vcnam(t.vnum).trimmed(), "'");
+
+  float constant = 0.0F;
+  if (t.type == "rc") {
+    bool isok = false;
+    const std::string text = t.constant.substr(0, static_cast<std::size_t>(std::clamp(lchar, 0, 20)));
+    vzchtr(text, isok, constant, errmes);
+    if (!isok) return stop(errmes, "E-Conversion to real failed");
+  }
+  float sign = 1.0F;
+  if (t.sign == "-")
+    sign = -1.0F;
+  else if (t.sign != "+")
+    return stop(errmes, "E-Unexpected SIGN");
+  if (t.type == "rc") constant *= sign;
+
+  const std::int32_t before = kvmnz::eqnz;
+  vz::mem::entry_sink sink(kvmnz::minmmnz, kvmnz::eqcoef, kvmnz::eqrow, kvmnz::eqcol, kvmnz::eqnz, dxinc5::mmnrow,
+                           dxinc5::cumcol, kstep, ewkun, strhs, strhnz, errmes);
+  const bool newton = calcnewterr && t.vnum == delnewtvcno;
+
+  // Fixed elements of the variable's and the coefficient's arguments; loop arguments are filled in
+  // the loops below.
+  std::array<std::int32_t, 8> i{};
+  std::array<std::int32_t, 15> cpos{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<std::int64_t, 15> cstride{};
+  std::int64_t stride = 1;
+  for (std::size_t k = 0; k < 15; ++k) {
+    cstride[k] = stride;
+    stride *= values.dimarray[k];
+  }
+  std::int32_t rwn = 0;
+  for (i[0] = 1; i[0] <= ls[0]; ++i[0])
+    for (i[1] = 1; i[1] <= ls[1]; ++i[1])
+      for (i[2] = 1; i[2] <= ls[2]; ++i[2])
+        for (i[3] = 1; i[3] <= ls[3]; ++i[3]) {
+          ++rwn;
+          const std::int32_t r = rwn + rbf;
+          for (i[4] = 1; i[4] <= ls[4]; ++i[4])
+            for (i[5] = 1; i[5] <= ls[5]; ++i[5])
+              for (i[6] = 1; i[6] <= ls[6]; ++i[6])
+                for (i[7] = 1; i[7] <= ls[7]; ++i[7]) {
+                  const auto arg = [&](std::int32_t p) { return p > 0 ? i[static_cast<std::size_t>(slot_of(p))] : -p; };
+                  float x = constant;
+                  if (t.type == "cf") {
+                    std::int64_t at = 0;
+                    for (std::size_t k = 0; k < t.cipos.size(); ++k) {
+                      cpos[k] = arg(t.cipos[k]);
+                      at += (std::int64_t{cpos[k]} - 1) * cstride[k];
+                    }
+                    if (values.usedouble) {
+                      if (at >= values.sizedoublearray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      x = static_cast<float>(values.doublearr[at]);
+                    } else if (values.usesingle) {
+                      if (at >= values.sizesinglearray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      x = values.singlearr[at];
+                    } else if (values.useint) {
+                      if (at >= values.sizeintarray) return stop(errmes, "E-Auxiliary Statement file not consistent");
+                      x = static_cast<float>(values.intarr[at]);
+                    } else {
+                      x = 0.0F;
+                    }
+                    x *= sign;
+                  }
+                  if (x == 0.0F && !kzc) continue;
+                  // The component within the variable, first argument fastest.
+                  std::int64_t comp = 1, step = 1;
+                  for (std::int32_t k = 0; k < nvarg; ++k) {
+                    const std::int32_t v = arg(t.vipos[static_cast<std::size_t>(k)]);
+                    if (v < 1 || v > vs[static_cast<std::size_t>(k)])
+                      return stop(errmes, "E-Auxiliary Statement file not consistent");
+                    comp += (std::int64_t{v} - 1) * step;
+                    step *= vs[static_cast<std::size_t>(k)];
+                  }
+                  const std::int32_t c = static_cast<std::int32_t>(comp) + cbf;
+                  if (newton) dxinc5::newterr(r) = x;
+                  if (svef)
+                    sink.whole(x, r, c);
+                  else
+                    sink.closure(x, r, c, true);
+                }
+        }
+  const std::int32_t smnz = kvmnz::eqnz - before;
+  const std::int32_t total = svef ? smnz : smnz + sink.rhs_entries();
+  if (ceqrinfo.allocated() && t.ceqno >= 1 && t.ceqno <= ceqrinfo.extent(1) && t.cvcno >= 1 && t.cvcno <= ceqrinfo.extent(2))
+    ceqrinfo(t.ceqno, t.cvcno) = static_cast<float>(total);
+  if (echo1) {
+    if (svef)
+      kxecnz(smnz, errmes);
+    else
+      kvenz2(smnz, sink.rhs_entries(), errmes);
+    if (timed) {
+      float cpu1 = 0.0F;
+      vzcpu(cpu1, errmes);
+      vz_output::vz_to_out('t', 0, " [CPU time is ", m_str::str_from_re(cpu1 - cpu0, "F12.2"), " seconds.]");
+    }
+  }
+}
+
+std::int64_t kxdfor(std::int32_t n, const std::array<std::int32_t, 10>& i, const std::array<std::int32_t, 10>& m,
+                    vz::errmes_t& errmes) {
+  VZ_ROUTINE("KXDFOR");
+  if (n < 0 || n > 10) {
+    vz_output::vz_to_out('t', 0, "\\\\n Not implemented for N = ", std::to_string(n), ".");
+    raise(errmes, "KXDFOR", "E-NOT YET IMPLEMENTED", termination::user_err_id);
+    return 0;
+  }
+  if (n == 0) return 1;
+  std::int64_t inner = 0;
+  for (std::int32_t k = n - 1; k >= 1; --k)
+    inner = (std::int64_t{i[static_cast<std::size_t>(k)]} - 1) + m[static_cast<std::size_t>(k)] * inner;
+  return i[0] + std::int64_t{m[0]} * inner;
+}
+
+void kxvccl(std::int32_t modvn, std::int32_t nind, const std::array<std::int32_t, 10>& i,
+            const std::array<std::int32_t, 10>& m, std::int32_t& colnum, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KXVCCL");
+  (void)modvn;
+  colnum = static_cast<std::int32_t>(kxdfor(nind, i, m, errmes));
+}
+
+std::int64_t kvcsmr(std::int32_t csno, vz::errmes_t& errmes) {
+  std::int64_t values = 0;
+  kvcvsizi8("cs", csno, values, errmes);
+  std::int32_t mmrdr = 200;
+  vzbnf1("mmrdr", mmrdr, errmes);
+  return (values - 1) / (mmrdr - 20) + 2;
+}

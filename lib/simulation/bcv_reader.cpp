@@ -1,0 +1,124 @@
+#include "simulation/bcv_reader.hpp"
+
+#include <limits>
+#include <string>
+
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_meta.hpp"
+#include "headerarray/har_files.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
+#include "closure/variable_list_headers.hpp"
+#include "equations/set_headers.hpp"
+
+namespace {
+
+void stop(std::string_view message, vz::errmes_t& errmes, std::int32_t code = termination::prog_err_id) {
+  errmes = message;
+  termination::error_stop("KVRTB1", errmes.view(), code);
+}
+
+// Reads an integer header of at most rows entries into a (one column) and gives the count read.
+std::int32_t read_ints(std::int32_t unit, std::string_view header, std::int32_t* a, std::int32_t rows,
+                       vz::errmes_t& errmes) {
+  vz::ftext<70> lname;
+  std::int32_t nr = 0, nc = 0;
+  getivn(unit, header, a, rows < 1 ? 1 : rows, 1, nr, nc, lname, errmes);
+  return nr * nc;
+}
+
+}  // namespace
+
+void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& tempszub, bool echo1,
+            std::int32_t& neltf, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  VZ_ROUTINE("KVRTB1");
+  vzseha("off", errmes);
+  const auto restore = [&] { vzseha(echo1 ? "on" : "off", errmes); };
+  neltf = 0;
+
+  // The release of the file's layout.
+  std::int32_t release = 0;
+  if (har_files::file_has_header(bcvun, "VRNO")) {
+    std::int32_t n = 0;
+    hahmd1(bcvun, "VRNO", n, errmes);
+    if (n == 1) read_ints(bcvun, "VRNO", &release, 1, errmes);
+  }
+  if (release != 6) {
+    vz_output::vz_to_out('t', 0,
+                         "\\\\n %% This BCV file cannot be used. It must have been\\\\n  written by a different release "
+                         "of ORVANTE.");
+    vz_output::vz_to_out('t', 0, " Rerun this program and create new Equations/BCV files.\\\\n");
+    return stop("E-Not current BCV file", errmes, termination::user_err_id);
+  }
+
+  std::int32_t nmstf = 0, numssf = 0;
+  hahmd1(bcvun, "SSZ ", nmstf, errmes);
+  hahmd1(bcvun, "SSIO", numssf, errmes);
+  if (nmstf != numstf || numssf != numss) return stop("E-NMSTF/NUMSSF problem", errmes);
+  // The tables must hold what the file has (the caller enlarges them beforehand).
+  if (numstf > mmnst || numstf > tempszub.size() || numss > mmnss || dxinc6::nssmp > dxinc6::dssmp)
+    return stop("E-NMSTF/NUMSSF problem", errmes);
+
+  if (numstf > 0) {
+    read_ints(bcvun, "SZUB", tempszub.data(), static_cast<std::int32_t>(tempszub.size()), errmes);
+    read_ints(bcvun, "SSZ ", ssz.data(), mmnst, errmes);
+    read_ints(bcvun, "SIST", stist.data(), mmnst, errmes);
+    vz::ftext<70> lname;
+    getcvc(bcvun, "STNM", stnam, mmnst, 1, numstf, 12, lname, errmes);
+    getcvc(bcvun, "STTP", sttp, mmnst, 1, numstf, 1, lname, errmes);
+  }
+
+  // The subset tables, held on the file as 4-byte integers.
+  const std::int32_t nssmp = static_cast<std::int32_t>(dxinc6::nssmp);
+  vz::farray<std::int32_t> map4{vz::fdim(nssmp < 1 ? 1 : nssmp)};
+  vz::farray<std::int32_t> start4{vz::fdim(mmnss + 1)};
+  vz::farray<std::int32_t> offset4{vz::fdim(mmnss < 1 ? 1 : mmnss)};
+  const std::int32_t nmap = read_ints(bcvun, "SSMP", map4.data(), nssmp, errmes);
+  dxinc6::nssmp = nmap;
+  for (std::int32_t k = 1; k <= nmap; ++k) dxinc6::ssmp(k) = map4(k);
+  read_ints(bcvun, "SSIO", offset4.data(), mmnss, errmes);
+  for (std::int32_t k = 1; k <= numss; ++k) ssios(k) = offset4(k);
+  read_ints(bcvun, "SSMS", start4.data(), mmnss + 1, errmes);
+  for (std::int32_t k = 1; k <= numss + 1; ++k) ssmpst(k) = start4(k);
+  read_ints(bcvun, "SSLS", ssltsn.data(), mmnss, errmes);
+  read_ints(bcvun, "SSBS", ssbgsn.data(), mmnss, errmes);
+
+  std::int32_t n1 = 0;
+  rhmd1h(bcvun, "ELST", n1, errmes);
+  if (n1 != numstf) return stop("E-N1/NUMSTF problem", errmes);
+  vz::ftext<70> lname;
+  std::int32_t nread = 0, clen = 0;
+  getcvn(bcvun, "ELST", stelst, mmnst, 1, nread, clen, lname, errmes);
+  if (nread != numstf) return stop("E-N1/NUMSTF problem", errmes);
+
+  std::int64_t total = 0;
+  for (std::int32_t s = 1; s <= numstf; ++s)
+    if (stelst(s) == "k") total += ssz(s);
+  if (total < 0 || total > std::numeric_limits<std::int32_t>::max()) return stop("E-NMSTF/NUMSSF problem", errmes);
+  neltf = static_cast<std::int32_t>(total);
+  restore();
+}
+
+void kvrtb2(std::int32_t bcvun, std::int32_t mmnst, std::int32_t numst, const vz::farray<std::int32_t>& ssz,
+            vz::farray<std::int32_t>& elad, vz::farray<vz::ftext<1>>& stelst, std::int32_t mmel,
+            vz::farray<vz::ftext<12>>& stel, bool echo1, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRTB2");
+  vzseha("off", errmes);
+  std::int32_t nsets = numst;
+  bool eladfound = false, avail = false;
+  std::int32_t sizestel = 0;
+  rdste2(bcvun, false, " ", mmnst, "MMNST", nsets, std::span<const std::int32_t>(ssz.data(), ssz.size()),
+         std::span<std::int32_t>(elad.data(), elad.size()), eladfound, avail, stelst, mmel, "MMEL", stel, sizestel,
+         errmes);
+  if (!vz::is_error(errmes) && !avail) errmes = "E-RDSTE2:Elements not on BCV file";
+  if (vz::is_error(errmes)) {
+    termination::error_stop("KVRTB2", errmes.view(), termination::user_err_id);
+    return;
+  }
+  vzseha(echo1 ? "on" : "off", errmes);
+}

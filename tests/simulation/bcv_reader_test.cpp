@@ -1,0 +1,175 @@
+// The set information of a BCV file (an SLC file given back): written by the SLC writer, read back
+// into fresh tables; the release check and the count checks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/file_checks.hpp"
+#include "command/run_areas.hpp"
+#include "headerarray/ha_4b.hpp"
+#include "record_fixture.hpp"
+#include "model/dxinc3.hpp"
+#include "simulation/bcv_reader.hpp"
+#include "simulation/coefficient_files.hpp"
+
+namespace {
+
+using namespace kxkvcom1;
+
+class BcvReader : public vz::records_test::RecordTest {
+ protected:
+  // The SLC file of a first pass, closed.
+  void write_bcv(const std::string& name = "old.slc") {
+    kvslc1::slcun = open_har(name, "new");
+    mark_style(kvslc1::slcun);
+    kvslc1::slcop = true;
+    kvrun1::fstpas = true;
+    kvwacv("all", "slc", 0, "", 0, 1, 6, false, true, 0, false, true, e);
+    clnwhf(kvslc1::slcun, "keep", e);
+    kvslc1::slcop = false;
+  }
+  // The write-style marker the run-file set-up puts on the file.
+  void mark_style(std::int32_t unit) {
+    vz::ftext<2> style("ha");
+    vzflwt("wr", unit, style, e);
+  }
+  // The tables as a run starting from the files has them before reading: sizes and names unknown.
+  void forget_sets() {
+    for (std::int32_t s = 1; s <= numst; ++s) {
+      ssz(s) = -1;
+      stist(s) = -5;
+      stnam(s) = "?";
+      sttp(s) = "?";
+      stelst(s) = "?";
+    }
+    for (std::int32_t k = 1; k <= numss; ++k) ssltsn(k) = ssbgsn(k) = ssios(k) = -7;
+    for (std::int32_t k = 1; k <= numss + 1; ++k) ssmpst(k) = -7;
+    for (std::int32_t k = 1; k <= 5; ++k) dxinc6::ssmp(k) = -7;
+  }
+  std::int32_t bcv = 0;
+  vz::farray<std::int32_t> szub{vz::fdim(8)};
+  std::int32_t neltf = -1;
+  void read(std::int32_t numstf, bool echo1 = false) {
+    bcv = open_har("old.slc", "old");
+    kvrtb1(bcv, numstf, szub, echo1, neltf, e);
+  }
+};
+
+TEST_F(BcvReader, SetTablesReadBackFromAnSlcFile) {
+  ssios(2) = 3;  // an offset to carry
+  write_bcv();
+  forget_sets();
+  bcv = open_har("old.slc", "old");
+  std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
+  kvntb1(bcv, numst, numss, numstf, numssf, nssmpf, e);
+  EXPECT_EQ(numstf, 5);
+  EXPECT_EQ(numssf, 2);
+  EXPECT_EQ(nssmpf, 5);
+  kvrtb1(bcv, numstf, szub, true, neltf, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+  const char* names[] = {"REG", "COM", "SUB", "COM3", "SEC"};
+  for (std::int32_t s = 1; s <= 5; ++s) {
+    EXPECT_EQ(ssz(s), sizes[s - 1]) << s;
+    EXPECT_EQ(szub(s), sizes[s - 1] + 1) << s;
+    EXPECT_EQ(stist(s), 0) << s;
+    EXPECT_EQ(stnam(s).trimmed(), names[s - 1]) << s;
+    EXPECT_EQ(sttp(s).view(), "n");
+    EXPECT_EQ(stelst(s).view(), s == 5 ? "u" : "k");
+  }
+  EXPECT_EQ(ssltsn(1), 3);
+  EXPECT_EQ(ssbgsn(2), 2);
+  EXPECT_EQ(ssios(1), 0);
+  EXPECT_EQ(ssios(2), 3);
+  EXPECT_EQ(ssmpst(3), 6);
+  const std::int64_t maps[] = {2, 3, 1, 2, 3};
+  for (std::int32_t k = 1; k <= 5; ++k) EXPECT_EQ(dxinc6::ssmp(k), maps[k - 1]);
+  EXPECT_EQ(dxinc6::nssmp, 5);
+  EXPECT_EQ(neltf, 3 + 4 + 2 + 3);  // the sets with known elements; SEC's are not
+  EXPECT_EQ(echo_now(), "on");
+
+  // The element names.
+  for (std::int32_t k = 1; k <= 12; ++k) dxinc3::stel(k) = "?";
+  for (std::int32_t s = 1; s <= 5; ++s) stadd(s) = -1;
+  kvrtb2(bcv, mmnst, numst, ssz, stadd, stelst, dxinc3::mmel, dxinc3::stel, false, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  const std::int32_t starts[] = {1, 4, 8, 10, 13};
+  for (std::int32_t s = 1; s <= 5; ++s) EXPECT_EQ(stadd(s), starts[s - 1]) << s;
+  EXPECT_EQ(dxinc3::stel(1).trimmed(), "aus");
+  EXPECT_EQ(dxinc3::stel(7).trimmed(), "food");
+  EXPECT_EQ(dxinc3::stel(12).trimmed(), "svc");
+  EXPECT_EQ(echo_now(), "off");
+}
+
+// A file with no sets reads no set tables but still its subset tables and element status.
+TEST_F(BcvReader, FileWithoutSets) {
+  numst = 0;
+  numss = 0;
+  numcs = 0;
+  dxinc6::nssmp = 0;
+  ssmpst(1) = 1;
+  write_bcv();
+  ssz(1) = 99;
+  vzseha("on", e);
+  read(0);
+  EXPECT_FALSE(vz::is_error(e));
+  EXPECT_EQ(neltf, 0);
+  EXPECT_EQ(ssz(1), 99);
+  EXPECT_EQ(ssmpst(1), 1);
+  EXPECT_EQ(echo_now(), "off");
+}
+
+TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
+  struct Case {
+    const char* what;
+    void (*make)(std::int32_t unit, vz::errmes_t& e);
+    std::int32_t numstf;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"release 5", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t five = 5;
+         putim(u, "VRNO", &five, 1, 1, 1, 1, "SLC version number", e);
+       }, 5, 1, "E-Not current BCV file"},
+      {"no release header", [](std::int32_t, vz::errmes_t&) {}, 5, 1, "E-Not current BCV file"},
+      {"other number of sets", nullptr, 4, 4, "E-NMSTF/NUMSSF problem"},
+      {"status of fewer sets", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t six = 6;
+         putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
+         putim(u, "SZUB", sizes, 5, 1, 5, 1, "SZUB", e);
+         putim(u, "SIST", sizes, 5, 1, 5, 1, "SIST", e);
+         const std::int32_t none[] = {0, 0, 0};
+         putim(u, "SSIO", none, 2, 1, 2, 1, "SSIO", e);
+         putim(u, "SSMP", none, 1, 1, 1, 1, "SSMP", e);
+         putim(u, "SSMS", none, 3, 1, 3, 1, "SSMS", e);
+         putim(u, "SSLS", none, 2, 1, 2, 1, "SSLS", e);
+         putim(u, "SSBS", none, 2, 1, 2, 1, "SSBS", e);
+         putcv(u, "STNM", kxkvcom1::stnam, 6, 1, 5, 12, "STNM", e);
+         putcv(u, "STTP", kxkvcom1::sttp, 6, 1, 5, 1, "STTP", e);
+         putcv(u, "ELST", kxkvcom1::stelst, 6, 1, 4, 1, "ELST", e);
+       }, 5, 4, "E-N1/NUMSTF problem"},
+  };
+  for (const Case& c : cases) {
+    if (c.make != nullptr) {
+      const std::int32_t u = open_har("old.slc", "new");
+      mark_style(u);
+      c.make(u, e);
+      clnwhf(u, "keep", e);
+    } else {
+      write_bcv();
+    }
+    EXPECT_EQ(model_stop_code([&] { read(c.numstf); }), c.code) << c.what;
+    EXPECT_NE(out().find(c.message), std::string::npos) << c.what << out();
+    if (std::string(c.message) == "E-Not current BCV file") {
+      EXPECT_NE(out().find(" %% This BCV file cannot be used. It must have been"), std::string::npos);
+      EXPECT_NE(out().find(" Rerun this program and create new Equations/BCV files."), std::string::npos);
+    }
+    clear_output();
+  }
+}
+
+}  // namespace
