@@ -13,8 +13,8 @@
 #include "model/dxinc6.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "models/shared/memory_hooks_standin.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "memory/store_growth.hpp"
 #include "statements/current_action.hpp"
 
 namespace vz::generated {

@@ -19,8 +19,8 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "models/shared/formula_frame.hpp"
-#include "models/shared/memory_hooks_standin.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/coefficient_memory.hpp"
+#include "memory/store_growth.hpp"
 #include "statements/current_action.hpp"
 #include "support/vz_test.hpp"
 

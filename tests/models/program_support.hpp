@@ -35,7 +35,7 @@
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
 #include "models/shared/statement_steps.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "tables_from_description.hpp"
 
 namespace vz::test {

@@ -13,7 +13,7 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/storage.hpp"
 #include "models/shared/statement_steps.hpp"
-#include "output/memory_planning_standins.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "tables_from_description.hpp"
 
 namespace {
@@ -68,6 +68,11 @@ class StatementSteps : public vz::test::StorageTest {
     fmlscn(5) = 7;
     fmlscn(6) = 14;
     fmlscn(177) = -1;
+    // The coefficient each formula group writes, as the statement's coefficient list gives it.
+    allrig(2, e);
+    ncsrig(81) = ncsrig(82) = 1;
+    csrig(1) = 7;
+    csrig(2) = 14;
     calls.clear();
     pass.fstpas = true;
   }
