@@ -35,7 +35,6 @@
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
 #include "models/shared/statement_steps.hpp"
-#include "memory/coefficient_memory.hpp"
 #include "tables_from_description.hpp"
 
 namespace vz::test {

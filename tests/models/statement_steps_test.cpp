@@ -13,7 +13,6 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/storage.hpp"
 #include "models/shared/statement_steps.hpp"
-#include "memory/coefficient_memory.hpp"
 #include "tables_from_description.hpp"
 
 namespace {
@@ -68,9 +67,10 @@ class StatementSteps : public vz::test::StorageTest {
     fmlscn(5) = 7;
     fmlscn(6) = 14;
     fmlscn(177) = -1;
-    // The coefficient each formula group writes, as the statement's coefficient list gives it.
+    // The coefficients of each statement: the one a formula writes comes first.
     allrig(2, e);
-    ncsrig(81) = ncsrig(82) = 1;
+    tcsrig = 2;
+    for (std::int32_t ig = 1; ig <= numig; ++ig) ncsrig(ig) = ig == 81 || ig == 82 ? 1 : 0;
     csrig(1) = 7;
     csrig(2) = 14;
     calls.clear();
