@@ -2,4 +2,4 @@
 # tests of the programs' formulas use their formula routines and sequencers, and the model kit (its
 # instances, auxiliary files and the reference evaluation of the formulas).
 target_link_libraries(${suite} PRIVATE agrolat_formulas agrolat_storage agrolat_noadapt_ghg_formulas
-                      agrolat_noadapt_ghg_storage modelkit_lib)
+                      agrolat_noadapt_ghg_storage agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
