@@ -13,7 +13,6 @@
 // stored.
 #include <algorithm>
 
-#include "model/kxkvcom1.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/storage.hpp"
 #include "models/agrolat/updates.hpp"
@@ -40,15 +39,8 @@ constexpr backsolve_site s00646_site = backsolve_site_of(model, 646);
 constexpr backsolve_site s00647_site = backsolve_site_of(model, 647);
 constexpr backsolve_site s00648_site = backsolve_site_of(model, 648);
 
-template <std::int32_t N>
-auto c() {
-  return agrolat_storage::storage().c<N>();
-}
-template <std::int32_t N>
-auto v() {
-  return agrolat_storage::storage().v<N>();
-}
-I size_of(std::int32_t set) { return std::max(kxkvcom1::ssz(set), 0); }
+using arrays = vz::generated::program_arrays<&agrolat_storage::storage>;
+using vz::generated::loop_size;
 
 // The auxiliary quantities of a cell and land type (g, l).
 struct pair_terms {
@@ -67,30 +59,35 @@ struct land_sums {
 // e23 = ELAS_LWgl (c00023), e24 = ELAS_Wg, e25 = ELAS_Cg, e27 = ELAS_Lg, e40 = ELAS_Dm, and c244
 // ... c283 the coefficients introduced during condensation.
 struct grid_values {
-  vz::fview<std::int32_t> gr = c<1>(), gm = c<3>();
-  vz::fview<float> isirri = c<2>(), land = c<16>(), nland = c<17>(), water = c<18>(), linlw = c<19>(),
-                   winlw = c<20>(), qland = c<21>(), vland = c<22>(), e23 = c<23>(), e24 = c<24>(), e25 = c<25>(),
-                   e27 = c<27>(), sinsg = c<31>(), ginsg = c<32>(), e40 = c<40>();
-  vz::fview<float> c244 = c<244>(), c245 = c<245>(), c247 = c<247>(), c254 = c<254>(), c263 = c<263>(),
-                   c264 = c<264>(), c265 = c<265>(), c267 = c<267>(), c268 = c<268>(), c269 = c<269>(),
-                   c270 = c<270>(), c271 = c<271>(), c272 = c<272>(), c273 = c<273>(), c274 = c<274>(),
-                   c275 = c<275>(), c282 = c<282>(), c283 = c<283>();
+  vz::fview<std::int32_t> gr = arrays::c<1>(), gm = arrays::c<3>();
+  vz::fview<float> isirri = arrays::c<2>(), land = arrays::c<16>(), nland = arrays::c<17>(), water = arrays::c<18>(),
+                   linlw = arrays::c<19>(), winlw = arrays::c<20>(), qland = arrays::c<21>(), vland = arrays::c<22>(),
+                   e23 = arrays::c<23>(), e24 = arrays::c<24>(), e25 = arrays::c<25>(), e27 = arrays::c<27>(),
+                   sinsg = arrays::c<31>(), ginsg = arrays::c<32>(), e40 = arrays::c<40>();
+  vz::fview<float> c244 = arrays::c<244>(), c245 = arrays::c<245>(), c247 = arrays::c<247>(), c254 = arrays::c<254>(),
+                   c263 = arrays::c<263>(), c264 = arrays::c<264>(), c265 = arrays::c<265>(), c267 = arrays::c<267>(),
+                   c268 = arrays::c<268>(), c269 = arrays::c<269>(), c270 = arrays::c<270>(), c271 = arrays::c<271>(),
+                   c272 = arrays::c<272>(), c273 = arrays::c<273>(), c274 = arrays::c<274>(), c275 = arrays::c<275>(),
+                   c282 = arrays::c<282>(), c283 = arrays::c<283>();
   // Variables of the condensed system.
-  vz::fview<float> aocrop = v<2>(), afwater = v<5>(), afnland = v<15>(), aocropm = v<22>(), qsrf = v<25>(),
-                   qgrd = v<26>(), qlandr = v<28>(), pcropm = v<45>(), qcropm = v<46>();
+  vz::fview<float> aocrop = arrays::v<2>(), afwater = arrays::v<5>(), afnland = arrays::v<15>(),
+                   aocropm = arrays::v<22>(), qsrf = arrays::v<25>(), qgrd = arrays::v<26>(), qlandr = arrays::v<28>(),
+                   pcropm = arrays::v<45>(), qcropm = arrays::v<46>();
   // The backsolved variables.
-  vz::fview<float> qlandg = v<41>(), plandg = v<39>(), pcrop = v<30>(), qcrop = v<31>(), pland = v<32>(),
-                   qlandgl = v<29>(), pnland = v<34>(), pwater = v<37>(), qnland = v<33>(), qwater = v<38>();
-  I ng = size_of(6), nl = size_of(7);
+  vz::fview<float> qlandg = arrays::v<41>(), plandg = arrays::v<39>(), pcrop = arrays::v<30>(), qcrop = arrays::v<31>(),
+                   pland = arrays::v<32>(), qlandgl = arrays::v<29>(), pnland = arrays::v<34>(),
+                   pwater = arrays::v<37>(), qnland = arrays::v<33>(), qwater = arrays::v<38>();
+  I ng = loop_size(6), nl = loop_size(7);
 
   // The cells' regions (when `region`) and markets (when `market`) select components of the
   // variables they index; false when one does not (the run has been stopped).
   bool mappings_in_range(bool region, bool market, vz::errmes_t& errmes) const {
     using vz::generated::mapping_in_range;
-    return (!region || mapping_in_range(gr.data(), ng, 1, std::min(afnland.size(), qlandr.size()), "BACKSOLVE", errmes)) &&
-           (!market || mapping_in_range(gm.data(), ng, 3,
-                                        std::min({aocropm.size(), pcropm.size(), qcropm.size(), e40.size()}),
-                                        "BACKSOLVE", errmes));
+    return (!region ||
+            mapping_in_range(gr.data(), ng, 1, std::min(afnland.size(), qlandr.size()), "BACKSOLVE", errmes)) &&
+           (!market ||
+            mapping_in_range(gm.data(), ng, 3, std::min({aocropm.size(), pcropm.size(), qcropm.size(), e40.size()}),
+                             "BACKSOLVE", errmes));
   }
 
   // SHR_SinSGgl s_QWATSRFgl + SHR_GinSGgl s_QWATGRDgl
@@ -246,7 +243,7 @@ void s00641(const backsolve_call& call) {
     over_cells_and_types(x, [&](I g, I l, const pair_terms& t, double hg) {
       const I m = x.gm(g);
       x.pcrop(g, l) = static_cast<float>(double(x.c263(g, l)) * (double(x.c254(g, l)) * x.z(g, l, t, hg) -
-                                                                double(x.e40(m)) * x.pcropm(m) - x.qcropm(m)));
+                                                                 double(x.e40(m)) * x.pcropm(m) - x.qcropm(m)));
     });
   });
 }
@@ -257,8 +254,8 @@ void s00642(const backsolve_call& call) {
     const grid_values x;
     if (!x.mappings_in_range(true, true, call.errmes)) return;
     over_cells_and_types(x, [&](I g, I l, const pair_terms& t, double hg) {
-      x.qcrop(g, l) = static_cast<float>(double(x.c254(g, l)) *
-                                         (x.z(g, l, t, hg) + t.q8 * x.e23(g, l) * x.pcrop(g, l)));
+      x.qcrop(g, l) =
+          static_cast<float>(double(x.c254(g, l)) * (x.z(g, l, t, hg) + t.q8 * x.e23(g, l) * x.pcrop(g, l)));
     });
   });
 }
@@ -296,9 +293,9 @@ void s00644(const backsolve_call& call) {
     over_types_and_cells(x, [&](I g, I l) {
       const double d = double(x.e23(g, l)) - x.e24(g), k = double(x.c244(g, l)) * d * x.winlw(g, l);
       const double mm = x.m_of<double>(g, l);
-      x.qlandgl(g, l) = static_cast<float>(mm - k * x.l_of(g, l, mm) + k * x.sources(g, l) +
-                                           d * x.winlw(g, l) * x.afwater(g, l) -
-                                           (d * x.linlw(g, l) + x.e24(g)) * x.pland(g, l));
+      x.qlandgl(g, l) =
+          static_cast<float>(mm - k * x.l_of(g, l, mm) + k * x.sources(g, l) + d * x.winlw(g, l) * x.afwater(g, l) -
+                             (d * x.linlw(g, l) + x.e24(g)) * x.pland(g, l));
     });
   });
 }
@@ -320,9 +317,9 @@ void s00646(const backsolve_call& call) {
     const grid_values x;
     if (!x.mappings_in_range(false, true, call.errmes)) return;
     over_types_and_cells(x, [&](I g, I l) {
-      x.pwater(g, l) = static_cast<float>(double(x.c244(g, l)) * (x.l_of(g, l, x.m_of<double>(g, l)) -
-                                                                  double(x.sinsg(g, l)) * x.qsrf(g, l) -
-                                                                  double(x.ginsg(g, l)) * x.qgrd(g, l)));
+      x.pwater(g, l) = static_cast<float>(double(x.c244(g, l)) *
+                                          (x.l_of(g, l, x.m_of<double>(g, l)) - double(x.sinsg(g, l)) * x.qsrf(g, l) -
+                                           double(x.ginsg(g, l)) * x.qgrd(g, l)));
     });
   });
 }
@@ -333,8 +330,7 @@ void s00647(const backsolve_call& call) {
     const grid_values x;
     if (!x.mappings_in_range(true, true, call.errmes)) return;
     over_types_and_cells(x, [&](I g, I l) {
-      x.qnland(g, l) =
-          x.m_of<float>(g, l) + (x.e23(g, l) - 1.0F) * x.afnland(x.gr(g)) - x.e23(g, l) * x.pnland(g, l);
+      x.qnland(g, l) = x.m_of<float>(g, l) + (x.e23(g, l) - 1.0F) * x.afnland(x.gr(g)) - x.e23(g, l) * x.pnland(g, l);
     });
   });
 }

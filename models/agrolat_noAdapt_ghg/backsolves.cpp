@@ -4,7 +4,6 @@
 // p_AFNLANDr, s_QLANDr and p_AOCROPm that a cell reads; a value outside them stops the run.
 #include <algorithm>
 
-#include "model/kxkvcom1.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/storage.hpp"
 #include "models/agrolat_noAdapt_ghg/updates.hpp"
@@ -24,30 +23,24 @@ constexpr const vz::model_desc::model& model = agrolat_noadapt_ghg_model::descri
 constexpr backsolve_site s00213_site = backsolve_site_of(model, 213);
 constexpr backsolve_site s00214_site = backsolve_site_of(model, 214);
 
-template <std::int32_t N>
-auto c() {
-  return agrolat_noadapt_ghg_storage::storage().c<N>();
-}
-template <std::int32_t N>
-auto v() {
-  return agrolat_noadapt_ghg_storage::storage().v<N>();
-}
-I size_of(std::int32_t set) { return std::max(kxkvcom1::ssz(set), 0); }
+using arrays = vz::generated::program_arrays<&agrolat_noadapt_ghg_storage::storage>;
+using vz::generated::loop_size;
 
 // p_QCROPgl = p_AOCROPgl + SHR_WATERgl p_AFWATERgl + SHR_NLANDgl p_AFNLANDr(MAP_GR) +
 // p_AOCROPm(MAP_GM) + SHR_SinSGgl SHR_WATERgl s_QWATSRFgl + SHR_WATERgl SHR_GinSGgl s_QWATGRDgl +
 // SHR_LANDgl s_QLANDr(MAP_GR): each product of two shares formed first.
 void s00213(const backsolve_call& call) {
   run_backsolve(s00213_site, call, [&] {
-    const I ng = size_of(6), nl = size_of(7);
-    const auto gr = c<1>(), gm = c<2>();
-    const auto afnland = v<14>(), qlandr = v<28>(), aocropm = v<21>();
+    const I ng = loop_size(6), nl = loop_size(7);
+    const auto gr = arrays::c<1>(), gm = arrays::c<2>();
+    const auto afnland = arrays::v<14>(), qlandr = arrays::v<28>(), aocropm = arrays::v<21>();
     if (!mapping_in_range(gr.data(), ng, 1, std::min(afnland.size(), qlandr.size()), "BACKSOLVE", call.errmes) ||
         !mapping_in_range(gm.data(), ng, 2, aocropm.size(), "BACKSOLVE", call.errmes))
       return;
-    const auto land = c<13>(), nland = c<14>(), water = c<15>(), srf = c<17>(), grd = c<18>();
-    const auto aocrop = v<1>(), afwater = v<4>(), qsrf = v<25>(), qgrd = v<26>();
-    const auto out = v<30>();
+    const auto land = arrays::c<13>(), nland = arrays::c<14>(), water = arrays::c<15>(), srf = arrays::c<17>(),
+               grd = arrays::c<18>();
+    const auto aocrop = arrays::v<1>(), afwater = arrays::v<4>(), qsrf = arrays::v<25>(), qgrd = arrays::v<26>();
+    const auto out = arrays::v<30>();
     for (I l = 1; l <= nl; ++l)
       for (I g = 1; g <= ng; ++g) {
         const I r = gr(g), m = gm(g);
@@ -61,9 +54,9 @@ void s00213(const backsolve_call& call) {
 // p_QWATERgl = s_QWATSRFgl SHR_SinSGgl + s_QWATGRDgl SHR_GinSGgl
 void s00214(const backsolve_call& call) {
   run_backsolve(s00214_site, call, [] {
-    const I ng = size_of(6), nl = size_of(7);
-    const auto srf = c<17>(), grd = c<18>(), qsrf = v<25>(), qgrd = v<26>();
-    const auto out = v<32>();
+    const I ng = loop_size(6), nl = loop_size(7);
+    const auto srf = arrays::c<17>(), grd = arrays::c<18>(), qsrf = arrays::v<25>(), qgrd = arrays::v<26>();
+    const auto out = arrays::v<32>();
     for (I l = 1; l <= nl; ++l)
       for (I g = 1; g <= ng; ++g) out(g, l) = qsrf(g, l) * srf(g, l) + qgrd(g, l) * grd(g, l);
   });

@@ -12,6 +12,7 @@
 // the routine, the memory hook after its statement; nothing else.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,6 +22,7 @@
 #include "core/ftext.hpp"
 #include "core/vz_callinfo.hpp"
 #include "driver/model_program.hpp"
+#include "model/kxkvcom1.hpp"
 #include "models/description_types.hpp"
 
 namespace vz::generated {
@@ -29,11 +31,11 @@ namespace md = vz::model_desc;
 
 // The facts of one backsolve routine.
 struct backsolve_site {
-  std::int32_t routine = 0;          // s00639: 639
-  std::int32_t ig = 0;               // the instruction group of the equation's statement
-  std::string_view variable;         // the variable computed, and its number
+  std::int32_t routine = 0;   // s00639: 639
+  std::int32_t ig = 0;        // the instruction group of the equation's statement
+  std::string_view variable;  // the variable computed, and its number
   std::int32_t variable_number = 0;
-  std::string_view equation;         // the equation solved for it, and its number
+  std::string_view equation;  // the equation solved for it, and its number
   std::int32_t equation_number = 0;
 };
 
@@ -54,6 +56,23 @@ consteval backsolve_site backsolve_site_of(const md::model& m, std::int32_t rout
   }
   throw "backsolve: the model has no backsolve of this routine";
 }
+
+// The arrays a backsolve reads and writes, by number, from the program's storage function: c<N>()
+// the values of coefficient N, v<N>() those of variable N.
+template <auto storage>
+struct program_arrays {
+  template <std::int32_t N>
+  static auto c() {
+    return storage().template c<N>();
+  }
+  template <std::int32_t N>
+  static auto v() {
+    return storage().template v<N>();
+  }
+};
+
+// The number of elements a loop over set s visits (a size below 1: none).
+inline std::int32_t loop_size(std::int32_t set) { return std::max(kxkvcom1::ssz(set), 0); }
 
 // What the sequencer hands to a backsolve routine: the unit of the Auxiliary Table file and the
 // error buffer.
@@ -78,10 +97,10 @@ class backsolve_frame {
 
   const backsolve_site& site_;
   const backsolve_call& call_;
-  double start_;            // the action's start, taken before the label goes on the stack
+  double start_;  // the action's start, taken before the label goes on the stack
   vz::ftext<32> label_;
   vz::routine_scope scope_;
-  vz::ftext<120> where_;    // the action's second text: the equation
+  vz::ftext<120> where_;  // the action's second text: the equation
 };
 
 // Runs a backsolve routine: the frame around body(), which stores the variable's values.

@@ -11,7 +11,7 @@
 // coefficient, its update number, the line of an UPDATE statement of the model description (an
 // automatic update of a levels variable has none), the form of its change and the variables the
 // change reads. A program's members are built from its model description when the program is
-// compiled (update_members), and a member that does not agree with the description does not compile.
+// compiled (update_table_of), and a member that does not agree with the description does not compile.
 //
 // An update sequencer runs its members in order: the echo line "Update of "X"" when the pass
 // echoes, the routine, and the memory hook after the statement. It pushes nothing of its own, tests
@@ -21,7 +21,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,7 +120,9 @@ consteval update_member update_member_of(const md::model& m, const update_entry&
     r.variables[static_cast<std::size_t>(k)] = u.variables[k];
   }
   const std::int32_t nvar = u.variables.size();
-  const auto own_sets = [&](std::int32_t k) consteval { return same_sets(variable_of(m, u.variables[k]).args, c.args); };
+  const auto own_sets = [&](std::int32_t k) consteval {
+    return same_sets(variable_of(m, u.variables[k]).args, c.args);
+  };
 
   change_form form = e.form;
   if (form == change_form::from_model) {
@@ -161,26 +162,47 @@ consteval update_member update_member_of(const md::model& m, const update_entry&
   return r;
 }
 
-template <std::size_t N>
-consteval std::array<update_member, N> update_members(const md::model& m, const update_entry (&entries)[N]) {
-  std::array<update_member, N> r{};
-  for (std::size_t k = 0; k < N; ++k) r[k] = update_member_of(m, entries[k]);
-  return r;
-}
+// A program's update sequencers, from m000`first` on, as one table: every member in the order of
+// the sequencers, and the number of members of each sequencer.
+template <std::size_t N, std::size_t G>
+struct update_table {
+  std::int32_t first = 0;
+  std::array<update_member, N> members{};
+  std::array<std::int32_t, G> counts{};
 
-// The update tables of a program's sequencers, in their order, hold every update of the model once,
-// in ascending routine number. True, or it does not compile.
-consteval bool updates_agree(const md::model& m, std::initializer_list<std::span<const update_member>> groups) {
-  std::size_t count = 0;
+  // The members of sequencer m000k, in its order (none for a k outside the table).
+  constexpr std::span<const update_member> sequencer(std::int32_t k) const {
+    if (k < first || k >= first + static_cast<std::int32_t>(G)) return {};
+    std::size_t at = 0;
+    for (std::int32_t j = first; j < k; ++j)
+      at += static_cast<std::size_t>(counts[static_cast<std::size_t>(j - first)]);
+    return std::span<const update_member>(members).subspan(
+        at, static_cast<std::size_t>(counts[static_cast<std::size_t>(k - first)]));
+  }
+};
+
+// The table of the entries, taken `counts` at a time by the sequencers from m000`first` on. The
+// entries hold every update of the model once, in ascending routine number; true, or it does not
+// compile.
+template <std::size_t N, std::size_t G>
+consteval update_table<N, G> update_table_of(const md::model& m, std::int32_t first, const update_entry (&entries)[N],
+                                             const std::int32_t (&counts)[G]) {
+  update_table<N, G> t;
+  t.first = first;
+  std::size_t total = 0;
+  for (std::size_t g = 0; g < G; ++g) {
+    t.counts[g] = counts[g];
+    total += static_cast<std::size_t>(counts[g]);
+  }
+  if (total != N) throw "update table: the sequencers' counts do not cover the entries";
+  if (N != m.updates.size()) throw "update table: not every update of the model";
   std::int32_t last = 0;
-  for (const std::span<const update_member> g : groups)
-    for (const update_member& x : g) {
-      if (x.routine <= last) throw "update tables: routines out of order or repeated";
-      last = x.routine;
-      ++count;
-    }
-  if (count != m.updates.size()) throw "update tables: not every update of the model";
-  return true;
+  for (std::size_t k = 0; k < N; ++k) {
+    t.members[k] = update_member_of(m, entries[k]);
+    if (t.members[k].routine <= last) throw "update table: routines out of order or repeated";
+    last = t.members[k].routine;
+  }
+  return t;
 }
 
 // ---- The routines and sequencers at run time ----
