@@ -3,6 +3,7 @@
 // and the variables given step values of their own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,9 +23,26 @@ class PhaseCases : public RoutineCases {
   void load_phases(const tested_program& p, const instance_values& v) {
     program = &p;
     load(p, v);
+    load_statement_tables(*p.model);
     arrays().ssalvc(kxkvcom1::mmnst, kxkvcom1::ssz, e);
     arrays().ssaluc(kxkvcom1::mmnst, kxkvcom1::ssz, e);
     fill_variables();
+  }
+  // What the timing of an action reads of the model tables: the instruction groups' table numbers,
+  // the updates' coefficients, the equations' names, and the times kept per coefficient and variable.
+  static void load_statement_tables(const vz::model_desc::model& m) {
+    using namespace kxkvcom1;
+    const auto n = [](std::size_t size) { return vz::fdim(std::max<std::int64_t>(static_cast<std::int64_t>(size), 1)); };
+    numig = mmnig = static_cast<std::int32_t>(m.igs.size());
+    igtbn.allocate({n(m.igs.size())}, 0);
+    for (const auto& ig : m.igs) igtbn(ig.number) = ig.table;
+    numud = mmnud = static_cast<std::int32_t>(m.updates.size());
+    udlscn.allocate({n(m.updates.size())}, 0);
+    for (const auto& u : m.updates) udlscn(u.number) = u.coefficient;
+    eqnam.allocate({n(m.equations.size())});
+    for (const auto& q : m.equations) eqnam(q.number) = q.name;
+    csudcputime.allocate({n(m.coefficients.size())}, 0.0F);
+    vcbscputime.allocate({n(m.variables.size())}, 0.0F);
   }
   vz::storage::table_storage& arrays() const { return program->storage(); }
 

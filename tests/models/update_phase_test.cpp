@@ -16,6 +16,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "model/dxinc1.hpp"
+#include "model/kvrun1.hpp"
 #include "models/agrolat/updates.hpp"
 #include "models/agrolat_noAdapt_ghg/updates.hpp"
 #include "noadapt_support.hpp"
@@ -148,6 +149,45 @@ TEST_F(UpdatePhase, TheSequencersEchoEachCoefficientBeforeItsUpdateWhenThePassEc
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(out().find("Update of \"" + c.first + "\""), out().find("Update of \""));
     EXPECT_EQ(out().rfind("Update of \"" + c.last + "\""), out().rfind("Update of \""));
+    dxinc1::echo1 = false;
+  }
+}
+
+// The lines of the per-action timing in the output.
+std::size_t timing_lines(const std::string& out) {
+  std::size_t n = 0;
+  for (std::size_t at = out.find(" [CPU "); at != std::string::npos; at = out.find(" [CPU ", at + 1)) ++n;
+  return n;
+}
+
+TEST_F(UpdatePhase, EachUpdateAndBacksolveIsTimedOnlyWhileThePassEchoesAndTheRunTimesEachAction) {
+  struct timing_case {
+    std::size_t program;
+    std::int32_t sequencer;  // 0: the backsolves
+    std::size_t actions;
+    std::string words;  // the words of one of its actions
+  };
+  for (const timing_case& c : {timing_case{1, 17, 6, "Update of Coefficient \"QXTR_rx\""},
+                               timing_case{0, 28, 16, "Update of Coefficient \"AFCRPFEEDW\""},
+                               timing_case{0, 0, 10, "Bsolve. Var \"p_QNLANDgl\" eq \"E_QNLANDgl\""},
+                               timing_case{1, 0, 2, "Bsolve. Var \"p_QWATERgl\" eq \"E_QWATERgl\""}}) {
+    SCOPED_TRACE(c.sequencer);
+    const program_case& p = programs[c.program];
+    load_program(p);
+    const auto& program = *p.tested().program;
+    const vz::sequencer s = c.sequencer == 0 ? program.backsolves[0]
+                                             : program.updates[static_cast<std::size_t>(c.sequencer - p.first)];
+    kvrun1::rcpueachact = true;
+    s(pass, e);  // echo off: no timing
+    EXPECT_EQ(timing_lines(out()), 0u);
+    dxinc1::echo1 = true;
+    s(pass, e);
+    EXPECT_EQ(timing_lines(out()), c.actions) << out();
+    EXPECT_NE(out().find(c.words), std::string::npos) << out();
+    clear_output();
+    kvrun1::rcpueachact = false;
+    s(pass, e);
+    EXPECT_EQ(timing_lines(out()), 0u);
     dxinc1::echo1 = false;
   }
 }
