@@ -44,6 +44,7 @@ class PhaseCases : public RoutineCases {
     csudcputime.allocate({n(m.coefficients.size())}, 0.0F);
     vcbscputime.allocate({n(m.variables.size())}, 0.0F);
   }
+ public:
   vz::storage::table_storage& arrays() const { return program->storage(); }
 
   // The values of array n of a family (empty when it has none).
@@ -57,6 +58,7 @@ class PhaseCases : public RoutineCases {
   std::span<float> coefficient(std::int32_t n) const { return values(arrays().coefficients(), n); }
   std::span<float> update(std::int32_t n) const { return values(arrays().updates(), n); }
 
+ protected:
   // Every element of every variable: a value between -5 and 5 that depends on the variable, the
   // element and `seed` (no two neighbours alike, a few exact zeros).
   void fill_variables(std::uint32_t seed = 1) {

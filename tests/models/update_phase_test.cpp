@@ -4,6 +4,7 @@
 // agrolat_noAdapt_ghg's updates read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,14 +14,18 @@
 
 #include "agrolat_support.hpp"
 #include "core/arith_checks.hpp"
+#include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvrun1.hpp"
+#include "memory/simple_terms.hpp"
 #include "models/agrolat/updates.hpp"
 #include "models/agrolat_noAdapt_ghg/updates.hpp"
 #include "noadapt_support.hpp"
 #include "phase_support.hpp"
+#include "run/open_files.hpp"
+#include "simulation/update_step.hpp"
 #include "statements/current_action.hpp"
 
 namespace {
@@ -80,49 +85,93 @@ float change_of(const update_member& m, std::span<const float> x, std::span<cons
   }
 }
 
+// The values of the program's updated coefficients, one after another in the order of the sequencers.
+std::vector<float> updated_values(const UpdatePhase& t, const program_case& p) {
+  std::vector<float> all;
+  for (std::int32_t g = p.first; g <= p.last; ++g)
+    for (const update_member& m : p.members(g)) {
+      const auto c = t.coefficient(m.coefficient);
+      all.insert(all.end(), c.begin(), c.end());
+    }
+  return all;
+}
+
+// After the update phase: every update array holds base + times x the change that the coefficient's
+// current values and the step's solution give (base: the values updated_values() gave, one after
+// another), and the levels value base (1 + times x p / 100) to single precision, p the sum of the
+// percentage changes read. The coefficients keep their values. Returns the number of values checked.
+std::size_t expect_new_values(const UpdatePhase& t, const program_case& p, const std::vector<float>& base, float times) {
+  std::size_t at = 0;
+  for (std::int32_t g = p.first; g <= p.last; ++g)
+    for (const update_member& m : p.members(g)) {
+      SCOPED_TRACE(m.name);
+      const auto x = t.coefficient(m.coefficient), u = t.update(m.coefficient);
+      const auto a = t.variable(m.variables[0]), b = t.variable(m.variables[1]);
+      std::span<const std::int32_t> map;
+      std::int64_t first = 1;
+      if (m.form == change_form::mapped) {
+        const auto view = t.arrays().coefficients().array(m.mapping).view<std::int32_t>();
+        map = {view.data(), static_cast<std::size_t>(view.size())};
+        first = kxkvcom1::ssz(m.sets[0]);
+      }
+      EXPECT_EQ(u.size(), x.size());
+      EXPECT_EQ(static_cast<std::int64_t>(x.size()), kxkvcom1::cssize(m.coefficient));
+      for (std::size_t k = 0; k < x.size() && k < u.size(); ++k, ++at) {
+        const float expected = base[at] + times * change_of(m, x, a, b, map, first, k);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(u[k]), std::bit_cast<std::uint32_t>(expected)) << k;
+        double p_sum = 0.0;
+        if (m.form == change_form::percent || m.form == change_form::two_percents) p_sum = a[k];
+        if (m.form == change_form::two_percents) p_sum += b[k];
+        if (m.form == change_form::mapped) p_sum = a[static_cast<std::size_t>(map[k % first] - 1)];
+        const double levels = double(base[at]) + times * double(x[k]) * p_sum / 100.0;
+        EXPECT_NEAR(u[k], levels, 1e-6 * (std::abs(double(base[at])) + std::abs(double(x[k]))) + 1e-30) << k;
+      }
+    }
+  return at;
+}
+
 TEST_F(UpdatePhase, EveryCoefficientBecomesItsValuePlusItsChangeFromTheStepsSolution) {
   for (const program_case& p : programs) {
     SCOPED_TRACE(p.name);
     load_program(p);
-    const std::vector<float> before_program = [&] {
-      std::vector<float> all;
-      for (std::int32_t g = p.first; g <= p.last; ++g)
-        for (const update_member& m : p.members(g)) {
-          const auto c = coefficient(m.coefficient);
-          all.insert(all.end(), c.begin(), c.end());
-        }
-      return all;
-    }();
+    const std::vector<float> before = updated_values(*this, p);
     run_phase(p.tested().program->updates, pass);
-    std::size_t at = 0, checked = 0;
+    EXPECT_EQ(updated_values(*this, p), before);  // the coefficients themselves keep their values
+    EXPECT_GT(expect_new_values(*this, p, before, 1.0F), 100u);
+  }
+}
+
+TEST_F(UpdatePhase, UnderTheMidpointMethodTheSecondPassLeapsFromTheValuesOfTheFirstOnTheDataWorkFile) {
+  for (const program_case& p : programs) {
+    SCOPED_TRACE(p.name);
+    load_program(p);
+    dxinc1::method = "midpt";
+    pass = vz::pass_arguments{.axtun = 7, .kstep = 1, .nstep = 2};
+    vzuni2("new", pass.dwkun, "DWKUN ", e);
+    bool ok = false;
+    opdpfn(pass.dwkun, std::string(p.name) + ".dwk", "new", "unformatted", 0, 0, 200, ok, e);
+    ASSERT_TRUE(ok);
+    std::int64_t record = 1;
+    for (std::int32_t c = 1; c <= kxkvcom1::numcs; ++c) {
+      kxkvcom1::dwkpos(c) = 0;
+      if (kxkvcom1::csiufm(c) != "y") continue;
+      kxkvcom1::dwkpos(c) = record;
+      record += kvcsmr(c, e);
+    }
+    const std::vector<float> first = updated_values(*this, p);
+    run_phase(p.tested().program->updates, pass);
+    kvwdwk(pass.dwkun, true, 200, e);
+    // The second pass: the coefficients take their new values, the solution is another.
     for (std::int32_t g = p.first; g <= p.last; ++g)
       for (const update_member& m : p.members(g)) {
-        SCOPED_TRACE(m.name);
-        const auto x = coefficient(m.coefficient), u = update(m.coefficient);
-        const auto a = variable(m.variables[0]), b = variable(m.variables[1]);
-        std::span<const std::int32_t> map;
-        std::int64_t first = 1;
-        if (m.form == change_form::mapped) {
-          const auto view = arrays().coefficients().array(m.mapping).view<std::int32_t>();
-          map = {view.data(), static_cast<std::size_t>(view.size())};
-          first = kxkvcom1::ssz(m.sets[0]);
-        }
-        ASSERT_EQ(u.size(), x.size());
-        ASSERT_EQ(static_cast<std::int64_t>(x.size()), kxkvcom1::cssize(m.coefficient));
-        for (std::size_t k = 0; k < x.size(); ++k, ++at) {
-          ASSERT_EQ(x[k], before_program[at]);  // the coefficient itself keeps its value
-          const float expected = x[k] + change_of(m, x, a, b, map, first, k);
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(u[k]), std::bit_cast<std::uint32_t>(expected)) << k;
-          // The levels value moves by its percentage change: x (1 + p / 100).
-          double p_sum = 0.0;
-          if (m.form == change_form::percent || m.form == change_form::two_percents) p_sum = a[k];
-          if (m.form == change_form::two_percents) p_sum += b[k];
-          if (m.form == change_form::mapped) p_sum = a[static_cast<std::size_t>(map[k % first] - 1)];
-          EXPECT_NEAR(u[k], double(x[k]) * (1.0 + p_sum / 100.0), 1e-6 * (std::abs(double(x[k])) + 1e-30)) << k;
-          ++checked;
-        }
+        const auto u = update(m.coefficient);
+        std::copy(u.begin(), u.end(), coefficient(m.coefficient).begin());
       }
-    EXPECT_GT(checked, 100u);
+    fill_variables(2);
+    pass.kstep = 2;
+    run_phase(p.tested().program->updates, pass);
+    EXPECT_GT(expect_new_values(*this, p, first, 2.0F), 100u);
+    EXPECT_FALSE(vz::is_error(e)) << e.view();
   }
 }
 
