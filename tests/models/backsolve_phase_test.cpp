@@ -185,6 +185,25 @@ TEST_F(BacksolvePhase, AgrolatHasNoConstantTerm) {
     for (const float y : variable(n)) EXPECT_EQ(y, 0.0F) << n;
 }
 
+TEST_F(BacksolvePhase, AgrolatWithoutIrrigationOfALandTypeLeavesItsWaterUnchangedAndItsPriceToTheSources) {
+  load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
+  coefficient(2)[1] = 0.0F;  // ISIRRI of the second land type
+  std::fill(coefficient(245).begin(), coefficient(245).end(), 1.0F);
+  backsolve();
+  for (std::int32_t g = 1; g <= ng; ++g) {
+    SCOPED_TRACE(g);
+    const auto k = static_cast<std::size_t>(g - 1 + ng);  // (g, 2)
+    EXPECT_EQ(variable(38)[k], 0.0F);
+    const double sources = c(31, g, 2) * v(25, g, 2) + c(32, g, 2) * v(26, g, 2);
+    EXPECT_NEAR(variable(37)[k], -c(244, g, 2) * sources, 1e-6 * (1.0 + std::abs(c(244, g, 2) * sources)));
+    // With C00245 = 1: p_QNLANDgl = (1 - ELAS_LWgl) p_PNLANDgl, at every land type.
+    for (std::int32_t l = 1; l <= nl; ++l) {
+      const auto at = static_cast<std::size_t>(g - 1 + (l - 1) * ng);
+      EXPECT_NEAR(variable(33)[at], (1.0 - c(23, g, l)) * variable(34)[at], 1e-5 * (1.0 + std::abs(variable(34)[at])));
+    }
+  }
+}
+
 TEST_F(BacksolvePhase, AgrolatEchoesEachBacksolveAndLeavesTheLastOnesRecord) {
   load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
   dxinc1::echo1 = true;
