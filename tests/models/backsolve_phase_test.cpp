@@ -176,6 +176,21 @@ TEST_F(BacksolvePhase, AgrolatSolvesEachEquationForItsVariable) {
   }
 }
 
+TEST_F(BacksolvePhase, AgrolatWithoutLandTypesSolvesTheCellsFromTheirOtherTerms) {
+  load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
+  kxkvcom1::ssz(7) = 0;
+  const auto expected = agrolat_expected(*this, ng, 0);
+  std::fill(variable(30).begin(), variable(30).end(), 7.0F);
+  backsolve();
+  for (const std::int32_t n : {41, 39})
+    for (std::int32_t g = 1; g <= ng; ++g) {
+      const double x = expected[static_cast<std::size_t>(n)][static_cast<std::size_t>(g - 1)];
+      EXPECT_NE(x, 0.0);
+      EXPECT_NEAR(variable(n)[static_cast<std::size_t>(g - 1)], x, 1e-5 * std::abs(x)) << n << " " << g;
+    }
+  for (const float y : variable(30)) EXPECT_EQ(y, 7.0F);  // nothing stored over the land types
+}
+
 TEST_F(BacksolvePhase, AgrolatHasNoConstantTerm) {
   load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
   set_condensed(agrolat_condensed, 0.0F);
