@@ -28,14 +28,18 @@ class PhaseCases : public RoutineCases {
     arrays().ssaluc(kxkvcom1::mmnst, kxkvcom1::ssz, e);
     fill_variables();
   }
-  // What the timing of an action reads of the model tables: the instruction groups' table numbers,
+  // What the timing of an action reads of the model tables: the instruction groups' types and table numbers,
   // the updates' coefficients, the equations' names, and the times kept per coefficient and variable.
   static void load_statement_tables(const vz::model_desc::model& m) {
     using namespace kxkvcom1;
     const auto n = [](std::size_t size) { return vz::fdim(std::max<std::int64_t>(static_cast<std::int64_t>(size), 1)); };
     numig = mmnig = static_cast<std::int32_t>(m.igs.size());
     igtbn.allocate({n(m.igs.size())}, 0);
-    for (const auto& ig : m.igs) igtbn(ig.number) = ig.table;
+    igtp.allocate({n(m.igs.size())});
+    for (const auto& ig : m.igs) {
+      igtbn(ig.number) = ig.table;
+      igtp(ig.number) = ig.type;
+    }
     numud = mmnud = static_cast<std::int32_t>(m.updates.size());
     udlscn.allocate({n(m.updates.size())}, 0);
     for (const auto& u : m.updates) udlscn(u.number) = u.coefficient;

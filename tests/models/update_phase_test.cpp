@@ -1,7 +1,8 @@
 // The update phase of both programs on their small instances: every update routine's change and
-// the new value the update step makes of it, the echo of the sequencers, what a routine records
-// for an arithmetic-problem report, and the set mapping of the grid cells that two of
-// agrolat_noAdapt_ghg's updates read.
+// the new value the update step makes of it (under Euler's rule and in the second pass of the
+// midpoint method), the echo, the per-action timing and the memory hook of the sequencers (and of
+// the backsolves), what a routine records for an arithmetic-problem report, and the set mapping of
+// the grid cells that two of agrolat_noAdapt_ghg's updates read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "memory/simple_terms.hpp"
 #include "models/agrolat/updates.hpp"
@@ -238,6 +240,34 @@ TEST_F(UpdatePhase, EachUpdateAndBacksolveIsTimedOnlyWhileThePassEchoesAndTheRun
     s(pass, e);
     EXPECT_EQ(timing_lines(out()), 0u);
     dxinc1::echo1 = false;
+  }
+}
+
+TEST_F(UpdatePhase, TheMemoryHookFollowsEveryStatementOfTheSequencers) {
+  struct hook_case {
+    std::size_t program;
+    std::int32_t sequencer;  // 0: the backsolves
+    std::vector<std::int32_t> igs;
+  };
+  const hook_case table[] = {
+      {0, 0, {143, 144, 146, 147, 148, 149, 151, 153, 154, 183}},
+      {0, 25, {130, 131, 132, 133, 134, 135, 1041, 1042, 1043}},
+      {1, 0, {99, 103}},
+      {1, 13, {86, 87, 88, 89, 90, 91, 497, 498, 499, 500, 501, 502, 503, 504}},
+  };
+  for (const hook_case& c : table) {
+    SCOPED_TRACE(c.sequencer);
+    const program_case& p = programs[c.program];
+    load_program(p);
+    const auto& program = *p.tested().program;
+    kvbas1::datamaniplowmem = true;  // the hook marks each group it is called after
+    kxkvcom1::igdone.allocate({vz::fdim(kxkvcom1::numig)}, false);
+    (c.sequencer == 0 ? program.backsolves[0] : program.updates[static_cast<std::size_t>(c.sequencer - p.first)])(pass, e);
+    kvbas1::datamaniplowmem = false;
+    std::vector<std::int32_t> done;
+    for (std::int32_t ig = 1; ig <= kxkvcom1::numig; ++ig)
+      if (kxkvcom1::igdone(ig)) done.push_back(ig);
+    EXPECT_EQ(done, c.igs);
   }
 }
 
