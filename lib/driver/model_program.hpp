@@ -24,6 +24,9 @@ struct pass_arguments {
   std::int32_t axtun = 0;  // the unit on which the Auxiliary Table file is open
   bool sertab = true;      // the element-check flag handed on to the SET statements (kvst)
   bool fstpas = false;     // the first-pass flag (kvrun1::fstpas)
+  // The update phase: the step within the calculation (kvrun1::kstep; its extra pass under Gragg's
+  // method is nstep + 1), the calculation's number of steps, the unit of the Data Work file.
+  std::int32_t kstep = 1, nstep = 1, dwkun = 0;
   // The initial range check of the coefficient values: made at most once a pass (the main program
   // clears the flag at the start of every pass, the last reads-and-formulas sequencer sets it).
   bool range_check_done = false;

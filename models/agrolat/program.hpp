@@ -5,6 +5,7 @@
 #include "models/agrolat/equations.hpp"
 #include "models/agrolat/formulas.hpp"
 #include "models/agrolat/storage.hpp"
+#include "models/agrolat/updates.hpp"
 
 namespace agrolat_program {
 
@@ -18,8 +19,8 @@ inline const vz::model_program description{
     .reads_and_formulas = agrolat_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_formulas::condensation_formulas,
     .equations = agrolat_equations::equations,
-    .backsolves = {},
-    .updates = {},
+    .backsolves = agrolat_updates::backsolves,
+    .updates = agrolat_updates::updates,
     .register_storage = &agrolat_storage::register_storage,
 };
 

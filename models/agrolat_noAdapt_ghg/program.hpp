@@ -5,6 +5,7 @@
 #include "models/agrolat_noAdapt_ghg/equations.hpp"
 #include "models/agrolat_noAdapt_ghg/formulas.hpp"
 #include "models/agrolat_noAdapt_ghg/storage.hpp"
+#include "models/agrolat_noAdapt_ghg/updates.hpp"
 
 namespace agrolat_noadapt_ghg_program {
 
@@ -18,8 +19,8 @@ inline const vz::model_program description{
     .reads_and_formulas = agrolat_noadapt_ghg_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_noadapt_ghg_formulas::condensation_formulas,
     .equations = agrolat_noadapt_ghg_equations::equations,
-    .backsolves = {},
-    .updates = {},
+    .backsolves = agrolat_noadapt_ghg_updates::backsolves,
+    .updates = agrolat_noadapt_ghg_updates::updates,
     .register_storage = &agrolat_noadapt_ghg_storage::register_storage,
 };
 

@@ -2,7 +2,7 @@
 # tests of the programs' formulas use their formula routines and sequencers, and the model kit (its
 # instances, auxiliary files and the reference evaluation of the formulas).
 target_link_libraries(${suite} PRIVATE agrolat_formulas agrolat_equations agrolat_storage agrolat_noadapt_ghg_formulas agrolat_noadapt_ghg_equations
-                      agrolat_noadapt_ghg_storage modelkit_lib)
+                      agrolat_noadapt_ghg_storage agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
 # The equation-phase tests factorise the programs' left-hand sides with UMFPACK, a reference used
 # only as a black box.
 find_library(MODELS_UMFPACK_LIB NAMES umfpack REQUIRED)
