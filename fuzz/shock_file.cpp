@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::ftext<512> shfile;
     std::vector<std::int32_t> exlst(16);
     cmchsh("kv", 2, dxinc1::cvcnam, std::span<const std::int32_t>(dxinc1::cvcncp.data(), 2), dxinc1::cvctp,
-           dxinc1::cvcvpqtype, ' ', 0, 16, "MMLIST", std::span<const std::int32_t>(dxinc1::excmp.data(), 2), 0, exlst,
-           shcomp, tshlst, shlst, tshock, 64, "MMSHK", shock, unit, shfile, 13, bset, 13, sset, 8, "MMCOMP", comps, t,
-           false, e);
+           dxinc1::cvcvpqtype, ' ', 0, 16, "MMLIST", {std::span<const std::int32_t>(dxinc1::excmp.data(), 2), 0, exlst},
+           {shcomp, tshlst, shlst}, tshock, 64, "MMSHK", shock, unit, shfile, 13, bset, 13, sset,
+           {8, "MMCOMP", 0, comps, {}}, t, false, e);
   });
   return 0;
 }

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::ftext<512> shfile;
     const std::span<const std::int32_t> excmp(dxinc1::excmp.data(), 2);
     cmchsh("kv", 2, dxinc1::cvcnam, std::span<const std::int32_t>(dxinc1::cvcncp.data(), 2), dxinc1::cvctp,
-           dxinc1::cvcvpqtype, ' ', 0, 16, "MMLIST", excmp, texlst, exlst, shcomp, tshlst, shlst, tshock, 64, "MMSHK",
-           shock, unit, shfile, 13, bset, 13, sset, 8, "MMCOMP", comps, t, false, e);
+           dxinc1::cvcvpqtype, ' ', 0, 16, "MMLIST", {excmp, texlst, exlst}, {shcomp, tshlst, shlst}, tshock, 64,
+           "MMSHK", shock, unit, shfile, 13, bset, 13, sset, {8, "MMCOMP", 0, comps, {}}, t, false, e);
     std::vector<std::int32_t> sbcomp(2), sblist(16);
     std::int32_t tsubli = 0, nchosn = 0;
     vz::ftext<77> sbtdes;

@@ -71,9 +71,8 @@ void build_model(std::uint8_t choice) {
 void show(const vz::text_array& records, std::int32_t dim, std::int32_t first, std::int32_t last) {
   vz::errmes_t e;
   using namespace kxkvcom1;
-  kxcndm2("kvdx", 0, dim, records, first, last, "TER", 0, mmncs, numcs, csnam, csnind, mmnvc, numvc, vcnam, vcnind,
-          mmnst, numst, stnam, stelst, stszub, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin, table::numin,
-          table::innam, e);
+  kxcndm2("kvdx", 0, dim, records, first, last, "TER", 0, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam},
+          {csnam, vcnam, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin, table::innam}, e);
 }
 
 }  // namespace
@@ -109,9 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t wanted = 1 + ordinal % 8;
     using namespace kxkvcom1;
     kxrwov2("kvdx", 1, types[choice & 3], 0, false, "check", 1, n, numvc, (choice & 0x40) != 0 ? "ko" : "kk", false,
-            isdvbz, 1, anxst, anxend, 1, nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub,
-            stnam, false, true, kinds[(choice >> 2) & 7], wanted, wanted, wanted, wanted, wanted, wanted, wanted,
-            found, expend, len1, len2, e);
+            isdvbz, 1, anxst, anxend, 1, nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+            {true, kinds[(choice >> 2) & 7], wanted, wanted, wanted, wanted, wanted, wanted, wanted, found, expend, len1,
+             len2},
+            e);
     if (found) {
       const vz::text_array stack(kxstack::vesk);
       if (len1 > 0) show(stack, kxstack::mmvesk, expend - len2 - len1 + 1, expend - len2);

@@ -278,14 +278,17 @@ void enhlp(std::string_view line, std::int32_t startp, std::int32_t mmcomm, cons
   }
 }
 
-void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, std::span<const std::int32_t> ncomp,
-           const vz::text_array& vname, std::string_view modid, std::string_view model, std::int32_t versn,
-           std::int32_t unit1, vz::text_field enfil, std::string_view ensuf, std::span<const std::int32_t> colbf,
-           bool& enok, std::int32_t& texlst, std::int32_t& tndlst, std::span<std::int32_t> exog,
-           std::span<std::int32_t> endog, std::int32_t mmncol, std::span<char> env, std::span<std::int32_t> exlst,
-           std::span<std::int32_t> endlst, std::span<std::int32_t> cmplst, std::int32_t mmlist,
-           std::string_view mmnam1, std::int32_t mmcomp, std::string_view mmnam2, const vz::closure_tables& t,
-           std::int32_t llinew, vz::errmes_t& errmes) {
+void enmod(const vz::closure_variables& vars, std::int32_t nequat, std::string_view modid, std::string_view model,
+           std::int32_t versn, std::int32_t unit1, vz::text_field enfil, std::string_view ensuf, bool& enok,
+           std::int32_t mmncol, std::span<char> env, const vz::closure_lists& lists, const vz::component_work& work,
+           const vz::closure_tables& t, std::int32_t llinew, vz::errmes_t& errmes) {
+  const std::int32_t nvar = vars.nvar, ncol = vars.ncol, mmlist = lists.mmlist, mmcomp = work.mmcomp;
+  const std::span<const std::int32_t> ncomp = vars.ncomp, colbf = vars.colbf;
+  const vz::text_array& vname = vars.vcnam;
+  const std::string_view mmnam1 = lists.mmnam1, mmnam2 = work.dname;
+  std::int32_t &texlst = lists.texlst, &tndlst = lists.tndlst;
+  const std::span<std::int32_t> exog = lists.exog, endog = lists.endog, exlst = lists.exlst, endlst = lists.endlst;
+  const std::span<std::int32_t> cmplst = work.comps;
   VZ_ROUTINE("ENMOD");
   const char* me = "ENMOD";
   say("(Starting modifying your current closure.)");
@@ -332,9 +335,10 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, std::span<
     if (command == "sx" || command == "sxs" || command == "sn" || command == "sns") {
       const bool exo = command[1] == 'x';
       std::int32_t nvch = 0;
-      chasl(line, startp, nvar, ncomp, vname, colbf, " ", exo ? "exogenous" : "endogenous", mmncol, 0, env, mmncol, 0,
-            env, command.size() == 3 ? 's' : 'a', exo ? 'x' : 'n', 't', mmcomp, mmnam2, 0, cmplst, false, ' ', ncomp,
-            exo ? exog : endog, llinew, sel, 7, false, 1, vord, nvch, errmes);
+      chasl(line, startp,
+            {nvar, ncomp, vname, colbf, " ", exo ? "exogenous" : "endogenous", mmncol, 0, env, mmncol, 0, env},
+            command.size() == 3 ? 's' : 'a', exo ? 'x' : 'n', 't', {mmcomp, mmnam2, 0, cmplst, {}}, false, ' ', ncomp,
+            exo ? exog : endog, llinew, sel, 7, {false, 1, vord, nvch}, errmes);
       for (std::int32_t i = 1; i <= nvar; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         (exo ? endog : exog)[k] = ncomp[k] - (exo ? exog : endog)[k];

@@ -13,17 +13,14 @@
 #include "core/text_array.hpp"
 #include "core/text_field.hpp"
 
-// Edits the closure given by exog/exlst (endog consistent with it) in the status characters env.
-// On finishing (enok true) both lists are rebuilt; on aborting enok is false. A save writes an
-// Environment file named by the user (enfil, suffix ensuf) on unit1.
-void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, std::span<const std::int32_t> ncomp,
-           const vz::text_array& vname, std::string_view modid, std::string_view model, std::int32_t versn,
-           std::int32_t unit1, vz::text_field enfil, std::string_view ensuf, std::span<const std::int32_t> colbf,
-           bool& enok, std::int32_t& texlst, std::int32_t& tndlst, std::span<std::int32_t> exog,
-           std::span<std::int32_t> endog, std::int32_t mmncol, std::span<char> env, std::span<std::int32_t> exlst,
-           std::span<std::int32_t> endlst, std::span<std::int32_t> cmplst, std::int32_t mmlist,
-           std::string_view mmnam1, std::int32_t mmcomp, std::string_view mmnam2, const vz::closure_tables& t,
-           std::int32_t llinew, vz::errmes_t& errmes);
+// Edits the closure given by lists.exog/exlst (endog consistent with it) in the status characters
+// env (room mmncol). On finishing (enok true) both lists are rebuilt; on aborting enok is false. A
+// save writes an Environment file named by the user (enfil, suffix ensuf) on unit1. work.comps is
+// a component work list.
+void enmod(const vz::closure_variables& vars, std::int32_t nequat, std::string_view modid, std::string_view model,
+           std::int32_t versn, std::int32_t unit1, vz::text_field enfil, std::string_view ensuf, bool& enok,
+           std::int32_t mmncol, std::span<char> env, const vz::closure_lists& lists, const vz::component_work& work,
+           const vz::closure_tables& t, std::int32_t llinew, vz::errmes_t& errmes);
 // The command sw: swaps the closure of the two variables named after startp.
 void enswp(std::string_view line, std::int32_t startp, std::int32_t nvar, std::span<const std::int32_t> ncomp,
            std::span<const std::int32_t> colbf, const vz::text_array& vname, std::int32_t mmncol, std::span<char> env,

@@ -202,16 +202,18 @@ std::string word_of(std::int32_t n, std::int32_t skip, vz::errmes_t& errmes) {
 }  // namespace
 
 void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vname, std::span<const std::int32_t> ncomp,
-           std::int32_t nequat, std::string_view modid, std::string_view model, std::int32_t versn,
-           std::int32_t unit1, std::string_view ensuf, std::string_view lusuf, std::string_view slnsuf, bool olupos,
-           std::int32_t mmlist, std::string_view mmnam1, std::int32_t mmvar, std::string_view mmnam2,
-           std::int32_t mmcomp, std::string_view mmnam3, std::int32_t llinew, bool initcm, bool& giveup,
-           bool& luopen, std::int32_t& tndlst, std::int32_t& texlst, std::span<std::int32_t> exog,
-           std::span<std::int32_t> endog, std::span<std::int32_t> exlst, std::span<std::int32_t> endlst,
-           std::span<std::int32_t> oncomp, vz::text_field omodel, vz::text_array_ref ovar, vz::text_field ofile,
-           bool& modenv, std::int32_t mmncol, std::span<char> env, std::span<std::int32_t> cmplst,
-           std::span<std::int32_t> cmlst2, std::span<std::int32_t> colbf, std::span<char> bigset,
-           std::span<char> subset, const vz::closure_tables& t, vz::errmes_t& errmes) {
+           std::int32_t nequat, std::string_view modid, std::string_view model, std::int32_t versn, std::int32_t unit1,
+           std::string_view ensuf, std::string_view lusuf, std::string_view slnsuf, bool olupos,
+           const vz::closure_lists& lists, std::int32_t mmvar, std::string_view mmnam2, const vz::component_work& work,
+           std::int32_t llinew, bool initcm, bool& giveup, bool& luopen, std::span<std::int32_t> oncomp,
+           vz::text_field omodel, vz::text_array_ref ovar, vz::text_field ofile, bool& modenv, std::int32_t mmncol,
+           std::span<char> env, std::span<std::int32_t> colbf, std::span<char> bigset, std::span<char> subset,
+           const vz::closure_tables& t, vz::errmes_t& errmes) {
+  const std::int32_t mmlist = lists.mmlist, mmcomp = work.mmcomp;
+  const std::string_view mmnam1 = lists.mmnam1, mmnam3 = work.dname;
+  std::int32_t &tndlst = lists.tndlst, &texlst = lists.texlst;
+  const std::span<std::int32_t> exog = lists.exog, endog = lists.endog, exlst = lists.exlst, endlst = lists.endlst;
+  const std::span<std::int32_t> cmplst = work.comps, cmlst2 = work.comp2;
   VZ_ROUTINE("ENINI");
   const char* me = "ENINI";
   giveup = luopen = modenv = false;
@@ -339,8 +341,7 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     }
     if (modify) {
       c.close_lu();
-      enincf({nvar, c.ncol, ncomp, vname, colbf}, {mmncol, 0, subset}, {mmcomp, mmnam3, 0, cmplst, cmlst2},
-             {exog, endog, mmlist, mmnam1, texlst, exlst, tndlst, endlst}, llinew, hvclos, t, errmes);
+      enincf({nvar, c.ncol, ncomp, vname, colbf}, {mmncol, 0, subset}, work, lists, llinew, hvclos, t, errmes);
       if (vz::is_error(errmes)) return;
     }
     ensum(c.ncol, nequat, nvar, exog, enok, errmes);
@@ -432,8 +433,8 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
       const char a = ans.at(1);
       s = a == 'u' ? state::done : a == 's' ? state::menu : a == 'g' ? state::give_up : state::edit;
     } else if (s == state::edit) {
-      enmod(nvar, nequat, c.ncol, ncomp, vname, modid, model, versn, unit1, ofile, ensuf, colbf, enok, texlst, tndlst,
-            exog, endog, mmncol, env, exlst, endlst, cmplst, mmlist, mmnam1, mmcomp, mmnam3, t, llinew, errmes);
+      enmod({nvar, c.ncol, ncomp, vname, colbf}, nequat, modid, model, versn, unit1, ofile, ensuf, enok, mmncol, env,
+            lists, work, t, llinew, errmes);
       s = enok ? state::summary : state::menu;
     } else if (s == state::give_up) {
       if (c.isrec) {

@@ -15,21 +15,18 @@
 #include "core/text_field.hpp"
 
 // The closure of the nvar condensed variables (names vname, components ncomp; nequat equations)
-// in the lists exog/texlst/exlst and endog/tndlst/endlst. unit1 serves an old file (kept open
+// in lists (exog/texlst/exlst and endog/tndlst/endlst). unit1 serves an old file (kept open
 // with luopen when an LU file's factors are to be used; olupos tells whether they could be);
 // ensuf, lusuf and slnsuf are the file suffixes. oncomp/omodel/ovar/ofile receive what an old
 // file held; modenv tells that the closure came from an Environment file named in a "modify
 // closure from" statement. env, subset and bigset are status-character work arrays (mmncol),
-// cmplst and cmlst2 component work arrays (mmcomp), colbf receives the columns before each
+// work holds the component work arrays (work.skcomp 0), colbf receives the columns before each
 // variable. giveup is true when the user gave up.
 void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vname, std::span<const std::int32_t> ncomp,
-           std::int32_t nequat, std::string_view modid, std::string_view model, std::int32_t versn,
-           std::int32_t unit1, std::string_view ensuf, std::string_view lusuf, std::string_view slnsuf, bool olupos,
-           std::int32_t mmlist, std::string_view mmnam1, std::int32_t mmvar, std::string_view mmnam2,
-           std::int32_t mmcomp, std::string_view mmnam3, std::int32_t llinew, bool initcm, bool& giveup,
-           bool& luopen, std::int32_t& tndlst, std::int32_t& texlst, std::span<std::int32_t> exog,
-           std::span<std::int32_t> endog, std::span<std::int32_t> exlst, std::span<std::int32_t> endlst,
-           std::span<std::int32_t> oncomp, vz::text_field omodel, vz::text_array_ref ovar, vz::text_field ofile,
-           bool& modenv, std::int32_t mmncol, std::span<char> env, std::span<std::int32_t> cmplst,
-           std::span<std::int32_t> cmlst2, std::span<std::int32_t> colbf, std::span<char> bigset,
-           std::span<char> subset, const vz::closure_tables& t, vz::errmes_t& errmes);
+           std::int32_t nequat, std::string_view modid, std::string_view model, std::int32_t versn, std::int32_t unit1,
+           std::string_view ensuf, std::string_view lusuf, std::string_view slnsuf, bool olupos,
+           const vz::closure_lists& lists, std::int32_t mmvar, std::string_view mmnam2, const vz::component_work& work,
+           std::int32_t llinew, bool initcm, bool& giveup, bool& luopen, std::span<std::int32_t> oncomp,
+           vz::text_field omodel, vz::text_array_ref ovar, vz::text_field ofile, bool& modenv, std::int32_t mmncol,
+           std::span<char> env, std::span<std::int32_t> colbf, std::span<char> bigset, std::span<char> subset,
+           const vz::closure_tables& t, vz::errmes_t& errmes);

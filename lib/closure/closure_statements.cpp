@@ -119,9 +119,10 @@ struct reader {
     const bool exo = newval == 'x';
     std::int32_t vnum = 0, nadd = 0, notnew = 0;
     bool doneok = false;
-    cai1v2(nvar, ncomp, vcnam, colbf, " ", exo ? "exogenous" : "endogenous", dsset, sksset, subset, dsset, sksset,
-           subset, vnam, which, newval, 't', vnum, mmcomp, 0, number, comps, false, ' ', exog, exo ? exog : endog,
-           llinew, nadd, notnew, t.levok, t.cvclvn, &t, true, cmdnum, pos, doneok, errmes);
+    cai1v2({nvar, ncomp, vcnam, colbf, " ", exo ? "exogenous" : "endogenous", dsset, sksset, subset, dsset, sksset,
+            subset},
+           vnam, which, newval, 't', vnum, mmcomp, 0, number, comps, false, ' ', exog, exo ? exog : endog, llinew, nadd,
+           notnew, t.levok, t.cvclvn, &t, true, cmdnum, pos, doneok, errmes);
     if (!doneok) {
       termination::stop(me, "E-CHAI1V error", prog, errmes);
       return false;

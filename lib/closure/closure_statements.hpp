@@ -11,47 +11,6 @@
 #include "core/errmes.hpp"
 #include "core/text_array.hpp"
 
-namespace vz {
-
-// The variables of a closure: how many, their names, the components of each, the columns in all
-// and the columns before each variable.
-struct closure_variables {
-  std::int32_t nvar = 0, ncol = 0;
-  std::span<const std::int32_t> ncomp;
-  const vz::text_array& vcnam;
-  std::span<const std::int32_t> colbf;
-};
-
-// A status-character work buffer over the columns: room dsset, the closure's columns from
-// position sksset + 1.
-struct column_status {
-  std::int32_t dsset = 0, sksset = 0;
-  std::span<char> subset;
-};
-
-// Two work lists of component numbers (room mmcomp, named dname in messages), used from position
-// skcomp + 1.
-struct component_work {
-  std::int32_t mmcomp = 0;
-  std::string_view dname;
-  std::int32_t skcomp = 0;
-  std::span<std::int32_t> comps, comp2;
-};
-
-// A closure: per variable the number of exogenous and endogenous components, and the lists of
-// exogenous and endogenous component numbers (room mmlist, named mmnam1 in messages).
-struct closure_lists {
-  std::span<std::int32_t> exog, endog;
-  std::int32_t mmlist = 0;
-  std::string_view mmnam1;
-  std::int32_t& texlst;
-  std::span<std::int32_t> exlst;
-  std::int32_t& tndlst;
-  std::span<std::int32_t> endlst;
-};
-
-}  // namespace vz
-
 // Builds the closure (or, with hvclos, changes the one given by the exogenous list) from the
 // unused closure statements of the statement store: status characters
 // cols.subset(cols.sksset + colbf(v) + j), and at the end both counts and component lists.

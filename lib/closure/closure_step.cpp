@@ -6,8 +6,8 @@
 #include "closure/closure_source.hpp"
 #include "closure/closure_tables.hpp"
 #include "closure/kvcpbc_standin.hpp"
-#include "closure/pzesvvz_standin.hpp"
-#include "closure/pzusp_standin.hpp"
+#include "closure/environment_saving.hpp"
+#include "closure/pivot_threshold.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
 #include "core/termination.hpp"
@@ -118,12 +118,12 @@ void kven(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   enini(caller, numcvc, names(d1::cvcnam, numcvc), first(d1::cvcncp, numcvc), d1::totrow, d1::modid.view(),
         d1::model.view(), d1::vers, envun, envsuf.view().substr(0, static_cast<std::size_t>(lenvsf)),
         lusuf.view().substr(0, static_cast<std::size_t>(llusf)),
-        slnsuf.view().substr(0, static_cast<std::size_t>(lslnsf)), olupos, d5::mmlist, "MMLIST", numcvc, "NUMCVC",
-        d5::mmcomp, "MMCOMP", 78, true, giveup, luop, d5::tndlst, d5::texlst, first(d1::excmp, numcvc),
-        first(d1::endcmp, numcvc), first(d5::exlst, d5::mmlist), first(d5::endlst, d5::mmlist),
+        slnsuf.view().substr(0, static_cast<std::size_t>(lslnsf)), olupos,
+        {first(d1::excmp, numcvc), first(d1::endcmp, numcvc), d5::mmlist, "MMLIST", d5::texlst,
+         first(d5::exlst, d5::mmlist), d5::tndlst, first(d5::endlst, d5::mmlist)},
+        numcvc, "NUMCVC", {d5::mmcomp, "MMCOMP", 0, first(cmpwk1, nwork), first(cmpwk2, nwork)}, 78, true, giveup, luop,
         first(d1::oncomp, numcvc), omodel, vz::text_array_ref(d1::ovname), spfile, modenv, d5::mmncol,
-        first(d5::env, d5::mmncol), first(cmpwk1, nwork), first(cmpwk2, nwork), first(d1::colbfc, numcvc), bigset,
-        subset, t, errmes);
+        first(d5::env, d5::mmncol), first(d1::colbfc, numcvc), bigset, subset, t, errmes);
   if (vz::is_error(errmes)) return;
   cmpwk1.deallocate();
   cmpwk2.deallocate();

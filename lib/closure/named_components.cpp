@@ -32,15 +32,18 @@ std::string num(std::int64_t v) { return std::to_string(v); }
 
 }  // namespace
 
-void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::text_array& vnam,
-            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
-            std::int32_t, std::int32_t skbset, std::span<const char> bigset, std::int32_t, std::int32_t sksset,
-            std::span<char> subset, std::string_view vname, char which, char newval, char tmpval,
+void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, char newval, char tmpval,
             std::int32_t& vnum, std::int32_t, std::int32_t skcomp, std::int32_t number,
             std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
-            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
-            bool levok, const vz::text_array& cvclvn, const vz::closure_tables* t, bool knowcmdpos,
-            std::int32_t cmdnum, std::int32_t cmdpos, bool& doneok, vz::errmes_t& errmes) {
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew, bool levok,
+            const vz::text_array& cvclvn, const vz::closure_tables* t, bool knowcmdpos, std::int32_t cmdnum,
+            std::int32_t cmdpos, bool& doneok, vz::errmes_t& errmes) {
+  const std::int32_t nvar = sc.nvar, skbset = sc.skbset, sksset = sc.sksset;
+  const std::span<const std::int32_t> ncomp = sc.ncomp, colbf = sc.colbf;
+  const vz::text_array& vnam = sc.vnam;
+  const std::string_view bsdesc = sc.bsdesc, ssdesc = sc.ssdesc;
+  const std::span<const char> bigset = sc.bigset;
+  const std::span<char> subset = sc.subset;
   VZ_ROUTINE("CAI1V2");
   const char* me = "CAI1V2";
   auto fatal = [&](const char* text) {
@@ -225,17 +228,13 @@ void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::te
   termination::error_stop(me, errmes.view(), termination::inp_non_recov_err_id);
 }
 
-void chai1v(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::text_array& vnam,
-            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
-            std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
-            std::int32_t sksset, std::span<char> subset, std::string_view vname, char which, char newval,
-            char tmpval, std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
+void chai1v(const vz::status_choice& sc, std::string_view vname, char which, char newval, char tmpval,
+            std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
             std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
-            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
-            bool& doneok, vz::errmes_t& errmes) {
-  cai1v2(nvar, ncomp, vnam, colbf, bsdesc, ssdesc, dbset, skbset, bigset, dsset, sksset, subset, vname, which,
-         newval, tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd, notnew,
-         false, vnam, nullptr, false, 0, 0, doneok, errmes);
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew, bool& doneok,
+            vz::errmes_t& errmes) {
+  cai1v2(sc, vname, which, newval, tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew,
+         nadd, notnew, false, sc.vnam, nullptr, false, 0, 0, doneok, errmes);
 }
 
 void clcma1(std::int32_t indval, std::int32_t indno, std::int32_t, std::int32_t,

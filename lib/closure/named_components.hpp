@@ -21,32 +21,27 @@ inline const bool reset_registered = vz::state::register_reset(&reset);
 }  // namespace sh0x
 
 // Gives the components of variable vname (which 'a': all of them; 's': comps(skcomp + 1 ..
-// skcomp + number)) the status newval in subset(sksset + position), through the marker tmpval.
-// With chkbig only components whose bigset(skbset + position) is bigval may be chosen. sscomp of
+// skcomp + number)) the status newval in sc.subset(sc.sksset + position), through the marker
+// tmpval. With chkbig only components whose sc.bigset(sc.skbset + position) is bigval may be
+// chosen. sscomp of
 // the variable grows by the components newly given the status; nadd is their number and notnew
 // the number that already had it. Element names come from t when t is given and its
 // knowseteltinfo is set; levels names from cvclvn when levok. With knowcmdpos the statement
 // cmdnum is shown at cmdpos before a message. doneok is true when the status was written; a
 // failure returns false in recovery mode and stops the run (17000) otherwise.
-void cai1v2(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::text_array& vnam,
-            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
-            std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
-            std::int32_t sksset, std::span<char> subset, std::string_view vname, char which, char newval,
-            char tmpval, std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
+void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, char newval, char tmpval,
+            std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
             std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
-            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
-            bool levok, const vz::text_array& cvclvn, const vz::closure_tables* t, bool knowcmdpos,
-            std::int32_t cmdnum, std::int32_t cmdpos, bool& doneok, vz::errmes_t& errmes);
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew, bool levok,
+            const vz::text_array& cvclvn, const vz::closure_tables* t, bool knowcmdpos, std::int32_t cmdnum,
+            std::int32_t cmdpos, bool& doneok, vz::errmes_t& errmes);
 
 // cai1v2 for the terminal dialogues: linear names only, no element names, no statement.
-void chai1v(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::text_array& vnam,
-            std::span<const std::int32_t> colbf, std::string_view bsdesc, std::string_view ssdesc,
-            std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset, std::int32_t dsset,
-            std::int32_t sksset, std::span<char> subset, std::string_view vname, char which, char newval,
-            char tmpval, std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
+void chai1v(const vz::status_choice& sc, std::string_view vname, char which, char newval, char tmpval,
+            std::int32_t& vnum, std::int32_t mmcomp, std::int32_t skcomp, std::int32_t number,
             std::span<const std::int32_t> comps, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
-            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew,
-            bool& doneok, vz::errmes_t& errmes);
+            std::span<std::int32_t> sscomp, std::int32_t llinew, std::int32_t& nadd, std::int32_t& notnew, bool& doneok,
+            vz::errmes_t& errmes);
 
 // Maps position indval of argument indno of a designator to xelt, the position in the
 // variable's declared set, through the chain of subset numbers ssmaps(smapsk(indno) + 1 ..).

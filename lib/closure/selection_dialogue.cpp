@@ -71,9 +71,8 @@ void chssl(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::tex
       const char c = static_cast<char>(whole[0] >= 'A' && whole[0] <= 'Z' ? whole[0] + 32 : whole[0]);
       if (c == 'm') {
         std::int32_t nfound = 0;
-        chsvs(bname, sname, nvar, vname, ncomp, colbf, t.mmnst, t.stnam, bcomp, scomp, mmline, dbset, stbset - 1, bset,
-              dsset, stsset - 1, sset, t.vcnind, t.dvcstn, t.vcstn, 7, 0, arg, nfound, remord, dvord, vord, nvch, true,
-              'y', errmes);
+        chsvs({nvar, ncomp, vname, colbf, bname, sname, dbset, stbset - 1, bset, dsset, stsset - 1, sset}, bcomp, scomp,
+              mmline, t, 7, 0, arg, nfound, {remord, dvord, vord, nvch}, true, 'y', errmes);
         continue;
       }
       if (c == 'w') {
@@ -114,9 +113,9 @@ void chssl(std::int32_t nvar, std::span<const std::int32_t> ncomp, const vz::tex
     if (c == '?') {
       chhlp(line, ts + 1, bname, sname, 8, legal, errmes);
     } else if (c == 'a' || c == 's') {
-      chasl(line, startp, nvar, ncomp, vname, colbf, bname, sname, dbset, stbset - 1, bset, dsset, stsset - 1, sset, c,
-            'y', 't', dslist, dslnam, nvar, slist, true, 'y', bcomp, scomp, mmline, t, 7, remord, dvord, vord, nvch,
-            errmes);
+      chasl(line, startp, {nvar, ncomp, vname, colbf, bname, sname, dbset, stbset - 1, bset, dsset, stsset - 1, sset},
+            c, 'y', 't', {dslist, dslnam, nvar, slist, {}}, true, 'y', bcomp, scomp, mmline, t, 7,
+            {remord, dvord, vord, nvch}, errmes);
     } else {
       say("\\\\n This is not one of the expected commands.");
       if (!isrec) {

@@ -38,14 +38,17 @@ void remember_order(std::int32_t v, std::int32_t dvord, std::span<std::int32_t> 
 }
 }  // namespace vz::header_records
 
-void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::span<const std::int32_t> ncomp,
-           const vz::text_array& vnam, std::span<const std::int32_t> colbf, std::string_view bsdesc,
-           std::string_view ssdesc, std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset,
-           std::int32_t dsset, std::int32_t sksset, std::span<char> subset, char which, char newval, char tmpval,
-           std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
-           bool chkbig, char bigval, std::span<const std::int32_t> bgcomp, std::span<std::int32_t> sscomp,
-           std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg, bool remord, std::int32_t dvord,
-           std::span<std::int32_t> vord, std::int32_t& nvch, vz::errmes_t& errmes) {
+void chasl(std::string_view line, std::int32_t startp, const vz::status_choice& sc, char which, char newval,
+           char tmpval, const vz::component_work& work, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
+           std::span<std::int32_t> sscomp, std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg,
+           const vz::choice_order& order, vz::errmes_t& errmes) {
+  const std::int32_t nvar = sc.nvar, mmcomp = work.mmcomp, skcomp = work.skcomp, dvord = order.dvord;
+  const std::span<const std::int32_t> ncomp = sc.ncomp;
+  const vz::text_array& vnam = sc.vnam;
+  const std::string_view ssdesc = sc.ssdesc, dname = work.dname;
+  const std::span<std::int32_t> comps = work.comps, vord = order.vord;
+  const bool remord = order.remord;
+  std::int32_t& nvch = order.nvch;
   VZ_ROUTINE("CHASL");
   const char* me = "CHASL";
   auto fatal = [&](const char* text) {
@@ -92,9 +95,8 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::s
           continue;
         }
       }
-      chai1v(nvar, ncomp, vnam, colbf, bsdesc, ssdesc, dbset, skbset, bigset, dsset, sksset, subset, word, 's', newval,
-             tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd, notnew,
-             doneok, errmes);
+      chai1v(sc, word, 's', newval, tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew,
+             nadd, notnew, doneok, errmes);
       if (doneok) chosen(vnum);
       continue;
     }
@@ -125,9 +127,7 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::s
       if (!fndend) return fatal("E-FNDEND should be TRUE");
       p = ts - 1 + endpos + 1;
       std::int32_t nfound = 0;
-      chsvs(bsdesc, ssdesc, nvar, vnam, ncomp, colbf, t.mmnst, t.stnam, bgcomp, sscomp, llinew, dbset, skbset, bigset,
-            dsset, sksset, subset, t.vcnind, t.dvcstn, t.vcstn, mmarg, narg, arg, nfound, remord, dvord, vord, nvch,
-            chkbig, newval, errmes);
+      chsvs(sc, bgcomp, sscomp, llinew, t, mmarg, narg, arg, nfound, order, chkbig, newval, errmes);
       if (nfound == 0 && !isrec) bad_input();
       continue;
     }
@@ -165,9 +165,8 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::s
         if (isrec) continue;
         return fatal("E-CLCMPA error");
       }
-      chai1v(nvar, ncomp, vnam, colbf, bsdesc, ssdesc, dbset, skbset, bigset, dsset, sksset, subset, name, 's', newval,
-             tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd, notnew, doneok,
-             errmes);
+      chai1v(sc, name, 's', newval, tmpval, vnum, mmcomp, skcomp, number, comps, chkbig, bigval, bgcomp, sscomp, llinew,
+             nadd, notnew, doneok, errmes);
       if (!doneok) {
         if (isrec) continue;
         return fatal("E-CHAI1V error");
@@ -180,20 +179,22 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::s
       chosen(vnum);
       continue;
     }
-    chai1v(nvar, ncomp, vnam, colbf, bsdesc, ssdesc, dbset, skbset, bigset, dsset, sksset, subset, word, 'a', newval,
-           tmpval, vnum, mmcomp, skcomp, 0, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd, notnew, doneok, errmes);
+    chai1v(sc, word, 'a', newval, tmpval, vnum, mmcomp, skcomp, 0, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd,
+           notnew, doneok, errmes);
     if (doneok) chosen(vnum);
   }
 }
 
-void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const vz::text_array& var,
-           std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, std::int32_t,
-           const vz::text_array& stnam, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
-           std::int32_t llinew, std::int32_t dbset, std::int32_t skbset, std::span<const char> bset,
-           std::int32_t dsset, std::int32_t sksset, std::span<char> sset, std::span<const std::int32_t> vcnind,
-           std::int32_t, std::span<const std::int32_t> vcstn, std::int32_t mmarg, std::int32_t narg,
-           std::span<const std::int32_t> arg, std::int32_t& nfound, bool remord, std::int32_t dvord,
-           std::span<std::int32_t> vord, std::int32_t& nvch, bool chkbig, char newval, vz::errmes_t& errmes) {
+void chsvs(const vz::status_choice& sc, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
+           std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg, std::int32_t narg,
+           std::span<const std::int32_t> arg, std::int32_t& nfound, const vz::choice_order& order, bool chkbig,
+           char newval, vz::errmes_t& errmes) {
+  const std::int32_t nvar = sc.nvar, dvord = order.dvord;
+  const vz::text_array &var = sc.vnam, &stnam = t.stnam;
+  const std::span<const std::int32_t> vcnind = t.vcnind, vcstn = t.vcstn;
+  const std::span<std::int32_t> vord = order.vord;
+  const bool remord = order.remord;
+  std::int32_t& nvch = order.nvch;
   VZ_ROUTINE("CHSVS");
   nfound = 0;
   std::int64_t pos = 0;
@@ -208,8 +209,8 @@ void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, 
     std::int32_t vnum = 0, nadd = 0, notnew = 0;
     bool doneok = false;
     std::array<std::int32_t, 1> slot{};
-    chai1v(nvar, vectle, var, colbf, olddes, newdes, dbset, skbset, bset, dsset, sksset, sset, var(i), 'a', newval, 't',
-           vnum, 1, 0, 0, slot, chkbig, 'y', oldcom, newcom, llinew, nadd, notnew, doneok, errmes);
+    chai1v(sc, var(i), 'a', newval, 't', vnum, 1, 0, 0, slot, chkbig, 'y', oldcom, newcom, llinew, nadd, notnew, doneok,
+           errmes);
     if (!doneok) {
       errmes = "E-var by set arg choice not done correctly";
       termination::error_stop("CHSVS", errmes.view(), termination::user_err_id);

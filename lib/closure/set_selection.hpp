@@ -13,29 +13,22 @@
 #include "core/text_array.hpp"
 
 // Carries out the list of words of line from startp: the components chosen get newval in
-// subset (through the marker tmpval), counted in sscomp. which 'a' chooses all components of
-// each word (or of the variables with the argument sets of a parenthesised word), 's' asks for
-// some components of each variable named. Set and argument tables come from t (t.stvaav,
-// t.ssinav); mmarg (at most 15) arguments per word. With remord the variables chosen are
-// recorded in vord(1 .. nvch), capacity dvord.
-void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, std::span<const std::int32_t> ncomp,
-           const vz::text_array& vnam, std::span<const std::int32_t> colbf, std::string_view bsdesc,
-           std::string_view ssdesc, std::int32_t dbset, std::int32_t skbset, std::span<const char> bigset,
-           std::int32_t dsset, std::int32_t sksset, std::span<char> subset, char which, char newval, char tmpval,
-           std::int32_t mmcomp, std::string_view dname, std::int32_t skcomp, std::span<std::int32_t> comps,
-           bool chkbig, char bigval, std::span<const std::int32_t> bgcomp, std::span<std::int32_t> sscomp,
-           std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg, bool remord, std::int32_t dvord,
-           std::span<std::int32_t> vord, std::int32_t& nvch, vz::errmes_t& errmes);
+// sc.subset (through the marker tmpval), counted in sscomp; work.comps is a component work list.
+// which 'a' chooses all components of each word (or of the variables with the argument sets of a
+// parenthesised word), 's' asks for some components of each variable named. Set and argument
+// tables come from t (t.stvaav, t.ssinav); mmarg (at most 15) arguments per word. With
+// order.remord the variables chosen are recorded in order.vord(1 .. nvch), capacity dvord.
+void chasl(std::string_view line, std::int32_t startp, const vz::status_choice& sc, char which, char newval,
+           char tmpval, const vz::component_work& work, bool chkbig, char bigval, std::span<const std::int32_t> bgcomp,
+           std::span<std::int32_t> sscomp, std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg,
+           const vz::choice_order& order, vz::errmes_t& errmes);
 // Chooses every old component (oldcom > 0) of the variables whose argument sets are exactly
-// arg(1 .. narg) (none: the variables without arguments); nfound variables matched.
-void chsvs(std::string_view olddes, std::string_view newdes, std::int32_t nvar, const vz::text_array& var,
-           std::span<const std::int32_t> vectle, std::span<const std::int32_t> colbf, std::int32_t mmnst,
-           const vz::text_array& stnam, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
-           std::int32_t llinew, std::int32_t dbset, std::int32_t skbset, std::span<const char> bset,
-           std::int32_t dsset, std::int32_t sksset, std::span<char> sset, std::span<const std::int32_t> vcnind,
-           std::int32_t dvcstn, std::span<const std::int32_t> vcstn, std::int32_t mmarg, std::int32_t narg,
-           std::span<const std::int32_t> arg, std::int32_t& nfound, bool remord, std::int32_t dvord,
-           std::span<std::int32_t> vord, std::int32_t& nvch, bool chkbig, char newval, vz::errmes_t& errmes);
+// arg(1 .. narg) (none: the variables without arguments), by the argument sets in t; nfound
+// variables matched.
+void chsvs(const vz::status_choice& sc, std::span<const std::int32_t> oldcom, std::span<std::int32_t> newcom,
+           std::int32_t llinew, const vz::closure_tables& t, std::int32_t mmarg, std::int32_t narg,
+           std::span<const std::int32_t> arg, std::int32_t& nfound, const vz::choice_order& order, bool chkbig,
+           char newval, vz::errmes_t& errmes);
 // Help of the selection commands: the command list, or the details of the commands named after
 // startp in line. bname and sname describe the old list and the list being built.
 void chhlp(std::string_view line, std::int32_t startp, std::string_view bname, std::string_view sname,

@@ -97,10 +97,11 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       say(" ------");
       say("");
       cmchsh(caller, numcvc, cvcnam, cvcncp, names(d1::cvctp, numcvc), names(d1::cvcvpqtype, numcvc),
-             kvbas1::autohomosimtodo, numucs, d5::mmlist, "MMLIST", first(d1::excmp, numcvc), d5::texlst,
-             first(d5::exlst, d5::mmlist), shcomp, d5::tshlst, first(d5::shlst, d5::mmlist), d5::tshock, mmshk,
-             "MMSHK", shock, shun, shfile, dset, bigset, dset, subset, static_cast<std::int32_t>(cmpwk1.size()),
-             "MMCOMP", cmpwk1, t, autshk, errmes);
+             kvbas1::autohomosimtodo, numucs, d5::mmlist, "MMLIST",
+             {first(d1::excmp, numcvc), d5::texlst, first(d5::exlst, d5::mmlist)},
+             {shcomp, d5::tshlst, first(d5::shlst, d5::mmlist)}, d5::tshock, mmshk, "MMSHK", shock, shun, shfile, dset,
+             bigset, dset, subset, {static_cast<std::int32_t>(cmpwk1.size()), "MMCOMP", 0, cmpwk1, {}}, t, autshk,
+             errmes);
     } else {
       std::int32_t totalc = 0, nvch = 0;
       std::vector<std::int32_t> vord(1, 0);

@@ -293,7 +293,7 @@ void reader::statement() {
   std::int32_t vnum2 = 0, nadd = 0;
   bool doneok = false;
   notnew = 0;
-  cai1v2(numcvc, cvcncp, cvcnam, colbf, "exogenous", "shocked", dbset, 0, bset, dsset, 0, sset, vname, which, ch1,
+  cai1v2({numcvc, cvcncp, cvcnam, colbf, "exogenous", "shocked", dbset, 0, bset, dsset, 0, sset}, vname, which, ch1,
          '?', vnum2, mmcomp, 0, number, comps, true, 'y', exocom, shkcmp, 80, nadd, notnew, t.levok, t.cvclvn, &t, true,
          cmdnum, varpos, doneok, errmes);
   if (!doneok) return termination::stop("CMCHSH", "E-CHAI1V error", prog, errmes);
@@ -547,12 +547,15 @@ void reader::finish() {
 void cmchsh(std::string_view caller, std::int32_t numcvc, const vz::text_array& cvcnam,
             std::span<const std::int32_t> cvcncp, const vz::text_array& cvctp, const vz::text_array& cvcvpqtype,
             char autohomosimtodo, std::int32_t numucs, std::int32_t mmlist, std::string_view name1,
-            std::span<const std::int32_t> exocom, std::int32_t texlis, std::span<const std::int32_t> exolis,
-            std::span<std::int32_t> shkcmp, std::int32_t& tshlis, std::span<std::int32_t> shockl,
-            std::int32_t& tshock, std::int32_t mmshk, std::string_view name2, std::span<float> shock,
-            std::int32_t shkun, vz::text_field shfile, std::int32_t dbset, std::span<char> bset, std::int32_t dsset,
-            std::span<char> sset, std::int32_t mmcomp, std::string_view name3, std::span<std::int32_t> comps,
-            const vz::closure_tables& t, bool autshk, vz::errmes_t& errmes) {
+            const vz::component_list_view& exogenous, const vz::component_list& shocked, std::int32_t& tshock,
+            std::int32_t mmshk, std::string_view name2, std::span<float> shock, std::int32_t shkun,
+            vz::text_field shfile, std::int32_t dbset, std::span<char> bset, std::int32_t dsset, std::span<char> sset,
+            const vz::component_work& work, const vz::closure_tables& t, bool autshk, vz::errmes_t& errmes) {
+  const std::span<const std::int32_t> exocom = exogenous.counts, exolis = exogenous.list;
+  const std::int32_t texlis = exogenous.total, mmcomp = work.mmcomp;
+  const std::span<std::int32_t> shkcmp = shocked.counts, shockl = shocked.list, comps = work.comps;
+  std::int32_t& tshlis = shocked.total;
+  const std::string_view name3 = work.dname;
   VZ_ROUTINE("CMCHSH");
   vz::shocks::reader r{std::string(vz::trim_right(caller)),
                        numcvc,

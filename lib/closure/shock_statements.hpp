@@ -23,18 +23,15 @@
 // cvcvpqtype; their argument sets, set and subset tables and levels names come from t. The model's
 // full variable and coefficient tables (levels values, coefficients named in statements) are those
 // of kxkvcom1; coefficients numbered above numucs were made by the system. The exogenous list
-// (exocom, texlis, exolis) gives the components that may be shocked. Results: the shocked list
-// (shkcmp, tshlis, shockl, capacity mmlist named name1), tshock shocks in shock (capacity mmshk
-// named name2) in list order, the final marks in sset ('y' shocked). shkun is the unit for shock
-// files and shfile a buffer for their names; bset and sset hold one letter per component (dbset,
-// dsset long); comps (mmcomp entries, named name3) is work space. autshk: the complementarity
+// gives the components that may be shocked. Results: the shocked list (capacity mmlist named
+// name1), tshock shocks in shock (capacity mmshk named name2) in list order, the final marks in
+// sset ('y' shocked). shkun is the unit for shock files and shfile a buffer for their names; bset
+// and sset hold one letter per component (dbset, dsset long); work.comps is work space. autshk: the complementarity
 // variable "$del_Comp" is shocked by 1.
 void cmchsh(std::string_view caller, std::int32_t numcvc, const vz::text_array& cvcnam,
             std::span<const std::int32_t> cvcncp, const vz::text_array& cvctp, const vz::text_array& cvcvpqtype,
             char autohomosimtodo, std::int32_t numucs, std::int32_t mmlist, std::string_view name1,
-            std::span<const std::int32_t> exocom, std::int32_t texlis, std::span<const std::int32_t> exolis,
-            std::span<std::int32_t> shkcmp, std::int32_t& tshlis, std::span<std::int32_t> shockl,
-            std::int32_t& tshock, std::int32_t mmshk, std::string_view name2, std::span<float> shock,
-            std::int32_t shkun, vz::text_field shfile, std::int32_t dbset, std::span<char> bset, std::int32_t dsset,
-            std::span<char> sset, std::int32_t mmcomp, std::string_view name3, std::span<std::int32_t> comps,
-            const vz::closure_tables& t, bool autshk, vz::errmes_t& errmes);
+            const vz::component_list_view& exogenous, const vz::component_list& shocked, std::int32_t& tshock,
+            std::int32_t mmshk, std::string_view name2, std::span<float> shock, std::int32_t shkun,
+            vz::text_field shfile, std::int32_t dbset, std::span<char> bset, std::int32_t dsset, std::span<char> sset,
+            const vz::component_work& work, const vz::closure_tables& t, bool autshk, vz::errmes_t& errmes);

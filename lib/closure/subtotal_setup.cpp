@@ -102,12 +102,16 @@ void read_subtotal(std::int32_t unit, std::int32_t number, std::int32_t nvar, st
 
 void pzuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t sbtuni, std::string_view basfil,
             std::string_view basftp, std::int32_t& nsubto, std::int32_t nvar, const vz::text_array& var,
-            std::span<const std::int32_t> vectle, std::int32_t mmaxli, std::span<const std::int32_t> shockc,
-            std::int32_t tshlis, std::span<const std::int32_t> shockl, std::span<std::int32_t> sbcomp,
-            std::int32_t& tsubli, std::span<std::int32_t> sblist, std::span<const std::int32_t> excmp,
-            std::int32_t texlst, std::span<const std::int32_t> exlst, std::int32_t llinew, std::int32_t mmtcol,
-            std::span<char> bigset, std::span<char> subset, std::int32_t mmaxle, const vz::closure_tables& t,
-            vz::text_field sbtdes, char cpapproxassubtot, bool reexamineall, vz::errmes_t& errmes) {
+            std::span<const std::int32_t> vectle, std::int32_t mmaxli, const vz::component_list_view& shocked,
+            const vz::component_list& subtotal, const vz::component_list_view& exogenous, std::int32_t llinew,
+            std::int32_t mmtcol, std::span<char> bigset, std::span<char> subset, std::int32_t mmaxle,
+            const vz::closure_tables& t, vz::text_field sbtdes, char cpapproxassubtot, bool reexamineall,
+            vz::errmes_t& errmes) {
+  const std::span<const std::int32_t> shockc = shocked.counts, shockl = shocked.list;
+  const std::span<const std::int32_t> excmp = exogenous.counts, exlst = exogenous.list;
+  const std::int32_t tshlis = shocked.total, texlst = exogenous.total;
+  const std::span<std::int32_t> sbcomp = subtotal.counts, sblist = subtotal.list;
+  std::int32_t& tsubli = subtotal.total;
   VZ_ROUTINE("PZUIST");
   (void)caller;
   (void)iscmdf;

@@ -37,16 +37,14 @@ void read_subtotal(std::int32_t unit, std::int32_t number, std::int32_t nvar, st
 // Sets up the subtotals of the Command file (iscmdf) and the automatic one (cpapproxassubtot 'f'
 // first, 'l' last, blank none) on the subtotal work file, opened on sbtuni (sbtope) under the
 // Solution file's name basfil (kind basftp) with the suffix ".sbt". nsubto counts the subtotals
-// written. The condensed variables (nvar, var, vectle), the shocked list (shockc, tshlis, shockl)
-// and the exogenous list (excmp, texlst, exlst) are the closure's; the subtotal list (sbcomp,
-// tsubli, sblist, capacity mmaxli) and sbtdes are work space; bigset and subset hold one letter
+// written. The condensed variables (nvar, var, vectle), the shocked and the exogenous list are the
+// closure's; the subtotal list (capacity mmaxli) and sbtdes are work space; bigset and subset hold one letter
 // per component (mmtcol long). With reexamineall the subtotal statements already read are read
 // again.
 void pzuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t sbtuni, std::string_view basfil,
             std::string_view basftp, std::int32_t& nsubto, std::int32_t nvar, const vz::text_array& var,
-            std::span<const std::int32_t> vectle, std::int32_t mmaxli, std::span<const std::int32_t> shockc,
-            std::int32_t tshlis, std::span<const std::int32_t> shockl, std::span<std::int32_t> sbcomp,
-            std::int32_t& tsubli, std::span<std::int32_t> sblist, std::span<const std::int32_t> excmp,
-            std::int32_t texlst, std::span<const std::int32_t> exlst, std::int32_t llinew, std::int32_t mmtcol,
-            std::span<char> bigset, std::span<char> subset, std::int32_t mmaxle, const vz::closure_tables& t,
-            vz::text_field sbtdes, char cpapproxassubtot, bool reexamineall, vz::errmes_t& errmes);
+            std::span<const std::int32_t> vectle, std::int32_t mmaxli, const vz::component_list_view& shocked,
+            const vz::component_list& subtotal, const vz::component_list_view& exogenous, std::int32_t llinew,
+            std::int32_t mmtcol, std::span<char> bigset, std::span<char> subset, std::int32_t mmaxle,
+            const vz::closure_tables& t, vz::text_field sbtdes, char cpapproxassubtot, bool reexamineall,
+            vz::errmes_t& errmes);

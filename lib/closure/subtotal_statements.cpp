@@ -73,17 +73,17 @@ struct list_reader {
   bool by_sets(std::int32_t narg, std::span<const std::int32_t> sets) {
     std::int32_t nfound = 0, nvch = 0;
     std::array<std::int32_t, 1> vord{};
-    chsvs(olddes, desc, nvar, var, vectle, colbf, t.mmnst, t.stnam, oldcom, newcom, llinew, dbset, 0, bset, dsset, 0,
-          sset, t.vcnind, t.dvcstn, t.vcstn, 15, narg, sets, nfound, false, 1, vord, nvch, true, 'y', errmes);
+    chsvs({nvar, vectle, var, colbf, olddes, desc, dbset, 0, bset, dsset, 0, sset}, oldcom, newcom, llinew, t, 15, narg,
+          sets, nfound, {false, 1, vord, nvch}, true, 'y', errmes);
     return nfound > 0;
   }
   // The components named of one variable.
   bool named(const std::string& vname, char which, std::int32_t number, std::int32_t pos, bool args) {
     std::int32_t vnum = 0, nadd = 0, notnew = 0;
     bool doneok = false;
-    cai1v2(nvar, vectle, var, colbf, olddes, desc, dbset, 0, bset, dsset, 0, sset, vname, which, 'y', '?', vnum, mmcomp, 0,
-           number, comps, true, 'y', oldcom, newcom, llinew, nadd, notnew, t.levok, t.cvclvn, &t, true, cmdnum, pos,
-           doneok, errmes);
+    cai1v2({nvar, vectle, var, colbf, olddes, desc, dbset, 0, bset, dsset, 0, sset}, vname, which, 'y', '?', vnum,
+           mmcomp, 0, number, comps, true, 'y', oldcom, newcom, llinew, nadd, notnew, t.levok, t.cvclvn, &t, true,
+           cmdnum, pos, doneok, errmes);
     if (!doneok) {
       termination::stop("CMCHSS", "E-CHAI1V error", prog, errmes);
       return false;

@@ -243,7 +243,7 @@ void chfew(std::int32_t nvar, const vz::text_array& var, std::span<const std::in
     std::int32_t vnum = 0, nadd = 0, notnew = 0;
     bool ok = false;
     std::array<std::int32_t, 1> slot{};
-    chai1v(nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset, name, 'a', 'y', 't', vnum, 1, 0,
+    chai1v({nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset}, name, 'a', 'y', 't', vnum, 1, 0,
            0, slot, true, 'y', oldcom, newcom, llinew, nadd, notnew, ok, errmes);
     if (!ok) return reject();
     const std::string vname(vz::trim_right(name));

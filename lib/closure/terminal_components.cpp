@@ -126,7 +126,7 @@ void chsome(std::string_view olddes, std::string_view newdes, std::int32_t nvar,
       if (a == 's') chgcn(name, old, newdes, mmcomp, dname, skcomp, comps, llinew, number, ok, errmes);
       if (ok) {
         std::int32_t vnum = 0, nadd = 0, notnew = 0;
-        chai1v(nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset, name, a, 'y', 't', vnum,
+        chai1v({nvar, vectle, var, colbf, olddes, newdes, dbset, 0, bset, dsset, 0, sset}, name, a, 'y', 't', vnum,
                mmcomp, skcomp, number, comps, true, 'y', orignu, finaln, llinew, nadd, notnew, ok, errmes);
         if (ok) tsteqi(vnum, m, "E 1 200", errmes);
       }

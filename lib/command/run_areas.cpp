@@ -19,7 +19,11 @@ void reset() {
   kvpf1::mmi = kvpf1::mmr = kvpf1::mmc = 0;
   kvpf1::abtsim = kvpf1::rcpu = kvpf1::svslx = false;
   kvpf1::u = 0.1F;
+  kvpf1::rupiv = kvpf1::itref = kvpf1::wrnens = true;
   nwnz::nmnzal = 1;
+  nwnz::nwmnz = nwnz::nwmnz1 = 0;
+  nwnz::nwalnz = false;
+  pznz2::minnz = pznz2::minnz1 = pznz2::minnz2 = 1;
   kvrcw1::autacc = false;
   kvrcw1::ninrw = kvrcw1::nudrw = kvrcw1::nexrw = 0;
   kvrcw1::mxinrw = kvrcw1::mxudrw = kvrcw1::mxexrw = 5;
@@ -35,6 +39,8 @@ void reset() {
   cplog6::cpsbef = true;
   cplog8::cpsubtotonapprox = true;
   cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
+  cpdbl3::cpslenpreviousstep = 0.0;
+  orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);

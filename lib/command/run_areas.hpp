@@ -57,12 +57,24 @@ inline bool abtsim = false;
 inline bool svslx = false;  // choose the XAC-retained components at the terminal
 inline float u = 0.1F;      // the pivot threshold U of the sparse factorisation
 inline bool rcpu = false;  // report the CPU times of the steps of a pass
+// The step solve: reuse the pivots from pass to pass, refine the solutions iteratively, warn how
+// well the equations are solved.
+inline bool rupiv = true, itref = true, wrnens = true;
 }  // namespace kvpf1
 
 // The number of the current allocation of the left-hand side's nonzero arrays: 1 for the first,
-// more after the solve enlarged them and the pass was redone.
+// more after the solve enlarged them and the pass was redone; the sizes asked of the enlargement
+// and whether the arrays were just enlarged.
 namespace nwnz {
 inline std::int32_t nmnzal = 1;
+inline std::int32_t nwmnz = 0, nwmnz1 = 0;
+inline bool nwalnz = false;
+}
+
+// The smallest nonzero capacities (MMNZ, MMNZ1, MMNZ2) that would have done in this run so far;
+// the step solve drivers raise them.
+namespace pznz2 {
+inline std::int32_t minnz = 1, minnz1 = 1, minnz2 = 1;
 }
 
 // Automatic accuracy; range tests of initial values ('y', 'n', 'w') and of updated values ('b',
@@ -118,6 +130,16 @@ namespace cpdbl2 {
 inline double cpslen = 0.0;
 inline double cpsdon = 0.0;
 }  // namespace cpdbl2
+// Structurally singular left-hand sides: the equations were modified once; the Command file asks
+// to solve modified equations.
+namespace orsng {
+inline bool orsing = false;
+inline bool stsgse = false;
+}  // namespace orsng
+// The length of the previous step of a complementarity run.
+namespace cpdbl3 {
+inline double cpslenpreviousstep = 0.0;
+}
 namespace cpch1 {
 inline vz::ftext<6> meth0;
 }

@@ -24,6 +24,9 @@ struct pass_arguments {
   std::int32_t axtun = 0;  // the unit on which the Auxiliary Table file is open
   bool sertab = true;      // the element-check flag handed on to the SET statements (kvst)
   bool fstpas = false;     // the first-pass flag (kvrun1::fstpas)
+  // The update phase: the step within the calculation (kvrun1::kstep; its extra pass under Gragg's
+  // method is nstep + 1), the calculation's number of steps, the unit of the Data Work file.
+  std::int32_t kstep = 1, nstep = 1, dwkun = 0;
   // The initial range check of the coefficient values: made at most once a pass (the main program
   // clears the flag at the start of every pass, the last reads-and-formulas sequencer sets it).
   bool range_check_done = false;
@@ -35,6 +38,16 @@ struct pass_arguments {
   float minsil = 0.0F;
   char minsfl = 'n', udrtst = 'n', inrtst = 'n';
   bool ovok = true, contsi = true;
+  // The equation phase: the run does its equations (pgdoeq); the shocked entries also go to the
+  // Equations work file (strhs), with their count (strhnz); that work file is needed (ndewk).
+  bool doeq = true;
+  bool strhs = false;
+  std::int32_t strhnz = 0;
+  bool ndewk = false;
+  // A division of a generated term failed and its report returned (an error context was active):
+  // the term's entries hold the replaced quotient 1, so the left-hand side of this pass must not be
+  // solved (the main program clears the flag at the start of every pass).
+  bool division_replaced = false;
 };
 
 // One generated sequencer of a phase of a pass.

@@ -107,9 +107,9 @@ bool kind_of(std::int32_t ier, error_kind& k) {
 void show_tokens(std::int32_t maxsiz, const vz::text_array& array, std::int32_t first, std::int32_t last,
                  vz::errmes_t& errmes) {
   using namespace kxkvcom1;
-  kxcndm2("kvdx", 0, maxsiz, array, first, last, "TER", 0, mmncs, numcs, csnam, csnind, mmnvc, numvc, vcnam, vcnind,
-          mmnst, numst, stnam, stelst, stszub, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin, table::numin,
-          table::innam, errmes);
+  kxcndm2("kvdx", 0, maxsiz, array, first, last, "TER", 0,
+          {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam},
+          {csnam, vcnam, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin, table::innam}, errmes);
 }
 
 // The failing operation's operands (step 8 of the report).
@@ -128,9 +128,10 @@ void show_failing_operands(const std::vector<vz::ftext<4>>& tokens, std::string_
   std::int32_t anxst = 0, anxend = 0, nq = 0, end = 0, len1 = 0, len2 = 0;
   using namespace aritherror;
   kxrwov2("kvdx", currentigno, hdtype, 0, false, "check", 1, nquant, numvc, vkeep, false, isdvbz, 1, anxst, anxend, 1,
-          nq, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, false, true, kind, errordivno,
-          errorpowerno, errorlog10no, errorlogeno, errorsqrtno, errorlognormalno, errorcumlognormalno, found, end, len1,
-          len2, errmes);
+          nq, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+          {true, kind, errordivno, errorpowerno, errorlog10no, errorlogeno, errorsqrtno, errorlognormalno,
+           errorcumlognormalno, found, end, len1, len2},
+          errmes);
   if (!errmes.view().empty() && errmes.view().front() == 'E') {
     errmes = "W-Fatal error from KXRWOV2. Please notify suppliers of this code.";
     termination::vzwrn("in", 1);

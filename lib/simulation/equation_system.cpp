@@ -40,7 +40,12 @@
 #include "model/kxkvcom1.hpp"
 #include "simulation/homogeneity_standin.hpp"
 #include "simulation/newton_report.hpp"
-#include "simulation/solve_driver_standins.hpp"
+#include "lu/default_step_solve.hpp"
+#include "lu/classic_step_solve.hpp"
+
+namespace kveqb_solve {
+void reset() { replacement = nullptr; }
+}  // namespace kveqb_solve
 
 namespace kvoreq_state {
 void reset() { written = false; }
@@ -321,11 +326,17 @@ void kveqb(kveqb_args& a, vz::errmes_t& errmes) {
   s.modifypivotinfocmffile = a.modifypivotinfocmffile;
   s.likeserv1 = a.likeserv1;
   s.likeserv2 = a.likeserv2;
-  if (kvsim_vz::usevzlu) {
+  if (kveqb_solve::replacement) {
+    kveqb_solve::replacement(kvsim_vz::usevzlu, s, errmes);
+  } else if (kvsim_vz::usevzlu) {
     kvsim_vz::kvsim_opt(s, errmes);
   } else {
     kvsim(s, errmes);
   }
+  a.use48 = s.use48;
+  a.scaleq = s.scaleq;
+  a.newtcn = s.newtcn;
+  a.prevas = s.prevas;
   a.strhnz = s.strhnz;
   a.lhsnz1 = s.lhsnz1;
 }

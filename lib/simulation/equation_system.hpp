@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -11,7 +12,16 @@
 #include "core/ftext.hpp"
 #include "core/state.hpp"
 #include "core/text_array.hpp"
+#include "lu/step_solve_args.hpp"
 #include "equations/zero_rows_columns.hpp"
+
+// The step solve of a pass is the default driver's or the classic driver's; a test may put its own
+// in place (called with true where the default driver would run) to see what the pass hands it.
+namespace kveqb_solve {
+inline std::function<void(bool defaultdriver, step_solve_args& args, vz::errmes_t& errmes)> replacement;
+void reset();
+inline const bool reset_registered = vz::state::register_reset(&reset);
+}  // namespace kveqb_solve
 
 namespace kvoreq_state {
 // The Equations file has been written in this run (it is written once).
@@ -54,7 +64,9 @@ struct kveqb_args {
   bool pgdocp = false, cpdoac = false, cpalsc = false;  // all three: no levels information
   bool ludecomposetranspose = false;
   std::int32_t lhsnz1 = 0;
-  bool prevas = false, keepaddingrupivcmffile = false, modifypivotinfocmffile = false;
+  float prevas = 0.0F;  // in/out: sum of absolute values of the previous pass's cumulative solution
+  vz::ftext<3> keepaddingrupivcmffile;
+  vz::ftext<5> modifypivotinfocmffile;
   bool likeserv1 = false, likeserv2 = false;
   vz::ftext<70> prognv;  // the program's identity text
 };

@@ -62,14 +62,7 @@ struct rewrite {
   std::int32_t& anxend;
   std::int32_t inskip;
   std::int32_t& nquant;
-  std::int32_t mmncs;
-  const vz::farray<std::int32_t>& csnind;
-  std::int32_t mmnvc;
-  const vz::farray<std::int32_t>& vcnind;
-  std::int32_t mmnst, numst;
-  const vz::farray<vz::ftext<1>>& stelst;
-  const vz::farray<std::int32_t>& stszub;
-  const vz::farray<vz::ftext<12>>& stnam;
+  const vz::statements::token_tables& tables;
   bool find;
   vz::ftext<5> kind;  // of the failing operation
   std::int32_t wanted;  // its ordinal
@@ -160,8 +153,7 @@ void rewrite::read_token() {
   tkop.clear();
   kxnxt3(caller, rdunit, dim, source, stpos, rdend, nxtpos,
          {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
-         {tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos},
-         {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
+         {tstmap, nstmap, dstmap, "DSTMAP local to KXRWOV", stmap, mapos}, tables, errmes);
   if (tktp == "rc") tktp = "rv";
 }
 
@@ -255,7 +247,8 @@ void rewrite::operand() {
         vz_output::vz_to_out('t', 0, "INPOS=", str_from_int(top));
         for (std::int32_t i = 1; i <= std::min(top, kxstack::mminsk); ++i) {
           const std::int32_t s = kxstack::stnisk(i);
-          const std::string name = s >= 1 && s <= mmnst && s <= stnam.size() ? std::string(stnam(s).trimmed()) : "";
+          const std::string name =
+              s >= 1 && s <= tables.mmnst && s <= tables.stnam.size() ? std::string(tables.stnam(s).trimmed()) : "";
           vz_output::vz_to_out('t', 0, "INNISK(", str_from_int(i), ")=", str_from_int(kxstack::innisk(i)));
           vz_output::vz_to_out('t', 0, "STNISK(", str_from_int(i), ")=", str_from_int(s), " ", quoted(name));
         }
@@ -485,16 +478,14 @@ void rewrite::in_function() {
 void kxrwov2(std::string_view caller, std::int32_t, std::string_view igtype, std::int32_t rdunit,
              bool checkargsareasexpected, std::string_view checkfixaction, std::int32_t rdst, std::int32_t rdend,
              std::int32_t, std::string_view vkeep, bool dzfat, bool& isdvbz, std::int32_t veskip, std::int32_t& anxst,
-             std::int32_t& anxend, std::int32_t inskip, std::int32_t& nquant, std::int32_t mmncs,
-             const vz::farray<std::int32_t>& csnind, const vz::farray<vz::ftext<1>>&, std::int32_t mmnvc,
-             const vz::farray<std::int32_t>& vcnind, std::int32_t mmnst, std::int32_t numst,
-             const vz::farray<vz::ftext<1>>& stelst, const vz::farray<std::int32_t>& stszub,
-             const vz::farray<vz::ftext<12>>& stnam, bool useintvt, bool findaritherrorexp,
-             std::string_view aritherrortype, std::int32_t errordivno, std::int32_t errorpowerno,
-             std::int32_t errorlog10no, std::int32_t errorlogeno, std::int32_t errorsqrtno,
-             std::int32_t errorlognormalno, std::int32_t errorcumlognormalno, bool& errorfound,
-             std::int32_t& errorexpend, std::int32_t& lenerrorexp1, std::int32_t& lenerrorexp2,
+             std::int32_t& anxend, std::int32_t inskip, std::int32_t& nquant,
+             const vz::statements::token_tables& tables, bool useintvt, const vz::statements::failing_operation& search,
              vz::errmes_t& errmes) {
+  const bool findaritherrorexp = search.findaritherrorexp;
+  const std::string_view aritherrortype = search.aritherrortype;
+  bool& errorfound = search.errorfound;
+  std::int32_t &errorexpend = search.errorexpend, &lenerrorexp1 = search.lenerrorexp1,
+               &lenerrorexp2 = search.lenerrorexp2;
   guarded([&] {
     const bool kavro = vz::text_equal(caller, "kavro");
     if (!kavro && !vz::text_equal(caller, "kvdx")) fail("E-unexpected caller: " + std::string(caller));
@@ -511,19 +502,19 @@ void kxrwov2(std::string_view caller, std::int32_t, std::string_view igtype, std
     std::int32_t wanted = 0;
     if (findaritherrorexp) {
       if (kind == "divz")
-        wanted = errordivno;
+        wanted = search.errordivno;
       else if (kind == "power")
-        wanted = errorpowerno;
+        wanted = search.errorpowerno;
       else if (kind == "log10")
-        wanted = errorlog10no;
+        wanted = search.errorlog10no;
       else if (kind == "loge")
-        wanted = errorlogeno;
+        wanted = search.errorlogeno;
       else if (kind == "sqrt")
-        wanted = errorsqrtno;
+        wanted = search.errorsqrtno;
       else if (kind == "logn")
-        wanted = errorlognormalno;
+        wanted = search.errorlognormalno;
       else if (kind == "clogn")
-        wanted = errorcumlognormalno;
+        wanted = search.errorcumlognormalno;
       else
         fail("E-Unexpected ArithErrorType: " + std::string(aritherrortype));
       errorfound = false;
@@ -544,10 +535,8 @@ void kxrwov2(std::string_view caller, std::int32_t, std::string_view igtype, std
     if (!kxdxsim::fnnaskkxrwof.allocated()) kxdxsim::kxafskkxrwof("p", 100, 100, errmes);
     kxstack::tpncsk = 0;
 
-    rewrite r{caller,   igtype,   rdunit,     rdst,       rdend,  vkeep,  dzfat,  isdvbz, veskip,
-              anxst,    anxend,   inskip,     nquant,     mmncs,  csnind, mmnvc,  vcnind, mmnst,
-              numst,    stelst,   stszub,     stnam,      findaritherrorexp,      kind,   wanted,
-              errorfound, errorexpend, lenerrorexp1, lenerrorexp2, errmes};
+    rewrite r{caller, igtype, rdunit, rdst, rdend, vkeep, dzfat, isdvbz, veskip, anxst, anxend, inskip, nquant, tables,
+              findaritherrorexp, kind, wanted, errorfound, errorexpend, lenerrorexp1, lenerrorexp2, errmes};
     r.inpos = inskip;
     const vz::ftext<2> type(igtype);
     if (kavro) {

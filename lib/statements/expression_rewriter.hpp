@@ -21,6 +21,25 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "statements/token_args.hpp"
+
+namespace vz::statements {
+
+// The search for a failing operation: with findaritherrorexp, the operation of kind aritherrortype
+// with the ordinal given for that kind; what was found comes back in errorfound, errorexpend,
+// lenerrorexp1 and lenerrorexp2.
+struct failing_operation {
+  bool findaritherrorexp = false;
+  std::string_view aritherrortype;
+  std::int32_t errordivno = 0, errorpowerno = 0, errorlog10no = 0, errorlogeno = 0, errorsqrtno = 0,
+               errorlognormalno = 0, errorcumlognormalno = 0;
+  bool& errorfound;
+  std::int32_t& errorexpend;
+  std::int32_t& lenerrorexp1;
+  std::int32_t& lenerrorexp2;
+};
+
+}  // namespace vz::statements
 
 // caller "kvdx" (a model program) or "kavro" (the model compiler); igtype "fm", "ud", "bs", "sm"
 // ("eq" for the model compiler). The records rdst .. rdend of the statement are on the
@@ -28,20 +47,15 @@
 // character ("k" kept, "o" omitted) of each variable. The rewritten expression starts above record
 // veskip of the value-word stack (anxst; anxend its last record, quantifiers left out); inskip
 // entries of the index stacks lie below this statement's; nquant: its ALL quantifiers.
-// With findaritherrorexp, aritherrortype ("divz", "power", "log10", "loge", "sqrt", "logn",
-// "clogn") and the ordinal of that kind locate the failing operation: errorfound; errorexpend, the
-// last record of its operands; lenerrorexp1 and lenerrorexp2, the records of its first and second
-// operand (for a function: 0, and those of its argument). A division by a known zero sets isdvbz
+// With search.findaritherrorexp, search.aritherrortype ("divz", "power", "log10", "loge", "sqrt",
+// "logn", "clogn") and the ordinal of that kind locate the failing operation: errorfound;
+// errorexpend, the last record of its operands; lenerrorexp1 and lenerrorexp2, the records of its
+// first and second operand (for a function: 0, and those of its argument). The model tables come
+// from tables. A division by a known zero sets isdvbz
 // (fatal with dzfat) and ends the rewrite.
 void kxrwov2(std::string_view caller, std::int32_t igno, std::string_view igtype, std::int32_t rdunit,
              bool checkargsareasexpected, std::string_view checkfixaction, std::int32_t rdst, std::int32_t rdend,
              std::int32_t nvar, std::string_view vkeep, bool dzfat, bool& isdvbz, std::int32_t veskip,
-             std::int32_t& anxst, std::int32_t& anxend, std::int32_t inskip, std::int32_t& nquant, std::int32_t mmncs,
-             const vz::farray<std::int32_t>& csnind, const vz::farray<vz::ftext<1>>& cstp, std::int32_t mmnvc,
-             const vz::farray<std::int32_t>& vcnind, std::int32_t mmnst, std::int32_t numst,
-             const vz::farray<vz::ftext<1>>& stelst, const vz::farray<std::int32_t>& stszub,
-             const vz::farray<vz::ftext<12>>& stnam, bool useintvt, bool findaritherrorexp,
-             std::string_view aritherrortype, std::int32_t errordivno, std::int32_t errorpowerno,
-             std::int32_t errorlog10no, std::int32_t errorlogeno, std::int32_t errorsqrtno,
-             std::int32_t errorlognormalno, std::int32_t errorcumlognormalno, bool& errorfound,
-             std::int32_t& errorexpend, std::int32_t& lenerrorexp1, std::int32_t& lenerrorexp2, vz::errmes_t& errmes);
+             std::int32_t& anxst, std::int32_t& anxend, std::int32_t inskip, std::int32_t& nquant,
+             const vz::statements::token_tables& tables, bool useintvt, const vz::statements::failing_operation& search,
+             vz::errmes_t& errmes);

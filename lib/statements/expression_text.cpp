@@ -132,14 +132,15 @@ bool one_of(const vz::ftext<6>& op, std::initializer_list<std::string_view> code
 }  // namespace
 
 void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, const vz::text_array& array,
-             std::int32_t stpos, std::int32_t endpos, std::string_view mode, std::int32_t outun, std::int32_t mmncs,
-             std::int32_t, const vz::farray<vz::ftext<12>>& csnam, const vz::farray<std::int32_t>& csnind,
-             std::int32_t mmnvc, std::int32_t, const vz::farray<vz::ftext<15>>& vcnam,
-             const vz::farray<std::int32_t>& vcnind, std::int32_t mmnst, std::int32_t numst,
-             const vz::farray<vz::ftext<12>>& stnam, const vz::farray<vz::ftext<1>>& stelst,
-             const vz::farray<std::int32_t>& stszub, const vz::farray<std::int32_t>& stadd, std::int32_t mmel,
-             const vz::farray<vz::ftext<12>>& stel, std::int32_t mmnin, std::int32_t,
-             const vz::farray<vz::ftext<12>>& innam, vz::errmes_t& errmes) {
+             std::int32_t stpos, std::int32_t endpos, std::string_view mode, std::int32_t outun,
+             const vz::statements::token_tables& tables, const vz::statements::token_names& names,
+             vz::errmes_t& errmes) {
+  const std::int32_t mmncs = tables.mmncs, mmnvc = tables.mmnvc, mmnst = tables.mmnst, numst = tables.numst;
+  const std::int32_t mmel = names.mmel, mmnin = names.mmnin;
+  const auto& stnam = tables.stnam;
+  const auto &csnam = names.csnam, &stel = names.stel, &innam = names.innam;
+  const auto& vcnam = names.vcnam;
+  const auto& stadd = names.stadd;
   vz::statements::guarded([&] {
     VZ_ROUTINE("KXCNDM2");
     const bool kavro = vz::text_equal(caller, "kavro");
@@ -186,8 +187,7 @@ void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, co
       vz::ftext<24> chr;
       kxnxt3(caller, unit, maxsiz, array, pos, endpos, nxtpos,
              {tktp, tkint, tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint, ieos, elstn, chr, lchar},
-             {tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2", stmap, mapos},
-             {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, errmes);
+             {tstmap, nstmap, dstmap, "DSTMAP declared locally in KXCNDM2", stmap, mapos}, tables, errmes);
       pos = nxtpos;
 
       if (tktp == "rv" || tktp == "vv" || tktp == "$p" || tktp == "ie") {

@@ -17,17 +17,30 @@
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/text_array.hpp"
+#include "statements/token_args.hpp"
+
+namespace vz::statements {
+
+// The names that a token list is written back with, beside the tables the token reader consults:
+// of the coefficients, variables and indices (room mmnin), and the elements of the sets (stel,
+// room mmel, each set's from position stadd).
+struct token_names {
+  const vz::farray<vz::ftext<12>>& csnam;
+  const vz::farray<vz::ftext<15>>& vcnam;
+  const vz::farray<std::int32_t>& stadd;
+  std::int32_t mmel;
+  const vz::farray<vz::ftext<12>>& stel;
+  std::int32_t mmnin;
+  const vz::farray<vz::ftext<12>>& innam;
+};
+
+}  // namespace vz::statements
 
 // caller "kvdx" (a model program) or "kavro" (the model compiler). The tokens of records stpos
 // .. endpos of the list (unit, maxsiz, array as for the token readers). mode "TER" the terminal,
 // "INF" the INF file (kxunits::infun), "BOT" both, "FIL" unit outun (for the model compiler only).
-// The model tables name the coefficients, variables, sets, elements and indices.
+// The model tables (tables, names) name the coefficients, variables, sets, elements and indices.
 void kxcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, const vz::text_array& array,
-             std::int32_t stpos, std::int32_t endpos, std::string_view mode, std::int32_t outun, std::int32_t mmncs,
-             std::int32_t numcs, const vz::farray<vz::ftext<12>>& csnam, const vz::farray<std::int32_t>& csnind,
-             std::int32_t mmnvc, std::int32_t numvc, const vz::farray<vz::ftext<15>>& vcnam,
-             const vz::farray<std::int32_t>& vcnind, std::int32_t mmnst, std::int32_t numst,
-             const vz::farray<vz::ftext<12>>& stnam, const vz::farray<vz::ftext<1>>& stelst,
-             const vz::farray<std::int32_t>& stszub, const vz::farray<std::int32_t>& stadd, std::int32_t mmel,
-             const vz::farray<vz::ftext<12>>& stel, std::int32_t mmnin, std::int32_t numin,
-             const vz::farray<vz::ftext<12>>& innam, vz::errmes_t& errmes);
+             std::int32_t stpos, std::int32_t endpos, std::string_view mode, std::int32_t outun,
+             const vz::statements::token_tables& tables, const vz::statements::token_names& names,
+             vz::errmes_t& errmes);

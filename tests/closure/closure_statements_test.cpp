@@ -239,7 +239,7 @@ class Components : public vz::test::VzTest {
   void choose(const std::string& vname, char which, ints list, const char* desc, char newval, char tmpval,
               const char* bsdesc = "exogenous") {
     ok = false;
-    cai1v2(2, ncomp, names, colbf, bsdesc, desc, 5, 0, bigset, 5, 0, subset, vname, which, newval, tmpval, vnum, 4, 0,
+    cai1v2({2, ncomp, names, colbf, bsdesc, desc, 5, 0, bigset, 5, 0, subset}, vname, which, newval, tmpval, vnum, 4, 0,
            static_cast<std::int32_t>(list.size()), list, true, 'y', bgcomp, sscomp, 78, nadd, notnew, false, names,
            nullptr, false, 0, 0, ok, e);
   }

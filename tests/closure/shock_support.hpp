@@ -153,13 +153,13 @@ class KitShocks : public VzTest {
     tables = vz::condensed_tables();
     if (before_statements) before_statements();
     try {
-      cmchsh("kv", dxinc1::numcvc, dxinc1::cvcnam, cvcncp(), dxinc1::cvctp, dxinc1::cvcvpqtype, autohomo, kxkvcom1::numcs,
-             dxinc5::mmlist, "MMLIST", counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst),
-             span(dxinc1::shcomp), dxinc5::tshlst, span(dxinc5::shlst), dxinc5::tshock, mmshk, "MMSHK",
+      cmchsh("kv", dxinc1::numcvc, dxinc1::cvcnam, cvcncp(), dxinc1::cvctp, dxinc1::cvcvpqtype, autohomo,
+             kxkvcom1::numcs, dxinc5::mmlist, "MMLIST", {counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst)},
+             {span(dxinc1::shcomp), dxinc5::tshlst, span(dxinc5::shlst)}, dxinc5::tshock, mmshk, "MMSHK",
              std::span<float>(dxinc5::shock.data(), static_cast<std::size_t>(dxinc5::shock.size())), shkun, shfile,
              static_cast<std::int32_t>(dxinc5::bgset1.size()), chars(dxinc5::bgset1),
-             static_cast<std::int32_t>(dxinc5::sbset1.size()), chars(dxinc5::sbset1), dxinc5::mmcomp, "MMCOMP", comps,
-             tables, autshk, e);
+             static_cast<std::int32_t>(dxinc5::sbset1.size()), chars(dxinc5::sbset1),
+             {dxinc5::mmcomp, "MMCOMP", 0, comps, {}}, tables, autshk, e);
     } catch (const vz::ProcessExit& x) {
       return x.code;
     }

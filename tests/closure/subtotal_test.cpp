@@ -57,8 +57,9 @@ class Subtotals : public vz::test::KitShocks {
           nsubto = 0;
         }
         pzuist("kv", true, sbtope, sbtuni, "sim.sl4", "sln", nsubto, dxinc1::numcvc, dxinc1::cvcnam, cvcncp(),
-               dxinc5::mmlist, counts(dxinc1::shcomp), dxinc5::tshlst, counts(dxinc5::shlst), span(dxinc1::sbcomp),
-               dxinc5::tsubli, span(dxinc5::sblist), counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst), 80,
+               dxinc5::mmlist, {counts(dxinc1::shcomp), dxinc5::tshlst, counts(dxinc5::shlst)},
+               {span(dxinc1::sbcomp), dxinc5::tsubli, span(dxinc5::sblist)},
+               {counts(dxinc1::excmp), dxinc5::texlst, counts(dxinc5::exlst)}, 80,
                static_cast<std::int32_t>(dxinc5::bgset1.size()), chars(dxinc5::bgset1), chars(dxinc5::sbset1),
                dxinc5::mmcomp, tables, sbtdes, cpapprox, twice, e);
       }

@@ -9,3 +9,5 @@ target_include_directories(${suite} PRIVATE ${LU_SUITESPARSE_INCLUDE} ${CMAKE_SO
 target_link_libraries(${suite} PRIVATE ${LU_LAPACK_LIB} ${LU_BTF_LIB} ${LU_UMFPACK_LIB}
                       ${LU_AMD_LIB} ${LU_SSCONFIG_LIB})
 add_dependencies(${suite} lu_check)
+# The step solve tests fill the model tables from the kit's tiny model.
+target_link_libraries(${suite} PRIVATE modelkit_lib)

@@ -32,7 +32,6 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/equation_system.hpp"
-#include "simulation/solve_driver_standins.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
@@ -91,7 +90,7 @@ class PassEquations : public vz::test::HeaderFileTest {
     dxinc1::method = "euler";
     dxinc1::pgdsim = true;
     dxinc1::fmrhsc = false;
-    solve_driver_standins::hook = [this](bool defaultdriver, step_solve_args& s) {
+    kveqb_solve::replacement = [this](bool defaultdriver, step_solve_args& s, vz::errmes_t&) {
       ++solves;
       default_driver = defaultdriver;
       organised = s.lhsorganised;

@@ -174,8 +174,8 @@ TEST_F(Rewriter, StatementReadFromItsOwnCopy) {
   rewritten r;
   using namespace kxkvcom1;
   kxrwov2("kvdx", 1, "fm", 51, false, "check", 1, t.size(), numvc, "kk", false, r.isdvbz, 1, r.anxst, r.anxend, 1,
-          r.nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, false, false, " ", 0, 0,
-          0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2, e);
+          r.nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+          {false, " ", 0, 0, 0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2}, e);
   EXPECT_EQ(rewritten_text(), "A = {[B]^[C]} * {[B]^[C]} * {[B]^[C]}");
 }
 
@@ -430,10 +430,10 @@ TEST_F(Rewriter, CallRefusals) {
     rewritten r;
     const std::string igtype = c.caller == "kavro" && c.message.find("type") != std::string::npos ? "bs" : "fm";
     EXPECT_EQ(exit_code_of([&] {
-                kxrwov2(c.caller, 1, igtype, 0, c.checks, c.action, 1, t.size(), 2, "kk", false, r.isdvbz, 1,
-                        r.anxst, r.anxend, 1, r.nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst,
-                        stszub, stnam, c.integers, c.kind != " ", c.kind, 1, 1, 1, 1, 1, 1, 1, r.errorfound,
-                        r.errorexpend, r.len1, r.len2, e);
+                kxrwov2(c.caller, 1, igtype, 0, c.checks, c.action, 1, t.size(), 2, "kk", false, r.isdvbz, 1, r.anxst,
+                        r.anxend, 1, r.nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam},
+                        c.integers,
+                        {c.kind != " ", c.kind, 1, 1, 1, 1, 1, 1, 1, r.errorfound, r.errorexpend, r.len1, r.len2}, e);
               }),
               4);
     EXPECT_TRUE(said(c.message.substr(0, c.message.find(':') == std::string::npos ? c.message.size()
@@ -443,8 +443,8 @@ TEST_F(Rewriter, CallRefusals) {
   // Trailing blanks of the caller are allowed.
   rewritten r;
   kxrwov2("kvdx  ", 1, "fm", 0, false, "check", 1, t.size(), 2, "kk", false, r.isdvbz, 1, r.anxst, r.anxend, 1,
-          r.nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, false, false, " ", 0, 0,
-          0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2, e);
+          r.nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+          {false, " ", 0, 0, 0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2}, e);
   EXPECT_EQ(rewritten_text(), "A = B");
 }
 
@@ -455,9 +455,9 @@ TEST_F(Rewriter, StacksMustExistWithoutTheSearch) {
   rewritten r;
   using namespace kxkvcom1;
   EXPECT_NE(exit_code_of([&] {
-              kxrwov2("kvdx", 1, "fm", 0, false, "check", 1, t.size(), 2, "kk", false, r.isdvbz, 1, r.anxst,
-                      r.anxend, 1, r.nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam,
-                      false, false, " ", 0, 0, 0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2, e);
+              kxrwov2("kvdx", 1, "fm", 0, false, "check", 1, t.size(), 2, "kk", false, r.isdvbz, 1, r.anxst, r.anxend,
+                      1, r.nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+                      {false, " ", 0, 0, 0, 0, 0, 0, 0, r.errorfound, r.errorexpend, r.len1, r.len2}, e);
             }),
             0);
   EXPECT_TRUE(said("Trying to deallocate something not allocated")) << out();

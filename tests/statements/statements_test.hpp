@@ -161,9 +161,9 @@ class StatementsTest : public VzTest {
             std::int32_t endpos, std::string_view mode = "TER", std::string_view caller = "kvdx",
             std::int32_t outun = 0) {
     using namespace kxkvcom1;
-    kxcndm2(caller, unit, maxsiz, array, stpos, endpos, mode, outun, mmncs, numcs, csnam, csnind, mmnvc, numvc, vcnam,
-            vcnind, mmnst, numst, stnam, stelst, stszub, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin,
-            table::numin, table::innam, e);
+    kxcndm2(caller, unit, maxsiz, array, stpos, endpos, mode, outun,
+            {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam},
+            {csnam, vcnam, stadd, dxinc3::mmel, dxinc3::stel, table::mmnin, table::innam}, e);
   }
   void show(const token_list& t) { show(0, t.size(), t.view(), 1, t.size()); }
   // The lines kxcndm2 wrote to the terminal, without the leading blanks and the empty lines.
@@ -207,9 +207,9 @@ class StatementsTest : public VzTest {
     for (std::int32_t k = 1; k <= t.size(); ++k) kxstack::vesk(k) = t.recs[static_cast<std::size_t>(k - 1)];
     rewritten r;
     const std::int32_t n = search ? ordinal : 0;
-    kxrwov2("kvdx", 1, igtype, 0, false, "check", 1, t.size(), numvc, vkeep, false, r.isdvbz, 1, r.anxst, r.anxend,
-            1, r.nquant, mmncs, csnind, cstp, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam, false, search,
-            search ? kind : " ", n, n, n, n, n, n, n, r.errorfound, r.errorexpend, r.len1, r.len2, e);
+    kxrwov2("kvdx", 1, igtype, 0, false, "check", 1, t.size(), numvc, vkeep, false, r.isdvbz, 1, r.anxst, r.anxend, 1,
+            r.nquant, {mmncs, csnind, mmnvc, vcnind, mmnst, numst, stelst, stszub, stnam}, false,
+            {search, search ? kind : " ", n, n, n, n, n, n, n, r.errorfound, r.errorexpend, r.len1, r.len2}, e);
     return r;
   }
   static void allocate_rewrite_stacks() {

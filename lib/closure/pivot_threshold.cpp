@@ -1,7 +1,8 @@
-// STAND-IN for subsystem 23 (step solve drivers and LU files), see pzusp_standin.hpp.
-#include "closure/pzusp_standin.hpp"
+#include "closure/pivot_threshold.hpp"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "command/stmt_values.hpp"
 #include "core/ftext.hpp"
@@ -27,8 +28,17 @@ void pzusp(bool useolu, std::int32_t luunit, float& u, vz::errmes_t& errmes) {
     if (form == "4b") {
       vz::ftext<4> tmp;
       posfil(luunit, "UVAL", tmp, errmes);
+      // The value record: four blanks and U.
+      char rec[8] = {};
       std::size_t got = 0;
-      const std::int32_t ios = vz::io::read_record(luunit, &u, sizeof(u), &got);
+      std::int64_t length = 0;
+      std::int32_t ios = vz::io::read_record(luunit, rec, sizeof(rec), &got, &length);
+      if (ios == 0 && (length != 8 || std::string_view(rec, 4) != "    ")) {
+        errmes = "E-LU file damaged: the value of U was expected";
+        termination::error_stop("PZUSP", errmes.view(), termination::user_err_id);
+        return;
+      }
+      std::memcpy(&u, rec + 4, sizeof(u));
       if (ios != 0) {
         termination::error_stop("PZUSP", errmes.view(), ios < 0 ? termination::end_in_read_err_id
                                                                 : termination::read_err_id,
@@ -61,8 +71,9 @@ void pzusp(bool useolu, std::int32_t luunit, float& u, vz::errmes_t& errmes) {
       vzinrl(u, errmes);
     }
   }
-  if (check && (u < 0.01F || u > 1.0F)) {
-    u = u < 0.01F ? 0.01F : 1.0F;
+  // (A value that is not a number is outside the range too.)
+  if (check && !(u >= 0.01F && u <= 1.0F)) {
+    u = u > 1.0F ? 1.0F : 0.01F;
     say(" %%WARNING:  value of U must be between 0.01 and one.");
     termination::vzwrn("in", 1);
     errmes = "W-U must be between 0.01 and one";

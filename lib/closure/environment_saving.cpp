@@ -1,5 +1,4 @@
-// STAND-IN for subsystem 23 (step solve drivers and LU files), see pzesvvz_standin.hpp.
-#include "closure/pzesvvz_standin.hpp"
+#include "closure/environment_saving.hpp"
 
 #include <string>
 

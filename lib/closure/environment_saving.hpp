@@ -1,8 +1,6 @@
-// STAND-IN for subsystem 23 (step solve drivers and LU files).
-// Stand-in for the saving step that follows the choice of a closure (it belongs to the step
-// solve drivers, which are not built yet): the Environment file is saved completely; an LU file
-// is opened and receives its head (creation information, marker, version and the closure), and
-// stays open for the factors that the solve would write.
+// The saving step that follows the choice of a closure: the Environment file is saved completely;
+// an LU file is opened and receives its head (creation information, marker, version and the
+// closure), and stays open for the factors that the first solve writes into it (pzwlu).
 #pragma once
 
 #include <cstdint>
