@@ -32,9 +32,18 @@ if(TARGET bench_simulation_loop)
   target_link_libraries(bench_simulation_loop PRIVATE tiny_program_lib modelkit_lib)
 endif()
 
-# The programs' reads-and-formulas phases: their formulas, the model kit (instance, auxiliary files)
-# and the run set-up the tests of the programs share.
+# The programs' reads-and-formulas phases: their formulas (and the phases their descriptions name),
+# the model kit (instance, auxiliary files) and the run set-up the tests of the programs share.
 if(TARGET bench_model_formulas)
-  target_link_libraries(bench_model_formulas PRIVATE agrolat_formulas agrolat_noadapt_ghg_formulas modelkit_lib)
+  target_link_libraries(bench_model_formulas PRIVATE agrolat_formulas agrolat_equations agrolat_noadapt_ghg_formulas
+                        agrolat_noadapt_ghg_equations agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
   target_include_directories(bench_model_formulas PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
+endif()
+
+# The programs' equation phases: their equations, formulas (and the phases their descriptions
+# name), the model kit and the set-up the tests of the programs share.
+if(TARGET bench_model_equations)
+  target_link_libraries(bench_model_equations PRIVATE agrolat_formulas agrolat_equations agrolat_noadapt_ghg_formulas
+                        agrolat_noadapt_ghg_equations agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
+  target_include_directories(bench_model_equations PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()

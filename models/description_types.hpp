@@ -279,7 +279,9 @@ struct model {
 // Elements of a read set: the listed names first, then the elements of the included sets (in
 // their order, without repeats and without those of the excluded sets), then generated names
 // (prefix and a number) up to the size. Sizes are default sizes; a scaled instance multiplies
-// them. Sets are built in table order, so a set names only sets built before it.
+// them, except those of the fixed sets (sets whose elements the equations name one by one, so
+// that an element more would be a component that no equation determines). Sets are built in
+// table order, so a set names only sets built before it.
 struct set_instance {
   std::int32_t set;
   std::int32_t size;
@@ -287,6 +289,7 @@ struct set_instance {
   ints<4> includes = {};           // read sets whose elements come next
   std::string_view prefix = {};    // prefix of the generated names
   ints<4> excludes = {};           // read sets whose elements are left out
+  bool fixed = false;              // the size stays when the instance is scaled
 };
 
 // The actual file name of each logical file in the example instance.

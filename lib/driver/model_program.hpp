@@ -38,6 +38,16 @@ struct pass_arguments {
   float minsil = 0.0F;
   char minsfl = 'n', udrtst = 'n', inrtst = 'n';
   bool ovok = true, contsi = true;
+  // The equation phase: the run does its equations (pgdoeq); the shocked entries also go to the
+  // Equations work file (strhs), with their count (strhnz); that work file is needed (ndewk).
+  bool doeq = true;
+  bool strhs = false;
+  std::int32_t strhnz = 0;
+  bool ndewk = false;
+  // A division of a generated term failed and its report returned (an error context was active):
+  // the term's entries hold the replaced quotient 1, so the left-hand side of this pass must not be
+  // solved (the main program clears the flag at the start of every pass).
+  bool division_replaced = false;
 };
 
 // One generated sequencer of a phase of a pass.

@@ -233,6 +233,8 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
   double xmnrowd = 0, xmncold = 0, xmcompd = 0;
   kvapr2("kv", s.sizes.pgdoeq, dxinc1::pgdsim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes);
+  // The row buffer of the submatrices: a row of the largest variable.
+  if (s.sizes.pgdoeq) dxinc5b::allmco1(std::max(xmcomp, 1), errmes);
   kvapr3_inputs in;
   in.didpre = dxinc1::didpre;
   in.runtcs = dxinc1::runtcs;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat/equations.hpp"
 #include "models/agrolat/formulas.hpp"
 #include "models/agrolat/storage.hpp"
+#include "models/agrolat/updates.hpp"
 
 namespace agrolat_program {
 
@@ -16,9 +18,9 @@ inline const vz::model_program description{
     .label_end = "(KVDXEND1)",
     .reads_and_formulas = agrolat_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_formulas::condensation_formulas,
-    .equations = {},
-    .backsolves = {},
-    .updates = {},
+    .equations = agrolat_equations::equations,
+    .backsolves = agrolat_updates::backsolves,
+    .updates = agrolat_updates::updates,
     .register_storage = &agrolat_storage::register_storage,
 };
 

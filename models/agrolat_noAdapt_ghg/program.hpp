@@ -2,8 +2,10 @@
 #pragma once
 
 #include "driver/model_program.hpp"
+#include "models/agrolat_noAdapt_ghg/equations.hpp"
 #include "models/agrolat_noAdapt_ghg/formulas.hpp"
 #include "models/agrolat_noAdapt_ghg/storage.hpp"
+#include "models/agrolat_noAdapt_ghg/updates.hpp"
 
 namespace agrolat_noadapt_ghg_program {
 
@@ -16,9 +18,9 @@ inline const vz::model_program description{
     .label_end = "(KVGSEND1)",
     .reads_and_formulas = agrolat_noadapt_ghg_formulas::reads_and_formulas,
     .condensation_formulas = agrolat_noadapt_ghg_formulas::condensation_formulas,
-    .equations = {},
-    .backsolves = {},
-    .updates = {},
+    .equations = agrolat_noadapt_ghg_equations::equations,
+    .backsolves = agrolat_noadapt_ghg_updates::backsolves,
+    .updates = agrolat_noadapt_ghg_updates::updates,
     .register_storage = &agrolat_noadapt_ghg_storage::register_storage,
 };
 

@@ -13,6 +13,8 @@
 #include "model/dxinc6.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "models/shared/action_support.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "memory/store_growth.hpp"
 #include "model/dxinc1.hpp"
 #include "statements/current_action.hpp"
@@ -25,31 +27,6 @@ namespace {
 std::string where_text(std::int32_t line) {
   if (line <= 0) return "introduced during condensation";
   return "at line " + std::to_string(line) + " in the KAV file";
-}
-
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-
-bool timing() { return dxinc1::echo1 && kvrun1::rcpueachact; }
-
-// The arithmetic-error report of the statement (kvier, reached through the hook that the formula
-// support registers, so that a test can stand in for it).
-void report(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes) {
-  if (vz::arith_hooks::arithmetic_error_report != nullptr) {
-    vz::arith_hooks::arithmetic_error_report(ier, axtun, errmes);
-  } else {
-    kvier(ier, axtun, errmes);
-  }
-}
-
-// The action record of a statement routine: what it does, where, its group, type and number.
-void record_action(std::string_view what, std::string_view where, std::int32_t ig, std::string_view type,
-                   std::int32_t routine) {
-  aritherror::currentaction = what;
-  aritherror::currentaction2 = where;
-  aritherror::currentigno = ig;
-  aritherror::currentigtp = type;
-  aritherror::currentactno1 = routine;
-  aritherror::currentactno2 = 0;
 }
 
 // Whether the SET statement that follows the set formula of instruction group ig builds its set in
@@ -72,13 +49,13 @@ formula_frame::formula_frame(const formula_site& site, const formula_call& call)
   scope_.emplace(label_.view());
   where_ = where_text(site.line);
   where_text_ = where_.trimmed();
-  record_action("formula for coefficient " + quoted(site.name), where_text_, site.ig, "fm", site.routine);
+  record_action("formula for coefficient " + quoted(site.name), where_text_, site.ig, "fm", site.routine, 0);
   vzaprw(" before calculating formula for coefficient " + quoted(site.name), where_text_, call_.errmes);
 }
 
 double formula_frame::start_timing() {
   double start = 0.0;
-  if (timing()) kvicpu1act("fm", start, call_.errmes);
+  if (action_timing()) kvicpu1act("fm", start, call_.errmes);
   return start;
 }
 
@@ -87,25 +64,12 @@ double formula_frame::zero_by_zero() {
   return static_cast<double>(dxinc1::zdzval);
 }
 
-void formula_frame::record_indices(std::initializer_list<std::int32_t> at) {
-  using namespace aritherror;
-  const std::int32_t n = std::min<std::int32_t>(site_.indices.n, static_cast<std::int32_t>(at.size()));
-  numactiveind = n;
-  auto value = at.begin();
-  for (std::int32_t k = 1; k <= n; ++k, ++value) {
-    const index_name& x = site_.indices.v[static_cast<std::size_t>(k - 1)];
-    errorindname(k) = x.name;
-    errorindsetno(k) = x.set;
-    errorindval(k) = *value;
-  }
-}
-
 void formula_frame::division_failed(std::int32_t code, double num, double den, std::int32_t divno,
                                     std::initializer_list<std::int32_t> at) {
   if (ier_ != 0) return;
   ier_ = code;
   aritherror::errordivno = divno;
-  record_indices(at);
+  record_indices(site_.indices, at);
   aritherror::errorrval1 = static_cast<float>(num);
   aritherror::errorrval2 = static_cast<float>(den);
 }
@@ -115,10 +79,10 @@ void formula_frame::logarithm_failed(double x, std::int32_t logno, std::initiali
   if (reported_) return;
   ier_ = logarithm_code;
   aritherror::errorlogeno = logno;
-  record_indices(at);
+  record_indices(site_.indices, at);
   aritherror::errorrval1 = static_cast<float>(x);
   reported_ = true;
-  report(ier_, call_.axtun, call_.errmes);
+  report_arithmetic_error(ier_, call_.axtun, call_.errmes);
 }
 
 void formula_frame::finish() {
@@ -128,7 +92,7 @@ void formula_frame::finish() {
   }
   if (ier_ != 0 && !reported_) {
     reported_ = true;
-    report(ier_, call_.axtun, call_.errmes);
+    report_arithmetic_error(ier_, call_.axtun, call_.errmes);
   }
   vzaprw2(true, call_.axtun, false, 0, " while calculating formula for coefficient " + quoted(site_.name), where_text_,
           call_.errmes);
@@ -137,12 +101,12 @@ void formula_frame::finish() {
 void run_set_formula(const set_formula_site& site, const formula_call& call, vz::fview<std::int32_t> mapping) {
   using namespace kxkvcom1;
   double start = 0.0;
-  if (timing()) kvicpu1act("fm", start, call.errmes);
+  if (action_timing()) kvicpu1act("fm", start, call.errmes);
   vz::ftext<32> label("Set formula " + std::string(site.name));
   VZ_ROUTINE(label.view());
   const vz::ftext<120> where(where_text(site.line));
   const std::string_view where_trimmed = where.trimmed();
-  record_action("formula for set " + quoted(site.name), where_trimmed, site.ig, "st", site.routine);
+  record_action("formula for set " + quoted(site.name), where_trimmed, site.ig, "st", site.routine, 0);
   vzaprw(" before calculating formula for set " + quoted(site.name), where_trimmed, call.errmes);
   if (call.doig != 'n' && set_built_now(site.ig)) {
     const std::int32_t n = std::max(ssz(site.big_set), 0);
@@ -160,7 +124,7 @@ void run_set_formula(const set_formula_site& site, const formula_call& call, vz:
     for (std::int32_t x = 1; x <= n; ++x)
       dxinc6::ssmp(first + x - 1) = static_cast<std::int64_t>(mapping(x)) == compared ? 1 : 0;
   }
-  if (timing()) kvcpu1act("fm", start, site.ig, 0, call.errmes);
+  if (action_timing()) kvcpu1act("fm", start, site.ig, 0, call.errmes);
   vzaprw2(true, call.axtun, false, 0, " while calculating formula for set " + quoted(site.name), where_trimmed,
           call.errmes);
 }

@@ -24,29 +24,9 @@
 #include "core/ftext.hpp"
 #include "core/farray.hpp"
 #include "core/vz_callinfo.hpp"
+#include "models/shared/action_support.hpp"
 
 namespace vz::generated {
-
-// One index that a failure record names: its name in the model and the number of its set.
-struct index_name {
-  std::string_view name;
-  std::int32_t set = 0;
-};
-
-// The indices a routine records at a failure, in the order of the record (usually the order of
-// the left-hand side's arguments). At most three are ever recorded by the generated routines.
-struct index_list {
-  static constexpr std::int32_t capacity = 3;
-  std::array<index_name, capacity> v{};
-  std::int32_t n = 0;
-  constexpr index_list() = default;
-  constexpr index_list(std::initializer_list<index_name> list) {
-    for (const index_name& x : list) {
-      if (n == capacity) throw "index_list: more indices than a failure record of a formula holds";
-      v[static_cast<std::size_t>(n++)] = x;
-    }
-  }
-};
 
 // The facts of one formula routine that its frame needs.
 struct formula_site {
@@ -127,7 +107,6 @@ class formula_frame {
  private:
   double start_timing();
   double zero_by_zero();
-  void record_indices(std::initializer_list<std::int32_t> at);
   void division_failed(std::int32_t code, double num, double den, std::int32_t divno,
                        std::initializer_list<std::int32_t> at);
   void logarithm_failed(double x, std::int32_t logno, std::initializer_list<std::int32_t> at);

@@ -7,6 +7,7 @@
 #include "formulas/set_mappings.hpp"
 #include "model/kxkvcom1.hpp"
 #include "memory/coefficient_memory.hpp"
+#include "memory/store_growth.hpp"
 #include "model/dxinc1.hpp"
 #include "formulas/data_actions.hpp"
 #include "sets/set_builder.hpp"

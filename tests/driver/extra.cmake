@@ -1,8 +1,8 @@
 # The main-program tests run both programs as separate processes (their binaries and their
 # auxiliary files from the build, their kit examples from the sources), and write auxiliary
 # files of other versions with the model kit.
-target_link_libraries(${suite} PRIVATE modelkit_lib agrolat_formulas agrolat_storage agrolat_noadapt_ghg_formulas
-                      agrolat_noadapt_ghg_storage)
+target_link_libraries(${suite} PRIVATE modelkit_lib agrolat_formulas agrolat_equations agrolat_storage agrolat_noadapt_ghg_formulas agrolat_noadapt_ghg_equations
+                      agrolat_noadapt_ghg_storage agrolat_updates agrolat_noadapt_ghg_updates)
 add_dependencies(${suite} agrolat agrolat_noAdapt_ghg)
 target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                             VZ_MODELS_BINARY_DIR="${PROJECT_BINARY_DIR}/models")

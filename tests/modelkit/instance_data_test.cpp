@@ -164,8 +164,8 @@ TEST_F(InstanceData, WhatWouldMakeARunOfAgrolatNoAdaptGhgFailIsFound) {
        "formula 39 (TFP_LVSTOCK): a divisor of zero"},
       {"a region without grid cells", [](instance_values& v) { v.integer[0][16] = 1; v.integer[0][33] = 1; },
        "formula 52 (QYIELDrl): a divisor of zero"},
-      {"a mapping beyond its codomain", [](instance_values& v) { v.integer[1][0] = 7; },
-       "mapping MAP_GM: the value 7 of element 1 is not an element of MKT"},
+      {"a mapping beyond its codomain", [](instance_values& v) { v.integer[1][0] = 18; },
+       "mapping MAP_GM: the value 18 of element 1 is not an element of MKT"},
       {"a crop value below the land and water values", [](instance_values& v) { v.real[9][3] = 1.0F; },
        "formula 3 (VNLANDgl): a crop value that does not cover the land and water values of cell 4"},
   };

@@ -97,15 +97,18 @@ TEST_P(Instance, CommandFilesNameTheFilesAndVariablesOfTheModel) {
   }
 }
 
-TEST_P(Instance, ScaledInstanceMultipliesEverySetThatIsNotListed) {
+TEST_P(Instance, ScaledInstanceMultipliesEverySetThatIsNotListedOrFixed) {
   const auto& k = known(GetParam());
   const auto one = modelkit::instance_elements(*k.model, *k.instance, 1);
   const auto three = modelkit::instance_elements(*k.model, *k.instance, 3);
   for (const auto& si : k.instance->sets) {
     const auto s = static_cast<std::size_t>(si.set - 1);
     EXPECT_EQ(one[s].size(), static_cast<std::size_t>(si.size)) << si.set;
-    // A set that only takes the elements of other sets grows with them, as far as they reach.
-    if (!si.prefix.empty()) {
+    // A set that only takes the elements of other sets grows with them, as far as they reach; a
+    // fixed set keeps its size.
+    if (si.fixed) {
+      EXPECT_EQ(three[s], one[s]) << si.set;
+    } else if (!si.prefix.empty()) {
       EXPECT_EQ(three[s].size(), static_cast<std::size_t>(3 * si.size)) << si.set;
     }
     // The small instance's elements come first.

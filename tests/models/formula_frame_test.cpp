@@ -19,6 +19,7 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "models/shared/formula_frame.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "memory/store_growth.hpp"
 #include "model/dxinc1.hpp"
 #include "statements/current_action.hpp"

@@ -63,7 +63,7 @@ TEST_F(NoAdaptKitInstance, FirstPassAgreesWithTheReference) {
   EXPECT_EQ(vzbas1_variables::numberarithmeticproblemsfound, 0);
   EXPECT_TRUE(pass.range_check_done);
   const instance_values v = program_values(noadapt());
-  EXPECT_EQ(v.sizes[8], 6) << "6 markets";
+  EXPECT_EQ(v.sizes[8], 17) << "17 markets";
   EXPECT_EQ(expect_all_routines_agree(noadapt(), v, true), 79);
   // The coefficients of the condensed equation of the markets are finite; the regions of the 40
   // cells are the 17 regions in turn.

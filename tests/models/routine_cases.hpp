@@ -41,6 +41,24 @@ inline void record_report(std::int32_t ier, std::int32_t, vz::errmes_t&) {
   reports.push_back(r);
 }
 
+// A test whose arithmetic-error reports are recorded (reports) in place of being made.
+class ReportingTest : public VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    old_report_ = vz::arith_hooks::arithmetic_error_report;
+    vz::arith_hooks::arithmetic_error_report = &record_report;
+    reports.clear();
+  }
+  void TearDown() override {
+    vz::arith_hooks::arithmetic_error_report = old_report_;
+    VzTest::TearDown();
+  }
+
+ private:
+  vz::arith_hooks::arithmetic_error_report_fn old_report_ = nullptr;
+};
+
 class RoutineCases : public StorageTest {
  protected:
   // The program and its small instance: loaded, every routine run, the reports recorded from then on.

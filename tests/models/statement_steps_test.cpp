@@ -68,9 +68,10 @@ class StatementSteps : public vz::test::StorageTest {
     fmlscn(5) = 7;
     fmlscn(6) = 14;
     fmlscn(177) = -1;
-    // The coefficients each group writes, as the memory hooks read them.
+    // The coefficients of each statement: the one a formula writes comes first.
     allrig(2, e);
-    ncsrig(81) = ncsrig(82) = 1;
+    tcsrig = 2;
+    for (std::int32_t ig = 1; ig <= numig; ++ig) ncsrig(ig) = ig == 81 || ig == 82 ? 1 : 0;
     csrig(1) = 7;
     csrig(2) = 14;
     calls.clear();

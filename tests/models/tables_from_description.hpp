@@ -53,6 +53,9 @@ inline void load_model_tables(const vz::model_desc::model& m, std::span<const st
     cstp(n) = std::string_view(&c.type, 1);
     csiufm(n) = c.updated ? "y" : "n";
     csnind(n) = c.args.size();
+    csmpdm(n) = c.domain;
+    csmpcd(n) = c.codomain;
+    csmptp(n) = c.domain > 0 ? "?" : " ";
     for (std::int32_t s : c.args) csstn(p++) = s;
   }
 

@@ -247,6 +247,23 @@ struct checker {
                            st.coefficient_index.size() != m.coefficients[static_cast<std::size_t>(st.coefficient - 1)].args.size()))
         fail(id + " does not place every argument of its coefficient");
     }
+    // A description that holds its simple terms holds all of them, in the order of the terms table:
+    // the k-th simple term is the k-th term that is not generated, of its equation and variable.
+    if (!m.simple_terms.empty()) {
+      std::size_t k = 0;
+      for (const auto& t : m.terms) {
+        if (t.generated) continue;
+        const std::string id = "simple term " + std::to_string(t.number);
+        if (k == m.simple_terms.size()) {
+          fail(id + " has no description");
+          break;
+        }
+        const auto& st = m.simple_terms[k++];
+        if (st.equation != t.equation || st.variable != t.variable)
+          fail(id + " is described with another equation or variable");
+      }
+      if (k < m.simple_terms.size()) fail("more simple terms are described than the terms table has");
+    }
     for (const auto& b : m.backsolves) {
       if (!in(b.variable, m.variables.size()) || !in(b.equation, m.equations.size()) ||
           m.variables[static_cast<std::size_t>(b.variable - 1)].status != md::var_status::backsolved ||
@@ -293,6 +310,17 @@ struct checker {
       if (t.variable != 0)
         order("variable", t.variable, at[{"vc", t.variable}], m.equations[static_cast<std::size_t>(t.equation - 1)].ig,
               "an equation that uses it");
+    for (const auto& st : m.simple_terms)
+      if (!st.constant)
+        order("coefficient", st.coefficient, at[{"cs", st.coefficient}],
+              m.equations[static_cast<std::size_t>(st.equation - 1)].ig, "an equation that uses it");
+    // A levels variable comes after its coefficient; OMIT, SUBSTITUTE and BACKSOLVE after the
+    // declaration of their variable.
+    for (const auto& v : m.variables)
+      if (v.levels != 0) order("coefficient", v.levels, at[{"cs", v.levels}], at[{"vc", v.number}], "its levels variable");
+    for (const auto& g : m.igs)
+      if (g.type == "om" || g.type == "sb" || g.type == "bk")
+        order("variable", g.table, at[{"vc", g.table}], g.number, "the statement that takes it out");
 
     // Loops: their begin and end statements.
     for (const auto& l : m.loops) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "instance_values.hpp"
+#include "term_reference.hpp"
 #include "models/description_types.hpp"
 
 namespace modelkit {
@@ -14,6 +15,10 @@ struct known_model {
   const vz::model_desc::instance* instance;
   // The model's rules for the data of its instances (nullptr: the generic data serve).
   const data_rules* rules = nullptr;
+  // The model's reference of its generated terms (nullptr: its equations are not checked). With
+  // it, the kit checks that the example closure, and the closure after the example swap, leave
+  // every row of the condensed system a pivot at an instance's data.
+  generated_terms_fn terms = nullptr;
 };
 
 // nullptr when no description has that name.

@@ -45,15 +45,11 @@ std::vector<std::string> check_formulas(const md::model& m, evaluate_fn evaluate
         break;
       }
   }
-  // The coefficients a formula reads: held once computed, the others only checked.
-  std::vector<bool> read_later(m.coefficients.size() + 1, false);
-  for (const auto& f : m.formulas)
-    for (const std::int32_t c : f.uses) read_later[static_cast<std::size_t>(c)] = true;
+  // Every coefficient held once computed: later formulas and the equations read them.
   for (const std::int32_t routine : routines_in_order(m)) {
     if (is_set_formula(m, routine)) continue;
     const auto values = evaluate(routine, v, &problems);
     const std::int32_t c = coefficient_of(m, routine);
-    if (!read_later[static_cast<std::size_t>(c)]) continue;
     auto& held = v.real[static_cast<std::size_t>(c - 1)];
     held.resize(values.size());
     for (std::size_t k = 0; k < values.size(); ++k) held[k] = static_cast<float>(values[k]);

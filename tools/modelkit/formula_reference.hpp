@@ -34,7 +34,7 @@ using evaluate_fn = std::vector<double> (*)(std::int32_t routine, const instance
                                             std::vector<std::string>* problems);
 
 // Every formula (set formulas aside) evaluated in order, every problem listed; the values of the
-// formulas that later formulas read are left in v. Also the values of every set mapping checked
+// formulas are left in v. Also the values of every set mapping checked
 // against the size of its codomain.
 std::vector<std::string> check_formulas(const vz::model_desc::model& m, evaluate_fn evaluate, instance_values& v);
 

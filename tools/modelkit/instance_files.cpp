@@ -70,7 +70,7 @@ std::vector<std::vector<std::string>> instance_elements(const md::model& m, cons
                                                         std::int32_t scale) {
   std::vector<std::vector<std::string>> el(m.sets.size());
   for (const auto& si : inst.sets) {
-    const std::int32_t size = si.size * scale;
+    const std::int32_t size = si.fixed ? si.size : si.size * scale;
     std::vector<std::string> out;
     std::set<std::string> have, left_out;
     for (const std::int32_t x : si.excludes)
@@ -189,7 +189,15 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     if (k.model != &m || k.rules == nullptr) continue;
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
-    const auto problems = k.rules->check(values);
+    auto problems = k.rules->check(values);
+    // The example closure is the closure of the instance at its own sizes: at other sizes (the
+    // scaled instances of the benchmarks, which collect the whole left-hand side) it need not
+    // balance, so its pivots are checked at the default sizes only.
+    if (problems.empty() && k.terms != nullptr && scale == 1) {
+      problems = check_pivots(m, k.terms, values, inst.exogenous);
+      const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
+      for (const auto& p : check_pivots(m, k.terms, values, swapped)) problems.push_back("after the swap: " + p);
+    }
     if (!problems.empty())
       return "the instance's data would make a run fail: " + problems.front() +
              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");

@@ -55,7 +55,7 @@ struct data_rules {
   // Changes the base data (never the sizes or the maps).
   void (*shape)(instance_values& v) = nullptr;
   // What would fail in a run at these data, one line each; none: the data are sound. The values of
-  // the formulas that later formulas read are left in v.
+  // the formulas are left in v.
   std::vector<std::string> (*check)(instance_values& v) = nullptr;
 };
 
