@@ -532,6 +532,12 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
       b(ps.args, errmes);
       if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     }
+    // The step values of the condensed and backsolved variables, in variable order, back into
+    // fulsol: the accumulation and the shock check read the results in that order.
+    kvcmpv(static_cast<std::int32_t>(dxinc5::fulsol.size()),
+           std::span<float>(dxinc5::fulsol.data(), static_cast<std::size_t>(dxinc5::fulsol.size())), dxinc1::echo1,
+           errmes);
+    if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
     kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
