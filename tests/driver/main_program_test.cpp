@@ -309,6 +309,7 @@ struct word_case {
   std::vector<std::string> words;
   bool with_cmf;
   std::string message;  // in the LOG
+  int exit_code = 1;
 };
 
 TEST_F(MainProgram, CommandLineWords) {
@@ -319,7 +320,7 @@ TEST_F(MainProgram, CommandLineWords) {
       {{"-ap=inf"}, true, "(E-ap string not a positive integer)"},
       {{"-deb=401"}, true, "(E-\"-deb=\" value out of range)"},
       {{"-deb=0"}, true, "(E-\"-deb=\" value out of range)"},
-      {{"-deb=400"}, true, "carries no generated code for its equations"},
+      {{"-deb=400"}, true, "(The program has completed without error.)", 0},
       {{"-xyz"}, true, "(E-Unexpected option on command line: xyz)"},
       {{"si=3"}, true, "(E-Found unknown options on command line)"},
       {{"-csiflud=1"}, true, "(E-Expect two integers after \"-csiflud=\")"},
@@ -329,9 +330,9 @@ TEST_F(MainProgram, CommandLineWords) {
       {{"-servant1"}, true, "(E-Expect \"=\" after -servantx on command line)"},
       {{"-m28", "-tr"}, true, "(E-Cannot LU decomp tranpose if using MA28)"},
       {{"-si=3"}, false, "(E-Options on command line allowed only if also have \"-cmf\")"},
-      {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]"},
-      {{"-nrp"}, true, "[Will not reuse pivots (command line)]"},
-      {{"-si=2"}, true, "carries no generated code for its equations"},
+      {{"-nrp", "-m28"}, true, "[Will use MA28 (command line)]", 0},
+      {{"-nrp"}, true, "[Will not reuse pivots (command line)]", 0},
+      {{"-si=2"}, true, "(The program has completed without error.)", 0},
       {{"--trace=abc"}, true, "(E-cmd has to be --trace=info_level)"},
       {{"--trace=1x"}, true, "(E-cmd has to be --trace=info_level)"},
       {{"--tracex"}, false, "(E-cmd has to be --trace=info_level)"},
@@ -342,7 +343,7 @@ TEST_F(MainProgram, CommandLineWords) {
     if (w.with_cmf) words = {"-cmf", "johansen.cmf"};
     words.insert(words.end(), w.words.begin(), w.words.end());
     SCOPED_TRACE(w.words.front());
-    EXPECT_EQ(run(agrolat.binary(), words), 1);
+    EXPECT_EQ(run(agrolat.binary(), words), w.exit_code);
     EXPECT_NE(log().find(w.message), std::string::npos) << w.message << "\n" << log();
   }
 }
@@ -482,8 +483,8 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
   }
   ASSERT_GE(words.size(), 18U);
   copy_examples(agrolat);
-  // How a run with the word ends: where the program's generated code ends, unless the word takes
-  // the run elsewhere (no simulation needs no equations; a UDC file needs a post-simulation pass).
+  // How a run with the word ends: it completes, unless the word takes the run elsewhere (a UDC file
+  // needs a post-simulation pass).
   struct ending {
     int exit_code;
     const char* error;  // the only error, or nullptr
@@ -493,7 +494,7 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
       {"-nosim", {0, nullptr, "(The program has completed without error.)"}},
       {"-udc", {1, "(E-Post-simulation job not available)", "Post-simulation jobs are not part of this build."}},
   };
-  const ending usual{1, "(E-Generated code missing)", "carries no generated code for its equations"};
+  const ending usual{0, nullptr, "(The program has completed without error.)"};
   for (const std::string& w : words) {
     SCOPED_TRACE(w);
     const auto found = endings.find(w);
