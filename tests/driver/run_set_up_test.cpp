@@ -61,8 +61,8 @@ TEST_F(RunSetUp, TheRangeCheckCountersAndTheSubtotalCountAreSetUp) {
     SCOPED_TRACE(c.what);
     vz::state::reset_all();
     EXPECT_EQ(kvbas1::mxaswn, 0);
-    EXPECT_EQ(run(c.statements), 1) << out();
-    EXPECT_NE(out().find("carries no generated code for its equations"), std::string::npos) << out();
+    EXPECT_EQ(run(c.statements), 0) << out();
+    EXPECT_NE(out().find("(The program has completed without error.)"), std::string::npos) << out();
     // The assertion-warning limits of the range checks.
     EXPECT_EQ(kvbas1::mxaswn, 5);
     EXPECT_EQ(kvbas1::mxassfailpos, 20);
