@@ -422,10 +422,10 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
 
     // The verbal description.
     if (cmdf) {
-      pzvdcf(cpch1::meth0.view(), cpin1::nmsts0, std::span<const std::int32_t>(cpin1::mstsl0.data() + 1, 3),
+      pzvdcf(cpch1::meth0.view(), cpin1::nmsts0, std::span<const std::int32_t>(cpin1::mstsl0),
              kvrun1::nsint, cplog4::autac0, errmes);
     } else {
-      vbdsc(d1::method.view(), d5::nmstsl, std::span<const std::int32_t>(d5::mstsl.data() + 1, 3), kvrun1::nsint,
+      vbdsc(d1::method.view(), d5::nmstsl, std::span<const std::int32_t>(d5::mstsl), kvrun1::nsint,
             autacc, errmes);
     }
 
