@@ -220,6 +220,18 @@ TEST_F(SolutionFile, TopOfTheSolutionFile) {
 }
 
 // The older form: every header of the top by name.
+// The verbal description names the steps of every calculation, counted from 1 as the run keeps them.
+TEST_F(SolutionFile, TheDescriptionGivesTheStepsOfEachCalculation) {
+  dxinc1::method = "gragg";
+  dxinc5::nmstsl = 3;
+  dxinc5::mstsl = {0, 2, 4, 6};
+  open_solution("ha");
+  kvssim("all", false, 'n', 1, false, e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view() << out();
+  const std::int32_t u = reread();
+  EXPECT_NE(chars(u, "VDSC").find("Steps = 2,4,6.]"), std::string::npos) << chars(u, "VDSC");
+}
+
 TEST_F(SolutionFile, SequentialRecordForm) {
   open_solution("4b");
   kvssim("all", false, 'a', 1, false, e);
