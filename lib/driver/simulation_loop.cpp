@@ -32,6 +32,7 @@
 #include "core/vzrun.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/servant_runs.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
@@ -146,6 +147,7 @@ struct pass_state {
   accuracy_test_settings accuracy_tests;
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
+  bool stage_skipped = false;       // the stage's calculation is a servant's (or another's, in a servant)
   // The updated values at the start of the subinterval (one vector per update-change array), from
   // which a redone attempt of a later subinterval starts again.
   std::vector<std::vector<float>> start_updates;
@@ -550,6 +552,7 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
 
 void updates(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  servant_runs::before_updates(errmes);
   vzsefo(dxinc1::echo1, errmes);
   vzseha(dxinc1::echo1 ? "on" : "off", errmes);
   const bool last = kvrun1::kstepa == loops.npassa;
@@ -649,6 +652,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       dxinc8::allcow("p", 1, errmes);
       dxinc6::allssm("p", 1, errmes);
     }
+    if (servant_runs::at_pass_start(errmes) == servant_runs::role::skip_stage) {
+      ps.stage_skipped = true;
+      return true;
+    }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
@@ -680,7 +687,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         reads_and_formulas(ps, errmes);
         cpu_report("reads, formulas etc", t0, loops.cpu_reads);
         if (!ps.args.ovok) s.all_values_in_range = false;
-        if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
+        if (first_attempt_first_pass() && !mslave::isslave && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
@@ -722,6 +729,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      if (servant_runs::after_first_solve(errmes) == servant_runs::role::skip_stage) {
+        ps.stage_skipped = true;
+        return true;
+      }
       const float t3 = cpu_now();
       backsolve_and_accumulate(ps, errmes);
       cpu_report("backsolve", t3, loops.cpu_backsolve);
@@ -884,16 +895,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     say("\\\\n %% Complementarity simulations are not part of this build.");
     stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
   }
-  if (mslave::ismaster || mslave::isslave) {
-    say("\\\\n %% Multi-step calculations done by servants are not part of this build.");
-    // No servant was started: the work folders made for them go again.
-    for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!mslave::dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
-      vz::errmes_t own;
-      mslave_methods::masterdeleteslaveworkfiles(k, own);
-    }
-    stop_closing_files("E-Servants not available", user_err_id, errmes);
-  }
+  servant_runs::settle_master(errmes);
   if (s.o.usenwt) {
     say("\\\\n %% Newton's method is not part of this build.");
     stop_closing_files("E-Newton's method not available", user_err_id, errmes);
@@ -964,13 +966,15 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       loops.npassa = loops.npass;
       const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
       kvrun1::kstep = kvrun1::kstepa = c - 1;
+      ps.stage_skipped = false;
       if (!run_passes(ps, errmes)) {
         abandoned = true;
         break;
       }
       const bool closing = dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2;
-      if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob)
+      if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob && !ps.stage_skipped)
         kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
+      if (!ps.stage_skipped) servant_runs::at_stage_end(errmes);
     }
     if (abandoned) {
       ++loops.attempts_redone;

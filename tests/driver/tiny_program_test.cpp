@@ -315,14 +315,30 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
   }
 }
 
-// A run that asks for servants stops before its first pass, its files closed as after a failed run:
-// no Solution file and no servant folder is left.
-TEST_F(TinyProgram, ServantsStopTheRunBeforeItsFirstPass) {
-  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 1) << log();
-  EXPECT_NE(log().find("(E-Servants not available)"), std::string::npos) << log();
-  EXPECT_EQ(log().find("Beginning the preliminary pass"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
-  for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+// Gragg 2-4-6 with servants doing calculations 2 and 3 (and with debug switch 145 calculations 1
+// and 2) gives every value of the Solution file bit for bit as the run that does all three itself;
+// the servants' folders go at the end.
+TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
+  const std::string plain_cmf = command_file({.method = "gragg", .steps = "2 4 6"});
+  ASSERT_EQ(run(plain_cmf), 0) << log();
+  const std::vector<double> alone = results();
+  const std::vector<double> alone_updated = updated_values();
+  expect_near_relative(alone, exact(), 1.0e-5);
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, std::vector<std::string>{"-deb=145"}}) {
+    SCOPED_TRACE(words.empty() ? "calculations 2 and 3" : "calculations 1 and 2");
+    ASSERT_EQ(run(plain_cmf + "servants = 2 ;\n", words), 0) << log();
+    const std::string text = log();
+    const std::int32_t first = words.empty() ? 2 : 1;
+    for (std::int32_t k = first; k <= first + 1; ++k)
+      EXPECT_NE(text.find("[Servant to do multi-step calculation " + std::to_string(k) + " started"),
+                std::string::npos)
+          << text;
+    const std::vector<double> with = results();
+    ASSERT_EQ(with.size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
+    EXPECT_EQ(updated_values(), alone_updated);
+    for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+  }
 }
 
 // Debug switch 161 adds one pass after the last of each calculation (none in the extrapolation
