@@ -8,7 +8,13 @@
 // from the base data the kit writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -339,6 +345,81 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
     EXPECT_EQ(updated_values(), alone_updated);
     for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
   }
+}
+
+// The processes whose parent is parent, with their command lines.
+std::map<pid_t, std::string> children_of(pid_t parent) {
+  std::map<pid_t, std::string> found;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = slurp(e.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) found[static_cast<pid_t>(std::stol(name))] = slurp(e.path() / "cmdline");
+  }
+  return found;
+}
+
+bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// A servant killed while it runs ends the master within 10 seconds with an error that names the
+// servant and its LOG file; the master ends the other servant, and no process is left.
+TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
+  std::ofstream(dir() / "case.cmf", std::ios::binary)
+      << command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"});
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  vz::os::child_process master(binary.string(), {binary.string(), "-cmf", "case.cmf", "-los", "run.log"},
+                               dir().string());
+  ASSERT_TRUE(master.started());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(fs::exists(dir() / "case-ms2" / "servant-running.ms0") &&
+           fs::exists(dir() / "case-ms3" / "servant-running.ms0")) &&
+         !master.ended() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::map<pid_t, std::string> servants = children_of(master.pid());
+  ASSERT_EQ(servants.size(), 2u) << log();
+  pid_t victim = 0;
+  for (const auto& [pid, cmdline] : servants)
+    if (cmdline.find("-servant2=case-ms2") != std::string::npos) victim = pid;
+  ASSERT_NE(victim, 0);
+  ASSERT_EQ(::kill(victim, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  while (!master.ended() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(master.ended()) << "the master still runs 10 s after its servant was killed";
+  EXPECT_NE(master.exit_code().value_or(0), 0);
+  const std::string text = log();
+  EXPECT_NE(text.find("servant running multi-step calculation 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("has terminated abnormally."), std::string::npos) << text;
+  EXPECT_NE(text.find("see its LOG file \"case-ms2/servant-log.ms0\""), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-Servant job has terminated abnormally)"), std::string::npos) << text;
+  for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_exists(pid)) << cmdline;
+  // The failed servant's LOG stays for the user.
+  EXPECT_TRUE(fs::exists(dir() / "case-ms2" / "servant-log.ms0"));
+}
+
+// A Command file (and so a Solution-file stem and the servants' folders) named with blanks,
+// quotes, ";" and "$" works as any other and runs no command: nothing the name would run in a
+// shell is run.
+TEST_F(TinyProgram, AServantFolderNamedWithShellCharactersRunsNoCommand) {
+  const std::string stem = "a b'c;touch pwned;$HOME";
+  std::ofstream(dir() / (stem + ".cmf"), std::ios::binary)
+      << command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"});
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  vz::os::child_process child(binary.string(), {binary.string(), "-cmf", stem + ".cmf", "-los", "run.log"},
+                              dir().string());
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.wait(), 0) << log();
+  EXPECT_NE(log().find("[Servant to do multi-step calculation 3 started"), std::string::npos);
+  expect_near_relative(reals(stem + ".sl4", "CUMS", 9), exact(), 1.0e-5);
+  EXPECT_FALSE(fs::exists(dir() / "pwned"));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
 }
 
 // Debug switch 161 adds one pass after the last of each calculation (none in the extrapolation
