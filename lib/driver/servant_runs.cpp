@@ -1,7 +1,10 @@
 // Master and servant runs (see servant_runs.hpp).
 #include "driver/servant_runs.hpp"
 
+#include <unistd.h>
+
 #include <array>
+#include <iostream>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -49,6 +52,15 @@ bool exists(const std::string& file) {
   std::error_code ec;
   return fs::exists(file, ec);
 }
+// Debug switch 142: shows text and waits for one line of input, only when the input is a terminal.
+void step_by_hand(const std::string& text) {
+  if (kvdebg::debg(142) == 0) return;
+  say(text);
+  if (::isatty(STDIN_FILENO) == 0) return;
+  std::string line;
+  std::getline(std::cin, line);
+}
+
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string now_text() {
@@ -382,10 +394,12 @@ role at_pass_start(vz::errmes_t& errmes) {
     const std::int32_t mine = mslave::thisslavekmstsl;
     if (kmstsl > mine) stop("KVPROG", "E-Should not get here with servant program", prog_err_id);
     if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
+    step_by_hand("Is servant doing KMSTSL=" + digit(mine) + ". C/R to continue");
+    check_told_to_stop(errmes);
     return role::run;
   }
   if (!mslave::ismaster || dxinc1::prelim) return role::run;
-  if (kvdebg::debg(142) != 0) say("Is master. C/R to continue");
+  step_by_hand("Is master. C/R to continue");
   scan(errmes);
   if (dxinc1::isextp) {
     wait_all(errmes);
@@ -416,7 +430,7 @@ void before_updates(vz::errmes_t& errmes) {
   if (mslave::isslave) {
     check_told_to_stop(errmes);
   } else if (mslave::ismaster) {
-    if (kvdebg::debg(142) != 0) say("Is master. Check the servants before update. C/R to continue");
+    step_by_hand("Is master. Check the servants before update. C/R to continue");
     scan(errmes);
   }
 }

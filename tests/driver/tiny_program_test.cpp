@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -321,8 +322,8 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
   }
 }
 
-// Gragg 2-4-6 with servants doing calculations 2 and 3 (and with debug switch 145 calculations 1
-// and 2) gives every value of the Solution file bit for bit as the run that does all three itself;
+// Gragg 2-4-6 with servants doing calculations 2 and 3 (with debug switch 145 calculations 1 and 2,
+// the master skipping the rest of its first after the first solve) gives every value of the Solution file bit for bit as the run that does all three itself;
 // the servants' folders go at the end.
 TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const std::string plain_cmf = command_file({.method = "gragg", .steps = "2 4 6"});
@@ -330,11 +331,19 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const std::vector<double> alone = results();
   const std::vector<double> alone_updated = updated_values();
   expect_near_relative(alone, exact(), 1.0e-5);
-  for (const std::vector<std::string>& words : {std::vector<std::string>{}, std::vector<std::string>{"-deb=145"}}) {
-    SCOPED_TRACE(words.empty() ? "calculations 2 and 3" : "calculations 1 and 2");
+  std::vector<std::vector<std::string>> cases{{}, {"-deb=145"}};
+  // Debug switch 142 steps master and servants by hand, but never waits for input that is no
+  // terminal (the programs share this test's input).
+  if (::isatty(STDIN_FILENO) == 0) cases.push_back({"-deb=142"});
+  for (const std::vector<std::string>& words : cases) {
+    SCOPED_TRACE(words.empty() ? "no words" : words[0]);
     ASSERT_EQ(run(plain_cmf + "servants = 2 ;\n", words), 0) << log();
     const std::string text = log();
-    const std::int32_t first = words.empty() ? 2 : 1;
+    const bool first_by_servant = !words.empty() && words[0] == "-deb=145";
+    EXPECT_EQ(text.find("[Skipping rest of first multi-step calc since will be done by a servant.]") != std::string::npos,
+              first_by_servant);
+    if (!words.empty() && words[0] == "-deb=142") EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
+    const std::int32_t first = first_by_servant ? 1 : 2;
     for (std::int32_t k = first; k <= first + 1; ++k)
       EXPECT_NE(text.find("[Servant to do multi-step calculation " + std::to_string(k) + " started"),
                 std::string::npos)
