@@ -47,3 +47,10 @@ if(TARGET bench_model_equations)
                         agrolat_noadapt_ghg_equations agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
   target_include_directories(bench_model_equations PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
+
+# The servants' benchmark runs the tiny model's program as separate processes.
+if(TARGET bench_servant_runs)
+  target_link_libraries(bench_servant_runs PRIVATE modelkit_lib)
+  add_dependencies(bench_servant_runs tiny)
+  target_compile_definitions(bench_servant_runs PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
+endif()
