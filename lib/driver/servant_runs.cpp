@@ -27,6 +27,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "files/file_suffix.hpp"
 #include "driver/main_settings.hpp"
+#include "driver/main_stop.hpp"
 #include "lu/classic_analysis.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
@@ -123,10 +124,6 @@ void end_servants() {
 }
 const bool cleanup_registered = vz::register_exit_cleanup(&end_servants);
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code) {
-  termination::error_stop(routine, message, code);
-  std::abort();
-}
 
 std::string log_note(std::int32_t k) {
   return " [A run-time error of the servant may be the cause: see its LOG file \"" +
@@ -153,7 +150,8 @@ void copy_unit_file(bool open, std::int32_t unit, std::string_view file, const s
   if (from.empty() || !exists(from)) return;
   std::error_code ec;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id);
+  vz::errmes_t errmes;
+  if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
 }
 
 // Writes and copies what the servant of slot k needs in its folder.
@@ -164,8 +162,9 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   mslave_methods::masterdeleteslaveworkfiles(k, errmes);
   mslave_methods::makeslaveworkdir(k, errmes);
   if (!vz::os::directory_exists(slot_name(mslave::slaveworkdir, k)))
-    stop("KVWFSL", "E-Could not make the servant's folder", user_err_id);
-  if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun)) stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id);
+    return termination::stop("KVWFSL", "E-Could not make the servant's folder", user_err_id, errmes);
+  if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))
+    return termination::stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id, errmes);
   copy_unit_file(true, kvslc1::slcun, kvrun1::slcfil.view(), slot_name(mslave::slaveslcinfofile, k));
   copy_unit_file(kvlg1::swkop, kvun1::swkun, kvbas1::swkfil.view(), slot_name(mslave::slaveswkfile, k));
   copy_unit_file(kvlg1::sbtop, kvun1::sbtun, "", slot_name(mslave::slavesbtfile, k));
@@ -187,7 +186,7 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
     std::error_code ec;
     fs::copy_file(std::string(vzbas1_variables::cmdfil.trimmed()), slot_name(mslave::slavecmffile, k),
                   fs::copy_options::overwrite_existing, ec);
-    if (ec) stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id);
+    if (ec) return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
   }
   main_settings& s = run;
   vz::servants::job j;
@@ -214,7 +213,8 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
 void start_servant(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSTSL");
   const auto program = vz::os::program_path();
-  if (!program || program->empty()) stop("KVSTSL", "E-Expect to know the program's own path", prog_err_id);
+  if (!program || program->empty())
+    return termination::stop("KVSTSL", "E-Expect to know the program's own path", prog_err_id, errmes);
   const std::string dir = slot_name(mslave::slaveworkdir, k);
   const program_words& w = run.words;
   std::vector<std::string> argv{*program, "-servant" + digit(k) + "=" + dir};
@@ -226,7 +226,7 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
   auto child = std::make_unique<vz::os::child_process>(*program, argv);
   if (!child->started()) {
     say(" %% Did not launch servant to do multi-step calculation " + digit(k) + ".");
-    stop("KVSTSL", "E-Unable to launch servant job", user_err_id);
+    return termination::stop("KVSTSL", "E-Unable to launch servant job", user_err_id, errmes);
   }
   say(" [Servant to do multi-step calculation " + digit(k) + " started " + now_text() + ".]");
   vz::os::child_process& c = *child;
@@ -241,7 +241,7 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
               "\\\\n    did not start running.\\\\n",
           log_note(k));
       keep_folders = true;
-      stop("KVSTSL", "E-Servant did not start running", user_err_id);
+      return termination::stop("KVSTSL", "E-Servant did not start running", user_err_id, errmes);
     }
     pause_ms(50);
   }
@@ -250,7 +250,7 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
 // The Master Stop files and the servants' processes: a servant that stopped or died ends the run.
 void scan(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVMSSE");
-  if (!mslave::ismaster) stop("KVMSSE", "E-Non-master should not call this routine", prog_err_id);
+  if (!mslave::ismaster) return termination::stop("KVMSSE", "E-Non-master should not call this routine", prog_err_id, errmes);
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!mslave::doingkmstslbyslave[at(k)]) continue;
     std::string line;
@@ -264,14 +264,14 @@ void scan(vz::errmes_t& errmes) {
       if (line == "outrange") {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has encountered \\\\n     Coefficient out of range, so must stop.");
         // A redo of the subinterval would need automatic accuracy, which a master does not run.
-        stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id);
+        return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
       }
       if (!line.empty() && line[0] == 'E') {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has had fatal error\\\\n    so must stop.", log_note(k));
-        errmes = "E-Stopping because a servant has stopped with fatal error";
-        stop("KVMSSE", errmes.view(), user_err_id);
+        return termination::stop("KVMSSE", "E-Stopping because a servant has stopped with fatal error", user_err_id,
+                                 errmes);
       }
-      stop("KVMSSE", "E-Unexpected word in stop file: " + line, prog_err_id);
+      return termination::stop("KVMSSE", "E-Unexpected word in stop file: " + line, prog_err_id, errmes);
     }
     if (ended && !exists(slot_name(mslave::slavefinishedfile, k))) {
       mslave::doingkmstslbyslave[at(k)] = false;
@@ -279,7 +279,7 @@ void scan(vz::errmes_t& errmes) {
       say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
               "\\\\n   has terminated abnormally.",
           log_note(k));
-      stop("KVMWSF", "E-Servant job has terminated abnormally", prog_err_id);
+      return termination::stop("KVMWSF", "E-Servant job has terminated abnormally", prog_err_id, errmes);
     }
   }
 }
@@ -298,6 +298,7 @@ void wait_all(vz::errmes_t& errmes) {
     }
     while (!exists(finished)) {
       scan(errmes);
+      if (!mslave::doingkmstslbyslave[at(k)]) return;  // stopped (scan has reported it)
       pause_ms(20);
     }
     scan(errmes);  // a Master Stop file written before the Finished file
@@ -336,7 +337,7 @@ void take_results(std::int32_t k, vz::errmes_t& errmes) {
   if (exists(std::string(from.trimmed()))) {
     std::error_code ec;
     fs::copy_file(std::string(from.trimmed()), std::string(to.trimmed()), fs::copy_options::overwrite_existing, ec);
-    if (ec) stop("KVRSLO", "E-Could not copy a servant's updated-coefficient file", user_err_id);
+    if (ec) termination::stop("KVRSLO", "E-Could not copy a servant's updated-coefficient file", user_err_id, errmes);
   }
 }
 
@@ -369,9 +370,8 @@ void settle_master(vz::errmes_t& errmes) {
     const std::string stem = dir.size() >= tail.size() ? dir.substr(0, dir.size() - tail.size()) : "";
     const std::string base = fs::path(stem).filename().string();
     if (base.empty() || base == "." || base == "..") {
-      errmes = "E-Solution file name unsuitable for servant folders";
       say("\\\\n %% The servants' folders are named after the Solution file; \"" + stem + "\" cannot name them.");
-      stop("KVPROG", errmes.view(), user_err_id);
+      stop_program("E-Solution file name unsuitable for servant folders", user_err_id, errmes);
     }
   }
   if (kvrun1::nsint > 1 || kvrcw1::autacc) {
@@ -392,7 +392,7 @@ role at_pass_start(vz::errmes_t& errmes) {
     if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;
-    if (kmstsl > mine) stop("KVPROG", "E-Should not get here with servant program", prog_err_id);
+    if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
     if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
     step_by_hand("Is servant doing KMSTSL=" + digit(mine) + ". C/R to continue");
     check_told_to_stop(errmes);
