@@ -15,6 +15,7 @@
 
 #include "core/os_process.hpp"
 #include "instance_files.hpp"
+#include "scratch.hpp"
 #include "ratio_report.hpp"
 #include "tiny/model_description.hpp"
 
@@ -22,26 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t scale() {
-  const char* e = std::getenv("VZ_SERVANT_BENCH_SCALE");
-  if (e != nullptr) {
-    const long v = std::atol(e);
-    if (v > 0) return static_cast<std::int32_t>(v);
-  }
-  return 250;
-}
+std::int32_t scale() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_SCALE", 250); }
 
-struct temp_dir {
-  fs::path dir;
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vzservbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct temp_dir : vz::bench::temp_dir {
+  temp_dir() : vz::bench::temp_dir("vzservbench") {}
 };
 
 // Runs the program on the Command file name in dir; its exit code.

@@ -19,6 +19,7 @@
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
 #include "instance_files.hpp"
+#include "scratch.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
@@ -26,28 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t scale() {
-  const char* e = std::getenv("VZ_LOOP_BENCH_SCALE");
-  if (e != nullptr) {
-    const long v = std::atol(e);
-    if (v > 0) return static_cast<std::int32_t>(v);
-  }
-  return 300;
-}
+std::int32_t scale() { return vz::bench::scale_from_environment("VZ_LOOP_BENCH_SCALE", 300); }
 
-struct temp_dir {
-  fs::path dir;
-  fs::path was = fs::current_path();
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vzloopbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::current_path(was, ec);
-    fs::remove_all(dir, ec);
-  }
+struct temp_dir : vz::bench::temp_dir {
+  temp_dir() : vz::bench::temp_dir("vzloopbench") {}
 };
 
 void BM_OnePass(benchmark::State& state) {
