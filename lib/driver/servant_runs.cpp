@@ -348,8 +348,15 @@ void take_results(std::int32_t k, vz::errmes_t& errmes) {
   termination::vzstop(errmes);
 }
 
+// The master that started this servant (its parent when the servant first looks).
+pid_t master_pid = 0;
+
 void check_told_to_stop(vz::errmes_t& errmes) {
   if (kvslst(errmes)) servant_ends(errmes);
+  // A master that has ended (killed, say) can no longer take the results: the servant ends too.
+  if (master_pid == 0) master_pid = ::getppid();
+  if (::getppid() != master_pid)
+    stop_program("E-The master program has ended, so this servant stops", user_err_id, errmes);
 }
 
 }  // namespace
@@ -389,6 +396,7 @@ void settle_master(vz::errmes_t& errmes) {
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
   if (mslave::isslave) {
+    if (master_pid == 0) master_pid = ::getppid();
     if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;

@@ -374,42 +374,69 @@ std::map<pid_t, std::string> children_of(pid_t parent) {
   return found;
 }
 
-bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+// Whether the process still runs (an ended one that nobody has collected yet counts as ended).
+bool process_runs(pid_t pid) {
+  const std::string stat = slurp(fs::path("/proc") / std::to_string(pid) / "stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Starts the program as a master of two servants on a long Gragg run and waits until both
+// servants run; the servants' process ids and command lines.
+std::map<pid_t, std::string> start_master(const fs::path& dir, const std::string& cmf, vz::os::child_process& master) {
+  std::ofstream(dir / "case.cmf", std::ios::binary) << cmf;
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  master = vz::os::child_process(binary.string(), {binary.string(), "-cmf", "case.cmf", "-los", "run.log"},
+                                 dir.string());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(fs::exists(dir / "case-ms2" / "servant-running.ms0") && fs::exists(dir / "case-ms3" / "servant-running.ms0")) &&
+         !master.ended() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return master.started() ? children_of(master.pid()) : std::map<pid_t, std::string>{};
+}
+
+// Waits up to seconds for the process to end.
+bool ends_within(pid_t pid, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (process_runs(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !process_runs(pid);
+}
 
 // A servant killed while it runs ends the master within 10 seconds with an error that names the
 // servant and its LOG file; the master ends the other servant, and no process is left.
 TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
-  std::ofstream(dir() / "case.cmf", std::ios::binary)
-      << command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"});
-  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
-  vz::os::child_process master(binary.string(), {binary.string(), "-cmf", "case.cmf", "-los", "run.log"},
-                               dir().string());
-  ASSERT_TRUE(master.started());
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(fs::exists(dir() / "case-ms2" / "servant-running.ms0") &&
-           fs::exists(dir() / "case-ms3" / "servant-running.ms0")) &&
-         !master.ended() && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const std::map<pid_t, std::string> servants = children_of(master.pid());
+  vz::os::child_process master;
+  const std::map<pid_t, std::string> servants =
+      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   pid_t victim = 0;
   for (const auto& [pid, cmdline] : servants)
     if (cmdline.find("-servant2=case-ms2") != std::string::npos) victim = pid;
   ASSERT_NE(victim, 0);
   ASSERT_EQ(::kill(victim, SIGKILL), 0);
-  const auto killed = std::chrono::steady_clock::now();
-  while (!master.ended() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(master.ended()) << "the master still runs 10 s after its servant was killed";
-  EXPECT_NE(master.exit_code().value_or(0), 0);
+  ASSERT_TRUE(ends_within(master.pid(), 10)) << "the master still runs 10 s after its servant was killed";
+  EXPECT_NE(master.wait(), 0);
   const std::string text = log();
   EXPECT_NE(text.find("servant running multi-step calculation 2"), std::string::npos) << text;
   EXPECT_NE(text.find("has terminated abnormally."), std::string::npos) << text;
   EXPECT_NE(text.find("see its LOG file \"case-ms2/servant-log.ms0\""), std::string::npos) << text;
   EXPECT_NE(text.find("(E-Servant job has terminated abnormally)"), std::string::npos) << text;
-  for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_exists(pid)) << cmdline;
+  for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_runs(pid)) << cmdline;
   // The failed servant's LOG stays for the user.
   EXPECT_TRUE(fs::exists(dir() / "case-ms2" / "servant-log.ms0"));
+}
+
+// A master killed while its servants run leaves none of them running for long: each sees at its
+// next pass that its master has gone and ends.
+TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
+  vz::os::child_process master;
+  const std::map<pid_t, std::string> servants =
+      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+  ASSERT_EQ(servants.size(), 2u) << log();
+  master.kill_now();
+  master.wait();
+  for (const auto& [pid, cmdline] : servants) EXPECT_TRUE(ends_within(pid, 10)) << cmdline;
 }
 
 // A Command file (and so a Solution-file stem and the servants' folders) named with blanks,
