@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -331,23 +332,30 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const std::vector<double> alone = results();
   const std::vector<double> alone_updated = updated_values();
   expect_near_relative(alone, exact(), 1.0e-5);
-  std::vector<std::vector<std::string>> cases{{}, {"-deb=145"}};
+  struct servant_case {
+    std::string statement;
+    std::vector<std::string> words;
+    std::vector<std::int32_t> by_servants;  // the calculations the servants do
+  };
+  std::vector<servant_case> cases{{"servants = 2 ;", {}, {2, 3}},
+                                  {"servants = 2 ;", {"-deb=145"}, {1, 2}},
+                                  {"servants = 1 ;", {}, {3}},
+                                  {"servants = 1 ;", {"-deb=145"}, {2}}};
   // Debug switch 142 steps master and servants by hand, but never waits for input that is no
   // terminal (the programs share this test's input).
-  if (::isatty(STDIN_FILENO) == 0) cases.push_back({"-deb=142"});
-  for (const std::vector<std::string>& words : cases) {
-    SCOPED_TRACE(words.empty() ? "no words" : words[0]);
-    ASSERT_EQ(run(plain_cmf + "servants = 2 ;\n", words), 0) << log();
+  if (::isatty(STDIN_FILENO) == 0) cases.push_back({"servants = 2 ;", {"-deb=142"}, {2, 3}});
+  for (const servant_case& c : cases) {
+    SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]));
+    ASSERT_EQ(run(plain_cmf + c.statement + "\n", c.words), 0) << log();
     const std::string text = log();
-    const bool first_by_servant = !words.empty() && words[0] == "-deb=145";
     EXPECT_EQ(text.find("[Skipping rest of first multi-step calc since will be done by a servant.]") != std::string::npos,
-              first_by_servant);
-    if (!words.empty() && words[0] == "-deb=142") EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
-    const std::int32_t first = first_by_servant ? 1 : 2;
-    for (std::int32_t k = first; k <= first + 1; ++k)
-      EXPECT_NE(text.find("[Servant to do multi-step calculation " + std::to_string(k) + " started"),
-                std::string::npos)
-          << text;
+              c.by_servants[0] == 1);
+    if (!c.words.empty() && c.words[0] == "-deb=142")
+      EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
+    for (std::int32_t k = 1; k <= 3; ++k)
+      EXPECT_EQ(text.find("[Servant to do multi-step calculation " + std::to_string(k) + " started") != std::string::npos,
+                std::find(c.by_servants.begin(), c.by_servants.end(), k) != c.by_servants.end())
+          << "calculation " << k;
     const std::vector<double> with = results();
     ASSERT_EQ(with.size(), alone.size());
     for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
