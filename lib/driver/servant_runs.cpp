@@ -400,6 +400,14 @@ role at_pass_start(vz::errmes_t& errmes) {
     if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;
+    if (kmstsl == 1 && kvrun1::kstepa == 1) {
+      // The subinterval the master asks for: a master hands out only the first of a run of one.
+      vz::servants::job j;
+      vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
+      mslave::thisslaveksint = j.ksint;
+      mslave::thisslaveksinta = j.ksinta;
+      if (j.ksint != kvrun1::ksint) stop_program("E-Servant asked to do a later subinterval", prog_err_id, errmes);
+    }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
     if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
     step_by_hand("Is servant doing KMSTSL=" + digit(mine) + ". C/R to continue");
