@@ -348,7 +348,7 @@ void take_results(std::int32_t k, vz::errmes_t& errmes) {
   termination::vzstop(errmes);
 }
 
-// The master that started this servant (its parent when the servant first looks).
+// The master that started this servant (its parent when the servant started).
 pid_t master_pid = 0;
 
 void check_told_to_stop(vz::errmes_t& errmes) {
@@ -360,6 +360,8 @@ void check_told_to_stop(vz::errmes_t& errmes) {
 }
 
 }  // namespace
+
+void note_master() { master_pid = ::getppid(); }
 
 std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
   std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
@@ -396,7 +398,6 @@ void settle_master(vz::errmes_t& errmes) {
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
   if (mslave::isslave) {
-    if (master_pid == 0) master_pid = ::getppid();
     if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;

@@ -22,6 +22,9 @@ enum class role { run, skip_stage };
 // (with an information line); a Solution-file stem of "" or "." is refused.
 void settle_master(vz::errmes_t& errmes);
 
+// In a servant, before it tells its master that it runs: the master's process, watched from then on.
+void note_master();
+
 // At the start of each pass (after its counters are set).
 role at_pass_start(vz::errmes_t& errmes);
 // After the solve of the first pass of the first calculation: the master starts its servants;
