@@ -223,6 +223,10 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
   if (kvdebg::debg(202) != 0)
     say(" Command for starting servant doing multi-step calculation " + digit(k) + " is:\\\\n  ",
         command_text(*program, k, dir, w.automaticaccuracysetcommandline, w.ludectransposesetcommandline));
+  if (kvdebg::debg(205) != 0)
+    say(" [Before starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master started waiting " +
+        now_text() + ".]");
+  if (kvdebg::debg(240) != 0) say(" " + now_text() + " -- starting servant [KVSTSL]");
   auto child = std::make_unique<vz::os::child_process>(*program, argv);
   if (!child->started()) {
     say(" %% Did not launch servant to do multi-step calculation " + digit(k) + ".");
@@ -234,6 +238,7 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
   mslave::doingkmstslbyslave[at(k)] = true;
   const std::string running = slot_name(mslave::slaverunningfile, k);
   // About 100 seconds for the servant to start; it cannot start once its process has ended.
+  int retries = 0;
   for (int round = 0; !exists(running); ++round) {
     if (c.ended() || round > 2000) {
       if (exists(running)) break;
@@ -244,7 +249,11 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
       return termination::stop("KVSTSL", "E-Servant did not start running", user_err_id, errmes);
     }
     pause_ms(50);
+    ++retries;
   }
+  if (kvdebg::debg(205) != 0)
+    say(" [After starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master stopped waiting " +
+        now_text() + ". (NumReTries=" + std::to_string(retries) + ")]");
 }
 
 // The Master Stop files and the servants' processes: a servant that stopped or died ends the run.
