@@ -435,6 +435,23 @@ TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
   EXPECT_TRUE(fs::exists(dir() / "case-ms2" / "servant-log.ms0"));
 }
 
+// A servant that stops on an error of its own (here its Solution file cannot be made, a folder
+// standing in its place) tells its master, which stops with its own message; a servant folder
+// that was there before the run keeps what the run did not make.
+TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
+  fs::create_directories(dir() / "case-ms2" / "servant-output.sl4");
+  std::ofstream(dir() / "case-ms2" / "keep.txt") << "the user's\n";
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 1) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("Servant running KMSTSL=2 has had fatal error"), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-Stopping because a servant has stopped with fatal error)"), std::string::npos) << text;
+  EXPECT_EQ(slurp(dir() / "case-ms2" / "keep.txt"), "the user's\n");
+  EXPECT_TRUE(fs::is_directory(dir() / "case-ms2" / "servant-output.sl4"));
+  std::string line;
+  std::ifstream(dir() / "case-ms2" / "master-stop") >> line;
+  EXPECT_EQ(line.substr(0, 2), "E-");
+}
+
 // A master killed while its servants run leaves none of them running for long: each sees at its
 // next pass that its master has gone and ends.
 TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
