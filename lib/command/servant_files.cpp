@@ -15,6 +15,8 @@
 #include "core/seq_files.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/vz_header_interface.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
 
@@ -93,6 +95,13 @@ std::array<double, 3> get_doubles(std::int32_t u, vz::errmes_t& errmes) {
   return d;
 }
 
+// The number of values of a header of one dimension (or of its first).
+std::int32_t header_rows(std::int32_t u, std::string_view header) {
+  vz_header_interface::header_facts facts;
+  if (!vz_header_interface::get_header_info(u, header, std::nullopt, facts) || facts.dims.empty()) return 0;
+  return std::max(facts.dims[0], 0);
+}
+
 }  // namespace
 
 void write_job_file(std::string_view file, const job& j, vz::errmes_t& errmes) {
@@ -115,6 +124,46 @@ void write_job_file(std::string_view file, const job& j, vz::errmes_t& errmes) {
   putrm(u, "MSTS", first.data(), rows, j.columns, rows, j.columns, "Endogenous results from first step (inc subtotals)",
         errmes);
   put_int(u, "P2L2", j.piv2lh2valid ? 1 : 0, "PIV2LH2Valid - true if value is 1, false if value is 0", errmes);
+  if (j.start_values.empty()) return;
+  std::vector<std::int32_t> sizes;
+  std::vector<float> all;
+  for (const std::vector<float>& v : j.start_values) {
+    sizes.push_back(static_cast<std::int32_t>(v.size()));
+    all.insert(all.end(), v.begin(), v.end());
+  }
+  const auto n = static_cast<std::int32_t>(sizes.size());
+  putim(u, "UPDN", sizes.data(), n, 1, n, 1, "Sizes of the updated arrays at the start of the subinterval", errmes);
+  if (all.empty()) return;
+  const auto t = static_cast<std::int32_t>(all.size());
+  putrm(u, "UPDV", all.data(), t, 1, t, 1, "Updated values at the start of the subinterval", errmes);
+}
+
+void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRJSL");
+  j.start_values.clear();
+  ha_file f(file, false, "KVRJSL", "E-Unable to open Slave Job file", errmes);
+  const std::int32_t u = f.unit();
+  if (!har_files::file_has_header(u, "UPDN")) return;
+  const std::int32_t n = header_rows(u, "UPDN");
+  std::vector<std::int32_t> sizes(static_cast<std::size_t>(std::max(n, 1)), 0);
+  vz::ftext<70> ln;
+  getimc(u, "UPDN", sizes.data(), n, 1, n, 1, ln, errmes);
+  std::int64_t total = 0;
+  for (const std::int32_t s : sizes) {
+    if (s < 0) fail("KVRJSL", "E-Unexpected size of an updated array", prog_err_id, errmes);
+    total += s;
+  }
+  const std::int32_t stored = total > 0 && har_files::file_has_header(u, "UPDV") ? header_rows(u, "UPDV") : 0;
+  if (stored != total)
+    fail("KVRJSL", "E-Updated values missing from the Slave Job file", prog_err_id, errmes);
+  std::vector<float> all(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)), 0.0F);
+  if (total > 0) getrmc(u, "UPDV", all.data(), stored, 1, stored, 1, ln, errmes);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+    const auto s = static_cast<std::size_t>(sizes[k]);
+    j.start_values.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + s));
+    at += s;
+  }
 }
 
 void read_job_file(std::string_view file, std::string_view action, job& j, vz::errmes_t& errmes) {

@@ -29,6 +29,9 @@ struct job {
   // The first step's results: totrow rows, nsubto + 1 columns (totals, then each subtotal).
   std::int32_t totrow = 0, columns = 1;
   std::vector<float> first_step;
+  // The updated values at the start of a later subinterval, one vector per updated array (none in
+  // the first subinterval): the data the servant's first pass starts from.
+  std::vector<std::vector<float>> start_values;
 };
 
 // Writes the job file (a Header Array file, made new).
@@ -36,6 +39,8 @@ void write_job_file(std::string_view file, const job& j, vz::errmes_t& errmes);
 // Reads the job file's entries of action: "psp1", "cmffile", "ksint" or "rest" (see job). For
 // "rest", totrow and columns must be set to what the servant expects.
 void read_job_file(std::string_view file, std::string_view action, job& j, vz::errmes_t& errmes);
+// Reads job::start_values (none when the file carries none).
+void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes);
 
 // A servant's results: its calculation's results (kxcol rows, columns as in job) and the three
 // largest residual ratios of its run.

@@ -30,11 +30,14 @@
 #include "driver/main_stop.hpp"
 #include "lu/classic_analysis.hpp"
 #include "memory/dxinc5.hpp"
+#include "simulation/coefficient_work_files.hpp"
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/psimmod1.hpp"
+#include "model/model_storage.hpp"
+#include "model/storage_hooks.hpp"
 #include "run/cmf_root.hpp"
 #include "run/mslave.hpp"
 
@@ -136,6 +139,40 @@ void append_log(std::int32_t k) {
   if (exists(slot_name(mslave::slavelogfile, k))) kvaslf(k, e);
 }
 
+// The values of the model's updated arrays, one vector per array (an array not allocated gives an
+// empty one).
+std::vector<std::vector<float>> updated_arrays() {
+  std::vector<std::vector<float>> v;
+  vz::storage::table_storage* st = vz::storage::registered_model_storage();
+  if (st == nullptr) return v;
+  vz::storage::array_family& u = st->updates();
+  for (std::int32_t k = 1; k <= u.size(); ++k) {
+    const vz::storage::value_array& a = u.array(k);
+    v.emplace_back();
+    if (!a.allocated()) continue;
+    const float* values = a.view<float>().data();
+    v.back().assign(values, values + a.size());
+  }
+  return v;
+}
+
+// Gives the model's updated arrays the values of v (arrays of another size stop the run).
+void set_updated_arrays(const std::vector<std::vector<float>>& v, vz::errmes_t& errmes) {
+  vz::storage::table_storage* st = vz::storage::registered_model_storage();
+  if (st == nullptr) return;
+  vz::storage::array_family& u = st->updates();
+  if (static_cast<std::int32_t>(v.size()) != u.size())
+    return termination::stop("KVRJSL", "E-Updated arrays of the master and the servant differ", prog_err_id, errmes);
+  for (std::int32_t k = 1; k <= u.size(); ++k) {
+    const std::vector<float>& from = v[static_cast<std::size_t>(k - 1)];
+    const vz::storage::value_array& a = u.array(k);
+    if (from.empty() && !a.allocated()) continue;
+    if (!a.allocated() || static_cast<std::int64_t>(from.size()) != a.size())
+      return termination::stop("KVRJSL", "E-Updated arrays of the master and the servant differ", prog_err_id, errmes);
+    std::copy(from.begin(), from.end(), a.view<float>().data());
+  }
+}
+
 // ---- Master ----
 
 // The file of an open unit, flushed, copied to the servant's name.
@@ -206,6 +243,7 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   for (std::int32_t c = 1; c <= j.columns; ++c)
     for (std::int32_t i = 1; i <= j.totrow; ++i)
       j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] = dxinc5::cumcol(i, c);
+  if (kvrun1::ksint > 1) j.start_values = updated_arrays();
   vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
 }
 
@@ -368,7 +406,35 @@ void check_told_to_stop(vz::errmes_t& errmes) {
     stop_program("E-The master program has ended, so this servant stops", user_err_id, errmes);
 }
 
+// A servant for a later subinterval: after the preliminary pass of the first it leaves the
+// subintervals before its own and starts its own where the master stands, with the master's
+// position in the simulation and its updated values.
+void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
+  if (j.ksint < kvrun1::ksint) stop_program("E-Servant asked to do an earlier subinterval", prog_err_id, errmes);
+  for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k)
+    say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
+        digit(k) + ".");
+  say("\\\\n +++>  Beginning subinterval number ", digit(j.ksint), ".");
+  kvrun1::ksint = j.ksint;
+  main_settings& s = run;
+  s.sidone = j.sidone;
+  s.silen = j.silen;
+  s.sitot = j.sitot;
+  if (kvrcw1::autacc) kvrun1::nsint = s.sitot >= 0.9999995 ? kvrun1::ksint : kvrun1::ksint + 1;
+  vz::servants::job start;
+  vz::servants::read_start_values(mslave::thisslavejobinfofile.trimmed(), start, errmes);
+  set_updated_arrays(start.start_values, errmes);
+  // Every coefficient's value at the start of the subinterval, from the copy of the master's
+  // Interval Work file (the values that the master read in the first pass of the simulation
+  // included).
+  kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
+}
+
 }  // namespace
+
+bool first_pass_here() {
+  return mslave::isslave && kvrun1::ksint > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && !dxinc1::prelim;
+}
 
 void note_master() { master_pid = ::getppid(); }
 
@@ -392,16 +458,6 @@ void settle_master(vz::errmes_t& errmes) {
       stop_program("E-Solution file name unsuitable for servant folders", user_err_id, errmes);
     }
   }
-  if (kvrun1::nsint > 1 || kvrcw1::autacc) {
-    say("\\\\n %% INFORMATION. Servants are used only in a run of one subinterval without automatic accuracy.\\\\n"
-        "   [Will not be a master.]");
-    for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!mslave::dokmstslbyslave[at(k)]) continue;
-      mslave_methods::masterdeleteslaveworkfiles(k, errmes);
-      mslave::dokmstslbyslave[at(k)] = false;
-    }
-    mslave::ismaster = false;
-  }
 }
 
 role at_pass_start(vz::errmes_t& errmes) {
@@ -416,7 +472,7 @@ role at_pass_start(vz::errmes_t& errmes) {
       vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
       mslave::thisslaveksint = j.ksint;
       mslave::thisslaveksinta = j.ksinta;
-      if (j.ksint != kvrun1::ksint) stop_program("E-Servant asked to do a later subinterval", prog_err_id, errmes);
+      if (j.ksint != kvrun1::ksint) go_to_own_subinterval(j, errmes);
     }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
     if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;

@@ -25,6 +25,10 @@ void settle_master(vz::errmes_t& errmes);
 // In a servant, before it tells its master that it runs: the master's process, watched from then on.
 void note_master();
 
+// In a servant of a later subinterval: its first pass there, which sets the closure and the shocks
+// up as the first pass of the simulation does.
+bool first_pass_here();
+
 // At the start of each pass (after its counters are set).
 role at_pass_start(vz::errmes_t& errmes);
 // After the solve of the first pass of the first calculation: the master starts its servants;

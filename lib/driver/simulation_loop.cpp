@@ -412,7 +412,7 @@ void extra_actions(vz::errmes_t& errmes) {
 void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   const vz::model_program& p = *ps.p;
-  const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
+  const bool first_of_simulation = (kvrun1::fstpas || servant_runs::first_pass_here()) && !dxinc1::prelim;
   if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
     pass_selection sel;
     sel.doalli = kvdebg::debg(14) != 0;

@@ -324,38 +324,58 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
 }
 
 // Gragg 2-4-6 with servants doing calculations 2 and 3 (with debug switch 145 calculations 1 and 2,
-// the master skipping the rest of its first after the first solve) gives every value of the Solution file bit for bit as the run that does all three itself;
-// the servants' folders go at the end.
+// the master skipping the rest of its first after the first solve) gives every value of the
+// Solution file and of the updated data bit for bit as the run that does all three itself, in one
+// subinterval, over two and three (the servants of a later subinterval starting from the master's
+// updated values) and under automatic accuracy; the servants' folders go at the end.
 TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
-  const std::string plain_cmf = command_file({.method = "gragg", .steps = "2 4 6"});
-  ASSERT_EQ(run(plain_cmf), 0) << log();
-  const std::vector<double> alone = results();
-  const std::vector<double> alone_updated = updated_values();
-  expect_near_relative(alone, exact(), 1.0e-5);
   struct servant_case {
+    experiment x;
     std::string statement;
     std::vector<std::string> words;
     std::vector<std::int32_t> by_servants;  // the calculations the servants do
   };
-  std::vector<servant_case> cases{{"servants = 2 ;", {}, {2, 3}},
-                                  {"servants = 2 ;", {"-deb=145"}, {1, 2}},
-                                  {"servants = 1 ;", {}, {3}},
-                                  {"servants = 1 ;", {"-deb=145"}, {2}}};
+  const experiment one{.method = "gragg", .steps = "2 4 6"};
+  const experiment two{.method = "gragg", .steps = "2 4 6", .subintervals = 2};
+  const experiment three{.method = "gragg", .steps = "2 4 6", .subintervals = 3};
+  const experiment automatic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true};
+  std::vector<servant_case> cases{{one, "servants = 2 ;", {}, {2, 3}},
+                                  {one, "servants = 2 ;", {"-deb=145"}, {1, 2}},
+                                  {one, "servants = 1 ;", {}, {3}},
+                                  {one, "servants = 1 ;", {"-deb=145"}, {2}},
+                                  {two, "servants = 2 ;", {}, {2, 3}},
+                                  {three, "servants = 2 ;", {"-deb=145"}, {1, 2}},
+                                  {three, "servants = 1 ;", {}, {3}},
+                                  {automatic, "servants = 2 ;", {}, {2, 3}}};
   // Debug switch 142 steps master and servants by hand, but never waits for input that is no
   // terminal (the programs share this test's input).
-  if (::isatty(STDIN_FILENO) == 0) cases.push_back({"servants = 2 ;", {"-deb=142"}, {2, 3}});
+  if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
   for (const servant_case& c : cases) {
-    SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]));
+    SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]) + " subintervals " +
+                 std::to_string(c.x.subintervals) + (c.x.automatic ? " automatic" : ""));
+    const std::string plain_cmf = command_file(c.x);
+    ASSERT_EQ(run(plain_cmf, c.words), 0) << log();
+    const std::vector<double> alone = results();
+    const std::vector<double> alone_updated = updated_values();
+    expect_near_relative(alone, exact(), 1.0e-5);
     ASSERT_EQ(run(plain_cmf + c.statement + "\n", c.words), 0) << log();
     const std::string text = log();
     EXPECT_EQ(text.find("[Skipping rest of first multi-step calc since will be done by a servant.]") != std::string::npos,
               c.by_servants[0] == 1);
+    EXPECT_EQ(text.find("[Will not be a master.]"), std::string::npos);
     if (!c.words.empty() && c.words[0] == "-deb=142")
       EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
-    for (std::int32_t k = 1; k <= 3; ++k)
-      EXPECT_EQ(text.find("[Servant to do multi-step calculation " + std::to_string(k) + " started") != std::string::npos,
-                std::find(c.by_servants.begin(), c.by_servants.end(), k) != c.by_servants.end())
-          << "calculation " << k;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      // Servants start again in every subinterval.
+      const std::string started = "[Servant to do multi-step calculation " + std::to_string(k) + " started";
+      std::int32_t starts = 0;
+      for (std::size_t at = text.find(started); at != std::string::npos; at = text.find(started, at + 1)) ++starts;
+      const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), k) != c.by_servants.end();
+      if (c.x.automatic)
+        EXPECT_EQ(starts > 0, by_servant) << "calculation " << k;
+      else
+        EXPECT_EQ(starts, by_servant ? c.x.subintervals : 0) << "calculation " << k;
+    }
     const std::vector<double> with = results();
     ASSERT_EQ(with.size(), alone.size());
     for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
