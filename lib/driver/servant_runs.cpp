@@ -258,6 +258,13 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
   std::vector<std::string> argv{*program, "-servant" + digit(k) + "=" + dir};
   if (w.automaticaccuracysetcommandline) argv.emplace_back("-aa");
   if (w.ludectransposesetcommandline) argv.emplace_back("-tr");
+  // The test word that makes the first attempt at a subinterval fail after the calculation it
+  // names goes to the servant that does that calculation, once.
+  static bool failure_handed_on = false;
+  if (w.csiflud && !failure_handed_on && w.csifludksint == kvrun1::ksint && w.csifludkmstsl == k) {
+    argv.push_back("-csiflud=" + digit(kvrun1::ksint) + "," + digit(k));
+    failure_handed_on = true;
+  }
   if (kvdebg::debg(202) != 0)
     say(" Command for starting servant doing multi-step calculation " + digit(k) + " is:\\\\n  ",
         command_text(*program, k, dir, w.automaticaccuracysetcommandline, w.ludectransposesetcommandline));
@@ -294,6 +301,19 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
         now_text() + ". (NumReTries=" + std::to_string(retries) + ")]");
 }
 
+// A servant has stopped because its updated values went out of range: the attempt is redone.
+bool master_must_stop = false;
+
+// Asks every servant still at work to stop as soon as it can.
+void tell_others_to_stop() {
+  for (std::int32_t j = 1; j <= 3; ++j) {
+    if (!mslave::doingkmstslbyslave[at(j)]) continue;
+    say("Master telling servant " + digit(j) + " to stop ASAP");
+    vz::errmes_t e;
+    kvcssf(j, e);
+  }
+}
+
 // The Master Stop files and the servants' processes: a servant that stopped or died ends the run.
 void scan(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVMSSE");
@@ -310,8 +330,12 @@ void scan(vz::errmes_t& errmes) {
       keep_folders = true;
       if (line == "outrange") {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has encountered \\\\n     Coefficient out of range, so must stop.");
-        // A redo of the subinterval would need automatic accuracy, which a master does not run.
-        return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
+        // Only automatic accuracy can redo the subinterval.
+        if (!cplog4::autac0) return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
+        keep_folders = false;
+        master_must_stop = true;
+        tell_others_to_stop();
+        continue;
       }
       if (!line.empty() && line[0] == 'E') {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has had fatal error\\\\n    so must stop.", log_note(k));
@@ -343,17 +367,20 @@ void wait_all(vz::errmes_t& errmes) {
       say(" [Waiting for multi-step calculation " + digit(k) + " to finish.]");
       say(" [Started waiting " + now_text() + " ]");
     }
-    while (!exists(finished)) {
+    // A slot that scan finds stopped has been reported there; its process is collected below.
+    while (!exists(finished) && mslave::doingkmstslbyslave[at(k)]) {
       scan(errmes);
-      if (!mslave::doingkmstslbyslave[at(k)]) return;  // stopped (scan has reported it)
       pause_ms(20);
     }
-    scan(errmes);  // a Master Stop file written before the Finished file
+    const bool stopped = !mslave::doingkmstslbyslave[at(k)];
+    if (!stopped) scan(errmes);  // a Master Stop file written before the Finished file
+    const bool reported = stopped || !mslave::doingkmstslbyslave[at(k)];
     mslave::doingkmstslbyslave[at(k)] = false;
     if (auto& p = processes()[at(k)]) {
       p->wait();
       p.reset();
     }
+    if (reported) continue;
     if (already) {
       say(" [Servant doing multi-step calculation " + digit(k) + " has already finished.]");
     } else {
@@ -411,16 +438,18 @@ void check_told_to_stop(vz::errmes_t& errmes) {
 // position in the simulation and its updated values.
 void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   if (j.ksint < kvrun1::ksint) stop_program("E-Servant asked to do an earlier subinterval", prog_err_id, errmes);
+  const bool later = j.ksint > kvrun1::ksint;
   for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k)
     say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
         digit(k) + ".");
-  say("\\\\n +++>  Beginning subinterval number ", digit(j.ksint), ".");
+  if (later) say("\\\\n +++>  Beginning subinterval number ", digit(j.ksint), ".");
   kvrun1::ksint = j.ksint;
   main_settings& s = run;
   s.sidone = j.sidone;
   s.silen = j.silen;
   s.sitot = j.sitot;
   if (kvrcw1::autacc) kvrun1::nsint = s.sitot >= 0.9999995 ? kvrun1::ksint : kvrun1::ksint + 1;
+  if (!later) return;
   vz::servants::job start;
   vz::servants::read_start_values(mslave::thisslavejobinfofile.trimmed(), start, errmes);
   set_updated_arrays(start.start_values, errmes);
@@ -428,6 +457,12 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   // Interval Work file (the values that the master read in the first pass of the simulation
   // included).
   kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
+}
+
+// The servants' stop has ended the attempt: it is redone as one that failed.
+role redo_attempt() {
+  master_must_stop = false;
+  return role::redo;
 }
 
 }  // namespace
@@ -472,7 +507,7 @@ role at_pass_start(vz::errmes_t& errmes) {
       vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
       mslave::thisslaveksint = j.ksint;
       mslave::thisslaveksinta = j.ksinta;
-      if (j.ksint != kvrun1::ksint) go_to_own_subinterval(j, errmes);
+      go_to_own_subinterval(j, errmes);
     }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
     if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
@@ -483,8 +518,9 @@ role at_pass_start(vz::errmes_t& errmes) {
   if (!mslave::ismaster || dxinc1::prelim) return role::run;
   step_by_hand("Is master. C/R to continue");
   scan(errmes);
-  if (dxinc1::isextp) {
+  if (master_must_stop || dxinc1::isextp) {
     wait_all(errmes);
+    if (master_must_stop) return redo_attempt();
     for (std::int32_t k = 1; k <= 3; ++k)
       if (mslave::dokmstslbyslave[at(k)]) take_results(k, errmes);
     return role::run;
@@ -508,13 +544,39 @@ role after_first_solve(vz::errmes_t& errmes) {
   return role::run;
 }
 
-void before_updates(vz::errmes_t& errmes) {
+role before_updates(vz::errmes_t& errmes) {
   if (mslave::isslave) {
     check_told_to_stop(errmes);
   } else if (mslave::ismaster) {
     step_by_hand("Is master. Check the servants before update. C/R to continue");
     scan(errmes);
+    if (master_must_stop) {
+      wait_all(errmes);
+      return redo_attempt();
+    }
   }
+  return role::run;
+}
+
+void attempt_abandoned(vz::errmes_t& errmes) {
+  if (mslave::isslave) {
+    // Its updated values went out of range: the master redoes the subinterval (or stops).
+    kvcmsf("outrange", "");
+    servant_ends(errmes);
+  }
+  if (!mslave::ismaster) return;
+  bool any = false;
+  for (std::int32_t k = 1; k <= 3; ++k) any = any || mslave::doingkmstslbyslave[at(k)];
+  if (any) {
+    say(" [Master about to redo subint. Waiting for servants to finish.]");
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      if (!mslave::doingkmstslbyslave[at(k)]) continue;
+      say(" [Master telling servant doing multi-step calculation " + digit(k) + " to stop ASAP.]");
+      kvcssf(k, errmes);
+    }
+    wait_all(errmes);
+  }
+  master_must_stop = false;
 }
 
 void at_stage_end(vz::errmes_t& errmes) {

@@ -14,8 +14,9 @@
 
 namespace kvprog::servant_runs {
 
-// What a pass or a stage does in a master or a servant.
-enum class role { run, skip_stage };
+// What a pass or a stage does in a master or a servant; redo: a servant has stopped because its
+// updated values went out of range, and the attempt at the subinterval fails.
+enum class role { run, skip_stage, redo };
 
 // Before the first subinterval: whether this master can hand calculations to servants in this
 // run. A run of several subintervals, or with automatic accuracy, does every calculation itself
@@ -35,7 +36,10 @@ role at_pass_start(vz::errmes_t& errmes);
 // a servant that does a later calculation leaves the first here.
 role after_first_solve(vz::errmes_t& errmes);
 // Before the updates of each pass.
-void before_updates(vz::errmes_t& errmes);
+role before_updates(vz::errmes_t& errmes);
+// When an attempt at a subinterval fails: a master asks the servants still at work to stop and
+// waits for them; a servant (whose updated values went out of range) tells its master so and ends.
+void attempt_abandoned(vz::errmes_t& errmes);
 // At the end of a stage: a servant that has done its calculation hands its results over and ends.
 void at_stage_end(vz::errmes_t& errmes);
 

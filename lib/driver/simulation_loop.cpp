@@ -552,7 +552,10 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
 
 void updates(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
-  servant_runs::before_updates(errmes);
+  if (servant_runs::before_updates(errmes) == servant_runs::role::redo) {
+    ps.contsi = ps.rtsiok = false;
+    return;
+  }
   vzsefo(dxinc1::echo1, errmes);
   vzseha(dxinc1::echo1 ? "on" : "off", errmes);
   const bool last = kvrun1::kstepa == loops.npassa;
@@ -652,7 +655,12 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       dxinc8::allcow("p", 1, errmes);
       dxinc6::allssm("p", 1, errmes);
     }
-    if (servant_runs::at_pass_start(errmes) == servant_runs::role::skip_stage) {
+    const servant_runs::role r = servant_runs::at_pass_start(errmes);
+    if (r == servant_runs::role::redo) {
+      ps.contsi = ps.rtsiok = false;
+      return false;
+    }
+    if (r == servant_runs::role::skip_stage) {
       ps.stage_skipped = true;
       return true;
     }
@@ -977,6 +985,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       if (!ps.stage_skipped) servant_runs::at_stage_end(errmes);
     }
     if (abandoned) {
+      servant_runs::attempt_abandoned(errmes);
       ++loops.attempts_redone;
       kvrcw1::autacc = cplog4::autac0;
     }

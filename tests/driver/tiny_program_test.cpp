@@ -346,7 +346,12 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
                                   {two, "servants = 2 ;", {}, {2, 3}},
                                   {three, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {three, "servants = 1 ;", {}, {3}},
-                                  {automatic, "servants = 2 ;", {}, {2, 3}}};
+                                  {automatic, "servants = 2 ;", {}, {2, 3}},
+                                  // The attempt fails in the master, then in a servant (whose
+                                  // Master Stop file says "outrange"), and is redone.
+                                  {automatic, "servants = 2 ;", {"-csiflud=1,1"}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {"-csiflud=2,2"}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {"-deb=145", "-csiflud=2,1"}, {1, 2}}};
   // Debug switch 142 steps master and servants by hand, but never waits for input that is no
   // terminal (the programs share this test's input).
   if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
@@ -363,6 +368,17 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
     EXPECT_EQ(text.find("[Skipping rest of first multi-step calc since will be done by a servant.]") != std::string::npos,
               c.by_servants[0] == 1);
     EXPECT_EQ(text.find("[Will not be a master.]"), std::string::npos);
+    const bool fails = c.words.size() > 0 && c.words.back().rfind("-csiflud=", 0) == 0;
+    if (fails) {
+      const std::string k = c.words.back().substr(9, 1);
+      EXPECT_NE(text.find("+++>  Redoing subinterval number " + k + "."), std::string::npos);
+      const std::string calc = c.words.back().substr(11, 1);
+      const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), std::stoi(calc)) != c.by_servants.end();
+      EXPECT_EQ(text.find("has encountered") != std::string::npos, by_servant) << text;
+      // A failure of the master's own calculation stops the servants at work.
+      if (!by_servant)
+        EXPECT_NE(text.find("[Master about to redo subint. Waiting for servants to finish.]"), std::string::npos);
+    }
     if (!c.words.empty() && c.words[0] == "-deb=142")
       EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
     for (std::int32_t k = 1; k <= 3; ++k) {
