@@ -128,7 +128,7 @@ TEST_F(ServantFiles, StopFilesAppearWholeAndTheServantRemovesItsOwn) {
 }
 
 // The servants' folders are named after the Solution file's stem: one that names no folder of
-// its own is refused; a run of several subintervals does without servants.
+// its own is refused.
 TEST_F(ServantFiles, AStemThatNamesNoFolderIsRefused) {
   for (const char* stem : {"", ".", "..", "out/."}) {
     SCOPED_TRACE(stem);
@@ -140,13 +140,14 @@ TEST_F(ServantFiles, AStemThatNamesNoFolderIsRefused) {
     EXPECT_NE(out().find("E-Solution file name unsuitable for servant folders"), std::string::npos) << out();
     clear_output();
   }
-  mslave::slaveworkdir[2] = "case-ms2";
-  kvrun1::nsint = 2;
+  // A stem that names a folder keeps the servants, in a run of several subintervals too.
+  mslave::slaveworkdir[2] = "out/case-ms2";
+  kvrun1::nsint = 3;
   vz::errmes_t e;
   kvprog::servant_runs::settle_master(e);
-  EXPECT_FALSE(mslave::ismaster);
-  EXPECT_FALSE(mslave::dokmstslbyslave[2]);
-  EXPECT_NE(out().find("[Will not be a master.]"), std::string::npos);
+  EXPECT_TRUE(mslave::ismaster);
+  EXPECT_TRUE(mslave::dokmstslbyslave[2]);
+  EXPECT_EQ(out().find("[Will not be a master.]"), std::string::npos);
 }
 
 TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {
