@@ -29,6 +29,7 @@
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "lu/classic_analysis.hpp"
+#include "lu/reuse_state.hpp"
 #include "memory/dxinc5.hpp"
 #include "simulation/coefficient_work_files.hpp"
 #include "memory/kvmnz.hpp"
@@ -79,6 +80,9 @@ std::array<std::unique_ptr<vz::os::child_process>, 4>& processes() {
   static std::array<std::unique_ptr<vz::os::child_process>, 4> p;
   return p;
 }
+// The file in a servant's folder that carries the master's kept LU orders and pivots.
+std::string reuse_file(std::string_view dir) { return (fs::path(dir) / "servant-lu.ms0").string(); }
+
 // A servant failed: its folder (with its LOG file) stays for the user to read.
 bool keep_folders = false;
 
@@ -122,6 +126,8 @@ void end_servants() {
     } else {
       vz::errmes_t e;
       mslave_methods::masterdeleteslaveworkfiles(k, e);
+      std::error_code ec;
+      fs::remove(reuse_file(dir), ec);
     }
   }
 }
@@ -244,6 +250,13 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
     for (std::int32_t i = 1; i <= j.totrow; ++i)
       j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] = dxinc5::cumcol(i, c);
   if (kvrun1::ksint > 1) j.start_values = updated_arrays();
+  // After an earlier factorisation the master's next ones reuse its pivots: the servant's do too.
+  const std::string lu = reuse_file(slot_name(mslave::slaveworkdir, k));
+  {
+    std::error_code ec;
+    fs::remove(lu, ec);
+  }
+  if (kvrun1::ksint > 1 || kvrun1::ksinta > 1) vz::lu_reuse_state::write(lu, errmes);
   vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
 }
 
@@ -439,6 +452,8 @@ void check_told_to_stop(vz::errmes_t& errmes) {
 void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   if (j.ksint < kvrun1::ksint) stop_program("E-Servant asked to do an earlier subinterval", prog_err_id, errmes);
   const bool later = j.ksint > kvrun1::ksint;
+  const std::string lu = reuse_file(mslave::thisslaveworkdir.trimmed());
+  if (exists(lu)) vz::lu_reuse_state::read(lu, errmes);
   for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k)
     say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
         digit(k) + ".");
