@@ -2,13 +2,23 @@
 // Solution-file stem cannot name, and the printed form of a servant's start command.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "command/servant_files.hpp"
 #include "driver/servant_runs.hpp"
 #include "core/platform_constants.hpp"
+#include "core/state.hpp"
+#include "core/unit_pool.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "lu/ma48mod.hpp"
+#include "lu/ma50flo.hpp"
+#include "lu/reuse_state.hpp"
+#include "run/open_files.hpp"
 #include "model/kvrun1.hpp"
 #include "run/mslave.hpp"
 #include "support/vz_test.hpp"
@@ -69,6 +79,64 @@ TEST_F(ServantFiles, TheJobFileReadsBackAsWritten) {
   EXPECT_TRUE(rest.cpdoac);
   EXPECT_TRUE(rest.piv2lh2valid);
   EXPECT_EQ(rest.first_step, w.first_step);
+  // The updated values at the start of the subinterval: none in the first.
+  vz::servants::job start;
+  vz::servants::read_start_values("job.ms0", start, e);
+  EXPECT_TRUE(start.start_values.empty());
+  w.start_values = {{1.0F, std::nextafter(2.0F, 3.0F)}, {}, {-4.5F, 1.0e-30F, 7.0F}};
+  vz::servants::write_job_file("later.ms0", w, e);
+  vz::servants::read_start_values("later.ms0", start, e);
+  EXPECT_EQ(start.start_values, w.start_values);
+}
+
+// The kept LU orders and pivot sequences come back as written; a damaged file stops the run.
+TEST_F(ServantFiles, TheLuReuseStateReadsBackAsWritten) {
+  ma48mod::diag_perm.allocate({3});
+  for (std::int32_t k = 1; k <= 3; ++k) ma48mod::diag_perm(k) = 4 - k;
+  ma48mod::strong_perm.allocate({3});
+  for (std::int32_t k = 1; k <= 3; ++k) ma48mod::strong_perm(k) = k;
+  ma48mod::nblock_save = 2;
+  m_ma50flo::attempt_reuse = true;
+  m_ma50flo::nto_sing = 1;
+  m_ma50flo::pivs.allocate({2});
+  m_ma50flo::pivs(2).nselect = 2;
+  m_ma50flo::pivs(2).ipiv.allocate({2});
+  m_ma50flo::pivs(2).ipiv(1) = 2;
+  m_ma50flo::pivs(2).ipiv(2) = 1;
+  vz::errmes_t e;
+  vz::lu_reuse_state::write("lu.ms0", e);
+  vz::state::reset_all();
+  vzscmp(e);
+  vz::lu_reuse_state::read("lu.ms0", e);
+  ASSERT_TRUE(ma48mod::diag_perm.allocated());
+  EXPECT_EQ(std::vector<std::int32_t>(ma48mod::diag_perm.data(), ma48mod::diag_perm.data() + 3),
+            (std::vector<std::int32_t>{3, 2, 1}));
+  EXPECT_EQ(ma48mod::strong_perm.size(), 3);
+  EXPECT_FALSE(ma48mod::block_starts.allocated());
+  EXPECT_EQ(ma48mod::nblock_save, 2);
+  EXPECT_TRUE(m_ma50flo::attempt_reuse);
+  EXPECT_EQ(m_ma50flo::nto_sing, 1);
+  ASSERT_EQ(m_ma50flo::pivs.size(), 2);
+  EXPECT_FALSE(m_ma50flo::pivs(1).ipiv.allocated());
+  EXPECT_EQ(m_ma50flo::pivs(2).nselect, 2);
+  ASSERT_EQ(m_ma50flo::pivs(2).ipiv.size(), 2);
+  EXPECT_EQ(m_ma50flo::pivs(2).ipiv(1), 2);
+  EXPECT_FALSE(m_ma50flo::pivs(2).jpiv.allocated());
+
+  // A state cut short (its count says more values than follow are there).
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, "cut.ms0", "new", "header", ok, e);
+  ASSERT_TRUE(ok);
+  std::int32_t n = 4;
+  const std::array<std::int32_t, 4> cut{1, 1, 9, 1};
+  putim(u, "LURN", &n, 1, 1, 1, 1, "count", e);
+  putim(u, "LURS", cut.data(), n, 1, n, 1, "state", e);
+  clnwhf(u, "keep", e);
+  vzunit("end", u, e);
+  EXPECT_NE(exit_code_of([&] { vz::lu_reuse_state::read("cut.ms0", e); }), 0);
+  EXPECT_NE(out().find("E-Damaged LU reuse file"), std::string::npos) << out();
 }
 
 TEST_F(ServantFiles, AnUnknownJobActionStops) {
