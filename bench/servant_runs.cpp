@@ -24,6 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int32_t scale() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_SCALE", 250); }
+// The steps of the first calculation (VZ_SERVANT_BENCH_STEPS, default 2: Gragg 2-4-6); the other
+// two take twice and three times as many. More steps weigh the calculations against the fixed
+// costs of a run (start-up, reading and writing the data), which servants do not share out.
+std::int32_t first_steps() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_STEPS", 2); }
 
 struct temp_dir : vz::bench::temp_dir {
   temp_dir() : vz::bench::temp_dir("vzservbench") {}
@@ -46,7 +50,9 @@ void BM_ThreeCalculationsWithServantsOverWithout(benchmark::State& state) {
   }
   const std::string base =
       "verbal description = three calculations ;\nfile DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
-      "exogenous p_VALUE ;\nrest endogenous ;\nmethod = gragg ;\nsteps = 2 4 6 ;\nshock p_VALUE = uniform 10 ;\n";
+      "exogenous p_VALUE ;\nrest endogenous ;\nmethod = gragg ;\nsteps = " + std::to_string(first_steps()) + " " +
+      std::to_string(2 * first_steps()) + " " + std::to_string(3 * first_steps()) +
+      " ;\nshock p_VALUE = uniform 10 ;\n";
   std::ofstream(d.dir / "alone.cmf") << base;
   std::ofstream(d.dir / "served.cmf") << base << "servants = 2 ;\n";
   double with = 0.0, without = 0.0;
@@ -64,6 +70,7 @@ void BM_ThreeCalculationsWithServantsOverWithout(benchmark::State& state) {
     with += vz::bench::seconds(t1, t2);
   }
   state.counters["scale"] = scale();
+  state.counters["steps"] = first_steps();
   vz::bench::report_ratio(state, with, without);
 }
 
