@@ -18,9 +18,11 @@ namespace kvprog::servant_runs {
 // updated values went out of range, and the attempt at the subinterval fails.
 enum class role { run, skip_stage, redo };
 
-// Before the first subinterval: whether this master can hand calculations to servants in this
-// run. A run of several subintervals, or with automatic accuracy, does every calculation itself
-// (with an information line); a Solution-file stem of "" or "." is refused.
+// Before the first subinterval: a Solution-file stem that names no folder of its own ("", ".")
+// cannot name the servants' folders and is refused. In every subinterval (and every attempt at
+// one) the master starts its servants again after its first solve; the job file then carries the
+// subinterval, its position, and in a later subinterval the updated values at its start, and the
+// servant's folder the copies of the master's work files and its kept LU orders and pivots.
 void settle_master(vz::errmes_t& errmes);
 
 // In a servant, before it tells its master that it runs: the master's process, watched from then on.
