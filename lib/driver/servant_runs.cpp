@@ -454,9 +454,13 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   const bool later = j.ksint > kvrun1::ksint;
   const std::string lu = reuse_file(mslave::thisslaveworkdir.trimmed());
   if (exists(lu)) vz::lu_reuse_state::read(lu, errmes);
-  for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k)
-    say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
-        digit(k) + ".");
+  for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k) {
+    if (k == 1)
+      say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
+    else
+      say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
+          digit(k) + ".");
+  }
   if (later) say("\\\\n +++>  Beginning subinterval number ", digit(j.ksint), ".");
   kvrun1::ksint = j.ksint;
   main_settings& s = run;
