@@ -458,6 +458,9 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
   posfil(kvun1::axsun, "BEQS", tempch, errmes);
   say("\\\\n [Starting KVCSM2W submatrices]");
   run_phase(ps.p->equations, "equations", ps, errmes);
+  // A term whose failed division was reported, the report returning, holds the replaced quotient 1:
+  // this pass's left-hand side is not solved.
+  if (ps.args.division_replaced) stop_program("E-Division by zero", user_err_id, errmes);
 }
 
 // The solve of the pass. A singular left-hand side after the first pass of a run with automatic
@@ -642,6 +645,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     ++kvrun1::kstepa;
     for (std::int32_t c = 1; c <= kxkvcom1::numcs; ++c) kxkvcom1::csrangecheckedthisstep(c) = "n";
     ps.args.range_check_done = false;
+    ps.args.division_replaced = false;
 
     if (dxinc1::prelim) {
       if (!kvrun1::usoebc) kvbpre(errmes);

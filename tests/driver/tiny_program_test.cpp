@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "core/os_process.hpp"
+#include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
 #include "instance_files.hpp"
+#include "lu/residual_check.hpp"
 #include "support/vz_test.hpp"
+#include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
@@ -124,6 +127,20 @@ class TinyProgram : public vz::test::VzTest {
     return child.wait();
   }
   std::string log() { return slurp(dir() / "run.log"); }
+
+  // Data of the model's shape: every VALUE the same, ELAS given or missing.
+  void write_data(bool with_elas, float value, float elas) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    modelkit::ha_out out(u, (dir() / "data.har").string());
+    out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
+    out.texts("COM", {"food", "fibre"}, 12, "Commodities");
+    out.reals("VAL", std::vector<float>(6, value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
+              "VALUE", "VALUE");
+    if (with_elas) out.reals("ELAS", {elas}, {}, "ELAS", "ELAS");
+    out.close();
+  }
 
   // A real header of a Header Array file (rows x cols), as one vector of its values.
   std::vector<double> reals(const std::string& file, const std::string& header, std::int32_t rows,
@@ -255,18 +272,7 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
         failure{"singular left-hand side", true, 1.0F, 0.0F, true,
                 "(E-One row or column of LHS Matrix has no entries)"}}) {
     SCOPED_TRACE(f.what);
-    {
-      std::int32_t u = 0;
-      vz::errmes_t e;
-      vzunit("new", u, e);
-      modelkit::ha_out out(u, (dir() / "data.har").string());
-      out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
-      out.texts("COM", {"food", "fibre"}, 12, "Commodities");
-      out.reals("VAL", std::vector<float>(6, f.value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
-                "VALUE", "VALUE");
-      if (f.with_elas) out.reals("ELAS", {f.elas}, {}, "ELAS", "ELAS");
-      out.close();
-    }
+    write_data(f.with_elas, f.value, f.elas);
     const std::string data = slurp(dir() / "data.har");
     std::string cmf = command_file({});
     if (f.price_exogenous) {
@@ -339,4 +345,82 @@ TEST_F(TinyProgram, DebugSwitch161AddsOnePassPerCalculation) {
   EXPECT_EQ(n, 2u);
   EXPECT_NE(text.find("Beginning pass number 5 of 4-pass calculation."), std::string::npos);
   EXPECT_EQ(results(), plain);
+}
+
+namespace {
+
+// The tiny program run in the test's own process, some of its phases with doubles.
+class TinyProgramInProcess : public TinyProgram {
+ protected:
+  void SetUp() override {
+    TinyProgram::SetUp();
+    const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+    vz::os::current().running_program = [binary] { return binary.string(); };
+  }
+  int run_program(const vz::model_program& p, const std::string& cmf) {
+    std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
+    vz::state::reset_all();
+    clear_output();
+    return exit_code_of([&] { vz::run_model_program(p, {"-cmf", "case.cmf"}); });
+  }
+};
+
+// A backsolve that stands for the residual check of a pass that solved badly: sixty equations
+// not satisfied very accurately each pass.
+void sixty_badly_satisfied(vz::pass_arguments&, vz::errmes_t&) { pzwens::nwens += 60; }
+constexpr vz::sequencer badly_satisfied[] = {&sixty_badly_satisfied};
+
+}  // namespace
+
+// More than a hundred equations not satisfied very accurately over the run end it with an error
+// once every output has been written: the run's exit code says so even though nothing failed after.
+TEST_F(TinyProgramInProcess, TooManyEquationsNotWellSatisfiedEndTheRunWithAnError) {
+  vz::model_program p = tiny_program::description;
+  p.backsolves = badly_satisfied;
+  struct Case {
+    const char* steps;
+    int exit_code;
+    const char* text;
+  };
+  for (const Case& c : {Case{"1", 0, "There have been 60 warnings about"},
+                        Case{"2", 1, "(E-Too many equations not well satisfied)"}}) {
+    SCOPED_TRACE(c.steps);
+    EXPECT_EQ(run_program(p, command_file({.steps = c.steps})), c.exit_code) << out();
+    EXPECT_NE(out().find(c.text), std::string::npos) << out();
+    // Every output written all the same: the updated data, and results at least as close to the
+    // exact answers as the one-step answers are.
+    expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+    ASSERT_TRUE(fs::exists(dir() / "case.sl4"));
+    EXPECT_LE(largest_error(results()), largest_error(linear()) * (1.0 + 1.0e-5));
+  }
+}
+
+namespace {
+
+// An equation sequencer whose term's failed division was reported and the report returned.
+void division_reported(vz::pass_arguments& pass, vz::errmes_t&) { pass.division_replaced = true; }
+// An update sequencer after which the flag is left set.
+void flag_left_set(vz::pass_arguments& pass, vz::errmes_t&) { pass.division_replaced = true; }
+
+}  // namespace
+
+// A pass whose equations hold a replaced quotient is not solved: the run ends with "E-Division by
+// zero", the inputs as they were. The flag belongs to one pass: left set after the updates of
+// pass 1, it does not stop pass 2.
+TEST_F(TinyProgramInProcess, APassWithAReplacedQuotientIsNotSolved) {
+  const std::string cmf = command_file({.steps = "2"});
+  const std::string data = slurp(dir() / "data.har");
+  vz::model_program p = tiny_program::description;
+  const vz::sequencer eqs[] = {p.equations[0], &division_reported};
+  p.equations = eqs;
+  EXPECT_EQ(run_program(p, cmf), 1) << out();
+  EXPECT_NE(out().find("(E-Division by zero)"), std::string::npos) << out();
+  EXPECT_EQ(out().find("Beginning pass number 2"), std::string::npos) << out();
+  EXPECT_EQ(slurp(dir() / "data.har"), data);
+
+  vz::model_program q = tiny_program::description;
+  const vz::sequencer upds[] = {q.updates[0], &flag_left_set};
+  q.updates = upds;
+  ASSERT_EQ(run_program(q, cmf), 0) << out();
+  expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
 }
