@@ -18,6 +18,7 @@
 #include "closure/subtotal_setup.hpp"
 #include "command/close_files.hpp"
 #include "command/data_files.hpp"
+#include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -32,6 +33,7 @@
 #include "core/vzrun.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/post_simulation.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
@@ -59,6 +61,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/model_storage.hpp"
 #include "model/psimmod1.hpp"
+#include "model/psimmod2.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/updated_data.hpp"
 #include "output/updated_values.hpp"
@@ -146,6 +149,7 @@ struct pass_state {
   accuracy_test_settings accuracy_tests;
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
+  bool autacc_at_start = false;     // the run's automatic-accuracy setting, as the start-up left it
   // The updated values at the start of the subinterval (one vector per update-change array), from
   // which a redone attempt of a later subinterval starts again.
   std::vector<std::vector<float>> start_updates;
@@ -586,6 +590,7 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
 // The data-file rows a pass reads (Data model of the pass loop).
 std::int32_t read_row() {
   if (psimmod1::postsimpass1) return 3;
+  if (psimmod1::postsimpass2 || psimmod1::postsimpass3) return 1;
   if (dxinc1::prelim || kvrun1::kstepa == 1) return kvrun1::ksint == 1 ? 1 : 8 + kvrun1::ksint % 2;
   return kvrun1::kstepa % 2 + 3;
 }
@@ -629,6 +634,28 @@ void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
     completion_of_solution_file(ps.p->label_last_subinterval, errmes);
 }
 
+// The start of a pass of the post-simulation job: which of its passes this is; its pass 2 gives
+// the variable results the solution of the whole simulation, its pass 3 completes the top of the
+// Solution file with the sets of the post-simulation part.
+void post_simulation_pass_start(vz::errmes_t& errmes) {
+  main_settings& s = run;
+  psimmod1::postsimpass1 = kvrun1::kstep == 1;
+  psimmod1::postsimpass2 = kvrun1::kstep == 2;
+  psimmod1::postsimpass3 = kvrun1::kstep == 3;
+  if (kvrun1::kstep > 1) newtrptlog::rnwtpasend = false;
+  if (psimmod1::postsimpass2) {
+    if (kvmemwf::vcshm) {
+      vz::storage::table_storage* st = vz::storage::registered_model_storage();
+      if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
+      st->ssalvc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
+    }
+    kvetsp(errmes);
+  } else if (psimmod1::postsimpass3) {
+    kvssim("juststss", false, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    if (kvbas1::autohomosimtodo != ' ') kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
+  }
+}
+
 // Runs the passes of the current stage. Returns false when the attempt is abandoned.
 bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
@@ -639,6 +666,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     ++kvrun1::kstep;
     ++loops.passes_run;
     psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
+    if (psimmod1::postsimjob) post_simulation_pass_start(errmes);
     nwnz::nwalnz = false;
     kvsin1::lhsing = false;
     dxinc1::prelim = kvrun1::kstep == 0;
@@ -656,8 +684,18 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
-    if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1)) kvutcall(errmes);
-    dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim
+    if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1) && !psimmod1::postsimpass2 &&
+        !psimmod1::postsimpass3)
+      kvutcall(errmes);
+    if (psimmod1::postsimpass1)
+      say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
+          "post-simulation values of all Coefficients.]\\\\n");
+    else if (psimmod1::postsimpass2)
+      say("\\\\n [On this pass, do all sets, subsets and mappings defined in the PostSim part of the KAV file.]\\\\n");
+    else if (psimmod1::postsimpass3)
+      say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the KAV "
+          "file.]\\\\n");
+    dxinc1::echo1 = dxinc1::prelim || psimmod1::postsimjob || !dxinc1::pgdsim
                         ? true
                         : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1);
     if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
@@ -688,6 +726,17 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
+        if (psimmod1::postsimpass1 || psimmod1::postsimpass3) write_post_simulation_coefficient_files(errmes);
+        // A pass of the post-simulation job ends after its reads; its pass 2 sizes the store of
+        // the post-simulation part's coefficients of strings.
+        if (psimmod1::postsimjob) {
+          if (psimmod1::postsimpass2) {
+            kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
+            psimmod2::allchcsmemps("?", std::max<std::int64_t>(psimmod2::tpchcsmemps, 1), errmes);
+          }
+          if (kvrun1::kstep < loops.npass) continue;
+          return true;
+        }
         if (!s.all_values_in_range) {
           say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier "
               "message.)");
@@ -796,6 +845,42 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvcdf('e', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, ps.accok, errmes);
 }
 
+// The post-simulation job: after the simulation, the loops once more as one attempt of one
+// calculation of post-simulation passes, the subinterval counter going on; then the run's settings
+// of the simulation proper back for its end.
+void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  psimmod1::postsimjob = true;
+  say("\\\\n ---> Starting the Post-sim Job");
+  kvmnz::allmnz2("d", 1, 1, 1, errmes);
+  say("[Deallocated MMNZ memory.]");
+  if (newtrptlog::rnwterrend) newtrptlog::rnwtpasend = true;
+  cplog1::cpdoap = cplog1::cpdoac = false;
+  s.pgdocp = false;
+  cplog2::cpvrsl = false;
+  kvrcw1::autacc = cplog4::autac0 = false;
+  const std::int32_t nmstsl = dxinc5::nmstsl;
+  dxinc5::nmstsl = 1;
+  ++kvrun1::ksint;
+  ++kvrun1::ksinta;
+  kvrun1::kmstsl = 1;
+  dxinc1::isextp = false;
+  if (psimmod1::dopostsimpass3)
+    loops.npass = 3;
+  else if (psimmod1::dopostsimpass1)
+    loops.npass = 1;
+  else
+    stop_program("E-Unexpected DoPostsim values", prog_err_id, errmes);
+  loops.npassa = loops.nstep = loops.npass;
+  kvrun1::kstep = kvrun1::kstepa = 0;
+  run_passes(ps, errmes);
+  say("\\\\n [Finished the Post-sim Job.]\\\\n");
+  --kvrun1::ksint;
+  kvrcw1::autacc = cplog4::autac0 = ps.autacc_at_start;
+  dxinc5::nmstsl = nmstsl;
+  delete_temporary_updated_initial_data(s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(), errmes);
+}
+
 [[noreturn]] void end_of_run(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (dxinc1::pgdsim) {
@@ -803,6 +888,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     wrvctp(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "b", dxinc1::numbvc, dxinc1::bvctp,
            errmes);
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
+    if (psimmod1::dopostsimpass1 && !psimmod1::postsimjob) post_simulation_job(ps, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave)
       kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
@@ -884,6 +970,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   }
   kvrun1::ksint = 0;
   kvrun1::ksinta = 0;
+  ps.autacc_at_start = cplog4::autac0;
   if (s.pgdocp && dxcomp::numcp > 0) {
     say("\\\\n %% Complementarity simulations are not part of this build.");
     stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
@@ -902,8 +989,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     say("\\\\n %% Newton's method is not part of this build.");
     stop_closing_files("E-Newton's method not available", user_err_id, errmes);
   }
-  if (psimmod1::dopostsimpass1) {
-    say("\\\\n %% Post-simulation jobs are not part of this build.");
+  if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
+    say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
   }
   if (kvrun1::usoebc) {

@@ -56,6 +56,10 @@ struct damage {
   std::string what;
   std::string axs, axt;                       // the auxiliary files of the run
   std::function<void(const fs::path&)> data;  // changes a data file of the run's folder
+  // The change leaves a file the program may take: the size of the formula strings at 0 is one the
+  // model compiler writes for a model without them (the programs keep room for one string at
+  // least). Such a run may also complete normally.
+  bool may_complete = false;
 };
 
 class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
@@ -80,7 +84,8 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
     const std::size_t numcs = field_after(axs, "BPNF", 0) + 17 * 4 + 12;  // first count after the flags
     for (std::size_t at : {xcvcsn, mxdxstr, numcs, std::size_t{52}, std::size_t{196}, std::size_t{240}})
       for (std::int32_t v : {0, -1, 0x7fffffff})
-        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {}});
+        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {},
+                     at == mxdxstr && v == 0});
     // Single bytes changed.
     for (std::size_t at : {std::size_t{9}, axs.size() / 3, axs.size() - 20}) {
       std::string b = axs;
@@ -121,11 +126,14 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     const auto r =
         vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
+    const bool completed = d.may_complete && r.exit_code == 0;
+    if (!completed) EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
     EXPECT_LT(r.seconds, 10.0);
     EXPECT_LT(r.peak_kb, 1024 * 1024);
     const std::string log = slurp_file(run / "run.log");
-    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    EXPECT_NE(log.find(completed ? "(The program has completed without error.)" : "(The program terminated with an error.)"),
+              std::string::npos)
+        << log;
     for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(run / file), bytes) << file;
     EXPECT_EQ(slurp_file(bin / (name() + ".axs")), d.axs);
     EXPECT_EQ(slurp_file(bin / (name() + ".axt")), d.axt);

@@ -321,6 +321,97 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
   }
 }
 
+// A run that asks for the UDC file has a post-simulation job: one more pass after the simulation
+// whose reads and formulas start from the updated data. The UDC file holds the post-simulation
+// value of every coefficient, the SLC file the values of the data; the results are those of the
+// run without the job.
+TEST_F(TinyProgram, APostSimulationJobWritesThePostSimulationValues) {
+  // Base and updated values of VALUE(c,r) (c fastest), TOTAL(r) and SHARE(c,r).
+  std::vector<double> base, updated, total, share;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double sum = 0.0;
+    for (std::int32_t c = 1; c <= ncom; ++c) {
+      base.push_back(base_value(c, r));
+      updated.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+      sum += updated.back();
+    }
+    total.push_back(sum);
+    for (std::int32_t c = 1; c <= ncom; ++c) share.push_back(updated[updated.size() - ncom + c - 1] / sum);
+  }
+  for (const bool averages : {false, true}) {
+    SCOPED_TRACE(averages);
+    const std::string files = averages ? "udc file = yes ;\navc file = yes ;\n" : "udc file = yes ;\n";
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = files})), 0) << log();
+    const std::string text = log();
+    const std::size_t start = text.find("---> Starting the Post-sim Job");
+    ASSERT_NE(start, std::string::npos) << text;
+    EXPECT_EQ(text.find("---> Starting the Post-sim Job", start + 1), std::string::npos);
+    const std::size_t end = text.find("[Finished the Post-sim Job.]", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string job = text.substr(start, end - start);
+    EXPECT_NE(job.find("[On this pass, do all reads and formulas, starting from the updated data."), std::string::npos);
+    EXPECT_EQ(job.find("Beginning pass number 2"), std::string::npos) << job;
+    EXPECT_EQ(job.find("+++>  Beginning subinterval"), std::string::npos) << job;
+    // The final writing comes once, after the job.
+    EXPECT_GT(text.find("Maximum residual ratio across whole simulation"), end);
+
+    expect_near_relative(results(), exact(), 1.0e-5);
+    expect_near_relative(reals("case.udc", "0001", ncom, nreg), updated, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0002", nreg), total, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0003", ncom, nreg), share, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0004", 1), {elas()}, 1.0e-6);
+    expect_near_relative(reals("case.slc", "0001", ncom, nreg), base, 1.0e-6);
+    if (averages) {
+      std::vector<double> mean;
+      for (std::size_t k = 0; k < base.size(); ++k) mean.push_back((base[k] + updated[k]) / 2.0);
+      expect_near_relative(reals("case.avc", "0001", ncom, nreg), mean, 1.0e-5);
+    }
+  }
+}
+
+// Extra statements of a post-simulation part make the job three passes: pass 2 builds the part's
+// set, pass 3 carries out its writes, with the post-simulation values of the coefficients; the SLC
+// file keeps the values of the data and takes the updated ones beside them.
+TEST_F(TinyProgram, APostSimulationPartRunsInPassesTwoAndThree) {
+  const std::string post = "xpostsim (begin) ;\nxset TWO (r001, r002) ;\nxwrite (set) TWO to terminal ;\n"
+                           "xwrite TOTAL to terminal ;\nxpostsim (end) ;\n";
+  ASSERT_EQ(run(command_file({.extra = post})), 0) << log();
+  const std::string text = log();
+  const std::size_t start = text.find("---> Starting the Post-sim Job");
+  ASSERT_NE(start, std::string::npos) << text;
+  std::size_t at = start;
+  for (const char* step : {"Beginning pass number 1 of 3-pass calculation.", "do all reads and formulas",
+                           "Beginning pass number 2 of 3-pass calculation.", "do all sets, subsets and mappings",
+                           "Set 'TWO'", "Beginning pass number 3 of 3-pass calculation.",
+                           "carry out all actions", "Writing elements of set \"TWO\"", "!   r001",
+                           "[Finished the Post-sim Job.]"}) {
+    const std::size_t next = text.find(step, at);
+    ASSERT_NE(next, std::string::npos) << step << "\n" << text.substr(start);
+    at = next;
+  }
+  // The set is built in pass 2 only.
+  EXPECT_EQ(text.find("Set 'TWO'"), text.find("Set 'TWO'", start));
+  EXPECT_EQ(text.find("Set 'TWO'", text.find("Set 'TWO'", start) + 1), std::string::npos);
+  // TOTAL as pass 3 writes it: the sums of the updated values.
+  std::istringstream values(text.substr(text.find('\n', text.find("!   r001", start))));
+  std::vector<double> total, updated_total;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double got = 0.0, want = 0.0;
+    values >> got;
+    for (std::int32_t c = 1; c <= ncom; ++c) want += base_value(c, r) * (1.0 + shock(c, r) / 100.0);
+    EXPECT_NEAR(got, want, 1.0e-5 * want) << r;
+    updated_total.push_back(want);
+  }
+  expect_near_relative(reals("case.slc", "0001", ncom, nreg), [] {
+    std::vector<double> b;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c) b.push_back(base_value(c, r));
+    return b;
+  }(), 1.0e-6);
+  expect_near_relative(reals("case.slc", "U001", ncom, nreg), updated_exact(), 1.0e-5);
+  expect_near_relative(reals("case.slc", "U002", nreg), updated_total, 1.0e-5);
+}
+
 // A run that asks for servants stops before its first pass, its files closed as after a failed run:
 // no Solution file and no servant folder is left.
 TEST_F(TinyProgram, ServantsStopTheRunBeforeItsFirstPass) {
