@@ -1,7 +1,9 @@
 // Both programs on damaged inputs: auxiliary files truncated, with single bytes changed, with
 // 4-byte fields set to 0, -1 and the largest integer, or swapped; data files truncated. Every run
 // ends with exit 1 and a message (never an internal error or a signal), within seconds and well
-// under 1 GB, and leaves every input as it was. A sample of the cases runs here; the cases are
+// under 1 GB, and leaves every input as it was; unless the change leaves files the program takes as
+// they are (a byte of a text, a true flag made another true value, a size the program does not
+// need): then the run completes with the results of the files as they were. A sample of the cases runs here; the cases are
 // made the same way for any number of them.
 #include <gtest/gtest.h>
 
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/unit_pool.hpp"
 #include "driver/model_program.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_file_util.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
 #include "support/run_program.hpp"
@@ -56,10 +61,6 @@ struct damage {
   std::string what;
   std::string axs, axt;                       // the auxiliary files of the run
   std::function<void(const fs::path&)> data;  // changes a data file of the run's folder
-  // The change leaves a file the program may take: the size of the formula strings at 0 is one the
-  // model compiler writes for a model without them (the programs keep room for one string at
-  // least). Such a run may also complete normally.
-  bool may_complete = false;
 };
 
 class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
@@ -67,6 +68,36 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
   std::string name() const { return std::string(GetParam()->name); }
   fs::path built() const { return fs::path(VZ_MODELS_BINARY_DIR) / name() / name(); }
   fs::path examples() const { return fs::path(VZ_SOURCE_DIR) / "models" / name() / "examples"; }
+
+  // The cumulative results on a Solution file; none without the file.
+  static std::vector<float> cumulative_results(const fs::path& sl4) {
+    if (!fs::exists(sl4)) return {};
+    std::int32_t u = 0, rows = 0, cols = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, sl4.string(), true);
+    std::vector<float> v(200000);
+    vz::ftext<70> ln;
+    getrvn(u, "CUMS", v.data(), static_cast<std::int32_t>(v.size()), 1, rows, cols, ln, e);
+    vz::ha::test::close_har(u);
+    v.resize(static_cast<std::size_t>(std::max(rows, 0)));
+    return v;
+  }
+
+  // The results of the example run on the program's own auxiliary files.
+  std::vector<float> undamaged_results() const {
+    const fs::path bin = dir() / "bin0", run = dir() / "run0";
+    fs::create_directories(bin);
+    fs::create_directories(run);
+    for (const char* suffix : {"", ".axs", ".axt"})
+      fs::copy_file(built().string() + suffix, bin / (name() + suffix), fs::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(examples()))
+      fs::copy_file(e.path(), run / e.path().filename(), fs::copy_options::overwrite_existing);
+    const auto r =
+        vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
+    EXPECT_EQ(r.exit_code, 0) << slurp_file(run / "run.log");
+    return cumulative_results(run / "johansen.sl4");
+  }
 
   std::vector<damage> sample() const {
     const std::string axs = slurp_file(built().string() + ".axs");
@@ -84,8 +115,7 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
     const std::size_t numcs = field_after(axs, "BPNF", 0) + 17 * 4 + 12;  // first count after the flags
     for (std::size_t at : {xcvcsn, mxdxstr, numcs, std::size_t{52}, std::size_t{196}, std::size_t{240}})
       for (std::int32_t v : {0, -1, 0x7fffffff})
-        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {},
-                     at == mxdxstr && v == 0});
+        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {}});
     // Single bytes changed.
     for (std::size_t at : {std::size_t{9}, axs.size() / 3, axs.size() - 20}) {
       std::string b = axs;
@@ -110,6 +140,7 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
 
 TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
   const fs::path bin = dir() / "bin", run = dir() / "run";
+  std::vector<float> results;  // of the files as they are
   for (const damage& d : sample()) {
     SCOPED_TRACE(d.what);
     fs::remove_all(bin);
@@ -126,8 +157,14 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     const auto r =
         vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
     EXPECT_FALSE(r.timed_out);
-    const bool completed = d.may_complete && r.exit_code == 0;
-    if (!completed) EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
+    const bool completed = r.exit_code == 0;
+    if (completed) {
+      if (results.empty()) results = undamaged_results();
+      EXPECT_FALSE(results.empty());
+      EXPECT_EQ(cumulative_results(run / "johansen.sl4"), results);
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
+    }
     EXPECT_LT(r.seconds, 10.0);
     EXPECT_LT(r.peak_kb, 1024 * 1024);
     const std::string log = slurp_file(run / "run.log");

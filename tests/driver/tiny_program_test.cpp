@@ -456,10 +456,10 @@ class TinyProgramInProcess : public TinyProgram {
   }
 };
 
-// A backsolve that stands for the residual check of a pass that solved badly: sixty equations
+// A backsolve that stands for the residual check of a pass that solved badly: fifty equations
 // not satisfied very accurately each pass.
-void sixty_badly_satisfied(vz::pass_arguments&, vz::errmes_t&) { pzwens::nwens += 60; }
-constexpr vz::sequencer badly_satisfied[] = {&sixty_badly_satisfied};
+void fifty_badly_satisfied(vz::pass_arguments&, vz::errmes_t&) { pzwens::nwens += 50; }
+constexpr vz::sequencer badly_satisfied[] = {&fifty_badly_satisfied};
 
 }  // namespace
 
@@ -473,8 +473,8 @@ TEST_F(TinyProgramInProcess, TooManyEquationsNotWellSatisfiedEndTheRunWithAnErro
     int exit_code;
     const char* text;
   };
-  for (const Case& c : {Case{"1", 0, "There have been 60 warnings about"},
-                        Case{"2", 1, "(E-Too many equations not well satisfied)"}}) {
+  for (const Case& c : {Case{"2", 0, "There have been 100 warnings about"},
+                        Case{"3", 1, "(E-Too many equations not well satisfied)"}}) {
     SCOPED_TRACE(c.steps);
     EXPECT_EQ(run_program(p, command_file({.steps = c.steps})), c.exit_code) << out();
     EXPECT_NE(out().find(c.text), std::string::npos) << out();

@@ -11,6 +11,7 @@
 
 #include "aux_files.hpp"
 #include "core/io_runtime.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "descriptions.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
@@ -231,6 +232,7 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
     const char* name;
     term t;
     const char* message;
+    int exit_code = 4;  // an internal error; a description the file cannot hold is the file's fault
   };
   const std::vector<Case> cases{
       {"another type", {'+', "xx", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected TYPE: xx"},
@@ -238,14 +240,15 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
       {"more than 8 loops", {'+', "rc", "1", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, 2, {1}, 0, {}}, "E-MMALL too small"},
       {"a constant that is no number", {'+', "rc", "abc", {1}, 1, 2, {1}, 0, {}}, "E-Conversion to real failed"},
       {"another sign", {'*', "rc", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected SIGN"},
-      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent"},
+      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vz::io::close(unit);
     open_terms({c.t});
     clear_output();
-    EXPECT_EQ(exit_code_of([&] { next(0); }), 4);
+    vzbas1_variables::vzinternalerroroccurred = false;  // the cases before were internal errors
+    EXPECT_EQ(exit_code_of([&] { next(0); }), c.exit_code);
     EXPECT_TRUE(said(c.message)) << out();
   }
   clear_output();
