@@ -11,7 +11,6 @@
 
 #include "aux_files.hpp"
 #include "core/io_runtime.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "descriptions.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmnz.hpp"
@@ -232,7 +231,6 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
     const char* name;
     term t;
     const char* message;
-    int exit_code = 4;  // an internal error; a description the file cannot hold is the file's fault
   };
   const std::vector<Case> cases{
       {"another type", {'+', "xx", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected TYPE: xx"},
@@ -240,16 +238,17 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
       {"more than 8 loops", {'+', "rc", "1", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, 2, {1}, 0, {}}, "E-MMALL too small"},
       {"a constant that is no number", {'+', "rc", "abc", {1}, 1, 2, {1}, 0, {}}, "E-Conversion to real failed"},
       {"another sign", {'*', "rc", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected SIGN"},
-      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent", 1},
+      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vz::io::close(unit);
     open_terms({c.t});
     clear_output();
-    vzbas1_variables::vzinternalerroroccurred = false;  // the cases before were internal errors
-    EXPECT_EQ(exit_code_of([&] { next(0); }), c.exit_code);
+    // A description the file cannot hold is a damaged file: a user error that names the file.
+    EXPECT_EQ(exit_code_of([&] { next(0); }), 1);
     EXPECT_TRUE(said(c.message)) << out();
+    EXPECT_TRUE(said("on the Auxiliary Statement file")) << out();
   }
   clear_output();
   EXPECT_EQ(exit_code_of([&] {
