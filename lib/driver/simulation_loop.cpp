@@ -499,9 +499,9 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
-  termination_types::activate_error_handling("kvgseqb1_sing");
+  termination_types::activate_error_handling("kvdxeqb1_sing");
   kveqb(a, errmes);
-  termination_types::deactivate_error_handling("kvgseqb1_sing");
+  termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {

@@ -24,6 +24,7 @@
 #include "headerarray/ha_file_util.hpp"
 #include "instance_files.hpp"
 #include "lu/residual_check.hpp"
+#include "model/kvrun1.hpp"
 #include "support/vz_test.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
@@ -514,4 +515,37 @@ TEST_F(TinyProgramInProcess, APassWithAReplacedQuotientIsNotSolved) {
   q.updates = upds;
   ASSERT_EQ(run_program(q, cmf), 0) << out();
   expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+}
+
+namespace {
+
+// Equations that leave the left-hand side empty on one pass of the run's first attempt: the
+// second pass, or the first.
+template <std::int32_t Pass>
+void empty_on_pass(vz::pass_arguments& pass, vz::errmes_t& errmes) {
+  if (kvrun1::ksinta == 1 && kvrun1::kstepa == Pass) return;
+  tiny_program::description.equations[0](pass, errmes);
+}
+constexpr vz::sequencer empty_on_second[] = {&empty_on_pass<2>};
+constexpr vz::sequencer empty_on_first[] = {&empty_on_pass<1>};
+
+}  // namespace
+
+// Under automatic accuracy a singular left-hand side after the first pass of a calculation has
+// the subinterval redone shorter, and the results are those of the closed form; on the first pass
+// it ends the run.
+TEST_F(TinyProgramInProcess, ASingularLaterPassIsRedoneUnderAutomaticAccuracy) {
+  const std::string cmf = command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true});
+  vz::model_program p = tiny_program::description;
+  p.equations = empty_on_second;
+  ASSERT_EQ(run_program(p, cmf), 0) << out();
+  EXPECT_NE(out().find("(Will redo this subinterval to try to avoid this singularity.)"), std::string::npos);
+  EXPECT_NE(out().find("+++>  Redoing subinterval number 1."), std::string::npos);
+  expect_near_relative(results(), exact(), 1.0e-5);
+  expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+
+  p.equations = empty_on_first;
+  EXPECT_EQ(run_program(p, cmf), 1) << out();
+  EXPECT_NE(out().find("LHS Matrix has no entries"), std::string::npos) << out();
+  EXPECT_EQ(out().find("(Will redo this subinterval"), std::string::npos);
 }
