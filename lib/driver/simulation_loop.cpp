@@ -26,6 +26,7 @@
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
+#include "core/runtime_random.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
@@ -699,6 +700,12 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
                         ? true
                         : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1);
     if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
+    // The random numbers of the preliminary pass, of the first pass of the simulation and of the
+    // post-simulation part start from the run's seed (pass 2 of the job draws that seed afresh).
+    if (psimmod1::postsimpass2) vzsrnd(kvun1::axtun, s.o.randst, errmes);
+    if ((dxinc1::prelim || kvrun1::fstpas || psimmod1::postsimpass2 || psimmod1::postsimpass3) &&
+        !kxkvcom1::origseedvalues.empty())
+      vz::runtime_random::put_seed(kxkvcom1::origseedvalues);
     vzsefo(dxinc1::echo1, errmes);
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
                      !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');

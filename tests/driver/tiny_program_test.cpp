@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/os_process.hpp"
+#include "core/runtime_random.hpp"
 #include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "ha_out.hpp"
@@ -25,6 +26,7 @@
 #include "instance_files.hpp"
 #include "lu/residual_check.hpp"
 #include "model/kvrun1.hpp"
+#include "model/psimmod1.hpp"
 #include "support/vz_test.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
@@ -548,4 +550,38 @@ TEST_F(TinyProgramInProcess, ASingularLaterPassIsRedoneUnderAutomaticAccuracy) {
   EXPECT_EQ(run_program(p, cmf), 1) << out();
   EXPECT_NE(out().find("LHS Matrix has no entries"), std::string::npos) << out();
   EXPECT_EQ(out().find("(Will redo this subinterval"), std::string::npos);
+}
+
+namespace {
+
+// The first random number of each pass's reads and formulas, with the pass it was drawn in.
+struct draw {
+  std::string pass;
+  double value;
+};
+std::vector<draw> draws;
+void draw_a_number(vz::pass_arguments&, vz::errmes_t&) {
+  std::string pass = psimmod1::postsimjob ? "job " + std::to_string(kvrun1::kstep) : std::to_string(kvrun1::kstep);
+  draws.push_back({pass, vz::runtime_random::next_uniform()});
+}
+
+}  // namespace
+
+// The random numbers of the preliminary pass, of the first pass of the simulation and of passes 2
+// and 3 of the post-simulation job start from the run's seed; the other passes go on drawing.
+TEST_F(TinyProgramInProcess, SomePassesStartTheRandomNumbersFromTheRunsSeed) {
+  vz::model_program p = tiny_program::description;
+  const vz::sequencer reads[] = {p.reads_and_formulas[0], &draw_a_number};
+  p.reads_and_formulas = reads;
+  const std::string post = "xpostsim (begin) ;\nxset TWO (r001, r002) ;\nxpostsim (end) ;\n";
+  draws.clear();
+  ASSERT_EQ(run_program(p, command_file({.steps = "3", .extra = post})), 0) << out();
+  std::vector<std::string> passes;
+  for (const draw& d : draws) passes.push_back(d.pass);
+  ASSERT_EQ(passes, (std::vector<std::string>{"0", "1", "2", "3", "job 1", "job 2", "job 3"}));
+  const double seed = draws[0].value;
+  EXPECT_EQ(draws[1].value, seed);
+  EXPECT_NE(draws[2].value, seed);
+  EXPECT_NE(draws[3].value, draws[2].value);
+  EXPECT_EQ(draws[6].value, draws[5].value);
 }
