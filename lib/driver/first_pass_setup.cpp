@@ -2,6 +2,7 @@
 #include "driver/first_pass_setup.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "equations/condensation_info.hpp"
 #include "equations/variable_lists.hpp"
 #include "formulas/pass_selection.hpp"
+#include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "memory/coefficient_memory.hpp"
 #include "memory/condensed_layout.hpp"
 #include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
@@ -97,6 +100,13 @@ void sizes_and_closure(bool& luop, bool& savelu, vz::errmes_t& errmes) {
        std::span<char>(dxinc5::sbset1.data(), static_cast<std::size_t>(dxinc5::sbset1.size())), abtsim, true, errmes);
   kvpf1::abtsim = abtsim;
   if (kvrun1::wrcli) information_file("cli", kvrun1::clifil.trimmed(), errmes);
+}
+
+void formula_stacks_after_sizing(vz::errmes_t& errmes) {
+  std::array<vz::ftext<1>, 1> svfm{};
+  vz::ftext<70> lname;
+  getcvc(kvun1::axtun, "SVFM", vz::text_array_ref(svfm), 1, 1, 1, 1, lname, errmes);
+  if (svfm[0].at(1) == 'y') kvchmmtog(errmes);
 }
 
 void cut_to_one_calculation() {

@@ -39,6 +39,10 @@ struct setup_points {
 // luop/savelu come back from kven.
 void sizes_and_closure(bool& luop, bool& savelu, vz::errmes_t& errmes);
 
+// After the sizing of the preliminary pass: the formula-evaluation stacks fitted to the sets when
+// the Auxiliary Table file asks for them ("SVFM").
+void formula_stacks_after_sizing(vz::errmes_t& errmes);
+
 // After the first pass of the simulation solved a structurally singular system with modified
 // equations: the run becomes one calculation of one pass over one subinterval (with its closing
 // stage), without extrapolation, automatic accuracy, complementarities or Newton's method.

@@ -228,6 +228,7 @@ void keep_or_restore_updates(pass_state& ps, bool keep) {
 
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
+  if (kvmemwf::csshm) kvdaac(errmes);
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
   if (s.sizes.pgdoeq) {
     // The sizes of the variables and the equation blocks, now that the sets are known.
@@ -317,6 +318,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
   kvalanpc(errmes);
   dxinc4::allchcsmem("d", std::max<std::int64_t>(dxinc4::tpchcsmem, 1), errmes);
+  formula_stacks_after_sizing(errmes);
   memory_in_use(errmes);
   if (dxinc1::pgdsim) {
     vz::storage::table_storage* st = vz::storage::registered_model_storage();
