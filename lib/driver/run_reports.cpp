@@ -12,9 +12,13 @@
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "equations/accuracy_summary.hpp"
+#include "headerarray/ha_calls.hpp"
 #include "lu/memory_report.hpp"
+#include "memory/dxinc5.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/kvmemwf.hpp"
 #include "memory/kvmnz.hpp"
@@ -92,6 +96,18 @@ void nonzero_summary(bool simulated, bool svef, vz::errmes_t& errmes) {
   report_memory(n, n1, n2, errmes);
   say(" [The likely maximum memory used in this run has \\\\n   been reported earlier - search for ",
       "\"most memory\".]");
+}
+
+void extrapolated_summaries(bool levels_written, vz::errmes_t& errmes) {
+  if (!kvlg1::slnop || dxinc5::nmstsl != 3) return;
+  vzwiacs("w", kvun1::slnun, 0, errmes);
+  if (!levels_written || kvdebg::debg(116) == 0) return;
+  vz::ftext<5> echo;
+  vzeha(echo, errmes);
+  vzseha("off", errmes);
+  putrv(kvun1::slnun, "LINA", dxinc5::endsol.data(), dxinc5::mbncol, 1, dxinc5::kxcol, 1,
+        "Linear solution accumulated (including shocked components)", errmes);
+  vzseha(echo.trimmed(), errmes);
 }
 
 void cpu_summary(float total_cpu) {

@@ -21,6 +21,11 @@ void most_memory_of_the_run(vz::errmes_t& errmes);
 // capacities. simulated: the run did a simulation; svef: the Equations file was saved.
 void nonzero_summary(bool simulated, bool svef, vz::errmes_t& errmes);
 
+// The final writing of an extrapolated simulation to the Solution file: the accuracy summaries
+// (ACSV, ACSD) and, with debug switch 116 and levels results, the accumulated linear solution
+// (LINA).
+void extrapolated_summaries(bool levels_written, vz::errmes_t& errmes);
+
 // The CPU time of the run and of the compressions of the LU analysis, when they are worth a line.
 void cpu_summary(float total_cpu);
 

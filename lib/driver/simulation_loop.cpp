@@ -847,6 +847,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave)
       kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    extrapolated_summaries(s.o.dolev, errmes);
     vz_callinfo::print_time_summary();
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {

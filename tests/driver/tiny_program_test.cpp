@@ -8,6 +8,7 @@
 // from the base data the kit writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
 #include "instance_files.hpp"
 #include "support/vz_test.hpp"
 #include "tiny/model_description.hpp"
@@ -151,6 +153,16 @@ class TinyProgram : public vz::test::VzTest {
     getrmc(u, header, v.data(), rows, cols, 0, 0, ln, e);
     vz::ha::test::close_har(u);
     return std::vector<double>(v.begin(), v.end());
+  }
+  // The headers of a Header Array file.
+  std::vector<std::string> headers(const std::string& file) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, (dir() / file).string(), true);
+    std::vector<std::string> h = har_files::get_headers_on_file(u);
+    vz::ha::test::close_har(u);
+    return h;
   }
   std::vector<double> results() { return reals("case.sl4", "CUMS", 9); }
   std::vector<double> updated_values() { return reals("case-data.upd", "VAL", ncom, nreg); }
@@ -575,4 +587,27 @@ TEST_F(TinyProgram, AStructurallySingularSystemIsSolvedOnceWithModifiedEquations
   EXPECT_EQ(got[2], 0.0);
   EXPECT_NEAR(got[3], fibre2, 1.0e-5 * fibre2);
   EXPECT_NEAR(got[6], elas() * fibre2, 1.0e-5 * elas() * fibre2);
+}
+
+// An extrapolated run (three calculations) keeps its accuracy summaries on the Solution file
+// (ACSV, ACSD); with debug switch 116 also its accumulated linear solution (LINA), every component
+// with the shocked ones: p_VALUE its shocks, p_TOTAL and p_PRICE the exact answers.
+TEST_F(TinyProgram, AnExtrapolatedRunKeepsItsSummariesAndOnRequestItsLinearSolution) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6"}),
+                  debug ? std::vector<std::string>{"-deb=116"} : std::vector<std::string>{}),
+              0)
+        << log();
+    const std::vector<std::string> h = headers("case.sl4");
+    const auto has = [&](const char* name) { return std::find(h.begin(), h.end(), name) != h.end(); };
+    EXPECT_TRUE(has("ACSV"));
+    EXPECT_TRUE(has("ACSD"));
+    EXPECT_EQ(has("LINA"), debug);
+    if (!debug) continue;
+    std::vector<double> want = shocks;
+    for (const double x : exact()) want.push_back(x);
+    // In variable order: p_VALUE, then p_TOTAL (the first nreg exact answers), then p_PRICE.
+    expect_near_relative(reals("case.sl4", "LINA", 2 * ncom * nreg + nreg), want, 1.0e-5);
+  }
 }
