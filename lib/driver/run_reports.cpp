@@ -58,6 +58,13 @@ void most_memory_of_the_run(vz::errmes_t& errmes) {
 
 void nonzero_summary(bool simulated, bool svef, vz::errmes_t& errmes) {
   const main_settings& s = run;
+  const float compressions = vzbas1_variables::totalcpuforcompressionsma48a;
+  if (vzbas1_variables::pgknowscputimes && compressions > 150.0F) {
+    say("\\\\n Total CPU time for compressions in MA48A was about ", f12_2(compressions),
+        " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of MMNZ "
+        "may then be needed).");
+    vzmanref::manreftt("vzd5.5.2.1", "[See section 5.2.1 of VZD-5.]", errmes);
+  }
   if (simulated) {
     if (!s.o.use48) pznz2::minnz2 = pznz2::minnz1;
     say("\\\\n (Minimum values for successful completion seem to be:\\\\n   MMNZ=", std::to_string(pznz2::minnz),
@@ -112,13 +119,6 @@ void extrapolated_summaries(bool levels_written, vz::errmes_t& errmes) {
 
 void cpu_summary(float total_cpu) {
   if (kvpf1::rcpu) say(" [Total CPU is ", f12_2(total_cpu), " seconds.]");
-  const float compressions = vzbas1_variables::totalcpuforcompressionsma48a;
-  if (!vzbas1_variables::pgknowscputimes || compressions <= 150.0F) return;
-  say("\\\\n Total CPU time for compressions in MA48A was about ", f12_2(compressions),
-      " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of MMNZ may "
-      "then be needed).");
-  vz::errmes_t e;
-  vzmanref::manreftt("vzd5.5.2.1", "[See section 5.2.1 of VZD-5.]", e);
 }
 
 void structurally_singular_end(vz::errmes_t& errmes) {

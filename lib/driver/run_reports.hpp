@@ -16,7 +16,8 @@ void memory_in_use(vz::errmes_t& errmes);
 // largest of the run.
 void most_memory_of_the_run(vz::errmes_t& errmes);
 
-// The end-of-run report of the nonzero arrays: the smallest capacities that would have done, the
+// The end-of-run report of the nonzero arrays: the CPU time of the compressions of the LU analysis
+// when it is worth a line, the smallest capacities that would have done, the
 // advice after reallocations, the lines of the report file and the memory at the largest
 // capacities. simulated: the run did a simulation; svef: the Equations file was saved.
 void nonzero_summary(bool simulated, bool svef, vz::errmes_t& errmes);
@@ -26,7 +27,7 @@ void nonzero_summary(bool simulated, bool svef, vz::errmes_t& errmes);
 // (LINA).
 void extrapolated_summaries(bool levels_written, vz::errmes_t& errmes);
 
-// The CPU time of the run and of the compressions of the LU analysis, when they are worth a line.
+// The CPU time of the run, when CPU times are reported.
 void cpu_summary(float total_cpu);
 
 // The end of a run that solved a structurally singular system with modified equations: the
