@@ -491,15 +491,20 @@ TEST_F(TinyProgram, TheFirstPassWritesItsInformationFiles) {
 // The memory reports of the passes and the nonzero summary of the run's end. The first nonzero
 // capacities (10 with debug switch 71, else 50000) are reported when they are allocated; the
 // smallest capacities that would have done are those the LU analysis found; reallocations, which
-// the small capacities force, bring the advice to set them in the Command file.
+// the small capacities force, bring the advice to set them in the Command file. Debug switch 95
+// adds the process's memory before the first allocation and at the end.
 TEST_F(TinyProgram, TheRunReportsItsMemoryAndTheNonzeroCapacitiesItNeeded) {
   for (const bool small : {false, true}) {
     SCOPED_TRACE(small);
-    ASSERT_EQ(run(command_file({.method = "johansen"}), small ? std::vector<std::string>{"-deb=71"}
+    ASSERT_EQ(run(command_file({.method = "johansen"}), small ? std::vector<std::string>{"-deb=71", "-deb=95"}
                                                                 : std::vector<std::string>{}),
               0)
         << log();
     const std::string text = log();
+    EXPECT_EQ(count_of(text, " [Total CPU is "), 1u);
+    for (const char* when : {"allocatable memory available\n  before preliminary allocation of MMNZ,MMNZ1.)",
+                             "allocatable memory available\n  at the end.)"})
+      EXPECT_EQ(text.find(when) != std::string::npos, small) << when;
     // After the sizing of the preliminary pass, and at the first allocation.
     const std::size_t sized = text.find("END OF MODEL REPORT");
     ASSERT_NE(sized, std::string::npos);
