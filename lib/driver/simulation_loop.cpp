@@ -459,7 +459,10 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   // The closure and the shocks of the first pass: at once, or after the action of their position.
   setup_points& at = ps.points;
   at = setup_points{};
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) at.find(s.isfnlv, s.sizes.numigo, errmes);
+  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos))
+    at.find(s.isfnlv, s.sizes.numigo, errmes);
+  else if (first_of_simulation && kvrun1::ksinta == 1 && kvrun1::wrsvi)
+    at.active = true;  // the SVI file alone: at the first step of the extra-statement loop
   if (at.active && at.closure_at_once) closure(ps, errmes);
   if (at.active && at.shocks_at_once && !at.isfnlv) shocks(ps, errmes);
   run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);

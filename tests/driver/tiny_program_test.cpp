@@ -434,7 +434,7 @@ TEST_F(TinyProgram, TheClosureAndTheShocksComeWhereTheFirstPassAllows) {
 // The information files of the first pass: the Condensation Information file (the condensed
 // system's size), the SVI file written before the closure (every variable's closure unknown, "?")
 // and the Closure Information file after it (exogenous "X", endogenous "N"), for the standard
-// closure and a swap.
+// closure and a swap; the SVI file also for a run without a simulation.
 TEST_F(TinyProgram, TheFirstPassWritesItsInformationFiles) {
   const std::string files = "condensation information file = case.cdi ;\nSVI file = case.svi ;\n"
                             "closure information file = case.cli ;\n";
@@ -486,6 +486,15 @@ TEST_F(TinyProgram, TheFirstPassWritesItsInformationFiles) {
     }
     EXPECT_NE(slurp(dir() / "case.svi").find("#NCVARIABLES\n    0"), std::string::npos);
   }
+  // A run without a simulation or a closure writes the SVI file all the same (the closure itself
+  // is not set up).
+  ASSERT_EQ(run("file DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\nSVI file = only.svi ;\n"
+                "simulation = no ;\n"),
+            0)
+      << log();
+  const std::string svi = slurp(dir() / "only.svi");
+  EXPECT_NE(svi.find("#VARIABLES\n         3\n"), std::string::npos) << svi;
+  EXPECT_NE(svi.find("?p_PRICE"), std::string::npos) << svi;
 }
 
 // The memory reports of the passes and the nonzero summary of the run's end. The first nonzero
