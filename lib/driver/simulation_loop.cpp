@@ -21,6 +21,8 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/platform_constants.hpp"
+#include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
@@ -32,9 +34,11 @@
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "driver/first_pass_setup.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/post_simulation.hpp"
+#include "driver/run_reports.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
@@ -151,6 +155,8 @@ struct pass_state {
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
   bool autacc_at_start = false;     // the run's automatic-accuracy setting, as the start-up left it
+  bool csifludexsi_done = false;    // the test word "csifludexsi" has made its subinterval fail
+  setup_points points;              // where the first pass sets the closure and the shocks up
   // The updated values at the start of the subinterval (one vector per update-change array), from
   // which a redone attempt of a later subinterval starts again.
   std::vector<std::vector<float>> start_updates;
@@ -226,6 +232,7 @@ void keep_or_restore_updates(pass_state& ps, bool keep) {
 
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
+  if (kvmemwf::csshm) kvdaac(errmes);
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
   if (s.sizes.pgdoeq) {
     // The sizes of the variables and the equation blocks, now that the sets are known.
@@ -314,6 +321,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   dxinc5::allocate_simulation_arrays(z, errmes);
   if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
   kvalanpc(errmes);
+  dxinc4::allchcsmem("d", std::max<std::int64_t>(dxinc4::tpchcsmem, 1), errmes);
+  formula_stacks_after_sizing(errmes);
+  memory_in_use(errmes);
   if (dxinc1::pgdsim) {
     vz::storage::table_storage* st = vz::storage::registered_model_storage();
     if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
@@ -322,8 +332,16 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   }
 }
 
+// The memory of the process, reported with debug switch 95.
+void memory_note(std::string_view when) {
+  float megabytes = 0.0F;
+  vz::errmes_t e;
+  vzhmem(when, megabytes, e);
+}
+
 // The first allocation of the nonzero arrays, on the first step of the run's first attempt.
 void first_nonzero_allocation(vz::errmes_t& errmes) {
+  if (kvdebg::debg(95) != 0) memory_note("before preliminary allocation of MMNZ,MMNZ1");
   std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
   std::int32_t n1 = n, n2 = n;
   if (!kvmemwf::nzshm) {
@@ -334,25 +352,20 @@ void first_nonzero_allocation(vz::errmes_t& errmes) {
   n1 = std::max(n1, n);
   n2 = std::max(n2, n1);
   kvmnz::allmnz2("p", n, n1, n2, errmes);
+  memory_in_use(errmes);
 }
 
 // ---- The phases of a pass ----
 
-void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
-  main_settings& s = run;
-  kvpreq(dxinc5::mmncol, dxinc5::mmnrow, errmes);
-  kvcvc("c", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numcvc, dxinc1::cvcnam,
-        all(dxinc1::cvcncp), errmes);
-  kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc, dxinc1::bvcnam,
-        all(dxinc1::bvcncp), errmes);
-  if (kvrun1::ksinta == 1 && (dxinc1::pgdsim || s.doclos)) {
-    bool abtsim = false;
-    kven("kv", kvrun1::usoebc, s.prognv.trimmed(), kvpf1::mmi, kvpf1::mmr, kvpf1::mmc, kvun1::envun,
-         s.o.ludecomposetranspose, kvpf1::u, ps.luop, ps.savelu, kvun1::saveun, all(dxinc5::bgset1),
-         all(dxinc5::sbset1), abtsim, true, errmes);
-    kvpf1::abtsim = abtsim;
-  }
+void closure(pass_state& ps, vz::errmes_t& errmes) {
+  if (ps.szendn) return;
   ps.szendn = true;
+  sizes_and_closure(ps.luop, ps.savelu, errmes);
+}
+
+void shocks(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  if (!ps.szendn || ps.shdone) return;
   if (dxinc1::pgdsim || s.doshck) {
     // The shocks go to the SWK work file, which only a simulation opens.
     kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
@@ -376,8 +389,16 @@ void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
 
 // The actions of the Command file's extra statements, one record each on the EXS work file (four
 // characters, the action type, the instruction group), until the record "dn".
-void extra_actions(vz::errmes_t& errmes) {
+// Before each action, and after the last, the set-up points of the first pass are met.
+void extra_actions(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  vz::ftext<2> lsactp{"1"};
+  std::int32_t lsacno = 0;
+  const auto at_points = [&] {
+    if (ps.points.meets_closure(lsactp.view(), lsacno)) closure(ps, errmes);
+    if (ps.points.meets_shocks(lsactp.view(), lsacno)) shocks(ps, errmes);
+  };
+  at_points();
   if (!s.exsuse) return;
   const std::int32_t exsun = kvun1::exsun;
   vzrew(exsun, errmes);
@@ -385,9 +406,9 @@ void extra_actions(vz::errmes_t& errmes) {
   call.lowmem = s.sizes.lowmem;
   call.sertab = s.o.sertab;
   call.doud = s.doud;
-  vz::ftext<2> lsactp;
-  std::int32_t lsacno = 0;
   while (true) {
+    lsactp = "??";
+    lsacno = -4;
     char head[6] = {};
     std::int32_t igno = 0;
     std::int32_t ios = vz::io::begin_read_record(exsun);
@@ -409,6 +430,7 @@ void extra_actions(vz::errmes_t& errmes) {
       stop_program("E-Unexpected ThisACTP on extra (EXS) file: " + actp, prog_err_id, errmes);
     kvdeac(call, actp, igno, lsactp, lsacno, errmes);
     if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
+    at_points();
   }
 }
 
@@ -438,10 +460,19 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   }
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BCBC", tempch, errmes);
+  // The closure and the shocks of the first pass: at once, or after the action of their position.
+  setup_points& at = ps.points;
+  at = setup_points{};
+  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos))
+    at.find(s.isfnlv, s.sizes.numigo, errmes);
+  else if (first_of_simulation && kvrun1::ksinta == 1 && kvrun1::wrsvi)
+    at.active = true;  // the SVI file alone: at the first step of the extra-statement loop
+  if (at.active && at.closure_at_once) closure(ps, errmes);
+  if (at.active && at.shocks_at_once && !at.isfnlv) shocks(ps, errmes);
   run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);
-  extra_actions(errmes);
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
+  if (at.active && at.shocks_at_once && at.isfnlv) shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
+  extra_actions(ps, errmes);
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
     if (!ps.szendn) stop_program("E-Expect SZENDN true", prog_err_id, errmes);
     if (!ps.shdone) stop_program("E-Expect SHDONE true", prog_err_id, errmes);
@@ -513,6 +544,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
     }
     stop_program(errmes.view(), user_err_id, errmes);
   }
+  if (orsng::orsing && first_attempt_first_pass()) cut_to_one_calculation();
   if (nwnz::nwalnz) stop_program("E-NWALNZ should never be set now", prog_err_id, errmes);
 }
 
@@ -612,6 +644,7 @@ void headline() {
 
 void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
   main_settings& s = run;
+  most_memory_of_the_run(errmes);
   kvmnz::allmnz2("d", 1, 1, 1, errmes);
   say("[Deallocated MMNZ memory before KVCMST call ", label, ".]");
   std::int32_t tcndr = dxinc1::tcndr;
@@ -679,12 +712,15 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     if (dxinc1::prelim) {
       if (!kvrun1::usoebc) kvbpre(errmes);
       dxinc4::allchcsmem("p", 1, errmes);
+      psimmod2::allchcsmemps("p", 1, errmes);
       dxinc8::allcow("p", 1, errmes);
       dxinc6::allssm("p", 1, errmes);
     }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
+    if (kvdebg::debg(240) != 0 && (dxinc1::prelim || kvrun1::kmstsl <= dxinc5::nmstsl)) trace_pass_start();
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
+    if (kvdebg::debg(141) != 0 && (kvrun1::fstpas || psimmod1::postsimpass3)) list_set_tables();
     if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1) && !psimmod1::postsimpass2 &&
         !psimmod1::postsimpass3)
       kvutcall(errmes);
@@ -824,14 +860,25 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvextdat(kvrun1::ksint, ps.dsum, ps.dnpfig, kvrcw1::autacc, kvrcw2::udrtst, s.silen, s.solution.minsil,
              s.solution.minsfl, ps.rtsiok, ps.contsi, errmes);
     kvwuval(s.o.wtalls, kvrun1::wrun, errmes);
-    if (kvrun1::ksint == kvrun1::nsint) {
-      simulation_steps steps;
-      steps.method = dxinc1::method;
-      steps.nmstsl = dxinc5::nmstsl;
-      steps.mstsl = dxinc5::mstsl;
-      kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
-              kvun1::axtun, steps, errmes);
-    }
+  }
+  // The updated copies of the data files close the last subinterval; under automatic accuracy
+  // only once the subinterval is accepted, so that a redone last subinterval writes them once.
+  const bool final_files = write_updates && ps.contsi && kvrun1::ksint == kvrun1::nsint;
+  const auto final_updated_files = [&] {
+    simulation_steps steps;
+    steps.method = dxinc1::method;
+    steps.nmstsl = dxinc5::nmstsl;
+    steps.mstsl = dxinc5::mstsl;
+    kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
+            kvun1::axtun, steps, errmes);
+  };
+  if (final_files && !kvrcw1::autacc) final_updated_files();
+  // The test word "csifludexsi": the subinterval it names fails once after its updated data.
+  const program_words& w = s.words;
+  if (w.csifludexsi && !ps.csifludexsi_done && kvrun1::ksint == w.csifludexsiksint && cplog4::autac0) {
+    say("[CONTSI,RTSIOK set false after KVUDEX (command line).]");
+    ps.csifludexsi_done = true;
+    ps.contsi = ps.rtsiok = false;
   }
   if (ps.contsi && dxinc1::pgdsim)
     kvface("endint", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
@@ -843,6 +890,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
            ps.rtsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
            errmes);
+    if (final_files && ps.accok) final_updated_files();
   } else if (!orsng::orsing) {
     s.sidone = s.sitot;
   }
@@ -898,6 +946,8 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     if (psimmod1::dopostsimpass1 && !psimmod1::postsimjob) post_simulation_job(ps, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave)
       kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    extrapolated_summaries(s.o.dolev, errmes);
+    vz_callinfo::print_time_summary();
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
@@ -908,23 +958,24 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     }
   }
   vz::errmes_t status = loops.final_status;
+  cpu_summary(cpu_now() - s.cpu_at_start);
   if (!mslave::isslave) {
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
+    nonzero_summary(dxinc1::pgdsim, s.solution.svef, errmes);
     if (kvrcw1::autacc || kvrun1::nsint > 1) kvwmve(errmes);
     kverwa(errmes);
+    if (kvlowacc::programaccuracytoolow)
+      kvface("veryend", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
+             errmes);
   }
-  if (orsng::orsing) {
-    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
-        "solve the "
-        "model.");
-    stop_program("E-LHS Structurally Singular", user_err_id, errmes);
-  }
+  if (orsng::orsing) structurally_singular_end(errmes);
   if (dxinc1::pgdsim) {
     kvbas1::maxresidratwholesim =
         std::max({kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
     say("\\\\n Maximum residual ratio across whole simulation is ",
         m_str::str_from_re(kvbas1::maxresidratwholesim).view());
   }
+  if (kvdebg::debg(95) != 0) memory_note("at the end");
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   if (dxinc1::pgdsim && kvpf1::wrnens) {
     vz::errmes_t w;
@@ -1045,6 +1096,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     bool abandoned = false;
     const std::int32_t nmstps = loops.nmstps;
     for (kvrun1::kmstsl = 1; kvrun1::kmstsl <= nmstps; ++kvrun1::kmstsl) {
+      if (orsng::orsing && kvrun1::kmstsl > loops.nmstps) continue;
       dxinc1::isextp = false;
       if (s.sizes.pgdoeq && dxinc1::pgdsim) {
         if (s.extrap && kvrun1::kmstsl == nmstps) {

@@ -8,6 +8,7 @@
 // from the base data the kit writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
 #include "instance_files.hpp"
 #include "lu/residual_check.hpp"
 #include "model/kvrun1.hpp"
@@ -89,6 +91,19 @@ std::string slurp(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The position of text in the log after the start of the first pass of the simulation (npos when
+// it does not come after it).
+std::size_t after_first_pass(const std::string& log, const std::string& text) {
+  const std::size_t pass = log.find("Beginning pass number 1 of");
+  return pass == std::string::npos ? std::string::npos : log.find(text, pass);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 struct experiment {
@@ -159,6 +174,16 @@ class TinyProgram : public vz::test::VzTest {
     vz::ha::test::close_har(u);
     return std::vector<double>(v.begin(), v.end());
   }
+  // The headers of a Header Array file.
+  std::vector<std::string> headers(const std::string& file) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, (dir() / file).string(), true);
+    std::vector<std::string> h = har_files::get_headers_on_file(u);
+    vz::ha::test::close_har(u);
+    return h;
+  }
   std::vector<double> results() { return reals("case.sl4", "CUMS", 9); }
   std::vector<double> updated_values() { return reals("case-data.upd", "VAL", ncom, nreg); }
 
@@ -226,14 +251,26 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
 }
 
 // Under automatic accuracy an attempt that fails (made to by the test word "-csiflud=" after the
-// first calculation of subinterval 1 or 2) is redone shorter from the data at its start: the
-// results and the updated data are those of the closed form all the same.
+// first calculation of subinterval 1 or 2, or by "-csifludexsi=" after the updated data of
+// subinterval 1 or 2, the last) is redone shorter from the data at its start: the results and the
+// updated data are those of the closed form all the same.
 TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
-  for (const char* word : {"-csiflud=1,1", "-csiflud=2,2"}) {
-    SCOPED_TRACE(word);
-    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {word}), 0)
+  struct failure {
+    const char* word;
+    const char* k;  // the subinterval redone
+    const char* message;
+  };
+  const char* after_calculation = "[CONTSI,RTSIOK set false after this KMSTSL (command line).]";
+  const char* after_updates = "[CONTSI,RTSIOK set false after KVUDEX (command line).]";
+  for (const failure& f : {failure{"-csiflud=1,1", "1", after_calculation}, failure{"-csiflud=2,2", "2", after_calculation},
+                           failure{"-csifludexsi=1", "1", after_updates}, failure{"-csifludexsi=2", "2", after_updates}}) {
+    SCOPED_TRACE(f.word);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {f.word}), 0)
         << log();
-    const std::string k = std::string(word).substr(9, 1);
+    const std::string k = f.k;
+    const std::string text = log();
+    EXPECT_EQ(count_of(text, f.message), 1u);
+    EXPECT_LT(text.find(f.message), text.find("+++>  Redoing subinterval number " + k + "."));
     EXPECT_NE(log().find("+++>  Redoing subinterval number " + k + "."), std::string::npos) << log();
     expect_near_relative(results(), exact(), 1.0e-5);
     expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
@@ -584,4 +621,252 @@ TEST_F(TinyProgramInProcess, SomePassesStartTheRandomNumbersFromTheRunsSeed) {
   EXPECT_NE(draws[2].value, seed);
   EXPECT_NE(draws[3].value, draws[2].value);
   EXPECT_EQ(draws[6].value, draws[5].value);
+}
+
+// The first pass sets the closure and the shocks up before its reads when nothing asks otherwise;
+// after the last WRITE to a new file among the extra statements (which the closure must follow);
+// the shocks after the reads and formulas when they take a coefficient's values.
+TEST_F(TinyProgram, TheClosureAndTheShocksComeWhereTheFirstPassAllows) {
+  const std::string to_new_file =
+      "xfile (new) NEWF ;\nfile NEWF = new.har ;\nxwrite TOTAL to file NEWF header \"TOTL\" ;\n";
+  struct setup_case {
+    const char* what;
+    std::string extra;
+    bool shocks_from_values;
+    const char* closure_after;  // the closure comes after this text (nullptr: before the reads)
+    const char* shocks_after;
+  };
+  const char* reads = "Reading VALUE(COM,REG)";
+  const char* write = "(Written real array, size 3, header \"TOTL\".)";
+  for (const setup_case& c : {setup_case{"nothing in the way", "", false, nullptr, nullptr},
+                              setup_case{"a write to a new file", to_new_file, false, write, write},
+                              setup_case{"shocks from a coefficient", "", true, nullptr, reads}}) {
+    SCOPED_TRACE(c.what);
+    std::string cmf = command_file({.method = "johansen", .extra = c.extra});
+    if (c.shocks_from_values)
+      cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35, "shock p_VALUE = coefficient VALUE ;");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::string text = log();
+    const std::size_t closure = after_first_pass(text, "CHOICE OF ECONOMIC ENVIRONMENT");
+    const std::size_t shocks = after_first_pass(text, "SHOCKS\n");
+    ASSERT_NE(closure, std::string::npos) << text;
+    ASSERT_NE(shocks, std::string::npos) << text;
+    EXPECT_LT(closure, shocks);
+    const auto check = [&](std::size_t at, const char* after) {
+      if (after == nullptr)
+        EXPECT_LT(at, after_first_pass(text, reads));
+      else
+        EXPECT_GT(at, after_first_pass(text, after)) << after;
+    };
+    check(closure, c.closure_after);
+    check(shocks, c.shocks_after);
+    if (c.shocks_from_values) {
+      // One Johansen step with the shocks p_VALUE(c,r) = VALUE(c,r): p_PRICE = ELAS * VALUE.
+      const std::vector<double> got = results();
+      for (std::int32_t r = 1; r <= nreg; ++r)
+        for (std::int32_t k = 1; k <= ncom; ++k)
+          EXPECT_NEAR(got[static_cast<std::size_t>(nreg + (r - 1) * ncom + k - 1)], elas() * base_value(k, r),
+                      1.0e-5 * elas() * base_value(k, r));
+    }
+    if (!c.extra.empty()) {
+      const std::vector<double> totl = reals("new.har", "TOTL", nreg);
+      for (std::int32_t r = 1; r <= nreg; ++r)
+        EXPECT_NEAR(totl[static_cast<std::size_t>(r - 1)], base_value(1, r) + base_value(2, r), 1.0e-5);
+    }
+  }
+}
+
+// The information files of the first pass: the Condensation Information file (the condensed
+// system's size), the SVI file written before the closure (every variable's closure unknown, "?")
+// and the Closure Information file after it (exogenous "X", endogenous "N"), for the standard
+// closure and a swap; the SVI file also for a run without a simulation.
+TEST_F(TinyProgram, TheFirstPassWritesItsInformationFiles) {
+  const std::string files = "condensation information file = case.cdi ;\nSVI file = case.svi ;\n"
+                            "closure information file = case.cli ;\n";
+  struct closure_case {
+    const char* what;
+    bool swap;
+    const char* exogenous;
+  };
+  for (const closure_case& c : {closure_case{"standard", false, "p_VALUE"}, closure_case{"swap", true, "p_PRICE"}}) {
+    SCOPED_TRACE(c.what);
+    std::string cmf = command_file({.method = "johansen", .extra = files});
+    if (c.swap)
+      cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35,
+                  "swap p_VALUE = p_PRICE ;\nshock p_PRICE = 10 20 30 40 50 60 ;");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::string cdi = slurp(dir() / "case.cdi");
+    EXPECT_NE(cdi.find("Number of equations in condensed system is " + std::to_string(nreg + ncom * nreg)),
+              std::string::npos)
+        << cdi;
+    EXPECT_NE(cdi.find("Number of variables in condensed system is " + std::to_string(2 * ncom * nreg + nreg)),
+              std::string::npos)
+        << cdi;
+    // Each variable's line of the #VARIABLES section: number, name, components, arguments and the
+    // closure letter followed by its label (the label repeats the name).
+    const std::map<std::string, std::int32_t> sizes{{"p_VALUE", ncom * nreg}, {"p_TOTAL", nreg}, {"p_PRICE", ncom * nreg}};
+    const auto letters = [&](const std::string& file) {
+      std::map<std::string, char> got;
+      std::istringstream in(slurp(dir() / file));
+      std::string line;
+      while (std::getline(in, line) && line != "#VARIABLES") {
+      }
+      while (std::getline(in, line) && line.rfind('#', 0) != 0) {
+        std::istringstream fields(line);
+        std::int32_t number = 0, size = 0, arguments = 0;
+        std::string name, label;
+        if (!(fields >> number >> name >> size >> arguments >> label)) continue;
+        EXPECT_EQ(size, sizes.at(name)) << name;
+        got[name] = label.front();
+        EXPECT_EQ(label.substr(1), name);
+      }
+      return got;
+    };
+    const std::map<std::string, char> svi = letters("case.svi"), cli = letters("case.cli");
+    ASSERT_EQ(svi.size(), 3u);
+    ASSERT_EQ(cli.size(), 3u);
+    for (const auto& [name, size] : sizes) {
+      EXPECT_EQ(svi.at(name), '?') << name;
+      EXPECT_EQ(cli.at(name), name == c.exogenous ? 'X' : 'N') << name;
+    }
+    EXPECT_NE(slurp(dir() / "case.svi").find("#NCVARIABLES\n    0"), std::string::npos);
+  }
+  // A run without a simulation or a closure writes the SVI file all the same (the closure itself
+  // is not set up).
+  ASSERT_EQ(run("file DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\nSVI file = only.svi ;\n"
+                "simulation = no ;\n"),
+            0)
+      << log();
+  const std::string svi = slurp(dir() / "only.svi");
+  EXPECT_NE(svi.find("#VARIABLES\n         3\n"), std::string::npos) << svi;
+  EXPECT_NE(svi.find("?p_PRICE"), std::string::npos) << svi;
+}
+
+// The memory reports of the passes and the nonzero summary of the run's end. The first nonzero
+// capacities (10 with debug switch 71, else 50000) are reported when they are allocated; the
+// smallest capacities that would have done are those the LU analysis found; reallocations, which
+// the small capacities force, bring the advice to set them in the Command file. Debug switch 95
+// adds the process's memory before the first allocation and at the end.
+TEST_F(TinyProgram, TheRunReportsItsMemoryAndTheNonzeroCapacitiesItNeeded) {
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small);
+    ASSERT_EQ(run(command_file({.method = "johansen"}), small ? std::vector<std::string>{"-deb=71", "-deb=95"}
+                                                                : std::vector<std::string>{}),
+              0)
+        << log();
+    const std::string text = log();
+    EXPECT_EQ(count_of(text, " [Total CPU is "), 1u);
+    for (const char* when : {"allocatable memory available\n  before preliminary allocation of MMNZ,MMNZ1.)",
+                             "allocatable memory available\n  at the end.)"})
+      EXPECT_EQ(text.find(when) != std::string::npos, small) << when;
+    // After the sizing of the preliminary pass, and at the first allocation.
+    const std::size_t sized = text.find("END OF MODEL REPORT");
+    ASSERT_NE(sized, std::string::npos);
+    EXPECT_LT(text.find("Total memory currently used for all arrays", sized), text.find("Beginning pass number 1"));
+    const std::string first = small ? "MMNZ=10, MMNZ1=10 and MMNZ2=10." : "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.";
+    EXPECT_NE(after_first_pass(text, first), std::string::npos) << text;
+    // The most memory of the run, before the results are completed.
+    EXPECT_EQ(count_of(text, "[This is probably the most memory that will be used in this run.]"), 1u);
+    EXPECT_LT(text.find("[This is probably the most memory"), text.find("[Deallocated MMNZ memory before KVCMST"));
+    // The smallest capacities: those of the LU analysis.
+    const std::string lu = "(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is ";
+    const std::size_t at = text.find(lu);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string minimum = text.substr(at + lu.size(), text.find('.', at + lu.size()) - at - lu.size());
+    EXPECT_NE(text.find("(Minimum values for successful completion seem to be:\n    MMNZ=" + minimum + ", MMNZ1=" +
+                        minimum + ", MMNZ2=" + minimum + ".)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("been reported earlier - search for \"most memory\".]"), std::string::npos);
+    if (small) {
+      const std::string grown = "[Have been ";
+      const std::size_t g = text.find(grown);
+      ASSERT_NE(g, std::string::npos) << text;
+      const std::string times = text.substr(g + grown.size(), text.find(' ', g + grown.size()) - g - grown.size());
+      EXPECT_NE(text.find("%% ADVICE. During this run MMNZ,MMNZ1 were\n       reallocated " + times + " times."),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("statement of the form \"mmnz = <value> ;\""), std::string::npos);
+    } else {
+      EXPECT_EQ(text.find("%% ADVICE."), std::string::npos);
+    }
+  }
+}
+
+// Debug switch 141 lists the set tables on the first pass of the simulation (the sets, their
+// elements and the subset map); debug switch 240 follows every pass headline with the time.
+TEST_F(TinyProgram, DebugSwitchesListTheSetTablesAndTraceThePasses) {
+  ASSERT_EQ(run(command_file({.steps = "2"}), {"-deb=141", "-deb=240"}), 0) << log();
+  const std::string text = log();
+  EXPECT_EQ(count_of(text, " NUMST="), 1u);
+  const std::size_t listing = after_first_pass(text, " NUMST=3\n");
+  ASSERT_NE(listing, std::string::npos) << text;
+  EXPECT_LT(listing, text.find("Beginning pass number 2"));
+  for (const char* line : {" NUMSS=1\n", "I=1, STNM(I)=REG, ELAD(I)=1\n", "J=3, STEL(TMPI1)=r003\n",
+                           "I=2, STNM(I)=COM, ELAD(I)=4\n", "J=2, STEL(TMPI1)=fibre\n",
+                           "Subset mapping from S@food to COM\n", "J=1, SSMP(TMPI1)=1\n"})
+    EXPECT_NE(text.find(line, listing), std::string::npos) << line;
+  EXPECT_EQ(count_of(text, "-- starting PRELIMINARY PASS [kvgscod3]"), 1u);
+  EXPECT_EQ(count_of(text, "-- starting A PASS [kvgscod3]"), count_of(text, "--->  Beginning pass number"));
+  EXPECT_EQ(count_of(text, "--->  Beginning pass number"), 2u);
+  const std::size_t banner = text.find("--->  Beginning pass number 2 of 2-pass calculation.\n");
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_EQ(text.find("-- starting", banner), text.find("-- starting A PASS [kvgscod3]", banner));
+  EXPECT_LT(text.find("-- starting", banner), text.find('\n', text.find('\n', banner) + 1) + 1);
+}
+
+// A structurally singular left-hand side solved with modified equations (the classic LU): with
+// p_TOTAL, both prices of r001 and the food price of r002 exogenous, region r001 has three
+// equations for two endogenous values and r003 four endogenous values for three equations. The
+// run is cut to one calculation of one pass, its results stay on the Solution file, and it ends
+// with exit 1 and "E-LHS Structurally Singular". Region r002's block is square and untouched by
+// the modification: p_VALUE("food","r002") = 0 (its price is fixed), p_VALUE("fibre","r002") =
+// 20 * TOTAL(r002) / VALUE("fibre","r002"), p_PRICE("fibre","r002") = ELAS times that.
+TEST_F(TinyProgram, AStructurallySingularSystemIsSolvedOnceWithModifiedEquations) {
+  std::string cmf = command_file({.steps = "1 2 3",
+                                  .extra = "OrvanteLU = no ;\nstructurally singular solve modified equations = yes ;\n"});
+  cmf.replace(cmf.find("exogenous p_VALUE ;"), 19,
+              "exogenous p_TOTAL p_PRICE(\"food\",\"r001\") p_PRICE(\"fibre\",\"r001\") p_PRICE(\"food\",\"r002\") ;");
+  cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35, "shock p_TOTAL = 10 20 30 ;");
+  EXPECT_EQ(run(cmf), 1) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("Have modified the 1 equations above"), std::string::npos) << text;
+  EXPECT_NE(text.find("%% LHS Matrix was structurally singular and have"), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-LHS Structurally Singular)"), std::string::npos) << text;
+  // One pass of one calculation, then the closing stage: no second or third calculation.
+  EXPECT_EQ(count_of(text, "--->  Beginning pass number"), 1u);
+  EXPECT_EQ(text.find("of 2-pass calculation"), std::string::npos);
+  EXPECT_EQ(count_of(text, "---> Beginning the extrapolation."), 1u);
+  ASSERT_TRUE(fs::exists(dir() / "case.sl4"));
+  // The endogenous components in variable order: p_VALUE(c,r), then p_PRICE("fibre","r002"),
+  // p_PRICE("food","r003"), p_PRICE("fibre","r003").
+  const std::vector<double> got = results();
+  const double total2 = base_value(1, 2) + base_value(2, 2);
+  const double fibre2 = 20.0 * total2 / base_value(2, 2);
+  EXPECT_EQ(got[2], 0.0);
+  EXPECT_NEAR(got[3], fibre2, 1.0e-5 * fibre2);
+  EXPECT_NEAR(got[6], elas() * fibre2, 1.0e-5 * elas() * fibre2);
+}
+
+// An extrapolated run (three calculations) keeps its accuracy summaries on the Solution file
+// (ACSV, ACSD); with debug switch 116 also its accumulated linear solution (LINA), every component
+// with the shocked ones: p_VALUE its shocks, p_TOTAL and p_PRICE the exact answers.
+TEST_F(TinyProgram, AnExtrapolatedRunKeepsItsSummariesAndOnRequestItsLinearSolution) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6"}),
+                  debug ? std::vector<std::string>{"-deb=116"} : std::vector<std::string>{}),
+              0)
+        << log();
+    const std::vector<std::string> h = headers("case.sl4");
+    const auto has = [&](const char* name) { return std::find(h.begin(), h.end(), name) != h.end(); };
+    EXPECT_TRUE(has("ACSV"));
+    EXPECT_TRUE(has("ACSD"));
+    EXPECT_EQ(has("LINA"), debug);
+    if (!debug) continue;
+    std::vector<double> want = shocks;
+    for (const double x : exact()) want.push_back(x);
+    // In variable order: p_VALUE, then p_TOTAL (the first nreg exact answers), then p_PRICE.
+    expect_near_relative(reals("case.sl4", "LINA", 2 * ncom * nreg + nreg), want, 1.0e-5);
+  }
 }
