@@ -18,20 +18,27 @@
 #include "closure/subtotal_setup.hpp"
 #include "command/close_files.hpp"
 #include "command/data_files.hpp"
+#include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/platform_constants.hpp"
+#include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
+#include "core/runtime_random.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "driver/first_pass_setup.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/post_simulation.hpp"
+#include "driver/run_reports.hpp"
 #include "driver/servant_runs.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
@@ -60,6 +67,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/model_storage.hpp"
 #include "model/psimmod1.hpp"
+#include "model/psimmod2.hpp"
 #include "model/storage_hooks.hpp"
 #include "output/updated_data.hpp"
 #include "output/updated_values.hpp"
@@ -148,6 +156,9 @@ struct pass_state {
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
   bool stage_skipped = false;       // the stage's calculation is a servant's (or another's, in a servant)
+  bool autacc_at_start = false;     // the run's automatic-accuracy setting, as the start-up left it
+  bool csifludexsi_done = false;    // the test word "csifludexsi" has made its subinterval fail
+  setup_points points;              // where the first pass sets the closure and the shocks up
   // The updated values at the start of the subinterval (one vector per update-change array), from
   // which a redone attempt of a later subinterval starts again.
   std::vector<std::vector<float>> start_updates;
@@ -223,6 +234,7 @@ void keep_or_restore_updates(pass_state& ps, bool keep) {
 
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
+  if (kvmemwf::csshm) kvdaac(errmes);
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
   if (s.sizes.pgdoeq) {
     // The sizes of the variables and the equation blocks, now that the sets are known.
@@ -311,6 +323,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   dxinc5::allocate_simulation_arrays(z, errmes);
   if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
   kvalanpc(errmes);
+  dxinc4::allchcsmem("d", std::max<std::int64_t>(dxinc4::tpchcsmem, 1), errmes);
+  formula_stacks_after_sizing(errmes);
+  memory_in_use(errmes);
   if (dxinc1::pgdsim) {
     vz::storage::table_storage* st = vz::storage::registered_model_storage();
     if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
@@ -319,8 +334,16 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   }
 }
 
+// The memory of the process, reported with debug switch 95.
+void memory_note(std::string_view when) {
+  float megabytes = 0.0F;
+  vz::errmes_t e;
+  vzhmem(when, megabytes, e);
+}
+
 // The first allocation of the nonzero arrays, on the first step of the run's first attempt.
 void first_nonzero_allocation(vz::errmes_t& errmes) {
+  if (kvdebg::debg(95) != 0) memory_note("before preliminary allocation of MMNZ,MMNZ1");
   std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
   std::int32_t n1 = n, n2 = n;
   if (!kvmemwf::nzshm) {
@@ -331,25 +354,20 @@ void first_nonzero_allocation(vz::errmes_t& errmes) {
   n1 = std::max(n1, n);
   n2 = std::max(n2, n1);
   kvmnz::allmnz2("p", n, n1, n2, errmes);
+  memory_in_use(errmes);
 }
 
 // ---- The phases of a pass ----
 
-void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
-  main_settings& s = run;
-  kvpreq(dxinc5::mmncol, dxinc5::mmnrow, errmes);
-  kvcvc("c", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numcvc, dxinc1::cvcnam,
-        all(dxinc1::cvcncp), errmes);
-  kvcvc("b", kxkvcom1::numvc, kxkvcom1::vcnam, call(kxkvcom1::ncp), kxkvcom1::vcstat, dxinc1::numbvc, dxinc1::bvcnam,
-        all(dxinc1::bvcncp), errmes);
-  if (kvrun1::ksinta == 1 && (dxinc1::pgdsim || s.doclos)) {
-    bool abtsim = false;
-    kven("kv", kvrun1::usoebc, s.prognv.trimmed(), kvpf1::mmi, kvpf1::mmr, kvpf1::mmc, kvun1::envun,
-         s.o.ludecomposetranspose, kvpf1::u, ps.luop, ps.savelu, kvun1::saveun, all(dxinc5::bgset1),
-         all(dxinc5::sbset1), abtsim, true, errmes);
-    kvpf1::abtsim = abtsim;
-  }
+void closure(pass_state& ps, vz::errmes_t& errmes) {
+  if (ps.szendn) return;
   ps.szendn = true;
+  sizes_and_closure(ps.luop, ps.savelu, errmes);
+}
+
+void shocks(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  if (!ps.szendn || ps.shdone) return;
   if (dxinc1::pgdsim || s.doshck) {
     // The shocks go to the SWK work file, which only a simulation opens.
     kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
@@ -373,8 +391,16 @@ void closure_and_shocks(pass_state& ps, vz::errmes_t& errmes) {
 
 // The actions of the Command file's extra statements, one record each on the EXS work file (four
 // characters, the action type, the instruction group), until the record "dn".
-void extra_actions(vz::errmes_t& errmes) {
+// Before each action, and after the last, the set-up points of the first pass are met.
+void extra_actions(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  vz::ftext<2> lsactp{"1"};
+  std::int32_t lsacno = 0;
+  const auto at_points = [&] {
+    if (ps.points.meets_closure(lsactp.view(), lsacno)) closure(ps, errmes);
+    if (ps.points.meets_shocks(lsactp.view(), lsacno)) shocks(ps, errmes);
+  };
+  at_points();
   if (!s.exsuse) return;
   const std::int32_t exsun = kvun1::exsun;
   vzrew(exsun, errmes);
@@ -382,9 +408,9 @@ void extra_actions(vz::errmes_t& errmes) {
   call.lowmem = s.sizes.lowmem;
   call.sertab = s.o.sertab;
   call.doud = s.doud;
-  vz::ftext<2> lsactp;
-  std::int32_t lsacno = 0;
   while (true) {
+    lsactp = "??";
+    lsacno = -4;
     char head[6] = {};
     std::int32_t igno = 0;
     std::int32_t ios = vz::io::begin_read_record(exsun);
@@ -406,6 +432,7 @@ void extra_actions(vz::errmes_t& errmes) {
       stop_program("E-Unexpected ThisACTP on extra (EXS) file: " + actp, prog_err_id, errmes);
     kvdeac(call, actp, igno, lsactp, lsacno, errmes);
     if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
+    at_points();
   }
 }
 
@@ -435,10 +462,19 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   }
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BCBC", tempch, errmes);
+  // The closure and the shocks of the first pass: at once, or after the action of their position.
+  setup_points& at = ps.points;
+  at = setup_points{};
+  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos))
+    at.find(s.isfnlv, s.sizes.numigo, errmes);
+  else if (first_of_simulation && kvrun1::ksinta == 1 && kvrun1::wrsvi)
+    at.active = true;  // the SVI file alone: at the first step of the extra-statement loop
+  if (at.active && at.closure_at_once) closure(ps, errmes);
+  if (at.active && at.shocks_at_once && !at.isfnlv) shocks(ps, errmes);
   run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);
-  extra_actions(errmes);
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
+  if (at.active && at.shocks_at_once && at.isfnlv) shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
+  extra_actions(ps, errmes);
   if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
     if (!ps.szendn) stop_program("E-Expect SZENDN true", prog_err_id, errmes);
     if (!ps.shdone) stop_program("E-Expect SHDONE true", prog_err_id, errmes);
@@ -460,6 +496,9 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
   posfil(kvun1::axsun, "BEQS", tempch, errmes);
   say("\\\\n [Starting KVCSM2W submatrices]");
   run_phase(ps.p->equations, "equations", ps, errmes);
+  // A term whose failed division was reported, the report returning, holds the replaced quotient 1:
+  // this pass's left-hand side is not solved.
+  if (ps.args.division_replaced) stop_program("E-Division by zero", user_err_id, errmes);
 }
 
 // The solve of the pass. A singular left-hand side after the first pass of a run with automatic
@@ -494,9 +533,9 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
-  termination_types::activate_error_handling("kvgseqb1_sing");
+  termination_types::activate_error_handling("kvdxeqb1_sing");
   kveqb(a, errmes);
-  termination_types::deactivate_error_handling("kvgseqb1_sing");
+  termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
@@ -507,6 +546,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
     }
     stop_program(errmes.view(), user_err_id, errmes);
   }
+  if (orsng::orsing && first_attempt_first_pass()) cut_to_one_calculation();
   if (nwnz::nwalnz) stop_program("E-NWALNZ should never be set now", prog_err_id, errmes);
 }
 
@@ -589,6 +629,7 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
 // The data-file rows a pass reads (Data model of the pass loop).
 std::int32_t read_row() {
   if (psimmod1::postsimpass1) return 3;
+  if (psimmod1::postsimpass2 || psimmod1::postsimpass3) return 1;
   if (dxinc1::prelim || kvrun1::kstepa == 1) return kvrun1::ksint == 1 ? 1 : 8 + kvrun1::ksint % 2;
   return kvrun1::kstepa % 2 + 3;
 }
@@ -609,6 +650,7 @@ void headline() {
 
 void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
   main_settings& s = run;
+  most_memory_of_the_run(errmes);
   kvmnz::allmnz2("d", 1, 1, 1, errmes);
   say("[Deallocated MMNZ memory before KVCMST call ", label, ".]");
   std::int32_t tcndr = dxinc1::tcndr;
@@ -632,6 +674,28 @@ void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
     completion_of_solution_file(ps.p->label_last_subinterval, errmes);
 }
 
+// The start of a pass of the post-simulation job: which of its passes this is; its pass 2 gives
+// the variable results the solution of the whole simulation, its pass 3 completes the top of the
+// Solution file with the sets of the post-simulation part.
+void post_simulation_pass_start(vz::errmes_t& errmes) {
+  main_settings& s = run;
+  psimmod1::postsimpass1 = kvrun1::kstep == 1;
+  psimmod1::postsimpass2 = kvrun1::kstep == 2;
+  psimmod1::postsimpass3 = kvrun1::kstep == 3;
+  if (kvrun1::kstep > 1) newtrptlog::rnwtpasend = false;
+  if (psimmod1::postsimpass2) {
+    if (kvmemwf::vcshm) {
+      vz::storage::table_storage* st = vz::storage::registered_model_storage();
+      if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
+      st->ssalvc(kxkvcom1::mmnst, kxkvcom1::ssz, errmes);
+    }
+    kvetsp(errmes);
+  } else if (psimmod1::postsimpass3) {
+    kvssim("juststss", false, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    if (kvbas1::autohomosimtodo != ' ') kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
+  }
+}
+
 // Runs the passes of the current stage. Returns false when the attempt is abandoned.
 bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
@@ -642,16 +706,19 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     ++kvrun1::kstep;
     ++loops.passes_run;
     psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
+    if (psimmod1::postsimjob) post_simulation_pass_start(errmes);
     nwnz::nwalnz = false;
     kvsin1::lhsing = false;
     dxinc1::prelim = kvrun1::kstep == 0;
     ++kvrun1::kstepa;
     for (std::int32_t c = 1; c <= kxkvcom1::numcs; ++c) kxkvcom1::csrangecheckedthisstep(c) = "n";
     ps.args.range_check_done = false;
+    ps.args.division_replaced = false;
 
     if (dxinc1::prelim) {
       if (!kvrun1::usoebc) kvbpre(errmes);
       dxinc4::allchcsmem("p", 1, errmes);
+      psimmod2::allchcsmemps("p", 1, errmes);
       dxinc8::allcow("p", 1, errmes);
       dxinc6::allssm("p", 1, errmes);
     }
@@ -666,12 +733,30 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
+    if (kvdebg::debg(240) != 0 && (dxinc1::prelim || kvrun1::kmstsl <= dxinc5::nmstsl)) trace_pass_start();
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
-    if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1)) kvutcall(errmes);
-    dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim
+    if (kvdebg::debg(141) != 0 && (kvrun1::fstpas || psimmod1::postsimpass3)) list_set_tables();
+    if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1) && !psimmod1::postsimpass2 &&
+        !psimmod1::postsimpass3)
+      kvutcall(errmes);
+    if (psimmod1::postsimpass1)
+      say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
+          "post-simulation values of all Coefficients.]\\\\n");
+    else if (psimmod1::postsimpass2)
+      say("\\\\n [On this pass, do all sets, subsets and mappings defined in the PostSim part of the KAV file.]\\\\n");
+    else if (psimmod1::postsimpass3)
+      say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the KAV "
+          "file.]\\\\n");
+    dxinc1::echo1 = dxinc1::prelim || psimmod1::postsimjob || !dxinc1::pgdsim
                         ? true
                         : s.echall || (kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1);
     if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
+    // The random numbers of the preliminary pass, of the first pass of the simulation and of the
+    // post-simulation part start from the run's seed (pass 2 of the job draws that seed afresh).
+    if (psimmod1::postsimpass2) vzsrnd(kvun1::axtun, s.o.randst, errmes);
+    if ((dxinc1::prelim || kvrun1::fstpas || psimmod1::postsimpass2 || psimmod1::postsimpass3) &&
+        !kxkvcom1::origseedvalues.empty())
+      vz::runtime_random::put_seed(kxkvcom1::origseedvalues);
     vzsefo(dxinc1::echo1, errmes);
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
                      !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
@@ -699,6 +784,17 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
+        if (psimmod1::postsimpass1 || psimmod1::postsimpass3) write_post_simulation_coefficient_files(errmes);
+        // A pass of the post-simulation job ends after its reads; its pass 2 sizes the store of
+        // the post-simulation part's coefficients of strings.
+        if (psimmod1::postsimjob) {
+          if (psimmod1::postsimpass2) {
+            kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
+            psimmod2::allchcsmemps("?", std::max<std::int64_t>(psimmod2::tpchcsmemps, 1), errmes);
+          }
+          if (kvrun1::kstep < loops.npass) continue;
+          return true;
+        }
         if (!s.all_values_in_range) {
           say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier "
               "message.)");
@@ -783,14 +879,25 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvextdat(kvrun1::ksint, ps.dsum, ps.dnpfig, kvrcw1::autacc, kvrcw2::udrtst, s.silen, s.solution.minsil,
              s.solution.minsfl, ps.rtsiok, ps.contsi, errmes);
     kvwuval(s.o.wtalls, kvrun1::wrun, errmes);
-    if (kvrun1::ksint == kvrun1::nsint) {
-      simulation_steps steps;
-      steps.method = dxinc1::method;
-      steps.nmstsl = dxinc5::nmstsl;
-      steps.mstsl = dxinc5::mstsl;
-      kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
-              kvun1::axtun, steps, errmes);
-    }
+  }
+  // The updated copies of the data files close the last subinterval; under automatic accuracy
+  // only once the subinterval is accepted, so that a redone last subinterval writes them once.
+  const bool final_files = write_updates && ps.contsi && kvrun1::ksint == kvrun1::nsint;
+  const auto final_updated_files = [&] {
+    simulation_steps steps;
+    steps.method = dxinc1::method;
+    steps.nmstsl = dxinc5::nmstsl;
+    steps.mstsl = dxinc5::mstsl;
+    kvwfudf(s.prognv.trimmed(), s.sizes.extuf, s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(),
+            kvun1::axtun, steps, errmes);
+  };
+  if (final_files && !kvrcw1::autacc) final_updated_files();
+  // The test word "csifludexsi": the subinterval it names fails once after its updated data.
+  const program_words& w = s.words;
+  if (w.csifludexsi && !ps.csifludexsi_done && kvrun1::ksint == w.csifludexsiksint && cplog4::autac0) {
+    say("[CONTSI,RTSIOK set false after KVUDEX (command line).]");
+    ps.csifludexsi_done = true;
+    ps.contsi = ps.rtsiok = false;
   }
   if (ps.contsi && dxinc1::pgdsim)
     kvface("endint", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
@@ -802,6 +909,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
            ps.rtsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
            errmes);
+    if (final_files && ps.accok) final_updated_files();
   } else if (!orsng::orsing) {
     s.sidone = s.sitot;
   }
@@ -811,6 +919,42 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     kvcdf('e', s.sizes.extif, s.sizes.ucshm, kvrcw1::autacc, ps.accok, errmes);
 }
 
+// The post-simulation job: after the simulation, the loops once more as one attempt of one
+// calculation of post-simulation passes, the subinterval counter going on; then the run's settings
+// of the simulation proper back for its end.
+void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  psimmod1::postsimjob = true;
+  say("\\\\n ---> Starting the Post-sim Job");
+  kvmnz::allmnz2("d", 1, 1, 1, errmes);
+  say("[Deallocated MMNZ memory.]");
+  if (newtrptlog::rnwterrend) newtrptlog::rnwtpasend = true;
+  cplog1::cpdoap = cplog1::cpdoac = false;
+  s.pgdocp = false;
+  cplog2::cpvrsl = false;
+  kvrcw1::autacc = cplog4::autac0 = false;
+  const std::int32_t nmstsl = dxinc5::nmstsl;
+  dxinc5::nmstsl = 1;
+  ++kvrun1::ksint;
+  ++kvrun1::ksinta;
+  kvrun1::kmstsl = 1;
+  dxinc1::isextp = false;
+  if (psimmod1::dopostsimpass3)
+    loops.npass = 3;
+  else if (psimmod1::dopostsimpass1)
+    loops.npass = 1;
+  else
+    stop_program("E-Unexpected DoPostsim values", prog_err_id, errmes);
+  loops.npassa = loops.nstep = loops.npass;
+  kvrun1::kstep = kvrun1::kstepa = 0;
+  run_passes(ps, errmes);
+  say("\\\\n [Finished the Post-sim Job.]\\\\n");
+  --kvrun1::ksint;
+  kvrcw1::autacc = cplog4::autac0 = ps.autacc_at_start;
+  dxinc5::nmstsl = nmstsl;
+  delete_temporary_updated_initial_data(s.o.suvfi, s.data.suvfiaskedbyuser, s.data.suifil.trimmed(), errmes);
+}
+
 [[noreturn]] void end_of_run(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (dxinc1::pgdsim) {
@@ -818,8 +962,11 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     wrvctp(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "b", dxinc1::numbvc, dxinc1::bvctp,
            errmes);
     if (kvbas1::autohomosimtodo != ' ' && !psimmod1::dopostsim) kvthsim(kvun1::slnun, kvlg1::slnop, errmes);
+    if (psimmod1::dopostsimpass1 && !psimmod1::postsimjob) post_simulation_job(ps, errmes);
     if (kvrun1::nsint > 1 && !mslave::isslave)
       kvwoas(kvun1::slxun, kvlg1::slxop, dxinc5::nmstsl, kvrcw1::autacc, kvrun1::nsint, errmes);
+    extrapolated_summaries(s.o.dolev, errmes);
+    vz_callinfo::print_time_summary();
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
@@ -830,23 +977,24 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     }
   }
   vz::errmes_t status = loops.final_status;
+  cpu_summary(cpu_now() - s.cpu_at_start);
   if (!mslave::isslave) {
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
+    nonzero_summary(dxinc1::pgdsim, s.solution.svef, errmes);
     if (kvrcw1::autacc || kvrun1::nsint > 1) kvwmve(errmes);
     kverwa(errmes);
+    if (kvlowacc::programaccuracytoolow)
+      kvface("veryend", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
+             errmes);
   }
-  if (orsng::orsing) {
-    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to "
-        "solve the "
-        "model.");
-    stop_program("E-LHS Structurally Singular", user_err_id, errmes);
-  }
+  if (orsng::orsing) structurally_singular_end(errmes);
   if (dxinc1::pgdsim) {
     kvbas1::maxresidratwholesim =
         std::max({kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
     say("\\\\n Maximum residual ratio across whole simulation is ",
         m_str::str_from_re(kvbas1::maxresidratwholesim).view());
   }
+  if (kvdebg::debg(95) != 0) memory_note("at the end");
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   if (dxinc1::pgdsim && kvpf1::wrnens) {
     vz::errmes_t w;
@@ -899,6 +1047,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   }
   kvrun1::ksint = 0;
   kvrun1::ksinta = 0;
+  ps.autacc_at_start = cplog4::autac0;
   if (s.pgdocp && dxcomp::numcp > 0) {
     say("\\\\n %% Complementarity simulations are not part of this build.");
     stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
@@ -908,8 +1057,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     say("\\\\n %% Newton's method is not part of this build.");
     stop_closing_files("E-Newton's method not available", user_err_id, errmes);
   }
-  if (psimmod1::dopostsimpass1) {
-    say("\\\\n %% Post-simulation jobs are not part of this build.");
+  if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
+    say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
   }
   if (kvrun1::usoebc) {
@@ -957,6 +1106,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     bool abandoned = false;
     const std::int32_t nmstps = loops.nmstps;
     for (kvrun1::kmstsl = 1; kvrun1::kmstsl <= nmstps; ++kvrun1::kmstsl) {
+      if (orsng::orsing && kvrun1::kmstsl > loops.nmstps) continue;
       dxinc1::isextp = false;
       if (s.sizes.pgdoeq && dxinc1::pgdsim) {
         if (s.extrap && kvrun1::kmstsl == nmstps) {

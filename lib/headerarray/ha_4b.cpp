@@ -261,6 +261,7 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, cha
   auto stop = [&](std::string_view m) { termination::error_stop(routine, m, user); };
   if (arrst <= 0) return stop("Header Corrupted: Array start too small");
   if (filpb.size() != tfilpb.size()) return stop("Header Corrupted: Wrong size for fill string");
+  if (lentor < 0) return stop("Header Corrupted: String length too small");
   if (dimarr > 0 && len < lentor) {
     vz_output::vz_to_out_1('t', 0, "\\\\n  **STOP because of attempt to read  more characters from unit " +
                                        std::to_string(unit) +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "command/option_settings.hpp"
@@ -295,8 +297,12 @@ void unmatched_pairs(const std::vector<i32>& erow, const std::vector<i32>& ecol,
   mc21a(n, icn.view(), std::max(nz, 1), ip.view(), lenr.view(), iperm.view(), numnz, iw.view());
   std::vector<char> matched_row(un + 1, 0);
   std::vector<i32> free_cols, free_rows;
+  // mc21a pairs the unmatched columns with the unmatched rows to complete its permutation: a
+  // column is matched only where its row holds an entry in it.
+  std::set<std::pair<i32, i32>> entries;
+  for (std::size_t k = 0; k < erow.size(); ++k) entries.emplace(erow[k], ecol[k]);
   for (i32 j = 1; j <= n; ++j) {
-    if (iperm(j) > 0)
+    if (iperm(j) > 0 && entries.count({iperm(j), j}) != 0)
       matched_row[static_cast<std::size_t>(iperm(j))] = 1;
     else
       free_cols.push_back(j);
@@ -332,10 +338,11 @@ bool structurally_singular(step_solve_args& a, pass_state& p, vz::errmes_t& errm
     return false;
   }
   errmes.clear();
-  vz::farray<i32> rows({std::max(nprob, 1)}), cols({std::max(nprob, 1)});
+  // kvsing takes the column of a replaced row by the row's number.
+  vz::farray<i32> rows({std::max(nprob, 1)}), cols({std::max(n, 1)});
   for (i32 k = 1; k <= nprob; ++k) {
     rows(k) = rowno[static_cast<std::size_t>(k - 1)];
-    cols(k) = colno[static_cast<std::size_t>(k - 1)];
+    cols(rows(k)) = colno[static_cast<std::size_t>(k - 1)];
   }
   kvsing(kvmnz::mmnz, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), kvmnz::eqcol.view(), kvun1::slnun, n,
          dxinc5::rhs.view(), 1.0F, p.lhsnz, stsnge, stsngv,

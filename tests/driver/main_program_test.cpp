@@ -535,8 +535,7 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
   }
   ASSERT_GE(words.size(), 18U);
   copy_examples(agrolat);
-  // How a run with the word ends: it completes, unless the word takes the run elsewhere (a UDC file
-  // needs a post-simulation pass).
+  // How a run with the word ends: it completes (with a UDC file, after a post-simulation pass).
   struct ending {
     int exit_code;
     const char* error;  // the only error, or nullptr
@@ -544,7 +543,7 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
   };
   const std::map<std::string, ending> endings = {
       {"-nosim", {0, nullptr, "(The program has completed without error.)"}},
-      {"-udc", {1, "(E-Post-simulation job not available)", "Post-simulation jobs are not part of this build."}},
+      {"-udc", {0, nullptr, "[Finished the Post-sim Job.]"}},
   };
   const ending usual{0, nullptr, "(The program has completed without error.)"};
   for (const std::string& w : words) {

@@ -104,6 +104,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     bool equations;
     std::string message;  // said by the run ("" when none)
     std::string absent;   // not said
+    int exit_code = 1;
   };
   const std::string levels = "Levels results will not be available since are";
   const Case cases[] = {
@@ -117,8 +118,9 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
        "xpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;\n",
        {},
        false,
-       "Post-simulation jobs are not part of this build.",
-       "E-Must do updated data"},
+       "[Finished the Post-sim Job.]",
+       "E-Must do updated data",
+       0},
       {"extra statements with an existing Equations file",
        "use equations file old ;\nxset p (p1 - p2) ;\n",
        {},
@@ -150,7 +152,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     write_file("case.cmf", text.str());
     std::vector<std::string> args{"-cmf", "case.cmf"};
     args.insert(args.end(), c.words.begin(), c.words.end());
-    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), 1) << out();
+    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), c.exit_code) << out();
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     if (!c.absent.empty()) EXPECT_EQ(out().find(c.absent), std::string::npos) << out();
   }

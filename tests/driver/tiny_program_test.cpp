@@ -25,12 +25,19 @@
 #include <vector>
 
 #include "core/os_process.hpp"
+#include "core/runtime_random.hpp"
+#include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
 #include "instance_files.hpp"
+#include "lu/residual_check.hpp"
+#include "model/kvrun1.hpp"
+#include "model/psimmod1.hpp"
 #include "support/vz_test.hpp"
+#include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
@@ -93,6 +100,19 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
+// The position of text in the log after the start of the first pass of the simulation (npos when
+// it does not come after it).
+std::size_t after_first_pass(const std::string& log, const std::string& text) {
+  const std::size_t pass = log.find("Beginning pass number 1 of");
+  return pass == std::string::npos ? std::string::npos : log.find(text, pass);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 struct experiment {
   std::string method = "euler";
   std::string steps = "1";
@@ -133,6 +153,20 @@ class TinyProgram : public vz::test::VzTest {
   }
   std::string log() { return slurp(dir() / "run.log"); }
 
+  // Data of the model's shape: every VALUE the same, ELAS given or missing.
+  void write_data(bool with_elas, float value, float elas) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    modelkit::ha_out out(u, (dir() / "data.har").string());
+    out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
+    out.texts("COM", {"food", "fibre"}, 12, "Commodities");
+    out.reals("VAL", std::vector<float>(6, value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
+              "VALUE", "VALUE");
+    if (with_elas) out.reals("ELAS", {elas}, {}, "ELAS", "ELAS");
+    out.close();
+  }
+
   // A real header of a Header Array file (rows x cols), as one vector of its values.
   std::vector<double> reals(const std::string& file, const std::string& header, std::int32_t rows,
                             std::int32_t cols = 1) {
@@ -146,6 +180,16 @@ class TinyProgram : public vz::test::VzTest {
     getrmc(u, header, v.data(), rows, cols, 0, 0, ln, e);
     vz::ha::test::close_har(u);
     return std::vector<double>(v.begin(), v.end());
+  }
+  // The headers of a Header Array file.
+  std::vector<std::string> headers(const std::string& file) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, (dir() / file).string(), true);
+    std::vector<std::string> h = har_files::get_headers_on_file(u);
+    vz::ha::test::close_har(u);
+    return h;
   }
   std::vector<double> results() { return reals("case.sl4", "CUMS", 9); }
   std::vector<double> updated_values() { return reals("case-data.upd", "VAL", ncom, nreg); }
@@ -214,14 +258,26 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
 }
 
 // Under automatic accuracy an attempt that fails (made to by the test word "-csiflud=" after the
-// first calculation of subinterval 1 or 2) is redone shorter from the data at its start: the
-// results and the updated data are those of the closed form all the same.
+// first calculation of subinterval 1 or 2, or by "-csifludexsi=" after the updated data of
+// subinterval 1 or 2, the last) is redone shorter from the data at its start: the results and the
+// updated data are those of the closed form all the same.
 TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
-  for (const char* word : {"-csiflud=1,1", "-csiflud=2,2"}) {
-    SCOPED_TRACE(word);
-    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {word}), 0)
+  struct failure {
+    const char* word;
+    const char* k;  // the subinterval redone
+    const char* message;
+  };
+  const char* after_calculation = "[CONTSI,RTSIOK set false after this KMSTSL (command line).]";
+  const char* after_updates = "[CONTSI,RTSIOK set false after KVUDEX (command line).]";
+  for (const failure& f : {failure{"-csiflud=1,1", "1", after_calculation}, failure{"-csiflud=2,2", "2", after_calculation},
+                           failure{"-csifludexsi=1", "1", after_updates}, failure{"-csifludexsi=2", "2", after_updates}}) {
+    SCOPED_TRACE(f.word);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true}), {f.word}), 0)
         << log();
-    const std::string k = std::string(word).substr(9, 1);
+    const std::string k = f.k;
+    const std::string text = log();
+    EXPECT_EQ(count_of(text, f.message), 1u);
+    EXPECT_LT(text.find(f.message), text.find("+++>  Redoing subinterval number " + k + "."));
     EXPECT_NE(log().find("+++>  Redoing subinterval number " + k + "."), std::string::npos) << log();
     expect_near_relative(results(), exact(), 1.0e-5);
     expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
@@ -263,18 +319,7 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
         failure{"singular left-hand side", true, 1.0F, 0.0F, true,
                 "(E-One row or column of LHS Matrix has no entries)"}}) {
     SCOPED_TRACE(f.what);
-    {
-      std::int32_t u = 0;
-      vz::errmes_t e;
-      vzunit("new", u, e);
-      modelkit::ha_out out(u, (dir() / "data.har").string());
-      out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
-      out.texts("COM", {"food", "fibre"}, 12, "Commodities");
-      out.reals("VAL", std::vector<float>(6, f.value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
-                "VALUE", "VALUE");
-      if (f.with_elas) out.reals("ELAS", {f.elas}, {}, "ELAS", "ELAS");
-      out.close();
-    }
+    write_data(f.with_elas, f.value, f.elas);
     const std::string data = slurp(dir() / "data.har");
     std::string cmf = command_file({});
     if (f.price_exogenous) {
@@ -321,6 +366,97 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
     for (std::int32_t c = 1; c <= ncom; ++c) want += base_value(c, r);
     EXPECT_NEAR(got, want, 1.0e-6 * want) << r;
   }
+}
+
+// A run that asks for the UDC file has a post-simulation job: one more pass after the simulation
+// whose reads and formulas start from the updated data. The UDC file holds the post-simulation
+// value of every coefficient, the SLC file the values of the data; the results are those of the
+// run without the job.
+TEST_F(TinyProgram, APostSimulationJobWritesThePostSimulationValues) {
+  // Base and updated values of VALUE(c,r) (c fastest), TOTAL(r) and SHARE(c,r).
+  std::vector<double> base, updated, total, share;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double sum = 0.0;
+    for (std::int32_t c = 1; c <= ncom; ++c) {
+      base.push_back(base_value(c, r));
+      updated.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
+      sum += updated.back();
+    }
+    total.push_back(sum);
+    for (std::int32_t c = 1; c <= ncom; ++c) share.push_back(updated[updated.size() - ncom + c - 1] / sum);
+  }
+  for (const bool averages : {false, true}) {
+    SCOPED_TRACE(averages);
+    const std::string files = averages ? "udc file = yes ;\navc file = yes ;\n" : "udc file = yes ;\n";
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = files})), 0) << log();
+    const std::string text = log();
+    const std::size_t start = text.find("---> Starting the Post-sim Job");
+    ASSERT_NE(start, std::string::npos) << text;
+    EXPECT_EQ(text.find("---> Starting the Post-sim Job", start + 1), std::string::npos);
+    const std::size_t end = text.find("[Finished the Post-sim Job.]", start);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string job = text.substr(start, end - start);
+    EXPECT_NE(job.find("[On this pass, do all reads and formulas, starting from the updated data."), std::string::npos);
+    EXPECT_EQ(job.find("Beginning pass number 2"), std::string::npos) << job;
+    EXPECT_EQ(job.find("+++>  Beginning subinterval"), std::string::npos) << job;
+    // The final writing comes once, after the job.
+    EXPECT_GT(text.find("Maximum residual ratio across whole simulation"), end);
+
+    expect_near_relative(results(), exact(), 1.0e-5);
+    expect_near_relative(reals("case.udc", "0001", ncom, nreg), updated, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0002", nreg), total, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0003", ncom, nreg), share, 1.0e-5);
+    expect_near_relative(reals("case.udc", "0004", 1), {elas()}, 1.0e-6);
+    expect_near_relative(reals("case.slc", "0001", ncom, nreg), base, 1.0e-6);
+    if (averages) {
+      std::vector<double> mean;
+      for (std::size_t k = 0; k < base.size(); ++k) mean.push_back((base[k] + updated[k]) / 2.0);
+      expect_near_relative(reals("case.avc", "0001", ncom, nreg), mean, 1.0e-5);
+    }
+  }
+}
+
+// Extra statements of a post-simulation part make the job three passes: pass 2 builds the part's
+// set, pass 3 carries out its writes, with the post-simulation values of the coefficients; the SLC
+// file keeps the values of the data and takes the updated ones beside them.
+TEST_F(TinyProgram, APostSimulationPartRunsInPassesTwoAndThree) {
+  const std::string post = "xpostsim (begin) ;\nxset TWO (r001, r002) ;\nxwrite (set) TWO to terminal ;\n"
+                           "xwrite TOTAL to terminal ;\nxpostsim (end) ;\n";
+  ASSERT_EQ(run(command_file({.extra = post})), 0) << log();
+  const std::string text = log();
+  const std::size_t start = text.find("---> Starting the Post-sim Job");
+  ASSERT_NE(start, std::string::npos) << text;
+  std::size_t at = start;
+  for (const char* step : {"Beginning pass number 1 of 3-pass calculation.", "do all reads and formulas",
+                           "Beginning pass number 2 of 3-pass calculation.", "do all sets, subsets and mappings",
+                           "Set 'TWO'", "Beginning pass number 3 of 3-pass calculation.",
+                           "carry out all actions", "Writing elements of set \"TWO\"", "!   r001",
+                           "[Finished the Post-sim Job.]"}) {
+    const std::size_t next = text.find(step, at);
+    ASSERT_NE(next, std::string::npos) << step << "\n" << text.substr(start);
+    at = next;
+  }
+  // The set is built in pass 2 only.
+  EXPECT_EQ(text.find("Set 'TWO'"), text.find("Set 'TWO'", start));
+  EXPECT_EQ(text.find("Set 'TWO'", text.find("Set 'TWO'", start) + 1), std::string::npos);
+  // TOTAL as pass 3 writes it: the sums of the updated values.
+  std::istringstream values(text.substr(text.find('\n', text.find("!   r001", start))));
+  std::vector<double> total, updated_total;
+  for (std::int32_t r = 1; r <= nreg; ++r) {
+    double got = 0.0, want = 0.0;
+    values >> got;
+    for (std::int32_t c = 1; c <= ncom; ++c) want += base_value(c, r) * (1.0 + shock(c, r) / 100.0);
+    EXPECT_NEAR(got, want, 1.0e-5 * want) << r;
+    updated_total.push_back(want);
+  }
+  expect_near_relative(reals("case.slc", "0001", ncom, nreg), [] {
+    std::vector<double> b;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c) b.push_back(base_value(c, r));
+    return b;
+  }(), 1.0e-6);
+  expect_near_relative(reals("case.slc", "U001", ncom, nreg), updated_exact(), 1.0e-5);
+  expect_near_relative(reals("case.slc", "U002", nreg), updated_total, 1.0e-5);
 }
 
 // Gragg 2-4-6 with servants doing calculations 2 and 3 (with debug switch 145 calculations 1 and 2,
@@ -533,4 +669,397 @@ TEST_F(TinyProgram, DebugSwitch161AddsOnePassPerCalculation) {
   EXPECT_EQ(n, 2u);
   EXPECT_NE(text.find("Beginning pass number 5 of 4-pass calculation."), std::string::npos);
   EXPECT_EQ(results(), plain);
+}
+
+namespace {
+
+// The tiny program run in the test's own process, some of its phases with doubles.
+class TinyProgramInProcess : public TinyProgram {
+ protected:
+  void SetUp() override {
+    TinyProgram::SetUp();
+    const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+    vz::os::current().running_program = [binary] { return binary.string(); };
+  }
+  int run_program(const vz::model_program& p, const std::string& cmf) {
+    std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
+    vz::state::reset_all();
+    clear_output();
+    return exit_code_of([&] { vz::run_model_program(p, {"-cmf", "case.cmf"}); });
+  }
+};
+
+// A backsolve that stands for the residual check of a pass that solved badly: fifty equations
+// not satisfied very accurately each pass.
+void fifty_badly_satisfied(vz::pass_arguments&, vz::errmes_t&) { pzwens::nwens += 50; }
+constexpr vz::sequencer badly_satisfied[] = {&fifty_badly_satisfied};
+
+}  // namespace
+
+// More than a hundred equations not satisfied very accurately over the run end it with an error
+// once every output has been written: the run's exit code says so even though nothing failed after.
+TEST_F(TinyProgramInProcess, TooManyEquationsNotWellSatisfiedEndTheRunWithAnError) {
+  vz::model_program p = tiny_program::description;
+  p.backsolves = badly_satisfied;
+  struct Case {
+    const char* steps;
+    int exit_code;
+    const char* text;
+  };
+  for (const Case& c : {Case{"2", 0, "There have been 100 warnings about"},
+                        Case{"3", 1, "(E-Too many equations not well satisfied)"}}) {
+    SCOPED_TRACE(c.steps);
+    EXPECT_EQ(run_program(p, command_file({.steps = c.steps})), c.exit_code) << out();
+    EXPECT_NE(out().find(c.text), std::string::npos) << out();
+    // Every output written all the same: the updated data, and results at least as close to the
+    // exact answers as the one-step answers are.
+    expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+    ASSERT_TRUE(fs::exists(dir() / "case.sl4"));
+    EXPECT_LE(largest_error(results()), largest_error(linear()) * (1.0 + 1.0e-5));
+  }
+}
+
+namespace {
+
+// An equation sequencer whose term's failed division was reported and the report returned.
+void division_reported(vz::pass_arguments& pass, vz::errmes_t&) { pass.division_replaced = true; }
+// An update sequencer after which the flag is left set.
+void flag_left_set(vz::pass_arguments& pass, vz::errmes_t&) { pass.division_replaced = true; }
+
+}  // namespace
+
+// A pass whose equations hold a replaced quotient is not solved: the run ends with "E-Division by
+// zero", the inputs as they were. The flag belongs to one pass: left set after the updates of
+// pass 1, it does not stop pass 2.
+TEST_F(TinyProgramInProcess, APassWithAReplacedQuotientIsNotSolved) {
+  const std::string cmf = command_file({.steps = "2"});
+  const std::string data = slurp(dir() / "data.har");
+  vz::model_program p = tiny_program::description;
+  const vz::sequencer eqs[] = {p.equations[0], &division_reported};
+  p.equations = eqs;
+  EXPECT_EQ(run_program(p, cmf), 1) << out();
+  EXPECT_NE(out().find("(E-Division by zero)"), std::string::npos) << out();
+  EXPECT_EQ(out().find("Beginning pass number 2"), std::string::npos) << out();
+  EXPECT_EQ(slurp(dir() / "data.har"), data);
+
+  vz::model_program q = tiny_program::description;
+  const vz::sequencer upds[] = {q.updates[0], &flag_left_set};
+  q.updates = upds;
+  ASSERT_EQ(run_program(q, cmf), 0) << out();
+  expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+}
+
+namespace {
+
+// Equations that leave the left-hand side empty on one pass of the run's first attempt: the
+// second pass, or the first.
+template <std::int32_t Pass>
+void empty_on_pass(vz::pass_arguments& pass, vz::errmes_t& errmes) {
+  if (kvrun1::ksinta == 1 && kvrun1::kstepa == Pass) return;
+  tiny_program::description.equations[0](pass, errmes);
+}
+constexpr vz::sequencer empty_on_second[] = {&empty_on_pass<2>};
+constexpr vz::sequencer empty_on_first[] = {&empty_on_pass<1>};
+
+}  // namespace
+
+// Under automatic accuracy a singular left-hand side after the first pass of a calculation has
+// the subinterval redone shorter, and the results are those of the closed form; on the first pass
+// it ends the run.
+TEST_F(TinyProgramInProcess, ASingularLaterPassIsRedoneUnderAutomaticAccuracy) {
+  const std::string cmf = command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true});
+  vz::model_program p = tiny_program::description;
+  p.equations = empty_on_second;
+  ASSERT_EQ(run_program(p, cmf), 0) << out();
+  EXPECT_NE(out().find("(Will redo this subinterval to try to avoid this singularity.)"), std::string::npos);
+  EXPECT_NE(out().find("+++>  Redoing subinterval number 1."), std::string::npos);
+  expect_near_relative(results(), exact(), 1.0e-5);
+  expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+
+  p.equations = empty_on_first;
+  EXPECT_EQ(run_program(p, cmf), 1) << out();
+  EXPECT_NE(out().find("LHS Matrix has no entries"), std::string::npos) << out();
+  EXPECT_EQ(out().find("(Will redo this subinterval"), std::string::npos);
+}
+
+namespace {
+
+// The first random number of each pass's reads and formulas, with the pass it was drawn in.
+struct draw {
+  std::string pass;
+  double value;
+};
+std::vector<draw> draws;
+void draw_a_number(vz::pass_arguments&, vz::errmes_t&) {
+  std::string pass = psimmod1::postsimjob ? "job " + std::to_string(kvrun1::kstep) : std::to_string(kvrun1::kstep);
+  draws.push_back({pass, vz::runtime_random::next_uniform()});
+}
+
+}  // namespace
+
+// The random numbers of the preliminary pass, of the first pass of the simulation and of passes 2
+// and 3 of the post-simulation job start from the run's seed; the other passes go on drawing.
+TEST_F(TinyProgramInProcess, SomePassesStartTheRandomNumbersFromTheRunsSeed) {
+  vz::model_program p = tiny_program::description;
+  const vz::sequencer reads[] = {p.reads_and_formulas[0], &draw_a_number};
+  p.reads_and_formulas = reads;
+  const std::string post = "xpostsim (begin) ;\nxset TWO (r001, r002) ;\nxpostsim (end) ;\n";
+  draws.clear();
+  ASSERT_EQ(run_program(p, command_file({.steps = "3", .extra = post})), 0) << out();
+  std::vector<std::string> passes;
+  for (const draw& d : draws) passes.push_back(d.pass);
+  ASSERT_EQ(passes, (std::vector<std::string>{"0", "1", "2", "3", "job 1", "job 2", "job 3"}));
+  const double seed = draws[0].value;
+  EXPECT_EQ(draws[1].value, seed);
+  EXPECT_NE(draws[2].value, seed);
+  EXPECT_NE(draws[3].value, draws[2].value);
+  EXPECT_EQ(draws[6].value, draws[5].value);
+}
+
+// The first pass sets the closure and the shocks up before its reads when nothing asks otherwise;
+// after the last WRITE to a new file among the extra statements (which the closure must follow);
+// the shocks after the reads and formulas when they take a coefficient's values.
+TEST_F(TinyProgram, TheClosureAndTheShocksComeWhereTheFirstPassAllows) {
+  const std::string to_new_file =
+      "xfile (new) NEWF ;\nfile NEWF = new.har ;\nxwrite TOTAL to file NEWF header \"TOTL\" ;\n";
+  struct setup_case {
+    const char* what;
+    std::string extra;
+    bool shocks_from_values;
+    const char* closure_after;  // the closure comes after this text (nullptr: before the reads)
+    const char* shocks_after;
+  };
+  const char* reads = "Reading VALUE(COM,REG)";
+  const char* write = "(Written real array, size 3, header \"TOTL\".)";
+  for (const setup_case& c : {setup_case{"nothing in the way", "", false, nullptr, nullptr},
+                              setup_case{"a write to a new file", to_new_file, false, write, write},
+                              setup_case{"shocks from a coefficient", "", true, nullptr, reads}}) {
+    SCOPED_TRACE(c.what);
+    std::string cmf = command_file({.method = "johansen", .extra = c.extra});
+    if (c.shocks_from_values)
+      cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35, "shock p_VALUE = coefficient VALUE ;");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::string text = log();
+    const std::size_t closure = after_first_pass(text, "CHOICE OF ECONOMIC ENVIRONMENT");
+    const std::size_t shocks = after_first_pass(text, "SHOCKS\n");
+    ASSERT_NE(closure, std::string::npos) << text;
+    ASSERT_NE(shocks, std::string::npos) << text;
+    EXPECT_LT(closure, shocks);
+    const auto check = [&](std::size_t at, const char* after) {
+      if (after == nullptr)
+        EXPECT_LT(at, after_first_pass(text, reads));
+      else
+        EXPECT_GT(at, after_first_pass(text, after)) << after;
+    };
+    check(closure, c.closure_after);
+    check(shocks, c.shocks_after);
+    if (c.shocks_from_values) {
+      // One Johansen step with the shocks p_VALUE(c,r) = VALUE(c,r): p_PRICE = ELAS * VALUE.
+      const std::vector<double> got = results();
+      for (std::int32_t r = 1; r <= nreg; ++r)
+        for (std::int32_t k = 1; k <= ncom; ++k)
+          EXPECT_NEAR(got[static_cast<std::size_t>(nreg + (r - 1) * ncom + k - 1)], elas() * base_value(k, r),
+                      1.0e-5 * elas() * base_value(k, r));
+    }
+    if (!c.extra.empty()) {
+      const std::vector<double> totl = reals("new.har", "TOTL", nreg);
+      for (std::int32_t r = 1; r <= nreg; ++r)
+        EXPECT_NEAR(totl[static_cast<std::size_t>(r - 1)], base_value(1, r) + base_value(2, r), 1.0e-5);
+    }
+  }
+}
+
+// The information files of the first pass: the Condensation Information file (the condensed
+// system's size), the SVI file written before the closure (every variable's closure unknown, "?")
+// and the Closure Information file after it (exogenous "X", endogenous "N"), for the standard
+// closure and a swap; the SVI file also for a run without a simulation.
+TEST_F(TinyProgram, TheFirstPassWritesItsInformationFiles) {
+  const std::string files = "condensation information file = case.cdi ;\nSVI file = case.svi ;\n"
+                            "closure information file = case.cli ;\n";
+  struct closure_case {
+    const char* what;
+    bool swap;
+    const char* exogenous;
+  };
+  for (const closure_case& c : {closure_case{"standard", false, "p_VALUE"}, closure_case{"swap", true, "p_PRICE"}}) {
+    SCOPED_TRACE(c.what);
+    std::string cmf = command_file({.method = "johansen", .extra = files});
+    if (c.swap)
+      cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35,
+                  "swap p_VALUE = p_PRICE ;\nshock p_PRICE = 10 20 30 40 50 60 ;");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::string cdi = slurp(dir() / "case.cdi");
+    EXPECT_NE(cdi.find("Number of equations in condensed system is " + std::to_string(nreg + ncom * nreg)),
+              std::string::npos)
+        << cdi;
+    EXPECT_NE(cdi.find("Number of variables in condensed system is " + std::to_string(2 * ncom * nreg + nreg)),
+              std::string::npos)
+        << cdi;
+    // Each variable's line of the #VARIABLES section: number, name, components, arguments and the
+    // closure letter followed by its label (the label repeats the name).
+    const std::map<std::string, std::int32_t> sizes{{"p_VALUE", ncom * nreg}, {"p_TOTAL", nreg}, {"p_PRICE", ncom * nreg}};
+    const auto letters = [&](const std::string& file) {
+      std::map<std::string, char> got;
+      std::istringstream in(slurp(dir() / file));
+      std::string line;
+      while (std::getline(in, line) && line != "#VARIABLES") {
+      }
+      while (std::getline(in, line) && line.rfind('#', 0) != 0) {
+        std::istringstream fields(line);
+        std::int32_t number = 0, size = 0, arguments = 0;
+        std::string name, label;
+        if (!(fields >> number >> name >> size >> arguments >> label)) continue;
+        EXPECT_EQ(size, sizes.at(name)) << name;
+        got[name] = label.front();
+        EXPECT_EQ(label.substr(1), name);
+      }
+      return got;
+    };
+    const std::map<std::string, char> svi = letters("case.svi"), cli = letters("case.cli");
+    ASSERT_EQ(svi.size(), 3u);
+    ASSERT_EQ(cli.size(), 3u);
+    for (const auto& [name, size] : sizes) {
+      EXPECT_EQ(svi.at(name), '?') << name;
+      EXPECT_EQ(cli.at(name), name == c.exogenous ? 'X' : 'N') << name;
+    }
+    EXPECT_NE(slurp(dir() / "case.svi").find("#NCVARIABLES\n    0"), std::string::npos);
+  }
+  // A run without a simulation or a closure writes the SVI file all the same (the closure itself
+  // is not set up).
+  ASSERT_EQ(run("file DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\nSVI file = only.svi ;\n"
+                "simulation = no ;\n"),
+            0)
+      << log();
+  const std::string svi = slurp(dir() / "only.svi");
+  EXPECT_NE(svi.find("#VARIABLES\n         3\n"), std::string::npos) << svi;
+  EXPECT_NE(svi.find("?p_PRICE"), std::string::npos) << svi;
+}
+
+// The memory reports of the passes and the nonzero summary of the run's end. The first nonzero
+// capacities (10 with debug switch 71, else 50000) are reported when they are allocated; the
+// smallest capacities that would have done are those the LU analysis found; reallocations, which
+// the small capacities force, bring the advice to set them in the Command file. Debug switch 95
+// adds the process's memory before the first allocation and at the end.
+TEST_F(TinyProgram, TheRunReportsItsMemoryAndTheNonzeroCapacitiesItNeeded) {
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small);
+    ASSERT_EQ(run(command_file({.method = "johansen"}), small ? std::vector<std::string>{"-deb=71", "-deb=95"}
+                                                                : std::vector<std::string>{}),
+              0)
+        << log();
+    const std::string text = log();
+    EXPECT_EQ(count_of(text, " [Total CPU is "), 1u);
+    for (const char* when : {"allocatable memory available\n  before preliminary allocation of MMNZ,MMNZ1.)",
+                             "allocatable memory available\n  at the end.)"})
+      EXPECT_EQ(text.find(when) != std::string::npos, small) << when;
+    // After the sizing of the preliminary pass, and at the first allocation.
+    const std::size_t sized = text.find("END OF MODEL REPORT");
+    ASSERT_NE(sized, std::string::npos);
+    EXPECT_LT(text.find("Total memory currently used for all arrays", sized), text.find("Beginning pass number 1"));
+    const std::string first = small ? "MMNZ=10, MMNZ1=10 and MMNZ2=10." : "MMNZ=50000, MMNZ1=50000 and MMNZ2=50000.";
+    EXPECT_NE(after_first_pass(text, first), std::string::npos) << text;
+    // The most memory of the run, before the results are completed.
+    EXPECT_EQ(count_of(text, "[This is probably the most memory that will be used in this run.]"), 1u);
+    EXPECT_LT(text.find("[This is probably the most memory"), text.find("[Deallocated MMNZ memory before KVCMST"));
+    // The smallest capacities: those of the LU analysis.
+    const std::string lu = "(Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is ";
+    const std::size_t at = text.find(lu);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string minimum = text.substr(at + lu.size(), text.find('.', at + lu.size()) - at - lu.size());
+    EXPECT_NE(text.find("(Minimum values for successful completion seem to be:\n    MMNZ=" + minimum + ", MMNZ1=" +
+                        minimum + ", MMNZ2=" + minimum + ".)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("been reported earlier - search for \"most memory\".]"), std::string::npos);
+    if (small) {
+      const std::string grown = "[Have been ";
+      const std::size_t g = text.find(grown);
+      ASSERT_NE(g, std::string::npos) << text;
+      const std::string times = text.substr(g + grown.size(), text.find(' ', g + grown.size()) - g - grown.size());
+      EXPECT_NE(text.find("%% ADVICE. During this run MMNZ,MMNZ1 were\n       reallocated " + times + " times."),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("statement of the form \"mmnz = <value> ;\""), std::string::npos);
+    } else {
+      EXPECT_EQ(text.find("%% ADVICE."), std::string::npos);
+    }
+  }
+}
+
+// Debug switch 141 lists the set tables on the first pass of the simulation (the sets, their
+// elements and the subset map); debug switch 240 follows every pass headline with the time.
+TEST_F(TinyProgram, DebugSwitchesListTheSetTablesAndTraceThePasses) {
+  ASSERT_EQ(run(command_file({.steps = "2"}), {"-deb=141", "-deb=240"}), 0) << log();
+  const std::string text = log();
+  EXPECT_EQ(count_of(text, " NUMST="), 1u);
+  const std::size_t listing = after_first_pass(text, " NUMST=3\n");
+  ASSERT_NE(listing, std::string::npos) << text;
+  EXPECT_LT(listing, text.find("Beginning pass number 2"));
+  for (const char* line : {" NUMSS=1\n", "I=1, STNM(I)=REG, ELAD(I)=1\n", "J=3, STEL(TMPI1)=r003\n",
+                           "I=2, STNM(I)=COM, ELAD(I)=4\n", "J=2, STEL(TMPI1)=fibre\n",
+                           "Subset mapping from S@food to COM\n", "J=1, SSMP(TMPI1)=1\n"})
+    EXPECT_NE(text.find(line, listing), std::string::npos) << line;
+  EXPECT_EQ(count_of(text, "-- starting PRELIMINARY PASS [kvgscod3]"), 1u);
+  EXPECT_EQ(count_of(text, "-- starting A PASS [kvgscod3]"), count_of(text, "--->  Beginning pass number"));
+  EXPECT_EQ(count_of(text, "--->  Beginning pass number"), 2u);
+  const std::size_t banner = text.find("--->  Beginning pass number 2 of 2-pass calculation.\n");
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_EQ(text.find("-- starting", banner), text.find("-- starting A PASS [kvgscod3]", banner));
+  EXPECT_LT(text.find("-- starting", banner), text.find('\n', text.find('\n', banner) + 1) + 1);
+}
+
+// A structurally singular left-hand side solved with modified equations (the classic LU): with
+// p_TOTAL, both prices of r001 and the food price of r002 exogenous, region r001 has three
+// equations for two endogenous values and r003 four endogenous values for three equations. The
+// run is cut to one calculation of one pass, its results stay on the Solution file, and it ends
+// with exit 1 and "E-LHS Structurally Singular". Region r002's block is square and untouched by
+// the modification: p_VALUE("food","r002") = 0 (its price is fixed), p_VALUE("fibre","r002") =
+// 20 * TOTAL(r002) / VALUE("fibre","r002"), p_PRICE("fibre","r002") = ELAS times that.
+TEST_F(TinyProgram, AStructurallySingularSystemIsSolvedOnceWithModifiedEquations) {
+  std::string cmf = command_file({.steps = "1 2 3",
+                                  .extra = "OrvanteLU = no ;\nstructurally singular solve modified equations = yes ;\n"});
+  cmf.replace(cmf.find("exogenous p_VALUE ;"), 19,
+              "exogenous p_TOTAL p_PRICE(\"food\",\"r001\") p_PRICE(\"fibre\",\"r001\") p_PRICE(\"food\",\"r002\") ;");
+  cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 35, "shock p_TOTAL = 10 20 30 ;");
+  EXPECT_EQ(run(cmf), 1) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("Have modified the 1 equations above"), std::string::npos) << text;
+  EXPECT_NE(text.find("%% LHS Matrix was structurally singular and have"), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-LHS Structurally Singular)"), std::string::npos) << text;
+  // One pass of one calculation, then the closing stage: no second or third calculation.
+  EXPECT_EQ(count_of(text, "--->  Beginning pass number"), 1u);
+  EXPECT_EQ(text.find("of 2-pass calculation"), std::string::npos);
+  EXPECT_EQ(count_of(text, "---> Beginning the extrapolation."), 1u);
+  ASSERT_TRUE(fs::exists(dir() / "case.sl4"));
+  // The endogenous components in variable order: p_VALUE(c,r), then p_PRICE("fibre","r002"),
+  // p_PRICE("food","r003"), p_PRICE("fibre","r003").
+  const std::vector<double> got = results();
+  const double total2 = base_value(1, 2) + base_value(2, 2);
+  const double fibre2 = 20.0 * total2 / base_value(2, 2);
+  EXPECT_EQ(got[2], 0.0);
+  EXPECT_NEAR(got[3], fibre2, 1.0e-5 * fibre2);
+  EXPECT_NEAR(got[6], elas() * fibre2, 1.0e-5 * elas() * fibre2);
+}
+
+// An extrapolated run (three calculations) keeps its accuracy summaries on the Solution file
+// (ACSV, ACSD); with debug switch 116 also its accumulated linear solution (LINA), every component
+// with the shocked ones: p_VALUE its shocks, p_TOTAL and p_PRICE the exact answers.
+TEST_F(TinyProgram, AnExtrapolatedRunKeepsItsSummariesAndOnRequestItsLinearSolution) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6"}),
+                  debug ? std::vector<std::string>{"-deb=116"} : std::vector<std::string>{}),
+              0)
+        << log();
+    const std::vector<std::string> h = headers("case.sl4");
+    const auto has = [&](const char* name) { return std::find(h.begin(), h.end(), name) != h.end(); };
+    EXPECT_TRUE(has("ACSV"));
+    EXPECT_TRUE(has("ACSD"));
+    EXPECT_EQ(has("LINA"), debug);
+    if (!debug) continue;
+    std::vector<double> want = shocks;
+    for (const double x : exact()) want.push_back(x);
+    // In variable order: p_VALUE, then p_TOTAL (the first nreg exact answers), then p_PRICE.
+    expect_near_relative(reals("case.sl4", "LINA", 2 * ncom * nreg + nreg), want, 1.0e-5);
+  }
 }

@@ -215,6 +215,25 @@ TEST_F(Ha4b, MarkerLengthBeyondAnyRecordIsRefused) {
     EXPECT_NE(out().find("LENTOREAD = " + std::to_string(claimed)), std::string::npos);
     close_har(u);
   }
+  // A negative length is refused before any characters are copied, also where the write type is
+  // asked for before the file's index is made (as when a file is opened to find whether it is a
+  // Header Array file).
+  for (const std::int32_t claimed : {-1, -5}) {
+    SCOPED_TRACE(claimed);
+    for (int k = 0; k < 4; ++k) b[length_at + static_cast<std::size_t>(k)] = static_cast<char>((claimed >> (8 * k)) & 0xff);
+    write_bytes("l.har", b);
+    vz::io::open_spec how;
+    how.file = "l.har";
+    how.status = vz::io::status_t::old_file;
+    how.access = vz::io::access_t::stream;
+    how.form = vz::io::form_t::unformatted;
+    how.action = vz::io::action_t::read;
+    ASSERT_EQ(vz::io::open(u, how), 0);
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
+    EXPECT_NE(out().find("Header Corrupted: String length too small"), std::string::npos) << out();
+    vz::io::close(u);
+  }
 }
 
 TEST_F(Ha4b, DirectAccessVectors) {
