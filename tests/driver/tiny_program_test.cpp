@@ -463,7 +463,8 @@ TEST_F(TinyProgram, APostSimulationPartRunsInPassesTwoAndThree) {
 // the master skipping the rest of its first after the first solve) gives every value of the
 // Solution file and of the updated data bit for bit as the run that does all three itself, in one
 // subinterval, over two and three (the servants of a later subinterval starting from the master's
-// updated values) and under automatic accuracy; the servants' folders go at the end.
+// updated values), with a post-simulation job and under automatic accuracy (with attempts that fail
+// in the master and in a servant); the servants' folders go at the end.
 TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   struct servant_case {
     experiment x;
@@ -475,6 +476,7 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const experiment two{.method = "gragg", .steps = "2 4 6", .subintervals = 2};
   const experiment three{.method = "gragg", .steps = "2 4 6", .subintervals = 3};
   const experiment automatic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true};
+  const experiment post{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "udc file = yes ;\n"};
   std::vector<servant_case> cases{{one, "servants = 2 ;", {}, {2, 3}},
                                   {one, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {one, "servants = 1 ;", {}, {3}},
@@ -482,6 +484,7 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
                                   {two, "servants = 2 ;", {}, {2, 3}},
                                   {three, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {three, "servants = 1 ;", {}, {3}},
+                                  {post, "servants = 2 ;", {}, {2, 3}},
                                   {automatic, "servants = 2 ;", {}, {2, 3}},
                                   // The attempt fails in the master, then in a servant (whose
                                   // Master Stop file says "outrange"), and is redone.
