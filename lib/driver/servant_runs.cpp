@@ -14,12 +14,15 @@
 
 #include "command/run_areas.hpp"
 #include "command/option_settings.hpp"
+#include "closure/top_solution_file.hpp"
 #include "command/servant_files.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/os_files.hpp"
 #include "core/os_process.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/process_exit.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -41,6 +44,7 @@
 #include "model/storage_hooks.hpp"
 #include "run/cmf_root.hpp"
 #include "run/mslave.hpp"
+#include "run/open_files.hpp"
 
 namespace kvprog::servant_runs {
 namespace {
@@ -197,6 +201,23 @@ void copy_unit_file(bool open, std::int32_t unit, std::string_view file, const s
   if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
 }
 
+// The closure and the shocks, which the servant opens as its closure and shock work file.
+void write_top_solution_file(const std::string& file, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVWFSL");
+  const vz::servants::top_solution t = vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
+  std::int32_t u = 0;
+  vzuni2("new", u, "SERVTS", errmes);
+  bool ok = false;
+  opflpn(u, file, "new", "unformatted", ok, errmes);
+  if (!ok) {
+    vzunit("end", u, errmes);
+    return termination::stop("KVWFSL", "E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+  }
+  vz::servants::write_top_solution(u, t, errmes);
+  clseq(u, "keep", errmes);
+  vzunit("end", u, errmes);
+}
+
 // Writes and copies what the servant of slot k needs in its folder.
 void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWFSL");
@@ -209,7 +230,8 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))
     return termination::stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id, errmes);
   copy_unit_file(true, kvslc1::slcun, kvrun1::slcfil.view(), slot_name(mslave::slaveslcinfofile, k));
-  copy_unit_file(kvlg1::swkop, kvun1::swkun, kvbas1::swkfil.view(), slot_name(mslave::slaveswkfile, k));
+  vz::servants::write_set_file(slot_name(mslave::slavesetinfofile, k), vz::servants::model_set_tables(errmes), errmes);
+  write_top_solution_file(slot_name(mslave::slaveswkfile, k), errmes);
   copy_unit_file(kvlg1::sbtop, kvun1::sbtun, "", slot_name(mslave::slavesbtfile, k));
   copy_unit_file(kvlg1::pwkop, kvun1::pwkun, kvbas1::pwkfil.view(), slot_name(mslave::slavepwkfile, k));
   copy_unit_file(kvlg1::iwkop, kvun1::iwkun, kvbas1::iwkfil.view(), slot_name(mslave::slaveiwkfile, k));

@@ -18,6 +18,10 @@
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/reuse_state.hpp"
+#include "model/dxinc1.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 #include "model/kvrun1.hpp"
 #include "run/mslave.hpp"
@@ -216,6 +220,110 @@ TEST_F(ServantFiles, AStemThatNamesNoFolderIsRefused) {
   EXPECT_TRUE(mslave::ismaster);
   EXPECT_TRUE(mslave::dokmstslbyslave[2]);
   EXPECT_EQ(out().find("[Will not be a master.]"), std::string::npos);
+}
+
+// The set and subset tables of a small model: sets A (2 elements) and B (3), B's first two
+// elements forming subset A, one read statement.
+void small_set_tables() {
+  using namespace kxkvcom1;
+  numst = 2;
+  numss = 1;
+  numrd = 1;
+  ssz.allocate({2});
+  stadd.allocate({2});
+  ssz(1) = 2, ssz(2) = 3;
+  stadd(1) = 1, stadd(2) = 3;
+  dxinc1::tpstel = 5;
+  vz::errmes_t e;
+  dxinc3::allel("p", 5, e);
+  const char* names[] = {"a1", "a2", "a1", "a2", "b3"};
+  for (std::int32_t r = 1; r <= 5; ++r) dxinc3::stel(r) = names[r - 1];
+  dxinc6::allssm("p", 2, e);
+  dxinc6::nssmp = 2;
+  dxinc6::ssmp(1) = 1, dxinc6::ssmp(2) = 2;
+  ssios.allocate({1});
+  ssios(1) = 0;
+  ssmpst.allocate({2});
+  ssmpst(1) = 1, ssmpst(2) = 3;
+  rdtxor.allocate({1});
+  rdtxor(1) = "s";
+  rdlnm.allocate({1});
+  rdlnm(1) = "  prices of B";
+}
+
+// The Slave Set file carries the model's tables (its 8-byte subset tables as 4-byte integers)
+// and gives them back as they were written.
+TEST_F(ServantFiles, TheSetFileCarriesTheModelsTables) {
+  small_set_tables();
+  vz::errmes_t e;
+  const vz::servants::set_tables t = vz::servants::model_set_tables(e);
+  EXPECT_EQ(t.ssz, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(t.stadd, (std::vector<std::int32_t>{1, 3}));
+  ASSERT_EQ(t.stel.size(), 5u);
+  EXPECT_EQ(t.stel[4], "b3          ");
+  EXPECT_EQ(t.ssmp, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(t.ssio, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(t.ssmpst, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(t.rdtxor, "s");
+  ASSERT_EQ(t.rdlnm.size(), 1u);
+  EXPECT_EQ(t.rdlnm[0].substr(0, 13), "  prices of B");
+  vz::servants::write_set_file("servant-set.ms0", t, e);
+  vz::servants::set_tables back;
+  vz::servants::read_set_file("servant-set.ms0", 2, 1, 1, back, e);
+  EXPECT_EQ(back, t);
+  EXPECT_EQ(vz::servants::first_difference(back, t), "");
+  // A model without subsets or reads.
+  vz::servants::set_tables bare = t;
+  bare.ssmp.clear();
+  bare.ssio.clear();
+  bare.ssmpst = {1};
+  bare.rdtxor.clear();
+  bare.rdlnm.clear();
+  vz::servants::write_set_file("bare.ms0", bare, e);
+  vz::servants::read_set_file("bare.ms0", 2, 0, 0, back, e);
+  EXPECT_EQ(back, bare);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+}
+
+// Each table that differs is named by its header.
+TEST_F(ServantFiles, AnyDifferingSetTableIsNamed) {
+  small_set_tables();
+  vz::errmes_t e;
+  const vz::servants::set_tables t = vz::servants::model_set_tables(e);
+  using change = void (*)(vz::servants::set_tables&);
+  const std::vector<std::pair<change, std::string>> cases{
+      {[](vz::servants::set_tables& x) { x.ssz[1] = 4; }, "SSZ"},
+      {[](vz::servants::set_tables& x) { x.stadd[0] = 2; }, "ELAD"},
+      {[](vz::servants::set_tables& x) { x.stel[2] = "c1"; }, "STEL"},
+      {[](vz::servants::set_tables& x) { x.ssmp.push_back(3); }, "SSMP"},
+      {[](vz::servants::set_tables& x) { x.ssio[0] = 1; }, "SSIO"},
+      {[](vz::servants::set_tables& x) { x.ssmpst[1] = 4; }, "SSMS"},
+      {[](vz::servants::set_tables& x) { x.rdtxor = "n"; }, "RDTX"},
+      {[](vz::servants::set_tables& x) { x.rdlnm[0] = "other"; }, "RDLN"}};
+  for (const auto& [f, header] : cases) {
+    vz::servants::set_tables other = t;
+    f(other);
+    EXPECT_EQ(vz::servants::first_difference(t, other), header);
+  }
+}
+
+// A servant whose own tables are not its master's stops, naming the table.
+TEST_F(ServantFiles, AServantWhoseSetsDifferFromItsMastersStops) {
+  small_set_tables();
+  mslave::isslave = true;
+  mslave::thisslavesetinfofile = "servant-set.ms0";
+  vz::errmes_t e;
+  vz::servants::write_set_file("servant-set.ms0", vz::servants::model_set_tables(e), e);
+  kvrssl(e);  // the same tables
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  dxinc6::ssmp(2) = 3;
+  EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
+  EXPECT_NE(out().find("E-Servant's sets differ from its master's"), std::string::npos) << out();
+  EXPECT_NE(out().find("\"SSMP\""), std::string::npos) << out();
+  fs::remove("servant-set.ms0");
+  clear_output();
+  EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
+  EXPECT_NE(out().find("E-Unable to open Slave Set file"), std::string::npos) << out();
 }
 
 TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {
