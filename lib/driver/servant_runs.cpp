@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -500,6 +501,66 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
 }
 
+// What the master computed before it started this servant, against what the servant computed
+// itself: a difference stops the servant (and so its master).
+[[noreturn]] void differs_from_master(std::string_view what, std::string_view part, std::string_view message,
+                                      vz::errmes_t& errmes) {
+  say("\\n %% The " + std::string(what) + " of its master\\n   (" + std::string(part) + " differs).");
+  stop_program(message, prog_err_id, errmes);
+}
+
+// Before its preliminary pass: the servant's closure and shock work file is its master's
+// Top-Solution file until the servant's first pass writes its own closure and shocks there; it is
+// kept aside to be checked then.
+void keep_masters_top_solution(vz::errmes_t& errmes) {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  std::error_code ec;
+  fs::copy_file(std::string(mslave::thisslaveswkfile.trimmed()), std::string(mslave::thisslavetopsolfile.trimmed()),
+                fs::copy_options::overwrite_existing, ec);
+  if (ec) stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+}
+
+void check_first_solve(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRJSL");
+  {
+    std::int32_t u = 0;
+    vzuni2("new", u, "SERVTS", errmes);
+    bool ok = false;
+    opflpn(u, mslave::thisslavetopsolfile.trimmed(), "old", "unformatted", ok, errmes);
+    if (!ok) {
+      vzunit("end", u, errmes);
+      stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+    }
+    const std::span<const std::int32_t> sizes(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::numcvc));
+    const vz::servants::top_solution master = vz::servants::read_top_solution(u, sizes, dxinc5::mmshk, errmes);
+    clseq(u, "keep", errmes);
+    vzunit("end", u, errmes);
+    const vz::servants::top_solution own = vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
+    const std::string part = vz::servants::first_difference(master, own);
+    if (!part.empty())
+      differs_from_master("closure and shocks of this servant are not those",
+                          "\"" + part + "\" of the Slave Top-Solution file",
+                          "E-Servant's closure or shocks differ from its master's", errmes);
+  }
+  vz::servants::job j;
+  j.totrow = dxinc1::totrow;
+  j.columns = dxinc5::nsubto + 1;
+  vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
+  std::string part;
+  for (std::int32_t c = 1; c <= j.columns && part.empty(); ++c)
+    for (std::int32_t i = 1; i <= j.totrow && part.empty(); ++i)
+      if (j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] != dxinc5::cumcol(i, c))
+        part = "the first step's result " + digit(i) + " of column " + digit(c);
+  if (part.empty() && j.cpdoac != cplog1::cpdoac) part = "the accurate run of the complementarities";
+  if (part.empty() && j.use48 != run.o.use48) part = "the choice of the sparse factorisation";
+  if (part.empty() && j.piv2lh2valid != kvpiv2lh2::piv2lh2valid) part = "the validity of the pivot work file";
+  if (!part.empty())
+    differs_from_master("first step of this servant is not that", part,
+                        "E-Servant's first step differs from its master's", errmes);
+}
+
 // The servants' stop has ended the attempt: it is redone as one that failed.
 role redo_attempt() {
   master_must_stop = false;
@@ -513,6 +574,8 @@ bool first_pass_here() {
 }
 
 void note_master() { master_pid = ::getppid(); }
+
+void check_against_master(vz::errmes_t& errmes) { check_first_solve(errmes); }
 
 std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
   std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
@@ -539,7 +602,10 @@ void settle_master(vz::errmes_t& errmes) {
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
   if (mslave::isslave) {
-    if (dxinc1::prelim) return role::run;
+    if (dxinc1::prelim) {
+      keep_masters_top_solution(errmes);
+      return role::run;
+    }
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;
     if (kmstsl == 1 && kvrun1::kstepa == 1) {
@@ -548,6 +614,8 @@ role at_pass_start(vz::errmes_t& errmes) {
       vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
       mslave::thisslaveksint = j.ksint;
       mslave::thisslaveksinta = j.ksinta;
+      // The sets that its preliminary pass made are its master's.
+      kvrssl(errmes);
       go_to_own_subinterval(j, errmes);
     }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
@@ -572,7 +640,10 @@ role at_pass_start(vz::errmes_t& errmes) {
 
 role after_first_solve(vz::errmes_t& errmes) {
   if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
-  if (mslave::isslave) return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
+  if (mslave::isslave) {
+    check_against_master(errmes);
+    return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
+  }
   if (!mslave::ismaster) return role::run;
   for (std::int32_t k = 1; k <= 3; ++k)
     if (mslave::dokmstslbyslave[at(k)]) write_servant_files(k, errmes);
