@@ -1,6 +1,7 @@
 // Both programs on damaged inputs: auxiliary files truncated, with single bytes changed, with
 // 4-byte fields set to 0, -1 and the largest integer, or swapped; data files truncated. Every run
-// ends with exit 1 and a message (never an internal error or a signal), within seconds and well
+// ends with exit 1 and a message, or (a damage of nothing the run needs) completes with the results
+// of the intact files (never an internal error or a signal), within seconds and well
 // under 1 GB, and leaves every input as it was. A sample of the cases runs here; the cases are
 // made the same way for any number of them.
 #include <gtest/gtest.h>
@@ -14,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "core/process_exit.hpp"
+#include "core/unit_pool.hpp"
 #include "driver/model_program.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_file_util.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
 #include "support/run_program.hpp"
@@ -52,6 +57,29 @@ std::string with_int(std::string b, std::size_t at, std::int32_t v) {
   return b;
 }
 
+// The cumulative results of a Solution file (header "CUMS") as the bytes of its values; empty when
+// the file or the header is missing.
+std::string cumulative_results(const fs::path& solution) {
+  if (!fs::exists(solution)) return {};
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, solution.string(), true);
+  std::string bytes;
+  try {
+    std::vector<float> v(100000, 0.0F);
+    std::int32_t nr = 0, nc = 0;
+    vz::ftext<70> ln;
+    getrvn(u, "CUMS", v.data(), static_cast<std::int32_t>(v.size()), 1, nr, nc, ln, e);
+    bytes.assign(reinterpret_cast<const char*>(v.data()), static_cast<std::size_t>(nr) * nc * sizeof(float));
+  } catch (const vz::ProcessExit&) {
+    bytes.clear();
+  }
+  vz::ha::test::close_har(u);
+  vzunit("end", u, e);
+  return bytes;
+}
+
 struct damage {
   std::string what;
   std::string axs, axt;                       // the auxiliary files of the run
@@ -67,7 +95,7 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
   std::vector<damage> sample() const {
     const std::string axs = slurp_file(built().string() + ".axs");
     const std::string axt = slurp_file(built().string() + ".axt");
-    std::vector<damage> d;
+    std::vector<damage> d{{"intact", axs, axt, {}}};
     for (int k : {0, 3, 7})
       d.push_back(
           {"axs truncated at " + std::to_string(axs.size() * k / 10), axs.substr(0, axs.size() * k / 10), axt, {}});
@@ -105,6 +133,9 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
 
 TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
   const fs::path bin = dir() / "bin", run = dir() / "run";
+  // The results of the run on the intact files.
+  std::string intact;
+  std::int32_t completed = 0, refused = 0;
   for (const damage& d : sample()) {
     SCOPED_TRACE(d.what);
     fs::remove_all(bin);
@@ -121,15 +152,33 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     const auto r =
         vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
     EXPECT_LT(r.seconds, 10.0);
     EXPECT_LT(r.peak_kb, 1024 * 1024);
     const std::string log = slurp_file(run / "run.log");
-    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    if (d.what == "intact") {
+      ASSERT_EQ(r.exit_code, 0) << log;
+      intact = cumulative_results(run / "johansen.sl4");
+      ASSERT_FALSE(intact.empty());
+      continue;
+    }
+    // A damage that touches nothing the run needs (a label, a count that only bounds a table of at
+    // least one entry, a flag that stays true) lets the run complete: then its results are those
+    // of the intact files. Any other ends the run with exit 1 and a message.
+    if (r.exit_code == 0) {
+      ++completed;
+      EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos) << log;
+      EXPECT_EQ(cumulative_results(run / "johansen.sl4"), intact) << "a damaged file changed the results";
+    } else {
+      ++refused;
+      EXPECT_EQ(r.exit_code, 1) << log;
+      EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    }
     for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(run / file), bytes) << file;
     EXPECT_EQ(slurp_file(bin / (name() + ".axs")), d.axs);
     EXPECT_EQ(slurp_file(bin / (name() + ".axt")), d.axt);
   }
+  // Most damages are refused.
+  EXPECT_GT(refused, 2 * completed);
 }
 
 // Program flags of the Auxiliary Statement file that do not go together (its record after "BPNF":
