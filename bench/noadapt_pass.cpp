@@ -15,37 +15,18 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "aux_files.hpp"
-#include "core/process_exit.hpp"
-#include "core/state.hpp"
-#include "driver/main_settings.hpp"
-#include "driver/model_program.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "program_pass.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct temp_dir {
-  fs::path dir;
-  fs::path was = fs::current_path();
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vznoadaptbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::current_path(was, ec);
-    fs::remove_all(dir, ec);
-  }
-};
 
 // The seconds of the first LOG line that starts (after blanks) with what, followed by a number.
 double seconds_in_log(const fs::path& log, const std::string& what) {
@@ -70,58 +51,37 @@ void BM_NoadaptJohansenPass(benchmark::State& state) {
     state.SkipWithError(aux.c_str());
     return;
   }
-  double reads = 0, equations = 0, solve = 0, backsolve = 0, updates = 0, lu = 0;
+  vz::bench::phase_times t;
+  double lu = 0;
   long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    temp_dir d;
+    vz::bench::temp_dir d;
     const std::string problem = modelkit::write_instance(agrolat_noadapt_ghg_model::description,
                                                          agrolat_noadapt_ghg_model::example, d.dir.string(), scale);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       return;
     }
-    fs::current_path(d.dir);
-    vz::state::reset_all();
-    vz::throw_on_exit(true);
     state.ResumeTiming();
-    int code = -1;
-    try {
-      vz::run_model_program(agrolat_noadapt_ghg_program::description, {"-cmf", "johansen.cmf", "-los", "pass.log"});
-    } catch (const vz::ProcessExit& x) {
-      code = x.code;
-    }
+    const std::string failed = vz::bench::run_program_in(d.dir, agrolat_noadapt_ghg_program::description,
+                                                         {"-cmf", "johansen.cmf"}, "pass.log");
     state.PauseTiming();
-    if (code != 0) {
-      std::ifstream log(d.dir / "pass.log");
-      std::string line, message = "the pass ended with exit code " + std::to_string(code);
-      while (std::getline(log, line))
-        if (line.find("(E-") != std::string::npos) message += ": " + line;
-      state.SkipWithError(message.c_str());
+    if (!failed.empty()) {
+      state.SkipWithError(failed.c_str());
       return;
     }
-    reads += kvprog::loops.cpu_reads;
-    equations += kvprog::loops.cpu_equations;
-    solve += kvprog::loops.cpu_solve;
-    backsolve += kvprog::loops.cpu_backsolve;
-    updates += kvprog::loops.cpu_updates;
+    t.add_last_run();
     lu += seconds_in_log(d.dir / "pass.log", "[CPU time for LU decomposition is");
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     peak_kb = u.ru_maxrss;
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  const double pass = reads + equations + solve + backsolve + updates;
   state.counters["scale"] = scale;
-  state.counters["reads_ms"] = 1000.0 * reads / n;
-  state.counters["equations_ms"] = 1000.0 * equations / n;
-  state.counters["solve_ms"] = 1000.0 * solve / n;
-  state.counters["lu_ms"] = 1000.0 * lu / n;
-  state.counters["backsolve_ms"] = 1000.0 * backsolve / n;
-  state.counters["updates_ms"] = 1000.0 * updates / n;
-  state.counters["lu_share_of_pass"] = pass > 0.0 ? lu / pass : 0.0;
-  state.counters["solve_share_of_pass"] = pass > 0.0 ? solve / pass : 0.0;
+  t.report(state);
+  state.counters["lu_ms"] = 1000.0 * lu / static_cast<double>(state.iterations());
+  state.counters["lu_share_of_pass"] = t.pass() > 0.0 ? lu / t.pass() : 0.0;
   state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
 }
 

@@ -133,13 +133,14 @@ class NoadaptRuns : public vz::test::VzTest {
       vzunit("end", u, e);
     }
     // The real values of a header of any rank, first index fastest; empty when it holds other
-    // than n values.
+    // than n values (any number when n is -1).
     std::vector<double> reals(std::string_view header, std::int64_t n) {
       vz_header_interface::header_facts f;
       if (!vz_header_interface::get_header_info(u, header, std::nullopt, f)) return {};
       std::int64_t count = 1;
       for (const std::int32_t d : f.dims) count *= d;
-      if (count != n) return {};
+      if (n >= 0 && count != n) return {};
+      n = count;
       std::vector<float> v(static_cast<std::size_t>(n), -999.0F);
       const std::vector<std::int32_t> first(f.dims.size(), 1);
       indexing_types::indexer* ix = nullptr;
@@ -283,42 +284,53 @@ TEST_F(NoadaptRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
 // After one Johansen step, every read levels coefficient that one percentage-change variable
 // updates (an automatic levels update, or an explicit update by the variable alone) is its base
 // value times (1 + result/100), component by component; the exogenous p_POP's result is its shock.
+// A read coefficient whose update reads other variables (through a mapping, or none) that the
+// example leaves unchanged keeps its base value exactly.
 TEST_F(NoadaptRuns, JohansenUpdatesTheLevelsByTheirPercentageChange) {
   ASSERT_EQ(run("johansen.cmf"), 0) << log("johansen");
   const run_results r = results("johansen");
-  std::int32_t checked = 0;
+  std::int32_t changed = 0, kept = 0;
   bool pop_checked = false;
   for (const auto& u : md::updates) {
-    if (u.variables.size() != 1 || u.variables[0] == 0) continue;
-    const auto& var = md::variables[static_cast<std::size_t>(u.variables[0] - 1)];
     const auto& coef = md::coefficients[static_cast<std::size_t>(u.coefficient - 1)];
-    if (var.change != 'p' || !std::equal(var.args.begin(), var.args.end(), coef.args.begin(), coef.args.end())) continue;
-    if (u.kind == update_kind::levels) EXPECT_EQ(var.levels, u.coefficient) << var.name;
     const auto read = std::find_if(std::begin(md::reads), std::end(md::reads),
                                    [&](const auto& rd) { return rd.coefficient == u.coefficient; });
     if (read == std::end(md::reads)) continue;  // a formula's coefficient: not on the updated data
-    const std::vector<double> x = r.of(var.name, var.name == "p_POP" ? pop_shock : 0.0);
-    ASSERT_FALSE(x.empty()) << var.name << " is not on the Solution file";
-    const std::string logical = std::string(md::files[static_cast<std::size_t>(read->file - 1)].name);
+    SCOPED_TRACE(std::string(coef.name));
     std::string actual;
     for (const auto& fi : md::example.files)
       if (fi.file == read->file) actual = std::string(fi.actual);
-    std::string lower = logical;
+    std::string lower(md::files[static_cast<std::size_t>(read->file - 1)].name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto n = static_cast<std::int64_t>(x.size());
     har base(dir() / actual), updated(dir() / ("johansen-" + lower + ".upd"));
-    const std::vector<double> b = base.reals(read->header, n), a = updated.reals(read->header, n);
-    ASSERT_EQ(b.size(), x.size()) << coef.name << " header " << read->header;
-    ASSERT_EQ(a.size(), x.size()) << coef.name << " header " << read->header;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      const double want = b[k] * (1.0 + x[k] / 100.0);
-      EXPECT_NEAR(a[k], want, 2.0e-6 * std::abs(want) + 1.0e-30) << coef.name << " component " << k + 1;
+    const std::vector<double> b = base.reals(read->header, -1), a = updated.reals(read->header, -1);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(b.empty());
+
+    const auto* var = u.variables.empty() ? nullptr : &md::variables[static_cast<std::size_t>(u.variables[0] - 1)];
+    if (var != nullptr && u.variables.size() == 1 && var->change == 'p' &&
+        std::equal(var->args.begin(), var->args.end(), coef.args.begin(), coef.args.end())) {
+      if (u.kind == update_kind::levels) EXPECT_EQ(var->levels, u.coefficient) << var->name;
+      const std::vector<double> x = r.of(var->name, var->name == "p_POP" ? pop_shock : 0.0);
+      ASSERT_EQ(x.size(), b.size()) << var->name;
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        const double want = b[k] * (1.0 + x[k] / 100.0);
+        EXPECT_NEAR(a[k], want, 2.0e-6 * std::abs(want) + 1.0e-30) << "component " << k + 1;
+      }
+      pop_checked = pop_checked || var->name == "p_POP";
+      ++changed;
+      continue;
     }
-    pop_checked = pop_checked || var.name == "p_POP";
-    ++checked;
+    for (const std::int32_t v : u.variables) {
+      const auto& other = md::variables[static_cast<std::size_t>(v - 1)];
+      for (const double x : r.of(other.name, other.name == "p_POP" ? pop_shock : 0.0)) ASSERT_EQ(x, 0.0) << other.name;
+    }
+    EXPECT_EQ(a, b);
+    ++kept;
   }
   EXPECT_TRUE(pop_checked);
-  EXPECT_GE(checked, 20);
+  EXPECT_GE(changed, 20);
+  EXPECT_GE(kept, 1);
 }
 
 // A dense LU with partial pivoting in double precision: solves a x = b for the n x n matrix a
