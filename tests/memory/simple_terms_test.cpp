@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "aux_files.hpp"
-#include "core/vzbas1_variables.hpp"
 #include "core/io_runtime.hpp"
 #include "descriptions.hpp"
 #include "memory/dxinc5.hpp"
@@ -232,27 +231,24 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
     const char* name;
     term t;
     const char* message;
-    int exit_code = 4;
   };
-  // A description that points outside the model's tables is a damaged Auxiliary Statement file,
-  // the user's: exit 1.
   const std::vector<Case> cases{
       {"another type", {'+', "xx", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected TYPE: xx"},
       {"loop counts that do not add up", {'+', "rc", "1", {1}, 1, 2, {1}, 0, {}, 2}, "E-NALL problem"},
       {"more than 8 loops", {'+', "rc", "1", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, 2, {1}, 0, {}}, "E-MMALL too small"},
       {"a constant that is no number", {'+', "rc", "abc", {1}, 1, 2, {1}, 0, {}}, "E-Conversion to real failed"},
       {"another sign", {'*', "rc", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected SIGN"},
-      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent",
-       1},
+      {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vz::io::close(unit);
     open_terms({c.t});
     clear_output();
-    vzbas1_variables::vzinternalerroroccurred = false;  // (set by the case before)
-    EXPECT_EQ(exit_code_of([&] { next(0); }), c.exit_code);
+    // A description the file cannot hold is a damaged file: a user error that names the file.
+    EXPECT_EQ(exit_code_of([&] { next(0); }), 1);
     EXPECT_TRUE(said(c.message)) << out();
+    EXPECT_TRUE(said("on the Auxiliary Statement file")) << out();
   }
   clear_output();
   EXPECT_EQ(exit_code_of([&] {
