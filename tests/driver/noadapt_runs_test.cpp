@@ -368,7 +368,10 @@ bool dense_solve(std::vector<double> a, std::vector<double>& b, std::size_t n) {
 // shocks, the right-hand side), and solved here in double precision: the program's results of the
 // condensed variables agree to 1e-4 relative (against the largest result for those near zero).
 TEST_F(NoadaptRuns, TheFirstPassMatrixSolvedHereGivesTheProgramsResults) {
-  std::ofstream(dir() / "jeq.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = jeq ;\nmethod = johansen ;"}});
+  // Debug switch 12 keeps the whole matrix, exogenous columns included, in the pass that writes the
+  // Equations file (without it the shocked columns go straight to the right-hand sides).
+  std::ofstream(dir() / "jeq.cmf") << edited(
+      "johansen.cmf", {{"method = johansen ;", "equations file = jeq ;\ndebug options = 12 ;\nmethod = johansen ;"}});
   ASSERT_EQ(run("jeq.cmf"), 0) << log("jeq");
   vz::errmes_t e;
   vzscmp(e);
