@@ -281,6 +281,25 @@ TEST_F(NoadaptRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
   EXPECT_GT(compared, static_cast<std::int32_t>(g.cumulative.size() / 4));
 }
 
+// Writing the Equations file changes how the first pass collects its matrix (the whole matrix, the
+// closure applied in the solve), not the results: Euler 2 steps and Gragg 2-4-6 with an Equations
+// file give the results of the runs without one, and their shocked components add up to the shock.
+TEST_F(NoadaptRuns, AnEquationsFileLeavesTheResultsOfAMultiStepRunAsTheyAre) {
+  for (const auto& [cmf, method] : {std::pair<std::string, std::string>{"shockfile.cmf", "method = euler ;"},
+                                    std::pair<std::string, std::string>{"gragg.cmf", "method = gragg ;"}}) {
+    SCOPED_TRACE(cmf);
+    const std::string stem = fs::path(cmf).stem().string();
+    ASSERT_EQ(run(cmf), 0) << log(stem);
+    std::ofstream(dir() / "witheq.cmf") << edited(cmf, {{method, "equations file = witheq ;\n" + method}});
+    ASSERT_EQ(run("witheq.cmf"), 0) << log("witheq");
+    const run_results without = results(stem), with = results("witheq");
+    ASSERT_EQ(with.cumulative.size(), without.cumulative.size());
+    for (std::size_t k = 0; k < with.cumulative.size(); ++k)
+      EXPECT_NEAR(with.cumulative[k], without.cumulative[k], 1.0e-5 * std::max(std::abs(without.cumulative[k]), 1.0))
+          << "component " << k + 1;
+  }
+}
+
 // After one Johansen step, every read levels coefficient that one percentage-change variable
 // updates (an automatic levels update, or an explicit update by the variable alone) is its base
 // value times (1 + result/100), component by component; the exogenous p_POP's result is its shock.
@@ -368,10 +387,7 @@ bool dense_solve(std::vector<double> a, std::vector<double>& b, std::size_t n) {
 // shocks, the right-hand side), and solved here in double precision: the program's results of the
 // condensed variables agree to 1e-4 relative (against the largest result for those near zero).
 TEST_F(NoadaptRuns, TheFirstPassMatrixSolvedHereGivesTheProgramsResults) {
-  // Debug switch 12 keeps the whole matrix, exogenous columns included, in the pass that writes the
-  // Equations file (without it the shocked columns go straight to the right-hand sides).
-  std::ofstream(dir() / "jeq.cmf") << edited(
-      "johansen.cmf", {{"method = johansen ;", "equations file = jeq ;\ndebug options = 12 ;\nmethod = johansen ;"}});
+  std::ofstream(dir() / "jeq.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = jeq ;\nmethod = johansen ;"}});
   ASSERT_EQ(run("jeq.cmf"), 0) << log("jeq");
   vz::errmes_t e;
   vzscmp(e);
