@@ -47,3 +47,9 @@ if(TARGET bench_model_equations)
                         agrolat_noadapt_ghg_equations agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
   target_include_directories(bench_model_equations PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
+
+# One pass of agrolat_noAdapt_ghg at scaled kit instances: its program, the model kit.
+if(TARGET bench_noadapt_pass)
+  target_link_libraries(bench_noadapt_pass PRIVATE agrolat_noadapt_ghg_formulas agrolat_noadapt_ghg_equations
+                        agrolat_noadapt_ghg_storage agrolat_noadapt_ghg_updates modelkit_lib)
+endif()

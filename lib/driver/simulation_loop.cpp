@@ -531,6 +531,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
+  a.newtan = "u";  // the usual step (a run with Newton's method stops before its passes)
   termination_types::activate_error_handling("kvdxeqb1_sing");
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
@@ -743,8 +744,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         !kxkvcom1::origseedvalues.empty())
       vz::runtime_random::put_seed(kxkvcom1::origseedvalues);
     vzsefo(dxinc1::echo1, errmes);
+    // The pass that writes the Equations file collects the whole matrix, every column by its
+    // variable's component: the file is read back with any closure.
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
-                     !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
+                     !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || s.solution.svef));
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
       stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
