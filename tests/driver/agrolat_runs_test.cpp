@@ -1,0 +1,277 @@
+// agrolat on its kit examples, end to end, as a separate process: every example completes and its
+// Solution file and updated data read back; the updated data are the base data moved by the
+// results as each update's form says; and the Gragg extrapolated results agree with an Euler 100-200
+// extrapolated run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/os_process.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat/updates.hpp"
+#include "modelkit/kit_test_util.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace md = vz::model_desc;
+using vz::generated::change_form;
+
+constexpr const md::model& model = agrolat_model::description;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// The cumulative results of a Solution file by variable (the components the file retains).
+struct solution {
+  std::map<std::string, std::vector<double>> results;
+  std::size_t count = 0;
+  double largest = 0.0;  // the largest result in size
+};
+
+// A real header of a Header Array file, first index fastest (empty when absent).
+std::vector<double> header_values(const fs::path& file, std::string_view header) {
+  kit_test::ha_file f(71, file.string());
+  if (!f.ok() || !f.has(header)) return {};
+  return f.real_array(header);
+}
+
+class AgrolatRuns : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    const fs::path examples = fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples";
+    for (const auto& e : fs::directory_iterator(examples))
+      fs::copy_file(e.path(), dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+
+  // Runs the program on the Command file `cmf` (a file of the working directory); its exit code.
+  int run(const std::string& cmf) {
+    const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
+    const std::string stem = fs::path(cmf).stem().string();
+    vz::os::child_process child(binary.string(), {binary.string(), "-cmf", cmf, "-los", stem + ".log"},
+                                dir().string());
+    if (!child.started()) return -1;
+    return child.wait();
+  }
+  // An example's Command file with its text edited (from -> to, each found once), as `name`.
+  void write_edited(const std::string& example, const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string text = slurp(dir() / example);
+    for (const auto& [from, to] : edits) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(dir() / name, std::ios::binary) << text;
+  }
+
+  solution read_solution(const std::string& stem) {
+    kit_test::ha_file f(72, (dir() / (stem + ".sl4")).string());
+    solution s;
+    EXPECT_TRUE(f.ok()) << stem;
+    if (!f.ok()) return s;
+    const auto names = f.texts("VARS");
+    const auto size = f.ints("VNCP"), retained = f.ints("CMND"), start = f.ints("PCUM");
+    const auto cums = f.real_array("CUMS");
+    // Every variable's results are all its components or none: the list of single components is
+    // empty.
+    EXPECT_TRUE(f.ints("CMNL").empty());
+    std::size_t total = 0;
+    for (std::size_t v = 0; v < names.size(); ++v) {
+      if (retained[v] == 0) continue;
+      EXPECT_EQ(retained[v], size[v]) << names[v];
+      const auto from = static_cast<std::size_t>(start[v] - 1);
+      if (from + static_cast<std::size_t>(retained[v]) > cums.size()) {
+        ADD_FAILURE() << names[v] << " lies beyond the results";
+        continue;
+      }
+      s.results[names[v]].assign(cums.begin() + static_cast<std::ptrdiff_t>(from),
+                                 cums.begin() + static_cast<std::ptrdiff_t>(from) + retained[v]);
+      total += static_cast<std::size_t>(retained[v]);
+    }
+    EXPECT_EQ(total, cums.size()) << stem;
+    for (const double x : cums) {
+      EXPECT_TRUE(std::isfinite(x)) << stem;
+      s.largest = std::max(s.largest, std::fabs(x));
+    }
+    s.count = cums.size();
+    return s;
+  }
+};
+
+// Which results an example's updated data are checked against.
+enum class path_kind { one_step, several_euler_steps, extrapolated };
+
+struct example_case {
+  const char* cmf;
+  path_kind path;
+  const char* shocked;  // the shocked variable
+  double uniform;       // its shock to every component; 0: read from shocks.har, header "SHK1"
+};
+
+const example_case examples[] = {
+    {"johansen.cmf", path_kind::one_step, "p_POP", 10.0},
+    {"gragg.cmf", path_kind::extrapolated, "p_POP", 10.0},
+    {"autoacc.cmf", path_kind::extrapolated, "p_POP", 10.0},
+    {"swap.cmf", path_kind::several_euler_steps, "p_CALORIES", 2.0},
+    {"shockfile.cmf", path_kind::several_euler_steps, "p_POP", 0.0},
+};
+
+const md::variable_def& variable(std::int32_t n) { return model.variables[static_cast<std::size_t>(n - 1)]; }
+
+// Every example completes; its Solution file and each updated data file read back, and every
+// updated coefficient that a data file holds equals its base value moved by the results:
+//   a levels variable's coefficient (x its own percentage change)  base (1 + x / 100);
+//   an explicit update by the sum of two percentage changes a, b    base (1 + a / 100 + b / 100)
+//     after one step, base (1 + a / 100) (1 + b / 100) to the accuracy of the extrapolation;
+//   a change of zero                                                 base.
+// A multi-step run compounds its steps the same way as the cumulative results of a levels
+// variable, but not those of a sum of two changes: those are checked after one step or after
+// extrapolation only. An exogenous variable moves by its shock, or not at all.
+TEST_F(AgrolatRuns, EveryExampleCompletesAndItsUpdatedDataAreTheBaseMovedByTheResults) {
+  for (const example_case& x : examples) {
+    SCOPED_TRACE(x.cmf);
+    const std::string stem = fs::path(x.cmf).stem().string();
+    ASSERT_EQ(run(x.cmf), 0) << slurp(dir() / (stem + ".log"));
+    EXPECT_NE(slurp(dir() / (stem + ".log")).find("(The program has completed without error.)"), std::string::npos);
+    const solution s = read_solution(stem);
+    ASSERT_GT(s.count, 0U);
+
+    std::map<std::string, std::vector<double>> shocks;
+    std::vector<double> shock =
+        x.uniform != 0.0 ? std::vector<double>{} : header_values(dir() / "shocks.har", "SHK1");
+    shocks[x.shocked] = shock;
+
+    // The result of variable v in component k (an exogenous one: its shock, else 0).
+    auto result = [&](std::int32_t v, std::size_t k) {
+      const std::string name(variable(v).name);
+      if (const auto r = s.results.find(name); r != s.results.end()) return r->second.at(k);
+      if (name != x.shocked) return 0.0;
+      return x.uniform != 0.0 ? x.uniform : shocks[name].at(k);
+    };
+
+    // Each updated file holds every header of its base file, with the same extents.
+    for (const md::file_def& file : model.files) {
+      if (file.name == "SETS" || file.name == "PARAMS") continue;
+      const fs::path base = dir() / (lower(file.name) + ".har");
+      const fs::path updated = dir() / (stem + "-" + lower(file.name) + ".upd");
+      kit_test::ha_file b(73, base.string()), u(74, updated.string());
+      ASSERT_TRUE(b.ok() && u.ok()) << updated;
+      for (const std::string& h : b.headers()) {
+        if (h.starts_with("XX")) continue;
+        EXPECT_TRUE(u.has(h)) << updated << " " << h;
+        EXPECT_EQ(u.dims(h), b.dims(h)) << updated << " " << h;
+      }
+    }
+
+    std::int32_t checked = 0;
+    for (std::int32_t group = 25; group <= 37; ++group) {
+      for (const auto& m : agrolat_updates::sequencer_members(group)) {
+        const md::read_def* read = nullptr;
+        for (const md::read_def& r : model.reads)
+          if (r.coefficient == m.coefficient) read = &r;
+        if (read == nullptr) continue;  // computed by formulas: on no data file
+        const std::string logical(model.files[static_cast<std::size_t>(read->file - 1)].name);
+        const std::vector<double> base = header_values(dir() / (lower(logical) + ".har"), read->header);
+        const std::vector<double> updated =
+            header_values(dir() / (stem + "-" + lower(logical) + ".upd"), read->header);
+        ASSERT_FALSE(base.empty()) << m.name;
+        ASSERT_EQ(updated.size(), base.size()) << m.name;
+        const bool two = m.form == change_form::two_percents;
+        if (two && x.path == path_kind::several_euler_steps) continue;
+        // Single-precision values moved once per step and extrapolated: 1e-5 of the value. The
+        // product of two changes against their extrapolated sum: the four figures the
+        // extrapolation gives.
+        const double rel = two && x.path == path_kind::extrapolated ? 1e-4 : 1e-5;
+        for (std::size_t k = 0; k < base.size(); ++k) {
+          double want = base[k];
+          switch (m.form) {
+            case change_form::percent:
+              want = base[k] * (1.0 + result(m.variables[0], k) / 100.0);
+              break;
+            case change_form::two_percents: {
+              const double a = result(m.variables[0], k) / 100.0, b = result(m.variables[1], k) / 100.0;
+              want = x.path == path_kind::one_step ? base[k] * (1.0 + a + b) : base[k] * (1.0 + a) * (1.0 + b);
+              break;
+            }
+            case change_form::zero:
+            case change_form::times_zero:
+              break;
+            default:
+              ADD_FAILURE() << m.name << ": a form agrolat does not use";
+          }
+          EXPECT_NEAR(updated[k], want, rel * std::fabs(want) + 1e-30) << m.name << " component " << k + 1;
+        }
+        ++checked;
+      }
+    }
+    // The data files hold the levels coefficients of the crops, land, markets, nutrition and health.
+    EXPECT_GT(checked, 20) << "updated coefficients found on the data files";
+  }
+}
+
+// Two numbers agree to four significant figures: they differ by at most half a unit of the fourth
+// figure of the reference.
+double half_unit_of_fourth_figure(double reference) {
+  if (reference == 0.0) return 0.0;
+  return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(reference))) - 3.0);
+}
+
+// The Gragg 2-4-6 example (three subintervals) against Euler 100-200 extrapolated. Where a result
+// of the Euler run is itself not yet settled to four figures, its own error estimate (the change
+// from an Euler 50-100 extrapolated run, which bounds the error of the finer one) is allowed on top.
+// Results near zero are compared absolutely: the results are kept in single precision, so a result
+// that comes out of cancelling terms as large as the largest result carries an error of a few
+// units of 1e-7 of that result; 1e-6 of the largest result is allowed.
+TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
+  ASSERT_EQ(run("gragg.cmf"), 0);
+  write_edited("gragg.cmf", "euler.cmf", {{"method = gragg ;", "method = euler ;"},
+                                          {"steps = 2 4 6 ;", "steps = 100 200 ;"},
+                                          {"subintervals = 3 ;", ""}});
+  write_edited("euler.cmf", "coarse.cmf", {{"steps = 100 200 ;", "steps = 50 100 ;"}});
+  ASSERT_EQ(run("euler.cmf"), 0) << slurp(dir() / "euler.log");
+  ASSERT_EQ(run("coarse.cmf"), 0) << slurp(dir() / "coarse.log");
+  const solution g = read_solution("gragg"), e = read_solution("euler"), c = read_solution("coarse");
+  ASSERT_EQ(g.count, e.count);
+  const double near_zero = 1e-6 * e.largest;
+  std::size_t strict = 0, total = 0;
+  for (const auto& [name, euler] : e.results) {
+    const auto& gragg = g.results.at(name);
+    const auto& coarse = c.results.at(name);
+    ASSERT_EQ(gragg.size(), euler.size()) << name;
+    for (std::size_t k = 0; k < euler.size(); ++k) {
+      const double difference = std::fabs(gragg[k] - euler[k]);
+      const double four = half_unit_of_fourth_figure(euler[k]) + near_zero;
+      EXPECT_LE(difference, four + std::fabs(euler[k] - coarse[k]))
+          << name << " component " << k + 1 << ": Gragg " << gragg[k] << ", Euler " << euler[k] << ", Euler 50-100 "
+          << coarse[k];
+      strict += difference <= four ? 1 : 0;
+      ++total;
+    }
+  }
+  // All but a handful agree to four figures without the Euler run's own error.
+  EXPECT_GE(strict, total - total / 200) << strict << " of " << total;
+}
+
+}  // namespace
