@@ -1,8 +1,10 @@
 // agrolat on its kit examples, end to end, as a separate process: every example completes and its
 // Solution file and updated data read back; the updated data are the base data moved by the
-// results as each update's form says; and the Gragg extrapolated results agree with an Euler 100-200
-// extrapolated run.
+// results as each update's form says; the Gragg extrapolated results agree with an Euler 100-200
+// extrapolated run; and the left-hand side of the first pass, read back from the Equations file
+// and solved here in double precision by UMFPACK, gives the program's one-step results.
 #include <gtest/gtest.h>
+#include <umfpack.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "core/os_process.hpp"
+#include "equations/equations_file_readers.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/updates.hpp"
 #include "modelkit/kit_test_util.hpp"
@@ -272,6 +275,107 @@ TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
   }
   // All but a handful agree to four figures without the Euler run's own error.
   EXPECT_GE(strict, total - total / 200) << strict << " of " << total;
+}
+
+// The first pass's left-hand side as the Equations file holds it (every column of every condensed
+// variable, whatever the closure), solved here in double precision by UMFPACK for the one-step
+// results: the shocked columns times the shock make the right-hand side, the endogenous columns
+// the matrix.
+TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
+  write_edited("johansen.cmf", "eqf.cmf", {{"method = johansen ;", "method = johansen ;\nequations file = eqf ;"}});
+  ASSERT_EQ(run("eqf.cmf"), 0) << slurp(dir() / "eqf.log");
+  const solution s = read_solution("eqf");
+
+  // The closure of the Command file: its exogenous variables; p_POP is shocked by 10 percent.
+  std::vector<std::string> exogenous;
+  {
+    const std::string cmf = slurp(dir() / "eqf.cmf");
+    const std::size_t from = cmf.find("\nexogenous ") + 11;
+    std::istringstream words(cmf.substr(from, cmf.find(';', from) - from));
+    for (std::string w; words >> w;) exogenous.push_back(w);
+  }
+  ASSERT_NE(std::find(exogenous.begin(), exogenous.end(), "p_POP"), exogenous.end());
+
+  constexpr std::int32_t unit = 75;
+  kit_test::ha_file file(unit, (dir() / "eqf.eq4").string());
+  ASSERT_TRUE(file.ok());
+  vz::errmes_t e;
+  equations_file_sizes z;
+  rdneq(unit, false, "  ", z, e);
+  ASSERT_GT(z.nequat, 0);
+  vz::ftext<8> model_name;
+  vz::ftext<60> model_id;
+  std::string names(static_cast<std::size_t>(z.nvar) * 15, ' ');
+  std::vector<std::int32_t> ncomp(static_cast<std::size_t>(z.nvar)), irn(static_cast<std::size_t>(z.eqnz)),
+      colptr(static_cast<std::size_t>(z.numcol) + 1);
+  std::vector<float> a(static_cast<std::size_t>(z.eqnz));
+  std::int32_t version = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  rdeq4(unit, z.nvar, "NVAR", z.nequat, "NEQUAT", z.eqnz, "EQNZ", z.eqnz, "EQNZ", z.numcol + 1, "NUMCOL", model_name,
+        version, model_id, nvar, vz::text_array_ref(names.data(), 15, z.nvar), ncomp, nequat, totnz, a, irn, totnum,
+        colptr, e);
+  ASSERT_EQ(nvar, z.nvar);
+
+  std::vector<double> rhs(static_cast<std::size_t>(nequat), 0.0);
+  std::vector<int> ti, tj;  // the endogenous columns' entries, as triplets
+  std::vector<double> tx;
+  struct endogenous_column {
+    std::string variable;
+    std::size_t component;
+  };
+  std::vector<endogenous_column> columns;
+  std::int32_t col = 0;
+  for (std::int32_t v = 0; v < nvar; ++v) {
+    std::string name = names.substr(static_cast<std::size_t>(v) * 15, 15);
+    name.erase(name.find_last_not_of(' ') + 1);
+    const bool exo = std::find(exogenous.begin(), exogenous.end(), name) != exogenous.end();
+    for (std::int32_t k = 0; k < ncomp[static_cast<std::size_t>(v)]; ++k, ++col) {
+      const auto first = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col)] - 1);
+      const auto last = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col) + 1] - 1);
+      if (exo) {
+        if (name != "p_POP") continue;
+        for (std::size_t j = first; j < last; ++j) rhs[static_cast<std::size_t>(irn[j] - 1)] -= 10.0 * a[j];
+        continue;
+      }
+      for (std::size_t j = first; j < last; ++j) {
+        ti.push_back(irn[j] - 1);
+        tj.push_back(static_cast<int>(columns.size()));
+        tx.push_back(a[j]);
+      }
+      columns.push_back({name, static_cast<std::size_t>(k)});
+    }
+  }
+  ASSERT_EQ(col, totnum);
+  const int n = static_cast<int>(columns.size());
+  ASSERT_EQ(n, nequat) << "the closure leaves a square system";
+  // The shock reaches the system.
+  EXPECT_TRUE(std::any_of(rhs.begin(), rhs.end(), [](double r) { return r != 0.0; }));
+
+  const int nz = static_cast<int>(tx.size());
+  std::vector<int> ap(static_cast<std::size_t>(n) + 1), ai(tx.size());
+  std::vector<double> ax(tx.size());
+  ASSERT_EQ(umfpack_di_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), ap.data(), ai.data(), ax.data(), nullptr),
+            UMFPACK_OK);
+  void *symbolic = nullptr, *numeric = nullptr;
+  double info[UMFPACK_INFO];
+  ASSERT_EQ(umfpack_di_symbolic(n, n, ap.data(), ai.data(), ax.data(), &symbolic, nullptr, info), UMFPACK_OK);
+  const int status = umfpack_di_numeric(ap.data(), ai.data(), ax.data(), symbolic, &numeric, nullptr, info);
+  umfpack_di_free_symbolic(&symbolic);
+  ASSERT_EQ(status, UMFPACK_OK) << "the endogenous columns are singular";
+  std::vector<double> x(static_cast<std::size_t>(n));
+  const int solved = umfpack_di_solve(UMFPACK_A, ap.data(), ai.data(), ax.data(), x.data(), rhs.data(), numeric, nullptr, info);
+  umfpack_di_free_numeric(&numeric);
+  ASSERT_EQ(solved, UMFPACK_OK);
+
+  double largest = 0.0;
+  for (const double v : x) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0);
+  // The program solves in single precision: a result near zero gets 1e-6 of the largest result.
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const auto r = s.results.find(columns[j].variable);
+    ASSERT_NE(r, s.results.end()) << columns[j].variable;
+    EXPECT_NEAR(r->second.at(columns[j].component), x[j], 1e-4 * std::fabs(x[j]) + 1e-6 * largest)
+        << columns[j].variable << " component " << columns[j].component + 1;
+  }
 }
 
 }  // namespace

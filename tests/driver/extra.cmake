@@ -10,3 +10,10 @@ target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}
 # The tests of the loops run the tiny model's program (tests/tiny_program) as a separate process.
 add_dependencies(${suite} tiny)
 target_compile_definitions(${suite} PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
+
+# The end-to-end runs of agrolat solve the left-hand side its Equations file holds with UMFPACK, a
+# reference used only as a black box.
+find_library(DRIVER_UMFPACK_LIB NAMES umfpack REQUIRED)
+find_path(DRIVER_SUITESPARSE_INCLUDE umfpack.h PATH_SUFFIXES suitesparse REQUIRED)
+target_include_directories(${suite} PRIVATE ${DRIVER_SUITESPARSE_INCLUDE})
+target_link_libraries(${suite} PRIVATE ${DRIVER_UMFPACK_LIB})
