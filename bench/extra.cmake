@@ -47,3 +47,9 @@ if(TARGET bench_model_equations)
                         agrolat_noadapt_ghg_equations agrolat_updates agrolat_noadapt_ghg_updates modelkit_lib)
   target_include_directories(bench_model_equations PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
+
+# One pass of agrolat at scaled instances: the program's own code and the model kit.
+if(TARGET bench_agrolat_pass)
+  target_link_libraries(bench_agrolat_pass PRIVATE agrolat_formulas agrolat_equations agrolat_storage agrolat_updates
+                        modelkit_lib)
+endif()

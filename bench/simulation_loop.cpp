@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "aux_files.hpp"
 #include "core/process_exit.hpp"
-#include "core/state.hpp"
 #include "instance_files.hpp"
+#include "program_pass.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
@@ -35,21 +34,6 @@ std::int32_t scale() {
   return 300;
 }
 
-struct temp_dir {
-  fs::path dir;
-  fs::path was = fs::current_path();
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vzloopbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::current_path(was, ec);
-    fs::remove_all(dir, ec);
-  }
-};
-
 void BM_OnePass(benchmark::State& state) {
   // The program takes its auxiliary files from beside the running program, under its name.
   const fs::path exe = fs::canonical("/proc/self/exe");
@@ -59,56 +43,21 @@ void BM_OnePass(benchmark::State& state) {
     return;
   }
   vz::throw_on_exit(true);
-  double reads = 0, equations = 0, solve = 0, backsolve = 0, updates = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    temp_dir d;
+  vz::bench::phase_seconds t;
+  const auto write = [](const fs::path& dir) {
     const std::string problem =
-        modelkit::write_instance(tiny_model::description, tiny_model::example, d.dir.string(), scale());
-    if (!problem.empty()) {
-      state.SkipWithError(problem.c_str());
-      return;
-    }
-    std::ofstream(d.dir / "pass.cmf") << "verbal description = one pass ;\nfile DATA = data.har ;\n"
-                                         "updated file DATA = <cmf>-data.upd ;\nexogenous p_VALUE ;\n"
-                                         "rest endogenous ;\nmethod = euler ;\nsteps = 1 ;\n"
-                                         "shock p_VALUE = uniform 10 ;\n";
-    fs::current_path(d.dir);
-    vz::state::reset_all();
-    vz::throw_on_exit(true);
-    state.ResumeTiming();
-    int code = -1;
-    try {
-      vz::run_model_program(tiny_program::description, {"-cmf", "pass.cmf", "-los", "pass.log"});
-    } catch (const vz::ProcessExit& x) {
-      code = x.code;
-    }
-    state.PauseTiming();
-    if (code != 0) {
-      // The run's own message, from its LOG.
-      std::ifstream log(d.dir / "pass.log");
-      std::string line, message = "the pass ended with exit code " + std::to_string(code);
-      while (std::getline(log, line))
-        if (line.find("(E-") != std::string::npos) message += ": " + line;
-      state.SkipWithError(message.c_str());
-      return;
-    }
-    reads += kvprog::loops.cpu_reads;
-    equations += kvprog::loops.cpu_equations;
-    solve += kvprog::loops.cpu_solve;
-    backsolve += kvprog::loops.cpu_backsolve;
-    updates += kvprog::loops.cpu_updates;
-    state.ResumeTiming();
-  }
-  const double n = static_cast<double>(state.iterations());
-  const double pass = reads + equations + solve + backsolve + updates;
+        modelkit::write_instance(tiny_model::description, tiny_model::example, dir.string(), scale());
+    std::ofstream(dir / "pass.cmf") << "verbal description = one pass ;\nfile DATA = data.har ;\n"
+                                       "updated file DATA = <cmf>-data.upd ;\nexogenous p_VALUE ;\n"
+                                       "rest endogenous ;\nmethod = euler ;\nsteps = 1 ;\n"
+                                       "shock p_VALUE = uniform 10 ;\n";
+    return problem;
+  };
+  for (auto _ : state)
+    if (!vz::bench::timed_run(state, tiny_program::description, "pass.cmf", write, [](const fs::path&) {}, t)) return;
   state.counters["scale"] = scale();
-  state.counters["reads_ms"] = 1000.0 * reads / n;
-  state.counters["equations_ms"] = 1000.0 * equations / n;
-  state.counters["solve_ms"] = 1000.0 * solve / n;
-  state.counters["backsolve_ms"] = 1000.0 * backsolve / n;
-  state.counters["updates_ms"] = 1000.0 * updates / n;
-  state.counters["solve_share_of_pass"] = pass > 0.0 ? solve / pass : 0.0;
+  t.report(state);
+  state.counters["solve_share_of_pass"] = t.pass() > 0.0 ? t.solve / t.pass() : 0.0;
 }
 
 BENCHMARK(BM_OnePass)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -485,6 +485,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.rustp1 = loops.rustp1;
   a.rhonew = loops.rhonew;
   a.strhnz = loops.strhnz;
+  a.prevas = loops.prevas;
   a.svef = s.solution.svef;
   a.usenwt = s.o.usenwt;
   a.pgdocp = s.pgdocp;
@@ -496,6 +497,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvgseqb1_sing");
   loops.strhnz = a.strhnz;
+  loops.prevas = a.prevas;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
       errmes.clear();

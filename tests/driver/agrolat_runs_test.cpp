@@ -255,6 +255,13 @@ TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
   write_edited("euler.cmf", "coarse.cmf", {{"steps = 100 200 ;", "steps = 50 100 ;"}});
   ASSERT_EQ(run("euler.cmf"), 0) << slurp(dir() / "euler.log");
   ASSERT_EQ(run("coarse.cmf"), 0) << slurp(dir() / "coarse.log");
+  // Steps of 1/100 and 1/200 of the shock move the results smoothly: no pass's results differ from
+  // the previous pass's by the factor of two that the warning of variation between passes looks for.
+  for (const char* log : {"euler.log", "coarse.log"}) {
+    const std::string text = slurp(dir() / log);
+    EXPECT_NE(text.find("Beginning pass number 2 of"), std::string::npos) << log;
+    EXPECT_EQ(text.find("Variation in endogenous values between this"), std::string::npos) << log;
+  }
   const solution g = read_solution("gragg"), e = read_solution("euler"), c = read_solution("coarse");
   ASSERT_EQ(g.count, e.count);
   const double near_zero = 1e-6 * e.largest;
