@@ -188,7 +188,7 @@ TEST_F(AgrolatRuns, EveryExampleCompletesAndItsUpdatedDataAreTheBaseMovedByTheRe
       }
     }
 
-    std::int32_t checked = 0;
+    std::int32_t checked = 0, sums_checked = 0;
     for (std::int32_t group = 25; group <= 37; ++group) {
       for (const auto& m : agrolat_updates::sequencer_members(group)) {
         const md::read_def* read = nullptr;
@@ -227,10 +227,13 @@ TEST_F(AgrolatRuns, EveryExampleCompletesAndItsUpdatedDataAreTheBaseMovedByTheRe
           EXPECT_NEAR(updated[k], want, rel * std::fabs(want) + 1e-30) << m.name << " component " << k + 1;
         }
         ++checked;
+        sums_checked += two ? 1 : 0;
       }
     }
-    // The data files hold the levels coefficients of the crops, land, markets, nutrition and health.
+    // The data files hold the levels coefficients of the crops, land, markets, nutrition and health,
+    // and the values of the land and water that two changes move.
     EXPECT_GT(checked, 20) << "updated coefficients found on the data files";
+    if (x.path != path_kind::several_euler_steps) EXPECT_GT(sums_checked, 0);
   }
 }
 
