@@ -473,6 +473,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   }
   kveqb_args a;
   a.caller = "kv";
+  a.newtan = "u";  // the usual shocks, as the pass's shock columns take them (no Newton correction)
   a.use48 = s.o.use48;
   a.ssl = s.o.tssl != 'n';
   a.kstepa = kvrun1::kstepa;

@@ -388,4 +388,26 @@ TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
   }
 }
 
+// A run that writes the Equations file keeps every column on the left-hand side of its first pass
+// and forms the right-hand sides from the shocked columns itself; its results are those of the run
+// without the file, for one step and for the three calculations of the Gragg example.
+TEST_F(AgrolatRuns, WritingTheEquationsFileLeavesTheResults) {
+  for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+    SCOPED_TRACE(example);
+    const std::string stem = fs::path(example).stem().string();
+    const std::string method = stem == "gragg" ? "method = gragg ;" : "method = johansen ;";
+    write_edited(example, stem + "-eq.cmf", {{method, method + "\nequations file = " + stem + "-eq ;"}});
+    ASSERT_EQ(run(example), 0);
+    ASSERT_EQ(run(stem + "-eq.cmf"), 0) << slurp(dir() / (stem + "-eq.log"));
+    EXPECT_TRUE(fs::exists(dir() / (stem + "-eq.eq4")));
+    const solution plain = read_solution(stem), with_file = read_solution(stem + "-eq");
+    ASSERT_EQ(plain.results.size(), with_file.results.size());
+    // The same system solved with its columns in another order: single-precision rounding only.
+    for (const auto& [name, values] : plain.results)
+      for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(with_file.results.at(name).at(k), values[k], 1e-5 * std::fabs(values[k]) + 1e-6 * plain.largest)
+            << name << " component " << k + 1;
+  }
+}
+
 }  // namespace
