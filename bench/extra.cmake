@@ -53,3 +53,9 @@ if(TARGET bench_noadapt_pass)
   target_link_libraries(bench_noadapt_pass PRIVATE agrolat_noadapt_ghg_formulas agrolat_noadapt_ghg_equations
                         agrolat_noadapt_ghg_storage agrolat_noadapt_ghg_updates modelkit_lib)
 endif()
+
+# One pass of agrolat at scaled instances: the program's own code and the model kit.
+if(TARGET bench_agrolat_pass)
+  target_link_libraries(bench_agrolat_pass PRIVATE agrolat_formulas agrolat_equations agrolat_storage agrolat_updates
+                        modelkit_lib)
+endif()

@@ -512,6 +512,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   }
   kveqb_args a;
   a.caller = "kv";
+  a.newtan = "u";  // the usual shocks, as the pass's shock columns take them (no Newton correction)
   a.use48 = s.o.use48;
   a.ssl = s.o.tssl != 'n';
   a.kstepa = kvrun1::kstepa;
@@ -524,6 +525,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.rustp1 = loops.rustp1;
   a.rhonew = loops.rhonew;
   a.strhnz = loops.strhnz;
+  a.prevas = loops.prevas;
   a.svef = s.solution.svef;
   a.usenwt = s.o.usenwt;
   a.pgdocp = s.pgdocp;
@@ -536,6 +538,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
+  loops.prevas = a.prevas;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
       errmes.clear();
