@@ -659,7 +659,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     if (!dxinc1::pgdsim && !dxinc1::prelim) dxinc1::echo1 = s.echall || dxinc1::prelim;
     vzsefo(dxinc1::echo1, errmes);
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
-                     !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
+                     !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || kvbas1::homotypetocheck != ' '));
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
       stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
