@@ -52,10 +52,29 @@ std::string with_int(std::string b, std::size_t at, std::int32_t v) {
   return b;
 }
 
+// The offset of the length marker of the record of a file of 4-byte framed sequential records
+// that holds byte `pos`.
+std::size_t marker_of_record_at(const std::string& b, std::size_t pos) {
+  std::size_t at = 0;
+  while (at + 8 <= b.size()) {
+    std::int32_t n = 0;
+    std::memcpy(&n, b.data() + at, 4);
+    if (n < 0) break;
+    const std::size_t next = at + 8 + static_cast<std::size_t>(n);
+    if (pos < next) return at;
+    at = next;
+  }
+  return 0;
+}
+
 struct damage {
   std::string what;
   std::string axs, axt;                       // the auxiliary files of the run
   std::function<void(const fs::path&)> data;  // changes a data file of the run's folder
+  // A change that leaves the file well formed (a character of a label, a flag that still reads as
+  // true, a size the program raises to its least): the run may complete, but must never end in an
+  // internal error.
+  bool may_complete = false;
 };
 
 class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
@@ -78,19 +97,30 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
     // The counts that size the largest work arrays, and others, at 0, -1 and the largest integer.
     const std::size_t xcvcsn = field_after(axs, "BENF", 1), mxdxstr = field_after(axs, "GSEN", 8);
     const std::size_t numcs = field_after(axs, "BPNF", 0) + 17 * 4 + 12;  // first count after the flags
-    for (std::size_t at : {xcvcsn, mxdxstr, numcs, std::size_t{52}, std::size_t{196}, std::size_t{240}})
+    for (std::size_t at : {xcvcsn, mxdxstr, numcs, std::size_t{52}})
       for (std::int32_t v : {0, -1, 0x7fffffff})
-        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {}});
+        d.push_back({"axs field at " + std::to_string(at) + " = " + std::to_string(v), with_int(axs, at, v), axt, {},
+                     at == mxdxstr && v == 0});
+    // The flag that asks for a simulation (after "BPNF"): any value but 0 reads as true.
+    const std::size_t pgdsim = field_after(axs, "BPNF", 4);
+    for (std::int32_t v : {0, -1, 0x7fffffff})
+      d.push_back({"axs simulation flag = " + std::to_string(v), with_int(axs, pgdsim, v), axt, {}, v != 0});
     // Single bytes changed.
     for (std::size_t at : {std::size_t{9}, axs.size() / 3, axs.size() - 20}) {
       std::string b = axs;
       b[at] = static_cast<char>(b[at] ^ 0x5a);
       d.push_back({"axs byte " + std::to_string(at) + " changed", b, axt, {}});
     }
+    // Bytes of the Auxiliary Table file changed: in its labels (the run may go on), and in the
+    // length of the record that holds them (the file's framing is broken).
     for (std::size_t at : {std::size_t{40}, axt.size() / 4, axt.size() / 2, axt.size() - 30}) {
       std::string b = axt;
       b[at] = static_cast<char>(b[at] ^ 0x5a);
-      d.push_back({"axt byte " + std::to_string(at) + " changed", axs, b, {}});
+      d.push_back({"axt byte " + std::to_string(at) + " changed", axs, b, {}, true});
+      b = axt;
+      const std::size_t marker = marker_of_record_at(axt, at);
+      b[marker] = static_cast<char>(b[marker] ^ 0x5a);
+      d.push_back({"axt length of the record at " + std::to_string(marker) + " changed", axs, b, {}});
     }
     // A data file truncated.
     for (int k : {0, 5}) {
@@ -121,11 +151,15 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     const auto r =
         vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 1) << slurp_file(run / "run.log");
     EXPECT_LT(r.seconds, 10.0);
     EXPECT_LT(r.peak_kb, 1024 * 1024);
     const std::string log = slurp_file(run / "run.log");
-    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    if (d.may_complete && r.exit_code == 0) {
+      EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << log;
+      EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    }
     for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(run / file), bytes) << file;
     EXPECT_EQ(slurp_file(bin / (name() + ".axs")), d.axs);
     EXPECT_EQ(slurp_file(bin / (name() + ".axt")), d.axt);

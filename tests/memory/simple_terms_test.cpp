@@ -245,8 +245,10 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
     vz::io::close(unit);
     open_terms({c.t});
     clear_output();
-    EXPECT_EQ(exit_code_of([&] { next(0); }), 4);
+    // A description the file cannot hold is a damaged file: a user error that names the file.
+    EXPECT_EQ(exit_code_of([&] { next(0); }), 1);
     EXPECT_TRUE(said(c.message)) << out();
+    EXPECT_TRUE(said("on the Auxiliary Statement file")) << out();
   }
   clear_output();
   EXPECT_EQ(exit_code_of([&] {
