@@ -25,7 +25,7 @@ std::string_view name_of(std::int32_t k) {
 
 namespace {
 
-void say(const std::string& text) { vz_output::vz_to_out_1('t', 0, text); }
+using vz_output::say;
 
 std::string quoted(std::string_view s) { return "\"" + std::string(vz::trim_right(s)) + "\""; }
 

@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr const char* ampersands = "&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&";
+using vz_output::say;
 
-void say(const m_str::str& text) { vz_output::vz_to_out_1('t', 0, text); }
+constexpr const char* ampersands = "&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&";
 
 std::string quoted(std::string_view s) { return "\"" + std::string(vz::trim_right(s)) + "\""; }
 
