@@ -27,6 +27,33 @@ struct complementarity {
   float stlv = 0.0F, stuv = 0.0F;
   float eactol = 2.0E-5F, bactol = 2.0E-5F;
   std::vector<std::string> argument_text;  // per component, such as (food,r001); empty: none
+  char vltp = 'c', eltp = 'c';  // change type of the variable and of the expression's variable ('p' percentage)
+  float epst = 0.0F;            // the expression's value in state 2
+  std::string vcnm;             // the coefficient of the variable's levels values, for messages
+};
+
+// The closure and shock tables of the condensed system that "acc" changes, and the numbers of the
+// complementarity's variables among the condensed variables (0: none).
+struct closure_tables {
+  std::span<char> xnenv, shenv;                   // per column, 'x'/'n' and 'y' when shocked
+  std::span<std::int32_t> excmp, endcmp, shcomp;  // per condensed variable
+  std::span<float> shock;                         // capacity of the shock list
+  std::int32_t* tshock = nullptr;                 // shocks in it
+  std::span<const std::int32_t> colbfc, cvcncp;   // per condensed variable
+  std::span<const std::int32_t> cmpwk1;           // per component: the variable's component
+  std::int32_t cpvcvn = 0, cpecvn = 0, cpdcvn = 0, ldcvn = 0, udcvn = 0, lbcvn = 0, ubcvn = 0;
+  bool lblevv = false, ublevv = false;
+};
+
+// What "acc", "end-subint" and "end" record and read: the states of the approximate run (this
+// complementarity's from cstsk + 1), the values recorded at "end", and the problem flag.
+struct run_point_tables {
+  std::span<char> cpcst;
+  std::int64_t cstsk = 0;
+  std::span<float> starr;
+  bool* cpacpr = nullptr;
+  bool wrsmei = false, pgdocpsim = false;
+  closure_tables* closure = nullptr;  // "acc" only
 };
 
 // The values of its N components before and after, first index fastest; the bound values only
@@ -57,9 +84,17 @@ using state_table = std::array<std::array<std::int32_t, 3>, 3>;  // [before - 1]
 
 // Classifies the components of complementarity c at a run point ("end-step" or "rep-states") and
 // acts on the result; states counts the components by state before and after.
+// "acc", "end-subint" and "end" need the tables of rp.
 void kvcps1(std::string_view action, const vz::cp::complementarity& c, std::int32_t ncomp,
             const vz::cp::component_values& v, std::int32_t kstep, vz::cp::state_table& states,
-            vz::errmes_t& errmes);
+            vz::errmes_t& errmes, vz::cp::run_point_tables* rp = nullptr);
+
+namespace vz::cp {
+// The bound test of the value after: below the lower bound / above the upper bound by more than
+// the tolerance (relative for a non-zero bound, absolute at zero).
+bool below_lower(float value, float lower, float bactol);
+bool above_upper(float value, float upper, float bactol);
+}  // namespace vz::cp
 
 // Copies the ncomp levels values of the levels variable whose levels coefficient is csno from
 // levar (the condensed and backsolved levels variables packed in variable order) into

@@ -187,4 +187,155 @@ TEST_F(ComplementarityStates, LevelsValuesOfOneVariable) {
   EXPECT_NE(out().find("E-VCSN not found in VCLEV"), std::string::npos);
 }
 
+
+// The bound test after the accurate run: relative to a non-zero bound, absolute at zero.
+TEST_F(ComplementarityStates, BoundTest) {
+  struct row {
+    float value, bound;
+    bool below, above;
+  };
+  for (const row& r : {row{99.999F, 100.0F, false, true}, row{99.99F, 100.0F, true, false},
+                       row{-2.0E-5F, 0.0F, false, false}, row{-3.0E-5F, 0.0F, true, false},
+                       row{3.0E-5F, 0.0F, false, true}, row{-100.001F, -100.0F, false, false},
+                       row{-100.01F, -100.0F, true, false}, row{100.01F, 100.0F, false, true}}) {
+    EXPECT_EQ(vz::cp::below_lower(r.value, r.bound, 2.0E-5F), r.below) << r.value << " " << r.bound;
+    if (r.bound != 0.0F || r.value > 0.0F)
+      EXPECT_EQ(vz::cp::above_upper(r.value, r.bound, 2.0E-5F), r.above && r.value > r.bound) << r.value;
+  }
+}
+
+// The accurate run's closure: a component in state 2 fixes the expression's column, shocked to
+// reach 0; one at its lower bound fixes the complementarity variable, shocked to the bound; every
+// dummy becomes endogenous. The shocks stand in column order before those already in the list.
+class AccurateClosure : public ComplementarityStates {
+ protected:
+  // Condensed variables: 1 the complementarity variable X, 2 the expression's variable E, 3 the
+  // dummy D (3 components each, columns 1-9), 4 a shocked exogenous Y (columns 10-11).
+  std::string xnenv = "nnnnnnxxxxx", shenv = "nnnnnnnnnyy", cpcst = "???";
+  std::vector<std::int32_t> excmp{0, 0, 3, 2}, endcmp{3, 3, 0, 0}, shcomp{0, 0, 0, 2};
+  std::vector<float> shock{5.0F, 6.0F, 0.0F, 0.0F, 0.0F};
+  std::int32_t tshock = 2;
+  std::vector<std::int32_t> colbfc{0, 3, 6, 9}, cvcncp{3, 3, 3, 2}, cmpwk1{1, 2, 3};
+  vz::cp::closure_tables tables() {
+    vz::cp::closure_tables t;
+    t.xnenv = xnenv;
+    t.shenv = shenv;
+    t.excmp = excmp;
+    t.endcmp = endcmp;
+    t.shcomp = shcomp;
+    t.shock = shock;
+    t.tshock = &tshock;
+    t.colbfc = colbfc;
+    t.cvcncp = cvcncp;
+    t.cmpwk1 = cmpwk1;
+    t.cpvcvn = 1;
+    t.cpecvn = 2;
+    t.cpdcvn = 3;
+    return t;
+  }
+  // "acc" after an approximate run that took X from pre to post, E from epre to epost; the bound 0.
+  void acc(const std::vector<double>& pre, const std::vector<double>& post, const std::vector<double>& epre,
+           const std::vector<double>& epost, vz::cp::closure_tables& t, char vltp = 'c') {
+    c1pre = pre;
+    c1pst = post;
+    complementarity c = quota('L', 0.0F, 0.0F);
+    c.vltp = vltp;
+    vz::cp::run_point_tables rp;
+    rp.cpcst = cpcst;
+    rp.closure = &t;
+    vz::errmes_t e;
+    kvcps1("acc", c, 3, {c1pre, c1pst, epre, epost, {}, {}, {}, {}}, 2, states, e, &rp);
+  }
+};
+
+TEST_F(AccurateClosure, FixesOneColumnPerComponent) {
+  // Test values X - E: component 1 stays in state 2, component 2 falls below 0 (state 1),
+  // component 3 stays in state 2.
+  const std::vector<double> pre{3.0, 2.0, 1.0}, post{3.5, 0.25, 2.0}, epre{0.5, 0.25, 0.125}, epost{0.0, 1.0, 0.0};
+  vz::cp::closure_tables t = tables();
+  acc(pre, post, epre, epost, t);
+  EXPECT_EQ(cpcst, "212");
+  EXPECT_EQ(xnenv, "nxnxnxnnnxx");
+  EXPECT_EQ(shenv, "nynynynnnyy");
+  EXPECT_EQ(tshock, 5);
+  // In column order: X(2) to the bound 0 from 2, E(1) to 0 from 0.5, E(3) to 0 from 0.125.
+  EXPECT_EQ(shock, (std::vector<float>{-2.0F, -0.5F, -0.125F, 5.0F, 6.0F}));
+  EXPECT_EQ(excmp, (std::vector<std::int32_t>{1, 2, 0, 2}));
+  EXPECT_EQ(endcmp, (std::vector<std::int32_t>{2, 1, 3, 0}));
+  EXPECT_EQ(shcomp, (std::vector<std::int32_t>{1, 2, 0, 2}));
+  EXPECT_NE(out().find("  [Are 0 changing from state 1 to state 2, and\n        1 changing from state 2 to state 1.]"),
+            std::string::npos)
+      << out();
+}
+
+// A percentage-change variable whose target is 0 is shocked by -100; from 0 to a non-zero target
+// it cannot be. A shock list without room, or a state table too short, stops the run.
+TEST_F(AccurateClosure, PercentageShocksAndRoom) {
+  {
+    vz::cp::closure_tables t = tables();
+    acc({3.0, 2.0, 1.0}, {3.0, -1.0, 1.0}, {3.0, 0.0, 1.0}, {3.0, 0.0, 1.0}, t, 'p');
+    EXPECT_EQ(shock[0], -100.0F);
+  }
+  struct row {
+    std::size_t shocks, states;
+    const char* message;
+  };
+  for (const row& r : {row{4, 3, "E-No room for the shocks of the accurate run"},
+                       row{5, 2, "E-Complementarity tables too small"}}) {
+    SCOPED_TRACE(r.message);
+    xnenv = "nnnnnnxxxxx";
+    shenv = "nnnnnnnnnyy";
+    shock = {5.0F, 6.0F, 0.0F, 0.0F, 0.0F};
+    shock.resize(r.shocks);
+    tshock = 2;
+    cpcst.assign(r.states, '?');
+    clear_output();
+    vz::cp::closure_tables t = tables();
+    EXPECT_EQ(exit_code_of([&] { acc({3.0, 2.0, 1.0}, {3.5, 0.25, 2.0}, {0.5, 0.25, 0.125}, {0.0, 1.0, 0.0}, t); }),
+              4);
+    EXPECT_NE(out().find(r.message), std::string::npos) << out();
+  }
+}
+
+// At the end of the simulation every component's states and values are recorded, block by block;
+// a value below its bound is reported and flagged.
+TEST_F(ComplementarityStates, EndOfTheSimulation) {
+  complementarity c = quota('L', 0.0F, 0.0F);
+  c.vcnm = "XLEV";
+  c.argument_text = {"(a)", "(b)"};
+  c1pre = {1.0, 2.0};
+  c1pst = {0.5, -0.5};
+  const std::vector<double> epre{0.0, 0.0}, epost{0.5, 0.0};
+  std::vector<float> starr(16, -9.0F);
+  std::string cpcst = "22";
+  bool cpacpr = false;
+  vz::cp::run_point_tables rp;
+  rp.cpcst = cpcst;
+  rp.starr = starr;
+  rp.cpacpr = &cpacpr;
+  vz::errmes_t e;
+  kvcps1("end", c, 2, {c1pre, c1pst, epre, epost, {}, {}, {}, {}}, 1, states, e, &rp);
+  // Component a: 1 - 0 = 1 (state 2) to 0.5 - 0.5 = 0 (state 2); b: 2 (state 2) to -0.5 (state 1).
+  EXPECT_EQ(starr, (std::vector<float>{2, 2, 2, 1, 1, 2, 0.5F, -0.5F, 0, 0, 0.5F, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(cpacpr);
+  EXPECT_NE(out().find("Post-sim state 1\n    is different from pre-sim state 2"), std::string::npos) << out();
+  EXPECT_NE(out().find("XLEV(b) after simulation is -0.5000000.\n   This is lower than specified lower bound of 0.000000"),
+            std::string::npos)
+      << out();
+
+  // End of a subinterval: a state that differs from the approximate run's, where both states'
+  // tests hold, is close enough.
+  clear_output();
+  cpacpr = false;
+  cpcst = "21";
+  c1pst = {0.5, 0.00001};
+  const std::vector<double> close_expr{0.5, 0.00001};
+  kvcps1("end-subint", c, 2, {c1pre, c1pst, epre, close_expr, {}, {}, {}, {}}, 1, states, e, &rp);
+  EXPECT_NE(out().find("State 2 after\n    accurate simulation is different from state 1 after"), std::string::npos)
+      << out();
+  EXPECT_FALSE(cpacpr);
+  cpcst = "2x";
+  EXPECT_EQ(exit_code_of([&] { kvcps1("end-subint", c, 2, {c1pre, c1pst, epre, close_expr, {}, {}, {}, {}}, 1, states, e, &rp); }), 4);
+}
+
 }  // namespace
