@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "lu/cplog9.hpp"
+#include "headerarray/ha_general.hpp"
+#include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
 
 namespace kvcps1_state {
@@ -469,6 +472,72 @@ void kvcps1(std::string_view action, const vz::cp::complementarity& c, std::int3
     if (kvdebg::debg(183) == 0) cpdbl1::cpslfr += sp(1.0E-4F);
     if (kvdebg::debg(192) != 0) cpdbl1::cpslfr += sp(2.0E-4F);
   }
+}
+
+namespace vz::cp {
+std::vector<std::string> cpinfo_names(char kind, bool alternative_order) {
+  const bool lower = kind == 'L' || kind == 'B', upper = kind == 'U' || kind == 'B';
+  std::vector<std::string> n;
+  if (!alternative_order) {
+    n = {"STATE-PRE", "STATE-POST", "VAR-PRE", "VAR-POST", "EXP-PRE", "EXP-POST"};
+    if (lower) n.insert(n.end(), {"LB-PRE", "LB-POST"});
+    if (upper) n.insert(n.end(), {"UB-PRE", "UB-POST"});
+    return n;
+  }
+  for (const char* when : {"PRE", "POST"}) {
+    n.push_back(std::string("VAR-") + when);
+    n.push_back(std::string("EXP-") + when);
+    if (lower) n.push_back(std::string("LB-") + when);
+    if (upper) n.push_back(std::string("UB-") + when);
+    n.push_back(std::string("STATE-") + when);
+  }
+  return n;
+}
+}  // namespace vz::cp
+
+void kvcpslc(std::int32_t slcun, bool write, std::int32_t k, std::string_view name, char kind, std::int32_t ecsn,
+             std::span<const float> starr, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVCPSLC");
+  namespace kx = kxkvcom1;
+  const std::int32_t nd = kx::csnind(ecsn);
+  if (nd > 6)
+    return termination::stop("KVCPSC", "E-ACDIM=7 so cannot write CPINFO to SLC file", termination::prog_err_id,
+                             errmes);
+  if (k < 1 || k > 999)
+    return termination::stop("KVCPSC", "E-Too many complementarities", termination::prog_err_id, errmes);
+  const std::vector<std::string> info = vz::cp::cpinfo_names(kind, kvdebg::debg(181) != 0);
+  std::vector<vz::ftext<12>> setnames(7), elements;
+  std::string status(7, 'u');
+  std::array<std::int32_t, 7> elno{}, elad{};
+  std::array<std::int64_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
+  std::int64_t ncomp = 1;
+  for (std::int32_t m = 1; m <= nd; ++m) {
+    const std::int32_t st = kx::csstn(kx::csstnp(ecsn) + m - 1);
+    const auto i = static_cast<std::size_t>(m - 1);
+    setnames[i] = kx::stnam(st).view();
+    status[i] = kx::stelst(st).view().empty() ? 'u' : kx::stelst(st).view()[0];
+    dims[i] = kx::ssz(st);
+    ncomp *= dims[i];
+    elad[i] = static_cast<std::int32_t>(elements.size()) + 1;
+    for (std::int32_t e = 1; e <= kx::ssz(st); ++e)
+      elements.emplace_back(status[i] == 'k' ? dxinc3::stel(kx::stadd(st) + e - 1).view() : std::string_view());
+  }
+  const auto d = static_cast<std::size_t>(nd);
+  setnames[d] = "$CPINFO";
+  status[d] = 'k';
+  dims[d] = static_cast<std::int64_t>(info.size());
+  elad[d] = static_cast<std::int32_t>(elements.size()) + 1;
+  for (const std::string& n : info) elements.emplace_back(n);
+  if (static_cast<std::int64_t>(starr.size()) < ncomp * dims[d])
+    return termination::stop("KVCPSC", "E-Complementarity tables too small", termination::prog_err_id, errmes);
+  if (!write) return;
+  char header[5];
+  std::snprintf(header, sizeof header, "C%03d", k);
+  std::string lname = "Complementarity " + std::string(name.substr(0, std::min<std::size_t>(20, name.size())));
+  lname.resize(70, ' ');
+  const std::array<std::int64_t, 7> ones{1, 1, 1, 1, 1, 1, 1};
+  put7re(slcun, header, starr.data(), dims, ones, dims, true, nd + 1, name.substr(0, std::min<std::size_t>(12, name.size())),
+         true, setnames, status, elno.data(), elad.data(), elements, lname, false, errmes);
 }
 
 void kvcplv(std::int32_t csno, bool cmpres, std::int32_t ncomp, std::span<const float> levar,

@@ -103,6 +103,17 @@ void kvcplv(std::int32_t csno, bool cmpres, std::int32_t ncomp, std::span<const 
             std::span<double> rcmemx, std::int32_t rcmxsk, std::span<const std::int32_t> cmpwk1,
             vz::errmes_t& errmes);
 
+namespace vz::cp {
+// The names of the blocks of values recorded at the end (the elements of the set "$CPINFO").
+std::vector<std::string> cpinfo_names(char kind, bool alternative_order);
+}  // namespace vz::cp
+
+// Writes complementarity k's header "Cnnn" of the SLC file on unit slcun: its recorded values
+// starr (one block of its components per "$CPINFO" element) over the argument sets of its
+// expression coefficient ecsn, then "$CPINFO". With write false only the checks are made.
+void kvcpslc(std::int32_t slcun, bool write, std::int32_t k, std::string_view name, char kind, std::int32_t ecsn,
+             std::span<const float> starr, vz::errmes_t& errmes);
+
 namespace kvcps1_state {
 // Components whose state changed, over the complementarities of the current run point.
 inline std::int32_t nstch = 0;

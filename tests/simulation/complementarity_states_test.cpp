@@ -11,6 +11,9 @@
 #include "command/run_areas.hpp"
 #include "core/kvdebg.hpp"
 #include "lu/cplog9.hpp"
+#include "core/unit_pool.hpp"
+#include "headerarray/ha_file_util.hpp"
+#include "headerarray/ha_general.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/complementarity_states.hpp"
 #include "support/model_tables.hpp"
@@ -336,6 +339,59 @@ TEST_F(ComplementarityStates, EndOfTheSimulation) {
   EXPECT_FALSE(cpacpr);
   cpcst = "2x";
   EXPECT_EQ(exit_code_of([&] { kvcps1("end-subint", c, 2, {c1pre, c1pst, epre, close_expr, {}, {}, {}, {}}, 1, states, e, &rp); }), 4);
+}
+
+// The SLC header of a complementarity over the argument sets of its expression coefficient
+// (VALUE(c,r): COM x REG), then "$CPINFO": read back, its sets, element names and values.
+TEST_F(ComplementarityStates, TheSlcHeaderOfAComplementarity) {
+  vz::test::fill_model_tables(tiny_model::description, tiny_model::example);
+  std::vector<float> starr(6 * 10);
+  for (std::size_t i = 0; i < starr.size(); ++i) starr[i] = static_cast<float>(i) * 0.5F;
+  const std::string file = (dir() / "c.slc").string();
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file);
+  kvcpslc(u, true, 7, "IMPORT_QUOTA        ", 'B', 1, starr, e);
+  vz::ha::test::close_har(u);
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file, true);
+  ha_selection sel;
+  sel.numdims = 3;
+  sel.dimarray = sel.hmtoarray = {2, 3, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<float> got(60, -1.0F);
+  ha_arrays target;
+  target.use_single = true;
+  target.sizesinglearray = 60;
+  target.singlearr = got.data();
+  vz::ftext<70> ln;
+  std::int32_t ndims = 0;
+  tphasetandeltinfo setel;
+  tphabasicinfo basic;
+  getv3hace(u, "C007", sel, target, false, ln, ndims, setel, basic, e);
+  vz::ha::test::close_har(u);
+  EXPECT_EQ(got, starr);
+  EXPECT_EQ(ln.trimmed(), "Complementarity IMPORT_QUOTA");
+  EXPECT_EQ(setel.csname.trimmed(), "IMPORT_QUOTA");
+  EXPECT_EQ(setel.setnames[0].trimmed(), "COM");
+  EXPECT_EQ(setel.setnames[1].trimmed(), "REG");
+  EXPECT_EQ(setel.setnames[2].trimmed(), "$CPINFO");
+  std::vector<std::string> names;
+  const auto len = static_cast<std::size_t>(setel.lenstringsinstel);
+  for (std::int64_t j = 0; j < setel.numstringsinstel; ++j)
+    names.emplace_back(vz::trim_right(std::string_view(setel.stel.data() + static_cast<std::size_t>(j) * len, len)));
+  EXPECT_EQ(names, (std::vector<std::string>{"food", "fibre", "r001", "r002", "r003", "STATE-PRE", "STATE-POST",
+                                             "VAR-PRE", "VAR-POST", "EXP-PRE", "EXP-POST", "LB-PRE", "LB-POST",
+                                             "UB-PRE", "UB-POST"}));
+  // The other order of debug switch 181, and the refusal of a seven-argument complementarity.
+  EXPECT_EQ(vz::cp::cpinfo_names('B', true),
+            (std::vector<std::string>{"VAR-PRE", "EXP-PRE", "LB-PRE", "UB-PRE", "STATE-PRE", "VAR-POST", "EXP-POST",
+                                      "LB-POST", "UB-POST", "STATE-POST"}));
+  EXPECT_EQ(vz::cp::cpinfo_names('U', false).size(), 8u);
+  kxkvcom1::csnind(1) = 7;
+  EXPECT_EQ(exit_code_of([&] { kvcpslc(0, false, 1, "Q", 'L', 1, starr, e); }), 4);
 }
 
 }  // namespace
