@@ -360,27 +360,11 @@ report_header read_report_header(const fs::path& file, const std::string& header
   vz::errmes_t e;
   vzunit("new", u, e);
   vz::ha::test::open_har(u, file.string(), true);
-  ha_selection sel;
-  sel.numdims = static_cast<std::int32_t>(dims.size());
-  std::int64_t n = 1;
-  for (std::size_t k = 0; k < dims.size(); ++k) {
-    sel.dimarray[k] = sel.hmtoarray[k] = dims[k];
-    n *= dims[k];
-  }
-  std::vector<float> v(static_cast<std::size_t>(n), -999.0F);
-  ha_arrays target;
-  target.use_single = true;
-  target.sizesinglearray = n;
-  target.singlearr = v.data();
-  vz::ftext<70> ln;
-  std::int32_t ndims = 0;
-  tphasetandeltinfo setel;
-  tphabasicinfo basic;
-  getv3hace(u, header, sel, target, false, ln, ndims, setel, basic, e);
+  const vz::ha::test::real_header r = vz::ha::test::read_real_header(u, header, dims);
   vz::ha::test::close_har(u);
-  report_header h{std::vector<double>(v.begin(), v.end()), {}, std::string(setel.csname.trimmed()),
-                  std::string(ln.trimmed())};
-  for (std::size_t k = 0; k < dims.size(); ++k) h.sets.emplace_back(setel.setnames[k].trimmed());
+  report_header h{std::vector<double>(r.values.begin(), r.values.end()), {}, std::string(r.setel.csname.trimmed()),
+                  r.long_name};
+  for (std::size_t k = 0; k < dims.size(); ++k) h.sets.emplace_back(r.setel.setnames[k].trimmed());
   return h;
 }
 

@@ -358,22 +358,13 @@ TEST_F(ComplementarityStates, TheSlcHeaderOfAComplementarity) {
 
   vzunit("new", u, e);
   vz::ha::test::open_har(u, file, true);
-  ha_selection sel;
-  sel.numdims = 3;
-  sel.dimarray = sel.hmtoarray = {2, 3, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::vector<float> got(60, -1.0F);
-  ha_arrays target;
-  target.use_single = true;
-  target.sizesinglearray = 60;
-  target.singlearr = got.data();
-  vz::ftext<70> ln;
-  std::int32_t ndims = 0;
-  tphasetandeltinfo setel;
-  tphabasicinfo basic;
-  getv3hace(u, "C007", sel, target, false, ln, ndims, setel, basic, e);
+  const vz::ha::test::real_header h = vz::ha::test::read_real_header(u, "C007", {2, 3, 10});
   vz::ha::test::close_har(u);
+  const std::vector<float>& got = h.values;
+  const std::string ln = h.long_name;
+  const tphasetandeltinfo& setel = h.setel;
   EXPECT_EQ(got, starr);
-  EXPECT_EQ(ln.trimmed(), "Complementarity IMPORT_QUOTA");
+  EXPECT_EQ(ln, "Complementarity IMPORT_QUOTA");
   EXPECT_EQ(setel.csname.trimmed(), "IMPORT_QUOTA");
   EXPECT_EQ(setel.setnames[0].trimmed(), "COM");
   EXPECT_EQ(setel.setnames[1].trimmed(), "REG");

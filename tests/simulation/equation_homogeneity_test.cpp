@@ -134,25 +134,9 @@ TEST_F(EquationHomogeneity, AVariableOfUnspecifiedTypeLeavesItsRowsUntested) {
   vzunit("new", u, e);
   vz::ha::test::open_har(u, (dir() / "t-nhomo-check.har").string(), true);
   auto read = [&](const char* header, std::vector<std::int64_t> dims, std::string& lname) {
-    ha_selection sel;
-    sel.numdims = static_cast<std::int32_t>(dims.size());
-    std::int64_t size = 1;
-    for (std::size_t j = 0; j < dims.size(); ++j) {
-      sel.dimarray[j] = sel.hmtoarray[j] = dims[j];
-      size *= dims[j];
-    }
-    std::vector<float> v(static_cast<std::size_t>(size), -9.0F);
-    ha_arrays t;
-    t.use_single = true;
-    t.sizesinglearray = size;
-    t.singlearr = v.data();
-    vz::ftext<70> ln;
-    std::int32_t nd = 0;
-    tphasetandeltinfo setel;
-    tphabasicinfo basic;
-    getv3hace(u, header, sel, t, false, ln, nd, setel, basic, e);
-    lname = std::string(ln.trimmed());
-    return v;
+    vz::ha::test::real_header h = vz::ha::test::read_real_header(u, header, dims);
+    lname = h.long_name;
+    return h.values;
   };
   std::string total_name, price_name, summary_name;
   const std::vector<float> total = read("0001", {3, 4}, total_name);
