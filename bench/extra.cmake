@@ -48,6 +48,18 @@ if(TARGET bench_model_equations)
   target_include_directories(bench_model_equations PRIVATE ${PROJECT_SOURCE_DIR}/tests/models)
 endif()
 
+# One pass of agrolat_noAdapt_ghg at scaled kit instances: its program, the model kit.
+if(TARGET bench_noadapt_pass)
+  target_link_libraries(bench_noadapt_pass PRIVATE agrolat_noadapt_ghg_formulas agrolat_noadapt_ghg_equations
+                        agrolat_noadapt_ghg_storage agrolat_noadapt_ghg_updates modelkit_lib)
+endif()
+
+# One pass of agrolat at scaled instances: the program's own code and the model kit.
+if(TARGET bench_agrolat_pass)
+  target_link_libraries(bench_agrolat_pass PRIVATE agrolat_formulas agrolat_equations agrolat_storage agrolat_updates
+                        modelkit_lib)
+endif()
+
 # The servants' benchmark runs the tiny model's program as separate processes.
 if(TARGET bench_servant_runs)
   target_link_libraries(bench_servant_runs PRIVATE modelkit_lib)

@@ -11,15 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "aux_files.hpp"
-#include "core/process_exit.hpp"
-#include "core/state.hpp"
 #include "instance_files.hpp"
-#include "scratch.hpp"
+#include "program_pass.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny/model_description.hpp"
 
@@ -27,11 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t scale() { return vz::bench::scale_from_environment("VZ_LOOP_BENCH_SCALE", 300); }
-
-struct temp_dir : vz::bench::temp_dir {
-  temp_dir() : vz::bench::temp_dir("vzloopbench") {}
-};
+std::int32_t scale() {
+  const char* e = std::getenv("VZ_LOOP_BENCH_SCALE");
+  if (e != nullptr) {
+    const long v = std::atol(e);
+    if (v > 0) return static_cast<std::int32_t>(v);
+  }
+  return 300;
+}
 
 void BM_OnePass(benchmark::State& state) {
   // The program takes its auxiliary files from beside the running program, under its name.
@@ -41,11 +41,10 @@ void BM_OnePass(benchmark::State& state) {
     state.SkipWithError(aux.c_str());
     return;
   }
-  vz::throw_on_exit(true);
-  double reads = 0, equations = 0, solve = 0, backsolve = 0, updates = 0;
+  vz::bench::phase_times t;
   for (auto _ : state) {
     state.PauseTiming();
-    temp_dir d;
+    vz::bench::temp_dir d;
     const std::string problem =
         modelkit::write_instance(tiny_model::description, tiny_model::example, d.dir.string(), scale());
     if (!problem.empty()) {
@@ -56,42 +55,19 @@ void BM_OnePass(benchmark::State& state) {
                                          "updated file DATA = <cmf>-data.upd ;\nexogenous p_VALUE ;\n"
                                          "rest endogenous ;\nmethod = euler ;\nsteps = 1 ;\n"
                                          "shock p_VALUE = uniform 10 ;\n";
-    fs::current_path(d.dir);
-    vz::state::reset_all();
-    vz::throw_on_exit(true);
     state.ResumeTiming();
-    int code = -1;
-    try {
-      vz::run_model_program(tiny_program::description, {"-cmf", "pass.cmf", "-los", "pass.log"});
-    } catch (const vz::ProcessExit& x) {
-      code = x.code;
-    }
+    const std::string failed =
+        vz::bench::run_program_in(d.dir, tiny_program::description, {"-cmf", "pass.cmf"}, "pass.log");
     state.PauseTiming();
-    if (code != 0) {
-      // The run's own message, from its LOG.
-      std::ifstream log(d.dir / "pass.log");
-      std::string line, message = "the pass ended with exit code " + std::to_string(code);
-      while (std::getline(log, line))
-        if (line.find("(E-") != std::string::npos) message += ": " + line;
-      state.SkipWithError(message.c_str());
+    if (!failed.empty()) {
+      state.SkipWithError(failed.c_str());
       return;
     }
-    reads += kvprog::loops.cpu_reads;
-    equations += kvprog::loops.cpu_equations;
-    solve += kvprog::loops.cpu_solve;
-    backsolve += kvprog::loops.cpu_backsolve;
-    updates += kvprog::loops.cpu_updates;
+    t.add_last_run();
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  const double pass = reads + equations + solve + backsolve + updates;
   state.counters["scale"] = scale();
-  state.counters["reads_ms"] = 1000.0 * reads / n;
-  state.counters["equations_ms"] = 1000.0 * equations / n;
-  state.counters["solve_ms"] = 1000.0 * solve / n;
-  state.counters["backsolve_ms"] = 1000.0 * backsolve / n;
-  state.counters["updates_ms"] = 1000.0 * updates / n;
-  state.counters["solve_share_of_pass"] = pass > 0.0 ? solve / pass : 0.0;
+  t.report(state);
 }
 
 BENCHMARK(BM_OnePass)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -114,6 +114,7 @@ struct loop_counters {
   double cpu_reads = 0.0, cpu_equations = 0.0, cpu_solve = 0.0, cpu_backsolve = 0.0, cpu_updates = 0.0;
   bool strhs = false, rustp1 = false, rhonew = false;
   std::int32_t strhnz = 0;
+  float prevas = 0.0F;  // the sum of the absolute values of the previous pass's endogenous results
   std::int32_t nwens_at_attempt = 0, nwensalloksubint = 0;
   // The final status of the run, kept apart from the error buffer so that a failure reported late
   // (for example by the summary of the equations not well satisfied) still decides the exit code.

@@ -514,6 +514,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   }
   kveqb_args a;
   a.caller = "kv";
+  a.newtan = "u";  // the usual shocks, as the pass's shock columns take them (no Newton correction)
   a.use48 = s.o.use48;
   a.ssl = s.o.tssl != 'n';
   a.kstepa = kvrun1::kstepa;
@@ -526,6 +527,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.rustp1 = loops.rustp1;
   a.rhonew = loops.rhonew;
   a.strhnz = loops.strhnz;
+  a.prevas = loops.prevas;
   a.svef = s.solution.svef;
   a.usenwt = s.o.usenwt;
   a.pgdocp = s.pgdocp;
@@ -533,10 +535,12 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
+  a.newtan = "u";  // the usual step (a run with Newton's method stops before its passes)
   termination_types::activate_error_handling("kvdxeqb1_sing");
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
+  loops.prevas = a.prevas;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
       errmes.clear();
@@ -758,8 +762,11 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         !kxkvcom1::origseedvalues.empty())
       vz::runtime_random::put_seed(kxkvcom1::origseedvalues);
     vzsefo(dxinc1::echo1, errmes);
+    // The pass that writes the Equations file collects the whole matrix, every column by its
+    // variable's component: the file is read back with any closure.
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
-                     !(kvrun1::fstpas && kvbas1::autohomosimtodo != ' ');
+                     !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || kvbas1::homotypetocheck != ' ' ||
+                                          s.solution.svef));
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
       stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);

@@ -105,11 +105,13 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
     const std::size_t pgdsim = field_after(axs, "BPNF", 4);
     for (std::int32_t v : {0, -1, 0x7fffffff})
       d.push_back({"axs simulation flag = " + std::to_string(v), with_int(axs, pgdsim, v), axt, {}, v != 0});
-    // Single bytes changed.
+    // Single bytes changed: in the file's framing or its counts the run stops; a byte of a field that
+    // the program reads past (a simple term's equation number, the blanks after a constant's text)
+    // leaves a run that completes.
     for (std::size_t at : {std::size_t{9}, axs.size() / 3, axs.size() - 20}) {
       std::string b = axs;
       b[at] = static_cast<char>(b[at] ^ 0x5a);
-      d.push_back({"axs byte " + std::to_string(at) + " changed", b, axt, {}});
+      d.push_back({"axs byte " + std::to_string(at) + " changed", b, axt, {}, at == axs.size() / 3});
     }
     // Bytes of the Auxiliary Table file changed: in its labels (the run may go on), and in the
     // length of the record that holds them (the file's framing is broken).

@@ -12,3 +12,10 @@ add_dependencies(${suite} tiny)
 target_compile_definitions(${suite} PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
 # Some run the tiny program in the test's own process, with doubles in some of its phases.
 target_link_libraries(${suite} PRIVATE tiny_program_lib)
+
+# The end-to-end runs of agrolat solve the left-hand side its Equations file holds with UMFPACK, a
+# reference used only as a black box.
+find_library(DRIVER_UMFPACK_LIB NAMES umfpack REQUIRED)
+find_path(DRIVER_SUITESPARSE_INCLUDE umfpack.h PATH_SUFFIXES suitesparse REQUIRED)
+target_include_directories(${suite} PRIVATE ${DRIVER_SUITESPARSE_INCLUDE})
+target_link_libraries(${suite} PRIVATE ${DRIVER_UMFPACK_LIB})

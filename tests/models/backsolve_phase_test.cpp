@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,9 +230,36 @@ TEST_F(BacksolvePhase, AgrolatEchoesEachBacksolveAndLeavesTheLastOnesRecord) {
        at = out().find(" Backsolving for variable '", at + 1))
     ++lines;
   EXPECT_EQ(lines, 10u);
-  EXPECT_NE(out().find(" Backsolving for variable 'p_QLANDg using equation 'E_QLANDg'"), std::string::npos) << out();
-  EXPECT_LT(out().find("'p_QLANDg using"), out().find("'p_PLANDg using"));
-  EXPECT_LT(out().find("'p_QNLANDgl using"), out().find("'p_QWATERgl using equation 'E_QWATERgl'"));
+  // The ten backsolves in the order of their routines s00639 to s00648: routine, variable (number),
+  // equation (number).
+  struct listed_backsolve {
+    std::int32_t routine;
+    const char* variable;
+    std::int32_t variable_number;
+    const char* equation;
+    std::int32_t equation_number;
+  };
+  const listed_backsolve listing[] = {
+      {639, "p_QLANDg", 41, "E_QLANDg", 7},      {640, "p_PLANDg", 39, "E_PLANDg", 10},
+      {641, "p_PCROPgl", 30, "E_PCROPgl", 21},   {642, "p_QCROPgl", 31, "E_QCROPgl", 16},
+      {643, "p_PLANDgl", 32, "E_PLANDgl", 9},    {644, "p_QLANDgl", 29, "E_QLANDgl", 11},
+      {645, "p_PNLANDgl", 34, "E_PNLANDgl", 17}, {646, "p_PWATERgl", 37, "E_PWATERgl", 6},
+      {647, "p_QNLANDgl", 33, "E_QNLANDgl", 12}, {648, "p_QWATERgl", 38, "E_QWATERgl", 14},
+  };
+  ASSERT_EQ(std::size(agrolat_model::backsolves), std::size(listing));
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < std::size(listing); ++k) {
+    const listed_backsolve& b = listing[k];
+    SCOPED_TRACE(b.routine);
+    EXPECT_EQ(agrolat_model::backsolves[k].routine, b.routine);
+    EXPECT_EQ(agrolat_model::backsolves[k].variable, b.variable_number);
+    EXPECT_EQ(agrolat_model::backsolves[k].equation, b.equation_number);
+    const std::string line =
+        " Backsolving for variable '" + std::string(b.variable) + " using equation '" + b.equation + "'";
+    const std::size_t found = out().find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << out();
+    at = found + line.size();
+  }
   EXPECT_EQ(aritherror::currentaction.trimmed(), "backsolve for variable \"p_QWATERgl\"");
   EXPECT_EQ(aritherror::currentaction2.trimmed(), " using equation \"E_QWATERgl\"");
   EXPECT_EQ(aritherror::currentigno, 151);

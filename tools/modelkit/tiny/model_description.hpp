@@ -74,9 +74,9 @@ inline constexpr coefficient_def coefficients[] = {
 };
 
 inline constexpr variable_def variables[] = {
-    {1, "p_VALUE", {2, 1}, var_status::condensed, true, 1, 'p'},
-    {2, "p_TOTAL", {1}, var_status::condensed, true, 0, 'p'},
-    {3, "p_PRICE", {2, 1}, var_status::condensed, true, 0, 'p'},
+    {1, "p_VALUE", {2, 1}, var_status::condensed, true, 1, 'p', 'v'},
+    {2, "p_TOTAL", {1}, var_status::condensed, true, 0, 'p', 'v'},
+    {3, "p_PRICE", {2, 1}, var_status::condensed, true, 0, 'p', 'p'},
 };
 
 inline constexpr equation_def equations[] = {

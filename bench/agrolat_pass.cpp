@@ -1,0 +1,16 @@
+// One Johansen pass of agrolat on the kit's instance with every set that may grow scaled 10 and 100
+// times (VZ_AGROLAT_BENCH_SCALES, e.g. "10,100,300", sets others): the phases of the pass, the
+// LU's share and the peak memory (see kit_pass.hpp).
+#include "kit_pass.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat/program.hpp"
+
+namespace {
+
+const auto* registered =
+    vz::bench::register_johansen_pass("BM_AgrolatOnePass", "VZ_AGROLAT_BENCH_SCALES", agrolat_model::description,
+                                      agrolat_model::example, agrolat_program::description);
+
+}  // namespace
+
+BENCHMARK_MAIN();

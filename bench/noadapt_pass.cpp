@@ -1,0 +1,17 @@
+// One Johansen pass of agrolat_noAdapt_ghg on the kit's example instance with every read set scaled
+// 10 and 100 times (VZ_NOADAPT_BENCH_SCALES, e.g. "10,100,300", sets others): the phases of the
+// pass, the LU's share and the peak memory (see kit_pass.hpp).
+#include "kit_pass.hpp"
+#include "models/agrolat_noAdapt_ghg/model_description.hpp"
+#include "models/agrolat_noAdapt_ghg/program.hpp"
+
+namespace {
+
+const auto* registered =
+    vz::bench::register_johansen_pass("BM_NoadaptJohansenPass", "VZ_NOADAPT_BENCH_SCALES",
+                                      agrolat_noadapt_ghg_model::description, agrolat_noadapt_ghg_model::example,
+                                      agrolat_noadapt_ghg_program::description);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,413 @@
+// agrolat on its kit examples, end to end, as a separate process: every example completes and its
+// Solution file and updated data read back; the updated data are the base data moved by the
+// results as each update's form says; the Gragg extrapolated results agree with an Euler 100-200
+// extrapolated run; and the left-hand side of the first pass, read back from the Equations file
+// and solved here in double precision by UMFPACK, gives the program's one-step results.
+#include <gtest/gtest.h>
+#include <umfpack.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/os_process.hpp"
+#include "equations/equations_file_readers.hpp"
+#include "models/agrolat/model_description.hpp"
+#include "models/agrolat/updates.hpp"
+#include "modelkit/kit_test_util.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace md = vz::model_desc;
+using vz::generated::change_form;
+
+constexpr const md::model& model = agrolat_model::description;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// The cumulative results of a Solution file by variable (the components the file retains).
+struct solution {
+  std::map<std::string, std::vector<double>> results;
+  std::size_t count = 0;
+  double largest = 0.0;  // the largest result in size
+};
+
+// A real header of a Header Array file, first index fastest (empty when absent).
+std::vector<double> header_values(const fs::path& file, std::string_view header) {
+  kit_test::ha_file f(71, file.string());
+  if (!f.ok() || !f.has(header)) return {};
+  return f.real_array(header);
+}
+
+class AgrolatRuns : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    const fs::path examples = fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples";
+    for (const auto& e : fs::directory_iterator(examples))
+      fs::copy_file(e.path(), dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+
+  // Runs the program on the Command file `cmf` (a file of the working directory); its exit code.
+  int run(const std::string& cmf) {
+    const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
+    const std::string stem = fs::path(cmf).stem().string();
+    vz::os::child_process child(binary.string(), {binary.string(), "-cmf", cmf, "-los", stem + ".log"},
+                                dir().string());
+    if (!child.started()) return -1;
+    return child.wait();
+  }
+  // An example's Command file with its text edited (from -> to, each found once), as `name`.
+  void write_edited(const std::string& example, const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string text = slurp(dir() / example);
+    for (const auto& [from, to] : edits) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(dir() / name, std::ios::binary) << text;
+  }
+
+  solution read_solution(const std::string& stem) {
+    kit_test::ha_file f(72, (dir() / (stem + ".sl4")).string());
+    solution s;
+    EXPECT_TRUE(f.ok()) << stem;
+    if (!f.ok()) return s;
+    const auto names = f.texts("VARS");
+    const auto size = f.ints("VNCP"), retained = f.ints("CMND"), start = f.ints("PCUM");
+    const auto cums = f.real_array("CUMS");
+    // Every variable's results are all its components or none: the list of single components is
+    // empty.
+    EXPECT_TRUE(f.ints("CMNL").empty());
+    std::size_t total = 0;
+    for (std::size_t v = 0; v < names.size(); ++v) {
+      if (retained[v] == 0) continue;
+      EXPECT_EQ(retained[v], size[v]) << names[v];
+      const auto from = static_cast<std::size_t>(start[v] - 1);
+      if (from + static_cast<std::size_t>(retained[v]) > cums.size()) {
+        ADD_FAILURE() << names[v] << " lies beyond the results";
+        continue;
+      }
+      s.results[names[v]].assign(cums.begin() + static_cast<std::ptrdiff_t>(from),
+                                 cums.begin() + static_cast<std::ptrdiff_t>(from) + retained[v]);
+      total += static_cast<std::size_t>(retained[v]);
+    }
+    EXPECT_EQ(total, cums.size()) << stem;
+    for (const double x : cums) {
+      EXPECT_TRUE(std::isfinite(x)) << stem;
+      s.largest = std::max(s.largest, std::fabs(x));
+    }
+    s.count = cums.size();
+    return s;
+  }
+};
+
+// Which results an example's updated data are checked against.
+enum class path_kind { one_step, several_euler_steps, extrapolated };
+
+struct example_case {
+  const char* cmf;
+  path_kind path;
+  const char* shocked;  // the shocked variable
+  double uniform;       // its shock to every component; 0: read from shocks.har, header "SHK1"
+};
+
+const example_case examples[] = {
+    {"johansen.cmf", path_kind::one_step, "p_POP", 10.0},
+    {"gragg.cmf", path_kind::extrapolated, "p_POP", 10.0},
+    {"autoacc.cmf", path_kind::extrapolated, "p_POP", 10.0},
+    {"swap.cmf", path_kind::several_euler_steps, "p_CALORIES", 2.0},
+    {"shockfile.cmf", path_kind::several_euler_steps, "p_POP", 0.0},
+};
+
+const md::variable_def& variable(std::int32_t n) { return model.variables[static_cast<std::size_t>(n - 1)]; }
+
+// Every example completes; its Solution file and each updated data file read back, and every
+// updated coefficient that a data file holds equals its base value moved by the results:
+//   a levels variable's coefficient (x its own percentage change)  base (1 + x / 100);
+//   an explicit update by the sum of two percentage changes a, b    base (1 + a / 100 + b / 100)
+//     after one step, base (1 + a / 100) (1 + b / 100) to the accuracy of the extrapolation;
+//   a change of zero                                                 base.
+// A multi-step run compounds its steps the same way as the cumulative results of a levels
+// variable, but not those of a sum of two changes: those are checked after one step or after
+// extrapolation only. An exogenous variable moves by its shock, or not at all.
+TEST_F(AgrolatRuns, EveryExampleCompletesAndItsUpdatedDataAreTheBaseMovedByTheResults) {
+  for (const example_case& x : examples) {
+    SCOPED_TRACE(x.cmf);
+    const std::string stem = fs::path(x.cmf).stem().string();
+    ASSERT_EQ(run(x.cmf), 0) << slurp(dir() / (stem + ".log"));
+    EXPECT_NE(slurp(dir() / (stem + ".log")).find("(The program has completed without error.)"), std::string::npos);
+    const solution s = read_solution(stem);
+    ASSERT_GT(s.count, 0U);
+
+    std::map<std::string, std::vector<double>> shocks;
+    std::vector<double> shock =
+        x.uniform != 0.0 ? std::vector<double>{} : header_values(dir() / "shocks.har", "SHK1");
+    shocks[x.shocked] = shock;
+
+    // The result of variable v in component k (an exogenous one: its shock, else 0).
+    auto result = [&](std::int32_t v, std::size_t k) {
+      const std::string name(variable(v).name);
+      if (const auto r = s.results.find(name); r != s.results.end()) return r->second.at(k);
+      if (name != x.shocked) return 0.0;
+      return x.uniform != 0.0 ? x.uniform : shocks[name].at(k);
+    };
+
+    // Each updated file holds every header of its base file, with the same extents.
+    for (const md::file_def& file : model.files) {
+      if (file.name == "SETS" || file.name == "PARAMS") continue;
+      const fs::path base = dir() / (lower(file.name) + ".har");
+      const fs::path updated = dir() / (stem + "-" + lower(file.name) + ".upd");
+      kit_test::ha_file b(73, base.string()), u(74, updated.string());
+      ASSERT_TRUE(b.ok() && u.ok()) << updated;
+      for (const std::string& h : b.headers()) {
+        if (h.starts_with("XX")) continue;
+        EXPECT_TRUE(u.has(h)) << updated << " " << h;
+        EXPECT_EQ(u.dims(h), b.dims(h)) << updated << " " << h;
+      }
+    }
+
+    std::int32_t checked = 0, sums_checked = 0;
+    for (std::int32_t group = 25; group <= 37; ++group) {
+      for (const auto& m : agrolat_updates::sequencer_members(group)) {
+        const md::read_def* read = nullptr;
+        for (const md::read_def& r : model.reads)
+          if (r.coefficient == m.coefficient) read = &r;
+        if (read == nullptr) continue;  // computed by formulas: on no data file
+        const std::string logical(model.files[static_cast<std::size_t>(read->file - 1)].name);
+        const std::vector<double> base = header_values(dir() / (lower(logical) + ".har"), read->header);
+        const std::vector<double> updated =
+            header_values(dir() / (stem + "-" + lower(logical) + ".upd"), read->header);
+        ASSERT_FALSE(base.empty()) << m.name;
+        ASSERT_EQ(updated.size(), base.size()) << m.name;
+        const bool two = m.form == change_form::two_percents;
+        if (two && x.path == path_kind::several_euler_steps) continue;
+        // Single-precision values moved once per step and extrapolated: 1e-5 of the value. The
+        // product of two changes against their extrapolated sum: the four figures the
+        // extrapolation gives.
+        const double rel = two && x.path == path_kind::extrapolated ? 1e-4 : 1e-5;
+        for (std::size_t k = 0; k < base.size(); ++k) {
+          double want = base[k];
+          switch (m.form) {
+            case change_form::percent:
+              want = base[k] * (1.0 + result(m.variables[0], k) / 100.0);
+              break;
+            case change_form::two_percents: {
+              const double a = result(m.variables[0], k) / 100.0, b = result(m.variables[1], k) / 100.0;
+              want = x.path == path_kind::one_step ? base[k] * (1.0 + a + b) : base[k] * (1.0 + a) * (1.0 + b);
+              break;
+            }
+            case change_form::zero:
+            case change_form::times_zero:
+              break;
+            default:
+              ADD_FAILURE() << m.name << ": a form agrolat does not use";
+          }
+          EXPECT_NEAR(updated[k], want, rel * std::fabs(want) + 1e-30) << m.name << " component " << k + 1;
+        }
+        ++checked;
+        sums_checked += two ? 1 : 0;
+      }
+    }
+    // The data files hold the levels coefficients of the crops, land, markets, nutrition and health,
+    // and the values of the land and water that two changes move.
+    EXPECT_GT(checked, 20) << "updated coefficients found on the data files";
+    if (x.path != path_kind::several_euler_steps) EXPECT_GT(sums_checked, 0);
+  }
+}
+
+// Two numbers agree to four significant figures: they differ by at most half a unit of the fourth
+// figure of the reference.
+double half_unit_of_fourth_figure(double reference) {
+  if (reference == 0.0) return 0.0;
+  return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(reference))) - 3.0);
+}
+
+// The Gragg 2-4-6 example (three subintervals) against Euler 100-200 extrapolated. Where a result
+// of the Euler run is itself not yet settled to four figures, its own error estimate (the change
+// from an Euler 50-100 extrapolated run, which bounds the error of the finer one) is allowed on top.
+// Results near zero are compared absolutely: the results are kept in single precision, so a result
+// that comes out of cancelling terms as large as the largest result carries an error of a few
+// units of 1e-7 of that result; 1e-6 of the largest result is allowed.
+TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
+  ASSERT_EQ(run("gragg.cmf"), 0);
+  write_edited("gragg.cmf", "euler.cmf", {{"method = gragg ;", "method = euler ;"},
+                                          {"steps = 2 4 6 ;", "steps = 100 200 ;"},
+                                          {"subintervals = 3 ;", ""}});
+  write_edited("euler.cmf", "coarse.cmf", {{"steps = 100 200 ;", "steps = 50 100 ;"}});
+  ASSERT_EQ(run("euler.cmf"), 0) << slurp(dir() / "euler.log");
+  ASSERT_EQ(run("coarse.cmf"), 0) << slurp(dir() / "coarse.log");
+  // Steps of 1/100 and 1/200 of the shock move the results smoothly: no pass's results differ from
+  // the previous pass's by the factor of two that the warning of variation between passes looks for.
+  for (const char* log : {"euler.log", "coarse.log"}) {
+    const std::string text = slurp(dir() / log);
+    EXPECT_NE(text.find("Beginning pass number 2 of"), std::string::npos) << log;
+    EXPECT_EQ(text.find("Variation in endogenous values between this"), std::string::npos) << log;
+  }
+  const solution g = read_solution("gragg"), e = read_solution("euler"), c = read_solution("coarse");
+  ASSERT_EQ(g.count, e.count);
+  const double near_zero = 1e-6 * e.largest;
+  std::size_t strict = 0, total = 0;
+  for (const auto& [name, euler] : e.results) {
+    const auto& gragg = g.results.at(name);
+    const auto& coarse = c.results.at(name);
+    ASSERT_EQ(gragg.size(), euler.size()) << name;
+    for (std::size_t k = 0; k < euler.size(); ++k) {
+      const double difference = std::fabs(gragg[k] - euler[k]);
+      const double four = half_unit_of_fourth_figure(euler[k]) + near_zero;
+      EXPECT_LE(difference, four + std::fabs(euler[k] - coarse[k]))
+          << name << " component " << k + 1 << ": Gragg " << gragg[k] << ", Euler " << euler[k] << ", Euler 50-100 "
+          << coarse[k];
+      strict += difference <= four ? 1 : 0;
+      ++total;
+    }
+  }
+  // All but a handful agree to four figures without the Euler run's own error.
+  EXPECT_GE(strict, total - total / 200) << strict << " of " << total;
+}
+
+// The first pass's left-hand side as the Equations file holds it (every column of every condensed
+// variable, whatever the closure), solved here in double precision by UMFPACK for the one-step
+// results: the shocked columns times the shock make the right-hand side, the endogenous columns
+// the matrix.
+TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
+  write_edited("johansen.cmf", "eqf.cmf", {{"method = johansen ;", "method = johansen ;\nequations file = eqf ;"}});
+  ASSERT_EQ(run("eqf.cmf"), 0) << slurp(dir() / "eqf.log");
+  const solution s = read_solution("eqf");
+
+  // The closure of the Command file: its exogenous variables; p_POP is shocked by 10 percent.
+  std::vector<std::string> exogenous;
+  {
+    const std::string cmf = slurp(dir() / "eqf.cmf");
+    const std::size_t from = cmf.find("\nexogenous ") + 11;
+    std::istringstream words(cmf.substr(from, cmf.find(';', from) - from));
+    for (std::string w; words >> w;) exogenous.push_back(w);
+  }
+  ASSERT_NE(std::find(exogenous.begin(), exogenous.end(), "p_POP"), exogenous.end());
+
+  constexpr std::int32_t unit = 75;
+  kit_test::ha_file file(unit, (dir() / "eqf.eq4").string());
+  ASSERT_TRUE(file.ok());
+  vz::errmes_t e;
+  equations_file_sizes z;
+  rdneq(unit, false, "  ", z, e);
+  ASSERT_GT(z.nequat, 0);
+  vz::ftext<8> model_name;
+  vz::ftext<60> model_id;
+  std::string names(static_cast<std::size_t>(z.nvar) * 15, ' ');
+  std::vector<std::int32_t> ncomp(static_cast<std::size_t>(z.nvar)), irn(static_cast<std::size_t>(z.eqnz)),
+      colptr(static_cast<std::size_t>(z.numcol) + 1);
+  std::vector<float> a(static_cast<std::size_t>(z.eqnz));
+  std::int32_t version = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  rdeq4(unit, z.nvar, "NVAR", z.nequat, "NEQUAT", z.eqnz, "EQNZ", z.eqnz, "EQNZ", z.numcol + 1, "NUMCOL", model_name,
+        version, model_id, nvar, vz::text_array_ref(names.data(), 15, z.nvar), ncomp, nequat, totnz, a, irn, totnum,
+        colptr, e);
+  ASSERT_EQ(nvar, z.nvar);
+
+  std::vector<double> rhs(static_cast<std::size_t>(nequat), 0.0);
+  std::vector<int> ti, tj;  // the endogenous columns' entries, as triplets
+  std::vector<double> tx;
+  struct endogenous_column {
+    std::string variable;
+    std::size_t component;
+  };
+  std::vector<endogenous_column> columns;
+  std::int32_t col = 0;
+  for (std::int32_t v = 0; v < nvar; ++v) {
+    std::string name = names.substr(static_cast<std::size_t>(v) * 15, 15);
+    name.erase(name.find_last_not_of(' ') + 1);
+    const bool exo = std::find(exogenous.begin(), exogenous.end(), name) != exogenous.end();
+    for (std::int32_t k = 0; k < ncomp[static_cast<std::size_t>(v)]; ++k, ++col) {
+      const auto first = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col)] - 1);
+      const auto last = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col) + 1] - 1);
+      if (exo) {
+        if (name != "p_POP") continue;
+        for (std::size_t j = first; j < last; ++j) rhs[static_cast<std::size_t>(irn[j] - 1)] -= 10.0 * a[j];
+        continue;
+      }
+      for (std::size_t j = first; j < last; ++j) {
+        ti.push_back(irn[j] - 1);
+        tj.push_back(static_cast<int>(columns.size()));
+        tx.push_back(a[j]);
+      }
+      columns.push_back({name, static_cast<std::size_t>(k)});
+    }
+  }
+  ASSERT_EQ(col, totnum);
+  const int n = static_cast<int>(columns.size());
+  ASSERT_EQ(n, nequat) << "the closure leaves a square system";
+  // The shock reaches the system.
+  EXPECT_TRUE(std::any_of(rhs.begin(), rhs.end(), [](double r) { return r != 0.0; }));
+
+  const int nz = static_cast<int>(tx.size());
+  std::vector<int> ap(static_cast<std::size_t>(n) + 1), ai(tx.size());
+  std::vector<double> ax(tx.size());
+  ASSERT_EQ(umfpack_di_triplet_to_col(n, n, nz, ti.data(), tj.data(), tx.data(), ap.data(), ai.data(), ax.data(), nullptr),
+            UMFPACK_OK);
+  void *symbolic = nullptr, *numeric = nullptr;
+  double info[UMFPACK_INFO];
+  ASSERT_EQ(umfpack_di_symbolic(n, n, ap.data(), ai.data(), ax.data(), &symbolic, nullptr, info), UMFPACK_OK);
+  const int status = umfpack_di_numeric(ap.data(), ai.data(), ax.data(), symbolic, &numeric, nullptr, info);
+  umfpack_di_free_symbolic(&symbolic);
+  ASSERT_EQ(status, UMFPACK_OK) << "the endogenous columns are singular";
+  std::vector<double> x(static_cast<std::size_t>(n));
+  const int solved = umfpack_di_solve(UMFPACK_A, ap.data(), ai.data(), ax.data(), x.data(), rhs.data(), numeric, nullptr, info);
+  umfpack_di_free_numeric(&numeric);
+  ASSERT_EQ(solved, UMFPACK_OK);
+
+  double largest = 0.0;
+  for (const double v : x) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0);
+  // The program solves in single precision: a result near zero gets 1e-6 of the largest result.
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const auto r = s.results.find(columns[j].variable);
+    ASSERT_NE(r, s.results.end()) << columns[j].variable;
+    EXPECT_NEAR(r->second.at(columns[j].component), x[j], 1e-4 * std::fabs(x[j]) + 1e-6 * largest)
+        << columns[j].variable << " component " << columns[j].component + 1;
+  }
+}
+
+// A run that writes the Equations file keeps every column on the left-hand side of its first pass
+// and forms the right-hand sides from the shocked columns itself; its results are those of the run
+// without the file, for one step and for the three calculations of the Gragg example.
+TEST_F(AgrolatRuns, WritingTheEquationsFileLeavesTheResults) {
+  for (const char* example : {"johansen.cmf", "gragg.cmf"}) {
+    SCOPED_TRACE(example);
+    const std::string stem = fs::path(example).stem().string();
+    const std::string method = stem == "gragg" ? "method = gragg ;" : "method = johansen ;";
+    write_edited(example, stem + "-eq.cmf", {{method, method + "\nequations file = " + stem + "-eq ;"}});
+    ASSERT_EQ(run(example), 0);
+    ASSERT_EQ(run(stem + "-eq.cmf"), 0) << slurp(dir() / (stem + "-eq.log"));
+    EXPECT_TRUE(fs::exists(dir() / (stem + "-eq.eq4")));
+    const solution plain = read_solution(stem), with_file = read_solution(stem + "-eq");
+    ASSERT_EQ(plain.results.size(), with_file.results.size());
+    // The same system solved with its columns in another order: single-precision rounding only.
+    for (const auto& [name, values] : plain.results)
+      for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(with_file.results.at(name).at(k), values[k], 1e-5 * std::fabs(values[k]) + 1e-6 * plain.largest)
+            << name << " component " << k + 1;
+  }
+}
+
+}  // namespace
