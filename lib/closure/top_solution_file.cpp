@@ -114,7 +114,7 @@ top_solution read_top_solution(std::int32_t unit, std::span<const std::int32_t> 
   return t;
 }
 
-std::string first_difference(const top_solution& a, const top_solution& b) {
+std::string top_solution_difference(const top_solution& a, const top_solution& b) {
   if (a.excmp != b.excmp || a.exlst != b.exlst) return "OREX";
   if (a.endcmp != b.endcmp || a.endlst != b.endlst) return "ORND";
   if (a.shcomp != b.shcomp || a.shlst != b.shlst) return "SHCK";

@@ -32,6 +32,6 @@ void write_top_solution(std::int32_t unit, const top_solution& t, vz::errmes_t& 
 top_solution read_top_solution(std::int32_t unit, std::span<const std::int32_t> sizes, std::int32_t mmshk,
                                vz::errmes_t& errmes);
 // The name of the first part in which a and b differ, or "" when they agree.
-std::string first_difference(const top_solution& a, const top_solution& b);
+std::string top_solution_difference(const top_solution& a, const top_solution& b);
 
 }  // namespace vz::servants

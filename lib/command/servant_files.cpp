@@ -273,7 +273,7 @@ std::vector<std::string> get_texts(std::int32_t u, std::string_view header, std:
 
 }  // namespace
 
-set_tables model_set_tables(vz::errmes_t& errmes) {
+set_tables run_set_tables(vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   set_tables t;
   auto narrow = [&](std::int64_t v) {
@@ -289,7 +289,8 @@ set_tables model_set_tables(vz::errmes_t& errmes) {
   for (std::int64_t i = 1; i <= held(dxinc6::ssmp, dxinc6::nssmp); ++i) t.ssmp.push_back(narrow(dxinc6::ssmp(i)));
   for (std::int64_t i = 1; i <= held(ssios, numss); ++i) t.ssio.push_back(narrow(ssios(i)));
   for (std::int64_t i = 1; i <= held(ssmpst, numss + 1); ++i) t.ssmpst.push_back(narrow(ssmpst(i)));
-  for (std::int64_t r = 1; r <= held(rdtxor, numrd); ++r) t.rdtxor += rdtxor(r).view().empty() ? ' ' : rdtxor(r).view()[0];
+  for (std::int64_t r = 1; r <= held(rdtxor, numrd); ++r)
+    t.rdtxor += rdtxor(r).view().empty() ? ' ' : rdtxor(r).view()[0];
   for (std::int64_t r = 1; r <= held(rdlnm, numrd); ++r) t.rdlnm.emplace_back(rdlnm(r).view());
   return t;
 }
@@ -326,7 +327,7 @@ void read_set_file(std::string_view file, std::int32_t numst, std::int32_t numss
   t.rdlnm = get_texts<70>(u, "RDLN", numrd, errmes);
 }
 
-std::string first_difference(const set_tables& a, const set_tables& b) {
+std::string set_tables_difference(const set_tables& a, const set_tables& b) {
   if (a.ssz != b.ssz) return "SSZ";
   if (a.stadd != b.stadd) return "ELAD";
   if (a.stel != b.stel) return "STEL";
@@ -363,7 +364,7 @@ void kvrssl(vz::errmes_t& errmes) {
   vz::servants::set_tables master;
   vz::servants::read_set_file(mslave::thisslavesetinfofile.trimmed(), kxkvcom1::numst, kxkvcom1::numss,
                               kxkvcom1::numrd, master, errmes);
-  const std::string differs = vz::servants::first_difference(master, vz::servants::model_set_tables(errmes));
+  const std::string differs = vz::servants::set_tables_difference(master, vz::servants::run_set_tables(errmes));
   if (differs.empty()) return;
   vz_output::vz_to_out_1('t', 0,
                          "\\\\n %% The sets of this servant are not those of its master\\\\n   (header \"" + differs +

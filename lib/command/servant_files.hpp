@@ -66,7 +66,7 @@ struct set_tables {
 };
 
 // The model's tables as they stand.
-set_tables model_set_tables(vz::errmes_t& errmes);
+set_tables run_set_tables(vz::errmes_t& errmes);
 // Writes the Slave Set file (made new).
 void write_set_file(std::string_view file, const set_tables& t, vz::errmes_t& errmes);
 // Reads the file: numst, numss and numrd are the reader's own counts of sets, subsets and read
@@ -74,7 +74,7 @@ void write_set_file(std::string_view file, const set_tables& t, vz::errmes_t& er
 void read_set_file(std::string_view file, std::int32_t numst, std::int32_t numss, std::int32_t numrd, set_tables& t,
                    vz::errmes_t& errmes);
 // The header of the first table in which a and b differ, or "" when they agree.
-std::string first_difference(const set_tables& a, const set_tables& b);
+std::string set_tables_difference(const set_tables& a, const set_tables& b);
 
 // The first line of a stop file (at most 70 characters); false when it does not exist.
 bool read_stop_file(const std::string& file, std::string& line);

@@ -231,7 +231,7 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))
     return termination::stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id, errmes);
   copy_unit_file(true, kvslc1::slcun, kvrun1::slcfil.view(), slot_name(mslave::slaveslcinfofile, k));
-  vz::servants::write_set_file(slot_name(mslave::slavesetinfofile, k), vz::servants::model_set_tables(errmes), errmes);
+  vz::servants::write_set_file(slot_name(mslave::slavesetinfofile, k), vz::servants::run_set_tables(errmes), errmes);
   write_top_solution_file(slot_name(mslave::slaveswkfile, k), errmes);
   copy_unit_file(kvlg1::sbtop, kvun1::sbtun, "", slot_name(mslave::slavesbtfile, k));
   copy_unit_file(kvlg1::pwkop, kvun1::pwkun, kvbas1::pwkfil.view(), slot_name(mslave::slavepwkfile, k));
@@ -505,7 +505,7 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
 // itself: a difference stops the servant (and so its master).
 [[noreturn]] void differs_from_master(std::string_view what, std::string_view part, std::string_view message,
                                       vz::errmes_t& errmes) {
-  say("\\n %% The " + std::string(what) + " of its master\\n   (" + std::string(part) + " differs).");
+  say("\\\\n %% The " + std::string(what) + " of its master\\\\n   (" + std::string(part) + " differs).");
   stop_program(message, prog_err_id, errmes);
 }
 
@@ -537,8 +537,9 @@ void check_first_solve(vz::errmes_t& errmes) {
     const vz::servants::top_solution master = vz::servants::read_top_solution(u, sizes, dxinc5::mmshk, errmes);
     clseq(u, "keep", errmes);
     vzunit("end", u, errmes);
-    const vz::servants::top_solution own = vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
-    const std::string part = vz::servants::first_difference(master, own);
+    const vz::servants::top_solution own =
+        vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
+    const std::string part = vz::servants::top_solution_difference(master, own);
     if (!part.empty())
       differs_from_master("closure and shocks of this servant are not those",
                           "\"" + part + "\" of the Slave Top-Solution file",

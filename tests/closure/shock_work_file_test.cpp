@@ -354,9 +354,9 @@ TEST_F(ShockWorkFile, TopSolutionDifferencesAndAShortShockBlock) {
   for (const auto& [f, part] : cases) {
     vz::servants::top_solution other = t;
     f(other);
-    EXPECT_EQ(vz::servants::first_difference(t, other), part);
+    EXPECT_EQ(vz::servants::top_solution_difference(t, other), part);
   }
-  EXPECT_EQ(vz::servants::first_difference(t, t), "");
+  EXPECT_EQ(vz::servants::top_solution_difference(t, t), "");
   dxinc5::tshock = 9999;
   EXPECT_EQ(exit_code_of([&] { vz::servants::run_top_solution(swk, false, 0.1F, e); }), 4);
   EXPECT_NE(out().find("E-N1/TSHOCK problem"), std::string::npos) << out();

@@ -264,7 +264,7 @@ void small_set_tables() {
 TEST_F(ServantFiles, TheSetFileCarriesTheModelsTables) {
   small_set_tables();
   vz::errmes_t e;
-  const vz::servants::set_tables t = vz::servants::model_set_tables(e);
+  const vz::servants::set_tables t = vz::servants::run_set_tables(e);
   EXPECT_EQ(t.ssz, (std::vector<std::int32_t>{2, 3}));
   EXPECT_EQ(t.stadd, (std::vector<std::int32_t>{1, 3}));
   ASSERT_EQ(t.stel.size(), 5u);
@@ -279,7 +279,7 @@ TEST_F(ServantFiles, TheSetFileCarriesTheModelsTables) {
   vz::servants::set_tables back;
   vz::servants::read_set_file("servant-set.ms0", 2, 1, 1, back, e);
   EXPECT_EQ(back, t);
-  EXPECT_EQ(vz::servants::first_difference(back, t), "");
+  EXPECT_EQ(vz::servants::set_tables_difference(back, t), "");
   // A model without subsets or reads.
   vz::servants::set_tables bare = t;
   bare.ssmp.clear();
@@ -297,7 +297,7 @@ TEST_F(ServantFiles, TheSetFileCarriesTheModelsTables) {
 TEST_F(ServantFiles, AnyDifferingSetTableIsNamed) {
   small_set_tables();
   vz::errmes_t e;
-  const vz::servants::set_tables t = vz::servants::model_set_tables(e);
+  const vz::servants::set_tables t = vz::servants::run_set_tables(e);
   using change = void (*)(vz::servants::set_tables&);
   const std::vector<std::pair<change, std::string>> cases{
       {[](vz::servants::set_tables& x) { x.ssz[1] = 4; }, "SSZ"},
@@ -311,7 +311,7 @@ TEST_F(ServantFiles, AnyDifferingSetTableIsNamed) {
   for (const auto& [f, header] : cases) {
     vz::servants::set_tables other = t;
     f(other);
-    EXPECT_EQ(vz::servants::first_difference(t, other), header);
+    EXPECT_EQ(vz::servants::set_tables_difference(t, other), header);
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(ServantFiles, AServantWhoseSetsDifferFromItsMastersStops) {
   mslave::isslave = true;
   mslave::thisslavesetinfofile = "servant-set.ms0";
   vz::errmes_t e;
-  vz::servants::write_set_file("servant-set.ms0", vz::servants::model_set_tables(e), e);
+  vz::servants::write_set_file("servant-set.ms0", vz::servants::run_set_tables(e), e);
   kvrssl(e);  // the same tables
   EXPECT_FALSE(vz::is_error(e)) << e.view();
   dxinc6::ssmp(2) = 3;
