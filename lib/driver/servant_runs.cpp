@@ -25,6 +25,7 @@
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/process_exit.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -512,10 +513,12 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
 // Before its preliminary pass: the servant's closure and shock work file is its master's
 // Top-Solution file until the servant's first pass writes its own closure and shocks there; it is
 // kept aside to be checked then.
+bool top_solution_kept = false;
+const bool top_solution_reset_registered = vz::state::register_reset([] { top_solution_kept = false; });
+
 void keep_masters_top_solution(vz::errmes_t& errmes) {
-  static bool kept = false;
-  if (kept) return;
-  kept = true;
+  if (top_solution_kept) return;
+  top_solution_kept = true;
   std::error_code ec;
   fs::copy_file(std::string(mslave::thisslaveswkfile.trimmed()), std::string(mslave::thisslavetopsolfile.trimmed()),
                 fs::copy_options::overwrite_existing, ec);
