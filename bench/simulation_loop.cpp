@@ -44,7 +44,7 @@ void BM_OnePass(benchmark::State& state) {
   vz::bench::phase_times t;
   for (auto _ : state) {
     state.PauseTiming();
-    vz::bench::temp_dir d;
+    vz::bench::temp_dir d("vzloopbench");
     const std::string problem =
         modelkit::write_instance(tiny_model::description, tiny_model::example, d.dir.string(), scale());
     if (!problem.empty()) {
