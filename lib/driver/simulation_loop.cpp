@@ -30,6 +30,7 @@
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "driver/complementarity_loop.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/shared_area_standins.hpp"
@@ -137,6 +138,7 @@ struct pass_state {
   const vz::model_program* p = nullptr;
   vz::pass_arguments args;
   bool contsi = true, rtsiok = true, accok = true, accstp = false;
+  bool cpsiok = true;  // the complementarity checks accept the subinterval
   bool szendn = false, shdone = false;  // the closure and the shocks are set up
   bool savelu = false, luop = false;
   std::int32_t ksubto = 1;
@@ -512,7 +514,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
 // added into the calculation's results.
 void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
   const bool echo = dxinc1::echo1;
-  const complementarity_step cp{};
+  const complementarity_step cp = cp_loop::step_flags();
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
     ps.ksubto = ksubto;
@@ -540,7 +542,7 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
-    kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
+    kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, cplog2::cprdos, errmes);
     if (kvdebg::debg(1) != 0 && kvlg1::slxop)
       kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
   }
@@ -651,6 +653,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
+    cp_loop::pass_start(loops.npassa);
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1)) kvutcall(errmes);
     dxinc1::echo1 = dxinc1::prelim || !dxinc1::pgdsim
@@ -678,6 +681,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       if (dxinc1::docbc) {
         const float t0 = cpu_now();
         reads_and_formulas(ps, errmes);
+        if (!dxinc1::prelim && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1) cp_loop::first_step_levels(errmes);
         cpu_report("reads, formulas etc", t0, loops.cpu_reads);
         if (!ps.args.ovok) s.all_values_in_range = false;
         if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
@@ -728,6 +732,13 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       const float t4 = cpu_now();
       updates(ps, errmes);
       cpu_report("updates", t4, loops.cpu_updates);
+      // A step of the approximate complementarity run may be redone shorter, from its backsolve.
+      const auto redo = [&] {
+        backsolve_and_accumulate(ps, errmes);
+        updates(ps, errmes);
+        return ps.contsi;
+      };
+      if (ps.contsi && !cp_loop::after_step(redo, errmes)) return false;
       // The test word "csiflud": the attempt fails after the last pass of the calculation it names.
       const program_words& w = s.words;
       if (w.csiflud && !ps.csiflud_done && kvrun1::ksint == w.csifludksint && kvrun1::kmstsl == w.csifludkmstsl &&
@@ -743,10 +754,11 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         stop_program("E-Updated value out of range", user_err_id, errmes);
       }
     }
-    if (kvrun1::kstep < loops.npass) continue;
+    if (cp_loop::more_passes(kvrun1::kstep, loops.npass, loops.npassa)) continue;
     // With debug switch 161, one more pass after the last gives the coefficients the values of the
     // solution.
-    if (kvdebg::debg(161) != 0 && !dxinc1::isextp && !loops.udcpas && !(dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+    if (kvdebg::debg(161) != 0 && !dxinc1::isextp && !loops.udcpas && !(dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2) &&
+        !cp_loop::approximate_run_ends(kvrun1::kstep, loops.npass)) {
       say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
       loops.udcpas = extra_pass = true;
       continue;
@@ -773,6 +785,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
               kvun1::axtun, steps, errmes);
     }
   }
+  if (ps.contsi) cp_loop::end_of_subinterval(ps.cpsiok, errmes);
   if (ps.contsi && dxinc1::pgdsim)
     kvface("endint", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
            errmes);
@@ -781,7 +794,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     const accuracy_settings acc{s.solution.acctst, s.solution.accfig, s.solution.accpc, s.solution.minsil,
                                 s.solution.minsfl};
     kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
-           ps.rtsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
+           ps.rtsiok && ps.cpsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
            errmes);
   } else if (!orsng::orsing) {
     s.sidone = s.sitot;
@@ -809,6 +822,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
                dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval, call(dxinc5::prelev),
                call(dxinc5::pstlev), call(dxinc1::bvcncp), dxinc5::tcnlst, dxinc5::mmcomp, errmes);
     }
+    cp_loop::end_of_simulation(errmes);
   }
   vz::errmes_t status = loops.final_status;
   if (!mslave::isslave) {
@@ -880,10 +894,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   }
   kvrun1::ksint = 0;
   kvrun1::ksinta = 0;
-  if (s.pgdocp && dxcomp::numcp > 0) {
-    say("\\\\n %% Complementarity simulations are not part of this build.");
-    stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
-  }
   if (mslave::ismaster || mslave::isslave) {
     say("\\\\n %% Multi-step calculations done by servants are not part of this build.");
     // No servant was started: the work folders made for them go again.
@@ -910,7 +920,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   while (true) {
     if (new_subinterval) {
       ++kvrun1::ksint;
-      if (kvrcw1::autacc || kvrun1::nsint >= 2)
+      if ((kvrcw1::autacc || kvrun1::nsint >= 2) && !cplog1::cpdoap)
         say("\\\\n +++>  Beginning subinterval number ", num(kvrun1::ksint), ".");
       if (!kvrcw1::autacc) {
         s.sidone = static_cast<double>(kvrun1::ksint - 1) / kvrun1::nsint;
@@ -942,9 +952,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         kvrun1::nsint = kvrun1::ksint + 1;
       }
     }
-    ps.rtsiok = true;
+    ps.rtsiok = ps.cpsiok = true;
     ps.contsi = true;
-    bool abandoned = false;
+    if (cp_loop::active()) cp_loop::attempt_head(errmes);
+    bool abandoned = false, approximate_done = false;
     const std::int32_t nmstps = loops.nmstps;
     for (kvrun1::kmstsl = 1; kvrun1::kmstsl <= nmstps; ++kvrun1::kmstsl) {
       dxinc1::isextp = false;
@@ -964,15 +975,29 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       loops.npassa = loops.npass;
       const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
       kvrun1::kstep = kvrun1::kstepa = c - 1;
+      cp_loop::stage_start(c, errmes);
       if (!run_passes(ps, errmes)) {
         abandoned = true;
+        break;
+      }
+      if (cp_loop::approximate_run_ends(kvrun1::kstep, loops.npass)) {
+        approximate_done = true;
         break;
       }
       const bool closing = dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2;
       if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob)
         kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     }
+    if (approximate_done) {
+      // The accurate run of the same subinterval, under the same numbers.
+      cp_loop::switch_to_accurate(errmes);
+      --kvrun1::ksint;
+      --kvrun1::ksinta;
+      new_subinterval = true;
+      continue;
+    }
     if (abandoned) {
+      cplog1::cpdoap = false;
       ++loops.attempts_redone;
       kvrcw1::autacc = cplog4::autac0;
     }
@@ -990,6 +1015,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     }
     if (abandoned && !kvrcw1::autacc) stop_program("E-Updated value out of range", user_err_id, errmes);
     if (kvrcw1::autacc) loops.nwensalloksubint += pzwens::nwens - loops.nwens_at_attempt;
+    if (cp_loop::active() && cplog1::cpdoap && cplog7::cpskac) break;
     if (s.sidone < 1.0 - 1.0e-12 && !(kvrun1::ksint >= kvrun1::nsint && !kvrcw1::autacc)) {
       new_subinterval = true;
       continue;
