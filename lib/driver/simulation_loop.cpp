@@ -199,7 +199,11 @@ void fill_arguments(pass_state& ps) {
   a.dwkun = kvun1::dwkun;
 }
 
-bool first_attempt_first_pass() { return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1; }
+// The accurate complementarity run repeats the first attempt's numbers; what the first attempt does
+// once is not done again there.
+bool first_attempt_first_pass() {
+  return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && !cplog1::cpdoac;
+}
 
 // The updated values of the program's update-change arrays kept (keep) or put back.
 void keep_or_restore_updates(pass_state& ps, bool keep) {
@@ -437,9 +441,10 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   posfil(kvun1::axsun, "BCBC", tempch, errmes);
   run_phase(p.reads_and_formulas, "reads and formulas", ps, errmes);
   extra_actions(errmes);
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) closure_and_shocks(ps, errmes);
+  const bool set_closure = first_of_simulation && kvrun1::ksinta == 1 && !cplog1::cpdoac && (s.sizes.pgdoeq || s.doclos);
+  if (set_closure) closure_and_shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
+  if (set_closure) {
     if (!ps.szendn) stop_program("E-Expect SZENDN true", prog_err_id, errmes);
     if (!ps.shdone) stop_program("E-Expect SHDONE true", prog_err_id, errmes);
   }
@@ -713,7 +718,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         // other calculations, which skip their reads.
         if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
           kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
-        if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
+        if (first_attempt_first_pass()) first_nonzero_allocation(errmes);
         const float t1 = cpu_now();
         equations(ps, errmes);
         cpu_report("equations", t1, loops.cpu_equations);
@@ -973,7 +978,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         loops.npass = 1;
       }
       loops.npassa = loops.npass;
-      const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
+      const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre && !cplog1::cpdoac) ? 0 : 1;
       kvrun1::kstep = kvrun1::kstepa = c - 1;
       cp_loop::stage_start(c, errmes);
       if (!run_passes(ps, errmes)) {

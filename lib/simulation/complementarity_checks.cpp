@@ -30,13 +30,6 @@
 #include "output/value_copy.hpp"
 #include "simulation/complementarity_states.hpp"
 
-namespace dxcomp {
-void reset_cpcst() {
-  cpcst.clear();
-  cpcst_allocated = false;
-}
-}  // namespace dxcomp
-
 namespace {
 
 namespace kx = kxkvcom1;
@@ -230,8 +223,9 @@ described describe(std::int32_t k, vz::errmes_t& errmes) {
 std::int32_t count_letters(std::int32_t cvn, std::span<const std::int32_t> positions, const vz::farray<char>& letters,
                            char ok, bool equal) {
   std::int32_t n = 0;
+  // The letters of the whole shock (the first column of a table with subtotal columns).
   for (const std::int32_t p : positions)
-    if ((letters(dxinc1::colbfc(cvn) + p) == ok) == equal) ++n;
+    if ((letters.data()[at(dxinc1::colbfc(cvn) + p)] == ok) == equal) ++n;
   return n;
 }
 
@@ -328,7 +322,7 @@ void decide(const vz::cp::run_point& p, bool& cpsiok, vz::errmes_t& errmes) {
         "\\\\n    from your Command file and then rerun the simulation.");
     return termination::stop(me, "E-Need to do approx and accurate runs", termination::user_err_id, errmes);
   }
-  say("\\\\n\\%\\%WARNING Not stopping despite the complementarity variable bound or state changes noted earlier.");
+  say("\\\\n\\\\%\\\\%WARNING Not stopping despite the complementarity variable bound or state changes noted earlier.");
   if (!p.cpalsc)
     say("\\\\n%% Maybe you should remove the statement'\\\\n   " + statement +
         "\\\\n    from your Command file and then rerun the simulation.");

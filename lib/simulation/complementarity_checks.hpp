@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/errmes.hpp"
-#include "core/state.hpp"
 
 namespace vz::cp {
 
@@ -37,12 +36,3 @@ struct run_point {
 // Examines complementarities 1..dxcomp::numcp at the run point p. cpsiok is set false when an
 // automatic-accuracy subinterval must be redone shorter; a warning leaves errmes beginning "W-".
 void kvcpsc(const vz::cp::run_point& p, bool& cpsiok, vz::errmes_t& errmes);
-
-namespace dxcomp {
-// One state character per component of every complementarity ('1', '2', '3'), written at "acc"
-// and read at "end-subint"; allocated on the first run point of the run.
-inline std::vector<char> cpcst;
-inline bool cpcst_allocated = false;
-void reset_cpcst();
-inline const bool cpcst_reset_registered = vz::state::register_reset(&reset_cpcst);
-}  // namespace dxcomp

@@ -8,5 +8,5 @@ target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}
                                             VZ_MODELS_BINARY_DIR="${PROJECT_BINARY_DIR}/models")
 
 # The tests of the loops run the tiny model's program (tests/tiny_program) as a separate process.
-add_dependencies(${suite} tiny)
+add_dependencies(${suite} tiny tiny_cp)
 target_compile_definitions(${suite} PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
