@@ -59,7 +59,9 @@ void examine(std::string_view action, std::span<const float> prelev, bool& cpsio
   dxinc6::deallssi4(own);
 }
 
-std::span<const float> levels(vz::farray<float>& a) { return std::span<const float>(a.data(), static_cast<std::size_t>(a.size())); }
+std::span<const float> levels(vz::farray<float>& a) {
+  return std::span<const float>(a.data(), static_cast<std::size_t>(a.size()));
+}
 
 // The solution settings of the loops, as kvcppr changes them.
 vz::cp::solution_settings settings_now() {

@@ -276,8 +276,10 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   m1.xrcow = static_cast<std::int32_t>(r.largest_updated);
   m1.mmsbt = dxinc5::mmsbt;
   m1.nsint = kvrun1::nsint;
-  m1.nmstsl = dxinc5::nmstsl;
-  m1.autacc = kvrcw1::autacc;
+  // The approximate complementarity run sizes the arrays for the accurate run that follows it.
+  const bool two_runs = cp_loop::active();
+  m1.nmstsl = two_runs ? std::max(dxinc5::nmstsl, cpin1::nmsts0) : dxinc5::nmstsl;
+  m1.autacc = kvrcw1::autacc || (two_runs && cplog4::autac0);
   kvmem1(m1, errmes);
   kvmem2_inputs m2;
   m2.doeq = s.sizes.pgdoeq;
@@ -308,8 +310,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   z.shocks = s.doshck;
   z.closure = s.doclos;
   z.newton_terms = s.o.usenwt;
-  z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt";
-  z.several_subintervals_or_automatic = kvrun1::nsint > 1 || kvrcw1::autacc;
+  z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt" ||
+                        (two_runs && (cpch1::meth0 == "gragg" || cpch1::meth0 == "midpt"));
+  z.several_subintervals_or_automatic = kvrun1::nsint > 1 || m1.autacc;
   z.shared_nonzero_memory = kvmemwf::nzshm;
   z.scaled = s.solution.scaleq;
   dxinc5::allocate_simulation_arrays(z, errmes);

@@ -82,8 +82,9 @@ struct described {
                                      vz::errmes_t& errmes) {
   const std::string n = std::to_string(d.nd);
   vz_output::vz_to_out_3('t', 0,
-                         "\\\\n %% Complementarity \"" + d.name + "\".\\\\n  The Complementarity statement ranges over " +
-                             n + " sets.\\\\n  The Complementarity " + std::string(what) + " \"" +
+                         "\\\\n %% Complementarity \"" + d.name +
+                             "\".\\\\n  The Complementarity statement ranges over " + n +
+                             " sets.\\\\n  The Complementarity " + std::string(what) + " \"" +
                              std::string(kx::csnam(csno).trimmed()) + "\" has " + n + " arguments.",
                          "", "");
   say(" For at least one of these " + n +
@@ -317,7 +318,8 @@ void decide(const vz::cp::run_point& p, bool& cpsiok, vz::errmes_t& errmes) {
   }
   if (cplog6::cpsbef) {
     say("\\\\n %% Stopping because of complementarity variable bound problem or state changes reported earlier.");
-    if (p.cpalsc) return termination::stop(me, "E-Complementarity simulation has not worked", termination::user_err_id, errmes);
+    if (p.cpalsc)
+      return termination::stop(me, "E-Complementarity simulation has not worked", termination::user_err_id, errmes);
     say("\\\\n \\\\n %% You should remove the statement\\\\n   " + statement +
         "\\\\n    from your Command file and then rerun the simulation.");
     return termination::stop(me, "E-Need to do approx and accurate runs", termination::user_err_id, errmes);
@@ -412,7 +414,8 @@ void kvcpsc(const vz::cp::run_point& p, bool& cpsiok, vz::errmes_t& errmes) {
       }
     }
     if (end_step && p.kstep == 1 && !closure_check(d, cpvcvn, cpecvn, cpdcvn, map)) closure_ok = false;
-    if (d.nd > 7) return termination::stop(me, "E-KVCPS1 is not implemented for ACDIM>7", termination::prog_err_id, errmes);
+    if (d.nd > 7)
+      return termination::stop(me, "E-KVCPS1 is not implemented for ACDIM>7", termination::prog_err_id, errmes);
     vz::cp::complementarity c;
     c.name = d.name;
     c.cpno = k;

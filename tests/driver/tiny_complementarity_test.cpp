@@ -70,16 +70,16 @@ class TinyComplementarity : public vz::test::VzTest {
     out.close();
   }
 
-  static std::string command_file(const std::string& more) {
+  // The accurate run's method and steps.
+  static std::string command_file(const std::string& solution) {
     std::ostringstream s;
     s << "verbal description = a floor price ;\n"
       << "file DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
       << "exogenous p_VALUE ;\nrest endogenous ;\n"
-      << "method = euler ;\nsteps = 2 ;\n"
+      << solution
       << "complementarity steps_approx_run = 4 ;\ncomplementarity redo_steps = yes ;\n"
       << "complementarity redo_step_min_fraction = 0.1 ;\n"
-      << "shock p_VALUE = -30 -10 -25 -20 -36 -15 ;\n"
-      << more;
+      << "shock p_VALUE = -30 -10 -25 -20 -36 -15 ;\n";
     return s.str();
   }
 
@@ -117,72 +117,76 @@ std::vector<double> numbers_after(const std::string& text, const std::string& pa
 // (0.5 to 0.75), where components 5 and 1 cross at fractions 2/9 and 2/3 of it; the step is redone
 // to end just past the first crossing. Every crossing then ends a redone step, 1E-4 of the step
 // first tried after it. The accurate run fixes the price paid at the floor where the approximate
-// run ended there, and its result respects the bound; the SLC file holds the states.
+// run ended there, and its result respects the bound; the SLC file holds the states. The accurate
+// run takes the Command file's method: two Euler steps, or Gragg's method with extrapolation.
 TEST_F(TinyComplementarity, TheApproximateRunFindsEachCrossingAndTheAccurateRunRespectsTheFloor) {
-  ASSERT_EQ(run(command_file("")), 0) << log();
-  const std::string text = log();
-  EXPECT_NE(text.find("===> Beginning approximate complementarity run (4-step Euler)."), std::string::npos);
-  EXPECT_NE(text.find("===> Beginning accurate complementarity calculation."), std::string::npos);
+  for (const char* solution : {"method = euler ;\nsteps = 2 ;\n", "method = gragg ;\nsteps = 2 4 6 ;\n"}) {
+    SCOPED_TRACE(solution);
+    ASSERT_EQ(run(command_file(solution)), 0) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find("===> Beginning approximate complementarity run (4-step Euler)."), std::string::npos);
+    EXPECT_NE(text.find("===> Beginning accurate complementarity calculation."), std::string::npos);
 
-  // The first state changes reported: those of the third step, before its redo.
-  const std::vector<double> fractions = numbers_after(text, R"(Occurs after ([0-9.Ee+-]+) part of the step)");
-  ASSERT_GE(fractions.size(), 2u);
-  const double len = 0.25, start = 0.5;
-  std::vector<double> first_two = {fractions[0], fractions[1]};
-  std::sort(first_two.begin(), first_two.end());
-  EXPECT_NEAR(first_two[0], (crossing(4) - start) / len, 1.0e-5);
-  EXPECT_NEAR(first_two[1], (crossing(0) - start) / len, 1.0e-5);
-  EXPECT_EQ(text.find("State change"), text.find("State change from 2 to 1", text.find("pass number 3 of")));
+    // The first state changes reported: those of the third step, before its redo.
+    const std::vector<double> fractions = numbers_after(text, R"(Occurs after ([0-9.Ee+-]+) part of the step)");
+    ASSERT_GE(fractions.size(), 2u);
+    const double len = 0.25, start = 0.5;
+    std::vector<double> first_two = {fractions[0], fractions[1]};
+    std::sort(first_two.begin(), first_two.end());
+    EXPECT_NEAR(first_two[0], (crossing(4) - start) / len, 1.0e-5);
+    EXPECT_NEAR(first_two[1], (crossing(0) - start) / len, 1.0e-5);
+    EXPECT_EQ(text.find("State change"), text.find("State change from 2 to 1", text.find("pass number 3 of")));
 
-  // Every redone step ends just past a crossing: at t + 1E-4 of the step first tried (0.25 or, when
-  // that was cut to end the run, less), and each crossing ends one.
-  const std::vector<double> redone_ends =
-      numbers_after(text, R"(Will have done ([0-9.Ee+-]+) by the end of this \(redone\) step)");
-  std::vector<double> crossings;
-  for (std::size_t k = 0; k < base.size(); ++k)
-    if (crossing(k) > 0.0) crossings.push_back(crossing(k));
-  std::sort(crossings.begin(), crossings.end());
-  ASSERT_EQ(redone_ends.size(), crossings.size()) << text;
-  for (std::size_t i = 0; i < crossings.size(); ++i) {
-    EXPECT_GT(redone_ends[i], crossings[i]) << i;
-    EXPECT_LT(redone_ends[i], crossings[i] + len * 1.0e-4 + 1.0e-6) << i;
-  }
+    // Every redone step ends just past a crossing: at t + 1E-4 of the step first tried (0.25 or, when
+    // that was cut to end the run, less), and each crossing ends one.
+    const std::vector<double> redone_ends =
+        numbers_after(text, R"(Will have done ([0-9.Ee+-]+) by the end of this \(redone\) step)");
+    std::vector<double> crossings;
+    for (std::size_t k = 0; k < base.size(); ++k)
+      if (crossing(k) > 0.0) crossings.push_back(crossing(k));
+    std::sort(crossings.begin(), crossings.end());
+    ASSERT_EQ(redone_ends.size(), crossings.size()) << text;
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+      EXPECT_GT(redone_ends[i], crossings[i]) << i;
+      EXPECT_LT(redone_ends[i], crossings[i] + len * 1.0e-4 + 1.0e-6) << i;
+    }
 
-  // The accurate run's result: the closed form, the floor held to the tolerance (2E-5, relative).
-  const std::vector<float> value = header("case-data.upd", "VAL", {ncom, nreg});
-  const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
-  const std::vector<float> cexp = header("case-data.upd", "CEXP", {ncom, nreg});
-  ASSERT_EQ(fp.size(), base.size());
-  for (std::size_t k = 0; k < base.size(); ++k) {
-    const double want = std::max(after(k), floor_price);
-    EXPECT_NEAR(value[k], after(k), 1.0e-5 * after(k)) << k;
-    EXPECT_NEAR(fp[k], want, 2.0e-5 * want) << k;
-    EXPECT_GE(fp[k], floor_price * (1.0 - 2.0e-5)) << k;
-    EXPECT_NEAR(cexp[k], want - after(k), 1.0e-4) << k;
-  }
+    // The accurate run's result: the closed form, the floor held to the tolerance (2E-5, relative).
+    const std::vector<float> value = header("case-data.upd", "VAL", {ncom, nreg});
+    const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
+    const std::vector<float> cexp = header("case-data.upd", "CEXP", {ncom, nreg});
+    ASSERT_EQ(fp.size(), base.size());
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      const double want = std::max(after(k), floor_price);
+      EXPECT_NEAR(value[k], after(k), 1.0e-5 * after(k)) << k;
+      EXPECT_NEAR(fp[k], want, 2.0e-5 * want) << k;
+      EXPECT_GE(fp[k], floor_price * (1.0 - 2.0e-5)) << k;
+      EXPECT_NEAR(cexp[k], want - after(k), 1.0e-4) << k;
+    }
 
-  // The SLC file: per component its states before and after, the price paid and the expression
-  // before and after, and the floor.
-  const std::vector<float> slc = header("case.slc", "C001", {ncom, nreg, 8});
-  ASSERT_EQ(slc.size(), 8u * ncomp);
-  auto at = [&](std::size_t k, std::size_t block) { return static_cast<double>(slc[k + block * ncomp]); };
-  for (std::size_t k = 0; k < base.size(); ++k) {
-    const double want = std::max(after(k), floor_price);
-    EXPECT_EQ(at(k, 0), 2.0) << k;
-    EXPECT_EQ(at(k, 1), crossing(k) > 0.0 ? 1.0 : 2.0) << k;
-    EXPECT_NEAR(at(k, 2), base[k], 1.0e-6) << k;
-    EXPECT_NEAR(at(k, 3), want, 2.0e-5 * want) << k;
-    EXPECT_NEAR(at(k, 4), 0.0, 1.0e-6) << k;
-    EXPECT_NEAR(at(k, 5), want - after(k), 1.0e-4) << k;
-    EXPECT_EQ(at(k, 6), floor_price) << k;
-    EXPECT_EQ(at(k, 7), floor_price) << k;
+    // The SLC file: per component its states before and after, the price paid and the expression
+    // before and after, and the floor.
+    const std::vector<float> slc = header("case.slc", "C001", {ncom, nreg, 8});
+    ASSERT_EQ(slc.size(), 8u * ncomp);
+    auto at = [&](std::size_t k, std::size_t block) { return static_cast<double>(slc[k + block * ncomp]); };
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      const double want = std::max(after(k), floor_price);
+      EXPECT_EQ(at(k, 0), 2.0) << k;
+      EXPECT_EQ(at(k, 1), crossing(k) > 0.0 ? 1.0 : 2.0) << k;
+      EXPECT_NEAR(at(k, 2), base[k], 1.0e-6) << k;
+      EXPECT_NEAR(at(k, 3), want, 2.0e-5 * want) << k;
+      EXPECT_NEAR(at(k, 4), 0.0, 1.0e-6) << k;
+      EXPECT_NEAR(at(k, 5), want - after(k), 1.0e-4) << k;
+      EXPECT_EQ(at(k, 6), floor_price) << k;
+      EXPECT_EQ(at(k, 7), floor_price) << k;
+    }
   }
 }
 
 // A closure that makes the complementarity's variable exogenous is refused at the first step,
 // with the count of such components.
 TEST_F(TinyComplementarity, AnExogenousComplementarityVariableIsRefused) {
-  std::string cmf = command_file("");
+  std::string cmf = command_file("method = euler ;\nsteps = 2 ;\n");
   cmf.replace(cmf.find("exogenous p_VALUE ;"), 19, "exogenous c_FP ;");
   cmf.replace(cmf.find("shock p_VALUE"), 13, "shock c_FP");
   EXPECT_EQ(run(cmf), 1);
