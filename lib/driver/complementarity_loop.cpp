@@ -216,6 +216,13 @@ void end_of_subinterval(bool& cpsiok, vz::errmes_t& errmes) {
   examine("end-subint", levels(dxinc5::prelvi), cpsiok, errmes);
 }
 
+void report_states() {
+  if (!active() || !cplog1::cpdoap) return;
+  bool cpsiok = true;
+  vz::errmes_t own;
+  examine("rep-states", levels(dxinc5::prelev), cpsiok, own);
+}
+
 void end_of_simulation(vz::errmes_t& errmes) {
   if (dxcomp::numcp < 1 || !run.pgdocp) return;
   bool cpsiok = true;

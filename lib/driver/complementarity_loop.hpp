@@ -51,6 +51,10 @@ void switch_to_accurate(vz::errmes_t& errmes);
 // a shorter subinterval.
 void end_of_subinterval(bool& cpsiok, vz::errmes_t& errmes);
 
+// Before a singular left-hand side of the approximate run stops the run: the states before the
+// step, for the analysis of the singularity.
+void report_states();
+
 // At the end of the simulation: the final check and the SLC file's complementarity headers.
 void end_of_simulation(vz::errmes_t& errmes);
 

@@ -513,6 +513,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
       ps.contsi = false;
       return;
     }
+    cp_loop::report_states();
     stop_program(errmes.view(), user_err_id, errmes);
   }
   if (nwnz::nwalnz) stop_program("E-NWALNZ should never be set now", prog_err_id, errmes);
