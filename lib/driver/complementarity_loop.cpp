@@ -122,6 +122,11 @@ void attempt_head(vz::errmes_t& errmes) {
            all(dxinc1::cvcncp), dxinc5::mmlist, all(dxinc1::excmp), all(dxinc1::endcmp), dxinc5::texlst,
            all(dxinc5::exlst), dxinc5::tndlst, all(dxinc5::endlst), all(dxinc1::shcomp), dxinc5::tshlst,
            all(dxinc5::shlst), errmes);
+  if (kvrun1::ksinta > 1) {
+    // The shocks of the approximate run are the Command file's again: one per shocked component.
+    dxinc5::tshock = 0;
+    for (std::int32_t v = 1; v <= dxinc1::numcvc; ++v) dxinc5::tshock += dxinc1::shcomp(v);
+  }
   switch_runs("approx", errmes);
   cplog1::cpdoap = true;
   cplog1::cpdoac = false;

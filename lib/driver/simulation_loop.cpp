@@ -947,7 +947,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         loops.strhs = false;
       }
       loops.strhnz = 0;
-      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, true);
+      // The accurate complementarity run starts again from where the approximate run started.
+      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, !cplog1::cpdoap);
     }
     // The attempt.
     const float attempt_cpu = cpu_now();

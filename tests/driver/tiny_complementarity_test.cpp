@@ -183,6 +183,29 @@ TEST_F(TinyComplementarity, TheApproximateRunFindsEachCrossingAndTheAccurateRunR
   }
 }
 
+// Each subinterval has its approximate and accurate run, the accurate one starting from the
+// data at the subinterval's start; automatic accuracy redoes the pair. The result is the closed
+// form and the SLC file holds the states over the whole simulation.
+TEST_F(TinyComplementarity, SeveralSubintervalsAndAutomaticAccuracy) {
+  for (const char* solution : {"method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n",
+                               "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\n"}) {
+    SCOPED_TRACE(solution);
+    ASSERT_EQ(run(command_file(solution)), 0) << log();
+    const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
+    const std::vector<float> cexp = header("case-data.upd", "CEXP", {ncom, nreg});
+    const std::vector<float> slc = header("case.slc", "C001", {ncom, nreg, 8});
+    ASSERT_EQ(fp.size(), base.size());
+    ASSERT_EQ(slc.size(), 8u * ncomp);
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      const double want = std::max(after(k), floor_price);
+      EXPECT_NEAR(fp[k], want, 2.0e-5 * want) << k;
+      EXPECT_NEAR(cexp[k], want - after(k), 1.0e-4) << k;
+      EXPECT_EQ(slc[k], 2.0F) << k;
+      EXPECT_EQ(slc[k + ncomp], crossing(k) > 0.0 ? 1.0F : 2.0F) << k;
+    }
+  }
+}
+
 // A closure that makes the complementarity's variable exogenous is refused at the first step,
 // with the count of such components.
 TEST_F(TinyComplementarity, AnExogenousComplementarityVariableIsRefused) {
