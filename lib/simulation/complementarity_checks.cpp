@@ -413,6 +413,11 @@ void kvcpsc(const vz::cp::run_point& p, bool& cpsiok, vz::errmes_t& errmes) {
         e1pst[i] = e[i];
       }
     }
+    // The component counts of the complementarity's variables fit its components.
+    auto count = [](std::int32_t cvn) { return dxinc1::cvcncp(cvn); };
+    if (count(cpecvn) != d.ncomp || count(cpdcvn) != d.ncomp || (ldcvn > 0 && count(ldcvn) != d.ncomp) ||
+        (udcvn > 0 && count(udcvn) != d.ncomp) || count(cpvcvn) < d.ncomp)
+      return termination::stop(me, "E-CVCNCP problem", termination::prog_err_id, errmes);
     if (end_step && p.kstep == 1 && !closure_check(d, cpvcvn, cpecvn, cpdcvn, map)) closure_ok = false;
     if (d.nd > 7)
       return termination::stop(me, "E-KVCPS1 is not implemented for ACDIM>7", termination::prog_err_id, errmes);
