@@ -244,6 +244,22 @@ struct ig_def {
   std::int32_t line;      // line in the model-description file (0: made by the compiler)
 };
 
+// A complementarity as the model compiler leaves it: a levels variable kept within bounds, and the
+// variables and coefficients it introduced. cpint holds, in order: the coefficient of the
+// variable's levels values, the coefficient of the expression's values, the variable, the levels
+// variable of the expression, the coefficients of the lower and upper bounds (when they are
+// coefficients), the dummy variable, and the coefficient and variable of the lower-bound and
+// upper-bound differences (0: none).
+struct complementarity_def {
+  std::string_view name;       // 20 characters at most
+  char kind;                   // 'L' lower bound only, 'U' upper bound only, 'B' both
+  char lower_type = 's';       // 's' a number (lower), 'a' a coefficient
+  char upper_type = 's';
+  std::string_view lower = {};  // the lower bound's number as text (20 characters at most)
+  std::string_view upper = {};
+  std::array<std::int32_t, 11> cpint{};
+};
+
 // The flags of the Auxiliary Statement file's program section ("BPNF"), in file order.
 struct program_flags {
   bool displays = false, equations = true, updates = true, skip_submatrices = true,
@@ -273,6 +289,7 @@ struct model {
   std::span<const zerodivide_def> zerodivides;
   std::span<const loop_def> loops;
   std::span<const ig_def> igs;
+  std::span<const complementarity_def> complementarities = {};
 };
 
 // ---- The invented instance: how the kit fills the set file and the base data ----

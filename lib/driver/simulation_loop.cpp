@@ -35,6 +35,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "driver/first_pass_setup.hpp"
+#include "driver/complementarity_loop.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/post_simulation.hpp"
@@ -146,6 +147,7 @@ struct pass_state {
   const vz::model_program* p = nullptr;
   vz::pass_arguments args;
   bool contsi = true, rtsiok = true, accok = true, accstp = false;
+  bool cpsiok = true;  // the complementarity checks accept the subinterval
   bool szendn = false, shdone = false;  // the closure and the shocks are set up
   bool savelu = false, luop = false;
   std::int32_t ksubto = 1;
@@ -210,7 +212,11 @@ void fill_arguments(pass_state& ps) {
   a.dwkun = kvun1::dwkun;
 }
 
-bool first_attempt_first_pass() { return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1; }
+// The accurate complementarity run repeats the first attempt's numbers; what the first attempt does
+// once is not done again there.
+bool first_attempt_first_pass() {
+  return kvrun1::ksinta == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && !cplog1::cpdoac;
+}
 
 // The updated values of the program's update-change arrays kept (keep) or put back.
 void keep_or_restore_updates(pass_state& ps, bool keep) {
@@ -284,8 +290,10 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   m1.xrcow = static_cast<std::int32_t>(r.largest_updated);
   m1.mmsbt = dxinc5::mmsbt;
   m1.nsint = kvrun1::nsint;
-  m1.nmstsl = dxinc5::nmstsl;
-  m1.autacc = kvrcw1::autacc;
+  // The approximate complementarity run sizes the arrays for the accurate run that follows it.
+  const bool two_runs = cp_loop::active();
+  m1.nmstsl = two_runs ? std::max(dxinc5::nmstsl, cpin1::nmsts0) : dxinc5::nmstsl;
+  m1.autacc = kvrcw1::autacc || (two_runs && cplog4::autac0);
   kvmem1(m1, errmes);
   kvmem2_inputs m2;
   m2.doeq = s.sizes.pgdoeq;
@@ -316,8 +324,9 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   z.shocks = s.doshck;
   z.closure = s.doclos;
   z.newton_terms = s.o.usenwt;
-  z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt";
-  z.several_subintervals_or_automatic = kvrun1::nsint > 1 || kvrcw1::autacc;
+  z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt" ||
+                        (two_runs && (cpch1::meth0 == "gragg" || cpch1::meth0 == "midpt"));
+  z.several_subintervals_or_automatic = kvrun1::nsint > 1 || m1.autacc;
   z.shared_nonzero_memory = kvmemwf::nzshm;
   z.scaled = s.solution.scaleq;
   dxinc5::allocate_simulation_arrays(z, errmes);
@@ -465,9 +474,11 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   // The closure and the shocks of the first pass: at once, or after the action of their position.
   setup_points& at = ps.points;
   at = setup_points{};
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos))
+  // The accurate run of a complementarity simulation goes through the first attempt again: the
+  // closure and shocks it keeps are those that run set up.
+  if (first_of_simulation && kvrun1::ksinta == 1 && !cplog1::cpdoac && (s.sizes.pgdoeq || s.doclos))
     at.find(s.isfnlv, s.sizes.numigo, errmes);
-  else if (first_of_simulation && kvrun1::ksinta == 1 && kvrun1::wrsvi)
+  else if (first_of_simulation && kvrun1::ksinta == 1 && !cplog1::cpdoac && kvrun1::wrsvi)
     at.active = true;  // the SVI file alone: at the first step of the extra-statement loop
   if (at.active && at.closure_at_once) closure(ps, errmes);
   if (at.active && at.shocks_at_once && !at.isfnlv) shocks(ps, errmes);
@@ -475,7 +486,7 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   if (at.active && at.shocks_at_once && at.isfnlv) shocks(ps, errmes);
   if (!dxinc1::prelim && !p.condensation_formulas.empty()) run_phase(p.condensation_formulas, "formulas", ps, errmes);
   extra_actions(ps, errmes);
-  if (first_of_simulation && kvrun1::ksinta == 1 && (s.sizes.pgdoeq || s.doclos)) {
+  if (first_of_simulation && kvrun1::ksinta == 1 && !cplog1::cpdoac && (s.sizes.pgdoeq || s.doclos)) {
     if (!ps.szendn) stop_program("E-Expect SZENDN true", prog_err_id, errmes);
     if (!ps.shdone) stop_program("E-Expect SHDONE true", prog_err_id, errmes);
   }
@@ -548,6 +559,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
       ps.contsi = false;
       return;
     }
+    cp_loop::report_states();
     stop_program(errmes.view(), user_err_id, errmes);
   }
   if (orsng::orsing && first_attempt_first_pass()) cut_to_one_calculation();
@@ -558,7 +570,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
 // added into the calculation's results.
 void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
   const bool echo = dxinc1::echo1;
-  const complementarity_step cp{};
+  const complementarity_step cp = cp_loop::step_flags();
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
     ps.ksubto = ksubto;
@@ -586,7 +598,7 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
     if (vz::is_error(errmes)) stop_program(errmes.view(), user_err_id, errmes);
     if (kvrun1::nsint > 1 || kvrcw1::autacc)
       kvsmv(run.silen, loops.nstep, kvrun1::kstep, kvrun1::kmstsl, kvrun1::ksinta, kvrun1::ksint, errmes);
-    kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, false, errmes);
+    kvcbsl(kvrun1::kmstsl, ksubto, kvrun1::kstep, kvrun1::kstepa, loops.nstep, cplog2::cprdos, errmes);
     if (kvdebg::debg(1) != 0 && kvlg1::slxop)
       kvesl(kvun1::slxun, kvrun1::kstep, loops.nstep, ksubto, kvrun1::kmstsl, errmes);
   }
@@ -738,6 +750,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
     if (kvdebg::debg(240) != 0 && (dxinc1::prelim || kvrun1::kmstsl <= dxinc5::nmstsl)) trace_pass_start();
+    cp_loop::pass_start(loops.npassa);
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     if (kvdebg::debg(141) != 0 && (kvrun1::fstpas || psimmod1::postsimpass3)) list_set_tables();
     if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1) && !psimmod1::postsimpass2 &&
@@ -785,6 +798,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       if (dxinc1::docbc) {
         const float t0 = cpu_now();
         reads_and_formulas(ps, errmes);
+        if (!dxinc1::prelim && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1) cp_loop::first_step_levels(errmes);
         cpu_report("reads, formulas etc", t0, loops.cpu_reads);
         if (!ps.args.ovok) s.all_values_in_range = false;
         if (first_attempt_first_pass() && !mslave::isslave && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
@@ -827,7 +841,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         // other calculations, which skip their reads.
         if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
           kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
-        if (kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksinta == 1) first_nonzero_allocation(errmes);
+        if (first_attempt_first_pass()) first_nonzero_allocation(errmes);
         const float t1 = cpu_now();
         equations(ps, errmes);
         cpu_report("equations", t1, loops.cpu_equations);
@@ -850,6 +864,13 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       const float t4 = cpu_now();
       updates(ps, errmes);
       cpu_report("updates", t4, loops.cpu_updates);
+      // A step of the approximate complementarity run may be redone shorter, from its backsolve.
+      const auto redo = [&] {
+        backsolve_and_accumulate(ps, errmes);
+        updates(ps, errmes);
+        return ps.contsi;
+      };
+      if (ps.contsi && !cp_loop::after_step(redo, errmes)) return false;
       // The test word "csiflud": the attempt fails after the last pass of the calculation it names.
       const program_words& w = s.words;
       if (w.csiflud && !ps.csiflud_done && kvrun1::ksint == w.csifludksint && kvrun1::kmstsl == w.csifludkmstsl &&
@@ -865,10 +886,11 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         stop_program("E-Updated value out of range", user_err_id, errmes);
       }
     }
-    if (kvrun1::kstep < loops.npass) continue;
+    if (cp_loop::more_passes(kvrun1::kstep, loops.npass, loops.npassa)) continue;
     // With debug switch 161, one more pass after the last gives the coefficients the values of the
     // solution.
-    if (kvdebg::debg(161) != 0 && !dxinc1::isextp && !loops.udcpas && !(dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+    if (kvdebg::debg(161) != 0 && !dxinc1::isextp && !loops.udcpas && !(dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2) &&
+        !cp_loop::approximate_run_ends(kvrun1::kstep, loops.npass)) {
       say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
       loops.udcpas = extra_pass = true;
       continue;
@@ -906,6 +928,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     ps.csifludexsi_done = true;
     ps.contsi = ps.rtsiok = false;
   }
+  if (ps.contsi) cp_loop::end_of_subinterval(ps.cpsiok, errmes);
   if (ps.contsi && dxinc1::pgdsim)
     kvface("endint", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
            errmes);
@@ -914,7 +937,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
     const accuracy_settings acc{s.solution.acctst, s.solution.accfig, s.solution.accpc, s.solution.minsil,
                                 s.solution.minsfl};
     kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
-           ps.rtsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
+           ps.rtsiok && ps.cpsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
            errmes);
     if (final_files && ps.accok) final_updated_files();
   } else if (!orsng::orsing) {
@@ -982,6 +1005,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
                dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval, call(dxinc5::prelev),
                call(dxinc5::pstlev), call(dxinc1::bvcncp), dxinc5::tcnlst, dxinc5::mmcomp, errmes);
     }
+    cp_loop::end_of_simulation(errmes);
   }
   vz::errmes_t status = loops.final_status;
   cpu_summary(cpu_now() - s.cpu_at_start);
@@ -1055,10 +1079,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   kvrun1::ksint = 0;
   kvrun1::ksinta = 0;
   ps.autacc_at_start = cplog4::autac0;
-  if (s.pgdocp && dxcomp::numcp > 0) {
-    say("\\\\n %% Complementarity simulations are not part of this build.");
-    stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
-  }
   servant_runs::settle_master(errmes);
   if (s.o.usenwt) {
     say("\\\\n %% Newton's method is not part of this build.");
@@ -1076,7 +1096,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   while (true) {
     if (new_subinterval) {
       ++kvrun1::ksint;
-      if (kvrcw1::autacc || kvrun1::nsint >= 2)
+      if ((kvrcw1::autacc || kvrun1::nsint >= 2) && !cplog1::cpdoap)
         say("\\\\n +++>  Beginning subinterval number ", num(kvrun1::ksint), ".");
       if (!kvrcw1::autacc) {
         s.sidone = static_cast<double>(kvrun1::ksint - 1) / kvrun1::nsint;
@@ -1094,7 +1114,8 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         loops.strhs = false;
       }
       loops.strhnz = 0;
-      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, true);
+      // The accurate complementarity run starts again from where the approximate run started.
+      if (kvrun1::ksint > 1) keep_or_restore_updates(ps, !cplog1::cpdoap);
     }
     // The attempt.
     const float attempt_cpu = cpu_now();
@@ -1108,9 +1129,10 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         kvrun1::nsint = kvrun1::ksint + 1;
       }
     }
-    ps.rtsiok = true;
+    ps.rtsiok = ps.cpsiok = true;
     ps.contsi = true;
-    bool abandoned = false;
+    if (cp_loop::active()) cp_loop::attempt_head(errmes);
+    bool abandoned = false, approximate_done = false;
     const std::int32_t nmstps = loops.nmstps;
     for (kvrun1::kmstsl = 1; kvrun1::kmstsl <= nmstps; ++kvrun1::kmstsl) {
       if (orsng::orsing && kvrun1::kmstsl > loops.nmstps) continue;
@@ -1129,11 +1151,16 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         loops.npass = 1;
       }
       loops.npassa = loops.npass;
-      const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
+      const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre && !cplog1::cpdoac) ? 0 : 1;
       kvrun1::kstep = kvrun1::kstepa = c - 1;
       ps.stage_skipped = false;
+      cp_loop::stage_start(c, errmes);
       if (!run_passes(ps, errmes)) {
         abandoned = true;
+        break;
+      }
+      if (cp_loop::approximate_run_ends(kvrun1::kstep, loops.npass)) {
+        approximate_done = true;
         break;
       }
       const bool closing = dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2;
@@ -1141,8 +1168,17 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
         kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
       if (!ps.stage_skipped) servant_runs::at_stage_end(errmes);
     }
+    if (approximate_done) {
+      // The accurate run of the same subinterval, under the same numbers.
+      cp_loop::switch_to_accurate(errmes);
+      --kvrun1::ksint;
+      --kvrun1::ksinta;
+      new_subinterval = true;
+      continue;
+    }
     if (abandoned) {
       servant_runs::attempt_abandoned(errmes);
+      cplog1::cpdoap = false;
       ++loops.attempts_redone;
       kvrcw1::autacc = cplog4::autac0;
     }
@@ -1160,6 +1196,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     }
     if (abandoned && !kvrcw1::autacc) stop_program("E-Updated value out of range", user_err_id, errmes);
     if (kvrcw1::autacc) loops.nwensalloksubint += pzwens::nwens - loops.nwens_at_attempt;
+    if (cp_loop::active() && cplog1::cpdoap && cplog7::cpskac) break;
     if (s.sidone < 1.0 - 1.0e-12 && !(kvrun1::ksint >= kvrun1::nsint && !kvrcw1::autacc)) {
       new_subinterval = true;
       continue;

@@ -141,6 +141,8 @@ void reset() {
   dxcomp::cpint.deallocate(), dxcomp::cpreal.deallocate(), dxcomp::cpchar.deallocate();
   dxcomp::cpeactol.deallocate(), dxcomp::cpbactol.deallocate();
   dxcomp::mmncp = dxcomp::numcp = 0;
+  dxcomp::cpcst.clear();
+  dxcomp::cpcst_allocated = false;
   dxinc5b::lrw.deallocate(), dxinc5b::adr.deallocate(), dxinc5b::icn.deallocate(), dxinc5b::ent.deallocate();
   dxinc5b::mco = 0;
   simres0::simres.deallocate();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
@@ -51,6 +52,11 @@ inline vz::farray<float> cpreal;        // 2 x mmncp
 inline vz::farray<vz::ftext<63>> cpchar;
 inline vz::farray<float> cpeactol, cpbactol;
 inline std::int32_t mmncp = 0, numcp = 0;
+// One state character per component of every complementarity ('1', '2', '3'), written when the
+// accurate run is set up and read at the end of its subinterval; allocated on the first
+// complementarity check of the run.
+inline std::vector<char> cpcst;
+inline bool cpcst_allocated = false;
 // action "p": allocate the five arrays with n; "d": free them (a missing one: 24300), then allocate.
 void kvalcp(std::string_view action, std::int32_t n, vz::errmes_t& errmes);
 }  // namespace dxcomp

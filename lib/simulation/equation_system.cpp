@@ -219,7 +219,8 @@ void kveqb(kveqb_args& a, vz::errmes_t& errmes) {
     return;
   }
   const bool first_step =
-      a.ksinta == 1 && a.kstepa == 1 && nwnz::nmnzal == 1 && !cplog2::cprdos;  // and not after an enlargement
+      a.ksinta == 1 && a.kstepa == 1 && nwnz::nmnzal == 1 && !cplog2::cprdos &&  // and not after an enlargement
+      !cplog1::cpdoac;  // nor in the accurate complementarity run, which repeats the first attempt's numbers
   if (dxinc1::method != "path" && dxinc1::docbc) {
     float cpu0 = 0.0F;
     vzcpu(cpu0, errmes);

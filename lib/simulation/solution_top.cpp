@@ -430,7 +430,9 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
     }
 
     // The XAC-retained components.
-    const bool xac = d5::nmstsl > 1 || kvdebg::debg(1) != 0;
+    // The approximate complementarity run makes one calculation; the accurate run that follows
+    // makes the Command file's.
+    const bool xac = std::max(d5::nmstsl, cplog1::cpdoap ? cpin1::nmsts0 : 0) > 1 || kvdebg::debg(1) != 0;
     component_list xaclist;
     if (xac) {
       component_list all;

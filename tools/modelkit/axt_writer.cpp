@@ -1,6 +1,7 @@
 // The Auxiliary Table file: a Header Array file holding the identity of the model compiler's
 // run, the counts the main program reads itself, and the model tables header by header, each
 // with the shape its reader asks for (a count given by a name is that count of the model).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -261,9 +262,22 @@ std::string write_axt(const md::model& m, const std::string& path) {
   o.ints("VOIN", f.vcoccinfo, "Index of each argument of an occurrence");
   o.ints("VOSI", f.vcoccsinfo, "Set of each argument of an occurrence");
 
-  // Complementarities: none.
-  o.ints("CPIN", {}, 11, 0, "Complementarities");
-  o.texts("CPCH", {}, 63, "Complementarities");
+  // Complementarities: the integer description (11 rows per complementarity) and the character
+  // description (kind, bound types, name, bound texts).
+  std::vector<std::int32_t> cpin;
+  std::vector<std::string> cpch;
+  auto field = [](std::string_view t, std::size_t n) {
+    std::string s(t.substr(0, std::min(t.size(), n)));
+    s.resize(n, ' ');
+    return s;
+  };
+  for (const auto& c : m.complementarities) {
+    cpin.insert(cpin.end(), c.cpint.begin(), c.cpint.end());
+    cpch.push_back(std::string{c.kind, c.lower_type, c.upper_type} + field(c.name, 20) + field(c.lower, 20) +
+                   field(c.upper, 20));
+  }
+  o.ints("CPIN", cpin, 11, static_cast<std::int32_t>(m.complementarities.size()), "Complementarities");
+  o.texts("CPCH", cpch, 63, "Complementarities");
 
   o.close();
   return o.error();

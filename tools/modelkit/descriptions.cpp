@@ -10,16 +10,27 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "tiny/model_description.hpp"
+#include "tiny_cp/model_description.hpp"
 
 namespace modelkit {
 
 namespace {
 
-const std::array<known_model, 3> models{{
+// The floor-price model's data: every market value 10, the price paid equal to it, and the
+// complementarity's expression (price paid less market value) 0.
+void floor_price_data(instance_values& v) {
+  for (float& x : v.real[0]) x = 10.0F;
+  v.real[4] = v.real[0];
+  for (float& x : v.real[5]) x = 0.0F;
+}
+const data_rules floor_price_rules{&floor_price_data, nullptr};
+
+const std::array<known_model, 4> models{{
     {"agrolat", &agrolat_model::description, &agrolat_model::example, &agrolat_reference::rules(), &agrolat_terms::entries},
     {"agrolat_noAdapt_ghg", &agrolat_noadapt_ghg_model::description, &agrolat_noadapt_ghg_model::example,
      &noadapt_reference::rules(), &noadapt_terms::entries},
     {"tiny", &tiny_model::description, &tiny_model::example},
+    {"tiny_cp", &tiny_cp_model::description, &tiny_cp_model::example, &floor_price_rules},
 }};
 
 }  // namespace

@@ -55,6 +55,7 @@ const md::variable_def* variable_named(const md::model& m, std::string_view name
 facts derive(const md::model& m) {
   facts f;
   f.numcs = static_cast<std::int32_t>(m.coefficients.size());
+  f.numcp = static_cast<std::int32_t>(m.complementarities.size());
   f.numvc = static_cast<std::int32_t>(m.variables.size());
   f.numeq = static_cast<std::int32_t>(m.equations.size());
   f.numfl = static_cast<std::int32_t>(m.files.size());
