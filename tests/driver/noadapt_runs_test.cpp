@@ -32,6 +32,7 @@
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/data_container_types.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "headerarray/vz_header_interface.hpp"
@@ -297,6 +298,46 @@ TEST_F(NoadaptRuns, AnEquationsFileLeavesTheResultsOfAMultiStepRunAsTheyAre) {
     for (std::size_t k = 0; k < with.cumulative.size(); ++k)
       EXPECT_NEAR(with.cumulative[k], without.cumulative[k], 1.0e-5 * std::max(std::abs(without.cumulative[k]), 1.0))
           << "component " << k + 1;
+  }
+}
+
+// A Johansen run from the Equations file and the SLC file of the example's Johansen run gives its
+// results, without building the first left-hand side, and updated data with the same values.
+TEST_F(NoadaptRuns, AJohansenRunFromOldFilesGivesTheResultsOfTheRunThatWroteThem) {
+  std::ofstream(dir() / "old.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("old.cmf"), 0) << log("old");
+  std::ofstream(dir() / "new.cmf")
+      << edited("johansen.cmf", {{"method = johansen ;", "use equations file old ;\nuse slc file old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("new.cmf"), 0) << log("new");
+  EXPECT_EQ(log("new").find("[Starting KVCSM2W submatrices]"), std::string::npos);
+  const run_results before = results("old"), after = results("new");
+  ASSERT_EQ(after.cumulative.size(), before.cumulative.size());
+  for (std::size_t k = 0; k < after.cumulative.size(); ++k)
+    EXPECT_NEAR(after.cumulative[k], before.cumulative[k], 1.0e-5 * std::max(std::abs(before.cumulative[k]), 1.0))
+        << "component " << k + 1;
+  // The updated files hold the headers of those of the run from the data, each with its values.
+  for (const char* file : {"landdata.upd", "markets.upd"}) try {
+    har was(dir() / (std::string("old-") + file)), is(dir() / (std::string("new-") + file));
+    const std::vector<std::string> headers = har_files::get_headers_on_file(was.u);
+    EXPECT_EQ(har_files::get_headers_on_file(is.u), headers) << file;
+    for (const std::string& h : headers) {
+      vz_header_interface::header_facts fw, fi;
+      ASSERT_TRUE(vz_header_interface::get_header_info(was.u, h, std::nullopt, fw));
+      ASSERT_TRUE(vz_header_interface::get_header_info(is.u, h, std::nullopt, fi));
+      EXPECT_EQ(fi.dims, fw.dims) << file << " " << h;
+      EXPECT_EQ(fi.data_type, fw.data_type) << file << " " << h;
+      EXPECT_EQ(fi.c_len, fw.c_len) << file << " " << h;
+      if (fw.data_type == 'c' && fw.c_len <= 15) {
+        EXPECT_EQ(is.texts(h, fw.dims.at(0)), was.texts(h, fw.dims.at(0))) << file << " " << h;
+      } else if (fw.data_type == 'r') {
+        const std::vector<double> a = was.reals(h, -1), b = is.reals(h, -1);
+        ASSERT_EQ(b.size(), a.size()) << file << " " << h;
+        for (std::size_t k = 0; k < a.size(); ++k)
+          EXPECT_NEAR(b[k], a[k], 1.0e-5 * std::max(std::abs(a[k]), 1.0)) << file << " " << h << " " << k;
+      }
+    }
+  } catch (const vz::ProcessExit&) {
+    ADD_FAILURE() << "reading " << file << " ended the process:\n" << out();
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     bool equations;
     std::string message;  // said by the run ("" when none)
     std::string absent;   // not said
-    int exit_code = 1;
+    int exit_code = 1;  // -1: any failure
   };
   const std::string levels = "Levels results will not be available since are";
   const Case cases[] = {
@@ -127,18 +127,21 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
        true,
        "E-BCV and extra statements not compatible",
        ""},
+      // The stand-in old files hold no set tables: these runs stop when they read them.
       {"a simulation from an existing Equations file has no levels results",
        "use equations file old ;\n",
        {},
        true,
        levels,
-       ""},
+       "",
+       -1},
       {"a run without a simulation says nothing of levels results",
        "use equations file old ;\n",
        {"-nosim"},
        true,
-       "Starting from an existing Equations file is not part of this build.",
-       levels},
+       "(Using existing SLC file 'old.slc'.)",
+       levels,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +155,11 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     write_file("case.cmf", text.str());
     std::vector<std::string> args{"-cmf", "case.cmf"};
     args.insert(args.end(), c.words.begin(), c.words.end());
-    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), c.exit_code) << out();
+    const int code = exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); });
+    if (c.exit_code < 0)
+      EXPECT_NE(code, 0) << out();
+    else
+      EXPECT_EQ(code, c.exit_code) << out();
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     if (!c.absent.empty()) EXPECT_EQ(out().find(c.absent), std::string::npos) << out();
   }
