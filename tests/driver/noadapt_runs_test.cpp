@@ -32,6 +32,7 @@
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/data_container_types.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
 #include "headerarray/read_header_methods.hpp"
@@ -338,6 +339,48 @@ TEST_F(NoadaptRuns, AJohansenRunFromOldFilesGivesTheResultsOfTheRunThatWroteThem
     }
   } catch (const vz::ProcessExit&) {
     ADD_FAILURE() << "reading " << file << " ended the process:\n" << out();
+  }
+}
+
+// The first pass of a run from old files takes the set mappings from the SLC file without the
+// checks of the reads: a value out of range there is still refused where it is used as an index,
+// with the mapping named, and never read or written out of bounds.
+TEST_F(NoadaptRuns, AMappingOutOfRangeOnTheOldSlcFileIsRefusedWhereItIsUsed) {
+  std::ofstream(dir() / "old.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("old.cmf"), 0) << log("old");
+  // bad.slc: old.slc with the first value of coefficient 1, a set mapping, out of range.
+  {
+    har in(dir() / "old.slc");
+    vz_header_interface::header_facts f;
+    ASSERT_TRUE(vz_header_interface::get_header_info(in.u, "0001", std::nullopt, f));
+    ASSERT_EQ(f.data_type, 'i');
+    ASSERT_EQ(f.dims.size(), 2u);
+    ASSERT_EQ(f.dims[1], 1);  // a mapping of one set, as a column
+    std::vector<std::int32_t> values = in.ints("0001", f.dims[0]);
+    values[0] = 1000000;
+    std::int32_t out = 0;
+    vz::errmes_t e;
+    vzunit("new", out, e);
+    bool ok = false;
+    opflpn(out, (dir() / "bad.slc").string(), "new", "header", ok, e);
+    ASSERT_TRUE(ok);
+    for (const std::string& h : har_files::get_headers_on_file(in.u)) {
+      if (h == "0001")
+        putim(out, h, values.data(), f.dims[0], 1, f.dims[0], 1, f.lname, e);
+      else
+        vztrhd(h, in.u, out, e);
+    }
+    clnwhf(out, "keep", e);
+    vzunit("end", out, e);
+  }
+  for (const char* method : {"method = johansen ;", "method = euler ;\nsteps = 2 ;"}) {
+    SCOPED_TRACE(method);
+    std::ofstream(dir() / "new.cmf")
+        << edited("johansen.cmf", {{"method = johansen ;\nsteps = 1 ;", std::string("use equations file old ;\nuse slc file bad ;\n") + method}});
+    EXPECT_EQ(run("new.cmf"), 1) << log("new");
+    const std::string text = log("new");
+    EXPECT_NE(text.find("(E-Set mapping goes out of range)"), std::string::npos) << text;
+    EXPECT_NE(text.find("The value 1000000 in position 1 of set mapping"), std::string::npos) << text;
   }
 }
 
