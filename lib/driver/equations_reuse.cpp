@@ -11,6 +11,7 @@
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
+#include "core/unit_pool.hpp"
 #include "core/vz_output.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/run_reports.hpp"
@@ -34,6 +35,14 @@ using vz_output::say;
 
 void sets_from_bcv_file(vz::errmes_t& errmes) {
   using namespace kxkvcom1;
+  // The set tables are headers: a file that is no Header Array file has none.
+  bool header_array = false;
+  vzbas1_procedures::getvzishafile(kvun1::bcvun, header_array, errmes);
+  if (!header_array) {
+    say("\\n The BCV file '", kvbas1::bcvfil.trimmed(), "' is not a Header Array file.",
+        "\\n Rerun this, creating the Equations and BCV files from scratch.");
+    stop_program("E-Incompatible BCV file", user_err_id, errmes);
+  }
   std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
   kvntb1(kvun1::bcvun, numst, numss, numstf, numssf, nssmpf, errmes);
   if (numst < numstf) {

@@ -176,6 +176,14 @@ TEST_F(EquationsReuse, ADamagedOrMismatchedEquationsFileEndsTheRun) {
   std::ofstream(dir() / "cut.slc", std::ios::binary) << slurp(dir() / "old.slc");
   std::ofstream(dir() / "small2.slc", std::ios::binary) << slurp(dir() / "old.slc");
   std::ofstream(dir() / "wrong.slc", std::ios::binary) << eq4;  // a Header Array file of another kind
+  {  // a Header Array file holding nothing but the model's name
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    modelkit::ha_out out(u, (dir() / "bare.slc").string());
+    out.texts("MODL", {"TINY"}, 60, "Model identity");
+    out.close();
+  }
   struct bad {
     const char* eq;
     const char* slc;
@@ -185,7 +193,8 @@ TEST_F(EquationsReuse, ADamagedOrMismatchedEquationsFileEndsTheRun) {
   for (const bad b : {bad{"small", "small2", "(E-Eq file not compatible with Auxiliary files)",
                           "Is count mismatch between some features of the"},
                       bad{"cut", "cut", "(E--END OF FILE DURING READ)", "reading file \"cut.eq4\""},
-                      bad{"old", "wrong", "(E-", "wrong.slc"}}) {
+                      bad{"old", "wrong", "(E-", "wrong.slc"},
+                      bad{"old", "bare", "(E-Incompatible BCV file)", "bare.slc' is not a Header Array file"}}) {
     SCOPED_TRACE(b.eq);
     ASSERT_EQ(run("new", command_file("johansen", "1", reuse(b.eq, b.slc))), 1) << log("new");
     const std::string text = log("new");

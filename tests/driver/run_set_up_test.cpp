@@ -104,7 +104,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     bool equations;
     std::string message;  // said by the run ("" when none)
     std::string absent;   // not said
-    int exit_code = 1;  // -1: any failure
+    int exit_code = 1;
   };
   const std::string levels = "Levels results will not be available since are";
   const Case cases[] = {
@@ -127,21 +127,19 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
        true,
        "E-BCV and extra statements not compatible",
        ""},
-      // The stand-in old files hold no set tables: these runs stop when they read them.
+      // The stand-in old files are no BCV file: these runs stop when they read it.
       {"a simulation from an existing Equations file has no levels results",
        "use equations file old ;\n",
        {},
        true,
        levels,
-       "",
-       -1},
+       ""},
       {"a run without a simulation says nothing of levels results",
        "use equations file old ;\n",
        {"-nosim"},
        true,
-       "(Using existing SLC file 'old.slc'.)",
-       levels,
-       -1},
+       "(E-Incompatible BCV file)",
+       levels},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,11 +153,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     write_file("case.cmf", text.str());
     std::vector<std::string> args{"-cmf", "case.cmf"};
     args.insert(args.end(), c.words.begin(), c.words.end());
-    const int code = exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); });
-    if (c.exit_code < 0)
-      EXPECT_NE(code, 0) << out();
-    else
-      EXPECT_EQ(code, c.exit_code) << out();
+    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), c.exit_code) << out();
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     if (!c.absent.empty()) EXPECT_EQ(out().find(c.absent), std::string::npos) << out();
   }
