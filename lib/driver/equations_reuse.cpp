@@ -39,8 +39,8 @@ void sets_from_bcv_file(vz::errmes_t& errmes) {
   bool header_array = false;
   vzbas1_procedures::getvzishafile(kvun1::bcvun, header_array, errmes);
   if (!header_array) {
-    say("\\n The BCV file '", kvbas1::bcvfil.trimmed(), "' is not a Header Array file.",
-        "\\n Rerun this, creating the Equations and BCV files from scratch.");
+    say("\\\\n The BCV file '", kvbas1::bcvfil.trimmed(), "' is not a Header Array file.",
+        "\\\\n Rerun this, creating the Equations and BCV files from scratch.");
     stop_program("E-Incompatible BCV file", user_err_id, errmes);
   }
   std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
