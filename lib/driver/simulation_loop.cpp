@@ -34,6 +34,7 @@
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "driver/equations_reuse.hpp"
 #include "driver/first_pass_setup.hpp"
 #include "driver/complementarity_loop.hpp"
 #include "driver/main_settings.hpp"
@@ -334,7 +335,10 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   kvalanpc(errmes);
   dxinc4::allchcsmem("d", std::max<std::int64_t>(dxinc4::tpchcsmem, 1), errmes);
   formula_stacks_after_sizing(errmes);
-  memory_in_use(errmes);
+  if (kvrun1::usoebc)
+    size_from_equations_file(xmnrow, xmncol, errmes);
+  else
+    memory_in_use(errmes);
   if (dxinc1::pgdsim) {
     vz::storage::table_storage* st = vz::storage::registered_model_storage();
     if (st == nullptr) stop_program("E-No model storage registered", prog_err_id, errmes);
@@ -795,6 +799,28 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       vzseha(dxinc1::echo1 ? "on" : "off", errmes);
       dxinc1::docbc = !skip_reads;
       fill_arguments(ps);
+      // From old Equations and BCV files: the preliminary pass only sizes, and the first pass of
+      // the run sets up the closure and the shocks and solves the stored left-hand side; so does
+      // the first pass of a redone first subinterval, from the values this run's SLC file keeps.
+      if (kvrun1::usoebc && (dxinc1::prelim || (kvrun1::fstpas && !psimmod1::postsimjob))) {
+        dxinc1::docbc = false;
+        if (!dxinc1::didpre) sets_from_bcv_file(errmes);
+        if (dxinc1::prelim) {
+          size_after_preliminary_pass(errmes);
+          if (kvrun1::kstep < loops.npass) continue;
+          return true;
+        }
+        if (kvrun1::ksinta > 1) {
+          coefficients_from_current_slc_file(errmes);
+        } else {
+          coefficients_from_bcv_file(errmes);
+          closure(ps, errmes);
+          shocks(ps, errmes);
+          if (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc)
+            kvwacv("all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(), kvrun1::avcun, kvrun1::kmstsl, s.numucs,
+                   dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl, kvrun1::slcasc, errmes);
+        }
+      }
       if (dxinc1::docbc) {
         const float t0 = cpu_now();
         reads_and_formulas(ps, errmes);
@@ -1087,10 +1113,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
     say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
-  }
-  if (kvrun1::usoebc) {
-    say("\\\\n %% Starting from an existing Equations file is not part of this build.");
-    stop_closing_files("E-Reusing an Equations file not available", user_err_id, errmes);
   }
   bool new_subinterval = true;
   while (true) {

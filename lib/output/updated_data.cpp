@@ -23,6 +23,9 @@
 #include "memory/argument_queries.hpp"
 #include "memory/coefficient_memory.hpp"
 #include "model/dxinc1.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "output/mapping_writer.hpp"
 #include "output/data_action_hook.hpp"
@@ -220,7 +223,17 @@ void kvwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
         bool earlier = false;
         for (std::int32_t j = 1; j < i && !earlier; ++j)
           earlier = stelstorig(j) == "r" && stelfn(j) == l && same_header(stelhd(j).view(), stelhd(i).view());
-        if (!earlier) transfer(stelhd(i).view());
+        if (earlier) continue;
+        if (afn(l, 1).blank() && kvrun1::usoebc) {
+          // A run from old Equations and BCV files names no original file: the elements come from
+          // the set tables the BCV file gave.
+          const std::int32_t n = std::max(ssz(i), 0);
+          putcv(unit, vz::trim_right(stelhd(i).view()),
+                vz::text_array(n > 0 ? dxinc3::stel(stadd(i)).data() : nullptr, 12, n), std::max(n, 1), 1, n, 12,
+                stlb(i).view().substr(0, 70), errmes);
+        } else {
+          transfer(stelhd(i).view());
+        }
       }
       for (std::int32_t i = 1; i <= numss; ++i) {
         if (sstp(i) != "n" || ssenfn(i) != l || sspostsim(i) != "n") continue;
@@ -229,7 +242,18 @@ void kvwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
           skip = sstp(j) == "n" && ssenfn(j) == l && same_header(ssenhd(j).view(), ssenhd(i).view());
         for (std::int32_t r = 1; r <= numrd && !skip; ++r)
           skip = rdfln(r) == l && same_header(rdhd(r).view(), ssenhd(i).view());
-        if (!skip) transfer(ssenhd(i).view());
+        if (skip) continue;
+        if (afn(l, 1).blank() && kvrun1::usoebc) {
+          // The element numbers from the subset map the BCV file gave.
+          const std::int32_t n = std::max(ssz(ssltsn(i)), 0);
+          std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(n, 1)), 0);
+          for (std::int32_t k = 0; k < n; ++k)
+            numbers[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(dxinc6::ssmp(ssmpst(i) + k));
+          putim(unit, vz::trim_right(ssenhd(i).view()), numbers.data(), std::max(n, 1), 1, n, 1,
+                stlb(ssltsn(i)).view().substr(0, 70), errmes);
+        } else {
+          transfer(ssenhd(i).view());
+        }
       }
     }
     if (header_file) {

@@ -32,6 +32,8 @@
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/data_container_types.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/ha_close.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/indexing_types.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "headerarray/vz_header_interface.hpp"
@@ -297,6 +299,88 @@ TEST_F(NoadaptRuns, AnEquationsFileLeavesTheResultsOfAMultiStepRunAsTheyAre) {
     for (std::size_t k = 0; k < with.cumulative.size(); ++k)
       EXPECT_NEAR(with.cumulative[k], without.cumulative[k], 1.0e-5 * std::max(std::abs(without.cumulative[k]), 1.0))
           << "component " << k + 1;
+  }
+}
+
+// A Johansen run from the Equations file and the SLC file of the example's Johansen run gives its
+// results, without building the first left-hand side, and updated data with the same values.
+TEST_F(NoadaptRuns, AJohansenRunFromOldFilesGivesTheResultsOfTheRunThatWroteThem) {
+  std::ofstream(dir() / "old.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("old.cmf"), 0) << log("old");
+  std::ofstream(dir() / "new.cmf")
+      << edited("johansen.cmf", {{"method = johansen ;", "use equations file old ;\nuse slc file old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("new.cmf"), 0) << log("new");
+  EXPECT_EQ(log("new").find("[Starting KVCSM2W submatrices]"), std::string::npos);
+  const run_results before = results("old"), after = results("new");
+  ASSERT_EQ(after.cumulative.size(), before.cumulative.size());
+  for (std::size_t k = 0; k < after.cumulative.size(); ++k)
+    EXPECT_NEAR(after.cumulative[k], before.cumulative[k], 1.0e-5 * std::max(std::abs(before.cumulative[k]), 1.0))
+        << "component " << k + 1;
+  // The updated files hold the headers of those of the run from the data, each with its values.
+  for (const char* file : {"landdata.upd", "markets.upd"}) try {
+    har was(dir() / (std::string("old-") + file)), is(dir() / (std::string("new-") + file));
+    const std::vector<std::string> headers = har_files::get_headers_on_file(was.u);
+    EXPECT_EQ(har_files::get_headers_on_file(is.u), headers) << file;
+    for (const std::string& h : headers) {
+      vz_header_interface::header_facts fw, fi;
+      ASSERT_TRUE(vz_header_interface::get_header_info(was.u, h, std::nullopt, fw));
+      ASSERT_TRUE(vz_header_interface::get_header_info(is.u, h, std::nullopt, fi));
+      EXPECT_EQ(fi.dims, fw.dims) << file << " " << h;
+      EXPECT_EQ(fi.data_type, fw.data_type) << file << " " << h;
+      EXPECT_EQ(fi.c_len, fw.c_len) << file << " " << h;
+      if (fw.data_type == 'c' && fw.c_len <= 15) {
+        EXPECT_EQ(is.texts(h, fw.dims.at(0)), was.texts(h, fw.dims.at(0))) << file << " " << h;
+      } else if (fw.data_type == 'r') {
+        const std::vector<double> a = was.reals(h, -1), b = is.reals(h, -1);
+        ASSERT_EQ(b.size(), a.size()) << file << " " << h;
+        for (std::size_t k = 0; k < a.size(); ++k)
+          EXPECT_NEAR(b[k], a[k], 1.0e-5 * std::max(std::abs(a[k]), 1.0)) << file << " " << h << " " << k;
+      }
+    }
+  } catch (const vz::ProcessExit&) {
+    ADD_FAILURE() << "reading " << file << " ended the process:\n" << out();
+  }
+}
+
+// The first pass of a run from old files takes the set mappings from the SLC file without the
+// checks of the reads: a value out of range there is still refused where it is used as an index,
+// with the mapping named, and never read or written out of bounds.
+TEST_F(NoadaptRuns, AMappingOutOfRangeOnTheOldSlcFileIsRefusedWhereItIsUsed) {
+  std::ofstream(dir() / "old.cmf") << edited("johansen.cmf", {{"method = johansen ;", "equations file = old ;\nmethod = johansen ;"}});
+  ASSERT_EQ(run("old.cmf"), 0) << log("old");
+  // bad.slc: old.slc with the first value of coefficient 1, a set mapping, out of range.
+  {
+    har in(dir() / "old.slc");
+    vz_header_interface::header_facts f;
+    ASSERT_TRUE(vz_header_interface::get_header_info(in.u, "0001", std::nullopt, f));
+    ASSERT_EQ(f.data_type, 'i');
+    ASSERT_EQ(f.dims.size(), 2u);
+    ASSERT_EQ(f.dims[1], 1);  // a mapping of one set, as a column
+    std::vector<std::int32_t> values = in.ints("0001", f.dims[0]);
+    values[0] = 1000000;
+    std::int32_t out = 0;
+    vz::errmes_t e;
+    vzunit("new", out, e);
+    bool ok = false;
+    opflpn(out, (dir() / "bad.slc").string(), "new", "header", ok, e);
+    ASSERT_TRUE(ok);
+    for (const std::string& h : har_files::get_headers_on_file(in.u)) {
+      if (h == "0001")
+        putim(out, h, values.data(), f.dims[0], 1, f.dims[0], 1, f.lname, e);
+      else
+        vztrhd(h, in.u, out, e);
+    }
+    clnwhf(out, "keep", e);
+    vzunit("end", out, e);
+  }
+  for (const char* method : {"method = johansen ;", "method = euler ;\nsteps = 2 ;"}) {
+    SCOPED_TRACE(method);
+    std::ofstream(dir() / "new.cmf")
+        << edited("johansen.cmf", {{"method = johansen ;\nsteps = 1 ;", std::string("use equations file old ;\nuse slc file bad ;\n") + method}});
+    EXPECT_EQ(run("new.cmf"), 1) << log("new");
+    const std::string text = log("new");
+    EXPECT_NE(text.find("(E-Set mapping goes out of range)"), std::string::npos) << text;
+    EXPECT_NE(text.find("The value 1000000 in position 1 of set mapping"), std::string::npos) << text;
   }
 }
 

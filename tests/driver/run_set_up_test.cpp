@@ -127,6 +127,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
        true,
        "E-BCV and extra statements not compatible",
        ""},
+      // The stand-in old files are no BCV file: these runs stop when they read it.
       {"a simulation from an existing Equations file has no levels results",
        "use equations file old ;\n",
        {},
@@ -137,7 +138,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
        "use equations file old ;\n",
        {"-nosim"},
        true,
-       "Starting from an existing Equations file is not part of this build.",
+       "(E-Incompatible BCV file)",
        levels},
   };
   for (const Case& c : cases) {

@@ -40,60 +40,14 @@
 #include "model/psimmod1.hpp"
 #include "support/vz_test.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
+#include "tiny_answers.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t ncom = 2, nreg = 3;
-// The shocks of p_VALUE(c,r), c fastest.
-const std::vector<double> shocks = {10, 20, 30, 40, 50, 60};
-
-double base_value(std::int32_t c, std::int32_t r) { return modelkit::base_value(1, (r - 1) * ncom + (c - 1)); }
-double elas() { return modelkit::base_value(4, 0); }
-double shock(std::int32_t c, std::int32_t r) { return shocks[static_cast<std::size_t>((r - 1) * ncom + c - 1)]; }
-
-// The exact answers in the order of the Solution file's cumulative results (the endogenous
-// components in variable order): p_TOTAL(r), then p_PRICE(c,r).
-std::vector<double> exact() {
-  std::vector<double> x;
-  for (std::int32_t r = 1; r <= nreg; ++r) {
-    double before = 0.0, after = 0.0;
-    for (std::int32_t c = 1; c <= ncom; ++c) {
-      before += base_value(c, r);
-      after += base_value(c, r) * (1.0 + shock(c, r) / 100.0);
-    }
-    x.push_back(100.0 * (after / before - 1.0));
-  }
-  for (std::int32_t r = 1; r <= nreg; ++r)
-    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(100.0 * (std::pow(1.0 + shock(c, r) / 100.0, elas()) - 1.0));
-  return x;
-}
-
-// The updated VALUE(c,r), c fastest.
-std::vector<double> updated_exact() {
-  std::vector<double> x;
-  for (std::int32_t r = 1; r <= nreg; ++r)
-    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(base_value(c, r) * (1.0 + shock(c, r) / 100.0));
-  return x;
-}
-
-// The one-step (Johansen) answers of the linearised model.
-std::vector<double> linear() {
-  std::vector<double> x;
-  for (std::int32_t r = 1; r <= nreg; ++r) {
-    double total = 0.0, weighted = 0.0;
-    for (std::int32_t c = 1; c <= ncom; ++c) {
-      total += base_value(c, r);
-      weighted += base_value(c, r) * shock(c, r);
-    }
-    x.push_back(weighted / total);
-  }
-  for (std::int32_t r = 1; r <= nreg; ++r)
-    for (std::int32_t c = 1; c <= ncom; ++c) x.push_back(elas() * shock(c, r));
-  return x;
-}
+using namespace tiny_answers;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
