@@ -39,6 +39,7 @@
 #include "driver/complementarity_loop.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/newton_passes.hpp"
 #include "driver/post_simulation.hpp"
 #include "driver/run_reports.hpp"
 #include "driver/servant_runs.hpp"
@@ -504,9 +505,10 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
 void equations(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
-        kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl, 'u',
-        kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, loops.strhs, errmes);
+        kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
+        newton_passes::newton.newtan, kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, loops.strhs, errmes);
   kvmnz::eqnz = 0;
+  newton_passes::error_terms_of_pass();
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BEQS", tempch, errmes);
   say("\\\\n [Starting KVCSM2W submatrices]");
@@ -529,7 +531,8 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   }
   kveqb_args a;
   a.caller = "kv";
-  a.newtan = "u";  // the usual shocks, as the pass's shock columns take them (no Newton correction)
+  a.newtan = std::string(1, newton_passes::newton.newtan);  // the Newton case, as the shock columns take it
+  a.newtcn = s.newtcn;
   a.use48 = s.o.use48;
   a.ssl = s.o.tssl != 'n';
   a.kstepa = kvrun1::kstepa;
@@ -550,12 +553,12 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
-  a.newtan = "u";  // the usual step (a run with Newton's method stops before its passes)
   termination_types::activate_error_handling("kvdxeqb1_sing");
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
   loops.prevas = a.prevas;
+  s.newtcn = a.newtcn;
   if (vz::is_error(errmes)) {
     if (kvsin1::lhsing && kvrcw1::autacc && kvrun1::kstep > 1) {
       errmes.clear();
@@ -723,7 +726,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
   while (true) {
     if (!extra_pass) loops.udcpas = false;
     extra_pass = false;
-    ++kvrun1::kstep;
+    const bool newton_repeat = newton_passes::take_repeat();  // the step again, as a Newton correction
+    if (!newton_repeat) ++kvrun1::kstep;
     ++loops.passes_run;
     psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
     if (psimmod1::postsimjob) post_simulation_pass_start(errmes);
@@ -752,7 +756,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       return true;
     }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
-    headline();
+    if (!newton_repeat) {
+      headline();
+      newton_passes::headline_note();
+    }
     if (kvdebg::debg(240) != 0 && (dxinc1::prelim || kvrun1::kmstsl <= dxinc5::nmstsl)) trace_pass_start();
     cp_loop::pass_start(loops.npassa);
     kvrun1::fstpas = kvrun1::ksint == 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
@@ -760,6 +767,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     if (!dxinc1::prelim && (kvrun1::kstepa > 1 || kvrun1::ksint > 1) && !psimmod1::postsimpass2 &&
         !psimmod1::postsimpass3)
       kvutcall(errmes);
+    if (s.sizes.pgdoeq && !newton_repeat) newton_passes::newton_point(loops.npassa, errmes);
     if (psimmod1::postsimpass1)
       say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
           "post-simulation values of all Coefficients.]\\\\n");
@@ -874,7 +882,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       } else {
         kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
               kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
-              'u', kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, false, errmes);
+              newton_passes::newton.newtan, kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun,
+              dxinc1::fmrhsc, false, errmes);
       }
       const float t2 = cpu_now();
       solve(ps, errmes);
@@ -906,6 +915,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         ps.contsi = ps.rtsiok = false;
       }
       if (!ps.contsi) return false;
+      if (!mslave::isslave && newton_passes::after_updates(errmes)) continue;
       if (!ps.rtsiok) {
         say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.",
             "\\\\n (See the earlier message(s) referring to \"test that updated value\".)");
@@ -1106,10 +1116,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   kvrun1::ksinta = 0;
   ps.autacc_at_start = cplog4::autac0;
   servant_runs::settle_master(errmes);
-  if (s.o.usenwt) {
-    say("\\\\n %% Newton's method is not part of this build.");
-    stop_closing_files("E-Newton's method not available", user_err_id, errmes);
-  }
   if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
     say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
     stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
