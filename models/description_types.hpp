@@ -127,6 +127,7 @@ struct variable_def {
   bool array;          // the program stores its values (condensed and backsolved variables)
   std::int32_t levels; // coefficient that holds its levels values, 0 if none
   char change;         // 'p' percentage change, 'c' ordinary change
+  char vpq = 'u';      // 'v' value, 'p' price, 'q' quantity, 'n' none, 'u' not specified
 };
 
 enum class eq_status : char {

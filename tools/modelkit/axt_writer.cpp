@@ -236,7 +236,7 @@ std::string write_axt(const md::model& m, const std::string& path) {
   o.ints("CSMV", {}, "Coefficients of the submatrices");
   o.ints("VCLV", ints_of(m.variables, [](const auto& v) { return v.levels; }), "Coefficient of levels values");
   o.texts("VCLC", std::vector<std::string>(m.variables.size()), 16, "Constant levels values");
-  o.codes("VCVT", std::string(m.variables.size(), 'u'), "Value/price/quantity type");
+  o.codes("VCVT", codes_of(m.variables, [](const auto& v) { return v.vpq; }), "Value/price/quantity type");
   o.ints("VCBE", f.vcbseq, "Equation of each backsolved variable");
   o.codes("VCTP", codes_of(m.variables, [](const auto& v) { return v.change; }), "Kind of change");
   o.codes("VCHO", std::string(m.variables.size(), 'n'), "Variables with intertemporal parts");
