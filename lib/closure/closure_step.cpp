@@ -5,7 +5,7 @@
 
 #include "closure/closure_source.hpp"
 #include "closure/closure_tables.hpp"
-#include "closure/kvcpbc_standin.hpp"
+#include "closure/complementarity_settings.hpp"
 #include "closure/environment_saving.hpp"
 #include "closure/pivot_threshold.hpp"
 #include "core/ftext.hpp"

@@ -38,7 +38,8 @@ void reset() {
   cplog5::cprsar = true;
   cplog6::cpsbef = true;
   cplog8::cpsubtotonapprox = true;
-  cpdbl2::cpslen = cpdbl2::cpsdon = 0.0;
+  cpdbl2::cpslen = cpdbl2::cpsdon = cpdbl2::cpstot = 0.0;
+  cpdbl1::cpslfr = 1.0;
   cpdbl3::cpslenpreviousstep = 0.0;
   orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();

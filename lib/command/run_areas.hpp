@@ -129,7 +129,12 @@ inline bool cpsubtotonapprox = true;
 namespace cpdbl2 {
 inline double cpslen = 0.0;
 inline double cpsdon = 0.0;
+inline double cpstot = 0.0;  // the part taken at the end of the current step
 }  // namespace cpdbl2
+// The fraction of the current step of the approximate run before the first state change.
+namespace cpdbl1 {
+inline double cpslfr = 1.0;
+}
 // Structurally singular left-hand sides: the equations were modified once; the Command file asks
 // to solve modified equations.
 namespace orsng {

@@ -23,7 +23,7 @@
 #include "core/text_array.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
-#include "driver/complementarity_standins.hpp"
+#include "closure/complementarity_settings.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/setup_steps.hpp"

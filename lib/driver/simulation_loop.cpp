@@ -750,7 +750,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     // The pass that writes the Equations file collects the whole matrix, every column by its
     // variable's component: the file is read back with any closure.
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
-                     !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || s.solution.svef));
+                     !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || kvbas1::homotypetocheck != ' ' ||
+                                          s.solution.svef));
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
       stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);

@@ -38,7 +38,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
-#include "simulation/homogeneity_standin.hpp"
+#include "simulation/equation_homogeneity.hpp"
 #include "lu/nonzero_start_sizes.hpp"
 #include "lu/tearing.hpp"
 #include "simulation/newton_report.hpp"

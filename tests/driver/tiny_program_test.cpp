@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
 #include "headerarray/har_files.hpp"
+#include "headerarray/ha_general.hpp"
 #include "instance_files.hpp"
 #include "lu/residual_check.hpp"
 #include "model/kvrun1.hpp"
@@ -146,20 +148,6 @@ class TinyProgram : public vz::test::VzTest {
   }
   std::string log() { return slurp(dir() / "run.log"); }
 
-  // Data of the model's shape: every VALUE the same, ELAS given or missing.
-  void write_data(bool with_elas, float value, float elas) {
-    std::int32_t u = 0;
-    vz::errmes_t e;
-    vzunit("new", u, e);
-    modelkit::ha_out out(u, (dir() / "data.har").string());
-    out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
-    out.texts("COM", {"food", "fibre"}, 12, "Commodities");
-    out.reals("VAL", std::vector<float>(6, value), {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}},
-              "VALUE", "VALUE");
-    if (with_elas) out.reals("ELAS", {elas}, {}, "ELAS", "ELAS");
-    out.close();
-  }
-
   // A real header of a Header Array file (rows x cols), as one vector of its values.
   std::vector<double> reals(const std::string& file, const std::string& header, std::int32_t rows,
                             std::int32_t cols = 1) {
@@ -185,6 +173,19 @@ class TinyProgram : public vz::test::VzTest {
     return h;
   }
   std::vector<double> results() { return reals("case.sl4", "CUMS", 9); }
+
+  // The data file with these values of VALUE (c fastest) and of ELAS (no header when none).
+  void write_data(const std::vector<float>& values, std::optional<float> elasticity) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    modelkit::ha_out out(u, (dir() / "data.har").string());
+    out.texts("REG", {"r001", "r002", "r003"}, 12, "Regions");
+    out.texts("COM", {"food", "fibre"}, 12, "Commodities");
+    out.reals("VAL", values, {{"COM", {"food", "fibre"}}, {"REG", {"r001", "r002", "r003"}}}, "VALUE", "VALUE");
+    if (elasticity) out.reals("ELAS", {*elasticity}, {}, "ELAS", "ELAS");
+    out.close();
+  }
   std::vector<double> updated_values() { return reals("case-data.upd", "VAL", ncom, nreg); }
 
   // The largest error of the results against the exact answers.
@@ -312,7 +313,7 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
         failure{"singular left-hand side", true, 1.0F, 0.0F, true,
                 "(E-One row or column of LHS Matrix has no entries)"}}) {
     SCOPED_TRACE(f.what);
-    write_data(f.with_elas, f.value, f.elas);
+    write_data(std::vector<float>(6, f.value), f.with_elas ? std::optional<float>(f.elas) : std::nullopt);
     const std::string data = slurp(dir() / "data.har");
     std::string cmf = command_file({});
     if (f.price_exogenous) {
@@ -922,5 +923,126 @@ TEST_F(TinyProgram, TheHomogeneityCheckMakesTheExpectedSolutionFileAndComparesIt
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_NEAR(std::stod(text.substr(at + 43)), std::abs(elas() - price), 1.0e-6);
     EXPECT_NE(text.find(" End of checking automated homogeneity sim results."), std::string::npos);
+  }
+}
+
+namespace {
+
+// One header of the Homogeneity Report file read whole: its values (first index fastest), its set
+// names, its coefficient name and long name.
+struct report_header {
+  std::vector<double> values;
+  std::vector<std::string> sets;
+  std::string coefficient, long_name;
+};
+
+report_header read_report_header(const fs::path& file, const std::string& header, const std::vector<std::int64_t>& dims) {
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file.string(), true);
+  const vz::ha::test::real_header r = vz::ha::test::read_real_header(u, header, dims);
+  vz::ha::test::close_har(u);
+  report_header h{std::vector<double>(r.values.begin(), r.values.end()), {}, std::string(r.setel.csname.trimmed()),
+                  r.long_name};
+  for (std::size_t k = 0; k < dims.size(); ++k) h.sets.emplace_back(r.setel.setnames[k].trimmed());
+  return h;
+}
+
+std::vector<std::string> read_strings(const fs::path& file, const std::string& header, std::int32_t n,
+                                      std::int32_t len) {
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file.string(), true);
+  std::vector<vz::ftext<17>> got(static_cast<std::size_t>(n));
+  vz::ftext<70> ln;
+  getcvc(u, header, got, n, 1, n, len, ln, e);
+  vz::ha::test::close_har(u);
+  std::vector<std::string> s;
+  for (const auto& g : got) s.emplace_back(g.view());
+  return s;
+}
+
+}  // namespace
+
+// The equation homogeneity check on the first step. The test solution moves p_VALUE and p_TOTAL
+// (value variables) by one per cent in both checks and p_PRICE (a price) in the nominal check only,
+// so a row of E_TOTAL sums to TOTAL(r) - SUM(c, VALUE(c,r)) = 0 over the absolute values
+// 2 * SUM(c, VALUE(c,r)), and a row of E_PRICE to 1 - ELAS (nominal) or -ELAS (real) over 1 + ELAS
+// or ELAS. With ELAS = 1 the nominal check finds every row homogeneous; otherwise E_PRICE is not,
+// and every one of its rows is reported. The simulation goes on to the usual answers.
+TEST_F(TinyProgram, TheHomogeneityCheckReportsEachRowOfTheFirstStep) {
+  struct check {
+    const char* kind;
+    char letter;
+    bool unit_elasticity;
+  };
+  for (const check& k : {check{"nominal", 'n', true}, check{"nominal", 'n', false}, check{"real", 'r', false}}) {
+    SCOPED_TRACE(std::string(k.kind) + (k.unit_elasticity ? ", ELAS 1" : ", ELAS of the kit"));
+    std::vector<float> values;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c) values.push_back(static_cast<float>(base_value(c, r)));
+    const double e = k.unit_elasticity ? 1.0 : elas();
+    write_data(values, static_cast<float>(e));
+    const fs::path report = dir() / (std::string("case-") + k.letter + "homo-check.har");
+    fs::remove(report);
+    ASSERT_EQ(run(command_file({.extra = std::string("homogeneity check = ") + k.kind + " ;\n"})), 0) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find(k.letter == 'r' ? " Begin checking REAL homogeneity" : " Begin checking NOMINAL homogeneity"),
+              std::string::npos);
+    EXPECT_NE(text.find("Have written equation row sum info to Homogeneity Report file:\n    " +
+                        report.filename().string() + "."),
+              std::string::npos)
+        << text;
+    ASSERT_TRUE(fs::exists(report));
+
+    // The expected rows, in double precision from the data.
+    const double price_sum = k.letter == 'n' ? 1.0 - e : -e;
+    const double price_abs = k.letter == 'n' ? 1.0 + e : e;
+    const double price_ratio = price_sum / price_abs;
+    const report_header total = read_report_header(report, "0001", {nreg, 4});
+    const report_header price = read_report_header(report, "0002", {ncom, nreg, 4});
+    EXPECT_EQ(total.sets, (std::vector<std::string>{"REG", "Details"}));
+    EXPECT_EQ(price.sets, (std::vector<std::string>{"COM", "REG", "Details"}));
+    EXPECT_EQ(price.coefficient, "E_PRICE");
+    EXPECT_EQ(price.long_name, "E_PRICE              All info available here");
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      const auto i = static_cast<std::size_t>(r - 1);
+      const double sum = base_value(1, r) + base_value(2, r);
+      EXPECT_NEAR(total.values[i], 0.0, 1.0e-6 * sum) << r;
+      EXPECT_NEAR(total.values[2 * nreg + i], 2.0 * sum, 1.0e-6 * sum) << r;
+      EXPECT_EQ(total.values[3 * nreg + i], 1.0);
+    }
+    const std::size_t rows = ncom * nreg;
+    for (std::size_t i = 0; i < rows; ++i) {
+      EXPECT_NEAR(price.values[i], price_sum, 1.0e-6) << i;
+      EXPECT_NEAR(price.values[rows + i], price_ratio, 1.0e-6) << i;
+      EXPECT_NEAR(price.values[2 * rows + i], price_abs, 1.0e-6) << i;
+      EXPECT_EQ(price.values[3 * rows + i], 1.0);
+    }
+    // The summary: one row per block (all terms valued; largest error, its sum, ratio, terms).
+    const report_header summary = read_report_header(report, "0000", {2, 5});
+    EXPECT_EQ(summary.sets, (std::vector<std::string>{"CondEqNames", "SummaryInfo"}));
+    EXPECT_EQ(summary.values[0], 1.0);
+    EXPECT_EQ(summary.values[1], 1.0);
+    EXPECT_LT(summary.values[2], 1.0e-6);
+    const double price_error = price_abs >= 1.0 ? std::abs(price_ratio) : std::min(std::abs(price_ratio), std::abs(price_sum));
+    EXPECT_NEAR(summary.values[3], price_error, 1.0e-6);
+    if (price_error > 0.0) {
+      EXPECT_NEAR(summary.values[5], price_sum, 1.0e-6);
+      EXPECT_NEAR(summary.values[7], std::abs(price_ratio), 1.0e-6);
+      EXPECT_NEAR(summary.values[9], price_abs, 1.0e-6);
+      EXPECT_NE(text.find(" MaxErrorOkBlocks="), std::string::npos);
+      EXPECT_NE(text.find(" for \"E_PRICE\"\n"), std::string::npos) << text;
+    }
+    EXPECT_EQ(read_strings(report, "VPQT", 3, 17),
+              (std::vector<std::string>{"p_VALUE         v", "p_TOTAL         v", "p_PRICE         p"}));
+    // The check changes nothing: one Euler step gives the linearised answers.
+    expect_near_relative(results(), [&] {
+      std::vector<double> x = linear();
+      for (std::size_t i = nreg; i < x.size(); ++i) x[i] *= e / elas();
+      return x;
+    }(), 1.0e-5);
   }
 }
