@@ -59,3 +59,10 @@ if(TARGET bench_agrolat_pass)
   target_link_libraries(bench_agrolat_pass PRIVATE agrolat_formulas agrolat_equations agrolat_storage agrolat_updates
                         modelkit_lib)
 endif()
+
+# The servants' benchmark runs the tiny model's program as separate processes.
+if(TARGET bench_servant_runs)
+  target_link_libraries(bench_servant_runs PRIVATE modelkit_lib)
+  add_dependencies(bench_servant_runs tiny)
+  target_compile_definitions(bench_servant_runs PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
+endif()

@@ -51,7 +51,7 @@ inline void johansen_pass(benchmark::State& state, const vz::model_desc::model& 
   double lu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    temp_dir d;
+    temp_dir d("vzpassbench");
     const std::string problem = modelkit::write_instance(description, example, d.dir.string(), scale);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());

@@ -19,31 +19,16 @@
 #include "core/vzrun.hpp"
 #include "descriptions.hpp"
 #include "instance_files.hpp"
+#include "scratch.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t scale() {
-  const char* e = std::getenv("VZ_KIT_BENCH_SCALE");
-  if (e != nullptr) {
-    const long v = std::atol(e);
-    if (v > 0) return static_cast<std::int32_t>(v);
-  }
-  return 100;
-}
+std::int32_t scale() { return vz::bench::scale_from_environment("VZ_KIT_BENCH_SCALE", 100); }
 
-struct temp_dir {
-  fs::path dir;
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vzkitbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct temp_dir : vz::bench::temp_dir {
+  temp_dir() : vz::bench::temp_dir("vzkitbench") {}
 };
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {

@@ -16,26 +16,11 @@
 #include "core/state.hpp"
 #include "driver/main_settings.hpp"
 #include "driver/model_program.hpp"
+#include "scratch.hpp"
 
 namespace vz::bench {
 
 namespace fs = std::filesystem;
-
-// A new empty folder, removed with everything in it at the end (the current folder restored).
-struct temp_dir {
-  fs::path dir;
-  fs::path was = fs::current_path();
-  temp_dir() {
-    std::string tmpl = (fs::temp_directory_path() / "vzpassbench_XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir = tmpl;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::current_path(was, ec);
-    fs::remove_all(dir, ec);
-  }
-};
 
 // Runs the program in folder dir with the command-line words args (its LOG to the file log of
 // dir), from the start state. "" when it ended with exit 0, else the exit code and the run's own

@@ -6,7 +6,7 @@
 #include "command/data_files_phases.hpp"
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
-#include "command/multistep_standins.hpp"
+#include "command/servant_files.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_access.hpp"
 #include "run/history_text.hpp"

@@ -119,7 +119,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     }
     vzsefo(false, errmes);
     kvbas1::swkfil = stem + ".swk";
-    if (!open_work(kvun1::swkun, kvbas1::swkfil.view(), servant ? "old" : "new", "unformatted", "SWK work file",
+    if (!open_work(kvun1::swkun, kvbas1::swkfil.view(), servant ? "wro" : "new", "unformatted", "SWK work file",
                    errmes)) {
       termination::stop("KVONDF", "E-Unable to open SWK file", 15500, errmes);
       return;
@@ -210,10 +210,9 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
     if (base.empty()) base = " ";
     std::string part = "-assert-arith-fail";
     if (servant) {
-      if (mslave::thisslavekmstsl == 2) {
-        part += "-ms2";
-      } else if (mslave::thisslavekmstsl == 3) {
-        part += "-ms3";
+      // A servant of any slot (1 with debug switch 145) has a file of its own.
+      if (mslave::thisslavekmstsl >= 1 && mslave::thisslavekmstsl <= 3) {
+        part += "-ms" + std::to_string(mslave::thisslavekmstsl);
       } else {
         termination::stop("KVONDF", "E-Unexpected ThisSlaveKMSTSL value", termination::prog_err_id, errmes);
         return;

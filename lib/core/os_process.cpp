@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -75,6 +77,10 @@ bool child_process::collect(bool block) {
 }
 
 bool child_process::ended() { return collect(false); }
+
+void child_process::kill_now() {
+  if (pid_ > 0 && !code_) ::kill(pid_, SIGKILL);
+}
 
 int child_process::wait() {
   if (!started()) return -1;

@@ -35,6 +35,8 @@ class child_process {
   bool ended();
   // Waits until the process has ended and returns its exit code.
   int wait();
+  // Ends the process at once (SIGKILL) when it still runs; the caller still collects it.
+  void kill_now();
   // The exit code once it has ended: the program's status, or 128 + the signal that ended it.
   std::optional<int> exit_code() const { return code_; }
 

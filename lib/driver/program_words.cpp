@@ -1,4 +1,5 @@
 #include "driver/program_words.hpp"
+#include "driver/servant_runs.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,7 @@ void start_servant(const word& w, vz::errmes_t& errmes) {
   const std::string dir(m::thisslaveworkdir.trimmed());
   auto in_dir = [&](std::string_view name, vz::ftext<512>& full) { vzflfn(dir, name, full, errmes); };
   in_dir(m::running_short, m::thisslaverunningfile);
+  kvprog::servant_runs::note_master();
   mslave_methods::writeslaverunningfile(errmes);
   vz::ftext<40> when;
   vztdc(when, errmes);

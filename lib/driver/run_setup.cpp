@@ -15,7 +15,7 @@
 #include "command/extra_counts.hpp"
 #include "command/file_checks.hpp"
 #include "command/kinds_of_work.hpp"
-#include "command/multistep_standins.hpp"
+#include "command/servant_files.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/scratch_dir.hpp"

@@ -39,6 +39,7 @@
 #include "driver/main_stop.hpp"
 #include "driver/post_simulation.hpp"
 #include "driver/run_reports.hpp"
+#include "driver/servant_runs.hpp"
 #include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
@@ -154,6 +155,7 @@ struct pass_state {
   accuracy_test_settings accuracy_tests;
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
+  bool stage_skipped = false;       // the stage's calculation is a servant's (or another's, in a servant)
   bool autacc_at_start = false;     // the run's automatic-accuracy setting, as the start-up left it
   bool csifludexsi_done = false;    // the test word "csifludexsi" has made its subinterval fail
   setup_points points;              // where the first pass sets the closure and the shocks up
@@ -437,7 +439,7 @@ void extra_actions(pass_state& ps, vz::errmes_t& errmes) {
 void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   const vz::model_program& p = *ps.p;
-  const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
+  const bool first_of_simulation = (kvrun1::fstpas || servant_runs::first_pass_here()) && !dxinc1::prelim;
   if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
     pass_selection sel;
     sel.doalli = kvdebg::debg(14) != 0;
@@ -594,6 +596,10 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
 
 void updates(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  if (servant_runs::before_updates(errmes) == servant_runs::role::redo) {
+    ps.contsi = ps.rtsiok = false;
+    return;
+  }
   vzsefo(dxinc1::echo1, errmes);
   vzseha(dxinc1::echo1 ? "on" : "off", errmes);
   const bool last = kvrun1::kstepa == loops.npassa;
@@ -720,6 +726,15 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       dxinc8::allcow("p", 1, errmes);
       dxinc6::allssm("p", 1, errmes);
     }
+    const servant_runs::role r = servant_runs::at_pass_start(errmes);
+    if (r == servant_runs::role::redo) {
+      ps.contsi = ps.rtsiok = false;
+      return false;
+    }
+    if (r == servant_runs::role::skip_stage) {
+      ps.stage_skipped = true;
+      return true;
+    }
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     headline();
     if (kvdebg::debg(240) != 0 && (dxinc1::prelim || kvrun1::kmstsl <= dxinc5::nmstsl)) trace_pass_start();
@@ -772,7 +787,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         reads_and_formulas(ps, errmes);
         cpu_report("reads, formulas etc", t0, loops.cpu_reads);
         if (!ps.args.ovok) s.all_values_in_range = false;
-        if (first_attempt_first_pass() && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
+        if (first_attempt_first_pass() && !mslave::isslave && (kvrun1::wrslc || kvrun1::wrcvl || kvrun1::wrudc))
           kvwacv(psimmod1::dopostsimpass1 ? "notstss" : "all", "slc", kvrun1::udcun, kvrun1::udcfil.trimmed(),
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
@@ -825,6 +840,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      if (servant_runs::after_first_solve(errmes) == servant_runs::role::skip_stage) {
+        ps.stage_skipped = true;
+        return true;
+      }
       const float t3 = cpu_now();
       backsolve_and_accumulate(ps, errmes);
       cpu_report("backsolve", t3, loops.cpu_backsolve);
@@ -1040,16 +1059,7 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
     say("\\\\n %% Complementarity simulations are not part of this build.");
     stop_closing_files("E-Complementarity simulation not available", user_err_id, errmes);
   }
-  if (mslave::ismaster || mslave::isslave) {
-    say("\\\\n %% Multi-step calculations done by servants are not part of this build.");
-    // No servant was started: the work folders made for them go again.
-    for (std::int32_t k = 1; k <= 3; ++k) {
-      if (!mslave::dokmstslbyslave[static_cast<std::size_t>(k)]) continue;
-      vz::errmes_t own;
-      mslave_methods::masterdeleteslaveworkfiles(k, own);
-    }
-    stop_closing_files("E-Servants not available", user_err_id, errmes);
-  }
+  servant_runs::settle_master(errmes);
   if (s.o.usenwt) {
     say("\\\\n %% Newton's method is not part of this build.");
     stop_closing_files("E-Newton's method not available", user_err_id, errmes);
@@ -1121,15 +1131,18 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
       loops.npassa = loops.npass;
       const std::int32_t c = (kvrun1::kmstsl == 1 && kvrun1::ksinta == 1 && dxinc1::dopre) ? 0 : 1;
       kvrun1::kstep = kvrun1::kstepa = c - 1;
+      ps.stage_skipped = false;
       if (!run_passes(ps, errmes)) {
         abandoned = true;
         break;
       }
       const bool closing = dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2;
-      if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob)
+      if (dxinc1::pgdsim && !dxinc1::isextp && !closing && !psimmod1::postsimjob && !ps.stage_skipped)
         kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
+      if (!ps.stage_skipped) servant_runs::at_stage_end(errmes);
     }
     if (abandoned) {
+      servant_runs::attempt_abandoned(errmes);
       ++loops.attempts_redone;
       kvrcw1::autacc = cplog4::autac0;
     }

@@ -1,6 +1,11 @@
 #include "run/mslave.hpp"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/file_names.hpp"
@@ -251,6 +256,27 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
   }
 }
 
+bool write_stop_file(const std::string& file, std::string_view line) {
+  namespace fs = std::filesystem;
+  const fs::path final_name(file);
+  fs::path temporary = final_name;
+  temporary += ".tmp" + std::to_string(::getpid());
+  std::error_code ec;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << line << '\n';
+    out.close();
+    if (!out) {
+      fs::remove(temporary, ec);
+      return false;
+    }
+  }
+  fs::rename(temporary, final_name, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
+
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_field filename,
                            vz::errmes_t& errmes) {
   VZ_ROUTINE("GetServantUCXFileName");
@@ -276,26 +302,15 @@ void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_fie
 
 void kvcmsf(std::string_view stopreason, std::string_view errmes) {
   VZ_ROUTINE("KVCMSF");
-  std::int32_t unit = 0;
-  vz::errmes_t e;
-  vzuni2("new", unit, "MASTSF", e);
-  vz::io::open_spec how;
-  how.file = mslave::thisslavemasterstopfile.trimmed();
-  how.status = vz::io::status_t::new_file;
-  if (vz::io::open(unit, how) != 0) {
-    vzunit("end", unit, e);
-    return;
-  }
-  std::int32_t ios = 0;
+  std::string line;
   if (stopreason == "fatal") {
-    ios = vz::io::write_line(unit, vz::trim_right(errmes));
+    line = std::string(vz::trim_right(errmes));
   } else if (stopreason == "outrange") {
-    ios = vz::io::write_line(unit, "outrange");
+    line = "outrange";
   } else {
     termination::error_stop("KVCMSF", "E-Unexpected StopReason: " + std::string(stopreason), termination::prog_err_id);
+    return;
   }
-  if (ios != 0)
-    termination::error_stop("KVCMSF", "E-Write error on the Master Stop file", termination::write_err_id, ios, unit);
-  clseq(unit, "keep", e);
-  vzunit("end", unit, e);
+  // Nothing is written (and no error raised) when the file cannot be made.
+  mslave_methods::write_stop_file(std::string(mslave::thisslavemasterstopfile.trimmed()), line);
 }

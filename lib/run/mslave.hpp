@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -87,6 +88,9 @@ void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes);
 // Deletes the files the program writes in the servant's work directory, then the directory
 // when this process made it and it is empty.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+// Writes a one-line stop file under a temporary name in its folder and renames it, so that a
+// reader never finds it without its line; false when it could not be made.
+bool write_stop_file(const std::string& file, std::string_view line);
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_field filename,
                            vz::errmes_t& errmes);
 

@@ -21,7 +21,11 @@
 
 #include "aux_files.hpp"
 #include "core/os_process.hpp"
+#include "core/unit_pool.hpp"
 #include "descriptions.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_file_util.hpp"
+#include "headerarray/vz_header_interface.hpp"
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
@@ -181,21 +185,29 @@ const std::vector<scenario>& scenarios() {
        {},
        0,
        {"Ignoring servants statement in Command file", "(The program has completed without error.)"}},
-      {"two servants for three calculations",
+      {"two servants for three calculations of several subintervals",
        "gragg.cmf",
        {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}},
        {},
-       1,
+       0,
        {"(Will be a master program with 2 servants.)", "This run of the KAVRO-generated program",
-        "Multi-step calculations done by servants are not part of this build."}},
+        "[Servant to do multi-step calculation 2 started", "+++>  Beginning subinterval number 3.",
+        "[Servant to do multi-step calculation 3 started", "(The program has completed without error.)"}},
+      {"two servants for three calculations of one subinterval",
+       "gragg.cmf",
+       {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}, {"subintervals = 3 ;", "subintervals = 1 ;"}},
+       {},
+       0,
+       {"(Will be a master program with 2 servants.)", "[Servant to do multi-step calculation 2 started",
+        "[Servant to do multi-step calculation 3 started", "(The program has completed without error.)"}},
       {"two servants for two calculations",
        "gragg.cmf",
        {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}, {"steps = 2 4 6 ;", "steps = 2 4 ;"}},
        {},
-       1,
+       0,
        {"(Will be a master program with 2 servants.)",
         "[Will only use one servant since only doing 2 multi-step calculations.]",
-        "Multi-step calculations done by servants are not part of this build."}},
+        "[Servant to do multi-step calculation 2 started", "(The program has completed without error.)"}},
       {"a data file named through a command-line parameter",
        "johansen.cmf",
        {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.<p2> ;"}},
@@ -303,6 +315,46 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Scenarios, ::testing::Values(&agrolat, &noadapt),
                          [](const auto& info) { return std::string(info.param->p->name); });
+
+// The cumulative results of a Solution file (header "CUMS"), every value.
+std::vector<float> cumulative_results(const fs::path& file) {
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file.string(), true);
+  vz_header_interface::header_facts facts;
+  std::vector<float> v;
+  if (vz_header_interface::get_header_info(u, "CUMS", std::nullopt, facts) && !facts.dims.empty()) {
+    std::int32_t n = 1;
+    for (const std::int32_t d : facts.dims) n *= std::max(d, 1);
+    v.assign(static_cast<std::size_t>(n), -999.0F);
+    vz::ftext<70> ln;
+    getrmc(u, "CUMS", v.data(), n, 1, n, 1, ln, e);
+  }
+  vz::ha::test::close_har(u);
+  vzunit("end", u, e);
+  return v;
+}
+
+// The kit's Gragg example (three subintervals) and its automatic-accuracy example with two
+// servants give every cumulative result bit for bit as the runs without them.
+TEST_P(Scenarios, TheKitsExamplesWithServantsGiveTheSameResults) {
+  const program_case& c = *GetParam();
+  auto inputs = copy_examples(c);
+  for (const std::string example : {"gragg", "autoacc"}) {
+    SCOPED_TRACE(example);
+    ASSERT_EQ(run(c.binary(), {"-cmf", example + ".cmf"}), 0) << log();
+    const std::vector<float> alone = cumulative_results(dir() / (example + ".sl4"));
+    ASSERT_FALSE(alone.empty());
+    write(dir() / "servants.cmf", inputs.at(example + ".cmf") + "servants = 2 ;\n");
+    ASSERT_EQ(run(c.binary(), {"-cmf", "servants.cmf"}), 0) << log();
+    expect_in_order(log(), {"[Servant to do multi-step calculation 3 started", "+++>  Beginning subinterval number 2.",
+                            "[Servant to do multi-step calculation 3 started"}, *c.p);
+    const std::vector<float> with = cumulative_results(dir() / "servants.sl4");
+    ASSERT_EQ(with.size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
+  }
+}
 
 // The program's own command-line words and their refusals.
 struct word_case {

@@ -8,8 +8,15 @@
 // from the base data the kit writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -453,14 +460,203 @@ TEST_F(TinyProgram, APostSimulationPartRunsInPassesTwoAndThree) {
   expect_near_relative(reals("case.slc", "U002", nreg), updated_total, 1.0e-5);
 }
 
-// A run that asks for servants stops before its first pass, its files closed as after a failed run:
-// no Solution file and no servant folder is left.
-TEST_F(TinyProgram, ServantsStopTheRunBeforeItsFirstPass) {
+// Gragg 2-4-6 with servants doing calculations 2 and 3 (with debug switch 145 calculations 1 and 2,
+// the master skipping the rest of its first after the first solve) gives every value of the
+// Solution file and of the updated data bit for bit as the run that does all three itself, in one
+// subinterval, over two and three (the servants of a later subinterval starting from the master's
+// updated values), with a post-simulation job and under automatic accuracy (with attempts that fail
+// in the master and in a servant); the servants' folders go at the end.
+TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
+  struct servant_case {
+    experiment x;
+    std::string statement;
+    std::vector<std::string> words;
+    std::vector<std::int32_t> by_servants;  // the calculations the servants do
+  };
+  const experiment one{.method = "gragg", .steps = "2 4 6"};
+  const experiment two{.method = "gragg", .steps = "2 4 6", .subintervals = 2};
+  const experiment three{.method = "gragg", .steps = "2 4 6", .subintervals = 3};
+  const experiment automatic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true};
+  const experiment post{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "udc file = yes ;\n"};
+  std::vector<servant_case> cases{{one, "servants = 2 ;", {}, {2, 3}},
+                                  {one, "servants = 2 ;", {"-deb=145"}, {1, 2}},
+                                  {one, "servants = 1 ;", {}, {3}},
+                                  {one, "servants = 1 ;", {"-deb=145"}, {2}},
+                                  {two, "servants = 2 ;", {}, {2, 3}},
+                                  {three, "servants = 2 ;", {"-deb=145"}, {1, 2}},
+                                  {three, "servants = 1 ;", {}, {3}},
+                                  {post, "servants = 2 ;", {}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {}, {2, 3}},
+                                  // The attempt fails in the master, then in a servant (whose
+                                  // Master Stop file says "outrange"), and is redone.
+                                  {automatic, "servants = 2 ;", {"-csiflud=1,1"}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {"-csiflud=2,2"}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {"-deb=145", "-csiflud=2,1"}, {1, 2}}};
+  // Debug switch 142 steps master and servants by hand, but never waits for input that is no
+  // terminal (the programs share this test's input).
+  if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
+  for (const servant_case& c : cases) {
+    SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]) + " subintervals " +
+                 std::to_string(c.x.subintervals) + (c.x.automatic ? " automatic" : ""));
+    const std::string plain_cmf = command_file(c.x);
+    ASSERT_EQ(run(plain_cmf, c.words), 0) << log();
+    const std::vector<double> alone = results();
+    const std::vector<double> alone_updated = updated_values();
+    expect_near_relative(alone, exact(), 1.0e-5);
+    ASSERT_EQ(run(plain_cmf + c.statement + "\n", c.words), 0) << log();
+    const std::string text = log();
+    EXPECT_EQ(text.find("[Skipping rest of first multi-step calc since will be done by a servant.]") != std::string::npos,
+              c.by_servants[0] == 1);
+    EXPECT_EQ(text.find("[Will not be a master.]"), std::string::npos);
+    const bool fails = c.words.size() > 0 && c.words.back().rfind("-csiflud=", 0) == 0;
+    if (fails) {
+      const std::string k = c.words.back().substr(9, 1);
+      EXPECT_NE(text.find("+++>  Redoing subinterval number " + k + "."), std::string::npos);
+      const std::string calc = c.words.back().substr(11, 1);
+      const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), std::stoi(calc)) != c.by_servants.end();
+      EXPECT_EQ(text.find("has encountered") != std::string::npos, by_servant) << text;
+      // A failure of the master's own calculation stops the servants at work.
+      if (!by_servant)
+        EXPECT_NE(text.find("[Master about to redo subint. Waiting for servants to finish.]"), std::string::npos);
+    }
+    if (!c.words.empty() && c.words[0] == "-deb=142")
+      EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      // Servants start again in every subinterval.
+      const std::string started = "[Servant to do multi-step calculation " + std::to_string(k) + " started";
+      std::int32_t starts = 0;
+      for (std::size_t at = text.find(started); at != std::string::npos; at = text.find(started, at + 1)) ++starts;
+      const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), k) != c.by_servants.end();
+      if (c.x.automatic)
+        EXPECT_EQ(starts > 0, by_servant) << "calculation " << k;
+      else
+        EXPECT_EQ(starts, by_servant ? c.x.subintervals : 0) << "calculation " << k;
+    }
+    const std::vector<double> with = results();
+    ASSERT_EQ(with.size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
+    EXPECT_EQ(updated_values(), alone_updated);
+    for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+  }
+}
+
+// The processes whose parent is parent, with their command lines.
+std::map<pid_t, std::string> children_of(pid_t parent) {
+  std::map<pid_t, std::string> found;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = slurp(e.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) found[static_cast<pid_t>(std::stol(name))] = slurp(e.path() / "cmdline");
+  }
+  return found;
+}
+
+// Whether the process still runs (an ended one that nobody has collected yet counts as ended).
+bool process_runs(pid_t pid) {
+  const std::string stat = slurp(fs::path("/proc") / std::to_string(pid) / "stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Starts the program as a master of two servants on a long Gragg run and waits until both
+// servants run; the servants' process ids and command lines.
+std::map<pid_t, std::string> start_master(const fs::path& dir, const std::string& cmf, vz::os::child_process& master) {
+  std::ofstream(dir / "case.cmf", std::ios::binary) << cmf;
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  master = vz::os::child_process(binary.string(), {binary.string(), "-cmf", "case.cmf", "-los", "run.log"},
+                                 dir.string());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(fs::exists(dir / "case-ms2" / "servant-running.ms0") && fs::exists(dir / "case-ms3" / "servant-running.ms0")) &&
+         !master.ended() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return master.started() ? children_of(master.pid()) : std::map<pid_t, std::string>{};
+}
+
+// Waits up to seconds for the process to end.
+bool ends_within(pid_t pid, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (process_runs(pid) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !process_runs(pid);
+}
+
+// A servant killed while it runs ends the master within 10 seconds with an error that names the
+// servant and its LOG file; the master ends the other servant, and no process is left.
+TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
+  vz::os::child_process master;
+  const std::map<pid_t, std::string> servants =
+      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+  ASSERT_EQ(servants.size(), 2u) << log();
+  pid_t victim = 0;
+  for (const auto& [pid, cmdline] : servants)
+    if (cmdline.find("-servant2=case-ms2") != std::string::npos) victim = pid;
+  ASSERT_NE(victim, 0);
+  ASSERT_EQ(::kill(victim, SIGKILL), 0);
+  ASSERT_TRUE(ends_within(master.pid(), 10)) << "the master still runs 10 s after its servant was killed";
+  EXPECT_NE(master.wait(), 0);
+  const std::string text = log();
+  EXPECT_NE(text.find("servant running multi-step calculation 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("has terminated abnormally."), std::string::npos) << text;
+  EXPECT_NE(text.find("see its LOG file \"case-ms2/servant-log.ms0\""), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-Servant job has terminated abnormally)"), std::string::npos) << text;
+  for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_runs(pid)) << cmdline;
+  // The failed servant's LOG stays for the user.
+  EXPECT_TRUE(fs::exists(dir() / "case-ms2" / "servant-log.ms0"));
+}
+
+// A servant that stops on an error of its own (here its Solution file cannot be made, a folder
+// standing in its place) tells its master, which stops with its own message; a servant folder
+// that was there before the run keeps what the run did not make.
+TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
+  fs::create_directories(dir() / "case-ms2" / "servant-output.sl4");
+  std::ofstream(dir() / "case-ms2" / "keep.txt") << "the user's\n";
   ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 1) << log();
-  EXPECT_NE(log().find("(E-Servants not available)"), std::string::npos) << log();
-  EXPECT_EQ(log().find("Beginning the preliminary pass"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
-  for (const char* folder : {"case-ms1", "case-ms2", "case-ms3"}) EXPECT_FALSE(fs::exists(dir() / folder));
+  const std::string text = log();
+  EXPECT_NE(text.find("Servant running KMSTSL=2 has had fatal error"), std::string::npos) << text;
+  EXPECT_NE(text.find("(E-Stopping because a servant has stopped with fatal error)"), std::string::npos) << text;
+  EXPECT_EQ(slurp(dir() / "case-ms2" / "keep.txt"), "the user's\n");
+  EXPECT_TRUE(fs::is_directory(dir() / "case-ms2" / "servant-output.sl4"));
+  std::string line;
+  std::ifstream(dir() / "case-ms2" / "master-stop") >> line;
+  EXPECT_EQ(line.substr(0, 2), "E-");
+}
+
+// A master killed while its servants run leaves none of them running for long: each sees at its
+// next pass that its master has gone and ends.
+TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
+  vz::os::child_process master;
+  const std::map<pid_t, std::string> servants =
+      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+  ASSERT_EQ(servants.size(), 2u) << log();
+  master.kill_now();
+  master.wait();
+  for (const auto& [pid, cmdline] : servants) EXPECT_TRUE(ends_within(pid, 10)) << cmdline;
+}
+
+// A Command file (and so a Solution-file stem and the servants' folders) named with blanks,
+// quotes, ";" and "$" works as any other and runs no command: nothing the name would run in a
+// shell is run.
+TEST_F(TinyProgram, AServantFolderNamedWithShellCharactersRunsNoCommand) {
+  const std::string stem = "a b'c;touch pwned;$HOME";
+  std::ofstream(dir() / (stem + ".cmf"), std::ios::binary)
+      << command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"});
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  vz::os::child_process child(binary.string(), {binary.string(), "-cmf", stem + ".cmf", "-los", "run.log"},
+                              dir().string());
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.wait(), 0) << log();
+  EXPECT_NE(log().find("[Servant to do multi-step calculation 3 started"), std::string::npos);
+  expect_near_relative(reals(stem + ".sl4", "CUMS", 9), exact(), 1.0e-5);
+  EXPECT_FALSE(fs::exists(dir() / "pwned"));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
 }
 
 // Debug switch 161 adds one pass after the last of each calculation (none in the extrapolation

@@ -1,0 +1,81 @@
+// The wall time of a Gragg 2-4-6 run (three multi-step calculations) of the tiny model's program
+// (tests/tiny_program) with two servants doing two of the calculations, over the same run with
+// the master doing all three, on the kit's instance with every set scaled (VZ_SERVANT_BENCH_SCALE,
+// default 250: 750 regions by 500 commodities). Both runs are separate processes of the program,
+// measured in the same benchmark run; the ratio is below 1 when the servants pay for their start.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/os_process.hpp"
+#include "instance_files.hpp"
+#include "scratch.hpp"
+#include "ratio_report.hpp"
+#include "tiny/model_description.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t scale() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_SCALE", 250); }
+// The steps of the first calculation (VZ_SERVANT_BENCH_STEPS, default 2: Gragg 2-4-6); the other
+// two take twice and three times as many. More steps weigh the calculations against the fixed
+// costs of a run (start-up, reading and writing the data), which servants do not share out.
+std::int32_t first_steps() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_STEPS", 2); }
+
+struct temp_dir : vz::bench::temp_dir {
+  temp_dir() : vz::bench::temp_dir("vzservbench") {}
+};
+
+// Runs the program on the Command file name in dir; its exit code.
+int run_program(const fs::path& dir, const std::string& cmf) {
+  const std::string binary = (fs::path(VZ_TINY_BINARY_DIR) / "tiny").string();
+  vz::os::child_process p(binary, {binary, "-cmf", cmf, "-los", cmf + ".log"}, dir.string());
+  return p.started() ? p.wait() : -1;
+}
+
+void BM_ThreeCalculationsWithServantsOverWithout(benchmark::State& state) {
+  temp_dir d;
+  const std::string problem =
+      modelkit::write_instance(tiny_model::description, tiny_model::example, d.dir.string(), scale());
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  const std::string base =
+      "verbal description = three calculations ;\nfile DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
+      "exogenous p_VALUE ;\nrest endogenous ;\nmethod = gragg ;\nsteps = " + std::to_string(first_steps()) + " " +
+      std::to_string(2 * first_steps()) + " " + std::to_string(3 * first_steps()) +
+      " ;\nshock p_VALUE = uniform 10 ;\n";
+  std::ofstream(d.dir / "alone.cmf") << base;
+  std::ofstream(d.dir / "served.cmf") << base << "servants = 2 ;\n";
+  double with = 0.0, without = 0.0;
+  for (auto _ : state) {
+    const auto t0 = vz::bench::clk::now();
+    const int a = run_program(d.dir, "alone.cmf");
+    const auto t1 = vz::bench::clk::now();
+    const int b = run_program(d.dir, "served.cmf");
+    const auto t2 = vz::bench::clk::now();
+    if (a != 0 || b != 0) {
+      state.SkipWithError("a run ended with an error (see alone.cmf.log, served.cmf.log)");
+      return;
+    }
+    without += vz::bench::seconds(t0, t1);
+    with += vz::bench::seconds(t1, t2);
+  }
+  state.counters["scale"] = scale();
+  state.counters["steps"] = first_steps();
+  vz::bench::report_ratio(state, with, without);
+}
+
+BENCHMARK(BM_ThreeCalculationsWithServantsOverWithout)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

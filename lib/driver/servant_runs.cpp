@@ -1,0 +1,618 @@
+// Master and servant runs (see servant_runs.hpp).
+#include "driver/servant_runs.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <iostream>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "command/run_areas.hpp"
+#include "command/option_settings.hpp"
+#include "command/servant_files.hpp"
+#include "core/clocks.hpp"
+#include "core/io_runtime.hpp"
+#include "core/kvdebg.hpp"
+#include "core/os_files.hpp"
+#include "core/os_process.hpp"
+#include "core/process_exit.hpp"
+#include "core/termination.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "files/file_suffix.hpp"
+#include "driver/main_settings.hpp"
+#include "driver/main_stop.hpp"
+#include "lu/classic_analysis.hpp"
+#include "lu/reuse_state.hpp"
+#include "memory/dxinc5.hpp"
+#include "simulation/coefficient_work_files.hpp"
+#include "memory/kvmnz.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kvbas1.hpp"
+#include "model/kvrun1.hpp"
+#include "model/psimmod1.hpp"
+#include "model/model_storage.hpp"
+#include "model/storage_hooks.hpp"
+#include "run/cmf_root.hpp"
+#include "run/mslave.hpp"
+
+namespace kvprog::servant_runs {
+namespace {
+
+namespace fs = std::filesystem;
+using termination::prog_err_id;
+using termination::user_err_id;
+using vz_output::say;
+
+std::size_t at(std::int32_t k) { return static_cast<std::size_t>(k); }
+std::string digit(std::int32_t k) { return std::to_string(k); }
+std::string slot_name(const mslave::slots_t& names, std::int32_t k) { return std::string(names[at(k)].trimmed()); }
+bool exists(const std::string& file) {
+  std::error_code ec;
+  return fs::exists(file, ec);
+}
+// Debug switch 142: shows text and waits for one line of input, only when the input is a terminal.
+void step_by_hand(const std::string& text) {
+  if (kvdebg::debg(142) == 0) return;
+  say(text);
+  if (::isatty(STDIN_FILENO) == 0) return;
+  std::string line;
+  std::getline(std::cin, line);
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string now_text() {
+  vz::ftext<40> when;
+  vz::errmes_t e;
+  vztdc(when, e);
+  return std::string(when.trimmed());
+}
+
+// The servants' processes, by slot; a slot whose process has been collected holds none.
+std::array<std::unique_ptr<vz::os::child_process>, 4>& processes() {
+  static std::array<std::unique_ptr<vz::os::child_process>, 4> p;
+  return p;
+}
+// The file in a servant's folder that carries the master's kept LU orders and pivots.
+std::string reuse_file(std::string_view dir) { return (fs::path(dir) / "servant-lu.ms0").string(); }
+
+// A servant failed: its folder (with its LOG file) stays for the user to read.
+bool keep_folders = false;
+
+// Whatever way the master ends: servants still running are asked to stop, given a few seconds,
+// then ended; every one is collected, so that none outlives the master. Folders that this run made
+// go unless a servant failed.
+void end_servants() {
+  auto& procs = processes();
+  bool any = false;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    auto& p = procs[at(k)];
+    if (!p || p->ended()) continue;
+    vz::errmes_t e;
+    kvcssf(k, e);
+    any = true;
+  }
+  if (any) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      auto& p = procs[at(k)];
+      if (!p) continue;
+      while (!p->ended() && std::chrono::steady_clock::now() < deadline) pause_ms(20);
+    }
+  }
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    auto& p = procs[at(k)];
+    if (!p) continue;
+    if (!p->ended()) p->kill_now();
+    p->wait();
+    p.reset();
+  }
+  if (!mslave::ismaster || keep_folders) return;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (!mslave::dokmstslbyslave[at(k)]) continue;
+    const std::string dir = slot_name(mslave::slaveworkdir, k);
+    if (mslave_methods::madeworkdir[at(k)] && !dir.empty()) {
+      // The folder is this run's own: everything in it was made by the run.
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+      if (!ec) mslave_methods::madeworkdir[at(k)] = false;
+    } else {
+      vz::errmes_t e;
+      mslave_methods::masterdeleteslaveworkfiles(k, e);
+      std::error_code ec;
+      fs::remove(reuse_file(dir), ec);
+    }
+  }
+}
+const bool cleanup_registered = vz::register_exit_cleanup(&end_servants);
+
+
+std::string log_note(std::int32_t k) {
+  return " [A run-time error of the servant may be the cause: see its LOG file \"" +
+         slot_name(mslave::slavelogfile, k) + "\".]";
+}
+
+// Appends the servant's LOG file to the master's.
+void append_log(std::int32_t k) {
+  vz::errmes_t e;
+  if (exists(slot_name(mslave::slavelogfile, k))) kvaslf(k, e);
+}
+
+// The values of the model's updated arrays, one vector per array (an array not allocated gives an
+// empty one).
+std::vector<std::vector<float>> updated_arrays() {
+  std::vector<std::vector<float>> v;
+  vz::storage::table_storage* st = vz::storage::registered_model_storage();
+  if (st == nullptr) return v;
+  vz::storage::array_family& u = st->updates();
+  for (std::int32_t k = 1; k <= u.size(); ++k) {
+    const vz::storage::value_array& a = u.array(k);
+    v.emplace_back();
+    if (!a.allocated()) continue;
+    const float* values = a.view<float>().data();
+    v.back().assign(values, values + a.size());
+  }
+  return v;
+}
+
+// Gives the model's updated arrays the values of v (arrays of another size stop the run).
+void set_updated_arrays(const std::vector<std::vector<float>>& v, vz::errmes_t& errmes) {
+  vz::storage::table_storage* st = vz::storage::registered_model_storage();
+  if (st == nullptr) return;
+  vz::storage::array_family& u = st->updates();
+  if (static_cast<std::int32_t>(v.size()) != u.size())
+    return termination::stop("KVRJSL", "E-Updated arrays of the master and the servant differ", prog_err_id, errmes);
+  for (std::int32_t k = 1; k <= u.size(); ++k) {
+    const std::vector<float>& from = v[static_cast<std::size_t>(k - 1)];
+    const vz::storage::value_array& a = u.array(k);
+    if (from.empty() && !a.allocated()) continue;
+    if (!a.allocated() || static_cast<std::int64_t>(from.size()) != a.size())
+      return termination::stop("KVRJSL", "E-Updated arrays of the master and the servant differ", prog_err_id, errmes);
+    std::copy(from.begin(), from.end(), a.view<float>().data());
+  }
+}
+
+// ---- Master ----
+
+// The file of an open unit, flushed, copied to the servant's name.
+void copy_unit_file(bool open, std::int32_t unit, std::string_view file, const std::string& to) {
+  if (!open && !vz::io::is_open(unit)) return;
+  std::string from(vz::trim_right(file));
+  if (vz::io::is_open(unit)) {
+    vz::io::flush(unit);
+    vz::io::inquiry q;
+    if (vz::io::inquire_unit(unit, q) == 0 && !q.name.empty()) from = q.name;
+  }
+  if (from.empty() || !exists(from)) return;
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  vz::errmes_t errmes;
+  if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
+}
+
+// Writes and copies what the servant of slot k needs in its folder.
+void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVWFSL");
+  mslave_methods::makeslaveworkdir(k, errmes);
+  // Only the files this program writes there go before a start.
+  mslave_methods::masterdeleteslaveworkfiles(k, errmes);
+  mslave_methods::makeslaveworkdir(k, errmes);
+  if (!vz::os::directory_exists(slot_name(mslave::slaveworkdir, k)))
+    return termination::stop("KVWFSL", "E-Could not make the servant's folder", user_err_id, errmes);
+  if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))
+    return termination::stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id, errmes);
+  copy_unit_file(true, kvslc1::slcun, kvrun1::slcfil.view(), slot_name(mslave::slaveslcinfofile, k));
+  copy_unit_file(kvlg1::swkop, kvun1::swkun, kvbas1::swkfil.view(), slot_name(mslave::slaveswkfile, k));
+  copy_unit_file(kvlg1::sbtop, kvun1::sbtun, "", slot_name(mslave::slavesbtfile, k));
+  copy_unit_file(kvlg1::pwkop, kvun1::pwkun, kvbas1::pwkfil.view(), slot_name(mslave::slavepwkfile, k));
+  copy_unit_file(kvlg1::iwkop, kvun1::iwkun, kvbas1::iwkfil.view(), slot_name(mslave::slaveiwkfile, k));
+  copy_unit_file(kvlg1::ensop, kvun1::ensun, kvbas1::ensfil.view(), slot_name(mslave::slaveensfile, k));
+  copy_unit_file(kvlg1::pnsop, kvun1::pnsun, kvbas1::pnsfil.view(), slot_name(mslave::slavepnsfile, k));
+  // The Auxiliary Statement and Table files, under the servant's stem with their own suffixes.
+  for (const auto& [unit, name, code] : {std::tuple{kvun1::axsun, &kvbas1::axsfil, "axs"},
+                                         std::tuple{kvun1::axtun, &kvbas1::axtfil, "axt"}}) {
+    vz::ftext<20> suffix;
+    std::int32_t l = 0;
+    vzsuf(code, suffix, l, errmes);
+    const std::string to = slot_name(code == std::string_view("axs") ? mslave::slavexsfile : mslave::slavextfile, k) +
+                           std::string(suffix.trimmed());
+    copy_unit_file(true, unit, std::string(name->trimmed()) + std::string(suffix.trimmed()), to);
+  }
+  {
+    std::error_code ec;
+    fs::copy_file(std::string(vzbas1_variables::cmdfil.trimmed()), slot_name(mslave::slavecmffile, k),
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
+  }
+  main_settings& s = run;
+  vz::servants::job j;
+  j.master_cmf = std::string(vzbas1_variables::cmdfil.trimmed());
+  j.nonzero_capacities = {kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2};
+  j.use48 = s.o.use48;
+  j.ksint = kvrun1::ksint;
+  j.ksinta = kvrun1::ksinta;
+  j.sidone = s.sidone;
+  j.silen = s.silen;
+  j.sitot = s.sitot;
+  j.dopostsimpass1 = psimmod1::dopostsimpass1;
+  j.piv2lh2valid = kvpiv2lh2::piv2lh2valid;
+  j.totrow = dxinc1::totrow;
+  j.columns = dxinc5::nsubto + 1;
+  j.first_step.assign(static_cast<std::size_t>(std::max(j.totrow, 1)) * static_cast<std::size_t>(j.columns), 0.0F);
+  for (std::int32_t c = 1; c <= j.columns; ++c)
+    for (std::int32_t i = 1; i <= j.totrow; ++i)
+      j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] = dxinc5::cumcol(i, c);
+  if (kvrun1::ksint > 1) j.start_values = updated_arrays();
+  // After an earlier factorisation the master's next ones reuse its pivots: the servant's do too.
+  const std::string lu = reuse_file(slot_name(mslave::slaveworkdir, k));
+  {
+    std::error_code ec;
+    fs::remove(lu, ec);
+  }
+  if (kvrun1::ksint > 1 || kvrun1::ksinta > 1) vz::lu_reuse_state::write(lu, errmes);
+  vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
+}
+
+// Starts the servant of slot k and waits until it runs (or has ended).
+void start_servant(std::int32_t k, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVSTSL");
+  const auto program = vz::os::program_path();
+  if (!program || program->empty())
+    return termination::stop("KVSTSL", "E-Expect to know the program's own path", prog_err_id, errmes);
+  const std::string dir = slot_name(mslave::slaveworkdir, k);
+  const program_words& w = run.words;
+  std::vector<std::string> argv{*program, "-servant" + digit(k) + "=" + dir};
+  if (w.automaticaccuracysetcommandline) argv.emplace_back("-aa");
+  if (w.ludectransposesetcommandline) argv.emplace_back("-tr");
+  // The test word that makes the first attempt at a subinterval fail after the calculation it
+  // names goes to the servant that does that calculation, once.
+  static bool failure_handed_on = false;
+  if (w.csiflud && !failure_handed_on && w.csifludksint == kvrun1::ksint && w.csifludkmstsl == k) {
+    argv.push_back("-csiflud=" + digit(kvrun1::ksint) + "," + digit(k));
+    failure_handed_on = true;
+  }
+  if (kvdebg::debg(202) != 0)
+    say(" Command for starting servant doing multi-step calculation " + digit(k) + " is:\\\\n  ",
+        command_text(*program, k, dir, w.automaticaccuracysetcommandline, w.ludectransposesetcommandline));
+  if (kvdebg::debg(205) != 0)
+    say(" [Before starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master started waiting " +
+        now_text() + ".]");
+  if (kvdebg::debg(240) != 0) say(" " + now_text() + " -- starting servant [KVSTSL]");
+  auto child = std::make_unique<vz::os::child_process>(*program, argv);
+  if (!child->started()) {
+    say(" %% Did not launch servant to do multi-step calculation " + digit(k) + ".");
+    return termination::stop("KVSTSL", "E-Unable to launch servant job", user_err_id, errmes);
+  }
+  say(" [Servant to do multi-step calculation " + digit(k) + " started " + now_text() + ".]");
+  vz::os::child_process& c = *child;
+  processes()[at(k)] = std::move(child);
+  mslave::doingkmstslbyslave[at(k)] = true;
+  const std::string running = slot_name(mslave::slaverunningfile, k);
+  // About 100 seconds for the servant to start; it cannot start once its process has ended.
+  int retries = 0;
+  for (int round = 0; !exists(running); ++round) {
+    if (c.ended() || round > 2000) {
+      if (exists(running)) break;
+      say("\\\\n %% Sorry. It seems that the servant to do multi-step calculation " + digit(k) +
+              "\\\\n    did not start running.\\\\n",
+          log_note(k));
+      keep_folders = true;
+      return termination::stop("KVSTSL", "E-Servant did not start running", user_err_id, errmes);
+    }
+    pause_ms(50);
+    ++retries;
+  }
+  if (kvdebg::debg(205) != 0)
+    say(" [After starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master stopped waiting " +
+        now_text() + ". (NumReTries=" + std::to_string(retries) + ")]");
+}
+
+// A servant has stopped because its updated values went out of range: the attempt is redone.
+bool master_must_stop = false;
+
+// Asks every servant still at work to stop as soon as it can.
+void tell_others_to_stop() {
+  for (std::int32_t j = 1; j <= 3; ++j) {
+    if (!mslave::doingkmstslbyslave[at(j)]) continue;
+    say("Master telling servant " + digit(j) + " to stop ASAP");
+    vz::errmes_t e;
+    kvcssf(j, e);
+  }
+}
+
+// The Master Stop files and the servants' processes: a servant that stopped or died ends the run.
+void scan(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVMSSE");
+  if (!mslave::ismaster) return termination::stop("KVMSSE", "E-Non-master should not call this routine", prog_err_id, errmes);
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (!mslave::doingkmstslbyslave[at(k)]) continue;
+    std::string line;
+    // A process that has ended is looked at only after its files, which it wrote before it ended.
+    auto& p = processes()[at(k)];
+    const bool ended = !p || p->ended();
+    if (vz::servants::read_stop_file(slot_name(mslave::masterstopfile, k), line)) {
+      mslave::doingkmstslbyslave[at(k)] = false;
+      append_log(k);
+      keep_folders = true;
+      if (line == "outrange") {
+        say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has encountered \\\\n     Coefficient out of range, so must stop.");
+        // Only automatic accuracy can redo the subinterval.
+        if (!cplog4::autac0) return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
+        keep_folders = false;
+        master_must_stop = true;
+        tell_others_to_stop();
+        continue;
+      }
+      if (!line.empty() && line[0] == 'E') {
+        say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has had fatal error\\\\n    so must stop.", log_note(k));
+        return termination::stop("KVMSSE", "E-Stopping because a servant has stopped with fatal error", user_err_id,
+                                 errmes);
+      }
+      return termination::stop("KVMSSE", "E-Unexpected word in stop file: " + line, prog_err_id, errmes);
+    }
+    if (ended && !exists(slot_name(mslave::slavefinishedfile, k))) {
+      mslave::doingkmstslbyslave[at(k)] = false;
+      keep_folders = true;
+      say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
+              "\\\\n   has terminated abnormally.",
+          log_note(k));
+      return termination::stop("KVMWSF", "E-Servant job has terminated abnormally", prog_err_id, errmes);
+    }
+  }
+}
+
+// Waits until every started servant has finished.
+void wait_all(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVMWSF");
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (!mslave::doingkmstslbyslave[at(k)]) continue;
+    const std::string finished = slot_name(mslave::slavefinishedfile, k);
+    const bool already = exists(finished);
+    const auto start = std::chrono::steady_clock::now();
+    if (!already) {
+      say(" [Waiting for multi-step calculation " + digit(k) + " to finish.]");
+      say(" [Started waiting " + now_text() + " ]");
+    }
+    // A slot that scan finds stopped has been reported there; its process is collected below.
+    while (!exists(finished) && mslave::doingkmstslbyslave[at(k)]) {
+      scan(errmes);
+      pause_ms(20);
+    }
+    const bool stopped = !mslave::doingkmstslbyslave[at(k)];
+    if (!stopped) scan(errmes);  // a Master Stop file written before the Finished file
+    const bool reported = stopped || !mslave::doingkmstslbyslave[at(k)];
+    mslave::doingkmstslbyslave[at(k)] = false;
+    if (auto& p = processes()[at(k)]) {
+      p->wait();
+      p.reset();
+    }
+    if (reported) continue;
+    if (already) {
+      say(" [Servant doing multi-step calculation " + digit(k) + " has already finished.]");
+    } else {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      say(" [Waiting finished " + now_text() + " ]");
+      say(" Elapsed time for this wait is: " + std::to_string(seconds) + " seconds.");
+    }
+    append_log(k);
+  }
+}
+
+// Takes over the results of the servant of slot k.
+void take_results(std::int32_t k, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRSLO");
+  vz::servants::output o;
+  o.rows = dxinc5::kxcol;
+  o.columns = dxinc5::nsubto + 1;
+  vz::servants::read_output_file(slot_name(mslave::slaveoutputfile, k), o, errmes);
+  for (std::int32_t s = 1; s <= o.columns; ++s)
+    for (std::int32_t i = 1; i <= o.rows; ++i)
+      dxinc5::mstsol(i, s, k) = o.results[static_cast<std::size_t>((s - 1) * o.rows + i - 1)];
+  kvbas1::maxresidrat1wholesim = std::max(kvbas1::maxresidrat1wholesim, o.max_residual_ratios[0]);
+  kvbas1::maxresidrat2wholesim = std::max(kvbas1::maxresidrat2wholesim, o.max_residual_ratios[1]);
+  kvbas1::maxresidrat3wholesim = std::max(kvbas1::maxresidrat3wholesim, o.max_residual_ratios[2]);
+  vz::ftext<512> from, to;
+  mslave_methods::getservantucxfilename(k, kvrun1::ksint, from, errmes);
+  kvbas1::getucxfilename(k, kvrun1::ksint, to, errmes);
+  if (exists(std::string(from.trimmed()))) {
+    std::error_code ec;
+    fs::copy_file(std::string(from.trimmed()), std::string(to.trimmed()), fs::copy_options::overwrite_existing, ec);
+    if (ec) termination::stop("KVRSLO", "E-Could not copy a servant's updated-coefficient file", user_err_id, errmes);
+  }
+}
+
+// ---- Servant ----
+
+[[noreturn]] void servant_ends(vz::errmes_t& errmes) {
+  errmes.clear();
+  termination::vzstop(errmes);
+}
+
+// The master that started this servant (its parent when the servant started).
+pid_t master_pid = 0;
+
+void check_told_to_stop(vz::errmes_t& errmes) {
+  if (kvslst(errmes)) servant_ends(errmes);
+  // A master that has ended (killed, say) can no longer take the results: the servant ends too.
+  if (master_pid == 0) master_pid = ::getppid();
+  if (::getppid() != master_pid)
+    stop_program("E-The master program has ended, so this servant stops", user_err_id, errmes);
+}
+
+// A servant for a later subinterval: after the preliminary pass of the first it leaves the
+// subintervals before its own and starts its own where the master stands, with the master's
+// position in the simulation and its updated values.
+void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
+  if (j.ksint < kvrun1::ksint) stop_program("E-Servant asked to do an earlier subinterval", prog_err_id, errmes);
+  const bool later = j.ksint > kvrun1::ksint;
+  const std::string lu = reuse_file(mslave::thisslaveworkdir.trimmed());
+  if (exists(lu)) vz::lu_reuse_state::read(lu, errmes);
+  for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k) {
+    if (k == 1)
+      say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
+    else
+      say("Is a servant, only doing subinterval number " + digit(j.ksint) + ". So are skipping subinterval number " +
+          digit(k) + ".");
+  }
+  if (later) say("\\\\n +++>  Beginning subinterval number ", digit(j.ksint), ".");
+  kvrun1::ksint = j.ksint;
+  main_settings& s = run;
+  s.sidone = j.sidone;
+  s.silen = j.silen;
+  s.sitot = j.sitot;
+  if (kvrcw1::autacc) kvrun1::nsint = s.sitot >= 0.9999995 ? kvrun1::ksint : kvrun1::ksint + 1;
+  if (!later) return;
+  vz::servants::job start;
+  vz::servants::read_start_values(mslave::thisslavejobinfofile.trimmed(), start, errmes);
+  set_updated_arrays(start.start_values, errmes);
+  // Every coefficient's value at the start of the subinterval, from the copy of the master's
+  // Interval Work file (the values that the master read in the first pass of the simulation
+  // included).
+  kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
+}
+
+// The servants' stop has ended the attempt: it is redone as one that failed.
+role redo_attempt() {
+  master_must_stop = false;
+  return role::redo;
+}
+
+}  // namespace
+
+bool first_pass_here() {
+  return mslave::isslave && kvrun1::ksint > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && !dxinc1::prelim;
+}
+
+void note_master() { master_pid = ::getppid(); }
+
+std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
+  std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
+  if (aa) c += " -aa";
+  if (tr) c += " -tr";
+  return c;
+}
+
+void settle_master(vz::errmes_t& errmes) {
+  if (!mslave::ismaster) return;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (!mslave::dokmstslbyslave[at(k)]) continue;
+    std::string dir = slot_name(mslave::slaveworkdir, k);
+    const std::string tail = "-ms" + digit(k);
+    const std::string stem = dir.size() >= tail.size() ? dir.substr(0, dir.size() - tail.size()) : "";
+    const std::string base = fs::path(stem).filename().string();
+    if (base.empty() || base == "." || base == "..") {
+      say("\\\\n %% The servants' folders are named after the Solution file; \"" + stem + "\" cannot name them.");
+      stop_program("E-Solution file name unsuitable for servant folders", user_err_id, errmes);
+    }
+  }
+}
+
+role at_pass_start(vz::errmes_t& errmes) {
+  const std::int32_t kmstsl = kvrun1::kmstsl;
+  if (mslave::isslave) {
+    if (dxinc1::prelim) return role::run;
+    check_told_to_stop(errmes);
+    const std::int32_t mine = mslave::thisslavekmstsl;
+    if (kmstsl == 1 && kvrun1::kstepa == 1) {
+      // The subinterval the master asks for: a master hands out only the first of a run of one.
+      vz::servants::job j;
+      vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
+      mslave::thisslaveksint = j.ksint;
+      mslave::thisslaveksinta = j.ksinta;
+      go_to_own_subinterval(j, errmes);
+    }
+    if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
+    if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
+    step_by_hand("Is servant doing KMSTSL=" + digit(mine) + ". C/R to continue");
+    check_told_to_stop(errmes);
+    return role::run;
+  }
+  if (!mslave::ismaster || dxinc1::prelim) return role::run;
+  step_by_hand("Is master. C/R to continue");
+  scan(errmes);
+  if (master_must_stop || dxinc1::isextp) {
+    wait_all(errmes);
+    if (master_must_stop) return redo_attempt();
+    for (std::int32_t k = 1; k <= 3; ++k)
+      if (mslave::dokmstslbyslave[at(k)]) take_results(k, errmes);
+    return role::run;
+  }
+  if (mslave::dokmstslbyslave[at(kmstsl)] && (kmstsl >= 2 || kvrun1::kstepa > 1)) return role::skip_stage;
+  return role::run;
+}
+
+role after_first_solve(vz::errmes_t& errmes) {
+  if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
+  if (mslave::isslave) return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
+  if (!mslave::ismaster) return role::run;
+  for (std::int32_t k = 1; k <= 3; ++k)
+    if (mslave::dokmstslbyslave[at(k)]) write_servant_files(k, errmes);
+  for (std::int32_t k = 1; k <= 3; ++k)
+    if (mslave::dokmstslbyslave[at(k)]) start_servant(k, errmes);
+  if (mslave::dokmstslbyslave[1]) {
+    say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
+    return role::skip_stage;
+  }
+  return role::run;
+}
+
+role before_updates(vz::errmes_t& errmes) {
+  if (mslave::isslave) {
+    check_told_to_stop(errmes);
+  } else if (mslave::ismaster) {
+    step_by_hand("Is master. Check the servants before update. C/R to continue");
+    scan(errmes);
+    if (master_must_stop) {
+      wait_all(errmes);
+      return redo_attempt();
+    }
+  }
+  return role::run;
+}
+
+void attempt_abandoned(vz::errmes_t& errmes) {
+  if (mslave::isslave) {
+    // Its updated values went out of range: the master redoes the subinterval (or stops).
+    kvcmsf("outrange", "");
+    servant_ends(errmes);
+  }
+  if (!mslave::ismaster) return;
+  bool any = false;
+  for (std::int32_t k = 1; k <= 3; ++k) any = any || mslave::doingkmstslbyslave[at(k)];
+  if (any) {
+    say(" [Master about to redo subint. Waiting for servants to finish.]");
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      if (!mslave::doingkmstslbyslave[at(k)]) continue;
+      say(" [Master telling servant doing multi-step calculation " + digit(k) + " to stop ASAP.]");
+      kvcssf(k, errmes);
+    }
+    wait_all(errmes);
+  }
+  master_must_stop = false;
+}
+
+void at_stage_end(vz::errmes_t& errmes) {
+  if (!mslave::isslave || kvrun1::kmstsl != mslave::thisslavekmstsl) return;
+  VZ_ROUTINE("KVWSLO");
+  const std::int32_t k = mslave::thisslavekmstsl;
+  vz::servants::output o;
+  o.rows = dxinc5::kxcol;
+  o.columns = dxinc5::nsubto + 1;
+  o.results.resize(static_cast<std::size_t>(std::max(o.rows, 1)) * static_cast<std::size_t>(o.columns), 0.0F);
+  for (std::int32_t s = 1; s <= o.columns; ++s)
+    for (std::int32_t i = 1; i <= o.rows; ++i)
+      o.results[static_cast<std::size_t>((s - 1) * o.rows + i - 1)] = dxinc5::mstsol(i, s, k);
+  o.max_residual_ratios = {kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim};
+  vz::servants::write_output_file(mslave::thisslaveoutputfile.trimmed(), o, errmes);
+  run.sidone = run.sitot = 1.0;
+  servant_ends(errmes);
+}
+
+}  // namespace kvprog::servant_runs

@@ -1,0 +1,148 @@
+#include "lu/reuse_state.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/farray.hpp"
+#include "core/ftext.hpp"
+#include "core/termination.hpp"
+#include "core/unit_pool.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/seq_files.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "lu/ma48mod.hpp"
+#include "lu/ma50flo.hpp"
+#include "run/open_files.hpp"
+
+namespace vz::lu_reuse_state {
+namespace {
+
+using i32 = std::int32_t;
+constexpr i32 layout = 1;
+
+void put_array(std::vector<i32>& out, const vz::farray<i32>& a) {
+  out.push_back(a.allocated() ? 1 : 0);
+  out.push_back(a.allocated() ? static_cast<i32>(a.size()) : 0);
+  if (a.allocated()) out.insert(out.end(), a.data(), a.data() + a.size());
+}
+
+// Reads the integers of the state in the order they were written; any inconsistency is a
+// damaged file.
+class reader {
+ public:
+  explicit reader(const std::vector<i32>& v) : v_(v) {}
+  bool ok() const { return ok_; }
+  i32 next() {
+    if (at_ >= v_.size()) {
+      ok_ = false;
+      return 0;
+    }
+    return v_[at_++];
+  }
+  void array(vz::farray<i32>& a) {
+    const i32 allocated = next();
+    const i32 n = next();
+    if (!ok_ || (allocated != 0 && allocated != 1) || n < 0 || static_cast<std::size_t>(n) > v_.size() - at_) {
+      ok_ = false;
+      return;
+    }
+    if (allocated == 0) {
+      a.deallocate();
+      return;
+    }
+    a.allocate({n});
+    for (i32 k = 1; k <= n; ++k) a(k) = v_[at_++];
+  }
+
+ private:
+  const std::vector<i32>& v_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+};
+
+[[noreturn]] void fail(std::string_view message, vz::errmes_t& errmes) {
+  errmes = message;
+  termination::error_stop("LUREUSE", errmes.view(), termination::prog_err_id);
+  std::abort();
+}
+
+i32 open_unit(std::string_view file, bool make_new, vz::errmes_t& errmes) {
+  i32 unit = 0;
+  vzuni2("new", unit, "LURSUN", errmes);
+  bool ok = false;
+  opflpn(unit, file, make_new ? "new" : "old", "header", ok, errmes);
+  if (!ok) {
+    vzunit("end", unit, errmes);
+    fail(make_new ? "E-Unable to create the LU reuse file" : "E-Unable to open the LU reuse file", errmes);
+  }
+  return unit;
+}
+
+}  // namespace
+
+void write(std::string_view file, vz::errmes_t& errmes) {
+  VZ_ROUTINE("LUREUSE");
+  std::vector<i32> v{layout};
+  put_array(v, ma48mod::diag_perm);
+  put_array(v, ma48mod::strong_perm);
+  put_array(v, ma48mod::block_starts);
+  v.push_back(ma48mod::nblock_save);
+  v.push_back(m_ma50flo::attempt_reuse ? 1 : 0);
+  v.push_back(m_ma50flo::singular_j);
+  v.push_back(m_ma50flo::nto_sing);
+  v.push_back(m_ma50flo::pivs.allocated() ? 1 : 0);
+  v.push_back(m_ma50flo::pivs.allocated() ? static_cast<i32>(m_ma50flo::pivs.size()) : 0);
+  if (m_ma50flo::pivs.allocated())
+    for (i32 b = 1; b <= m_ma50flo::pivs.size(); ++b) {
+      const m_ma50flo::pivot_save& p = m_ma50flo::pivs(b);
+      v.push_back(p.nselect);
+      put_array(v, p.ipiv);
+      put_array(v, p.jpiv);
+    }
+  i32 unit = open_unit(file, true, errmes);
+  i32 n = static_cast<i32>(v.size());
+  putim(unit, "LURN", &n, 1, 1, 1, 1, "Number of values of the LU reuse state", errmes);
+  putim(unit, "LURS", v.data(), n, 1, n, 1, "LU reuse state", errmes);
+  clnwhf(unit, "keep", errmes);
+  vzunit("end", unit, errmes);
+}
+
+void read(std::string_view file, vz::errmes_t& errmes) {
+  VZ_ROUTINE("LUREUSE");
+  i32 unit = open_unit(file, false, errmes);
+  vz::ftext<70> ln;
+  i32 n = 0;
+  getimc(unit, "LURN", &n, 1, 1, 1, 1, ln, errmes);
+  if (n < 1 || n > (1 << 28)) fail("E-Damaged LU reuse file", errmes);
+  std::vector<i32> v(static_cast<std::size_t>(n), 0);
+  getimc(unit, "LURS", v.data(), n, 1, n, 1, ln, errmes);
+  clseq(unit, "keep", errmes);
+  vzunit("end", unit, errmes);
+  reader r(v);
+  if (r.next() != layout) fail("E-Damaged LU reuse file", errmes);
+  r.array(ma48mod::diag_perm);
+  r.array(ma48mod::strong_perm);
+  r.array(ma48mod::block_starts);
+  ma48mod::nblock_save = r.next();
+  m_ma50flo::attempt_reuse = r.next() == 1;
+  m_ma50flo::singular_j = r.next();
+  m_ma50flo::nto_sing = r.next();
+  const i32 allocated = r.next();
+  const i32 blocks = r.next();
+  if (!r.ok() || blocks < 0 || blocks > n) fail("E-Damaged LU reuse file", errmes);
+  if (allocated == 1) {
+    m_ma50flo::pivs.allocate({blocks});
+    for (i32 b = 1; b <= blocks && r.ok(); ++b) {
+      m_ma50flo::pivot_save& p = m_ma50flo::pivs(b);
+      p.nselect = r.next();
+      r.array(p.ipiv);
+      r.array(p.jpiv);
+    }
+  } else {
+    m_ma50flo::pivs.deallocate();
+  }
+  if (!r.ok()) fail("E-Damaged LU reuse file", errmes);
+}
+
+}  // namespace vz::lu_reuse_state

@@ -1,0 +1,19 @@
+// The orders and pivot sequences that the default sparse LU keeps from one factorisation for the
+// next (the matching, the block form and each block's pivots), written to a file and read back:
+// a servant that takes over a calculation in the middle of a run starts from its master's, so
+// that its factorisations reuse the same pivots as the master's would.
+#pragma once
+
+#include <string_view>
+
+#include "core/errmes.hpp"
+
+namespace vz::lu_reuse_state {
+
+// Writes the kept state to a new Header Array file.
+void write(std::string_view file, vz::errmes_t& errmes);
+// Replaces the kept state by that of the file; a file that does not hold a whole state stops the
+// run.
+void read(std::string_view file, vz::errmes_t& errmes);
+
+}  // namespace vz::lu_reuse_state
