@@ -1242,3 +1242,26 @@ TEST_F(TinyProgram, TheHomogeneityCheckReportsEachRowOfTheFirstStep) {
     }(), 1.0e-5);
   }
 }
+
+namespace {
+
+// The program carries out a job of the homogeneity check when its first word is "-job": a job
+// whose input is missing, or words that name no job, end it with exit code 1 and no output.
+TEST_F(TinyProgram, AJobWithoutItsInputEndsWithAnError) {
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  const std::vector<std::vector<std::string>> cases{{"vantil2b", "-sti", "none.sti"},
+                                                     {"raftun", "none", "-homo"},
+                                                     {"vergle", "none.sl4", "other.sl4", "-sol"},
+                                                     {"vantil2b", "none.sti"}};
+  for (const auto& words : cases) {
+    SCOPED_TRACE(words[0] + " " + words[1]);
+    std::vector<std::string> args{binary.string(), "-job"};
+    args.insert(args.end(), words.begin(), words.end());
+    vz::os::child_process child(binary.string(), args, dir().string());
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(), 1);
+    for (const char* f : {"none-expected.sl4", "none.sol", "none-sl4-sol.cmh"}) EXPECT_FALSE(fs::exists(dir() / f));
+  }
+}
+
+}  // namespace
