@@ -24,7 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t scale() { return vz::bench::scale_from_environment("VZ_LOOP_BENCH_SCALE", 300); }
+std::int32_t scale() {
+  const char* e = std::getenv("VZ_LOOP_BENCH_SCALE");
+  if (e != nullptr) {
+    const long v = std::atol(e);
+    if (v > 0) return static_cast<std::int32_t>(v);
+  }
+  return 300;
+}
 
 void BM_OnePass(benchmark::State& state) {
   // The program takes its auxiliary files from beside the running program, under its name.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/conversions.hpp"
 #include "core/ftext.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
@@ -17,6 +18,10 @@
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/vz_header_interface.hpp"
+#include "model/dxinc1.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
 #include "run/mslave.hpp"
 #include "run/open_files.hpp"
 
@@ -224,6 +229,116 @@ void read_output_file(std::string_view file, output& o, vz::errmes_t& errmes) {
   getrmc(f.unit(), "MXRR", o.max_residual_ratios.data(), 3, 1, 3, 1, ln, errmes);
 }
 
+namespace {
+
+// The first n entries of a table (fewer when it holds fewer).
+template <class T>
+std::int64_t held(const vz::farray<T>& a, std::int64_t n) {
+  return a.allocated() ? std::min<std::int64_t>(n, a.size()) : 0;
+}
+
+std::int32_t count_of(const std::vector<std::int32_t>& v) { return static_cast<std::int32_t>(v.size()); }
+
+void put_ints(std::int32_t u, std::string_view header, const std::vector<std::int32_t>& v, std::string_view lname,
+              vz::errmes_t& errmes) {
+  const std::int32_t n = count_of(v);
+  const std::int32_t one = 0;
+  putim(u, header, n > 0 ? v.data() : &one, std::max(n, 1), 1, n, 1, lname, errmes);
+}
+std::vector<std::int32_t> get_ints(std::int32_t u, std::string_view header, std::int32_t n, vz::errmes_t& errmes) {
+  std::vector<std::int32_t> v(static_cast<std::size_t>(std::max(n, 1)), 0);
+  vz::ftext<70> ln;
+  getimc(u, header, v.data(), std::max(n, 1), 1, n, 1, ln, errmes);
+  v.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return v;
+}
+template <std::size_t N>
+void put_texts(std::int32_t u, std::string_view header, const std::vector<std::string>& v, std::string_view lname,
+               vz::errmes_t& errmes) {
+  std::vector<vz::ftext<N>> t;
+  for (const std::string& x : v) t.emplace_back(x);
+  if (t.empty()) t.emplace_back();
+  putcv(u, header, vz::text_array(t), static_cast<std::int32_t>(t.size()), 1, static_cast<std::int32_t>(v.size()),
+        static_cast<std::int32_t>(N), lname, errmes);
+}
+template <std::size_t N>
+std::vector<std::string> get_texts(std::int32_t u, std::string_view header, std::int32_t n, vz::errmes_t& errmes) {
+  std::vector<vz::ftext<N>> t(static_cast<std::size_t>(std::max(n, 1)));
+  vz::ftext<70> ln;
+  getcvc(u, header, vz::text_array_ref(t), std::max(n, 1), 1, n, static_cast<std::int32_t>(N), ln, errmes);
+  std::vector<std::string> v;
+  for (std::int32_t i = 0; i < n; ++i) v.emplace_back(t[static_cast<std::size_t>(i)].view());
+  return v;
+}
+
+}  // namespace
+
+set_tables run_set_tables(vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  set_tables t;
+  auto narrow = [&](std::int64_t v) {
+    std::int32_t r = 0;
+    vzi8toi4(v, r, errmes);
+    return r;
+  };
+  for (std::int64_t s = 1; s <= held(ssz, numst) && s <= held(stadd, numst); ++s) {
+    t.ssz.push_back(ssz(s));
+    t.stadd.push_back(stadd(s));
+  }
+  for (std::int64_t r = 1; r <= held(dxinc3::stel, dxinc1::tpstel); ++r) t.stel.emplace_back(dxinc3::stel(r).view());
+  for (std::int64_t i = 1; i <= held(dxinc6::ssmp, dxinc6::nssmp); ++i) t.ssmp.push_back(narrow(dxinc6::ssmp(i)));
+  for (std::int64_t i = 1; i <= held(ssios, numss); ++i) t.ssio.push_back(narrow(ssios(i)));
+  for (std::int64_t i = 1; i <= held(ssmpst, numss + 1); ++i) t.ssmpst.push_back(narrow(ssmpst(i)));
+  for (std::int64_t r = 1; r <= held(rdtxor, numrd); ++r)
+    t.rdtxor += rdtxor(r).view().empty() ? ' ' : rdtxor(r).view()[0];
+  for (std::int64_t r = 1; r <= held(rdlnm, numrd); ++r) t.rdlnm.emplace_back(rdlnm(r).view());
+  return t;
+}
+
+void write_set_file(std::string_view file, const set_tables& t, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVWFSL");
+  ha_file f(file, true, "KVWFSL", "E-Unable to open Slave Set file", errmes);
+  const std::int32_t u = f.unit();
+  put_ints(u, "SSZ ", t.ssz, "SSZ - set sizes", errmes);
+  put_ints(u, "ELAD", t.stadd, "ELAD", errmes);
+  put_texts<12>(u, "STEL", t.stel, "STEL", errmes);
+  put_ints(u, "SSMP", t.ssmp, "SSMAP", errmes);
+  put_ints(u, "SSIO", t.ssio, "SSIOS", errmes);
+  put_ints(u, "SSMS", t.ssmpst, "SSMPST", errmes);
+  std::vector<std::string> rdtx;
+  for (const char c : t.rdtxor) rdtx.emplace_back(1, c);
+  put_texts<1>(u, "RDTX", rdtx, "RDTXOR", errmes);
+  put_texts<70>(u, "RDLN", t.rdlnm, "RDLNM", errmes);
+}
+
+void read_set_file(std::string_view file, std::int32_t numst, std::int32_t numss, std::int32_t numrd, set_tables& t,
+                   vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRSSL");
+  ha_file f(file, false, "KVRSSL", "E-Unable to open Slave Set file", errmes);
+  const std::int32_t u = f.unit();
+  t.ssz = get_ints(u, "SSZ ", numst, errmes);
+  t.stadd = get_ints(u, "ELAD", numst, errmes);
+  t.stel = get_texts<12>(u, "STEL", header_rows(u, "STEL"), errmes);
+  t.ssmp = get_ints(u, "SSMP", header_rows(u, "SSMP"), errmes);
+  t.ssio = get_ints(u, "SSIO", numss, errmes);
+  t.ssmpst = get_ints(u, "SSMS", numss + 1, errmes);
+  t.rdtxor.clear();
+  for (const std::string& c : get_texts<1>(u, "RDTX", numrd, errmes)) t.rdtxor += c.empty() ? ' ' : c[0];
+  t.rdlnm = get_texts<70>(u, "RDLN", numrd, errmes);
+}
+
+std::string set_tables_difference(const set_tables& a, const set_tables& b) {
+  if (a.ssz != b.ssz) return "SSZ";
+  if (a.stadd != b.stadd) return "ELAD";
+  if (a.stel != b.stel) return "STEL";
+  if (a.ssmp != b.ssmp) return "SSMP";
+  if (a.ssio != b.ssio) return "SSIO";
+  if (a.ssmpst != b.ssmpst) return "SSMS";
+  if (a.rdtxor != b.rdtxor) return "RDTX";
+  if (a.rdlnm != b.rdlnm) return "RDLN";
+  return "";
+}
+
 bool read_stop_file(const std::string& file, std::string& line) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return false;
@@ -242,6 +357,20 @@ void kvrjsl(std::string_view action, vz::errmes_t& errmes) {
   vz::servants::job j;
   vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), action, j, errmes);
   if (vz::trim_right(action) == "cmffile") mslave::mastercmffile = j.master_cmf;
+}
+
+void kvrssl(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRSSL");
+  vz::servants::set_tables master;
+  vz::servants::read_set_file(mslave::thisslavesetinfofile.trimmed(), kxkvcom1::numst, kxkvcom1::numss,
+                              kxkvcom1::numrd, master, errmes);
+  const std::string differs = vz::servants::set_tables_difference(master, vz::servants::run_set_tables(errmes));
+  if (differs.empty()) return;
+  vz_output::vz_to_out_1('t', 0,
+                         "\\\\n %% The sets of this servant are not those of its master\\\\n   (header \"" + differs +
+                             "\" of the Slave Set file differs).");
+  errmes = "E-Servant's sets differ from its master's";
+  termination::error_stop("KVRSSL", errmes.view(), termination::prog_err_id);
 }
 
 bool kvslst(vz::errmes_t& errmes) {

@@ -52,6 +52,30 @@ struct output {
 void write_output_file(std::string_view file, const output& o, vz::errmes_t& errmes);
 void read_output_file(std::string_view file, output& o, vz::errmes_t& errmes);
 
+// The Slave Set file: the run's set and subset tables, which a servant checks its own against;
+// as the file carries them, 4-byte integers throughout.
+struct set_tables {
+  std::vector<std::int32_t> ssz, stadd;  // per set: its size and the position of its first element
+  std::vector<std::string> stel;         // every element name, 12 characters each
+  std::vector<std::int32_t> ssmp;        // the subset maps
+  std::vector<std::int32_t> ssio;        // per subset: the small set's offset in the big set
+  std::vector<std::int32_t> ssmpst;      // the start of each subset's map, numss + 1 of them
+  std::string rdtxor;                    // per read statement, one character
+  std::vector<std::string> rdlnm;        // per read statement, its long name (70 characters)
+  bool operator==(const set_tables&) const = default;
+};
+
+// The model's tables as they stand.
+set_tables run_set_tables(vz::errmes_t& errmes);
+// Writes the Slave Set file (made new).
+void write_set_file(std::string_view file, const set_tables& t, vz::errmes_t& errmes);
+// Reads the file: numst, numss and numrd are the reader's own counts of sets, subsets and read
+// statements; the element names and the subset maps are as many as the file holds.
+void read_set_file(std::string_view file, std::int32_t numst, std::int32_t numss, std::int32_t numrd, set_tables& t,
+                   vz::errmes_t& errmes);
+// The header of the first table in which a and b differ, or "" when they agree.
+std::string set_tables_difference(const set_tables& a, const set_tables& b);
+
 // The first line of a stop file (at most 70 characters); false when it does not exist.
 bool read_stop_file(const std::string& file, std::string& line);
 
@@ -60,6 +84,9 @@ bool read_stop_file(const std::string& file, std::string& line);
 // In a servant: takes the entries of action ("psp1" or "cmffile") from the job file of its folder.
 // "cmffile" sets mslave::mastercmffile.
 void kvrjsl(std::string_view action, vz::errmes_t& errmes);
+// In a servant: its own set and subset tables, which its preliminary pass has made, must be those
+// of its master's Slave Set file; a difference stops the run.
+void kvrssl(vz::errmes_t& errmes);
 // In a servant: true when the master has asked it to stop (its Servant Stop file exists; the file
 // is removed).
 bool kvslst(vz::errmes_t& errmes);

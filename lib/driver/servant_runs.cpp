@@ -8,19 +8,24 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "command/run_areas.hpp"
 #include "command/option_settings.hpp"
+#include "closure/top_solution_file.hpp"
 #include "command/servant_files.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/os_files.hpp"
 #include "core/os_process.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
 #include "core/process_exit.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -41,6 +46,7 @@
 #include "model/storage_hooks.hpp"
 #include "run/cmf_root.hpp"
 #include "run/mslave.hpp"
+#include "run/open_files.hpp"
 
 namespace kvprog::servant_runs {
 namespace {
@@ -197,6 +203,23 @@ void copy_unit_file(bool open, std::int32_t unit, std::string_view file, const s
   if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
 }
 
+// The closure and the shocks, which the servant opens as its closure and shock work file.
+void write_top_solution_file(const std::string& file, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVWFSL");
+  const vz::servants::top_solution t = vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
+  std::int32_t u = 0;
+  vzuni2("new", u, "SERVTS", errmes);
+  bool ok = false;
+  opflpn(u, file, "new", "unformatted", ok, errmes);
+  if (!ok) {
+    vzunit("end", u, errmes);
+    return termination::stop("KVWFSL", "E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+  }
+  vz::servants::write_top_solution(u, t, errmes);
+  clseq(u, "keep", errmes);
+  vzunit("end", u, errmes);
+}
+
 // Writes and copies what the servant of slot k needs in its folder.
 void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWFSL");
@@ -209,7 +232,8 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))
     return termination::stop("KVWFSL", "E-Expect SLCOP to be true", prog_err_id, errmes);
   copy_unit_file(true, kvslc1::slcun, kvrun1::slcfil.view(), slot_name(mslave::slaveslcinfofile, k));
-  copy_unit_file(kvlg1::swkop, kvun1::swkun, kvbas1::swkfil.view(), slot_name(mslave::slaveswkfile, k));
+  vz::servants::write_set_file(slot_name(mslave::slavesetinfofile, k), vz::servants::run_set_tables(errmes), errmes);
+  write_top_solution_file(slot_name(mslave::slaveswkfile, k), errmes);
   copy_unit_file(kvlg1::sbtop, kvun1::sbtun, "", slot_name(mslave::slavesbtfile, k));
   copy_unit_file(kvlg1::pwkop, kvun1::pwkun, kvbas1::pwkfil.view(), slot_name(mslave::slavepwkfile, k));
   copy_unit_file(kvlg1::iwkop, kvun1::iwkun, kvbas1::iwkfil.view(), slot_name(mslave::slaveiwkfile, k));
@@ -478,6 +502,69 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
 }
 
+// What the master computed before it started this servant, against what the servant computed
+// itself: a difference stops the servant (and so its master).
+[[noreturn]] void differs_from_master(std::string_view what, std::string_view part, std::string_view message,
+                                      vz::errmes_t& errmes) {
+  say("\\\\n %% The " + std::string(what) + " of its master\\\\n   (" + std::string(part) + " differs).");
+  stop_program(message, prog_err_id, errmes);
+}
+
+// Before its preliminary pass: the servant's closure and shock work file is its master's
+// Top-Solution file until the servant's first pass writes its own closure and shocks there; it is
+// kept aside to be checked then.
+bool top_solution_kept = false;
+const bool top_solution_reset_registered = vz::state::register_reset([] { top_solution_kept = false; });
+
+void keep_masters_top_solution(vz::errmes_t& errmes) {
+  if (top_solution_kept) return;
+  top_solution_kept = true;
+  std::error_code ec;
+  fs::copy_file(std::string(mslave::thisslaveswkfile.trimmed()), std::string(mslave::thisslavetopsolfile.trimmed()),
+                fs::copy_options::overwrite_existing, ec);
+  if (ec) stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+}
+
+void check_first_solve(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRJSL");
+  {
+    std::int32_t u = 0;
+    vzuni2("new", u, "SERVTS", errmes);
+    bool ok = false;
+    opflpn(u, mslave::thisslavetopsolfile.trimmed(), "old", "unformatted", ok, errmes);
+    if (!ok) {
+      vzunit("end", u, errmes);
+      stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
+    }
+    const std::span<const std::int32_t> sizes(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::numcvc));
+    const vz::servants::top_solution master = vz::servants::read_top_solution(u, sizes, dxinc5::mmshk, errmes);
+    clseq(u, "keep", errmes);
+    vzunit("end", u, errmes);
+    const vz::servants::top_solution own =
+        vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
+    const std::string part = vz::servants::top_solution_difference(master, own);
+    if (!part.empty())
+      differs_from_master("closure and shocks of this servant are not those",
+                          "\"" + part + "\" of the Slave Top-Solution file",
+                          "E-Servant's closure or shocks differ from its master's", errmes);
+  }
+  vz::servants::job j;
+  j.totrow = dxinc1::totrow;
+  j.columns = dxinc5::nsubto + 1;
+  vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
+  std::string part;
+  for (std::int32_t c = 1; c <= j.columns && part.empty(); ++c)
+    for (std::int32_t i = 1; i <= j.totrow && part.empty(); ++i)
+      if (j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] != dxinc5::cumcol(i, c))
+        part = "the first step's result " + digit(i) + " of column " + digit(c);
+  if (part.empty() && j.cpdoac != cplog1::cpdoac) part = "the accurate run of the complementarities";
+  if (part.empty() && j.use48 != run.o.use48) part = "the choice of the sparse factorisation";
+  if (part.empty() && j.piv2lh2valid != kvpiv2lh2::piv2lh2valid) part = "the validity of the pivot work file";
+  if (!part.empty())
+    differs_from_master("first step of this servant is not that", part,
+                        "E-Servant's first step differs from its master's", errmes);
+}
+
 // The servants' stop has ended the attempt: it is redone as one that failed.
 role redo_attempt() {
   master_must_stop = false;
@@ -491,6 +578,8 @@ bool first_pass_here() {
 }
 
 void note_master() { master_pid = ::getppid(); }
+
+void check_against_master(vz::errmes_t& errmes) { check_first_solve(errmes); }
 
 std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
   std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
@@ -517,7 +606,10 @@ void settle_master(vz::errmes_t& errmes) {
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
   if (mslave::isslave) {
-    if (dxinc1::prelim) return role::run;
+    if (dxinc1::prelim) {
+      keep_masters_top_solution(errmes);
+      return role::run;
+    }
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;
     if (kmstsl == 1 && kvrun1::kstepa == 1) {
@@ -526,6 +618,8 @@ role at_pass_start(vz::errmes_t& errmes) {
       vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
       mslave::thisslaveksint = j.ksint;
       mslave::thisslaveksinta = j.ksinta;
+      // The sets that its preliminary pass made are its master's.
+      kvrssl(errmes);
       go_to_own_subinterval(j, errmes);
     }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
@@ -550,7 +644,10 @@ role at_pass_start(vz::errmes_t& errmes) {
 
 role after_first_solve(vz::errmes_t& errmes) {
   if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
-  if (mslave::isslave) return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
+  if (mslave::isslave) {
+    check_against_master(errmes);
+    return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
+  }
   if (!mslave::ismaster) return role::run;
   for (std::int32_t k = 1; k <= 3; ++k)
     if (mslave::dokmstslbyslave[at(k)]) write_servant_files(k, errmes);

@@ -32,6 +32,12 @@ void note_master();
 // up as the first pass of the simulation does.
 bool first_pass_here();
 
+// In a servant after the first solve: the closure, the shocks and the pivot threshold of its
+// master's Top-Solution file (kept aside before the preliminary pass, as "servant-topsol.ms0"), and
+// the first step's results and settings of the job file, must be what the servant computed itself;
+// a difference stops the run.
+void check_against_master(vz::errmes_t& errmes);
+
 // At the start of each pass (after its counters are set).
 role at_pass_start(vz::errmes_t& errmes);
 // After the solve of the first pass of the first calculation: the master starts its servants;

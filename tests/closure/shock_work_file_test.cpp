@@ -16,6 +16,7 @@
 #include "memory/dxinc5.hpp"
 #include "headerarray/header_records.hpp"
 #include "closure/shock_work_file.hpp"
+#include "closure/top_solution_file.hpp"
 #include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
@@ -270,6 +271,94 @@ TEST_F(ShockWorkFile, ServantCopyWhoseShocksDisagreeWithItsList) {
   wr1r1b(u, 10000, dxinc5::shock.data(), 1, 9999, 8000, "    ", e);
   float uma28 = 0.0F;
   EXPECT_EQ(exit_code_of([&] { kvresl(u, uma28, e); }), 4);
+  EXPECT_NE(out().find("E-N1/TSHOCK problem"), std::string::npos) << out();
+}
+
+// The Slave Top-Solution file: the three lists, the shocks taken from the run's own work file
+// ("SHCI" in the accurate run of a complementarity simulation, then written twice) and the pivot
+// threshold, as an independent reader of the records sees them; read back as written.
+TEST_F(ShockWorkFile, TopSolutionFileLayoutAndRoundTrip) {
+  for (const bool cpdoac : {false, true}) {
+    SCOPED_TRACE(cpdoac);
+    vz::errmes_t e;
+    std::int32_t swk = open("run.swk", "new");
+    vz::write_shock_work_file(swk, e);
+    if (cpdoac) {
+      // The accurate run's shocks replace the block after "SHCI".
+      vz::ftext<4> work;
+      vzrew(swk, e);
+      posfil(swk, "SHCI", work, e);
+      std::vector<float> accurate = expected();
+      for (float& v : accurate) v *= 2.0F;
+      wr1r1b(swk, 10000, accurate.data(), 1, 10000, 7996, "    ", e);
+    }
+    const vz::servants::top_solution t = vz::servants::run_top_solution(swk, cpdoac, 0.125F, e);
+    close(swk);
+    std::int32_t u = open("servant-output.swk", "new");
+    vz::servants::write_top_solution(u, t, e);
+    close(u);
+
+    std::vector<float> shocks = expected();
+    if (cpdoac)
+      for (float& v : shocks) v *= 2.0F;
+    const auto r = records("servant-output.swk");
+    std::size_t k = 0;
+    EXPECT_EQ(r.at(k++), "OREX");
+    EXPECT_EQ(array_at<std::int32_t>(r, k), (ints{4000, 6500, 0}));
+    EXPECT_EQ(array_at<std::int32_t>(r, k).size(), 6500u);
+    EXPECT_EQ(r.at(k++), "ORND");
+    EXPECT_EQ(array_at<std::int32_t>(r, k), (ints{0, 500, 10}));
+    EXPECT_EQ(array_at<std::int32_t>(r, k).back(), 7000);
+    EXPECT_EQ(r.at(k++), "SHCK");
+    EXPECT_EQ(array_at<std::int32_t>(r, k), (ints{4000, 6000, 0}));
+    EXPECT_EQ(array_at<std::int32_t>(r, k).size(), 6000u);
+    EXPECT_EQ(r.at(k++), "SHOC");
+    std::vector<ints> heads;
+    EXPECT_EQ(array_at<float>(r, k, &heads), shocks);
+    EXPECT_EQ(heads, (std::vector<ints>{{2, 10000, 7996}, {1, 10000, 2004}}));
+    if (cpdoac) {
+      EXPECT_EQ(r.at(k++), "SHCI");
+      EXPECT_EQ(array_at<float>(r, k), shocks);
+    }
+    EXPECT_EQ(r.at(k++), "UVAL");
+    EXPECT_EQ(array_at<float>(r, k), std::vector<float>{0.125F});
+    EXPECT_EQ(k, r.size());
+
+    u = open("servant-output.swk", "old");
+    const vz::servants::top_solution back = vz::servants::read_top_solution(u, ints{4000, 7000, 10}, 10000, e);
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(back.has_shci, cpdoac);
+    // The closure and shock reader of the work file takes it too.
+    float uma28 = 0.0F;
+    kvresl(u, uma28, e);
+    EXPECT_EQ(uma28, 0.125F);
+    close(u);
+    EXPECT_FALSE(vz::is_error(e)) << e.view();
+  }
+}
+
+// Each part that differs is named; a work file whose shocks are not the run's count stops.
+TEST_F(ShockWorkFile, TopSolutionDifferencesAndAShortShockBlock) {
+  vz::errmes_t e;
+  std::int32_t swk = open("run.swk", "new");
+  vz::write_shock_work_file(swk, e);
+  const vz::servants::top_solution t = vz::servants::run_top_solution(swk, false, 0.1F, e);
+  using change = void (*)(vz::servants::top_solution&);
+  const std::vector<std::pair<change, std::string>> cases{
+      {[](vz::servants::top_solution& x) { x.exlst[7] = 9; }, "OREX"},
+      {[](vz::servants::top_solution& x) { x.endcmp[2] = 9; }, "ORND"},
+      {[](vz::servants::top_solution& x) { x.shlst.pop_back(); }, "SHCK"},
+      {[](vz::servants::top_solution& x) { x.shoc[9999] = 0.0F; }, "SHOC"},
+      {[](vz::servants::top_solution& x) { x.has_shci = true; }, "SHCI"},
+      {[](vz::servants::top_solution& x) { x.uma28 = 0.5F; }, "UVAL"}};
+  for (const auto& [f, part] : cases) {
+    vz::servants::top_solution other = t;
+    f(other);
+    EXPECT_EQ(vz::servants::top_solution_difference(t, other), part);
+  }
+  EXPECT_EQ(vz::servants::top_solution_difference(t, t), "");
+  dxinc5::tshock = 9999;
+  EXPECT_EQ(exit_code_of([&] { vz::servants::run_top_solution(swk, false, 0.1F, e); }), 4);
   EXPECT_NE(out().find("E-N1/TSHOCK problem"), std::string::npos) << out();
 }
 

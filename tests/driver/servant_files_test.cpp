@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "closure/shock_work_file.hpp"
+#include "closure/top_solution_file.hpp"
+#include "command/run_areas.hpp"
 #include "command/servant_files.hpp"
+#include "core/seq_files.hpp"
+#include "driver/main_settings.hpp"
+#include "lu/classic_analysis.hpp"
+#include "memory/condensation_lists.hpp"
+#include "memory/dxinc5.hpp"
 #include "driver/servant_runs.hpp"
 #include "core/platform_constants.hpp"
 #include "core/state.hpp"
@@ -18,6 +26,10 @@
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/reuse_state.hpp"
+#include "model/dxinc1.hpp"
+#include "model/dxinc3.hpp"
+#include "model/dxinc6.hpp"
+#include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 #include "model/kvrun1.hpp"
 #include "run/mslave.hpp"
@@ -216,6 +228,210 @@ TEST_F(ServantFiles, AStemThatNamesNoFolderIsRefused) {
   EXPECT_TRUE(mslave::ismaster);
   EXPECT_TRUE(mslave::dokmstslbyslave[2]);
   EXPECT_EQ(out().find("[Will not be a master.]"), std::string::npos);
+}
+
+// The set and subset tables of a small model: sets A (2 elements) and B (3), B's first two
+// elements forming subset A, one read statement.
+void small_set_tables() {
+  using namespace kxkvcom1;
+  numst = 2;
+  numss = 1;
+  numrd = 1;
+  ssz.allocate({2});
+  stadd.allocate({2});
+  ssz(1) = 2, ssz(2) = 3;
+  stadd(1) = 1, stadd(2) = 3;
+  dxinc1::tpstel = 5;
+  vz::errmes_t e;
+  dxinc3::allel("p", 5, e);
+  const char* names[] = {"a1", "a2", "a1", "a2", "b3"};
+  for (std::int32_t r = 1; r <= 5; ++r) dxinc3::stel(r) = names[r - 1];
+  dxinc6::allssm("p", 2, e);
+  dxinc6::nssmp = 2;
+  dxinc6::ssmp(1) = 1, dxinc6::ssmp(2) = 2;
+  ssios.allocate({1});
+  ssios(1) = 0;
+  ssmpst.allocate({2});
+  ssmpst(1) = 1, ssmpst(2) = 3;
+  rdtxor.allocate({1});
+  rdtxor(1) = "s";
+  rdlnm.allocate({1});
+  rdlnm(1) = "  prices of B";
+}
+
+// The Slave Set file carries the model's tables (its 8-byte subset tables as 4-byte integers)
+// and gives them back as they were written.
+TEST_F(ServantFiles, TheSetFileCarriesTheModelsTables) {
+  small_set_tables();
+  vz::errmes_t e;
+  const vz::servants::set_tables t = vz::servants::run_set_tables(e);
+  EXPECT_EQ(t.ssz, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(t.stadd, (std::vector<std::int32_t>{1, 3}));
+  ASSERT_EQ(t.stel.size(), 5u);
+  EXPECT_EQ(t.stel[4], "b3          ");
+  EXPECT_EQ(t.ssmp, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(t.ssio, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(t.ssmpst, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(t.rdtxor, "s");
+  ASSERT_EQ(t.rdlnm.size(), 1u);
+  EXPECT_EQ(t.rdlnm[0].substr(0, 13), "  prices of B");
+  vz::servants::write_set_file("servant-set.ms0", t, e);
+  vz::servants::set_tables back;
+  vz::servants::read_set_file("servant-set.ms0", 2, 1, 1, back, e);
+  EXPECT_EQ(back, t);
+  EXPECT_EQ(vz::servants::set_tables_difference(back, t), "");
+  // A model without subsets or reads.
+  vz::servants::set_tables bare = t;
+  bare.ssmp.clear();
+  bare.ssio.clear();
+  bare.ssmpst = {1};
+  bare.rdtxor.clear();
+  bare.rdlnm.clear();
+  vz::servants::write_set_file("bare.ms0", bare, e);
+  vz::servants::read_set_file("bare.ms0", 2, 0, 0, back, e);
+  EXPECT_EQ(back, bare);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+}
+
+// Each table that differs is named by its header.
+TEST_F(ServantFiles, AnyDifferingSetTableIsNamed) {
+  small_set_tables();
+  vz::errmes_t e;
+  const vz::servants::set_tables t = vz::servants::run_set_tables(e);
+  using change = void (*)(vz::servants::set_tables&);
+  const std::vector<std::pair<change, std::string>> cases{
+      {[](vz::servants::set_tables& x) { x.ssz[1] = 4; }, "SSZ"},
+      {[](vz::servants::set_tables& x) { x.stadd[0] = 2; }, "ELAD"},
+      {[](vz::servants::set_tables& x) { x.stel[2] = "c1"; }, "STEL"},
+      {[](vz::servants::set_tables& x) { x.ssmp.push_back(3); }, "SSMP"},
+      {[](vz::servants::set_tables& x) { x.ssio[0] = 1; }, "SSIO"},
+      {[](vz::servants::set_tables& x) { x.ssmpst[1] = 4; }, "SSMS"},
+      {[](vz::servants::set_tables& x) { x.rdtxor = "n"; }, "RDTX"},
+      {[](vz::servants::set_tables& x) { x.rdlnm[0] = "other"; }, "RDLN"}};
+  for (const auto& [f, header] : cases) {
+    vz::servants::set_tables other = t;
+    f(other);
+    EXPECT_EQ(vz::servants::set_tables_difference(t, other), header);
+  }
+}
+
+// A servant whose own tables are not its master's stops, naming the table.
+TEST_F(ServantFiles, AServantWhoseSetsDifferFromItsMastersStops) {
+  small_set_tables();
+  mslave::isslave = true;
+  mslave::thisslavesetinfofile = "servant-set.ms0";
+  vz::errmes_t e;
+  vz::servants::write_set_file("servant-set.ms0", vz::servants::run_set_tables(e), e);
+  kvrssl(e);  // the same tables
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  dxinc6::ssmp(2) = 3;
+  EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
+  EXPECT_NE(out().find("E-Servant's sets differ from its master's"), std::string::npos) << out();
+  EXPECT_NE(out().find("\"SSMP\""), std::string::npos) << out();
+  fs::remove("servant-set.ms0");
+  clear_output();
+  EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
+  EXPECT_NE(out().find("E-Unable to open Slave Set file"), std::string::npos) << out();
+}
+
+// A servant after its first solve: a closure of three condensed variables (a: 4 components, all
+// exogenous and shocked; b: 5, the first 3 exogenous, the second shocked; c: 2, endogenous) and a
+// first step of three results; its master's files are written from the same state, then changed
+// one part at a time.
+class ServantCheck : public ServantFiles {
+ protected:
+  // The servant's state afresh (an error stop ends the run and leaves it behind).
+  void servant_state() {
+    vz::state::reset_all();
+    vz::errmes_t e;
+    vzscmp(e);
+    dxinc1::allcvc(3, e);
+    dxinc1::numcvc = 3;
+    const std::array<std::int32_t, 3> n{4, 5, 2}, ex{4, 3, 0}, en{0, 2, 2}, sh{4, 1, 0};
+    for (std::int32_t v = 1; v <= 3; ++v) {
+      const auto i = static_cast<std::size_t>(v - 1);
+      dxinc1::cvcncp(v) = n[i], dxinc1::excmp(v) = ex[i], dxinc1::endcmp(v) = en[i], dxinc1::shcomp(v) = sh[i];
+    }
+    dxinc5::allmli(20, e);
+    dxinc5::exlst(1) = 1, dxinc5::exlst(2) = 2, dxinc5::exlst(3) = 3;
+    dxinc5::endlst(1) = 4, dxinc5::endlst(2) = 5;
+    dxinc5::shlst(1) = 2;
+    dxinc5::texlst = 3, dxinc5::tndlst = 2, dxinc5::tshlst = 1;
+    dxinc5::mmshk = dxinc5::tshock = 5;
+    dxinc5::shock.allocate({5});
+    for (std::int32_t k = 1; k <= 5; ++k) dxinc5::shock(k) = 0.25F * static_cast<float>(k);
+    kvpf1::u = 0.1F;
+    dxinc1::totrow = 3;
+    dxinc5::allmnr(3, e);
+    for (std::int32_t i = 1; i <= 3; ++i) dxinc5::cumcol(i, 1) = 1.0F / static_cast<float>(i);
+    mslave::isslave = true;
+    mslave::thisslavetopsolfile = "servant-topsol.ms0";
+    mslave::thisslavejobinfofile = "servant-job.ms0";
+  }
+  // The servant's state with its own closure and shock work file, and the master's files from that
+  // state as changed by the two changes.
+  void masters_files(void (*top)(vz::servants::top_solution&), void (*job)(vz::servants::job&)) {
+    servant_state();
+    vz::errmes_t e;
+    vzunit("new", kvun1::swkun, e);
+    bool ok = false;
+    opflpn(kvun1::swkun, "servant-output.swk", "new", "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    vz::write_shock_work_file(kvun1::swkun, e);
+    vz::servants::top_solution t = vz::servants::run_top_solution(kvun1::swkun, false, kvpf1::u, e);
+    top(t);
+    std::int32_t u = 0;
+    vzunit("new", u, e);
+    ok = false;
+    opflpn(u, "servant-topsol.ms0", "new", "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    vz::servants::write_top_solution(u, t, e);
+    clseq(u, "keep", e);
+    vzunit("end", u, e);
+    vz::servants::job j;
+    j.use48 = kvprog::run.o.use48;
+    j.totrow = 3;
+    j.first_step = {1.0F, 0.5F, 1.0F / 3.0F};
+    job(j);
+    vz::servants::write_job_file("servant-job.ms0", j, e);
+  }
+};
+
+TEST_F(ServantCheck, WhatTheMasterComputedMustBeTheServantsOwn) {
+  using top_change = void (*)(vz::servants::top_solution&);
+  using job_change = void (*)(vz::servants::job&);
+  const top_change same_top = [](vz::servants::top_solution&) {};
+  const job_change same_job = [](vz::servants::job&) {};
+  struct change {
+    top_change top;
+    job_change job;
+    std::string message, part;  // message "" when the servant goes on
+  };
+  const std::string closure = "E-Servant's closure or shocks differ from its master's";
+  const std::string first = "E-Servant's first step differs from its master's";
+  const std::vector<change> cases{
+      {same_top, same_job, "", ""},
+      {[](vz::servants::top_solution& t) { t.exlst[2] = 4; }, same_job, closure, "\"OREX\""},
+      {[](vz::servants::top_solution& t) { t.shoc[4] = 1.5F; }, same_job, closure, "\"SHOC\""},
+      {[](vz::servants::top_solution& t) { t.uma28 = 0.5F; }, same_job, closure, "\"UVAL\""},
+      {same_top, [](vz::servants::job& j) { j.first_step[1] = std::nextafter(0.5F, 1.0F); }, first,
+       "result 2 of column 1"},
+      {same_top, [](vz::servants::job& j) { j.cpdoac = true; }, first, "complementarities"},
+      {same_top, [](vz::servants::job& j) { j.piv2lh2valid = true; }, first, "pivot work file"}};
+  for (const change& c : cases) {
+    SCOPED_TRACE(c.part);
+    masters_files(c.top, c.job);
+    vz::errmes_t e;
+    if (c.message.empty()) {
+      kvprog::servant_runs::check_against_master(e);
+      EXPECT_FALSE(vz::is_error(e)) << e.view();
+      continue;
+    }
+    EXPECT_NE(exit_code_of([&] { kvprog::servant_runs::check_against_master(e); }), 0);
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
+    EXPECT_NE(out().find(c.part), std::string::npos) << out();
+    clear_output();
+  }
 }
 
 TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {
