@@ -1,15 +1,24 @@
 #include "driver/model_program.hpp"
 
+#include <span>
+
 #include "core/errmes.hpp"
+#include "core/process_exit.hpp"
 #include "core/stop_signals.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/simulation_loop.hpp"
+#include "simulation/homogeneity_jobs.hpp"
 
 namespace vz {
 
 void run_model_program(const model_program& p, const std::vector<std::string>& args) {
   vz::errmes_t errmes;
   vz::stop_signals::install();
+  // A job of the automated homogeneity check, started by the check of a run of this program.
+  if (!args.empty() && args[0] == "-job") {
+    homogeneity_jobs::run_job(std::span<const std::string>(args).subspan(1), errmes);
+    vz::process_exit(0);
+  }
   kvprog::start_of_run(p, args, errmes);
   kvprog::command_file_and_options(p, errmes);
   kvprog::model_tables(p, errmes);

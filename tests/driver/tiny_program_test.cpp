@@ -1022,6 +1022,60 @@ TEST_F(TinyProgram, AnExtrapolatedRunKeepsItsSummariesAndOnRequestItsLinearSolut
   }
 }
 
+// The automated homogeneity check of a run, jobs and all: the shocks are 1 percent to every
+// exogenous component of the variables that move in the test; p_VALUE and p_TOTAL are value
+// variables, p_PRICE a price variable. A homogeneous model moves p_TOTAL by 1 percent in both
+// tests, p_PRICE by 0 in the real test and by 1 percent in the nominal one: the expected
+// Solution file holds these; the text of each Solution file holds its results; the comparison in
+// the LOG finds the difference of p_PRICE, whose result is ELAS times its 1 percent shock (one
+// Johansen step) against the expected value.
+TEST_F(TinyProgram, TheHomogeneityCheckMakesTheExpectedSolutionFileAndComparesIt) {
+  for (const char test : {'r', 'n'}) {
+    SCOPED_TRACE(test);
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (e.path().filename().string().rfind("case", 0) == 0) fs::remove(e.path());
+    std::string cmf = command_file({.method = "johansen"});
+    cmf.replace(cmf.find("shock p_VALUE = 10 20 30 40 50 60 ;"), 36,
+                std::string("homogeneity simulation = ") + (test == 'r' ? "real" : "nominal") + " ;");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::string tag = test == 'r' ? "-rhomo" : "-nhomo";
+    const double price = test == 'r' ? 0.0 : 1.0;
+    const std::vector<double> expected{1.0, 1.0, 1.0, price, price, price, price, price, price};
+    EXPECT_EQ(reals("case" + tag + "-expected.sl4", "CUMS", 9), expected);
+    // The run's results: p_TOTAL 1, p_PRICE ELAS.
+    const std::vector<double> got = results();
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], 1.0, 1.0e-6);
+    for (std::size_t k = 3; k < 9; ++k) EXPECT_NEAR(got[k], elas(), 1.0e-6 * elas());
+    // The texts of both Solution files: one line per result, each value that of its file.
+    for (const auto& [file, values] : {std::pair{std::string("case.sol"), got},
+                                       std::pair{"case" + tag + "-expected.sol", expected}}) {
+      std::istringstream text(slurp(dir() / file));
+      std::string line;
+      std::getline(text, line);
+      std::size_t k = 0;
+      for (; std::getline(text, line); ++k) {
+        std::istringstream s(line);
+        std::string name;
+        std::int32_t component = 0;
+        double value = 0.0;
+        s >> name >> component >> value;
+        ASSERT_LT(k, values.size()) << file;
+        EXPECT_EQ(name, k < 3 ? "p_TOTAL" : "p_PRICE") << line;
+        EXPECT_EQ(component, static_cast<std::int32_t>(k < 3 ? k + 1 : k - 2)) << line;
+        EXPECT_NEAR(value, values[k], 1.0e-6 * std::max(1.0, std::abs(values[k]))) << line;
+      }
+      EXPECT_EQ(k, values.size()) << file;
+    }
+    const std::string text = log();
+    EXPECT_NE(text.find(" &&& Begin VERGLE output file."), std::string::npos) << text;
+    EXPECT_NE(text.find("Components compared: 9"), std::string::npos) << text;
+    const std::size_t at = text.find("\"p_PRICE\" 6 components, largest difference ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + 43)), std::abs(elas() - price), 1.0e-6);
+    EXPECT_NE(text.find(" End of checking automated homogeneity sim results."), std::string::npos);
+  }
+}
+
 namespace {
 
 // One header of the Homogeneity Report file read whole: its values (first index fastest), its set
@@ -1142,3 +1196,26 @@ TEST_F(TinyProgram, TheHomogeneityCheckReportsEachRowOfTheFirstStep) {
     }(), 1.0e-5);
   }
 }
+
+namespace {
+
+// The program carries out a job of the homogeneity check when its first word is "-job": a job
+// whose input is missing, or words that name no job, end it with exit code 1 and no output.
+TEST_F(TinyProgram, AJobWithoutItsInputEndsWithAnError) {
+  const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  const std::vector<std::vector<std::string>> cases{{"vantil2b", "-sti", "none.sti"},
+                                                     {"raftun", "none", "-homo"},
+                                                     {"vergle", "none.sl4", "other.sl4", "-sol"},
+                                                     {"vantil2b", "none.sti"}};
+  for (const auto& words : cases) {
+    SCOPED_TRACE(words[0] + " " + words[1]);
+    std::vector<std::string> args{binary.string(), "-job"};
+    args.insert(args.end(), words.begin(), words.end());
+    vz::os::child_process child(binary.string(), args, dir().string());
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(), 1);
+    for (const char* f : {"none-expected.sl4", "none.sol", "none-sl4-sol.cmh"}) EXPECT_FALSE(fs::exists(dir() / f));
+  }
+}
+
+}  // namespace

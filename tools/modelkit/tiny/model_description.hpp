@@ -17,6 +17,7 @@
 //   ENDLOOP;                                                            ! 15
 //   VARIABLE (LEVELS) p_VALUE of VALUE;  VARIABLE (all,r,REG) p_TOTAL;   ! 16, 17
 //   VARIABLE (all,c,COM)(all,r,REG) p_PRICE;                            ! 18
+//   (p_VALUE and p_TOTAL are values, p_PRICE a price)
 //   EQUATION E_TOTAL (all,r,REG)
 //     TOTAL(r)*p_TOTAL(r) - SUM(c,COM, VALUE(c,r)*p_VALUE(c,r)) = 0;    ! 19
 //   EQUATION E_PRICE (all,c,COM)(all,r,REG)
