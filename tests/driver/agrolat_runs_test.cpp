@@ -22,6 +22,7 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/updates.hpp"
 #include "modelkit/kit_test_util.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -32,12 +33,7 @@ using vz::generated::change_form;
 
 constexpr const md::model& model = agrolat_model::description;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 std::string lower(std::string_view s) {
   std::string r(s);

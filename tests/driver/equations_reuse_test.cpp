@@ -21,6 +21,7 @@
 #include "headerarray/ha_file_util.hpp"
 #include "headerarray/har_files.hpp"
 #include "instance_files.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 #include "tiny/model_description.hpp"
 #include "tiny_answers.hpp"
@@ -31,12 +32,7 @@ namespace fs = std::filesystem;
 
 using namespace tiny_answers;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 void expect_near_relative(const std::vector<double>& got, const std::vector<double>& want, double rel) {
   ASSERT_EQ(got.size(), want.size());

@@ -19,6 +19,7 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "modelkit/kit_test_util.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -26,12 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 std::size_t line_count(const std::string& text) {
   std::size_t n = 0;

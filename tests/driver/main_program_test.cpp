@@ -45,12 +45,7 @@ struct program_case {
 const program_case agrolat{&agrolat_program::description};
 const program_case noadapt{&agrolat_noadapt_ghg_program::description};
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 void write(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary);

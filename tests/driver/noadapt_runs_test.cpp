@@ -39,6 +39,7 @@
 #include "headerarray/vz_header_interface.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "run/open_files.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 #include "instance_files.hpp"
 #include "noadapt_reference.hpp"
@@ -52,12 +53,7 @@ namespace md = agrolat_noadapt_ghg_model;
 using vz::model_desc::update_kind;
 using vz::model_desc::var_status;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 // One variable of the Solution file: its name, components and where its cumulative results start
 // (-1: exogenous, no results).

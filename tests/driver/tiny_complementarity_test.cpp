@@ -23,6 +23,7 @@
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -43,12 +44,7 @@ double crossing(std::size_t k) {
   return t > 0.0 && t < 1.0 ? t : -1.0;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 class TinyComplementarity : public vz::test::VzTest {
  protected:

@@ -38,6 +38,7 @@
 #include "lu/residual_check.hpp"
 #include "model/kvrun1.hpp"
 #include "model/psimmod1.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 #include "tests/tiny_program/tiny_program.hpp"
 #include "tiny_answers.hpp"
@@ -49,12 +50,7 @@ namespace fs = std::filesystem;
 
 using namespace tiny_answers;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return vz::test::slurp_file(p); }
 
 // The position of text in the log after the start of the first pass of the simulation (npos when
 // it does not come after it).
