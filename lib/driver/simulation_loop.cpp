@@ -271,7 +271,10 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
           all(dxinc1::bvcncp), errmes);
   dxinc5::tlval = 0;
   if (dolevl::dolev) kvlevc(dxinc5::tlval, errmes);
-  dxinc5::newterr_dim = s.o.usenwt ? xmnrow + 2 : 1;
+  // The Newton error terms are worked out whenever the model has the Newton variable (their report
+  // at the start is on by default), not only in runs by Newton's method: one per row.
+  const bool newton_terms = s.o.usenwt || delnewtl::delnewtavailable;
+  dxinc5::newterr_dim = newton_terms ? xmnrow + 2 : 1;
 
   kvmem1_inputs m1;
   m1.doshck = s.doshck;
@@ -325,7 +328,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   z.simulation = dxinc1::pgdsim;
   z.shocks = s.doshck;
   z.closure = s.doclos;
-  z.newton_terms = s.o.usenwt;
+  z.newton_terms = newton_terms;
   z.gragg_or_midpoint = dxinc1::method == "gragg" || dxinc1::method == "midpt" ||
                         (two_runs && (cpch1::meth0 == "gragg" || cpch1::meth0 == "midpt"));
   z.several_subintervals_or_automatic = kvrun1::nsint > 1 || m1.autacc;

@@ -8,7 +8,7 @@ target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}
                                             VZ_MODELS_BINARY_DIR="${PROJECT_BINARY_DIR}/models")
 
 # The tests of the loops run the tiny model's program (tests/tiny_program) as a separate process.
-add_dependencies(${suite} tiny tiny_cp)
+add_dependencies(${suite} tiny tiny_cp tiny_nwt)
 target_compile_definitions(${suite} PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
 # Some run the tiny program in the test's own process, with doubles in some of its phases.
 target_link_libraries(${suite} PRIVATE tiny_program_lib)
