@@ -4,8 +4,8 @@
 // PRICE(c,r) = VALUE(c,r)^ELAS, so after a shock of s percent to VALUE the exact updated data are
 //   VALUE'(c,r) = VALUE(c,r) * (1 + s(c,r)/100),   TOTAL'(r) = SUM(c, VALUE'(c,r)),
 //   PRICE'(c,r) = PRICE(c,r) * (1 + s(c,r)/100)^ELAS.
-// An Euler step moves PRICE by ELAS * s percent of the step, so the Euler solution drifts from the
-// levels equation; the Newton corrections bring it back.
+// An Euler step moves PRICE by ELAS times the step's percentage change of VALUE, so the Euler
+// solution drifts from the levels equation; the Newton corrections bring it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "core/os_process.hpp"
 #include "core/unit_pool.hpp"
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
@@ -76,10 +75,11 @@ class NewtonRun : public vz::test::VzTest {
   int run(const std::string& cmf) {
     std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
     const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny_nwt";
-    std::vector<std::string> args{binary.string(), "-cmf", "case.cmf", "-los", "run.log"};
-    vz::os::child_process child(binary.string(), args, dir().string());
-    if (!child.started()) return -1;
-    return child.wait();
+    vz::test::run_options o;
+    o.workdir = dir();
+    const vz::test::program_run r = vz::test::run_program(binary.string(), {"-cmf", "case.cmf", "-los", "run.log"}, o);
+    EXPECT_FALSE(r.timed_out);
+    return r.exit_code;
   }
   std::string log() { return vz::test::slurp_file(dir() / "run.log"); }
 
@@ -122,6 +122,16 @@ TEST_F(NewtonRun, CorrectionsBringTheEulerSolutionBackToTheLevelsEquations) {
   EXPECT_NE(log().find("Newton error terms (based on initial data)."), std::string::npos) << log();
   EXPECT_EQ(log().find("Beginning Newton correction step"), std::string::npos);
   const double euler_error = error_of_updated_data();
+  // The shock is applied as a straight line in the levels: step j (of 2) moves VALUE by half the
+  // shock's change, a fraction g(j) = (s/200) / (1 + (j-1)*s/200) of its value at the step's start,
+  // and PRICE by the fraction ELAS * g(j).
+  const std::vector<float> euler_price = header("PRC", {ncom, nreg});
+  ASSERT_EQ(euler_price.size(), base.size());
+  for (std::size_t k = 0; k < base.size(); ++k) {
+    double want = std::pow(base[k], elas);
+    for (int j = 1; j <= 2; ++j) want *= 1.0 + elas * (shocks[k] / 200.0) / (1.0 + (j - 1) * shocks[k] / 200.0);
+    EXPECT_NEAR(euler_price[k], want, 1.0e-5 * want) << k;
+  }
 
   ASSERT_EQ(run(command_file("method = newton ;\nsteps = 2 ;\nnewton shock = yes ;\n"
                              "newton steps-per-euler = 1 ;\nnewton extra-steps-at-end = 2 ;\n")),
