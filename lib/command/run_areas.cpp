@@ -43,6 +43,8 @@ void reset() {
   cpdbl3::cpslenpreviousstep = 0.0;
   orsng::orsing = orsng::stsgse = false;
   cpch1::meth0.clear();
+  dolevl::dolev = true;
+  cpch2::cpapproxassubtot = ' ';
   cpin1::nmsts0 = 0;
   cpin1::mstsl0.fill(0);
   kvsubt1::nsubtoac = 0;

@@ -157,6 +157,14 @@ inline std::array<std::int32_t, 4> mstsl0{};  // 1..3
 namespace kvsubt1 {
 inline std::int32_t nsubtoac = 0;
 }
+// Levels results are produced.
+namespace dolevl {
+inline bool dolev = true;
+}
+// The subtotal that carries the approximate solution of a complementarity run.
+namespace cpch2 {
+inline char cpapproxassubtot = ' ';
+}
 
 
 

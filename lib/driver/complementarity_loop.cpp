@@ -13,7 +13,6 @@
 #include "core/m_str.hpp"
 #include "core/vz_output.hpp"
 #include "driver/main_settings.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "memory/coefficient_memory.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/small_work_arrays.hpp"

@@ -27,7 +27,6 @@
 #include "driver/main_settings.hpp"
 #include "driver/main_stop.hpp"
 #include "driver/setup_steps.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"

@@ -32,7 +32,6 @@
 #include "driver/main_stop.hpp"
 #include "driver/servant_assignment.hpp"
 #include "driver/setup_steps.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "equations/accuracy_summary.hpp"
 #include "files/file_ops.hpp"
 #include "formulas/range_checks.hpp"

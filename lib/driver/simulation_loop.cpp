@@ -43,7 +43,6 @@
 #include "driver/post_simulation.hpp"
 #include "driver/run_reports.hpp"
 #include "driver/servant_runs.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "equations/variable_headers.hpp"
 #include "equations/variable_lists.hpp"
 #include "formulas/data_actions.hpp"

@@ -30,7 +30,6 @@
 #include "driver/main_stop.hpp"
 #include "driver/program_words.hpp"
 #include "driver/setup_steps.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "lu/classic_analysis.hpp"
 #include "lu/residual_check.hpp"
 #include "memory/kvmemwf.hpp"

@@ -6,7 +6,6 @@
 #include "command/run_areas.hpp"
 #include "core/arith_checks.hpp"
 #include "core/termination.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "formulas/action_cpu_times.hpp"
 #include "formulas/arithmetic_error_report.hpp"
 #include "formulas/division_summary.hpp"

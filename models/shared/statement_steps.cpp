@@ -2,7 +2,6 @@
 
 #include "command/run_areas.hpp"
 #include "core/vz_output.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "formulas/range_checks.hpp"
 #include "formulas/set_mappings.hpp"
 #include "model/kxkvcom1.hpp"

@@ -14,7 +14,6 @@
 #include "core/process_exit.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vzbas1_variables.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "model/dxinc6.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"

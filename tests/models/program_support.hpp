@@ -25,7 +25,6 @@
 #include "descriptions.hpp"
 #include "driver/model_program.hpp"
 #include "driver/setup_steps.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "formula_reference.hpp"
 #include "formulas/pass_selection.hpp"
 #include "instance_files.hpp"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "command/run_areas.hpp"
-#include "driver/shared_area_standins.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model_test_base.hpp"
 #include "models/agrolat/model_description.hpp"
