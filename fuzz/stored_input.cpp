@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::errmes_t e;
     std::int32_t unit = 0;
     vzunit("new", unit, e);
-    vz::io::open_spec spec;
-    spec.file = "in.sti";
-    spec.status = vz::io::status_t::old_file;
-    if (vz::io::open(unit, spec) != 0) return;
+    vz::io::open_spec opening;
+    opening.file = "in.sti";
+    opening.status = vz::io::status_t::old_file;
+    if (vz::io::open(unit, opening) != 0) return;
     vzssti((how & 1) ? 'a' : 'u', unit, e);
     vzsrec((how & 2) != 0, e);
     for (int k = 0; k < 64; ++k) {

@@ -97,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vz::fuzz::run([&] {
     vz::errmes_t e;
     vzsrec((how & 1) != 0, e);
-    vz::io::open_spec spec;
-    spec.file = "in.txt";
-    spec.status = vz::io::status_t::old_file;
-    if (vz::io::open(unit, spec) != 0) return;
+    vz::io::open_spec opening;
+    opening.file = "in.txt";
+    opening.status = vz::io::status_t::old_file;
+    if (vz::io::open(unit, opening) != 0) return;
     // The sizes the caller expects: rank 0 to 4, each size 1 to 4 (at most 256 values).
     text_array_shape expected;
     expected.csdim = shape_byte % 5;

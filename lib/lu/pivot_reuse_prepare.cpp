@@ -36,11 +36,11 @@ void dump_current_lhs(i32 n, i32 totrow, vz::errmes_t& errmes) {
   kvchnew(name, "debug file of the left-hand side", errmes);
   i32 unit = 0;
   vzunit("new", unit, errmes);
-  vz::io::open_spec spec;
-  spec.file = name;
-  spec.status = vz::io::status_t::replace;
-  spec.form = vz::io::form_t::unformatted;
-  if (vz::io::open(unit, spec) != 0) {
+  vz::io::open_spec how;
+  how.file = name;
+  how.status = vz::io::status_t::replace;
+  how.form = vz::io::form_t::unformatted;
+  if (vz::io::open(unit, how) != 0) {
     errmes = "E-OLH not open";
   } else {
     wr1r1b(unit, kvmnz::mmnz1, kvmnz::eqcoef.data(), 1, n, mmrlr, "    ", errmes);

@@ -100,10 +100,10 @@ class ExtrapolationFile : public ExtrapolationReport {
     m.variables.push_back({"y", {2}, 'p', 'b'});
     m.install();
     dxinc1::method = "euler";
-    vz::io::open_spec spec;
-    spec.file = "run.xac";
-    spec.status = vz::io::status_t::replace;
-    EXPECT_EQ(vz::io::open(unit, spec), 0);
+    vz::io::open_spec how;
+    how.file = "run.xac";
+    how.status = vz::io::status_t::replace;
+    EXPECT_EQ(vz::io::open(unit, how), 0);
   }
   // Sets the three results of component k.
   void results(i32 k, std::array<float, 3> s) {

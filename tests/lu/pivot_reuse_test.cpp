@@ -73,11 +73,11 @@ class PivotReuse : public vz::test::VzTest {
     dxinc5::ikeep1.allocate({vz::fdim(dxinc5::dkeep1)}, 0);
     dxinc5::iww.allocate({vz::fdim(9 * T)}, 0);
     ma48i(cntl.view(), icntl.view());
-    vz::io::open_spec spec;
-    spec.file = "pivots.wk";
-    spec.status = vz::io::status_t::replace;
-    spec.form = vz::io::form_t::unformatted;
-    ASSERT_EQ(vz::io::open(pwkun, spec), 0);
+    vz::io::open_spec how;
+    how.file = "pivots.wk";
+    how.status = vz::io::status_t::replace;
+    how.form = vz::io::form_t::unformatted;
+    ASSERT_EQ(vz::io::open(pwkun, how), 0);
     p.pwkun = pwkun;
     s.pwkun = pwkun;
     s.totrow = T;

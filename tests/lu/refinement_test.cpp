@@ -318,11 +318,11 @@ TEST_F(Refinement, ElevenWarnedEquationsWriteTenAndCountEleven) {
 TEST_F(Refinement, ResidualsFromTheWorkFileAndAMissingHeader) {
   lu_test::install_one_block(2);
   const i32 unit = 41;
-  vz::io::open_spec spec;
-  spec.file = "lhs.wk";
-  spec.status = vz::io::status_t::replace;
-  spec.form = vz::io::form_t::unformatted;
-  ASSERT_EQ(vz::io::open(unit, spec), 0);
+  vz::io::open_spec how;
+  how.file = "lhs.wk";
+  how.status = vz::io::status_t::replace;
+  how.form = vz::io::form_t::unformatted;
+  ASSERT_EQ(vz::io::open(unit, how), 0);
   auto record = [&](auto... items) {
     vz::io::begin_write_record(unit);
     vz::io::write_item(unit, "    ", 4);

@@ -120,11 +120,11 @@ class Ma28Reuse : public vz::test::VzTest {
   static constexpr i32 u = 63;
   // "PIV2", then the MA28 group: its name, a prefix with IDISP(1), and a factor array of n values.
   void pivot_file(std::string_view thead, i32 n) {
-    vz::io::open_spec spec;
-    spec.file = "pivots.wk";
-    spec.status = vz::io::status_t::replace;
-    spec.form = vz::io::form_t::unformatted;
-    ASSERT_EQ(vz::io::open(u, spec), 0);
+    vz::io::open_spec how;
+    how.file = "pivots.wk";
+    how.status = vz::io::status_t::replace;
+    how.form = vz::io::form_t::unformatted;
+    ASSERT_EQ(vz::io::open(u, how), 0);
     vz::io::write_record(u, "PIV1", 4);
     vz::io::write_record(u, "PIV2", 4);
     vz::io::write_record(u, vz::ftext<4>(thead).data(), 4);

@@ -48,11 +48,11 @@ class StepRhs : public vz::test::VzTest {
     shenv[static_cast<std::size_t>(ncol + 1)] = 's';      // subtotal 1: x(2)
     shenv[static_cast<std::size_t>(2 * ncol + 2)] = 's';  // subtotal 2: p
     // The shock work file: the total shocks of the subinterval after the record "SHOC".
-    vz::io::open_spec spec;
-    spec.file = "shocks.wk";
-    spec.status = vz::io::status_t::replace;
-    spec.form = vz::io::form_t::unformatted;
-    EXPECT_EQ(vz::io::open(unit, spec), 0);
+    vz::io::open_spec how;
+    how.file = "shocks.wk";
+    how.status = vz::io::status_t::replace;
+    how.form = vz::io::form_t::unformatted;
+    EXPECT_EQ(vz::io::open(unit, how), 0);
     vz::io::write_record(unit, "SHOC", 4);
     const fvec totals{4.0f, 21.0f, 0.0f};
     vz::errmes_t e;
