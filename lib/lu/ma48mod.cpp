@@ -379,8 +379,8 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
         nblock_save = nb;
         for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
         for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
-        // Fresh blocks have no saved pivots to offer: every record starts empty (in the storage
-        // of the previous records where it fits).
+        // Fresh blocks have no saved pivots to offer: every record starts empty, and only the
+        // blocks analysed below take storage for one.
         m_ma50flo::pivs.allocate({nb});
         attempt_reuse = false;
       }
