@@ -5,6 +5,10 @@
 // the residual and error after refinement in double precision with the same factors (with the
 // number of corrections), which shows what the single-precision factors can reach.
 //
+// lu_check [--classic|--ma28] FILE.eq4 FILE.cmf does the same for the left-hand side of a pass: the
+// matrix of an Equations file that a run wrote, restricted to the endogenous columns of the
+// closure in that run's Command file (lu_equations_reader.hpp).
+//
 // A file it cannot read, a matrix that is not square, and a singular matrix end with a message
 // on standard error and exit 1: the message names the line, entry and reason of a refused
 // line, or the structural rank (found from the entries alone, before anything is allocated for
@@ -22,6 +26,7 @@
 #include "lu_check_structure.hpp"
 #include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
+#include "lu_equations_reader.hpp"
 
 namespace {
 
@@ -166,24 +171,31 @@ int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::ve
 int main(int argc, char** argv) {
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
   vz::record_run_start();  // a stop of the library reports the time since
+  constexpr const char* usage = "usage: lu_check [--classic|--ma28] FILE.mtx | FILE.eq4 FILE.cmf\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: lu_check [--classic|--ma28] FILE.mtx\n");
+    std::printf("%s", usage);
     return 0;
   }
   std::string_view path_option;
-  if (argc == 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
+  if (argc >= 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
     path_option = argv[1];
     ++argv;
     --argc;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lu_check [--classic|--ma28] FILE.mtx\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "%s", usage);
     return 1;
   }
+  // The library's own messages (file reading, pivot reuse, refinement counts, errors) go to
+  // standard error, so that standard output holds the one result line.
+  auto& term = vz::os::current();
+  const auto real_write = term.write_terminal;
+  term.write_terminal = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); };
   const char* file = argv[1];
+  const std::string cmf = argc == 3 ? argv[2] : "";
   vz::lutool::coo_matrix a;
   std::string err;
-  if (!vz::lutool::read_matrix_market(file, a, err)) {
+  if (!vz::lutool::read_lhs_or_matrix(file, cmf, a, err)) {
     std::fprintf(stderr, "lu_check: %s: %s\n", file, err.c_str());
     return 1;
   }
@@ -201,12 +213,6 @@ int main(int argc, char** argv) {
   // structural rank comes from the entries alone, before anything of the declared order exists.
   const std::int32_t srank = vz::lutool::structural_rank_if_short(a);
   if (srank >= 0) return singular(file, true, srank, n);
-
-  // The library's own messages (pivot reuse, refinement counts, errors) go to standard error,
-  // so that standard output holds the one result line.
-  auto& term = vz::os::current();
-  const auto real_write = term.write_terminal;
-  term.write_terminal = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); };
 
   std::vector<double> xtrue(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
