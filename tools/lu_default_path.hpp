@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -210,12 +211,12 @@ class ma48_store {
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
 class default_lu : public ma48_store {
  public:
-  // The nonzero store starts at `initial_store` positions (at least twice the entries; by
-  // default a small multiple of the order and the entries) and grows as the analysis and the
-  // factorisation need.
+  // The nonzero store starts at `initial_store` positions (by default, and at least, twice the
+  // entries, what the analysis needs); before the factorisation it grows once to what the
+  // analysis found the factorisation needs, and the factorisation grows it further should that
+  // not be enough. The column array holds the entries only.
   explicit default_lu(const coo_matrix& a, std::int32_t initial_store = 0) : ma48_store(a, 4) {
-    initial_store_ = std::max<std::int32_t>(
-        2 * ne_, initial_store > 0 ? initial_store : 4 * ne_ + 4 * n_);
+    initial_store_ = std::max<std::int32_t>(2 * std::max(ne_, 1), initial_store);
   }
 
   std::int32_t order() const { return n_; }
@@ -226,10 +227,10 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
-    if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
+    if (kvmnz::len_eqcol() < ne_) kvmnz::eqcol.allocate({std::max(ne_, 1)});
     put_values(values);
     put_pattern();
-    const std::int32_t lac = std::min({kvmnz::len_eqcoef(), kvmnz::len_eqrow(), kvmnz::len_eqcol()});
+    const std::int32_t lac = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
     lindepj_.deallocate();
     ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
                          kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
@@ -237,14 +238,28 @@ class default_lu : public ma48_store {
     return info_(1);
   }
 
-  // Numerical factorisation after analyse(). Returns INFO(1).
-  std::int32_t factorise() { return factorise_store(1); }
+  // Numerical factorisation after analyse(), in a store of the length the analysis found the
+  // factorisation needs. Returns INFO(1).
+  std::int32_t factorise() {
+    const std::int64_t need = ma48mod::factor_space;
+    if (size_from_analysis_ && need > std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow()) &&
+        need <= std::numeric_limits<std::int32_t>::max()) {
+      bool notdone = false;
+      vz::errmes_t errmes;
+      kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<std::int32_t>(need), notdone, errmes);
+    }
+    return factorise_store(1);
+  }
 
   // Structural rank after a structurally singular analysis.
   std::int32_t structural_rank() const { return info_(10); }
 
+  // Off: the store is not grown before the factorisation, which then grows it as it runs short.
+  void size_store_from_analysis(bool on) { size_from_analysis_ = on; }
+
  private:
   std::int32_t initial_store_ = 0;
+  bool size_from_analysis_ = true;
   vz::farray<std::int32_t> lindepj_;
 };
 

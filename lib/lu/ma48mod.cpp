@@ -66,6 +66,7 @@ struct block_result {
   std::array<i32, 7> info5{};
   float rinfo5 = 0.0f;
   bool reuse_after = false;
+  std::int64_t space = 0;  // store positions its factorisation needs (m_ma50flo::block_space)
 };
 
 // The last analysis, kept for the next call that reuses its orders on the same entry pattern:
@@ -140,6 +141,7 @@ struct analysis {
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
+  std::int64_t blocks_space = 0, largest_block = 0;
 
   analysis(i32 m_, i32 n_, i32 ne_, i32 la_, vz::fview<float> a, vz::fview<i32> irn, vz::fview<i32> jcn,
            vz::fview<i32> keep, vz::fview<float> cntlv, vz::fview<i32> icntlv, vz::fview<i32> infov,
@@ -191,6 +193,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
   save_reuse_flag = attempt_reuse;
   kb = 0;
   results.clear();
+  blocks_space = largest_block = 0;
   std::size_t next_injected = 0;
   vz::farray<i32> info5({7});
   for (i32 jb = nb; jb >= 1; --jb) {
@@ -244,7 +247,10 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
         for (int k = 1; k <= 7; ++k) r.info5[static_cast<std::size_t>(k - 1)] = info5(k);
         r.rinfo5 = rinfo5;
         r.reuse_after = attempt_reuse;
+        r.space = m_ma50flo::block_space;
       }
+      blocks_space += r.space;
+      largest_block = std::max<std::int64_t>(largest_block, static_cast<std::int64_t>(nzb) + 2 + nr);
       results.push_back(std::move(r));
       for (i32 j = j1; j <= j2; ++j) {
         loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
@@ -318,6 +324,9 @@ void analysis::final_structure(i32 nzd) {
 
 // The warnings, the statistics of the stored structure, and the reuse flag for the next call.
 void analysis::finish() {
+  // The store the factorisation needs: the stored matrix, the factors of every block and the
+  // room the factorisation asks for before it starts a block.
+  factor_space = static_cast<std::int64_t>(KEEP(off.iptro + n + 1)) - 1 + blocks_space + largest_block;
   if (INFO(11) > 0) {
     INFO(1) += 1;
     JCN(1) = -JCN(1);
@@ -828,6 +837,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 
 void reset() {
   last = last_analysis{};
+  factor_space = 0;
   copy_unchanged_form = true;
   diag_perm.deallocate();
   strong_perm.deallocate();

@@ -97,6 +97,12 @@ class pivot_records {
 
 inline bool attempt_reuse = false;
 inline pivot_records pivs;                   // one record per diagonal block
+// Store positions the factorisation of the block last analysed needs, as its analysis found
+// them: the entries of the pivot rows and columns when they were chosen (fill included), and
+// the full part of the columns left to the dense factorisation.
+inline std::int64_t block_space = 0;
+// The first of these, counted while the sparse pivots are applied.
+inline std::int64_t sparse_factor_entries = 0;
 inline std::int32_t singular_j = 0;
 inline std::int32_t nto_sing = 0;
 // On (the default): a block analysed with reuse on is first replayed; off: every block goes
