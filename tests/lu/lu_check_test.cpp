@@ -153,6 +153,59 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     }
 }
 
+// A matrix as the text of a Matrix Market file.
+std::string matrix_text(const coo_matrix& a) {
+  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
+                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
+  char buf[96];
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
+    text += buf;
+  }
+  return text;
+}
+
+// --pivots: one line of five digests, the same for the same matrix on every run, other digests
+// for the transposed matrix (whose pivots are others), and the digests of the default path's
+// fresh analysis and of its reuse on the first values again equal when the changed values kept
+// the pivots (a triangular matrix has no pivot search to change).
+TEST_F(LuCheck, PivotDigestsNameThePivotSequences) {
+  const fs::path west = fs::path(VZ_MATRIX_DIR) / "west0479.mtx";
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(west.string(), a, err)) << err;
+  coo_matrix t = a;
+  t.row.swap(t.col);
+  coo_matrix tri;  // upper bidiagonal
+  tri.nrows = tri.ncols = 50;
+  for (std::int32_t j = 1; j <= 50; ++j) {
+    tri.row.push_back(j), tri.col.push_back(j), tri.val.push_back(2.0 + j % 3);
+    if (j > 1) tri.row.push_back(j - 1), tri.col.push_back(j), tri.val.push_back(-1.0);
+  }
+  const std::string tfile = (dir() / write_file("t.mtx", matrix_text(t))).string();
+  const std::string trifile = (dir() / write_file("tri.mtx", matrix_text(tri))).string();
+  auto digests = [](const std::string& file) {
+    std::string out, err2;
+    EXPECT_EQ(run_lu_check(file, out, err2, "--pivots"), 0) << err2;
+    std::vector<std::string> d(5);
+    char buf[5][32];
+    EXPECT_EQ(std::sscanf(out.c_str(), "pivots default %31s reuse-changed %31s reuse-same %31s classic %31s ma28 %31s",
+                          buf[0], buf[1], buf[2], buf[3], buf[4]), 5) << out;
+    for (int k = 0; k < 5; ++k) d[static_cast<std::size_t>(k)] = buf[k];
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    return d;
+  };
+  const auto first = digests(west.string()), again = digests(west.string()), transposed = digests(tfile);
+  EXPECT_EQ(first, again);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(first[k].size(), 16u);
+    EXPECT_NE(first[k], transposed[k]) << k;
+  }
+  const auto triangular = digests(trifile);
+  EXPECT_EQ(triangular[0], triangular[1]);
+  EXPECT_EQ(triangular[0], triangular[2]);
+}
+
 // A regional system (aggregate rows, global variables), written as a file: every path of the
 // tool solves it, and refinement in double precision with its single-precision factors brings
 // the residual and the error to within ten times those of a double-precision solver.
