@@ -58,13 +58,18 @@ inline double relative_difference(const std::vector<double>& x, const std::vecto
 }
 
 // Iterative refinement in double precision around a single-precision solve: r = b - A x in
-// double, A d = r by `solve`, x += d, while the residual falls to at most half of the last one
-// (at most `steps` corrections). Returns the number of corrections kept.
+// double, A d = r by `solve`, x += d. The refinement goes on while it makes progress: it stops
+// when the residual is zero, after `steps` corrections, or when two corrections in a row have
+// not lowered the smallest residual so far by a tenth (its floor is reached, or the factors
+// cannot take it further). Corrections converge at the rate the factors allow, which may be
+// much slower than halving at every step: a correction that does not halve the residual is no
+// reason to stop. x is left at the smallest residual met. Returns the number of corrections up
+// to that point.
 template <class Solve>
 int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
-                     Solve&& solve, int steps = 10) {
-  auto residual = [&](std::vector<double>& r) {
-    const std::vector<double> ax = multiply(a, x);
+                     Solve&& solve, int steps = 30) {
+  auto residual = [&](const std::vector<double>& at, std::vector<double>& r) {
+    const std::vector<double> ax = multiply(a, at);
     double rn = 0.0;
     r.resize(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
@@ -73,25 +78,25 @@ int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vec
     }
     return rn;
   };
-  std::vector<double> r, d, before;
-  double rn = residual(r);
-  int kept = 0;
-  for (int it = 0; it < steps && rn > 0.0; ++it) {
+  std::vector<double> r, d, best = x;
+  double best_rn = residual(x, r);
+  int best_step = 0, without_progress = 0;
+  for (int it = 1; it <= steps && best_rn > 0.0 && !(best_rn != best_rn); ++it) {
     solve(r, d);
-    before = x;
     for (std::size_t i = 0; i < x.size(); ++i) x[i] += d[i];
-    std::vector<double> rnew;
-    const double rn2 = residual(rnew);
-    if (!(rn2 <= 0.5 * rn)) {
-      if (!(rn2 < rn)) x.swap(before);  // the correction made nothing better
-      else ++kept;
-      break;
+    const double rn = residual(x, r);
+    if (!(rn < best_rn)) {  // no better than the best: count it, and go on from here
+      if (++without_progress == 2) break;
+      continue;
     }
-    r.swap(rnew);
-    rn = rn2;
-    ++kept;
+    without_progress = rn <= 0.9 * best_rn ? 0 : without_progress + 1;
+    best_rn = rn;
+    best = x;
+    best_step = it;
+    if (without_progress == 2) break;
   }
-  return kept;
+  x.swap(best);
+  return best_step;
 }
 
 // Row and column factors, powers of two, that bring the largest entry of every row and then of

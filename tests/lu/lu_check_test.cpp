@@ -206,6 +206,49 @@ TEST_F(LuCheck, PivotDigestsNameThePivotSequences) {
   EXPECT_EQ(triangular[0], triangular[2]);
 }
 
+// The refinement in double precision goes on while it makes progress, also when a correction
+// does not halve the residual: corrections that remove only 30 % of the error each (an exact
+// solve scaled by 0.3, the slow convergence of factors of an ill-conditioned system) bring the
+// residual down by 0.7 per step, to within 1e-4 of where it started in 30 steps. Corrections
+// that make the residual larger are not kept: the refinement ends at the best point it met.
+TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
+  const fs::path file = fs::path(VZ_MATRIX_DIR) / "west0479.mtx";
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(file.string(), a, err)) << err;
+  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
+  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  std::vector<double> xr;
+  double rcond = 0.0;
+  ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
+  // The exact correction A^-1 r, from the reference solution: A^-1 r = xr - x.
+  std::vector<double> x(xt.size(), 0.0);
+  const double start = vz::lutool::relative_residual(a, x, b);
+  std::vector<double> current = x;
+  int steps = vz::lutool::refine_in_double(
+      a, b, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+        (void)r;
+        d.resize(current.size());
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = 0.3 * (xr[i] - current[i]);
+        for (std::size_t i = 0; i < d.size(); ++i) current[i] += d[i];
+      });
+  EXPECT_GE(steps, 25);
+  EXPECT_LE(vz::lutool::relative_residual(a, x, b), 1e-4 * start);
+  // Corrections that double the error: nothing is kept.
+  x.assign(xt.size(), 0.0);
+  current = x;
+  steps = vz::lutool::refine_in_double(
+      a, b, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+        (void)r;
+        d.resize(current.size());
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = -2.0 * (xr[i] - current[i]);
+        for (std::size_t i = 0; i < d.size(); ++i) current[i] += d[i];
+      });
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(x, std::vector<double>(xt.size(), 0.0));
+}
+
 // A regional system (aggregate rows, global variables), written as a file: every path of the
 // tool solves it, and refinement in double precision with its single-precision factors brings
 // the residual and the error to within ten times those of a double-precision solver.
