@@ -525,7 +525,7 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
 void solve(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
-    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", false, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
   if (kvpf1::abtsim || dxinc1::method == "path") {
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
     kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
