@@ -794,9 +794,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
                      !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || kvbas1::homotypetocheck != ' ' ||
                                           s.solution.svef));
+    // (the user's choices in the Command file: user errors)
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
-      stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
-    if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
+      stop_program("E-Subtotals and reusing old Eq file not compatible", user_err_id, errmes);
+    if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", user_err_id, errmes);
 
     bool skip_reads = false;
     if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
