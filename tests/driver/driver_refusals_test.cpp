@@ -107,7 +107,7 @@ class DriverRefusals : public vz::test::VzTest {
 
 // More than one subinterval with the options that save the solutions of single subintervals (or
 // under automatic accuracy, which takes its own subintervals): the Solution file would hold the
-// last subinterval's alone.
+// last subinterval's alone. And what needs the updated data when the run is told not to write them.
 TEST_F(DriverRefusals, SubintervalsWithSavedSubintervalSolutions) {
   expect_refused({
       {"SSL with two subintervals", "method = euler ;\nsteps = 2 4 ;\nsubintervals = 2 ;\nSSL = all ;", {},
@@ -120,6 +120,9 @@ TEST_F(DriverRefusals, SubintervalsWithSavedSubintervalSolutions) {
        "(E-Aut acc and SUP,SSL incompatible)"},
       {"SUP under automatic accuracy", "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nSUP = last ;", {},
        "(E-Aut acc and SUP,SSL incompatible)"},
+      {"post-simulation statements without updated data",
+       "method = johansen ;\nNUD = yes ;\nxpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;", {},
+       "(E-Must do updated data for postsim statements)"},
       {"automatic accuracy without updated data", "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nNUD = yes ;",
        {}, "(E-Aut acc and NUD incompatible)"},
   });
@@ -227,6 +230,9 @@ TEST_F(DriverRefusals, OldEquationsAndSlcFiles) {
        "(E-Cannot be a master since are using existing EQ/BCV files)"},
       {"extra statements from old files", reuse + "method = johansen ;\nxwrite TOTAL to terminal ;", {},
        "(E-BCV and extra statements not compatible)"},
+      {"post-simulation sets from old files",
+       reuse + "method = johansen ;\nxpostsim (begin) ;\nxset p (p1 - p2) ;\nxpostsim (end) ;", {},
+       "(E-Using Eq,SLC not allowed with postsim sets)"},
   });
   // The old files themselves are served.
   const auto p = run("new", command_file(reuse + "method = johansen ;"));
