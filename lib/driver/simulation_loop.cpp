@@ -687,7 +687,13 @@ void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
 // The extrapolation stage (or the closing stage of a single calculation): the single pass
 // combines the calculations' results of every slot instead of solving.
 void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
+  // The results of every slot at the end of the last completed subinterval, on the PNS work file
+  // (zeros in the first subinterval), which the slots are combined with; the ENS work file
+  // receives this attempt's.
+  if (run.pnsop && !dxinc1::prelim) kvceps(cplog4::autac0, false, kvrun1::ksint, errmes);
   say("\\\\n ---> Beginning the extrapolation.");
+  if (dxinc1::isextp && kvlg1::pnsop) vzrew(kvun1::pnsun, errmes);
+  if (kvlg1::ensop) vzrew(kvun1::ensun, errmes);
   bool kpslx = kvlg1::kpslx;
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
