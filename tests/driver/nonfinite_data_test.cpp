@@ -22,12 +22,15 @@
 #include "headerarray/ha_general.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/vz_header_interface.hpp"
+#include "ha_out.hpp"
+#include "instance_files.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "modelkit/kit_test_util.hpp"
 #include "run/open_files.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
+#include "tiny/model_description.hpp"
 
 namespace {
 
@@ -215,6 +218,58 @@ void NonfiniteData::body() {
         }
       }
       fs::remove_all(run);
+    }
+  }
+}
+
+// Values that overflow in the run: the tiny model's VALUE(food,r001) near the largest float, so
+// that TOTAL(r001) = SUM(c, VALUE(c,r001)) and the updated VALUE overflow. With arithmetic problems
+// fatal (the default) the run stops at the formula; when the Command file makes them warnings, the
+// run still never ends with exit 0 and an infinity in an output.
+class OverflowingData : public vz::test::VzTest {};
+
+TEST_F(OverflowingData, NoRunEndsWellWithAnInfinityInAnOutput) {
+  vz::errmes_t e;
+  vzscmp(e);
+  ASSERT_EQ(modelkit::write_instance(tiny_model::description, tiny_model::example, dir().string(), 1), "");
+  {
+    std::int32_t u = 0;
+    vzunit("new", u, e);
+    modelkit::ha_out out(u, (dir() / "big.har").string());
+    const std::vector<std::string> reg{"r001", "r002", "r003"}, com{"food", "fibre"};
+    out.texts("REG", reg, 12, "Regions");
+    out.texts("COM", com, 12, "Commodities");
+    out.reals("VAL", {3.0e38F, 3.0e38F, 5, 6, 7, 8}, {{"COM", com}, {"REG", reg}}, "VALUE", "VALUE");
+    out.reals("ELAS", {0.5F}, {}, "ELAS", "ELAS");
+    out.close();
+    ASSERT_EQ(out.error(), "");
+  }
+  struct Case {
+    const char* problems;  // the Command file's statement
+    const char* told;
+  };
+  for (const Case c : {Case{"", "(E-Arithmetic problem - arithmetic overflow)"},
+                       Case{"arithmetic problems = warn ;\n", "(E-Values that are not finite numbers written)"}}) {
+    SCOPED_TRACE(c.told);
+    const std::string cmf = std::string("verbal description = overflow ;\nfile DATA = big.har ;\n"
+                                        "updated file DATA = <cmf>-data.upd ;\n") +
+                            c.problems +
+                            "exogenous p_VALUE ;\nrest endogenous ;\nmethod = euler ;\nsteps = 2 ;\n"
+                            "shock p_VALUE = 10 20 30 40 50 60 ;\n";
+    std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
+    fs::remove(dir() / "case.sl4");
+    fs::remove(dir() / "case-data.upd");
+    vz::test::run_options o;
+    o.workdir = dir();
+    const auto r = vz::test::run_program((fs::path(VZ_TINY_BINARY_DIR) / "tiny").string(),
+                                         {"-cmf", "case.cmf", "-los", "case.log"}, o);
+    const std::string log = slurp_file(dir() / "case.log");
+    EXPECT_EQ(r.exit_code, 1) << log;
+    EXPECT_NE(log.find(c.told), std::string::npos) << log;
+    if (*c.problems != '\0') {
+      EXPECT_NE(log.find("values that are not finite numbers (NaN or infinity) have been written,"), std::string::npos)
+          << log;
+      EXPECT_NE(log.find("the first to header \""), std::string::npos) << log;
     }
   }
 }
