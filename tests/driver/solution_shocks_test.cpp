@@ -1,7 +1,8 @@
 // The shocks a Solution file records (headers "SHOC" and "PSHK") are the shocks the Command file
 // gives, whatever the method spreads over its steps: both programs as separate processes on copies
 // of their kit examples, over Johansen, Euler 2, Gragg 2-4-6 over 3 subintervals, automatic
-// accuracy, shocks read from a file and a run shared with servants. The expected values come from
+// accuracy, shocks read from a file, a run shared with servants and one that writes the Equations
+// file. The expected values come from
 // the Command file's "shock" statements (and the shock file they name), read here.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ const shock_case cases[] = {
      "shockfile.cmf",
      {{"method = euler ;", "method = gragg ;"}, {"steps = 2 ;", "steps = 2 4 6 ;\nsubintervals = 3 ;"}}},
     {"gragg over 3 subintervals with 2 servants", "gragg.cmf", {{"subintervals = 3 ;", "subintervals = 3 ;\nservants = 2 ;"}}},
+    // (its first pass collects the whole matrix and forms no shock columns)
+    {"gragg writing the Equations file", "gragg.cmf", {{"method = gragg ;", "method = gragg ;\nequations file = eq ;"}}},
 };
 
 class SolutionShocks : public vz::test::VzTest, public ::testing::WithParamInterface<const char*> {
