@@ -25,6 +25,7 @@
 #include "instance_files.hpp"
 #include "modelkit/kit_test_util.hpp"
 #include "run/open_files.hpp"
+#include "support/har_copy.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 #include "tiny/model_description.hpp"
@@ -40,31 +41,6 @@ std::string command_file(const std::string& solution) {
   return "verbal description = a refused run ;\nfile DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
          "exogenous p_VALUE ;\nrest endogenous ;\n" +
          solution + "\nshock p_VALUE = 10 20 30 40 50 60 ;\n";
-}
-
-// Copies the Header Array file `from` to `to` with header h written anew by `write` (on the unit
-// of the new file); every other header is copied as it is.
-void copy_replacing(const fs::path& from, const fs::path& to, const std::string& h,
-                    const std::function<void(std::int32_t)>& write) {
-  vz::errmes_t e;
-  std::int32_t in = 0, out = 0;
-  vzunit("new", in, e);
-  vzunit("new", out, e);
-  bool ok = false;
-  opflpn(in, from.string(), "old", "header", ok, e);
-  ASSERT_TRUE(ok) << from;
-  opflpn(out, to.string(), "new", "header", ok, e);
-  ASSERT_TRUE(ok) << to;
-  for (const std::string& name : har_files::get_headers_on_file(in))
-    if (name == h)
-      write(out);
-    else
-      vztrhd(name, in, out, e);
-  clnwhf(out, "keep", e);
-  clseq(in, "keep", e);
-  vzunit("end", in, e);
-  vzunit("end", out, e);
-  ASSERT_FALSE(vz::is_error(e)) << e.view();
 }
 
 struct refusal {
@@ -177,24 +153,24 @@ TEST_F(DriverRefusals, OldEquationsAndSlcFiles) {
   ASSERT_EQ(vars.size(), vncp.size());
   ASSERT_FALSE(cptr.empty());
   vz::errmes_t e;
-  copy_replacing(dir() / "old.eq4", dir() / "rows.eq4", "NROW", [&](std::int32_t u) {
+  vz::test::copy_replacing(dir() / "old.eq4", dir() / "rows.eq4", "NROW", [&](std::int32_t, std::int32_t u) {
     const std::int32_t more = rows + 1;
     putim(u, "NROW", &more, 1, 1, 1, 1, "Number of rows in the condensed system of equations", e);
   });
-  copy_replacing(dir() / "old.eq4", dir() / "cols.eq4", "CPTR", [&](std::int32_t u) {
+  vz::test::copy_replacing(dir() / "old.eq4", dir() / "cols.eq4", "CPTR", [&](std::int32_t, std::int32_t u) {
     std::vector<std::int32_t> more = cptr;
     more.push_back(cptr.back());
     const auto n = static_cast<std::int32_t>(more.size());
     putim(u, "CPTR", more.data(), n, 1, n, 1, "Column pointers", e);
   });
-  copy_replacing(dir() / "old.eq4", dir() / "vars1.eq4", "VARS", [&](std::int32_t u) {
+  vz::test::copy_replacing(dir() / "old.eq4", dir() / "vars1.eq4", "VARS", [&](std::int32_t, std::int32_t u) {
     std::string names;
     for (const std::string& v : vars) names += (v + std::string(15, ' ')).substr(0, 15);
     names += "p_EXTRA        ";
     const auto n = static_cast<std::int32_t>(vars.size() + 1);
     putcv(u, "VARS", vz::text_array(names.data(), 15, n), n, 1, n, 15, "Names of the variables (condensed only)", e);
   });
-  copy_replacing(dir() / "vars1.eq4", dir() / "vars.eq4", "VNCP", [&](std::int32_t u) {
+  vz::test::copy_replacing(dir() / "vars1.eq4", dir() / "vars.eq4", "VNCP", [&](std::int32_t, std::int32_t u) {
     std::vector<std::int32_t> more = vncp;
     more.push_back(1);
     const auto n = static_cast<std::int32_t>(more.size());
@@ -203,7 +179,7 @@ TEST_F(DriverRefusals, OldEquationsAndSlcFiles) {
   // The SLC file: one with the sizes of fewer sets than the model has, one that is no Header Array
   // file.
   ASSERT_GT(ssz.size(), 1U);
-  copy_replacing(dir() / "old.slc", dir() / "fewer.slc", "SSZ", [&](std::int32_t u) {
+  vz::test::copy_replacing(dir() / "old.slc", dir() / "fewer.slc", "SSZ", [&](std::int32_t, std::int32_t u) {
     const auto n = static_cast<std::int32_t>(ssz.size() - 1);
     putim(u, "SSZ", ssz.data(), n, 1, n, 1, "SSZ(NUMST) - sizes of the sets", e);
   });

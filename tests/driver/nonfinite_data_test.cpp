@@ -28,6 +28,7 @@
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 #include "modelkit/kit_test_util.hpp"
 #include "run/open_files.hpp"
+#include "support/har_copy.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 #include "tiny/model_description.hpp"
@@ -57,20 +58,8 @@ std::vector<std::string> real_headers(const fs::path& file) {
 // as ("g1","irrigated") (empty without labels).
 void copy_with_first_value(const fs::path& from, const fs::path& to, const std::string& h, float v,
                            std::string& first_element) {
-  vz::errmes_t e;
-  std::int32_t in = 0, out = 0;
-  vzunit("new", in, e);
-  vzunit("new", out, e);
-  bool ok = false;
-  opflpn(in, from.string(), "old", "header", ok, e);
-  ASSERT_TRUE(ok) << from;
-  opflpn(out, to.string(), "new", "header", ok, e);
-  ASSERT_TRUE(ok) << to;
-  for (const std::string& name : har_files::get_headers_on_file(in)) {
-    if (name != h) {
-      vztrhd(name, in, out, e);
-      continue;
-    }
+  vz::test::copy_replacing(from, to, h, [&](std::int32_t in, std::int32_t out) {
+    vz::errmes_t e;
     vz_header_interface::header_facts facts;
     ASSERT_TRUE(vz_header_interface::get_header_info(in, h, std::nullopt, facts));
     ha_selection sel;
@@ -105,12 +94,8 @@ void copy_with_first_value(const fs::path& from, const fs::path& to, const std::
       }
     values[0] = v;
     putv3haess(out, h, sel, a, true, true, setel, ln.trimmed(), false, e);
-  }
-  clnwhf(out, "keep", e);
-  clseq(in, "keep", e);
-  vzunit("end", in, e);
-  vzunit("end", out, e);
-  ASSERT_FALSE(vz::is_error(e)) << e.view();
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+  });
 }
 
 // Whether every real value of every header of a Header Array file is finite (false when it cannot
