@@ -587,7 +587,7 @@ bool ends_within(pid_t pid, int seconds) {
 TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   pid_t victim = 0;
   for (const auto& [pid, cmdline] : servants)
@@ -628,7 +628,7 @@ TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
 TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   master.kill_now();
   master.wait();
