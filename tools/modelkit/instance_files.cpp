@@ -12,6 +12,7 @@
 #include "ha_out.hpp"
 #include "instance_values.hpp"
 #include "model_facts.hpp"
+#include "term_reference.hpp"
 
 namespace modelkit {
 
@@ -98,54 +99,114 @@ float base_value(std::int32_t coefficient, std::int64_t k) {
   return 0.5f + static_cast<float>(x % 1000) / 1000.0f;
 }
 
-std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst) {
+std::string experiment_file(const md::model& m, const md::instance& inst, std::int32_t scale, const experiment& x) {
   const facts f = derive(m);
+  const auto el = all_elements(m, inst, scale);
+  instance_values members;
+  add_command_sets(members, inst, el);
   std::string common;
   common += "! Files of the example instance (run from the folder that holds them).\n";
   for (const auto& fi : inst.files) {
     const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
-    common += "file " + std::string(lf.name) + " = " + std::string(fi.actual) + " ;\n";
+    std::string actual(fi.actual);
+    for (const auto& [file, name] : x.inputs)
+      if (file == fi.file) actual = name;
+    common += "file " + std::string(lf.name) + " = " + actual + " ;\n";
   }
   for (const auto& fi : inst.files) {
     if (f.fludst[static_cast<std::size_t>(fi.file - 1)] != 'y') continue;
     const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
     common += "updated file " + std::string(lf.name) + " = <cmf>-" + lower(std::string(lf.name)) + ".upd ;\n";
   }
+  // The command sets with elements at this scale, and the closure's entries that do not name an empty one.
+  std::string sets;
+  std::vector<std::string_view> empty;
+  for (std::size_t k = 0; k < inst.command_sets.size(); ++k) {
+    const auto& cs = inst.command_sets[k];
+    const auto& at = members.command_sets[k].members;
+    if (at.empty()) {
+      empty.push_back(cs.name);
+      continue;
+    }
+    std::string line = "xset " + std::string(cs.name) + " # " + std::string(cs.label) + " # (";
+    for (std::size_t e = 0; e < at.size(); ++e) {
+      const std::string name = el[static_cast<std::size_t>(cs.big - 1)][static_cast<std::size_t>(at[e] - 1)];
+      if (line.size() + name.size() + 2 > 90) {
+        sets += line + "\n";
+        line = " ";
+      }
+      line += name + (e + 1 < at.size() ? ", " : ") ;\n");
+    }
+    sets += line;
+    sets += "xsubset " + std::string(cs.name) + " is subset of " +
+            std::string(m.sets[static_cast<std::size_t>(cs.big - 1)].name) + " ;\n";
+  }
+  if (!sets.empty()) common += "\n! Sets of the closure\n" + sets;
   common += "\n! Closure\nexogenous";
   std::size_t col = 9;
-  for (const auto& x : inst.exogenous) {
-    if (col + x.size() + 1 > 90) {
+  for (const auto& entry : inst.exogenous) {
+    if (names_command_set(entry, empty)) continue;
+    if (col + entry.size() + 1 > 90) {
       common += "\n ";
       col = 1;
     }
-    common += " " + std::string(x);
-    col += x.size() + 1;
+    common += " " + std::string(entry);
+    col += entry.size() + 1;
   }
   common += " ;\nrest endogenous ;\n";
+  std::string method = "method = " + x.method + " ;\nsteps = " + x.steps + " ;\n";
+  if (x.subintervals > 0) method += "subintervals = " + std::to_string(x.subintervals) + " ;\n";
+  method += x.method_extra;
+  return "! " + x.title + "\n" + "verbal description = " + x.title + " ;\n\n" + common + x.closure_extra +
+         "\n! Solution method\n" + method + "\n! Shocks\n" + x.shocks;
+}
+
+bool names_command_set(std::string_view entry, std::span<const std::string_view> sets) {
+  for (const std::string_view e : sets) {
+    for (std::size_t at = entry.find(e); at != std::string_view::npos; at = entry.find(e, at + 1))
+      if (at > 0 && (entry[at - 1] == '(' || entry[at - 1] == ',') && at + e.size() < entry.size() &&
+          (entry[at + e.size()] == ',' || entry[at + e.size()] == ')'))
+        return true;
+  }
+  return false;
+}
+
+std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst,
+                                                               std::int32_t scale) {
   const std::string shocked(inst.shocked);
-  auto cmf = [&](std::string_view title, std::string_view method, std::string_view closure, std::string_view shocks) {
-    return "! " + std::string(title) + "\n" + "verbal description = " + std::string(title) + " ;\n\n" + common +
-           std::string(closure) + "\n! Solution method\n" + std::string(method) + "\n! Shocks\n" + std::string(shocks);
-  };
   const std::string uniform = "shock " + shocked + " = uniform 10 ;\n";
+  auto cmf = [&](std::string_view title, std::string_view method, std::string_view steps, std::int32_t subintervals,
+                 std::string_view method_extra, std::string_view closure, std::string_view shocks) {
+    experiment x;
+    x.title = title;
+    x.method = method;
+    x.steps = steps;
+    x.subintervals = subintervals;
+    x.method_extra = method_extra;
+    x.closure_extra = closure;
+    x.shocks = shocks;
+    return experiment_file(m, inst, scale, x);
+  };
   std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back("johansen.cmf", cmf("One Johansen step", "method = johansen ;\nsteps = 1 ;\n", "", uniform));
-  out.emplace_back("gragg.cmf", cmf("Gragg 2-4-6 over 3 subintervals",
-                                    "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n", "", uniform));
-  out.emplace_back("autoacc.cmf", cmf("Gragg 2-4-6 with automatic accuracy",
-                                      "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+  out.emplace_back("johansen.cmf", cmf("One Johansen step", "johansen", "1", 0, "", "", uniform));
+  out.emplace_back("gragg.cmf", cmf("Gragg 2-4-6 over 3 subintervals", "gragg", "2 4 6", 3, "", "", uniform));
+  out.emplace_back("autoacc.cmf", cmf("Gragg 2-4-6 with automatic accuracy", "gragg", "2 4 6", 2,
                                       "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n",
                                       "", uniform));
-  out.emplace_back("swap.cmf", cmf("A closure swap", "method = euler ;\nsteps = 2 ;\n",
+  out.emplace_back("swap.cmf", cmf("A closure swap", "euler", "2", 0, "",
                                    "swap " + std::string(inst.swap_out) + " = " + std::string(inst.swap_in) + " ;\n",
                                    "shock " + std::string(inst.swap_in) + " = uniform 2 ;\n"));
-  out.emplace_back("shockfile.cmf", cmf("Shocks read from a file", "method = euler ;\nsteps = 2 ;\n", "",
+  out.emplace_back("shockfile.cmf", cmf("Shocks read from a file", "euler", "2", 0, "", "",
                                         "shock " + shocked + " = file shocks.har header " + header_text("SHK1") +
                                             " ;\n"));
   return out;
 }
 
 namespace {
+
+// The pivots of the example closure are sought in a left-hand side of at most this many rows (the
+// instance at ten times the default size); a larger instance has its closure's balance checked.
+constexpr std::int64_t max_matched_rows = 2'000'000;
 
 // The base data of an instance at most this large (bytes of values and names); a larger scale is
 // refused before anything is made.
@@ -185,18 +246,19 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
   const auto el = all_elements(m, inst, scale);
   // The base data, shaped and checked by the model's own rules before anything is written.
   instance_values values = base_values(m, el);
+  add_command_sets(values, inst, el);
   for (const auto& k : known_models()) {
     if (k.model != &m || k.rules == nullptr) continue;
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
     auto problems = k.rules->check(values);
-    // The example closure is the closure of the instance at its own sizes: at other sizes (the
-    // scaled instances of the benchmarks, which collect the whole left-hand side) it need not
-    // balance, so its pivots are checked at the default sizes only.
-    if (problems.empty() && k.terms != nullptr && scale == 1) {
-      problems = check_pivots(m, k.terms, values, inst.exogenous);
+    // The example closure balances at every scale; a pivot for every row is sought as well where
+    // the left-hand side is small enough to be worked out here.
+    if (problems.empty() && k.terms != nullptr) {
       const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
-      for (const auto& p : check_pivots(m, k.terms, values, swapped)) problems.push_back("after the swap: " + p);
+      const bool match = layout_of(m, values).total_rows <= max_matched_rows;
+      problems = check_pivots(m, k.terms, values, inst.exogenous, match);
+      for (const auto& p : check_pivots(m, k.terms, values, swapped, match)) problems.push_back("after the swap: " + p);
     }
     if (!problems.empty())
       return "the instance's data would make a run fail: " + problems.front() +
@@ -255,7 +317,7 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     o.close();
     if (!o.error().empty()) return o.error();
   }
-  for (const auto& [name, text] : command_files(m, inst)) {
+  for (const auto& [name, text] : command_files(m, inst, scale)) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << text;
     if (!out) return "cannot write " + dir + "/" + name;

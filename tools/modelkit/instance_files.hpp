@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/description_types.hpp"
@@ -20,9 +23,33 @@ std::vector<std::vector<std::string>> instance_elements(const vz::model_desc::mo
 // the same on every run.
 float base_value(std::int32_t coefficient, std::int64_t k);
 
-// The Command files the kit writes, by file name, with their text.
+// The Command files the kit writes for the instance of this scale, by file name, with their text.
+// They define the instance's command sets that have elements at that scale (xset, xsubset) and
+// leave out the closure's entries that name one without elements.
 std::vector<std::pair<std::string, std::string>> command_files(const vz::model_desc::model& m,
-                                                               const vz::model_desc::instance& inst);
+                                                               const vz::model_desc::instance& inst,
+                                                               std::int32_t scale = 1);
+
+// One experiment on the instance written as a Command file: its title, the solution method with its
+// steps and subintervals (0: no subintervals statement) and further method statements, statements
+// after the closure (a swap), the shock statements, and the actual files of logical files that are
+// read from elsewhere (an earlier run's updated data) by logical file number. The files, the updated
+// files "<cmf>-<file>.upd", the command sets and the closure are those of the kit's Command files.
+struct experiment {
+  std::string title;
+  std::string method = "gragg";
+  std::string steps = "2 4 6";
+  std::int32_t subintervals = 3;
+  std::string method_extra;
+  std::string closure_extra;
+  std::string shocks;
+  std::vector<std::pair<std::int32_t, std::string>> inputs;
+};
+std::string experiment_file(const vz::model_desc::model& m, const vz::model_desc::instance& inst, std::int32_t scale,
+                            const experiment& x);
+
+// Whether a closure entry names one of these sets as an argument ("p_P(XFCOM,REG)" names XFCOM).
+bool names_command_set(std::string_view entry, std::span<const std::string_view> sets);
 
 // Writes the instance into the folder (which must exist). "" on success, else what went wrong.
 std::string write_instance(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
