@@ -308,6 +308,7 @@ struct set_instance {
   std::string_view prefix = {};    // prefix of the generated names
   ints<4> excludes = {};           // read sets whose elements are left out
   bool fixed = false;              // the size stays when the instance is scaled
+  bool commodity = false;          // a commodity set: scaled by the commodity scale when one is given
 };
 
 // The actual file name of each logical file in the example instance.

@@ -3284,9 +3284,9 @@ inline constexpr model description{
 
 inline constexpr set_instance instance_sets[] = {
     {1, 17, "EEU NAF SSA SAM BRA AUS EUR SAS CCA SAF SEA CAN USA CHN MEA JPK CAS", {}, "r"},
-    {3, 3, "crops livestock procfood", {}, "f"},
-    {4, 3, "", {}, "n"},
-    {2, 6, "", {3, 4}, "c"},
+    {3, 3, "crops livestock procfood", {}, "f", {}, false, true},
+    {4, 3, "", {}, "n", {}, false, true},
+    {2, 6, "", {3, 4}, "c", {}, false, true},
     {5, 2, "const slope", {}, "k"},
     {6, 40, "", {}, "g"},
     {7, 2, "irrigated rainfed", {}, "l"},

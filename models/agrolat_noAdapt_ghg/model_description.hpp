@@ -1421,9 +1421,9 @@ inline constexpr model description{
 
 inline constexpr set_instance instance_sets[] = {
     {1, 17, "EEU NAF SSA SAM BRA AUS EUR SAS CCA SAF SEA CAN USA CHN MEA JPK CAS", {}, "r"},
-    {3, 3, "crops livestock procfood", {}, "f"},
-    {4, 1, "nonfood", {}, "n"},
-    {2, 4, "", {3, 4}, "c"},
+    {3, 3, "crops livestock procfood", {}, "f", {}, false, true},
+    {4, 1, "nonfood", {}, "n", {}, false, true},
+    {2, 4, "", {3, 4}, "c", {}, false, true},
     {5, 2, "const slope", {}, "k"},
     {6, 40, "", {}, "g"},
     {7, 2, "irrigated rainfed", {}, "l"},

@@ -45,8 +45,11 @@ std::vector<std::vector<std::string>> elements(const md::model& m, const md::ins
 }
 
 // Sizes, mappings, subset maps and command sets of an instance, without data.
-instance_values structure(const md::model& m, const md::instance& inst, std::int32_t scale) {
-  const auto el = elements(m, inst, scale);
+instance_values structure(const md::model& m, const md::instance& inst, std::int32_t scale,
+                          std::int32_t commodity_scale = 0) {
+  auto el = modelkit::instance_elements(m, inst, scale, commodity_scale);
+  for (const auto& s : m.sets)
+    if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = {std::string(s.elements)};
   instance_values v = modelkit::base_values(m, el, false);
   modelkit::add_command_sets(v, inst, el);
   return v;
@@ -117,12 +120,18 @@ TEST_F(LevelsChecks, AClosureEntryTakesTheComponentsOfItsSets) {
 }
 
 TEST_F(LevelsChecks, TheExampleClosuresBalanceAtEveryScaleWithTheCommoditySetsScaled) {
+  struct scales {
+    std::int32_t all, commodities;
+  };
   for (const program& p : programs) {
-    for (const std::int32_t scale : {1, 10, 100}) {
-      SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(scale));
-      const instance_values v = structure(*p.model, *p.inst, scale);
-      // Every read set is scaled, the commodity sets too.
-      for (const auto& si : p.inst->sets) EXPECT_EQ(v.sizes[static_cast<std::size_t>(si.set - 1)], si.size * scale);
+    for (const scales k : {scales{1, 1}, scales{10, 10}, scales{100, 100}, scales{100, 1}, scales{3, 7}}) {
+      SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(k.all) + ", commodities " +
+                   std::to_string(k.commodities));
+      const std::int32_t scale = k.all;
+      const instance_values v = structure(*p.model, *p.inst, k.all, k.commodities);
+      // Every read set is scaled, the commodity sets by their own scale.
+      for (const auto& si : p.inst->sets)
+        EXPECT_EQ(v.sizes[static_cast<std::size_t>(si.set - 1)], si.size * (si.commodity ? k.commodities : scale));
       const auto rows = modelkit::layout_of(*p.model, v).total_rows;
       const auto swapped = modelkit::swapped_closure(p.inst->exogenous, p.inst->swap_out, p.inst->swap_in);
       for (const auto& closure : {std::vector<std::string_view>(p.inst->exogenous.begin(), p.inst->exogenous.end()),

@@ -48,8 +48,9 @@ std::string generated(std::string_view prefix, std::int32_t k, std::int32_t size
 
 // The elements of every set of the instance: read sets from the instance table, listed sets from
 // the description.
-std::vector<std::vector<std::string>> all_elements(const md::model& m, const md::instance& inst, std::int32_t scale) {
-  auto el = instance_elements(m, inst, scale);
+std::vector<std::vector<std::string>> all_elements(const md::model& m, const md::instance& inst, std::int32_t scale,
+                                                   std::int32_t commodity_scale) {
+  auto el = instance_elements(m, inst, scale, commodity_scale);
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = words(s.elements);
   return el;
@@ -68,10 +69,11 @@ std::string header_text(std::string_view h) { return "\"" + std::string(h) + "\"
 }  // namespace
 
 std::vector<std::vector<std::string>> instance_elements(const md::model& m, const md::instance& inst,
-                                                        std::int32_t scale) {
+                                                        std::int32_t scale, std::int32_t commodity_scale) {
   std::vector<std::vector<std::string>> el(m.sets.size());
   for (const auto& si : inst.sets) {
-    const std::int32_t size = si.fixed ? si.size : si.size * scale;
+    const std::int32_t k = si.commodity && commodity_scale > 0 ? commodity_scale : scale;
+    const std::int32_t size = si.fixed ? si.size : si.size * k;
     std::vector<std::string> out;
     std::set<std::string> have, left_out;
     for (const std::int32_t x : si.excludes)
@@ -99,9 +101,10 @@ float base_value(std::int32_t coefficient, std::int64_t k) {
   return 0.5f + static_cast<float>(x % 1000) / 1000.0f;
 }
 
-std::string experiment_file(const md::model& m, const md::instance& inst, std::int32_t scale, const experiment& x) {
+std::string experiment_file(const md::model& m, const md::instance& inst, std::int32_t scale, const experiment& x,
+                            std::int32_t commodity_scale) {
   const facts f = derive(m);
-  const auto el = all_elements(m, inst, scale);
+  const auto el = all_elements(m, inst, scale, commodity_scale);
   instance_values members;
   add_command_sets(members, inst, el);
   std::string common;
@@ -172,7 +175,7 @@ bool names_command_set(std::string_view entry, std::span<const std::string_view>
 }
 
 std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst,
-                                                               std::int32_t scale) {
+                                                               std::int32_t scale, std::int32_t commodity_scale) {
   const std::string shocked(inst.shocked);
   const std::string uniform = "shock " + shocked + " = uniform 10 ;\n";
   auto cmf = [&](std::string_view title, std::string_view method, std::string_view steps, std::int32_t subintervals,
@@ -185,7 +188,7 @@ std::vector<std::pair<std::string, std::string>> command_files(const md::model& 
     x.method_extra = method_extra;
     x.closure_extra = closure;
     x.shocks = shocks;
-    return experiment_file(m, inst, scale, x);
+    return experiment_file(m, inst, scale, x, commodity_scale);
   };
   std::vector<std::pair<std::string, std::string>> out;
   out.emplace_back("johansen.cmf", cmf("One Johansen step", "johansen", "1", 0, "", "", uniform));
@@ -213,9 +216,12 @@ constexpr std::int64_t max_matched_rows = 2'000'000;
 constexpr std::int64_t max_instance_bytes = std::int64_t{1} << 30;
 
 // At least the number of elements of each set at this scale (read sets at their full scaled size).
-std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance& inst, std::int32_t scale) {
+std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance& inst, std::int32_t scale,
+                                          std::int32_t commodity_scale) {
   std::vector<std::int64_t> n(m.sets.size(), 0);
-  for (const auto& si : inst.sets) n[static_cast<std::size_t>(si.set - 1)] = std::int64_t{si.size} * scale;
+  for (const auto& si : inst.sets)
+    n[static_cast<std::size_t>(si.set - 1)] =
+        std::int64_t{si.size} * (si.commodity && commodity_scale > 0 ? commodity_scale : scale);
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::listed)
       n[static_cast<std::size_t>(s.number - 1)] = static_cast<std::int64_t>(words(s.elements).size());
@@ -224,8 +230,9 @@ std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance
 
 // The bytes of base data the instance would hold at this scale (a bound: 4 bytes a real value, 12 a
 // name), stopping early once over limit.
-std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::int32_t scale, std::int64_t limit) {
-  const std::vector<std::int64_t> n = set_size_bounds(m, inst, scale);
+std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::int32_t scale,
+                            std::int32_t commodity_scale, std::int64_t limit) {
+  const std::vector<std::int64_t> n = set_size_bounds(m, inst, scale, commodity_scale);
   std::int64_t total = 0;
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::read) total += 12 * n[static_cast<std::size_t>(s.number - 1)];
@@ -242,8 +249,9 @@ std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::i
   return total;
 }
 
-std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
-  const auto el = all_elements(m, inst, scale);
+std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
+                        std::int32_t commodity_scale) {
+  const auto el = all_elements(m, inst, scale, commodity_scale);
   // The base data, shaped and checked by the model's own rules before anything is written.
   instance_values values = base_values(m, el);
   add_command_sets(values, inst, el);
@@ -317,7 +325,7 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     o.close();
     if (!o.error().empty()) return o.error();
   }
-  for (const auto& [name, text] : command_files(m, inst, scale)) {
+  for (const auto& [name, text] : command_files(m, inst, scale, commodity_scale)) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << text;
     if (!out) return "cannot write " + dir + "/" + name;
@@ -327,8 +335,9 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
 
 }  // namespace
 
-std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
-  const std::int64_t bytes = instance_bytes(m, inst, scale, max_instance_bytes);
+std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
+                           std::int32_t commodity_scale) {
+  const std::int64_t bytes = instance_bytes(m, inst, scale, commodity_scale, max_instance_bytes);
   if (bytes > max_instance_bytes)
     return "an instance of scale " + std::to_string(scale) + " would hold more than " +
            std::to_string(max_instance_bytes >> 20) + " MB of base data; choose a smaller scale";
@@ -339,7 +348,7 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
   for (const auto& [name, text] : command_files(m, inst)) files.emplace_back(dir + "/" + name);
   std::string err;
   try {
-    err = write_files(m, inst, dir, scale);
+    err = write_files(m, inst, dir, scale, commodity_scale);
   } catch (const std::bad_alloc&) {
     err = "not enough memory to make the instance of scale " + std::to_string(scale);
   }

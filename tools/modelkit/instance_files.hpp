@@ -15,9 +15,11 @@
 namespace modelkit {
 
 // The element names of every read set of the instance, every set `scale` times its default
-// size (empty for the sets that are not read). Sets are built in the order of the instance table.
+// size (empty for the sets that are not read), the commodity sets `commodity_scale` times when that
+// is given (above 0). Sets are built in the order of the instance table.
 std::vector<std::vector<std::string>> instance_elements(const vz::model_desc::model& m,
-                                                        const vz::model_desc::instance& inst, std::int32_t scale);
+                                                        const vz::model_desc::instance& inst, std::int32_t scale,
+                                                        std::int32_t commodity_scale = 0);
 
 // The value of element k (0-based) of a coefficient that is not a set mapping: positive and
 // the same on every run.
@@ -28,7 +30,7 @@ float base_value(std::int32_t coefficient, std::int64_t k);
 // leave out the closure's entries that name one without elements.
 std::vector<std::pair<std::string, std::string>> command_files(const vz::model_desc::model& m,
                                                                const vz::model_desc::instance& inst,
-                                                               std::int32_t scale = 1);
+                                                               std::int32_t scale = 1, std::int32_t commodity_scale = 0);
 
 // One experiment on the instance written as a Command file: its title, the solution method with its
 // steps and subintervals (0: no subintervals statement) and further method statements, statements
@@ -46,13 +48,15 @@ struct experiment {
   std::vector<std::pair<std::int32_t, std::string>> inputs;
 };
 std::string experiment_file(const vz::model_desc::model& m, const vz::model_desc::instance& inst, std::int32_t scale,
-                            const experiment& x);
+                            const experiment& x, std::int32_t commodity_scale = 0);
 
 // Whether a closure entry names one of these sets as an argument ("p_P(XFCOM,REG)" names XFCOM).
 bool names_command_set(std::string_view entry, std::span<const std::string_view> sets);
 
-// Writes the instance into the folder (which must exist). "" on success, else what went wrong.
+// Writes the instance into the folder (which must exist), every read set `scale` times its default
+// size, the commodity sets `commodity_scale` times when that is given (above 0: the benchmarks of
+// the pass keep them at their default size). "" on success, else what went wrong.
 std::string write_instance(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
-                           const std::string& dir, std::int32_t scale);
+                           const std::string& dir, std::int32_t scale, std::int32_t commodity_scale = 0);
 
 }  // namespace modelkit
