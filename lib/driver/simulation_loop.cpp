@@ -20,6 +20,7 @@
 #include "command/data_files.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/servant_files.hpp"
 #include "core/clocks.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
@@ -241,6 +242,8 @@ void keep_or_restore_updates(pass_state& ps, bool keep) {
 
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
+  // A servant's sets and subsets are its master's.
+  if (mslave::isslave && dxinc1::prelim) kvrssl(errmes);
   if (kvmemwf::csshm) kvdaac(errmes);
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
   if (s.sizes.pgdoeq) {
@@ -350,29 +353,6 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   }
 }
 
-// The memory of the process, reported with debug switch 95.
-void memory_note(std::string_view when) {
-  float megabytes = 0.0F;
-  vz::errmes_t e;
-  vzhmem(when, megabytes, e);
-}
-
-// The first allocation of the nonzero arrays, on the first step of the run's first attempt.
-void first_nonzero_allocation(vz::errmes_t& errmes) {
-  if (kvdebg::debg(95) != 0) memory_note("before preliminary allocation of MMNZ,MMNZ1");
-  std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
-  std::int32_t n1 = n, n2 = n;
-  if (!kvmemwf::nzshm) {
-    if (kvstmnz::stmnz > 0) n = kvstmnz::stmnz;
-    if (kvstmnz::stmnz1 > 0) n1 = kvstmnz::stmnz1;
-    if (kvstmnz::stmnz2 > 0) n2 = kvstmnz::stmnz2;
-  }
-  n1 = std::max(n1, n);
-  n2 = std::max(n2, n1);
-  kvmnz::allmnz2("p", n, n1, n2, errmes);
-  memory_in_use(errmes);
-}
-
 // ---- The phases of a pass ----
 
 void closure(pass_state& ps, vz::errmes_t& errmes) {
@@ -455,7 +435,7 @@ void extra_actions(pass_state& ps, vz::errmes_t& errmes) {
 void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   const vz::model_program& p = *ps.p;
-  const bool first_of_simulation = (kvrun1::fstpas || servant_runs::first_pass_here()) && !dxinc1::prelim;
+  const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
   if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
     pass_selection sel;
     sel.doalli = kvdebg::debg(14) != 0;
@@ -757,6 +737,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       ps.stage_skipped = true;
       return true;
     }
+    // A servant's first pass of its own calculation takes its master's first step.
+    const bool taken_over = r == servant_runs::role::take_over;
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     if (!newton_repeat) {
       headline();
@@ -803,7 +785,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       extrapolation_stage(ps, errmes);
       ps.contsi = true;
     } else {
-      if (kvrun1::kstepa == 1 && kvrun1::kmstsl > 1) skip_reads = true;
+      if ((kvrun1::kstepa == 1 && kvrun1::kmstsl > 1) || taken_over) skip_reads = true;
       kvrun1::calc1 = kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
       kvrun1::rdfsno = read_row();
       vzseha(dxinc1::echo1 ? "on" : "off", errmes);
@@ -877,18 +859,22 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         // other calculations, which skip their reads.
         if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
           kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
-        if (first_attempt_first_pass()) first_nonzero_allocation(errmes);
+        if (first_attempt_first_pass()) first_nonzero_allocation({}, errmes);
         const float t1 = cpu_now();
         equations(ps, errmes);
         cpu_report("equations", t1, loops.cpu_equations);
       } else {
+        if (taken_over) servant_runs::closure_from_master(errmes);
         kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
               kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
               newton_passes::newton.newtan, kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun,
               dxinc1::fmrhsc, false, errmes);
       }
       const float t2 = cpu_now();
-      solve(ps, errmes);
+      if (taken_over)
+        servant_runs::first_step_from_master(loops.prevas, errmes);
+      else
+        solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
       if (servant_runs::after_first_solve(errmes) == servant_runs::role::skip_stage) {
@@ -1057,12 +1043,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
              errmes);
   }
   if (orsng::orsing) structurally_singular_end(errmes);
-  if (dxinc1::pgdsim) {
-    kvbas1::maxresidratwholesim =
-        std::max({kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
-    say("\\\\n Maximum residual ratio across whole simulation is ",
-        m_str::str_from_re(kvbas1::maxresidratwholesim).view());
-  }
+  if (dxinc1::pgdsim) largest_residual_ratio(false);
   if (kvdebg::debg(95) != 0) memory_note("at the end");
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   if (dxinc1::pgdsim && kvpf1::wrnens) {
@@ -1070,20 +1051,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     pzrens(pzwens::nwens, kvrcw1::autacc, loops.nwensalloksubint, w);
     if (vz::is_error(w)) status = w;
   }
-  if (shsolcheck1::shsolcheckfatalerror) {
-    for (const auto& line : shsolcheck2::shsolcheckmess)
-      if (!line.trimmed().empty()) say(line.trimmed());
-    say(" [Size of error is " + std::string(m_str::str_from_re(shsolcheck1::shsolcheckerrorreal).view()) + ".]");
-    if (shsolcheck1::numshsolfatalerrors > 1) {
-      say("There were a total of " + num(shsolcheck1::numshsolfatalerrors) + " such errors during the run.");
-      say("The information above relates to the first of these.");
-    }
-    say("Sorry, the above probably indicates a bug in this program.");
-    if (kvdebg::debg(30) != 0)
-      say(" [Suppress the associated fatal error.]");
-    else
-      stop_program("E-Shock/Solution check problem", prog_err_id, errmes);
-  }
+  shock_check_end(errmes);
   if (vz::is_error(status)) {
     loops.final_status = status;
     errmes = status;
