@@ -369,18 +369,10 @@ void shocks(pass_state& ps, vz::errmes_t& errmes) {
     kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
           kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, dxinc1::pgdsim, s.o.autshk, s.o.usenwt,
           errmes);
-    if (dxinc5::nsubto > 0) {
-      std::int32_t n = 0;
-      vz::ftext<70> sbtdes;
-      pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
-             dxinc1::cvcnam, call(dxinc1::cvcncp), dxinc5::mmlist, {call(dxinc1::shcomp), dxinc5::tshlst, call(dxinc5::shlst)},
-             {all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist)},
-             {call(dxinc1::excmp), dxinc5::texlst, call(dxinc5::exlst)}, 80, static_cast<std::int32_t>(dxinc5::bgset1.size()),
-             all(dxinc5::bgset1), all(dxinc5::sbset1), dxinc5::mmcomp, vz::condensed_tables(), sbtdes, ' ', false,
-             errmes);
-      say(" (Number of subtotal columns is ", num(n), ".)");
-      if (n != dxinc5::nsubto) stop_program("E - Inconsistent NSUBTO", prog_err_id, errmes);
-    }
+    // The approximate complementarity run carries subtotals only when they are done on it.
+    if (dxinc5::nsubto > 0 && cplog1::cpdoap && !cplog7::cpskac && !cplog8::cpsubtotonapprox)
+      stop_program("E-Expect NSUBTO=0 here", prog_err_id, errmes);
+    if (dxinc5::nsubto > 0) set_up_subtotals(false, errmes);
   }
   ps.shdone = true;
 }
@@ -559,6 +551,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
 // added into the calculation's results.
 void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
   const bool echo = dxinc1::echo1;
+  cp_loop::step_subtotals();
   const complementarity_step cp = cp_loop::step_flags();
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
@@ -668,8 +661,10 @@ void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
 // combines the calculations' results of every slot instead of solving.
 void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
   say("\\\\n ---> Beginning the extrapolation.");
+  // The subtotals of an accurate complementarity run may be the approximate run's, complete.
+  const bool subtotal_columns = cp_loop::closing_subtotals(errmes);
   bool kpslx = kvlg1::kpslx;
-  for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
+  for (std::int32_t k = subtotal_columns ? 2 : dxinc5::nsubto + 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
     std::array<std::int32_t, 21> vsum{}, vnpfig{};
     kvpext(dxinc1::isextp, kvrun1::kmstsl, ksubto, false, run.o.scpvoc, kpslx, vsum, vnpfig, errmes);
@@ -781,7 +776,9 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
 
     bool skip_reads = false;
-    if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+    const bool closing = dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2);
+    cp_loop::previous_results(closing, errmes);
+    if (closing) {
       extrapolation_stage(ps, errmes);
       ps.contsi = true;
     } else {
