@@ -232,6 +232,9 @@ void write_top_solution_file(const std::string& file, vz::errmes_t& errmes) {
   vzunit("end", u, errmes);
 }
 
+// The file of the master's kept LU state written for the first servant of this start ("" before).
+std::string reuse_written;
+
 // Writes and copies what the servant of slot k needs in its folder.
 void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWFSL");
@@ -291,13 +294,20 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
           k == 1 ? dxinc5::cumcol(i, c) : dxinc5::mstsol(i, c, k);
   if (kvrun1::ksint > 1) j.start_values = updated_arrays();
   // The servant's factorisations reuse the pivots of the master's first one, as the master's own
-  // later calculations do.
+  // later calculations do: written once for the servants of this start, copied for the others.
   const std::string lu = reuse_file(slot_name(mslave::slaveworkdir, k));
   {
     std::error_code ec;
     fs::remove(lu, ec);
   }
-  vz::lu_reuse_state::write(lu, errmes);
+  if (reuse_written.empty()) {
+    vz::lu_reuse_state::write(lu, errmes);
+    reuse_written = lu;
+  } else {
+    std::error_code ec;
+    fs::copy_file(reuse_written, lu, fs::copy_options::overwrite_existing, ec);
+    if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
+  }
   vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
 }
 
@@ -306,6 +316,7 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
 // ---- Master ----
 
 void kvwfsl(vz::errmes_t& errmes) {
+  reuse_written.clear();
   for (std::int32_t k = 1; k <= 3; ++k)
     if (mslave::dokmstslbyslave[at(k)]) servant_files(k, errmes);
 }

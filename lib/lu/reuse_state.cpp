@@ -1,5 +1,6 @@
 #include "lu/reuse_state.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,8 @@ class reader {
       return;
     }
     a.allocate({n});
-    for (i32 k = 1; k <= n; ++k) a(k) = v_[at_++];
+    std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(at_), n, a.data());
+    at_ += static_cast<std::size_t>(n);
   }
 
  private:
