@@ -821,9 +821,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
         if (psimmod1::postsimpass1 || psimmod1::postsimpass3) write_post_simulation_coefficient_files(errmes);
-        // A pass of the post-simulation job ends after its reads; its pass 2 sizes the store of
-        // the post-simulation part's coefficients of strings.
-        if (psimmod1::postsimjob) {
+        // A pass of the post-simulation job ends after its reads (its pass 2 sizes the store of
+        // the post-simulation part's coefficients of strings), except a pass 1 that reports the
+        // Newton errors at the end of the simulation: it goes on through the equations and the solve.
+        if (psimmod1::postsimjob && !(psimmod1::postsimpass1 && newtrptlog::rnwtpasend)) {
           if (psimmod1::postsimpass2) {
             kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
             psimmod2::allchcsmemps("?", std::max<std::int64_t>(psimmod2::tpchcsmemps, 1), errmes);
@@ -874,6 +875,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      if (psimmod1::postsimjob) {
+        if (kvrun1::kstep < loops.npass) continue;
+        return true;
+      }
       if (servant_runs::after_first_solve(errmes) == servant_runs::role::skip_stage) {
         ps.stage_skipped = true;
         return true;
@@ -1083,10 +1088,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   kvrun1::ksinta = 0;
   ps.autacc_at_start = cplog4::autac0;
   servant_runs::settle_master(errmes);
-  if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
-    say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
-    stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
-  }
   bool new_subinterval = true;
   while (true) {
     if (new_subinterval) {
