@@ -714,7 +714,8 @@ role at_pass_start(vz::errmes_t& errmes) {
 
 role after_first_solve(vz::errmes_t& errmes) {
   if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
-  if (!mslave::ismaster) return role::run;
+  // The approximate run of a complementarity simulation is a single calculation of the master's.
+  if (!mslave::ismaster || cplog1::cpdoap) return role::run;
   kvwfsl(errmes);
   for (std::int32_t k = 1; k <= 3; ++k)
     if (mslave::dokmstslbyslave[at(k)]) kvstsl(k, errmes);

@@ -326,4 +326,22 @@ TEST_F(TinyComplementarity, SubtotalsOfEachCommodityAddUpToTheTotal) {
   }
 }
 
+// With two servants doing the accurate run's second and third calculations (the approximate run
+// is the master's alone), the results, the subtotals (done on the approximate run) and the
+// updated data are those of the run without servants, bit for bit.
+TEST_F(TinyComplementarity, ServantsGiveTheSameResults) {
+  const std::string cmf = command_file("method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+                                       "subtotal p_VALUE(\"food\",REG) = food ;\n");
+  ASSERT_EQ(run(cmf), 0) << log();
+  const std::vector<double> total = solution("CUMS"), whole = solution("001S"), food = solution("002S");
+  const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
+  ASSERT_EQ(run(cmf + "servants = 2 ;\n"), 0) << log();
+  EXPECT_NE(log().find("[Servant to do multi-step calculation 3 started"), std::string::npos);
+  EXPECT_EQ(solution("CUMS"), total);
+  EXPECT_EQ(solution("001S"), whole);
+  EXPECT_EQ(solution("002S"), food);
+  EXPECT_EQ(header("case-data.upd", "FPRC", {ncom, nreg}), fp);
+  ASSERT_EQ(total.size(), 21u);
+}
+
 }  // namespace
