@@ -175,7 +175,7 @@ void omit_entries(i32& lhsnz, i32 lhscst, i32 lhsrst, vz::errmes_t& errmes) {
     }
   }
   lhsnz = kept;
-  say("After omitting " + num(numomitpos) + ", LHSNZ=" + num(lhsnz) + "\\n OmitPosArray values are:");
+  say("After omitting " + num(numomitpos) + ", LHSNZ=" + num(lhsnz) + "\\\\n OmitPosArray values are:");
   vztoai('t', 0, dimomitposarray, omitposarray.data(), 1, numomitpos, 1, errmes);
   // The new column starts, and the end of the last column after the entries kept.
   for (i32 j = 1; j <= n; ++j) dxinc5::colptr(j) = iww(j);
