@@ -528,11 +528,10 @@ namespace {
   vzrelaps("Elapsed time for servant to do this", " " + digit(loops.npass) + "-pass calculation is:", " ", " ",
            vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
            errmes);
-  if (vz::is_error(status)) {
-    errmes = status;
-    termination::error_stop("KVPROG", errmes.view(), user_err_id);
-  }
+  // A summary of equations not satisfied accurately that failed decides the servant's exit code
+  // only: its results are written and its master goes on with them.
   errmes.clear();
+  if (vz::is_error(status)) errmes = status;
   termination::vzstop(errmes);
   std::abort();
 }
