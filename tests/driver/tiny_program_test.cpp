@@ -526,8 +526,9 @@ bool process_runs(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-// Starts the program as a master of two servants on a long Gragg run and waits until both
-// servants run; the servants' process ids and command lines.
+// Starts the program as a master of two servants on a long Gragg run (servants that take their
+// first step from the master need thousands of steps to be still at work when both run) and waits
+// until both servants run; the servants' process ids and command lines.
 std::map<pid_t, std::string> start_master(const fs::path& dir, const std::string& cmf, vz::os::child_process& master) {
   std::ofstream(dir / "case.cmf", std::ios::binary) << cmf;
   const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
@@ -553,7 +554,7 @@ bool ends_within(pid_t pid, int seconds) {
 TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   pid_t victim = 0;
   for (const auto& [pid, cmdline] : servants)
@@ -594,7 +595,7 @@ TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
 TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   master.kill_now();
   master.wait();
