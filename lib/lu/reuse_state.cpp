@@ -53,7 +53,8 @@ class reader {
       return;
     }
     a.allocate({n});
-    std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(at_), n, a.data());
+    // (written from the first element on, which every kind of list read here offers)
+    if (n > 0) std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(at_), n, &a(1));
     at_ += static_cast<std::size_t>(n);
   }
 
