@@ -1,5 +1,6 @@
 #include "lu/reuse_state.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -55,7 +56,9 @@ class reader {
       return;
     }
     a.allocate({n});
-    for (i32 k = 1; k <= n; ++k) a(k) = v_[at_++];
+    // (written from the first element on, which every kind of list read here offers)
+    if (n > 0) std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(at_), n, &a(1));
+    at_ += static_cast<std::size_t>(n);
   }
 
  private:
