@@ -13,6 +13,7 @@
 #include "core/sorting.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
 
 namespace vz_callinfo {
 namespace {
@@ -58,6 +59,33 @@ std::string seconds_text(std::int64_t ms, std::string_view descriptor) {
   return vz::fmt::edit_real(static_cast<double>(static_cast<float>(ms) / 1000.0f), descriptor);
 }
 
+// Where the trace lines go: the run's output goes to a LOG file only ("-los", "-lon") or to the
+// terminal and a LOG file: into the LOG once it is open, the lines before it kept until then (a
+// run that ends before its LOG is open drops them); a run without a LOG file: the terminal.
+bool log_only_run = false;
+std::vector<std::string> held_lines;
+constexpr std::size_t max_held_lines = 20000;
+bool writing_trace = false;
+
+void trace_out(std::string line) {
+  if (writing_trace) return;
+  writing_trace = true;
+  const char logch = vzrun::vzrcon.at(19);
+  const std::int32_t logun = vzrun::rcni(3);
+  const bool log_open = (logch == 'l' || logch == 'b') && logun > 0 && vz::io::is_open(logun);
+  if (log_open) {
+    for (const std::string& held : held_lines) vz::io::write_line(logun, held);
+    held_lines.clear();
+    vz::io::write_line(logun, line);
+  } else if (log_only_run) {
+    if (held_lines.size() < max_held_lines) held_lines.push_back(std::move(line));
+  } else {
+    line += '\n';
+    vz::os::write_terminal(line);
+  }
+  writing_trace = false;
+}
+
 std::string stripped(const std::string& s) {
   std::string r;
   for (const char ch : s)
@@ -68,21 +96,15 @@ std::string stripped(const std::string& s) {
 }  // namespace
 
 std::optional<std::int32_t> trace_level(std::string_view word) {
-  if (word.size() < 8 || word[7] != '=') return std::nullopt;
-  const std::string_view field = word.substr(8, 8);
-  std::string digits;
-  for (const char ch : field)
-    if (ch != ' ') digits += ch;
-  std::size_t p = 0;
-  bool negative = false;
-  if (p < digits.size() && (digits[p] == '+' || digits[p] == '-')) negative = digits[p++] == '-';
-  if (p == digits.size() && p > 0) return std::nullopt;
+  word = vz::trim_right(word);
+  if (word.size() < 9 || word.size() > 16 || word[7] != '=') return std::nullopt;
   std::int32_t level = 0;
-  for (; p < digits.size(); ++p) {
-    if (digits[p] < '0' || digits[p] > '9') return std::nullopt;
-    level = level * 10 + (digits[p] - '0');
+  for (const char ch : word.substr(8)) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    level = level * 10 + (ch - '0');
   }
-  return negative ? -level : level;
+  if (level < 1 || level > max_trace_level) return std::nullopt;
+  return level;
 }
 
 void set_command_line(std::vector<std::string> args) { g_command_line = std::move(args); }
@@ -90,6 +112,9 @@ void set_command_line(std::vector<std::string> args) { g_command_line = std::mov
 void reset() {
   cinfo = callinfo{};
   g_command_line.clear();
+  log_only_run = false;
+  held_lines.clear();
+  writing_trace = false;
 }
 
 void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
@@ -104,8 +129,13 @@ void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
   cinfo.info_limit = 0;
   cinfo.time_limit = time_limit;
   cinfo.tr_mx_depth = max_trace_depth;
+  log_only_run = false;
+  held_lines.clear();
   for (const std::string& arg : g_command_line) {
     const std::string_view word = std::string_view(arg).substr(0, 512);
+    if (word.size() == 4 && word[0] == '-' && (word[1] | 0x20) == 'l' && (word[2] | 0x20) == 'o' &&
+        ((word[3] | 0x20) == 's' || (word[3] | 0x20) == 'n'))
+      log_only_run = true;
     if (!word.starts_with("--trace")) continue;
     // A word that is not a trace level is refused by the start-up, once the LOG is open.
     const std::optional<std::int32_t> level = trace_level(word);
@@ -151,8 +181,7 @@ void push_timed(std::string_view name) {
   if (cinfo.trace && cinfo.stack_ptr <= cinfo.tr_mx_depth) {
     std::string line = " " + std::to_string(cinfo.stack_ptr) + " " + repeated(">>>", cinfo.stack_ptr);
     line += key.view();
-    line += '\n';
-    vz::os::write_terminal(line);
+    trace_out(std::move(line));
   }
 }
 
@@ -194,8 +223,7 @@ void pop_timed(std::string_view name, std::int32_t depth) {
     std::string line = " " + std::to_string(depth) + " " + repeated("<<<", depth);
     line += key.view();
     line += " Time: " + stripped(seconds_text(inclusive, "F13.3")) + "/" + stripped(seconds_text(self, "F13.3"));
-    line += '\n';
-    vz::os::write_terminal(line);
+    trace_out(std::move(line));
   }
 }
 
@@ -225,7 +253,7 @@ void print_time_summary() {
   std::vector<std::int64_t> calls(n + 1, 0), self(n + 1, 0), inclusive(n + 1, 0), largest(n + 1, 0);
   for (const auto& e : entries) {
     const std::int32_t callee = e.key[0];
-    vz::os::write_terminal(vz::fmt::edit_int(callee, "I12") + vz::fmt::edit_int(e.key[1], "I12") + "\n");
+    trace_out(vz::fmt::edit_int(callee, "I12") + vz::fmt::edit_int(e.key[1], "I12"));
     calls[callee] += e.val[0];
     self[callee] += e.val[1];
     inclusive[callee] += e.val[2];

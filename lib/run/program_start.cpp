@@ -115,8 +115,10 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     const std::string_view word =
         vz::trim_right(std::string_view(arg).substr(0, std::min<std::size_t>(512, arg.size())));
     if (!word.starts_with("--trace") || vz_callinfo::trace_level(word)) continue;
-    vz_output::say("\\\\n %% Processing command line. The word '", word,
-                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number.");
+    const std::string shown = word.size() <= 60 ? std::string(word) : std::string(word.substr(0, 60)) + "...";
+    vz_output::say("\\\\n %% Processing command line. The word '", shown,
+                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number from 1 to ",
+                   std::to_string(vz_callinfo::max_trace_level), ".");
     termination::stop("VZSTRT", "E-cmd has to be --trace=info_level", termination::user_err_id, errmes);
     return;
   }
