@@ -13,6 +13,7 @@
 #include "core/sorting.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
+#include "core/termination_types.hpp"
 #include "core/vzrun.hpp"
 
 namespace vz_callinfo {
@@ -59,10 +60,10 @@ std::string seconds_text(std::int64_t ms, std::string_view descriptor) {
   return vz::fmt::edit_real(static_cast<double>(static_cast<float>(ms) / 1000.0f), descriptor);
 }
 
-// Where the trace lines go: the run's output goes to a LOG file only ("-los", "-lon") or to the
-// terminal and a LOG file: into the LOG once it is open, the lines before it kept until then (a
-// run that ends before its LOG is open drops them); a run without a LOG file: the terminal.
-bool log_only_run = false;
+// Where the trace lines go: in a run with a LOG file ("-log", "-lon", "-los"), into the LOG once it
+// is open, the lines before it kept until then (a run that ends before its LOG is open drops
+// them); in a run without a LOG file, to the terminal.
+bool log_run = false;
 std::vector<std::string> held_lines;
 constexpr std::size_t max_held_lines = 20000;
 bool writing_trace = false;
@@ -72,12 +73,15 @@ void trace_out(std::string line) {
   writing_trace = true;
   const char logch = vzrun::vzrcon.at(19);
   const std::int32_t logun = vzrun::rcni(3);
-  const bool log_open = (logch == 'l' || logch == 'b') && logun > 0 && vz::io::is_open(logun);
-  if (log_open) {
+  // The run's own LOG file, not the temporary log that stands in for it at the start (whose head
+  // the LOG file takes over, and which a run without a LOG file deletes).
+  const bool log_open = (logch == 'l' || logch == 'b') && logun > 0 && vz::io::is_open(logun) &&
+                        logun != termination_types::temporary_log_unit;
+  if (log_run && log_open) {
     for (const std::string& held : held_lines) vz::io::write_line(logun, held);
     held_lines.clear();
     vz::io::write_line(logun, line);
-  } else if (log_only_run) {
+  } else if (log_run) {
     if (held_lines.size() < max_held_lines) held_lines.push_back(std::move(line));
   } else {
     line += '\n';
@@ -112,7 +116,7 @@ void set_command_line(std::vector<std::string> args) { g_command_line = std::mov
 void reset() {
   cinfo = callinfo{};
   g_command_line.clear();
-  log_only_run = false;
+  log_run = false;
   held_lines.clear();
   writing_trace = false;
 }
@@ -129,13 +133,13 @@ void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
   cinfo.info_limit = 0;
   cinfo.time_limit = time_limit;
   cinfo.tr_mx_depth = max_trace_depth;
-  log_only_run = false;
+  log_run = false;
   held_lines.clear();
   for (const std::string& arg : g_command_line) {
     const std::string_view word = std::string_view(arg).substr(0, 512);
     if (word.size() == 4 && word[0] == '-' && (word[1] | 0x20) == 'l' && (word[2] | 0x20) == 'o' &&
-        ((word[3] | 0x20) == 's' || (word[3] | 0x20) == 'n'))
-      log_only_run = true;
+        ((word[3] | 0x20) == 's' || (word[3] | 0x20) == 'n' || (word[3] | 0x20) == 'g'))
+      log_run = true;
     if (!word.starts_with("--trace")) continue;
     // A word that is not a trace level is refused by the start-up, once the LOG is open.
     const std::optional<std::int32_t> level = trace_level(word);
@@ -249,6 +253,7 @@ void print_time_summary() {
   // Totals per routine over all its callers.
   std::vector<vz_dict_ivec_ivec::ivec_ivec_key_val> entries;
   vz_dict_ivec_ivec::dict_ivec_ivec_items(cinfo.accum_info, entries);
+  trace_out(vz::fmt::edit_int(static_cast<std::int64_t>(entries.size()), "I21"));
   const std::int32_t n = vz_dict_str_int::dict_str_int_size(cinfo.routine_id_dict);
   std::vector<std::int64_t> calls(n + 1, 0), self(n + 1, 0), inclusive(n + 1, 0), largest(n + 1, 0);
   for (const auto& e : entries) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/argument_text.hpp"
+#include "core/build_info.hpp"
 #include "core/clocks.hpp"
 #include "core/conversions.hpp"
 #include "core/file_names.hpp"
@@ -23,8 +24,10 @@
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/model_program.hpp"
 #include "model/kvbas1.hpp"
 #include "run/command_line.hpp"
+#include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 
 namespace program_words {
@@ -394,6 +397,63 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
   }
   // A servant is started with an argument vector and no shell: no redirection words are taken.
   if (!others.empty()) kvprog::stop_program("E-Found unknown options on command line", user_err_id, errmes);
+}
+
+namespace {
+constexpr help_entry help_table[] = {
+    {"-cmf <Command file>", "run the experiment of the Command file"},
+    {"-sti <Stored-input file>", "take the answers to the program's questions from the file"},
+    {"-log <LOG file>", "write what the run prints to the LOG file and to the terminal"},
+    {"-lon <LOG file>", "write what the run prints to the LOG file only"},
+    {"-los <LOG file>", "write what the run prints to the LOG file only"},
+    {"--trace=<level>", "time the routines and trace them into the LOG (level 1 to 4)"},
+    {"--help", "print the start-up words and end"},
+    {"--version", "print the program's version, the library's, the compiler and the commit it was built from"},
+    {"-meth=<method>", "the solution method: johansen, euler, midpoint, gragg or newton (or a leading part)"},
+    {"-steps=<steps>", "one to three increasing numbers of steps, for example -steps=2,4,6"},
+    {"-msc=<calculations>", "which of the multi-step calculations to do: 1, 2, 3, 12, 13 or 23"},
+    {"-si=<subintervals>", "the number of subintervals (a whole number, at least 1)"},
+    {"-aa", "automatic accuracy"},
+    {"-ap=<percent>", "the accuracy percent of automatic accuracy (more than 0, at most 100)"},
+    {"-af=<figures>", "the accuracy figures of automatic accuracy (1 to 6)"},
+    {"-ac=<criterion>", "the accuracy criterion of automatic accuracy: data, solution or both"},
+    {"-udc", "write a UDC file"},
+    {"-nosim", "do no simulation"},
+    {"-nps", "no post-simulation processing"},
+    {"-nrp", "do not reuse pivots"},
+    {"-m28", "use MA28"},
+    {"-tr", "LU-decompose the transpose"},
+    {"-deb=<switch>", "set a debug switch (1 to 400)"},
+    {"-newcmf=<file>", "write the Command file with its parameters put in to this file"},
+    {"-p1=<text> ... -p9=<text>", "the Command-file parameters <p1> ... <p9>"},
+};
+}  // namespace
+
+std::span<const help_entry> help_entries() { return help_table; }
+
+std::string help_text(std::string_view program) {
+  std::string t = "Usage: " + std::string(program) + " -cmf <Command file> [-los <LOG file>] [words ...]\n\n";
+  t += "Start-up words (the program's own words, from -meth= on, need -cmf; at most 15 of them):\n";
+  for (const help_entry& e : help_table) {
+    std::string w(e.word);
+    if (w.size() < 28) w.resize(28, ' ');
+    t += "  " + w + " " + std::string(e.what) + "\n";
+  }
+  t += "\nExit code: 0 after a run without error, 1 after an error, 2 for a message beginning \"E2\",\n";
+  t += "4 after an internal error.\n";
+  return t;
+}
+
+std::string version_text(std::string_view program, std::string_view banner) {
+  vz::ftext<70> release;
+  vz::errmes_t e;
+  relinf(release, e);
+  std::string t = std::string(program) + " " + std::string(vz::trim_right(banner)) + ", program version " +
+                  digits(vz::program_version) + "\n";
+  t += "library: vzlib " + std::string(vz::trim_right(release.view())) + "\n";
+  t += "compiler: " + vz::build_info::compiler() + "\n";
+  t += "commit: " + std::string(vz::build_info::commit()) + " (built " + std::string(vz::build_info::date()) + ")\n";
+  return t;
 }
 
 void debug_notes() {

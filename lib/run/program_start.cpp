@@ -123,12 +123,14 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     return;
   }
   vzpncd(errmes);
+  // This build's compiler; the files the run writes carry the compiler code that later runs
+  // compare with theirs.
   vz::ftext<6> code;
   vzccmp(code, errmes);
   vz::ftext<50> ver;
   vzccver(ver, errmes);
-  const vz::ftext<50> joined(std::string(code.view()) + std::string(ver.view()));
-  vz_output::vz_to_out('t', 0, " ", vz::options::compiler_caption, " = ", joined.trimmed());
+  vz_output::vz_to_out('t', 0, " ", vz::options::compiler_caption, " = ", ver.trimmed(),
+                       " (compiler code in the files it writes: ", code.trimmed(), ")");
   vz_echo_omp_info(errmes);
   vz_echo_svn_rev();
   vzeopsys(errmes);
