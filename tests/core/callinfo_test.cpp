@@ -147,11 +147,10 @@ TEST_F(Callinfo, TraceWords) {
   };
   const std::vector<Case> cases = {
       {{}, false, 0},
-      {{"--trace="}, true, 0},
       {{"--trace=3"}, true, 3},
-      {{"--trace= 1 2"}, true, 12},
+      {{"--trace=1 "}, true, 1},  // trailing blanks do not count
       {{"--trace=2", "x", "--trace=4"}, true, 4},
-      {{"--trace=123456789"}, true, 12345678},  // characters 9 to 16 only
+      {{"--trace=0004"}, true, 4},
       {{"-trace=5"}, false, 0},
   };
   for (const auto& c : cases) {
@@ -161,15 +160,31 @@ TEST_F(Callinfo, TraceWords) {
     EXPECT_EQ(cinfo.trace, c.trace);
     EXPECT_EQ(cinfo.info_limit, c.level);
   }
-  // A word that gives no level turns nothing on here (the start-up refuses it).
-  for (const std::string bad : {"--tracex", "--trace", "--trace=abc", "--trace=1x", "--trace=-"}) {
+  // A word that gives no level from 1 to 4 (the highest level a routine pushes with) turns nothing
+  // on here (the start-up refuses it): no level, a level of no routine, one that is no whole number.
+  for (const std::string bad : {"--tracex", "--trace", "--trace=", "--trace=abc", "--trace=1x", "--trace=-", "--trace=0",
+                                "--trace=5", "--trace=-7", "--trace= 1 2", "--trace=123456789",
+                                "--trace=99999999999999999999"}) {
     reset();
     set_command_line({bad});
     init_callinfo(0.05f, false, 55);
     EXPECT_FALSE(cinfo.trace) << bad;
     EXPECT_FALSE(trace_level(bad).has_value()) << bad;
   }
-  EXPECT_EQ(trace_level("--trace=-7"), -7);
+}
+
+// A run with a LOG file keeps its trace lines off the terminal: until the LOG is open they wait,
+// and they are dropped when the run ends before it opens.
+TEST_F(Callinfo, TraceLinesOfARunWithALogFileStayOffTheTerminal) {
+  for (const char* key : {"-los", "-LON", "-log"}) {
+    reset();
+    clear_output();
+    set_command_line({"-cmf", "x.cmf", key, "x.log", "--trace=1"});
+    init_callinfo(0.05f, false, 55);
+    callinfo_push("A");
+    callinfo_pop("A");
+    EXPECT_EQ(out(), "") << key;
+  }
 }
 
 TEST_F(Callinfo, LongNamesAreWholeKeysButCutOnTheStack) {
