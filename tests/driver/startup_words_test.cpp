@@ -330,12 +330,18 @@ TEST_F(StartupWords, HelpAndVersion) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(version.out, m, std::regex("commit: ([0-9a-f]{12}|unknown) \\(built (\\d{4}-\\d\\d-\\d\\d)\\)")))
         << version.out;
-    // The commit is the source tree's, as git tells it (when the tree is a checkout and git is there).
+    // The commit is one of the source tree's, as git tells it (when the tree is a checkout and git
+    // is there): its head, or an earlier commit when the tree has moved on since the build.
     const fs::path git = "/usr/bin/git";
     if (fs::exists(git) && fs::exists(fs::path(VZ_SOURCE_DIR) / ".git")) {
       vz::test::run_options o{dir(), 30.0};
       const auto head = vz::test::run_program(git.string(), {"-C", VZ_SOURCE_DIR, "rev-parse", "--short=12", "HEAD"}, o);
-      if (head.exit_code == 0) EXPECT_EQ(m[1].str() + "\n", head.out);
+      ASSERT_EQ(head.exit_code, 0);
+      if (m[1].str() + "\n" != head.out) {
+        const auto ancestor = vz::test::run_program(
+            git.string(), {"-C", VZ_SOURCE_DIR, "merge-base", "--is-ancestor", m[1].str(), "HEAD"}, o);
+        EXPECT_EQ(ancestor.exit_code, 0) << m[1].str() << " is no commit of this tree; its head is " << head.out;
+      }
     }
   }
 }
