@@ -387,16 +387,15 @@ void scan(vz::errmes_t& errmes) {
     if (ended && !exists(slot_name(mslave::slavefinishedfile, k))) {
       mslave::doingkmstslbyslave[at(k)] = false;
       keep_folders = true;
+      say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
+              "\\\\n   has terminated abnormally.",
+          log_note(k));
       // How it ended: a signal (killed by the user or the system) or an exit code.
-      std::string how;
       if (p && p->exit_code()) {
         const int code = *p->exit_code();
-        how = code > 128 ? " (it was ended by signal " + std::to_string(code - 128) + ")"
-                         : " (its exit code was " + std::to_string(code) + ")";
+        say(code > 128 ? " [It was ended by signal " + std::to_string(code - 128) + ".]"
+                       : " [Its exit code was " + std::to_string(code) + ".]");
       }
-      say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
-              "\\\\n   has terminated abnormally" + how + ".",
-          log_note(k));
       const std::string printed = slot_name(mslave::slavestandarderrorfile, k);
       std::error_code ec;
       if (exists(printed) && fs::file_size(printed, ec) > 0 && !ec)

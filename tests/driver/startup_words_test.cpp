@@ -415,7 +415,8 @@ TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
   EXPECT_EQ(master.wait(), 1);
   const std::string text = log();
   EXPECT_TRUE(has(text, "%% Sorry, it seems that the servant running multi-step calculation 2\n"
-                        "    has terminated abnormally (it was ended by signal 9).")) << text.substr(text.size() - 2000);
+                        "    has terminated abnormally.")) << text.substr(text.size() - 2000);
+  EXPECT_TRUE(has(text, " [It was ended by signal 9.]"));
   EXPECT_TRUE(has(text, "see its LOG file \"case-ms2/servant-log.ms0\""));
   EXPECT_EQ(last_error(text), "(E-Servant job has terminated abnormally)");
   EXPECT_FALSE(has(text, "internal program error"));
