@@ -60,9 +60,11 @@ std::string seconds_text(std::int64_t ms, std::string_view descriptor) {
   return vz::fmt::edit_real(static_cast<double>(static_cast<float>(ms) / 1000.0f), descriptor);
 }
 
-// Where the trace lines go: in a run with a LOG file ("-log", "-lon", "-los"), into the LOG once it
-// is open, the lines before it kept until then (a run that ends before its LOG is open drops
-// them); in a run without a LOG file, to the terminal.
+// Where the trace lines go: into the run's LOG file whenever one is open (also one that a "log file"
+// or "log only" statement of the Command file opens); in a run given its LOG on the command line
+// ("-log", "-lon", "-los"), the lines before the LOG is open are kept until it is (a run that ends
+// before then drops them, and so are the last lines, after the LOG is closed); in a run that has
+// no LOG yet, to the terminal.
 bool log_run = false;
 std::vector<std::string> held_lines;
 constexpr std::size_t max_held_lines = 20000;
@@ -77,7 +79,10 @@ void trace_out(std::string line) {
   // the LOG file takes over, and which a run without a LOG file deletes).
   const bool log_open = (logch == 'l' || logch == 'b') && logun > 0 && vz::io::is_open(logun) &&
                         logun != termination_types::temporary_log_unit;
-  if (log_run && log_open) {
+  if (log_open) {
+    // The run has a LOG: the lines after it is closed at the run's end are dropped, as those of a
+    // run whose LOG never opens.
+    log_run = true;
     for (const std::string& held : held_lines) vz::io::write_line(logun, held);
     held_lines.clear();
     vz::io::write_line(logun, line);
