@@ -685,6 +685,9 @@ void post_simulation_pass_start(vz::errmes_t& errmes) {
   psimmod1::postsimpass1 = kvrun1::kstep == 1;
   psimmod1::postsimpass2 = kvrun1::kstep == 2;
   psimmod1::postsimpass3 = kvrun1::kstep == 3;
+  // The passes of the job write no updated data: what they write goes to the files that the
+  // statements name, whose names are in the first row (the last update phase left its own row).
+  kvrun1::wrfsno = 1;
   if (kvrun1::kstep > 1) newtrptlog::rnwtpasend = false;
   if (psimmod1::postsimpass2) {
     if (kvmemwf::vcshm) {
