@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headerarray/header_records.hpp"
 #include "closure/environment_file.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
@@ -48,7 +49,7 @@ bool write_failed(const char* routine, i32 unit, i32 ios, vz::errmes_t& errmes) 
 }
 
 bool put_name(const char* routine, i32 unit, std::string_view name, vz::errmes_t& errmes) {
-  return !write_failed(routine, unit, vz::io::write_record(unit, name.data(), 4), errmes);
+  return !write_failed(routine, unit, vz::header_records::put_rec(unit, std::string_view(name.data(), 4)), errmes);
 }
 
 // A counter record: four blanks and one 4-byte value.
@@ -56,7 +57,7 @@ bool put_counter(const char* routine, i32 unit, const void* value, vz::errmes_t&
   char rec[8];
   std::memcpy(rec, blanks, 4);
   std::memcpy(rec + 4, value, 4);
-  return !write_failed(routine, unit, vz::io::write_record(unit, rec, 8), errmes);
+  return !write_failed(routine, unit, vz::header_records::put_rec(unit, std::string_view(rec, 8)), errmes);
 }
 
 // Reads a counter record; a record that is not one is a damaged file.
