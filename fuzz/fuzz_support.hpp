@@ -122,6 +122,17 @@ void run_with_arguments(F&& f) {
   }
 }
 
+// Runs a whole run of a program (or a stretch of one) on an input: the run may end normally (exit 0)
+// or with a user's error (1 or 2); an internal-error stop (exit 4) is a finding.
+template <class F>
+void run_program(F&& f) {
+  try {
+    f();
+  } catch (const vz::ProcessExit& e) {
+    if (e.code == 4) detail::finding("an internal-error stop", e.code);
+  }
+}
+
 // The input split into a few leading choice bytes and the rest.
 struct choices {
   const std::uint8_t* data;

@@ -13,6 +13,7 @@
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "memory/condensation_lists.hpp"
 #include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
