@@ -197,6 +197,31 @@ TEST_F(Ha4b, UnknownMarkerOnFileIsUserError) {
   EXPECT_NE(out().find("E-Unexpected WriteType:zz"), std::string::npos) << out();
 }
 
+TEST_F(Ha4b, MarkerWithADamagedTotalIsUserError) {
+  // The marker of a file of named records whose array claims two values (a 38-byte file): the count
+  // comes from the file, so it is checked as the user's input and the file is named, never as a
+  // program parameter (which would be an internal error).
+  open_unit("t.dat", vz::io::access_t::sequential, false);
+  vz::ftext<2> wt = "4b";
+  vzflwt("wr", u, wt, e);
+  vz::io::close(u);
+  std::string bytes;
+  {
+    std::ifstream f("t.dat", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_EQ(bytes.size(), 38u);
+  // The array record: length 18, four blanks, records to come, total, count, "4b".
+  const std::size_t total_at = 12 + 4 + 4 + 4;
+  ASSERT_EQ(bytes[total_at], 1);
+  bytes[total_at] = 2;
+  std::ofstream("t.dat", std::ios::binary | std::ios::trunc) << bytes;
+  open_unit("t.dat", vz::io::access_t::sequential, true);
+  EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
+  EXPECT_NE(out().find("'t.dat'"), std::string::npos) << out();
+  EXPECT_EQ(out().find("Parameter"), std::string::npos) << out();
+}
+
 TEST_F(Ha4b, MarkerLengthBeyondAnyRecordIsRefused) {
   // The string length in the marker header's type record is the file's word: a damaged one that
   // claims more characters than a record can hold is refused (exit 1), with no room made for it.
