@@ -501,8 +501,9 @@ bool vzlahtmn_unit(std::string_view suffix, std::int32_t unit, vz::ftext<512>& t
     // The random digits, mixed with the process and a count of the names this process tried:
     // a name is never tried twice by one process, and two processes whose generators started
     // alike still try different names. The exclusive create settles any clash that remains.
+    const vz::ftext<19> random = deps::random_digits19();
     std::uint64_t v = 0;
-    for (const char c : deps::random_digits19().view()) v = v * 10 + static_cast<std::uint64_t>(c >= '0' && c <= '9' ? c - '0' : 0);
+    for (const char c : random.view()) v = v * 10 + static_cast<std::uint64_t>(c >= '0' && c <= '9' ? c - '0' : 0);
     v ^= (process * 0x9E3779B97F4A7C15ULL) ^ (++g_name_serial * 0xC2B2AE3D27D4EB4FULL);
     char digits[24];
     std::snprintf(digits, sizeof digits, "%019llu", static_cast<unsigned long long>(v % 10000000000000000000ULL));
