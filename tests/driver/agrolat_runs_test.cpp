@@ -406,4 +406,49 @@ TEST_F(AgrolatRuns, WritingTheEquationsFileLeavesTheResults) {
   }
 }
 
+// Two shocks with a subtotal each under Gragg 2-4-6: in one subinterval, over the example's three
+// and under automatic accuracy. Every result's two subtotals add up to it, to the single precision
+// the results are kept in, although each result takes the extrapolation, the average or the last
+// calculation's value by its own result code.
+TEST_F(AgrolatRuns, TwoSubtotalsAddUpToEveryResultUnderGragg) {
+  const std::vector<std::pair<std::string, std::string>> shocks = {
+      {"shock p_POP = uniform 10 ;",
+       "shock p_POP = uniform 10 ;\nshock p_INC_PC = uniform 20 ;\n"
+       "subtotal p_POP = population ;\nsubtotal p_INC_PC = income ;"}};
+  struct Case {
+    const char* what;
+    const char* example;
+    std::vector<std::pair<std::string, std::string>> edits;
+  };
+  const Case cases[] = {
+      {"one subinterval", "gragg.cmf", {{"subintervals = 3 ;", ""}}},
+      {"three subintervals", "gragg.cmf", {}},
+      {"automatic accuracy", "autoacc.cmf", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> edits = shocks;
+    edits.insert(edits.end(), c.edits.begin(), c.edits.end());
+    write_edited(c.example, "sub.cmf", edits);
+    ASSERT_EQ(run("sub.cmf"), 0) << slurp(dir() / "sub.log");
+    kit_test::ha_file f(75, (dir() / "sub.sl4").string());
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.texts("STDS"), (std::vector<std::string>{"population", "income"}));
+    const std::vector<double> whole = f.real_array("CUMS"), population = f.real_array("001S"),
+                              income = f.real_array("002S");
+    ASSERT_GT(whole.size(), 3000U);
+    ASSERT_EQ(population.size(), whole.size());
+    ASSERT_EQ(income.size(), whole.size());
+    std::size_t both = 0;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      // Each of the three is single-precision results of the calculations extrapolated: a few
+      // units of 1e-6 of the subtotals' size (the 4-step Euler run adds up to 1.6e-5).
+      const double scale = std::max(std::fabs(population[k]) + std::fabs(income[k]), 1.0);
+      EXPECT_NEAR(population[k] + income[k], whole[k], 1e-5 * scale) << "result " << k + 1;
+      if (std::fabs(population[k]) > 1e-3 && std::fabs(income[k]) > 1e-3) ++both;
+    }
+    EXPECT_GT(both, whole.size() / 4) << "results that both shocks move";
+  }
+}
+
 }  // namespace
