@@ -77,11 +77,14 @@ std::string write_type_4b(const fs::path& file) {
   return {};
 }
 
-void expect_same(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {
+// The results are held in single precision; relative is the tolerance relative to the larger of 1
+// and the wanted value.
+void expect_same(const std::vector<double>& got, const std::vector<double>& want, const std::string& what,
+                 double relative = 1e-6) {
   ASSERT_EQ(got.size(), want.size()) << what;
   ASSERT_FALSE(got.empty()) << what;
   for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_NEAR(got[i], want[i], 1e-6 * std::max(1.0, std::fabs(want[i]))) << what << " result " << i + 1;
+    EXPECT_NEAR(got[i], want[i], relative * std::max(1.0, std::fabs(want[i]))) << what << " result " << i + 1;
 }
 
 // Rewrites a file of this build's framing (4-byte length, bytes, length) in the other compilers'
@@ -207,9 +210,13 @@ TEST_F(SavedFiles, ProgramsLuFileSavedThenUsed) {
           without_closure("johansen.cmf", "use equations file eqs ;\nuse slc file save.slc ;\nuse LU file factors ;\n"));
     ASSERT_EQ(run(program(name), "use.cmf"), 0) << log("use");
     EXPECT_NE(log("use").find("(Old LU decomposition read.)"), std::string::npos);
+    // The run that writes the Equations file solves the same system in another order: its single
+    // precision results agree with the example's to a few units in the sixth figure; the run that
+    // uses the saved factors gives the saving run's results.
     const auto plain = cums_of(dir() / "johansen.sl4");
-    expect_same(cums_of(dir() / "save.sl4"), plain, "save against the example");
-    expect_same(cums_of(dir() / "use.sl4"), plain, "use against the example");
+    const auto saved = cums_of(dir() / "save.sl4");
+    expect_same(saved, plain, "save against the example", 1e-5);
+    expect_same(cums_of(dir() / "use.sl4"), saved, "use against save");
   }
 }
 
