@@ -7,6 +7,7 @@
 
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
@@ -37,6 +38,16 @@ using termination::user_err_id;
   errmes = message;
   termination::error_stop(routine, errmes.view(), code);
   std::abort();
+}
+
+// A value of a file passed between a master and its servants that neither side writes: the file was
+// damaged or replaced after it was written, which is for the user to mend, not a program fault.
+[[noreturn]] void damaged(std::int32_t u, std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(u, q);
+  vz_output::vz_to_out_1('t', 0, "\\\\n %% The file '" + q.name +
+                                     "' that passes a run between a master and its servants\\\\n   has been damaged.");
+  fail(routine, message, user_err_id, errmes);
 }
 
 // A Header Array file opened on a unit of its own for the life of the object.
@@ -82,7 +93,7 @@ std::int32_t get_int(std::int32_t u, std::string_view header, vz::errmes_t& errm
 // A flag stored as 0 or 1; any other value stops with message.
 bool get_flag(std::int32_t u, std::string_view header, std::string_view message, vz::errmes_t& errmes) {
   const std::int32_t v = get_int(u, header, errmes);
-  if (v != 0 && v != 1) fail("KVRJSL", message, prog_err_id, errmes);
+  if (v != 0 && v != 1) damaged(u, "KVRJSL", message, errmes);
   return v == 1;
 }
 
@@ -156,12 +167,12 @@ void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes) {
   getimc(u, "UPDN", sizes.data(), n, 1, n, 1, ln, errmes);
   std::int64_t total = 0;
   for (const std::int32_t s : sizes) {
-    if (s < 0) fail("KVRJSL", "E-Unexpected size of an updated array", prog_err_id, errmes);
+    if (s < 0) damaged(u, "KVRJSL", "E-Unexpected size of an updated array", errmes);
     total += s;
   }
   const std::int32_t stored = total > 0 && har_files::file_has_header(u, "UPDV") ? header_rows(u, "UPDV") : 0;
   if (stored != total)
-    fail("KVRJSL", "E-Updated values missing from the Slave Job file", prog_err_id, errmes);
+    damaged(u, "KVRJSL", "E-Updated values missing from the Slave Job file", errmes);
   std::vector<float> all(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)), 0.0F);
   if (total > 0) getrmc(u, "UPDV", all.data(), stored, 1, stored, 1, ln, errmes);
   std::size_t at = 0;
