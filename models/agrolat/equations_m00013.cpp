@@ -2,9 +2,9 @@
 // (E_QCROPm), of each region from its markets (E_QCROPr), the market price from the region's
 // (E_PCROPm_r), and the consumption of crops split between the local and the global market
 // (E_QCONS_mkt).
+#include <vector>
 
 #include "models/agrolat/equation_support.hpp"
-#include "models/shared/phase_scratch.hpp"
 
 namespace agrolat_equations {
 
@@ -61,9 +61,7 @@ void cell_terms(const submatrix_site& site, const equation_call& call, Term&& ow
     double n, lf;
   };
   const I n6 = set_size_of(6);
-  // In the scratch memory of the equations phase; every cell is formed in the first row.
-  cached* const cache =
-      equation_scratch().take<cached>(static_cast<std::size_t>(n6) * static_cast<std::size_t>(set_size_of(7))).values;
+  std::vector<cached> cache(static_cast<std::size_t>(n6) * static_cast<std::size_t>(set_size_of(7)));
   const auto c11 = c<11>(), c22 = c<22>(), c254 = c<254>(), c263 = c<263>();
   const auto c3 = c<3>();
   const auto c27 = c<27>(), c272 = c<272>(), c278 = c<278>(), c279 = c<279>(), c282 = c<282>(),
