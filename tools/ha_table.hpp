@@ -62,7 +62,7 @@ namespace detail {
   vz::process_exit(1);  // error_stop returns only inside an error context, which ha_table never sets
 }
 
-inline std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+inline std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 inline std::string lower(std::string_view s) {
   std::string r(s);
@@ -94,10 +94,10 @@ class collector {
   void start(const std::vector<std::int32_t>& dims, char type) {
     std::int64_t n = 1;
     for (const auto d : dims) {
-      if (d < 0 || (d > 0 && n > most_ / d)) stop("E-Header " + quoted(header_) + " has too many values to table");
+      if (d < 0 || (d > 0 && n > most_ / d)) stop("E-Header " + in_quotes(header_) + " has too many values to table");
       n *= d;
     }
-    if (n > most_) stop("E-Header " + quoted(header_) + " has too many values to table");
+    if (n > most_) stop("E-Header " + in_quotes(header_) + " has too many values to table");
     v_.dims = dims;
     v_.type = type;
     if (type == 'c') {
@@ -148,34 +148,34 @@ class reader {
   // A header of numbers (must: its absence is a fault of the file; otherwise it reads as empty).
   std::vector<double> numbers(const std::string& header, bool must = true) const {
     if (!has(header)) {
-      if (must) bad("it has no header " + quoted(header));
+      if (must) bad("it has no header " + in_quotes(header));
       return {};
     }
     header_values v = values(header);
-    if (v.type == 'c') bad("its header " + quoted(header) + " holds texts, not numbers");
+    if (v.type == 'c') bad("its header " + in_quotes(header) + " holds texts, not numbers");
     return std::move(v.numbers);
   }
   std::vector<std::int64_t> integers(const std::string& header, bool must = true) const {
     std::vector<std::int64_t> r;
     for (const double x : numbers(header, must)) {
       if (!(x >= -2147483648.0 && x <= 2147483647.0) || x != std::floor(x))
-        bad("its header " + quoted(header) + " holds a value that is not a whole number");
+        bad("its header " + in_quotes(header) + " holds a value that is not a whole number");
       r.push_back(static_cast<std::int64_t>(x));
     }
     return r;
   }
   std::vector<std::string> texts(const std::string& header, bool must = true) const {
     if (!has(header)) {
-      if (must) bad("it has no header " + quoted(header));
+      if (must) bad("it has no header " + in_quotes(header));
       return {};
     }
     header_values v = values(header);
-    if (v.type != 'c') bad("its header " + quoted(header) + " holds numbers, not texts");
+    if (v.type != 'c') bad("its header " + in_quotes(header) + " holds numbers, not texts");
     for (auto& t : v.texts) t = trimmed(t);
     return std::move(v.texts);
   }
   [[noreturn]] void bad(const std::string& why) const {
-    stop("E-The " + what_ + " " + quoted(file_) + " cannot be read: " + why);
+    stop("E-The " + what_ + " " + in_quotes(file_) + " cannot be read: " + why);
   }
 
  private:
@@ -197,21 +197,21 @@ inline std::vector<std::vector<std::int64_t>> component_list(const reader& f, co
   const auto counts = f.integers(count_header);
   const std::string list_header = count_header.substr(0, 3) + "L";
   const auto list = f.integers(list_header, false);
-  if (counts.size() != sizes.size()) f.bad("its header " + quoted(count_header) + " does not have one count per variable");
+  if (counts.size() != sizes.size()) f.bad("its header " + in_quotes(count_header) + " does not have one count per variable");
   std::vector<std::vector<std::int64_t>> r(sizes.size());
   std::size_t at = 0;
   for (std::size_t v = 0; v < sizes.size(); ++v) {
     const std::int64_t n = counts[v], size = sizes[v];
-    if (n < 0 || n > size) f.bad("a count of its header " + quoted(count_header) + " is out of range");
+    if (n < 0 || n > size) f.bad("a count of its header " + in_quotes(count_header) + " is out of range");
     if (n == size) {
       for (std::int64_t c = 1; c <= size; ++c) r[v].push_back(c);
       continue;
     }
     if (static_cast<std::size_t>(n) > list.size() - at)
-      f.bad("its header " + quoted(list_header) + " lists fewer components than " + quoted(count_header) + " counts");
+      f.bad("its header " + in_quotes(list_header) + " lists fewer components than " + in_quotes(count_header) + " counts");
     for (std::int64_t k = 0; k < n; ++k) {
       const std::int64_t c = list[at++];
-      if (c < 1 || c > size) f.bad("a component of its header " + quoted(list_header) + " is out of range");
+      if (c < 1 || c > size) f.bad("a component of its header " + in_quotes(list_header) + " is out of range");
       r[v].push_back(c);
     }
   }
@@ -253,7 +253,7 @@ inline bool is_solution_file(std::int32_t unit) {
 }
 
 inline solution read_solution(const detail::reader& f) {
-  using detail::quoted;
+  using detail::in_quotes;
   solution s;
   const auto modl = f.texts("MODL", false);
   if (!modl.empty()) s.model = modl[0];
@@ -271,7 +271,7 @@ inline solution read_solution(const detail::reader& f) {
   auto one_letter = [&](const char* h, char missing) {
     std::vector<char> r(nv, missing);
     const auto t = f.texts(h, false);
-    if (!t.empty() && t.size() != nv) f.bad("its header " + quoted(h) + " does not have one entry per variable");
+    if (!t.empty() && t.size() != nv) f.bad("its header " + in_quotes(h) + " does not have one entry per variable");
     for (std::size_t v = 0; v < t.size(); ++v) r[v] = t[v].empty() ? missing : t[v][0];
     return r;
   };
@@ -293,14 +293,14 @@ inline solution read_solution(const detail::reader& f) {
   for (std::size_t k = 0; k < set_names.size(); ++k) {
     const std::int64_t n = set_sizes[k];
     elements += std::max<std::int64_t>(n, 0);
-    if (n < 0 || elements > f.most()) f.bad("the size of set " + quoted(set_names[k]) + " is out of range");
+    if (n < 0 || elements > f.most()) f.bad("the size of set " + in_quotes(set_names[k]) + " is out of range");
     set_info si{set_names[k], {}};
     const bool has_elements = k < known.size() && !known[k].empty() && (known[k][0] == 'k' || known[k][0] == 'K');
     if (has_elements && n > 0) {
-      if (k >= elad.size()) f.bad("its header \"ELAD\" does not give where the elements of set " + quoted(set_names[k]) + " start");
+      if (k >= elad.size()) f.bad("its header \"ELAD\" does not give where the elements of set " + in_quotes(set_names[k]) + " start");
       const std::int64_t from = elad[k];
       if (from < 1 || from - 1 + n > static_cast<std::int64_t>(stel.size()))
-        f.bad("the elements of set " + quoted(set_names[k]) + " lie outside header \"STEL\"");
+        f.bad("the elements of set " + in_quotes(set_names[k]) + " lie outside header \"STEL\"");
       si.elements.assign(stel.begin() + (from - 1), stel.begin() + (from - 1 + n));
     } else {
       si.elements = detail::numbered(n);
@@ -321,13 +321,13 @@ inline solution read_solution(const detail::reader& f) {
     for (std::int64_t k = 0; k < nargs[v]; ++k) {
       const std::int64_t st = argsets[at++];
       if (st < 1 || st > static_cast<std::int64_t>(s.sets.size()))
-        f.bad("an argument of variable " + quoted(s.names[v]) + " is not a set of the file");
+        f.bad("an argument of variable " + in_quotes(s.names[v]) + " is not a set of the file");
       s.args[v].push_back(st);
       product *= std::max<std::int64_t>(static_cast<std::int64_t>(s.sets[static_cast<std::size_t>(st - 1)].elements.size()), 0);
       if (product > f.most()) break;
     }
     if (product != s.sizes[v])
-      f.bad("the sets of variable " + quoted(s.names[v]) + " do not have as many elements as it has components");
+      f.bad("the sets of variable " + in_quotes(s.names[v]) + " do not have as many elements as it has components");
   }
 
   // Closure, shocks and results.
@@ -345,9 +345,9 @@ inline solution read_solution(const detail::reader& f) {
       return n == 0 || (from >= 1 && static_cast<std::uint64_t>(from - 1) + n <= held);
     };
     if (!inside(s.shock_start[v], s.shocked[v].size(), s.shocks.size()))
-      f.bad("the shocks of variable " + quoted(s.names[v]) + " lie outside header \"SHOC\"");
+      f.bad("the shocks of variable " + in_quotes(s.names[v]) + " lie outside header \"SHOC\"");
     if (!inside(s.result_start[v], s.retained[v].size(), s.cums.size()))
-      f.bad("the results of variable " + quoted(s.names[v]) + " lie outside header \"CUMS\"");
+      f.bad("the results of variable " + in_quotes(s.names[v]) + " lie outside header \"CUMS\"");
   }
 
   // Subtotals and individual solutions: STLS (how many, and the number of results of each),
@@ -390,7 +390,7 @@ inline solution read_solution(const detail::reader& f) {
       s.has_levels.push_back(!ok[v].empty() && (ok[v][0] == 'y' || ok[v][0] == 'Y') ? 'y' : 'n');
       if (s.has_levels[v] == 'y' && s.sizes[v] > 0 &&
           (s.level_start[v] < 1 || s.level_start[v] - 1 + s.sizes[v] > static_cast<std::int64_t>(s.before.size())))
-        f.bad("the levels of variable " + quoted(s.names[v]) + " lie outside headers \"LEVB\" and \"LEVA\"");
+        f.bad("the levels of variable " + in_quotes(s.names[v]) + " lie outside headers \"LEVB\" and \"LEVA\"");
     }
   } else {
     s.has_levels.assign(nv, 'n');
@@ -547,14 +547,14 @@ inline std::vector<set_info> recorded_sets(std::int32_t unit, const std::string&
 }  // namespace detail
 
 inline data_header read_data_header(const detail::reader& f, const std::string& header) {
-  if (!f.has(header)) detail::stop("E-No header " + detail::quoted(header) + " on " + detail::quoted(f.file()));
+  if (!f.has(header)) detail::stop("E-No header " + detail::in_quotes(header) + " on " + detail::in_quotes(f.file()));
   data_header d;
   d.name = header;
   detail::header_values v = f.values(header);
   if (v.type == 'c')
-    detail::stop("E-Header " + detail::quoted(header) + " of " + detail::quoted(f.file()) +
+    detail::stop("E-Header " + detail::in_quotes(header) + " of " + detail::in_quotes(f.file()) +
                  " holds texts; ha_dump prints them");
-  if (v.type == ' ') detail::stop("E-Header " + detail::quoted(header) + " of " + detail::quoted(f.file()) + " holds no values");
+  if (v.type == ' ') detail::stop("E-Header " + detail::in_quotes(header) + " of " + detail::in_quotes(f.file()) + " holds no values");
   d.sets = detail::recorded_sets(f.unit(), header, v.dims, d.long_name);
   if (d.sets.empty()) {
     std::size_t used = v.dims.size();
@@ -583,8 +583,8 @@ inline table side_by_side(const data_header& base, std::string_view base_file, c
   for (std::size_t j = 0; same && j < base.sets.size(); ++j)
     same = base.sets[j].elements.size() == upd.sets[j].elements.size();
   if (!same)
-    detail::stop("E-Header " + detail::quoted(base.name) + " has other dimensions on " + detail::quoted(upd_file) +
-                 " than on " + detail::quoted(base_file));
+    detail::stop("E-Header " + detail::in_quotes(base.name) + " has other dimensions on " + detail::in_quotes(upd_file) +
+                 " than on " + detail::in_quotes(base_file));
   table t;
   t.title.push_back("Header " + base.name + (base.long_name.empty() ? "" : ": " + base.long_name));
   t.title.push_back("  base: \"" + std::string(base_file) + "\", updated: \"" + std::string(upd_file) + "\"");
