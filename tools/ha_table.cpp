@@ -2,7 +2,8 @@
 //   ha_table [--csv] SOLUTION.sl4             the variables: sets, components, closure, change type,
 //                                              value/price/quantity type and label
 //   ha_table [--csv] SOLUTION.sl4 VARIABLE    one variable's results by element: total, subtotals,
-//                                              levels before and after
+//                                              levels before and after (a name that is no variable
+//                                              but a header of the file: that header)
 //   ha_table [--csv] FILE.har HEADER          one header of a data file by element
 //   ha_table [--csv] BASE UPDATED HEADER      the header of two data files side by side
 // A data file without HEADER lists its headers as ha_dump does. --csv writes the table as CSV (a
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
         return 0;
       }
       const std::int64_t v = find_variable(s, args[1]);
+      if (v < 0 && first.has(args[1])) {
+        // A header of the Solution file itself, by element where it records sets.
+        const table t = data_table(read_data_header(first, args[1]), args[0]);
+        csv ? put_csv(t, out) : put_text(t, out);
+        return 0;
+      }
       if (v < 0) {
         out.flush();
         std::fprintf(stderr, "ha_table: no variable \"%s\" on Solution file %s (ha_table %s lists them)\n",

@@ -287,6 +287,12 @@ TEST_F(HaTable, TheListShowsEveryVariableWithItsSetsAndClosure) {
   }
   EXPECT_GT(kinds["end"], 0);
   EXPECT_GT(kinds["exo"], 0);
+  // A name that is no variable but a header of the file tables that header.
+  const auto h = table({"--csv", "swap.sl4", "VNCP"}, run);
+  ASSERT_EQ(h.exit_code, 0) << h.err;
+  const csv_table ht = csv_of(h.out);
+  ASSERT_EQ(ht.rows.size(), sizes.size());
+  for (std::size_t v = 0; v < sizes.size(); ++v) EXPECT_EQ(ht.rows[v][ht.col("VNCP")], std::to_string(sizes[v]));
 }
 
 // Subtotals: one column each, the values of the file's subtotal headers; the two subtotals of
