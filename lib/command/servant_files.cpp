@@ -221,7 +221,7 @@ void read_job_file(std::string_view file, std::string_view action, job& j, vz::e
     const bool found = vz_header_interface::get_header_info(u, "MSTS", std::nullopt, facts);
     const std::int32_t cols = found && facts.dims.size() > 1 ? facts.dims[1] : 1;
     if (!found || facts.dims.empty() || facts.dims[0] != rows || cols != j.columns)
-      fail("KVRJSL", "E-First step of the Slave Job file does not fit this servant", prog_err_id, errmes);
+      damaged(u, "KVRJSL", "E-First step of the Slave Job file does not fit this servant", errmes);
   }
   j.first_step.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(j.columns), 0.0F);
   getrmc(u, "MSTS", j.first_step.data(), rows, j.columns, rows, j.columns, ln, errmes);

@@ -493,7 +493,7 @@ TEST_F(ServantCheck, TheFirstStepIsTheMastersFromTheJobFile) {
   j.columns = 1;
   j.first_step = results;
   vz::servants::write_job_file("servant-job.ms0", j, e);
-  EXPECT_NE(exit_code_of([&] { kvprog::servant_runs::first_step_from_master(prevas, e); }), 0);
+  EXPECT_EQ(exit_code_of([&] { kvprog::servant_runs::first_step_from_master(prevas, e); }), 1);
   EXPECT_NE(out().find("E-First step of the Slave Job file does not fit this servant"), std::string::npos) << out();
 }
 
