@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'n';
     std::int32_t u = 0;
     vzunit("new", u, e);
+    // A reader told the file's type finds the file opened as that type (a Header Array file with
+    // its index); one left to find it opens the file as the run does, unformatted.
+    const bool told_ha = (plan & 1) == 0 && (plan & 2) != 0 && (plan & 4) == 0;
     bool ok = false;
-    opflpn(u, "in.eq4", "old", "unformatted", ok, e);
+    opflpn(u, "in.eq4", "old", told_ha ? "header" : "unformatted", ok, e);
     if (!ok) return;
     if ((plan & 1) == 0) {
       equations_file_sizes s;

@@ -104,6 +104,8 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
       list_int_append(unit_list, current);
       list_int_append(stack, current);
     } else if (buffer[10] == 'e') {
+      // An end with no loop open: the file is damaged.
+      if (list_int_size(stack) <= 1) return bad_read(vz::io::ios_corrupt_record, axsun);
       list_int_pop(stack);
       current = list_int_top(stack);
     }

@@ -162,7 +162,9 @@ TEST_F(AxsSplitting, MalformedFilesAreRefused) {
       {"a length cut short", std::string("\x05\x00", 2), "error during read from unit number"},
       {"a negative length", framed("").replace(0, 4, std::string("\xff\xff\xff\xff", 4)), "error during read from unit number"},
       {"lengths that differ", mismatch, "error during read from unit number"},
-      {"an end without a begin", framed(loop(1, 'e')), "list out of bounds"},
+      {"an end without a begin", framed(loop(1, 'e')), "error during read from unit number"},
+      {"an end after the loops closed", framed(loop(1, 'b')) + framed(loop(1, 'e')) + framed(loop(1, 'e')),
+       "error during read from unit number"},
   };
   for (const auto& c : cases) {
     restart();
@@ -171,9 +173,9 @@ TEST_F(AxsSplitting, MalformedFilesAreRefused) {
       std::ofstream f("model.axs", std::ios::binary);
       f << c.bytes;
     }
-    EXPECT_NE(exit_code_of([&] { axs_splitting::split_axs_loops(axsun, "model.axs"); }), 0) << c.what;
+    EXPECT_EQ(exit_code_of([&] { axs_splitting::split_axs_loops(axsun, "model.axs"); }), 1) << c.what;
     EXPECT_TRUE(said(c.message) || err().find(c.message) != std::string::npos) << c.what << "\n" << out();
-    EXPECT_TRUE(said("split_axs_loops") || err().find("list out of bounds") != std::string::npos) << c.what;
+    EXPECT_TRUE(said("split_axs_loops")) << c.what;
   }
   restart();
   start_run();
