@@ -64,7 +64,14 @@ inline void begin_run_input(const std::filesystem::path& more = {}) {
   for (const fs::path& from : {home / "base", more})
     if (!from.empty())
       for (const auto& e : fs::directory_iterator(from))
-        fs::copy_file(e.path(), home / "run" / e.path().filename(), fs::copy_options::overwrite_existing);
+        for (int tries = 1;; ++tries) {
+          // A signal (the fuzzer's own timers) can interrupt the copy: it is tried again.
+          std::error_code copy_ec;
+          fs::copy_file(e.path(), home / "run" / e.path().filename(), fs::copy_options::overwrite_existing, copy_ec);
+          if (!copy_ec) break;
+          if (copy_ec != std::errc::interrupted || tries == 20)
+            throw fs::filesystem_error("cannot copy file", e.path(), home / "run" / e.path().filename(), copy_ec);
+        }
   fs::current_path(home / "run");
 }
 

@@ -112,10 +112,15 @@ std::array<double, 3> get_doubles(std::int32_t u, vz::errmes_t& errmes) {
   return d;
 }
 
-// The number of values of a header of one dimension (or of its first).
-std::int32_t header_rows(std::int32_t u, std::string_view header) {
+// The number of values of a header of one dimension (or of its first). Every value takes at least
+// a byte of the file, so a count the file cannot hold marks a damaged file.
+std::int32_t header_rows(std::int32_t u, std::string_view header, std::string_view routine, vz::errmes_t& errmes) {
   vz_header_interface::header_facts facts;
   if (!vz_header_interface::get_header_info(u, header, std::nullopt, facts) || facts.dims.empty()) return 0;
+  vz::io::inquiry q;
+  vz::io::inquire_unit(u, q);
+  if (facts.dims[0] > std::max<std::int64_t>(q.size, 0))
+    damaged(u, routine, "E-Unexpected size of header " + std::string(header), errmes);
   return std::max(facts.dims[0], 0);
 }
 
@@ -161,7 +166,7 @@ void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes) {
   ha_file f(file, false, "KVRJSL", "E-Unable to open Slave Job file", errmes);
   const std::int32_t u = f.unit();
   if (!har_files::file_has_header(u, "UPDN")) return;
-  const std::int32_t n = header_rows(u, "UPDN");
+  const std::int32_t n = header_rows(u, "UPDN", "KVRJSL", errmes);
   std::vector<std::int32_t> sizes(static_cast<std::size_t>(std::max(n, 1)), 0);
   vz::ftext<70> ln;
   getimc(u, "UPDN", sizes.data(), n, 1, n, 1, ln, errmes);
@@ -170,7 +175,7 @@ void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes) {
     if (s < 0) damaged(u, "KVRJSL", "E-Unexpected size of an updated array", errmes);
     total += s;
   }
-  const std::int32_t stored = total > 0 && har_files::file_has_header(u, "UPDV") ? header_rows(u, "UPDV") : 0;
+  const std::int32_t stored = total > 0 && har_files::file_has_header(u, "UPDV") ? header_rows(u, "UPDV", "KVRJSL", errmes) : 0;
   if (stored != total)
     damaged(u, "KVRJSL", "E-Updated values missing from the Slave Job file", errmes);
   std::vector<float> all(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)), 0.0F);
@@ -338,8 +343,8 @@ void read_set_file(std::string_view file, std::int32_t numst, std::int32_t numss
   const std::int32_t u = f.unit();
   t.ssz = get_ints(u, "SSZ ", numst, errmes);
   t.stadd = get_ints(u, "ELAD", numst, errmes);
-  t.stel = get_texts<12>(u, "STEL", header_rows(u, "STEL"), errmes);
-  t.ssmp = get_ints(u, "SSMP", header_rows(u, "SSMP"), errmes);
+  t.stel = get_texts<12>(u, "STEL", header_rows(u, "STEL", "KVRSSL", errmes), errmes);
+  t.ssmp = get_ints(u, "SSMP", header_rows(u, "SSMP", "KVRSSL", errmes), errmes);
   t.ssio = get_ints(u, "SSIO", numss, errmes);
   t.ssmpst = get_ints(u, "SSMS", numss + 1, errmes);
   t.rdtxor.clear();
