@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/errmes.hpp"
+#include "core/io_runtime.hpp"
 #include "core/process_exit.hpp"
 #include "core/stop_signals.hpp"
 #include "driver/setup_steps.hpp"
@@ -14,6 +15,7 @@ namespace vz {
 void run_model_program(const model_program& p, const std::vector<std::string>& args) {
   vz::errmes_t errmes;
   vz::stop_signals::install();
+  vz::io::begin_run();
   // A job of the automated homogeneity check, started by the check of a run of this program.
   if (!args.empty() && args[0] == "-job") {
     homogeneity_jobs::run_job(std::span<const std::string>(args).subspan(1), errmes);

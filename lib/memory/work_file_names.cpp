@@ -59,9 +59,10 @@ void own(std::int32_t unit, std::string_view name) { owned()[unit] = std::string
 void release(std::int32_t unit) { owned().erase(unit); }
 
 void remove_owned() {
+  // Only the run's own versions go: a file of the name that the run did not make stays.
   for (const auto& [unit, name] : owned()) {
     if (vz::io::is_open(unit)) vz::io::close(unit, vz::io::close_t::remove);
-    if (vz::os::file_exists(name)) vz::os::remove_file(name);
+    vz::io::remove_file(name);
   }
   owned().clear();
 }

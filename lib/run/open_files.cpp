@@ -193,6 +193,15 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
     }
   } else {
     vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'", name, "'.");
+    if (oseq::openiostatset && oseq::openiostat == vz::io::ios_not_regular) {
+      say("  It is not a regular file (it is a folder, a named pipe, a socket or a device),");
+      say("  and is never written over. Please choose another name.");
+      return termination::stop("OPSFPN", "E-Not a regular file", termination::user_err_id, errmes);
+    }
+    if (oseq::openiostatset && oseq::openiostat == vz::io::ios_replaces_log) {
+      say("  It is the LOG file of this run. Please choose another name.");
+      return termination::stop("OPSFPN", "E-New file would replace the LOG file", termination::user_err_id, errmes);
+    }
     switch (oseq::omess) {
       case 0: general_lines(); break;
       case 2:

@@ -75,7 +75,7 @@ void discard_temporary_log() {
       std::filesystem::absolute(q.name, ec).string() == path &&
       vz::io::close(unit, vz::io::close_t::remove) == 0)
     return;
-  std::filesystem::remove(path, ec);
+  vz::io::remove_file(path);
 }
 
 const bool cleanup_registered = vz::register_exit_cleanup(&discard_temporary_log);
