@@ -457,16 +457,17 @@ const std::string& last_message() { return g_msg; }
 
 namespace {
 
-// The final path of a name: its folder's canonical path (links followed) and the name itself
-// (a link there is not followed). "" for a name that ends in a folder ("x/", "x/..").
+// The final path of a name: its folder's canonical path (links followed, then "..", as the
+// system resolves a path) and the name itself (a link there is not followed). "" for a name that
+// ends in a folder ("x/", "x/.."). A folder that cannot be resolved (missing, or a file on the way)
+// stays as written, so that creating the file there fails as the system says.
 std::string key_of(const std::string& name) {
   std::error_code ec;
-  fs::path p = fs::absolute(fs::path(name), ec);
+  const fs::path p = fs::absolute(fs::path(name), ec);
   if (ec) return {};
-  p = p.lexically_normal();
   const fs::path base = p.filename();
   if (base.empty() || base == "." || base == "..") return {};
-  fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+  fs::path folder = fs::canonical(p.parent_path(), ec);
   if (ec) folder = p.parent_path();
   return (folder / base).string();
 }
@@ -773,6 +774,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     bool away = false;
     int err = 0;
     const int fd = make_temp(key, temp, away, err);
+    if (fd < 0 && (err == ENOSPC || err == EDQUOT)) return output_fail("creating", name, key, err);
     if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
     if (const std::int32_t s = make_unit(unit, how, fd, name, key, temp, can_read, writes); s != 0) {
       ::unlink(temp.c_str());

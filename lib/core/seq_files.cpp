@@ -71,8 +71,8 @@ void failed_with(try_state& t, std::int32_t ios) {
   t.has_ios = true;
   t.ios = ios;
   vzbas1_variables::iomsgstring = io::last_message();
-  // A name that can never be an output: no further tries.
-  if (ios == io::ios_not_regular || ios == io::ios_replaces_log) {
+  // A name that can never be an output, or a full disk: no further tries.
+  if (ios == io::ios_not_regular || ios == io::ios_replaces_log || ios == io::ios_disk_full) {
     t.stop = true;
     oseq::openiostat = ios;
     oseq::openiostatset = true;
@@ -191,6 +191,12 @@ void pass_new(std::int32_t unit, std::string_view name, char form, int pass, std
     ws = io::write_bytes(unit, "OPSEQ ", 6);
   }
   if (ws == 0) ws = io::flush(unit);
+  if (ws == io::ios_disk_full) {
+    oseq::omess = 3;
+    failed_with(t, ws);
+    (void)io::close(unit, io::close_t::remove);
+    return;
+  }
   if (ws != 0) {
     oseq::omess = 3;
   } else if (oseq::omess == 0) {

@@ -22,6 +22,7 @@
 #include "core/kxunits.hpp"
 #include "core/vzjobs.hpp"
 #include "core/state.hpp"
+#include "core/stop_signals.hpp"
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -158,7 +159,10 @@ void close_remaining_files() {
 // The run's new files: put in place when the run ends without error, otherwise removed, so that
 // the files of their names from before stay as they were; the LOG says which. A file that could
 // not be written or put in place fails the run. Returns whether the run ends with an error.
-bool settle_outputs(std::string& errmes, bool is_error) {
+bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_name) {
+  // A signal that came after the last routine began still stops a run that has not yet put its
+  // results in place.
+  if (!is_error && vz::stop_signals::pending != 0) vz::stop_signals::act();
   const vz::io::finish_report r = vz::io::finish_outputs(!is_error);
   if (!r.failures.empty()) {
     out(" ");
@@ -171,8 +175,11 @@ bool settle_outputs(std::string& errmes, bool is_error) {
                  std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
     is_error = true;
   }
-  if (is_error && !(r.kept_earlier.empty() && r.not_made.empty())) out(" ");
+  if (is_error && !(r.kept_earlier.empty() && r.not_made.empty() && r.published.size() <= 1)) out(" ");
   if (is_error) {
+    for (const std::string& name : r.published)
+      if (name != log_name)
+        vz_output::vz_to_out('t', 0, " (Kept, although the run failed: file '", name, "'.)");
     for (const std::string& name : r.kept_earlier)
       vz_output::vz_to_out('t', 0, " (Not kept, since the run failed: new file '", name,
                            "'; the file of this name from before is unchanged.)");
@@ -267,7 +274,7 @@ bool settle_outputs(std::string& errmes, bool is_error) {
     vz::io::inquiry q;
     if (vz::io::inquire_unit(logun, q) == 0) log_name = q.name;
   }
-  is_error = settle_outputs(errmes, is_error);
+  is_error = settle_outputs(errmes, is_error, log_name);
 
   // The closing summary also reaches the terminal unless the run is silent.
   bool silent = false;

@@ -6,6 +6,7 @@
 
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
@@ -127,8 +128,13 @@ void structurally_singular_end(vz::errmes_t& errmes) {
   vzmanref::manreftt("vzd3.15.2", "[See section 15.2 of VZD-3.]", errmes);
   say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
       "results and updated data.\\\\n");
-  // The results of the modified system are complete: the Solution file stays.
-  if (kvlg1::kpsln && kvun1::slnun != 0) termination_types::set_file_handle(kvun1::slnun, "Solution file", "keep");
+  // The results of the modified system are complete: the Solution file stays, with its SLC file,
+  // although the run ends with an error (the LOG names them).
+  if (kvlg1::kpsln && kvun1::slnun != 0) {
+    termination_types::set_file_handle(kvun1::slnun, "Solution file", "keep");
+    vz::io::set_publish(kvun1::slnun, vz::io::publish_t::at_any_end);
+    if (kvslc1::slcop) vz::io::set_publish(kvslc1::slcun, vz::io::publish_t::at_any_end);
+  }
   stop_program("E-LHS Structurally Singular", termination::user_err_id, errmes);
 }
 

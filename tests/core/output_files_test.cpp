@@ -369,3 +369,72 @@ TEST_F(OutputFiles, ResetRemovesWhatWasWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Output names made at random from the pieces that go wrong ("..", ".", a trailing "/", links to
+// folders and files, dangling links, a folder, very long names): each is refused with a message
+// or written safely: the file ends at the name's place as a regular file holding what was written,
+// and nothing else changes; no temporary stays.
+TEST_F(OutputFiles, RandomOutputNamesAreRefusedOrWrittenSafely) {
+  fs::create_directories("run/sub");
+  fs::create_directories("outside");
+  write_file("outside/precious.txt", "precious");
+  fs::create_directory_symlink("../outside", "run/link-to-folder");
+  fs::create_symlink("../outside/precious.txt", "run/link-to-file");
+  fs::create_symlink("nowhere", "run/dangling");
+  fs::current_path("run");
+  const std::vector<std::string> pieces{"..",   ".",      "sub",       "link-to-folder", "link-to-file", "dangling",
+                                        "new",  "a b",    "é",         std::string(250, 'n'), std::string(300, 'm'),
+                                        "sub/", "x.sl4", "-", "..."};
+  std::uint64_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>((seed >> 33) % n);
+  };
+  int written = 0, refused = 0;
+  for (int k = 0; k < 400; ++k) {
+    std::string name;
+    const std::size_t parts = 1 + next(3);
+    for (std::size_t p = 0; p < parts; ++p) name += (p > 0 ? "/" : "") + pieces[next(pieces.size())];
+    if (next(5) == 0) name += "/";
+    SCOPED_TRACE(name);
+    // Only names inside the test's folder (".." twice would leave it).
+    std::error_code ec;
+    const std::string where = fs::weakly_canonical(fs::absolute(name), ec).string();
+    if (ec || where.rfind(fs::canonical(dir()).string(), 0) != 0) continue;
+    io::reset();
+    io::begin_run();
+    const std::int32_t s = io::open(20, text(name, io::status_t::replace));
+    if (s != 0) {
+      ++refused;
+      EXPECT_FALSE(io::last_message().empty());
+      EXPECT_FALSE(io::is_open(20));
+      continue;
+    }
+    ASSERT_EQ(io::write_line(20, "w"), 0);
+    ASSERT_EQ(io::close(20), 0);
+    const io::finish_report r = io::finish_outputs(true);
+    if (!r.success) {
+      ++refused;  // refused when put in place (a name too long for its folder, say)
+      EXPECT_FALSE(r.failures.empty());
+      continue;
+    }
+    ++written;
+    struct stat ls{};
+    ASSERT_EQ(::lstat(name.c_str(), &ls), 0) << "not at its place";
+    EXPECT_TRUE(S_ISREG(ls.st_mode));
+    EXPECT_EQ(read_file(name), "w\n");
+    fs::remove(name);
+  }
+  io::reset();
+  fs::current_path(dir());
+  EXPECT_GT(written, 50);
+  EXPECT_GT(refused, 50);
+  // What the links point to is as it was (a link itself may have been replaced by a result).
+  EXPECT_EQ(read_file("outside/precious.txt"), "precious");
+  for (const auto& e : fs::recursive_directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find(".vz"), std::string::npos) << e.path() << " was left";
+}
+
+}  // namespace

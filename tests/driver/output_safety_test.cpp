@@ -126,10 +126,10 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
   const failure cases[] = {
       {"a mistake in the Command file", edited(good_cmf, "shock p_POP = uniform 10 ;", "shock p_NOSUCH = uniform 10 ;"),
        {}, "(E-Unknown variable)"},
-      // Stopped once the simulation writes its intermediate updated data.
+      // Stopped while the simulation solves (its first work file of a step is there).
       {"stopped by SIGTERM", good_cmf, [folder] {
          for (const auto& e : fs::directory_iterator(folder))
-           if (e.path().filename().string().find(".ud5.vz") != std::string::npos) return true;
+           if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
          return false;
        }, "(E-Run stopped by a signal)"},
   };
@@ -174,12 +174,19 @@ TEST_P(OutputSafety, LinksAndDevicesAtEachKindOfOutputName) {
     const fs::path at = folder / kind;
     const bool log_kind = fs::path(kind).extension() == ".log";
     const std::vector<std::string> words{"-cmf", "johansen.cmf", "-los", log_kind ? kind : "run.log"};
-    // A symbolic link to a file outside the run's folder.
-    put(outside / "target", std::string("precious ") + kind);
+    // A symbolic link to a file outside the run's folder. Where the LOG goes, the file is an
+    // earlier LOG (a LOG never replaces a file that is not one).
     fs::remove(at);
+    std::string precious = std::string("precious ") + kind;
+    if (log_kind) {
+      ASSERT_EQ(run(folder, words).exit_code, 0);
+      precious = slurp_file(at) + precious;
+      fs::remove(at);
+    }
+    put(outside / "target", precious);
     fs::create_symlink(fs::relative(outside / "target", folder), at);
     ASSERT_EQ(run(folder, words).exit_code, 0);
-    EXPECT_EQ(slurp_file(outside / "target"), std::string("precious ") + kind);
+    EXPECT_EQ(slurp_file(outside / "target"), precious);
     EXPECT_FALSE(fs::is_symlink(at));
     EXPECT_TRUE(fs::is_regular_file(at));
     if (!log_kind) EXPECT_FALSE(readable_headers(at, 81).empty());
@@ -198,9 +205,21 @@ TEST_P(OutputSafety, LinksAndDevicesAtEachKindOfOutputName) {
     const auto r = run(folder, words);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(fs::is_character_file(at));
-    const std::string log = log_kind ? r.out + r.err : slurp_file(folder / "run.log");
+    // Where the LOG's own name is refused, the run's LOG is the one its line on the standard
+    // error stream names.
+    std::string log_name = "run.log";
+    if (log_kind) {
+      const std::string lead = "see the LOG file '";
+      const std::size_t from = r.err.find(lead);
+      ASSERT_NE(from, std::string::npos) << r.err;
+      log_name = r.err.substr(from + lead.size(), r.err.find('\'', from + lead.size()) - from - lead.size());
+      EXPECT_NE(log_name, kind);
+    }
+    const std::string log = slurp_file(folder / log_name);
     EXPECT_NE(log.find(std::string("'") + kind + "'"), std::string::npos) << log;
-    if (!log_kind) EXPECT_NE(log.find("It is not a regular file"), std::string::npos) << log;
+    EXPECT_NE(log.find(log_kind ? "would replace a file that is not a LOG file" : "It is not a regular file"),
+              std::string::npos)
+        << log;
     fs::remove(at);
   }
 }
