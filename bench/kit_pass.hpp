@@ -52,7 +52,10 @@ inline void johansen_pass(benchmark::State& state, const vz::model_desc::model& 
   for (auto _ : state) {
     state.PauseTiming();
     temp_dir d("vzpassbench");
-    const std::string problem = modelkit::write_instance(description, example, d.dir.string(), scale);
+    // The commodity sets keep their default size: scaled, they add mostly exogenous components (the
+    // crop demands of the food commodities the equations do not name), a hundred times more of them
+    // at 100 times the example than the pass can hold.
+    const std::string problem = modelkit::write_instance(description, example, d.dir.string(), scale, 1);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       return;

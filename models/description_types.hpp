@@ -308,6 +308,7 @@ struct set_instance {
   std::string_view prefix = {};    // prefix of the generated names
   ints<4> excludes = {};           // read sets whose elements are left out
   bool fixed = false;              // the size stays when the instance is scaled
+  bool commodity = false;          // a commodity set: scaled by the commodity scale when one is given
 };
 
 // The actual file name of each logical file in the example instance.
@@ -316,13 +317,41 @@ struct file_instance {
   std::string_view actual;
 };
 
+// A set that the example Command files define for their closure ("xset" and "xsubset"): the
+// elements of a read set of the model less those named. The Command files define it, and use the
+// closure's entries that name it, only when it has elements at the instance's sizes.
+struct command_set {
+  std::string_view name;       // 12 characters at most
+  std::string_view label;
+  std::int32_t big;            // the read set whose elements it takes
+  std::string_view leave_out;  // the names of the elements left out, separated by blanks
+};
+
+// What a check of the model's runs may find and why: a finding that a given term or formula of the
+// program, not a chosen part of the model, makes unavoidable. check is "consistency" (a coefficient
+// that the formulas recompute from the updated data to another value than its levels variable
+// gives), "chaining" (a variable whose result of two chained runs differs from one run's) or
+// "homogeneity" (a variable that a uniform rise of the numeraire does not move as its type says).
+struct check_exception {
+  std::string_view check;
+  std::string_view name;
+  std::string_view why;
+};
+
 struct instance {
   std::span<const set_instance> sets;
   std::span<const file_instance> files;
-  std::span<const std::string_view> exogenous;   // closure of the example experiments
+  // Closure of the example experiments: a variable's name for all its components, or the name with
+  // a set for each argument, "p_P(NFCOM,REG)" (a subset of the argument's set, or a command set).
+  std::span<const std::string_view> exogenous;
   std::string_view shocked;                        // variable shocked in the examples
   std::string_view swap_out;                       // closure swap: exogenous variable made endogenous
   std::string_view swap_in;                        // ... and the endogenous one made exogenous
+  std::span<const command_set> command_sets = {};  // sets the closure names that the model has not
+  // The numeraire of the closure: the exogenous nominal variables (closure entries) that a uniform
+  // rise leaves every real quantity where it is.
+  std::span<const std::string_view> numeraire = {};
+  std::span<const check_exception> exceptions = {};
 };
 
 }  // namespace vz::model_desc

@@ -15,6 +15,7 @@
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/m_str.hpp"
+#include "core/nonfinite_writes.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/program_messages.hpp"
@@ -229,6 +230,17 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
       vzwrn("in", 1);
       if (!errmes.empty()) errmes = fit("W-Have been arithmetic problems", errmes.size());
     }
+  }
+  // Values that are not finite numbers written to the run's files: the run has not succeeded,
+  // whatever it found on the way.
+  if (vz::nonfinite_writes::count > 0 && !begins_with(errmes, "E")) {
+    out(" ");
+    vz_output::vz_to_out('t', 0, " %%WARNING. ", m_str::str_from_int8(vz::nonfinite_writes::count),
+                         " values that are not finite numbers (NaN or infinity) have been written,");
+    vz_output::vz_to_out('t', 0, "  the first to header \"", vz::nonfinite_writes::first_header, "\" of file \"",
+                         vz::nonfinite_writes::first_file, "\".");
+    errmes = fit("E-Values that are not finite numbers written", std::max<std::size_t>(errmes.size(), 70));
+    out(" (" + std::string(vz::trim_right(errmes)) + ")");
   }
   bool is_error = begins_with(errmes, "E");
 

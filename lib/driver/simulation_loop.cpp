@@ -525,7 +525,7 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
 void solve(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
-    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", false, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
   if (kvpf1::abtsim || dxinc1::method == "path") {
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
     kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
@@ -687,7 +687,13 @@ void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
 // The extrapolation stage (or the closing stage of a single calculation): the single pass
 // combines the calculations' results of every slot instead of solving.
 void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
+  // The results of every slot at the end of the last completed subinterval, on the PNS work file
+  // (zeros in the first subinterval), which the slots are combined with; the ENS work file
+  // receives this attempt's.
+  if (run.pnsop && !dxinc1::prelim) kvceps(cplog4::autac0, false, kvrun1::ksint, errmes);
   say("\\\\n ---> Beginning the extrapolation.");
+  if (dxinc1::isextp && kvlg1::pnsop) vzrew(kvun1::pnsun, errmes);
+  if (kvlg1::ensop) vzrew(kvun1::ensun, errmes);
   bool kpslx = kvlg1::kpslx;
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
@@ -794,9 +800,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     dxinc1::fmrhsc = !(kvrun1::usoebc && kvrun1::ksint == 1) && kvdebg::debg(12) == 0 && dxinc1::pgdsim &&
                      !(kvrun1::fstpas && (kvbas1::autohomosimtodo != ' ' || kvbas1::homotypetocheck != ' ' ||
                                           s.solution.svef));
+    // (the user's choices in the Command file: user errors)
     if (dxinc5::nsubto > 0 && kvrun1::usoebc)
-      stop_program("E-Subtotals and reusing old Eq file not compatible", prog_err_id, errmes);
-    if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", prog_err_id, errmes);
+      stop_program("E-Subtotals and reusing old Eq file not compatible", user_err_id, errmes);
+    if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", user_err_id, errmes);
 
     bool skip_reads = false;
     if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {

@@ -1,12 +1,15 @@
 #include "formulas/coefficient_read.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "closure/component_names.hpp"
 #include "command/run_areas.hpp"
 #include "core/farray.hpp"
+#include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -31,6 +34,81 @@ namespace {
 
 std::string quoted_set(std::int32_t s) {
   return "\"" + std::string(kxkvcom1::stnam(s).trimmed()) + "\" " + std::to_string(s);
+}
+
+// A NaN or an infinity among the values a READ of a real coefficient has just put in its storage
+// stops the run: nothing computed from it could be trusted, and neither the formulas' checks (a
+// quiet NaN raises no floating-point flag) nor the range checks (a NaN fails no comparison) would
+// see it. The positions filled are those of the READ's sets and elements walked up their subset
+// maps; the first one found, the first index fastest, is named.
+void refuse_nonfinite(std::int32_t readunit, std::string_view header, std::int32_t csno, std::int32_t nind,
+                      const std::array<std::int64_t, 15>& dimarray, const std::array<std::int64_t, 15>& hmto,
+                      const std::array<std::int32_t, 7>& rdargeltno, subset_steps steps, const float* single,
+                      const double* dbl, vz::errmes_t& errmes) {
+  using namespace kxkvcom1;
+  // The positions in the declared set of each argument that the READ filled.
+  std::array<std::vector<std::int64_t>, 7> at;
+  std::int32_t first = 0;
+  for (std::int32_t j = 0; j < nind; ++j) {
+    const auto k = static_cast<std::size_t>(j);
+    const std::int32_t n = steps.nssmap[k];
+    for (std::int32_t s = first; s < first + std::abs(n); ++s) {
+      const std::int32_t rel = steps.ssdecn[static_cast<std::size_t>(s)];
+      steps.ssmpsk[static_cast<std::size_t>(s)] = n > 0 ? ssmpst(rel) - 1 : rel;
+    }
+    if (rdargeltno[k] != 0) {
+      at[k].push_back(rdargeltno[k]);
+    } else {
+      for (std::int64_t p = 1; p <= hmto[k]; ++p) {
+        const std::int64_t q = n == 0 ? p : step_up(steps, model_subset_maps(), j, first, p);
+        if (q >= 1 && q <= dimarray[k]) at[k].push_back(q);
+      }
+    }
+    first += std::abs(n);
+  }
+  std::array<std::size_t, 7> i{};
+  for (std::int32_t j = 0; j < nind; ++j)
+    if (at[static_cast<std::size_t>(j)].empty()) return;
+  for (;;) {
+    std::int64_t flat = 0, stride = 1;
+    std::array<std::int32_t, 7> position{};
+    for (std::int32_t j = 0; j < nind; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      const std::int64_t p = at[k][i[k]];
+      position[k] = static_cast<std::int32_t>(p);
+      flat += (p - 1) * stride;
+      stride *= dimarray[k];
+    }
+    const double v = single != nullptr ? static_cast<double>(single[flat]) : dbl[flat];
+    if (!std::isfinite(v)) {
+      vz::ftext<128> element;
+      std::int32_t length = 0;
+      kvcvac("cs", csno, false, 0, position, ",", true, element, length, errmes);
+      vz::io::inquiry file;
+      vz::io::inquire_unit(readunit, file);
+      const std::string name(csnam(csno).trimmed());
+      const std::string hdr(vz::trim_right(header));
+      const std::string value = std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
+      vz_output::vz_to_out('t', 0, "\\\\n %% A value of coefficient ", name,
+                           hdr.empty() ? std::string(" read") : " read from header \"" + hdr + "\"",
+                           file.name.empty() ? std::string() : " of file \"" + file.name + "\"",
+                           " is not a finite number:");
+      vz_output::vz_to_out('t', 0, "   ", element.view().substr(0, static_cast<std::size_t>(std::max(length, 0))), "=",
+                           value);
+      return termination::stop("KVRDPCU",
+                               "E-Value of " + name +
+                                   (hdr.empty() ? std::string(" read") : " read from header \"" + hdr + "\"") +
+                                   " is not finite",
+                               termination::user_err_id, errmes);
+    }
+    std::int32_t j = 0;
+    for (; j < nind; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      if (++i[k] < at[k].size()) break;
+      i[k] = 0;
+    }
+    if (j == nind) return;
+  }
 }
 
 }  // namespace
@@ -175,6 +253,9 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     for (std::size_t k = 0; k < 7; ++k) filled[k] = hmtoreadarray[k];
     bool ok = false;
     kvcse(chstel, header, csno, rdargsetno, rdargeltno, filled, setel, basic, ok, errmes);
+    if (type == 'r' && !vz::is_error(errmes))
+      refuse_nonfinite(readunit, header, csno, nind, dimarray, hmtoreadarray, rdargeltno, steps,
+                       values.usesingle ? values.single : nullptr, values.usedouble ? values.dbl : nullptr, errmes);
     return;
   }
 
@@ -227,4 +308,7 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     return termination::stop("KVRDPCU", "E-Error from RWRI[C]TXSS", termination::user_err_id, errmes);
   }
   dealleladi8(errmes);
+  if (type == 'r')
+    refuse_nonfinite(readunit, "", csno, nind, dimarray, hmtoreadarray, rdargeltno, steps,
+                     values.usesingle ? values.single : nullptr, values.usedouble ? values.dbl : nullptr, errmes);
 }

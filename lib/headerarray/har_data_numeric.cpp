@@ -1,6 +1,7 @@
 #include "headerarray/har_data_numeric.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <limits>
 #include <cstring>
@@ -576,6 +577,18 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index) {
   return n;
 }
 
+template <char M>
+std::int64_t count_nonfinite(hview<const type_of<M>> array, indexer* index) {
+  if (index == nullptr || !index->within(array.n)) return 0;
+  std::int64_t n = 0;
+  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+    const auto* p = &array(off);
+    for (std::int64_t i = 0; i < len; ++i) n += std::isfinite(p[i * array.stride]) ? 0 : 1;
+    return true;
+  });
+  return n;
+}
+
 // ----------------------------------------------------------------------------- version 1
 
 template <char M>
@@ -886,5 +899,7 @@ template std::int64_t count_nonzero<'d'>(hview<const double>, indexer*);
 template std::int64_t count_nonzero<'i'>(hview<const std::int32_t>, indexer*);
 template std::int64_t count_nonzero<'q'>(hview<const std::int64_t>, indexer*);
 template std::int64_t count_nonzero<'l'>(hview<const logical4>, indexer*);
+template std::int64_t count_nonfinite<'r'>(hview<const float>, indexer*);
+template std::int64_t count_nonfinite<'d'>(hview<const double>, indexer*);
 
 }  // namespace vz::ha

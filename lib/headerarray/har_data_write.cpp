@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/nonfinite_writes.hpp"
 #include "core/termination.hpp"
 #include "headerarray/ha_block_common.hpp"
 #include "headerarray/ha_record.hpp"
 #include "headerarray/ha_seek_stream.hpp"
 #include "headerarray/har_data_blocks.hpp"
 #include "headerarray/har_data_char.hpp"
+#include "headerarray/har_data_numeric.hpp"
 #include "headerarray/putheaders_v1.hpp"
 #include "headerarray/read_write_error_handler.hpp"
 
@@ -390,6 +392,18 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
       write_v1(unitnr, hx, data, plan);
     } else {
       write_v3(unitnr, hx);
+    }
+    // Real values that are not finite numbers are written as they are, and counted.
+    if (data != nullptr) {
+      auto& d = data->in_data;
+      std::int64_t bad = 0;
+      if (d.thisdata == 'r') bad = vz::ha::count_nonfinite<'r'>(cv(d.r_dat), d.index);
+      if (d.thisdata == 'd') bad = vz::ha::count_nonfinite<'d'>(cv(d.d_dat), d.index);
+      if (bad > 0) {
+        vz::io::inquiry file;
+        vz::io::inquire_unit(unitnr, file);
+        vz::nonfinite_writes::note(file.name, vz::trim_right(name4), bad);
+      }
     }
   } else if (har_files::header_dict_t* d = har_files::unit_headers(unitnr); d != nullptr) {
     // A refused header leaves no entry that the file does not hold.

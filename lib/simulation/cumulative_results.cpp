@@ -129,7 +129,9 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
   const std::span<const i32> bvcncp = all(d1::bvcncp);
   std::vector<i32> fun(static_cast<std::size_t>(std::max(kxcol, 1)), 0), work(fun.size(), 0);
   i32 nflags = 0;
-  sbset(numbvc, bvcncp, bvcncp, 1, 0, std::span<const i32>(), cnd.counts, d5::tcnlst, cnd.list,
+  // The list's capacity is the length of the list read: every listed component counts.
+  sbset(numbvc, bvcncp, bvcncp, std::max(static_cast<i32>(cnd.list.size()), 1), 0, std::span<const i32>(), cnd.counts,
+        d5::tcnlst, cnd.list,
         static_cast<i32>(fun.size()), static_cast<i32>(work.size()), fun, nflags, totcumendogretained, work, errmes);
   if (vz::is_error(errmes)) return;
   const i32 tcer = totcumendogretained;

@@ -48,40 +48,55 @@ vz::fview<float> whole(vz::farray<float>& a) { return vz::fview<float>(a.data(),
 
 }  // namespace
 
-void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3, double& x, vz::errmes_t& errmes) {
+namespace {
+
+// The Richardson extrapolation of the results s1, s2 (and s3) of the calculations.
+double extrapolated(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3) {
   const double m1 = abscissa(mstsl[0]), m2 = abscissa(mstsl[1]);
-  if (nmstsl == 2) {
-    x = m2 / (m2 - m1) * s2 - m1 / (m2 - m1) * s1;
-    return;
-  }
+  if (nmstsl == 2) return m2 / (m2 - m1) * s2 - m1 / (m2 - m1) * s1;
   const double m3 = abscissa(mstsl[2]);
   const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
-  x = m3 * m3 * (m2 - m1) / d * s3 + m1 * m1 * (m3 - m2) / d * s1 - m2 * m2 * (m3 - m1) / d * s2;
+  return m3 * m3 * (m2 - m1) / d * s3 + m1 * m1 * (m3 - m2) / d * s1 - m2 * m2 * (m3 - m1) / d * s2;
+}
+
+// The result code of three calculations' results.
+i32 result_code(std::span<const i32> mstsl, double s1, double s2, double s3, vz::errmes_t& errmes) {
   i32 code = 0, nfig = 0, lnfig = 0;
   kvtds(3, 3, mstsl, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), d1::method.view(),
         d1::machf, d1::reqf, code, nfig, ' ', lnfig, errmes);
-  if (kvdebg::debg(194) != 0) return;
+  return code;
+}
+
+// The value a result code takes from three calculations' results and their extrapolation x: x, the
+// average or the last result (debug switches 194 to 196 keep x).
+double value_by_code(i32 code, double x, double s1, double s2, double s3) {
+  if (kvdebg::debg(194) != 0) return x;
   const bool keep_diverging = kvdebg::debg(195) != 0, keep_converging = kvdebg::debg(196) != 0;
   switch (code) {
     case 9:
     case 10:
     case 14:
     case 15:
-      x = (s1 + s2 + s3) / 3.0;
-      break;
+      return (s1 + s2 + s3) / 3.0;
     case 11:
     case 16:
-      if (!keep_converging) x = s3;
-      break;
+      return keep_converging ? x : s3;
     case 12:
     case 13:
     case 17:
     case 18:
-      if (!keep_diverging) x = s3;
-      break;
+      return keep_diverging ? x : s3;
     default:
-      break;
+      return x;
   }
+}
+
+}  // namespace
+
+void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3, double& x, vz::errmes_t& errmes) {
+  x = extrapolated(nmstsl, mstsl, s1, s2, s3);
+  if (nmstsl == 2) return;
+  x = value_by_code(result_code(mstsl, s1, s2, s3, errmes), x, s1, s2, s3);
 }
 
 void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
@@ -108,7 +123,16 @@ void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
       double s[3] = {0.0, 0.0, 0.0};
       for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
       double x = 0.0;
-      kvrex1(nmstsl, steps(), s[0], s[1], s[2], x, errmes);
+      if (ksubto == 1 || nmstsl == 2) {
+        kvrex1(nmstsl, steps(), s[0], s[1], s[2], x, errmes);
+      } else {
+        // A subtotal's value is chosen as its whole result's is (by the whole result's code: the
+        // extrapolation, the average or the last calculation's), so that the subtotals of a result
+        // add up to it: every choice is the same linear combination of the calculations.
+        const i32 code =
+            result_code(steps(), d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2), d5::mstsol(i, 1, 3), errmes);
+        x = value_by_code(code, extrapolated(nmstsl, steps(), s[0], s[1], s[2]), s[0], s[1], s[2]);
+      }
       extsol(i) = static_cast<float>(x);
       anyfatal =
           multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;

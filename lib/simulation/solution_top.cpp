@@ -1,11 +1,13 @@
 #include "simulation/solution_top.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "closure/closure_tables.hpp"
 #include "closure/component_list_headers.hpp"
 #include "closure/component_lists.hpp"
+#include "closure/shock_work_file.hpp"
 #include "memory/dxinc5.hpp"
 #include "closure/environment_file.hpp"
 #include "closure/subtotal_statements.hpp"
@@ -368,13 +370,12 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
     vzrec(rec, errmes);
     vzcmdf(cmdf, errmes);
     if (d1::scshm) return termination::stop(me, "E-Expect SCSHM false", termination::prog_err_id, errmes);
-    if (lhrhdn) {
-      vzrew(kvun1::swkun, errmes);
-      vz::ftext<4> work;
-      posfil(kvun1::swkun, "SHOC", work, errmes);
-      vz::ftext<4> tf;
-      r1r1bd(kvun1::swkun, std::max(d5::mmshk, 1), "MMSHK", d5::shock.data(), 1, d5::tshock, "    ", tf, errmes);
-    }
+    // The pass's shock columns may hold only a step's share of each shock: the shocks as given
+    // are read back from the closure and shock work file.
+    if (lhrhdn)
+      d5::tshock = vz::read_shock_values(kvun1::swkun, "SHOC", d5::mmshk,
+                                         std::span<float>(d5::shock.data(), static_cast<std::size_t>(d5::shock.size())),
+                                         errmes);
     if (kvanalpolclosure::analysepolclosure) policy_closure_analysis(errmes);
     if (vz::is_error(errmes)) return;
     kvbvc1(errmes);

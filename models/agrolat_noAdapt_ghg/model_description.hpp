@@ -552,7 +552,7 @@ inline constexpr simple_term_def simple_terms[] = {
     {12, 34, '+', false, {}, 19, {1}, 1, {1}, {1}},  // 88
     {13, 36, '+', true, "1.0", 0, {1}, 1, {1}, {}},  // 90
     {13, 39, '-', true, "1.0", 0, {1}, 1, {1}, {}},  // 91
-    {13, 40, '-', true, "1.0", 0, {1}, 1, {1}, {}},  // 92
+    {13, 40, '-', true, "0", 0, {1}, 1, {1}, {}},  // 92
     {18, 41, '+', true, "1.0", 0, {1, 2}, 2, {2, 1}, {}},  // 104
     {18, 46, '-', true, "1.0", 0, {1, 2}, 2, {2, 1}, {}},  // 105
     {18, 45, '-', true, "1.0", 0, {1, 2}, 2, {1}, {}},  // 106
@@ -1421,9 +1421,9 @@ inline constexpr model description{
 
 inline constexpr set_instance instance_sets[] = {
     {1, 17, "EEU NAF SSA SAM BRA AUS EUR SAS CCA SAF SEA CAN USA CHN MEA JPK CAS", {}, "r"},
-    {3, 3, "crops livestock procfood", {}, "f", {}, true},
-    {4, 1, "nonfood", {}, "n", {}, true},
-    {2, 4, "", {3, 4}, "c", {}, true},
+    {3, 3, "crops livestock procfood", {}, "f", {}, false, true},
+    {4, 1, "nonfood", {}, "n", {}, false, true},
+    {2, 4, "", {3, 4}, "c", {}, false, true},
     {5, 2, "const slope", {}, "k"},
     {6, 40, "", {}, "g"},
     {7, 2, "irrigated rainfed", {}, "l"},
@@ -1443,6 +1443,15 @@ inline constexpr std::string_view instance_exogenous[] = {
     "p_AOCROPgl", "p_AFWATERgl", "p_AFNLANDr", "p_AOCROPm", "s_QWATSRFgl",
     "s_QWATGRDgl", "s_QLANDr", "p_INC_PC", "p_POP", "p_P",
     "p_PNCRPFEED", "p_PNCRPFOOD", "p_PNCRPBIOF", "p_QDCROPr", "p_QSFOOD",
+    "p_QPC(XCOM,REG)",
+};
+
+inline constexpr std::string_view instance_numeraire[] = {
+    "p_P", "p_PNCRPFEED", "p_PNCRPFOOD", "p_PNCRPBIOF",
+};
+
+inline constexpr command_set instance_command_sets[] = {
+    {"XCOM", "Commodities the equations do not name", 2, "crops livestock procfood nonfood"},
 };
 
 inline constexpr instance example{
@@ -1452,6 +1461,8 @@ inline constexpr instance example{
     .shocked = "p_POP",
     .swap_out = "p_INC_PC",
     .swap_in = "p_QCRPFOOD",
+    .command_sets = instance_command_sets,
+    .numeraire = instance_numeraire,
 };
 
 }  // namespace agrolat_noadapt_ghg_model

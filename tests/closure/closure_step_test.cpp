@@ -3,8 +3,13 @@
 // report of a closure that is not valid, and the error cases.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "closure/closure_step.hpp"
 #include "memory/dxinc5.hpp"
@@ -16,6 +21,8 @@
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "instance_files.hpp"
+#include "instance_values.hpp"
+#include "term_reference.hpp"
 #include "model/dxinc1.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
@@ -81,6 +88,25 @@ class ClosureStep : public vz::test::VzTest {
     return -1;
   }
   bool has(const std::string& s) const { return out().find(s) != std::string::npos; }
+  // The kit's reading of the instance's closure at its own sizes: per variable, how many of its
+  // components the entries make exogenous (entries that name a command set without elements are
+  // left out, as the kit's Command files leave them out).
+  std::map<std::string, std::int64_t> kit_exogenous(const program& p, bool swapped) const {
+    auto el = modelkit::instance_elements(*p.m, *p.inst, 1);
+    modelkit::instance_values v = modelkit::base_values(*p.m, el, false);
+    modelkit::add_command_sets(v, *p.inst, el);
+    std::vector<std::string_view> closure(p.inst->exogenous.begin(), p.inst->exogenous.end());
+    if (swapped) closure = modelkit::swapped_closure(p.inst->exogenous, p.inst->swap_out, p.inst->swap_in);
+    std::map<std::string, std::int64_t> out;
+    for (const auto entry : closure) {
+      const auto x = modelkit::closure_components(*p.m, v, entry);
+      EXPECT_EQ(x.problem, "") << entry;
+      std::int64_t n = 1;
+      for (const auto& at : x.positions) n *= static_cast<std::int64_t>(at.size());
+      if (x.variable != 0) out[std::string(p.m->variables[static_cast<std::size_t>(x.variable - 1)].name)] += n;
+    }
+    return out;
+  }
   std::string kit_cmf(const program& p, const std::string& file) const {
     for (const auto& [name, text] : modelkit::command_files(*p.m, *p.inst))
       if (name == file) return text;
@@ -98,14 +124,16 @@ TEST_F(ClosureStep, KitCommandFilesOfBothPrograms) {
       model(*p.m, *p.inst);
       ASSERT_EQ(run(kit_cmf(p, file)), 0) << p.name << " " << file << "\n" << out();
       const bool swapped = std::string(file) == "swap.cmf";
-      for (const std::string_view x : p.inst->exogenous) {
-        const std::string name(x);
-        const bool out_now = swapped && name == p.inst->swap_out;
-        EXPECT_EQ(count(name), out_now ? 0 : size(name)) << p.name << " " << file << " " << name;
+      // Every variable has the exogenous components the kit's reading of the closure gives it; the
+      // component list holds those of the variables that are exogenous in part.
+      std::int64_t listed = 0;
+      for (const auto& [name, n] : kit_exogenous(p, swapped)) {
+        EXPECT_EQ(count(name), n) << p.name << " " << file << " " << name;
+        if (n < size(name)) listed += n;
       }
       const std::int32_t total = std::accumulate(dxinc1::excmp.data(), dxinc1::excmp.data() + dxinc1::numcvc, 0);
       EXPECT_EQ(total, dxinc1::totcol - dxinc1::totrow) << p.name << " " << file;
-      EXPECT_EQ(dxinc5::texlst, 0);
+      EXPECT_EQ(dxinc5::texlst, listed);
       if (swapped) {
         EXPECT_EQ(count(std::string(p.inst->swap_in)), size(std::string(p.inst->swap_in)));
         EXPECT_TRUE(has(" (Swapped " + std::to_string(size(std::string(p.inst->swap_in))) + " component(s) of '" +
@@ -187,16 +215,36 @@ TEST_F(ClosureStep, ClosureTakenFromAnLuFile) {
 TEST_F(ClosureStep, ClosureNotValidGivesTheEcho) {
   const program& p = programs[0];
   model(*p.m, *p.inst);
-  // The kit's closure less one exogenous variable.
+  // The kit's closure less one exogenous variable (and less the entries of command sets, which have
+  // no elements at the example's sizes).
   std::string cmf = "exogenous";
-  for (const std::string_view x : p.inst->exogenous)
-    if (x != "p_POP") cmf += " " + std::string(x);
+  std::vector<std::string_view> sets;
+  for (const auto& c : p.inst->command_sets) sets.push_back(c.name);
+  std::set<std::string> exogenous_variables;
+  for (const std::string_view x : p.inst->exogenous) {
+    if (x == "p_POP" || modelkit::names_command_set(x, sets)) continue;
+    cmf += " " + std::string(x);
+    exogenous_variables.insert(std::string(x.substr(0, x.find('('))));
+  }
   EXPECT_EQ(run(cmf + " ;\nrest endogenous ;\n"), 1);
   EXPECT_TRUE(has("  Current Closure on Command file:\n    [Variables are grouped according to their set arguments.]"));
-  EXPECT_TRUE(has(vz::test::screen({"", "! SCALARS (ie MACROS)", "!39 equations",
-                                    "!39 variables with ALL components endogenous", "Endogenous", "p_PCROP"})));
-  EXPECT_TRUE(has(vz::test::screen({"", "! REG  [Size: 17.]", "!48 equations",
-                                    "!55 variables with ALL components endogenous",
+  // The condensed blocks and the condensed variables without an exogenous component of a group of
+  // argument sets, counted from the model description.
+  const auto group = [&](std::vector<std::int32_t> sets_of_group) {
+    std::int32_t equations = 0, variables = 0;
+    for (const auto& e : p.m->equations)
+      if (e.status == md::eq_status::condensed && std::vector<std::int32_t>(e.args.begin(), e.args.end()) == sets_of_group)
+        ++equations;
+    for (const auto& v : p.m->variables)
+      if (v.status == md::var_status::condensed && std::vector<std::int32_t>(v.args.begin(), v.args.end()) == sets_of_group &&
+          !exogenous_variables.count(std::string(v.name)))
+        ++variables;
+    return std::pair{"!" + std::to_string(equations) + " equations",
+                     "!" + std::to_string(variables) + " variables with ALL components endogenous"};
+  };
+  const auto scalars = group({}), regions = group({1});
+  EXPECT_TRUE(has(vz::test::screen({"", "! SCALARS (ie MACROS)", scalars.first, scalars.second, "Endogenous", "p_PCROP"})));
+  EXPECT_TRUE(has(vz::test::screen({"", "! REG  [Size: 17.]", regions.first, regions.second,
                                     " ?? Possible closure problem here ??", "Endogenous"})));
   EXPECT_TRUE(has(" ?? Possible closure problem here ??"));
   EXPECT_TRUE(has(" There may be a problem with the following "));

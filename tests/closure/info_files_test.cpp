@@ -214,9 +214,16 @@ TEST_F(GraggExample, ClosureInformationAndSviFiles) {
       if (l->size() > 39 && (*l)[4] != ' ' && (*l)[5] == ' ' && (*l)[39] == code) ++n;
     return n;
   };
-  const std::size_t exo = variable_lines(cli, 'X'), endo = variable_lines(cli, 'N'), query = variable_lines(svi, '?');
-  EXPECT_EQ(exo, agrolat_model::example.exogenous.size());
-  EXPECT_EQ(exo + endo, 164u);
+  const std::size_t exo = variable_lines(cli, 'X'), part = variable_lines(cli, 'x'), endo = variable_lines(cli, 'N'),
+                    query = variable_lines(svi, '?');
+  // The closure's entries of whole variables are "X"; p_P, exogenous over NFCOM only, is "x"; the
+  // entries that name the command set XFCOM, which has no elements here, make nothing exogenous.
+  std::size_t whole = 0;
+  for (const std::string_view entry : agrolat_model::example.exogenous)
+    if (entry.find('(') == std::string_view::npos) ++whole;
+  EXPECT_EQ(exo, whole);
+  EXPECT_EQ(part, 1u);
+  EXPECT_EQ(exo + part + endo, 164u);
   EXPECT_EQ(query, 164u);
   EXPECT_NE(std::find(cli.begin(), cli.end(), "#NCVARIABLES"), cli.end());
   const auto nc = std::find(svi.begin(), svi.end(), "#NCVARIABLES");

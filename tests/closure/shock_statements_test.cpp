@@ -202,12 +202,14 @@ TEST_F(ShockStatements, AdditionalChangeCountsFromTheShockedLevel) {
 }
 
 TEST_F(ShockStatements, LevelsOfEachComponentAndOfChangeVariables) {
-  // p_P holds levels 2 + k: final level 12 of component 1 (level 2) is +500 %.
-  ASSERT_EQ(run("final_level p_P 1 = 12 ;\nchange p_P 2 = 3 ;\n"
+  // p_P holds levels 2 + k (k from 0); its exogenous components are those of NFCOM, 4 to 6 of the
+  // six commodities of a region: final level 12 of component 4 (level 5) is +140 %, a change of 3
+  // of component 5 (level 6) +50 %.
+  ASSERT_EQ(run("final_level p_P 4 = 12 ;\nchange p_P 5 = 3 ;\n"
                 "percent_change s_QWATSRFgl 3 = 10 ;\nfinal_level s_QWATSRFgl 4 = 60 ;\nchange s_QWATSRFgl 5 = 2 ;\n"),
             0)
       << out();
-  EXPECT_EQ(shocks_of("p_P"), (floats{500.0F, 100.0F}));
+  EXPECT_EQ(shocks_of("p_P"), (floats{140.0F, 50.0F}));
   EXPECT_EQ(shocks_of("s_QWATSRFgl"), (floats{5.0F, 10.0F, 2.0F}));
   EXPECT_TRUE(has("Shock values (changes):"));
 }
@@ -235,19 +237,19 @@ TEST_F(ShockStatements, ValuesFromFiles) {
 }
 
 TEST_F(ShockStatements, ValuesFromCoefficients) {
-  ASSERT_EQ(run("shock p_POP = coefficient POP ;\nshock p_P(COM,REG) = coefficient P ;\n"), 0) << out();
+  // P holds 2 + k (k from 0) over the six commodities and 17 regions; p_P is exogenous over NFCOM,
+  // the commodities 4 to 6 of each region.
+  ASSERT_EQ(run("shock p_POP = coefficient POP ;\nshock p_P(NFCOM,REG) = coefficient P(NFCOM,REG) ;\n"), 0) << out();
   EXPECT_EQ(shocks_of("p_POP"), many(17, 100.0F));
-  EXPECT_EQ(shocks_of("p_P"), range(2, 137));
-  // An element argument of the coefficient, and a subset of its declared set.
-  ASSERT_EQ(run("shock p_POP = coefficient P(\"crops\",REG) ;\nshock p_P(FCOM,REG) = coefficient P(FCOM,REG) ;\n"), 0)
-      << out();
-  floats pop, p;
-  for (int r = 0; r < 17; ++r) {
-    pop.push_back(2.0F + 8.0F * static_cast<float>(r));
-    for (int c = 0; c < 3; ++c) p.push_back(2.0F + static_cast<float>(c + 8 * r));
-  }
-  EXPECT_EQ(shocks_of("p_POP"), pop);
+  floats p;
+  for (int r = 0; r < 17; ++r)
+    for (int c = 3; c < 6; ++c) p.push_back(2.0F + static_cast<float>(c + 6 * r));
   EXPECT_EQ(shocks_of("p_P"), p);
+  // An element argument of the coefficient.
+  ASSERT_EQ(run("shock p_POP = coefficient P(\"crops\",REG) ;\n"), 0) << out();
+  floats pop;
+  for (int r = 0; r < 17; ++r) pop.push_back(2.0F + 6.0F * static_cast<float>(r));
+  EXPECT_EQ(shocks_of("p_POP"), pop);
 }
 
 TEST_F(ShockStatements, SelectFromOnAPartlyExogenousVariable) {

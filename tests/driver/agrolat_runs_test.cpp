@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/updates.hpp"
 #include "modelkit/kit_test_util.hpp"
+#include "run_checks.hpp"
+#include "instance_values.hpp"
+#include "instance_files.hpp"
+#include "term_reference.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
@@ -85,36 +90,32 @@ class AgrolatRuns : public vz::test::VzTest {
     std::ofstream(dir() / name, std::ios::binary) << text;
   }
 
+  // The cumulative results of a Solution file, read by the kit's reader (every component of every
+  // variable in place, 0 where the file holds none); the retained components are the endogenous
+  // ones, all of a variable's or, for a variable exogenous in part (p_P), those the lists name.
   solution read_solution(const std::string& stem) {
-    kit_test::ha_file f(72, (dir() / (stem + ".sl4")).string());
     solution s;
-    EXPECT_TRUE(f.ok()) << stem;
-    if (!f.ok()) return s;
-    const auto names = f.texts("VARS");
-    const auto size = f.ints("VNCP"), retained = f.ints("CMND"), start = f.ints("PCUM");
-    const auto cums = f.real_array("CUMS");
-    // Every variable's results are all its components or none: the list of single components is
-    // empty.
-    EXPECT_TRUE(f.ints("CMNL").empty());
-    std::size_t total = 0;
-    for (std::size_t v = 0; v < names.size(); ++v) {
-      if (retained[v] == 0) continue;
-      EXPECT_EQ(retained[v], size[v]) << names[v];
-      const auto from = static_cast<std::size_t>(start[v] - 1);
-      if (from + static_cast<std::size_t>(retained[v]) > cums.size()) {
-        ADD_FAILURE() << names[v] << " lies beyond the results";
-        continue;
+    const auto r = modelkit::read_solution((dir() / (stem + ".sl4")).string());
+    EXPECT_EQ(r.error, "") << stem;
+    {
+      kit_test::ha_file f(72, (dir() / (stem + ".sl4")).string());
+      EXPECT_TRUE(f.ok()) << stem;
+      const auto retained = f.ints("CMND");
+      EXPECT_EQ(retained, f.ints("ORND")) << stem;
+      EXPECT_EQ(f.ints("CMNL"), f.ints("ORNL")) << stem;
+      EXPECT_EQ(f.real_array("CUMS").size(), static_cast<std::size_t>(std::accumulate(retained.begin(), retained.end(), 0)))
+          << stem;
+    }
+    for (const auto& [name, values] : r.values) {
+      const auto& exo = r.exogenous.at(name);
+      if (std::all_of(exo.begin(), exo.end(), [](bool x) { return x; })) continue;  // an exogenous variable
+      s.results[name] = values;
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        EXPECT_TRUE(std::isfinite(values[k])) << stem;
+        if (!exo[k]) ++s.count;
       }
-      s.results[names[v]].assign(cums.begin() + static_cast<std::ptrdiff_t>(from),
-                                 cums.begin() + static_cast<std::ptrdiff_t>(from) + retained[v]);
-      total += static_cast<std::size_t>(retained[v]);
     }
-    EXPECT_EQ(total, cums.size()) << stem;
-    for (const double x : cums) {
-      EXPECT_TRUE(std::isfinite(x)) << stem;
-      s.largest = std::max(s.largest, std::fabs(x));
-    }
-    s.count = cums.size();
+    s.largest = r.largest;
     return s;
   }
 };
@@ -292,15 +293,45 @@ TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
   ASSERT_EQ(run("eqf.cmf"), 0) << slurp(dir() / "eqf.log");
   const solution s = read_solution("eqf");
 
-  // The closure of the Command file: its exogenous variables; p_POP is shocked by 10 percent.
-  std::vector<std::string> exogenous;
+  // The closure of the Command file: its entries, whole variables or some of their components
+  // (p_P(NFCOM,REG)), read by the kit; p_POP is shocked by 10 percent.
+  std::vector<std::string> entries;
   {
     const std::string cmf = slurp(dir() / "eqf.cmf");
     const std::size_t from = cmf.find("\nexogenous ") + 11;
     std::istringstream words(cmf.substr(from, cmf.find(';', from) - from));
-    for (std::string w; words >> w;) exogenous.push_back(w);
+    for (std::string w; words >> w;) entries.push_back(w);
   }
-  ASSERT_NE(std::find(exogenous.begin(), exogenous.end(), "p_POP"), exogenous.end());
+  ASSERT_NE(std::find(entries.begin(), entries.end(), "p_POP"), entries.end());
+  // The exogenous components of each variable, first argument fastest.
+  std::map<std::string, std::vector<bool>> exogenous;
+  {
+    const auto el = modelkit::instance_elements(model, agrolat_model::example, 1);
+    modelkit::instance_values v = modelkit::base_values(model, el, false);
+    modelkit::add_command_sets(v, agrolat_model::example, el);
+    for (const std::string& entry : entries) {
+      const auto x = modelkit::closure_components(model, v, entry);
+      ASSERT_EQ(x.problem, "") << entry;
+      const auto& var = variable(x.variable);
+      std::int64_t size = 1;
+      std::vector<std::int64_t> extent;
+      for (const auto set : var.args) extent.push_back(v.sizes[static_cast<std::size_t>(set - 1)]), size *= extent.back();
+      auto& flags = exogenous[std::string(var.name)];
+      flags.resize(static_cast<std::size_t>(size), false);
+      std::int64_t combinations = 1;
+      for (const auto& at : x.positions) combinations *= static_cast<std::int64_t>(at.size());
+      for (std::int64_t c = 0; c < combinations; ++c) {
+        std::int64_t rest = c, position = 0, stride = 1;
+        for (std::size_t a = 0; a < x.positions.size(); ++a) {
+          const auto n = static_cast<std::int64_t>(x.positions[a].size());
+          position += (x.positions[a][static_cast<std::size_t>(rest % n)] - 1) * stride;
+          rest /= n;
+          stride *= extent[a];
+        }
+        flags[static_cast<std::size_t>(position)] = true;
+      }
+    }
+  }
 
   constexpr std::int32_t unit = 75;
   kit_test::ha_file file(unit, (dir() / "eqf.eq4").string());
@@ -333,11 +364,11 @@ TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
   for (std::int32_t v = 0; v < nvar; ++v) {
     std::string name = names.substr(static_cast<std::size_t>(v) * 15, 15);
     name.erase(name.find_last_not_of(' ') + 1);
-    const bool exo = std::find(exogenous.begin(), exogenous.end(), name) != exogenous.end();
+    const auto flags = exogenous.find(name);
     for (std::int32_t k = 0; k < ncomp[static_cast<std::size_t>(v)]; ++k, ++col) {
       const auto first = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col)] - 1);
       const auto last = static_cast<std::size_t>(colptr[static_cast<std::size_t>(col) + 1] - 1);
-      if (exo) {
+      if (flags != exogenous.end() && flags->second.at(static_cast<std::size_t>(k))) {
         if (name != "p_POP") continue;
         for (std::size_t j = first; j < last; ++j) rhs[static_cast<std::size_t>(irn[j] - 1)] -= 10.0 * a[j];
         continue;
@@ -403,6 +434,51 @@ TEST_F(AgrolatRuns, WritingTheEquationsFileLeavesTheResults) {
       for (std::size_t k = 0; k < values.size(); ++k)
         EXPECT_NEAR(with_file.results.at(name).at(k), values[k], 1e-5 * std::fabs(values[k]) + 1e-6 * plain.largest)
             << name << " component " << k + 1;
+  }
+}
+
+// Two shocks with a subtotal each under Gragg 2-4-6: in one subinterval, over the example's three
+// and under automatic accuracy. Every result's two subtotals add up to it, to the single precision
+// the results are kept in, although each result takes the extrapolation, the average or the last
+// calculation's value by its own result code.
+TEST_F(AgrolatRuns, TwoSubtotalsAddUpToEveryResultUnderGragg) {
+  const std::vector<std::pair<std::string, std::string>> shocks = {
+      {"shock p_POP = uniform 10 ;",
+       "shock p_POP = uniform 10 ;\nshock p_INC_PC = uniform 20 ;\n"
+       "subtotal p_POP = population ;\nsubtotal p_INC_PC = income ;"}};
+  struct Case {
+    const char* what;
+    const char* example;
+    std::vector<std::pair<std::string, std::string>> edits;
+  };
+  const Case cases[] = {
+      {"one subinterval", "gragg.cmf", {{"subintervals = 3 ;", ""}}},
+      {"three subintervals", "gragg.cmf", {}},
+      {"automatic accuracy", "autoacc.cmf", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> edits = shocks;
+    edits.insert(edits.end(), c.edits.begin(), c.edits.end());
+    write_edited(c.example, "sub.cmf", edits);
+    ASSERT_EQ(run("sub.cmf"), 0) << slurp(dir() / "sub.log");
+    kit_test::ha_file f(75, (dir() / "sub.sl4").string());
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.texts("STDS"), (std::vector<std::string>{"population", "income"}));
+    const std::vector<double> whole = f.real_array("CUMS"), population = f.real_array("001S"),
+                              income = f.real_array("002S");
+    ASSERT_GT(whole.size(), 3000U);
+    ASSERT_EQ(population.size(), whole.size());
+    ASSERT_EQ(income.size(), whole.size());
+    std::size_t both = 0;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      // Each of the three is single-precision results of the calculations extrapolated: a few
+      // units of 1e-6 of the subtotals' size (the 4-step Euler run adds up to 1.6e-5).
+      const double scale = std::max(std::fabs(population[k]) + std::fabs(income[k]), 1.0);
+      EXPECT_NEAR(population[k] + income[k], whole[k], 1e-5 * scale) << "result " << k + 1;
+      if (std::fabs(population[k]) > 1e-3 && std::fabs(income[k]) > 1e-3) ++both;
+    }
+    EXPECT_GT(both, whole.size() / 4) << "results that both shocks move";
   }
 }
 

@@ -208,11 +208,11 @@ TEST_F(EquationsReuse, StatementsThatCannotBeServedStopTheRun) {
     const char* steps;
     const char* statements;
     const char* message;
-    int exit_code;  // 1 for a user's error, 4 for the checks the program treats as its own
+    int exit_code;  // 1: a user's error
   };
   for (const refused r :
        {refused{"gragg", "2 4 6", "subtotal p_VALUE(\"food\",REG) = food ;\n",
-                "(E-Subtotals and reusing old Eq file not compatible)", 4},
+                "(E-Subtotals and reusing old Eq file not compatible)", 1},
         refused{"johansen", "1", "xwrite TOTAL to terminal ;\n", "(E-BCV and extra statements not compatible)", 1},
         refused{"gragg", "2 4 6", "servants = 2 ;\n", "(E-Cannot be a master since are using existing EQ/BCV files)", 1}}) {
     SCOPED_TRACE(r.statements);

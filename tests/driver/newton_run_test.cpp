@@ -161,10 +161,24 @@ TEST_F(NewtonRun, CorrectionsBringTheEulerSolutionBackToTheLevelsEquations) {
   EXPECT_LT(newton_error, euler_error / 100.0);
 }
 
-// Subtotals cannot be worked out by Newton's method: the run stops at its first step.
-TEST_F(NewtonRun, SubtotalsAreRefused) {
-  EXPECT_NE(run(command_file("method = newton ;\nsteps = 2 ;\nsubtotal p_VALUE = all ;\n")), 0);
-  EXPECT_NE(log().find("E-Subtotals and Newton's method not compatible"), std::string::npos) << log();
+// What Newton's method cannot do is refused before the simulation, as the user's error: subtotals,
+// and Newton corrections under another method than Euler's. No Solution file is left.
+TEST_F(NewtonRun, WhatItCannotDoIsRefused) {
+  struct refusal {
+    const char* what;
+    const char* solution;
+    const char* message;
+  };
+  for (const refusal r : {refusal{"subtotals", "method = newton ;\nsteps = 2 ;\nsubtotal p_VALUE = all ;\n",
+                                  "(E-Subtotals and Newton's method not compatible)"},
+                          refusal{"newton corrections under gragg", "method = gragg ;\nsteps = 2 4 6 ;\nNWT = yes ;\n",
+                                  "(E - Newton solution needs Euler method)"}}) {
+    SCOPED_TRACE(r.what);
+    fs::remove(dir() / "case.sl4");
+    EXPECT_EQ(run(command_file(r.solution)), 1) << log();
+    EXPECT_NE(log().find(r.message), std::string::npos) << log();
+    EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
+  }
 }
 
 }  // namespace

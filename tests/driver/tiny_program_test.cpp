@@ -303,6 +303,51 @@ TEST_F(TinyProgram, SubtotalsAddUpToTheWholeResult) {
   }
 }
 
+// Subtotals over every way of taking the steps: one calculation, two or three calculations
+// extrapolated in one or several subintervals, and automatic accuracy. Along the
+// straight path of VALUE, a commodity's subtotal of p_TOTAL(r) is exactly VALUE(c,r) s(c,r) /
+// SUM(c, VALUE(c,r)) at the base data (every step's contribution 100 dVALUE(c,r) / TOTAL(r) is
+// compounded by TOTAL(r) / its base value), whatever the method; a commodity's subtotal of its own
+// price is the whole result and of the other's 0. The subtotals add up to the whole result.
+TEST_F(TinyProgram, SubtotalsOverSubintervalsAndMethods) {
+  const std::string subtotals = "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
+  struct Case {
+    const char* what;
+    experiment x;
+    bool extrapolated;  // the whole results are the exact answers to 1e-5
+  };
+  const Case cases[] = {
+      {"euler 8", {.method = "euler", .steps = "8", .extra = subtotals}, false},
+      {"euler 2-4 over two subintervals", {.method = "euler", .steps = "2 4", .subintervals = 2, .extra = subtotals},
+       false},
+      {"gragg 2-4-6", {.method = "gragg", .steps = "2 4 6", .extra = subtotals}, true},
+      {"gragg 2-4-6 over three subintervals",
+       {.method = "gragg", .steps = "2 4 6", .subintervals = 3, .extra = subtotals}, true},
+      {"gragg 2-4-6 under automatic accuracy",
+       {.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true, .extra = subtotals}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run(command_file(c.x)), 0) << log();
+    const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9),
+                              fibre = reals("case.sl4", "002S", 9);
+    if (c.extrapolated) expect_near_relative(whole, exact(), 1.0e-5);
+    for (std::size_t k = 0; k < whole.size(); ++k)
+      EXPECT_NEAR(food[k] + fibre[k], whole[k], 2.0e-6 * std::max(std::abs(whole[k]), 1.0)) << k;
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      const auto at = static_cast<std::size_t>(r - 1);
+      const double total = base_value(1, r) + base_value(2, r);
+      EXPECT_NEAR(food[at], base_value(1, r) * shock(1, r) / total, 2.0e-6 * whole[at]) << r;
+      EXPECT_NEAR(fibre[at], base_value(2, r) * shock(2, r) / total, 2.0e-6 * whole[at]) << r;
+      const std::size_t food_price = static_cast<std::size_t>(nreg + (r - 1) * ncom);
+      EXPECT_EQ(food[food_price + 1], 0.0);
+      EXPECT_EQ(fibre[food_price], 0.0);
+      EXPECT_NEAR(food[food_price], whole[food_price], 1.0e-6 * whole[food_price]);
+      EXPECT_NEAR(fibre[food_price + 1], whole[food_price + 1], 1.0e-6 * whole[food_price + 1]);
+    }
+  }
+}
+
 // The Command file's extra statements act in the pass: "xwrite TOTAL to terminal ;" writes the
 // formula's values, the sums of the base values of each region.
 TEST_F(TinyProgram, ExtraStatementsActInThePass) {
@@ -542,7 +587,7 @@ bool ends_within(pid_t pid, int seconds) {
 TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   pid_t victim = 0;
   for (const auto& [pid, cmdline] : servants)
@@ -583,7 +628,7 @@ TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
 TEST_F(TinyProgram, ServantsOfAKilledMasterEnd) {
   vz::os::child_process master;
   const std::map<pid_t, std::string> servants =
-      start_master(dir(), command_file({.method = "gragg", .steps = "200 400 600", .extra = "servants = 2 ;\n"}), master);
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
   ASSERT_EQ(servants.size(), 2u) << log();
   master.kill_now();
   master.wait();

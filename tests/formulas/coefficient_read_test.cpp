@@ -3,6 +3,7 @@
 // single elements.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,63 @@ TEST_F(CoefficientRead, AnIntertemporalSubsetIsPlacedByItsOffset) {
     kvrdpcu(t, 't', "", "cs", 1, {sub, com}, {}, false, "fffn", false, txoo, e);
     EXPECT_EQ(c1_now(), (std::vector<float>{0, 1, 5, 0, 2, 6, 0, 3, 7, 0, 4, 8}));
   }
+}
+
+// A NaN or an infinity among the values a READ puts in place stops the run naming the coefficient,
+// the header and the first such element in the declared sets (the READ's subset walked up its
+// map); a value that is not finite at a position the READ does not fill is not the READ's.
+TEST_F(CoefficientRead, ANonfiniteValueReadStopsTheRun) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    args7 sets, elts;
+    std::int32_t i, j;  // the bad value's position in REG x COM
+    float value;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"whole, first value", {reg, com}, {}, 1, 1, inf, "   C1(\"aus\",\"agr\")=Infinity"},
+      {"over a subset", {sub, com}, {}, 3, 3, nan, "   C1(\"eu\",\"svc\")=NaN"},
+      {"an element and a subset", {reg, com3}, {2, 0}, 2, 2, -inf, "   C1(\"usa\",\"mfg\")=-Infinity"},
+  };
+  const std::vector<float> written = c1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_output();
+    c1 = written;
+    c1[static_cast<std::size_t>(c.i - 1 + 3 * (c.j - 1))] = c.value;
+    to_storage();
+    const std::int32_t u = c1_written(c.sets, c.elts);
+    zero_c1();
+    vz::ftext<3> txoo;
+    EXPECT_EQ(model_stop_code([&] { kvrdpcu(u, 'h', "C1RD", "cs", 1, c.sets, c.elts, false, "fffn", false, txoo, e); }),
+              1);
+    EXPECT_TRUE(said("%% A value of coefficient C1 read from header \"C1RD\" of file \"c1.har\" is not a finite number:"))
+        << out();
+    EXPECT_TRUE(said(c.told)) << out();
+    EXPECT_TRUE(said("E-Value of C1 read from header \"C1RD\" is not finite")) << out();
+    // (the stop has closed every file and put the model back at its start)
+  }
+  // A text file.
+  clear_output();
+  const std::int32_t t = text_with("2 4 real row_order ;\n1 2 3 4\n5 6 inf 8\n");
+  vz::ftext<3> text_order;
+  EXPECT_EQ(model_stop_code([&] { kvrdpcu(t, 't', "", "cs", 1, {sub, com}, {}, false, "fffn", false, text_order, e); }),
+            1);
+  EXPECT_TRUE(said("   C1(\"eu\",\"svc\")=Infinity")) << out();
+  EXPECT_TRUE(said("E-Value of C1 read is not finite")) << out();
+  // Not read: SUB covers usa and eu; aus holds a NaN from before.
+  clear_output();
+  c1 = written;
+  to_storage();
+  const std::int32_t u = c1_written({sub, com}, {});
+  c1 = written;
+  c1[0] = nan;
+  to_storage();
+  vz::ftext<3> txoo;
+  kvrdpcu(u, 'h', "C1RD", "cs", 1, {sub, com}, {}, false, "fffn", false, txoo, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view() << out();
+  close(u);
 }
 
 TEST_F(CoefficientRead, TextFileOfStrings) {

@@ -1,12 +1,15 @@
 // Call-level reading and writing of whole arrays by header name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/ftext.hpp"
+#include "core/nonfinite_writes.hpp"
 #include "core/text_array.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/dup_headers.hpp"
@@ -285,6 +288,36 @@ TEST_F(HaCalls, OneValueByArgumentPositions) {
   EXPECT_EQ(x, 22.0);
   EXPECT_EQ(s, 0.0f);
   EXPECT_EQ(i, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Reals that are not finite numbers are written as they are and counted with the first file and
+// header that received them; the values a partial write leaves out do not count, nor do integers.
+TEST_F(HaCalls, ValuesThatAreNotFiniteNumbersAreCounted) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  written([&] {
+    const std::vector<float> good{1, 2, 3, 4};
+    putrm(u, "GOOD", good.data(), 2, 2, 2, 2, "finite", e);
+    EXPECT_EQ(vz::nonfinite_writes::count, 0);
+    // A 3 x 2 array of which the 2 x 2 corner is written: its NaN and -Inf count, the Inf of row 3
+    // does not.
+    const std::vector<float> bad{nan, 1, inf, -inf, 2, 5};
+    putrm(u, "BAD1", bad.data(), 3, 2, 2, 2, "not finite", e);
+    putrm(u, "BAD2", bad.data(), 3, 2, 3, 2, "not finite", e);
+    const std::vector<std::int32_t> ints{1, 2};
+    putim(u, "INTS", ints.data(), 2, 1, 2, 1, "int", e);
+  });
+  EXPECT_EQ(vz::nonfinite_writes::count, 2 + 3);
+  EXPECT_EQ(vz::nonfinite_writes::first_header, "BAD1");
+  EXPECT_EQ(vz::nonfinite_writes::first_file, "t.har");
+  std::vector<float> back(6, 0.0F);
+  getrmc(u, "BAD2", back.data(), 3, 2, 0, 0, ln, e);
+  EXPECT_TRUE(std::isnan(back[0]));
+  EXPECT_EQ(back[2], inf);
+  EXPECT_EQ(back[3], -inf);
 }
 
 }  // namespace

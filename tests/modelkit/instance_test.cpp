@@ -71,7 +71,15 @@ TEST_P(Instance, DataFilesHoldEveryReadWithItsShape) {
       } else {
         const auto v = h.real_array(r.header);
         EXPECT_EQ(v.size(), n) << c.name;
-        for (const double x : v) EXPECT_GT(x, 0.0) << c.name;
+        // Positive, but the one parameter a model's rules set to zero: agrolat's ELAS_Dm (its
+        // market's crops do not respond to their price, description.md).
+        const bool zero = k.name == "agrolat" && c.name == "ELAS_Dm";
+        for (const double x : v) {
+          if (zero)
+            EXPECT_EQ(x, 0.0) << c.name;
+          else
+            EXPECT_GT(x, 0.0) << c.name;
+        }
       }
     }
   }

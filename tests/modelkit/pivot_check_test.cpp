@@ -3,7 +3,7 @@
 // agrolat_noAdapt_ghg at several sizes, under its closure and after its swap; an instance with
 // regions without a crop market, a closure with a block whose own variable is exogenous, a closure
 // that does not balance or names no condensed variable, a zero divisor of a generated term; agrolat's
-// example, whose closure balances at its own sizes only).
+// example, scaled too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +37,7 @@ instance_values noadapt_values(std::int32_t scale, const md::instance& inst = ex
   for (const auto& s : noadapt.sets)
     if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = {std::string(s.elements)};
   instance_values v = modelkit::base_values(noadapt, el);
+  modelkit::add_command_sets(v, inst, el);
   modelkit::noadapt_reference::rules().shape(v);
   EXPECT_TRUE(modelkit::noadapt_reference::rules().check(v).empty());
   return v;
@@ -144,23 +145,29 @@ TEST_F(PivotCheck, AnInstanceWithRegionsWithoutACropMarketIsNotWritten) {
   EXPECT_TRUE(fs::is_empty(dir()));
 }
 
-TEST_F(PivotCheck, AgrolatsClosureIsCheckedAtTheExamplesOwnSizes) {
-  // At its own sizes the example is written (every row a pivot under the closure and its swap); with
-  // one more exogenous variable the closure does not balance and the instance is refused; scaled
-  // twice, where the example closure does not balance either, the instance is written unchecked.
+TEST_F(PivotCheck, AgrolatsClosureIsCheckedAtEveryScale) {
+  // At its own sizes and scaled twice (the commodity sets too) the example is written: every row a
+  // pivot under the closure and its swap. With one more exogenous variable the closure does not
+  // balance and the instance is refused at both scales.
   const auto& m = agrolat_model::description;
-  EXPECT_EQ(modelkit::write_instance(m, agrolat_model::example, dir().string(), 1), "");
   std::vector<std::string_view> closure(std::begin(agrolat_model::instance_exogenous),
                                         std::end(agrolat_model::instance_exogenous));
   closure.push_back("p_QCRPTOT");
   md::instance inst = agrolat_model::example;
   inst.exogenous = closure;
-  fs::remove_all(dir() / "two");
-  fs::create_directories(dir() / "two");
-  EXPECT_EQ(modelkit::write_instance(m, inst, (dir() / "two").string(), 1).rfind(
-                "the instance's data would make a run fail: the closure leaves ", 0),
-            0u);
-  EXPECT_EQ(modelkit::write_instance(m, agrolat_model::example, (dir() / "two").string(), 2), "");
+  for (const std::int32_t scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const fs::path at = dir() / std::to_string(scale);
+    fs::create_directories(at);
+    EXPECT_EQ(modelkit::write_instance(m, agrolat_model::example, at.string(), scale), "");
+    EXPECT_TRUE(fs::exists(at / "markets.har"));
+    fs::remove_all(at);
+    fs::create_directories(at);
+    EXPECT_EQ(modelkit::write_instance(m, inst, at.string(), scale).rfind(
+                  "the instance's data would make a run fail: the closure leaves ", 0),
+              0u);
+    EXPECT_TRUE(fs::is_empty(at));
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "agrolat_support.hpp"
 #include "agrolat_terms.hpp"
+#include "instance_files.hpp"
 #include "equation_support.hpp"
 #include "models/agrolat/equations.hpp"
 #include "models/shared/equation_steps.hpp"
@@ -98,7 +99,13 @@ class AgrolatSubmatrices : public vz::test::RoutineCases {
   vz::pass_arguments pass;
   void SetUp() override {
     RoutineCases::SetUp();
-    load(agrolat(), small_instance());
+    // ELAS_Dm at the kit's generic values rather than the example's 0 (description.md): with 0 the
+    // terms of the market's price in the grid-cell blocks are 0 and there would be no arithmetic
+    // to compare.
+    modelkit::instance_values v = small_instance();
+    auto& elas_dm = v.real[40 - 1];
+    for (std::size_t k = 0; k < elas_dm.size(); ++k) elas_dm[k] = modelkit::base_value(40, static_cast<std::int64_t>(k));
+    load(agrolat(), v);
     ASSERT_EQ(e.trimmed(), "");
     vz::test::condensed_tables(agrolat_model::description, program_values(agrolat()), e);
     vz::test::equation_phase_flags(1 << 16, e);

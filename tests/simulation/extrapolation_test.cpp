@@ -57,6 +57,41 @@ TEST_F(Extrapolation, OneComponent) {
   }
 }
 
+// Three calculations whose whole result takes the last calculation's value (code 16: the results
+// change direction) while, taken alone, one subtotal would be extrapolated (code 7) and another
+// would take its last value (code 13): every subtotal takes the choice of its whole result, so the
+// subtotals add up to it, whatever their own codes.
+TEST_F(Extrapolation, SubtotalsAreChosenAsTheirWholeResult) {
+  subtotals = true;
+  set_up_run("euler", {1, 2, 4});
+  ASSERT_EQ(dxinc5::nsubto, 3);
+  // Component 5 (a y): the whole result, subtotals 1 and 2 (their sum) and subtotal 3 (zero).
+  const std::vector<std::vector<double>> s = {{1.0, 1.2, 1.1}, {0.5, 0.75, 0.9}, {0.5, 0.45, 0.2}, {0.0, 0.0, 0.0}};
+  for (i32 slot = 1; slot <= 4; ++slot)
+    for (i32 c = 1; c <= 3; ++c) dxinc5::mstsol(5, slot, c) = static_cast<float>(s[static_cast<std::size_t>(slot - 1)][static_cast<std::size_t>(c - 1)]);
+  // The choices each would get alone (the reference for what the fix changes).
+  double alone1 = 0.0, alone2 = 0.0;
+  const std::vector<i32> steps{1, 2, 4};
+  kvrex1(3, steps, 0.5, 0.75, 0.9, alone1, e);
+  kvrex1(3, steps, 0.5, 0.45, 0.2, alone2, e);
+  const double extrapolated1 = 16.0 / 6 * 0.9 + 2.0 / 6 * 0.5 - 12.0 / 6 * 0.75;
+  EXPECT_NEAR(alone1, extrapolated1, 1e-6);  // code 7
+  EXPECT_NEAR(alone2, 0.2, 1e-6);            // code 13
+  std::vector<float> ext(ncomp + 1);
+  const vz::fview<float> extv(ext.data(), {vz::fdim(ncomp + 1)});
+  std::vector<double> got(5, 0.0);
+  for (i32 slot = 1; slot <= 4; ++slot) {
+    kvrext(slot, extv, e);
+    got[static_cast<std::size_t>(slot)] = extv(5);
+  }
+  ASSERT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_NEAR(got[1], 1.1, 1e-6);  // the last result
+  EXPECT_NEAR(got[2], 0.9, 1e-6);
+  EXPECT_NEAR(got[3], 0.2, 1e-6);
+  EXPECT_EQ(got[4], 0.0);
+  EXPECT_NEAR(got[2] + got[3] + got[4], got[1], 1e-6);
+}
+
 TEST_F(Extrapolation, HeadingsAndFailures) {
   subtotals = true;
   set_up_run("euler", {1, 2});

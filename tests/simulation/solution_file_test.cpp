@@ -10,6 +10,7 @@
 #include "closure/component_list_headers.hpp"
 #include "memory/dxinc5.hpp"
 #include "closure/environment_file.hpp"
+#include "closure/shock_work_file.hpp"
 #include "memory/kvmemwf.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
@@ -216,6 +217,29 @@ TEST_F(SolutionFile, TopOfTheSolutionFile) {
   rptrd(cnd, "CMND", true, "ha", 3, sizes, counts, total, 64, "MMLIST", list, e);
   EXPECT_EQ(counts, (ints{0, n2, n3}));
   EXPECT_FALSE(har_files::file_has_header(cnd, "SLXR"));
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+}
+
+// A pass whose shock columns hold a step's share of each shock (a third, as in the first step of a
+// 3-step calculation) still writes the shocks as given: they are read back from the closure and
+// shock work file. (Without the read-back the array is written as it stands: the test above.)
+TEST_F(SolutionFile, ShocksAreThoseGivenWhateverTheStepsShare) {
+  vzunit("new", kvun1::swkun, e);
+  bool ok = false;
+  opflpn(kvun1::swkun, "sim.swk", "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  vz::write_shock_work_file(kvun1::swkun, e);
+  for (std::int32_t k = 1; k <= 2; ++k) dxinc5::shock(k) /= 3.0F;
+  dxinc5::tshock = 1;
+  open_solution("ha");
+  kvssim("all", true, 'n', 1, false, e);
+  ASSERT_FALSE(vz::is_error(e)) << e.view() << out();
+  EXPECT_EQ(dxinc5::tshock, 2);
+  const std::int32_t u = reread();
+  std::vector<float> shoc(2);
+  vz::ftext<70> ln;
+  getrmc(u, "SHOC", shoc.data(), 2, 1, 2, 1, ln, e);
+  EXPECT_EQ(shoc, (std::vector<float>{0.5F, -1.5F}));
   EXPECT_FALSE(vz::is_error(e)) << e.view();
 }
 

@@ -573,16 +573,31 @@ struct value_range {
 };
 constexpr value_range ranges[] = {{11, 8.0F, 12.0F}, {25, 4.0F, 5.0F}};
 
-// The base data shaped: the parameters of the ranges above, then the calorie limits set relative to
-// the calories of their region (element k of a limit is the region's calories times a value spread
-// over [0.5, 1.5)), so that the normal distributions of the indicators stay within their limits at
-// every size of the instance.
+// Parameters and prices whose base values the model's accounting fixes: the transmission elasticity
+// ETRN_r is 1, so that a market's crop value moves with its region's (E_PCROPm_r), and the base
+// prices of the non-crop feed and food inputs are 1, the prices at which the formulas measure their
+// quantities (QNCRPFEED = VNCRPFEED, QNCRPFOOD = VNCRPFOOD).
+struct value_fixed {
+  std::int32_t coefficient;
+  float value;
+};
+constexpr value_fixed fixed_values[] = {{39, 1.0F}, {40, 0.0F}, {73, 1.0F}, {74, 1.0F}};
+
+// The base data shaped: the parameters of the ranges above and the fixed values, then the calorie
+// limits set relative to the calories of their region (element k of a limit is the region's calories
+// times a value spread over [0.5, 1) for the malnutrition limits MIN_CAL, MIN_CLM and MIN_CLF, and
+// over [1, 1.5) for the overweight limits MAX_CAL_f and MAX_CAL_m), so that the normal distributions
+// of the indicators stay within their limits at every size of the instance, and the overweight gap's
+// elasticity (OV_GAP_f, OV_GAP_m, whose divisor R (1 - F(x1)) - (1 - F(x2)) vanishes where the limit
+// falls to about half the mean intake) stays away from its pole as the calories fall.
 void shape(instance_values& v) {
   for (const value_range& r : ranges) {
     auto& values = v.real[static_cast<std::size_t>(r.coefficient - 1)];
     for (std::size_t k = 0; k < values.size(); ++k)
       values[k] = r.low + (base_value(r.coefficient, static_cast<std::int64_t>(k)) - 0.5F) * (r.high - r.low);
   }
+  for (const value_fixed& f : fixed_values)
+    for (float& x : v.real[static_cast<std::size_t>(f.coefficient - 1)]) x = f.value;
   for (const std::int32_t routine : {81, 85}) {
     const auto values = evaluate(routine, v);
     auto& held = v.real[static_cast<std::size_t>(coefficient_of(routine) - 1)];
@@ -590,11 +605,18 @@ void shape(instance_values& v) {
     for (std::size_t k = 0; k < values.size(); ++k) held[k] = static_cast<float>(values[k]);
   }
   const auto& calories = v.real[126 - 1];
-  for (const std::int32_t limit : {121, 184, 201, 218, 229}) {
-    auto& values = v.real[static_cast<std::size_t>(limit - 1)];
+  // The malnutrition limits below the mean intake, the overweight limits above it.
+  struct limit_range {
+    std::int32_t coefficient;
+    float low;
+  };
+  for (const limit_range limit : {limit_range{121, 0.5F}, limit_range{184, 1.0F}, limit_range{201, 1.0F},
+                                  limit_range{218, 0.5F}, limit_range{229, 0.5F}}) {
+    auto& values = v.real[static_cast<std::size_t>(limit.coefficient - 1)];
     values.resize(calories.size());
     for (std::size_t g = 0; g < calories.size(); ++g)
-      values[g] = calories[g] * base_value(limit, static_cast<std::int64_t>(g));
+      values[g] = calories[g] *
+                  (limit.low + 0.5F * (base_value(limit.coefficient, static_cast<std::int64_t>(g)) - 0.5F));
   }
   // The formulas' values are the program's to compute.
   for (const std::int32_t c : {122, 126}) v.real[static_cast<std::size_t>(c - 1)].clear();

@@ -12,6 +12,7 @@
 #include "ha_out.hpp"
 #include "instance_values.hpp"
 #include "model_facts.hpp"
+#include "term_reference.hpp"
 
 namespace modelkit {
 
@@ -47,8 +48,9 @@ std::string generated(std::string_view prefix, std::int32_t k, std::int32_t size
 
 // The elements of every set of the instance: read sets from the instance table, listed sets from
 // the description.
-std::vector<std::vector<std::string>> all_elements(const md::model& m, const md::instance& inst, std::int32_t scale) {
-  auto el = instance_elements(m, inst, scale);
+std::vector<std::vector<std::string>> all_elements(const md::model& m, const md::instance& inst, std::int32_t scale,
+                                                   std::int32_t commodity_scale) {
+  auto el = instance_elements(m, inst, scale, commodity_scale);
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = words(s.elements);
   return el;
@@ -67,10 +69,11 @@ std::string header_text(std::string_view h) { return "\"" + std::string(h) + "\"
 }  // namespace
 
 std::vector<std::vector<std::string>> instance_elements(const md::model& m, const md::instance& inst,
-                                                        std::int32_t scale) {
+                                                        std::int32_t scale, std::int32_t commodity_scale) {
   std::vector<std::vector<std::string>> el(m.sets.size());
   for (const auto& si : inst.sets) {
-    const std::int32_t size = si.fixed ? si.size : si.size * scale;
+    const std::int32_t k = si.commodity && commodity_scale > 0 ? commodity_scale : scale;
+    const std::int32_t size = si.fixed ? si.size : si.size * k;
     std::vector<std::string> out;
     std::set<std::string> have, left_out;
     for (const std::int32_t x : si.excludes)
@@ -98,48 +101,105 @@ float base_value(std::int32_t coefficient, std::int64_t k) {
   return 0.5f + static_cast<float>(x % 1000) / 1000.0f;
 }
 
-std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst) {
+std::string experiment_file(const md::model& m, const md::instance& inst, std::int32_t scale, const experiment& x,
+                            std::int32_t commodity_scale) {
   const facts f = derive(m);
+  const auto el = all_elements(m, inst, scale, commodity_scale);
+  instance_values members;
+  add_command_sets(members, inst, el);
   std::string common;
   common += "! Files of the example instance (run from the folder that holds them).\n";
   for (const auto& fi : inst.files) {
     const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
-    common += "file " + std::string(lf.name) + " = " + std::string(fi.actual) + " ;\n";
+    std::string actual(fi.actual);
+    for (const auto& [file, name] : x.inputs)
+      if (file == fi.file) actual = name;
+    common += "file " + std::string(lf.name) + " = " + actual + " ;\n";
   }
   for (const auto& fi : inst.files) {
     if (f.fludst[static_cast<std::size_t>(fi.file - 1)] != 'y') continue;
     const auto& lf = m.files[static_cast<std::size_t>(fi.file - 1)];
     common += "updated file " + std::string(lf.name) + " = <cmf>-" + lower(std::string(lf.name)) + ".upd ;\n";
   }
+  // The command sets with elements at this scale, and the closure's entries that do not name an empty one.
+  std::string sets;
+  std::vector<std::string_view> empty;
+  for (std::size_t k = 0; k < inst.command_sets.size(); ++k) {
+    const auto& cs = inst.command_sets[k];
+    const auto& at = members.command_sets[k].members;
+    if (at.empty()) {
+      empty.push_back(cs.name);
+      continue;
+    }
+    std::string line = "xset " + std::string(cs.name) + " # " + std::string(cs.label) + " # (";
+    for (std::size_t e = 0; e < at.size(); ++e) {
+      const std::string name = el[static_cast<std::size_t>(cs.big - 1)][static_cast<std::size_t>(at[e] - 1)];
+      if (line.size() + name.size() + 2 > 90) {
+        sets += line + "\n";
+        line = " ";
+      }
+      line += name + (e + 1 < at.size() ? ", " : ") ;\n");
+    }
+    sets += line;
+    sets += "xsubset " + std::string(cs.name) + " is subset of " +
+            std::string(m.sets[static_cast<std::size_t>(cs.big - 1)].name) + " ;\n";
+  }
+  if (!sets.empty()) common += "\n! Sets of the closure\n" + sets;
   common += "\n! Closure\nexogenous";
   std::size_t col = 9;
-  for (const auto& x : inst.exogenous) {
-    if (col + x.size() + 1 > 90) {
+  for (const auto& entry : inst.exogenous) {
+    if (names_command_set(entry, empty)) continue;
+    if (col + entry.size() + 1 > 90) {
       common += "\n ";
       col = 1;
     }
-    common += " " + std::string(x);
-    col += x.size() + 1;
+    common += " " + std::string(entry);
+    col += entry.size() + 1;
   }
   common += " ;\nrest endogenous ;\n";
+  std::string method = "method = " + x.method + " ;\nsteps = " + x.steps + " ;\n";
+  if (x.subintervals > 0) method += "subintervals = " + std::to_string(x.subintervals) + " ;\n";
+  method += x.method_extra;
+  return "! " + x.title + "\n" + "verbal description = " + x.title + " ;\n\n" + common + x.closure_extra +
+         "\n! Solution method\n" + method + "\n! Shocks\n" + x.shocks;
+}
+
+bool names_command_set(std::string_view entry, std::span<const std::string_view> sets) {
+  for (const std::string_view e : sets) {
+    for (std::size_t at = entry.find(e); at != std::string_view::npos; at = entry.find(e, at + 1))
+      if (at > 0 && (entry[at - 1] == '(' || entry[at - 1] == ',') && at + e.size() < entry.size() &&
+          (entry[at + e.size()] == ',' || entry[at + e.size()] == ')'))
+        return true;
+  }
+  return false;
+}
+
+std::vector<std::pair<std::string, std::string>> command_files(const md::model& m, const md::instance& inst,
+                                                               std::int32_t scale, std::int32_t commodity_scale) {
   const std::string shocked(inst.shocked);
-  auto cmf = [&](std::string_view title, std::string_view method, std::string_view closure, std::string_view shocks) {
-    return "! " + std::string(title) + "\n" + "verbal description = " + std::string(title) + " ;\n\n" + common +
-           std::string(closure) + "\n! Solution method\n" + std::string(method) + "\n! Shocks\n" + std::string(shocks);
-  };
   const std::string uniform = "shock " + shocked + " = uniform 10 ;\n";
+  auto cmf = [&](std::string_view title, std::string_view method, std::string_view steps, std::int32_t subintervals,
+                 std::string_view method_extra, std::string_view closure, std::string_view shocks) {
+    experiment x;
+    x.title = title;
+    x.method = method;
+    x.steps = steps;
+    x.subintervals = subintervals;
+    x.method_extra = method_extra;
+    x.closure_extra = closure;
+    x.shocks = shocks;
+    return experiment_file(m, inst, scale, x, commodity_scale);
+  };
   std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back("johansen.cmf", cmf("One Johansen step", "method = johansen ;\nsteps = 1 ;\n", "", uniform));
-  out.emplace_back("gragg.cmf", cmf("Gragg 2-4-6 over 3 subintervals",
-                                    "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\n", "", uniform));
-  out.emplace_back("autoacc.cmf", cmf("Gragg 2-4-6 with automatic accuracy",
-                                      "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+  out.emplace_back("johansen.cmf", cmf("One Johansen step", "johansen", "1", 0, "", "", uniform));
+  out.emplace_back("gragg.cmf", cmf("Gragg 2-4-6 over 3 subintervals", "gragg", "2 4 6", 3, "", "", uniform));
+  out.emplace_back("autoacc.cmf", cmf("Gragg 2-4-6 with automatic accuracy", "gragg", "2 4 6", 2,
                                       "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n",
                                       "", uniform));
-  out.emplace_back("swap.cmf", cmf("A closure swap", "method = euler ;\nsteps = 2 ;\n",
+  out.emplace_back("swap.cmf", cmf("A closure swap", "euler", "2", 0, "",
                                    "swap " + std::string(inst.swap_out) + " = " + std::string(inst.swap_in) + " ;\n",
                                    "shock " + std::string(inst.swap_in) + " = uniform 2 ;\n"));
-  out.emplace_back("shockfile.cmf", cmf("Shocks read from a file", "method = euler ;\nsteps = 2 ;\n", "",
+  out.emplace_back("shockfile.cmf", cmf("Shocks read from a file", "euler", "2", 0, "", "",
                                         "shock " + shocked + " = file shocks.har header " + header_text("SHK1") +
                                             " ;\n"));
   return out;
@@ -147,14 +207,21 @@ std::vector<std::pair<std::string, std::string>> command_files(const md::model& 
 
 namespace {
 
+// The pivots of the example closure are sought in a left-hand side of at most this many rows (the
+// instance at ten times the default size); a larger instance has its closure's balance checked.
+constexpr std::int64_t max_matched_rows = 2'000'000;
+
 // The base data of an instance at most this large (bytes of values and names); a larger scale is
 // refused before anything is made.
 constexpr std::int64_t max_instance_bytes = std::int64_t{1} << 30;
 
 // At least the number of elements of each set at this scale (read sets at their full scaled size).
-std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance& inst, std::int32_t scale) {
+std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance& inst, std::int32_t scale,
+                                          std::int32_t commodity_scale) {
   std::vector<std::int64_t> n(m.sets.size(), 0);
-  for (const auto& si : inst.sets) n[static_cast<std::size_t>(si.set - 1)] = std::int64_t{si.size} * scale;
+  for (const auto& si : inst.sets)
+    n[static_cast<std::size_t>(si.set - 1)] =
+        std::int64_t{si.size} * (si.commodity && commodity_scale > 0 ? commodity_scale : scale);
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::listed)
       n[static_cast<std::size_t>(s.number - 1)] = static_cast<std::int64_t>(words(s.elements).size());
@@ -163,8 +230,9 @@ std::vector<std::int64_t> set_size_bounds(const md::model& m, const md::instance
 
 // The bytes of base data the instance would hold at this scale (a bound: 4 bytes a real value, 12 a
 // name), stopping early once over limit.
-std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::int32_t scale, std::int64_t limit) {
-  const std::vector<std::int64_t> n = set_size_bounds(m, inst, scale);
+std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::int32_t scale,
+                            std::int32_t commodity_scale, std::int64_t limit) {
+  const std::vector<std::int64_t> n = set_size_bounds(m, inst, scale, commodity_scale);
   std::int64_t total = 0;
   for (const auto& s : m.sets)
     if (s.kind == md::set_kind::read) total += 12 * n[static_cast<std::size_t>(s.number - 1)];
@@ -181,22 +249,24 @@ std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::i
   return total;
 }
 
-std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
-  const auto el = all_elements(m, inst, scale);
+std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
+                        std::int32_t commodity_scale) {
+  const auto el = all_elements(m, inst, scale, commodity_scale);
   // The base data, shaped and checked by the model's own rules before anything is written.
   instance_values values = base_values(m, el);
+  add_command_sets(values, inst, el);
   for (const auto& k : known_models()) {
     if (k.model != &m || k.rules == nullptr) continue;
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
     auto problems = k.rules->check(values);
-    // The example closure is the closure of the instance at its own sizes: at other sizes (the
-    // scaled instances of the benchmarks, which collect the whole left-hand side) it need not
-    // balance, so its pivots are checked at the default sizes only.
-    if (problems.empty() && k.terms != nullptr && scale == 1) {
-      problems = check_pivots(m, k.terms, values, inst.exogenous);
+    // The example closure balances at every scale; a pivot for every row is sought as well where
+    // the left-hand side is small enough to be worked out here.
+    if (problems.empty() && k.terms != nullptr) {
       const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
-      for (const auto& p : check_pivots(m, k.terms, values, swapped)) problems.push_back("after the swap: " + p);
+      const bool match = layout_of(m, values).total_rows <= max_matched_rows;
+      problems = check_pivots(m, k.terms, values, inst.exogenous, match);
+      for (const auto& p : check_pivots(m, k.terms, values, swapped, match)) problems.push_back("after the swap: " + p);
     }
     if (!problems.empty())
       return "the instance's data would make a run fail: " + problems.front() +
@@ -255,7 +325,7 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     o.close();
     if (!o.error().empty()) return o.error();
   }
-  for (const auto& [name, text] : command_files(m, inst)) {
+  for (const auto& [name, text] : command_files(m, inst, scale, commodity_scale)) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << text;
     if (!out) return "cannot write " + dir + "/" + name;
@@ -265,8 +335,9 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
 
 }  // namespace
 
-std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale) {
-  const std::int64_t bytes = instance_bytes(m, inst, scale, max_instance_bytes);
+std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
+                           std::int32_t commodity_scale) {
+  const std::int64_t bytes = instance_bytes(m, inst, scale, commodity_scale, max_instance_bytes);
   if (bytes > max_instance_bytes)
     return "an instance of scale " + std::to_string(scale) + " would hold more than " +
            std::to_string(max_instance_bytes >> 20) + " MB of base data; choose a smaller scale";
@@ -277,7 +348,7 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
   for (const auto& [name, text] : command_files(m, inst)) files.emplace_back(dir + "/" + name);
   std::string err;
   try {
-    err = write_files(m, inst, dir, scale);
+    err = write_files(m, inst, dir, scale, commodity_scale);
   } catch (const std::bad_alloc&) {
     err = "not enough memory to make the instance of scale " + std::to_string(scale);
   }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "models/description_types.hpp"
@@ -12,20 +15,48 @@
 namespace modelkit {
 
 // The element names of every read set of the instance, every set `scale` times its default
-// size (empty for the sets that are not read). Sets are built in the order of the instance table.
+// size (empty for the sets that are not read), the commodity sets `commodity_scale` times when that
+// is given (above 0). Sets are built in the order of the instance table.
 std::vector<std::vector<std::string>> instance_elements(const vz::model_desc::model& m,
-                                                        const vz::model_desc::instance& inst, std::int32_t scale);
+                                                        const vz::model_desc::instance& inst, std::int32_t scale,
+                                                        std::int32_t commodity_scale = 0);
 
 // The value of element k (0-based) of a coefficient that is not a set mapping: positive and
 // the same on every run.
 float base_value(std::int32_t coefficient, std::int64_t k);
 
-// The Command files the kit writes, by file name, with their text.
+// The Command files the kit writes for the instance of this scale, by file name, with their text.
+// They define the instance's command sets that have elements at that scale (xset, xsubset) and
+// leave out the closure's entries that name one without elements.
 std::vector<std::pair<std::string, std::string>> command_files(const vz::model_desc::model& m,
-                                                               const vz::model_desc::instance& inst);
+                                                               const vz::model_desc::instance& inst,
+                                                               std::int32_t scale = 1, std::int32_t commodity_scale = 0);
 
-// Writes the instance into the folder (which must exist). "" on success, else what went wrong.
+// One experiment on the instance written as a Command file: its title, the solution method with its
+// steps and subintervals (0: no subintervals statement) and further method statements, statements
+// after the closure (a swap), the shock statements, and the actual files of logical files that are
+// read from elsewhere (an earlier run's updated data) by logical file number. The files, the updated
+// files "<cmf>-<file>.upd", the command sets and the closure are those of the kit's Command files.
+struct experiment {
+  std::string title;
+  std::string method = "gragg";
+  std::string steps = "2 4 6";
+  std::int32_t subintervals = 3;
+  std::string method_extra;
+  std::string closure_extra;
+  std::string shocks;
+  std::vector<std::pair<std::int32_t, std::string>> inputs;
+};
+std::string experiment_file(const vz::model_desc::model& m, const vz::model_desc::instance& inst, std::int32_t scale,
+                            const experiment& x, std::int32_t commodity_scale = 0);
+
+// Whether a closure entry names one of these sets as an argument ("p_P(XFCOM,REG)" names XFCOM).
+bool names_command_set(std::string_view entry, std::span<const std::string_view> sets);
+
+// Writes the instance into the folder (which must exist), every read set `scale` times its default
+// size, the commodity sets `commodity_scale` times when that is given (above 0: the benchmarks of
+// the pass keep them at their default size). "" on success, else what went wrong.
 std::string write_instance(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
-                           const std::string& dir, std::int32_t scale);
+                           const std::string& dir, std::int32_t scale, std::int32_t commodity_scale = 0);
 
 }  // namespace modelkit

@@ -37,7 +37,7 @@ void instance_values::make_strides() const {
   }
 }
 
-instance_values base_values(const md::model& m, const std::vector<std::vector<std::string>>& el) {
+instance_values base_values(const md::model& m, const std::vector<std::vector<std::string>>& el, bool data) {
   instance_values v;
   v.model = &m;
   for (std::size_t s = 0; s < m.sets.size(); ++s) v.sizes.push_back(static_cast<std::int32_t>(el[s].size()));
@@ -56,7 +56,7 @@ instance_values base_values(const md::model& m, const std::vector<std::vector<st
         for (std::int64_t x = 0; x < n; ++x) values[static_cast<std::size_t>(x)] = static_cast<std::int32_t>(x % codomain + 1);
       continue;
     }
-    if (!read[k]) continue;
+    if (!read[k] || !data) continue;
     auto& values = v.real[k];
     values.resize(static_cast<std::size_t>(n));
     for (std::int64_t x = 0; x < n; ++x) values[static_cast<std::size_t>(x)] = base_value(c.number, x);
@@ -73,6 +73,26 @@ instance_values base_values(const md::model& m, const std::vector<std::vector<st
     }
   }
   return v;
+}
+
+void add_command_sets(instance_values& v, const md::instance& inst, const std::vector<std::vector<std::string>>& el) {
+  v.command_sets.clear();
+  for (const auto& cs : inst.command_sets) {
+    instance_values::command_set_members x;
+    x.name = std::string(cs.name);
+    x.big = cs.big;
+    std::vector<std::string> out;
+    for (std::size_t k = 0, b = 0; k <= cs.leave_out.size(); ++k)
+      if (k == cs.leave_out.size() || cs.leave_out[k] == ' ') {
+        if (k > b) out.push_back(lower(std::string(cs.leave_out.substr(b, k - b))));
+        b = k + 1;
+      }
+    const auto& big = el[static_cast<std::size_t>(cs.big - 1)];
+    for (std::size_t k = 0; k < big.size(); ++k)
+      if (std::find(out.begin(), out.end(), lower(big[k])) == out.end())
+        x.members.push_back(static_cast<std::int64_t>(k) + 1);
+    v.command_sets.push_back(std::move(x));
+  }
 }
 
 }  // namespace modelkit

@@ -20,6 +20,14 @@ struct instance_values {
   std::vector<std::vector<float>> real;            // coefficient c at c - 1 (empty: not held)
   std::vector<std::vector<std::int32_t>> integer;  // the set mappings, the same way
   std::vector<std::vector<std::int64_t>> maps;     // subset mapping k at k - 1 (empty: not made)
+  // The sets that the instance's Command files define for their closure: name, big set and the
+  // positions (from 1) of their elements in it (none when the instance defines no such set).
+  struct command_set_members {
+    std::string name;
+    std::int32_t big = 0;
+    std::vector<std::int64_t> members;
+  };
+  std::vector<command_set_members> command_sets;
 
   // The number of values of coefficient c at these set sizes (1 without arguments).
   std::int64_t count(std::int32_t c) const;
@@ -46,7 +54,14 @@ struct instance_values {
 // - 1), the base data of every coefficient the model reads (a real one gets base_value, a set
 // mapping sends element k of its domain to element k mod n of its codomain; the coefficients the
 // formulas compute are not held), and the maps of the subsets found by the names of their elements.
-instance_values base_values(const vz::model_desc::model& m, const std::vector<std::vector<std::string>>& el);
+// Without data only the sizes, the set mappings and the subset maps are made: enough for the
+// layout of the condensed system and the columns a closure leaves endogenous.
+instance_values base_values(const vz::model_desc::model& m, const std::vector<std::vector<std::string>>& el,
+                            bool data = true);
+
+// The members of the instance's command sets at the elements el (by set number - 1) put into v.
+void add_command_sets(instance_values& v, const vz::model_desc::instance& inst,
+                      const std::vector<std::vector<std::string>>& el);
 
 // What a model adds to the making of its instance: the shaping of its base data where the generic
 // values would make a run fail (a divisor of zero, a logarithm of a value not above zero, a normal

@@ -2,9 +2,13 @@
 // example Command files, from the program's model description.
 //
 //   modelkit aux MODEL DIR              DIR/MODEL.axs and DIR/MODEL.axt
-//   modelkit instance MODEL DIR [K]     the set file, base data, shock file and Command files of
-//                                       the example instance, every set K times its default size
+//   modelkit instance MODEL DIR [K [C]] the set file, base data, shock file and Command files of
+//                                       the example instance, every read set K times its default
+//                                       size (the commodity sets C times when C is given)
 //   modelkit check MODEL                the description's consistency checks
+//   modelkit verify MODEL PROGRAM DIR [K]
+//                                       runs PROGRAM on the instance in DIR (written at scale K) and
+//                                       checks its consistency, chaining, smoothness and homogeneity
 //   modelkit list                       the models the kit knows
 #include <charconv>
 #include <cstdio>
@@ -18,10 +22,20 @@
 #include "descriptions.hpp"
 #include "description_checks.hpp"
 #include "instance_files.hpp"
+#include "run_checks.hpp"
 
 namespace {
 
-constexpr const char* usage_text = "usage: modelkit aux MODEL DIR | instance MODEL DIR [K] | check MODEL | list\n";
+constexpr const char* usage_text =
+    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K] | list\n";
+
+// A scale: a whole number from 1; 0 when the text is none.
+int scale_of(const std::string& text) {
+  int scale = 0;
+  const auto* s = text.data();
+  const auto r = std::from_chars(s, s + text.size(), scale);
+  return r.ec != std::errc{} || r.ptr != s + text.size() || scale < 1 ? 0 : scale;
+}
 
 int usage() {
   std::cerr << usage_text;
@@ -56,14 +70,17 @@ int main(int argc, char** argv) {
   std::string err;
   if (a[0] == "aux" && a.size() == 3) {
     err = modelkit::write_aux_files(*k->model, a[2] + "/" + std::string(k->name));
-  } else if (a[0] == "instance" && (a.size() == 3 || a.size() == 4)) {
-    int scale = 1;
-    if (a.size() == 4) {
-      const auto* s = a[3].data();
-      const auto r = std::from_chars(s, s + a[3].size(), scale);
-      if (r.ec != std::errc{} || r.ptr != s + a[3].size() || scale < 1) return usage();
-    }
-    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale);
+  } else if (a[0] == "instance" && a.size() >= 3 && a.size() <= 5) {
+    const int scale = a.size() >= 4 ? scale_of(a[3]) : 1;
+    const int commodity_scale = a.size() == 5 ? scale_of(a[4]) : scale;
+    if (scale == 0 || commodity_scale == 0) return usage();
+    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale);
+  } else if (a[0] == "verify" && (a.size() == 4 || a.size() == 5)) {
+    const int scale = a.size() == 5 ? scale_of(a[4]) : 1;
+    if (scale == 0) return usage();
+    const auto v = modelkit::verify_runs(*k, a[2], a[3], scale);
+    for (const auto& line : modelkit::report_lines(v, *k->instance)) std::cout << line << '\n';
+    return v.passed() ? 0 : 1;
   } else {
     return usage();
   }

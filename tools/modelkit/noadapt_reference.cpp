@@ -161,11 +161,15 @@ void evaluation::condensation() {
 }
 
 // The crop value of a grid cell and regime spread over [8, 12) in place of [0.5, 1.5): it covers the
-// land value and the three water values (each below 1.5).
+// land value and the three water values (each below 1.5). The base prices of the non-crop feed and
+// food inputs are 1, the prices at which the formulas measure their quantities (QNCRPFEED =
+// VNCRPFEED, QNCRPFOOD = VNCRPFOOD), so that a value is its price times its quantity.
 void shape(instance_values& v) {
   auto& crop = v.real[10 - 1];
   for (std::size_t k = 0; k < crop.size(); ++k)
     crop[k] = 8.0F + (base_value(10, static_cast<std::int64_t>(k)) - 0.5F) * 4.0F;
+  for (const std::int32_t price : {43, 44})
+    for (float& x : v.real[static_cast<std::size_t>(price - 1)]) x = 1.0F;
 }
 
 std::vector<std::string> check(instance_values& v) {

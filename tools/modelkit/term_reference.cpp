@@ -211,31 +211,154 @@ std::vector<matrix_entry> condensed_matrix(const md::model& m, generated_terms_f
   return combined(std::move(all));
 }
 
+namespace {
+
+std::int32_t set_number(const md::model& m, std::string_view name) {
+  for (const auto& s : m.sets)
+    if (s.name == name) return s.number;
+  return 0;
+}
+
+// The positions in set `to` of the elements of set `from` (1 ... its size when they are the same
+// set), through a chain of declared subsets found by names; found is false when no chain leads there.
+std::vector<std::int64_t> positions_in(const md::model& m, const instance_values& v, std::int32_t from, std::int32_t to,
+                                       bool* found = nullptr) {
+  // The subset relation by which each set was first reached, going up from `from`.
+  std::vector<std::int32_t> via(m.sets.size() + 1, -1);
+  std::queue<std::int32_t> q;
+  via[static_cast<std::size_t>(from)] = 0;
+  q.push(from);
+  while (!q.empty() && via[static_cast<std::size_t>(to)] < 0) {
+    const std::int32_t now = q.front();
+    q.pop();
+    for (const auto& ss : m.subsets)
+      if (ss.small == now && ss.kind == md::subset_kind::by_names && via[static_cast<std::size_t>(ss.big)] < 0) {
+        via[static_cast<std::size_t>(ss.big)] = ss.number;
+        q.push(ss.big);
+      }
+  }
+  if (found != nullptr) *found = via[static_cast<std::size_t>(to)] >= 0;
+  if (via[static_cast<std::size_t>(to)] < 0) return {};
+  std::vector<std::int32_t> chain;
+  for (std::int32_t s = to; s != from;) {
+    const auto& ss = m.subsets[static_cast<std::size_t>(via[static_cast<std::size_t>(s)] - 1)];
+    chain.push_back(ss.number);
+    s = ss.small;
+  }
+  std::vector<std::int64_t> at(static_cast<std::size_t>(size_of(v, from)));
+  for (std::size_t k = 0; k < at.size(); ++k) at[k] = static_cast<std::int64_t>(k) + 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const auto& map = v.maps[static_cast<std::size_t>(*it - 1)];
+    for (auto& x : at) x = x <= static_cast<std::int64_t>(map.size()) ? map[static_cast<std::size_t>(x - 1)] : 0;
+  }
+  std::erase_if(at, [](std::int64_t x) { return x < 1; });
+  return at;
+}
+
+std::string trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+closure_entry closure_components(const md::model& m, const instance_values& v, std::string_view entry) {
+  closure_entry out;
+  const auto open = entry.find('(');
+  const std::string name = trimmed(entry.substr(0, open));
+  const std::int32_t n = variable_number(m, name);
+  if (n == 0) {
+    out.problem = "the closure names " + std::string(entry) + ", no variable of the model";
+    return out;
+  }
+  const auto& var = m.variables[static_cast<std::size_t>(n - 1)];
+  std::vector<std::string> args;
+  if (open != std::string_view::npos) {
+    const auto close = entry.find(')', open);
+    if (close == std::string_view::npos || trimmed(entry.substr(close + 1)) != "") {
+      out.problem = "the closure entry " + std::string(entry) + " is not a name with its sets in brackets";
+      return out;
+    }
+    for (std::size_t k = open + 1, b = open + 1; k <= close; ++k)
+      if (k == close || entry[k] == ',') {
+        args.push_back(trimmed(entry.substr(b, k - b)));
+        b = k + 1;
+      }
+    if (static_cast<std::int32_t>(args.size()) != var.args.size()) {
+      out.problem = "the closure entry " + std::string(entry) + " does not give a set for each argument";
+      return out;
+    }
+  }
+  for (std::int32_t a = 0; a < var.args.size(); ++a) {
+    const std::int32_t own = var.args[a];
+    if (args.empty()) {
+      out.positions.push_back(positions_in(m, v, own, own));
+      continue;
+    }
+    std::vector<std::int64_t> at;
+    bool found = false;
+    if (const std::int32_t s = set_number(m, args[static_cast<std::size_t>(a)]); s != 0) {
+      at = positions_in(m, v, s, own, &found);
+    } else {
+      for (const auto& cs : v.command_sets) {
+        if (cs.name != args[static_cast<std::size_t>(a)]) continue;
+        const auto big = positions_in(m, v, cs.big, own, &found);
+        for (const std::int64_t x : cs.members)
+          if (found && x <= static_cast<std::int64_t>(big.size())) at.push_back(big[static_cast<std::size_t>(x - 1)]);
+      }
+    }
+    if (!found) {
+      out.problem = "the closure entry " + std::string(entry) + " names " + args[static_cast<std::size_t>(a)] +
+                    ", no subset of the set of its argument " + std::to_string(a + 1);
+      return out;
+    }
+    out.positions.push_back(std::move(at));
+  }
+  out.variable = n;
+  return out;
+}
+
 std::vector<bool> endogenous_columns(const md::model& m, const instance_values& v,
                                      std::span<const std::string_view> exogenous) {
   const condensed_layout l = layout_of(m, v);
   std::vector<bool> endogenous(static_cast<std::size_t>(l.total_columns), true);
-  for (const std::string_view name : exogenous) {
-    const std::int32_t n = variable_number(m, name);
-    if (n == 0) continue;
-    const auto from = l.columns_before[static_cast<std::size_t>(n)];
-    for (std::int64_t c = 0; c < l.columns[static_cast<std::size_t>(n)]; ++c)
-      endogenous[static_cast<std::size_t>(from + c)] = false;
+  for (const std::string_view entry : exogenous) {
+    const closure_entry x = closure_components(m, v, entry);
+    if (x.variable == 0) continue;
+    const auto& var = m.variables[static_cast<std::size_t>(x.variable - 1)];
+    const auto from = l.columns_before[static_cast<std::size_t>(x.variable)];
+    // Every combination of the positions taken, the first argument fastest.
+    std::int64_t combinations = 1;
+    for (const auto& p : x.positions) combinations *= static_cast<std::int64_t>(p.size());
+    for (std::int64_t k = 0; k < combinations && l.columns[static_cast<std::size_t>(x.variable)] > 0; ++k) {
+      std::int64_t rest = k, column = 0, stride = 1;
+      for (std::int32_t a = 0; a < var.args.size(); ++a) {
+        const auto& p = x.positions[static_cast<std::size_t>(a)];
+        column += (p[static_cast<std::size_t>(rest % static_cast<std::int64_t>(p.size()))] - 1) * stride;
+        rest /= static_cast<std::int64_t>(p.size());
+        stride *= size_of(v, var.args[a]);
+      }
+      endogenous[static_cast<std::size_t>(from + column)] = false;
+    }
   }
   return endogenous;
 }
 
 std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn generated, const instance_values& v,
-                                      std::span<const std::string_view> exogenous) {
+                                      std::span<const std::string_view> exogenous, bool match) {
   std::vector<std::string> problems;
-  for (const std::string_view name : exogenous) {
-    const std::int32_t n = variable_number(m, name);
+  for (const std::string_view entry : exogenous) {
+    const closure_entry x = closure_components(m, v, entry);
+    const std::int32_t n = variable_number(m, trimmed(entry.substr(0, entry.find('('))));
     if (n == 0 || m.variables[static_cast<std::size_t>(n - 1)].status != md::var_status::condensed)
-      problems.push_back("the closure names " + std::string(name) + ", no variable of the condensed system");
+      problems.push_back("the closure names " + std::string(entry) + ", no variable of the condensed system");
+    else if (x.variable == 0)
+      problems.push_back(x.problem);
   }
   if (!problems.empty()) return problems;
   const condensed_layout l = layout_of(m, v);
-  const auto matrix = condensed_matrix(m, generated, v, &problems);
   const auto endogenous = endogenous_columns(m, v, exogenous);
   // The endogenous columns numbered from 0 in column order.
   std::vector<std::int64_t> number(endogenous.size(), -1);
@@ -247,6 +370,8 @@ std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn gen
                        std::to_string(l.total_rows) + " equations");
     return problems;
   }
+  if (!match) return problems;
+  const auto matrix = condensed_matrix(m, generated, v, &problems);
   std::vector<std::int64_t> start(static_cast<std::size_t>(l.total_rows) + 1, 0), col;
   for (const auto& x : matrix) {
     const std::int64_t c = number[static_cast<std::size_t>(x.column - 1)];

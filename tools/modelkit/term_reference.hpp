@@ -57,8 +57,21 @@ struct matrix_entry {
 std::vector<matrix_entry> condensed_matrix(const vz::model_desc::model& m, generated_terms_fn generated,
                                            const instance_values& v, std::vector<std::string>* problems);
 
-// The components of the condensed variables that a closure (the exogenous variables by name) leaves
-// endogenous, by column of the whole system (index column - 1).
+// The components of a variable that one entry of a closure names: a variable's name alone (all its
+// components) or with a set for each argument, "p_P(NFCOM,REG)": the argument's own set, a set the
+// model declares a subset of it (directly or through others), or a command set of the instance
+// (whose big set is such a subset). variable is 0 and problem says why when the entry names no
+// variable of the model or a set that is none of these; positions holds per argument the positions
+// (from 1) of the elements taken.
+struct closure_entry {
+  std::int32_t variable = 0;
+  std::vector<std::vector<std::int64_t>> positions;
+  std::string problem;
+};
+closure_entry closure_components(const vz::model_desc::model& m, const instance_values& v, std::string_view entry);
+
+// The components of the condensed variables that a closure (entries as above) leaves endogenous,
+// by column of the whole system (index column - 1).
 std::vector<bool> endogenous_columns(const vz::model_desc::model& m, const instance_values& v,
                                      std::span<const std::string_view> exogenous);
 
@@ -66,8 +79,11 @@ std::vector<bool> endogenous_columns(const vz::model_desc::model& m, const insta
 // unknown variable name, rows and endogenous columns that do not balance, the blocks with rows that
 // no perfect matching of rows to endogenous columns reaches (where a structurally singular system
 // shows), and the divisors of zero of the generated terms. None: every row has its pivot.
+// With match false only the closure's entries and its balance of rows and endogenous columns are
+// checked.
 std::vector<std::string> check_pivots(const vz::model_desc::model& m, generated_terms_fn generated,
-                                      const instance_values& v, std::span<const std::string_view> exogenous);
+                                      const instance_values& v, std::span<const std::string_view> exogenous,
+                                      bool match = true);
 
 // The example closure with one variable swapped: out exogenous no more, in exogenous instead.
 std::vector<std::string_view> swapped_closure(std::span<const std::string_view> exogenous, std::string_view out,

@@ -1,0 +1,77 @@
+// Both programs hold together as systems of levels relations, on real runs of their kit examples
+// (the kit's checks of run_checks.hpp, each run a separate process): consistency of every
+// recomputed levels coefficient after +10 % and +50 % population, two chained runs against one,
+// Gragg 2-4-6 over 3 subintervals against 4-6-8 over 10 and no quantity below zero, and homogeneity
+// in the numeraire. What the given terms of a program make unavoidable is excused by name, and
+// every name the examples excuse is found, so that the list cannot outlive its reason. And the kit's
+// instance at ten times the example, every read set scaled, solves by Johansen's method.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "descriptions.hpp"
+#include "instance_files.hpp"
+#include "run_checks.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string report(const modelkit::verification& v, const vz::model_desc::instance& inst) {
+  std::string text;
+  for (const auto& line : modelkit::report_lines(v, inst)) text += line + "\n";
+  return text;
+}
+
+class LevelsRuns : public vz::test::VzTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string binary() const { return (fs::path(VZ_MODELS_BINARY_DIR) / GetParam() / GetParam()).string(); }
+};
+
+TEST_P(LevelsRuns, TheExampleHoldsTogetherUnderTheKitsChecks) {
+  const modelkit::known_model* k = modelkit::find_model(GetParam());
+  ASSERT_NE(k, nullptr);
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / GetParam() / "examples"))
+    fs::copy_file(e.path(), dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+  const auto v = modelkit::verify_runs(*k, binary(), dir().string(), 1);
+  const std::string text = report(v, *k->instance);
+  ASSERT_EQ(v.error, "") << text;
+  EXPECT_TRUE(v.passed()) << text;
+  // Every check ran, on every component it covers.
+  std::set<std::string> checks;
+  for (const auto& c : v.checks) {
+    EXPECT_GT(c.compared, 0) << c.check;
+    checks.insert(c.check);
+  }
+  EXPECT_EQ(checks, (std::set<std::string>{"consistency", "chaining", "smoothness", "positive quantities", "homogeneity"}));
+  // Each exception of the instance is a finding of these runs.
+  for (const auto& e : k->instance->exceptions) {
+    bool found = false;
+    for (const auto& c : v.checks)
+      for (const auto& f : c.off) found = found || (f.excused && c.check == e.check && f.name == e.name);
+    EXPECT_TRUE(found) << e.check << " " << e.name << " is excused but not found\n" << text;
+  }
+}
+
+TEST_P(LevelsRuns, TheInstanceAtTenTimesTheExampleSolves) {
+  const modelkit::known_model* k = modelkit::find_model(GetParam());
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(modelkit::write_instance(*k->model, *k->instance, dir().string(), 10), "");
+  vz::test::run_options o;
+  o.workdir = dir();
+  o.time_limit = 300.0;
+  const auto r = vz::test::run_program(binary(), {"-cmf", "johansen.cmf", "-los", "johansen.log"}, o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << vz::test::slurp_file(dir() / "johansen.log");
+  const auto s = modelkit::read_solution((dir() / "johansen.sl4").string());
+  EXPECT_EQ(s.error, "");
+  EXPECT_GT(s.largest, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LevelsRuns, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
+
+}  // namespace
