@@ -60,9 +60,10 @@ if(TARGET bench_agrolat_pass)
                         modelkit_lib)
 endif()
 
-# The servants' benchmark runs the tiny model's program as separate processes.
+# The servants' benchmark runs the tiny model's program and agrolat as separate processes.
 if(TARGET bench_servant_runs)
   target_link_libraries(bench_servant_runs PRIVATE modelkit_lib)
-  add_dependencies(bench_servant_runs tiny)
-  target_compile_definitions(bench_servant_runs PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program")
+  add_dependencies(bench_servant_runs tiny agrolat)
+  target_compile_definitions(bench_servant_runs PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program"
+                                                        VZ_AGROLAT_BINARY_DIR="${PROJECT_BINARY_DIR}/models/agrolat")
 endif()

@@ -1,26 +1,31 @@
 // Sparse LU on the default path against KLU and SuperLU (single precision), in the same run, on
-// the shared matrices and on generated model-like systems (tools/lu_model_matrix.hpp) of 10^4 to
-// 5*10^5 rows. Each benchmark times this library (the reported time) and both references on the
-// same matrix and reports the ratios ours/reference as counters (a second generated family, the
-// regional systems with aggregate rows and global variables, runs as econ_<order>):
-//   full/<matrix>:     analyse + factorise + solve; also the peak memory of ours and of KLU for
-//                      one fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB,
-//                      mem_over_klu), counted over every allocation of the library and of KLU
-//   refactor/<matrix>: refactorise with the pivots of an earlier analysis + solve, on the next
-//                      pass's values for a generated system (the same values for a shared one);
-//                      also our own fresh analyse + factorise + solve on the same values
-//                      (refactor_over_fresh)
+// the shared matrices, on the left-hand sides of the programs' passes and on generated
+// model-like systems (tools/lu_model_matrix.hpp) of 10^4 to 5*10^5 rows. Each benchmark times
+// this library (the reported time) and the references on the same matrix and reports the ratios
+// ours/reference as counters (a second generated family, the regional systems with aggregate
+// rows and global variables, runs as econ_<order>). Times are the thread's processor time, so
+// that a loaded machine changes them little; the solve is timed apart from the factorisation.
+//   full/<matrix>:     analyse + factorise (ours_over_klu: over KLU's analyze + factor), then a
+//                      solve (solve_over_klu); also the peak memory of ours and of KLU for one
+//                      fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB, mem_over_klu),
+//                      counted over every allocation of the library and of KLU
+//   refactor/<matrix>: the analysis that reuses the pivots of an earlier one + factorise, on the
+//                      next pass's values for a generated system (the same values for the others),
+//                      over KLU's refactor (ours_over_klu); also our own fresh analyse +
+//                      factorise on the same values (refactor_over_fresh)
 // At the end the run prints, for each generated family, the median times and the exponent of a
 // least-squares fit of time against order (log-log), for ours and for KLU.
 //
-// Environment: LU_BENCH_MODEL_ORDERS (comma-separated orders, default
+// Environment: LU_BENCH_FILES (comma-separated matrices: Matrix Market files, or the left-hand
+// side of a program's pass as FILE.eq4:FILE.cmf, the Equations file a run wrote with the Command
+// file of that run, see tools/lu_equations_reader.hpp; each runs like a shared matrix, named by
+// its file's stem); LU_BENCH_MODEL_ORDERS (comma-separated orders, default
 // 10000,20000,50000,100000,200000,500000; "0" for none); LU_BENCH_ECON_ORDERS (the same for the
-// regional family, default 10000,20000,50000: its dense part makes larger orders take minutes
-// to hours on the default path); LU_BENCH_SUPERLU_MAX_ORDER (default
+// regional family, default 10000,20000,50000); LU_BENCH_SUPERLU_MAX_ORDER (default
 // 20000): SuperLU is timed on generated systems up to this order only, because its column
 // ordering fills these systems so much that it takes minutes from 20,000 rows on and hours at the
-// larger orders. Run with OPENBLAS_NUM_THREADS=1 for stable numbers; the generated systems run
-// with three repetitions (medians reported).
+// larger orders, and not on the files of LU_BENCH_FILES. Run with OPENBLAS_NUM_THREADS=1; the
+// generated systems and the files run with three repetitions (medians reported).
 #include <benchmark/benchmark.h>
 
 #include <SuiteSparse_config.h>
@@ -34,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,6 +52,7 @@
 #include "core/state.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu_default_path.hpp"
+#include "lu_equations_reader.hpp"
 #include "lu_model_matrix.hpp"
 
 // ---- Allocation accounting: live and peak bytes of every operator new and of KLU's mallocs.
@@ -113,9 +120,12 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { counte
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-double seconds_since(clock_type::time_point t0) {
-  return std::chrono::duration<double>(clock_type::now() - t0).count();
+
+// Processor time of the calling thread, in seconds.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 double median(std::vector<double> v) {
@@ -198,9 +208,18 @@ struct klu_ref {
     return klu_solve(sym, num, a.n, 1, b.data(), &common) != 0;
   }
   bool refactor(csc& a, std::vector<double>& b) {
-    if (!klu_refactor(a.ap.data(), a.ai.data(), a.ax.data(), sym, num, &common)) return false;
-    return klu_solve(sym, num, a.n, 1, b.data(), &common) != 0;
+    return refactor_only(a) && solve(a, b);
   }
+  // The same, the factorisation and the solve apart.
+  bool factor_only(csc& a) {
+    release();
+    sym = klu_analyze(a.n, a.ap.data(), a.ai.data(), &common);
+    if (!sym) return false;
+    num = klu_factor(a.ap.data(), a.ai.data(), a.ax.data(), sym, &common);
+    return num != nullptr;
+  }
+  bool refactor_only(csc& a) { return klu_refactor(a.ap.data(), a.ai.data(), a.ax.data(), sym, num, &common) != 0; }
+  bool solve(csc& a, std::vector<double>& b) { return klu_solve(sym, num, a.n, 1, b.data(), &common) != 0; }
 };
 
 // SuperLU single precision: sgssv, or a refactorisation with the column order kept.
@@ -260,7 +279,9 @@ struct superlu_ref {
 
 // One matrix of the benchmark: a shared file, or a generated system of a given order.
 struct bench_case {
-  std::string path;                        // shared matrix file, or empty
+  std::string path;                        // matrix file (Matrix Market or Equations), or empty
+  std::string cmf;                         // the Command file of an Equations file's run
+  bool reference_superlu = true;           // SuperLU is timed too
   std::string family;                      // generated system when path is empty: model or econ
   vz::lutool::model_shape shape;           // of the model family
   vz::lutool::econ_shape econ;             // of the econ family
@@ -278,7 +299,7 @@ bool load(bench_case& c, std::string& err) {
   auto a = std::make_unique<vz::lutool::coo_matrix>();
   if (c.generated()) {
     *a = c.family == "econ" ? vz::lutool::econ_matrix(c.econ) : vz::lutool::model_matrix(c.shape);
-  } else if (!vz::lutool::read_matrix_market(c.path, *a, err)) {
+  } else if (!vz::lutool::read_lhs_or_matrix(c.path, c.cmf, *a, err)) {
     return false;
   }
   c.a = std::move(a);
@@ -330,7 +351,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   vz::lutool::default_lu lu(a);
   klu_ref klu;
   superlu_ref slu(c);
-  const bool with_superlu = !bc.generated() || a.nrows <= superlu_max_order();
+  const bool with_superlu = bc.reference_superlu && (!bc.generated() || a.nrows <= superlu_max_order());
   if (refactor) {  // the first analysis and factorisation whose pivots are reused
     m_ma50flo::attempt_reuse = false;
     if (lu.analyse(a.val) < 0 || lu.factorise() < 0) {
@@ -342,53 +363,55 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
     bs.assign(rhs.begin(), rhs.end());
     if (with_superlu) slu.full(bs);
   }
-  double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0;
+  double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0, t_solve = 0.0, t_klu_solve = 0.0;
   std::vector<double> xf, vals = a.val;
   std::int32_t pass = 0;
   family_times* ft = bc.generated() ? &families()[bc.family][a.nrows] : nullptr;
   for (auto _ : state) {
     if (refactor && bc.generated()) {  // the next pass's values on the same pattern
-      state.PauseTiming();
       vals = bc.values(++pass);
       c.set_values(vals);
       slu.set_values(c);
-      state.ResumeTiming();
     }
-    auto t0 = clock_type::now();
+    double t0 = thread_seconds();
     if (!refactor) m_ma50flo::attempt_reuse = false;
     lu.analyse(vals);
     lu.factorise();
+    const double t = thread_seconds() - t0;
+    t0 = thread_seconds();
     lu.solve(rhs, x, 1);
-    const double t = seconds_since(t0);
+    t_solve += thread_seconds() - t0;
     t_ours += t;
     state.SetIterationTime(t);
 
     bk = rhs;
-    t0 = clock_type::now();
+    t0 = thread_seconds();
     if (refactor)
-      klu.refactor(c, bk);
+      klu.refactor_only(c);
     else
-      klu.full(c, bk);
-    const double tk = seconds_since(t0);
+      klu.factor_only(c);
+    const double tk = thread_seconds() - t0;
+    t0 = thread_seconds();
+    klu.solve(c, bk);
+    t_klu_solve += thread_seconds() - t0;
     t_klu += tk;
 
     if (with_superlu) {
       bs.assign(rhs.begin(), rhs.end());
-      t0 = clock_type::now();
+      t0 = thread_seconds();
       if (refactor)
         slu.refactor(bs);
       else
         slu.full(bs);
-      t_slu += seconds_since(t0);
+      t_slu += thread_seconds() - t0;
     }
 
     if (refactor) {  // a fresh analysis of ours; the next analysis reuses its pivots again
-      t0 = clock_type::now();
+      t0 = thread_seconds();
       m_ma50flo::attempt_reuse = false;
       lu.analyse(vals);
       lu.factorise();
-      lu.solve(rhs, xf, 1);
-      t_fresh += seconds_since(t0);
+      t_fresh += thread_seconds() - t0;
     }
     if (ft) {
       (refactor ? ft->ours_refactor : ft->ours_full).push_back(t);
@@ -397,6 +420,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   }
   if (refactor) state.counters["refactor_over_fresh"] = t_ours / t_fresh;
   state.counters["ours_over_klu"] = t_ours / t_klu;
+  state.counters["solve_over_klu"] = t_solve / t_klu_solve;
   if (with_superlu) state.counters["ours_over_superlu"] = t_ours / t_slu;
   // The residual of the last solve, for the values it was computed with.
   vz::lutool::coo_matrix av = a;
@@ -425,14 +449,15 @@ std::vector<std::unique_ptr<bench_case>>& cases() {
   return c;
 }
 
-void register_case(const std::string& name, std::unique_ptr<bench_case> bc) {
+void register_case(const std::string& name, std::unique_ptr<bench_case> bc, bool large = false) {
   bench_case* p = bc.get();
   cases().push_back(std::move(bc));
+  large = large || p->generated();
   for (bool refactor : {false, true}) {
     auto* b = benchmark::RegisterBenchmark(((refactor ? "refactor/" : "full/") + name).c_str(),
                                            [p, refactor](benchmark::State& s) { run(s, *p, refactor); });
-    b->UseManualTime()->Unit(p->generated() ? benchmark::kMillisecond : benchmark::kMicrosecond);
-    if (p->generated()) b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    b->UseManualTime()->Unit(large ? benchmark::kMillisecond : benchmark::kMicrosecond);
+    if (large) b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
   }
 }
 
@@ -480,6 +505,24 @@ void register_all() {
     bc->path = f;
     const std::string name = std::filesystem::path(f).stem().string();
     register_case(name, std::move(bc));
+  }
+  if (const char* e = std::getenv("LU_BENCH_FILES")) {
+    std::string list(e);
+    std::size_t p = 0;
+    while (p < list.size()) {
+      const std::size_t q = std::min(list.find(',', p), list.size());
+      const std::string item = list.substr(p, q - p);
+      p = q + 1;
+      if (item.empty()) continue;
+      auto bc = std::make_unique<bench_case>();
+      const std::size_t colon = item.find(':');
+      bc->path = item.substr(0, colon);
+      if (colon != std::string::npos) bc->cmf = item.substr(colon + 1);
+      bc->reference_superlu = false;
+      const std::string name = std::filesystem::path(bc->path).parent_path().filename().string() + "_" +
+                               std::filesystem::path(bc->path).stem().string();
+      register_case(name, std::move(bc), true);
+    }
   }
   for (std::int32_t n : orders("LU_BENCH_MODEL_ORDERS", {10000, 20000, 50000, 100000, 200000, 500000})) {
     auto bc = std::make_unique<bench_case>();

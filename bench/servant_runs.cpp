@@ -1,14 +1,17 @@
-// The wall time of a Gragg 2-4-6 run (three multi-step calculations) of the tiny model's program
-// (tests/tiny_program) with two servants doing two of the calculations, over the same run with
-// the master doing all three, on the kit's instance with every set scaled (VZ_SERVANT_BENCH_SCALE,
-// default 250: 750 regions by 500 commodities). Both runs are separate processes of the program,
-// measured in the same benchmark run; the ratio is below 1 when the servants pay for their start.
+// The wall time of a Gragg 2-4-6 run (three multi-step calculations) with two servants doing two of
+// the calculations, over the same run with the master doing all three: of the tiny model's program
+// (tests/tiny_program) on the kit's instance with every set scaled (VZ_SERVANT_BENCH_SCALE, default
+// 250: 750 regions by 500 commodities), and of agrolat on its kit's Gragg example over three
+// subintervals at a scale (VZ_SERVANT_BENCH_AGROLAT_SCALE, default 10). Both runs are separate
+// processes of the program, measured in the same benchmark run; the ratio is below 1 when the
+// servants more than pay for their start.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "instance_files.hpp"
 #include "scratch.hpp"
 #include "ratio_report.hpp"
+#include "models/agrolat/model_description.hpp"
 #include "tiny/model_description.hpp"
 
 namespace {
@@ -75,6 +79,46 @@ void BM_ThreeCalculationsWithServantsOverWithout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ThreeCalculationsWithServantsOverWithout)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs agrolat on the Command file name in dir; its exit code.
+int run_agrolat(const fs::path& dir, const std::string& cmf) {
+  const std::string binary = (fs::path(VZ_AGROLAT_BINARY_DIR) / "agrolat").string();
+  vz::os::child_process p(binary, {binary, "-cmf", cmf, "-los", cmf + ".log"}, dir.string());
+  return p.started() ? p.wait() : -1;
+}
+
+void BM_AgrolatGraggWithServantsOverWithout(benchmark::State& state) {
+  temp_dir d;
+  const std::int32_t s = vz::bench::scale_from_environment("VZ_SERVANT_BENCH_AGROLAT_SCALE", 10);
+  const std::string problem =
+      modelkit::write_instance(agrolat_model::description, agrolat_model::example, d.dir.string(), s);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  std::ifstream in(d.dir / "gragg.cmf", std::ios::binary);
+  const std::string base((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(d.dir / "alone.cmf") << base;
+  std::ofstream(d.dir / "served.cmf") << base << "servants = 2 ;\n";
+  double with = 0.0, without = 0.0;
+  for (auto _ : state) {
+    const auto t0 = vz::bench::clk::now();
+    const int a = run_agrolat(d.dir, "alone.cmf");
+    const auto t1 = vz::bench::clk::now();
+    const int b = run_agrolat(d.dir, "served.cmf");
+    const auto t2 = vz::bench::clk::now();
+    if (a != 0 || b != 0) {
+      state.SkipWithError("a run ended with an error (see alone.cmf.log, served.cmf.log)");
+      return;
+    }
+    without += vz::bench::seconds(t0, t1);
+    with += vz::bench::seconds(t1, t2);
+  }
+  state.counters["scale"] = s;
+  vz::bench::report_ratio(state, with, without);
+}
+
+BENCHMARK(BM_AgrolatGraggWithServantsOverWithout)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,11 +5,22 @@
 // the residual and error after refinement in double precision with the same factors (with the
 // number of corrections), which shows what the single-precision factors can reach.
 //
+// lu_check [--classic|--ma28] FILE.eq4 FILE.cmf does the same for the left-hand side of a pass: the
+// matrix of an Equations file that a run wrote, restricted to the endogenous columns of the
+// closure in that run's Command file (lu_equations_reader.hpp).
+//
+// lu_check --pivots FILE prints instead one line of digests (64-bit FNV-1a, in hexadecimal) of
+// the pivot sequences every path chooses: the default path fresh, reusing its pivots on changed
+// values and on the first values again, the classic analysis, and MA28 (row and column
+// permutations and block table; MA28's IKEEP). Two builds that print the same line chose the
+// same pivots on that matrix.
+//
 // A file it cannot read, a matrix that is not square, and a singular matrix end with a message
 // on standard error and exit 1: the message names the line, entry and reason of a refused
 // line, or the structural rank (found from the entries alone, before anything is allocated for
 // the declared order) or the rank the factorisation found.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +33,8 @@
 #include "lu_check_structure.hpp"
 #include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
+#include "lu_equations_reader.hpp"
+#include "lu/ma48_controls.hpp"
 
 namespace {
 
@@ -161,29 +174,103 @@ int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::ve
   return 0;
 }
 
+// FNV-1a over 32-bit integers.
+struct digest {
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::int32_t v) {
+    for (int b = 0; b < 4; ++b) {
+      h ^= static_cast<std::uint64_t>((static_cast<std::uint32_t>(v) >> (8 * b)) & 0xffu);
+      h *= 1099511628211ull;
+    }
+  }
+};
+
+// Row and column permutations and the block table of an MA48 analysis record.
+std::uint64_t keep_digest(const vz::farray<std::int32_t>& keep, std::int32_t n) {
+  digest d;
+  for (std::int32_t k = 1; k <= 2 * n; ++k) d.add(keep(k));
+  const vz::ma48_keep_offsets off(n, n);
+  const std::int32_t nb = keep(off.kblock + 3);
+  d.add(nb);
+  for (std::int32_t jb = 1; jb <= nb; ++jb) {
+    d.add(keep(off.nblock + 3 * jb));
+    d.add(keep(off.mblock + 3 * jb));
+  }
+  return d.h;
+}
+
+void library_start() {
+  auto& term = vz::os::current();
+  const auto write = term.write_terminal;
+  vz::state::reset_all();
+  term.write_terminal = write;
+}
+
+int print_pivots(const vz::lutool::coo_matrix& a) {
+  const std::int32_t n = a.nrows;
+  std::uint64_t fresh = 0, changed = 0, same = 0, classic = 0, ma28 = 0;
+  library_start();
+  {
+    vz::lutool::default_lu lu(a);
+    if (lu.analyse(a.val) >= 0 && lu.factorise() >= 0) fresh = keep_digest(lu.keep(), n);
+    std::vector<double> v = a.val;  // values changed by up to 30 %, the same pattern
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] *= 1.0 + 0.3 * static_cast<double>((k * 7919) % 11) / 11.0;
+    if (lu.analyse(v) >= 0 && lu.factorise() >= 0) changed = keep_digest(lu.keep(), n);
+    if (lu.analyse(a.val) >= 0 && lu.factorise() >= 0) same = keep_digest(lu.keep(), n);
+  }
+  library_start();
+  {
+    const vz::lutool::coo_matrix s = vz::lutool::summed_duplicates(a);
+    vz::lutool::classic_lu lu(s, false);
+    if (lu.analyse() >= 0 && lu.factorise() >= 0) classic = keep_digest(lu.keep(), n);
+  }
+  library_start();
+  {
+    vz::lutool::ma28_lu lu(a, 40);
+    if (lu.analyse_factorise() > -3) {
+      digest d;
+      for (std::int32_t k = 1; k <= 5 * n; ++k) d.add(lu.ikeep()(k));
+      ma28 = d.h;
+    }
+  }
+  std::printf("pivots default %016llx reuse-changed %016llx reuse-same %016llx classic %016llx ma28 %016llx\n",
+              static_cast<unsigned long long>(fresh), static_cast<unsigned long long>(changed),
+              static_cast<unsigned long long>(same), static_cast<unsigned long long>(classic),
+              static_cast<unsigned long long>(ma28));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
   vz::record_run_start();  // a stop of the library reports the time since
+  constexpr const char* usage = "usage: lu_check [--classic|--ma28|--pivots] FILE.mtx | FILE.eq4 FILE.cmf\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: lu_check [--classic|--ma28] FILE.mtx\n");
+    std::printf("%s", usage);
     return 0;
   }
   std::string_view path_option;
-  if (argc == 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28")) {
+  if (argc >= 3 && (std::string_view(argv[1]) == "--classic" || std::string_view(argv[1]) == "--ma28" ||
+                    std::string_view(argv[1]) == "--pivots")) {
     path_option = argv[1];
     ++argv;
     --argc;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lu_check [--classic|--ma28] FILE.mtx\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "%s", usage);
     return 1;
   }
+  // The library's own messages (file reading, pivot reuse, refinement counts, errors) go to
+  // standard error, so that standard output holds the one result line.
+  auto& term = vz::os::current();
+  const auto real_write = term.write_terminal;
+  term.write_terminal = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); };
   const char* file = argv[1];
+  const std::string cmf = argc == 3 ? argv[2] : "";
   vz::lutool::coo_matrix a;
   std::string err;
-  if (!vz::lutool::read_matrix_market(file, a, err)) {
+  if (!vz::lutool::read_lhs_or_matrix(file, cmf, a, err)) {
     std::fprintf(stderr, "lu_check: %s: %s\n", file, err.c_str());
     return 1;
   }
@@ -202,15 +289,10 @@ int main(int argc, char** argv) {
   const std::int32_t srank = vz::lutool::structural_rank_if_short(a);
   if (srank >= 0) return singular(file, true, srank, n);
 
-  // The library's own messages (pivot reuse, refinement counts, errors) go to standard error,
-  // so that standard output holds the one result line.
-  auto& term = vz::os::current();
-  const auto real_write = term.write_terminal;
-  term.write_terminal = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); };
-
   std::vector<double> xtrue(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
   const std::vector<double> b = vz::lutool::multiply(a, xtrue);
+  if (path_option == "--pivots") return print_pivots(a);
   int rc = 0;
   if (path_option == "--ma28") rc = run_ma28(file, a, xtrue, b);
   else if (path_option == "--classic") rc = run_classic(file, a, xtrue, b);

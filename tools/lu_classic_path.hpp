@@ -72,8 +72,8 @@ class classic_lu : public ma48_store {
 // ma28c with iterative refinement in double precision on the equilibrated matrix.
 class ma28_lu {
  public:
-  // The arrays start at `space` times the entries and grow when MA28A asks for more (at least
-  // doubling, see analyse_factorise).
+  // Both arrays start at `space` times the entries and grow when MA28A asks for more (see
+  // analyse_factorise).
   explicit ma28_lu(const coo_matrix& a, std::int32_t space = 20)
       : a_(a), n_(a.nrows), nz_(a.nnz()), eq_(pow2_equilibration(a)) {
     bdma28();
@@ -83,7 +83,7 @@ class ma28_lu {
     const std::int32_t nn = std::max(n_, 1);
     constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
     licn_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(space) * nz_ + 4LL * nn, nz_, most));
-    lirn_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(space) * nz_ / 2 + 4LL * nn, nz_, most));
+    lirn_ = licn_;
     val_.allocate({licn_});
     icn_.allocate({licn_});
     irn_.allocate({lirn_});
@@ -95,16 +95,19 @@ class ma28_lu {
   // Analysis and factorisation. When MA28A runs short of space, the arrays are made at least as
   // large as the classic driver makes them (IFLAG -7: both by N; -5: both to MINICN; -3, -4,
   // -6: the row array to MINIRN and the value/column array to MINICN) and the call is
-  // repeated. The tool grows each array that has to grow to at least twice its length (up to
-  // the largest length that can be indexed), so that a system whose factors need many times
-  // the starting space restarts a few times, not once for every N more positions.
+  // repeated. With IFLAG -5 the factorisation ran to its end before the factors were found not
+  // to fit, and MINICN and MINIRN are what the whole of it needs: the arrays take exactly
+  // that. The other shortages stop part way, where the need so far says little about the need
+  // at the end: the tool grows each array that has to grow to at least four times its length
+  // (up to the largest length that can be indexed), so that a system whose factors need many
+  // times the starting space restarts once or twice, not once for every N more positions.
   std::int32_t analyse_factorise(float u = 0.1f) {
     vz::errmes_t errmes;
     std::int32_t iflag = 0;
     constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
-    auto grown = [most](std::int64_t need, std::int32_t have) {
+    auto grown = [most](std::int64_t need, std::int32_t have, std::int64_t factor) {
       if (need <= have) return static_cast<std::int64_t>(have);
-      return need > most ? need : std::min<std::int64_t>(std::max<std::int64_t>(need, 2 * static_cast<std::int64_t>(have)), most);
+      return need > most ? need : std::min<std::int64_t>(std::max<std::int64_t>(need, factor * have), most);
     };
     while (true) {
       fill(val_, true);
@@ -113,10 +116,11 @@ class ma28_lu {
       if (iflag > -3 || iflag < -7) break;
       std::int64_t nl = licn_, nr = lirn_;
       if (iflag == -7) nl += n_, nr += n_;
-      else if (iflag == -5) nl = nr = ma28f::minicn;
+      else if (iflag == -5) nl = nr = std::max(ma28f::minicn, ma28f::minirn);
       else nl = ma28f::minicn, nr = ma28f::minirn;
-      nl = grown(nl, licn_);
-      nr = grown(nr, lirn_);
+      const std::int64_t factor = iflag == -5 ? 1 : 4;
+      nl = grown(nl, licn_, factor);
+      nr = grown(nr, lirn_, factor);
       if ((nl == licn_ && nr == lirn_) || nl > most || nr > most)
         break;  // no larger arrays would help, or they cannot be indexed
       licn_ = static_cast<std::int32_t>(nl);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,18 @@ inline double relative_difference(const std::vector<double>& x, const std::vecto
 }
 
 // Iterative refinement in double precision around a single-precision solve: r = b - A x in
-// double, A d = r by `solve`, x += d, while the residual falls to at most half of the last one
-// (at most `steps` corrections). Returns the number of corrections kept.
+// double, A d = r by `solve`, x += d. The refinement goes on while it makes progress: it stops
+// when the residual is zero, after `steps` corrections, or when two corrections in a row have
+// not lowered the smallest residual so far by a tenth (its floor is reached, or the factors
+// cannot take it further). Corrections converge at the rate the factors allow, which may be
+// much slower than halving at every step: a correction that does not halve the residual is no
+// reason to stop. x is left at the smallest residual met. Returns the number of corrections up
+// to that point.
 template <class Solve>
 int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
-                     Solve&& solve, int steps = 10) {
-  auto residual = [&](std::vector<double>& r) {
-    const std::vector<double> ax = multiply(a, x);
+                     Solve&& solve, int steps = 30) {
+  auto residual = [&](const std::vector<double>& at, std::vector<double>& r) {
+    const std::vector<double> ax = multiply(a, at);
     double rn = 0.0;
     r.resize(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
@@ -72,25 +78,25 @@ int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vec
     }
     return rn;
   };
-  std::vector<double> r, d, before;
-  double rn = residual(r);
-  int kept = 0;
-  for (int it = 0; it < steps && rn > 0.0; ++it) {
+  std::vector<double> r, d, best = x;
+  double best_rn = residual(x, r);
+  int best_step = 0, without_progress = 0;
+  for (int it = 1; it <= steps && best_rn > 0.0 && !(best_rn != best_rn); ++it) {
     solve(r, d);
-    before = x;
     for (std::size_t i = 0; i < x.size(); ++i) x[i] += d[i];
-    std::vector<double> rnew;
-    const double rn2 = residual(rnew);
-    if (!(rn2 <= 0.5 * rn)) {
-      if (!(rn2 < rn)) x.swap(before);  // the correction made nothing better
-      else ++kept;
-      break;
+    const double rn = residual(x, r);
+    if (!(rn < best_rn)) {  // no better than the best: count it, and go on from here
+      if (++without_progress == 2) break;
+      continue;
     }
-    r.swap(rnew);
-    rn = rn2;
-    ++kept;
+    without_progress = rn <= 0.9 * best_rn ? 0 : without_progress + 1;
+    best_rn = rn;
+    best = x;
+    best_step = it;
+    if (without_progress == 2) break;
   }
-  return kept;
+  x.swap(best);
+  return best_step;
 }
 
 // Row and column factors, powers of two, that bring the largest entry of every row and then of
@@ -210,12 +216,12 @@ class ma48_store {
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
 class default_lu : public ma48_store {
  public:
-  // The nonzero store starts at `initial_store` positions (at least twice the entries; by
-  // default a small multiple of the order and the entries) and grows as the analysis and the
-  // factorisation need.
+  // The nonzero store starts at `initial_store` positions (by default, and at least, twice the
+  // entries, what the analysis needs); before the factorisation it grows once to what the
+  // analysis found the factorisation needs, and the factorisation grows it further should that
+  // not be enough. The column array holds the entries only.
   explicit default_lu(const coo_matrix& a, std::int32_t initial_store = 0) : ma48_store(a, 4) {
-    initial_store_ = std::max<std::int32_t>(
-        2 * ne_, initial_store > 0 ? initial_store : 4 * ne_ + 4 * n_);
+    initial_store_ = std::max<std::int32_t>(2 * std::max(ne_, 1), initial_store);
   }
 
   std::int32_t order() const { return n_; }
@@ -226,10 +232,10 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
-    if (kvmnz::len_eqcol() < la) kvmnz::eqcol.allocate({la});
+    if (kvmnz::len_eqcol() < ne_) kvmnz::eqcol.allocate({std::max(ne_, 1)});
     put_values(values);
     put_pattern();
-    const std::int32_t lac = std::min({kvmnz::len_eqcoef(), kvmnz::len_eqrow(), kvmnz::len_eqcol()});
+    const std::int32_t lac = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
     lindepj_.deallocate();
     ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
                          kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
@@ -237,14 +243,28 @@ class default_lu : public ma48_store {
     return info_(1);
   }
 
-  // Numerical factorisation after analyse(). Returns INFO(1).
-  std::int32_t factorise() { return factorise_store(1); }
+  // Numerical factorisation after analyse(), in a store of the length the analysis found the
+  // factorisation needs. Returns INFO(1).
+  std::int32_t factorise() {
+    const std::int64_t need = ma48mod::factor_space;
+    if (size_from_analysis_ && need > std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow()) &&
+        need <= std::numeric_limits<std::int32_t>::max()) {
+      bool notdone = false;
+      vz::errmes_t errmes;
+      kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<std::int32_t>(need), notdone, errmes);
+    }
+    return factorise_store(1);
+  }
 
   // Structural rank after a structurally singular analysis.
   std::int32_t structural_rank() const { return info_(10); }
 
+  // Off: the store is not grown before the factorisation, which then grows it as it runs short.
+  void size_store_from_analysis(bool on) { size_from_analysis_ = on; }
+
  private:
   std::int32_t initial_store_ = 0;
+  bool size_from_analysis_ = true;
   vz::farray<std::int32_t> lindepj_;
 };
 

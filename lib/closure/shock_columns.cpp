@@ -163,16 +163,17 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
       for (std::int32_t r = 1; r <= totrow; ++r) d5::cumcol(r, j) = 0.0F;
   }
 
-  // The variables whose submatrices the pass needs.
-  if (rhs && first_pass && ksint == 1) {
-    std::int32_t k = 0;
-    for (std::int32_t v = 1; v <= kxkvcom1::numvc; ++v) {
-      bool needed = false;
-      if (kxkvcom1::vcstat(v) == "c") {
-        ++k;
-        needed = k <= numcvc && (d1::endcmp(k) > 0 || d1::shcomp(k) > 0);
-      }
-      kxkvcom1::smnd(v) = needed ? "y" : "n";
+  if (rhs && first_pass && ksint == 1) needed_submatrices();
+}
+
+void needed_submatrices() {
+  std::int32_t k = 0;
+  for (std::int32_t v = 1; v <= kxkvcom1::numvc; ++v) {
+    bool needed = false;
+    if (kxkvcom1::vcstat(v) == "c") {
+      ++k;
+      needed = k <= dxinc1::numcvc && (dxinc1::endcmp(k) > 0 || dxinc1::shcomp(k) > 0);
     }
+    kxkvcom1::smnd(v) = needed ? "y" : "n";
   }
 }

@@ -20,3 +20,8 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
            std::int32_t nstep, std::int32_t ksint, std::int32_t nsint, std::int32_t nmstsl,
            std::span<const std::int32_t> mstsl, std::int32_t kmstsl, char newtan, bool autacc, double sidone,
            double silen, std::int32_t nsubto, std::int32_t sbtun, bool fmrhsc, bool strhs, vz::errmes_t& errmes);
+
+// The variables whose submatrices the passes need (kxkvcom1::smnd "y"): the condensed variables
+// with an endogenous or a shocked component in the closure of dxinc1; every other variable "n".
+// kvprs sets them on the first pass of the simulation.
+void needed_submatrices();

@@ -18,6 +18,7 @@
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
 #include "headerarray/vz_header_interface.hpp"
+#include "memory/store_growth.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
@@ -203,6 +204,14 @@ void read_job_file(std::string_view file, std::string_view action, job& j, vz::e
   getimc(u, "NZBG", j.nonzero_capacities.data(), 3, 1, 3, 1, ln, errmes);
   j.use48 = get_flag(u, "US48", "E-Unexpected value for USE48", errmes);
   const std::int32_t rows = std::max(j.totrow, 1);
+  {
+    // The step of the servant's own system: as many rows and columns as it expects.
+    vz_header_interface::header_facts facts;
+    const bool found = vz_header_interface::get_header_info(u, "MSTS", std::nullopt, facts);
+    const std::int32_t cols = found && facts.dims.size() > 1 ? facts.dims[1] : 1;
+    if (!found || facts.dims.empty() || facts.dims[0] != rows || cols != j.columns)
+      fail("KVRJSL", "E-First step of the Slave Job file does not fit this servant", prog_err_id, errmes);
+  }
   j.first_step.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(j.columns), 0.0F);
   getrmc(u, "MSTS", j.first_step.data(), rows, j.columns, rows, j.columns, ln, errmes);
   j.piv2lh2valid = get_flag(u, "P2L2", "E-Unexpected value for PIV2LH2Valid", errmes);
@@ -361,16 +370,37 @@ void kvrjsl(std::string_view action, vz::errmes_t& errmes) {
 
 void kvrssl(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVRSSL");
+  using namespace kxkvcom1;
   vz::servants::set_tables master;
-  vz::servants::read_set_file(mslave::thisslavesetinfofile.trimmed(), kxkvcom1::numst, kxkvcom1::numss,
-                              kxkvcom1::numrd, master, errmes);
-  const std::string differs = vz::servants::set_tables_difference(master, vz::servants::run_set_tables(errmes));
-  if (differs.empty()) return;
-  vz_output::vz_to_out_1('t', 0,
-                         "\\\\n %% The sets of this servant are not those of its master\\\\n   (header \"" + differs +
-                             "\" of the Slave Set file differs).");
-  errmes = "E-Servant's sets differ from its master's";
-  termination::error_stop("KVRSSL", errmes.view(), termination::prog_err_id);
+  vz::servants::read_set_file(mslave::thisslavesetinfofile.trimmed(), numst, numss, numrd, master, errmes);
+  // The tables of the same model: a file whose tables do not fit this servant's model is not its
+  // master's.
+  if (static_cast<std::int64_t>(master.ssz.size()) != numst || ssz.size() < numst || stadd.size() < numst ||
+      ssios.size() < numss || ssmpst.size() < numss + 1 || rdtxor.size() < numrd) {
+    errmes = "E-Slave Set file does not fit this model";
+    termination::error_stop("KVRSSL", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  for (std::int32_t s = 1; s <= numst; ++s) {
+    ssz(s) = master.ssz[static_cast<std::size_t>(s - 1)];
+    stadd(s) = master.stadd[static_cast<std::size_t>(s - 1)];
+  }
+  // The element store grows to hold the master's element names.
+  const auto nel = static_cast<std::int32_t>(master.stel.size());
+  if (nel > dxinc3::mmel) kvincp(nel, dxinc3::mmel, "MMEL", errmes);
+  dxinc1::tpstel = nel;
+  for (std::int32_t r = 1; r <= nel; ++r) dxinc3::stel(r) = master.stel[static_cast<std::size_t>(r - 1)];
+  // The subset maps, widened to the store's 8 bytes.
+  const auto nmap = static_cast<std::int64_t>(master.ssmp.size());
+  if (dxinc6::dssmp < std::max<std::int64_t>(nmap, 1)) dxinc6::allssm("d", std::max<std::int64_t>(nmap, 1), errmes);
+  dxinc6::nssmp = nmap;
+  for (std::int64_t i = 1; i <= nmap; ++i) dxinc6::ssmp(i) = master.ssmp[static_cast<std::size_t>(i - 1)];
+  for (std::int32_t i = 1; i <= numss; ++i) ssios(i) = master.ssio[static_cast<std::size_t>(i - 1)];
+  for (std::int32_t i = 1; i <= numss + 1; ++i) ssmpst(i) = master.ssmpst[static_cast<std::size_t>(i - 1)];
+  for (std::int32_t r = 1; r <= numrd; ++r)
+    rdtxor(r) = std::string(1, r <= static_cast<std::int32_t>(master.rdtxor.size())
+                                   ? master.rdtxor[static_cast<std::size_t>(r - 1)]
+                                   : ' ');
 }
 
 bool kvslst(vz::errmes_t& errmes) {

@@ -52,8 +52,8 @@ struct output {
 void write_output_file(std::string_view file, const output& o, vz::errmes_t& errmes);
 void read_output_file(std::string_view file, output& o, vz::errmes_t& errmes);
 
-// The Slave Set file: the run's set and subset tables, which a servant checks its own against;
-// as the file carries them, 4-byte integers throughout.
+// The Slave Set file: the run's set and subset tables, which a servant takes over after its
+// preliminary pass; as the file carries them, 4-byte integers throughout.
 struct set_tables {
   std::vector<std::int32_t> ssz, stadd;  // per set: its size and the position of its first element
   std::vector<std::string> stel;         // every element name, 12 characters each
@@ -84,8 +84,10 @@ bool read_stop_file(const std::string& file, std::string& line);
 // In a servant: takes the entries of action ("psp1" or "cmffile") from the job file of its folder.
 // "cmffile" sets mslave::mastercmffile.
 void kvrjsl(std::string_view action, vz::errmes_t& errmes);
-// In a servant: its own set and subset tables, which its preliminary pass has made, must be those
-// of its master's Slave Set file; a difference stops the run.
+// In a servant, after its preliminary pass: its set and subset tables become those of its master's
+// Slave Set file (set sizes and element positions, element names, subset maps, offsets and map
+// starts, and the spreadsheet-order flags of the reads); the element and subset-map stores grow
+// to hold them.
 void kvrssl(vz::errmes_t& errmes);
 // In a servant: true when the master has asked it to stop (its Servant Stop file exists; the file
 // is removed).

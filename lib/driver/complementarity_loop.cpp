@@ -2,10 +2,20 @@
 #include "driver/complementarity_loop.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
 #include "closure/component_lists.hpp"
+#include "model/kvbas1.hpp"
+#include "core/termination.hpp"
+#include "driver/main_stop.hpp"
+#include "run/list_writers.hpp"
+#include "core/seq_files.hpp"
+#include "simulation/automatic_accuracy.hpp"
+#include "simulation/extrapolation.hpp"
+#include "closure/closure_tables.hpp"
+#include "closure/subtotal_setup.hpp"
 #include "closure/shock_check.hpp"
 #include "closure/shock_partition.hpp"
 #include "command/run_areas.hpp"
@@ -25,7 +35,7 @@
 #include "simulation/levels_results.hpp"
 #include "simulation/levels_values.hpp"
 
-namespace kvprog::cp_loop {
+namespace kvprog {
 
 namespace {
 
@@ -106,7 +116,48 @@ void switch_runs(std::string_view which, vz::errmes_t& errmes) {
   apply(x);
 }
 
+
+// The approximate run carries the subtotal columns (and there are some).
+bool subtotals_on_approximate_run() {
+  return run.pgdocp && cplog8::cpsubtotonapprox && kvsubt1::nsubtoac > 0;
+}
+
+// The run's subtotal columns: n (0 or all of them), with the subtotal work files open only with
+// some.
+void subtotal_columns(std::int32_t n) {
+  dxinc5::nsubto = n;
+  if (n > 0) {
+    kvlg1::pnsop = run.pnsop;
+    kvlg1::ensop = run.ensop;
+  } else {
+    kvlg1::pnsop = kvlg1::ensop = false;
+  }
+}
+
 }  // namespace
+
+void set_up_subtotals(bool reexamine, vz::errmes_t& errmes) {
+  main_settings& s = run;
+  std::int32_t n = 0;
+  vz::ftext<70> sbtdes;
+  dxinc6::setupssi4(errmes);
+  pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
+         dxinc1::cvcnam, std::span<const std::int32_t>(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::cvcncp.size())),
+         dxinc5::mmlist,
+         {std::span<const std::int32_t>(dxinc1::shcomp.data(), static_cast<std::size_t>(dxinc1::shcomp.size())),
+          dxinc5::tshlst, std::span<const std::int32_t>(dxinc5::shlst.data(), static_cast<std::size_t>(dxinc5::shlst.size()))},
+         {all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist)},
+         {std::span<const std::int32_t>(dxinc1::excmp.data(), static_cast<std::size_t>(dxinc1::excmp.size())),
+          dxinc5::texlst, std::span<const std::int32_t>(dxinc5::exlst.data(), static_cast<std::size_t>(dxinc5::exlst.size()))},
+         80, static_cast<std::int32_t>(dxinc5::bgset1.size()), all(dxinc5::bgset1), all(dxinc5::sbset1), dxinc5::mmcomp,
+         vz::condensed_tables(), sbtdes, cpch2::cpapproxassubtot, reexamine, errmes);
+  vz::errmes_t own;
+  dxinc6::deallssi4(own);
+  if (n != dxinc5::nsubto) stop_program("E - Inconsistent NSUBTO", termination::prog_err_id, errmes);
+  say(" (Number of subtotal columns is ", std::to_string(n), ".)");
+}
+
+namespace cp_loop {
 
 bool active() { return run.pgdocp && dxcomp::numcp > 0; }
 
@@ -114,6 +165,7 @@ void attempt_head(vz::errmes_t& errmes) {
   if (cplog1::cpdoap) {
     cplog1::cpdoap = false;
     cplog1::cpdoac = true;
+    subtotal_columns(cplog8::cpsubtotonapprox ? 0 : kvsubt1::nsubtoac);
     return;
   }
   if (kvrun1::ksinta > 1)
@@ -133,6 +185,7 @@ void attempt_head(vz::errmes_t& errmes) {
     cplog2::cpvrsl = true;
     cpdbl2::cpsdon = cpdbl2::cpstot = 0.0;
   }
+  subtotal_columns(cplog8::cpsubtotonapprox ? kvsubt1::nsubtoac : 0);
 }
 
 void stage_start(std::int32_t c, vz::errmes_t&) {
@@ -166,6 +219,34 @@ bool more_passes(std::int32_t kstep, std::int32_t npass, std::int32_t& npassa) {
   return cpdbl2::cpsdon < 1.0;
 }
 
+void previous_results(bool closing, vz::errmes_t& errmes) {
+  if (dxinc1::prelim || !run.pnsop) return;
+  if (subtotals_on_approximate_run()) {
+    if (!cplog1::cpdoap) return;
+    if (dxinc5::nsubto != kvsubt1::nsubtoac) stop_program("E-Expect NSUBTO=NSUBTOAC here", termination::prog_err_id, errmes);
+  } else if (!closing) {
+    return;
+  }
+  kvceps(cplog4::autac0, false, kvrun1::ksint, errmes);
+}
+
+bool closing_subtotals(vz::errmes_t& errmes) {
+  if (dxinc1::isextp && kvlg1::pnsop) vzrew(kvun1::pnsun, errmes);
+  if (cplog1::cpdoac && subtotals_on_approximate_run()) {
+    subtotal_columns(kvsubt1::nsubtoac);
+    if (!kvlg1::ensop) stop_program("E-Expect ENSOP true here", termination::prog_err_id, errmes);
+    return false;
+  }
+  if (kvlg1::ensop) vzrew(kvun1::ensun, errmes);
+  return true;
+}
+
+void step_subtotals() {
+  if (!run.cstsop || !cplog1::cpdoap || !subtotals_on_approximate_run()) return;
+  vz::errmes_t e;
+  vzrew(run.cstsun, e);
+}
+
 complementarity_step step_flags() {
   complementarity_step cp;
   cp.cpdoap = cplog1::cpdoap;
@@ -197,6 +278,18 @@ bool approximate_run_ends(std::int32_t kstep, std::int32_t npass) {
 void switch_to_accurate(vz::errmes_t& errmes) {
   main_settings& s = run;
   kvcshs("endmstsl", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
+  // The approximate run's subtotals are this subinterval's: added to the results at its start and
+  // kept on the ENS work file, ahead of the whole solution that the accurate run adds.
+  if (subtotals_on_approximate_run()) {
+    if (dxinc1::isextp) stop_program("E-Do not expect ISEXPT to be true", termination::prog_err_id, errmes);
+    if (kvlg1::pnsop) vzrew(kvun1::pnsun, errmes);
+    bool kpslx = kvlg1::kpslx;
+    for (std::int32_t ksubto = 2; ksubto <= kvsubt1::nsubtoac + 1; ++ksubto) {
+      std::array<std::int32_t, 21> vsum{}, vnpfig{};
+      kvpext(false, kvrun1::kmstsl, ksubto, true, s.o.scpvoc, kpslx, vsum, vnpfig, errmes);
+    }
+    kvlg1::kpslx = kpslx;
+  }
   kvcpsi(kvun1::swkun, dxinc1::numcvc, all(dxinc1::shcomp), dxinc1::cvctp, dxinc5::mmshk, dxinc5::tshock,
          all(dxinc5::shock), s.sidone, s.silen, errmes);
   switch_runs("accurate", errmes);
@@ -204,6 +297,21 @@ void switch_to_accurate(vz::errmes_t& errmes) {
   bool cpsiok = true;
   examine("acc", levels(dxinc5::prelvi), cpsiok, errmes);
   for (std::int32_t v = 1; v <= kxkvcom1::numvc && v <= kxkvcom1::smnd.size(); ++v) kxkvcom1::smnd(v) = "y";
+  if (subtotals_on_approximate_run()) {
+    if (kvdebg::debg(132) != 0) {
+      say("Cumulative solution, after approx run.");
+      vz::errmes_t e;
+      vztoar('t', 0, dxinc5::mbncol, dxinc5::mstsol.data(), 1, dxinc5::mbncol, 1, e);
+      if (dxinc5::nsubto > 0) {
+        say("Subtotal number 1, after approx run.");
+        vztoar('t', 0, dxinc5::mbncol, dxinc5::mstsol.data() + dxinc5::mbncol, 1, dxinc5::mbncol, 1, e);
+      }
+    }
+  } else {
+    // The subtotals are the accurate run's: their columns set up again for its closure.
+    dxinc5::nsubto = kvsubt1::nsubtoac;
+    if (dxinc5::nsubto > 0) set_up_subtotals(kvrun1::ksinta > 1, errmes);
+  }
   say("KSINT=", std::to_string(kvrun1::ksint));
   if (kvrun1::ksint == 1) {
     say("Calling KVALANPCV2 to re-initialise coeffs");
@@ -233,4 +341,5 @@ void end_of_simulation(vz::errmes_t& errmes) {
   examine("end", levels(dxinc5::prelev), cpsiok, errmes);
 }
 
-}  // namespace kvprog::cp_loop
+}  // namespace cp_loop
+}  // namespace kvprog

@@ -11,6 +11,15 @@
 #include "core/errmes.hpp"
 #include "simulation/step_accumulation.hpp"
 
+namespace kvprog {
+
+// The subtotal columns of the Command file (and the approximate complementarity run's solution as
+// one, when asked for) set up on the subtotal work file: their number must be dxinc5::nsubto
+// ("E - Inconsistent NSUBTO"). reexamine: on a later attempt, every statement is examined again.
+void set_up_subtotals(bool reexamine, vz::errmes_t& errmes);
+
+}  // namespace kvprog
+
 namespace kvprog::cp_loop {
 
 // The run carries out the two-run procedure.
@@ -32,6 +41,24 @@ void first_step_levels(vz::errmes_t& errmes);
 
 // Another pass follows in the stage (kstep the pass just done, npass the planned passes).
 bool more_passes(std::int32_t kstep, std::int32_t npass, std::int32_t& npassa);
+
+// Subtotals with complementarities. The approximate run carries the subtotal columns when they are
+// done on it ("complementarity subtotals = approximate", the default) and the accurate run does
+// not, or the other way round; the accurate run's closing stage then takes the approximate run's
+// subtotals as they are and extrapolates only the whole solution.
+//
+// At the start of a pass (closing: the extrapolation stage or the stage after a single
+// calculation): the results at the start of the subinterval are kept on the PNS work file, at the
+// closing stages (of every run with subtotals over several subintervals or automatic accuracy) and,
+// when the approximate run carries the subtotals, at every pass of that run.
+void previous_results(bool closing, vz::errmes_t& errmes);
+// At the start of a closing stage: the ENS and PNS work files rewound for its columns; in the
+// accurate run whose subtotals the approximate run made, the subtotal columns are back (nsubto) and
+// only the whole solution's column is to be extrapolated (false is returned).
+bool closing_subtotals(vz::errmes_t& errmes);
+// Before the backsolve of a pass of the approximate run that carries subtotals: the work file of the
+// step's subtotals rewound (a redone step reads back what the step first wrote).
+void step_subtotals();
 
 // The switches of the step solution for the backsolve of a pass.
 complementarity_step step_flags();

@@ -2,11 +2,14 @@
 #include "driver/run_reports.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "closure/shock_check.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
+#include "core/platform_constants.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/termination.hpp"
@@ -26,6 +29,7 @@
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
+#include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 
@@ -46,6 +50,56 @@ void report_memory(std::int32_t n, std::int32_t n1, std::int32_t n2, vz::errmes_
 }  // namespace
 
 void memory_in_use(vz::errmes_t& errmes) { report_memory(kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2, errmes); }
+
+void memory_note(std::string_view when) {
+  float megabytes = 0.0F;
+  vz::errmes_t e;
+  vzhmem(when, megabytes, e);
+}
+
+void first_nonzero_allocation(const std::array<std::int32_t, 3>& at_least, vz::errmes_t& errmes) {
+  if (kvdebg::debg(95) != 0) memory_note("before preliminary allocation of MMNZ,MMNZ1");
+  std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
+  std::int32_t n1 = n, n2 = n;
+  if (!kvmemwf::nzshm) {
+    if (kvstmnz::stmnz > 0) n = kvstmnz::stmnz;
+    if (kvstmnz::stmnz1 > 0) n1 = kvstmnz::stmnz1;
+    if (kvstmnz::stmnz2 > 0) n2 = kvstmnz::stmnz2;
+  }
+  n = std::max(n, at_least[0]);
+  n1 = std::max({n1, n, at_least[1]});
+  n2 = std::max({n2, n1, at_least[2]});
+  kvmnz::allmnz2("p", n, n1, n2, errmes);
+  memory_in_use(errmes);
+}
+
+void largest_residual_ratio(bool servant) {
+  const auto larger = [](float a, float b) {
+    if (std::isnan(a)) return b;
+    if (std::isnan(b)) return a;
+    return std::max(a, b);
+  };
+  kvbas1::maxresidratwholesim =
+      larger(larger(kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim), kvbas1::maxresidrat3wholesim);
+  say(servant ? "\\\\n Maximum residual ratio from this servant is " : "\\\\n Maximum residual ratio across whole simulation is ",
+      m_str::str_from_re(kvbas1::maxresidratwholesim).view());
+}
+
+void shock_check_end(vz::errmes_t& errmes) {
+  if (!shsolcheck1::shsolcheckfatalerror) return;
+  for (const auto& line : shsolcheck2::shsolcheckmess)
+    if (!line.trimmed().empty()) say(line.trimmed());
+  say(" [Size of error is " + std::string(m_str::str_from_re(shsolcheck1::shsolcheckerrorreal).view()) + ".]");
+  if (shsolcheck1::numshsolfatalerrors > 1) {
+    say("There were a total of " + std::to_string(shsolcheck1::numshsolfatalerrors) + " such errors during the run.");
+    say("The information above relates to the first of these.");
+  }
+  say("Sorry, the above probably indicates a bug in this program.");
+  if (kvdebg::debg(30) != 0)
+    say(" [Suppress the associated fatal error.]");
+  else
+    stop_program("E-Shock/Solution check problem", termination::prog_err_id, errmes);
+}
 
 void most_memory_of_the_run(vz::errmes_t& errmes) {
   if (!kvmemwf::nzshm) {
@@ -128,8 +182,7 @@ void structurally_singular_end(vz::errmes_t& errmes) {
   vzmanref::manreftt("vzd3.15.2", "[See section 15.2 of VZD-3.]", errmes);
   say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
       "results and updated data.\\\\n");
-  // The results of the modified system are complete: the Solution file stays, with its SLC file,
-  // although the run ends with an error (the LOG names them).
+  // The results of the modified system are complete: the Solution file stays.
   if (kvlg1::kpsln && kvun1::slnun != 0) {
     termination_types::set_file_handle(kvun1::slnun, "Solution file", "keep");
     vz::io::set_publish(kvun1::slnun, vz::io::publish_t::at_any_end);

@@ -2,6 +2,8 @@
 // the nonzero capacities a run needed, the debug listings of the set tables and of the pass starts.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -33,6 +35,23 @@ void cpu_summary(float total_cpu);
 // The end of a run that solved a structurally singular system with modified equations: the
 // warning, and the stop "E-LHS Structurally Singular".
 [[noreturn]] void structurally_singular_end(vz::errmes_t& errmes);
+
+// The memory of the process, reported with debug switch 95 (`when` names the point of the run).
+void memory_note(std::string_view when);
+
+// The first allocation of the nonzero arrays: 50000 entries each (10 with debug switch 71), or the
+// memory plan's starting sizes unless the nonzero arrays share memory, and never less than
+// at_least (a servant's master's capacities); then the memory in use.
+void first_nonzero_allocation(const std::array<std::int32_t, 3>& at_least, vz::errmes_t& errmes);
+
+// The largest residual ratio of the run from those of its three multi-step calculations
+// (kvbas1::maxresidrat1wholesim ... 3): a NaN gives way to the other value, whatever the order;
+// kept in kvbas1::maxresidratwholesim and reported, by a servant as its own.
+void largest_residual_ratio(bool servant);
+
+// The stored lines of a failed shock and solution check, and the stop "E-Shock/Solution check
+// problem" (debug switch 30 only reports it); nothing when no check failed.
+void shock_check_end(vz::errmes_t& errmes);
 
 // The debug listing of the set tables (debug switch 141).
 void list_set_tables();

@@ -16,6 +16,18 @@
 #include "command/run_areas.hpp"
 #include "command/option_settings.hpp"
 #include "closure/top_solution_file.hpp"
+#include "lu/residual_check.hpp"
+#include "command/close_files.hpp"
+#include "simulation/newton_report.hpp"
+#include "model/kxkvcom1.hpp"
+#include "driver/newton_passes.hpp"
+#include "simulation/reported_variables.hpp"
+#include "memory/condensed_layout.hpp"
+#include "lu/step_solve_common.hpp"
+#include "equations/variable_lists.hpp"
+#include "driver/run_reports.hpp"
+#include "closure/shock_work_file.hpp"
+#include "closure/shock_columns.hpp"
 #include "command/servant_files.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
@@ -217,8 +229,11 @@ void write_top_solution_file(const std::string& file, vz::errmes_t& errmes) {
   vzunit("end", u, errmes);
 }
 
+// The file of the master's kept LU state written for the first servant of this start ("" before).
+std::string reuse_written;
+
 // Writes and copies what the servant of slot k needs in its folder.
-void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
+void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWFSL");
   mslave_methods::makeslaveworkdir(k, errmes);
   // Only the files this program writes there go before a start.
@@ -260,25 +275,45 @@ void write_servant_files(std::int32_t k, vz::errmes_t& errmes) {
   j.sitot = s.sitot;
   j.dopostsimpass1 = psimmod1::dopostsimpass1;
   j.piv2lh2valid = kvpiv2lh2::piv2lh2valid;
+  j.cpdoac = cplog1::cpdoac;
   j.totrow = dxinc1::totrow;
   j.columns = dxinc5::nsubto + 1;
+  // The first step of calculation k: the master's own in cumcol for the first, and for the others
+  // the first steps that the first solve gave them (the same left-hand side, their own shocks).
   j.first_step.assign(static_cast<std::size_t>(std::max(j.totrow, 1)) * static_cast<std::size_t>(j.columns), 0.0F);
   for (std::int32_t c = 1; c <= j.columns; ++c)
     for (std::int32_t i = 1; i <= j.totrow; ++i)
-      j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] = dxinc5::cumcol(i, c);
+      j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] =
+          k == 1 ? dxinc5::cumcol(i, c) : dxinc5::mstsol(i, c, k);
   if (kvrun1::ksint > 1) j.start_values = updated_arrays();
-  // After an earlier factorisation the master's next ones reuse its pivots: the servant's do too.
+  // The servant's factorisations reuse the pivots of the master's first one, as the master's own
+  // later calculations do: written once for the servants of this start, copied for the others.
   const std::string lu = reuse_file(slot_name(mslave::slaveworkdir, k));
   {
     std::error_code ec;
     fs::remove(lu, ec);
   }
-  if (kvrun1::ksint > 1 || kvrun1::ksinta > 1) vz::lu_reuse_state::write(lu, errmes);
+  if (reuse_written.empty()) {
+    vz::lu_reuse_state::write(lu, errmes);
+    reuse_written = lu;
+  } else {
+    if (vz::io::copy_file(reuse_written, lu) != vz::io::ios_ok)
+      termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
+  }
   vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
 }
 
-// Starts the servant of slot k and waits until it runs (or has ended).
-void start_servant(std::int32_t k, vz::errmes_t& errmes) {
+}  // namespace
+
+// ---- Master ----
+
+void kvwfsl(vz::errmes_t& errmes) {
+  reuse_written.clear();
+  for (std::int32_t k = 1; k <= 3; ++k)
+    if (mslave::dokmstslbyslave[at(k)]) servant_files(k, errmes);
+}
+
+void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSTSL");
   const auto program = vz::os::program_path();
   if (!program || program->empty())
@@ -331,6 +366,8 @@ void start_servant(std::int32_t k, vz::errmes_t& errmes) {
         now_text() + ". (NumReTries=" + std::to_string(retries) + ")]");
 }
 
+namespace {
+
 // A servant has stopped because its updated values went out of range: the attempt is redone.
 bool master_must_stop = false;
 
@@ -344,8 +381,9 @@ void tell_others_to_stop() {
   }
 }
 
-// The Master Stop files and the servants' processes: a servant that stopped or died ends the run.
-void scan(vz::errmes_t& errmes) {
+}  // namespace
+
+void kvmsse(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVMSSE");
   if (!mslave::ismaster) return termination::stop("KVMSSE", "E-Non-master should not call this routine", prog_err_id, errmes);
   for (std::int32_t k = 1; k <= 3; ++k) {
@@ -385,8 +423,7 @@ void scan(vz::errmes_t& errmes) {
   }
 }
 
-// Waits until every started servant has finished.
-void wait_all(vz::errmes_t& errmes) {
+void kvmwsf(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVMWSF");
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!mslave::doingkmstslbyslave[at(k)]) continue;
@@ -399,11 +436,11 @@ void wait_all(vz::errmes_t& errmes) {
     }
     // A slot that scan finds stopped has been reported there; its process is collected below.
     while (!exists(finished) && mslave::doingkmstslbyslave[at(k)]) {
-      scan(errmes);
+      kvmsse(errmes);
       pause_ms(20);
     }
     const bool stopped = !mslave::doingkmstslbyslave[at(k)];
-    if (!stopped) scan(errmes);  // a Master Stop file written before the Finished file
+    if (!stopped) kvmsse(errmes);  // a Master Stop file written before the Finished file
     const bool reported = stopped || !mslave::doingkmstslbyslave[at(k)];
     mslave::doingkmstslbyslave[at(k)] = false;
     if (auto& p = processes()[at(k)]) {
@@ -422,8 +459,7 @@ void wait_all(vz::errmes_t& errmes) {
   }
 }
 
-// Takes over the results of the servant of slot k.
-void take_results(std::int32_t k, vz::errmes_t& errmes) {
+void kvrslo(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVRSLO");
   vz::servants::output o;
   o.rows = dxinc5::kxcol;
@@ -432,9 +468,10 @@ void take_results(std::int32_t k, vz::errmes_t& errmes) {
   for (std::int32_t s = 1; s <= o.columns; ++s)
     for (std::int32_t i = 1; i <= o.rows; ++i)
       dxinc5::mstsol(i, s, k) = o.results[static_cast<std::size_t>((s - 1) * o.rows + i - 1)];
-  kvbas1::maxresidrat1wholesim = std::max(kvbas1::maxresidrat1wholesim, o.max_residual_ratios[0]);
-  kvbas1::maxresidrat2wholesim = std::max(kvbas1::maxresidrat2wholesim, o.max_residual_ratios[1]);
-  kvbas1::maxresidrat3wholesim = std::max(kvbas1::maxresidrat3wholesim, o.max_residual_ratios[2]);
+  // Each of the master's largest residual ratios is raised to the servant's when that is larger.
+  float* ratios[] = {&kvbas1::maxresidrat1wholesim, &kvbas1::maxresidrat2wholesim, &kvbas1::maxresidrat3wholesim};
+  for (std::size_t r = 0; r < 3; ++r)
+    if (o.max_residual_ratios[r] > *ratios[r]) *ratios[r] = o.max_residual_ratios[r];
   vz::ftext<512> from, to;
   mslave_methods::getservantucxfilename(k, kvrun1::ksint, from, errmes);
   kvbas1::getucxfilename(k, kvrun1::ksint, to, errmes);
@@ -444,9 +481,48 @@ void take_results(std::int32_t k, vz::errmes_t& errmes) {
 
 // ---- Servant ----
 
+void kvwslo(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVWSLO");
+  const std::int32_t k = mslave::thisslavekmstsl;
+  vz::servants::output o;
+  o.rows = dxinc5::kxcol;
+  o.columns = dxinc5::nsubto + 1;
+  o.results.resize(static_cast<std::size_t>(std::max(o.rows, 1)) * static_cast<std::size_t>(o.columns), 0.0F);
+  for (std::int32_t s = 1; s <= o.columns; ++s)
+    for (std::int32_t i = 1; i <= o.rows; ++i)
+      o.results[static_cast<std::size_t>((s - 1) * o.rows + i - 1)] = dxinc5::mstsol(i, s, k);
+  o.max_residual_ratios = {kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim};
+  vz::servants::write_output_file(mslave::thisslaveoutputfile.trimmed(), o, errmes);
+}
+
+namespace {
+
+// The end of a servant's run, after its output file, its stop file or its report that its updated
+// values went out of range: the closing of every run without the final writing of a master.
 [[noreturn]] void servant_ends(vz::errmes_t& errmes) {
   errmes.clear();
+  main_settings& s = run;
+  float cpu = 0.0F;
+  vzcpu(cpu, errmes);
+  cpu_summary(cpu - s.cpu_at_start);
+  if (orsng::orsing) structurally_singular_end(errmes);
+  if (dxinc1::pgdsim) largest_residual_ratio(true);
+  // Its Solution files stay for the master.
+  kvlg1::kpsln = kvlg1::kpslx = true;
+  if (kvdebg::debg(95) != 0) memory_note("at the end");
+  kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
+  vz::errmes_t status;
+  if (dxinc1::pgdsim && kvpf1::wrnens) pzrens(pzwens::nwens, kvrcw1::autacc, loops.nwensalloksubint, status);
+  shock_check_end(errmes);
+  vzrelaps("Elapsed time for servant to do this", " " + digit(loops.npass) + "-pass calculation is:", " ", " ",
+           vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
+           errmes);
+  // A summary of equations not satisfied accurately that failed decides the servant's exit code
+  // only: its results are written and its master goes on with them.
+  errmes.clear();
+  if (vz::is_error(status)) errmes = status;
   termination::vzstop(errmes);
+  std::abort();
 }
 
 // The master that started this servant (its parent when the servant started).
@@ -466,8 +542,6 @@ void check_told_to_stop(vz::errmes_t& errmes) {
 void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   if (j.ksint < kvrun1::ksint) stop_program("E-Servant asked to do an earlier subinterval", prog_err_id, errmes);
   const bool later = j.ksint > kvrun1::ksint;
-  const std::string lu = reuse_file(mslave::thisslaveworkdir.trimmed());
-  if (exists(lu)) vz::lu_reuse_state::read(lu, errmes);
   for (std::int32_t k = kvrun1::ksint; k < j.ksint; ++k) {
     if (k == 1)
       say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1..");
@@ -483,74 +557,21 @@ void go_to_own_subinterval(const vz::servants::job& j, vz::errmes_t& errmes) {
   s.sitot = j.sitot;
   if (kvrcw1::autacc) kvrun1::nsint = s.sitot >= 0.9999995 ? kvrun1::ksint : kvrun1::ksint + 1;
   if (!later) return;
+  // The update arrays as the master's stood at the start of the subinterval; the coefficients take
+  // their values there from the copy of its Interval Work file when the first pass backsolves.
   vz::servants::job start;
   vz::servants::read_start_values(mslave::thisslavejobinfofile.trimmed(), start, errmes);
   set_updated_arrays(start.start_values, errmes);
-  // Every coefficient's value at the start of the subinterval, from the copy of the master's
-  // Interval Work file (the values that the master read in the first pass of the simulation
-  // included).
-  kvrwcv('r', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, 1, kvlg1::uwkop, errmes);
 }
 
-// What the master computed before it started this servant, against what the servant computed
-// itself: a difference stops the servant (and so its master).
-[[noreturn]] void differs_from_master(std::string_view what, std::string_view part, std::string_view message,
-                                      vz::errmes_t& errmes) {
-  say("\\\\n %% The " + std::string(what) + " of its master\\\\n   (" + std::string(part) + " differs).");
-  stop_program(message, prog_err_id, errmes);
-}
+// The servant has placed itself in its master's subinterval (at its first pass after the
+// preliminary pass).
+bool placed = false;
+const bool placed_reset_registered = vz::state::register_reset([] { placed = false; });
 
-// Before its preliminary pass: the servant's closure and shock work file is its master's
-// Top-Solution file until the servant's first pass writes its own closure and shocks there; it is
-// kept aside to be checked then.
-bool top_solution_kept = false;
-const bool top_solution_reset_registered = vz::state::register_reset([] { top_solution_kept = false; });
-
-void keep_masters_top_solution(vz::errmes_t& errmes) {
-  if (top_solution_kept) return;
-  top_solution_kept = true;
-  if (vz::io::copy_file(mslave::thisslaveswkfile.trimmed(), mslave::thisslavetopsolfile.trimmed()) != vz::io::ios_ok)
-    stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
-}
-
-void check_first_solve(vz::errmes_t& errmes) {
-  VZ_ROUTINE("KVRJSL");
-  {
-    std::int32_t u = 0;
-    vzuni2("new", u, "SERVTS", errmes);
-    bool ok = false;
-    opflpn(u, mslave::thisslavetopsolfile.trimmed(), "old", "unformatted", ok, errmes);
-    if (!ok) {
-      vzunit("end", u, errmes);
-      stop_program("E-Unable to open Slave Top-Solution file", user_err_id, errmes);
-    }
-    const std::span<const std::int32_t> sizes(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::numcvc));
-    const vz::servants::top_solution master = vz::servants::read_top_solution(u, sizes, dxinc5::mmshk, errmes);
-    clseq(u, "keep", errmes);
-    vzunit("end", u, errmes);
-    const vz::servants::top_solution own =
-        vz::servants::run_top_solution(kvun1::swkun, cplog1::cpdoac, kvpf1::u, errmes);
-    const std::string part = vz::servants::top_solution_difference(master, own);
-    if (!part.empty())
-      differs_from_master("closure and shocks of this servant are not those",
-                          "\"" + part + "\" of the Slave Top-Solution file",
-                          "E-Servant's closure or shocks differ from its master's", errmes);
-  }
-  vz::servants::job j;
-  j.totrow = dxinc1::totrow;
-  j.columns = dxinc5::nsubto + 1;
-  vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
-  std::string part;
-  for (std::int32_t c = 1; c <= j.columns && part.empty(); ++c)
-    for (std::int32_t i = 1; i <= j.totrow && part.empty(); ++i)
-      if (j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)] != dxinc5::cumcol(i, c))
-        part = "the first step's result " + digit(i) + " of column " + digit(c);
-  if (part.empty() && j.cpdoac != cplog1::cpdoac) part = "the accurate run of the complementarities";
-  if (part.empty() && j.use48 != run.o.use48) part = "the choice of the sparse factorisation";
-  if (part.empty() && j.piv2lh2valid != kvpiv2lh2::piv2lh2valid) part = "the validity of the pivot work file";
-  if (!part.empty())
-    differs_from_master("first step of this servant is not that", part,
-                        "E-Servant's first step differs from its master's", errmes);
+// The servant's own calculation starts here: its first pass takes the master's first step.
+bool first_pass_of_own_calculation() {
+  return mslave::isslave && kvrun1::kmstsl == mslave::thisslavekmstsl && kvrun1::kstepa == 1 && !dxinc1::prelim;
 }
 
 // The servants' stop has ended the attempt: it is redone as one that failed.
@@ -559,15 +580,68 @@ role redo_attempt() {
   return role::redo;
 }
 
+template <class T>
+std::span<const T> first_n(const vz::farray<T>& a, std::int64_t n) {
+  return std::span<const T>(a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size())));
+}
+
 }  // namespace
 
-bool first_pass_here() {
-  return mslave::isslave && kvrun1::ksint > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && !dxinc1::prelim;
+void closure_from_master(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVPROG");
+  using namespace kxkvcom1;
+  // The sizes of the equation system and the condensed and backsolved variables, as the master's
+  // first pass made them; its closure and shocks from the Top-Solution file.
+  kvpreq(dxinc5::mmncol, dxinc5::mmnrow, errmes);
+  kvcvc("c", numvc, vcnam, first_n(ncp, numvc), vcstat, dxinc1::numcvc, dxinc1::cvcnam,
+        std::span<std::int32_t>(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::cvcncp.size())), errmes);
+  kvcvc("b", numvc, vcnam, first_n(ncp, numvc), vcstat, dxinc1::numbvc, dxinc1::bvcnam,
+        std::span<std::int32_t>(dxinc1::bvcncp.data(), static_cast<std::size_t>(dxinc1::bvcncp.size())), errmes);
+  kvbvc1(errmes);
+  float uma28 = kvpf1::u;
+  kvresl(kvun1::swkun, uma28, errmes);
+  kvpf1::u = uma28;
+  needed_submatrices();
+  // The master's state after its first step: its solver choice, its nonzero capacities (the
+  // servant's arrays start at least as large) and its pivots, which the servant's factorisations
+  // reuse as the master's own later calculations do.
+  vz::servants::job j;
+  j.totrow = dxinc1::totrow;
+  j.columns = dxinc5::nsubto + 1;
+  vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
+  run.o.use48 = j.use48;
+  cplog1::cpdoac = j.cpdoac;
+  kvpiv2lh2::piv2lh2valid = j.piv2lh2valid;
+  if (!kvmnz::eqcoef.allocated() || kvmnz::mmnz <= 1) first_nonzero_allocation(j.nonzero_capacities, errmes);
+  const std::string lu = reuse_file(mslave::thisslaveworkdir.trimmed());
+  if (exists(lu)) vz::lu_reuse_state::read(lu, errmes);
+}
+
+void first_step_from_master(float& prevas, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVRJSL");
+  vz::servants::job j;
+  j.totrow = dxinc1::totrow;
+  j.columns = dxinc5::nsubto + 1;
+  vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
+  for (std::int32_t c = 1; c <= j.columns; ++c)
+    for (std::int32_t i = 1; i <= j.totrow; ++i)
+      dxinc5::cumcol(i, c) = j.first_step[static_cast<std::size_t>((c - 1) * j.totrow + i - 1)];
+  // The sum of the step's absolute values, against which the next pass is compared, and the
+  // shocks of the step partitioned again for the passes that follow.
+  step_solve_args a;
+  a.newtan = std::string(1, newton_passes::newton.newtan);
+  a.kstepa = kvrun1::kstepa;
+  a.ksinta = kvrun1::ksinta;
+  a.autacc = kvrcw1::autacc;
+  a.sidone = run.sidone;
+  a.silen = run.silen;
+  a.prevas = prevas;
+  vz::step_solve::pass_summary(a, errmes);
+  vz::step_solve::first_pass_shocks(a, errmes);
+  prevas = a.prevas;
 }
 
 void note_master() { master_pid = ::getppid(); }
-
-void check_against_master(vz::errmes_t& errmes) { check_first_solve(errmes); }
 
 std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
   std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
@@ -594,36 +668,32 @@ void settle_master(vz::errmes_t& errmes) {
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
   if (mslave::isslave) {
-    if (dxinc1::prelim) {
-      keep_masters_top_solution(errmes);
-      return role::run;
-    }
+    if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
     const std::int32_t mine = mslave::thisslavekmstsl;
-    if (kmstsl == 1 && kvrun1::kstepa == 1) {
-      // The subinterval the master asks for: a master hands out only the first of a run of one.
+    if (!placed) {
+      // The subinterval and the position in the simulation that the master hands this servant.
+      placed = true;
       vz::servants::job j;
       vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "ksint", j, errmes);
       mslave::thisslaveksint = j.ksint;
       mslave::thisslaveksinta = j.ksinta;
-      // The sets that its preliminary pass made are its master's.
-      kvrssl(errmes);
       go_to_own_subinterval(j, errmes);
     }
     if (kmstsl > mine) stop_program("E-Should not get here with servant program", prog_err_id, errmes);
-    if (kmstsl < mine) return kmstsl == 1 && kvrun1::kstepa == 1 ? role::run : role::skip_stage;
+    if (kmstsl < mine) return role::skip_stage;
     step_by_hand("Is servant doing KMSTSL=" + digit(mine) + ". C/R to continue");
     check_told_to_stop(errmes);
-    return role::run;
+    return first_pass_of_own_calculation() ? role::take_over : role::run;
   }
   if (!mslave::ismaster || dxinc1::prelim) return role::run;
   step_by_hand("Is master. C/R to continue");
-  scan(errmes);
+  kvmsse(errmes);
   if (master_must_stop || dxinc1::isextp) {
-    wait_all(errmes);
+    kvmwsf(errmes);
     if (master_must_stop) return redo_attempt();
     for (std::int32_t k = 1; k <= 3; ++k)
-      if (mslave::dokmstslbyslave[at(k)]) take_results(k, errmes);
+      if (mslave::dokmstslbyslave[at(k)]) kvrslo(k, errmes);
     return role::run;
   }
   if (mslave::dokmstslbyslave[at(kmstsl)] && (kmstsl >= 2 || kvrun1::kstepa > 1)) return role::skip_stage;
@@ -632,15 +702,11 @@ role at_pass_start(vz::errmes_t& errmes) {
 
 role after_first_solve(vz::errmes_t& errmes) {
   if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
-  if (mslave::isslave) {
-    check_against_master(errmes);
-    return mslave::thisslavekmstsl == 1 ? role::run : role::skip_stage;
-  }
-  if (!mslave::ismaster) return role::run;
+  // The approximate run of a complementarity simulation is a single calculation of the master's.
+  if (!mslave::ismaster || cplog1::cpdoap) return role::run;
+  kvwfsl(errmes);
   for (std::int32_t k = 1; k <= 3; ++k)
-    if (mslave::dokmstslbyslave[at(k)]) write_servant_files(k, errmes);
-  for (std::int32_t k = 1; k <= 3; ++k)
-    if (mslave::dokmstslbyslave[at(k)]) start_servant(k, errmes);
+    if (mslave::dokmstslbyslave[at(k)]) kvstsl(k, errmes);
   if (mslave::dokmstslbyslave[1]) {
     say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
     return role::skip_stage;
@@ -653,9 +719,9 @@ role before_updates(vz::errmes_t& errmes) {
     check_told_to_stop(errmes);
   } else if (mslave::ismaster) {
     step_by_hand("Is master. Check the servants before update. C/R to continue");
-    scan(errmes);
+    kvmsse(errmes);
     if (master_must_stop) {
-      wait_all(errmes);
+      kvmwsf(errmes);
       return redo_attempt();
     }
   }
@@ -678,24 +744,14 @@ void attempt_abandoned(vz::errmes_t& errmes) {
       say(" [Master telling servant doing multi-step calculation " + digit(k) + " to stop ASAP.]");
       kvcssf(k, errmes);
     }
-    wait_all(errmes);
+    kvmwsf(errmes);
   }
   master_must_stop = false;
 }
 
 void at_stage_end(vz::errmes_t& errmes) {
   if (!mslave::isslave || kvrun1::kmstsl != mslave::thisslavekmstsl) return;
-  VZ_ROUTINE("KVWSLO");
-  const std::int32_t k = mslave::thisslavekmstsl;
-  vz::servants::output o;
-  o.rows = dxinc5::kxcol;
-  o.columns = dxinc5::nsubto + 1;
-  o.results.resize(static_cast<std::size_t>(std::max(o.rows, 1)) * static_cast<std::size_t>(o.columns), 0.0F);
-  for (std::int32_t s = 1; s <= o.columns; ++s)
-    for (std::int32_t i = 1; i <= o.rows; ++i)
-      o.results[static_cast<std::size_t>((s - 1) * o.rows + i - 1)] = dxinc5::mstsol(i, s, k);
-  o.max_residual_ratios = {kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim};
-  vz::servants::write_output_file(mslave::thisslaveoutputfile.trimmed(), o, errmes);
+  kvwslo(errmes);
   run.sidone = run.sitot = 1.0;
   servant_ends(errmes);
 }

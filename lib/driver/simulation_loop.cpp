@@ -20,6 +20,7 @@
 #include "command/data_files.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/servant_files.hpp"
 #include "core/clocks.hpp"
 #include "core/platform_constants.hpp"
 #include "core/vz_callinfo.hpp"
@@ -241,6 +242,8 @@ void keep_or_restore_updates(pass_state& ps, bool keep) {
 
 void size_after_preliminary_pass(vz::errmes_t& errmes) {
   main_settings& s = run;
+  // A servant's sets and subsets are its master's.
+  if (mslave::isslave && dxinc1::prelim) kvrssl(errmes);
   if (kvmemwf::csshm) kvdaac(errmes);
   kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
   if (s.sizes.pgdoeq) {
@@ -350,29 +353,6 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   }
 }
 
-// The memory of the process, reported with debug switch 95.
-void memory_note(std::string_view when) {
-  float megabytes = 0.0F;
-  vz::errmes_t e;
-  vzhmem(when, megabytes, e);
-}
-
-// The first allocation of the nonzero arrays, on the first step of the run's first attempt.
-void first_nonzero_allocation(vz::errmes_t& errmes) {
-  if (kvdebg::debg(95) != 0) memory_note("before preliminary allocation of MMNZ,MMNZ1");
-  std::int32_t n = kvdebg::debg(71) != 0 ? 10 : 50000;
-  std::int32_t n1 = n, n2 = n;
-  if (!kvmemwf::nzshm) {
-    if (kvstmnz::stmnz > 0) n = kvstmnz::stmnz;
-    if (kvstmnz::stmnz1 > 0) n1 = kvstmnz::stmnz1;
-    if (kvstmnz::stmnz2 > 0) n2 = kvstmnz::stmnz2;
-  }
-  n1 = std::max(n1, n);
-  n2 = std::max(n2, n1);
-  kvmnz::allmnz2("p", n, n1, n2, errmes);
-  memory_in_use(errmes);
-}
-
 // ---- The phases of a pass ----
 
 void closure(pass_state& ps, vz::errmes_t& errmes) {
@@ -389,18 +369,10 @@ void shocks(pass_state& ps, vz::errmes_t& errmes) {
     kvshk("kv", kvun1::swkun, true, s.numucs, loops.npassa, kvun1::shun, s.pgdocp, kvrun1::nsint, cplog4::autac0, true,
           kvrun1::lfnowr, kvrun1::lffowr, kvrun1::wrun, kvrun1::wrfsno, dxinc1::pgdsim, s.o.autshk, s.o.usenwt,
           errmes);
-    if (dxinc5::nsubto > 0) {
-      std::int32_t n = 0;
-      vz::ftext<70> sbtdes;
-      pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
-             dxinc1::cvcnam, call(dxinc1::cvcncp), dxinc5::mmlist, {call(dxinc1::shcomp), dxinc5::tshlst, call(dxinc5::shlst)},
-             {all(dxinc1::sbcomp), dxinc5::tsubli, all(dxinc5::sblist)},
-             {call(dxinc1::excmp), dxinc5::texlst, call(dxinc5::exlst)}, 80, static_cast<std::int32_t>(dxinc5::bgset1.size()),
-             all(dxinc5::bgset1), all(dxinc5::sbset1), dxinc5::mmcomp, vz::condensed_tables(), sbtdes, ' ', false,
-             errmes);
-      say(" (Number of subtotal columns is ", num(n), ".)");
-      if (n != dxinc5::nsubto) stop_program("E - Inconsistent NSUBTO", prog_err_id, errmes);
-    }
+    // The approximate complementarity run carries subtotals only when they are done on it.
+    if (dxinc5::nsubto > 0 && cplog1::cpdoap && !cplog7::cpskac && !cplog8::cpsubtotonapprox)
+      stop_program("E-Expect NSUBTO=0 here", prog_err_id, errmes);
+    if (dxinc5::nsubto > 0) set_up_subtotals(false, errmes);
   }
   ps.shdone = true;
 }
@@ -455,7 +427,7 @@ void extra_actions(pass_state& ps, vz::errmes_t& errmes) {
 void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   const vz::model_program& p = *ps.p;
-  const bool first_of_simulation = (kvrun1::fstpas || servant_runs::first_pass_here()) && !dxinc1::prelim;
+  const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
   if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
     pass_selection sel;
     sel.doalli = kvdebg::debg(14) != 0;
@@ -579,6 +551,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
 // added into the calculation's results.
 void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
   const bool echo = dxinc1::echo1;
+  cp_loop::step_subtotals();
   const complementarity_step cp = cp_loop::step_flags();
   for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
@@ -687,15 +660,14 @@ void completion_of_solution_file(std::string_view label, vz::errmes_t& errmes) {
 // The extrapolation stage (or the closing stage of a single calculation): the single pass
 // combines the calculations' results of every slot instead of solving.
 void extrapolation_stage(pass_state& ps, vz::errmes_t& errmes) {
-  // The results of every slot at the end of the last completed subinterval, on the PNS work file
-  // (zeros in the first subinterval), which the slots are combined with; the ENS work file
-  // receives this attempt's.
-  if (run.pnsop && !dxinc1::prelim) kvceps(cplog4::autac0, false, kvrun1::ksint, errmes);
   say("\\\\n ---> Beginning the extrapolation.");
-  if (dxinc1::isextp && kvlg1::pnsop) vzrew(kvun1::pnsun, errmes);
-  if (kvlg1::ensop) vzrew(kvun1::ensun, errmes);
+  // The results of every slot at the end of the last completed subinterval are on the PNS work
+  // file (kept at the start of the pass, zeros in the first subinterval), which the slots are
+  // combined with; the ENS work file receives this attempt's. The subtotals of an accurate
+  // complementarity run may be the approximate run's, complete.
+  const bool subtotal_columns = cp_loop::closing_subtotals(errmes);
   bool kpslx = kvlg1::kpslx;
-  for (std::int32_t k = 2; k <= dxinc5::nsubto + 2; ++k) {
+  for (std::int32_t k = subtotal_columns ? 2 : dxinc5::nsubto + 2; k <= dxinc5::nsubto + 2; ++k) {
     const std::int32_t ksubto = k == dxinc5::nsubto + 2 ? 1 : k;
     std::array<std::int32_t, 21> vsum{}, vnpfig{};
     kvpext(dxinc1::isextp, kvrun1::kmstsl, ksubto, false, run.o.scpvoc, kpslx, vsum, vnpfig, errmes);
@@ -763,6 +735,8 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
       ps.stage_skipped = true;
       return true;
     }
+    // A servant's first pass of its own calculation takes its master's first step.
+    const bool taken_over = r == servant_runs::role::take_over;
     loops.strhs = loops.strhs && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
     if (!newton_repeat) {
       headline();
@@ -806,11 +780,13 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
     if (dxinc5::nsubto > 0 && s.o.usenwt) stop_program("E-Subtotals and Newton's method not compatible", user_err_id, errmes);
 
     bool skip_reads = false;
-    if (dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2)) {
+    const bool closing = dxinc1::isextp || (dxinc5::nmstsl == 1 && kvrun1::kmstsl == 2);
+    cp_loop::previous_results(closing, errmes);
+    if (closing) {
       extrapolation_stage(ps, errmes);
       ps.contsi = true;
     } else {
-      if (kvrun1::kstepa == 1 && kvrun1::kmstsl > 1) skip_reads = true;
+      if ((kvrun1::kstepa == 1 && kvrun1::kmstsl > 1) || taken_over) skip_reads = true;
       kvrun1::calc1 = kvrun1::kstepa == 1 && kvrun1::kmstsl == 1;
       kvrun1::rdfsno = read_row();
       vzseha(dxinc1::echo1 ? "on" : "off", errmes);
@@ -849,9 +825,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
                  kvrun1::avcun, kvrun1::kmstsl, s.numucs, dxinc1::echo1, kvrun1::fstpas, dxcomp::numcp, kvrun1::wrcvl,
                  kvrun1::slcasc, errmes);
         if (psimmod1::postsimpass1 || psimmod1::postsimpass3) write_post_simulation_coefficient_files(errmes);
-        // A pass of the post-simulation job ends after its reads; its pass 2 sizes the store of
-        // the post-simulation part's coefficients of strings.
-        if (psimmod1::postsimjob) {
+        // A pass of the post-simulation job ends after its reads (its pass 2 sizes the store of
+        // the post-simulation part's coefficients of strings), except a pass 1 that reports the
+        // Newton errors at the end of the simulation: it goes on through the equations and the solve.
+        if (psimmod1::postsimjob && !(psimmod1::postsimpass1 && newtrptlog::rnwtpasend)) {
           if (psimmod1::postsimpass2) {
             kvapr1(dxinc1::prelim, dxinc1::didpre, errmes);
             psimmod2::allchcsmemps("?", std::max<std::int64_t>(psimmod2::tpchcsmemps, 1), errmes);
@@ -884,20 +861,28 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         // other calculations, which skip their reads.
         if (dxinc5::nmstsl > 1 && kvrun1::kstepa == 1 && kvrun1::kmstsl == 1 && kvrun1::ksint > 1)
           kvrwcv('w', 'b', kvun1::iwkun, kvbas1::iwkfil.trimmed(), kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
-        if (first_attempt_first_pass()) first_nonzero_allocation(errmes);
+        if (first_attempt_first_pass()) first_nonzero_allocation({}, errmes);
         const float t1 = cpu_now();
         equations(ps, errmes);
         cpu_report("equations", t1, loops.cpu_equations);
       } else {
+        if (taken_over) servant_runs::closure_from_master(errmes);
         kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
               kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
               newton_passes::newton.newtan, kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun,
               dxinc1::fmrhsc, false, errmes);
       }
       const float t2 = cpu_now();
-      solve(ps, errmes);
+      if (taken_over)
+        servant_runs::first_step_from_master(loops.prevas, errmes);
+      else
+        solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      if (psimmod1::postsimjob) {
+        if (kvrun1::kstep < loops.npass) continue;
+        return true;
+      }
       if (servant_runs::after_first_solve(errmes) == servant_runs::role::skip_stage) {
         ps.stage_skipped = true;
         return true;
@@ -1064,12 +1049,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
              errmes);
   }
   if (orsng::orsing) structurally_singular_end(errmes);
-  if (dxinc1::pgdsim) {
-    kvbas1::maxresidratwholesim =
-        std::max({kvbas1::maxresidrat1wholesim, kvbas1::maxresidrat2wholesim, kvbas1::maxresidrat3wholesim});
-    say("\\\\n Maximum residual ratio across whole simulation is ",
-        m_str::str_from_re(kvbas1::maxresidratwholesim).view());
-  }
+  if (dxinc1::pgdsim) largest_residual_ratio(false);
   if (kvdebg::debg(95) != 0) memory_note("at the end");
   kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
   if (dxinc1::pgdsim && kvpf1::wrnens) {
@@ -1077,20 +1057,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     pzrens(pzwens::nwens, kvrcw1::autacc, loops.nwensalloksubint, w);
     if (vz::is_error(w)) status = w;
   }
-  if (shsolcheck1::shsolcheckfatalerror) {
-    for (const auto& line : shsolcheck2::shsolcheckmess)
-      if (!line.trimmed().empty()) say(line.trimmed());
-    say(" [Size of error is " + std::string(m_str::str_from_re(shsolcheck1::shsolcheckerrorreal).view()) + ".]");
-    if (shsolcheck1::numshsolfatalerrors > 1) {
-      say("There were a total of " + num(shsolcheck1::numshsolfatalerrors) + " such errors during the run.");
-      say("The information above relates to the first of these.");
-    }
-    say("Sorry, the above probably indicates a bug in this program.");
-    if (kvdebg::debg(30) != 0)
-      say(" [Suppress the associated fatal error.]");
-    else
-      stop_program("E-Shock/Solution check problem", prog_err_id, errmes);
-  }
+  shock_check_end(errmes);
   if (vz::is_error(status)) {
     loops.final_status = status;
     errmes = status;
@@ -1125,10 +1092,6 @@ void run_simulation(const vz::model_program& p, vz::errmes_t& errmes) {
   kvrun1::ksinta = 0;
   ps.autacc_at_start = cplog4::autac0;
   servant_runs::settle_master(errmes);
-  if (psimmod1::dopostsimpass1 && newtrptlog::rnwterrend) {
-    say("\\\\n %% Post-simulation jobs reporting the Newton errors are not part of this build.");
-    stop_closing_files("E-Post-simulation job not available", user_err_id, errmes);
-  }
   bool new_subinterval = true;
   while (true) {
     if (new_subinterval) {

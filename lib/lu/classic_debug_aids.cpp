@@ -1,5 +1,6 @@
 #include "lu/classic_debug_aids.hpp"
 
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -29,6 +30,8 @@
 #include "model/kxkvcom1.hpp"
 #include "model/storage_hooks.hpp"
 #include "run/list_writers.hpp"
+#include "run/typed_answers.hpp"
+#include "run/cmf_root.hpp"
 #include "run/open_files.hpp"
 
 namespace vz::classic_debug {
@@ -114,6 +117,68 @@ void dump_solution(vz::errmes_t& errmes) {
   vzunit("end", dumpunit, errmes);
   dumpunit = 0;
   kvdebg::debg(101) = 0;
+}
+
+void omit_entries(i32& lhsnz, i32 lhscst, i32 lhsrst, vz::errmes_t& errmes) {
+  if (kvdebg::debg(39) == 0 || lhsnz != omit_lhs_size) return;
+  constexpr i32 dimomitposarray = 50;
+  say("About to open Omit data");
+  bool cmrtok = false;
+  vz::ftext<512> root;
+  i32 lroot = 0;
+  kvcmrt(cmrtok, root, lroot, errmes);
+  if (!cmrtok) return stop(me, "E-CMRTOK is false", termination::prog_err_id, errmes);
+  i32 unit = 0;
+  vzunit("new", unit, errmes);
+  bool ok = false;
+  opflpn(unit, std::string(root.trimmed()) + ".omt", "old", "formatted", ok, errmes);
+  if (!ok) {
+    vz::errmes_t e;
+    vzunit("end", unit, e);
+    return stop(me, "E-OmitUnit not opened", termination::user_err_id, errmes);
+  }
+  std::array<i32, dimomitposarray> omitposarray{};
+  i32 numomitpos = 0;
+  bool read = false;
+  vzini2(unit, "ft", 1, &numomitpos, 1, 1, 1, read, errmes);
+  // A count the positions' store cannot hold, or positions that cannot be read, are the file's
+  // fault.
+  if (read && (numomitpos < 0 || numomitpos > dimomitposarray)) {
+    say(" The omit data give " + num(numomitpos) + " positions; at most " + num(dimomitposarray) + " can be omitted.");
+    read = false;
+  }
+  if (read && numomitpos > 0) vzini2(unit, "ft", dimomitposarray, omitposarray.data(), 1, numomitpos, 1, read, errmes);
+  {
+    vz::errmes_t e;
+    clseq(unit, "keep", e);
+    vzunit("end", unit, e);
+  }
+  if (!read) return stop(me, "E-Omit data not read", termination::user_err_id, errmes);
+  // The columns walked in order: each entry kept moves down to the next free place.
+  const i32 n = dxinc1::totrow;
+  auto& iww = dxinc5::iww;
+  i32 next = 0, kept = 0;
+  for (i32 j = 1; j <= n; ++j) {
+    iww(j) = kept + 1;
+    for (i32 k = dxinc5::colptr(j); k < dxinc5::colptr(j + 1); ++k) {
+      if (next < numomitpos && k == omitposarray[static_cast<std::size_t>(next)]) {
+        say("Omitting entry number " + num(k));
+        ++next;
+        continue;
+      }
+      ++kept;
+      kvmnz::eqcoef(lhscst + kept - 1) = kvmnz::eqcoef(lhscst + k - 1);
+      kvmnz::eqrow(lhsrst + kept - 1) = kvmnz::eqrow(lhsrst + k - 1);
+      kvmnz::eqcol(lhscst + kept - 1) = kvmnz::eqcol(lhscst + k - 1);
+    }
+  }
+  lhsnz = kept;
+  say("After omitting " + num(numomitpos) + ", LHSNZ=" + num(lhsnz) + "\\\\n OmitPosArray values are:");
+  vztoai('t', 0, dimomitposarray, omitposarray.data(), 1, numomitpos, 1, errmes);
+  // The new column starts, and the end of the last column after the entries kept.
+  for (i32 j = 1; j <= n; ++j) dxinc5::colptr(j) = iww(j);
+  dxinc5::colptr(n + 1) = lhsnz + 1;
+  kvdebg::debg(20) = 1;
 }
 
 void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes) {

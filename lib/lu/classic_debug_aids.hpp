@@ -1,7 +1,7 @@
 // The classic step solve driver's debug aids, each under its debug switch: the dump of the pass's
 // left-hand side (LHS), right-hand side and solution to a file beside the Solution file
-// (DEBG(101)), the listing of the LHS (DEBG(170)), and the reports on the diagonal blocks of an
-// MA48 analysis (DEBG(102), DEBG(150), DEBG(110)).
+// (DEBG(101)), the listing of the LHS (DEBG(170)), the omission of chosen LHS entries (DEBG(39)),
+// and the reports on the diagonal blocks of an MA48 analysis (DEBG(102), DEBG(150), DEBG(110)).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,16 @@ void lhs_dumps(std::int32_t lhsnz, std::int32_t lhscst, std::int32_t lhsrst, vz:
 // solution (after it, which closes the dump file).
 void dump_rhs(vz::errmes_t& errmes);
 void dump_solution(vz::errmes_t& errmes);
+
+// The omit hook (debug switch 39), for an MA48 LHS of exactly omit_lhs_size entries: removes the
+// entries of the column-ordered LHS whose positions the file "<root>.omt" lists (root: the
+// Command file's name without ".cmf"; the file holds their count, at most 50, then the positions
+// in increasing order), moving the others down; lhsnz becomes the number kept, the column starts
+// dxinc5::colptr(1..TOTROW+1) follow, and debug switch 20 is set. Any other LHS is left alone.
+void omit_entries(std::int32_t& lhsnz, std::int32_t lhscst, std::int32_t lhsrst, vz::errmes_t& errmes);
+// The size of LHS that the omit hook acts on: that of the one LHS it was made for, or another for
+// a test.
+inline std::int32_t omit_lhs_size = 3562731;
 
 // The reports on the diagonal blocks after an MA48 analysis (keep array dxinc5::ikeep1).
 void block_reports(bool ludecomposetranspose, vz::errmes_t& errmes);

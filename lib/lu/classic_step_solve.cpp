@@ -933,6 +933,7 @@ void kvsim(step_solve_args& a, vz::errmes_t& errmes) {
         continue;
       }
     } else {
+      if (p.use48) vz::classic_debug::omit_entries(p.lhsnz, p.lhscst, p.lhsrst, errmes);
       // The pivot reuse decision, the analysis and the factorisation; again after a failed reuse.
       for (;;) {
         if (p.use48) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <span>
 #include <string>
@@ -200,6 +201,14 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   }
   kvnzbg::lhsnzbig = std::max(kvnzbg::lhsnzbig, lhsnz);
   const i32 mmnz0 = kvmnz::mmnz, mmnz10 = kvmnz::mmnz1;
+  // The store the factorisation needs, as the analysis found it, is made once here: otherwise
+  // the factorisation stops short of room, the store goes through its work file into larger
+  // arrays, and the block resumes, again and again on a system whose blocks fill.
+  if (ma48mod::factor_space > std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow()) &&
+      ma48mod::factor_space <= std::numeric_limits<i32>::max()) {
+    bool notdone = false;
+    kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<i32>(ma48mod::factor_space), notdone, errmes);
+  }
   vzaprw("before call to MA48B", " ", errmes);
   say(" [Calling MA48BG.]");
   vzcpu(t1, errmes);

@@ -21,6 +21,7 @@
 #include "lu/ma48d.hpp"
 #include "lu/ma50c.hpp"
 #include "lu/mc41a.hpp"
+#include "lu/residual_team.hpp"
 
 namespace {
 
@@ -154,7 +155,8 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
           }
         } else {
           const i32 nn = n;
-#pragma omp parallel default(none) shared(av, irnv, kp, wv, xv, iptrd, iptro, nn)
+          const int team = vz::lu_parallel::residual_team(static_cast<std::int64_t>(kp[iptro + n]) - 1);
+#pragma omp parallel num_threads(team) if (team > 1) default(none) shared(av, irnv, kp, wv, xv, iptrd, iptro, nn)
           {
             const i32 nt = omp_get_num_threads();
             const i32 tid = omp_get_thread_num();

@@ -1,6 +1,7 @@
 #include "lu/ma48mod.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -56,23 +57,40 @@ bool is_permutation(const vz::farray<i32>& p, i32 n) {
   return true;
 }
 
-// The block form of the last reusing analysis, kept for the next call with the same entry
-// pattern: the pattern and reused orders it was built from, the arrays as they stood before
-// the block analyses (and how the values were assembled), and the final structure for the
-// block orders that followed. A call whose inputs match gets the same arrays by copying.
-struct form_cache {
+// What one block analysis returned (block-relative orders, as the block routine left them),
+// with what it changed in the analysis record and in the reuse flag.
+struct block_result {
+  i32 jb = 0;
+  ivec ip, iq;
+  i32 np = 0;
+  std::array<i32, 7> info5{};
+  float rinfo5 = 0.0f;
+  bool reuse_after = false;
+  std::int64_t space = 0;  // store positions its factorisation needs (m_ma50flo::block_space)
+};
+
+// The last analysis, kept for the next call that reuses its orders on the same entry pattern:
+// such a call assembles the same block form, so it needs only the values put in place, the
+// block analyses run again on them, and, when these choose the same block orders, the final
+// structure of the last call. What it keeps: the entry pattern and the orders it was built
+// from; how the values are assembled (the positions behind the entries); the analysis record
+// as the block analyses find it; the rows of the non-triangular blocks; the block orders found;
+// and the final structure.
+struct last_analysis {
   bool valid = false;
-  i32 m = 0, n = 0, ne = 0, la = 0, minblk = 0;
+  i32 m = 0, n = 0, ne = 0, minblk = 0;
   ivec irn_in, jcn_in;                    // the entry pattern
-  ivec diag, strong, starts;              // the reused orders
+  ivec diag, strong, starts;              // the orders
   i32 nblock = 0;
-  i32 nb = 0, nzd = 0, t = 0, info11 = 0, info12 = 0;
-  ivec irn_pre, jcn_pre, keep_perm, keep_ptr, keep_blocks;  // arrays before the block analyses
-  ivec zero_at;                           // assembled positions that start from 0.0
-  ivec src, dst;                          // dst > 0: A(NE+dst) = A(src); dst < 0: A(NE-dst) += A(src)
-  bool final_valid = false;
-  ivec rowpos, colord;                    // block orders of the final structure below
-  ivec irn_fin, jcn_fin, keep_perm_fin, keep_ptr_fin;
+  i32 nb = 0, info11 = 0, info12 = 0;
+  ivec zero_at;                           // positions that start from 0.0 (triangular diagonals)
+  ivec pos;                               // entry k: > 0 assigned to A(NE+pos), < 0 added, 0 ignored
+  ivec added;                             // the entries added, in the order of the assembly
+  ivec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
+  ivec blocks;                            // block sizes and flags before the block analyses
+  ivec rows;                              // IRN(NE+p) of the non-triangular blocks
+  std::vector<block_result> results;      // the block orders found
+  ivec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
 
   static bool same(const ivec& v, const i32* p, i32 len) {
     return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
@@ -84,14 +102,13 @@ struct form_cache {
     v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
   }
 
-  bool fits(i32 m_, i32 n_, i32 ne_, i32 la_, i32 minblk_, const i32* irn, const i32* jcn) const {
-    return valid && m_ == m && n_ == n && ne_ == ne && la_ == la && minblk_ == minblk &&
-           nblock_save == nblock && same(diag, diag_perm) && same(strong, strong_perm) &&
-           same(starts, block_starts) && same(irn_in, irn, ne) && same(jcn_in, jcn, ne);
+  bool fits(i32 m_, i32 n_, i32 ne_, i32 minblk_, const i32* irn, const i32* jcn) const {
+    return valid && m_ == m && n_ == n && ne_ == ne && minblk_ == minblk && nblock_save == nblock &&
+           same(diag, diag_perm) && same(strong, strong_perm) && same(starts, block_starts) &&
+           same(irn_in, irn, ne) && same(jcn_in, jcn, ne);
   }
 
-  // KEEP(1..M+N), the two pointer sections KEEP(IPTRD+1 .. IPTRO+N+1), and the per-block
-  // sizes and flags with the block count.
+  // KEEP(1..M+N) and the IPTRD and IPTRO sections.
   void save_keep(const i32* keep, ivec& perm, ivec& ptr) const {
     perm.assign(keep, keep + m + n);
     ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
@@ -100,438 +117,71 @@ struct form_cache {
     std::copy(perm.begin(), perm.end(), keep);
     std::copy(ptr.begin(), ptr.end(), keep + m + 3 * n);
   }
-
-  // Called when the block form was built from reused orders (before the block analyses).
-  void keep_form(i32 m_, i32 n_, i32 ne_, i32 la_, i32 minblk_, ivec& irn_given, ivec& jcn_given,
-                 const i32* irn, const i32* jcn, const i32* keep, i32 nb_, i32 nzd_, i32 t_,
-                 i32 info11_, i32 info12_, const ivec& colstart, const ivec& colorder) {
-    valid = true;
-    final_valid = false;
-    m = m_, n = n_, ne = ne_, la = la_, minblk = minblk_;
-    irn_in.swap(irn_given);
-    jcn_in.swap(jcn_given);
-    keep_copy(diag, diag_perm);
-    keep_copy(strong, strong_perm);
-    keep_copy(starts, block_starts);
-    nblock = nblock_save;
-    nb = nb_, nzd = nzd_, t = t_, info11 = info11_, info12 = info12_;
-    irn_pre.assign(irn, irn + 2 * static_cast<std::size_t>(ne));
-    jcn_pre.assign(jcn, jcn + ne);
-    save_keep(keep, keep_perm, keep_ptr);
-    const vz::ma48_keep_offsets off(m, n);
-    keep_blocks.clear();
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      keep_blocks.push_back(keep[off.nblock + 3 * jb - 1]);
-      keep_blocks.push_back(keep[off.mblock + 3 * jb - 1]);
-    }
-    // The assembly of the values, in the order it was done: a column of a triangular block
-    // starts from an explicit 0.0 diagonal; every entry then goes to its position, the first
-    // one there by assignment and the others (duplicates) by addition.
-    std::vector<std::uint8_t> written(static_cast<std::size_t>(ne) + 1, 0);
-    zero_at.clear();
-    src.clear();
-    dst.clear();
-    i32 j = 0;
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      const i32 nc = keep[off.nblock + 3 * jb - 1];
-      const bool tri = keep[off.mblock + 3 * jb - 1] < 0;
-      for (i32 q = 0; q < nc; ++q) {
-        ++j;
-        if (tri) {
-          const i32 d = keep[off.iptrd + j - 1];
-          zero_at.push_back(d);
-          written[static_cast<std::size_t>(d)] = 1;
-        }
-        const std::size_t col = static_cast<std::size_t>(keep[m + j - 1]);
-        for (i32 r = colstart[col]; r < colstart[col + 1]; ++r) {
-          const i32 e = colorder[static_cast<std::size_t>(r)];
-          const i32 pos = jcn[e - 1];
-          src.push_back(e);
-          dst.push_back(written[static_cast<std::size_t>(pos)] ? -pos : pos);
-          written[static_cast<std::size_t>(pos)] = 1;
-        }
-      }
-    }
-  }
-
-  void restore_form(float* a, i32* irn, i32* jcn, i32* keep, i32& nb_, i32& nzd_, i32& t_,
-                    i32& info11_, i32& info12_) const {
-    std::copy(irn_pre.begin(), irn_pre.end(), irn);
-    std::copy(jcn_pre.begin(), jcn_pre.end(), jcn);
-    load_keep(keep, keep_perm, keep_ptr);
-    const vz::ma48_keep_offsets off(m, n);
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      keep[off.nblock + 3 * jb - 1] = keep_blocks[2 * static_cast<std::size_t>(jb) - 2];
-      keep[off.mblock + 3 * jb - 1] = keep_blocks[2 * static_cast<std::size_t>(jb) - 1];
-    }
-    keep[off.kblock + 3 - 1] = nb;
-    float* packed = a + ne - 1;  // packed[p] is A(NE+p)
-    for (i32 d : zero_at) packed[d] = 0.0f;
-    for (std::size_t k = 0; k < src.size(); ++k) {
-      const i32 d = dst[k];
-      if (d > 0)
-        packed[d] = a[src[k] - 1];
-      else
-        packed[-d] += a[src[k] - 1];
-    }
-    nb_ = nb, nzd_ = nzd, t_ = t, info11_ = info11, info12_ = info12;
-  }
-
-  // The final structure, valid for the block form above and these block orders.
-  bool final_fits(const ivec& loc_col_perm, const ivec& iw_iq) const {
-    return final_valid && loc_col_perm == rowpos && iw_iq == colord;
-  }
-  void keep_final(const ivec& loc_col_perm, const ivec& iw_iq, const i32* irn, const i32* jcn,
-                  const i32* keep) {
-    final_valid = true;
-    rowpos = loc_col_perm;
-    colord = iw_iq;
-    irn_fin.assign(irn, irn + 2 * static_cast<std::size_t>(ne));
-    jcn_fin.assign(jcn, jcn + ne);
-    save_keep(keep, keep_perm_fin, keep_ptr_fin);
-  }
-  void restore_final(i32* irn, i32* jcn, i32* keep) const {
-    std::copy(irn_fin.begin(), irn_fin.end(), irn);
-    std::copy(jcn_fin.begin(), jcn_fin.end(), jcn);
-    load_keep(keep, keep_perm_fin, keep_ptr_fin);
-  }
 };
 
-form_cache form;
+last_analysis last;
 
-void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
-             vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
-             vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
-             vz::farray<i32>& lindepj) {
+// The inputs of one analysis, and the state it shares between its steps.
+struct analysis {
+  i32 m, n, ne, la;
+  vz::fview<float> av;
+  vz::fview<i32> irnv, jcnv, keepv;
+  vz::ref1<float> A;
+  vz::ref1<i32> IRN, JCN, KEEP, INFO;
+  vz::ma48_keep_offsets off;
+  float& rinfo;
+  vz::farray<i32>& lindepj;
+  vz::farray<float> cntl5;
+  vz::farray<i32> icntl5;
+  float tol = 0.0f;
+  i32 minblk = 0;
+
+  i32 nb = 0;
+  ivec loc_col_perm, iw_iq, bstart;
+  i32 kb = 0;
+  bool reuse_worked = true, save_reuse_flag = false;
+  std::vector<block_result> results;
+  std::int64_t blocks_space = 0, largest_block = 0;
+
+  analysis(i32 m_, i32 n_, i32 ne_, i32 la_, vz::fview<float> a, vz::fview<i32> irn, vz::fview<i32> jcn,
+           vz::fview<i32> keep, vz::fview<float> cntlv, vz::fview<i32> icntlv, vz::fview<i32> infov,
+           float& rinfo_, vz::farray<i32>& lindepj_)
+      : m(m_), n(n_), ne(ne_), la(la_), av(a), irnv(irn), jcnv(jcn), keepv(keep), A(vz::one_based(a)),
+        IRN(vz::one_based(irn)), JCN(vz::one_based(jcn)), KEEP(vz::one_based(keep)),
+        INFO(vz::one_based(infov)), off(m_, n_), rinfo(rinfo_), lindepj(lindepj_) {
+    cntl5.allocate({4});
+    icntl5.allocate({7});
+    for (int k = 1; k <= 4; ++k) cntl5(k) = cntlv(k);
+    for (int k = 1; k <= 5; ++k) icntl5(k) = icntlv(k);
+    icntl5(6) = icntl5(7) = 0;
+    tol = std::max(cntlv(4), 0.0f);
+    minblk = icntlv(6);
+  }
+
+  void start_info() {
+    for (int k = 1; k <= 12; ++k) INFO(k) = 0;
+    INFO(3) = 2 * ne;
+    INFO(4) = ne;
+    INFO(10) = std::min(m, n);
+    rinfo = 0.0f;
+  }
+
+  bool build(bool quiet, const std::vector<block_result>* injected);
+  void block_analyses(const std::vector<block_result>* injected);
+  void space_estimates();
+  void final_structure(i32 nzd);
+  void finish();
+};
+
+// Pivot order of every diagonal block, from the last block to the first, on the block form
+// that A(NE+1..), IRN(NE+1..) and KEEP hold. With `injected`, the non-triangular blocks take the
+// results given (of the same blocks on the same values) instead of being analysed.
+void analysis::block_analyses(const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
-  auto A = vz::one_based(av);
-  auto IRN = vz::one_based(irnv);
-  auto JCN = vz::one_based(jcnv);
-  auto KEEP = vz::one_based(keepv);
-  auto INFO = vz::one_based(infov);
-  const vz::ma48_keep_offsets off(m, n);
-
-  for (int k = 1; k <= 12; ++k) INFO(k) = 0;
-  INFO(3) = 2 * ne;
-  INFO(4) = ne;
-  INFO(10) = std::min(m, n);
-  rinfo = 0.0f;
-  vz::farray<float> cntl5({4});
-  vz::farray<i32> icntl5({7});
-  for (int k = 1; k <= 4; ++k) cntl5(k) = cntlv(k);
-  for (int k = 1; k <= 5; ++k) icntl5(k) = icntlv(k);
-  icntl5(6) = icntl5(7) = 0;
-  const float tol = std::max(cntlv(4), 0.0f);
-  const i32 minblk = icntlv(6);
-
-  // With the entry pattern and the reused orders of the last reusing call, the block form
-  // is the one that call built: it is copied instead of built again.
-  const bool same_form = copy_unchanged_form && attempt_reuse &&
-                         form.fits(m, n, ne, la, minblk, irnv.data(), jcnv.data());
-  ivec irn_given, jcn_given;
-  if (attempt_reuse && !same_form) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given.assign(jcnv.data(), jcnv.data() + ne);
-  }
-  ivec loc_col_perm, iw_iq;
-  i32 nb = 0, nzd = 0, t = 0;
-  bool kept_form = false;
-  if (same_form) {
-    msg(" Reusing permutations for zero free diagonal");
-    msg(" Reusing strong connect permutations");
-    form.restore_form(av.data(), irnv.data(), jcnv.data(), keepv.data(), nb, nzd, t, INFO(11),
-                      INFO(12));
-    INFO(10) = n;
-    loc_col_perm = work(n);
-    iw_iq = work(n);
-  } else {
-    // Column lists threaded through JCN, each from the column's last entry back to its first;
-    // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
-    ivec headc = work(n);
-    ivec colstart = work(n + 1);
-    // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
-    const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
-      return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
-    };
-    for (i32 k = 1; k <= ne; ++k) {
-      const i32 i = IRN(k), j = JCN(k);
-      if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
-    }
-    colstart[1] = 1;
-    for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-    ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
-    {
-      ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
-      for (i32 k = 1; k <= ne; ++k) {
-        const i32 i = IRN(k), j = JCN(k);
-        if (in_range(i, j)) {
-          JCN(k) = headc[static_cast<std::size_t>(j)];
-          headc[static_cast<std::size_t>(j)] = k;
-          colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
-        } else {
-          INFO(12) += 1;
-          JCN(k) = 0;
-        }
-      }
-    }
-    // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-    ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
-    i32 p = 1;
-    for (i32 j = 1; j <= n; ++j) {
-      iptra[static_cast<std::size_t>(j)] = p;
-      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
-        const i32 k = colorder[static_cast<std::size_t>(q)];
-        const i32 i = IRN(k);
-        if (lastc[static_cast<std::size_t>(i)] == j) {
-          INFO(11) += 1;
-        } else {
-          lastc[static_cast<std::size_t>(i)] = j;
-          IRN(ne + p) = i;
-          ++p;
-        }
-      }
-      lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
-    }
-    const i32 nza = p - 1;
-    auto pattern = vz::section(irnv, ne + 1, la - ne);
-
-    loc_col_perm = work(n);
-    auto matching = [&](i32& ndiag) {
-      std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
-      mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                    vz::view_of(lenc.data() + 1, n),
-                                    vz::view_of(loc_col_perm.data() + 1, n), ndiag);
-      if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
-      for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
-    };
-
-    i32 ndiag = 0;
-    bool reused_diag = false;
-    if (attempt_reuse && is_permutation(diag_perm, n)) {
-      msg(" Reusing permutations for zero free diagonal");
-      for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
-      ndiag = n;
-      reused_diag = true;
-    } else {
-      matching(ndiag);
-    }
-    // With a reused matching the assembly may not fit; keep what a fresh analysis needs.
-    ivec saved_pattern, saved_lists;
-    if (reused_diag) {
-      saved_pattern.assign(pattern.data(), pattern.data() + nza);
-      saved_lists.assign(jcnv.data(), jcnv.data() + ne);
-    }
-
-    ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
-    iw_iq = work(n);
-    bool strong_reused = false;
-    for (;;) {
-      INFO(10) = ndiag;
-      if (ndiag < n) {
-        report_unmatched(m, n, loc_col_perm, KEEP, INFO);
-        return;
-      }
-      // Matched order: position k pairs row k with its matched column.
-      for (i32 k = 1; k <= n; ++k) {
-        const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
-        iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
-        lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
-      }
-      // Block triangular form: the saved one while the pattern still fits it.
-      bool fresh = true;
-      if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
-          block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
-        ivec block_map = work(n);
-        i32 counter = n;
-        for (i32 b = nblock_save; b >= 1; --b) {
-          while (counter >= block_starts(b) && counter >= 1) {
-            block_map[static_cast<std::size_t>(strong_perm(counter))] = b;
-            --counter;
-          }
-        }
-        bool ok = true;
-        for (i32 j = 1; j <= n && ok; ++j) {
-          const i32 bj = block_map[static_cast<std::size_t>(j)];
-          const i32 p0 = iptrp[static_cast<std::size_t>(j)];
-          for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
-            if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
-              ok = false;
-              break;
-            }
-          }
-        }
-        if (ok) {
-          msg(" Reusing strong connect permutations");
-          nb = nblock_save;
-          for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
-          for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
-          fresh = false;
-        } else {
-          msg(" Failed reusing strong connect permutation: recomputing pivot structure");
-        }
-      }
-      if (fresh) {
-        mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
-              vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
-              vz::section(keepv, 2 * n + 1, 3 * n));
-        if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
-        block_starts.allocate({nb});
-        nblock_save = nb;
-        for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
-        for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
-        // Fresh blocks have no saved pivots to offer: every record starts empty (in the storage
-        // of the previous records where it fits).
-        m_ma50flo::pivs.allocate({nb});
-        attempt_reuse = false;
-      }
-      strong_reused = !fresh;
-
-      // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
-      for (i32 b = 1; b < nb; ++b)
-        ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
-      ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
-      if (ib_iw[1] == 1) ib_iw[1] = -1;
-      i32 k = 1;
-      for (i32 b = 2; b <= nb; ++b) {
-        const i32 sz = ib_iw[static_cast<std::size_t>(b)];
-        if (sz == 1) {
-          if (ib_iw[static_cast<std::size_t>(k)] > 0) {
-            ++k;
-            ib_iw[static_cast<std::size_t>(k)] = -1;
-          } else {
-            ib_iw[static_cast<std::size_t>(k)] -= 1;
-          }
-        } else {
-          ++k;
-          ib_iw[static_cast<std::size_t>(k)] = sz;
-        }
-      }
-      nb = k;
-      if (nb > 1) {
-        k = 1;
-        for (i32 b = 2; b <= nb; ++b) {
-          if (std::abs(ib_iw[static_cast<std::size_t>(k)]) < std::max(minblk, 1)) {
-            ib_iw[static_cast<std::size_t>(k)] =
-                std::abs(ib_iw[static_cast<std::size_t>(k)]) + std::abs(ib_iw[static_cast<std::size_t>(b)]);
-          } else {
-            ++k;
-            ib_iw[static_cast<std::size_t>(k)] = ib_iw[static_cast<std::size_t>(b)];
-          }
-        }
-        nb = k;
-      }
-      if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
-        termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
-                                termination::prog_err_id);
-        return;
-      }
-      for (i32 jb = 1; jb <= nb; ++jb) {
-        KEEP(off.nblock + 3 * jb) = std::abs(ib_iw[static_cast<std::size_t>(jb)]);
-        KEEP(off.mblock + 3 * jb) = ib_iw[static_cast<std::size_t>(jb)];
-      }
-      KEEP(off.kblock + 3) = nb;
-
-      // Permutations of the block form: position k holds a row and its matched column.
-      for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
-      for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
-
-      // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
-      std::fill(lastc.begin(), lastc.end(), 0);
-      i32 d = 1;
-      t = ne;
-      bool overflow = false;
-      i32 j = 0;
-      for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
-        const i32 nc = KEEP(off.nblock + 3 * jb);
-        const bool tri = KEEP(off.mblock + 3 * jb) < 0;
-        const i32 j1 = j + 1, j2 = j + nc;
-        for (j = j1; j <= j2 && !overflow; ++j) {
-          KEEP(off.iptrd + j) = d;
-          KEEP(off.iptro + j) = t;
-          if (tri) {
-            if (d > t) {
-              overflow = true;
-              break;
-            }
-            lastc[static_cast<std::size_t>(j)] = j;
-            A(ne + d) = 0.0f;
-            IRN(ne + d) = j;
-            lastr[static_cast<std::size_t>(j)] = d;
-            ++d;
-          }
-          const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
-          for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
-            const i32 e = colorder[static_cast<std::size_t>(q)];
-            const i32 i = KEEP(IRN(e));
-            if (lastc[static_cast<std::size_t>(i)] == j) {
-              JCN(e) = lastr[static_cast<std::size_t>(i)];
-              A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
-            } else {
-              if (d > t) {
-                overflow = true;
-                break;
-              }
-              lastc[static_cast<std::size_t>(i)] = j;
-              if (i >= j1 && i <= j2) {
-                A(ne + d) = A(e);
-                IRN(ne + d) = i;
-                lastr[static_cast<std::size_t>(i)] = d;
-                JCN(e) = d;
-                ++d;
-              } else {
-                A(ne + t) = A(e);
-                IRN(ne + t) = i;
-                lastr[static_cast<std::size_t>(i)] = t;
-                JCN(e) = t;
-                --t;
-              }
-            }
-          }
-        }
-        j = j2;
-      }
-      // Ignored (out-of-range) entries point to position NE, which must then hold no stored
-      // entry; zero diagonals added for a reused matching could fill it.
-      if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
-      if (!overflow) {
-        KEEP(off.iptrd + n + 1) = d;
-        KEEP(off.iptro + n + 1) = t;
-        nzd = d - 1;
-        break;
-      }
-      // The reused matching left too many zero diagonals: analyse again with a fresh one.
-      if (!reused_diag) {
-        termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
-                                termination::prog_err_id);
-        return;
-      }
-      std::copy(saved_pattern.begin(), saved_pattern.end(), pattern.data());
-      std::copy(saved_lists.begin(), saved_lists.end(), jcnv.data());
-      reused_diag = false;
-      attempt_reuse = false;
-      matching(ndiag);
-    }
-
-    // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
-    {
-      i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
-      std::copy(irn + ne, irn + ne + nzd, irn);
-      std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
-      std::fill(irn + nzd, irn + t, 0);
-    }
-
-    if (reused_diag && strong_reused) {
-      kept_form = true;
-      form.keep_form(m, n, ne, la, minblk, irn_given, jcn_given, irnv.data(), jcnv.data(),
-                     keepv.data(), nb, nzd, t, INFO(11), INFO(12), colstart, colorder);
-    }
-  }
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
   kvma48a1::maxnzbeforediagblocksize = -1;
-
-  // Pivot order of every diagonal block, from the last block to the first.
-  ivec bstart = work(nb);
+  bstart = work(nb);
   {
     i32 s = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
@@ -539,9 +189,12 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       s += KEEP(off.nblock + 3 * jb);
     }
   }
-  bool reuse_worked = true;
-  const bool save_reuse_flag = attempt_reuse;
-  i32 kb = 0;
+  reuse_worked = true;
+  save_reuse_flag = attempt_reuse;
+  kb = 0;
+  results.clear();
+  blocks_space = largest_block = 0;
+  std::size_t next_injected = 0;
   vz::farray<i32> info5({7});
   for (i32 jb = nb; jb >= 1; --jb) {
     const i32 j1 = bstart[static_cast<std::size_t>(jb)];
@@ -567,17 +220,38 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       INFO(7) = std::max(INFO(7), nr);
       INFO(8) += nc;
       INFO(9) += nzb;
-      const bool had_set = lindepj.allocated();
       float rinfo5 = 0.0f;
-      const i32 lblk = la - ne - p0 + 1;
-      m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
-                               vz::section(irnv, ne + p0, lblk),
-                               vz::view_of(iw_iq.data() + j1, nc), cntl5.view(), icntl5.view(),
-                               vz::view_of(loc_col_perm.data() + j1, nc),
-                               KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
-      if (info5(5) != nr && !had_set && lindepj.allocated()) {
-        for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
+      block_result r;
+      if (injected) {
+        r = (*injected)[next_injected++];
+        std::copy(r.ip.begin(), r.ip.end(), loc_col_perm.begin() + j1);
+        std::copy(r.iq.begin(), r.iq.end(), iw_iq.begin() + j1);
+        KEEP(off.mblock + 3 * jb) = r.np;
+        for (int k = 1; k <= 7; ++k) info5(k) = r.info5[static_cast<std::size_t>(k - 1)];
+        rinfo5 = r.rinfo5;
+        attempt_reuse = r.reuse_after;
+      } else {
+        const bool had_set = lindepj.allocated();
+        const i32 lblk = la - ne - p0 + 1;
+        m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
+                                 vz::section(irnv, ne + p0, lblk), vz::view_of(iw_iq.data() + j1, nc),
+                                 cntl5.view(), icntl5.view(), vz::view_of(loc_col_perm.data() + j1, nc),
+                                 KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
+        if (info5(5) != nr && !had_set && lindepj.allocated()) {
+          for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
+        }
+        r.jb = jb;
+        r.ip.assign(loc_col_perm.begin() + j1, loc_col_perm.begin() + j1 + nc);
+        r.iq.assign(iw_iq.begin() + j1, iw_iq.begin() + j1 + nc);
+        r.np = KEEP(off.mblock + 3 * jb);
+        for (int k = 1; k <= 7; ++k) r.info5[static_cast<std::size_t>(k - 1)] = info5(k);
+        r.rinfo5 = rinfo5;
+        r.reuse_after = attempt_reuse;
+        r.space = m_ma50flo::block_space;
       }
+      blocks_space += r.space;
+      largest_block = std::max<std::int64_t>(largest_block, static_cast<std::int64_t>(nzb) + 2 + nr);
+      results.push_back(std::move(r));
       for (i32 j = j1; j <= j2; ++j) {
         loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
         iw_iq[static_cast<std::size_t>(j)] += j1 - 1;
@@ -595,70 +269,70 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     if (reuse_worked) reuse_worked = attempt_reuse;
     attempt_reuse = save_reuse_flag;
   }
-  if (attempt_reuse)
-    msg(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
+}
 
-  // Space estimates.
+void analysis::space_estimates() {
+  if (m_ma50flo::attempt_reuse)
+    msg(reuse_worked ? " ReUse of pivots successful" : " Only part of previous pivots have been reused");
   i32 s = ne;
   for (i32 q = kb; q >= 1; --q) {
     INFO(4) = std::max(INFO(4), KEEP(off.iptrl + q) + s);
     s += KEEP(off.iptru + q);
   }
   INFO(3) = std::max(INFO(3), INFO(4));
+}
 
-  if (same_form && form.final_fits(loc_col_perm, iw_iq)) {
-    form.restore_final(irnv.data(), jcnv.data(), keepv.data());
-  } else {
-    // Final structure in pivot order; IRN(NE+p) records where old position p went.
-    std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-    ivec iw_dia = work(n), iw_off = work(n);
-    for (i32 j = 1; j <= n; ++j) {
-      iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
-      iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
-    }
-    {
-      i32 d = 1, o = nzd + 1;
-      for (i32 k = 1; k <= n; ++k) {
-        const i32 c = iw_iq[static_cast<std::size_t>(k)];
-        KEEP(off.iptrd + k) = d;
-        const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
-        for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
-          IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-          IRN(ne + q) = d;
-          ++d;
-        }
-        KEEP(off.iptro + k) = o;
-        const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
-        for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
-          IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-          IRN(ne + q) = o;
-          ++o;
-        }
-      }
-      KEEP(off.iptro + n + 1) = o;
-    }
-    // Final permutations.
-    for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
-    for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
-    for (i32 k = 1; k <= n; ++k)
-      KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
-
-    // Entry map; an ignored entry points to position NE.
-    const i32 saved = IRN(ne);
-    IRN(ne) = ne;
-    for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
-    IRN(ne) = saved;
-    if (same_form || kept_form)
-      form.keep_final(loc_col_perm, iw_iq, irnv.data(), jcnv.data(), keepv.data());
+// The structure in pivot order; IRN(NE+p) records where old position p went; the final
+// permutations and the entry map.
+void analysis::final_structure(i32 nzd) {
+  std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
+  ivec iw_dia = work(n), iw_off = work(n);
+  for (i32 j = 1; j <= n; ++j) {
+    iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
+    iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
   }
+  {
+    i32 d = 1, o = nzd + 1;
+    for (i32 k = 1; k <= n; ++k) {
+      const i32 c = iw_iq[static_cast<std::size_t>(k)];
+      KEEP(off.iptrd + k) = d;
+      const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
+      for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
+        IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+        IRN(ne + q) = d;
+        ++d;
+      }
+      KEEP(off.iptro + k) = o;
+      const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
+      for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
+        IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
+        IRN(ne + q) = o;
+        ++o;
+      }
+    }
+    KEEP(off.iptro + n + 1) = o;
+  }
+  for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
+  for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
+  for (i32 k = 1; k <= n; ++k) KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
+  // Entry map; an ignored entry points to position NE.
+  const i32 saved = IRN(ne);
+  IRN(ne) = ne;
+  for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
+  IRN(ne) = saved;
+}
 
+// The warnings, the statistics of the stored structure, and the reuse flag for the next call.
+void analysis::finish() {
+  // The store the factorisation needs: the stored matrix, the factors of every block and the
+  // room the factorisation asks for before it starts a block.
+  factor_space = static_cast<std::int64_t>(KEEP(off.iptro + n + 1)) - 1 + blocks_space + largest_block;
   if (INFO(11) > 0) {
     INFO(1) += 1;
     JCN(1) = -JCN(1);
   } else if (INFO(12) > 0) {
     INFO(1) += 1;
   }
-
   kvma48a2::totnztriangblocks = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
     if (KEEP(off.mblock + 3 * jb) >= 0) continue;
@@ -673,7 +347,447 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
       if (dlt > 0) kvma48a2::totnzoffdiagonal += dlt;
     }
   }
-  attempt_reuse = true;
+  m_ma50flo::attempt_reuse = true;
+}
+
+// The whole analysis. `quiet`: the two reuse messages were written already. Returns false when
+// it ended early (structurally singular, or a stop).
+bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
+  using m_ma50flo::attempt_reuse;
+  // The entry pattern as given, kept for the next call.
+  const bool keep_for_next = copy_unchanged_form;
+  ivec irn_given, jcn_given;
+  if (keep_for_next) {
+    irn_given.assign(irnv.data(), irnv.data() + ne);
+    jcn_given.assign(jcnv.data(), jcnv.data() + ne);
+  }
+  last.valid = false;
+
+  // Column lists threaded through JCN, each from the column's last entry back to its first;
+  // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
+  ivec headc = work(n);
+  ivec colstart = work(n + 1);
+  // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
+  const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
+    return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
+  };
+  for (i32 k = 1; k <= ne; ++k) {
+    const i32 i = IRN(k), j = JCN(k);
+    if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
+  }
+  colstart[1] = 1;
+  for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
+  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+  {
+    ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 i = IRN(k), j = JCN(k);
+      if (in_range(i, j)) {
+        JCN(k) = headc[static_cast<std::size_t>(j)];
+        headc[static_cast<std::size_t>(j)] = k;
+        colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
+      } else {
+        INFO(12) += 1;
+        JCN(k) = 0;
+      }
+    }
+  }
+  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
+  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+  const auto compress = [&] {
+    i32 p = 1;
+    for (i32 j = 1; j <= n; ++j) {
+      iptra[static_cast<std::size_t>(j)] = p;
+      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
+        const i32 k = colorder[static_cast<std::size_t>(q)];
+        const i32 i = IRN(k);
+        if (lastc[static_cast<std::size_t>(i)] == j) {
+          INFO(11) += 1;
+        } else {
+          lastc[static_cast<std::size_t>(i)] = j;
+          IRN(ne + p) = i;
+          ++p;
+        }
+      }
+      lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
+    }
+    return p - 1;
+  };
+  i32 nza = compress();
+  auto pattern = vz::section(irnv, ne + 1, la - ne);
+
+  loc_col_perm = work(n);
+  auto matching = [&](i32& ndiag) {
+    std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
+    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
+                                  vz::view_of(lenc.data() + 1, n),
+                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
+    for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
+  };
+
+  i32 ndiag = 0;
+  bool reused_diag = false;
+  if (attempt_reuse && is_permutation(diag_perm, n)) {
+    if (!quiet) msg(" Reusing permutations for zero free diagonal");
+    for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
+    ndiag = n;
+    reused_diag = true;
+  } else {
+    matching(ndiag);
+  }
+
+  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  iw_iq = work(n);
+  // The assembly: where each entry's value goes, and the positions that start from 0.0.
+  ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
+  i32 nzd = 0, t = 0;
+  for (;;) {
+    INFO(10) = ndiag;
+    if (ndiag < n) {
+      report_unmatched(m, n, loc_col_perm, KEEP, INFO);
+      return false;
+    }
+    // Matched order: position k pairs row k with its matched column.
+    for (i32 k = 1; k <= n; ++k) {
+      const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
+      iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
+      lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
+    }
+    // Block triangular form: the saved one while the pattern still fits it.
+    bool fresh = true;
+    if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
+        block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
+      ivec block_map = work(n);
+      i32 counter = n;
+      for (i32 b = nblock_save; b >= 1; --b) {
+        while (counter >= block_starts(b) && counter >= 1) {
+          block_map[static_cast<std::size_t>(strong_perm(counter))] = b;
+          --counter;
+        }
+      }
+      bool ok = true;
+      for (i32 j = 1; j <= n && ok; ++j) {
+        const i32 bj = block_map[static_cast<std::size_t>(j)];
+        const i32 p0 = iptrp[static_cast<std::size_t>(j)];
+        for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
+          if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
+            ok = false;
+            break;
+          }
+        }
+      }
+      if (ok) {
+        if (!quiet) msg(" Reusing strong connect permutations");
+        nb = nblock_save;
+        for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
+        for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
+        fresh = false;
+      } else {
+        msg(" Failed reusing strong connect permutation: recomputing pivot structure");
+      }
+    }
+    if (fresh) {
+      mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
+            vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
+            vz::section(keepv, 2 * n + 1, 3 * n));
+      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+      block_starts.allocate({nb});
+      nblock_save = nb;
+      for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
+      for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
+      // Fresh blocks have no saved pivots to offer: every record starts empty, and only the
+      // blocks analysed below take storage for one.
+      m_ma50flo::pivs.allocate({nb});
+      attempt_reuse = false;
+    }
+
+    // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
+    for (i32 b = 1; b < nb; ++b)
+      ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
+    ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
+    if (ib_iw[1] == 1) ib_iw[1] = -1;
+    i32 k = 1;
+    for (i32 b = 2; b <= nb; ++b) {
+      const i32 sz = ib_iw[static_cast<std::size_t>(b)];
+      if (sz == 1) {
+        if (ib_iw[static_cast<std::size_t>(k)] > 0) {
+          ++k;
+          ib_iw[static_cast<std::size_t>(k)] = -1;
+        } else {
+          ib_iw[static_cast<std::size_t>(k)] -= 1;
+        }
+      } else {
+        ++k;
+        ib_iw[static_cast<std::size_t>(k)] = sz;
+      }
+    }
+    nb = k;
+    if (nb > 1) {
+      k = 1;
+      for (i32 b = 2; b <= nb; ++b) {
+        if (std::abs(ib_iw[static_cast<std::size_t>(k)]) < std::max(minblk, 1)) {
+          ib_iw[static_cast<std::size_t>(k)] =
+              std::abs(ib_iw[static_cast<std::size_t>(k)]) + std::abs(ib_iw[static_cast<std::size_t>(b)]);
+        } else {
+          ++k;
+          ib_iw[static_cast<std::size_t>(k)] = ib_iw[static_cast<std::size_t>(b)];
+        }
+      }
+      nb = k;
+    }
+    if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
+      termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
+                              termination::prog_err_id);
+      return false;
+    }
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      KEEP(off.nblock + 3 * jb) = std::abs(ib_iw[static_cast<std::size_t>(jb)]);
+      KEEP(off.mblock + 3 * jb) = ib_iw[static_cast<std::size_t>(jb)];
+    }
+    KEEP(off.kblock + 3) = nb;
+
+    // Permutations of the block form: position k holds a row and its matched column.
+    for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
+    for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
+
+    // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
+    std::fill(lastc.begin(), lastc.end(), 0);
+    added.clear();
+    zero_at.clear();
+    i32 d = 1;
+    t = ne;
+    bool overflow = false;
+    i32 j = 0;
+    for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      const bool tri = KEEP(off.mblock + 3 * jb) < 0;
+      const i32 j1 = j + 1, j2 = j + nc;
+      for (j = j1; j <= j2 && !overflow; ++j) {
+        KEEP(off.iptrd + j) = d;
+        KEEP(off.iptro + j) = t;
+        if (tri) {
+          if (d > t) {
+            overflow = true;
+            break;
+          }
+          lastc[static_cast<std::size_t>(j)] = j;
+          A(ne + d) = 0.0f;
+          IRN(ne + d) = j;
+          lastr[static_cast<std::size_t>(j)] = d;
+          zero_at.push_back(d);
+          ++d;
+        }
+        const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
+        for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
+          const i32 e = colorder[static_cast<std::size_t>(q)];
+          const i32 i = KEEP(IRN(e));
+          if (lastc[static_cast<std::size_t>(i)] == j) {
+            JCN(e) = lastr[static_cast<std::size_t>(i)];
+            A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
+            pos[static_cast<std::size_t>(e)] = -lastr[static_cast<std::size_t>(i)];
+            added.push_back(e);
+          } else {
+            if (d > t) {
+              overflow = true;
+              break;
+            }
+            lastc[static_cast<std::size_t>(i)] = j;
+            if (i >= j1 && i <= j2) {
+              A(ne + d) = A(e);
+              IRN(ne + d) = i;
+              lastr[static_cast<std::size_t>(i)] = d;
+              JCN(e) = d;
+              pos[static_cast<std::size_t>(e)] = d;
+              ++d;
+            } else {
+              A(ne + t) = A(e);
+              IRN(ne + t) = i;
+              lastr[static_cast<std::size_t>(i)] = t;
+              JCN(e) = t;
+              pos[static_cast<std::size_t>(e)] = t;
+              --t;
+            }
+          }
+        }
+      }
+      j = j2;
+    }
+    // Ignored (out-of-range) entries point to position NE, which must then hold no stored
+    // entry; zero diagonals added for a reused matching could fill it.
+    if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
+    if (!overflow) {
+      KEEP(off.iptrd + n + 1) = d;
+      KEEP(off.iptro + n + 1) = t;
+      nzd = d - 1;
+      break;
+    }
+    // The reused matching left too many zero diagonals: analyse again with a fresh one, on the
+    // compressed pattern built again from the entries (the assembly wrote over it).
+    if (!reused_diag) {
+      termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
+                              termination::prog_err_id);
+      return false;
+    }
+    std::fill(lastc.begin(), lastc.end(), 0);
+    INFO(11) = 0;
+    nza = compress();
+    std::fill(pos.begin(), pos.end(), 0);
+    reused_diag = false;
+    attempt_reuse = false;
+    matching(ndiag);
+  }
+
+  // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
+  {
+    i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
+    std::copy(irn + ne, irn + ne + nzd, irn);
+    std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
+    std::fill(irn + nzd, irn + t, 0);
+  }
+
+  // What a later call on the same pattern takes instead of building it: the block form as the
+  // block analyses find it.
+  if (keep_for_next) {
+    last.iptrd_pre.assign(keepv.data() + off.iptrd, keepv.data() + off.iptrd + n + 1);
+    last.blocks.clear();
+    last.rows.clear();
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      last.blocks.push_back(nc);
+      last.blocks.push_back(KEEP(off.mblock + 3 * jb));
+      if (KEEP(off.mblock + 3 * jb) >= 0)
+        last.rows.insert(last.rows.end(), irnv.data() + ne + KEEP(off.iptrd + j1) - 1,
+                         irnv.data() + ne + KEEP(off.iptrd + j1 + nc) - 1);
+      j1 += nc;
+    }
+  }
+
+  block_analyses(injected);
+  space_estimates();
+  final_structure(nzd);
+
+  if (keep_for_next) {
+    last.valid = true;
+    last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
+    last.irn_in.swap(irn_given);
+    last.jcn_in.swap(jcn_given);
+    last_analysis::keep_copy(last.diag, diag_perm);
+    last_analysis::keep_copy(last.strong, strong_perm);
+    last_analysis::keep_copy(last.starts, block_starts);
+    last.nblock = nblock_save;
+    last.nb = nb, last.info11 = INFO(11), last.info12 = INFO(12);
+    last.zero_at.swap(zero_at);
+    last.pos.swap(pos);
+    last.added.swap(added);
+    last.results = results;
+    last.irn_fin.assign(irnv.data(), irnv.data() + ne);
+    last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
+    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
+  }
+  return true;
+}
+
+// A call that reuses the orders of the last analysis on the same entry pattern: the block form
+// of the last analysis with the new values, the block analyses run again, and the final
+// structure of the last analysis when the block orders come out the same (otherwise the whole
+// analysis, with the block results just found).
+void reuse_last(analysis& an) {
+  auto& A = an.A;
+  auto& KEEP = an.KEEP;
+  auto& INFO = an.INFO;
+  const i32 ne = an.ne, n = an.n;
+  const vz::ma48_keep_offsets& off = an.off;
+  msg(" Reusing permutations for zero free diagonal");
+  msg(" Reusing strong connect permutations");
+  INFO(10) = n;
+  INFO(11) = last.info11;
+  INFO(12) = last.info12;
+  // The values in place; the block table, the column pointers and the rows of the
+  // non-triangular blocks as the block analyses read them.
+  for (i32 d : last.zero_at) A(ne + d) = 0.0f;
+  for (i32 k = 1; k <= ne; ++k) {
+    const i32 p = last.pos[static_cast<std::size_t>(k)];
+    if (p > 0) A(ne + p) = A(k);
+  }
+  for (i32 e : last.added) A(ne - last.pos[static_cast<std::size_t>(e)]) += A(e);
+  an.nb = last.nb;
+  for (i32 jb = 1; jb <= an.nb; ++jb) {
+    KEEP(off.nblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
+    KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
+  }
+  KEEP(off.kblock + 3) = an.nb;
+  std::copy(last.iptrd_pre.begin(), last.iptrd_pre.end(), an.keepv.data() + off.iptrd);
+  {
+    std::size_t r = 0;
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= an.nb; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
+        const i32 p0 = KEEP(off.iptrd + j1), p1 = KEEP(off.iptrd + j1 + nc);
+        std::copy(last.rows.begin() + static_cast<std::ptrdiff_t>(r),
+                  last.rows.begin() + static_cast<std::ptrdiff_t>(r + static_cast<std::size_t>(p1 - p0)),
+                  an.irnv.data() + ne + p0 - 1);
+        r += static_cast<std::size_t>(p1 - p0);
+      }
+      j1 += nc;
+    }
+  }
+  an.loc_col_perm = work(n);
+  an.iw_iq = work(n);
+  an.block_analyses(nullptr);
+  bool same_orders = an.results.size() == last.results.size();
+  for (std::size_t b = 0; same_orders && b < an.results.size(); ++b) {
+    const block_result& x = an.results[b];
+    const block_result& y = last.results[b];
+    same_orders = x.jb == y.jb && x.np == y.np && x.ip == y.ip && x.iq == y.iq;
+  }
+  if (!same_orders) {
+    // The whole analysis, quiet about the reuse it has reported, with the block results found.
+    const std::vector<block_result> found = std::move(an.results);
+    an.start_info();
+    if (an.build(true, &found)) an.finish();
+    return;
+  }
+  an.space_estimates();
+  std::copy(last.irn_fin.begin(), last.irn_fin.end(), an.irnv.data());
+  std::copy(last.jcn_fin.begin(), last.jcn_fin.end(), an.jcnv.data());
+  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
+  // IRN(NE+p): where the block-form position p went (0 for a position that held no entry), as
+  // the final structure leaves it: from the entries' positions before and after, and for the
+  // diagonals added in triangular blocks from the columns' first positions.
+  {
+    i32* const behind = an.irnv.data() + ne;  // behind[p - 1] is IRN(NE+p)
+    std::fill(behind, behind + ne, 0);
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 p = std::abs(last.pos[static_cast<std::size_t>(k)]);
+      if (p > 0) behind[p - 1] = last.jcn_fin[static_cast<std::size_t>(k - 1)];
+    }
+    std::size_t z = 0;
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= an.nb; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      if (KEEP(off.mblock + 3 * jb) < 0)
+        for (i32 j = j1; j < j1 + nc; ++j) behind[last.zero_at[z++] - 1] = KEEP(off.iptrd + j);
+      j1 += nc;
+    }
+  }
+  an.finish();
+}
+
+void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
+             vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
+             vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
+             vz::farray<i32>& lindepj) {
+  analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
+  an.start_info();
+  if (copy_unchanged_form && m_ma50flo::attempt_reuse &&
+      last.fits(m, n, ne, an.minblk, irnv.data(), jcnv.data())) {
+    reuse_last(an);
+    return;
+  }
+  if (an.build(false, nullptr)) an.finish();
 }
 
 }  // namespace
@@ -722,7 +836,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 }
 
 void reset() {
-  form = form_cache{};
+  last = last_analysis{};
+  factor_space = 0;
   copy_unchanged_form = true;
   diag_perm.deallocate();
   strong_perm.deallocate();

@@ -21,6 +21,11 @@ inline std::int32_t nblock_save = 0;
 // built. Both give the same results; the switch exists for comparisons.
 inline bool copy_unchanged_form = true;
 
+// After an analysis: the length of the nonzero store that its factorisation needs (the stored
+// matrix, the factors of the non-triangular blocks as the analysis found them, and the room the
+// factorisation asks for before a block), so that the store can be sized once beforehand.
+inline std::int64_t factor_space = 0;
+
 // Arguments as the MA48 analysis (M, N, NE, JOB, LA, A, IRN, JCN, KEEP, CNTL(5), ICNTL(9),
 // INFO(12), RINFO) without its work array, plus LINDEPJ: the input columns of one linearly
 // dependent set when a diagonal block is numerically rank deficient.

@@ -420,6 +420,8 @@ std::int32_t ma50_flo(elimination& el, std::int32_t& np, std::int32_t iblock, fl
       el.iq[pos - 1] = j;
       ps.ipiv(pos) = i;
       ps.jpiv(pos) = j;
+      sparse_factor_entries += static_cast<std::int64_t>(el.col(j).nelement) + el.row(i).nelement +
+                               el.row(i).nscreened_rows - 1;
       apply_pivot(el, i, j, m - pos, eps_col);
       np += 1;
     }
@@ -529,6 +531,7 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
   // analysis (with its messages and pivot search) runs only when the replay cannot finish.
   std::int32_t nnum_sing = 0;
   if (lu_reuse_u < 0.0f) lu_reuse_u = u;
+  sparse_factor_entries = 0;
   if (!attempt_reuse || !replay_saved_pivots_first ||
       !replay_saved_pivots(m, n, ne, a.data(), irn.data(), iq_save.data(), pivs(iblock),
                            ip.data(), iq.data(), np)) {
@@ -538,8 +541,16 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
     el.ip = ip.data();
     el.iq = iq.data();
     set_up(el, ne, irn.data(), iq_save.data(), a.data());
+    sparse_factor_entries = 0;  // a replay broken off part way counted for nothing
     nnum_sing = ma50_flo(el, np, iblock, u);
     tear_down(el);
+  }
+  {
+    // The factorisation keeps each sparse column whole (its part in the pivot rows and below),
+    // lists and headers with it, which the count of the analysis does not see: twice that count
+    // covers it on every matrix tried.
+    const std::int64_t mf = m - np, nf = n - np;
+    block_space = 2 * sparse_factor_entries + mf * nf + mf + nf;
   }
 
   for (int k = 1; k <= 7; ++k) info(k) = 0;
@@ -572,6 +583,7 @@ void reset() {
   vzluoptimize = false;
   attempt_reuse = false;
   pivs.deallocate();
+  block_space = sparse_factor_entries = 0;
   singular_j = 0;
   nto_sing = 0;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "command/ma50flo_settings.hpp"
@@ -12,15 +14,95 @@
 
 namespace m_ma50flo {
 
+// A list of pivot rows or columns, 1-based, allocated or not.
+class pivot_list {
+ public:
+  void allocate(std::initializer_list<vz::fdim> dims) {
+    v_.assign(static_cast<std::size_t>(dims.size() == 1 ? dims.begin()->extent() : 0), 0);
+    allocated_ = true;
+  }
+  void deallocate() {
+    std::vector<std::int32_t>().swap(v_);
+    allocated_ = false;
+  }
+  bool allocated() const { return allocated_; }
+  std::int32_t size() const { return static_cast<std::int32_t>(v_.size()); }
+  std::int32_t& operator()(std::int32_t k) { return v_[static_cast<std::size_t>(k - 1)]; }
+  std::int32_t operator()(std::int32_t k) const { return v_[static_cast<std::size_t>(k - 1)]; }
+  const std::int32_t* data() const { return v_.data(); }
+
+ private:
+  std::vector<std::int32_t> v_;
+  bool allocated_ = false;
+};
+
 // The saved pivot sequence of one block: row and column of the pivot at each position.
 struct pivot_save {
   std::int32_t nselect = 0;
-  vz::farray<std::int32_t> ipiv;
-  vz::farray<std::int32_t> jpiv;
+  pivot_list ipiv;
+  pivot_list jpiv;
+};
+
+// The saved pivot sequences of the diagonal blocks 1 .. size(). Only the blocks that went
+// through a pivot search have a record of their own; the others read as empty records (count
+// 0, lists unallocated) and take no storage, so that a matrix of millions of 1x1 blocks costs
+// nothing here.
+class pivot_records {
+ public:
+  // Forgets every record; `dims` gives the number of blocks.
+  void allocate(std::initializer_list<vz::fdim> dims) {
+    deallocate();
+    size_ = static_cast<std::int32_t>(dims.size() == 1 ? dims.begin()->extent() : 0);
+    allocated_ = true;
+  }
+  void deallocate() {
+    std::vector<std::int32_t>().swap(slot_);
+    std::deque<pivot_save>().swap(records_);
+    size_ = 0;
+    allocated_ = false;
+  }
+  bool allocated() const { return allocated_; }
+  std::int32_t size() const { return size_; }
+  // The number of blocks with a record of their own.
+  std::int32_t records() const { return static_cast<std::int32_t>(records_.size()); }
+  // The highest block number with a record of its own (0 when none).
+  std::int32_t extent() const {
+    for (std::size_t b = slot_.size(); b > 0; --b)
+      if (slot_[b - 1] != 0) return static_cast<std::int32_t>(b);
+    return 0;
+  }
+  // The record of block b (made on first use; references stay valid until deallocate).
+  pivot_save& operator()(std::int32_t b) {
+    const std::size_t k = static_cast<std::size_t>(b - 1);
+    if (k >= slot_.size()) slot_.resize(k + 1, 0);
+    if (slot_[k] == 0) {
+      records_.emplace_back();
+      slot_[k] = static_cast<std::int32_t>(records_.size());
+    }
+    return records_[static_cast<std::size_t>(slot_[k] - 1)];
+  }
+  const pivot_save& operator()(std::int32_t b) const {
+    static const pivot_save empty;
+    const std::size_t k = static_cast<std::size_t>(b - 1);
+    if (k >= slot_.size() || slot_[k] == 0) return empty;
+    return records_[static_cast<std::size_t>(slot_[k] - 1)];
+  }
+
+ private:
+  std::vector<std::int32_t> slot_;  // record number + 1 of each block, 0 for none
+  std::deque<pivot_save> records_;
+  std::int32_t size_ = 0;
+  bool allocated_ = false;
 };
 
 inline bool attempt_reuse = false;
-inline vz::farray<pivot_save> pivs;          // one record per diagonal block
+inline pivot_records pivs;                   // one record per diagonal block
+// Store positions the factorisation of the block last analysed needs, as its analysis found
+// them: the entries of the pivot rows and columns when they were chosen (fill included), and
+// the full part of the columns left to the dense factorisation.
+inline std::int64_t block_space = 0;
+// The first of these, counted while the sparse pivots are applied.
+inline std::int64_t sparse_factor_entries = 0;
 inline std::int32_t singular_j = 0;
 inline std::int32_t nto_sing = 0;
 // On (the default): a block analysed with reuse on is first replayed; off: every block goes

@@ -31,12 +31,14 @@ struct workspace {
   std::vector<float> stale_max;        // largest magnitude left behind in a pivot row
   std::vector<std::uint8_t> used_row, used_col;
   std::vector<i32> emptied;            // rows left without a live entry by a column set aside
+  std::vector<i32> screened;           // entries of each row in columns set aside
 
   void prepare(i32 m, i32 n) {
     const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
     if (rows.size() < mm) rows.resize(mm);
     for (std::size_t i = 1; i < mm; ++i) rows[i].clear();
     row_count.assign(mm, 0);
+    screened.assign(mm, 0);
     stale_max.assign(nn, 0.0f);
     used_row.assign(mm, 0);
     used_col.assign(nn, 0);
@@ -234,6 +236,7 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     emptied.clear();
     for (const entry& e : st.column(j)) {
       if (used_row[e.row]) continue;
+      w.screened[static_cast<std::size_t>(e.row)] += 1;
       if (--w.row_count[static_cast<std::size_t>(e.row)] == 0) emptied.push_back(e.row);
     }
     std::sort(emptied.begin(), emptied.end());
@@ -281,6 +284,8 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
         if (!used_col[c]) prow[k++] = c;
       prow.resize(k);
     }
+    sparse_factor_entries += static_cast<std::int64_t>(pc.size()) + static_cast<std::int64_t>(prow.size()) +
+                             w.screened[static_cast<std::size_t>(ipv)] - 1;
     for (i32 c : prow)
       if (c != jpv) st.update(w, c, jpv, ipv, pivot);
     used_row[ipv] = 1;

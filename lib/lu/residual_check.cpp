@@ -1,4 +1,5 @@
 #include "lu/residual_check.hpp"
+#include "lu/residual_team.hpp"
 
 #include <omp.h>
 
@@ -161,7 +162,9 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
       float* mv = mxsleq.data();
       // Each thread sums whole equations of its own contiguous range; no two threads write the
       // same equation, and each equation's terms are added in storage order.
-#pragma omp parallel for schedule(static) default(none) shared(av, irnv, kv, xv, ir, ic, sv, bv, mv, n)
+      const int team = vz::lu_parallel::residual_team(static_cast<std::int64_t>(kv[5 * n + 1 + n]) - 1);
+#pragma omp parallel for schedule(static) num_threads(team) if (team > 1) default(none) \
+    shared(av, irnv, kv, xv, ir, ic, sv, bv, mv, n)
       for (i32 i = 1; i <= n; ++i) {
         const i32 j = ic[i - 1];
         double s = 0.0;

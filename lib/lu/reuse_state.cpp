@@ -1,6 +1,8 @@
 #include "lu/reuse_state.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/farray.hpp"
@@ -21,7 +23,8 @@ namespace {
 using i32 = std::int32_t;
 constexpr i32 layout = 1;
 
-void put_array(std::vector<i32>& out, const vz::farray<i32>& a) {
+template <class A>
+void put_array(std::vector<i32>& out, const A& a) {
   out.push_back(a.allocated() ? 1 : 0);
   out.push_back(a.allocated() ? static_cast<i32>(a.size()) : 0);
   if (a.allocated()) out.insert(out.end(), a.data(), a.data() + a.size());
@@ -40,7 +43,8 @@ class reader {
     }
     return v_[at_++];
   }
-  void array(vz::farray<i32>& a) {
+  template <class A>
+  void array(A& a) {
     const i32 allocated = next();
     const i32 n = next();
     if (!ok_ || (allocated != 0 && allocated != 1) || n < 0 || static_cast<std::size_t>(n) > v_.size() - at_) {
@@ -52,7 +56,9 @@ class reader {
       return;
     }
     a.allocate({n});
-    for (i32 k = 1; k <= n; ++k) a(k) = v_[at_++];
+    // (written from the first element on, which every kind of list read here offers)
+    if (n > 0) std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(at_), n, &a(1));
+    at_ += static_cast<std::size_t>(n);
   }
 
  private:
@@ -92,10 +98,13 @@ void write(std::string_view file, vz::errmes_t& errmes) {
   v.push_back(m_ma50flo::singular_j);
   v.push_back(m_ma50flo::nto_sing);
   v.push_back(m_ma50flo::pivs.allocated() ? 1 : 0);
-  v.push_back(m_ma50flo::pivs.allocated() ? static_cast<i32>(m_ma50flo::pivs.size()) : 0);
+  // The records up to the last block that has pivots of its own: the blocks after it read as
+  // empty records when the state is read back.
+  const i32 blocks = m_ma50flo::pivs.allocated() ? m_ma50flo::pivs.extent() : 0;
+  v.push_back(blocks);
   if (m_ma50flo::pivs.allocated())
-    for (i32 b = 1; b <= m_ma50flo::pivs.size(); ++b) {
-      const m_ma50flo::pivot_save& p = m_ma50flo::pivs(b);
+    for (i32 b = 1; b <= blocks; ++b) {
+      const m_ma50flo::pivot_save& p = std::as_const(m_ma50flo::pivs)(b);
       v.push_back(p.nselect);
       put_array(v, p.ipiv);
       put_array(v, p.jpiv);
@@ -134,10 +143,11 @@ void read(std::string_view file, vz::errmes_t& errmes) {
   if (allocated == 1) {
     m_ma50flo::pivs.allocate({blocks});
     for (i32 b = 1; b <= blocks && r.ok(); ++b) {
-      m_ma50flo::pivot_save& p = m_ma50flo::pivs(b);
+      m_ma50flo::pivot_save p;
       p.nselect = r.next();
       r.array(p.ipiv);
       r.array(p.jpiv);
+      if (p.nselect != 0 || p.ipiv.allocated() || p.jpiv.allocated()) m_ma50flo::pivs(b) = std::move(p);
     }
   } else {
     m_ma50flo::pivs.deallocate();

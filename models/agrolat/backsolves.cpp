@@ -186,15 +186,18 @@ struct grid_values {
            t.q24 * c244(g, l) * sources(g, l);
   }
 
-  // The parts of the element-wise formulas: D, K, M and L of (g, l); M in the precision T.
+  // The parts of the element-wise formulas: M of (g, l) in the precision T.
   template <class T>
   T m_of(I g, I l) const {
     const T a23 = e23(g, l);
     return (a23 - T(1)) * (T(aocrop(g, l)) + T(aocropm(gm(g)))) + a23 * T(pcrop(g, l)) + T(qcrop(g, l));
   }
-  double l_of(I g, I l, double mm) const {
-    const double d = double(e23(g, l)) - e24(g);
-    return double(isirri(l)) * (mm + (winlw(g, l) * d + e24(g) - 1.0) * afwater(g, l) - d * linlw(g, l) * pland(g, l));
+  // D and L of (g, l) in single precision, each product and sum rounded as it is formed, M taken as
+  // given: the terms of the last three element-wise formulas.
+  float d_single(I g, I l) const { return e23(g, l) - e24(g); }
+  float l_single(I g, I l, float mm) const {
+    const float d = d_single(g, l);
+    return isirri(l) * (mm + (winlw(g, l) * d + e24(g) - 1.0F) * afwater(g, l) - d * linlw(g, l) * pland(g, l));
   }
 };
 
@@ -285,17 +288,21 @@ void over_types_and_cells(const grid_values& x, Value&& value) {
 }
 
 // p_QLANDgl = M - K L + K (SHR_SinSGgl s_QWATSRFgl + SHR_GinSGgl s_QWATGRDgl) + D SHR_WinLWgl
-// p_AFWATERgl - (D SHR_LinLWgl + ELAS_Wg) p_PLANDgl
+// p_AFWATERgl - (D SHR_LinLWgl + ELAS_Wg) p_PLANDgl: each of the five terms formed in single
+// precision (products from the left), the terms added in double precision from the left and the sum
+// stored in single precision.
 void s00644(const backsolve_call& call) {
   run_backsolve(s00644_site, call, [&] {
     const grid_values x;
     if (!x.mappings_in_range(false, true, call.errmes)) return;
     over_types_and_cells(x, [&](I g, I l) {
-      const double d = double(x.e23(g, l)) - x.e24(g), k = double(x.c244(g, l)) * d * x.winlw(g, l);
-      const double mm = x.m_of<double>(g, l);
-      x.qlandgl(g, l) =
-          static_cast<float>(mm - k * x.l_of(g, l, mm) + k * x.sources(g, l) + d * x.winlw(g, l) * x.afwater(g, l) -
-                             (d * x.linlw(g, l) + x.e24(g)) * x.pland(g, l));
+      const float d = x.d_single(g, l), k = x.c244(g, l) * d * x.winlw(g, l);
+      const float mm = x.m_of<float>(g, l);
+      const float kl = k * x.l_single(g, l, mm);
+      const float ks = k * (x.sinsg(g, l) * x.qsrf(g, l) + x.ginsg(g, l) * x.qgrd(g, l));
+      const float dw = d * x.winlw(g, l) * x.afwater(g, l);
+      const float dl = (d * x.linlw(g, l) + x.e24(g)) * x.pland(g, l);
+      x.qlandgl(g, l) = static_cast<float>(double(mm) - double(kl) + double(ks) + double(dw) - double(dl));
     });
   });
 }
@@ -311,15 +318,16 @@ void s00645(const backsolve_call& call) {
   });
 }
 
-// p_PWATERgl = C00244 (L - SHR_SinSGgl s_QWATSRFgl - SHR_GinSGgl s_QWATGRDgl)
+// p_PWATERgl = C00244 (L - SHR_SinSGgl s_QWATSRFgl - SHR_GinSGgl s_QWATGRDgl): the three terms in
+// single precision, their sum and its product by C00244 in double precision, stored in single.
 void s00646(const backsolve_call& call) {
   run_backsolve(s00646_site, call, [&] {
     const grid_values x;
     if (!x.mappings_in_range(false, true, call.errmes)) return;
     over_types_and_cells(x, [&](I g, I l) {
-      x.pwater(g, l) = static_cast<float>(double(x.c244(g, l)) *
-                                          (x.l_of(g, l, x.m_of<double>(g, l)) - double(x.sinsg(g, l)) * x.qsrf(g, l) -
-                                           double(x.ginsg(g, l)) * x.qgrd(g, l)));
+      const float ll = x.l_single(g, l, x.m_of<float>(g, l));
+      const float srf = x.sinsg(g, l) * x.qsrf(g, l), grd = x.ginsg(g, l) * x.qgrd(g, l);
+      x.pwater(g, l) = static_cast<float>(double(x.c244(g, l)) * (double(ll) - double(srf) - double(grd)));
     });
   });
 }
@@ -335,15 +343,16 @@ void s00647(const backsolve_call& call) {
   });
 }
 
-// p_QWATERgl = L - ISIRRI (SHR_WinLWgl D + ELAS_Wg) p_PWATERgl
+// p_QWATERgl = L - ISIRRI (SHR_WinLWgl D + ELAS_Wg) p_PWATERgl: the two terms in single precision,
+// their difference in double precision, stored in single.
 void s00648(const backsolve_call& call) {
   run_backsolve(s00648_site, call, [&] {
     const grid_values x;
     if (!x.mappings_in_range(false, true, call.errmes)) return;
     over_types_and_cells(x, [&](I g, I l) {
-      const double d = double(x.e23(g, l)) - x.e24(g);
-      x.qwater(g, l) = static_cast<float>(x.l_of(g, l, x.m_of<double>(g, l)) -
-                                          double(x.isirri(l)) * (x.winlw(g, l) * d + x.e24(g)) * x.pwater(g, l));
+      const float ll = x.l_single(g, l, x.m_of<float>(g, l));
+      const float t = x.isirri(l) * (x.winlw(g, l) * x.d_single(g, l) + x.e24(g)) * x.pwater(g, l);
+      x.qwater(g, l) = static_cast<float>(double(ll) - double(t));
     });
   });
 }

@@ -22,6 +22,7 @@
 #include "equations/equations_file_readers.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/updates.hpp"
+#include "instance_files.hpp"
 #include "modelkit/kit_test_util.hpp"
 #include "run_checks.hpp"
 #include "instance_values.hpp"
@@ -480,6 +481,29 @@ TEST_F(AgrolatRuns, TwoSubtotalsAddUpToEveryResultUnderGragg) {
     }
     EXPECT_GT(both, whole.size() / 4) << "results that both shocks move";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// At ten times the kit's example, Gragg 2-4-6 over three subintervals with two servants gives every
+// cumulative result bit for bit as without them: each servant takes its master's first step and
+// the coefficients' values at the start of its subinterval from its master's files (a servant that
+// repeated the first pass of a later subinterval itself read other values and stopped on a first
+// step differing in the last bits).
+TEST_F(AgrolatRuns, ServantsAtTenTimesTheExampleGiveTheSameResults) {
+  ASSERT_EQ(modelkit::write_instance(agrolat_model::description, agrolat_model::example, dir().string(), 10), "");
+  std::ofstream(dir() / "served.cmf", std::ios::binary) << slurp(dir() / "gragg.cmf") << "servants = 2 ;\n";
+  ASSERT_EQ(run("gragg.cmf"), 0) << slurp(dir() / "gragg.log");
+  ASSERT_EQ(run("served.cmf"), 0) << slurp(dir() / "served.log");
+  const std::vector<double> alone = header_values(dir() / "gragg.sl4", "CUMS");
+  const std::vector<double> served = header_values(dir() / "served.sl4", "CUMS");
+  ASSERT_GT(alone.size(), 100000u);
+  ASSERT_EQ(served.size(), alone.size());
+  std::size_t differ = 0;
+  for (std::size_t k = 0; k < alone.size(); ++k) differ += served[k] != alone[k] ? 1 : 0;
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

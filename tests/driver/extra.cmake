@@ -19,3 +19,5 @@ find_library(DRIVER_UMFPACK_LIB NAMES umfpack REQUIRED)
 find_path(DRIVER_SUITESPARSE_INCLUDE umfpack.h PATH_SUFFIXES suitesparse REQUIRED)
 target_include_directories(${suite} PRIVATE ${DRIVER_SUITESPARSE_INCLUDE})
 target_link_libraries(${suite} PRIVATE ${DRIVER_UMFPACK_LIB})
+# They compare whole Solution files through the printout of the ha_dump tool (tools/ha_dump.hpp).
+target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -11,6 +11,8 @@
 
 #include <csignal>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,12 +27,14 @@
 #include "descriptions.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/vz_header_interface.hpp"
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
+#include "tools/ha_dump.hpp"
 
 namespace {
 
@@ -329,23 +333,81 @@ std::vector<float> cumulative_results(const fs::path& file) {
   return v;
 }
 
+// Every header of a Solution file and its values, as the ha_dump tool prints them (a real with the
+// nine digits that tell every single-precision value apart), except those that name the run that
+// wrote the file: its creation, program, folder, command line and Command file.
+std::map<std::string, std::string> solution_values(const fs::path& file) {
+  static const std::vector<std::string> of_the_run = {"XXCR", "XXCD", "XXHS", "XXTD", "PGNM", "WDIR",
+                                                      "CMDL", "CMDF", "CMFN", "VDSC"};
+  struct string_sink final : vz::ha_dump::sink {
+    std::string s;
+    void put(std::string_view t) override { s.append(t); }
+  };
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, file.string(), true);
+  std::map<std::string, std::string> values;
+  for (const std::string& h : har_files::get_headers_on_file(u)) {
+    if (std::find(of_the_run.begin(), of_the_run.end(), trimmed(h)) != of_the_run.end()) continue;
+    string_sink out;
+    vz::ha_dump::print_header(u, h, out);
+    values[trimmed(h)] = out.s;
+  }
+  vz::ha::test::close_har(u);
+  vzunit("end", u, e);
+  return values;
+}
+
+// The LOG of each servant, as its master appends it to its own between the lines that begin and
+// end it.
+std::vector<std::string> servant_logs(const std::string& log) {
+  std::vector<std::string> logs;
+  const std::string begin = "&&& SERVANT LOG && Begin servant log file", end = "&&& SERVANT LOG && End of servant log file";
+  for (std::size_t at = log.find(begin); at != std::string::npos; at = log.find(begin, at + 1)) {
+    const std::size_t stop = log.find(end, at);
+    if (stop == std::string::npos) break;
+    logs.push_back(log.substr(at, stop - at));
+  }
+  return logs;
+}
+
 // The kit's Gragg example (three subintervals) and its automatic-accuracy example with two
-// servants give every cumulative result bit for bit as the runs without them.
+// servants give every value of the Solution file bit for bit as the runs without them: each servant
+// takes its master's sets, closure, shocks and first step, and starts from its master's pivots.
+// Each servant's LOG ends as a run ends, with its own lines.
 TEST_P(Scenarios, TheKitsExamplesWithServantsGiveTheSameResults) {
   const program_case& c = *GetParam();
   auto inputs = copy_examples(c);
   for (const std::string example : {"gragg", "autoacc"}) {
     SCOPED_TRACE(example);
     ASSERT_EQ(run(c.binary(), {"-cmf", example + ".cmf"}), 0) << log();
-    const std::vector<float> alone = cumulative_results(dir() / (example + ".sl4"));
-    ASSERT_FALSE(alone.empty());
+    const std::map<std::string, std::string> alone = solution_values(dir() / (example + ".sl4"));
+    ASSERT_EQ(alone.count("CUMS"), 1u);
     write(dir() / "servants.cmf", inputs.at(example + ".cmf") + "servants = 2 ;\n");
     ASSERT_EQ(run(c.binary(), {"-cmf", "servants.cmf"}), 0) << log();
     expect_in_order(log(), {"[Servant to do multi-step calculation 3 started", "+++>  Beginning subinterval number 2.",
                             "[Servant to do multi-step calculation 3 started"}, *c.p);
-    const std::vector<float> with = cumulative_results(dir() / "servants.sl4");
-    ASSERT_EQ(with.size(), alone.size());
-    for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(with[k], alone[k]) << "component " << k + 1;
+    const std::map<std::string, std::string> with = solution_values(dir() / "servants.sl4");
+    EXPECT_EQ(with.size(), alone.size());
+    for (const auto& [header, values] : alone) EXPECT_EQ(with.count(header) ? with.at(header) : "", values) << header;
+    const std::vector<std::string> logs = servant_logs(log());
+    EXPECT_GE(logs.size(), 4u);  // two servants in each subinterval (two at least under automatic accuracy)
+    const auto count = [](const std::string& text, const std::string& what) {
+      std::size_t n = 0;
+      for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    for (const std::string& l : logs) {
+      // Its own calculation only (the master's first is of 3 passes), whose first pass builds no
+      // equations: the step is the master's.
+      EXPECT_EQ(l.find("Beginning pass number 1 of 3-pass calculation"), std::string::npos) << l;
+      EXPECT_EQ(count(l, "[Starting KVCSM2W submatrices]") + 1, count(l, "--->  Beginning pass number")) << l;
+      expect_in_order(l, {" [Total CPU is ", "Maximum residual ratio from this servant is ",
+                          "Elapsed time for servant to do this", "-pass calculation is:",
+                          "(The program has completed without error.)"},
+                      *c.p);
+    }
   }
 }
 

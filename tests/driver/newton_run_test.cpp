@@ -181,4 +181,52 @@ TEST_F(NewtonRun, WhatItCannotDoIsRefused) {
   }
 }
 
+// "report newton errors = final ;" runs a post-simulation job whose pass builds the equations on
+// the updated data and reports their Newton errors: those of the levels equations at the end of
+// two Euler steps, 100 (LOGE(PRICE') - ELAS LOGE(VALUE')) for the price of each component (the
+// Euler price drifting from the levels equation) and 0 for the totals, each listed with its
+// equation, their sum of absolute values and the largest. The results are those of the run
+// without the report.
+TEST_F(NewtonRun, TheNewtonErrorsAtTheEndComeFromThePostSimulationJob) {
+  ASSERT_EQ(run(command_file("method = euler ;\nsteps = 2 ;\nreport newton errors = final ;\n")), 0) << log();
+  const std::string text = log();
+  const std::size_t start = text.find("Final Newton error terms (based on updated data).");
+  ASSERT_NE(start, std::string::npos) << text;
+  EXPECT_LT(text.find("---> Starting the Post-sim Job"), start);
+  EXPECT_GT(text.find("[Finished the Post-sim Job.]"), start);
+  const std::string report = text.substr(start, text.find("[Finished the Post-sim Job.]") - start);
+  const char* com[] = {"food", "fibre"};
+  const char* reg[] = {"r001", "r002", "r003"};
+  double sum = 0.0, largest = 0.0;
+  std::string largest_at;
+  for (std::size_t k = 0; k < base.size(); ++k) {
+    double euler_price = std::pow(base[k], elas);
+    for (int j = 1; j <= 2; ++j) euler_price *= 1.0 + elas * (shocks[k] / 200.0) / (1.0 + (j - 1) * shocks[k] / 200.0);
+    const double want = 100.0 * (std::log(euler_price) - elas * std::log(value_after(k)));
+    const std::string equation = std::string("E_PRICE(\"") + com[k % 2] + "\",\"" + reg[k / 2] + "\")";
+    const std::size_t at = report.find(" in equation " + equation + ".");
+    ASSERT_NE(at, std::string::npos) << equation << "\n" << report;
+    const std::size_t value_at = report.rfind("Newton error = ", at) + 15;
+    EXPECT_NEAR(std::stod(report.substr(value_at, at - value_at)), want, 1.0e-4 * std::fabs(want) + 1.0e-4) << equation;
+    sum += std::fabs(want);
+    if (std::fabs(want) > largest) {
+      largest = std::fabs(want);
+      largest_at = equation;
+    }
+  }
+  const std::string sum_line = "Sum of absolute values of the del_Newton terms is ";
+  const std::size_t sum_at = report.find(sum_line);
+  ASSERT_NE(sum_at, std::string::npos) << report;
+  EXPECT_NEAR(std::stod(report.substr(sum_at + sum_line.size())), sum, 1.0e-4 * sum);
+  EXPECT_NE(report.find("Largest $del_Newton term is in equation " + largest_at + "."), std::string::npos) << report;
+  // The job changes no result: the updated price is the Euler price.
+  const std::vector<float> price = header("PRC", {ncom, nreg});
+  ASSERT_EQ(price.size(), base.size());
+  for (std::size_t k = 0; k < base.size(); ++k) {
+    double want = std::pow(base[k], elas);
+    for (int j = 1; j <= 2; ++j) want *= 1.0 + elas * (shocks[k] / 200.0) / (1.0 + (j - 1) * shocks[k] / 200.0);
+    EXPECT_NEAR(price[k], want, 1.0e-5 * want) << k;
+  }
+}
+
 }  // namespace

@@ -315,29 +315,41 @@ TEST_F(ServantFiles, AnyDifferingSetTableIsNamed) {
   }
 }
 
-// A servant whose own tables are not its master's stops, naming the table.
-TEST_F(ServantFiles, AServantWhoseSetsDifferFromItsMastersStops) {
+// A servant takes its master's set and subset tables over those its preliminary pass made: here a
+// master whose set B has a fourth element, whose subset map differs and whose read is not in
+// spreadsheet order; the element store grows to hold the extra name.
+TEST_F(ServantFiles, AServantTakesItsSetsFromItsMaster) {
   small_set_tables();
   mslave::isslave = true;
   mslave::thisslavesetinfofile = "servant-set.ms0";
   vz::errmes_t e;
-  vz::servants::write_set_file("servant-set.ms0", vz::servants::run_set_tables(e), e);
-  kvrssl(e);  // the same tables
+  vz::servants::set_tables master = vz::servants::run_set_tables(e);
+  master.ssz = {2, 4};
+  master.stel.clear();
+  for (const char* name : {"a1", "a2", "a1", "a2", "b3", "b4"}) master.stel.emplace_back(std::string(name) + std::string(10, ' '));
+  master.ssmp = {2, 1};
+  master.ssio = {1};
+  master.rdtxor = "n";
+  vz::servants::write_set_file("servant-set.ms0", master, e);
+  kvrssl(e);
   EXPECT_FALSE(vz::is_error(e)) << e.view();
-  dxinc6::ssmp(2) = 3;
-  EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
-  EXPECT_NE(out().find("E-Servant's sets differ from its master's"), std::string::npos) << out();
-  EXPECT_NE(out().find("\"SSMP\""), std::string::npos) << out();
+  EXPECT_EQ(dxinc1::tpstel, 6);
+  EXPECT_GE(dxinc3::mmel, 6);
+  EXPECT_EQ(dxinc3::stel(6).trimmed(), "b4");
+  EXPECT_EQ(kxkvcom1::ssz(2), 4);
+  EXPECT_EQ(dxinc6::nssmp, 2);
+  EXPECT_EQ(dxinc6::ssmp(1), 2);
+  EXPECT_EQ(kxkvcom1::ssios(1), 1);
+  EXPECT_EQ(kxkvcom1::rdtxor(1).view(), "n");
+  EXPECT_EQ(vz::servants::run_set_tables(e), master);
   fs::remove("servant-set.ms0");
-  clear_output();
   EXPECT_NE(exit_code_of([&] { kvrssl(e); }), 0);
   EXPECT_NE(out().find("E-Unable to open Slave Set file"), std::string::npos) << out();
 }
 
-// A servant after its first solve: a closure of three condensed variables (a: 4 components, all
-// exogenous and shocked; b: 5, the first 3 exogenous, the second shocked; c: 2, endogenous) and a
-// first step of three results; its master's files are written from the same state, then changed
-// one part at a time.
+// A servant at the first pass of its own calculation: a closure of three condensed variables (a: 4
+// components, all exogenous and shocked; b: 5, the first 3 exogenous, the second shocked; c: 2,
+// endogenous) and three results; its master's files written from that state.
 class ServantCheck : public ServantFiles {
  protected:
   // The servant's state afresh (an error stop ends the run and leaves it behind).
@@ -351,6 +363,7 @@ class ServantCheck : public ServantFiles {
     for (std::int32_t v = 1; v <= 3; ++v) {
       const auto i = static_cast<std::size_t>(v - 1);
       dxinc1::cvcncp(v) = n[i], dxinc1::excmp(v) = ex[i], dxinc1::endcmp(v) = en[i], dxinc1::shcomp(v) = sh[i];
+      dxinc1::cvctp(v) = "c";  // ordinary changes
     }
     dxinc5::allmli(20, e);
     dxinc5::exlst(1) = 1, dxinc5::exlst(2) = 2, dxinc5::exlst(3) = 3;
@@ -362,6 +375,7 @@ class ServantCheck : public ServantFiles {
     for (std::int32_t k = 1; k <= 5; ++k) dxinc5::shock(k) = 0.25F * static_cast<float>(k);
     kvpf1::u = 0.1F;
     dxinc1::totrow = 3;
+    dxinc5::mmsbt = 1;  // room for one subtotal column
     dxinc5::allmnr(3, e);
     for (std::int32_t i = 1; i <= 3; ++i) dxinc5::cumcol(i, 1) = 1.0F / static_cast<float>(i);
     mslave::isslave = true;
@@ -397,41 +411,39 @@ class ServantCheck : public ServantFiles {
   }
 };
 
-TEST_F(ServantCheck, WhatTheMasterComputedMustBeTheServantsOwn) {
-  using top_change = void (*)(vz::servants::top_solution&);
-  using job_change = void (*)(vz::servants::job&);
-  const top_change same_top = [](vz::servants::top_solution&) {};
-  const job_change same_job = [](vz::servants::job&) {};
-  struct change {
-    top_change top;
-    job_change job;
-    std::string message, part;  // message "" when the servant goes on
-  };
-  const std::string closure = "E-Servant's closure or shocks differ from its master's";
-  const std::string first = "E-Servant's first step differs from its master's";
-  const std::vector<change> cases{
-      {same_top, same_job, "", ""},
-      {[](vz::servants::top_solution& t) { t.exlst[2] = 4; }, same_job, closure, "\"OREX\""},
-      {[](vz::servants::top_solution& t) { t.shoc[4] = 1.5F; }, same_job, closure, "\"SHOC\""},
-      {[](vz::servants::top_solution& t) { t.uma28 = 0.5F; }, same_job, closure, "\"UVAL\""},
-      {same_top, [](vz::servants::job& j) { j.first_step[1] = std::nextafter(0.5F, 1.0F); }, first,
-       "result 2 of column 1"},
-      {same_top, [](vz::servants::job& j) { j.cpdoac = true; }, first, "complementarities"},
-      {same_top, [](vz::servants::job& j) { j.piv2lh2valid = true; }, first, "pivot work file"}};
-  for (const change& c : cases) {
-    SCOPED_TRACE(c.part);
-    masters_files(c.top, c.job);
-    vz::errmes_t e;
-    if (c.message.empty()) {
-      kvprog::servant_runs::check_against_master(e);
-      EXPECT_FALSE(vz::is_error(e)) << e.view();
-      continue;
-    }
-    EXPECT_NE(exit_code_of([&] { kvprog::servant_runs::check_against_master(e); }), 0);
-    EXPECT_NE(out().find(c.message), std::string::npos) << out();
-    EXPECT_NE(out().find(c.part), std::string::npos) << out();
-    clear_output();
+// The first pass of a servant's own calculation takes the first step of its master's job file, every
+// column (results, then each subtotal), and the sum of the absolute values of the results against
+// which the next pass is compared; the shocks of the step are read again from its closure and
+// shock work file (the master's Top-Solution file, which the servant opens as its own).
+TEST_F(ServantCheck, TheFirstStepIsTheMastersFromTheJobFile) {
+  const std::vector<float> results{1.5F, -0.25F, 1.0F / 3.0F}, subtotal{0.5F, 0.0F, -2.0F};
+  masters_files([](vz::servants::top_solution&) {}, [](vz::servants::job&) {});
+  vz::errmes_t e;
+  dxinc5::nsubto = 1;
+  vz::servants::job j;
+  j.totrow = 3;
+  j.columns = 2;
+  j.first_step = results;
+  j.first_step.insert(j.first_step.end(), subtotal.begin(), subtotal.end());
+  vz::servants::write_job_file("servant-job.ms0", j, e);
+  kvrun1::kstepa = kvrun1::kstep = 1;
+  float prevas = 99.0F;
+  kvprog::servant_runs::first_step_from_master(prevas, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  double sum = 0.0;
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(dxinc5::cumcol(i, 1), results[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(dxinc5::cumcol(i, 2), subtotal[static_cast<std::size_t>(i - 1)]) << i;
+    sum += std::abs(static_cast<double>(results[static_cast<std::size_t>(i - 1)]));
   }
+  EXPECT_EQ(prevas, static_cast<float>(sum));
+  EXPECT_EQ(dxinc5::tshock, 5);
+  // A job file without the step's columns stops the servant.
+  j.columns = 1;
+  j.first_step = results;
+  vz::servants::write_job_file("servant-job.ms0", j, e);
+  EXPECT_NE(exit_code_of([&] { kvprog::servant_runs::first_step_from_master(prevas, e); }), 0);
+  EXPECT_NE(out().find("E-First step of the Slave Job file does not fit this servant"), std::string::npos) << out();
 }
 
 TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {

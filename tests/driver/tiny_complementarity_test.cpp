@@ -23,6 +23,8 @@
 #include "ha_out.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_file_util.hpp"
+#include "headerarray/har_files.hpp"
+#include "headerarray/vz_header_interface.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
@@ -50,6 +52,10 @@ class TinyComplementarity : public vz::test::VzTest {
  protected:
   void SetUp() override {
     VzTest::SetUp();
+    write_data(0.5F);
+  }
+  // The data file, with the price's elasticity to the value.
+  void write_data(float elasticity) {
     std::int32_t u = 0;
     vz::errmes_t e;
     vzunit("new", u, e);
@@ -60,7 +66,7 @@ class TinyComplementarity : public vz::test::VzTest {
     out.texts("COM", {"food", "fibre"}, 12, "Commodities");
     const std::vector<float> value(base.begin(), base.end());
     out.reals("VAL", value, dims, "VALUE", "VALUE");
-    out.reals("ELAS", {0.5F}, {}, "ELAS", "ELAS");
+    out.reals("ELAS", {elasticity}, {}, "ELAS", "ELAS");
     out.reals("FPRC", value, dims, "FPRICE", "FPRICE");
     out.reals("CEXP", std::vector<float>(ncomp, 0.0F), dims, "CEXP", "CEXP");
     out.close();
@@ -88,6 +94,24 @@ class TinyComplementarity : public vz::test::VzTest {
     return child.wait();
   }
   std::string log() { return slurp(dir() / "run.log"); }
+
+  // The values of a real header of one dimension of the Solution file.
+  std::vector<double> solution(const std::string& name) {
+    std::int32_t u = 0;
+    vz::errmes_t e;
+    vzunit("new", u, e);
+    vz::ha::test::open_har(u, (dir() / "case.sl4").string(), true);
+    std::vector<double> v;
+    if (har_files::file_has_header(u, name)) {
+      vz_header_interface::header_facts f;
+      vz_header_interface::get_header_info(u, name, std::nullopt, f);
+      const vz::ha::test::real_header h = vz::ha::test::read_real_header(u, name, {f.dims.at(0)});
+      v.assign(h.values.begin(), h.values.end());
+    }
+    vz::ha::test::close_har(u);
+    vzunit("end", u, e);
+    return v;
+  }
 
   std::vector<float> header(const std::string& file, const std::string& name, std::vector<std::int64_t> dims) {
     std::int32_t u = 0;
@@ -212,6 +236,112 @@ TEST_F(TinyComplementarity, AnExogenousComplementarityVariableIsRefused) {
   const std::string text = log();
   EXPECT_NE(text.find("However, 6 such components are exogenous."), std::string::npos) << text;
   EXPECT_NE(text.find("E-Problem with closure/shocks and complementarities"), std::string::npos);
+}
+
+// Subtotals with a complementarity, one per commodity's shocks. With the price proportional to the
+// value (elasticity 1) every result moves linearly with the shocks in the levels, so that each
+// commodity's part of a result is that commodity's part of its change in the levels:
+//   p_VALUE(c,r), p_PRICE(c,r): the shock s(c,r), in the subtotal of c only;
+//   p_TOTAL(r): 100 (VALUE'(c,r) - VALUE(c,r)) / TOTAL(r) in the subtotal of c, summing to the total;
+//   c_FP(c,r) = FP' - FP, c_CEXP(c,r) = CEXP' - CEXP: in the subtotal of c only.
+// Done on the approximate run (the default), whose steps end just past the crossings of the floor
+// (1E-4 of a step; no shorter redone step is refused here), the subtotals are these, and they add up
+// to the accurate run's total. Done on the accurate run, the price paid of a component that a
+// subinterval ends at the floor is shocked there to the floor, a shock of no subtotal: its
+// subtotals are the value's change up to the start of that subinterval, and those of the
+// expenditure the difference from the value's whole change. "complementarity approx_as_subtot"
+// adds the approximate run's whole solution as the first or the last subtotal.
+TEST_F(TinyComplementarity, SubtotalsOfEachCommodityAddUpToTheTotal) {
+  write_data(1.0F);
+  const std::string subtotals = "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
+  struct subtotal_case {
+    std::string method;
+    std::int32_t subintervals;  // 0: automatic accuracy
+    std::string statements;
+    bool on_approximate_run;
+    std::int32_t whole_at;  // the subtotal holding the approximate run's whole solution (0: none)
+  };
+  const std::string gragg = "method = gragg ;\nsteps = 2 4 6 ;\n";
+  const std::string approximate = "complementarity subtotals = approximate ;\n", accurate =
+                                      "complementarity subtotals = accurate ;\n";
+  const std::vector<subtotal_case> cases = {
+      {gragg, 1, "", true, 1},
+      {gragg, 1, approximate + "complementarity approx_as_subtot = no ;\n", true, 0},
+      {gragg, 1, "complementarity approx_as_subtot = last ;\n", true, 3},
+      {gragg, 1, accurate, false, 0},
+      {gragg + "subintervals = 2 ;\n", 2, "", true, 1},
+      {gragg + "subintervals = 2 ;\n", 2, accurate, false, 0},
+      {gragg + "automatic accuracy = yes ;\n", 0, approximate, true, 1}};
+  for (const subtotal_case& c : cases) {
+    SCOPED_TRACE(c.method + c.statements);
+    std::string cmf = command_file(c.method + subtotals + c.statements);
+    cmf.replace(cmf.find("redo_step_min_fraction = 0.1"), 28, "redo_step_min_fraction = 0");
+    ASSERT_EQ(run(cmf), 0) << log();
+    const std::vector<double> total = solution("CUMS");
+    const std::int32_t count = c.whole_at == 0 ? 2 : 3;
+    EXPECT_NE(log().find(" (Number of subtotal columns is " + std::to_string(count) + ".)"), std::string::npos);
+    std::vector<std::vector<double>> by(2);  // food's and fibre's subtotals
+    std::vector<double> whole;
+    for (std::int32_t k = 1, commodity = 0; k <= count; ++k) {
+      char name[8];
+      std::snprintf(name, sizeof name, "%03dS", k);
+      (k == c.whole_at ? whole : by[static_cast<std::size_t>(commodity++)]) = solution(name);
+    }
+    // The retained results, c fastest: p_TOTAL (3), then p_PRICE, c_FP and c_CEXP (6 each).
+    ASSERT_EQ(total.size(), 21u) << log();
+    for (const auto& v : by) ASSERT_EQ(v.size(), total.size());
+    if (c.whole_at != 0) ASSERT_EQ(whole.size(), total.size());
+    const double tol = 1.0e-4;
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      SCOPED_TRACE(k);
+      const std::size_t com = k % ncom, reg = k / ncom, other = 1 - com;
+      const double value_change = after(k) - base[k], fp_change = std::max(after(k), floor_price) - base[k];
+      double region_total = 0.0;
+      for (std::size_t j = 0; j < ncom; ++j) region_total += base[reg * ncom + j];
+      // The part of the price paid's change that a subtotal holds: all of it, or for a component
+      // that the accurate run holds at the floor the value's change up to the start of the
+      // subinterval in which it reaches the floor.
+      double fp_part = fp_change;
+      if (!c.on_approximate_run && crossing(k) > 0.0) {
+        const double start = std::floor(crossing(k) * c.subintervals) / c.subintervals;
+        fp_part = value_change * start;
+      }
+      const std::size_t price = 3 + k, fp = 9 + k, cexp = 15 + k;
+      EXPECT_NEAR(by[com][reg], 100.0 * value_change / region_total, tol * 100.0);
+      EXPECT_NEAR(by[com][price], shocks[k], tol * 100.0);
+      EXPECT_NEAR(by[com][fp], fp_part, tol * base[k]);
+      EXPECT_NEAR(by[com][cexp], fp_part - value_change, tol * base[k]);
+      for (const std::size_t r : {price, fp, cexp}) EXPECT_EQ(by[other][r], 0.0) << r;
+      // The total is the closed form; the subtotals add up to it but for the shock to the floor.
+      EXPECT_NEAR(total[price], shocks[k], 1.0e-5 * 100.0);
+      EXPECT_NEAR(total[fp], fp_change, 1.0e-5 * base[k]);
+      EXPECT_NEAR(total[cexp], fp_change - value_change, 1.0e-5 * base[k]);
+      for (const std::size_t r : {price, fp, cexp}) {
+        const double floor_shock = r == price ? 0.0 : fp_change - fp_part;
+        EXPECT_NEAR(by[0][r] + by[1][r] + floor_shock, total[r], tol * base[k]) << r;
+        if (c.whole_at != 0) EXPECT_NEAR(whole[r], total[r], tol * base[k]) << r;
+      }
+    }
+    for (std::size_t r = 0; r < 3; ++r) EXPECT_NEAR(by[0][r] + by[1][r], total[r], tol * 100.0) << r;
+  }
+}
+
+// With two servants doing the accurate run's second and third calculations (the approximate run
+// is the master's alone), the results, the subtotals (done on the approximate run) and the
+// updated data are those of the run without servants, bit for bit.
+TEST_F(TinyComplementarity, ServantsGiveTheSameResults) {
+  const std::string cmf = command_file("method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"
+                                       "subtotal p_VALUE(\"food\",REG) = food ;\n");
+  ASSERT_EQ(run(cmf), 0) << log();
+  const std::vector<double> total = solution("CUMS"), whole = solution("001S"), food = solution("002S");
+  const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
+  ASSERT_EQ(run(cmf + "servants = 2 ;\n"), 0) << log();
+  EXPECT_NE(log().find("[Servant to do multi-step calculation 3 started"), std::string::npos);
+  EXPECT_EQ(solution("CUMS"), total);
+  EXPECT_EQ(solution("001S"), whole);
+  EXPECT_EQ(solution("002S"), food);
+  EXPECT_EQ(header("case-data.upd", "FPRC", {ncom, nreg}), fp);
+  ASSERT_EQ(total.size(), 21u);
 }
 
 }  // namespace

@@ -287,19 +287,30 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
 }  // namespace
 
 // Subtotals: one per commodity's shocks. They add up to the whole result, and a commodity's
-// shock moves no other commodity's price.
+// shock moves no other commodity's price; over one subinterval, several (each one's results and
+// subtotals added to those at its start, kept on the work files between them) and under automatic
+// accuracy with a subinterval redone (the test word "-csiflud=2,3" fails its first attempt).
 TEST_F(TinyProgram, SubtotalsAddUpToTheWholeResult) {
   const std::string subtotals = "subtotal p_VALUE(\"food\",REG) = food ;\nsubtotal p_VALUE(\"fibre\",REG) = fibre ;\n";
-  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = subtotals})), 0) << log();
-  const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9),
-                            fibre = reals("case.sl4", "002S", 9);
-  expect_near_relative(whole, exact(), 1.0e-5);
-  for (std::size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(food[k] + fibre[k], whole[k], 1.0e-4 * std::abs(whole[k]));
-  for (std::int32_t r = 1; r <= nreg; ++r) {
-    const std::size_t food_price = static_cast<std::size_t>(nreg + (r - 1) * ncom);
-    EXPECT_EQ(food[food_price + 1], 0.0);
-    EXPECT_EQ(fibre[food_price], 0.0);
-    EXPECT_NEAR(food[food_price], whole[food_price], 1.0e-5 * whole[food_price]);
+  const std::vector<std::pair<experiment, std::vector<std::string>>> cases = {
+      {{.method = "gragg", .steps = "2 4 6", .extra = subtotals}, {}},
+      {{.method = "gragg", .steps = "2 4 6", .subintervals = 3, .extra = subtotals}, {}},
+      {{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true, .extra = subtotals}, {"-csiflud=2,3"}}};
+  for (const auto& [x, words] : cases) {
+    SCOPED_TRACE(x.subintervals);
+    ASSERT_EQ(run(command_file(x), words), 0) << log();
+    EXPECT_EQ(log().find("Redoing subinterval number 2.") != std::string::npos, !words.empty());
+    const std::vector<double> whole = results(), food = reals("case.sl4", "001S", 9),
+                              fibre = reals("case.sl4", "002S", 9);
+    expect_near_relative(whole, exact(), 1.0e-5);
+    for (std::size_t k = 0; k < whole.size(); ++k)
+      EXPECT_NEAR(food[k] + fibre[k], whole[k], 1.0e-4 * std::abs(whole[k]));
+    for (std::int32_t r = 1; r <= nreg; ++r) {
+      const std::size_t food_price = static_cast<std::size_t>(nreg + (r - 1) * ncom);
+      EXPECT_EQ(food[food_price + 1], 0.0);
+      EXPECT_EQ(fibre[food_price], 0.0);
+      EXPECT_NEAR(food[food_price], whole[food_price], 1.0e-5 * whole[food_price]);
+    }
   }
 }
 
@@ -560,8 +571,9 @@ bool process_runs(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-// Starts the program as a master of two servants on a long Gragg run and waits until both
-// servants run; the servants' process ids and command lines.
+// Starts the program as a master of two servants on a long Gragg run (servants that take their
+// first step from the master need thousands of steps to be still at work when both run) and waits
+// until both servants run; the servants' process ids and command lines.
 std::map<pid_t, std::string> start_master(const fs::path& dir, const std::string& cmf, vz::os::child_process& master) {
   std::ofstream(dir / "case.cmf", std::ios::binary) << cmf;
   const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";

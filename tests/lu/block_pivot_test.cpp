@@ -149,6 +149,42 @@ TEST_F(BlockPivot, DenseColumnsAreSetAside) {
   expect_stable_pivots(d, r2, 0.1);
 }
 
+// The column filter's default: a column of at least 30 entries is set aside once it holds more than
+// 5 % of the rows left. Here a diagonal of 1000 with one more column whose entries lie in rows 1 to
+// k, pivoted in the order of the rows: after the first pivot that column holds k of the 999 rows
+// left (its share only falls as the pivots go on), so 60 entries (6 %) are set aside and 45 (4.5 %)
+// are not; with a filter of 10 % the 60 stay too.
+TEST_F(BlockPivot, TheDefaultColumnFilterSetsAsideColumnsOfMoreThanFivePercentOfTheRowsLeft) {
+  const std::int32_t n = 1000;
+  auto matrix = [&](std::int32_t k) {
+    Dense d(n, std::vector<double>(n, 0.0));
+    for (std::int32_t i = 0; i < n; ++i) d[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 4.0;
+    for (std::int32_t i = 0; i < k; ++i) d[static_cast<std::size_t>(i)][static_cast<std::size_t>(n - 1)] = 1.0;
+    return d;
+  };
+  struct filter_case {
+    std::int32_t entries;
+    float filter;  // 0: the default
+    bool set_aside;
+  };
+  for (const filter_case& c : {filter_case{60, 0.0f, true}, filter_case{45, 0.0f, false}, filter_case{60, 0.1f, false}}) {
+    SCOPED_TRACE(std::to_string(c.entries) + " " + std::to_string(c.filter));
+    m_ma50flo::reset();
+    if (c.filter > 0.0f) m_ma50flo::lu_eps_col = c.filter;
+    m_ma50flo::pivs.allocate({4});
+    m_ma50flo::attempt_reuse = false;
+    const Dense d = matrix(c.entries);
+    BlockResult r = analyse(d);
+    expect_permutation(r.ip);
+    expect_permutation(r.iq);
+    if (c.set_aside)
+      EXPECT_LT(r.np, n);
+    else
+      EXPECT_EQ(r.np, n);
+    expect_stable_pivots(d, r, 0.1);
+  }
+}
+
 TEST_F(BlockPivot, ReuseOfAnIdenticalBlockKeepsTheOrders) {
   const Dense d = random_sparse(80, 0.06, 99);
   m_ma50flo::attempt_reuse = false;

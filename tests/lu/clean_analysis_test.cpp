@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.hpp"
@@ -285,6 +286,52 @@ TEST_F(CleanAnalysis, ReuseMessagesFollowThePattern) {
   clear_output();
   run(broken);
   EXPECT_EQ(out(), "");
+}
+
+// A nearly triangular matrix, thousands of 1x1 strong components and a few coupled pairs: the
+// pairs get saved pivot sequences, the 1x1 components none, and the next call reuses them.
+TEST_F(CleanAnalysis, OnlyBlocksWithAPivotSearchKeepPivotRecords) {
+  Entries e;
+  e.n = 3000;
+  std::int32_t pairs = 0;
+  for (std::int32_t j = 1; j <= e.n; ++j) {
+    e.add(j, j, 2.0f + static_cast<float>(j % 5));
+    if (j > 1) e.add(j - 1, j, 0.5f);
+    if (j % 700 == 0) {  // column j also reaches the row below: j and j + 1 form one component
+      e.add(j + 1, j, 1.0f);
+      ++pairs;
+    }
+  }
+  const Analysis r = run(e);
+  ASSERT_EQ(r.info[0], 0);
+  expect_consistent(e, r);
+  const vz::ma48_keep_offsets off(e.n, e.n);
+  std::int32_t searched = 0;
+  const std::int32_t nb = r.keep[static_cast<std::size_t>(off.kblock + 3 - 1)];
+  for (std::int32_t jb = 1; jb <= nb; ++jb)
+    if (r.keep[static_cast<std::size_t>(off.mblock + 3 * jb - 1)] >= 0) ++searched;
+  EXPECT_EQ(searched, pairs);
+  EXPECT_EQ(m_ma50flo::pivs.size(), e.n - pairs);  // one per strong component
+  EXPECT_EQ(m_ma50flo::pivs.records(), pairs);
+  for (std::int32_t b = 1; b <= m_ma50flo::pivs.extent(); ++b) {
+    const m_ma50flo::pivot_save& ps = std::as_const(m_ma50flo::pivs)(b);
+    EXPECT_TRUE(ps.nselect == 0 || ps.nselect == 2) << b;
+  }
+  clear_output();
+  const Analysis again = run(e);
+  EXPECT_NE(out().find(" ReUse of pivots successful"), std::string::npos) << out();
+  // The same permutations, pointers and block table.
+  auto used = [&](const Analysis& x) {
+    std::vector<std::int32_t> v(x.keep.begin(), x.keep.begin() + 2 * e.n);
+    v.insert(v.end(), x.keep.begin() + off.iptrd, x.keep.begin() + off.iptro + e.n + 1);
+    for (std::int32_t jb = 1; jb <= nb; ++jb) {
+      v.push_back(x.keep[static_cast<std::size_t>(off.nblock + 3 * jb - 1)]);
+      v.push_back(x.keep[static_cast<std::size_t>(off.mblock + 3 * jb - 1)]);
+    }
+    return v;
+  };
+  EXPECT_EQ(used(again), used(r));
+  EXPECT_EQ(m_ma50flo::pivs.records(), pairs);
 }
 
 TEST_F(CleanAnalysis, RankDeficientBlockNamesDependentInputColumns) {

@@ -153,6 +153,102 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     }
 }
 
+// A matrix as the text of a Matrix Market file.
+std::string matrix_text(const coo_matrix& a) {
+  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
+                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
+  char buf[96];
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
+    text += buf;
+  }
+  return text;
+}
+
+// --pivots: one line of five digests, the same for the same matrix on every run, other digests
+// for the transposed matrix (whose pivots are others), and the digests of the default path's
+// fresh analysis and of its reuse on the first values again equal when the changed values kept
+// the pivots (a triangular matrix has no pivot search to change).
+TEST_F(LuCheck, PivotDigestsNameThePivotSequences) {
+  const fs::path west = fs::path(VZ_MATRIX_DIR) / "west0479.mtx";
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(west.string(), a, err)) << err;
+  coo_matrix t = a;
+  t.row.swap(t.col);
+  coo_matrix tri;  // upper bidiagonal
+  tri.nrows = tri.ncols = 50;
+  for (std::int32_t j = 1; j <= 50; ++j) {
+    tri.row.push_back(j), tri.col.push_back(j), tri.val.push_back(2.0 + j % 3);
+    if (j > 1) tri.row.push_back(j - 1), tri.col.push_back(j), tri.val.push_back(-1.0);
+  }
+  const std::string tfile = (dir() / write_file("t.mtx", matrix_text(t))).string();
+  const std::string trifile = (dir() / write_file("tri.mtx", matrix_text(tri))).string();
+  auto digests = [](const std::string& file) {
+    std::string out, err2;
+    EXPECT_EQ(run_lu_check(file, out, err2, "--pivots"), 0) << err2;
+    std::vector<std::string> d(5);
+    char buf[5][32];
+    EXPECT_EQ(std::sscanf(out.c_str(), "pivots default %31s reuse-changed %31s reuse-same %31s classic %31s ma28 %31s",
+                          buf[0], buf[1], buf[2], buf[3], buf[4]), 5) << out;
+    for (int k = 0; k < 5; ++k) d[static_cast<std::size_t>(k)] = buf[k];
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    return d;
+  };
+  const auto first = digests(west.string()), again = digests(west.string()), transposed = digests(tfile);
+  EXPECT_EQ(first, again);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(first[k].size(), 16u);
+    EXPECT_NE(first[k], transposed[k]) << k;
+  }
+  const auto triangular = digests(trifile);
+  EXPECT_EQ(triangular[0], triangular[1]);
+  EXPECT_EQ(triangular[0], triangular[2]);
+}
+
+// The refinement in double precision goes on while it makes progress, also when a correction
+// does not halve the residual: corrections that remove only 30 % of the error each (an exact
+// solve scaled by 0.3, the slow convergence of factors of an ill-conditioned system) bring the
+// residual down by 0.7 per step, to within 1e-4 of where it started in 30 steps. Corrections
+// that make the residual larger are not kept: the refinement ends at the best point it met.
+TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
+  const fs::path file = fs::path(VZ_MATRIX_DIR) / "west0479.mtx";
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market(file.string(), a, err)) << err;
+  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
+  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  std::vector<double> xr;
+  double rcond = 0.0;
+  ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
+  // The exact correction A^-1 r, from the reference solution: A^-1 r = xr - x.
+  std::vector<double> x(xt.size(), 0.0);
+  const double start = vz::lutool::relative_residual(a, x, b);
+  std::vector<double> current = x;
+  int steps = vz::lutool::refine_in_double(
+      a, b, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+        (void)r;
+        d.resize(current.size());
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = 0.3 * (xr[i] - current[i]);
+        for (std::size_t i = 0; i < d.size(); ++i) current[i] += d[i];
+      });
+  EXPECT_GE(steps, 25);
+  EXPECT_LE(vz::lutool::relative_residual(a, x, b), 1e-4 * start);
+  // Corrections that double the error: nothing is kept.
+  x.assign(xt.size(), 0.0);
+  current = x;
+  steps = vz::lutool::refine_in_double(
+      a, b, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+        (void)r;
+        d.resize(current.size());
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = -2.0 * (xr[i] - current[i]);
+        for (std::size_t i = 0; i < d.size(); ++i) current[i] += d[i];
+      });
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(x, std::vector<double>(xt.size(), 0.0));
+}
+
 // A regional system (aggregate rows, global variables), written as a file: every path of the
 // tool solves it, and refinement in double precision with its single-precision factors brings
 // the residual and the error to within ten times those of a double-precision solver.

@@ -12,6 +12,7 @@
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48c.hpp"
+#include "lu/residual_team.hpp"
 #include "lu/ma50c.hpp"
 #include "lu/mc41a.hpp"
 #include "support/vz_test.hpp"
@@ -377,13 +378,29 @@ TEST_F(LuSolve, TransposedResidualIsTheSameOnOneAndSeveralThreads) {
   System s = make_system();
   const std::vector<double> b = {1.0, 2.0, -1.0, 0.5, 3.0};
   const int saved = omp_get_max_threads();
+  const std::int64_t saved_share = vz::lu_parallel::entries_per_thread;
+  vz::lu_parallel::entries_per_thread = 1;  // a thread for every entry, up to the team size
   omp_set_num_threads(1);
   SolveResult one = run_ma48c(s, true, 3, b);
   omp_set_num_threads(4);
   SolveResult four = run_ma48c(s, true, 3, b);
   omp_set_num_threads(saved);
+  vz::lu_parallel::entries_per_thread = saved_share;
   EXPECT_EQ(one.x, four.x);
   EXPECT_EQ(one.err, four.err);
+}
+
+// The residual loops share a matrix out only when each thread gets a large part of it: a small
+// matrix stays on the calling thread (a team there costs more than the loop, and its waiting
+// threads take the processor from the one doing the work), a large one gets the run's team.
+TEST_F(LuSolve, TheResidualTeamGrowsWithTheMatrixUpToTheRunsTeam) {
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(4);
+  const std::int64_t share = vz::lu_parallel::entries_per_thread;
+  struct { std::int64_t entries; int team; } const cases[] = {
+      {0, 1}, {5000, 1}, {share - 1, 1}, {2 * share, 2}, {3 * share + 7, 3}, {100 * share, 4}};
+  for (const auto& c : cases) EXPECT_EQ(vz::lu_parallel::residual_team(c.entries), c.team) << c.entries;
+  omp_set_num_threads(saved);
 }
 
 TEST_F(LuSolve, MessagesAndListingGoToTheirUnits) {

@@ -19,6 +19,7 @@
 #include "lu/ma28.hpp"
 #include "lu/refinement.hpp"
 #include "lu/residual_check.hpp"
+#include "lu/residual_team.hpp"
 #include "lu_check_reader.hpp"
 #include "lu_support_factors.hpp"
 #include "lu_support_model.hpp"
@@ -193,6 +194,8 @@ TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
     std::vector<double> val;
   } res[2];
   const int threads[2] = {1, 4};
+  const std::int64_t saved_share = vz::lu_parallel::entries_per_thread;
+  vz::lu_parallel::entries_per_thread = 1;  // a thread for every entry, up to the team size
   for (int t = 0; t < 2; ++t) {
     omp_set_num_threads(threads[t]);
     auto& r = res[t];
@@ -208,6 +211,7 @@ TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
            f.keep.view(), true, srr, mrr, e);
   }
   omp_set_num_threads(omp_get_num_procs());
+  vz::lu_parallel::entries_per_thread = saved_share;
   // The refined solve with the transposed factors solves A.x = b itself.
   {
     ma48_solve s(f);

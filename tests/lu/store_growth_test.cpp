@@ -7,6 +7,8 @@
 
 #include "core/vzbas1_variables.hpp"
 #include "lu_default_path.hpp"
+#include "lu/ma48mod.hpp"
+#include "lu_model_matrix.hpp"
 #include "memory/kvmnz.hpp"
 #include "support/vz_test.hpp"
 
@@ -26,20 +28,26 @@ struct outcome {
   std::vector<double> x1, x2;
   std::int32_t growths = 0;  // enlargements of the store during the factorisation
   std::int32_t needed = 0;   // store length the factors need
+  std::int64_t store = 0;    // store length after the factorisation
+  std::int64_t sized = 0;    // store length the analysis asked for
 };
 
-// With `slow` growth every enlargement gives just the length asked for, so a short store
-// makes the block factorisation stop and resume as often as possible.
+// With `slow` growth every enlargement gives just the length asked for, and the store is not
+// sized from the analysis beforehand, so a short store makes the block factorisation stop and
+// resume as often as possible.
 outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slow) {
   vz::state::reset_all();
   if (slow) vzbas1_variables::increasemmnzratema48 = "slow";
   outcome o;
   vz::lutool::default_lu lu(a, initial_store);
+  if (slow) lu.size_store_from_analysis(false);
   o.analyse_info = lu.analyse(a.val);
   if (o.analyse_info < 0) return o;
   const std::int32_t before = kvmnz::numnwalnz;
+  o.sized = ma48mod::factor_space;
   o.factorise_info = lu.factorise();
   o.needed = lu.info()(4);
+  o.store = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
   o.growths = kvmnz::numnwalnz - before;
   for (std::int64_t i = 1; i <= lu.keep().size(); ++i) o.keep.push_back(lu.keep()(i));
   const std::vector<double> ones(static_cast<std::size_t>(a.ncols), 1.0);
@@ -95,6 +103,39 @@ TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
     }
   }
   EXPECT_GT(total_growths, static_cast<std::int32_t>(10 * files.size()));
+}
+
+// Sized from the analysis, the store suffices: the factorisation never grows it, on the shared
+// matrices and on regional systems whose blocks fill, and its length stays within a small
+// multiple of what the factors need (the factorisation's own count, INFO(4)).
+TEST_F(StoreGrowth, TheStoreSizedFromTheAnalysisNeedsNoGrowth) {
+  std::vector<coo_matrix> mats;
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_MATRIX_DIR))) {
+    if (e.path().extension() != ".mtx") continue;
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(e.path().string(), a, err)) << err;
+    if (a.nrows == a.ncols) mats.push_back(std::move(a));
+  }
+  for (std::int32_t order : {600, 2000}) {
+    vz::lutool::econ_shape shape;
+    shape.order = order;
+    mats.push_back(vz::lutool::econ_matrix(shape));
+  }
+  ASSERT_GT(mats.size(), 2u);
+  for (const coo_matrix& a : mats) {
+    SCOPED_TRACE("order " + std::to_string(a.nrows) + ", " + std::to_string(a.nnz()) + " entries");
+    const outcome sized = factorise_from(a, 0, false);
+    ASSERT_GE(sized.factorise_info, 0);
+    // One enlargement at most, before the factorisation, to the length the analysis found.
+    EXPECT_LE(sized.growths, 1);
+    EXPECT_EQ(sized.store, std::max<std::int64_t>(2 * a.nnz(), sized.sized));
+    EXPECT_GE(sized.store, sized.needed);
+    EXPECT_LE(sized.store, 3 * std::max(sized.needed, 2 * a.nnz()));
+    const outcome big = factorise_from(a, 60 * a.nnz() + 8 * a.nrows, false);
+    EXPECT_EQ(sized.keep, big.keep);
+    EXPECT_EQ(sized.x1, big.x1);
+  }
 }
 
 }  // namespace

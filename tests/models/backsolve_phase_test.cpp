@@ -177,6 +177,56 @@ TEST_F(BacksolvePhase, AgrolatSolvesEachEquationForItsVariable) {
   }
 }
 
+// Three of agrolat's element-wise backsolves form each term of their formula in single precision
+// and add the terms in double precision, rounding the sum once when it is stored (p_PWATERgl's
+// sum also multiplied by C00244 in double precision): evaluated here from the values the phase
+// stored, with the terms' products and sums taken from the left as the formulas read,
+//   p_QLANDgl  = M - K L + K S + D SHR_WinLWgl p_AFWATERgl - (D SHR_LinLWgl + ELAS_Wg) p_PLANDgl,
+//   p_PWATERgl = C00244 (L - SHR_SinSGgl s_QWATSRFgl - SHR_GinSGgl s_QWATGRDgl),
+//   p_QWATERgl = L - ISIRRI (SHR_WinLWgl D + ELAS_Wg) p_PWATERgl,
+// with D = ELAS_LWgl - ELAS_Wg, K = C00244 D SHR_WinLWgl, S = SHR_SinSGgl s_QWATSRFgl +
+// SHR_GinSGgl s_QWATGRDgl, M = (ELAS_LWgl - 1)(p_AOCROPgl + p_AOCROPm) + ELAS_LWgl p_PCROPgl +
+// p_QCROPgl and L = ISIRRI (M + (SHR_WinLWgl D + ELAS_Wg - 1) p_AFWATERgl - D SHR_LinLWgl
+// p_PLANDgl), each in single precision; so in places they differ from the same formulas evaluated
+// in double precision.
+TEST_F(BacksolvePhase, AgrolatFormsTheTermsOfThreeElementWiseBacksolvesInSinglePrecision) {
+  std::int32_t differ_from_double = 0;
+  for (const std::uint32_t seed : {1U, 2U, 3U}) {
+    SCOPED_TRACE(seed);
+    load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
+    fill_variables(seed);
+    backsolve();
+    auto cf = [&](std::int32_t n, std::int32_t g, std::int32_t l) { return static_cast<float>(c(n, g, l)); };
+    auto vf = [&](std::int32_t n, std::int32_t g, std::int32_t l) { return static_cast<float>(v(n, g, l)); };
+    for (std::int32_t l = 1; l <= nl; ++l)
+      for (std::int32_t g = 1; g <= ng; ++g) {
+        const std::int32_t m = map(3, g);
+        const auto k = static_cast<std::size_t>(g - 1 + (l - 1) * ng);
+        const float isi = static_cast<float>(c(2, l)), e23 = cf(23, g, l), e24 = static_cast<float>(c(24, g));
+        const float sw = cf(20, g, l), sl = cf(19, g, l), c244 = cf(244, g, l);
+        const float afw = vf(5, g, l), pland = vf(32, g, l), pwater = vf(37, g, l);
+        const float d = e23 - e24, kk = c244 * d * sw;
+        const float mm = (e23 - 1.0F) * (vf(2, g, l) + static_cast<float>(v(22, m))) + e23 * vf(30, g, l) + vf(31, g, l);
+        const float ll = isi * (mm + (sw * d + e24 - 1.0F) * afw - d * sl * pland);
+        const float srf = cf(31, g, l) * vf(25, g, l), grd = cf(32, g, l) * vf(26, g, l);
+        const float kl = kk * ll, ks = kk * (srf + grd), dw = d * sw * afw, dl = (d * sl + e24) * pland;
+        const float qlandgl = static_cast<float>(double(mm) - double(kl) + double(ks) + double(dw) - double(dl));
+        const float pw = static_cast<float>(double(c244) * (double(ll) - double(srf) - double(grd)));
+        const float qwater = static_cast<float>(double(ll) - double(isi * (sw * d + e24) * pwater));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(variable(29)[k]), std::bit_cast<std::uint32_t>(qlandgl)) << g << " " << l;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(variable(37)[k]), std::bit_cast<std::uint32_t>(pw)) << g << " " << l;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(variable(38)[k]), std::bit_cast<std::uint32_t>(qwater)) << g << " " << l;
+        // The same formula in double precision from the same stored inputs.
+        const double dd = double(e23) - e24, md = (double(e23) - 1.0) * (double(vf(2, g, l)) + v(22, m)) +
+                                                   double(e23) * vf(30, g, l) + vf(31, g, l);
+        const double ld = double(isi) * (md + (double(sw) * dd + e24 - 1.0) * afw - dd * sl * pland);
+        const double pwd = double(c244) * (ld - double(cf(31, g, l)) * vf(25, g, l) - double(cf(32, g, l)) * vf(26, g, l));
+        if (static_cast<float>(pwd) != variable(37)[k]) ++differ_from_double;
+      }
+  }
+  EXPECT_GT(differ_from_double, 0);
+}
+
 TEST_F(BacksolvePhase, AgrolatWithoutLandTypesSolvesTheCellsFromTheirOtherTerms) {
   load_program(agrolat_test::agrolat(), agrolat_test::small_instance());
   kxkvcom1::ssz(7) = 0;

@@ -7,7 +7,11 @@
 
 #include "command/file_checks.hpp"
 #include "command/run_areas.hpp"
+#include "equations/header_writing.hpp"
 #include "headerarray/ha_4b.hpp"
+#include "core/seq_files.hpp"
+#include "core/unit_pool.hpp"
+#include "run/open_files.hpp"
 #include "record_fixture.hpp"
 #include "model/dxinc3.hpp"
 #include "simulation/bcv_reader.hpp"
@@ -169,6 +173,48 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       EXPECT_NE(out().find(" Rerun this program and create new Equations/BCV files."), std::string::npos);
     }
     clear_output();
+  }
+}
+
+// A BCV file of the older "4b" form that carries the sets' element status but not their element
+// names (no "STEL") cannot give the sets their elements: the run stops with the BCV reader's
+// message, a user's error. The same file with the names (as the SLC writer makes it) reads back.
+TEST_F(BcvReader, AFileWithoutTheElementNamesStops) {
+  namespace mh = vz::model_headers;
+  for (const bool with_names : {true, false}) {
+    SCOPED_TRACE(with_names);
+    const std::int32_t u = open_har("old.slc", "new");
+    vz::ftext<2> style("4b");
+    vzflwt("wr", u, style, e);
+    const mh::record_limits lim = mh::limits(e);
+    ASSERT_TRUE(mh::name_record("TEST", u, "ELST", e));
+    mh::char_block(u, stelst, mmnst, 1, numst, lim, e);
+    if (with_names) {
+      std::int32_t nel = 0;
+      for (std::int32_t s = 1; s <= numst; ++s)
+        if (stelst(s) == "k") nel += ssz(s);
+      putcv(u, "STEL", dxinc3::stel, dxinc3::mmel, 1, nel, 12, "STEL array", e);
+    }
+    clnwhf(u, "keep", e);
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+    // Opened as the run opens a file of the "4b" form.
+    vzuni2("new", bcv, "BCVUN", e);
+    bool ok = false;
+    opflpn(bcv, "old.slc", "old", "unformatted", ok, e);
+    ASSERT_TRUE(ok);
+    clear_output();
+    if (with_names) {
+      for (std::int32_t k = 1; k <= 12; ++k) dxinc3::stel(k) = "?";
+      kvrtb2(bcv, mmnst, numst, ssz, stadd, stelst, dxinc3::mmel, dxinc3::stel, false, e);
+      EXPECT_FALSE(vz::is_error(e)) << e.view() << out();
+      EXPECT_EQ(dxinc3::stel(1).trimmed(), "aus");
+      clseq(bcv, "keep", e);
+      vzunit("end", bcv, e);
+      continue;
+    }
+    EXPECT_EQ(model_stop_code([&] { kvrtb2(bcv, mmnst, numst, ssz, stadd, stelst, dxinc3::mmel, dxinc3::stel, false, e); }),
+              1);
+    EXPECT_NE(out().find("E-RDSTE2:Elements not on BCV file"), std::string::npos) << out();
   }
 }
 
