@@ -763,6 +763,20 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     }
   }
 
+  if (how.claim && how.status == status_t::new_file && writes) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
+    if (fd < 0 && (errno == ENOSPC || errno == EDQUOT)) return output_fail("creating", name, key, errno);
+    if (fd < 0) return os_fail("Cannot open file '" + name + "'", errno);
+    if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, true); s != 0) {
+      ::unlink(name.c_str());
+      return s;
+    }
+    if (removed) forget(*p);
+    const unit_file* u = find(unit);
+    g_made.push_back(made_file{key, u->dev, u->ino});
+    return ios_ok;
+  }
   const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
                        (how.status == status_t::unknown && !exists);
   if (creates) {
@@ -881,7 +895,7 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
     }
   } else if (p != nullptr) {
     p->unit = -1;
-    if (p->publish == publish_t::at_close) {
+    if (p->publish == publish_t::at_close || (!g_run && p->publish == publish_t::at_any_end)) {
       std::string why;
       if (publish(*p, why)) {
         forget(*p);
@@ -969,7 +983,9 @@ void set_log(std::int32_t unit) {
   const unit_file* u = find(unit);
   if (u == nullptr || u->key.empty()) return;
   g_log_key = u->key;
-  set_publish(unit, publish_t::at_any_end);
+  // Also outside a run: an end that does not close the LOG first still puts it in place.
+  if (!u->owned) return;
+  if (pending_file* p = pending_of(u->key); p != nullptr) p->publish = publish_t::at_any_end;
 }
 
 void hand_over_folder(std::string_view folder) {

@@ -88,6 +88,10 @@ struct open_spec {
   // direct access: the record length in bytes (required, > 0); formatted sequential: the
   // longest line that may be written (0 or less: no limit); otherwise ignored.
   std::int64_t recl = 0;
+  // A new file (status new_file) made at its own name at once, exclusively, and written in place:
+  // the name is the process's claim on it (a work file whose name no other run may take while
+  // this one holds it). It is never published; closing it with close_t::remove removes it.
+  bool claim = false;
 };
 
 // Connects the unit to the file. A unit already connected is closed (keep) first. A file already

@@ -135,6 +135,7 @@ void vztlog(std::string_view prognv, vz::errmes_t& errmes) {
     how.file = name.trimmed();
     how.status = vz::io::status_t::new_file;
     how.form = vz::io::form_t::formatted;
+    how.claim = true;
     openok = vz::io::open(unit, how) == 0;
     previous = name;
   }
