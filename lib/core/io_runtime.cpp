@@ -985,7 +985,13 @@ void set_log(std::int32_t unit) {
   g_log_key = u->key;
   // Also outside a run: an end that does not close the LOG first still puts it in place.
   if (!u->owned) return;
-  if (pending_file* p = pending_of(u->key); p != nullptr) p->publish = publish_t::at_any_end;
+  pending_file* p = pending_of(u->key);
+  if (p == nullptr) return;
+  p->publish = publish_t::at_any_end;
+  // A LOG in a hand-over folder (a servant's) is read by others while the run goes on, and must
+  // outlive a process that is killed: it is put in place at once and written there.
+  std::string why;
+  if (in_handover_folder(u->key) && publish(*p, why)) forget(*p);
 }
 
 void hand_over_folder(std::string_view folder) {

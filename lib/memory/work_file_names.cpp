@@ -26,6 +26,7 @@ bool open_exclusive(std::int32_t unit, std::string_view name) {
   vz::io::open_spec how;
   how.file = name;
   how.status = vz::io::status_t::new_file;
+  how.claim = true;  // the name is the run's while it holds the file
   how.form = vz::io::form_t::unformatted;
   how.access = vz::io::access_t::sequential;
   return vz::io::open(unit, how) == 0;
