@@ -763,11 +763,18 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     }
   }
 
-  if (how.claim && how.status == status_t::new_file && writes) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
-    if (fd < 0 && (errno == ENOSPC || errno == EDQUOT)) return output_fail("creating", name, key, errno);
-    if (fd < 0) return os_fail("Cannot open file '" + name + "'", errno);
+  // A folder that refuses it (read only) holds no other run's claim either: the file is then made
+  // as any other, under a temporary (in the system's temporary folder).
+  const int claimed = how.claim && how.status == status_t::new_file && writes
+                          ? ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                          : -1;
+  const int claim_err = errno;
+  if (how.claim && how.status == status_t::new_file && writes &&
+      (claimed >= 0 || (claim_err != EACCES && claim_err != EROFS && claim_err != EPERM))) {
+    const int fd = claimed;
+    if (fd < 0 && claim_err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
+    if (fd < 0 && (claim_err == ENOSPC || claim_err == EDQUOT)) return output_fail("creating", name, key, claim_err);
+    if (fd < 0) return os_fail("Cannot open file '" + name + "'", claim_err);
     if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, true); s != 0) {
       ::unlink(name.c_str());
       return s;
