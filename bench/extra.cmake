@@ -67,3 +67,14 @@ if(TARGET bench_servant_runs)
   target_compile_definitions(bench_servant_runs PRIVATE VZ_TINY_BINARY_DIR="${PROJECT_BINARY_DIR}/tests/tiny_program"
                                                         VZ_AGROLAT_BINARY_DIR="${PROJECT_BINARY_DIR}/models/agrolat")
 endif()
+
+# The pass benchmarks also run each program binary as a user does, for the Gragg run against the
+# Johansen run.
+if(TARGET bench_agrolat_pass)
+  add_dependencies(bench_agrolat_pass agrolat)
+  target_compile_definitions(bench_agrolat_pass PRIVATE VZ_AGROLAT_BINARY="$<TARGET_FILE:agrolat>")
+endif()
+if(TARGET bench_noadapt_pass)
+  add_dependencies(bench_noadapt_pass agrolat_noAdapt_ghg)
+  target_compile_definitions(bench_noadapt_pass PRIVATE VZ_NOADAPT_BINARY="$<TARGET_FILE:agrolat_noAdapt_ghg>")
+endif()

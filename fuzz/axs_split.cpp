@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // The splitting of an Auxiliary Statement file into its loop sections: the input's first two
 // bytes give the loop records of the tables (their number and their begin/end codes) and the
 // rest is the file that is split.
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t count = ch.take();
   const std::uint8_t codes = ch.take();
   vz::fuzz::write_input("model.axs", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     nd_random_number::seed_from(12345, 678910);
     vz::errmes_t e;
     std::int32_t axsun = 0;

@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // Vectors on direct-access work files: the input's first bytes choose the record to start at,
 // the vector's length and type, the rest is the file read by rdvda.
 #include <cstdint>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t a = ch.take();
   const std::uint8_t b = ch.take();
   vz::fuzz::write_input("in.dat", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     constexpr std::int32_t u = 63;
     const bool single = (a & 1) != 0;
     vz::io::open_spec how;

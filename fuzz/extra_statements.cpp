@@ -2,10 +2,12 @@
 // store, and its xfile, xset, xsubset, xwrite, xdisplay, xtransfer and xpostsim statements are
 // checked by the driver over a small model (sets REG, COM and S@food, the logical file DATA, the
 // integer coefficient NREG and the real coefficient VALUE over COM and REG).
+#include <array>
 #include <cstdint>
 
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
+#include "command/extra_counts.hpp"
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
@@ -18,11 +20,34 @@
 
 namespace {
 
-void build_model(std::int32_t room) {
+// The room the main program leaves in the model's tables for what the extra statements add (from
+// their counts in the statement store).
+struct table_room {
+  std::int32_t ig = 0, rig = 0, st = 0, ss = 0, wr = 0, tr = 0, ds = 0, fl = 0;
+};
+table_room extra_room() {
+  std::int32_t nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+  vz::errmes_t e;
+  std::array<std::int32_t, 400> debg{};
+  kvcexs(true, nexfl, nexst, nexss, nexwr, nexds, nexig, nextr, 400, debg, e);
+  const std::int32_t extra = 7 * (nexds + nexwr) + 50;
+  table_room r;
+  r.ig = nexig + 2 * extra;
+  r.rig = 2 * (nexst + extra) + nexwr + nexds;
+  r.st = nexst + extra;
+  r.ss = nexss + extra;
+  r.wr = nexwr;
+  r.tr = nextr;
+  r.ds = nexds;
+  r.fl = nexfl + 1;
+  return r;
+}
+
+void build_model(const table_room& room) {
   vz::errmes_t e;
   vzscmp(e);
   using namespace kxkvcom1;
-  allst("p", 3 + room, e);
+  allst("p", 3 + room.st, e);
   numst = 3;
   const char* sets[] = {"REG", "COM", "S@food"};
   for (std::int32_t s = 1; s <= 3; ++s) {
@@ -33,34 +58,48 @@ void build_model(std::int32_t room) {
     stpostsim(s) = "n";
   }
   kvbas1::kvantermnsing(mmnst, e);
-  allss("p", 1 + room, e);
+  // The store of set expressions and the evaluator's stacks, as the Auxiliary Table file leaves
+  // them for a model whose sets have no expressions of their own.
+  for (std::int32_t s = 1; s <= 3; ++s) kvbas1::ntermssetexp(s) = kvbas1::numsetsingleton(s) = 0;
+  kvbas1::kvasetexparray(1, e);
+  kvbas1::kvasetsingletonarray(1, e);
+  kvbas1::kvasetexpstack(false, e);
+  allss("p", 1 + room.ss, e);
   numss = 1;
   ssltsn(1) = 3;
   ssbgsn(1) = 2;
   sspostsim(1) = "n";
-  allfl(1 + room, e);
+  allfl(1 + room.fl, e);
   numfl = 1;
   fllnam(1) = "DATA";
   fltyp(1) = "old";
   flfm(1) = "h";
   allcs(2, e);
   numcs = 2;
+  // VALUE's sets: COM, then REG.
+  csstn.allocate({vz::fdim(2)});
+  csstn(1) = 2;
+  csstn(2) = 1;
+  csstnp(1) = 1;
+  csstnp(2) = 1;
   csnam(1) = "NREG";
   cstp(1) = "i";
   csnind(1) = 0;
   csas(1) = "a";
+  cspostsim(1) = "n";
   csnam(2) = "VALUE";
   cstp(2) = "r";
   csnind(2) = 2;
   csas(2) = "a";
-  kxaltr("p", room, e);
-  kxkvalwr("p", room, e);
-  kvalds(room, e);
+  cspostsim(2) = "n";
+  kxaltr("p", room.tr, e);
+  kxkvalwr("p", room.wr, e);
+  kvalds(room.ds, e);
   kvalrd(1, e);
   numrd = numwr = numds = numtr = 0;
-  allig(1 + room, e);
+  allig(1 + room.ig, e);
   numig = 0;
-  allrig(3 * room + 1, e);
+  allrig(1 + room.rig, e);
   tcsrig = 0;
 }
 
@@ -79,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kvrcmf(true, errmes);
     vzcm::vzalcm("d", vzcm::ncm, vzcm::cmst(1), errmes);
     kvrcmf(false, errmes);
-    build_model(vzcm::ncm + 2);
+    build_model(extra_room());
     std::int32_t exsun = 0;
     bool exsop = false, exsuse = false;
     kvpeac(exsun, exsop, exsuse, true, 0, errmes);

@@ -1,7 +1,8 @@
 // What every fuzz target shares: a working folder of its own, a silent terminal with fixed clocks,
 // the library's start state before each input, and the one normal way out of a malformed input
-// (an exit, which throws vz::ProcessExit here). Anything else that leaves a reader (another
-// exception, a crash, a sanitizer report) is a fault that libFuzzer reports.
+// (an exit with a user's error code, which throws vz::ProcessExit here). Anything else that leaves
+// a reader (an internal-error stop, exit 4, in a target whose input is a user's file; another
+// exception; a crash; a sanitizer report) is a fault that libFuzzer reports.
 #pragma once
 
 #include <unistd.h>
@@ -22,6 +23,16 @@
 namespace vz::fuzz {
 
 namespace detail {
+// The last few thousand characters the run printed, shown with a finding.
+inline std::string& printed() {
+  static std::string t;
+  return t;
+}
+inline void keep_printed(std::string_view t) {
+  std::string& p = printed();
+  p.append(t);
+  if (p.size() > 6000) p.erase(0, p.size() - 4000);
+}
 inline std::filesystem::path& work_dir() {
   static std::filesystem::path d;
   return d;
@@ -52,8 +63,8 @@ inline void start() {
     if (verbose) {
       s.write_terminal = [](std::string_view t) { std::fwrite(t.data(), 1, t.size(), stderr); };
     } else {
-      s.write_terminal = [](std::string_view) {};
-      s.write_error = [](std::string_view) {};
+      s.write_terminal = [](std::string_view t) { detail::keep_printed(t); };
+      s.write_error = [](std::string_view t) { detail::keep_printed(t); };
     }
     s.flush = [] {};
     return true;
@@ -65,6 +76,7 @@ inline void start() {
 // that throw.
 inline void begin_input() {
   start();
+  detail::printed().clear();
   vz::state::reset_all();
   vz::throw_on_exit(true);
 }
@@ -75,17 +87,49 @@ inline void write_input(const std::string& name, const std::uint8_t* data, std::
   f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Runs one reading of an input. A stop through the library's exit is the expected end of a
-// malformed input; an exit code of 0 after a stop would report a failure as a success.
+namespace detail {
+[[noreturn]] inline void finding(const char* what, int code) {
+  std::fprintf(stderr, "vzfuzz: %s (exit code %d); the end of what the run printed:\n%s\n", what, code,
+               printed().c_str());
+  std::abort();
+}
+}  // namespace detail
+
+// Runs one reading of an input whose whole content is a user's file. A stop through the library's
+// exit with a user's error code (1 or 2) is the expected end of a malformed input; an internal-error
+// stop (exit 4) is a fault of the reader, and an exit code of 0 after a stop would report a failure
+// as a success: both abort, so that libFuzzer keeps the input.
 template <class F>
 void run(F&& f) {
   try {
     f();
   } catch (const vz::ProcessExit& e) {
-    if (e.code == 0) {
-      std::fprintf(stderr, "vzfuzz: a stop ended with exit code 0\n");
-      std::abort();
-    }
+    if (e.code == 0) detail::finding("a stop ended with exit code 0", e.code);
+    if (e.code == 4) detail::finding("an internal-error stop", e.code);
+  }
+}
+
+// The same for a target whose leading bytes are a caller's arguments (sizes, positions, kinds that
+// the program itself would pass): arguments that no caller passes may end in an internal-error
+// stop, which is the reader's defence against a caller's fault. Such a target says so in its first
+// line.
+template <class F>
+void run_with_arguments(F&& f) {
+  try {
+    f();
+  } catch (const vz::ProcessExit& e) {
+    if (e.code == 0) detail::finding("a stop ended with exit code 0", e.code);
+  }
+}
+
+// Runs a whole run of a program (or a stretch of one) on an input: the run may end normally (exit 0)
+// or with a user's error (1 or 2); an internal-error stop (exit 4) is a finding.
+template <class F>
+void run_program(F&& f) {
+  try {
+    f();
+  } catch (const vz::ProcessExit& e) {
+    if (e.code == 4) detail::finding("an internal-error stop", e.code);
   }
 }
 

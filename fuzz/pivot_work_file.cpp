@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // The pivot work file of the classic solve path: the input's first bytes choose the order of the
 // left-hand side, the entries of its pivot group and a reader (the whole pivot group, its keep
 // array alone, the MA28 group, or the reuse decision on a small current left-hand side, which reads
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t reader = ch.take() % 4;
   const std::uint8_t slot = ch.take();
   vz::fuzz::write_input("pivots.wk", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     constexpr std::int32_t u = 63;
     vz::io::open_spec how;
     how.file = "pivots.wk";

@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // The pivot work file as the step solve drivers read it back at the first pass of a redone
 // subinterval, and as the classic driver reads MA28 pivots for a later pass: the input's first
 // bytes choose the family (MA48 or MA28) or the MA28 pivots alone, whether the left-hand side was
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t plan = ch.take();
   const std::int32_t n = 1 + ch.take() % 12;
   vz::fuzz::write_input("pivots.pwk", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     constexpr std::int32_t u = 63;
     vz::io::open_spec how;
     how.file = "pivots.pwk";

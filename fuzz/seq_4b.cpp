@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // Arrays over several records in the older "4b" layout and the work-file layout: the input's
 // first bytes choose a run of readers (integers, reals, characters, with and without the blank
 // prefix, skipping, the stream reader of characters and the write-style markers) and the rest is
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t plan[6];
   for (auto& p : plan) p = ch.take();
   vz::fuzz::write_input("in.dat", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'y';
     constexpr std::int32_t u = 62;
     const bool stream = (plan[0] & 0x80) != 0;

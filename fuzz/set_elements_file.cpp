@@ -2,6 +2,7 @@
 // "SET1" holds the names of the one set of a hand-built model, formed at run time. The leading
 // choice bytes give the set's size status (fixed or from the file), its largest size, whether the
 // names are checked in the strict style and whether sizes are known only at run time.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     allst("p", 1, e);
     allss("p", 1, e);
     kvbas1::kvantermnsing(mmnst, e);
+    // The element store, with room for the largest size the set may take.
+    dxinc3::allel("p", std::max<std::int32_t>(maxsize, 1) + 1, e);
     allfl(3, e);
     numig = 1;
     igtp(1) = "st";

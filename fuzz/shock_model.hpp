@@ -13,6 +13,7 @@
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "memory/condensation_lists.hpp"
 #include "memory/dxinc5.hpp"
 #include "model/dxinc1.hpp"
@@ -59,6 +60,15 @@ inline void shock_model() {
     dxinc1::cvctp(v) = "p";
     dxinc1::excmp(v) = dxinc1::cvcncp(v);
   }
+  // The model's full table of variables, as the Auxiliary Table file gives it: x has a constant
+  // levels value, y none (so that its final_level, change and percent_change statements are refused).
+  k::allvc(2, e);
+  k::numvc = 2;
+  k::vcnam(1) = "x";
+  k::vcnam(2) = "y";
+  k::vclev(1) = -1;
+  k::vclevc(1) = "100";
+  k::vclev(2) = 0;
   dxinc5::mmcomp = 8;
   dxinc5::allmli(16, e);
   dxinc5::allmnc(13, e);

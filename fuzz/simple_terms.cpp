@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // The simple terms of the equations as the Auxiliary Statement file describes them: the input's
 // first byte chooses how the terms are worked out (the whole matrix or the closure applied, zero
 // entries kept, the submatrix needed) and the rest is the records of the terms, read one term
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vz::fuzz::choices ch{data, size};
   const std::uint8_t how = ch.take();
   vz::fuzz::write_input("terms.axs", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     vz::errmes_t e;
     tables(e);
     constexpr std::int32_t unit = 70;

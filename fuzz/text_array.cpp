@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // Text data files: the input's first bytes choose how the file is read (the value type, the rank
 // and sizes the caller expects, whether the sizes are known, the layout, the separator, recovery
 // mode), the rest is the text file. Up to three arrays are read one after another, each with its
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t sizes_a = ch.take();
   const std::uint8_t sizes_b = ch.take();
   vz::fuzz::write_input("in.txt", ch.data, ch.size);
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     vz::errmes_t e;
     vzsrec((how & 1) != 0, e);
     vz::io::open_spec opening;

@@ -1,3 +1,4 @@
+// Call-argument target: an internal-error stop on arguments no caller passes is tolerated.
 // Token records of a stored statement, as the arithmetic-error report reads them from the
 // Auxiliary Table file. The input's first byte chooses the kind of statement, the kind of the
 // failing operation and the kind of statement being carried out; the second the ordinal of the
@@ -89,14 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The statement as text.
   vz::fuzz::begin_input();
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     build_model(choice);
     show(records, n, 1, n);
   });
 
   // The failing operation located, and its operands shown.
   vz::fuzz::begin_input();
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     build_model(choice);
     vz::errmes_t e;
     kxstack::kxavek("p", 10 * n, 10 * n, e);
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The coefficients and variables that occur.
   vz::fuzz::begin_input();
-  vz::fuzz::run([&] {
+  vz::fuzz::run_with_arguments([&] {
     build_model(choice);
     vz::errmes_t e;
     std::vector<vz::ftext<1>> coefficients(10, vz::ftext<1>("n")), variables(3, vz::ftext<1>("n"));

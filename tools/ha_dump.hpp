@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,9 +236,16 @@ inline void list_headers(std::int32_t unit, std::string_view file, sink& out) {
   out.flush();
 }
 
-// Prints the values of one header of the indexed file on the unit (at most lim.max_values of
+// What walk_header hands the values of a header to: start(dims, type) once the dimensions are
+// known (type 'c', 'r', 'd', 'i', 'q' or 'l'; never called for a header without values), seek(k)
+// before each window (k: flat position from 0 of its first value), then each value in turn by
+// text(s), real(x), integer(x, v1) (v1: a header of the first version) or logical(b); flush() at
+// the end of each window.
+//
+// Walks over the values of one header of the indexed file on the unit (at most lim.max_values of
 // them); a header whose values cannot be read stops through termination::error_stop.
-inline void print_header(std::int32_t unit, const std::string& header, sink& out, const limits& lim = {}) {
+template <class Consumer>
+void walk_header(std::int32_t unit, const std::string& header, Consumer& lines, const limits& lim = {}) {
   // A record of this header that cannot be read is reported under its name.
   read_write_error_handler::set_error_info(unit, header);
   header_index* h = nullptr;
@@ -292,8 +300,7 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
   const std::int64_t base = m > 1 ? c : 0;        // where the window's values lie in it
 
   std::int64_t printed = 0;
-  detail::value_lines lines(dims, out);
-  char b[40];
+  lines.start(dims, t);
   for (std::int64_t j0 = 1; j0 <= m && printed < lim.max_values; ++j0) {
     const std::int64_t first = (j0 - 1) * c;                 // flat position of the window's first value
     const std::int64_t count = std::min(c, n - first);       // values of the window to print
@@ -319,14 +326,10 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
           }
         });
       }
-      std::string q;
       for (std::int64_t i = 0; i < shown; ++i) {
         std::string_view s;
         if (clen > 0) s = std::string_view(wa.v.data() + (base + i) * clen, static_cast<std::size_t>(clen));
-        q = '"';
-        q += vz::trim_right(s);
-        q += '"';
-        lines.add(q);
+        lines.text(vz::trim_right(s));
       }
     } else if (t == 'r') {
       detail::window_array<float> wa;
@@ -339,13 +342,13 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
           har_data_write_r_r::read_header_r_r_v1(unit, a, ix, d->issparse);
         }
       });
-      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::number(wa.v[static_cast<std::size_t>(base + i)], b));
+      for (std::int64_t i = 0; i < shown; ++i) lines.real(wa.v[static_cast<std::size_t>(base + i)]);
     } else if (t == 'd') {
       detail::window_array<double> wa;
       read(wa, 0, [&](vz::ha::hview<double> a, indexing_types::indexer* ix) {
         har_data_write_d_d::read_header_d_d(unit, a, ix, d->issparse);
       });
-      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::number(wa.v[static_cast<std::size_t>(base + i)], b));
+      for (std::int64_t i = 0; i < shown; ++i) lines.real(wa.v[static_cast<std::size_t>(base + i)]);
     } else if (t == 'i') {
       detail::window_array<std::int32_t> wa;
       read(wa, 0, [&](vz::ha::hview<std::int32_t> a, indexing_types::indexer* ix) {
@@ -357,25 +360,67 @@ inline void print_header(std::int32_t unit, const std::string& header, sink& out
       });
       for (std::int64_t i = 0; i < shown; ++i) {
         const std::int32_t x = wa.v[static_cast<std::size_t>(base + i)];
-        lines.add(v1 ? detail::integer(x, b) : detail::number(x, b));
+        lines.integer(x, v1);
       }
     } else if (t == 'q') {
       detail::window_array<std::int64_t> wa;
       read(wa, 0, [&](vz::ha::hview<std::int64_t> a, indexing_types::indexer* ix) {
         har_data_write_q_q::read_header_q_q(unit, a, ix, d->issparse);
       });
-      for (std::int64_t i = 0; i < shown; ++i) lines.add(detail::integer(wa.v[static_cast<std::size_t>(base + i)], b));
+      for (std::int64_t i = 0; i < shown; ++i) lines.integer(wa.v[static_cast<std::size_t>(base + i)], true);
     } else {
       detail::window_array<vz::ha::logical4> wa;
       read(wa, 0, [&](vz::ha::hview<vz::ha::logical4> a, indexing_types::indexer* ix) {
         har_data_write_l_l::read_header_l_l(unit, a, ix, d->issparse);
       });
       for (std::int64_t i = 0; i < shown; ++i)
-        lines.add(wa.v[static_cast<std::size_t>(base + i)] != 0 ? "T" : "F");
+        lines.logical(wa.v[static_cast<std::size_t>(base + i)] != 0);
     }
     printed += shown;
   }
   lines.flush();
+}
+
+namespace detail {
+
+// The printout's consumer: "(i,j,...) value" lines; texts in double quotes, reals and integers of
+// later versions as "%.9g", integers of the first version and 8-byte integers in full.
+class value_printer {
+ public:
+  explicit value_printer(sink& out) : out_(out) {}
+  void start(const std::vector<std::int32_t>& dims, char) {
+    dims_ = dims;
+    lines_.emplace(dims_, out_);
+  }
+  void seek(std::int64_t k) { lines_->seek(k); }
+  void text(std::string_view s) {
+    q_ = '"';
+    q_ += s;
+    q_ += '"';
+    lines_->add(q_);
+  }
+  void real(double x) { lines_->add(number(x, b_)); }
+  void integer(std::int64_t x, bool full) { lines_->add(full ? detail::integer(x, b_) : number(static_cast<double>(x), b_)); }
+  void logical(bool x) { lines_->add(x ? "T" : "F"); }
+  void flush() {
+    if (lines_) lines_->flush();
+  }
+
+ private:
+  sink& out_;
+  std::vector<std::int32_t> dims_;
+  std::optional<value_lines> lines_;
+  std::string q_;
+  char b_[40];
+};
+
+}  // namespace detail
+
+// Prints the values of one header of the indexed file on the unit (at most lim.max_values of
+// them); a header whose values cannot be read stops through termination::error_stop.
+inline void print_header(std::int32_t unit, const std::string& header, sink& out, const limits& lim = {}) {
+  detail::value_printer p(out);
+  walk_header(unit, header, p, lim);
 }
 
 }  // namespace vz::ha_dump

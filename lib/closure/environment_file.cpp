@@ -114,7 +114,15 @@ void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, 
   const char* me = "RDENSL";
   vz::ftext<2> rt;
   if (!file_layout(rdunit, rt, me, errmes)) return;
-  if (rt != "ha") return termination::stop(me, "E-Can only read HA Solution file", termination::prog_err_id, errmes);
+  if (rt != "ha") {
+    // A Solution file of named records (written under debug switch 184) has none of the headers read
+    // here: the user's file, not a fault of the program.
+    vz::io::inquiry q;
+    vz::io::inquire_unit(rdunit, q);
+    vz_output::vz_to_out_1('t', 0, "\\\\n %% The closure cannot be taken from the Solution file '" + q.name +
+                                       "':\\\\n   it is not a Header Array file.");
+    return termination::stop(me, "E-Can only read HA Solution file", termination::user_err_id, errmes);
+  }
   // The variable lists of the file.
   bool found = false;
   std::int32_t numbvcfile = 0, numvcfile = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "headerarray/header_records.hpp"
 #include "closure/component_lists.hpp"
 #include "closure/subtotal_statements.hpp"
 #include "command/stmt_access.hpp"
@@ -34,7 +35,7 @@ using vz_output::say;
 void put(std::int32_t unit, const void* item, std::size_t n, vz::errmes_t& errmes) {
   std::string r(blanks);
   r.append(static_cast<const char*>(item), n);
-  if (const std::int32_t ios = vz::io::write_record(unit, r.data(), r.size()); ios != 0)
+  if (const std::int32_t ios = vz::header_records::put_rec(unit, r); ios != 0)
     termination::error_stop("PZUIST", errmes.view(), termination::write_err_id, ios, unit);
 }
 

@@ -130,7 +130,19 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
         nl.replace(k0, 4, value);
         nl.resize(512, ' ');
         lennewline = std::min(512, lennewline + v - 4);
+      } else if (static_cast<std::int32_t>(k) < l) {
+        // A parameter that no "-pN=" gives would leave a hole in a statement (a file name of its
+        // own suffix only, a shock of nothing): the user's error, not an empty value.
+        const std::string marker = "<p" + std::string(1, static_cast<char>('0' + n)) + ">";
+        vz_output::vz_to_out('t', 0, "\\\\n %% The Command file uses the parameter ", marker, ", but no \"-p",
+                             std::string(1, static_cast<char>('0' + n)),
+                             "=\" on the command line gives its value.\\\\n  The line in question is:");
+        vz_output::vz_to_out('t', 0, "  ", vz::trim_right(std::string_view(line).substr(0, max_before_comment)));
+        errmes = "E-Command-file parameter " + marker + " not set on command line";
+        termination::error_stop(me, errmes.view(), termination::user_err_id);
+        return;
       } else {
+        // In a comment it does not matter.
         nl.erase(k0, 4);
         nl.resize(512, ' ');
         lennewline = lennewline - 4;

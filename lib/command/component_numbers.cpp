@@ -63,7 +63,8 @@ void show_error(std::string_view line, std::int32_t col, std::int32_t maxcol, co
     marker.push_back('?');
     vz_output::vz_to_out_1('t', 0, marker);
   }
-  vz_output::vz_to_out_1('t', 0, message);
+  // The mark that the LOG tells the user to search for.
+  vz_output::vz_to_out_1('t', 0, message.find("%%") == std::string::npos ? " %%" + message : message);
 }
 
 bool is_number(std::string_view w, std::int32_t& v) {
@@ -295,12 +296,12 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   if (!found && levok && nvar > 0 && static_cast<std::int32_t>(t.cvclvn.size()) >= nvar)
     gicfd(name, static_cast<std::int32_t>(t.cvclvn.size()), t.cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
-    vz_output::vz_to_out('t', 0, "\\\\n Unknown variable '", name, "'.");
+    vz_output::vz_to_out('t', 0, "\\\\n %% Unknown variable '", name, "'.");
     return fail();
   }
   const std::int32_t nind = t.vcnind[static_cast<std::size_t>(v - 1)];
   if (nind != narg) {
-    vz_output::vz_to_out('t', 0, "\\\\n Expected ", m_str::str_from_int(nind), " arguments for variable '", name,
+    vz_output::vz_to_out('t', 0, "\\\\n %% Expected ", m_str::str_from_int(nind), " arguments for variable '", name,
                          "', but found ", m_str::str_from_int(narg), ".");
     return fail();
   }
@@ -345,7 +346,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
         if (same) pos = e;
       }
       if (pos == 0) {
-        vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
+        vz_output::vz_to_out('t', 0, "\\\\n %% Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              "\"", arge[static_cast<std::size_t>(k - 1)].trimmed(), "\"", "'.\\\\n ",
                              " This is not an element of the required set '", set_name(tset), "'.");
         return fail();
@@ -358,7 +359,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
         kxsmis(a, tset, false, std::max(numss, 1), numss, ssltsn, ssbgsn, answer, level, dsteps, dname, steps, chain,
                errmes);
       if (!answer) {
-        vz_output::vz_to_out('t', 0, "\\\\n Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
+        vz_output::vz_to_out('t', 0, "\\\\n %% Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              set_name(a), "'.\\\\n ", " This is not a subset of the required set '", set_name(tset),
                              "'.");
         return fail();
@@ -522,7 +523,7 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
       return false;
     }
     if (knvcsz && value > vcsize) {
-      vz_output::vz_to_out('t', 0, "\\\\n You have specified at least ", m_str::str_from_int(value),
+      vz_output::vz_to_out('t', 0, "\\\\n %% You have specified at least ", m_str::str_from_int(value),
                            " components of\\\\n variable '", vz::trim_right(vcname), "' but this only has ",
                            m_str::str_from_int(vcsize), " components.");
       errmes = "E-Too many components specified";
@@ -622,7 +623,7 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
       check = true;
     }
     if (check && count != ntot) {
-      vz_output::vz_to_out('t', 0, "\\\\n Expected ", m_str::str_from_int(ntot), " integers but found ",
+      vz_output::vz_to_out('t', 0, "\\\\n %% Expected ", m_str::str_from_int(ntot), " integers but found ",
                            m_str::str_from_int(count), ".");
       ok = false;
     }

@@ -81,6 +81,16 @@ bool next_file_statement(std::string_view keyword, std::int32_t name_word, std::
   return false;
 }
 
+bool file_name_given(vz::text_field name, std::int32_t number, std::int32_t start, std::string_view phrase,
+                     vz::errmes_t& errmes) {
+  if (vz::trim_right(name.view()) != ";") return true;
+  cmsep("sm", number, start + static_cast<std::int32_t>(phrase.size()) + 1, errmes);
+  say(" %% Expected a file name after " + quoted(phrase) + ".");
+  name.clear();
+  termination::stop("KVOADF", "E-Expected file name in Command file statement", 15500, errmes);
+  return false;
+}
+
 bool version_named_once(std::int32_t p, std::int32_t slot, std::int32_t number, std::int32_t start,
                         std::string_view version, std::string_view what, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
@@ -107,6 +117,8 @@ bool file_statements(setup& su, vz::errmes_t& errmes) {
     if (number == 0) return true;
     if (!version_named_once(p, 1, number, start, "original", "Original", errmes)) return false;
     cmgnwc(number, 1, 3, afn(p, 1), nextp, errmes);
+    if (!file_name_given(afn(p, 1), number, start, "file " + std::string(fllnam(p).trimmed()) + " =", errmes))
+      return false;
     vzreps("cmf", su.cmrtok, su.cmroot.trimmed(), afn(p, 1), errmes, vzcm::statement(number));
     if (fltyp(p) == "wuv") {
       say("\\\\n %% For information only. Logical file '" + std::string(fllnam(p).trimmed()) +

@@ -10,6 +10,7 @@
 
 #include "command/data_files.hpp"
 #include "core/errmes.hpp"
+#include "core/text_field.hpp"
 #include "core/vz_output.hpp"
 #include "core/ftext.hpp"
 
@@ -48,6 +49,10 @@ std::string quoted(std::string_view s);
 // word `name_word` (nextp after it). False after the stop for an unknown logical name.
 bool next_file_statement(std::string_view keyword, std::int32_t name_word, std::int32_t& number, std::int32_t& start,
                          std::int32_t& p, std::int32_t& nextp, vz::errmes_t& errmes);
+// The stop when the file name of a statement is missing: the word read as `name` is the ";" that
+// ends it ("file LANDDATA = ;"). phrase: the words before the name. False after the stop.
+bool file_name_given(vz::text_field name, std::int32_t number, std::int32_t start, std::string_view phrase,
+                     vz::errmes_t& errmes);
 // The stop when the name of one version of logical file p (slot of afn) was given before:
 // version "original", "updated" or "intermediate"; what "Original", "Updated", ... in the stop.
 // False after the stop.

@@ -39,6 +39,9 @@ bool intermediate_file_statements(setup& su, vz::errmes_t& errmes) {
     if (number == 0) return true;
     if (!version_named_once(p, 3, number, start, "intermediate", "Intermediate", errmes)) return false;
     cmgnwc(number, 1, 4, afn(p, 3), nextp, errmes);
+    if (!file_name_given(afn(p, 3), number, start,
+                         "intermediate file " + std::string(kxkvcom1::fllnam(p).trimmed()) + " =", errmes))
+      return false;
     vzreps("cmf", su.cmrtok, su.cmroot.trimmed(), afn(p, 3), errmes, vzcm::statement(number));
   }
 }

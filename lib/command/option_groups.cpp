@@ -556,6 +556,12 @@ bool threads(vz::errmes_t& errmes) {
   float rval = 0.0f;
   cmpsc("threads", 'i', 3, found, word, ival, rval, errmes);
   if (!ok(errmes)) return false;
+  // A run has at least one thread.
+  if (found && ival < 1) {
+    note("\\\\n %% The number of threads in \"threads = 0 ;\" must be at least 1.");
+    termination::stop("KVOPCF", "E-Unexpected number of threads", termination::user_err_id, errmes);
+    return false;
+  }
   if (found) kvrun1::numthreadsforsm = kvrun1::numthreadsforud = ival;
   return true;
 }

@@ -73,7 +73,8 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
   }
   char kind = ' ';
   if (mslave::isslave) {
-    kind = 'b';
+    // A servant writes to its own LOG only: its master shows the LOG when it needs to.
+    kind = 'l';
     logfil = mslave::thisslavelogfile;
   } else if (logfile) {
     kind = 'b';

@@ -353,7 +353,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       vz::ftext<40> now;
       vztdc(now, errmes);
       wrtmdt(kvslc1::slcun, "unformatted", now.view(), "XXTD", "when CVL file created", errmes);
-      write_style(kvslc1::slcun, slwt, errmes);
+      write_style(kvslc1::slcun, "ha", errmes);
     }
     if (kvrun1::wrslc) {
       kvrun1::slcfil = stem + ".slc";
@@ -392,17 +392,19 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
       }
       wrcref(kvrun1::avcun, s.prognv, "header", errmes);
     }
+    // The files of coefficient values are written by the Header Array writers alone, whatever the
+    // Solution file's write type: they say so (a later run reads the SLC file as a Header Array file).
     if (kvrun1::wrslc) {
       wrtmdt(kvslc1::slcun, "unformatted", st.tmdate.view(), "XXTD", "when SL4 and SLC files created", errmes);
-      write_style(kvslc1::slcun, slwt, errmes);
+      write_style(kvslc1::slcun, "ha", errmes);
     }
     if (kvrun1::wrudc) {
       wrtmdt(kvrun1::udcun, "unformatted", st.tmdate.view(), "XXTD", "when SL4 and UDC files created", errmes);
-      write_style(kvrun1::udcun, slwt, errmes);
+      write_style(kvrun1::udcun, "ha", errmes);
     }
     if (kvrun1::wravc) {
       wrtmdt(kvrun1::avcun, "unformatted", st.tmdate.view(), "XXTD", "when SL4 and AVC files created", errmes);
-      write_style(kvrun1::avcun, slwt, errmes);
+      write_style(kvrun1::avcun, "ha", errmes);
     }
 
     // E. Headers copied from the model's files.

@@ -7,6 +7,7 @@
 
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/unit_pool.hpp"
@@ -37,6 +38,16 @@ using termination::user_err_id;
   errmes = message;
   termination::error_stop(routine, errmes.view(), code);
   std::abort();
+}
+
+// A value of a file passed between a master and its servants that neither side writes: the file was
+// damaged or replaced after it was written, which is for the user to mend, not a program fault.
+[[noreturn]] void damaged(std::int32_t u, std::string_view routine, std::string_view message, vz::errmes_t& errmes) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(u, q);
+  vz_output::vz_to_out_1('t', 0, "\\\\n %% The file '" + q.name +
+                                     "' that passes a run between a master and its servants\\\\n   has been damaged.");
+  fail(routine, message, user_err_id, errmes);
 }
 
 // A Header Array file opened on a unit of its own for the life of the object.
@@ -82,7 +93,7 @@ std::int32_t get_int(std::int32_t u, std::string_view header, vz::errmes_t& errm
 // A flag stored as 0 or 1; any other value stops with message.
 bool get_flag(std::int32_t u, std::string_view header, std::string_view message, vz::errmes_t& errmes) {
   const std::int32_t v = get_int(u, header, errmes);
-  if (v != 0 && v != 1) fail("KVRJSL", message, prog_err_id, errmes);
+  if (v != 0 && v != 1) damaged(u, "KVRJSL", message, errmes);
   return v == 1;
 }
 
@@ -156,12 +167,12 @@ void read_start_values(std::string_view file, job& j, vz::errmes_t& errmes) {
   getimc(u, "UPDN", sizes.data(), n, 1, n, 1, ln, errmes);
   std::int64_t total = 0;
   for (const std::int32_t s : sizes) {
-    if (s < 0) fail("KVRJSL", "E-Unexpected size of an updated array", prog_err_id, errmes);
+    if (s < 0) damaged(u, "KVRJSL", "E-Unexpected size of an updated array", errmes);
     total += s;
   }
   const std::int32_t stored = total > 0 && har_files::file_has_header(u, "UPDV") ? header_rows(u, "UPDV") : 0;
   if (stored != total)
-    fail("KVRJSL", "E-Updated values missing from the Slave Job file", prog_err_id, errmes);
+    damaged(u, "KVRJSL", "E-Updated values missing from the Slave Job file", errmes);
   std::vector<float> all(static_cast<std::size_t>(std::max<std::int64_t>(total, 1)), 0.0F);
   if (total > 0) getrmc(u, "UPDV", all.data(), stored, 1, stored, 1, ln, errmes);
   std::size_t at = 0;
@@ -210,7 +221,7 @@ void read_job_file(std::string_view file, std::string_view action, job& j, vz::e
     const bool found = vz_header_interface::get_header_info(u, "MSTS", std::nullopt, facts);
     const std::int32_t cols = found && facts.dims.size() > 1 ? facts.dims[1] : 1;
     if (!found || facts.dims.empty() || facts.dims[0] != rows || cols != j.columns)
-      fail("KVRJSL", "E-First step of the Slave Job file does not fit this servant", prog_err_id, errmes);
+      damaged(u, "KVRJSL", "E-First step of the Slave Job file does not fit this servant", errmes);
   }
   j.first_step.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(j.columns), 0.0F);
   getrmc(u, "MSTS", j.first_step.data(), rows, j.columns, rows, j.columns, ln, errmes);

@@ -84,6 +84,58 @@ void show(std::int32_t number, std::int32_t offset, vz::errmes_t& errmes) {
   cmsep("sm", number, std::abs(vzcm::cmst(number)) + offset, errmes);
 }
 
+// The step counts of the "steps =" statement `number` into counts(1..n). A word that is not a
+// number of steps is shown with the marker under it: it is often the first word of the next
+// statement when the ";" that ends this one is missing. Returns false after a stop.
+bool step_counts(std::int32_t number, std::int32_t& n, std::array<std::int32_t, 4>& counts, vz::errmes_t& errmes) {
+  n = 0;
+  std::int32_t nextp = 1;
+  std::int32_t skip = 2;  // the first count is the word after "steps ="
+  for (;;) {
+    vz::ftext<256> word;
+    cmgnwc(number, nextp, skip, word, nextp, errmes);
+    skip = 0;
+    if (word == ";") break;
+    ++n;
+    const auto length = static_cast<std::int32_t>(word.trimmed().size());
+    const std::int32_t at_word = std::max(nextp - 1 - length, 0);
+    if (n > dxinc5::dmstsl) {
+      show(number, nextp - 2, errmes);
+      say(" %% At most " + num(dxinc5::dmstsl) + " separate solutions are allowed.");
+      termination::stop("KVONDF", "E-Too many solutions requested", 15500, errmes);
+      return false;
+    }
+    bool isint = false;
+    std::int32_t v = 0;
+    vzctip(word.trimmed(), isint, v, errmes);
+    if (!isint) {
+      show(number, at_word, errmes);
+      say(" %% Number of steps must be integer and at least 1: " + quoted(word.trimmed().substr(0, 40)) +
+          " is not.");
+      bool digits_only = true;
+      for (const char c : word.trimmed()) digits_only = digits_only && c >= '0' && c <= '9';
+      if (!digits_only)
+        say("    (Is the \";\" that ends this statement missing before " + quoted(word.trimmed().substr(0, 40)) + "?)");
+      termination::stop("KVONDF", "E-Integer steps >= 1 expected", 15500, errmes);
+      return false;
+    }
+    if (v < 1) {
+      show(number, at_word, errmes);
+      say(" %% Number of steps must be at least 1.");
+      termination::stop("KVONDF", "E-number of steps at least 1", 15500, errmes);
+      return false;
+    }
+    counts[static_cast<std::size_t>(n)] = v;
+  }
+  if (n == 0) {
+    show(number, 0, errmes);
+    say(" %% No step numbers present.");
+    termination::stop("KVONDF", "E-No step numbers", 15500, errmes);
+    return false;
+  }
+  return true;
+}
+
 // Stage 2, steps 9 to 26: the statements of a simulation. Returns false after a stop.
 bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) {
   using dxinc5::mstsl;
@@ -102,11 +154,14 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           autacc, errmes);
   }
 
-  if (autacc) {
+  // The accuracy statements: their values are checked in every run, and used with automatic
+  // accuracy (a value that can never be right is refused also where it would not be used).
+  {
     // Accuracy figures.
     bool given = false;
     std::int32_t figures = s.accfig;
-    if (cf && s.words.autaccfiguressetcommandline) {
+    const bool from_line = cf && autacc && s.words.autaccfiguressetcommandline;
+    if (from_line) {
       given = true;
       figures = s.words.autaccfigurescommandline;
       say("[Automatic accuracy figures set to " + num(figures) + " (command line).]");
@@ -116,22 +171,24 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (given) figures = v.ival;
     }
     if (given) {
-      s.accfig = figures;
       std::int32_t machf = 6;
       vzbnf1("machf", machf, errmes);
-      if (s.accfig < 1 || s.accfig > machf) {
-        say("\\\\n %% Accuracy figures must be between 1 and " + num(machf));
+      if (figures < 1 || figures > machf) {
+        say("\\\\n %% Accuracy figures must be between 1 and " + num(machf) + " (not " + num(figures) + ").");
         termination::stop("KVONDF", "E-Unexpected Accuracy figures", 15500, errmes);
         return false;
       }
-      say("(Accuracy figures set at " + num(s.accfig) + ".)");
-    } else {
+      if (autacc) {
+        s.accfig = figures;
+        say("(Accuracy figures set at " + num(s.accfig) + ".)");
+      }
+    } else if (autacc) {
       say("(Using default accuracy figures value of " + num(s.accfig) + ".)");
     }
     // Accuracy percent.
     given = false;
     float percent = s.accpc;
-    if (cf && s.words.autaccpercentsetcommandline) {
+    if (cf && autacc && s.words.autaccpercentsetcommandline) {
       given = true;
       percent = s.words.autaccpercentcommandline;
       say("[Automatic accuracy percent set to " + real(percent) + " (command line).]");
@@ -140,21 +197,24 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       given = v.found;
       if (given) percent = v.rval;
     }
-    s.accpc = percent;
-    if (!(s.accpc >= 0.0F && s.accpc <= 100.0F)) {  // not a number is refused too
+    // A percentage of the results: more than 0 (none at all would test nothing) and at most 100.
+    if (!(percent > 0.0F && percent <= 100.0F)) {  // not a number is refused too
       if (given) {
-        say("\\\\n %% Accuracy percent must be positive and not more than 100.");
+        say("\\\\n %% Accuracy percent must be positive and not more than 100 (not " + real(percent) + ").");
         termination::stop("KVONDF", "E-Unexpected Accuracy percent", 15500, errmes);
       } else {
         termination::stop("KVONDF", "E-Unexpected accuracy percent", termination::prog_err_id, errmes);
       }
       return false;
     }
-    say((given ? "(Accuracy percent set at " : "(Using default accuracy percent value of ") + real(s.accpc) + ".)");
+    if (autacc) {
+      s.accpc = percent;
+      say((given ? "(Accuracy percent set at " : "(Using default accuracy percent value of ") + real(s.accpc) + ".)");
+    }
     // Accuracy criterion.
     std::string criterion;
     bool hascriterion = false;
-    if (cf && s.words.autacccriterionsetcommandline) {
+    if (cf && autacc && s.words.autacccriterionsetcommandline) {
       hascriterion = true;
       criterion = s.words.autacccriterioncommandline.trimmed();
       say("[Automatic accuracy criterion set to " + criterion + " (command line).]");
@@ -164,22 +224,26 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       criterion = v.word.trimmed();
     }
     if (!hascriterion) {
-      say("(Using default accuracy criterion DATA.)");
+      if (autacc) say("(Using default accuracy criterion DATA.)");
     } else {
       std::string c = criterion;
       kxtrcs(c, "LOWER", errmes);
-      if (c == "data") {
-        say("(Accuracy criterion is DATA.)");
-      } else if (c == "solution") {
-        s.acctst = 's';
-        say("(Accuracy criterion is the SOLUTION.)");
+      char test = 'd';
+      const char* report = "(Accuracy criterion is DATA.)";
+      if (c == "solution") {
+        test = 's';
+        report = "(Accuracy criterion is the SOLUTION.)";
       } else if (c == "both") {
-        s.acctst = 'b';
-        say("(Accuracy criterion is both DATA and the SOLUTION.)");
-      } else {
-        say(" %% Unexpected accuracy criterion - expect data', 'solution' or 'both.");
+        test = 'b';
+        report = "(Accuracy criterion is both DATA and the SOLUTION.)";
+      } else if (c != "data") {
+        say(" %% Unexpected accuracy criterion " + quoted(criterion) + " - expect data', 'solution' or 'both.");
         termination::stop("KVONDF", "E-Unexpected accuracy criterion", 15500, errmes);
         return false;
+      }
+      if (autacc) {
+        s.acctst = test;
+        say(report);
       }
     }
     // Minimum subinterval length.
@@ -187,14 +251,16 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       value v;
       if (cf) v = read_value("minimum subinterval length =", 'r', 5, errmes);
       if (v.found) {
-        s.minsil = v.rval;
-        if (s.minsil < 0.0F) {
+        if (v.rval < 0.0F) {
           say("\\\\n %% Minimum subinterval length must be positive.");
           termination::stop("KVONDF", "E-Unexpected Min subinterval length", 15500, errmes);
           return false;
         }
-        say("(Minimum subinterval length set at " + real(s.minsil) + ".)");
-      } else {
+        if (autacc) {
+          s.minsil = v.rval;
+          say("(Minimum subinterval length set at " + real(s.minsil) + ".)");
+        }
+      } else if (autacc) {
         if (s.minsil < 0.0F) {
           say("\\\\n %% Min subinterval length must be positive.");
           termination::stop("KVONDF", "E-Unexpected Min subinterval length", termination::prog_err_id, errmes);
@@ -208,20 +274,21 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       value v;
       if (cf) v = read_value("minimum subinterval fails =", 'c', 5, errmes);
       if (!v.found) {
-        say("(Will STOP - the default - if minimum subinterval length fails.)");
-        s.minsfl = 's';
+        if (autacc) {
+          say("(Will STOP - the default - if minimum subinterval length fails.)");
+          s.minsfl = 's';
+        }
       } else {
         const std::string w = lower(v.word.view());
-        if (w == "stop") {
-          s.minsfl = 's';
-          say("(Will STOP if minimum subinterval length fails.)");
-        } else if (w == "continue") {
-          s.minsfl = 'c';
-          say("(Will CONTINUE if minimum subinterval length fails.)");
-        } else {
+        if (w != "stop" && w != "continue") {
           say(" %% Unexpected " + quoted("minimum subinterval fails =") + " value - expect 'stop' or 'continue.");
           termination::stop("KVONDF", "E-Unexpected min subint fails value", 15500, errmes);
           return false;
+        }
+        if (autacc) {
+          s.minsfl = w == "stop" ? 's' : 'c';
+          say(w == "stop" ? "(Will STOP if minimum subinterval length fails.)"
+                          : "(Will CONTINUE if minimum subinterval length fails.)");
         }
       }
     }
@@ -297,6 +364,31 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       say(" %% Automatic accuracy cannot be used with Johansen's method");
       termination::stop("KVONDF", "E-Johansen and auto accuracy inconsistent", 15500, errmes);
       return false;
+    }
+    // Johansen's method takes no steps or subintervals, but a statement that gives them a value
+    // that can never be right (or that runs on into the next statement) is refused all the same.
+    if (cf) {
+      std::int32_t number = 0;
+      cmgnck("steps =", number, errmes);
+      if (number != 0) {
+        std::int32_t n = 0;
+        std::array<std::int32_t, 4> counts{};
+        if (!step_counts(number, n, counts, errmes)) return false;
+        std::int32_t second = 0;
+        cmgnck("steps =", second, errmes);
+        if (second != 0) {
+          say("\\\\n %% Only one " + quoted("steps = ... ;") + " statement is allowed in a Command file.");
+          termination::stop("KVONDF", "E-Two 'STEPS =' statements", 15500, errmes);
+          return false;
+        }
+      }
+      const value v = read_value("subintervals =", 'i', 3, errmes);
+      if (v.found && v.ival < 1) {
+        say("\\\\n %% Error in " + quoted("subintervals =") +
+            " statement in Command file:\\\\n  Number of subintervals must be at least 1.");
+        termination::stop("KVONDF", "E-Subinterval number problem", 15500, errmes);
+        return false;
+      }
     }
     return true;  // to step 26
   }
@@ -393,44 +485,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
           return false;
         }
       } else {
-        nmstsl = 0;
-        std::int32_t nextp = 1;
-        std::int32_t skip = 2;  // the first count is the word after "steps ="
-        for (;;) {
-          vz::ftext<20> word;
-          cmgnwc(number, nextp, skip, word, nextp, errmes);
-          skip = 0;
-          if (word == ";") break;
-          ++nmstsl;
-          if (nmstsl > dxinc5::dmstsl) {
-            show(number, nextp - 2, errmes);
-            say(" %% At most " + num(dxinc5::dmstsl) + " separate solutions are allowed.");
-            termination::stop("KVONDF", "E-Too many solutions requested", 15500, errmes);
-            return false;
-          }
-          bool isint = false;
-          std::int32_t v = 0;
-          vzctip(word.trimmed(), isint, v, errmes);
-          if (!isint) {
-            show(number, 1, errmes);
-            say(" %% Number of steps must be integer and at least 1.");
-            termination::stop("KVONDF", "E-Integer steps >= 1 expected", 15500, errmes);
-            return false;
-          }
-          if (v < 1) {
-            show(number, nextp - 2, errmes);
-            say(" %% Number of steps must be at least 1.");
-            termination::stop("KVONDF", "E-number of steps at least 1", 15500, errmes);
-            return false;
-          }
-          mstsl[static_cast<std::size_t>(nmstsl)] = v;
-        }
-        if (nmstsl == 0) {
-          show(number, 0, errmes);
-          say(" %% No step numbers present.");
-          termination::stop("KVONDF", "E-No step numbers", 15500, errmes);
-          return false;
-        }
+        std::array<std::int32_t, 4> counts{};
+        if (!step_counts(number, nmstsl, counts, errmes)) return false;
+        for (std::int32_t k = 1; k <= nmstsl; ++k) mstsl[static_cast<std::size_t>(k)] = counts[static_cast<std::size_t>(k)];
       }
     }
 

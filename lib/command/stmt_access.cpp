@@ -135,8 +135,14 @@ void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::tex
     std::int32_t ts = 0, te = 0;
     vzgnw3(st, p, false, " ", true, found, ts, te, errmes);
     if (!found) {
+      // Every statement comes from the user's Command file: one that ends before the word its
+      // reader needs (a ";" typed where a name or value belongs) is the user's error.
+      if (cmdnum >= 1 && cmdnum <= vzcm::ncm) {
+        cmsep("sm", cmdnum, vzcm::cmen(cmdnum), errmes);
+        vz_output::vz_to_out_1('t', 0, " %% This statement ends before a word that it needs.");
+      }
       errmes = "E-Word not found";
-      termination::error_stop("CMGNWC", errmes.view(), termination::prog_err_id);
+      termination::error_stop("CMGNWC", errmes.view(), termination::user_err_id);
       return;
     }
     p = te + 1;

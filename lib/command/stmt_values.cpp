@@ -1,6 +1,7 @@
 #include "command/stmt_values.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -37,7 +38,7 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
     if (found) {
       cmsep("sm", number, start, errmes);
       vz_output::vz_to_out('t', 0, "%% Found more than one command beginning with \\\\n '", vz::trim_right(keywd),
-                           "'\\\\n This should not happen.");
+                           "'\\\\n Only one such statement is allowed in a Command file.");
       return termination::stop(me, "E-Repeated command not allowed here", termination::user_err_id, errmes);
     }
     found = true;
@@ -80,7 +81,8 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         bool isok = false;
         float v = 0.0F;
         vzchtr(w, isok, v, errmes);
-        if (!isok) {
+        // "nan" and "inf" are read as numbers, but no statement takes them.
+        if (!isok || !std::isfinite(v)) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected real number after \\\\b", quoted(keywd), ".");
           return termination::stop(me, "E-Expected real number in Command file statement", termination::user_err_id,

@@ -339,8 +339,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
         } else if (c == "n") {
           csow(i) = false;
         } else {
-          errmes = "E-Unexpected CSOW";
-          termination::error_stop("KVRXT1", errmes.view(), termination::prog_err_id);
+          bad_file("header \"CSOW\" holds '" + std::string(c.view()) + "' where 'y' or 'n' belongs", errmes);
           return;
         }
       }
@@ -481,8 +480,8 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
         wrvar(i) = false;
       } else {
         // A write that is neither of a variable nor of a coefficient cannot be carried out.
-        errmes = "E-Unexpected WRTP value: " + std::string(c.view());
-        termination::error_stop("KVRXT1", errmes.view(), termination::prog_err_id);
+        bad_file("a WRITE statement is neither of a variable nor of a coefficient ('" + std::string(c.view()) + "')",
+                 errmes);
         return;
       }
     }
@@ -559,8 +558,7 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
         dxinc1::cvcvpqtype(k) = vcvpqtype(i);
       }
       if (k != dxinc1::numcvc) {
-        errmes = "E-KCVC/NUMCVC problem";
-        termination::error_stop("KVRXT2", errmes.view(), termination::prog_err_id);
+        bad_file("its condensed variables are not those the Auxiliary Statement file counts", errmes);
         return;
       }
       r.chars("VCTP", vctp, numvc);

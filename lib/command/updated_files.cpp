@@ -45,6 +45,7 @@ bool updated_file_statements(setup& su, vz::errmes_t& errmes) {
     if (!version_named_once(p, 2, number, start, "updated", "Updated", errmes)) return false;
     cmexwd("=", 1, 3, number, nextp, errmes);
     cmgnwc(number, 1, 4, afn(p, 2), nextp, errmes);
+    if (!file_name_given(afn(p, 2), number, start, "updated file " + lname + " =", errmes)) return false;
     cmexwd(";", 1, 5, number, nextp, errmes);
     vzreps("cmf", su.cmrtok, su.cmroot.trimmed(), afn(p, 2), errmes, vzcm::statement(number));
     if (fludst(p) != "y" && fltyp(p) != "wuv") {

@@ -270,7 +270,7 @@ std::int32_t dict_ivec_ivec_size(const dict_ivec_ivec& dict) { return static_cas
 
 void dict_ivec_ivec_items(const dict_ivec_ivec& dict, std::vector<ivec_ivec_key_val>& ki_pairs) {
   require_created(dict);
-  vz::os::write_terminal(vz::free_format_int(dict.dict_size) + "\n");
+  // No count line on the terminal: a caller that wants the count reports it where its output goes.
   ki_pairs.clear();
   ki_pairs.reserve(static_cast<std::size_t>(dict.dict_size));
   for_each_item(dict, [&](const dict_item& it) { ki_pairs.push_back({it.key, it.val}); });

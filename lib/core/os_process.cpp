@@ -1,5 +1,6 @@
 #include "core/os_process.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,7 +16,7 @@ extern char** environ;
 namespace vz::os {
 
 child_process::child_process(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workdir) {
+                             const std::string& workdir, const std::string& output_file) {
   std::vector<std::string> words = args;
   if (words.empty()) words.push_back(program);
   std::vector<char*> argv;
@@ -25,6 +26,11 @@ child_process::child_process(const std::string& program, const std::vector<std::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!output_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);

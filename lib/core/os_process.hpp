@@ -15,9 +15,11 @@ class child_process {
  public:
   child_process() = default;
   // Starts program (a path, not searched for) with the arguments args (argv[0] is program
-  // itself), in directory workdir when it is not empty. started() tells whether it ran.
+  // itself), in directory workdir when it is not empty. started() tells whether it ran. With
+  // output_file not empty, the child's standard output and standard error go to that file
+  // (created, or emptied), and its standard input comes from /dev/null.
   child_process(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workdir = {});
+                const std::string& workdir = {}, const std::string& output_file = {});
   child_process(child_process&& o) noexcept;
   child_process& operator=(child_process&& o) noexcept;
   child_process(const child_process&) = delete;

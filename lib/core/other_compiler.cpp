@@ -1,5 +1,7 @@
 #include "core/other_compiler.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/process_exit.hpp"
 #include "core/m_str.hpp"
 #include "core/seqfile_deps.hpp"
 #include "core/state.hpp"
@@ -25,13 +28,31 @@ namespace deps = vz::seqfile_deps;
 // The TEMP value, read once per run.
 bool g_temp_read = false;
 std::string g_temp;
+// The temporary files this process claimed (converted copies, loop sections of the Auxiliary
+// Statement file): whatever of them is still there when the run ends, or when the library is
+// reset for another run, goes.
+std::vector<std::string>& claimed() {
+  static std::vector<std::string> names;
+  return names;
+}
+// Tells apart the names this process tries, whatever the random generator gives (a fixed clock
+// in the tests, or no seed at all, gives the same digits every time).
+std::uint64_t g_name_serial = 0;
+void remove_claimed() {
+  for (const std::string& n : claimed()) {
+    std::error_code ec;
+    std::filesystem::remove(n, ec);
+  }
+  claimed().clear();
+}
 void reset() {
+  remove_claimed();
   g_temp_read = false;
   g_temp.clear();
 }
 const bool registered = vz::state::register_reset(&reset);
+const bool cleanup_registered = vz::register_exit_cleanup(&remove_claimed);
 
-constexpr int k_conversion_tries = 30;
 constexpr int k_name_tries = 999999;
 constexpr unsigned char k_la_first = 0xFD;
 
@@ -105,10 +126,13 @@ void get_rl(std::int32_t rdun, bool, std::int32_t& rlen, std::int32_t& rl_size, 
   rlen = static_cast<std::int32_t>(v >> 2);
 }
 
-void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp,
-            std::string_view wrflnm, bool silent, bool& doneok, bool& result,
-            vz::errmes_t& errmes) {
-  VZ_ROUTINE("VZTCLF");
+namespace {
+
+// vztclf, or, with given_wr a connected unit (stream, writable), the same copy written to that
+// unit, which is neither opened nor closed here.
+void tclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp,
+          std::string_view wrflnm, std::int32_t given_wr, bool silent, bool& doneok, bool& result,
+          vz::errmes_t& errmes) {
   doneok = false;
   result = false;
   std::string verdict;
@@ -128,9 +152,9 @@ void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
     return;
   }
 
-  std::int32_t rd = 0, wr = 0;
+  std::int32_t rd = 0, wr = given_wr;
   vzunit("new", rd, errmes);
-  vzunit("new", wr, errmes);
+  if (given_wr <= 0) vzunit("new", wr, errmes);
   const std::string rname(vz::trim_right(rdflnm));
   const std::string wname(vz::trim_right(wrflnm));
 
@@ -144,7 +168,7 @@ void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
     if (!silent) vz_output::vz_to_out('t', 0, "Unable to open old file \\\\b", rname);
     doneok = true;
     vzunit("end", rd, errmes);
-    vzunit("end", wr, errmes);
+    if (given_wr <= 0) vzunit("end", wr, errmes);
     return;
   }
   deps::register_file(rd, "", "keep", rname);
@@ -174,7 +198,9 @@ void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
   const std::string not_form = la_read ? "This is not a Lahey file" : "This is not a Fujitsu file";
 
   do {  // steps that end by leaving this block go on to the closing step
-    if (writing) {
+    if (writing && given_wr > 0) {
+      if (la_write && !write(&k_la_first, 1)) break;
+    } else if (writing) {
       io::open_spec os;
       os.file = wname;
       os.status = io::status_t::old_file;
@@ -350,7 +376,16 @@ void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
     deps::deregister_file(wr);
   }
   vzunit("end", rd, errmes);
-  vzunit("end", wr, errmes);
+  if (given_wr <= 0) vzunit("end", wr, errmes);
+}
+
+}  // namespace
+
+void vztclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view wrfltp,
+            std::string_view wrflnm, bool silent, bool& doneok, bool& result,
+            vz::errmes_t& errmes) {
+  VZ_ROUTINE("VZTCLF");
+  tclf(rdfltp, rdflnm, wrfltp, wrflnm, 0, silent, doneok, result, errmes);
 }
 
 void vzlahtbf(std::string_view filnam, std::int32_t& omess, vz::errmes_t& errmes) {
@@ -405,36 +440,50 @@ void vzlahcvb_field(std::string_view filnam, bool echcon, bool& isconv, char* co
   vztclf(to_la ? "fuq" : "laq", filnam, "   ", "", true, doneok, result, errmes);
   if (!(doneok && result)) return;  // the file already has this build's framing
 
+  // The copy goes to a file that this run claims by creating it, and is written through the
+  // unit it was created on; it is removed when its reader closes it, and on any failure.
   vz::ftext<512> tmpnam;
-  int attempt = 1;
-  for (; attempt <= k_conversion_tries; ++attempt) {
-    vzlahtmn(".tmg", tmpnam, errmes);
-    vztclf(to_la ? "fuj" : "lah", filnam, to_la ? "lah" : "fuj", tmpnam.view(), true, doneok,
-           result, errmes);
-    if (doneok && result) break;
-    // A copy that failed half-way is of no use to anybody.
-    std::error_code ec;
-    std::filesystem::remove(std::string(vz::trim_right(tmpnam.view())), ec);
+  std::int32_t wr = 0;
+  vzunit("new", wr, errmes);
+  if (!vzlahtmn_unit(".tmg", wr, tmpnam, errmes)) {
+    vzunit("end", wr, errmes);
+    return;
   }
-  if (attempt > k_conversion_tries) {
-    vz_output::vz_to_out('t', 0, "ThisTry=", m_str::str_from_int(attempt));
-    termination::error_stop("VZLAHCVB", "E-Could not do file conversion",
-                            termination::prog_err_id);
+  const std::string copy(vz::trim_right(tmpnam.view()));
+  deps::register_file(wr, "Converted copy", "delete", copy);
+  tclf(to_la ? "fuj" : "lah", filnam, to_la ? "lah" : "fuj", copy, wr, true, doneok, result, errmes);
+  const std::int32_t closed = io::close(wr, (doneok && result) ? io::close_t::keep : io::close_t::remove);
+  deps::deregister_file(wr);
+  if (closed != 0) {
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    termination::error_stop("VZLAHCVB", "E-Cannot write the converted copy", termination::write_err_id, closed,
+                            wr);
+    vzunit("end", wr, errmes);
+    return;
+  }
+  vzunit("end", wr, errmes);
+  if (!(doneok && result)) {
+    // The file begins as one of the other framing but does not go on as one: a damaged file, which
+    // another try would read the same way.
+    vz_output::vz_to_out('t', 0, "\\\\n %% The file \\\\b'", vz::trim_right(filnam),
+                         "'\\\\b begins like a binary file written by another compiler,\\\\n   but its records "
+                         "are damaged, so it cannot be converted.");
+    termination::error_stop("VZLAHCVB", "E-Could not do file conversion", termination::user_err_id);
     return;
   }
   isconv = true;
-  vz::text_field(convnm, len).assign(vz::trim_right(tmpnam.view()));
+  vz::text_field(convnm, len).assign(copy);
   if (echcon) {
     const bool fujitsu_first = code == "LF90" || code == "F77L3";
     vz_output::vz_to_out('t', 0,
                          fujitsu_first ? "[Converted Fujitsu file \\\\b" : "[Converted Lahey file \\\\b",
                          "\"", vz::trim_right(filnam), "\"",
-                         fujitsu_first ? " to Lahey file \\\\b" : " to Fujitsu file \\\\b", "\"",
-                         vz::trim_right(tmpnam.view()), "\".]");
+                         fujitsu_first ? " to Lahey file \\\\b" : " to Fujitsu file \\\\b", "\"", copy, "\".]");
   }
 }
 
-void vzlahtmn(std::string_view suffix, vz::ftext<512>& tmpnam, vz::errmes_t& errmes) {
+bool vzlahtmn_unit(std::string_view suffix, std::int32_t unit, vz::ftext<512>& tmpnam, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZLAHTMN");
   if (!g_temp_read) {
     g_temp = std::string(vz::trim_right(deps::getenv_value("TEMP")));
@@ -447,21 +496,31 @@ void vzlahtmn(std::string_view suffix, vz::ftext<512>& tmpnam, vz::errmes_t& err
     if (ec || dir.empty()) dir = ".";
   }
   const std::string tail(vz::trim_right(suffix));
+  const std::uint64_t process = static_cast<std::uint64_t>(::getpid());
   for (int attempt = 1; attempt <= k_name_tries; ++attempt) {
-    const std::string name = dir + "/vz" + std::string(deps::random_digits19().view()) + tail;
-    io::inquiry q;
-    if (io::inquire_file(name, q) != 0 || q.exists) continue;
-    std::int32_t unit = 0;
-    vzunit("new", unit, errmes);
+    // The random digits, mixed with the process and a count of the names this process tried:
+    // a name is never tried twice by one process, and two processes whose generators started
+    // alike still try different names. The exclusive create settles any clash that remains.
+    const vz::ftext<19> random = deps::random_digits19();
+    std::uint64_t v = 0;
+    for (const char c : random.view()) v = v * 10 + static_cast<std::uint64_t>(c >= '0' && c <= '9' ? c - '0' : 0);
+    v ^= (process * 0x9E3779B97F4A7C15ULL) ^ (++g_name_serial * 0xC2B2AE3D27D4EB4FULL);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%019llu", static_cast<unsigned long long>(v % 10000000000000000000ULL));
+    const std::string name = dir + "/vz" + digits + tail;
     io::open_spec s;
     s.file = name;
     s.status = io::status_t::new_file;
-    const bool made = io::open(unit, s) == 0 && io::close(unit, io::close_t::remove) == 0;
-    vzunit("end", unit, errmes);
-    if (made) {
+    s.access = io::access_t::stream;
+    s.form = io::form_t::unformatted;
+    s.action = io::action_t::readwrite;
+    const std::int32_t st = io::open(unit, s);
+    if (st == 0) {
+      claimed().push_back(name);
       tmpnam = name;
-      return;
+      return true;
     }
+    if (st != io::ios_file_exists && st != io::ios_already_open) break;  // not a question of the name
   }
   vz_output::vz_to_out_1('t', 0,
                          " \\\\n %% Unable to find a suitable name to use when\\\\n    converting "
@@ -475,6 +534,15 @@ void vzlahtmn(std::string_view suffix, vz::ftext<512>& tmpnam, vz::errmes_t& err
   } else {
     vz_output::vz_to_out_1('t', 0, " [At present, it seems that TEMP is not set.]\\\\n");
   }
+  if (!io::last_message().empty()) vz_output::vz_to_out_1('t', 0, " (" + io::last_message() + ")");
   termination::error_stop("VZLAHTMN", "E-Cannot find new temporary file name",
                           termination::user_err_id);
+  return false;
+}
+
+void vzlahtmn(std::string_view suffix, vz::ftext<512>& tmpnam, vz::errmes_t& errmes) {
+  std::int32_t unit = 0;
+  vzunit("new", unit, errmes);
+  if (vzlahtmn_unit(suffix, unit, tmpnam, errmes)) io::close(unit, io::close_t::keep);
+  vzunit("end", unit, errmes);
 }

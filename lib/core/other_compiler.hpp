@@ -40,8 +40,14 @@ void vzlahcvb(std::string_view filnam, bool echcon, bool& isconv, vz::ftext<N>& 
   vzlahcvb_field(filnam, echcon, isconv, convnm.data(), N, errmes);
 }
 
-// A new temporary file name: the directory of TEMP (else the system's temporary directory),
-// "vz", 19 random digits and the suffix.
+// A new temporary file: the directory of TEMP (else the system's temporary directory), "vz", 19
+// random digits and the suffix. The file is claimed by creating it (exclusively: never an existing
+// file, nor one another process makes at the same time) and left connected to unit (stream
+// access, read and write); false after the stop when no such file can be made. Whatever this
+// process claimed and has not removed itself goes when the run ends (and when the library's state
+// is reset).
+bool vzlahtmn_unit(std::string_view suffix, std::int32_t unit, vz::ftext<512>& tmpnam, vz::errmes_t& errmes);
+// The same, the new empty file closed again: its name is this run's to open (without truncation).
 void vzlahtmn(std::string_view suffix, vz::ftext<512>& tmpnam, vz::errmes_t& errmes);
 
 // Reads rdflnm in the framing rdfltp ("laq", "lah", "fuq", "fuj"; q: only the start is tested)

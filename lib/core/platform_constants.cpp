@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/build_info.hpp"
 #include "core/ftext.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
@@ -32,7 +33,6 @@ constexpr std::array<compiler_code, 10> compiler_codes{{
     {"Unix  ", "UN"}, {"??    ", "??"}, {"GFUnix", "GU"}, {"GF32  ", "G3"}, {"GF64  ", "G6"},
 }};
 constexpr std::string_view build_compiler_code = "GF64  ";
-constexpr std::string_view build_compiler_version = " version 6.4.0 64 bit";
 // Positions of the compiler's short form in the run-control switches.
 constexpr std::size_t compiler_pos = 27;
 
@@ -168,7 +168,7 @@ void vzccmp(vz::text_field cmpile, vz::errmes_t& errmes) {
 }
 
 void vzccver(vz::text_field compilerversionstring, vz::errmes_t&) {
-  compilerversionstring.assign(build_compiler_version);
+  compilerversionstring.assign(vz::build_info::compiler() + " 64 bit");
 }
 
 namespace {
@@ -338,7 +338,7 @@ void vz_echo_omp_info(vz::errmes_t&) {
 }
 
 void vz_echo_svn_rev() {
-  vz_output::vz_to_out_1('t', 0, " Orvante source corresponds to revision 869.");
+  vz_output::vz_to_out('t', 0, " Built on ", vz::build_info::date(), " from commit ", vz::build_info::commit(), ".");
 }
 
 void vzeopsys(vz::errmes_t&) {

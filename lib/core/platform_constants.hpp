@@ -20,7 +20,8 @@ void vzbnfc(std::string_view key, vz::text_field chst, std::int32_t& length,
 void vzscmp(vz::errmes_t& errmes);
 // The 6-character compiler code of the short form held in the run-control switches.
 void vzccmp(vz::text_field cmpile, vz::errmes_t& errmes);
-// The compiler version text of this build.
+// The compiler of this build and its version ("g++ 12.2.0 64 bit"); the compiler code that the
+// files carry is vzccmp's.
 void vzccver(vz::text_field compilerversionstring, vz::errmes_t& errmes);
 // Machine constants in single and double precision, inum 1..5.
 float fd05a(std::int32_t inum);
@@ -32,6 +33,7 @@ void vztoobigtoa(std::int64_t totalsizebytes, std::string_view datatp1, bool& si
 void vzhmem(std::string_view text, float& rmbyte, vz::errmes_t& errmes);
 // Start-up report lines.
 void vz_echo_omp_info(vz::errmes_t& errmes);
+// The line with the date and the commit of this build.
 void vz_echo_svn_rev();
 void vzeopsys(vz::errmes_t& errmes);
 

@@ -41,6 +41,9 @@ bool in_run_end = false;
 bool in_master_stop_write = false;
 int error_stop_depth = 0;
 constexpr int max_error_stop_depth = 8;
+// The error that is ending the run, once its stop has begun to close the run's files: an error
+// that comes up while it does so is reported, and the first one still ends the LOG.
+std::string first_caller, first_message;
 
 // Sets a flag for the lifetime of the guard (also when a test's exit unwinds through it).
 struct flag_guard {
@@ -450,6 +453,15 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     vz::process_exit(error_type == prog_err_id ? 4 : exit_code_for(working));
   }
 
+  if (was_stopping && !first_message.empty()) {
+    // The first error's stop is closing the run's files and this failure came of it: shown as
+    // what it is, and the run ends with the first error, the one the user has to act on.
+    vz_output::vz_to_out('t', 0, "\\\\n (While the run was stopping after the error below, routine ", caller,
+                         " also reported: ", vz::trim_right(working), ")");
+    print_original_err_format(first_caller, first_message);
+    run_end(first_message);
+  }
+
   if (print_extra_error_information(working)) {
     vzsstp(was_stopping);
     return;
@@ -485,6 +497,15 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     default: break;
   }
 
+  first_caller = std::string(caller);
+  first_message = working;
+  // Only while this stop runs (a test's exit unwinds through it).
+  struct forget_first {
+    ~forget_first() {
+      first_caller.clear();
+      first_message.clear();
+    }
+  } const forget;
   perform_abort_file_handling(working);
   close_registered_files(working);
   print_original_err_format(caller, working);
@@ -521,6 +542,8 @@ void reset() {
   in_run_end = false;
   in_master_stop_write = false;
   error_stop_depth = 0;
+  first_caller.clear();
+  first_message.clear();
 }
 
 namespace {

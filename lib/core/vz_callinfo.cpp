@@ -13,6 +13,8 @@
 #include "core/sorting.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
+#include "core/termination_types.hpp"
+#include "core/vzrun.hpp"
 
 namespace vz_callinfo {
 namespace {
@@ -58,6 +60,41 @@ std::string seconds_text(std::int64_t ms, std::string_view descriptor) {
   return vz::fmt::edit_real(static_cast<double>(static_cast<float>(ms) / 1000.0f), descriptor);
 }
 
+// Where the trace lines go: into the run's LOG file whenever one is open (also one that a "log file"
+// or "log only" statement of the Command file opens); in a run given its LOG on the command line
+// ("-log", "-lon", "-los"), the lines before the LOG is open are kept until it is (a run that ends
+// before then drops them, and so are the last lines, after the LOG is closed); in a run that has
+// no LOG yet, to the terminal.
+bool log_run = false;
+std::vector<std::string> held_lines;
+constexpr std::size_t max_held_lines = 20000;
+bool writing_trace = false;
+
+void trace_out(std::string line) {
+  if (writing_trace) return;
+  writing_trace = true;
+  const char logch = vzrun::vzrcon.at(19);
+  const std::int32_t logun = vzrun::rcni(3);
+  // The run's own LOG file, not the temporary log that stands in for it at the start (whose head
+  // the LOG file takes over, and which a run without a LOG file deletes).
+  const bool log_open = (logch == 'l' || logch == 'b') && logun > 0 && vz::io::is_open(logun) &&
+                        logun != termination_types::temporary_log_unit;
+  if (log_open) {
+    // The run has a LOG: the lines after it is closed at the run's end are dropped, as those of a
+    // run whose LOG never opens.
+    log_run = true;
+    for (const std::string& held : held_lines) vz::io::write_line(logun, held);
+    held_lines.clear();
+    vz::io::write_line(logun, line);
+  } else if (log_run) {
+    if (held_lines.size() < max_held_lines) held_lines.push_back(std::move(line));
+  } else {
+    line += '\n';
+    vz::os::write_terminal(line);
+  }
+  writing_trace = false;
+}
+
 std::string stripped(const std::string& s) {
   std::string r;
   for (const char ch : s)
@@ -68,21 +105,15 @@ std::string stripped(const std::string& s) {
 }  // namespace
 
 std::optional<std::int32_t> trace_level(std::string_view word) {
-  if (word.size() < 8 || word[7] != '=') return std::nullopt;
-  const std::string_view field = word.substr(8, 8);
-  std::string digits;
-  for (const char ch : field)
-    if (ch != ' ') digits += ch;
-  std::size_t p = 0;
-  bool negative = false;
-  if (p < digits.size() && (digits[p] == '+' || digits[p] == '-')) negative = digits[p++] == '-';
-  if (p == digits.size() && p > 0) return std::nullopt;
+  word = vz::trim_right(word);
+  if (word.size() < 9 || word.size() > 16 || word[7] != '=') return std::nullopt;
   std::int32_t level = 0;
-  for (; p < digits.size(); ++p) {
-    if (digits[p] < '0' || digits[p] > '9') return std::nullopt;
-    level = level * 10 + (digits[p] - '0');
+  for (const char ch : word.substr(8)) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    level = level * 10 + (ch - '0');
   }
-  return negative ? -level : level;
+  if (level < 1 || level > max_trace_level) return std::nullopt;
+  return level;
 }
 
 void set_command_line(std::vector<std::string> args) { g_command_line = std::move(args); }
@@ -90,6 +121,9 @@ void set_command_line(std::vector<std::string> args) { g_command_line = std::mov
 void reset() {
   cinfo = callinfo{};
   g_command_line.clear();
+  log_run = false;
+  held_lines.clear();
+  writing_trace = false;
 }
 
 void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
@@ -104,8 +138,13 @@ void init_callinfo(float time_limit, bool, std::int32_t max_trace_depth) {
   cinfo.info_limit = 0;
   cinfo.time_limit = time_limit;
   cinfo.tr_mx_depth = max_trace_depth;
+  log_run = false;
+  held_lines.clear();
   for (const std::string& arg : g_command_line) {
     const std::string_view word = std::string_view(arg).substr(0, 512);
+    if (word.size() == 4 && word[0] == '-' && (word[1] | 0x20) == 'l' && (word[2] | 0x20) == 'o' &&
+        ((word[3] | 0x20) == 's' || (word[3] | 0x20) == 'n' || (word[3] | 0x20) == 'g'))
+      log_run = true;
     if (!word.starts_with("--trace")) continue;
     // A word that is not a trace level is refused by the start-up, once the LOG is open.
     const std::optional<std::int32_t> level = trace_level(word);
@@ -151,8 +190,7 @@ void push_timed(std::string_view name) {
   if (cinfo.trace && cinfo.stack_ptr <= cinfo.tr_mx_depth) {
     std::string line = " " + std::to_string(cinfo.stack_ptr) + " " + repeated(">>>", cinfo.stack_ptr);
     line += key.view();
-    line += '\n';
-    vz::os::write_terminal(line);
+    trace_out(std::move(line));
   }
 }
 
@@ -194,8 +232,7 @@ void pop_timed(std::string_view name, std::int32_t depth) {
     std::string line = " " + std::to_string(depth) + " " + repeated("<<<", depth);
     line += key.view();
     line += " Time: " + stripped(seconds_text(inclusive, "F13.3")) + "/" + stripped(seconds_text(self, "F13.3"));
-    line += '\n';
-    vz::os::write_terminal(line);
+    trace_out(std::move(line));
   }
 }
 
@@ -221,11 +258,12 @@ void print_time_summary() {
   // Totals per routine over all its callers.
   std::vector<vz_dict_ivec_ivec::ivec_ivec_key_val> entries;
   vz_dict_ivec_ivec::dict_ivec_ivec_items(cinfo.accum_info, entries);
+  trace_out(vz::fmt::edit_int(static_cast<std::int64_t>(entries.size()), "I21"));
   const std::int32_t n = vz_dict_str_int::dict_str_int_size(cinfo.routine_id_dict);
   std::vector<std::int64_t> calls(n + 1, 0), self(n + 1, 0), inclusive(n + 1, 0), largest(n + 1, 0);
   for (const auto& e : entries) {
     const std::int32_t callee = e.key[0];
-    vz::os::write_terminal(vz::fmt::edit_int(callee, "I12") + vz::fmt::edit_int(e.key[1], "I12") + "\n");
+    trace_out(vz::fmt::edit_int(callee, "I12") + vz::fmt::edit_int(e.key[1], "I12"));
     calls[callee] += e.val[0];
     self[callee] += e.val[1];
     inclusive[callee] += e.val[2];

@@ -50,9 +50,12 @@ inline callinfo cinfo;
 void set_command_line(std::vector<std::string> args);
 
 void init_callinfo(float time_limit, bool trace, std::int32_t max_trace_depth);
-// The level of a command-line word "--trace=<level>": the characters after "=" (at most 8 of them,
-// blanks ignored) as a decimal integer, nothing at all giving 0; nothing when the word is not of
-// that form (init_callinfo passes such a word over; the start-up refuses it).
+// The highest level a routine pushes with: a trace level above it would trace nothing more.
+inline constexpr std::int32_t max_trace_level = 4;
+// The level of a command-line word "--trace=<level>": the characters after "=" as a whole number
+// from 1 to max_trace_level; nothing when the word is not of that form (init_callinfo passes such
+// a word over; the start-up refuses it). The trace lines go to the LOG file when the run has one
+// and to the terminal when it has none.
 std::optional<std::int32_t> trace_level(std::string_view word);
 void print_callstack(std::optional<std::string_view> reporting_routine = std::nullopt);
 void print_time_summary();

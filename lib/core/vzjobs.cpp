@@ -1,7 +1,12 @@
 #include "core/io_runtime.hpp"
 #include "core/vzjobs.hpp"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -81,16 +86,41 @@ void vzsleep(std::int32_t waitmilliseconds) {
 }
 
 std::int32_t vzlaunchjob(const std::vector<std::string>& argv, std::string_view workdir,
-                         std::int32_t, std::int32_t& threadhandle, std::int32_t& processhandle) {
+                         std::int32_t, std::int32_t& threadhandle, std::int32_t& processhandle,
+                         const std::string& output_file) {
   threadhandle = 0;
   processhandle = 0;
   if (argv.empty()) return -1;
   auto child = std::make_unique<vz::os::child_process>(argv[0], argv,
-                                                       std::string(vz::trim_right(workdir)));
+                                                       std::string(vz::trim_right(workdir)), output_file);
   if (!child->started()) return -1;
   processhandle = next_handle++;
   jobs()[processhandle] = std::move(child);
   return 0;
+}
+
+std::string new_job_output_file() {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  std::string name = (folder / "vzjobXXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+std::string take_job_output(const std::string& file) {
+  std::string text;
+  if (file.empty()) return text;
+  if (std::FILE* in = std::fopen(file.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  return text;
 }
 
 std::int32_t vzisjobdone(std::int32_t, std::int32_t processhandle, std::int32_t waitms,

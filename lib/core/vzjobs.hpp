@@ -26,10 +26,16 @@ void vzdirexists(std::string_view thisdir, bool& knowresult, bool& direxists);
 void vzsleep(std::int32_t waitmilliseconds);
 // Starts argv[0] with the arguments argv in directory workdir (the current one when blank).
 // Returns 0, or -1 when the job could not be started; processhandle identifies the job for
-// vzisjobdone, threadhandle is 0.
+// vzisjobdone, threadhandle is 0. With output_file not empty, what the job prints goes to that
+// file instead of the terminal.
 std::int32_t vzlaunchjob(const std::vector<std::string>& argv, std::string_view workdir,
                          std::int32_t visibility, std::int32_t& threadhandle,
-                         std::int32_t& processhandle);
+                         std::int32_t& processhandle, const std::string& output_file = {});
+// A new empty file of the system's temporary folder, unique to the process, for what a job prints
+// (empty when none can be made).
+std::string new_job_output_file();
+// The text of such a file; the file is removed.
+std::string take_job_output(const std::string& file);
 // 1 when the job has ended (exitcode its exit code), 0 while it runs; waits up to waitms for it.
 std::int32_t vzisjobdone(std::int32_t threadhandle, std::int32_t processhandle,
                          std::int32_t waitms, std::int32_t& exitcode, vz::errmes_t& errmes);

@@ -8,6 +8,7 @@
 
 #include "closure/closure_info_files.hpp"
 #include "closure/closure_step.hpp"
+#include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "core/seq_files.hpp"
 #include "core/vz_output.hpp"
@@ -79,7 +80,7 @@ bool setup_points::meets_shocks(std::string_view type, std::int32_t number) cons
   return active && shocks.type.view() == vz::trim_right(type) && number >= shocks.number;
 }
 
-void sizes_and_closure(bool& luop, bool& savelu, vz::errmes_t& errmes) {
+void sizes_and_closure(vz::errmes_t& errmes) {
   main_settings& s = run;
   using namespace kxkvcom1;
   kvpreq(dxinc5::mmncol, dxinc5::mmnrow, errmes);
@@ -95,7 +96,7 @@ void sizes_and_closure(bool& luop, bool& savelu, vz::errmes_t& errmes) {
   close_write_file(errmes);
   bool abtsim = false;
   kven("kv", kvrun1::usoebc, s.prognv.trimmed(), kvpf1::mmi, kvpf1::mmr, kvpf1::mmc, kvun1::envun,
-       s.o.ludecomposetranspose, kvpf1::u, luop, savelu, kvun1::saveun,
+       s.o.ludecomposetranspose, kvpf1::u, kvlg1::luop, kvlg1::savelu, kvun1::saveun,
        std::span<char>(dxinc5::bgset1.data(), static_cast<std::size_t>(dxinc5::bgset1.size())),
        std::span<char>(dxinc5::sbset1.data(), static_cast<std::size_t>(dxinc5::sbset1.size())), abtsim, true, errmes);
   kvpf1::abtsim = abtsim;

@@ -36,8 +36,10 @@ struct setup_points {
 // Point 1: the rows and columns of the equation system, the Condensation Information file, the
 // condensed and backsolved variables and the SVI file; then, on the first attempt of a run that
 // simulates or has a closure, the closure itself (kven) and the Closure Information file.
-// luop/savelu come back from kven.
-void sizes_and_closure(bool& luop, bool& savelu, vz::errmes_t& errmes);
+// The closure step leaves in kvlg1::luop whether an old LU file stays open for its factors and in
+// kvlg1::savelu whether a new LU file awaits them: the step solve drivers and the closing of the
+// run's files read both there.
+void sizes_and_closure(vz::errmes_t& errmes);
 
 // After the sizing of the preliminary pass: the formula-evaluation stacks fitted to the sets when
 // the Auxiliary Table file asks for them ("SVFM").

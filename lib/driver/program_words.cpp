@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/io_runtime.hpp"
 #include "core/argument_text.hpp"
+#include "core/build_info.hpp"
 #include "core/clocks.hpp"
 #include "core/conversions.hpp"
 #include "core/file_names.hpp"
@@ -16,14 +18,17 @@
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
+#include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
 #include "driver/main_stop.hpp"
+#include "driver/model_program.hpp"
 #include "model/kvbas1.hpp"
 #include "run/command_line.hpp"
+#include "run/creation_info.hpp"
 #include "run/mslave.hpp"
 
 namespace program_words {
@@ -90,10 +95,77 @@ void start_servant(const word& w, vz::errmes_t& errmes) {
   vzsrec(false, errmes);
 }
 
-// A value that must be an integer.
-std::int32_t integer_of(const word& w, std::string_view message, vz::errmes_t& errmes) {
-  if (!w.value_is_integer) kvprog::stop_program(message, user_err_id, errmes);
+// The value of a word as the messages show it: at most 60 characters, a longer one cut with its
+// length given.
+std::string shown(std::string_view value) {
+  if (value.size() <= 60) return "\"" + std::string(value) + "\"";
+  return "\"" + std::string(value.substr(0, 60)) + "...\" (" + std::to_string(value.size()) + " characters)";
+}
+
+// Refuses the value of a word: the %% line names the word and the value, and says what the word
+// takes; then the stop with the message (which names the word).
+[[noreturn]] void refuse(const word& w, std::string_view takes, std::string_view message, vz::errmes_t& errmes) {
+  say("\\\\n %% Processing command line. The word \"-" + w.key + "=\" has the value " + shown(w.value) +
+      ".\\\\n    It takes " + std::string(takes) + ".");
+  kvprog::stop_program(message, user_err_id, errmes);
+}
+
+// A word that takes no value, given one ("-nrp=5").
+void no_value(const word& w, vz::errmes_t& errmes) {
+  if (!w.has_equals) return;
+  say("\\\\n %% Processing command line. The word \"-" + w.key + "\" takes no value, but has the value " +
+      shown(w.value) + ".");
+  kvprog::stop_program("E-Command-line word -" + w.key + " takes no value", user_err_id, errmes);
+}
+
+// A whole number from lo to hi.
+std::int32_t whole_number(const word& w, std::int32_t lo, std::int32_t hi, std::string_view message,
+                          vz::errmes_t& errmes) {
+  if (!w.has_equals || !w.value_is_integer || w.integer < lo || w.integer > hi) {
+    const std::string range = hi == std::numeric_limits<std::int32_t>::max()
+                                  ? "a whole number, at least " + digits(lo)
+                                  : "a whole number from " + digits(lo) + " to " + digits(hi);
+    refuse(w, range, message, errmes);
+  }
   return w.integer;
+}
+constexpr std::int32_t any_size = std::numeric_limits<std::int32_t>::max();
+
+// The method named by a word: one of the names of the "method =" statement, or a leading part of
+// exactly one of them, in any case. Blank when there is none.
+std::string method_named(std::string_view value) {
+  static constexpr std::array<std::string_view, 5> names{"johansen", "euler", "midpoint", "gragg", "newton"};
+  const std::string v = lower(value);
+  std::string found;
+  if (v.empty()) return found;
+  for (const std::string_view n : names) {
+    if (n.substr(0, v.size()) != v) continue;
+    if (!found.empty()) return {};
+    found = n;
+  }
+  return found;
+}
+
+// The step counts of "-steps=": one to three whole numbers of at least 1, separated by commas, each
+// larger than the one before.
+bool step_counts(std::string_view value) {
+  if (value.empty() || value.size() > 40) return false;
+  std::int32_t count = 0;
+  std::int64_t before = 0;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', at);
+    const std::string_view item = value.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+    bool isint = false;
+    std::int32_t n = -1;
+    vz::errmes_t e;
+    if (item.empty()) return false;
+    vzctip(item, isint, n, e);
+    if (!isint || n < 1 || n <= before || ++count > 3) return false;
+    before = n;
+    if (comma == std::string_view::npos) return true;
+    at = comma + 1;
+  }
 }
 
 // The two integers of "-csiflud=k,m". A list that cannot be two integers is refused as the user's
@@ -137,41 +209,61 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     }
   }
 
+  // Accuracy figures: from 1 to the machine's figures.
+  auto machine_figures = [&] {
+    std::int32_t machf = 6;
+    vzbnf1("machf", machf, errmes);
+    return machf;
+  };
   auto face = [&](bool& set, std::int32_t& number, std::string_view name) {
+    // A face number (the figures of accuracy reached, as the accuracy summary counts them).
+    number = whole_number(w, 0, 10, "E-Unexpected value of -" + k + "= on command line", errmes);
     set = true;
-    number = w.integer;
     say(" [Set ", name, "=", digits(number), " on command line]");
   };
 
   if (k == "newcmf") {
+    if (value.empty()) refuse(w, "the name of the new Command file", "E-No file name after -newcmf= on command line", errmes);
     kvbas1::newcmfsetcommandline = true;
     kvbas1::newcmfnamecommandline = w.value;
   } else if (k == "si") {
-    p.numsubintcommandline = integer_of(w, "E-si string not a positive integer", errmes);
+    p.numsubintcommandline = whole_number(w, 1, any_size, "E-si string not a positive integer", errmes);
     p.numsubintsetcommandline = true;
   } else if (k == "meth") {
+    const std::string m = method_named(value);
+    if (m.empty())
+      refuse(w, "a method: johansen, euler, midpoint, gragg or newton (or a leading part of one)",
+             "E-Unexpected method after -meth= on command line", errmes);
     p.solutionmethodsetcommandline = true;
-    p.solutionmethodcommandline = w.value.substr(0, 6);
+    p.solutionmethodcommandline = m.substr(0, 6);
   } else if (k == "shm") {
     // Accepted, with no effect.
   } else if (k == "nrp") {
+    no_value(w, errmes);
     p.nrp = true;
   } else if (k == "aa") {
+    no_value(w, errmes);
     p.automaticaccuracysetcommandline = true;
   } else if (k == "ap") {
     bool ok = false;
     float x = 0.0F;
     vzchtr(value, ok, x, errmes);
     if (!ok || value.empty() || !std::isfinite(x))
-      kvprog::stop_program("E-ap string not a positive integer", user_err_id, errmes);
+      refuse(w, "a percentage, more than 0 and at most 100", "E-ap string not a positive integer", errmes);
+    if (!(x > 0.0F && x <= 100.0F))
+      refuse(w, "a percentage, more than 0 and at most 100", "E-Unexpected Accuracy percent after -ap=", errmes);
     p.autaccpercentsetcommandline = true;
     p.autaccpercentcommandline = x;
   } else if (k == "af") {
-    p.autaccfigurescommandline = integer_of(w, "E-af string not a positive integer", errmes);
+    if (!w.value_is_integer) refuse(w, "a whole number of figures", "E-af string not a positive integer", errmes);
+    p.autaccfigurescommandline = whole_number(w, 1, machine_figures(), "E-Unexpected Accuracy figures after -af=", errmes);
     p.autaccfiguressetcommandline = true;
   } else if (k == "ac") {
+    const std::string c = lower(value);
+    if (c != "data" && c != "solution" && c != "both")
+      refuse(w, "an accuracy criterion: data, solution or both", "E-Unexpected accuracy criterion after -ac=", errmes);
     p.autacccriterionsetcommandline = true;
-    p.autacccriterioncommandline = w.value.substr(0, 10);
+    p.autacccriterioncommandline = c;
   } else if (k == "minvf") {
     face(kvbas1::minvfacesetcommandline, kvbas1::minvfaceintcommandline, "MinVFaceInt");
   } else if (k == "mindf") {
@@ -182,55 +274,74 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     face(kvbas1::minoalldfacesetcommandline, kvbas1::minoalldfaceintcommandline, "MinOALLDFaceInt");
   } else if (k.compare(0, 6, "aaflsi") == 0) {
     if (k == "aaflsi") {
-      p.autaccfailsiintegercommandline = integer_of(w, "E-aaflsi string not a positive integer", errmes);
+      p.autaccfailsiintegercommandline = whole_number(w, 1, any_size, "E-aaflsi string not a positive integer", errmes);
       p.autaccfailsisetcommandline = true;
     } else if (k == "aaflsia") {
-      p.autaccfailsiaintegercommandline = integer_of(w, "E-aaflsi string not a positive integer", errmes);
+      p.autaccfailsiaintegercommandline = whole_number(w, 1, any_size, "E-aaflsi string not a positive integer", errmes);
       p.autaccfailsiasetcommandline = true;
     } else {
       kvprog::stop_program("E-Unexpected AAFLSI word:" + k, user_err_id, errmes);
     }
   } else if (k == "aafllast") {
+    no_value(w, errmes);
     p.autaccfaillastsisetcommandline = true;
   } else if (k == "csifludexsi") {
-    p.csifludexsiksint = integer_of(w, "E-csifludexsi string not a positive integer", errmes);
+    p.csifludexsiksint = whole_number(w, 1, any_size, "E-csifludexsi string not a positive integer", errmes);
     p.csifludexsi = true;
     say(" [CSIFLUDEXSI set to ", digits(p.csifludexsiksint), " (command line)]");
   } else if (k == "csiflud") {
     std::int32_t a = 0, b = 0;
-    if (!two_integers(w.value, a, b, errmes))
-      kvprog::stop_program("E-Expect two integers after \"-csiflud=\"", user_err_id, errmes);
+    // A subinterval and a calculation (1 to 3).
+    if (!two_integers(w.value, a, b, errmes) || a < 1 || b < 1 || b > 3)
+      refuse(w, "a subinterval and a calculation from 1 to 3, for example -csiflud=1,2",
+             "E-Expect two integers after \"-csiflud=\"", errmes);
     p.csifludksint = a;
     p.csifludkmstsl = b;
     p.csiflud = true;
     say(" [CSIFLUD set to KSINT=", digits(a), ", KMSTSL=", digits(b), " (command line)]");
   } else if (k == "tr") {
+    no_value(w, errmes);
     p.ludectransposesetcommandline = true;
   } else if (k == "m28") {
+    no_value(w, errmes);
     p.m28 = true;
   } else if (k == "nosim") {
+    no_value(w, errmes);
     p.nosim = true;
   } else if (k == "nps") {
+    no_value(w, errmes);
     p.nps = true;
   } else if (k == "udc") {
+    no_value(w, errmes);
     p.udcsetcommandline = true;
   } else if (k == "steps") {
+    if (!step_counts(value))
+      refuse(w, "one to three numbers of steps, each a whole number at least 1 and larger than the one before,\\\\n    separated by commas, for example -steps=2,4,6",
+             "E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
     p.stepssetcommandline = true;
-    p.stepscommandline = w.value.substr(0, 40);
+    p.stepscommandline = value;
   } else if (k == "msc") {
+    if (value != "1" && value != "2" && value != "3" && value != "12" && value != "13" && value != "23")
+      refuse(w, "which of the multi-step calculations to do: 1, 2, 3, 12, 13 or 23",
+             "E-Unexpected value after \"msc=\" on command line", errmes);
     p.multistepcalcssetcommandline = true;
-    p.multistepcalcscommandline = w.value.substr(0, 6);
+    p.multistepcalcscommandline = value;
   } else if (k == "deb") {
-    const std::int32_t n = integer_of(w, "E-deb string not a positive integer", errmes);
-    if (n < 1 || n > kvdebg::mmdebg) kvprog::stop_program("E-\"-deb=\" value out of range", user_err_id, errmes);
+    if (!w.value_is_integer) refuse(w, "a debug switch from 1 to " + digits(kvdebg::mmdebg), "E-deb string not a positive integer", errmes);
+    const std::int32_t n = w.integer;
+    if (n < 1 || n > kvdebg::mmdebg)
+      refuse(w, "a debug switch from 1 to " + digits(kvdebg::mmdebg), "E-\"-deb=\" value out of range", errmes);
     kvdebg::debg(n) = 1;
     say("[DEBG(", digits(n), ") set (from command line)]");
   } else if (k == "serv1" || k == "serv2") {
+    no_value(w, errmes);
     s.o.ismastersetcommandline = true;
     s.o.numberslavessetcommandline = k == "serv1" ? 1 : 2;
   } else if (k == "likeserv1") {
+    no_value(w, errmes);
     p.likeserv1 = true;
   } else if (k == "likeserv2") {
+    no_value(w, errmes);
     p.likeserv2 = true;
   } else if (k.compare(0, 7, "servant") == 0) {
     start_servant(w, errmes);
@@ -289,6 +400,63 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
   }
   // A servant is started with an argument vector and no shell: no redirection words are taken.
   if (!others.empty()) kvprog::stop_program("E-Found unknown options on command line", user_err_id, errmes);
+}
+
+namespace {
+constexpr help_entry help_table[] = {
+    {"-cmf <Command file>", "run the experiment of the Command file"},
+    {"-sti <Stored-input file>", "take the answers to the program's questions from the file"},
+    {"-log <LOG file>", "write what the run prints to the LOG file and to the terminal"},
+    {"-lon <LOG file>", "write what the run prints to the LOG file only"},
+    {"-los <LOG file>", "write what the run prints to the LOG file only"},
+    {"--trace=<level>", "time the routines and trace them into the LOG (level 1 to 4)"},
+    {"--help", "print the start-up words and end"},
+    {"--version", "print the program's version, the library's, the compiler and the commit it was built from"},
+    {"-meth=<method>", "the solution method: johansen, euler, midpoint, gragg or newton (or a leading part)"},
+    {"-steps=<steps>", "one to three increasing numbers of steps, for example -steps=2,4,6"},
+    {"-msc=<calculations>", "which of the multi-step calculations to do: 1, 2, 3, 12, 13 or 23"},
+    {"-si=<subintervals>", "the number of subintervals (a whole number, at least 1)"},
+    {"-aa", "automatic accuracy"},
+    {"-ap=<percent>", "the accuracy percent of automatic accuracy (more than 0, at most 100)"},
+    {"-af=<figures>", "the accuracy figures of automatic accuracy (1 to 6)"},
+    {"-ac=<criterion>", "the accuracy criterion of automatic accuracy: data, solution or both"},
+    {"-udc", "write a UDC file"},
+    {"-nosim", "do no simulation"},
+    {"-nps", "no post-simulation processing"},
+    {"-nrp", "do not reuse pivots"},
+    {"-m28", "use MA28"},
+    {"-tr", "LU-decompose the transpose"},
+    {"-deb=<switch>", "set a debug switch (1 to 400)"},
+    {"-newcmf=<file>", "write the Command file with its parameters put in to this file"},
+    {"-p1=<text> ... -p9=<text>", "the Command-file parameters <p1> ... <p9>"},
+};
+}  // namespace
+
+std::span<const help_entry> help_entries() { return help_table; }
+
+std::string help_text(std::string_view program) {
+  std::string t = "Usage: " + std::string(program) + " -cmf <Command file> [-los <LOG file>] [words ...]\n\n";
+  t += "Start-up words (the program's own words, from -meth= on, need -cmf; at most 15 of them):\n";
+  for (const help_entry& e : help_table) {
+    std::string w(e.word);
+    if (w.size() < 28) w.resize(28, ' ');
+    t += "  " + w + " " + std::string(e.what) + "\n";
+  }
+  t += "\nExit code: 0 after a run without error, 1 after an error, 2 for a message beginning \"E2\",\n";
+  t += "4 after an internal error.\n";
+  return t;
+}
+
+std::string version_text(std::string_view program, std::string_view banner) {
+  vz::ftext<70> release;
+  vz::errmes_t e;
+  relinf(release, e);
+  std::string t = std::string(program) + " " + std::string(vz::trim_right(banner)) + ", program version " +
+                  digits(vz::program_version) + "\n";
+  t += "library: vzlib " + std::string(vz::trim_right(release.view())) + "\n";
+  t += "compiler: " + vz::build_info::compiler() + "\n";
+  t += "commit: " + std::string(vz::build_info::commit()) + " (built " + std::string(vz::build_info::date()) + ")\n";
+  return t;
 }
 
 void debug_notes() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,18 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes);
 
 // The notes about the strategy of pivot reuse that debug switch 47 asks for.
 void debug_notes();
+
+// One start-up word as "--help" lists it.
+struct help_entry {
+  std::string_view word;  // as typed, with "<...>" where a value goes
+  std::string_view what;
+};
+// The start-up words (of the start-up and of the program), in the order "--help" lists them.
+std::span<const help_entry> help_entries();
+// What "--help" prints for the program named program.
+std::string help_text(std::string_view program);
+// What "--version" prints: the program and its banner, the library's release, the compiler and the
+// commit and date of the build.
+std::string version_text(std::string_view program, std::string_view banner);
 
 }  // namespace program_words

@@ -337,7 +337,10 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
     say(" [Before starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master started waiting " +
         now_text() + ".]");
   if (kvdebg::debg(240) != 0) say(" " + now_text() + " -- starting servant [KVSTSL]");
-  auto child = std::make_unique<vz::os::child_process>(*program, argv);
+  // What the servant prints outside its LOG file (before the LOG is open, or a failure of the
+  // process itself) goes to a file of its folder, never to the master's terminal.
+  auto child = std::make_unique<vz::os::child_process>(*program, argv, std::string{},
+                                                       slot_name(mslave::slavestandarderrorfile, k));
   if (!child->started()) {
     say(" %% Did not launch servant to do multi-step calculation " + digit(k) + ".");
     return termination::stop("KVSTSL", "E-Unable to launch servant job", user_err_id, errmes);
@@ -418,7 +421,17 @@ void kvmsse(vz::errmes_t& errmes) {
       say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
               "\\\\n   has terminated abnormally.",
           log_note(k));
-      return termination::stop("KVMWSF", "E-Servant job has terminated abnormally", prog_err_id, errmes);
+      // How it ended: a signal (killed by the user or the system) or an exit code.
+      if (p && p->exit_code()) {
+        const int code = *p->exit_code();
+        say(code > 128 ? " [It was ended by signal " + std::to_string(code - 128) + ".]"
+                       : " [Its exit code was " + std::to_string(code) + ".]");
+      }
+      const std::string printed = slot_name(mslave::slavestandarderrorfile, k);
+      std::error_code ec;
+      if (exists(printed) && fs::file_size(printed, ec) > 0 && !ec)
+        say(" [What it printed outside its LOG file is in \"" + printed + "\".]");
+      return termination::stop("KVMWSF", "E-Servant job has terminated abnormally", user_err_id, errmes);
     }
   }
 }

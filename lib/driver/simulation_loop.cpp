@@ -151,7 +151,6 @@ struct pass_state {
   bool contsi = true, rtsiok = true, accok = true, accstp = false;
   bool cpsiok = true;  // the complementarity checks accept the subinterval
   bool szendn = false, shdone = false;  // the closure and the shocks are set up
-  bool savelu = false, luop = false;
   std::int32_t ksubto = 1;
   std::array<std::int32_t, 21> dnpfig{}, vnpfig{};
   std::array<std::int32_t, 18> dsum{};
@@ -358,7 +357,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
 void closure(pass_state& ps, vz::errmes_t& errmes) {
   if (ps.szendn) return;
   ps.szendn = true;
-  sizes_and_closure(ps.luop, ps.savelu, errmes);
+  sizes_and_closure(errmes);
 }
 
 void shocks(pass_state& ps, vz::errmes_t& errmes) {
@@ -685,6 +684,9 @@ void post_simulation_pass_start(vz::errmes_t& errmes) {
   psimmod1::postsimpass1 = kvrun1::kstep == 1;
   psimmod1::postsimpass2 = kvrun1::kstep == 2;
   psimmod1::postsimpass3 = kvrun1::kstep == 3;
+  // The passes of the job write no updated data: what they write goes to the files that the
+  // statements name, whose names are in the first row (the last update phase left its own row).
+  kvrun1::wrfsno = 1;
   if (kvrun1::kstep > 1) newtrptlog::rnwtpasend = false;
   if (psimmod1::postsimpass2) {
     if (kvmemwf::vcshm) {

@@ -15,6 +15,7 @@
 #include "core/vz_output.hpp"
 #include "core/kvdebg.hpp"
 #include "headerarray/ha_general.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/ha_meta.hpp"
 #include "manref/vzmanref.hpp"
 #include "model/dxinc3.hpp"
@@ -363,34 +364,40 @@ void kvier(std::int32_t ier, std::int32_t axtun, vz::errmes_t& errmes) {
     kvierheader(hdtype, currentactno1, currentactno2, header, lenheader, errmes);
     if (vz::is_error(errmes)) return;
     const std::string hd = header.str().substr(0, static_cast<std::size_t>(lenheader));
-    char found = ' ';
-    std::int32_t numdim = 0, lenstrings = 0;
-    std::array<std::int64_t, 15> dims{};
-    std::int64_t total = 0;
-    tphabasicinfo basic;
-    hahmdv3(axtun, hd, true, false, true, 'c', found, numdim, dims, total, basic, lenstrings, errmes);
-    if (vz::is_error(errmes)) return;
-    if (numdim != 1 || lenstrings != 4) {
-      internal("E-Unexpected NUMDIM or LenStrings", errmes);
-      return;
-    }
-    const auto nquant = static_cast<std::int32_t>(std::max<std::int64_t>(dims[0], 0));
-    std::vector<vz::ftext<4>> tokens(static_cast<std::size_t>(nquant));
-    if (nquant > 0) {
-      std::string chars(static_cast<std::size_t>(4 * nquant), ' ');
-      std::array<std::int64_t, 15> dimarray{}, start{};
-      dimarray.fill(1);
-      start.fill(1);
-      dimarray[0] = nquant;
-      vz::ftext<70> lname;
-      getv3cvc(axtun, hd, dimarray, nquant, 1, 4, 4, start, dimarray, false, lname, errmes, chars.data());
+    if (!har_files::file_has_header(axtun, hd)) {
+      // Auxiliary files without the statements' expressions: the report goes on without it, so
+      // that it still ends with the arithmetic error (not with the missing header).
+      say("\\\\n    (The expression being evaluated is not on the Auxiliary Table file.)");
+    } else {
+      char found = ' ';
+      std::int32_t numdim = 0, lenstrings = 0;
+      std::array<std::int64_t, 15> dims{};
+      std::int64_t total = 0;
+      tphabasicinfo basic;
+      hahmdv3(axtun, hd, true, false, true, 'c', found, numdim, dims, total, basic, lenstrings, errmes);
       if (vz::is_error(errmes)) return;
-      for (std::int32_t k = 0; k < nquant; ++k) tokens[static_cast<std::size_t>(k)] = chars.substr(4 * k, 4);
+      if (numdim != 1 || lenstrings != 4) {
+        internal("E-Unexpected NUMDIM or LenStrings", errmes);
+        return;
+      }
+      const auto nquant = static_cast<std::int32_t>(std::max<std::int64_t>(dims[0], 0));
+      std::vector<vz::ftext<4>> tokens(static_cast<std::size_t>(nquant));
+      if (nquant > 0) {
+        std::string chars(static_cast<std::size_t>(4 * nquant), ' ');
+        std::array<std::int64_t, 15> dimarray{}, start{};
+        dimarray.fill(1);
+        start.fill(1);
+        dimarray[0] = nquant;
+        vz::ftext<70> lname;
+        getv3cvc(axtun, hd, dimarray, nquant, 1, 4, 4, start, dimarray, false, lname, errmes, chars.data());
+        if (vz::is_error(errmes)) return;
+        for (std::int32_t k = 0; k < nquant; ++k) tokens[static_cast<std::size_t>(k)] = chars.substr(4 * k, 4);
+      }
+      if (displayed && type != "sm") show_failing_operands(tokens, hdtype, kind.kind, errmes);
+      say("\\\\n    Expression being evaluated is:\\\\n");
+      if (nquant > 0) show_tokens(nquant, vz::text_array(tokens), 1, nquant, e);
+      if (!statement_quantities(tokens, type, quantities, errmes)) return;
     }
-    if (displayed && type != "sm") show_failing_operands(tokens, hdtype, kind.kind, errmes);
-    say("\\\\n    Expression being evaluated is:\\\\n");
-    if (nquant > 0) show_tokens(nquant, vz::text_array(tokens), 1, nquant, e);
-    if (!statement_quantities(tokens, type, quantities, errmes)) return;
   }
   if (!quantities.empty()) {
     write_values(quantities, errmes);

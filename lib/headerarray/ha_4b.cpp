@@ -71,6 +71,28 @@ void io_failure(std::string_view routine, std::int32_t ios, std::int32_t unit, v
   }
 }
 
+// A count read from the file that the receiving array cannot hold: the file is not one the reader
+// can take (a damaged count, or a file made for something else). A user's error naming the file,
+// never the check of a program parameter.
+void array_too_large(std::string_view routine, std::int32_t unit, std::int32_t need, std::int32_t room,
+                     std::string_view dimnam) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  std::string what = "\\\\n %% An array on file '" + q.name + "' holds " + std::to_string(need) +
+                     " values where at most " + std::to_string(room) + " are expected";
+  if (!vz::trim_right(dimnam).empty()) what += " (" + std::string(vz::trim_right(dimnam)) + ")";
+  vz_output::vz_to_out_1('t', 0, what + ".\\\\n   The file is damaged or was not written for this use.");
+  termination::error_stop(routine, "E-Array on file larger than expected", user);
+}
+
+// Records of an array on file that do not fit together.
+void damaged_array(std::string_view routine, std::int32_t unit, std::string_view what) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  vz_output::vz_to_out_1('t', 0, "\\\\n %% An array on file '" + q.name + "' is damaged: " + std::string(what) + ".");
+  termination::error_stop(routine, "E-Damaged array on file", user);
+}
+
 void write_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr, const char* base, std::size_t es,
                  std::int32_t arrst, std::int32_t total, std::int64_t per, std::string_view prefix,
                  vz::errmes_t& errmes) {
@@ -154,40 +176,32 @@ void read_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr
     const std::size_t avail = (rec.size() - P - 12) / std::max<std::size_t>(es, 1);
     const std::int64_t k = std::min<std::int64_t>(fit, static_cast<std::int64_t>(avail));
     if (k > 0) std::memcpy(base + (q - 1) * static_cast<std::int64_t>(es), rec.data() + P + 12, static_cast<std::size_t>(k) * es);
-    tstlei(0, nhere, "E 1 210", errmes);
-    if (failed(routine, errmes)) return;
-    tstlei(nhere, rtotal, "E 1 220", errmes);
-    if (failed(routine, errmes)) return;
+    if (nhere < 0) return damaged_array(routine, unit, "a negative count of values in a record");
+    if (nhere > rtotal) return damaged_array(routine, unit, "a record with more values than the whole array");
     if (static_cast<std::int64_t>(avail) < nhere) {
       termination::error_stop(routine, "E-Record too short for its values", termination::read_err_id, std::nullopt, unit);
       return;
     }
-    if (has_prefix) {
-      tsteqc(std::string_view(rec.data(), P), filpb, "E 2 225", errmes);
-      if (failed(routine, errmes)) return;
-    }
+    if (has_prefix && std::string_view(rec.data(), P) != filpb)
+      return damaged_array(routine, unit, "a record without its leading blanks");
     if (first) {
       total = rtotal;
       if (by_name) {
-        incpar(last_of(total, arrst), dimarr, dimnam, errmes);
-      } else {
-        tstlei(last_of(total, arrst), dimarr, "E 3 240", errmes);
+        if (last_of(total, arrst) > dimarr) return array_too_large(routine, unit, last_of(total, arrst), dimarr, dimnam);
+      } else if (last_of(total, arrst) > dimarr) {
+        return array_too_large(routine, unit, last_of(total, arrst), dimarr, "");
       }
-      if (failed(routine, errmes)) return;
       first = false;
-    } else {
-      tsteqi(nrec, prev - 1, "E 2 230", errmes);
-      if (failed(routine, errmes)) return;
+    } else if (std::int64_t{nrec} != std::int64_t{prev} - 1) {
+      return damaged_array(routine, unit, "records of the array missing or out of order");
     }
-    tsteqi(rtotal, total, "E 4 250", errmes);
-    if (failed(routine, errmes)) return;
+    if (rtotal != total) return damaged_array(routine, unit, "records that disagree on the size of the array");
     sum += nhere;
     q += nhere;
     prev = nrec;
     if (nrec <= 1) break;
   }
-  tsteqi(static_cast<std::int32_t>(sum), total, "E 4 260", errmes);
-  failed(routine, errmes);
+  if (sum != total) return damaged_array(routine, unit, "fewer or more values than the array's size");
 }
 
 const char* bytes(const void* p) { return static_cast<const char*>(p); }
@@ -295,7 +309,7 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, cha
     if (std::string_view(rec.data(), P) != filpb) return stop("Header Corrupted: Non blanks at start");
     if (first) {
       total = rtotal;
-      incpar(last_of(total, arrst), dimarr, dimnam, errmes);
+      if (last_of(total, arrst) > dimarr) return array_too_large(routine, unit, last_of(total, arrst), dimarr, dimnam);
       first = false;
     } else if (std::int64_t{prev} != std::int64_t{nrec} + 1) {
       return stop("Header Corrupted: Records missing");

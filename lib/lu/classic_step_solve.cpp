@@ -106,23 +106,22 @@ void cpu_report(const char* what, float since, i32 y, i32 d, i32 s, const char* 
 
 // The old LU file's family and scaling records at the very first pass.
 void check_old_lu_file(bool use48, bool& scaleq, vz::errmes_t& errmes) {
-  vz::ftext<4> temp;
-  bool found48 = false, found28 = false, scal = false;
-  psfils(kvun1::envun, "MA48", temp, found48, errmes);
-  if (found48 && !use48) {
+  // In either write type of the file (Header Array headers or named records).
+  const lu_file_kind kind = lu_file_contents(kvun1::envun, errmes);
+  if (kind.ma48 && !use48) {
     say(" %% Old LU file comes from MA48. So please remove\\\\n \"M28 = yes ;\" from your Command file and rerun "
         "this.");
     stop(me, "E-LU from MA48 but asked to use MA28", termination::user_err_id, errmes);
   }
-  if (!found48) {
-    psfils(kvun1::envun, "MA28", temp, found28, errmes);
-    if (!found28) stop(me, "E-LU file problem", termination::prog_err_id, errmes);
+  if (!kind.ma48) {
+    // A file with the factors of neither family is not an LU file of this program's.
+    if (!kind.ma28) stop(me, "E-LU file holds no factors", termination::user_err_id, errmes);
     if (use48) {
       say(" %% Old LU file comes from MA28. So please add\\\\n \"M28 = yes ;\" to your Command file and rerun this.");
       stop(me, "E-LU from MA28 but asked to use MA48", termination::user_err_id, errmes);
     }
   }
-  psfils(kvun1::envun, "SCAL", temp, scal, errmes);
+  const bool scal = kind.scaled;
   if (scal && !scaleq) say("\\\\n (Will scale the equations since this was done when producing the LU file.)\\\\n");
   if (!scal && scaleq) say("\\\\n (Will not scale the equations since this happened when producing the LU file.)\\\\n");
   scaleq = scal;

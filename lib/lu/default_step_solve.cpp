@@ -64,15 +64,14 @@ constexpr std::string_view me = "KVSIM_VZ";
 // The old LU file's records "MA48" and "SCAL" at the first pass of the run
 // (scaleq follows the file's choice).
 void check_old_lu_file(bool& scaleq, vz::errmes_t& errmes) {
-  vz::ftext<4> temp;
-  bool found = false;
-  psfils(kvun1::envun, "MA48", temp, found, errmes);
-  if (!found) {
+  // In either write type of the file (Header Array headers or named records).
+  const lu_file_kind kind = lu_file_contents(kvun1::envun, errmes);
+  if (!kind.ma48) {
     say(" %% Old LU file is not from MA48. So please adjust");
     say("    \"M28\" flag in from your Command file and rerun this.");
     stop(me, "E-LU not from MA48", termination::user_err_id, errmes);
   }
-  psfils(kvun1::envun, "SCAL", temp, found, errmes);
+  const bool found = kind.scaled;
   if (found && !scaleq)
     say("\\\\n Scaling the equations since this was done when producing the LU "
         "file.)\\\\n");

@@ -42,23 +42,23 @@ bool ma48_factors_sound(i32 n, i32 lunz, const i32* keep, const i32* irn) {
   if (nb < 1 || nb > n) return false;
   if (!is_permutation(n, keep) || !is_permutation(n, keep + n)) return false;
   std::int64_t covered = 0;
-  std::int64_t prevstart = 1;
   for (i32 b = 1; b <= nb; ++b) {
     const i32 size = k(6LL * n + 3LL * b);
     if (size < 1) return false;
     covered += size;
-    if (b >= 2) {  // where the factors of block b start
-      const i32 start = k(6LL * n + 2 + 3LL * b);
-      if (start < prevstart || start > static_cast<std::int64_t>(lunz) + 1) return false;
-      prevstart = start;
-    }
   }
   if (covered != n) return false;
+  // The factors of the non-triangular blocks start at keep(6n+2), one past the entries of the blocks
+  // in block order (the analysis writes no other block's start).
   const std::int64_t end = static_cast<std::int64_t>(lunz) + 1;
-  if (!all_within(keep + 2LL * n, 2LL * n, 0, lunz)) return false;  // the L and U column pointers
+  const i32 factors = k(6LL * n + 2);
+  if (factors < 1 || factors > end) return false;
   if (!rising_within(keep + 4LL * n, n + 1, 1, end)) return false;  // diagonal-block entries
   if (!rising_within(keep + 5LL * n + 1, n + 1, 1, end)) return false;  // off-diagonal entries
-  return all_within(irn, lunz, 0, n);  // (the factors' own records hold counts and 0s among the rows)
+  if (k(5LL * n + 1) > factors) return false;
+  // Rows of the entries in block order; the factor records hold counts and positions among them,
+  // never more than there are entries.
+  return all_within(irn, factors - 1, 0, n) && all_within(irn + (factors - 1), end - factors, -lunz, lunz);
 }
 
 bool ma28_factors_sound(i32 n, const i32 idisp[2], const i32* icn, const i32* ikeep) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headerarray/header_records.hpp"
 #include "closure/environment_file.hpp"
 #include "closure/variable_list_headers.hpp"
 #include "core/ftext.hpp"
@@ -48,7 +49,7 @@ bool write_failed(const char* routine, i32 unit, i32 ios, vz::errmes_t& errmes) 
 }
 
 bool put_name(const char* routine, i32 unit, std::string_view name, vz::errmes_t& errmes) {
-  return !write_failed(routine, unit, vz::io::write_record(unit, name.data(), 4), errmes);
+  return !write_failed(routine, unit, vz::header_records::put_rec(unit, std::string_view(name.data(), 4)), errmes);
 }
 
 // A counter record: four blanks and one 4-byte value.
@@ -56,7 +57,7 @@ bool put_counter(const char* routine, i32 unit, const void* value, vz::errmes_t&
   char rec[8];
   std::memcpy(rec, blanks, 4);
   std::memcpy(rec + 4, value, 4);
-  return !write_failed(routine, unit, vz::io::write_record(unit, rec, 8), errmes);
+  return !write_failed(routine, unit, vz::header_records::put_rec(unit, std::string_view(rec, 8)), errmes);
 }
 
 // Reads a counter record; a record that is not one is a damaged file.
@@ -249,6 +250,18 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
   vz::ftext<4> tmp;
   vz::ftext<70> ln;
   auto damaged = [&](const char* text) { termination::stop(me, text, user, errmes); };
+  // A count from the file that the arrays of this run cannot hold: the file was made for another
+  // left-hand side, or is damaged. A user's error, never the check of a program parameter.
+  auto fits = [&](std::int64_t need, i32 room, std::string_view what) {
+    if (need <= room) return true;
+    vz::io::inquiry q;
+    vz::io::inquire_unit(oldnvu, q);
+    say("\\\\n %% The LU file '" + q.name + "' holds " + std::to_string(need) + " entries of " + std::string(what) +
+        " where this run has room for " + std::to_string(room) + ".\\\\n   It was made for another model or closure, "
+        "or is damaged.");
+    termination::stop(me, "E-LU file does not fit this left-hand side", user, errmes);
+    return false;
+  };
   if (ha) {
     use48 = har_files::file_has_header(oldnvu, "MA48");
   } else {
@@ -260,11 +273,11 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
     i32 lunz = 0, nkeep = 0;
     if (ha) {
       lunz = header_count(oldnvu, "MA48", true, errmes);
-      incpar(lunz, mmnz48, dnam48, errmes);
+      if (!fits(lunz, mmnz48, dnam48)) return;
       if (header_count(oldnvu, "IR48", true, errmes) != lunz) return damaged("N2 /= lunz ");
       nkeep = header_count(oldnvu, "IK48", true, errmes);
       if (nkeep <= 6 * n + 4 || nkeep > 9 * n + 2) return damaged("E-NIKeep1Read error");
-      incpar(nkeep, dkeep1, dnamkp, errmes);
+      if (!fits(nkeep, dkeep1, dnamkp)) return;
       i32 nr = 0, nc = 0;
       getrvn(oldnvu, "MA48", a, mmnz48, 1, nr, nc, ln, errmes);
       getivn(oldnvu, "IR48", irn, mmnz48, 1, nr, nc, ln, errmes);
@@ -273,7 +286,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
     } else {
       if (!get_counter(me, oldnvu, &lunz, errmes)) return;
       if (lunz < 0) return damaged("N3 /= lunz ");
-      incpar(lunz, mmnz48, dnam48, errmes);
+      if (!fits(lunz, mmnz48, dnam48)) return;
       i32 n3 = 0, n2 = 0;
       if (next_block_total(me, oldnvu, errmes) != lunz) return damaged("N3 /= lunz ");
       r1r1bd(oldnvu, mmnz48, dnam48, a, 1, n3, blanks, tmp, errmes);
@@ -283,7 +296,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
       if (n2 != lunz) return damaged("N2 /= lunz ");
       nkeep = next_block_total(me, oldnvu, errmes);
       if (nkeep <= 6 * n + 4 || nkeep > 9 * n + 2) return damaged("E-NIKeep1Read error");
-      incpar(nkeep, dkeep1, dnamkp, errmes);
+      if (!fits(nkeep, dkeep1, dnamkp)) return;
       r1i1bd(oldnvu, dkeep1, dnamkp, ikeep1, 1, nkeep, blanks, tmp, errmes);
     }
     idisp[1] = lunz;
@@ -303,7 +316,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
       i32 nr = 0, nc = 0;
       getivn(oldnvu, "MA28", idisp, 2, 1, nr, nc, ln, errmes);
       if (idisp[1] < 0) return damaged("N2 /= idisp(2) ");
-      incpar(llicn + idisp[1] - lhscst + 1, llicn, name1, errmes);
+      if (!fits(std::int64_t{llicn} + idisp[1] - lhscst + 1, llicn, name1)) return;
       if (all) {
         n3 = header_count(oldnvu, "AE28", true, errmes);
         if (n3 != idisp[1]) return damaged("N2 /= idisp(2) ");
@@ -322,7 +335,7 @@ void pzrlu(i32 oldnvu, std::string_view action, i32 nendog, i32 idisp[2], i32 ll
       if (!get_counter(me, oldnvu, &idisp[0], errmes)) return;
       idisp[1] = next_block_total(me, oldnvu, errmes);
       if (idisp[1] < 0) return;
-      incpar(llicn + idisp[1] - lhscst + 1, llicn, name1, errmes);
+      if (!fits(std::int64_t{llicn} + idisp[1] - lhscst + 1, llicn, name1)) return;
       vzrew(oldnvu, errmes);
       posfil(oldnvu, "MA28", tmp, errmes);
       i32 again = 0;

@@ -288,6 +288,14 @@ bool header_field(const std::string& line, std::size_t a, std::size_t b, std::in
   return true;
 }
 
+// A creation date of the manual as the file gives it: eight digits, a month 01 to 12, a day 01 to
+// 31. Any other value makes the file a corrupt one (it is then not used).
+bool date_of_manual(std::int32_t date) {
+  if (date < 10000101 || date > 99991231) return false;
+  const std::int32_t month = date / 100 % 100, day = date % 100;
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 template <std::size_t N>
 void store_padded(std::array<char, N>& e, std::string_view s) {
   std::memset(e.data(), ' ', N);
@@ -344,7 +352,7 @@ void vzreadhtmmanrefs(bool& readok, vz::errmes_t& errmes) {
     if (!fields_ok) {
       termination::error_stop(me, errmes.view(), termination::read_err_id, std::int32_t{5010}, src.unit());
       stopped = true;
-    } else if (count <= mmnmanref) {
+    } else if (count >= 0 && count <= mmnmanref && date_of_manual(date)) {
       htm_nmanref = count;
       htm_manref_creation_date = date;
       bool rows_ok = true;

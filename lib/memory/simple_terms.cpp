@@ -204,6 +204,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     cstride[k] = stride;
     stride *= values.dimarray[k];
   }
+  const bool of_coefficient = t.type == "cf";
   std::int32_t rwn = 0;
   for (i[0] = 1; i[0] <= ls[0]; ++i[0])
     for (i[1] = 1; i[1] <= ls[1]; ++i[1])
@@ -217,7 +218,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                 for (i[7] = 1; i[7] <= ls[7]; ++i[7]) {
                   const auto arg = [&](std::int32_t p) { return p > 0 ? i[static_cast<std::size_t>(slot_of(p))] : -p; };
                   float x = constant;
-                  if (t.type == "cf") {
+                  if (of_coefficient) {
                     std::int64_t at = 0;
                     for (std::size_t k = 0; k < t.cipos.size(); ++k) {
                       cpos[k] = arg(t.cipos[k]);

@@ -47,19 +47,14 @@ bool write_record(std::int32_t unit, std::int32_t length, const char* bytes, std
   return write_all(unit, &length, 4) && write_all(unit, bytes, n) && write_all(unit, &length, 4);
 }
 
-// A new temporary section file on a free unit, opened as a byte stream.
+// A new temporary section file on a free unit, opened as a byte stream: the file is made on the
+// unit (never an existing one) and written through it.
 bool open_section(std::int32_t& unit, vz::errmes_t& errmes) {
   vzunit("new", unit, errmes);
   vz::ftext<512> name;
-  vzlahtmn("taxs", name, errmes);
-  std::int32_t acrecl = 0;
-  bool opened = false;
-  opseq(unit, name.view(), "new", "stream", 0, acrecl, opened, errmes);
-  if (!opened) {
-    errmes = "E-Unable to open essential file " + std::string(name.trimmed());
-    termination::error_stop(routine, errmes.view(), termination::user_err_id);
-  }
-  return opened;
+  if (!vzlahtmn_unit("taxs", unit, name, errmes)) return false;
+  termination_types::add_file_handle(unit, "AXS split", "delete", name.trimmed());
+  return true;
 }
 
 }  // namespace

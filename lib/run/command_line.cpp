@@ -137,6 +137,8 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     std::string key;  // "log", "lon", "sti", "cmf", "in", "out" or empty for an extra word
     if (dash && (k4 == "log " || k4 == "lon " || k4 == "sti " || k4 == "cmf ")) {
       key = std::string(k4.substr(0, 3));
+      // "-lon" (LOG only) keeps the terminal silent as "-los" does: nothing of the run goes there.
+      if (key == "lon") silent = true;
     } else if (dash && k4 == "los ") {
       key = "lon";
       word = "-lon";

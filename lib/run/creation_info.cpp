@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "headerarray/header_records.hpp"
 #include "core/clocks.hpp"
 #include "core/consistency_checks.hpp"
 #include "headerarray/ha_4b.hpp"
@@ -88,10 +89,10 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype,
       break;
     }
     case 'u': {
-      ios = vz::io::write_record(unit, "CREI", 4);
+      ios = vz::header_records::put_rec(unit, "CREI");
       std::string rec(4, ' ');
       for (const auto& x : c) rec += x.view();
-      if (ios == 0) ios = vz::io::write_record(unit, rec.data(), rec.size());
+      if (ios == 0) ios = vz::header_records::put_rec(unit, rec);
       break;
     }
     default:

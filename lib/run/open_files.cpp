@@ -1,6 +1,7 @@
 #include "run/open_files.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "run/answers.hpp"
@@ -131,10 +132,15 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
       }
     }
   }
+  if (!openok && vzcvnm::convch == 'y') {
+    // The converted copy serves only this opening.
+    std::error_code ec;
+    std::filesystem::remove(std::string(vzcvnm::convnm.trimmed()), ec);
+  }
   if (openok) {
     if (vzcvnm::convch == 'y') {
       std::int32_t u = unit;
-      vzunit("tempcopy", u, errmes);
+      vzuni2("tempcopy", u, "      ", errmes);
       vz::ftext<1> answer;
       vzuni2("tempc?", u, answer, errmes);
       if (answer != "y")

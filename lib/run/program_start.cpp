@@ -115,18 +115,22 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     const std::string_view word =
         vz::trim_right(std::string_view(arg).substr(0, std::min<std::size_t>(512, arg.size())));
     if (!word.starts_with("--trace") || vz_callinfo::trace_level(word)) continue;
-    vz_output::say("\\\\n %% Processing command line. The word '", word,
-                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number.");
+    const std::string shown = word.size() <= 60 ? std::string(word) : std::string(word.substr(0, 60)) + "...";
+    vz_output::say("\\\\n %% Processing command line. The word '", shown,
+                   "' is not a trace level.\\\\n  It has to be --trace=<level>, the level a whole number from 1 to ",
+                   std::to_string(vz_callinfo::max_trace_level), ".");
     termination::stop("VZSTRT", "E-cmd has to be --trace=info_level", termination::user_err_id, errmes);
     return;
   }
   vzpncd(errmes);
+  // This build's compiler; the files the run writes carry the compiler code that later runs
+  // compare with theirs.
   vz::ftext<6> code;
   vzccmp(code, errmes);
   vz::ftext<50> ver;
   vzccver(ver, errmes);
-  const vz::ftext<50> joined(std::string(code.view()) + std::string(ver.view()));
-  vz_output::vz_to_out('t', 0, " ", vz::options::compiler_caption, " = ", joined.trimmed());
+  vz_output::vz_to_out('t', 0, " ", vz::options::compiler_caption, " = ", ver.trimmed(),
+                       " (compiler code in the files it writes: ", code.trimmed(), ")");
   vz_echo_omp_info(errmes);
   vz_echo_svn_rev();
   vzeopsys(errmes);

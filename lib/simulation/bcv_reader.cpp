@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -16,6 +17,16 @@
 #include "equations/set_headers.hpp"
 
 namespace {
+
+// Stops on a BCV file whose tables do not agree with each other or with its counts: the user's file,
+// not a fault of the program.
+void damaged_file(std::int32_t unit, std::string_view what, vz::errmes_t& errmes) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  vz_output::vz_to_out_1('t', 0, "\\\\n %% The BCV file '" + q.name + "' cannot be used:\\\\n   " + std::string(what) +
+                                     "\\\\n Rerun this, creating the Equations and BCV files from scratch.");
+  termination::stop("KVRTB1", "E-Incompatible BCV file", termination::user_err_id, errmes);
+}
 
 // Reads an integer header of at most rows entries into a (one column) and gives the count read.
 std::int32_t read_ints(std::int32_t unit, std::string_view header, std::int32_t* a, std::int32_t rows,
@@ -54,6 +65,7 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
   std::int32_t nmstf = 0, numssf = 0;
   hahmd1(bcvun, "SSZ ", nmstf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
+  // The caller's counts come from these same headers.
   if (nmstf != numstf || numssf != numss) return termination::stop("KVRTB1", "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
   // The tables must hold what the file has (the caller enlarges them beforehand).
   if (numstf > mmnst || numstf > tempszub.size() || numss > mmnss || dxinc6::nssmp > dxinc6::dssmp)
@@ -85,16 +97,19 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
 
   std::int32_t n1 = 0;
   rhmd1h(bcvun, "ELST", n1, errmes);
-  if (n1 != numstf) return termination::stop("KVRTB1", "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
+  if (n1 != numstf) return damaged_file(bcvun, "its table of stored element names does not cover every set.", errmes);
   vz::ftext<70> lname;
   std::int32_t nread = 0, clen = 0;
   getcvn(bcvun, "ELST", stelst, mmnst, 1, nread, clen, lname, errmes);
-  if (nread != numstf) return termination::stop("KVRTB1", "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
+  if (nread != numstf) return damaged_file(bcvun, "its table of stored element names does not cover every set.", errmes);
 
   std::int64_t total = 0;
-  for (std::int32_t s = 1; s <= numstf; ++s)
+  for (std::int32_t s = 1; s <= numstf; ++s) {
+    if (ssz(s) < 0) return damaged_file(bcvun, "a set has a negative size.", errmes);
     if (stelst(s) == "k") total += ssz(s);
-  if (total < 0 || total > std::numeric_limits<std::int32_t>::max()) return termination::stop("KVRTB1", "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
+  }
+  if (total > std::numeric_limits<std::int32_t>::max())
+    return damaged_file(bcvun, "its sets hold more elements than a model can.", errmes);
   neltf = static_cast<std::int32_t>(total);
   restore();
 }

@@ -52,9 +52,30 @@ float expected_of(char test, char vpq, bool percentage, float level) {
   return percentage ? shock_percent : level / 100.0F;
 }
 
+// What a job prints goes where the run's own output goes (to the LOG only in a run with
+// "-los"): it is caught in a file of the system's temporary folder and passed on when the job ends.
+struct caught_output {
+  std::string path = vzjobs::new_job_output_file();
+  caught_output() = default;
+  ~caught_output() {
+    const std::string text = vzjobs::take_job_output(path);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      std::string line = text.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty() && line.front() == ' ') line.erase(0, 1);  // the job's own leading blank
+      say(line.empty() ? std::string(" ") : line);
+    }
+  }
+  caught_output(const caught_output&) = delete;
+  caught_output& operator=(const caught_output&) = delete;
+};
+
 int run_by_spawning(const job& j) {
   std::int32_t thread = 0, process = 0;
-  if (vzjobs::vzlaunchjob(j.argv, j.workdir.empty() ? std::string(" ") : j.workdir, 0, thread, process) != 0)
+  const caught_output output;
+  if (vzjobs::vzlaunchjob(j.argv, j.workdir.empty() ? std::string(" ") : j.workdir, 0, thread, process,
+                          output.path) != 0)
     return -1;
   const double start = vz::os::wall_seconds();
   vz::errmes_t own;

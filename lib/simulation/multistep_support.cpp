@@ -1,6 +1,7 @@
 #include "simulation/multistep_support.hpp"
 
 #include <algorithm>
+#include <cfenv>
 #include <cstring>
 
 #include "closure/component_list_headers.hpp"
@@ -55,6 +56,9 @@ std::int32_t result_components() {
 
 bool component_check(std::int32_t b, std::int32_t cmpno, std::string_view line1, std::string_view line2,
                      vz::errmes_t& errmes) {
+  // The usual path, taken for every component: no problem flag is raised, so there is nothing to
+  // report (the check below would find nothing).
+  if (std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID) == 0) return false;
   const naming n = result_naming();
   bool fatal = false;
   vzapsc(false, b, cmpno, line1, line2, n.mmnbvc, n.numbvc, n.bvcnam, n.bvcnin, n.dbvcsn, n.bvcstn, n.mmnst, n.stelst,

@@ -207,6 +207,8 @@ void kxsga(std::string_view igtype, char which, std::int32_t cvno, bool ckastp, 
     }
   } else {
     const xtoken first = r.peek();
+    // Without arguments the end checks mark the token after the name.
+    if (r.last_sttok <= 0) r.last_sttok = first.sttok;
     if (!first.op("(")) {
       if (first.type == 'e') syer = true;
     } else {

@@ -627,7 +627,11 @@ void kvpe3t(std::string_view caller, std::string_view igtype, const xstatement& 
   vz::statements::token_records recs(50);
   write_result r;
   bool eof = false;
+  const std::int32_t syntax_errors = kxsdec::nsyer;
   kxsrwd(igtype, recs, r, eof, st, errmes);
+  // A statement that ends before it is complete (an unclosed quote, say) has been reported as a
+  // syntax error of the user's Command file; the run stops with the others at their end.
+  if (eof && kxsdec::nsyer > syntax_errors) return;
   if (eof) vz::statements::stop_and_abandon("KVPE3T", "E-EOF encountered", termination::prog_err_id, errmes);
   if (!kxpflags::semok) return;
   igtbn(numigo) = r.entry;

@@ -14,28 +14,34 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "models/agrolat/equation_support.hpp"
+#include "models/shared/phase_scratch.hpp"
 
 namespace agrolat_equations {
 
-// The quantities Q of every cell (g, l), each worked out when first asked for.
+// The quantities Q of every cell (g, l), each worked out when first asked for, in the scratch
+// memory of the equations phase.
 template <class Q>
 class cell_cache {
  public:
-  cell_cache() : n6_(set_size_of(6)), cells_(static_cast<std::size_t>(n6_) * static_cast<std::size_t>(set_size_of(7))) {}
+  cell_cache()
+      : n6_(set_size_of(6)),
+        room_(equation_scratch().take<Q>(static_cast<std::size_t>(n6_) * static_cast<std::size_t>(set_size_of(7)))) {}
   const Q& at(I g, I l) {
-    auto& x = cells_[static_cast<std::size_t>((l - 1) * n6_ + g - 1)];
-    if (!x) x.emplace(Q::of(g, l));
-    return *x;
+    const auto k = static_cast<std::size_t>((l - 1) * n6_ + g - 1);
+    if (room_.marks[k] != room_.generation) {
+      room_.values[k] = Q::of(g, l);
+      room_.marks[k] = room_.generation;
+    }
+    return room_.values[k];
   }
 
  private:
   I n6_;
-  std::vector<std::optional<Q>> cells_;
+  phase_scratch::room<Q> room_;
 };
 
 // The quantities Q of a cell with those of water source S (31 surface, 32 ground):
@@ -89,9 +95,9 @@ void grid_terms(const submatrix_site& site, const equation_call& call, First fir
 template <class Q, class Value>
 void mapped_terms(const submatrix_site& site, const equation_call& call, std::int32_t mapping, Value value) {
   const auto map = mapping == 1 ? c<1>() : c<3>();
-  cell_cache<Q> cells;
+  // Every cell (g, l) is asked for once, in row (region of g, l): no cache.
   cell_rows(site, call, kxkvcom1::ncp(site.variable), mapping, [&](auto&& candidate, std::span<const I> row_cells, I l) {
-    for (const I g : row_cells) candidate(g, map(g), [&] { return value(cells.at(g, l), g); });
+    for (const I g : row_cells) candidate(g, map(g), [&] { return value(Q::of(g, l), g); });
   });
 }
 

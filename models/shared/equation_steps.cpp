@@ -9,6 +9,7 @@
 #include "core/vz_output.hpp"
 #include "formulas/submatrix_handover.hpp"
 #include "model/dxinc1.hpp"
+#include "models/shared/phase_scratch.hpp"
 
 namespace vz::generated {
 
@@ -29,6 +30,7 @@ void run_blocks(std::span<const block_step> blocks, vz::pass_arguments& pass, vz
       }
     }
   }
+  equation_scratch().release();
 }
 
 bool equation_phase_sound(const vz::pass_arguments& pass, vz::errmes_t& errmes) {

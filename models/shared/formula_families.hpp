@@ -15,7 +15,10 @@
 // it is (map1).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/farray.hpp"
 #include "models/shared/formula_frame.hpp"
@@ -35,28 +38,63 @@ void cell_share(const formula_site& site, const formula_call& call, const lhs<fl
   });
 }
 
+// The elements k of a set (1 to its size) that a set mapping sends to each value v, ascending: a
+// SUM over the elements that the mapping sends to v adds the same terms in the same order as
+// sum_where with the condition map(k) = v, without testing every element for every v.
+class elements_by_value {
+ public:
+  elements_by_value(mapping_view map, std::int32_t set) {
+    const std::int32_t n = set_size(set);
+    std::int32_t top = 0;
+    for (std::int32_t k = 1; k <= n; ++k) top = std::max(top, map(k));
+    start_.assign(static_cast<std::size_t>(top) + 2, 0);
+    for (std::int32_t k = 1; k <= n; ++k)
+      if (map(k) >= 1) ++start_[static_cast<std::size_t>(map(k)) + 1];
+    for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
+    elements_.resize(static_cast<std::size_t>(start_.back()));
+    std::vector<std::int32_t> next(start_.begin(), start_.end() - 1);
+    for (std::int32_t k = 1; k <= n; ++k)
+      if (map(k) >= 1) elements_[static_cast<std::size_t>(next[static_cast<std::size_t>(map(k))]++)] = k;
+  }
+  std::span<const std::int32_t> of(std::int32_t v) const {
+    if (v < 1 || static_cast<std::size_t>(v) + 1 >= start_.size()) return {};
+    const auto a = static_cast<std::size_t>(start_[static_cast<std::size_t>(v)]);
+    const auto b = static_cast<std::size_t>(start_[static_cast<std::size_t>(v) + 1]);
+    return std::span<const std::int32_t>(elements_).subspan(a, b - a);
+  }
+
+ private:
+  std::vector<std::int32_t> start_, elements_;
+};
+// SUM(k in elements: term(k)), in their order, accumulated in double from 0 (as sum_where).
+template <class Term>
+double sum_of(std::span<const std::int32_t> elements, Term&& term) {
+  double acc = 0.0;
+  for (const std::int32_t k : elements) acc += static_cast<double>(term(k));
+  return acc;
+}
+
 // Out(m) = SUM(l in regimes: SUM(g in cells where map(g) = m: X(g, l))): the inner sum completed for
 // each l before it is added.
 inline void market_total(const formula_site& site, const formula_call& call, const lhs<float>& out, mapping_view map,
                          real_view x, std::int32_t cells, std::int32_t regimes) {
+  const elements_by_value by_market(map, cells);
   each(site, call, out, [&](formula_frame&, std::int32_t m) {
-    return sum(regimes, [&](std::int32_t l) {
-      return sum_where(cells, [&](std::int32_t g) { return map(g) == m; }, [&](std::int32_t g) { return x(g, l); });
-    });
+    return sum(regimes, [&](std::int32_t l) { return sum_of(by_market.of(m), [&](std::int32_t g) { return x(g, l); }); });
   });
 }
 // Out(r) = SUM(m in domain where map(m) = r: X(m)).
 inline void mapped_total(const formula_site& site, const formula_call& call, const lhs<float>& out, mapping_view map,
                          real_view x, std::int32_t domain) {
-  each(site, call, out, [&](formula_frame&, std::int32_t r) {
-    return sum_where(domain, [&](std::int32_t m) { return map(m) == r; }, [&](std::int32_t m) { return x(m); });
-  });
+  const elements_by_value by_value(map, domain);
+  each(site, call, out, [&](formula_frame&, std::int32_t r) { return sum_of(by_value.of(r), [&](std::int32_t m) { return x(m); }); });
 }
 // Out(r, l) = SUM(g in domain where map(g) = r: X(g, l)), the loop over l outer.
 inline void by_mapping(const formula_site& site, const formula_call& call, const lhs<float>& out, mapping_view map,
                        real_view x, std::int32_t domain) {
+  const elements_by_value by_value(map, domain);
   each(site, call, out, [&](formula_frame&, std::int32_t r, std::int32_t l) {
-    return sum_where(domain, [&](std::int32_t g) { return map(g) == r; }, [&](std::int32_t g) { return x(g, l); });
+    return sum_of(by_value.of(r), [&](std::int32_t g) { return x(g, l); });
   });
 }
 

@@ -458,4 +458,31 @@ TEST_F(SolutionFile, CountOnlyAndErrors) {
   EXPECT_TRUE(has("E-More condensed variables on the file than room for them"));
 }
 
+TEST_F(SolutionFile, FileOfNamedRecordsIsTheUsersError) {
+  // A Solution file written as named records (debug switch 184) carries its closure in another
+  // form: the reader of the Header Array headers refuses it as the user's file, naming it.
+  vz::errmes_t e;
+  std::int32_t u = 0;
+  vzunit("new", u, e);
+  bool ok = false;
+  opflpn(u, "s.sl4", "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  vz::ftext<2> wt = "4b";
+  vzflwt("wr", u, wt, e);
+  clseq(u, "keep", e);
+  vzunit("end", u, e);
+  EXPECT_EQ(exit_code_of([&] {
+              std::int32_t r = 0;
+              vz::errmes_t e2;
+              vzunit("new", r, e2);
+              bool opened = false;
+              opflpn(r, "s.sl4", "old", "unformatted", opened, e2);
+              rdensl(r, false, numcvcfile, 0, 10, cmplst, model, versn, modid, names, sizes, excmp, endcmp, 20,
+                     "MMLIST", texlst, exlst, tndlst, endlst, false, e2);
+            }),
+            1);
+  EXPECT_TRUE(has("E-Can only read HA Solution file"));
+  EXPECT_TRUE(has("'s.sl4'"));
+}
+
 }  // namespace

@@ -88,15 +88,33 @@ TEST_F(ShockPartition, CompoundingUnderDebugSwitch43) {
   EXPECT_NEAR(p, 10.0F, 1e-4);  // 1.1 * 1.1 = 1.21
 }
 
-TEST_F(ShockPartition, MinusTwoHundredOverFourStepsStopsAtPassThree) {
+// A shock below -100 per cent asks for a negative levels value: the run stops and says so, for
+// every split of the shock into passes (-200 over 4 steps would pass through zero at pass 3; -150
+// over 2 steps would not, but end at a negative value all the same). One Johansen step is left.
+TEST_F(ShockPartition, BelowMinusOneHundredSaysTheLevelWouldBeNegative) {
   const variables v("p");
-  EXPECT_EQ(exit_code_of([&] { pass(v, {-200.0F}, 1, 4); }), 1);
-  EXPECT_TRUE(has("would result in that variable being exactly zero (in\n   levels) after 2 passes of the 4-pass "
-                  "simulation.")) << out();
-  EXPECT_TRUE(has("percentage-change variable on pass number 3."));
-  EXPECT_TRUE(has("To rectify this, either change the number of passes"));
-  EXPECT_FALSE(has("midpoint method rather than Gragg's method"));
-  EXPECT_TRUE(has("E-Will not be able to partition shock"));
+  struct split {
+    float shock;
+    std::int32_t nstep, nsint;
+    const char* method;
+  };
+  for (const split& c : {split{-200.0F, 4, 1, "euler"}, split{-150.0F, 2, 1, "euler"}, split{-100.5F, 1, 2, "euler"},
+                         split{-101.0F, 1, 1, "gragg"}}) {
+    SCOPED_TRACE(c.shock);
+    vz::state::reset_all();
+    clear_output();
+    cpch1::meth0 = c.method;
+    EXPECT_EQ(exit_code_of([&] { pass(v, {c.shock}, 1, c.nstep, 1, c.nsint); }), 1);
+    EXPECT_TRUE(has("per cent to one of the components of 'v1'\n   would make the levels value of that variable "
+                    "negative")) << out();
+    EXPECT_TRUE(has("E-Shock would make a levels value negative"));
+    EXPECT_FALSE(has("change the shock slightly"));
+  }
+  vz::state::reset_all();
+  clear_output();
+  cpch1::meth0 = "euler";
+  EXPECT_FLOAT_EQ(pass(v, {-200.0F}, 1, 1)[0], -200.0F);
+  EXPECT_FALSE(has("negative"));
 }
 
 TEST_F(ShockPartition, MinusOneHundredPassesEulerButNotGraggsLastPass) {
@@ -115,11 +133,13 @@ TEST_F(ShockPartition, MinusOneHundredPassesEulerButNotGraggsLastPass) {
 
 TEST_F(ShockPartition, ZeroDuringALaterSubintervalNamesIt) {
   const variables v("p");
-  // 2 subintervals of 3 steps: J = 600 + (3 (i - 1) + j - 1) v is 0 for v = -150 at i = 2, j = 2.
-  EXPECT_EQ(exit_code_of([&] { pass(v, {-150.0F}, 1, 3, 1, 2); }), 1);
+  cpch1::meth0 = "gragg";
+  // 2 subintervals of 3 Gragg steps (4 passes): J = 600 + (3 (i - 1) + j - 1) v is 0 for v = -100 at
+  // i = 2, j = 4.
+  EXPECT_EQ(exit_code_of([&] { pass(v, {-100.0F}, 1, 3, 1, 2); }), 1);
   EXPECT_TRUE(has("during subinterval number 2,\n")) << out();
-  EXPECT_TRUE(has("  after 1 passes of the 3-pass simulation."));
-  EXPECT_TRUE(has("on pass number 2."));
+  EXPECT_TRUE(has("  after 3 passes of the 4-pass simulation."));
+  EXPECT_TRUE(has("on pass number 4."));
 }
 
 TEST_F(ShockPartition, GraggCloseToZeroWithFourStepsButNotEight) {

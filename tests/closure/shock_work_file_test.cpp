@@ -194,8 +194,11 @@ TEST_F(ShockWorkFile, TooSmallAShockArrayStopsTheRead) {
   std::int32_t u = open("run.swk", "new");
   vz::write_shock_work_file(u, e);
   std::vector<float> back(9999);
-  EXPECT_EQ(exit_code_of([&] { vz::read_shock_values(u, "SHOC", 9999, back, e); }), 4);
+  // A count on the file larger than the array is the file's fault (the file is named), never the
+  // check of a program parameter.
+  EXPECT_EQ(exit_code_of([&] { vz::read_shock_values(u, "SHOC", 9999, back, e); }), 1);
   EXPECT_NE(out().find("MMSHK"), std::string::npos) << out();
+  EXPECT_NE(out().find("'run.swk'"), std::string::npos) << out();
 }
 
 TEST_F(ShockWorkFile, RewriteOfTheLastBlockCutsOffWhatFollowedIt) {

@@ -47,7 +47,10 @@ TEST_F(AccessTest, WordsOfAStatement) {
   EXPECT_EQ(next, 15);
   cmgnwc(2, 1, 3, w, next, e);
   EXPECT_EQ(vz::trim_right(w), "\"my data.har\"");
-  EXPECT_EQ(exit_code_of([&] { cmgnwc(1, 1, 4, w, next, e); }), 4);
+  // A statement of the user's that ends before the word its reader needs: the user's error, shown.
+  EXPECT_EQ(exit_code_of([&] { cmgnwc(1, 1, 4, w, next, e); }), 1);
+  EXPECT_NE(out().find(" method = euler ;\n"), std::string::npos) << out();
+  EXPECT_NE(out().find(" %% This statement ends before a word that it needs."), std::string::npos);
   EXPECT_NE(out().find("E-Word not found"), std::string::npos);
 }
 

@@ -429,7 +429,7 @@ TEST_F(OptionStatementsTest, ServantLogWhateverTheStatements) {
   char logch = ' ';
   std::int32_t logun = 0;
   vzlog(logch, logun, errmes);
-  EXPECT_EQ(logch, 'b');
+  EXPECT_EQ(logch, 'l');  // its LOG only: nothing of a servant reaches the terminal
   vz::io::close(logun);
   EXPECT_TRUE(std::filesystem::exists(dir() / "servant.log"));
   EXPECT_FALSE(std::filesystem::exists(dir() / "other.log"));

@@ -134,10 +134,10 @@ TEST_P(Programs, JohansenRunNeedsNoIntermediateVersions) {
   EXPECT_EQ(dxinc5::nmstsl, 1);
   EXPECT_EQ(dxinc5::mstsl[1], 1);
   EXPECT_NE(out().find("(Using Johansen's method.)"), std::string::npos);
-  // The "steps" statement stays unread; no data file gets intermediate versions.
+  // The "steps" statement is checked but not used; no data file gets intermediate versions.
   std::int32_t steps = 0;
   cmgnck("steps =", steps, e);
-  EXPECT_NE(steps, 0);
+  EXPECT_EQ(steps, 0);
   for (std::int32_t i = 1; i <= numfl; ++i)
     for (std::int32_t k = 3; k <= 9; ++k) EXPECT_TRUE(afn(i, k).blank());
   EXPECT_FALSE(kvlg1::dwkop);

@@ -226,7 +226,17 @@ TEST_F(ParameterTest, MarkersAreReplacedFromTheCommandLine) {
   EXPECT_EQ(out().find("No such parameters"), std::string::npos);
   vz::state::reset_all();
   clear_output();
-  EXPECT_EQ(read_lines("shock x = <p2> ;\n"), "shock x =  ;\n");
+  // A parameter that no "-p2=" sets is removed where it does not matter, in a comment; in a
+  // statement it is the user's error, named.
+  EXPECT_EQ(read_lines("shock x = 1 ; ! <p2> not used\n"), "shock x = 1 ; !  not used\n");
+  vz::state::reset_all();
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] { read_lines("x = 1 ;\nupdated file LANDDATA = <p2>.upd ;\n"); }), 1);
+  EXPECT_NE(out().find("%% The Command file uses the parameter <p2>, but no \"-p2=\" on the command line gives its value."),
+            std::string::npos)
+      << out();
+  EXPECT_NE(out().find("updated file LANDDATA = <p2>.upd ;"), std::string::npos);
+  EXPECT_NE(out().find("(E-Command-file parameter <p2> not set on command line)"), std::string::npos);
   vz::state::reset_all();
   param(1, "b");
   EXPECT_EQ(read_lines("file a = <p1>.har ; ! uses <p1>\n"), "file a = b.har ; ! uses b\n");

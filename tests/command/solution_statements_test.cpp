@@ -53,8 +53,9 @@ std::vector<statements_case> cases() {
       {"a count of 0", "method = euler ;\nsteps = 0 ;\n", none, 1, "E-number of steps at least 1", nothing},
       {"two steps statements", "method = euler ;\nsteps = 2 ;\nsteps = 4 ;\n", none, 1, "E-Two 'STEPS =' statements",
        nothing},
-      {"johansen leaves steps and subintervals unread", "method = johansen ;\nsteps = 4 ;\nsubintervals = 3 ;\n", none,
-       0, "(Using Johansen's method.)",
+      // Johansen's method checks the steps and subintervals statements but does not use them.
+      {"johansen checks steps and subintervals but does not use them",
+       "method = johansen ;\nsteps = 4 ;\nsubintervals = 3 ;\n", none, 0, "(Using Johansen's method.)",
        [](const kvondf_settings& s) {
          EXPECT_EQ(counts(), (V{1}));
          EXPECT_EQ(dxinc1::method, "euler");
@@ -63,8 +64,16 @@ std::vector<statements_case> cases() {
          vz::errmes_t e;
          std::int32_t n = 0;
          cmgnck("subintervals =", n, e);
-         EXPECT_NE(n, 0);
+         EXPECT_EQ(n, 0);
        }},
+      {"johansen with steps that can never be right", "method = johansen ;\nsteps = 0 ;\n", none, 1,
+       "E-number of steps at least 1", nothing},
+      {"johansen with a steps word that is no number", "method = johansen ;\nsteps = x ;\n", none, 1,
+       "E-Integer steps >= 1 expected", nothing},
+      {"johansen with two steps statements", "method = johansen ;\nsteps = 1 ;\nsteps = 1 ;\n", none, 1,
+       "E-Two 'STEPS =' statements", nothing},
+      {"johansen with no subinterval", "method = johansen ;\nsubintervals = 0 ;\n", none, 1,
+       "E-Subinterval number problem", nothing},
       {"johansen with automatic accuracy", "method = johansen ;\nautomatic accuracy = yes ;\n", none, 1,
        "E-Johansen and auto accuracy inconsistent", nothing},
       {"newton with two counts", "method = newton ;\nsteps = 2 4 ;\n", none, 1, "E-Newton's method and nmstsl > 1",
@@ -93,7 +102,30 @@ std::vector<statements_case> cases() {
       {"accuracy percent 101", "automatic accuracy = yes ;\naccuracy percent = 101 ;\n", none, 1,
        "E-Unexpected Accuracy percent", nothing},
       {"accuracy percent not a number", "automatic accuracy = yes ;\naccuracy percent = nan ;\n", none, 1,
+       "E-Expected real number in Command file statement", nothing},
+      // A percentage of the results: none at all would test nothing.
+      {"accuracy percent 0", "automatic accuracy = yes ;\naccuracy percent = 0 ;\n", none, 1,
        "E-Unexpected Accuracy percent", nothing},
+      {"accuracy percent 2.5", "automatic accuracy = yes ;\naccuracy percent = 2.5 ;\n", none, 0,
+       "(Accuracy percent set at 2.500000.)", [](const kvondf_settings& s) { EXPECT_EQ(s.accpc, 2.5F); }},
+      // Accuracy values that can never be right are refused also without automatic accuracy; good
+      // ones are not used there.
+      {"accuracy percent 101 without automatic accuracy", "method = euler ;\nsteps = 2 ;\naccuracy percent = 101 ;\n",
+       none, 1, "E-Unexpected Accuracy percent", nothing},
+      {"accuracy figures 0 without automatic accuracy", "method = euler ;\nsteps = 2 ;\naccuracy figures = 0 ;\n", none,
+       1, "E-Unexpected Accuracy figures", nothing},
+      {"accuracy criterion without automatic accuracy", "method = euler ;\nsteps = 2 ;\naccuracy criterion = zz ;\n",
+       none, 1, "E-Unexpected accuracy criterion", nothing},
+      {"minimum subinterval fails without automatic accuracy",
+       "method = euler ;\nsteps = 2 ;\nminimum subinterval fails = zz ;\n", none, 1, "E-Unexpected min subint fails value",
+       nothing},
+      {"good accuracy values without automatic accuracy",
+       "method = euler ;\nsteps = 2 ;\naccuracy percent = 50 ;\naccuracy figures = 2 ;\naccuracy criterion = both ;\n",
+       none, 0, "", [](const kvondf_settings& s) {
+         EXPECT_EQ(s.accpc, 80.0F);
+         EXPECT_EQ(s.accfig, 4);
+         EXPECT_EQ(s.acctst, 'd');
+       }},
       {"accuracy percent below 0", "automatic accuracy = yes ;\naccuracy percent = -0.5 ;\n", none, 1,
        "E-Unexpected Accuracy percent", nothing},
       {"accuracy percent 100", "automatic accuracy = yes ;\naccuracy percent = 100 ;\n", none, 0,

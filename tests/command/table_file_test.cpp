@@ -119,3 +119,13 @@ TEST_F(TableFile, LoopsThatTheStatementFileHasNoSectionsForStop) {
 }
 
 }  // namespace
+
+TEST_F(TableFile, FlagsOfAnotherValueStopAsTheFilesFault) {
+  // A flag of a coefficient that is neither 'y' nor 'n': the damaged table file is the user's to
+  // replace (exit 1), not an internal error.
+  open_tiny([](const std::string& axt) {
+    vz::test::rewrite_axt(axt, {"CSOW"}, [](std::int32_t u) { put_codes(u, "CSOW", "yqy"); });
+  });
+  EXPECT_EQ(read_tables(), 1);
+  expect_inconsistent("header \"CSOW\" holds 'q' where 'y' or 'n' belongs");
+}

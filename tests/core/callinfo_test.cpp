@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/vz_callinfo.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -147,11 +150,10 @@ TEST_F(Callinfo, TraceWords) {
   };
   const std::vector<Case> cases = {
       {{}, false, 0},
-      {{"--trace="}, true, 0},
       {{"--trace=3"}, true, 3},
-      {{"--trace= 1 2"}, true, 12},
+      {{"--trace=1 "}, true, 1},  // trailing blanks do not count
       {{"--trace=2", "x", "--trace=4"}, true, 4},
-      {{"--trace=123456789"}, true, 12345678},  // characters 9 to 16 only
+      {{"--trace=0004"}, true, 4},
       {{"-trace=5"}, false, 0},
   };
   for (const auto& c : cases) {
@@ -161,15 +163,83 @@ TEST_F(Callinfo, TraceWords) {
     EXPECT_EQ(cinfo.trace, c.trace);
     EXPECT_EQ(cinfo.info_limit, c.level);
   }
-  // A word that gives no level turns nothing on here (the start-up refuses it).
-  for (const std::string bad : {"--tracex", "--trace", "--trace=abc", "--trace=1x", "--trace=-"}) {
+  // A word that gives no level from 1 to 4 (the highest level a routine pushes with) turns nothing
+  // on here (the start-up refuses it): no level, a level of no routine, one that is no whole number.
+  for (const std::string bad : {"--tracex", "--trace", "--trace=", "--trace=abc", "--trace=1x", "--trace=-", "--trace=0",
+                                "--trace=5", "--trace=-7", "--trace= 1 2", "--trace=123456789",
+                                "--trace=99999999999999999999"}) {
     reset();
     set_command_line({bad});
     init_callinfo(0.05f, false, 55);
     EXPECT_FALSE(cinfo.trace) << bad;
     EXPECT_FALSE(trace_level(bad).has_value()) << bad;
   }
-  EXPECT_EQ(trace_level("--trace=-7"), -7);
+}
+
+// A run with a LOG file keeps its trace lines off the terminal: until the LOG is open they wait,
+// and they are dropped when the run ends before it opens.
+TEST_F(Callinfo, TraceLinesOfARunWithALogFileStayOffTheTerminal) {
+  for (const char* key : {"-los", "-LON", "-log"}) {
+    reset();
+    clear_output();
+    set_command_line({"-cmf", "x.cmf", key, "x.log", "--trace=1"});
+    init_callinfo(0.05f, false, 55);
+    callinfo_push("A");
+    callinfo_pop("A");
+    EXPECT_EQ(out(), "") << key;
+  }
+}
+
+// The trace lines go into the LOG once one is open: a run given its LOG on the command line finds
+// there the lines from before it opened, first; a run whose LOG a Command-file statement opens
+// shows the lines before it on the terminal and the rest in the LOG. After the LOG is closed at the
+// run's end, the last lines reach neither.
+TEST_F(Callinfo, TraceLinesGoIntoTheLogOnceItIsOpen) {
+  const auto open_log = [&](std::int32_t unit, const std::string& name) {
+    vzbas1_variables::unitalloc[static_cast<std::size_t>(unit - 50)] = true;
+    vz::io::open_spec how;
+    how.file = name;
+    how.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(unit, how), 0);
+    vz::errmes_t e;
+    vzslog(true, unit, 'l', e);
+  };
+  const auto close_log = [](std::int32_t unit) {
+    vz::errmes_t e;
+    vzslog(false, unit, 'n', e);
+    vz::io::close(unit, vz::io::close_t::keep);
+  };
+  struct row {
+    std::vector<std::string> words;
+    std::string terminal;  // the lines shown before the LOG opens
+    std::string log;
+  };
+  // The switching of the LOG (VZSLOG) is traced as well: its line at the opening goes where the
+  // lines go before the LOG is open, its closing line where they go once it is closed.
+  const std::string before = " 1 >>>BEFORE\n 1 <<<BEFORE Time: 0.000/0.000\n";
+  const std::string after = " 1 >>>AFTER\n 1 <<<AFTER Time: 0.000/0.000\n 1 >>>VZSLOG\n";
+  const std::vector<row> rows = {
+      {{"-cmf", "x.cmf", "-los", "a.log", "--trace=1"}, "",
+       before + " 1 >>>VZSLOG\n 1 <<<VZSLOG Time: 0.000/0.000\n" + after},
+      {{"-cmf", "x.cmf", "--trace=1"}, before + " 1 >>>VZSLOG\n", " 1 <<<VZSLOG Time: 0.000/0.000\n" + after},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.words[2]);
+    reset();
+    clear_output();
+    set_command_line(r.words);
+    init_callinfo(0.05f, false, 55);
+    callinfo_push("BEFORE");
+    callinfo_pop("BEFORE");
+    open_log(70, "a.log");
+    callinfo_push("AFTER");
+    callinfo_pop("AFTER");
+    close_log(70);
+    callinfo_push("CLOSED");
+    callinfo_pop("CLOSED");
+    EXPECT_EQ(out(), r.terminal);
+    EXPECT_EQ(read_file(dir() / "a.log"), r.log);
+  }
 }
 
 TEST_F(Callinfo, LongNamesAreWholeKeysButCutOnTheStack) {

@@ -2,6 +2,8 @@
 // the memory probe on a fake allocator, and the start-up report lines.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "core/ftext.hpp"
 #include "core/os_seam.hpp"
 #include "core/vzrun.hpp"
+#include "core/build_info.hpp"
 #include "core/platform_constants.hpp"
 #include "support/vz_test.hpp"
 
@@ -122,14 +125,18 @@ TEST_F(Constants, CompilerCodeAndVersion) {
   vz::ftext<8> code("xxxxxxxx");
   vzccmp(code, e);
   EXPECT_EQ(code.view(), "GF64    ");
+  // The version text names the compiler that built the library (this test's own, in one build),
+  // not the code that the files carry.
   vz::ftext<50> version;
   vzccver(version, e);
-  EXPECT_EQ(version.trimmed(), " version 6.4.0 64 bit");
-  // The compiler line of the start-up: the code, its two padding blanks and the version text.
-  vz::ftext<6> six;
-  vzccmp(six, e);
-  const vz::ftext<50> line(six.str() + version.str());
-  EXPECT_EQ(line.trimmed(), "GF64   version 6.4.0 64 bit");
+#if defined(__clang__)
+  const std::string own = "clang++ " + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__) + "." +
+                          std::to_string(__clang_patchlevel__);
+#else
+  const std::string own = "g++ " + std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__) + "." +
+                          std::to_string(__GNUC_PATCHLEVEL__);
+#endif
+  EXPECT_EQ(version.trimmed(), own + " 64 bit");
   EXPECT_TRUE(e.blank());
 
   vz::ftext<5> shortfield;
@@ -276,7 +283,11 @@ TEST_F(Constants, StartUpReportLines) {
   vzeopsys(e);
   const std::string o = out();
   EXPECT_EQ(o.find("  BLAS library: OpenBlas\n  OPENMP number of threads: "), 0u);
-  EXPECT_NE(o.find("\n  Orvante source corresponds to revision 869.\n"), std::string::npos);
+  // The build's date and commit, as the build recorded them.
+  const std::regex built("\n  Built on (\\d{4}-\\d\\d-\\d\\d) from commit ([0-9a-f]{12}|unknown)\\.\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(o, m, built)) << o;
+  EXPECT_EQ(m[2].str(), vz::build_info::commit());
   EXPECT_NE(o.find("\n  Operating System is "), std::string::npos);
   EXPECT_TRUE(e.blank());
 }

@@ -48,7 +48,7 @@ TEST_F(Dicts, VectorItemOrder) {
   dict_ivec_ivec_del(d, ivec{3, 4});
   std::vector<ivec_ivec_key_val> kv;
   dict_ivec_ivec_items(d, kv);
-  EXPECT_EQ(out(), std::string(20, ' ') + "5\n");
+  EXPECT_EQ(out(), "");  // nothing on the terminal
   EXPECT_EQ(d.hash_entries.size(), 12u);
   const std::vector<std::pair<ivec, ivec>> want = {
       {{1, 2}, {1, -1, 0, 1}}, {{4, 5}, {4, -4, 0, 16}}, {{2, 3}, {2, -2, 0, 4}},
@@ -145,7 +145,7 @@ TEST_F(Dicts, LifeCycle) {
   clear_output();
   dict_ivec_ivec_items(e, kv);
   EXPECT_TRUE(kv.empty());
-  EXPECT_EQ(out(), std::string(20, ' ') + "0\n");
+  EXPECT_EQ(out(), "");
 }
 
 TEST_F(Dicts, MisuseStops) {

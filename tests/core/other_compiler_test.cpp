@@ -2,8 +2,10 @@
 // the conversion, corrupt markers and temporary names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/io_runtime.hpp"
@@ -284,17 +286,72 @@ TEST_F(OtherCompiler, TemporaryNames) {
   const std::string digits = an.substr(sys.size() + 3, 19);
   EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos);
   EXPECT_EQ(an.substr(sys.size() + 22), ".tmg");
-  EXPECT_FALSE(std::filesystem::exists(an));  // made and deleted again
+  // The name is claimed: an empty file of this run's, which the run's end (here the reset) removes.
+  ASSERT_TRUE(std::filesystem::exists(an));
+  EXPECT_EQ(std::filesystem::file_size(an), 0u);
   // TEMP is read once per run.
   ::setenv("TEMP", dir().c_str(), 1);
   vzlahtmn("taxs", b, e);
   EXPECT_EQ(std::string(vz::trim_right(b.view())).rfind(sys + "/vz", 0), 0u);
   vz::state::reset_all();
+  EXPECT_FALSE(std::filesystem::exists(an));
+  EXPECT_FALSE(std::filesystem::exists(std::string(vz::trim_right(b.view()))));
   vzlahtmn("taxs", b, e);
   const std::string bn(vz::trim_right(b.view()));
   EXPECT_EQ(bn.rfind(dir().string() + "/vz", 0), 0u) << bn;
   EXPECT_EQ(bn.size(), dir().string().size() + 3 + 19 + 4);
   EXPECT_NE(a.view(), b.view());
+}
+
+// The random digits alone repeat whenever the generator starts alike (the tests' fixed clock, or no
+// seed at all): the names still differ, and each is a new file, never one that exists.
+TEST_F(OtherCompiler, TemporaryNamesUniqueUnderAFixedGenerator) {
+  ::setenv("TEMP", dir().c_str(), 1);
+  std::set<std::string> names;
+  for (int k = 0; k < 20; ++k) {
+    nd_random_number::seed_from(12345, 678910);
+    vz::ftext<512> n;
+    vzlahtmn(".tmg", n, e);
+    const std::string name(vz::trim_right(n.view()));
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_TRUE(std::filesystem::exists(name));
+  }
+  nd_random_number::reset();  // no seed: the generator gives 0 every time
+  for (int k = 0; k < 5; ++k) {
+    vz::ftext<512> n;
+    vzlahtmn(".tmg", n, e);
+    EXPECT_TRUE(names.insert(std::string(vz::trim_right(n.view()))).second);
+  }
+  EXPECT_FALSE(vz::is_error(e));
+}
+
+// A TEMP folder where no file can be made is reported at once (a user's error), not after a million
+// tries of names.
+TEST_F(OtherCompiler, TemporaryFolderThatCannotHoldFiles) {
+  ::setenv("TEMP", (dir() / "missing").c_str(), 1);
+  vz::ftext<512> n;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(exit_code_of([&] { vzlahtmn(".tmg", n, e); }), 1);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  EXPECT_NE(out().find("E-Cannot find new temporary file name"), std::string::npos);
+  EXPECT_NE(out().find(dir().string() + "/missing"), std::string::npos);
+}
+
+// A file that begins in the other framing but is damaged further on is a user's error naming the
+// file; the copy begun for it is not left behind.
+TEST_F(OtherCompiler, DamagedForeignFileIsAUserError) {
+  ::setenv("TEMP", (dir() / "tmp").c_str(), 1);
+  std::filesystem::create_directory(dir() / "tmp");
+  std::string damaged = la_head + la_4 + la_63;
+  damaged.back() = static_cast<char>(0x05);  // the trailing marker of the 63-byte record
+  write_file("bad.har", damaged);
+  bool isconv = false;
+  vz::ftext<512> convnm;
+  EXPECT_EQ(exit_code_of([&] { vzcvbf("bad.har", isconv, convnm, e); }), 1);
+  EXPECT_FALSE(isconv);
+  EXPECT_NE(out().find("'bad.har'"), std::string::npos) << out();
+  EXPECT_NE(out().find("E-Could not do file conversion"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir() / "tmp"));
 }
 
 }  // namespace

@@ -93,6 +93,27 @@ TEST_F(TerminationTest, FatalErrorShowsTheTwoLineFormAndEndsTheRun) {
   EXPECT_TRUE(stopping);
 }
 
+// A failure that comes up while the run is stopping after an error (here from the last thing the
+// stop does) is shown, but the run still ends with the first error: the one the user has to act on
+// is the last "(E-" line, and the exit code is the first error's.
+TEST_F(TerminationTest, ASecondErrorWhileStoppingDoesNotHideTheFirst) {
+  const auto saved = termination::servant_hooks::run_finished;
+  termination::servant_hooks::run_finished = [](std::string&) {
+    error_stop("LATE", "E-Header FM07 not on file", termination::prog_err_id);
+  };
+  const int code = exit_code_of([] { error_stop("READ", "E-Damaged data file", termination::user_err_id); });
+  termination::servant_hooks::run_finished = saved;
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(printed("  (While the run was stopping after the error below, routine LATE also reported: "
+                      "E-Header FM07 not on file)"))
+      << out();
+  std::string last;
+  for (const std::string& l : lines())
+    if (l.rfind(" (E", 0) == 0) last = l;
+  EXPECT_EQ(last, " (E-Damaged data file)") << out();
+  EXPECT_FALSE(printed("   A fatal error has occurred while running this program."));
+}
+
 struct exit_case {
   std::int32_t code;
   std::string message;

@@ -313,20 +313,28 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Scenarios, ::testing::Values(&agrolat, &noadapt),
                          [](const auto& info) { return std::string(info.param->p->name); });
 
+// The values of a real header of a Header Array file, every value (empty when it has no such header).
+std::vector<float> header_values(const fs::path& file, std::string_view header);
+
 // The cumulative results of a Solution file (header "CUMS"), every value.
-std::vector<float> cumulative_results(const fs::path& file) {
+std::vector<float> cumulative_results(const fs::path& file) { return header_values(file, "CUMS"); }
+
+std::vector<float> header_values(const fs::path& file, std::string_view header) {
   std::int32_t u = 0;
   vz::errmes_t e;
   vzunit("new", u, e);
   vz::ha::test::open_har(u, file.string(), true);
   vz_header_interface::header_facts facts;
   std::vector<float> v;
-  if (vz_header_interface::get_header_info(u, "CUMS", std::nullopt, facts) && !facts.dims.empty()) {
+  if (vz_header_interface::get_header_info(u, header, std::nullopt, facts) && !facts.dims.empty()) {
     std::int32_t n = 1;
     for (const std::int32_t d : facts.dims) n *= std::max(d, 1);
     v.assign(static_cast<std::size_t>(n), -999.0F);
     vz::ftext<70> ln;
-    getrmc(u, "CUMS", v.data(), n, 1, n, 1, ln, e);
+    // A matrix of its rows and columns (any further dimensions of size 1), or a vector.
+    const std::int32_t rows = std::max(facts.dims[0], 1);
+    const std::int32_t cols = n / rows;
+    getrmc(u, header, v.data(), rows, cols, rows, cols, ln, e);
   }
   vz::ha::test::close_har(u);
   vzunit("end", u, e);
@@ -408,6 +416,33 @@ TEST_P(Scenarios, TheKitsExamplesWithServantsGiveTheSameResults) {
                           "(The program has completed without error.)"},
                       *c.p);
     }
+  }
+}
+
+// "xwrite (postsim)" writes the post-simulation values of a coefficient to the file it names: the
+// values the updated data hold, whatever the method (the last update phase of a multi-step run
+// leaves its own row of file names behind).
+TEST_F(MainProgram, APostSimulationWriteWritesTheUpdatedValues) {
+  for (const std::string example : {"johansen.cmf", "gragg.cmf"}) {
+    SCOPED_TRACE(example);
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+    const auto inputs = copy_examples(noadapt);
+    std::string cmf = inputs.at(example);
+    const std::string shocks = "! Shocks";
+    cmf.replace(cmf.find(shocks), shocks.size(),
+                "xfile (new) RES ;\nfile RES = res.har ;\nxwrite (postsim) QCONS to file RES header \"QCON\" ;\n" + shocks);
+    write(dir() / "case.cmf", cmf);
+    ASSERT_EQ(run(noadapt.binary(), {"-cmf", "case.cmf"}), 0) << log();
+    EXPECT_EQ(log().find("internal program error"), std::string::npos);
+    const std::vector<float> written = header_values(dir() / "res.har", "QCON");
+    const std::vector<float> updated = header_values(dir() / "case-markets.upd", "QCON");
+    const std::vector<float> base = header_values(dir() / "markets.har", "QCON");
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(written.size(), updated.size());
+    EXPECT_EQ(written, updated);
+    EXPECT_NE(written, base);  // the shock moved them: these are not the base values
+    // No work file of the run is left.
+    EXPECT_FALSE(fs::exists(dir() / "case.cdk"));
   }
 }
 

@@ -160,6 +160,57 @@ TEST_F(ServantFiles, AnUnknownJobActionStops) {
   EXPECT_NE(out().find("E-Unable to open Slave Job file"), std::string::npos) << out();
 }
 
+// A job file whose values no master writes (a flag other than 0 or 1, a negative size, values
+// missing) was damaged after it was written: the user's error, naming the file.
+TEST_F(ServantFiles, ADamagedJobFileIsTheUsersError) {
+  struct Case {
+    const char* what;
+    std::int32_t cpda;
+    std::array<std::int32_t, 2> sizes;  // of the updated arrays ("UPDN")
+    bool values;                        // "UPDV" written
+    bool start;                         // read the start values, else the job's "rest"
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a flag of 2", 2, {1, 1}, true, false, "E-Unexpected integer value for MasterCPDOAC"},
+      {"a flag of -1", -1, {1, 1}, true, false, "E-Unexpected integer value for MasterCPDOAC"},
+      {"a negative size", 1, {-1, 3}, true, true, "E-Unexpected size of an updated array"},
+      {"values missing", 1, {1, 2}, false, true, "E-Updated values missing from the Slave Job file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vz::errmes_t e;
+    std::int32_t u = 0;
+    vzunit("new", u, e);
+    bool ok = false;
+    opflpn(u, "job.ms0", "new", "header", ok, e);
+    ASSERT_TRUE(ok);
+    const std::array<std::int32_t, 2> ks{1, 1};
+    putim(u, "KSNT", ks.data(), 2, 1, 2, 1, "KSINT", e);
+    const std::array<std::int32_t, 6> position{};
+    putim(u, "SIDN", position.data(), 6, 1, 6, 1, "SIDN", e);
+    putim(u, "CPDA", &c.cpda, 1, 1, 1, 1, "CPDOAC", e);
+    putim(u, "UPDN", c.sizes.data(), 2, 1, 2, 1, "sizes", e);
+    const std::array<float, 2> values{1.0F, 2.0F};
+    if (c.values) putrm(u, "UPDV", values.data(), 2, 1, 2, 1, "values", e);
+    clnwhf(u, "keep", e);
+    vzunit("end", u, e);
+    vz::servants::job j;
+    const int code = exit_code_of([&] {
+      if (c.start)
+        vz::servants::read_start_values("job.ms0", j, e);
+      else
+        vz::servants::read_job_file("job.ms0", "rest", j, e);
+    });
+    EXPECT_EQ(code, 1) << out();
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
+    EXPECT_NE(out().find("The file 'job.ms0' that passes a run between a master and its servants"), std::string::npos)
+        << out();
+    clear_output();
+    fs::remove("job.ms0");
+  }
+}
+
 // A servant's results: a column per slot, and the three residual ratios.
 TEST_F(ServantFiles, TheOutputFileReadsBackAsWritten) {
   vz::servants::output w;
@@ -442,7 +493,7 @@ TEST_F(ServantCheck, TheFirstStepIsTheMastersFromTheJobFile) {
   j.columns = 1;
   j.first_step = results;
   vz::servants::write_job_file("servant-job.ms0", j, e);
-  EXPECT_NE(exit_code_of([&] { kvprog::servant_runs::first_step_from_master(prevas, e); }), 0);
+  EXPECT_EQ(exit_code_of([&] { kvprog::servant_runs::first_step_from_master(prevas, e); }), 1);
   EXPECT_NE(out().find("E-First step of the Slave Job file does not fit this servant"), std::string::npos) << out();
 }
 

@@ -123,6 +123,24 @@ TEST_F(ArithmeticErrorReport, DivisionByZeroInAFormula) {
   EXPECT_NE(bytes.find("Values of CSC"), std::string::npos);
 }
 
+// Auxiliary files that do not hold the statement's expression (the kit's): the report says so and
+// still ends with the arithmetic error, the message the user sees last, not with the missing header.
+TEST_F(ArithmeticErrorReport, WithoutTheExpressionTheReportStillEndsWithTheError) {
+  auxiliary_table(formula1(), "FM7");
+  failing_division(2, 42.0F);
+  EXPECT_EQ(stop_code([&] { kvier(2, axt, e); }), 1);
+  EXPECT_TRUE(said("    Division by zero when this is not allowed."));
+  EXPECT_TRUE(said("    (The expression being evaluated is not on the Auxiliary Table file.)"));
+  EXPECT_FALSE(said("Expression being evaluated is:"));
+  EXPECT_FALSE(said("not on file"));
+  EXPECT_TRUE(said("    End of arithmetic error report"));
+  const auto lines = terminal_lines();
+  std::string last_error;
+  for (const std::string& l : lines)
+    if (l.find("(E-") != std::string::npos) last_error = l;
+  EXPECT_EQ(vz::trim_right(last_error), " (E-Division by zero)") << out();
+}
+
 TEST_F(ArithmeticErrorReport, EachCodeItsSentenceValuesAndMessage) {
   struct Case {
     std::int32_t ier;

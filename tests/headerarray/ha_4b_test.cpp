@@ -77,15 +77,19 @@ TEST_F(Ha4b, ReaderChecks) {
   };
   auto rec = [](bytes p) { return bytes().rec(p).s; };
   const std::vector<row> rows{
-      {"non-blank prefix", rec(bytes().text("xx  ").i4(1).i4(1).i4(1).i4(5)), 4, "TYPE: 2  POSITION: 225"},
+      {"non-blank prefix", rec(bytes().text("xx  ").i4(1).i4(1).i4(1).i4(5)), 4, "a record without its leading blanks"},
       {"records missing", rec(bytes().blanks(4).i4(3).i4(2).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(2).i4(1).i4(6)), 4,
-       "TYPE: 2  POSITION: 230"},
+       "records of the array missing or out of order"},
       {"totals differ", rec(bytes().blanks(4).i4(2).i4(2).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(3).i4(1).i4(6)), 4,
-       "TYPE: 4  POSITION: 250"},
-      {"no room", rec(bytes().blanks(4).i4(1).i4(3).i4(3).i4(5).i4(6).i4(7)), 2, "Parameter problem with"},
+       "records that disagree on the size of the array"},
+      {"no room", rec(bytes().blanks(4).i4(1).i4(3).i4(3).i4(5).i4(6).i4(7)), 2,
+       "holds 3 values where at most 2 are expected (MMB)"},
+      {"fewer values than the total", rec(bytes().blanks(4).i4(1).i4(2).i4(1).i4(5)), 4,
+       "fewer or more values than the array's size"},
+      {"negative count", rec(bytes().blanks(4).i4(1).i4(2).i4(-1)), 4, "a negative count of values"},
       // The last element the total reaches passes the 4-byte range.
       {"total at the 4-byte limit", rec(bytes().blanks(4).i4(1).i4(2147483647).i4(2).i4(5).i4(6)), 4,
-       "Parameter problem with"},
+       "holds 2147483647 values where at most 4 are expected"},
   };
   for (const auto& r : rows) {
     vz::state::reset_all();
@@ -96,9 +100,11 @@ TEST_F(Ha4b, ReaderChecks) {
     std::vector<std::int32_t> b(4, 0);
     std::int32_t total = 0;
     const std::size_t before = out().size();
-    EXPECT_NE(exit_code_of([&] { r1i1bd(u, r.dimarr, "MMB", b.data(), 1, total, "    ", tf, e); }), 0) << r.what;
+    // A damaged file is the user's error (exit 1), its message naming the file.
+    EXPECT_EQ(exit_code_of([&] { r1i1bd(u, r.dimarr, "MMB", b.data(), 1, total, "    ", tf, e); }), 1) << r.what;
     const std::string said = out().substr(before) + std::string(e.view());
     EXPECT_NE(said.find(r.message), std::string::npos) << r.what << "\n" << said;
+    EXPECT_NE(said.find("'r.dat'"), std::string::npos) << r.what << "\n" << said;
     vz::io::close(u);
   }
 }
@@ -189,6 +195,31 @@ TEST_F(Ha4b, UnknownMarkerOnFileIsUserError) {
   open_unit("m.dat", vz::io::access_t::sequential, true);
   EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
   EXPECT_NE(out().find("E-Unexpected WriteType:zz"), std::string::npos) << out();
+}
+
+TEST_F(Ha4b, MarkerWithADamagedTotalIsUserError) {
+  // The marker of a file of named records whose array claims two values (a 38-byte file): the count
+  // comes from the file, so it is checked as the user's input and the file is named, never as a
+  // program parameter (which would be an internal error).
+  open_unit("t.dat", vz::io::access_t::sequential, false);
+  vz::ftext<2> wt = "4b";
+  vzflwt("wr", u, wt, e);
+  vz::io::close(u);
+  std::string bytes;
+  {
+    std::ifstream f("t.dat", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_EQ(bytes.size(), 38u);
+  // The array record: length 18, four blanks, records to come, total, count, "4b".
+  const std::size_t total_at = 12 + 4 + 4 + 4;
+  ASSERT_EQ(bytes[total_at], 1);
+  bytes[total_at] = 2;
+  std::ofstream("t.dat", std::ios::binary | std::ios::trunc) << bytes;
+  open_unit("t.dat", vz::io::access_t::sequential, true);
+  EXPECT_EQ(exit_code_of([&] { vzflwt("rd", u, wt, e); }), 1);
+  EXPECT_NE(out().find("'t.dat'"), std::string::npos) << out();
+  EXPECT_EQ(out().find("Parameter"), std::string::npos) << out();
 }
 
 TEST_F(Ha4b, MarkerLengthBeyondAnyRecordIsRefused) {

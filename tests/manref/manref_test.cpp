@@ -479,6 +479,13 @@ TEST_F(ManrefTest, CorruptLocalManuals) {
       {"BeginHelpIDs\n   1  20180927  20  12  70\n" + row_line("a", "1", "t") + "no end marker\n", 0},
       {"BeginHelpIDs\n   2  20180927  20  12  70\n" + row_line("a", "1", "t"), 1},  // end of file in the block
       {"BeginHelpIDs\n  1x  20180927  20  12  70\n", 1},                             // letter in a number field
+      // Dates of the manual that are no dates, and a negative count: the file is not used (its
+      // date is never taken for the built-in table's own, whose check is the program's).
+      {"BeginHelpIDs\n   1         1  20  12  70\n" + row_line("a", "1", "t") + "EndHelpIDs\n", 0},
+      {"BeginHelpIDs\n   1  20181327  20  12  70\n" + row_line("a", "1", "t") + "EndHelpIDs\n", 0},
+      {"BeginHelpIDs\n   1  20180900  20  12  70\n" + row_line("a", "1", "t") + "EndHelpIDs\n", 0},
+      {"BeginHelpIDs\n   1  -2018092  20  12  70\n" + row_line("a", "1", "t") + "EndHelpIDs\n", 0},
+      {"BeginHelpIDs\n  -1  20180927  20  12  70\nEndHelpIDs\n", 0},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
@@ -492,7 +499,8 @@ TEST_F(ManrefTest, CorruptLocalManuals) {
       EXPECT_NE(out().find("A local copy of VZMANUAL.HTM was not found"), std::string::npos);
       EXPECT_FALSE(vzmanref::havehtmmanrefs);
     } else {
-      EXPECT_NE(exit_code_of([&] { vzmanref::manreftt("vzd1.1", "", errmes); }), 0) << c.body;
+      // A file that cannot be read is the user's to mend: never an internal error.
+      EXPECT_EQ(exit_code_of([&] { vzmanref::manreftt("vzd1.1", "", errmes); }), 1) << c.body;
     }
   }
   // An empty block is read completely.

@@ -23,7 +23,7 @@ std::string tool(const std::string& name) {
 class Tools : public vz::test::VzTest {};
 
 TEST_F(Tools, EachPrintsItsUsageWhenAsked) {
-  for (const char* name : {"ha_dump", "lu_check", "modelkit"}) {
+  for (const char* name : {"ha_dump", "ha_table", "lu_check", "modelkit"}) {
     for (const char* word : {"--help", "-h"}) {
       SCOPED_TRACE(std::string(name) + " " + word);
       const auto r = vz::test::run_program(tool(name), {word}, {dir(), 30.0});

@@ -57,7 +57,7 @@ class StartupTest : public vz::test::VzTest {
     std::istringstream in(text);
     std::string line, out;
     for (; std::getline(in, line);) {
-      for (const char* p : {"  Full path name", "  Compiler = ", "  BLAS", "  OPENMP", "  Orvante source",
+      for (const char* p : {"  Full path name", "  Compiler = ", "  BLAS", "  OPENMP", "  Built on",
                             "  Operating System"})
         if (line.rfind(p, 0) == 0) line = "<machine line>";
       if (line == " " + dir) line = " <dir>";

@@ -58,7 +58,7 @@ TEST_F(ModelArgumentLists, ALevelsVariableByItsLevelsName) {
 
 TEST_F(ModelArgumentLists, ASetThatIsNoSubsetOfTheArgumentSetStops) {
   EXPECT_EQ(exit_code_of([&] { components("p_TOTAL", "(COM)"); }), 1);
-  EXPECT_NE(out().find("  Argument number 1 of variable 'p_TOTAL' is 'COM'.\n   This is not a subset of the required "
+  EXPECT_NE(out().find("  %% Argument number 1 of variable 'p_TOTAL' is 'COM'.\n   This is not a subset of the required "
                        "set 'REG'."),
             std::string::npos)
       << out();

@@ -124,6 +124,27 @@ TEST_F(BcvReader, FileWithoutSets) {
   EXPECT_EQ(echo_now(), "off");
 }
 
+// The tables of a current file of five sets and two subsets, given the sets' sizes and the number
+// of sets whose element status the file holds.
+void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status_sets, vz::errmes_t& e) {
+  const std::int32_t six = 6;
+  putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
+  putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
+  putim(u, "SZUB", sizes, 5, 1, 5, 1, "SZUB", e);
+  putim(u, "SIST", sizes, 5, 1, 5, 1, "SIST", e);
+  const std::int32_t none[] = {0, 0, 0};
+  putim(u, "SSIO", none, 2, 1, 2, 1, "SSIO", e);
+  putim(u, "SSMP", none, 1, 1, 1, 1, "SSMP", e);
+  putim(u, "SSMS", none, 3, 1, 3, 1, "SSMS", e);
+  putim(u, "SSLS", none, 2, 1, 2, 1, "SSLS", e);
+  putim(u, "SSBS", none, 2, 1, 2, 1, "SSBS", e);
+  putcv(u, "STNM", kxkvcom1::stnam, 6, 1, 5, 12, "STNM", e);
+  putcv(u, "STTP", kxkvcom1::sttp, 6, 1, 5, 1, "STTP", e);
+  putcv(u, "ELST", kxkvcom1::stelst, 6, 1, status_sets, 1, "ELST", e);
+}
+
+// A file that is not the release this program writes, or whose tables disagree, is the user's;
+// a caller's count that is not the file's is the program's fault.
 TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
   struct Case {
     const char* what;
@@ -140,22 +161,13 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       {"no release header", [](std::int32_t, vz::errmes_t&) {}, 5, 1, "E-Not current BCV file"},
       {"other number of sets", nullptr, 4, 4, "E-NMSTF/NUMSSF problem"},
       {"status of fewer sets", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t six = 6;
-         putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
          const std::int32_t sizes[] = {3, 4, 2, 3, 2};
-         putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
-         putim(u, "SZUB", sizes, 5, 1, 5, 1, "SZUB", e);
-         putim(u, "SIST", sizes, 5, 1, 5, 1, "SIST", e);
-         const std::int32_t none[] = {0, 0, 0};
-         putim(u, "SSIO", none, 2, 1, 2, 1, "SSIO", e);
-         putim(u, "SSMP", none, 1, 1, 1, 1, "SSMP", e);
-         putim(u, "SSMS", none, 3, 1, 3, 1, "SSMS", e);
-         putim(u, "SSLS", none, 2, 1, 2, 1, "SSLS", e);
-         putim(u, "SSBS", none, 2, 1, 2, 1, "SSBS", e);
-         putcv(u, "STNM", kxkvcom1::stnam, 6, 1, 5, 12, "STNM", e);
-         putcv(u, "STTP", kxkvcom1::sttp, 6, 1, 5, 1, "STTP", e);
-         putcv(u, "ELST", kxkvcom1::stelst, 6, 1, 4, 1, "ELST", e);
-       }, 5, 4, "E-N1/NUMSTF problem"},
+         write_tables(u, sizes, 4, e);
+       }, 5, 1, "E-Incompatible BCV file"},
+      {"a negative set size", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, -2, 3, 2};
+         write_tables(u, sizes, 5, e);
+       }, 5, 1, "E-Incompatible BCV file"},
   };
   for (const Case& c : cases) {
     if (c.make != nullptr) {
@@ -172,6 +184,8 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       EXPECT_NE(out().find(" %% This BCV file cannot be used. It must have been"), std::string::npos);
       EXPECT_NE(out().find(" Rerun this program and create new Equations/BCV files."), std::string::npos);
     }
+    if (std::string(c.message) == "E-Incompatible BCV file")
+      EXPECT_NE(out().find("The BCV file 'old.slc' cannot be used:"), std::string::npos) << c.what << out();
     clear_output();
   }
 }

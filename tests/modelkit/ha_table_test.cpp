@@ -1,0 +1,411 @@
+// ha_table as a user runs it on the files of kit runs: a variable's results by element, a data
+// header by element and a base and updated header side by side, as CSV, compared with the values
+// read in the test from the same files through the call-level Header Array readers; the
+// refusals; the kit's Stored-input file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "headerarray/ha_meta.hpp"
+#include "kit_test_util.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string table_tool = std::string(VZ_TOOLS_DIR) + "/ha_table";
+const fs::path models = fs::path(VZ_TOOLS_DIR).parent_path() / "models";
+
+// CSV as RFC 4180 writes it: fields separated by commas, quoted when they hold a comma, a quote
+// or a line end (a quote inside doubled).
+std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+      any = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(field);
+      rows.push_back(row);
+      row.clear();
+      field.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (any || !row.empty()) {
+    row.push_back(field);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A CSV table by column name.
+struct csv_table {
+  std::vector<std::string> head;
+  std::vector<std::vector<std::string>> rows;
+  std::size_t col(const std::string& name) const {
+    for (std::size_t j = 0; j < head.size(); ++j)
+      if (head[j] == name) return j;
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+  }
+};
+
+csv_table csv_of(const std::string& text) {
+  auto all = parse_csv(text);
+  csv_table t;
+  if (all.empty()) return t;
+  t.head = all[0];
+  t.rows.assign(all.begin() + 1, all.end());
+  for (const auto& r : t.rows) EXPECT_EQ(r.size(), t.head.size()) << "every line has a field per column";
+  return t;
+}
+
+// What the test reads of a Solution file, through the call-level readers: one variable's sets,
+// elements and results.
+struct expected_variable {
+  std::vector<std::string> set_names;
+  std::vector<std::vector<std::string>> elements;
+  std::vector<std::optional<double>> total, before, after;
+  std::vector<std::vector<std::optional<double>>> subtotals;
+};
+
+// The component numbers of variable v in a component list (count header and its "L" header).
+std::vector<std::int32_t> components(kit_test::ha_file& f, const std::string& count, std::size_t v,
+                                     const std::vector<std::int32_t>& sizes) {
+  const auto counts = f.ints(count);
+  const auto list = f.has(count.substr(0, 3) + "L") ? f.ints(count.substr(0, 3) + "L") : std::vector<std::int32_t>{};
+  std::size_t at = 0;
+  for (std::size_t w = 0; w < v; ++w)
+    if (counts[w] != sizes[w]) at += static_cast<std::size_t>(counts[w]);
+  std::vector<std::int32_t> r;
+  if (counts[v] == sizes[v]) {
+    for (std::int32_t c = 1; c <= sizes[v]; ++c) r.push_back(c);
+  } else {
+    for (std::int32_t k = 0; k < counts[v]; ++k) r.push_back(list.at(at + static_cast<std::size_t>(k)));
+  }
+  return r;
+}
+
+expected_variable read_expected(const fs::path& file, const std::string& name) {
+  expected_variable x;
+  kit_test::ha_file f(83, file.string());
+  EXPECT_TRUE(f.ok());
+  const auto vars = f.texts("VARS");
+  const auto sizes = f.ints("VNCP");
+  std::size_t v = 0;
+  while (v < vars.size() && vars[v] != name) ++v;
+  EXPECT_LT(v, vars.size()) << name;
+  if (v >= vars.size()) return x;
+  const auto nargs = f.ints("VCNA");
+  const auto argsets = f.ints("VCAR");
+  const auto set_names = f.texts("STNM");
+  const auto stel = f.texts("STEL");
+  const auto elad = f.ints("ELAD");
+  const auto ssz = f.ints("SSZ ");
+  std::size_t first = 0;
+  for (std::size_t w = 0; w < v; ++w) first += static_cast<std::size_t>(nargs[w]);
+  for (std::int32_t k = 0; k < nargs[v]; ++k) {
+    const auto st = static_cast<std::size_t>(argsets[first + static_cast<std::size_t>(k)] - 1);
+    x.set_names.push_back(set_names[st]);
+    x.elements.emplace_back(stel.begin() + (elad[st] - 1), stel.begin() + (elad[st] - 1 + ssz[st]));
+  }
+  const auto n = static_cast<std::size_t>(sizes[v]);
+  x.total.assign(n, std::nullopt);
+  const auto cums = f.reals("CUMS");
+  const auto pcum = f.ints("PCUM");
+  const auto kept = components(f, "CMND", v, sizes);
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    x.total[static_cast<std::size_t>(kept[k] - 1)] = cums[static_cast<std::size_t>(pcum[v] - 1) + k];
+  for (const auto c : components(f, "OREX", v, sizes)) x.total[static_cast<std::size_t>(c - 1)] = 0.0;
+  const auto shoc = f.reals("SHOC");
+  const auto pshk = f.ints("PSHK");
+  const auto shocked = components(f, "SHCK", v, sizes);
+  for (std::size_t k = 0; k < shocked.size(); ++k)
+    x.total[static_cast<std::size_t>(shocked[k] - 1)] = shoc[static_cast<std::size_t>(pshk[v] - 1) + k];
+  if (f.has("STLS")) {
+    const auto stls = f.ints("STLS");
+    for (std::int32_t s = 1; s <= stls[0]; ++s) {
+      char h[16];
+      std::snprintf(h, sizeof h, "%03dS", s);  // one subtotal to a header in these runs
+      const auto vals = f.reals(h);
+      std::vector<std::optional<double>> col(n);
+      for (std::size_t k = 0; k < kept.size(); ++k)
+        col[static_cast<std::size_t>(kept[k] - 1)] = vals[static_cast<std::size_t>(pcum[v] - 1) + k];
+      x.subtotals.push_back(col);
+    }
+  }
+  const auto lvok = f.codes("LVOK");
+  if (lvok[v] == 'y') {
+    const auto plev = f.ints("PLEV");
+    const auto levb = f.reals("LEVB"), leva = f.reals("LEVA");
+    for (std::size_t c = 0; c < n; ++c) {
+      x.before.emplace_back(levb[static_cast<std::size_t>(plev[v] - 1) + c]);
+      x.after.emplace_back(leva[static_cast<std::size_t>(plev[v] - 1) + c]);
+    }
+  }
+  return x;
+}
+
+// The elements of a component (first argument fastest).
+std::vector<std::string> elements_of(const std::vector<std::vector<std::string>>& sets, std::size_t c) {
+  std::vector<std::string> r;
+  for (const auto& s : sets) {
+    r.push_back(s[c % s.size()]);
+    c /= s.size();
+  }
+  return r;
+}
+
+// A printed number against the value it stands for: the CSV keeps 9 significant figures, which
+// give a 4-byte real back exactly.
+void expect_cell(const std::string& cell, const std::optional<double>& want, const std::string& where) {
+  if (!want) {
+    EXPECT_EQ(cell, "") << where;
+    return;
+  }
+  ASSERT_FALSE(cell.empty()) << where;
+  const double got = std::stod(cell);
+  EXPECT_EQ(static_cast<float>(got), static_cast<float>(*want)) << where << ": " << cell;
+}
+
+class HaTable : public vz::test::VzTest {
+ protected:
+  // A kit run of the program's Command file in a folder of its own; the folder.
+  fs::path kit_run(const std::string& program, const std::string& cmf, const std::string& extra = "") {
+    const fs::path run = dir() / (program + "_" + cmf);
+    fs::create_directories(run);
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / program / "examples"))
+      fs::copy_file(e.path(), run / e.path().filename());
+    if (!extra.empty()) std::ofstream(run / (cmf + ".cmf"), std::ios::app) << extra;
+    const auto r = vz::test::run_program((models / program / program).string(), {"-cmf", cmf + ".cmf", "-los", cmf + ".log"},
+                                         {run, 300.0});
+    EXPECT_EQ(r.exit_code, 0) << vz::test::slurp_file(run / (cmf + ".log")).substr(0, 4000);
+    return run;
+  }
+  vz::test::program_run table(const std::vector<std::string>& args, const fs::path& where) {
+    return vz::test::run_program(table_tool, args, {where, 60.0});
+  }
+  // The CSV of a variable against the values read from the Solution file.
+  void check_variable(const fs::path& run, const std::string& sl4, const std::string& name) {
+    SCOPED_TRACE(name);
+    const auto r = table({"--csv", sl4, name}, run);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const expected_variable x = read_expected(run / sl4, name);
+    const csv_table t = csv_of(r.out);
+    ASSERT_EQ(t.rows.size(), x.total.size());
+    for (std::size_t j = 0; j < x.set_names.size(); ++j) EXPECT_EQ(t.head[j], x.set_names[j]);
+    for (std::size_t c = 0; c < x.total.size(); ++c) {
+      const auto els = elements_of(x.elements, c);
+      const std::string where = name + " component " + std::to_string(c + 1);
+      for (std::size_t j = 0; j < els.size(); ++j) EXPECT_EQ(t.rows[c][j], els[j]) << where;
+      expect_cell(t.rows[c][t.col("total")], x.total[c], where + " total");
+      for (std::size_t s = 0; s < x.subtotals.size(); ++s)
+        expect_cell(t.rows[c][t.col("subtotal " + std::to_string(s + 1))], x.subtotals[s][c], where + " subtotal");
+      if (!x.before.empty()) {
+        expect_cell(t.rows[c][t.col("level before")], x.before[c], where + " before");
+        expect_cell(t.rows[c][t.col("level after")], x.after[c], where + " after");
+      } else {
+        EXPECT_EQ(std::count(t.head.begin(), t.head.end(), "level before"), 0);
+      }
+    }
+  }
+};
+
+// Variables of one argument with levels, of two arguments, exogenous (the shock) and without
+// levels, from a Gragg run of agrolat.
+TEST_F(HaTable, VariableResultsByElementAreThoseOfTheSolutionFile) {
+  const fs::path run = kit_run("agrolat", "gragg");
+  for (const char* name : {"p_QCROPr", "p_QCROPgl", "p_POP", "p_PCROPm", "s_QLANDr"}) check_variable(run, "gragg.sl4", name);
+
+  // The text table: one row per region by element name, as many as the set has.
+  const auto r = table({"gragg.sl4", "p_QCROPr"}, run);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const expected_variable x = read_expected(run / "gragg.sl4", "p_QCROPr");
+  ASSERT_EQ(x.elements.size(), 1U);
+  for (const auto& e : x.elements[0]) EXPECT_NE(r.out.find("\n" + e + " "), std::string::npos) << e;
+  EXPECT_NE(r.out.find("REG"), std::string::npos);
+  // A name is found whatever its case.
+  const auto upper = table({"--csv", "gragg.sl4", "P_QCROPR"}, run);
+  EXPECT_EQ(upper.exit_code, 0);
+  EXPECT_EQ(upper.out, table({"--csv", "gragg.sl4", "p_QCROPr"}, run).out);
+}
+
+// The list of variables: each reported variable once, with its sets and closure as the file has
+// them.
+TEST_F(HaTable, TheListShowsEveryVariableWithItsSetsAndClosure) {
+  const fs::path run = kit_run("agrolat_noAdapt_ghg", "swap");
+  const auto r = table({"--csv", "swap.sl4"}, run);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const csv_table t = csv_of(r.out);
+  kit_test::ha_file f(84, (run / "swap.sl4").string());
+  const auto vars = f.texts("VARS");
+  const auto sizes = f.ints("VNCP");
+  const auto orex = f.ints("OREX");
+  ASSERT_EQ(t.rows.size(), vars.size());
+  std::map<std::string, int> kinds;
+  for (std::size_t v = 0; v < vars.size(); ++v) {
+    EXPECT_EQ(t.rows[v][t.col("variable")], vars[v]);
+    EXPECT_EQ(t.rows[v][t.col("components")], std::to_string(sizes[v]));
+    const std::string closure = t.rows[v][t.col("closure")];
+    if (orex[v] == 0) {
+      EXPECT_EQ(closure, "endogenous") << vars[v];
+    } else if (orex[v] == sizes[v]) {
+      EXPECT_EQ(closure, "exogenous") << vars[v];
+    } else {
+      EXPECT_EQ(closure, "mixed (" + std::to_string(orex[v]) + " of " + std::to_string(sizes[v]) + " exogenous)");
+    }
+    ++kinds[closure.substr(0, 3)];
+  }
+  EXPECT_GT(kinds["end"], 0);
+  EXPECT_GT(kinds["exo"], 0);
+  // A name that is no variable but a header of the file tables that header.
+  const auto h = table({"--csv", "swap.sl4", "VNCP"}, run);
+  ASSERT_EQ(h.exit_code, 0) << h.err;
+  const csv_table ht = csv_of(h.out);
+  ASSERT_EQ(ht.rows.size(), sizes.size());
+  for (std::size_t v = 0; v < sizes.size(); ++v) EXPECT_EQ(ht.rows[v][ht.col("VNCP")], std::to_string(sizes[v]));
+}
+
+// Subtotals: one column each, the values of the file's subtotal headers; the two subtotals of
+// the two shocks add up to the total.
+TEST_F(HaTable, SubtotalsAreColumnsThatAddUpToTheTotal) {
+  const fs::path run = kit_run("agrolat", "gragg",
+                               "subtotal p_POP(\"EEU\") = population of EEU ;\n"
+                               "shock p_INC_PC = uniform 5 ;\n"
+                               "subtotal p_POP p_INC_PC = all shocks ;\n");
+  for (const char* name : {"p_QCROPr", "p_PCROPr"}) check_variable(run, "gragg.sl4", name);
+  const auto r = table({"--csv", "gragg.sl4", "p_PCROPr"}, run);
+  const csv_table t = csv_of(r.out);
+  ASSERT_EQ(t.rows.size(), 17U);
+  for (const auto& row : t.rows) {
+    const double total = std::stod(row[t.col("total")]);
+    const double all = std::stod(row[t.col("subtotal 2")]);
+    EXPECT_NEAR(all, total, 1e-4 * std::max(1.0, std::fabs(total))) << row[0];
+  }
+  EXPECT_NE(table({"gragg.sl4", "p_PCROPr"}, run).out.find("subtotal 1: population of EEU"), std::string::npos);
+}
+
+// A data header by element, alone and beside its updated values.
+TEST_F(HaTable, DataHeadersByElementAndSideBySide) {
+  const fs::path run = kit_run("agrolat", "johansen");
+  kit_test::ha_file base(85, (run / "markets.har").string());
+  kit_test::ha_file upd(86, (run / "johansen-markets.upd").string());
+  for (const char* header : {"QDCR", "QCRP", "QSCR"}) {
+    SCOPED_TRACE(header);
+    const auto b = base.real_array(header);
+    const auto u = upd.real_array(header);
+    vz_header_interface::har_meta_type meta;
+    vz_header_interface::compile_har_meta_data(85, header, "DATA", meta);
+    ASSERT_TRUE(meta.has_sets);
+    std::vector<std::vector<std::string>> sets;
+    for (std::size_t j = 0; j < meta.setnames.size(); ++j) {
+      const auto from = static_cast<std::size_t>(meta.startinstel[j] - 1);
+      sets.emplace_back(meta.stel.begin() + static_cast<std::ptrdiff_t>(from),
+                        meta.stel.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(meta.dims[j])));
+    }
+    const auto one = table({"--csv", "markets.har", header}, run);
+    ASSERT_EQ(one.exit_code, 0) << one.err;
+    const csv_table t1 = csv_of(one.out);
+    const auto two = table({"--csv", "markets.har", "johansen-markets.upd", header}, run);
+    ASSERT_EQ(two.exit_code, 0) << two.err;
+    const csv_table t2 = csv_of(two.out);
+    ASSERT_EQ(t1.rows.size(), b.size());
+    ASSERT_EQ(t2.rows.size(), b.size());
+    for (std::size_t j = 0; j < sets.size(); ++j) EXPECT_EQ(t1.head[j], kit_test::trimmed(meta.setnames[j]));
+    bool changed = false;
+    for (std::size_t c = 0; c < b.size(); ++c) {
+      const auto els = elements_of(sets, c);
+      for (std::size_t j = 0; j < els.size(); ++j) {
+        EXPECT_EQ(kit_test::trimmed(t1.rows[c][j]), kit_test::trimmed(els[j]));
+        EXPECT_EQ(t2.rows[c][j], t1.rows[c][j]);
+      }
+      expect_cell(t1.rows[c][t1.col(header)], b[c], "value");
+      expect_cell(t2.rows[c][t2.col("base")], b[c], "base");
+      expect_cell(t2.rows[c][t2.col("updated")], u[c], "updated");
+      EXPECT_NEAR(std::stod(t2.rows[c][t2.col("change")]), u[c] - b[c], 1e-7 * std::max(1.0, std::fabs(u[c])));
+      if (b[c] != 0.0) {
+        EXPECT_NEAR(std::stod(t2.rows[c][t2.col("% change")]), 100.0 * (u[c] - b[c]) / b[c],
+                    1e-6 * std::max(1.0, std::fabs(100.0 * (u[c] - b[c]) / b[c])));
+      } else {
+        EXPECT_EQ(t2.rows[c][t2.col("% change")], "");
+      }
+      changed = changed || u[c] != b[c];
+    }
+    EXPECT_TRUE(changed) << "the shock moves the header";
+  }
+}
+
+// What ha_table refuses, with its exit code and message.
+TEST_F(HaTable, Refusals) {
+  const fs::path run = kit_run("agrolat_noAdapt_ghg", "johansen");
+  std::ofstream(run / "text.har") << "not a Header Array file\n";
+  struct refusal {
+    std::vector<std::string> args;
+    int code;
+    std::string message;  // in the standard output or error
+  };
+  const std::vector<refusal> cases = {
+      {{}, 1, "usage: ha_table"},
+      {{"a", "b", "c", "d"}, 1, "usage: ha_table"},
+      {{"--help"}, 0, "usage: ha_table"},
+      {{"missing.sl4"}, 1, "no such file"},
+      {{"."}, 1, "E-Not a regular file"},
+      {{"johansen.sl4", "p_nothing"}, 1, "no variable \"p_nothing\""},
+      {{"markets.har", "NONE"}, 1, "E-No header \"NONE\""},
+      {{"sets.har", "REG"}, 1, "holds texts"},
+      {{"markets.har", "landdata.har", "INCP"}, 1, "E-No header \"INCP\" on \"landdata.har\""},
+      {{"text.har", "XXXX"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    SCOPED_TRACE(what);
+    const auto r = table(c.args, run);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, c.code) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+  }
+}
+
+// The kit's Stored-input file runs agrolat on its Gragg example, as the README says.
+TEST_F(HaTable, TheKitsStoredInputFileRuns) {
+  const fs::path run = dir() / "sti";
+  fs::create_directories(run);
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples"))
+    fs::copy_file(e.path(), run / e.path().filename());
+  const auto r = vz::test::run_program((models / "agrolat" / "agrolat").string(), {"-sti", "startup.sti"}, {run, 300.0});
+  EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+  EXPECT_TRUE(fs::exists(run / "gragg.sl4"));
+  EXPECT_NE(r.out.find("Taking inputs from a command file"), std::string::npos);
+}
+
+}  // namespace

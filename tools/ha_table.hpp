@@ -1,0 +1,734 @@
+// The work of ha_table: results and data as tables by set element.
+//
+// A Solution file is read as a user reads it: its reported variables with their sets, labels,
+// change types and closures, and one variable's results by element of its sets: the cumulative
+// result ("total"), each subtotal or individual solution the file holds, and the levels before
+// and after the simulation where the file has them. An exogenous component's total is its shock
+// (0 when not shocked); its subtotals are left empty.
+//
+// A header of a data file is tabled by the elements of the sets the file records for it (element
+// numbers where it records none), alone or beside the same header of a second file (base and
+// updated data) with the change and the percentage change.
+//
+// Everything is read through the Header Array readers of the library (walk_header of ha_dump);
+// a file whose contents are not those of its kind ends the run with a message (exit code 1).
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/m_str.hpp"
+#include "headerarray/har_files.hpp"
+#include "ha_dump.hpp"
+
+namespace vz::ha_table {
+
+using ha_dump::sink;
+
+// The set an argument ranges over, with its element names.
+struct set_info {
+  std::string name;
+  std::vector<std::string> elements;
+};
+
+// A table: one row per component (the first argument varying fastest), one value column per
+// quantity; a missing value is empty.
+struct table {
+  std::vector<std::string> title;  // lines printed above the table (not in the CSV)
+  std::vector<set_info> sets;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::optional<double>>> values;  // [column][component]
+  std::int64_t rows() const {
+    std::int64_t n = 1;
+    for (const auto& s : sets) n *= static_cast<std::int64_t>(s.elements.size());
+    return n;
+  }
+};
+
+// Most values a table may hold (a header claiming more is refused rather than allocated).
+inline constexpr std::int64_t default_most_values = std::int64_t{1} << 26;
+
+namespace detail {
+
+[[noreturn]] inline void stop(const std::string& message) {
+  termination::error_stop("ha_table", message, termination::user_err_id);
+  vz::process_exit(1);  // error_stop returns only inside an error context, which ha_table never sets
+}
+
+inline std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+inline std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+inline std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(vz::trim_right(s.substr(a)));
+}
+
+// The values of one header: numbers (reals, integers, logicals as 0/1) or texts.
+struct header_values {
+  std::vector<std::int32_t> dims;
+  char type = ' ';
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+  std::int64_t size() const {
+    return type == 'c' ? static_cast<std::int64_t>(texts.size()) : static_cast<std::int64_t>(numbers.size());
+  }
+};
+
+// walk_header's consumer that keeps the values.
+class collector {
+ public:
+  collector(header_values& v, std::string header, std::int64_t most) : v_(v), header_(std::move(header)), most_(most) {}
+  void start(const std::vector<std::int32_t>& dims, char type) {
+    std::int64_t n = 1;
+    for (const auto d : dims) {
+      if (d < 0 || (d > 0 && n > most_ / d)) stop("E-Header " + in_quotes(header_) + " has too many values to table");
+      n *= d;
+    }
+    if (n > most_) stop("E-Header " + in_quotes(header_) + " has too many values to table");
+    v_.dims = dims;
+    v_.type = type;
+    if (type == 'c') {
+      v_.texts.assign(static_cast<std::size_t>(n), std::string());
+    } else {
+      v_.numbers.assign(static_cast<std::size_t>(n), 0.0);
+    }
+  }
+  void seek(std::int64_t k) { at_ = k; }
+  void text(std::string_view s) {
+    if (at_ < static_cast<std::int64_t>(v_.texts.size())) v_.texts[static_cast<std::size_t>(at_)] = s;
+    ++at_;
+  }
+  void real(double x) { put(x); }
+  void integer(std::int64_t x, bool) { put(static_cast<double>(x)); }
+  void logical(bool x) { put(x ? 1.0 : 0.0); }
+  void flush() {}
+
+ private:
+  void put(double x) {
+    if (at_ < static_cast<std::int64_t>(v_.numbers.size())) v_.numbers[static_cast<std::size_t>(at_)] = x;
+    ++at_;
+  }
+  header_values& v_;
+  std::string header_;
+  std::int64_t most_;
+  std::int64_t at_ = 0;
+};
+
+// An indexed Header Array file on a unit, read header by header.
+class reader {
+ public:
+  reader(std::int32_t unit, std::string file, std::string what, std::int64_t most = default_most_values)
+      : unit_(unit), file_(std::move(file)), what_(std::move(what)), most_(most) {}
+  std::int32_t unit() const { return unit_; }
+  const std::string& file() const { return file_; }
+  std::int64_t most() const { return most_; }
+  bool has(std::string_view header) const { return har_files::file_has_header(unit_, std::string(header)); }
+
+  header_values values(const std::string& header) const {
+    header_values v;
+    collector c(v, header, most_);
+    ha_dump::limits lim;
+    lim.max_values = most_;
+    ha_dump::walk_header(unit_, header, c, lim);
+    return v;
+  }
+  // A header of numbers (must: its absence is a fault of the file; otherwise it reads as empty).
+  std::vector<double> numbers(const std::string& header, bool must = true) const {
+    if (!has(header)) {
+      if (must) bad("it has no header " + in_quotes(header));
+      return {};
+    }
+    header_values v = values(header);
+    if (v.type == 'c') bad("its header " + in_quotes(header) + " holds texts, not numbers");
+    return std::move(v.numbers);
+  }
+  std::vector<std::int64_t> integers(const std::string& header, bool must = true) const {
+    std::vector<std::int64_t> r;
+    for (const double x : numbers(header, must)) {
+      if (!(x >= -2147483648.0 && x <= 2147483647.0) || x != std::floor(x))
+        bad("its header " + in_quotes(header) + " holds a value that is not a whole number");
+      r.push_back(static_cast<std::int64_t>(x));
+    }
+    return r;
+  }
+  std::vector<std::string> texts(const std::string& header, bool must = true) const {
+    if (!has(header)) {
+      if (must) bad("it has no header " + in_quotes(header));
+      return {};
+    }
+    header_values v = values(header);
+    if (v.type != 'c') bad("its header " + in_quotes(header) + " holds numbers, not texts");
+    for (auto& t : v.texts) t = trimmed(t);
+    return std::move(v.texts);
+  }
+  [[noreturn]] void bad(const std::string& why) const {
+    stop("E-The " + what_ + " " + in_quotes(file_) + " cannot be read: " + why);
+  }
+
+ private:
+  std::int32_t unit_;
+  std::string file_, what_;
+  std::int64_t most_;
+};
+
+inline std::vector<std::string> numbered(std::int64_t n) {
+  std::vector<std::string> r;
+  for (std::int64_t k = 1; k <= n; ++k) r.push_back(std::to_string(k));
+  return r;
+}
+
+// A component list (count header and its "L" header) over variables of the given sizes: the
+// component numbers (from 1) of each variable.
+inline std::vector<std::vector<std::int64_t>> component_list(const reader& f, const std::string& count_header,
+                                                             const std::vector<std::int64_t>& sizes) {
+  const auto counts = f.integers(count_header);
+  const std::string list_header = count_header.substr(0, 3) + "L";
+  const auto list = f.integers(list_header, false);
+  if (counts.size() != sizes.size()) f.bad("its header " + in_quotes(count_header) + " does not have one count per variable");
+  std::vector<std::vector<std::int64_t>> r(sizes.size());
+  std::size_t at = 0;
+  for (std::size_t v = 0; v < sizes.size(); ++v) {
+    const std::int64_t n = counts[v], size = sizes[v];
+    if (n < 0 || n > size) f.bad("a count of its header " + in_quotes(count_header) + " is out of range");
+    if (n == size) {
+      for (std::int64_t c = 1; c <= size; ++c) r[v].push_back(c);
+      continue;
+    }
+    if (static_cast<std::size_t>(n) > list.size() - at)
+      f.bad("its header " + in_quotes(list_header) + " lists fewer components than " + in_quotes(count_header) + " counts");
+    for (std::int64_t k = 0; k < n; ++k) {
+      const std::int64_t c = list[at++];
+      if (c < 1 || c > size) f.bad("a component of its header " + in_quotes(list_header) + " is out of range");
+      r[v].push_back(c);
+    }
+  }
+  return r;
+}
+
+inline std::string fixed_number(double x) {
+  char b[40];
+  const auto end = std::to_chars(b, b + sizeof b, x, std::chars_format::general, 9).ptr;
+  return std::string(b, end);
+}
+
+}  // namespace detail
+
+// What a Solution file tells of its reported variables and results.
+struct solution {
+  std::string model;
+  std::vector<std::string> description;       // the verbal description
+  std::vector<std::string> subtotals;         // the description of each subtotal or individual solution
+  std::vector<std::string> names, labels;
+  std::vector<char> status, change, pq;       // c/b; p/c; v/p/q/n/u
+  std::vector<std::int64_t> sizes;
+  std::vector<std::vector<std::int64_t>> args;  // set numbers (from 1) of each variable's arguments
+  std::vector<std::vector<std::int64_t>> exogenous, shocked, retained;
+  std::vector<std::int64_t> shock_start, result_start;
+  std::vector<double> shocks, cums;
+  std::vector<std::vector<double>> subtotal_values;  // [subtotal][retained component]
+  std::vector<char> has_levels;
+  std::vector<std::int64_t> level_start;
+  std::vector<double> before, after;
+  std::vector<set_info> sets;
+};
+
+// True when the indexed file looks like a Solution file (its reported variables and results).
+inline bool is_solution_file(std::int32_t unit) {
+  for (const char* h : {"VARS", "VNCP", "PCUM", "CUMS"})
+    if (!har_files::file_has_header(unit, h)) return false;
+  return true;
+}
+
+inline solution read_solution(const detail::reader& f) {
+  using detail::in_quotes;
+  solution s;
+  const auto modl = f.texts("MODL", false);
+  if (!modl.empty()) s.model = modl[0];
+  s.description = f.texts("VDSC", false);
+  s.names = f.texts("VARS");
+  const std::size_t nv = s.names.size();
+  s.sizes = f.integers("VNCP");
+  if (s.sizes.size() != nv) f.bad("its headers \"VARS\" and \"VNCP\" differ in length");
+  std::int64_t components = 0;
+  for (const auto n : s.sizes) {
+    if (n < 0) f.bad("a number of components at header \"VNCP\" is negative");
+    components += n;
+    if (components > f.most()) f.bad("its variables have more components than can be tabled");
+  }
+  auto one_letter = [&](const char* h, char missing) {
+    std::vector<char> r(nv, missing);
+    const auto t = f.texts(h, false);
+    if (!t.empty() && t.size() != nv) f.bad("its header " + in_quotes(h) + " does not have one entry per variable");
+    for (std::size_t v = 0; v < t.size(); ++v) r[v] = t[v].empty() ? missing : t[v][0];
+    return r;
+  };
+  s.status = one_letter("VCST", '?');
+  s.change = one_letter("VCTP", '?');
+  s.pq = one_letter("VPQT", 'u');
+  s.labels = f.texts("VCLB", false);
+  if (!s.labels.empty() && s.labels.size() != nv) f.bad("its header \"VCLB\" does not have one label per variable");
+  s.labels.resize(nv);
+
+  // The sets and their elements.
+  const auto set_names = f.texts("STNM");
+  const auto set_sizes = f.integers("SSZ ");
+  if (set_sizes.size() != set_names.size()) f.bad("its headers \"STNM\" and \"SSZ \" differ in length");
+  const auto known = f.texts("ELST", false);
+  const auto stel = f.texts("STEL", false);
+  const auto elad = f.integers("ELAD", false);
+  std::int64_t elements = 0;
+  for (std::size_t k = 0; k < set_names.size(); ++k) {
+    const std::int64_t n = set_sizes[k];
+    elements += std::max<std::int64_t>(n, 0);
+    if (n < 0 || elements > f.most()) f.bad("the size of set " + in_quotes(set_names[k]) + " is out of range");
+    set_info si{set_names[k], {}};
+    const bool has_elements = k < known.size() && !known[k].empty() && (known[k][0] == 'k' || known[k][0] == 'K');
+    if (has_elements && n > 0) {
+      if (k >= elad.size()) f.bad("its header \"ELAD\" does not give where the elements of set " + in_quotes(set_names[k]) + " start");
+      const std::int64_t from = elad[k];
+      if (from < 1 || from - 1 + n > static_cast<std::int64_t>(stel.size()))
+        f.bad("the elements of set " + in_quotes(set_names[k]) + " lie outside header \"STEL\"");
+      si.elements.assign(stel.begin() + (from - 1), stel.begin() + (from - 1 + n));
+    } else {
+      si.elements = detail::numbered(n);
+    }
+    s.sets.push_back(std::move(si));
+  }
+
+  // The arguments of each reported variable.
+  const auto nargs = f.integers("VCNA");
+  const auto argsets = f.integers("VCAR", false);
+  if (nargs.size() != nv) f.bad("its header \"VCNA\" does not have one count per variable");
+  std::size_t at = 0;
+  s.args.resize(nv);
+  for (std::size_t v = 0; v < nv; ++v) {
+    if (nargs[v] < 0 || static_cast<std::size_t>(nargs[v]) > argsets.size() - at)
+      f.bad("its header \"VCAR\" does not hold the arguments that \"VCNA\" counts");
+    std::int64_t product = 1;
+    for (std::int64_t k = 0; k < nargs[v]; ++k) {
+      const std::int64_t st = argsets[at++];
+      if (st < 1 || st > static_cast<std::int64_t>(s.sets.size()))
+        f.bad("an argument of variable " + in_quotes(s.names[v]) + " is not a set of the file");
+      s.args[v].push_back(st);
+      product *= std::max<std::int64_t>(static_cast<std::int64_t>(s.sets[static_cast<std::size_t>(st - 1)].elements.size()), 0);
+      if (product > f.most()) break;
+    }
+    if (product != s.sizes[v])
+      f.bad("the sets of variable " + in_quotes(s.names[v]) + " do not have as many elements as it has components");
+  }
+
+  // Closure, shocks and results.
+  s.exogenous = detail::component_list(f, "OREX", s.sizes);
+  s.shocked = detail::component_list(f, "SHCK", s.sizes);
+  s.retained = detail::component_list(f, "CMND", s.sizes);
+  s.shock_start = f.integers("PSHK");
+  s.shocks = f.numbers("SHOC", false);
+  s.result_start = f.integers("PCUM");
+  s.cums = f.numbers("CUMS");
+  if (s.shock_start.size() != nv || s.result_start.size() != nv)
+    f.bad("its headers \"PSHK\" and \"PCUM\" do not have one position per variable");
+  for (std::size_t v = 0; v < nv; ++v) {
+    auto inside = [&](std::int64_t from, std::size_t n, std::size_t held) {
+      return n == 0 || (from >= 1 && static_cast<std::uint64_t>(from - 1) + n <= held);
+    };
+    if (!inside(s.shock_start[v], s.shocked[v].size(), s.shocks.size()))
+      f.bad("the shocks of variable " + in_quotes(s.names[v]) + " lie outside header \"SHOC\"");
+    if (!inside(s.result_start[v], s.retained[v].size(), s.cums.size()))
+      f.bad("the results of variable " + in_quotes(s.names[v]) + " lie outside header \"CUMS\"");
+  }
+
+  // Subtotals and individual solutions: STLS (how many, and the number of results of each),
+  // NS1A (how many to a group of headers dddS).
+  if (f.has("STLS")) {
+    const auto stls = f.integers("STLS");
+    const auto ns1a = f.integers("NS1A");
+    if (stls.size() < 2 || ns1a.empty()) f.bad("its headers \"STLS\" and \"NS1A\" are not as a run writes them");
+    const std::int64_t count = stls[0], group = ns1a[0];
+    if (count < 0 || count > 999 * std::max<std::int64_t>(group, 1) || group < 1 || stls[1] != static_cast<std::int64_t>(s.cums.size()))
+      f.bad("its headers \"STLS\" and \"NS1A\" do not agree with header \"CUMS\"");
+    if (count > f.most() / std::max<std::int64_t>(static_cast<std::int64_t>(s.cums.size()), 1))
+      f.bad("it holds more subtotal results than can be tabled");
+    s.subtotals = f.texts("STDS", false);
+    s.subtotals.resize(static_cast<std::size_t>(count));
+    std::vector<double> values;
+    for (std::int64_t n = 1; n <= count; ++n) {
+      const std::int64_t g = (n - 1) / group + 1, member = (n - 1) % group;
+      if (member == 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03dS", static_cast<int>(g));
+        values = f.numbers(name);
+      }
+      const std::size_t from = static_cast<std::size_t>(member) * s.cums.size();
+      if (values.size() < from + s.cums.size()) f.bad("its subtotal header of subtotal " + std::to_string(n) + " is too short");
+      s.subtotal_values.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                     values.begin() + static_cast<std::ptrdiff_t>(from + s.cums.size()));
+    }
+  }
+
+  // Levels before and after.
+  if (f.has("LVOK")) {
+    const auto ok = f.texts("LVOK");
+    s.level_start = f.integers("PLEV");
+    s.before = f.numbers("LEVB");
+    s.after = f.numbers("LEVA");
+    if (ok.size() != nv || s.level_start.size() != nv || s.before.size() != s.after.size())
+      f.bad("its levels headers \"LVOK\", \"PLEV\", \"LEVB\" and \"LEVA\" do not agree");
+    for (std::size_t v = 0; v < nv; ++v) {
+      s.has_levels.push_back(!ok[v].empty() && (ok[v][0] == 'y' || ok[v][0] == 'Y') ? 'y' : 'n');
+      if (s.has_levels[v] == 'y' && s.sizes[v] > 0 &&
+          (s.level_start[v] < 1 || s.level_start[v] - 1 + s.sizes[v] > static_cast<std::int64_t>(s.before.size())))
+        f.bad("the levels of variable " + in_quotes(s.names[v]) + " lie outside headers \"LEVB\" and \"LEVA\"");
+    }
+  } else {
+    s.has_levels.assign(nv, 'n');
+    s.level_start.assign(nv, 0);
+  }
+  return s;
+}
+
+// "(REG,CROP)" or "" for a variable without arguments.
+inline std::string sets_of(const solution& s, std::size_t v) {
+  std::string r;
+  for (const auto st : s.args[v]) r += (r.empty() ? "(" : ",") + s.sets[static_cast<std::size_t>(st - 1)].name;
+  return r.empty() ? r : r + ")";
+}
+
+inline std::string closure_of(const solution& s, std::size_t v) {
+  const auto n = static_cast<std::int64_t>(s.exogenous[v].size());
+  if (n == 0) return "endogenous";
+  if (n == s.sizes[v]) return "exogenous";
+  return "mixed (" + std::to_string(n) + " of " + std::to_string(s.sizes[v]) + " exogenous)";
+}
+
+inline std::string change_of(char c) {
+  return c == 'p' ? "%-change" : c == 'c' ? "change" : "?";
+}
+
+inline std::string kind_of(char c) {
+  switch (c) {
+    case 'v': return "value";
+    case 'p': return "price";
+    case 'q': return "quantity";
+    case 'n': return "none";
+    default: return "unspecified";
+  }
+}
+
+// The index of a reported variable (names compared ignoring case), or -1.
+inline std::int64_t find_variable(const solution& s, std::string_view name) {
+  for (std::size_t v = 0; v < s.names.size(); ++v)
+    if (detail::lower(s.names[v]) == detail::lower(name)) return static_cast<std::int64_t>(v);
+  return -1;
+}
+
+// The list of the reported variables.
+inline void list_variables(const solution& s, std::string_view file, sink& out) {
+  out.put("Solution file \"" + std::string(file) + "\"" + (s.model.empty() ? "" : ", model \"" + s.model + "\"") + "\n");
+  for (const auto& d : s.description)
+    if (!d.empty()) out.put("  " + d + "\n");
+  for (std::size_t n = 0; n < s.subtotals.size(); ++n)
+    out.put("  subtotal " + std::to_string(n + 1) + ": " + s.subtotals[n] + "\n");
+  out.put(std::to_string(s.names.size()) + " variables: name, sets, components, closure, change, type, label\n");
+  for (std::size_t v = 0; v < s.names.size(); ++v) {
+    std::string line = s.names[v] + sets_of(s, v);
+    line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+    line += std::to_string(s.sizes[v]) + "  " + closure_of(s, v) + "  " + change_of(s.change[v]) + "  " + kind_of(s.pq[v]);
+    if (!s.labels[v].empty() && s.labels[v] != s.names[v]) line += "  \"" + s.labels[v] + "\"";
+    out.put(line + "\n");
+  }
+  out.flush();
+}
+
+// The results of one reported variable by element.
+inline table variable_table(const solution& s, std::size_t v) {
+  table t;
+  t.title.push_back("Variable " + s.names[v] + sets_of(s, v) + ": " + change_of(s.change[v]) + ", " + kind_of(s.pq[v]) +
+                    ", " + closure_of(s, v));
+  if (!s.labels[v].empty() && s.labels[v] != s.names[v]) t.title.push_back("  " + s.labels[v]);
+  for (const auto st : s.args[v]) t.sets.push_back(s.sets[static_cast<std::size_t>(st - 1)]);
+  const auto n = static_cast<std::size_t>(s.sizes[v]);
+  auto column = [&](std::string name) {
+    t.columns.push_back(std::move(name));
+    t.values.emplace_back(n);
+    return t.values.size() - 1;
+  };
+  const std::size_t total = column("total");
+  for (const auto c : s.exogenous[v]) t.values[total][static_cast<std::size_t>(c - 1)] = 0.0;
+  for (std::size_t k = 0; k < s.shocked[v].size(); ++k)
+    t.values[total][static_cast<std::size_t>(s.shocked[v][k] - 1)] =
+        s.shocks[static_cast<std::size_t>(s.shock_start[v] - 1) + k];
+  for (std::size_t k = 0; k < s.retained[v].size(); ++k)
+    t.values[total][static_cast<std::size_t>(s.retained[v][k] - 1)] =
+        s.cums[static_cast<std::size_t>(s.result_start[v] - 1) + k];
+  for (std::size_t m = 0; m < s.subtotal_values.size(); ++m) {
+    const std::size_t col = column("subtotal " + std::to_string(m + 1));
+    t.title.push_back("  subtotal " + std::to_string(m + 1) + ": " + s.subtotals[m]);
+    for (std::size_t k = 0; k < s.retained[v].size(); ++k)
+      t.values[col][static_cast<std::size_t>(s.retained[v][k] - 1)] =
+          s.subtotal_values[m][static_cast<std::size_t>(s.result_start[v] - 1) + k];
+  }
+  if (s.has_levels[v] == 'y') {
+    const std::size_t b = column("level before"), a = column("level after");
+    for (std::size_t c = 0; c < n; ++c) {
+      t.values[b][c] = s.before[static_cast<std::size_t>(s.level_start[v] - 1) + c];
+      t.values[a][c] = s.after[static_cast<std::size_t>(s.level_start[v] - 1) + c];
+    }
+  }
+  return t;
+}
+
+// A header of a data file: its dimensions, the sets the file records for it (element numbers for
+// dimensions without a set) and its values.
+struct data_header {
+  std::string name, long_name;
+  std::vector<set_info> sets;
+  std::vector<double> values;
+};
+
+namespace detail {
+
+// The sets recorded for a header (empty when the file records none, or records them in a way
+// that does not fit the dimensions).
+inline std::vector<set_info> recorded_sets(std::int32_t unit, const std::string& header,
+                                           const std::vector<std::int32_t>& dims, std::string& long_name) {
+  using header_index_types::header_index;
+  using header_info_types::header_info;
+  std::vector<set_info> r;
+  header_index* h = nullptr;
+  har_files::get_header_index(unit, header, h, false);
+  header_info* d = header_index_types::subheader(h, "DATA");
+  if (d != nullptr) {
+    long_name = ha_dump::detail::long_name(h, d);
+    for (const auto& f : d->friends_list) {
+      header_info* fr = header_index_types::subheader(h, f);
+      if (ha_dump::detail::has_role(fr, "SetElStruc")) {
+        const auto s = header_info_types::all_strings(fr);
+        r.clear();
+        for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
+          const std::size_t j = k / 2;
+          const std::int64_t dim = j < dims.size() ? dims[j] : 1;
+          header_info* el = header_index_types::subheader(h, s[k + 1]);
+          set_info si{std::string(vz::trim_right(s[k])), {}};
+          if (ha_dump::detail::has_role(el, "ElementSet")) {
+            for (const auto& e : header_info_types::all_strings(el)) si.elements.emplace_back(trimmed(e));
+          } else if (ha_dump::detail::has_role(el, "ElementInd")) {
+            si.elements.push_back(trimmed(header_info_types::first_string(el)));
+          }
+          header_info_types::header_info_release(el);
+          if (static_cast<std::int64_t>(si.elements.size()) != dim) si.elements = numbered(dim);
+          r.push_back(std::move(si));
+        }
+      }
+      header_info_types::header_info_release(fr);
+    }
+  }
+  header_info_types::header_info_release(d);
+  header_index_types::header_index_release(h);
+  // Dimensions beyond the recorded sets must be of size 1.
+  for (std::size_t j = r.size(); j < dims.size(); ++j)
+    if (dims[j] != 1) r.clear();
+  if (r.size() > dims.size()) r.clear();
+  return r;
+}
+
+}  // namespace detail
+
+inline data_header read_data_header(const detail::reader& f, const std::string& header) {
+  if (!f.has(header)) detail::stop("E-No header " + detail::in_quotes(header) + " on " + detail::in_quotes(f.file()));
+  data_header d;
+  d.name = header;
+  detail::header_values v = f.values(header);
+  if (v.type == 'c')
+    detail::stop("E-Header " + detail::in_quotes(header) + " of " + detail::in_quotes(f.file()) +
+                 " holds texts; ha_dump prints them");
+  if (v.type == ' ') detail::stop("E-Header " + detail::in_quotes(header) + " of " + detail::in_quotes(f.file()) + " holds no values");
+  d.sets = detail::recorded_sets(f.unit(), header, v.dims, d.long_name);
+  if (d.sets.empty()) {
+    std::size_t used = v.dims.size();
+    while (used > 0 && v.dims[used - 1] == 1) --used;
+    for (std::size_t j = 0; j < used; ++j) d.sets.push_back({"dim" + std::to_string(j + 1), detail::numbered(v.dims[j])});
+  }
+  d.values = std::move(v.numbers);
+  return d;
+}
+
+inline table data_table(const data_header& d, std::string_view file) {
+  table t;
+  t.title.push_back("Header " + d.name + " of \"" + std::string(file) + "\"" +
+                    (d.long_name.empty() ? "" : ": " + d.long_name));
+  t.sets = d.sets;
+  t.columns.push_back(d.name);
+  t.values.emplace_back(d.values.begin(), d.values.end());
+  return t;
+}
+
+// The same header of a base and an updated file side by side, with the change and the
+// percentage change (empty where the base value is 0).
+inline table side_by_side(const data_header& base, std::string_view base_file, const data_header& upd,
+                          std::string_view upd_file) {
+  bool same = base.sets.size() == upd.sets.size() && base.values.size() == upd.values.size();
+  for (std::size_t j = 0; same && j < base.sets.size(); ++j)
+    same = base.sets[j].elements.size() == upd.sets[j].elements.size();
+  if (!same)
+    detail::stop("E-Header " + detail::in_quotes(base.name) + " has other dimensions on " + detail::in_quotes(upd_file) +
+                 " than on " + detail::in_quotes(base_file));
+  table t;
+  t.title.push_back("Header " + base.name + (base.long_name.empty() ? "" : ": " + base.long_name));
+  t.title.push_back("  base: \"" + std::string(base_file) + "\", updated: \"" + std::string(upd_file) + "\"");
+  t.sets = base.sets;
+  t.columns = {"base", "updated", "change", "% change"};
+  t.values.assign(4, std::vector<std::optional<double>>(base.values.size()));
+  for (std::size_t c = 0; c < base.values.size(); ++c) {
+    const double b = base.values[c], u = upd.values[c];
+    t.values[0][c] = b;
+    t.values[1][c] = u;
+    t.values[2][c] = u - b;
+    if (b != 0.0) t.values[3][c] = 100.0 * (u - b) / b;
+  }
+  return t;
+}
+
+namespace detail {
+
+inline std::string cell(const std::optional<double>& x) {
+  if (!x) return "-";
+  char b[40];
+  std::snprintf(b, sizeof b, "%.7g", *x);
+  return b;
+}
+
+inline std::string csv_field(std::string_view s) {
+  if (s.find_first_of(",\"\n\r") == std::string_view::npos && (s.empty() || (s.front() != ' ' && s.back() != ' ')))
+    return std::string(s);
+  std::string r = "\"";
+  for (const char c : s) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+// Columns of texts, each as wide as its widest entry; the first left-adjusted, the rest right.
+inline void put_grid(const std::vector<std::vector<std::string>>& rows, sink& out) {
+  std::vector<std::size_t> width;
+  for (const auto& r : rows)
+    for (std::size_t j = 0; j < r.size(); ++j) {
+      if (width.size() <= j) width.push_back(0);
+      width[j] = std::max(width[j], r[j].size());
+    }
+  for (const auto& r : rows) {
+    std::string line;
+    for (std::size_t j = 0; j < r.size(); ++j) {
+      const std::size_t pad = width[j] - r[j].size();
+      if (j == 0) {
+        line += r[j] + std::string(pad, ' ');
+      } else {
+        line += "  " + std::string(pad, ' ') + r[j];
+      }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.put(line + "\n");
+  }
+}
+
+}  // namespace detail
+
+// The table as text: with at most one set, one row per element and a column per quantity; with
+// two or more sets, a matrix of each quantity with the elements of the first set as rows and
+// those of the second as columns, one matrix for each element of the other sets.
+inline void put_text(const table& t, sink& out) {
+  for (const auto& line : t.title) out.put(line + "\n");
+  const std::int64_t n = t.rows();
+  if (t.sets.size() <= 1) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> head{t.sets.empty() ? std::string() : t.sets[0].name};
+    head.insert(head.end(), t.columns.begin(), t.columns.end());
+    rows.push_back(head);
+    for (std::int64_t c = 0; c < n; ++c) {
+      std::vector<std::string> r{t.sets.empty() ? std::string() : t.sets[0].elements[static_cast<std::size_t>(c)]};
+      for (const auto& col : t.values) r.push_back(detail::cell(col[static_cast<std::size_t>(c)]));
+      rows.push_back(std::move(r));
+    }
+    detail::put_grid(rows, out);
+    out.flush();
+    return;
+  }
+  const auto& rs = t.sets[0].elements;
+  const auto& cs = t.sets[1].elements;
+  const std::int64_t block = static_cast<std::int64_t>(rs.size() * cs.size());
+  const std::int64_t blocks = block == 0 ? 0 : n / block;
+  for (std::size_t q = 0; q < t.columns.size(); ++q) {
+    for (std::int64_t b = 0; b < blocks; ++b) {
+      std::string where;
+      std::int64_t rest = b;
+      for (std::size_t j = 2; j < t.sets.size(); ++j) {
+        const auto e = static_cast<std::int64_t>(t.sets[j].elements.size());
+        where += ", " + t.sets[j].name + "=" + t.sets[j].elements[static_cast<std::size_t>(rest % e)];
+        rest /= e;
+      }
+      out.put("\n" + t.columns[q] + where + " (rows " + t.sets[0].name + ", columns " + t.sets[1].name + "):\n");
+      std::vector<std::vector<std::string>> rows;
+      std::vector<std::string> head{t.sets[0].name};
+      head.insert(head.end(), cs.begin(), cs.end());
+      rows.push_back(head);
+      for (std::size_t i = 0; i < rs.size(); ++i) {
+        std::vector<std::string> r{rs[i]};
+        for (std::size_t j = 0; j < cs.size(); ++j)
+          r.push_back(detail::cell(t.values[q][static_cast<std::size_t>(b * block) + i + j * rs.size()]));
+        rows.push_back(std::move(r));
+      }
+      detail::put_grid(rows, out);
+    }
+  }
+  out.flush();
+}
+
+// The table as CSV: a header line of the set names (a repeated set name gets "_2", "_3", ...)
+// and the column names, then one line per component: its elements, then its values ("%.9g",
+// empty where there is none).
+inline void put_csv(const table& t, sink& out) {
+  std::vector<std::string> head;
+  for (std::size_t j = 0; j < t.sets.size(); ++j) {
+    std::string name = t.sets[j].name.empty() ? "dim" + std::to_string(j + 1) : t.sets[j].name;
+    const auto same = std::count_if(t.sets.begin(), t.sets.begin() + static_cast<std::ptrdiff_t>(j),
+                                    [&](const set_info& s) { return s.name == t.sets[j].name; });
+    if (same > 0) name += "_" + std::to_string(same + 1);
+    head.push_back(name);
+  }
+  head.insert(head.end(), t.columns.begin(), t.columns.end());
+  std::string line;
+  for (std::size_t j = 0; j < head.size(); ++j) line += (j ? "," : "") + detail::csv_field(head[j]);
+  out.put(line + "\n");
+  const std::int64_t n = t.rows();
+  for (std::int64_t c = 0; c < n; ++c) {
+    line.clear();
+    std::int64_t rest = c;
+    for (std::size_t j = 0; j < t.sets.size(); ++j) {
+      const auto e = static_cast<std::int64_t>(t.sets[j].elements.size());
+      line += (j ? "," : "") + detail::csv_field(t.sets[j].elements[static_cast<std::size_t>(rest % e)]);
+      rest /= e;
+    }
+    for (std::size_t q = 0; q < t.values.size(); ++q) {
+      if (!t.sets.empty() || q > 0) line += ",";
+      const auto& x = t.values[q][static_cast<std::size_t>(c)];
+      if (x) line += detail::fixed_number(*x);
+    }
+    out.put(line + "\n");
+  }
+  out.flush();
+}
+
+}  // namespace vz::ha_table
