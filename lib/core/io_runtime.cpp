@@ -912,6 +912,8 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
       }
     }
   }
+  // The LOG closed: the run has ended, and its name is no longer kept from other outputs.
+  if (!u->key.empty() && u->key == g_log_key) g_log_key.clear();
   g_open.erase(std::find(g_open.begin(), g_open.end(), unit));
   if (unit >= 0 && unit < k_table) {
     g_small[static_cast<std::size_t>(unit)].reset();
