@@ -11,6 +11,7 @@
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
 #include "core/file_names.hpp"
+#include "core/io_runtime.hpp"
 #include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
@@ -225,6 +226,8 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
       termination::stop("KVONDF", "E-Unable to open Assert Fail file", 15500, errmes);
       return;
     }
+    // It reports what made the run fail: kept at any end, like the LOG, when something was written.
+    vz::io::set_publish(kvbas1::assertfailunit, vz::io::publish_t::at_any_end);
     kvbas1::assertfailopen = true;
   }
 

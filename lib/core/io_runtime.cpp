@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +33,11 @@ enum class rec_state : std::uint8_t { none, reading, writing };
 struct unit_file {
   int fd = -1;
   std::string name;  // as given, trailing blanks removed
-  std::string abs;   // absolute, normalised path (identity when the file is gone)
+  std::string key;   // the final path: the folder's canonical path and the name
+  std::string path;  // the file on disk: a temporary while this process's version is unpublished
+  bool owned = false;       // the file is one this process writes (it has an entry in g_pending)
+  bool cow = false;         // another's file open for writing: copied on the first write
+  bool may_remove = false;  // a removal by close removes the file itself
   dev_t dev = 0;
   ino_t ino = 0;
   access_t access = access_t::sequential;
@@ -58,13 +63,39 @@ struct unit_file {
   bool dirty = false;
 };
 
+// A file of this process's own: a new file, a replaced one or a copy of another's that it
+// writes, kept under a temporary name until it is published.
+struct pending_file {
+  std::string key;   // the final path (see unit_file)
+  std::string name;  // the name as given (messages)
+  // Where its bytes are. "" when the process removed the file: the name then stands for no file
+  // in the run's view, while an earlier file of that name stays on disk untouched.
+  std::string temp;
+  publish_t publish = publish_t::at_close;
+  std::int32_t unit = -1;  // the unit it is open on; -1 when closed
+  bool away = false;       // the temporary is in the system's temporary folder (see make_temp)
+};
+
 std::string g_msg;
 std::vector<std::unique_ptr<unit_file>> g_small(k_table);
 std::unordered_map<std::int32_t, std::unique_ptr<unit_file>> g_big;
 std::vector<std::int32_t> g_open;  // connected unit numbers
 bool g_atexit = false;
+std::vector<pending_file> g_pending;  // in the order they were made
+bool g_run = false;
+std::string g_log_key;
+std::vector<std::string> g_handover;  // folder keys, each ending with '/'
+std::string g_write_failure;
+// The files this process made and put in place, as they were then: a removal of one of them (and
+// of no other file) is real while it is still the file the process made.
+struct made_file {
+  std::string key;
+  dev_t dev;
+  ino_t ino;
+};
+std::vector<made_file> g_made;
 
-const bool registered = vz::state::register_reset(&close_all);
+const bool registered = vz::state::register_reset(&reset);
 
 std::int32_t fail(std::int32_t code) {
   g_msg = std::string(status_text(code));
@@ -78,6 +109,42 @@ std::int32_t os_fail(std::string_view what, int err) {
   g_msg = std::string(what) + ": " + std::strerror(err);
   return ios_os_error;
 }
+
+namespace fs = std::filesystem;
+
+// The folder at the top of the file system that holds path: the disk a full-disk message names.
+std::string disk_of(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec).parent_path();
+  struct stat st{};
+  while (!p.empty() && ::stat(p.c_str(), &st) != 0) p = p.parent_path();
+  if (p.empty()) return "/";
+  const dev_t dev = st.st_dev;
+  while (p.has_relative_path()) {
+    const fs::path up = p.parent_path();
+    struct stat s2{};
+    if (::stat(up.c_str(), &s2) != 0 || s2.st_dev != dev) break;
+    p = up;
+  }
+  return p.string();
+}
+
+// A write, flush or close of an output that failed: the message names the file, and for a full
+// disk the disk. The first such failure is remembered for the end of the run.
+std::int32_t output_fail(std::string_view what, const std::string& name, const std::string& path, int err) {
+  std::int32_t code = ios_os_error;
+  if (err == ENOSPC || err == EDQUOT) {
+    g_msg = "The disk is full: no room to write file '" + name + "' on the disk mounted at '" + disk_of(path) +
+            "' (" + std::strerror(err) + ")";
+    code = ios_disk_full;
+  } else {
+    g_msg = "Error " + std::string(what) + " file '" + name + "': " + std::strerror(err);
+  }
+  if (g_write_failure.empty()) g_write_failure = g_msg;
+  return code;
+}
+std::int32_t write_fail(const unit_file& u, int err) { return output_fail("writing", u.name, u.path, err); }
+
 
 unit_file* find(std::int32_t unit) {
   if (unit >= 0 && unit < k_table) return g_small[static_cast<std::size_t>(unit)].get();
@@ -96,12 +163,6 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-std::string absolute_of(std::string_view name) {
-  std::error_code ec;
-  auto p = std::filesystem::absolute(std::filesystem::path(std::string(name)), ec);
-  if (ec) return std::string(name);
-  return p.lexically_normal().string();
-}
 
 // ---- raw transfers ---------------------------------------------------------------------------
 
@@ -120,7 +181,20 @@ std::int64_t pread_full(int fd, char* dst, std::size_t n, std::int64_t off) {
   return static_cast<std::int64_t>(done);
 }
 
+// The test seam's budget of bytes before writes fail (-1: none).
+std::int64_t g_fail_budget = -1;
+int g_fail_errno = ENOSPC;
+
 bool pwrite_full(int fd, const char* src, std::size_t n, std::int64_t off) {
+  if (g_fail_budget >= 0) {
+    const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(g_fail_budget, static_cast<std::int64_t>(n)));
+    g_fail_budget -= static_cast<std::int64_t>(room);
+    if (room < n) {
+      if (room > 0) (void)::pwrite(fd, src, room, static_cast<off_t>(off));
+      errno = g_fail_errno;
+      return false;
+    }
+  }
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::pwrite(fd, src + done, n - done, static_cast<off_t>(off + done));
@@ -136,7 +210,7 @@ bool pwrite_full(int fd, const char* src, std::size_t n, std::int64_t off) {
 std::int32_t flush_buf(unit_file& u) {
   if (!u.dirty) return ios_ok;
   if (u.buf_len > 0 && !pwrite_full(u.fd, u.buf.get(), u.buf_len, u.buf_off)) {
-    return os_fail("Error writing file '" + u.name + "'", errno);  // output kept for a retry
+    return write_fail(u, errno);  // output kept for a retry
   }
   u.dirty = false;
   return ios_ok;  // the window stays valid as read-ahead
@@ -226,9 +300,7 @@ std::int32_t write_raw(unit_file& u, const void* src, std::size_t n) {
     if (const std::int32_t st = flush_buf(u); st != 0) return st;
     if (n >= k_buffer) {
       u.buf_len = 0;
-      if (!pwrite_full(u.fd, s, n, u.pos)) {
-        return os_fail("Error writing file '" + u.name + "'", errno);
-      }
+      if (!pwrite_full(u.fd, s, n, u.pos)) return write_fail(u, errno);
     } else {
       u.buf_off = u.pos;
       std::memcpy(u.buf.get(), s, n);
@@ -241,10 +313,16 @@ std::int32_t write_raw(unit_file& u, const void* src, std::size_t n) {
   return ios_ok;
 }
 
+// Another's file open for writing becomes this process's own copy before its first change.
+std::int32_t take_over(unit_file& u);
+
 std::int32_t truncate_at(unit_file& u, std::int64_t off) {
+  if (u.cow) {
+    if (const std::int32_t s = take_over(u); s != 0) return s;
+  }
   if (const std::int32_t s = flush_buf(u); s != 0) return s;
   if (::ftruncate(u.fd, static_cast<off_t>(off)) != 0) {
-    return os_fail("Error truncating file '" + u.name + "'", errno);
+    return output_fail("truncating", u.name, u.path, errno);
   }
   u.size = off;
   drop_window_from(u, off);
@@ -272,6 +350,9 @@ std::int32_t begin_write(unit_file& u, access_t access, form_t form) {
   if (!u.can_write) return fail(ios_bad_action, "Cannot write to file opened for READ");
   if (u.form != form) return fail(ios_wrong_form, "Formatted and unformatted transfer mixed");
   if (u.access != access) return fail(ios_bad_operation);
+  if (u.cow) {
+    if (const std::int32_t s = take_over(u); s != 0) return s;
+  }
   u.after_endfile = false;
   if (access == access_t::sequential && u.pos < u.size) return truncate_at(u, u.pos);
   return ios_ok;
@@ -363,6 +444,9 @@ std::string_view status_text(std::int32_t iostat) {
     case ios_record_too_long: return "Record longer than the record length";
     case ios_short_record: return "Attempted to read more data than exists in a record";
     case ios_corrupt_record: return "Corrupt unformatted sequential file";
+    case ios_disk_full: return "The disk is full";
+    case ios_not_regular: return "Not a regular file: cannot be written as an output";
+    case ios_replaces_log: return "New file would replace the LOG file";
     default: return "Unknown input/output status";
   }
 }
@@ -370,6 +454,255 @@ std::string_view status_text(std::int32_t iostat) {
 const std::string& last_message() { return g_msg; }
 
 // ---- connection --------------------------------------------------------------------------------
+
+namespace {
+
+// The final path of a name: its folder's canonical path (links followed, then "..", as the
+// system resolves a path) and the name itself (a link there is not followed). "" for a name that
+// ends in a folder ("x/", "x/.."). A folder that cannot be resolved (missing, or a file on the way)
+// stays as written, so that creating the file there fails as the system says.
+std::string key_of(const std::string& name) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(fs::path(name), ec);
+  if (ec) return {};
+  const fs::path base = p.filename();
+  if (base.empty() || base == "." || base == "..") return {};
+  fs::path folder = fs::canonical(p.parent_path(), ec);
+  if (ec) folder = p.parent_path();
+  return (folder / base).string();
+}
+
+std::string folder_of(const std::string& key) { return fs::path(key).parent_path().string(); }
+
+pending_file* pending_of(const std::string& key) {
+  if (key.empty()) return nullptr;
+  for (pending_file& p : g_pending)
+    if (p.key == key) return &p;
+  return nullptr;
+}
+
+mode_t process_umask() {
+  const mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+// Creates the temporary file of an output beside its final path, exclusively (mkostemp: O_EXCL,
+// never a name that exists, never through a link), with the mode a new file of the name would
+// get. A folder that refuses it (read only) leaves it to the system's temporary folder: a work
+// file can then still be written, and a result is copied into its folder when it is published,
+// which fails there. Returns the descriptor, or -1 with err set.
+int make_temp(const std::string& key, std::string& temp, bool& away, int& err) {
+  std::string base = fs::path(key).filename().string();
+  if (base.size() > 96) base.resize(96);
+  std::string tmpl = (fs::path(folder_of(key)) / ("." + base + ".vz")).string() + "XXXXXX";
+  away = false;
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    err = errno;
+    std::error_code ec;
+    const fs::path t = fs::temp_directory_path(ec);
+    if (ec) return -1;
+    tmpl = (t / ("vz" + base + ".")).string() + "XXXXXX";
+    fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    away = true;
+  } else if (fd < 0) {
+    err = errno;
+    return -1;
+  }
+  (void)::fchmod(fd, 0666 & ~process_umask());
+  temp = tmpl;
+  return fd;
+}
+
+// Copies the whole of in to out from the start; false with err set on failure.
+bool copy_bytes(int in, int out, int& err, bool& writing) {
+  std::vector<char> b(k_buffer);
+  std::int64_t off = 0;
+  for (;;) {
+    const std::int64_t r = pread_full(in, b.data(), b.size(), off);
+    if (r < 0) {
+      err = errno;
+      writing = false;
+      return false;
+    }
+    if (r == 0) return true;
+    if (!pwrite_full(out, b.data(), static_cast<std::size_t>(r), off)) {
+      err = errno;
+      writing = true;
+      return false;
+    }
+    off += r;
+  }
+}
+
+bool in_handover_folder(const std::string& key) {
+  for (const std::string& f : g_handover)
+    if (key.compare(0, f.size(), f) == 0) return true;
+  return false;
+}
+
+publish_t default_publish(const std::string& key) {
+  if (in_handover_folder(key)) return publish_t::at_close;
+  return g_run ? publish_t::at_success : publish_t::at_close;
+}
+
+// Records a new temporary of this process's for key, replacing (and removing) an earlier one.
+pending_file& record(const std::string& key, const std::string& name, const std::string& temp, bool away,
+                     std::int32_t unit) {
+  pending_file* p = pending_of(key);
+  if (p == nullptr) {
+    g_pending.push_back(pending_file{});
+    p = &g_pending.back();
+    p->key = key;
+    p->publish = default_publish(key);
+  } else if (!p->temp.empty()) {
+    ::unlink(p->temp.c_str());
+  }
+  p->name = name;
+  p->temp = temp;
+  p->away = away;
+  p->unit = unit;
+  return *p;
+}
+
+// The refusals of a name that is to be written: a name that names a folder, an existing name that
+// is not a regular file or a link, a name too long for its folder, the LOG's name.
+std::int32_t check_output(const std::string& name, const std::string& key, bool is_log_unit) {
+  if (key.empty()) return fail(ios_not_regular, "'" + name + "' names a folder, not a file");
+  struct stat ls{};
+  if (::lstat(name.c_str(), &ls) == 0 && !S_ISREG(ls.st_mode) && !S_ISLNK(ls.st_mode)) {
+    const char* what = S_ISDIR(ls.st_mode)    ? "a directory"
+                       : S_ISFIFO(ls.st_mode) ? "a named pipe"
+                       : S_ISSOCK(ls.st_mode) ? "a socket"
+                                              : "a device";
+    return fail(ios_not_regular, "'" + name + "' is " + what + ", not a regular file: it is not written over");
+  }
+  if (fs::path(key).filename().string().size() > NAME_MAX) {
+    return os_fail("Cannot create file '" + name + "'", ENAMETOOLONG);
+  }
+  if (!is_log_unit && !g_log_key.empty() && key == g_log_key) {
+    return fail(ios_replaces_log, "New file '" + name + "' would replace the LOG file");
+  }
+  return ios_ok;
+}
+
+std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const std::string& name,
+                       const std::string& key, const std::string& path, bool can_read, bool can_write) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return os_fail("Cannot open file '" + name + "'", err);
+  }
+  auto u = std::make_unique<unit_file>();
+  u->fd = fd;
+  u->name = name;
+  u->key = key;
+  u->path = path;
+  u->dev = st.st_dev;
+  u->ino = st.st_ino;
+  u->access = how.access;
+  u->form = how.form;
+  u->can_read = can_read;
+  u->can_write = can_write;
+  u->scratch = how.status == status_t::scratch;
+  u->status = how.status;
+  u->recl = how.recl > 0 ? how.recl : 0;
+  u->size = static_cast<std::int64_t>(st.st_size);
+  u->pos = how.position == position_t::append ? u->size : 0;
+  u->buf.reset(new char[k_buffer]);  // no need to clear it
+  slot(unit) = std::move(u);
+  g_open.push_back(unit);
+  if (!g_atexit) {
+    g_atexit = true;
+    // A process that ends without the run's end (a tool, or an exit from elsewhere): files still
+    // open are closed, and those waiting for the run's end are removed.
+    std::atexit([] {
+      close_all();
+      finish_outputs(false);
+    });
+  }
+  g_msg.clear();
+  return ios_ok;
+}
+
+// Puts the file of an entry under its name. Its unit, when still open, is flushed and stays
+// connected to the published file.
+bool publish(pending_file& p, std::string& why) {
+  unit_file* u = p.unit >= 0 ? find(p.unit) : nullptr;
+  if (u != nullptr && flush_buf(*u) != 0) {
+    why = g_msg;
+    return false;
+  }
+  if (p.away) {
+    // Copied into the final folder first; a folder that refuses it fails the publishing.
+    std::string temp;
+    bool away = false;
+    int err = 0;
+    const int out = make_temp(p.key, temp, away, err);
+    if (out < 0 || away) {
+      if (out >= 0) {
+        ::close(out);
+        ::unlink(temp.c_str());
+      }
+      why = "Cannot write file '" + p.name + "' in its folder: " + std::strerror(away ? EACCES : err);
+      return false;
+    }
+    const int in = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool writing = false;
+    if (in < 0 || !copy_bytes(in, out, err, writing) || ::close(out) != 0) {
+      if (in < 0 || !writing) err = in < 0 ? errno : err;
+      why = output_fail("writing", p.name, p.key, err == 0 ? errno : err);
+      if (in >= 0) ::close(in);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    ::close(in);
+    ::unlink(p.temp.c_str());
+    if (u != nullptr) {
+      // The unit goes on with the copy.
+      const int again = ::open(temp.c_str(), (u->can_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+      if (again >= 0) {
+        ::close(u->fd);
+        u->fd = again;
+      }
+    }
+    p.temp = temp;
+    p.away = false;
+  }
+  struct stat st{};
+  const bool known = ::stat(p.temp.c_str(), &st) == 0;
+  if (::rename(p.temp.c_str(), p.key.c_str()) != 0) {
+    why = "Cannot put file '" + p.name + "' in place: " + std::strerror(errno);
+    return false;
+  }
+  if (known) g_made.push_back(made_file{p.key, st.st_dev, st.st_ino});
+  if (u != nullptr) {
+    u->owned = false;
+    u->path = p.key;
+  }
+  return true;
+}
+
+// Removes an entry's temporary; its unit, when still open, stays connected to the removed file.
+void discard(pending_file& p) {
+  if (p.unit >= 0) {
+    if (unit_file* u = find(p.unit); u != nullptr) {
+      u->owned = false;
+      u->dirty = false;
+    }
+  }
+  if (!p.temp.empty()) ::unlink(p.temp.c_str());
+}
+
+void forget(const pending_file& p) {
+  g_pending.erase(std::find_if(g_pending.begin(), g_pending.end(),
+                               [&](const pending_file& q) { return &q == &p; }));
+}
+
+}  // namespace
 
 std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (unit < 0) return fail(ios_bad_unit);
@@ -385,120 +718,202 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (find(unit) != nullptr) {
     if (const std::int32_t s = close(unit, close_t::keep); s != 0) return s;
   }
+  const bool can_read = how.action != action_t::write;
+  const bool writes = how.action != action_t::read;
 
-  struct stat st{};
-  bool exists = false;
-  if (!scratch) {
-    exists = ::stat(name.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return fail(ios_os_error, "'" + name + "' is a directory");
-    // An existing file that is read must be a regular file (a named pipe would block the open and
-    // never end a read); a new file is never made over a named pipe or a socket.
-    if (exists && !S_ISREG(st.st_mode) &&
-        (how.status == status_t::old_file || how.action == action_t::read || S_ISFIFO(st.st_mode) ||
-         S_ISSOCK(st.st_mode)))
-      return fail(ios_os_error, "'" + name + "' is not a regular file");
-    const std::int32_t other = unit_of_file(name);
-    if (other >= 0) {
-      return fail(ios_already_open, "File '" + name + "' already connected to unit " +
-                                        std::to_string(other));
-    }
-    if (how.status == status_t::old_file && !exists) {
-      return fail(ios_file_not_found, "File '" + name + "' does not exist");
-    }
-    if (how.status == status_t::new_file && exists) {
-      return fail(ios_file_exists, "File '" + name + "' already exists");
-    }
-  }
-
-  int create = 0;
-  switch (how.status) {
-    case status_t::old_file: break;
-    case status_t::new_file: create = O_CREAT | O_EXCL; break;
-    case status_t::replace: create = O_CREAT | O_TRUNC; break;
-    case status_t::scratch: break;
-    case status_t::unknown: create = O_CREAT; break;
-  }
-  int fd = -1;
-  bool can_read = true, can_write = true;
-  std::string path = name;
   if (scratch) {
+    // Made once, exclusively, removed from its folder at once and used through its descriptor.
     std::error_code ec;
-    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "vzscrXXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path(ec) / "vzscrXXXXXX").string();
     if (ec) tmpl = "vzscrXXXXXX";
-    fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return os_fail("Cannot create scratch file", errno);
     ::unlink(tmpl.c_str());
-    path.clear();
-  } else {
-    auto try_open = [&](int acc) {
-      return ::open(name.c_str(), acc | create | O_CLOEXEC, 0666);
-    };
-    switch (how.action) {
-      case action_t::read: fd = try_open(O_RDONLY); can_write = false; break;
-      case action_t::write: fd = try_open(O_WRONLY); can_read = false; break;
-      case action_t::readwrite: fd = try_open(O_RDWR); break;
-      case action_t::readwrite_or_read:
-        fd = try_open(O_RDWR);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-          fd = try_open(O_RDONLY);
-          can_write = false;
-        }
-        break;
-    }
-    if (fd < 0) {
-      const int err = errno;
-      if (err == ENOENT && how.status == status_t::old_file) {
-        return fail(ios_file_not_found, "File '" + name + "' does not exist");
-      }
-      if (err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
-      return os_fail("Cannot open file '" + name + "'", err);
-    }
-  }
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return os_fail("Cannot open file '" + name + "'", err);
+    return make_unit(unit, how, fd, std::string(), std::string(), std::string(), true, true);
   }
 
-  auto u = std::make_unique<unit_file>();
-  u->fd = fd;
-  u->name = path;
-  u->abs = scratch ? std::string() : absolute_of(name);
-  u->dev = st.st_dev;
-  u->ino = st.st_ino;
-  u->access = how.access;
-  u->form = how.form;
-  u->can_read = can_read;
-  u->can_write = can_write;
-  u->scratch = scratch;
-  u->status = how.status;
-  u->recl = how.recl > 0 ? how.recl : 0;
-  u->size = static_cast<std::int64_t>(st.st_size);
-  u->pos = how.position == position_t::append ? u->size : 0;
-  u->buf.reset(new char[k_buffer]);  // no need to clear it
-  slot(unit) = std::move(u);
-  g_open.push_back(unit);
-  if (!g_atexit) {
-    g_atexit = true;
-    std::atexit([] { flush_all(); });
+  const std::string key = key_of(name);
+  pending_file* p = pending_of(key);
+  const bool mine = p != nullptr && !p->temp.empty();  // this process's own version
+  const bool removed = p != nullptr && p->temp.empty();
+  struct stat st{};
+  // What the name stands for in the run's view (links followed).
+  const bool exists = mine ? ::stat(p->temp.c_str(), &st) == 0 : !removed && ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return fail(ios_os_error, "'" + name + "' is a directory");
+  // An existing file that is read must be a regular file (a named pipe would block the open and
+  // never end a read).
+  if (exists && !S_ISREG(st.st_mode) && !writes) return fail(ios_os_error, "'" + name + "' is not a regular file");
+  if (writes) {
+    if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
   }
-  g_msg.clear();
+  if (const std::int32_t other = unit_of_file(name); other >= 0) {
+    return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(other));
+  }
+  if (how.status == status_t::old_file && !exists) {
+    return fail(ios_file_not_found, "File '" + name + "' does not exist");
+  }
+  // A new file is refused where a file or a link stands, as an exclusive create would be.
+  struct stat ls{};
+  if (how.status == status_t::new_file && (mine || (!removed && ::lstat(name.c_str(), &ls) == 0))) {
+    return fail(ios_file_exists, "File '" + name + "' already exists");
+  }
+  if (writes) {
+    if (exists && !S_ISREG(st.st_mode)) {
+      return fail(ios_not_regular, "'" + name + "' is not a regular file: it is not written over");
+    }
+  }
+
+  // A folder that refuses it (read only) holds no other run's claim either: the file is then made
+  // as any other, under a temporary (in the system's temporary folder).
+  const int claimed = how.claim && how.status == status_t::new_file && writes
+                          ? ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                          : -1;
+  const int claim_err = errno;
+  if (how.claim && how.status == status_t::new_file && writes &&
+      (claimed >= 0 || (claim_err != EACCES && claim_err != EROFS && claim_err != EPERM))) {
+    const int fd = claimed;
+    if (fd < 0 && claim_err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
+    if (fd < 0 && (claim_err == ENOSPC || claim_err == EDQUOT)) return output_fail("creating", name, key, claim_err);
+    if (fd < 0) return os_fail("Cannot open file '" + name + "'", claim_err);
+    if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, true); s != 0) {
+      ::unlink(name.c_str());
+      return s;
+    }
+    if (removed) forget(*p);
+    const unit_file* u = find(unit);
+    g_made.push_back(made_file{key, u->dev, u->ino});
+    return ios_ok;
+  }
+  const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
+                       (how.status == status_t::unknown && !exists);
+  if (creates) {
+    if (!writes) {
+      // A new file that may only be read: an empty file of the run's.
+      if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
+    }
+    std::string temp;
+    bool away = false;
+    int err = 0;
+    const int fd = make_temp(key, temp, away, err);
+    if (fd < 0 && (err == ENOSPC || err == EDQUOT)) return output_fail("creating", name, key, err);
+    if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
+    if (const std::int32_t s = make_unit(unit, how, fd, name, key, temp, can_read, writes); s != 0) {
+      ::unlink(temp.c_str());
+      return s;
+    }
+    record(key, name, temp, away, unit);
+    find(unit)->owned = true;
+    return ios_ok;
+  }
+  if (mine) {
+    // The run's own version.
+    const int fd = ::open(p->temp.c_str(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return os_fail("Cannot open file '" + name + "'", errno);
+    if (const std::int32_t s = make_unit(unit, how, fd, name, key, p->temp, can_read, writes); s != 0) return s;
+    p->unit = unit;
+    find(unit)->owned = true;
+    return ios_ok;
+  }
+  // Another's file: read in place; one that may be written is copied before its first change.
+  bool may_write = writes;
+  if (writes && ::access(name.c_str(), W_OK) != 0) {
+    const int err = errno;
+    if (how.action != action_t::readwrite_or_read || (err != EACCES && err != EROFS && err != EPERM)) {
+      return os_fail("Cannot open file '" + name + "'", err);
+    }
+    may_write = false;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT && how.status == status_t::old_file) {
+      return fail(ios_file_not_found, "File '" + name + "' does not exist");
+    }
+    return os_fail("Cannot open file '" + name + "'", err);
+  }
+  if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, may_write); s != 0) return s;
+  find(unit)->cow = may_write;
   return ios_ok;
 }
 
 namespace {
+
+std::int32_t take_over(unit_file& u) {
+  std::string temp;
+  bool away = false;
+  int err = 0;
+  const int fd = make_temp(u.key, temp, away, err);
+  if (fd < 0) return os_fail("Cannot write file '" + u.name + "'", err);
+  bool writing = false;
+  if (!copy_bytes(u.fd, fd, err, writing)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return writing ? output_fail("writing", u.name, temp, err) : os_fail("Error reading file '" + u.name + "'", err);
+  }
+  ::close(u.fd);
+  u.fd = fd;
+  u.path = temp;
+  u.cow = false;
+  u.owned = true;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0) {
+    u.dev = st.st_dev;
+    u.ino = st.st_ino;
+  }
+  const std::int32_t unit = [&] {
+    for (const std::int32_t n : g_open)
+      if (find(n) == &u) return n;
+    return -1;
+  }();
+  record(u.key, u.name, temp, away, unit);
+  return ios_ok;
+}
+
 // Disconnects; unless forced, a unit whose output cannot be written stays connected.
 std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
   unit_file* u = find(unit);
   if (u == nullptr) return ios_ok;
-  std::int32_t s = flush_buf(*u);
+  const bool remove = fate == close_t::remove && !u->scratch;
+  std::int32_t s = remove && u->owned ? ios_ok : flush_buf(*u);
   if (s != 0 && !force) return s;
-  if (::close(u->fd) != 0 && s == 0) s = os_fail("Error closing file '" + u->name + "'", errno);
-  if (fate == close_t::remove && !u->scratch) {
-    if (::unlink(u->name.c_str()) != 0 && errno != ENOENT && s == 0) {
+  if (::close(u->fd) != 0 && s == 0 && u->owned) s = output_fail("closing", u->name, u->path, errno);
+  pending_file* p = u->owned ? pending_of(u->key) : nullptr;
+  if (remove) {
+    if (p != nullptr) {
+      ::unlink(p->temp.c_str());
+      p->temp.clear();
+      p->unit = -1;
+    } else if (!u->key.empty()) {
+      // Not this process's file: gone from the run's view only, unless the removal was asked for
+      // or it is a file this process made and put in place itself.
+      const bool made = std::any_of(g_made.begin(), g_made.end(), [&](const made_file& m) {
+        return m.key == u->key && m.dev == u->dev && m.ino == u->ino;
+      });
+      if (u->may_remove || made) {
+        if (::unlink(u->key.c_str()) != 0 && errno != ENOENT && s == 0) {
+          s = os_fail("Cannot delete file '" + u->name + "'", errno);
+        }
+      } else {
+        record(u->key, u->name, std::string(), false, -1);
+      }
+    }
+    if (u->may_remove && p != nullptr && ::unlink(u->key.c_str()) != 0 && errno != ENOENT && s == 0) {
       s = os_fail("Cannot delete file '" + u->name + "'", errno);
     }
+  } else if (p != nullptr) {
+    p->unit = -1;
+    if (p->publish == publish_t::at_close || (!g_run && p->publish == publish_t::at_any_end)) {
+      std::string why;
+      if (publish(*p, why)) {
+        forget(*p);
+      } else if (s == 0) {
+        s = fail(ios_os_error, why);
+        if (g_write_failure.empty()) g_write_failure = why;
+      }
+    }
   }
+  // The LOG closed: the run has ended, and its name is no longer kept from other outputs.
+  if (!u->key.empty() && u->key == g_log_key) g_log_key.clear();
   g_open.erase(std::find(g_open.begin(), g_open.end(), unit));
   if (unit >= 0 && unit < k_table) {
     g_small[static_cast<std::size_t>(unit)].reset();
@@ -535,6 +950,276 @@ void close_all() {
   while (!g_open.empty()) disconnect(g_open.back(), close_t::keep, true);
 }
 
+void reset() {
+  close_all();
+  for (pending_file& p : g_pending) discard(p);
+  g_pending.clear();
+  g_run = false;
+  g_log_key.clear();
+  g_handover.clear();
+  g_write_failure.clear();
+  g_made.clear();
+  g_fail_budget = -1;
+}
+
+// ---- files the process writes ------------------------------------------------------------------
+
+void begin_run() {
+  if (g_run) return;
+  g_run = true;
+  if (const char* v = std::getenv("VZ_TEST_FAIL_WRITES_AFTER"); v != nullptr && *v != '\0') {
+    char* end = nullptr;
+    const long long bytes = std::strtoll(v, &end, 10);
+    if (end != v && bytes >= 0) fail_writes_after(bytes, ENOSPC);
+  }
+}
+
+void fail_writes_after(std::int64_t bytes, int err) {
+  g_fail_budget = bytes;
+  g_fail_errno = err;
+}
+bool run_begun() { return g_run; }
+
+void set_publish(std::int32_t unit, publish_t when) {
+  const unit_file* u = find(unit);
+  if (u == nullptr || !u->owned) return;
+  // Outside a run a file is published when closed, whatever the end: already as early as any end.
+  if (!g_run && when == publish_t::at_any_end) return;
+  if (pending_file* p = pending_of(u->key); p != nullptr) p->publish = when;
+}
+
+void set_log(std::int32_t unit) {
+  const unit_file* u = find(unit);
+  if (u == nullptr || u->key.empty()) return;
+  g_log_key = u->key;
+  // Also outside a run: an end that does not close the LOG first still puts it in place.
+  if (!u->owned) return;
+  pending_file* p = pending_of(u->key);
+  if (p == nullptr) return;
+  p->publish = publish_t::at_any_end;
+  // A LOG in a hand-over folder (a servant's) is read by others while the run goes on, and must
+  // outlive a process that is killed: it is put in place at once and written there.
+  std::string why;
+  if (in_handover_folder(u->key) && publish(*p, why)) forget(*p);
+}
+
+void hand_over_folder(std::string_view folder) {
+  std::error_code ec;
+  fs::path f = fs::weakly_canonical(fs::absolute(fs::path(std::string(trimmed(folder))), ec), ec);
+  std::string k = f.string();
+  if (k.empty()) return;
+  if (k.back() != '/') k += '/';
+  if (std::find(g_handover.begin(), g_handover.end(), k) == g_handover.end()) g_handover.push_back(k);
+}
+
+void allow_removal(std::int32_t unit) {
+  if (unit_file* u = find(unit); u != nullptr) u->may_remove = true;
+}
+
+std::int32_t check_output_name(std::string_view file) {
+  const std::string name(trimmed(file));
+  if (name.empty()) return fail(ios_bad_specifier, "File name is blank");
+  const std::string key = key_of(name);
+  if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
+  struct stat st{};
+  if (pending_of(key) == nullptr && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return fail(ios_not_regular, "'" + name + "' is not a regular file: it is not written over");
+  }
+  g_msg.clear();
+  return ios_ok;
+}
+
+std::string disk_path(std::string_view file) {
+  const std::string name(trimmed(file));
+  const pending_file* p = pending_of(key_of(name));
+  return p != nullptr && !p->temp.empty() ? p->temp : name;
+}
+
+std::int32_t remove_file(std::string_view file) {
+  const std::string name(trimmed(file));
+  if (name.empty()) return fail(ios_bad_specifier, "File name is blank");
+  if (const std::int32_t unit = unit_of_file(name); unit >= 0) return close(unit, close_t::remove);
+  const std::string key = key_of(name);
+  if (key.empty()) return fail(ios_not_regular, "'" + name + "' names a folder, not a file");
+  struct stat st{};
+  const bool made = pending_of(key) == nullptr && ::stat(key.c_str(), &st) == 0 &&
+                    std::any_of(g_made.begin(), g_made.end(), [&](const made_file& m) {
+                      return m.key == key && m.dev == st.st_dev && m.ino == st.st_ino;
+                    });
+  if (made) {
+    if (::unlink(key.c_str()) != 0) return os_fail("Cannot delete file '" + name + "'", errno);
+  } else {
+    record(key, name, std::string(), false, -1);
+  }
+  g_msg.clear();
+  return ios_ok;
+}
+
+bool exists(std::string_view file) {
+  const std::string name(trimmed(file));
+  if (name.empty()) return false;
+  if (const pending_file* p = pending_of(key_of(name)); p != nullptr) return !p->temp.empty();
+  struct stat st{};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::int32_t reserve_output(std::string_view file, std::string& path) {
+  const std::string name(trimmed(file));
+  const std::string key = key_of(name);
+  if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
+  if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
+    return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
+  }
+  std::string temp;
+  bool away = false;
+  int err = 0;
+  const int fd = make_temp(key, temp, away, err);
+  if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
+  if (::close(fd) != 0) {
+    const std::int32_t s = output_fail("closing", name, temp, errno);
+    ::unlink(temp.c_str());
+    return s;
+  }
+  record(key, name, temp, away, -1);
+  path = temp;
+  g_msg.clear();
+  return ios_ok;
+}
+
+namespace {
+// A new output of name filled by fill(fd, err, writing) and closed, then published as the rules say.
+template <class F>
+std::int32_t whole_output(const std::string& name, F&& fill) {
+  const std::string key = key_of(name);
+  if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
+  if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
+    return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
+  }
+  struct stat st{};
+  if (pending_of(key) == nullptr && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return fail(ios_not_regular, "'" + name + "' is not a regular file: it is not written over");
+  }
+  std::string temp;
+  bool away = false;
+  int err = 0;
+  const int out = make_temp(key, temp, away, err);
+  if (out < 0) return os_fail("Cannot open file '" + name + "'", err);
+  bool writing = true;
+  const bool filled = fill(out, err, writing);
+  if (!filled) {
+    ::close(out);
+    ::unlink(temp.c_str());
+    return writing ? output_fail("writing", name, temp, err) : fail(ios_os_error, g_msg);
+  }
+  if (::close(out) != 0) {
+    const std::int32_t s = output_fail("closing", name, temp, errno);
+    ::unlink(temp.c_str());
+    return s;
+  }
+  pending_file& p = record(key, name, temp, away, -1);
+  if (p.publish == publish_t::at_close) {
+    std::string why;
+    if (!publish(p, why)) {
+      discard(p);
+      forget(p);
+      return fail(ios_os_error, why);
+    }
+    forget(p);
+  }
+  g_msg.clear();
+  return ios_ok;
+}
+}  // namespace
+
+std::int32_t copy_file(std::string_view from, std::string_view to) {
+  const std::string source = disk_path(from);
+  const std::string shown(trimmed(from));
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return os_fail("Cannot open file '" + shown + "'", errno);
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return fail(ios_os_error, "'" + shown + "' is not a regular file");
+  }
+  const std::int32_t s = whole_output(std::string(trimmed(to)), [&](int out, int& err, bool& writing) {
+    const bool ok = copy_bytes(in, out, err, writing);
+    if (!ok && !writing) g_msg = "Error reading file '" + shown + "': " + std::strerror(err);
+    return ok;
+  });
+  ::close(in);
+  return s;
+}
+
+std::int32_t write_file(std::string_view file, std::string_view bytes) {
+  return whole_output(std::string(trimmed(file)), [&](int out, int& err, bool& writing) {
+    writing = true;
+    if (pwrite_full(out, bytes.data(), bytes.size(), 0)) return true;
+    err = errno;
+    return false;
+  });
+}
+
+finish_report finish_outputs(bool success) {
+  finish_report r;
+  if (!g_write_failure.empty()) {
+    r.failures.push_back(g_write_failure);
+    success = false;
+  }
+  // First the copies that publishing needs (the files whose folder refused their temporary), so
+  // that a failure there publishes nothing.
+  // A file published when closed waits for its close, whatever the end.
+  const auto waits = [](const pending_file& p) { return p.publish == publish_t::at_close && p.unit >= 0; };
+  std::vector<pending_file*> go;
+  for (pending_file& p : g_pending) {
+    if (p.temp.empty() || waits(p)) continue;
+    if (success || p.publish == publish_t::at_any_end) go.push_back(&p);
+  }
+  bool ready = true;
+  for (pending_file* p : go) {
+    if (!p->away) continue;
+    std::string why;
+    // An away file is copied and renamed in one step; the others follow only when all copies work.
+    if (!publish(*p, why)) {
+      r.failures.push_back(why);
+      ready = false;
+      discard(*p);
+      p->temp.clear();
+      (p->publish == publish_t::at_any_end ? r.not_made : r.kept_earlier).push_back(p->name);
+    } else {
+      r.published.push_back(p->name);
+      p->temp.clear();
+      p->unit = -1;
+    }
+  }
+  if (!ready) success = false;
+  std::vector<pending_file> waiting;
+  for (pending_file& p : g_pending) {
+    if (waits(p)) {
+      waiting.push_back(p);
+      continue;
+    }
+    if (p.temp.empty()) continue;
+    const bool now = success || p.publish == publish_t::at_any_end;
+    std::string why;
+    if (now && publish(p, why)) {
+      r.published.push_back(p.name);
+      continue;
+    }
+    if (now) {
+      r.failures.push_back(why);
+      success = false;
+    }
+    discard(p);
+    struct stat ls{};
+    (::lstat(p.key.c_str(), &ls) == 0 ? r.kept_earlier : r.not_made).push_back(p.name);
+  }
+  g_pending = std::move(waiting);
+  r.success = success;
+  return r;
+}
+
+const std::string& write_failure() { return g_write_failure; }
+
 // ---- inquiry -----------------------------------------------------------------------------------
 
 std::int32_t inquire_unit(std::int32_t unit, inquiry& r) {
@@ -546,6 +1231,7 @@ std::int32_t inquire_unit(std::int32_t unit, inquiry& r) {
   r.opened = true;
   r.unit = unit;
   r.name = u->name;
+  r.path = u->path;
   r.size = u->size;
   r.access = u->access == access_t::sequential ? "SEQUENTIAL"
              : u->access == access_t::stream   ? "STREAM"
@@ -563,13 +1249,19 @@ std::int32_t inquire_unit(std::int32_t unit, inquiry& r) {
 std::int32_t unit_of_file(std::string_view file) {
   const std::string name(trimmed(file));
   if (name.empty() || g_open.empty()) return -1;
-  struct stat st{};
-  const bool exists = ::stat(name.c_str(), &st) == 0;
-  const std::string abs = exists ? std::string() : absolute_of(name);
+  const std::string key = key_of(name);
   for (const std::int32_t n : g_open) {
     const unit_file* u = find(n);
-    if (u->scratch) continue;
-    if (exists ? (u->dev == st.st_dev && u->ino == st.st_ino) : u->abs == abs) return n;
+    if (!u->scratch && !key.empty() && u->key == key) return n;
+  }
+  // The same existing file under another name (a link, another path), unless the run's view of
+  // this name is a file of the process's own.
+  if (pending_of(key) != nullptr) return -1;
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0) return -1;
+  for (const std::int32_t n : g_open) {
+    const unit_file* u = find(n);
+    if (!u->scratch && !u->owned && u->dev == st.st_dev && u->ino == st.st_ino) return n;
   }
   return -1;
 }
@@ -578,8 +1270,6 @@ std::int32_t inquire_file(std::string_view file, inquiry& r) {
   r = inquiry{};
   const std::string name(trimmed(file));
   if (name.empty()) return ios_ok;
-  struct stat st{};
-  r.exists = ::stat(name.c_str(), &st) == 0;
   const std::int32_t unit = unit_of_file(name);
   if (unit >= 0) {
     inquire_unit(unit, r);
@@ -588,7 +1278,10 @@ std::int32_t inquire_file(std::string_view file, inquiry& r) {
     return ios_ok;
   }
   r.name = name;
-  if (r.exists) r.size = static_cast<std::int64_t>(st.st_size);
+  r.path = disk_path(name);
+  struct stat st{};
+  r.exists = pending_of(key_of(name)) != nullptr ? r.path != name : ::stat(name.c_str(), &st) == 0;
+  if (r.exists && ::stat(r.path.c_str(), &st) == 0) r.size = static_cast<std::int64_t>(st.st_size);
   return ios_ok;
 }
 
@@ -921,9 +1614,7 @@ std::int32_t end_write_record(std::int32_t unit) {
     std::memcpy(u->buf.get() + (u->rec_start - u->buf_off), m, 4);
   } else {
     if (const std::int32_t s = flush_buf(*u); s != 0) return s;
-    if (!pwrite_full(u->fd, reinterpret_cast<const char*>(m), 4, u->rec_start)) {
-      return os_fail("Error writing file '" + u->name + "'", errno);
-    }
+    if (!pwrite_full(u->fd, reinterpret_cast<const char*>(m), 4, u->rec_start)) return write_fail(*u, errno);
     u->buf_len = 0;
   }
   return write_raw(*u, m, 4);

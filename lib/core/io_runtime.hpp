@@ -12,6 +12,22 @@
 // a positive code (the constants below) for an error. After a failure, last_message() holds the
 // run time's text for it. Nothing here stops the run or prints; callers decide.
 //
+// Files written whole or not at all. A file that is created, replaced or written to is never
+// written in place: its bytes go to a temporary file beside it (made with O_EXCL, mode 0666 less
+// the umask), and the temporary is renamed over the name when the file is published. Until then
+// the earlier file of that name is untouched; a link at the name is replaced, never written
+// through. Within the process the name stands for the temporary: opening, inquiring and removing
+// by name see the process's own version ("the run's view"). A file is published
+//   - when it is closed (the default, and for files in a hand-over folder, which another process
+//     reads while this one runs);
+//   - after begin_run(), at the end of the run when it ends without error (finish_outputs); a run
+//     that fails removes its temporaries and leaves every earlier file as it was;
+//   - at any end, for the run's records that a failure needs (the LOG): set_publish.
+// A name that exists and is not a regular file (folder, device, named pipe, socket) is refused as
+// an output. Removing a file that the process did not make only removes it from the run's view
+// (allow_removal makes a removal real). A write, flush or close that fails is remembered: a run
+// whose output could not be written never ends without error (write_failure).
+//
 // Hot path: reads are served from one large buffer per unit; a request at least as large as the
 // buffer goes straight from the file into the caller's memory. Look-up of a unit is a table index.
 #pragma once
@@ -20,6 +36,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vz::io {
 
@@ -41,6 +58,9 @@ inline constexpr std::int32_t ios_bad_operation = 5010;   // operation not defin
 inline constexpr std::int32_t ios_record_too_long = 5015; // write longer than the record length
 inline constexpr std::int32_t ios_short_record = 5016;    // read more data than the record holds
 inline constexpr std::int32_t ios_corrupt_record = 5017;  // unformatted record framing is broken
+inline constexpr std::int32_t ios_disk_full = 5018;       // no space left (or quota exceeded)
+inline constexpr std::int32_t ios_not_regular = 5019;     // an output name that is no regular file
+inline constexpr std::int32_t ios_replaces_log = 5020;    // an output would replace the LOG file
 
 // The run time's text for a status ("" for 0). The texts of 5001, 5008, 5016, -1 and -2 are the
 // ones the system prints when no other message is available.
@@ -68,6 +88,10 @@ struct open_spec {
   // direct access: the record length in bytes (required, > 0); formatted sequential: the
   // longest line that may be written (0 or less: no limit); otherwise ignored.
   std::int64_t recl = 0;
+  // A new file (status new_file) made at its own name at once, exclusively, and written in place:
+  // the name is the process's claim on it (a work file whose name no other run may take while
+  // this one holds it). It is never published; closing it with close_t::remove removes it.
+  bool claim = false;
 };
 
 // Connects the unit to the file. A unit already connected is closed (keep) first. A file already
@@ -81,8 +105,11 @@ bool is_open(std::int32_t unit);
 // Writes buffered output of the unit (or of every unit) to the file.
 std::int32_t flush(std::int32_t unit);
 std::int32_t flush_all();
-// Closes every unit (keep; scratch files are deleted). Registered as the module reset.
+// Closes every unit (keep; scratch files are deleted).
 void close_all();
+// The module reset: every unit closed, every file still waiting for the end of the run removed,
+// the run's settings forgotten.
+void reset();
 
 // ---- Inquiry ----------------------------------------------------------------------------------
 struct inquiry {
@@ -90,6 +117,9 @@ struct inquiry {
   bool opened = false;   // a file is connected (to the unit / to some unit)
   std::int32_t unit = -1;  // by name: the unit the file is connected to, -1 when none
   std::string name;      // the connected file's name as given on open ("" when none or scratch)
+  // Where the bytes of the connected file (or, by name, of the run's view of the file) are on
+  // disk now: a temporary until the file is published ("" when none or scratch).
+  std::string path;
   std::int64_t size = -1;  // file size in bytes, -1 when unknown
   std::string access = "UNDEFINED";  // "SEQUENTIAL", "STREAM", "DIRECT"
   std::string form = "UNDEFINED";    // "FORMATTED", "UNFORMATTED"
@@ -104,6 +134,61 @@ std::int32_t inquire_unit(std::int32_t unit, inquiry& result);
 std::int32_t inquire_file(std::string_view file, inquiry& result);
 // The unit the named file is connected to, or -1.
 std::int32_t unit_of_file(std::string_view file);
+
+// ---- Files the process writes ------------------------------------------------------------------
+enum class publish_t { at_close, at_success, at_any_end };
+// From now on new outputs wait for the end of the run (at_success). Idempotent.
+void begin_run();
+bool run_begun();
+// When the file open on the unit is published (it must be a file this process writes).
+void set_publish(std::int32_t unit, publish_t when);
+// The unit holds the run's LOG: published at any end; no other output may take its name
+// (ios_replaces_log).
+void set_log(std::int32_t unit);
+// Files made in this folder (or below it) are published when closed: it is where this process and
+// another exchange files while both run.
+void hand_over_folder(std::string_view folder);
+// The close of the unit with close_t::remove removes the file even when this process did not
+// make it (a file the user named for removal).
+void allow_removal(std::int32_t unit);
+// Whether the name may be written as an output: ios_not_regular (a folder, device, named pipe or
+// socket stands there, or the name ends in a folder), ios_replaces_log, or an error for a name too
+// long; ios_ok otherwise.
+std::int32_t check_output_name(std::string_view file);
+// Where the run's view of the named file is on disk (its temporary while unpublished, else the
+// name itself), for a reader outside the run time or another process.
+std::string disk_path(std::string_view file);
+// Removes the named file from the run's view: the process's own version is deleted; a file the
+// process did not make stays on disk. A file connected to a unit is closed first.
+std::int32_t remove_file(std::string_view file);
+// Whether the run's view holds a file of this name.
+bool exists(std::string_view file);
+// An empty output of the run's, not connected to a unit, for another process to fill: the path
+// to hand to it. The output is published like any other of the run.
+std::int32_t reserve_output(std::string_view file, std::string& path);
+// Copies a file (the run's view of from) to a new output to; the output is closed (and published
+// as the rules say) when the copy is complete.
+std::int32_t copy_file(std::string_view from, std::string_view to);
+// Writes bytes as the whole of a new output file, closed (and published as the rules say) at once.
+std::int32_t write_file(std::string_view file, std::string_view bytes);
+// The end of the run: publishes every file waiting for it when success, else removes them
+// (files published at any end are published all the same). Open units are flushed; their files
+// stay connected. A file that was written with an error is never published: success then turns
+// into failure. Returns what happened, for the run's LOG.
+struct finish_report {
+  bool success = true;                   // false when asked so or when a write or publish failed
+  std::vector<std::string> published;    // final names
+  std::vector<std::string> kept_earlier; // results not published whose earlier file is unchanged
+  std::vector<std::string> not_made;     // results not published with no earlier file
+  std::vector<std::string> failures;     // messages: writes that failed, publishing that failed
+};
+finish_report finish_outputs(bool success);
+// The message of the first write, flush or close that failed ("" when none did).
+const std::string& write_failure();
+// Test seam: every write to a file fails with the error err once `bytes` more bytes have been
+// written (bytes < 0: never), as on a disk that fills up. A run reads the same from the
+// environment variable VZ_TEST_FAIL_WRITES_AFTER (a number of bytes) when it begins.
+void fail_writes_after(std::int64_t bytes, int err);
 
 // ---- Positioning (sequential and stream) -------------------------------------------------------
 std::int32_t rewind(std::int32_t unit);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/os_seam.hpp"
 
 namespace vz {
@@ -38,6 +39,13 @@ bool register_exit_cleanup(exit_cleanup_fn fn) {
 
 void process_exit(int code) {
   run_cleanups();
+  // The files the run wrote: put in place when it ends without error, else removed (an earlier
+  // file of each name stays as it was). A file that cannot be put in place fails the run.
+  const io::finish_report outputs = io::finish_outputs(code == 0);
+  if (code == 0 && !outputs.success) {
+    for (const std::string& why : outputs.failures) os::current().write_error(why + "\n");
+    code = 1;
+  }
   os::current().flush();
   if (g_throw) throw ProcessExit{code};
   std::fflush(nullptr);

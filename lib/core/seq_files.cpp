@@ -71,6 +71,12 @@ void failed_with(try_state& t, std::int32_t ios) {
   t.has_ios = true;
   t.ios = ios;
   vzbas1_variables::iomsgstring = io::last_message();
+  // A name that can never be an output, or a full disk: no further tries.
+  if (ios == io::ios_not_regular || ios == io::ios_replaces_log || ios == io::ios_disk_full) {
+    t.stop = true;
+    oseq::openiostat = ios;
+    oseq::openiostatset = true;
+  }
 }
 
 bool inquire(std::string_view name, io::inquiry& q, try_state& t) {
@@ -141,6 +147,11 @@ void pass_old(std::int32_t unit, std::string_view name, bool wro, char form, int
 // A pass for 'new' and 'nwk'.
 void pass_new(std::int32_t unit, std::string_view name, char form, int pass, std::int32_t dsrecl,
               std::int32_t acrecl, try_state& t) {
+  // A name that can never be an output is refused before anything is closed or deleted for it.
+  if (const std::int32_t st = io::check_output_name(name); st == io::ios_not_regular || st == io::ios_replaces_log) {
+    failed_with(t, st);
+    return;
+  }
   io::inquiry q;
   if (!inquire(name, q, t)) return;
   if (q.opened) {
@@ -180,6 +191,12 @@ void pass_new(std::int32_t unit, std::string_view name, char form, int pass, std
     ws = io::write_bytes(unit, "OPSEQ ", 6);
   }
   if (ws == 0) ws = io::flush(unit);
+  if (ws == io::ios_disk_full) {
+    oseq::omess = 3;
+    failed_with(t, ws);
+    (void)io::close(unit, io::close_t::remove);
+    return;
+  }
   if (ws != 0) {
     oseq::omess = 3;
   } else if (oseq::omess == 0) {
@@ -342,10 +359,8 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
         done = ios == 0;
       } else if (fate == io::close_t::remove && !name.empty()) {
         // Disconnected by an earlier try but not deleted: try the deletion again.
-        std::error_code ec;
-        std::filesystem::remove(name, ec);
-        done = !ec;
-        if (ec) ios = io::ios_os_error;
+        ios = io::remove_file(name);
+        done = ios == 0;
       } else {
         break;  // nothing left that another try could do
       }

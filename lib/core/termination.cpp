@@ -23,6 +23,7 @@
 #include "core/kxunits.hpp"
 #include "core/vzjobs.hpp"
 #include "core/state.hpp"
+#include "core/stop_signals.hpp"
 #include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -159,6 +160,39 @@ void close_remaining_files() {
   }
 }
 
+// The run's new files: put in place when the run ends without error, otherwise removed, so that
+// the files of their names from before stay as they were; the LOG says which. A file that could
+// not be written or put in place fails the run. Returns whether the run ends with an error.
+bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_name) {
+  // A signal that came after the last routine began still stops a run that has not yet put its
+  // results in place.
+  if (!is_error && vz::stop_signals::pending != 0) vz::stop_signals::act();
+  const vz::io::finish_report r = vz::io::finish_outputs(!is_error);
+  if (!r.failures.empty()) {
+    out(" ");
+    out(" %% Output of this run that could not be written:");
+    for (const std::string& why : r.failures) vz_output::vz_to_out('t', 0, "   ", why, ".");
+  }
+  if (!is_error && !r.success) {
+    const bool full = vz::io::write_failure().rfind("The disk is full", 0) == 0;
+    errmes = fit(full ? "E-Disk full: the output of the run is incomplete" : "E-Output files could not be written",
+                 std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
+    is_error = true;
+  }
+  if (is_error && !(r.kept_earlier.empty() && r.not_made.empty() && r.published.size() <= 1)) out(" ");
+  if (is_error) {
+    for (const std::string& name : r.published)
+      if (name != log_name)
+        vz_output::vz_to_out('t', 0, " (Kept, although the run failed: file '", name, "'.)");
+    for (const std::string& name : r.kept_earlier)
+      vz_output::vz_to_out('t', 0, " (Not kept, since the run failed: new file '", name,
+                           "'; the file of this name from before is unchanged.)");
+    for (const std::string& name : r.not_made)
+      vz_output::vz_to_out('t', 0, " (Not kept, since the run failed: new file '", name, "'.)");
+  }
+  return is_error;
+}
+
 [[noreturn]] void run_end(std::string& errmes) {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
@@ -211,7 +245,7 @@ void close_remaining_files() {
     errmes = fit("E-Values that are not finite numbers written", std::max<std::size_t>(errmes.size(), 70));
     out(" (" + std::string(vz::trim_right(errmes)) + ")");
   }
-  const bool is_error = begins_with(errmes, "E");
+  bool is_error = begins_with(errmes, "E");
 
   // Stored-input and SIF files.
   char issti = 'n';
@@ -245,9 +279,19 @@ void close_remaining_files() {
     }
   }
 
-  // The closing summary also reaches the terminal unless the run is silent.
+  // The LOG's name, for the line that a failing run with its output in the LOG alone leaves on the
+  // standard error stream.
   char logch = 'n';
   std::int32_t logun = 0;
+  vzlog(logch, logun, e);
+  std::string log_name;
+  if (logch == 'l' || logch == 'b') {
+    vz::io::inquiry q;
+    if (vz::io::inquire_unit(logun, q) == 0) log_name = q.name;
+  }
+  is_error = settle_outputs(errmes, is_error, log_name);
+
+  // The closing summary also reaches the terminal unless the run is silent.
   bool silent = false;
   vzlog(logch, logun, e);
   vzsil(silent, e);
@@ -354,6 +398,14 @@ void close_remaining_files() {
   }
 
   close_remaining_files();
+  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml)) {
+    std::string_view m = vz::trim_right(errmes);
+    while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+    vz::os::write_error("The run failed: " + std::string(m) +
+                        (log_name.empty() ? std::string(" (no LOG file was written)")
+                                          : " - see the LOG file '" + log_name + "'") +
+                        "\n");
+  }
   if (servant_hooks::run_finished != nullptr) servant_hooks::run_finished(errmes);
 
   vz::process_exit(exit_code_for(errmes));

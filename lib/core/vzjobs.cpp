@@ -1,3 +1,4 @@
+#include "core/io_runtime.hpp"
 #include "core/vzjobs.hpp"
 
 #include <stdlib.h>
@@ -149,6 +150,8 @@ vz::ftext<128> vzosversionwmic() {
 
 void vztios(std::int32_t iostat) {
   std::string_view text = vz::trim_right(vzbas1_variables::iomsgstring.view());
+  // A full disk is named with the file that could not be written.
+  if (iostat == vz::io::ios_disk_full && !vz::io::write_failure().empty()) text = vz::io::write_failure();
   if (text.empty()) {
     switch (iostat) {
       case 5001: text = "Tried formatted or unf read from opposite file type"; break;

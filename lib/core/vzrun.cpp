@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/io_errors.hpp"
+#include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/state.hpp"
@@ -200,6 +201,8 @@ void vzslog(bool islog, std::int32_t logun, char outch, vz::errmes_t& errmes) {
     return;
   }
   rcni(3) = logun;
+  // The LOG is kept at any end of the run, and no other file of the run may take its name.
+  vz::io::set_log(logun);
   if (outch == 'l' || outch == 'b') {
     vzrun::vzrcon.at(19) = outch;
   } else {
@@ -217,6 +220,8 @@ void vzsrpt(bool isrpt, std::int32_t rptun, vz::errmes_t&) {
   VZ_ROUTINE("VZSRPT");
   if (isrpt) {
     rcni(5) = rptun;
+    // The report file tells how the run ended: kept at any end, like the LOG.
+    vz::io::set_publish(rptun, vz::io::publish_t::at_any_end);
     vzrun::vzrcon.at(23) = 'y';
   } else {
     vzrun::vzrcon.at(23) = 'n';
@@ -241,6 +246,8 @@ void vzdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, vz::ftext
       vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'y';
       rcni(slot) = dfroun;
       name = drofil;
+      // The user named this file for deletion at the end: its removal is real.
+      vz::io::allow_removal(dfroun);
     } else {
       vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'n';
       rcni(slot) = -1000;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/errmes.hpp"
+#include "core/io_runtime.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/stop_signals.hpp"
@@ -23,6 +24,7 @@ void run_model_program(const model_program& p, const std::vector<std::string>& a
     vz::process_exit(0);
   }
   vz::stop_signals::install();
+  vz::io::begin_run();
   // A job of the automated homogeneity check, started by the check of a run of this program.
   if (!args.empty() && args[0] == "-job") {
     homogeneity_jobs::run_job(std::span<const std::string>(args).subspan(1), errmes);

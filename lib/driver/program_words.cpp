@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/argument_text.hpp"
 #include "core/build_info.hpp"
 #include "core/clocks.hpp"
@@ -60,6 +61,8 @@ void start_servant(const word& w, vz::errmes_t& errmes) {
   m::thisslaveworkdir = w.value;
   mslave_methods::slaveshortnames(errmes);
   const std::string dir(m::thisslaveworkdir.trimmed());
+  // The servant's folder is where it and its master exchange files while both run.
+  vz::io::hand_over_folder(dir);
   auto in_dir = [&](std::string_view name, vz::ftext<512>& full) { vzflfn(dir, name, full, errmes); };
   in_dir(m::running_short, m::thisslaverunningfile);
   kvprog::servant_runs::note_master();

@@ -8,6 +8,7 @@
 #include "closure/shock_check.hpp"
 #include "command/run_areas.hpp"
 #include "core/clocks.hpp"
+#include "core/io_runtime.hpp"
 #include "core/platform_constants.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
@@ -182,7 +183,11 @@ void structurally_singular_end(vz::errmes_t& errmes) {
   say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   "
       "results and updated data.\\\\n");
   // The results of the modified system are complete: the Solution file stays.
-  if (kvlg1::kpsln && kvun1::slnun != 0) termination_types::set_file_handle(kvun1::slnun, "Solution file", "keep");
+  if (kvlg1::kpsln && kvun1::slnun != 0) {
+    termination_types::set_file_handle(kvun1::slnun, "Solution file", "keep");
+    vz::io::set_publish(kvun1::slnun, vz::io::publish_t::at_any_end);
+    if (kvslc1::slcop) vz::io::set_publish(kvslc1::slcun, vz::io::publish_t::at_any_end);
+  }
   stop_program("E-LHS Structurally Singular", termination::user_err_id, errmes);
 }
 

@@ -71,10 +71,8 @@ using vz_output::say;
 std::size_t at(std::int32_t k) { return static_cast<std::size_t>(k); }
 std::string digit(std::int32_t k) { return std::to_string(k); }
 std::string slot_name(const mslave::slots_t& names, std::int32_t k) { return std::string(names[at(k)].trimmed()); }
-bool exists(const std::string& file) {
-  std::error_code ec;
-  return fs::exists(file, ec);
-}
+// In the run's view: a file of the run's own that is not yet in place counts.
+bool exists(const std::string& file) { return vz::io::exists(file); }
 // Debug switch 142: shows text and waits for one line of input, only when the input is a terminal.
 void step_by_hand(const std::string& text) {
   if (kvdebg::debg(142) == 0) return;
@@ -206,13 +204,12 @@ void copy_unit_file(bool open, std::int32_t unit, std::string_view file, const s
   if (vz::io::is_open(unit)) {
     vz::io::flush(unit);
     vz::io::inquiry q;
-    if (vz::io::inquire_unit(unit, q) == 0 && !q.name.empty()) from = q.name;
+    if (vz::io::inquire_unit(unit, q) == 0 && !q.path.empty()) from = q.path;
   }
   if (from.empty() || !exists(from)) return;
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   vz::errmes_t errmes;
-  if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
+  if (vz::io::copy_file(from, to) != vz::io::ios_ok)
+    termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
 }
 
 // The closure and the shocks, which the servant opens as its closure and shock work file.
@@ -264,12 +261,8 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
                            std::string(suffix.trimmed());
     copy_unit_file(true, unit, std::string(name->trimmed()) + std::string(suffix.trimmed()), to);
   }
-  {
-    std::error_code ec;
-    fs::copy_file(std::string(vzbas1_variables::cmdfil.trimmed()), slot_name(mslave::slavecmffile, k),
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec) return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
-  }
+  if (vz::io::copy_file(vzbas1_variables::cmdfil.trimmed(), slot_name(mslave::slavecmffile, k)) != vz::io::ios_ok)
+    return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
   main_settings& s = run;
   vz::servants::job j;
   j.master_cmf = std::string(vzbas1_variables::cmdfil.trimmed());
@@ -304,9 +297,8 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
     vz::lu_reuse_state::write(lu, errmes);
     reuse_written = lu;
   } else {
-    std::error_code ec;
-    fs::copy_file(reuse_written, lu, fs::copy_options::overwrite_existing, ec);
-    if (ec) termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
+    if (vz::io::copy_file(reuse_written, lu) != vz::io::ios_ok)
+      termination::stop("KVWFSL", "E-Could not copy a work file to a servant's folder", user_err_id, errmes);
   }
   vz::servants::write_job_file(slot_name(mslave::slavejobinfofile, k), j, errmes);
 }
@@ -496,11 +488,8 @@ void kvrslo(std::int32_t k, vz::errmes_t& errmes) {
   vz::ftext<512> from, to;
   mslave_methods::getservantucxfilename(k, kvrun1::ksint, from, errmes);
   kvbas1::getucxfilename(k, kvrun1::ksint, to, errmes);
-  if (exists(std::string(from.trimmed()))) {
-    std::error_code ec;
-    fs::copy_file(std::string(from.trimmed()), std::string(to.trimmed()), fs::copy_options::overwrite_existing, ec);
-    if (ec) termination::stop("KVRSLO", "E-Could not copy a servant's updated-coefficient file", user_err_id, errmes);
-  }
+  if (exists(std::string(from.trimmed())) && vz::io::copy_file(from.trimmed(), to.trimmed()) != vz::io::ios_ok)
+    termination::stop("KVRSLO", "E-Could not copy a servant's updated-coefficient file", user_err_id, errmes);
 }
 
 // ---- Servant ----

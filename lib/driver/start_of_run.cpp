@@ -18,6 +18,7 @@
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
 #include "core/clocks.hpp"
+#include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
@@ -152,6 +153,8 @@ void start_of_run(const vz::model_program& p, const std::vector<std::string>& ar
   main_settings& s = run;
   // Identity.
   step("identity");
+  // Every file the run writes waits for its end: put in place when it ends without error.
+  vz::io::begin_run();
   kvbas1::iskvprog = true;
   kvbas1::isdorvex = false;
   kvbas1::axsfil = p.name;

@@ -78,7 +78,10 @@ void vztd1fl(std::string_view thisfilename, std::string_view methodtouse, vz::er
   how.file = name;
   how.status = vz::io::status_t::old_file;
   how.form = vz::io::form_t::formatted;
-  if (vz::io::open(unit, how) == vz::io::ios_ok) vz::io::close(unit, vz::io::close_t::remove);
+  if (vz::io::open(unit, how) == vz::io::ios_ok) {
+    vz::io::allow_removal(unit);  // a deletion asked for by name
+    vz::io::close(unit, vz::io::close_t::remove);
+  }
   vzuni2("end", unit, "DELFIL", errmes);
 }
 

@@ -44,6 +44,11 @@ void clnwhf(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
 void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, vz::errmes_t& errmes) {
   VZ_ROUTINE("CLNW4BH4");
   if (m_str::equals_str_char(m_str::str(vz::trim_right(status)), "delete")) {
+    // A file the program opened and asks to delete is deleted, also one it did not write; a file
+    // of the run's own that is not yet in place only loses its new version.
+    vz::io::inquiry q;
+    if (vz::io::inquire_unit(unit, q) == 0 && q.opened && !q.name.empty() && q.path == q.name)
+      vz::io::allow_removal(unit);
     clseq(unit, "delete", errmes);
     return;
   }

@@ -80,8 +80,6 @@ void lhs_dumps(i32 lhsnz, i32 lhscst, i32 lhsrst, vz::errmes_t& errmes) {
   if (kvdebg::debg(101) != 0 && dumpunit == 0) {
     // The dump goes beside the Solution file, so that runs sharing a folder keep theirs apart.
     dumpname = beside_solution_file(".lh", "MODEL", errmes);
-    std::error_code gone;
-    std::filesystem::remove(dumpname, gone);  // the dump of an earlier run
     vzunit("new", dumpunit, errmes);
     bool ok = false;
     opflpn(dumpunit, dumpname, "new", "unformatted", ok, errmes);
@@ -337,8 +335,8 @@ void block_statistics(bool us28a, bool nd48a, vz::fview<const i32> info, vz::err
 
 void drop_saved_lhs(vz::errmes_t& errmes) {
   if (kvdebg::debg(54) == 0) return;
-  std::error_code ec;
-  if (!std::filesystem::remove(beside_solution_file(".olh", "kvxxx", errmes), ec)) errmes = "E-OLH not reopened";
+  const std::string olh = beside_solution_file(".olh", "kvxxx", errmes);
+  if (!vz::io::exists(olh) || vz::io::remove_file(olh) != vz::io::ios_ok) errmes = "E-OLH not reopened";
 }
 
 void check_rebuilt_lhs(i32 lhsnzpivot, vz::errmes_t& errmes) {

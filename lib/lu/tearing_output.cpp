@@ -32,11 +32,10 @@ namespace {
 using i32 = std::int32_t;
 
 // A new output file of this run: never a file the run reads; a file of that name left by an
-// earlier run is replaced.
+// earlier run is replaced when the run ends without error.
 bool open_new(i32 unit, const std::string& name, std::string_view type, std::string_view what, vz::errmes_t& errmes) {
   kvchnew(name, what, errmes);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(name, ec)) std::filesystem::remove(name, ec);
+  vz::io::remove_file(name);
   bool ok = false;
   opflpn(unit, name, "new", type, ok, errmes);
   return ok;

@@ -26,6 +26,7 @@ bool open_exclusive(std::int32_t unit, std::string_view name) {
   vz::io::open_spec how;
   how.file = name;
   how.status = vz::io::status_t::new_file;
+  how.claim = true;  // the name is the run's while it holds the file
   how.form = vz::io::form_t::unformatted;
   how.access = vz::io::access_t::sequential;
   return vz::io::open(unit, how) == 0;
@@ -59,9 +60,10 @@ void own(std::int32_t unit, std::string_view name) { owned()[unit] = std::string
 void release(std::int32_t unit) { owned().erase(unit); }
 
 void remove_owned() {
+  // Only the run's own versions go: a file of the name that the run did not make stays.
   for (const auto& [unit, name] : owned()) {
     if (vz::io::is_open(unit)) vz::io::close(unit, vz::io::close_t::remove);
-    if (vz::os::file_exists(name)) vz::os::remove_file(name);
+    vz::io::remove_file(name);
   }
   owned().clear();
 }

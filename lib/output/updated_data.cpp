@@ -8,6 +8,7 @@
 
 #include "command/file_checks.hpp"
 #include "command/run_areas.hpp"
+#include "core/io_runtime.hpp"
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
@@ -90,14 +91,11 @@ void kvwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
       vz::ftext<512> copyname;
       vzchsf(afn(l, 2).view(), ".upd", ".upd2", copyname, errmes);
       if (copyname.trimmed() == afn(l, 2).trimmed()) return fail("E-SaveFileName same as orig name");
-      std::error_code ec;
       // A text file is written anew: when it does not exist yet there is nothing to keep.
-      const bool nothing = !header_file && !std::filesystem::exists(std::string(afn(l, 2).trimmed()), ec);
-      if (!nothing) std::filesystem::copy_file(std::string(afn(l, 2).trimmed()), std::string(copyname.trimmed()),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) {
+      const bool nothing = !header_file && !vz::io::exists(afn(l, 2).trimmed());
+      if (!nothing && vz::io::copy_file(afn(l, 2).trimmed(), copyname.trimmed()) != vz::io::ios_ok) {
         vz_output::vz_to_out('t', 0, " (Could not copy '", afn(l, 2).trimmed(), "' to '", copyname.trimmed(), "': ",
-                             ec.message(), ".)");
+                             vz::io::last_message(), ".)");
         return fail("E-Copy of the updated file failed", termination::user_err_id);
       }
       if (header_file) savefilename = std::string(copyname.trimmed());

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -238,8 +237,9 @@ void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
   if (!slot_ok(thiskmstsl)) return bad_slot("MAKESLAVEWORKDIR", errmes);
   const auto k = static_cast<std::size_t>(thiskmstsl);
   const std::string dir(slaveworkdir[k].trimmed());
-  if (vz::os::directory_exists(dir)) return;
-  if (vz::os::make_directory(dir)) madeworkdir[k] = true;
+  if (!vz::os::directory_exists(dir) && vz::os::make_directory(dir)) madeworkdir[k] = true;
+  // The master and its servant exchange files there while both run.
+  if (vz::os::directory_exists(dir)) vz::io::hand_over_folder(dir);
 }
 
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
@@ -257,24 +257,8 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
 }
 
 bool write_stop_file(const std::string& file, std::string_view line) {
-  namespace fs = std::filesystem;
-  const fs::path final_name(file);
-  fs::path temporary = final_name;
-  temporary += ".tmp" + std::to_string(::getpid());
-  std::error_code ec;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << line << '\n';
-    out.close();
-    if (!out) {
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::rename(temporary, final_name, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  // Whole or not at all: the other process never reads half a line.
+  return vz::io::write_file(file, std::string(line) + "\n") == vz::io::ios_ok;
 }
 
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, vz::text_field filename,

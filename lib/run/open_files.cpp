@@ -21,6 +21,7 @@
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzjobs.hpp"
@@ -199,6 +200,19 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
     }
   } else {
     vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'", name, "'.");
+    if (oseq::openiostatset && oseq::openiostat == vz::io::ios_not_regular) {
+      say("  It is not a regular file (it is a folder, a named pipe, a socket or a device),");
+      say("  and is never written over. Please choose another name.");
+      return termination::stop("OPSFPN", "E-Not a regular file", termination::user_err_id, errmes);
+    }
+    if (oseq::openiostatset && oseq::openiostat == vz::io::ios_disk_full) {
+      vz_output::vz_to_out('t', 0, "  ", vzbas1_variables::iomsgstring.trimmed(), ".");
+      return termination::stop("OPSFPN", "E-The disk is full", termination::user_err_id, errmes);
+    }
+    if (oseq::openiostatset && oseq::openiostat == vz::io::ios_replaces_log) {
+      say("  It is the LOG file of this run. Please choose another name.");
+      return termination::stop("OPSFPN", "E-New file would replace the LOG file", termination::user_err_id, errmes);
+    }
     switch (oseq::omess) {
       case 0: general_lines(); break;
       case 2:

@@ -75,7 +75,7 @@ void discard_temporary_log() {
       std::filesystem::absolute(q.name, ec).string() == path &&
       vz::io::close(unit, vz::io::close_t::remove) == 0)
     return;
-  std::filesystem::remove(path, ec);
+  vz::io::remove_file(path);
 }
 
 const bool cleanup_registered = vz::register_exit_cleanup(&discard_temporary_log);
@@ -135,6 +135,7 @@ void vztlog(std::string_view prognv, vz::errmes_t& errmes) {
     how.file = name.trimmed();
     how.status = vz::io::status_t::new_file;
     how.form = vz::io::form_t::formatted;
+    how.claim = true;
     openok = vz::io::open(unit, how) == 0;
     previous = name;
   }

@@ -1,7 +1,10 @@
 #include "simulation/homogeneity_check.hpp"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -71,7 +74,9 @@ struct caught_output {
 int run_by_spawning(const job& j) {
   std::int32_t thread = 0, process = 0;
   const caught_output output;
-  if (vzjobs::vzlaunchjob(j.argv, " ", 0, thread, process, output.path) != 0) return -1;
+  if (vzjobs::vzlaunchjob(j.argv, j.workdir.empty() ? std::string(" ") : j.workdir, 0, thread, process,
+                          output.path) != 0)
+    return -1;
   const double start = vz::os::wall_seconds();
   vz::errmes_t own;
   std::int32_t code = 0;
@@ -96,7 +101,38 @@ program_finder& finder() {
 }
 const bool reset_registered = vz::state::register_reset(&reset);
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+namespace fs = std::filesystem;
+
+// The folder the jobs run in: made exclusively beside the Solution file, removed with all it
+// holds when the check ends, whichever way.
+struct job_folder {
+  std::string path;
+  explicit job_folder(const std::string& stem) {
+    const fs::path s(stem);
+    const fs::path parent = s.parent_path().empty() ? fs::path(".") : s.parent_path();
+    std::string tmpl = (parent / ("." + s.filename().string() + ".vzjobsXXXXXX")).string();
+    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
+  }
+  ~job_folder() {
+    if (path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  job_folder(const job_folder&) = delete;
+  job_folder& operator=(const job_folder&) = delete;
+  // The run's view of file, under the name name in the folder: a link to it, or a copy.
+  bool hold(const std::string& file, const std::string& name) const {
+    const std::string from = vz::io::disk_path(file);
+    const fs::path to = fs::path(path) / name;
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, ec);
+    return !ec;
+  }
+  std::string in(const std::string& name) const { return (fs::path(path) / name).string(); }
+};
 
 }  // namespace
 
@@ -220,7 +256,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
         "results,\\\\n   so no point in continuing.");
     return termination::stop("KVTHSIM", "E-No meaningful \"expected\" results", termination::user_err_id, errmes);
   }
-  auto name = [&](std::int32_t vcno) { return quoted(vars[static_cast<std::size_t>(vcno - 1)].name); };
+  auto name = [&](std::int32_t vcno) { return in_quotes(vars[static_cast<std::size_t>(vcno - 1)].name); };
   for (std::int32_t vcno : o.no_levels) {
     vz_output::vz_to_out('t', 0, " %%WARNING. Cannot work out expected homogeneity result for change variable  ",
                          name(vcno), " since its pre-sim levels value is not known.");
@@ -251,7 +287,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
                                &f.expected_text, &f.comparison}) {
     if (!vz::os::file_exists(*p)) continue;
-    vz_output::vz_to_out('t', 0, "\\\\n %% The homogeneity check would write the file ", quoted(*p),
+    vz_output::vz_to_out('t', 0, "\\\\n %% The homogeneity check would write the file ", in_quotes(*p),
                          "\\\\n   but it exists already. Please move or remove it and run again.");
     return termination::stop("KVTHSIM", "E-Homogeneity check file exists already", termination::user_err_id, errmes);
   }
@@ -269,12 +305,18 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   clnwhf(valun, "keep", errmes);
   vzunit("end", valun, errmes);
 
+  // The names the jobs use, in their folder: the files' own names without their folder.
+  const std::string sln_base = fs::path(f.solution).filename().string();
+  std::string job_slnfil = sln_base;
+  job_slnfil.resize(std::max(slnfil.size(), job_slnfil.size()), ' ');
+  const file_names g = names_of(job_slnfil, test);
+
   // The Stored-input file of the first job.
   std::int32_t stiun = 0;
   vzuni2("new", stiun, "stiun ", errmes);
   opflpn(stiun, f.stored_input, "new", "formatted", ok, errmes);
   if (!ok) return termination::stop("KVTHSIM", "E-Could not open VANTIL2 STI file", termination::prog_err_id, errmes);
-  for (const std::string& line : stored_input_lines(slnfil, f)) {
+  for (const std::string& line : stored_input_lines(job_slnfil, g)) {
     const std::int32_t ios = vz::io::write_line(stiun, line);
     if (ios != 0) {
       errmes = "E-Error writing VANTIL2 STI file";
@@ -296,7 +338,13 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
     say("  These are needed to create the Solution file containing\\\\n   expected values and to compare those "
         "values\\\\n   with your results. So will skip that part here.\\\\n");
   } else {
-    const std::vector<job> jobs = jobs_of(program, f);
+    const job_folder folder(f.stem);
+    if (folder.path.empty() || !folder.hold(f.solution, g.solution) || !folder.hold(f.values, g.values) ||
+        !folder.hold(f.stored_input, g.stored_input))
+      return termination::stop("KVTHSIM", "E-Could not make the folder of the homogeneity jobs",
+                               termination::user_err_id, errmes);
+    std::vector<job> jobs = jobs_of(program, g);
+    for (job& j : jobs) j.workdir = folder.path;
     const char* failure[] = {"E-Expected Solution file not produced by VANTIL2B",
                              "E-Expected first SOL file not produced by RAFTUN",
                              "E-Expected second SOL file not produced by RAFTUN",
@@ -307,15 +355,27 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
                                  "VERGLE expected output file name is "};
     for (std::size_t k = 0; k < jobs.size(); ++k) {
       const int code = runner()(jobs[k]);
-      if (code != 0 || !vz::os::file_exists(jobs[k].output)) {
-        vz_output::vz_to_out('t', 0, output_line[k], quoted(jobs[k].output));
+      if (code != 0 || !vz::os::file_exists(folder.in(jobs[k].output))) {
+        vz_output::vz_to_out('t', 0, output_line[k], in_quotes(jobs[k].output));
         if (code != 0) vz_output::vz_to_out('t', 0, "The job ended with exit code ", std::to_string(code), ".");
         vz_output::vz_to_out('t', 0, "Sorry, ", jobs[k].name, " job has not worked");
         return termination::stop("KVTHSIM", failure[k], termination::prog_err_id, errmes);
       }
       if (k == 0)
         vz_output::vz_to_out('t', 0, "Solution file containing expected homogeneity results is ",
-                             quoted(f.expected_solution));
+                             in_quotes(f.expected_solution));
+    }
+    // What the jobs made becomes the run's output under its own name.
+    for (const auto& [made, name] : {std::pair{g.expected_solution, f.expected_solution},
+                                     std::pair{g.solution_text, f.solution_text},
+                                     std::pair{g.expected_text, f.expected_text}, std::pair{g.comparison, f.comparison},
+                                     std::pair{g.job_log, f.job_log}}) {
+      if (!vz::os::file_exists(folder.in(made))) continue;
+      if (vz::io::copy_file(folder.in(made), name) != vz::io::ios_ok) {
+        vz_output::vz_to_out('t', 0, " %% ", vz::io::last_message());
+        return termination::stop("KVTHSIM", "E-Could not keep a file of the homogeneity jobs", termination::user_err_id,
+                                  errmes);
+      }
     }
     char logch = 'n';
     std::int32_t logun = 0;
@@ -324,7 +384,7 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
     if (logch != 'n') {
       say("Inserting VERGLE output file into LOG file");
       say("\\\\n &&& Begin VERGLE output file.");
-      vz_output::vz_to_out('t', 0, "  This file is\\\\b   ", quoted(f.comparison), nl);
+      vz_output::vz_to_out('t', 0, "  This file is\\\\b   ", in_quotes(f.comparison), nl);
       vzaptf(logun, f.comparison, errmes);
       say("\\\\n &&& End VERGLE output file.\\\\n");
     }

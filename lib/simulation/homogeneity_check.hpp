@@ -9,7 +9,9 @@
 // Each job is the program's own binary, started with an argument vector (no shell), its first
 // words "-job" and the job's name; a job counts as done when it ends with exit code 0 and its
 // output file exists. The check deletes no file: when a file it would write exists already it
-// refuses to go on.
+// refuses to go on. The jobs run in a folder of the run's own beside the Solution file, with links
+// to the run's files they read; what they make becomes the run's output under its name, so that
+// every file of the check is put in place with the run's other results, or not at all.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,8 @@ file_names names_of(std::string_view slnfil, char test);
 struct job {
   std::string name;
   std::vector<std::string> argv;
-  std::string output;
+  std::string output;   // relative to workdir
+  std::string workdir;  // where the job runs ("" the current folder)
 };
 // The four jobs: the Solution file of expected results, the text of each Solution file, the
 // comparison.

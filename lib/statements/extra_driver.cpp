@@ -49,6 +49,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
   vzsuf(code, suffix, lsuf, errmes);
   vz::io::open_spec how;
   how.status = vz::io::status_t::new_file;
+  how.claim = true;  // the name is the run's while it holds the file: another run picks another
   how.form = formatted ? vz::io::form_t::formatted : vz::io::form_t::unformatted;
   bool rootok = false;
   vz::ftext<512> root;

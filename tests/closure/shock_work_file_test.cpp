@@ -206,7 +206,7 @@ TEST_F(ShockWorkFile, RewriteOfTheLastBlockCutsOffWhatFollowedIt) {
   std::int32_t u = open("run.swk", "new");
   vz::write_shock_work_file(u, e);
   vz::io::flush(u);
-  const auto before = std::filesystem::file_size("run.swk");
+  const auto before = std::filesystem::file_size(vz::io::disk_path("run.swk"));
   // The complementarity state change, on the unit the run keeps open: the accurate run's 5 shocks
   // after "SHCI".
   vz::ftext<4> work;
@@ -215,7 +215,7 @@ TEST_F(ShockWorkFile, RewriteOfTheLastBlockCutsOffWhatFollowedIt) {
   const std::vector<float> accurate{1.0F, 2.0F, 3.0F, 4.0F, 5.0F};
   wr1r1b(u, 5, accurate.data(), 1, 5, 8000, "    ", e);
   close(u);
-  EXPECT_LT(std::filesystem::file_size("run.swk"), before);
+  EXPECT_LT(std::filesystem::file_size(vz::io::disk_path("run.swk")), before);
   const auto r = records("run.swk");
   ASSERT_GE(r.size(), 2u);
   EXPECT_EQ(r[r.size() - 2], "SHCI");

@@ -145,7 +145,7 @@ TEST_F(DataFiles, ReportFileLines) {
   niouf::nioufl = 5;  // five files listed already
   kvoadf(s, e);
   vz::io::flush_all();
-  const std::string r = read_file(dir() / "report.txt");
+  const std::string r = read_file(vz::io::disk_path("report.txt"));
   auto line = [](std::int32_t n, const char* form, const char* use, const char* name) -> std::string {
     std::string l(45, ' ');
     const std::string num = "Lfile " + std::to_string(n) + " =";
@@ -372,7 +372,7 @@ TEST_F(DataFiles, FailedLastSubintervalMarksTheUpdatedFilesIncomplete) {
   afn(4, 2) = "t-terminal.upd";
   write_file("t-terminal.upd", "1 2 3\n");
   kvcdf('e', true, false, true, false, e);
-  EXPECT_FALSE(fs::exists(dir() / "t-terminal.upd"));
+  EXPECT_FALSE(vz::io::exists("t-terminal.upd"));  // gone from the run's view
   EXPECT_EQ(afs(4, 2), "n");
  } catch (const vz::ProcessExit& x) { FAIL() << x.code << out(); }
 }

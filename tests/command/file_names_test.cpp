@@ -61,8 +61,8 @@ TEST_F(FileNames, SimulationFilesAfterTheCommandFile) {
   EXPECT_EQ(kvbas1::assertfailfilename, "sim-assert-arith-fail.har");
   for (const char* f : {"sim.sl4", "sim.slc", "sim.udc", "sim.avc", "sim.swk", "sim.pwk", "sim.dwk", "sim.rdt",
                         "sim-assert-arith-fail.har"})
-    EXPECT_TRUE(fs::exists(dir() / f)) << f;
-  EXPECT_FALSE(fs::exists(dir() / "sim.iwk"));  // one subinterval, no automatic accuracy
+    EXPECT_TRUE(vz::io::exists(f)) << f;  // the run's view: its files are put in place at its end
+  EXPECT_FALSE(vz::io::exists("sim.iwk"));  // one subinterval, no automatic accuracy
 }
 
 TEST_F(FileNames, CommandFileWithoutItsSuffixNamesNoSolutionFile) {
@@ -79,13 +79,13 @@ TEST_F(FileNames, WorkFilesAfterTheSolutionFile) {
   kvondf(solution, e);
   for (const char* f : {"run5.sl4", "run5.slc", "run5.swk", "run5.pwk", "run5.rdt", "run5-assert-arith-fail.har",
                         "run5.dwk", "run5.iwk", "run5.ewk", "run5.pn0", "run5.en0", "run5.aal", "run5.xac"})
-    EXPECT_TRUE(fs::exists(dir() / f)) << f;
+    EXPECT_TRUE(vz::io::exists(f)) << f;  // the run's view: its files are put in place at its end
   EXPECT_EQ(kvbas1::pnsfil, "run5.pn0");
   EXPECT_EQ(kvbas1::ensfil, "run5.en0");
   EXPECT_EQ(kvmemwf::cndwkfil, "run5.cdk");
   vz::io::flush_all();
   // The extrapolation-accuracy file begins with the counts of its multi-step calculations.
-  EXPECT_NE(read_file(dir() / "run5.xac").find("   2-step,  4-step,  6-step  and extrapolated results."),
+  EXPECT_NE(read_file(vz::io::disk_path("run5.xac")).find("   2-step,  4-step,  6-step  and extrapolated results."),
             std::string::npos);
 }
 
@@ -124,7 +124,7 @@ TEST_F(FileNames, CvlFileOfARunWithoutSimulation) {
   kvondf(solution, e);
   EXPECT_TRUE(kvrun1::wrcvl);
   EXPECT_EQ(kvrun1::cvlfil, "t.cvl");
-  EXPECT_TRUE(fs::exists(dir() / "t.cvl"));
+  EXPECT_TRUE(vz::io::exists("t.cvl"));
   EXPECT_NE(out().find("(Will write CVL file)."), std::string::npos);
 }
 

@@ -42,12 +42,13 @@ TEST_F(MainFiles, NormalEndKeepsTheResultsAndWritesTheSummary) {
   kvslc1::kpslc = true;
   end_run();
   vz::io::flush_all();
-  EXPECT_TRUE(fs::exists(dir() / "t.sl4"));
-  EXPECT_TRUE(fs::exists(dir() / "t.slc"));
+  // The run's view: its files are put in place when the process ends.
+  EXPECT_TRUE(vz::io::exists("t.sl4"));
+  EXPECT_TRUE(vz::io::exists("t.slc"));
   for (const char* f : {"t.swk", "t.pwk", "t.dwk", "t.iwk", "t.rdt", "t-assert-arith-fail.har"})
-    EXPECT_FALSE(fs::exists(dir() / f)) << f;
+    EXPECT_FALSE(vz::io::exists(f)) << f;
   EXPECT_NE(out().find("(Solution file is 't.sl4'.)"), std::string::npos);
-  const std::string r = read_file(dir() / "report.txt");
+  const std::string r = read_file(vz::io::disk_path("report.txt"));
   EXPECT_NE(r.find("Solution file = t.sl4\n"
                    "Cumulative solutions = yes\n"
                    "Individual solutions = no\n"
@@ -171,7 +172,7 @@ TEST_F(MainFiles, ElementWorkFileNamedAfterTheCommandFile) {
   size_model_tables(sizes, kvun1::axtun, e);
   kvrxt1(kvun1::axtun, "kv", datext, true, numucs, e);
   kvrfe(kvun1::axtun, kxkvcom1::mmnst, kxkvcom1::numst, kxkvcom1::stelst, kxkvcom1::stadd, kxkvcom1::stszub, el2un, e);
-  EXPECT_TRUE(fs::exists(dir() / "t.el2"));
+  EXPECT_TRUE(vz::io::exists("t.el2"));
   EXPECT_EQ(dxinc1::tpstel, 1);  // the listed set S@food has one element
   vz::ftext<52> record;
   kxgtrc(el2un, 1, record, e);

@@ -212,7 +212,10 @@ TEST_F(IoRuntime, UnformattedPartialReadsSkipAndItems) {
   ASSERT_EQ(io::end_write_record(55), 0);
   ASSERT_EQ(io::write_record(55, "tail", 4), 0);
   ASSERT_EQ(io::rewind(55), 0);
-  const std::string file = read_file(dir() / "p.bin");
+  // Until it is closed the file's bytes are in its temporary (the unit knows where).
+  io::inquiry q;
+  ASSERT_EQ(io::inquire_unit(55, q), 0);
+  const std::string file = read_file(q.path);
   std::string rec1("HEAD");
   rec1.append(reinterpret_cast<const char*>(ints), sizeof ints);
   ASSERT_EQ(file, framed(rec1) + framed(big + "Z") + framed("tail"));
@@ -450,10 +453,16 @@ TEST_F(IoRuntime, OpenStatusesAndErrors) {
   EXPECT_EQ(io::open(63, d), io::ios_bad_specifier);  // no record length
   EXPECT_EQ(io::open(63, text(".", io::status_t::old_file)), io::ios_os_error);  // a directory
 
-  // Replace empties the file; delete on close removes it.
+  // Replace starts the file afresh and delete on close removes it, from the view of this process:
+  // the file it did not make stays on disk as it was.
   ASSERT_EQ(io::open(64, text("exists.txt ", io::status_t::replace)), 0);  // trailing blank
+  io::inquiry q;
+  ASSERT_EQ(io::inquire_file("exists.txt", q), 0);
+  EXPECT_EQ(q.size, 0);
   ASSERT_EQ(io::close(64, io::close_t::remove), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir() / "exists.txt"));
+  EXPECT_FALSE(io::exists("exists.txt"));
+  EXPECT_EQ(io::open(64, text("exists.txt", io::status_t::old_file)), io::ios_file_not_found);
+  EXPECT_EQ(read_file(dir() / "exists.txt"), "data\n");
 }
 
 TEST_F(IoRuntime, OneFileOneUnitAndReopen) {

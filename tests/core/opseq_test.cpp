@@ -47,6 +47,12 @@ class SeqFiles : public VzTest {
     for (int i = 0; i < 4; ++i) n[static_cast<std::size_t>(i)] = static_cast<char>(p.size() >> (8 * i));
     return n + p + n;
   }
+  // The size of the file as this process sees it (a new file is put in place when it is closed).
+  static std::int64_t size_seen(const std::string& name) {
+    io::inquiry q;
+    io::inquire_file(name, q);
+    return q.size;
+  }
   vz::errmes_t e;
   std::int32_t acrecl = 0;
 };
@@ -62,8 +68,8 @@ TEST_F(SeqFiles, NewFormattedRecordLengthAndWidth) {
     ASSERT_TRUE(open(u, "rl.txt", "new", "formatted", c.dsrecl)) << c.dsrecl;
     EXPECT_EQ(acrecl, c.acrecl);
     EXPECT_EQ(width(u), c.width);
-    // The write test left nothing behind.
-    EXPECT_EQ(std::filesystem::file_size(dir() / "rl.txt"), 0u);
+    // The write test left nothing behind (in the file as this process sees it until it is closed).
+    EXPECT_EQ(size_seen("rl.txt"), 0);
     ASSERT_EQ(io::write_line(u, std::string(static_cast<std::size_t>(std::max(80, c.acrecl)), 'x')),
               0);
     clseq(u, "delete", e);
@@ -82,7 +88,7 @@ TEST_F(SeqFiles, NewOverAFileOpenElsewhere) {
   ASSERT_TRUE(open(u, "busy.bin", "nwk", "unformatted"));
   EXPECT_FALSE(io::is_open(writer));
   EXPECT_EQ(screen(out()), "\n  (Existing file 'busy.bin' has been deleted.)\n");
-  EXPECT_EQ(std::filesystem::file_size(dir() / "busy.bin"), 0u);
+  EXPECT_EQ(size_seen("busy.bin"), 0);
   EXPECT_EQ(io::unit_of_file("busy.bin"), u);
 
   // Another unit reads it as an existing file: the input is not destroyed.
@@ -163,7 +169,7 @@ TEST_F(SeqFiles, ReadWriteOldFileIsOpenedTwiceAndRewound) {
 TEST_F(SeqFiles, StreamAndUnformattedWriteTests) {
   const std::int32_t u = take();
   ASSERT_TRUE(open(u, "s.bin", "new", "stream"));
-  EXPECT_EQ(std::filesystem::file_size(dir() / "s.bin"), 0u);
+  EXPECT_EQ(size_seen("s.bin"), 0);
   ASSERT_EQ(io::write_bytes(u, "abc", 3), 0);
   clseq(u, "keep", e);
   EXPECT_EQ(read_file(dir() / "s.bin"), "abc");

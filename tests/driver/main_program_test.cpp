@@ -292,14 +292,12 @@ TEST_P(Scenarios, EachScenarioGivesItsMessagesAndExitCodeAndLeavesTheInputs) {
     const std::string text = log();
     expect_in_order(text, s.lines, *c.p);
     expect_inputs_unchanged(inputs);
-    // A run that fails leaves no file of its own but its LOG and the empty files the README names
-    // (updated data files, the AAL file of automatic accuracy): no Solution or SLC file that looks
-    // like a result, no work file.
+    // A run that fails leaves no file of its own but its LOG: no result, no work file, no
+    // temporary.
     for (const auto& e : fs::directory_iterator(dir())) {
       const std::string f = e.path().filename().string();
       if (s.exit_code == 0 || inputs.count(f) != 0 || f == "run.log") continue;
-      EXPECT_TRUE(e.path().extension() == ".upd" || e.path().extension() == ".aal") << f << " is left";
-      EXPECT_EQ(fs::file_size(e.path()), 0U) << f;
+      ADD_FAILURE() << f << " is left";
     }
     // A run that stops where the program's generated code is missing closes its files as a run
     // that has failed: it leaves no Solution file that looks complete.

@@ -122,7 +122,7 @@ class ExtrapolationFile : public ExtrapolationReport {
   }
   std::string xac() {
     vz::io::flush(unit);
-    return read_file(dir() / "run.xac");
+    return read_file(vz::io::disk_path("run.xac"));  // the run's view until it ends
   }
 };
 

@@ -131,8 +131,8 @@ TEST_F(LuFileSaving, ThresholdFromAnOldLuFile) {
 TEST_F(LuFileSaving, ChoicesOfTheCommandFile) {
   vz::test::load_command_file(*this, "save Environment file keep.en4 ;\nsave LU file <cmf>-f ;\n", "Run.CMF");
   save(false, true, false);
-  EXPECT_TRUE(std::filesystem::exists("keep.en4"));
-  EXPECT_TRUE(std::filesystem::exists("Run-f.lu4"));
+  EXPECT_TRUE(vz::io::exists("keep.en4"));
+  EXPECT_TRUE(vz::io::exists("Run-f.lu4"));
   EXPECT_TRUE(savelu);
   EXPECT_TRUE(vz::io::is_open(savun));
   EXPECT_TRUE(has(" Saved Environment file"));
@@ -171,8 +171,8 @@ TEST_F(LuFileSaving, ChoicesAtTheTerminal) {
   feed_terminal({"b", "env1", "lu1"});
   save(false, true, false);
   EXPECT_TRUE(has("  or both of these            [b]"));
-  EXPECT_TRUE(std::filesystem::exists("env1.en4"));
-  EXPECT_TRUE(std::filesystem::exists("lu1.lu4"));
+  EXPECT_TRUE(vz::io::exists("env1.en4"));
+  EXPECT_TRUE(vz::io::exists("lu1.lu4"));
   EXPECT_TRUE(savelu);
 
   fresh();

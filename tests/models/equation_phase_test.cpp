@@ -134,7 +134,7 @@ class EquationPhase : public vz::test::StorageTest, public ::testing::WithParamI
   // What the run wrote to its LOG so far.
   std::string the_log() {
     vz::io::flush_all();
-    return read_file(dir() / "run.log");
+    return read_file(vz::io::disk_path("run.log"));  // the run's view until it ends
   }
   // The name of the next record of the Auxiliary Statement file.
   std::string next_record() {

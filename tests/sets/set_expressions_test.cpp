@@ -175,7 +175,7 @@ TEST_F(Expressions, ExtraStatementsWorkOnTheElementWorkFile) {
   EXPECT_FALSE(doneok);
   EXPECT_EQ(type, "disj union");
   vz::io::flush_all();
-  EXPECT_NE(read_file(dir() / "info.txt").find("Problem forming disjoint union of sets \"A\" and \"A\""),
+  EXPECT_NE(read_file(vz::io::disk_path("info.txt")).find("Problem forming disjoint union of sets \"A\" and \"A\""),
             std::string::npos);
  } catch (const vz::ProcessExit& x) { FAIL() << x.code << err() << out(); }
 }

@@ -161,7 +161,7 @@ class HomogeneityCheck : public Homogeneity {
     homogeneity::set_program_finder([this] { return (dir() / "agrolat").string(); });
     homogeneity::set_job_runner([this](const homogeneity::job& j) {
       ran.push_back(j);
-      std::ofstream(j.output) << "made by " << j.argv[2] << "\n";
+      std::ofstream(std::filesystem::path(j.workdir) / j.output) << "made by " << j.argv[2] << "\n";
       return 0;
     });
   }
@@ -240,14 +240,14 @@ TEST_F(HomogeneityCheck, Failures) {
       {"second job makes no output", [this] {
          homogeneity::set_job_runner([this](const homogeneity::job& j) {
            ran.push_back(j);
-           if (ran.size() != 2) std::ofstream(j.output) << "x";
+           if (ran.size() != 2) std::ofstream(std::filesystem::path(j.workdir) / j.output) << "x";
            return 0;
          });
        }, "E-Expected first SOL file not produced by RAFTUN", 2},
       {"last job fails", [this] {
          homogeneity::set_job_runner([this](const homogeneity::job& j) {
            ran.push_back(j);
-           std::ofstream(j.output) << "x";
+           std::ofstream(std::filesystem::path(j.workdir) / j.output) << "x";
            return ran.size() == 4 ? 3 : 0;
          });
        }, "E-Expected VERGLE output file not produced", 4},

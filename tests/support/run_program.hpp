@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +38,8 @@ struct run_options {
   std::optional<int> signal;
   double signal_after = 0.0;
   std::filesystem::path signal_when;
+  // Or once this is true (checked every few milliseconds while the program runs).
+  std::function<bool()> signal_if;
   std::filesystem::path input;  // standard input (empty: nothing)
 };
 
@@ -84,7 +87,10 @@ inline program_run run_program(const std::string& program, const std::vector<std
       while (std::getline(f, line))
         if (line.rfind("VmHWM:", 0) == 0) r.peak_kb = std::max(r.peak_kb, std::stol(line.substr(6)));
     }
-    if (o.signal && !signalled && (o.signal_when.empty() ? elapsed() >= o.signal_after : fs::exists(o.signal_when))) {
+    const bool due = o.signal_if                ? o.signal_if()
+                     : o.signal_when.empty()    ? elapsed() >= o.signal_after
+                                                : fs::exists(o.signal_when);
+    if (o.signal && !signalled && due) {
       ::kill(pid, *o.signal);
       signalled = true;
     }

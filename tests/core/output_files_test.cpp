@@ -1,0 +1,440 @@
+// The files a process writes: whole or not at all. Every output is written to a temporary beside
+// its name and put in place when published (at its close, or at the end of a run that ends
+// without error); the earlier file of the name, and whatever a link at the name points to, stay
+// untouched until then, and for good when the run fails.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/io_runtime.hpp"
+#include "support/scratch_mount.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace io = vz::io;
+namespace fs = std::filesystem;
+using vz::test::VzTest;
+
+io::open_spec text(std::string_view file, io::status_t st, io::action_t act = io::action_t::readwrite_or_read) {
+  io::open_spec s;
+  s.file = file;
+  s.status = st;
+  s.action = act;
+  return s;
+}
+
+// The names in the test's folder, sorted: what a listing shows (temporaries included).
+std::vector<std::string> listing(const fs::path& d) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(d)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+class OutputFiles : public VzTest {
+ protected:
+  std::string read_unit_text(int unit) {
+    std::string all, line;
+    while (io::read_line(unit, line) == 0) all += line + "\n";
+    return all;
+  }
+  // Writes lines to the unit and closes it.
+  static void write_and_close(int unit, const std::vector<std::string>& lines) {
+    for (const auto& l : lines) ASSERT_EQ(io::write_line(unit, l), 0);
+    ASSERT_EQ(io::close(unit), 0);
+  }
+};
+
+// Each way of opening a file for writing, in a run: the earlier file stays as it was while the run
+// goes on and the run reads its own version by name; the end decides.
+TEST_F(OutputFiles, EveryWayOfWritingWaitsForTheEndOfTheRun) {
+  struct Case {
+    const char* what;
+    io::status_t status;
+    bool earlier;         // a file of the name exists before
+    std::string written;  // what the file holds when the run's version is complete
+  };
+  const Case cases[] = {
+      {"replace", io::status_t::replace, true, "new\n"},
+      {"new name", io::status_t::new_file, false, "new\n"},
+      {"unknown, no file", io::status_t::unknown, false, "new\n"},
+      {"unknown, existing file", io::status_t::unknown, true, "new\n"},  // written over from its start
+      {"old, appended to", io::status_t::old_file, true, "earlier\nnew\n"},
+  };
+  for (const bool success : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (success ? " / success" : " / failure"));
+      vz::io::reset();
+      io::begin_run();
+      fs::remove("f.txt");
+      if (c.earlier) write_file("f.txt", "earlier\n");
+      io::open_spec how = text("f.txt", c.status);
+      if (c.status == io::status_t::old_file) how.position = io::position_t::append;
+      ASSERT_EQ(io::open(20, how), 0) << io::last_message();
+      write_and_close(20, {"new"});
+      // The earlier file (or its absence) is what the disk shows; the run sees its own version.
+      EXPECT_EQ(fs::exists("f.txt"), c.earlier);
+      if (c.earlier) EXPECT_EQ(read_file("f.txt"), "earlier\n");
+      EXPECT_TRUE(io::exists("f.txt"));
+      ASSERT_EQ(io::open(21, text("f.txt", io::status_t::old_file, io::action_t::read)), 0);
+      EXPECT_EQ(read_unit_text(21), c.written);
+      ASSERT_EQ(io::close(21), 0);
+      const io::finish_report r = io::finish_outputs(success);
+      EXPECT_EQ(r.success, success);
+      if (success) {
+        EXPECT_EQ(read_file("f.txt"), c.written);
+        EXPECT_EQ(r.published, std::vector<std::string>{"f.txt"});
+      } else {
+        EXPECT_EQ(fs::exists("f.txt"), c.earlier);
+        if (c.earlier) EXPECT_EQ(read_file("f.txt"), "earlier\n");
+        EXPECT_EQ((c.earlier ? r.kept_earlier : r.not_made), std::vector<std::string>{"f.txt"});
+      }
+      // No temporary is left either way.
+      EXPECT_EQ(listing(dir()), c.earlier || success ? std::vector<std::string>{"f.txt"} : std::vector<std::string>{});
+    }
+  }
+}
+
+// Outside a run a file is published when it is closed; until then the name shows the earlier file.
+TEST_F(OutputFiles, OutsideARunAFileIsPutInPlaceWhenClosed) {
+  write_file("a.txt", "earlier\n");
+  ASSERT_EQ(io::open(20, text("a.txt", io::status_t::replace)), 0);
+  ASSERT_EQ(io::write_line(20, "new"), 0);
+  ASSERT_EQ(io::flush(20), 0);
+  EXPECT_EQ(read_file("a.txt"), "earlier\n");
+  ASSERT_EQ(io::close(20), 0);
+  EXPECT_EQ(read_file("a.txt"), "new\n");
+  EXPECT_EQ(listing(dir()), std::vector<std::string>{"a.txt"});
+}
+
+// The temporary is made exclusively with the mode a new file gets (0666 less the umask), beside
+// the name; the published file keeps that mode.
+TEST_F(OutputFiles, TemporaryBesideTheNameWithTheModeOfANewFile) {
+  const mode_t old = ::umask(027);
+  io::reset();
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("m.txt", io::status_t::replace)), 0);
+  io::inquiry q;
+  ASSERT_EQ(io::inquire_unit(20, q), 0);
+  EXPECT_EQ(q.name, "m.txt");
+  EXPECT_EQ(fs::path(q.path).parent_path(), fs::canonical(dir()));
+  EXPECT_EQ(fs::path(q.path).filename().string().rfind(".m.txt.vz", 0), 0U) << q.path;
+  ASSERT_EQ(io::close(20), 0);
+  ASSERT_TRUE(io::finish_outputs(true).success);
+  struct stat st{};
+  ASSERT_EQ(::stat("m.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640U);
+  ::umask(old);
+}
+
+// A link at an output's name is replaced by the published file; what it points to, and every other
+// name of a hard-linked file, stays as it was.
+TEST_F(OutputFiles, LinksAtTheNameAreReplacedNeverWrittenThrough) {
+  fs::create_directory("other");
+  write_file("other/data.har", "precious");
+  fs::create_symlink("other/data.har", "sym.sl4");
+  write_file("snapshot.sl4", "earlier result");
+  fs::create_hard_link("snapshot.sl4", "hard.sl4");
+  fs::create_symlink("nowhere", "dangling.sl4");
+  for (const char* name : {"sym.sl4", "hard.sl4", "dangling.sl4"}) {
+    SCOPED_TRACE(name);
+    io::reset();
+    io::begin_run();
+    ASSERT_EQ(io::open(20, text(name, io::status_t::replace)), 0) << io::last_message();
+    write_and_close(20, {"result"});
+    ASSERT_TRUE(io::finish_outputs(true).success);
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(read_file(name), "result\n");
+  }
+  EXPECT_EQ(read_file("other/data.har"), "precious");
+  EXPECT_EQ(read_file("snapshot.sl4"), "earlier result");
+  EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// A name that is not a regular file is refused as an output, with a message naming it, and is
+// left as it was; so is a name that ends in a folder.
+TEST_F(OutputFiles, NamesThatAreNoRegularFilesAreRefused) {
+  fs::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", "sock");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  fs::create_directory_symlink("folder", "link-to-folder");
+  const bool device = ::mknod("device", S_IFCHR | 0666, makedev(1, 3)) == 0;  // as /dev/null; root only
+  std::vector<std::string> names{"folder", "pipe", "sock", "link-to-folder", "folder/", "folder/..", "x/"};
+  if (device) names.emplace_back("device");
+  else std::cout << "[ skipped ] the device node case needs root (mknod)\n";
+  for (const io::status_t st : {io::status_t::replace, io::status_t::unknown, io::status_t::new_file}) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      io::reset();
+      io::begin_run();
+      const std::int32_t s = io::open(20, text(name, st));
+      EXPECT_NE(s, 0);
+      EXPECT_FALSE(io::is_open(20));
+      EXPECT_NE(io::last_message().find("'" + name + "'"), std::string::npos) << io::last_message();
+      EXPECT_NE(io::check_output_name(name), 0);
+    }
+  }
+  EXPECT_TRUE(fs::is_directory("folder"));
+  EXPECT_TRUE(fs::is_empty("folder"));
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+  EXPECT_TRUE(fs::is_socket("sock"));
+  if (device) EXPECT_TRUE(fs::is_character_file("device"));
+  ::close(sock);
+}
+
+// The LOG's name is no output's: refused before anything is written, and the LOG goes on.
+TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
+  io::begin_run();
+  ASSERT_EQ(io::open(30, text("run.log", io::status_t::replace)), 0);
+  io::set_log(30);
+  ASSERT_EQ(io::write_line(30, "log line"), 0);
+  EXPECT_EQ(io::open(20, text("run.log", io::status_t::replace)), io::ios_replaces_log);
+  EXPECT_EQ(io::check_output_name("./run.log"), io::ios_replaces_log);
+  EXPECT_NE(io::last_message().find("LOG"), std::string::npos);
+  EXPECT_TRUE(io::is_open(30));
+  ASSERT_EQ(io::close(30), 0);
+  // The LOG is kept at a failed end; a result is not.
+  ASSERT_EQ(io::open(20, text("result.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"r"});
+  const io::finish_report r = io::finish_outputs(false);
+  EXPECT_EQ(read_file("run.log"), "log line\n");
+  EXPECT_FALSE(fs::exists("result.txt"));
+  EXPECT_EQ(r.published, std::vector<std::string>{"run.log"});
+}
+
+// Removing a file the process did not make removes it from the run's view only; a removal the
+// user asked for is real. A file of the process's own goes at once.
+TEST_F(OutputFiles, OnlyTheProcesssOwnFilesAreRemoved) {
+  write_file("theirs.txt", "theirs");
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("theirs.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::close(20, io::close_t::remove), 0);
+  EXPECT_EQ(read_file("theirs.txt"), "theirs");
+  EXPECT_FALSE(io::exists("theirs.txt"));
+  EXPECT_EQ(io::open(20, text("theirs.txt", io::status_t::old_file)), io::ios_file_not_found);
+  ASSERT_EQ(io::open(20, text("theirs.txt", io::status_t::new_file)), 0);  // the name is free in the run's view
+  ASSERT_EQ(io::close(20, io::close_t::remove), 0);
+  // Asked for by the user (a file to delete at the end of the run).
+  write_file("marker.txt", "x");
+  ASSERT_EQ(io::open(20, text("marker.txt", io::status_t::old_file)), 0);
+  io::allow_removal(20);
+  ASSERT_EQ(io::close(20, io::close_t::remove), 0);
+  EXPECT_FALSE(fs::exists("marker.txt"));
+  ASSERT_TRUE(io::finish_outputs(true).success);
+  EXPECT_EQ(read_file("theirs.txt"), "theirs");
+  EXPECT_EQ(listing(dir()), std::vector<std::string>{"theirs.txt"});
+}
+
+// Another's file opened for writing but never written is not copied: reading it changes nothing.
+TEST_F(OutputFiles, AnothersFileIsCopiedOnlyWhenWritten) {
+  write_file("in.txt", "a\nb\n");
+  const auto before = fs::last_write_time("in.txt");
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("in.txt", io::status_t::old_file)), 0);
+  EXPECT_EQ(read_unit_text(20), "a\nb\n");
+  io::inquiry q;
+  ASSERT_EQ(io::inquire_unit(20, q), 0);
+  EXPECT_EQ(q.path, "in.txt");
+  ASSERT_EQ(io::rewind(20), 0);
+  std::string line;
+  ASSERT_EQ(io::read_line(20, line), 0);
+  ASSERT_EQ(io::endfile(20), 0);  // cuts after the first line: the copy now holds the change
+  ASSERT_EQ(io::inquire_unit(20, q), 0);
+  EXPECT_NE(q.path, "in.txt");
+  ASSERT_EQ(io::close(20), 0);
+  EXPECT_EQ(read_file("in.txt"), "a\nb\n");
+  EXPECT_EQ(fs::last_write_time("in.txt"), before);
+  ASSERT_TRUE(io::finish_outputs(true).success);
+  EXPECT_EQ(read_file("in.txt"), "a\n");
+}
+
+// A full disk: the write fails with a message that says so and names the file and the disk; the
+// file is never put in place and the run cannot end without error.
+TEST_F(OutputFiles, AFullDiskIsNamedAndNothingPartialIsPublished) {
+  write_file("big.bin", "earlier");
+  io::begin_run();
+  io::fail_writes_after(1000, ENOSPC);
+  io::open_spec how = text("big.bin", io::status_t::replace);
+  how.access = io::access_t::stream;
+  how.form = io::form_t::unformatted;
+  ASSERT_EQ(io::open(20, how), 0);
+  const std::string block(600000, 'x');  // more than a unit's buffer: written at once
+  const std::int32_t s = io::write_bytes(20, block.data(), block.size());
+  EXPECT_EQ(s, io::ios_disk_full);
+  EXPECT_NE(io::last_message().find("The disk is full"), std::string::npos) << io::last_message();
+  EXPECT_NE(io::last_message().find("'big.bin'"), std::string::npos);
+  EXPECT_NE(io::last_message().find("mounted at '"), std::string::npos);
+  io::close(20);
+  io::fail_writes_after(-1, 0);
+  // Even a caller that ignored the failure cannot end the run without error.
+  const io::finish_report r = io::finish_outputs(true);
+  EXPECT_FALSE(r.success);
+  ASSERT_FALSE(r.failures.empty());
+  EXPECT_NE(r.failures[0].find("big.bin"), std::string::npos);
+  EXPECT_EQ(read_file("big.bin"), "earlier");
+  EXPECT_EQ(listing(dir()), std::vector<std::string>{"big.bin"});
+}
+
+// A folder that refuses new files: a work file that the run deletes is written elsewhere; a result
+// that would have to be put there fails the end of the run with a message naming it.
+TEST_F(OutputFiles, AReadOnlyFolderHoldsNoTemporaries) {
+  // Read-only for root too: a file system of the test's own, remounted read-only; without the
+  // right to mount, a folder without write permission (which root ignores).
+  vz::test::scratch_mount m(dir() / "ro", "64k");
+  if (m.mounted()) {
+    ASSERT_TRUE(m.make_read_only());
+  } else {
+    if (::geteuid() == 0) GTEST_SKIP() << "needs the right to mount a tmpfs, or a user other than root";
+    fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("ro/work.tmp", io::status_t::replace)), 0) << io::last_message();
+  write_and_close(20, {"work"});
+  ASSERT_EQ(io::open(21, text("ro/work.tmp", io::status_t::old_file, io::action_t::read)), 0);
+  EXPECT_EQ(read_unit_text(21), "work\n");
+  ASSERT_EQ(io::close(21, io::close_t::remove), 0);
+  ASSERT_EQ(io::open(20, text("ro/result.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"result"});
+  const io::finish_report r = io::finish_outputs(true);
+  EXPECT_FALSE(r.success);
+  ASSERT_EQ(r.failures.size(), 1U);
+  EXPECT_NE(r.failures[0].find("result.txt"), std::string::npos);
+  if (!m.mounted()) fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty("ro"));
+}
+
+// Files exchanged with another process while both run are put in place as each is closed, also in
+// a run; a copy is one output too.
+TEST_F(OutputFiles, HandOverFolderAndCopies) {
+  fs::create_directory("servant");
+  io::begin_run();
+  io::hand_over_folder("servant");
+  ASSERT_EQ(io::open(20, text("servant/job.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"job"});
+  EXPECT_EQ(read_file("servant/job.txt"), "job\n");
+  ASSERT_EQ(io::write_file("servant/stop", "slave-stop\n"), 0);
+  EXPECT_EQ(read_file("servant/stop"), "slave-stop\n");
+  // A copy of a file of the run's own (not yet in place) into the folder, and out of it.
+  ASSERT_EQ(io::open(20, text("mine.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"mine"});
+  ASSERT_EQ(io::copy_file("mine.txt", "servant/mine.txt"), 0);
+  EXPECT_EQ(read_file("servant/mine.txt"), "mine\n");
+  ASSERT_EQ(io::copy_file("servant/job.txt", "copy.txt"), 0);
+  EXPECT_FALSE(fs::exists("copy.txt"));
+  EXPECT_EQ(io::copy_file("nothing.txt", "copy2.txt"), io::ios_os_error);
+  ASSERT_TRUE(io::finish_outputs(true).success);
+  EXPECT_EQ(read_file("copy.txt"), "job\n");
+  EXPECT_EQ(read_file("mine.txt"), "mine\n");
+  EXPECT_FALSE(fs::exists("copy2.txt"));
+}
+
+// An output reserved for another process to fill: the path is beside the name, and what the other
+// process leaves there is published with the run's results.
+TEST_F(OutputFiles, ReservedOutputForAnotherProcess) {
+  io::begin_run();
+  std::string path;
+  ASSERT_EQ(io::reserve_output("expected.sl4", path), 0);
+  EXPECT_NE(path, "expected.sl4");
+  EXPECT_TRUE(fs::exists(path));
+  { std::ofstream(path, std::ios::trunc) << "filled"; }
+  EXPECT_EQ(io::disk_path("expected.sl4"), path);
+  ASSERT_TRUE(io::finish_outputs(true).success);
+  EXPECT_EQ(read_file("expected.sl4"), "filled");
+}
+
+// The module reset removes what the process left waiting (a test's or an abandoned run's).
+TEST_F(OutputFiles, ResetRemovesWhatWasWaiting) {
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("w.txt", io::status_t::replace)), 0);
+  ASSERT_EQ(io::write_line(20, "x"), 0);
+  io::reset();
+  EXPECT_FALSE(io::run_begun());
+  EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+}  // namespace
+
+namespace {
+
+// Output names made at random from the pieces that go wrong ("..", ".", a trailing "/", links to
+// folders and files, dangling links, a folder, very long names): each is refused with a message
+// or written safely: the file ends at the name's place as a regular file holding what was written,
+// and nothing else changes; no temporary stays.
+TEST_F(OutputFiles, RandomOutputNamesAreRefusedOrWrittenSafely) {
+  fs::create_directories("run/sub");
+  fs::create_directories("outside");
+  write_file("outside/precious.txt", "precious");
+  fs::create_directory_symlink("../outside", "run/link-to-folder");
+  fs::create_symlink("../outside/precious.txt", "run/link-to-file");
+  fs::create_symlink("nowhere", "run/dangling");
+  fs::current_path("run");
+  const std::vector<std::string> pieces{"..",   ".",      "sub",       "link-to-folder", "link-to-file", "dangling",
+                                        "new",  "a b",    "é",         std::string(250, 'n'), std::string(300, 'm'),
+                                        "sub/", "x.sl4", "-", "..."};
+  std::uint64_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>((seed >> 33) % n);
+  };
+  int written = 0, refused = 0;
+  for (int k = 0; k < 400; ++k) {
+    std::string name;
+    const std::size_t parts = 1 + next(3);
+    for (std::size_t p = 0; p < parts; ++p) name += (p > 0 ? "/" : "") + pieces[next(pieces.size())];
+    if (next(5) == 0) name += "/";
+    SCOPED_TRACE(name);
+    // Only names inside the test's folder (".." twice would leave it).
+    std::error_code ec;
+    const std::string where = fs::weakly_canonical(fs::absolute(name), ec).string();
+    if (ec || where.rfind(fs::canonical(dir()).string(), 0) != 0) continue;
+    io::reset();
+    io::begin_run();
+    const std::int32_t s = io::open(20, text(name, io::status_t::replace));
+    if (s != 0) {
+      ++refused;
+      EXPECT_FALSE(io::last_message().empty());
+      EXPECT_FALSE(io::is_open(20));
+      continue;
+    }
+    ASSERT_EQ(io::write_line(20, "w"), 0);
+    ASSERT_EQ(io::close(20), 0);
+    const io::finish_report r = io::finish_outputs(true);
+    if (!r.success) {
+      ++refused;  // refused when put in place (a name too long for its folder, say)
+      EXPECT_FALSE(r.failures.empty());
+      continue;
+    }
+    ++written;
+    struct stat ls{};
+    ASSERT_EQ(::lstat(name.c_str(), &ls), 0) << "not at its place";
+    EXPECT_TRUE(S_ISREG(ls.st_mode));
+    EXPECT_EQ(read_file(name), "w\n");
+    fs::remove(name);
+  }
+  io::reset();
+  fs::current_path(dir());
+  EXPECT_GT(written, 50);
+  EXPECT_GT(refused, 50);
+  // What the links point to is as it was (a link itself may have been replaced by a result).
+  EXPECT_EQ(read_file("outside/precious.txt"), "precious");
+  for (const auto& e : fs::recursive_directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find(".vz"), std::string::npos) << e.path() << " was left";
+}
+
+}  // namespace
