@@ -15,6 +15,7 @@
 
 #include "headerarray/ha_meta.hpp"
 #include "kit_test_util.hpp"
+#include "output/csv_check.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
@@ -24,48 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string table_tool = std::string(VZ_TOOLS_DIR) + "/ha_table";
 const fs::path models = fs::path(VZ_TOOLS_DIR).parent_path() / "models";
-
-// CSV as RFC 4180 writes it: fields separated by commas, quoted when they hold a comma, a quote
-// or a line end (a quote inside doubled).
-std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false, any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      any = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-      any = false;
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  if (any || !row.empty()) {
-    row.push_back(field);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // A CSV table by column name.
 struct csv_table {
@@ -80,7 +39,7 @@ struct csv_table {
 };
 
 csv_table csv_of(const std::string& text) {
-  auto all = parse_csv(text);
+  auto all = vz::output_test::parse_csv(text, ',');
   csv_table t;
   if (all.empty()) return t;
   t.head = all[0];
