@@ -113,6 +113,14 @@ inline bool read_equations_lhs(const std::string& eq4, const std::string& cmf, c
     return false;
   }
   read_header_methods::create_har_file_index(unit);
+  // The index and the unit are given back however the reading ends (a damaged file stops it).
+  struct release {
+    std::int32_t u;
+    ~release() {
+      har_files::remove_har_file_index(u);
+      vz::io::close(u);
+    }
+  } released{unit};
   vz::errmes_t e;
   equations_file_sizes z;
   rdneq(unit, false, "  ", z, e);
@@ -126,8 +134,6 @@ inline bool read_equations_lhs(const std::string& eq4, const std::string& cmf, c
   rdeq4(unit, z.nvar, "NVAR", z.nequat, "NEQUAT", z.eqnz, "EQNZ", z.eqnz, "EQNZ", z.numcol + 1, "NUMCOL",
         model_name, version, model_id, nvar, vz::text_array_ref(names.data(), 15, z.nvar), ncomp, nequat, totnz,
         val, irn, totnum, colptr, e);
-  har_files::remove_har_file_index(unit);
-  vz::io::close(unit);
 
   a = coo_matrix{};
   a.nrows = nequat;
