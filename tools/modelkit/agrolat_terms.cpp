@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -39,9 +38,10 @@ I position(I subset, I i) {
   return static_cast<I>(at_values->maps[static_cast<std::size_t>(subset - 1)][static_cast<std::size_t>(i - 1)]);
 }
 
-// One entry: its row in the block and column in the variable.
+// One entry: its row in the block and column in the variable. A term's entries are kept in the
+// order they are made; entries at one place are added up in that order when they are combined.
 using place = std::pair<I, I>;
-using entries_map = std::map<place, double>;
+using entries_map = std::vector<std::pair<place, double>>;
 
 // E_QCROPm, the terms of the cells and regimes: the entry of row i in column (j, k).
 double cell_entry(I routine, I j, I k, I i) {
@@ -338,7 +338,10 @@ double world_population_m(I) { return c<177>(); }
 entries_map reference(I k) {
   entries_map out;
   const I n1 = size(1), n2 = size(2), n3 = size(3), n6 = size(6), n7 = size(7), n11 = size(11), n14 = size(14);
-  const auto put = [&](I row, I col, double v) { out[{row, col}] += v; };
+  // A zero adds nothing to a place and a place whose sum is zero is dropped: zeros are not kept.
+  const auto put = [&](I row, I col, double v) {
+    if (v != 0.0) out.push_back({{row, col}, v});
+  };
   // The rows (j, m) of the equations over regions and markets.
   const auto by_region_market = [&](auto&& f) {
     for (I m = 1; m <= n14; ++m)

@@ -31,7 +31,8 @@ std::int64_t position(const instance_values& v, const md::ints<N>& args, const s
 // Entries at one place summed, those of value zero left out, in row and column order.
 template <class E>
 std::vector<E> combined(std::vector<E> e) {
-  std::sort(e.begin(), e.end(), [](const E& a, const E& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+  // Stable: entries at one place are added in the order they were made.
+  std::stable_sort(e.begin(), e.end(), [](const E& a, const E& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
   std::vector<E> out;
   for (const E& x : e) {
     if (!out.empty() && out.back().row == x.row && out.back().column == x.column) {
