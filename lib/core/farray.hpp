@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <memory>
+#include <new>
+#include <span>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "core/checks.hpp"
 
@@ -105,63 +111,214 @@ class fview {
   fshape s_;
 };
 
+// Storage of the owning arrays. Small blocks come from the C heap; large ones are mapped from the
+// system directly, whole large pages advised where the system has them, so that a large array
+// holds zero pages until touched and each page is faulted in once, by its first writer.
+namespace array_storage {
+
+struct block {
+  void* p = nullptr;
+  std::size_t bytes = 0;  // usable bytes, at least those asked for
+};
+
+// A block of at least `bytes` bytes (none for 0), all zero when `zeroed`; std::bad_alloc when it
+// cannot be had.
+block take(std::size_t bytes, bool zeroed);
+// Gives a block back (nothing for an empty one).
+void give(block b) noexcept;
+// True when a block of `bytes` is mapped from the system (and so starts as zero pages).
+bool mapped(std::size_t bytes);
+
+// The bytes stored in an array allocated for overwrite, in checked builds: a value that fails the
+// computations that read it (a signalling NaN in floating-point arrays, a large negative number
+// in integer ones, 0xA5 in every byte of other arrays).
+template <class T>
+T overwrite_mark() {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::numeric_limits<T>::signaling_NaN();
+  } else {
+    T x;
+    std::memset(static_cast<void*>(&x), 0xA5, sizeof(T));
+    return x;
+  }
+}
+
+}  // namespace array_storage
+
 // Owning array, contiguous, first index fastest.
+//
+// allocate() gives every entry a value (zero storage comes from the system without a fill);
+// allocate_for_overwrite() promises nothing of the contents, for an array whose every entry is
+// written before it is read (checked builds store overwrite_mark() in it, so that a read before
+// the write shows). Allocating an array again keeps its storage when the new size fits and uses
+// at least half of it.
 template <class T>
 class farray {
+  static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+
  public:
   farray() = default;
   farray(std::initializer_list<fdim> dims) { allocate(dims); }
   farray(std::initializer_list<fdim> dims, const T& fill) { allocate(dims, fill); }
-
-  void allocate(std::initializer_list<fdim> dims, const T& fill = T{}) {
-    s_ = fshape(dims);
-    v_.assign(static_cast<std::size_t>(s_.size()), fill);
-    allocated_ = true;
+  farray(const farray& o) : s_(o.s_), allocated_(o.allocated_) {
+    hold(o.n_, false);
+    if constexpr (plain) {
+      if (n_ > 0) std::memcpy(static_cast<void*>(p_), static_cast<const void*>(o.p_), n_ * sizeof(T));
+    } else {
+      std::uninitialized_copy_n(o.p_, n_, p_);
+    }
   }
+  farray(farray&& o) noexcept
+      : p_(std::exchange(o.p_, nullptr)),
+        n_(std::exchange(o.n_, 0)),
+        cap_(std::exchange(o.cap_, 0)),
+        s_(std::exchange(o.s_, fshape())),
+        allocated_(std::exchange(o.allocated_, false)) {}
+  farray& operator=(const farray& o) {
+    if (this != &o) {
+      farray copy(o);
+      swap(copy);
+    }
+    return *this;
+  }
+  farray& operator=(farray&& o) noexcept {
+    if (this != &o) {
+      release();
+      p_ = std::exchange(o.p_, nullptr);
+      n_ = std::exchange(o.n_, 0);
+      cap_ = std::exchange(o.cap_, 0);
+      s_ = std::exchange(o.s_, fshape());
+      allocated_ = std::exchange(o.allocated_, false);
+    }
+    return *this;
+  }
+  ~farray() { release(); }
+
+  void swap(farray& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+    std::swap(cap_, o.cap_);
+    std::swap(s_, o.s_);
+    std::swap(allocated_, o.allocated_);
+  }
+
+  void allocate(std::initializer_list<fdim> dims, const T& fill = T{}) { allocate(dims.begin(), dims.size(), fill); }
   template <class It>
   void allocate(It first, std::size_t n, const T& fill = T{}) {
-    s_ = fshape(first, n);
-    v_.assign(static_cast<std::size_t>(s_.size()), fill);
+    const fshape s(first, n);
+    const bool zero = is_zero(fill);
+    const bool fresh = hold(count(s), zero);
+    s_ = s;
     allocated_ = true;
+    if constexpr (plain) {
+      if (fresh && zero) return;
+      if (zero) {
+        if (n_ > 0) std::memset(static_cast<void*>(p_), 0, n_ * sizeof(T));
+      } else {
+        std::fill_n(p_, n_, fill);
+      }
+    } else {
+      std::uninitialized_fill_n(p_, n_, fill);
+    }
+  }
+  // Same shapes as allocate(); see the class comment for the contents.
+  void allocate_for_overwrite(std::initializer_list<fdim> dims) { allocate_for_overwrite(dims.begin(), dims.size()); }
+  template <class It>
+  void allocate_for_overwrite(It first, std::size_t n) {
+    const fshape s(first, n);
+    hold(count(s), false);
+    s_ = s;
+    allocated_ = true;
+    if constexpr (plain) {
+#if defined(VZ_CHECKS) && VZ_CHECKS
+      std::fill_n(p_, n_, array_storage::overwrite_mark<T>());
+#endif
+    } else {
+      std::uninitialized_value_construct_n(p_, n_);
+    }
   }
   void deallocate() {
-    std::vector<T>().swap(v_);
+    release();
     s_ = fshape();
     allocated_ = false;
   }
   bool allocated() const { return allocated_; }
 
   template <class... I>
-  T& operator()(I... idx) { return v_[static_cast<std::size_t>(s_.offset(idx...))]; }
+  T& operator()(I... idx) { return p_[s_.offset(idx...)]; }
   template <class... I>
-  const T& operator()(I... idx) const { return v_[static_cast<std::size_t>(s_.offset(idx...))]; }
+  const T& operator()(I... idx) const { return p_[s_.offset(idx...)]; }
 
   // 1-based linear element access (column-major element number).
   T& at(std::int64_t k) {
-    VZ_CHECK(k >= 1 && k <= static_cast<std::int64_t>(v_.size()), "array element out of bounds");
-    return v_[static_cast<std::size_t>(k - 1)];
+    VZ_CHECK(k >= 1 && k <= static_cast<std::int64_t>(n_), "array element out of bounds");
+    return p_[k - 1];
   }
   const T& at(std::int64_t k) const {
-    VZ_CHECK(k >= 1 && k <= static_cast<std::int64_t>(v_.size()), "array element out of bounds");
-    return v_[static_cast<std::size_t>(k - 1)];
+    VZ_CHECK(k >= 1 && k <= static_cast<std::int64_t>(n_), "array element out of bounds");
+    return p_[k - 1];
   }
 
-  void fill(const T& x) { std::fill(v_.begin(), v_.end(), x); }
-  T* data() { return v_.data(); }
-  const T* data() const { return v_.data(); }
-  fview<T> view() { return fview<T>(v_.data(), s_); }
-  fview<const T> view() const { return fview<const T>(v_.data(), s_); }
+  void fill(const T& x) { std::fill_n(p_, n_, x); }
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  fview<T> view() { return fview<T>(p_, s_); }
+  fview<const T> view() const { return fview<const T>(p_, s_); }
   const fshape& shape() const { return s_; }
   int rank() const { return s_.rank(); }
-  std::int64_t size() const { return static_cast<std::int64_t>(v_.size()); }
+  std::int64_t size() const { return static_cast<std::int64_t>(n_); }
   std::int64_t lbound(int d) const { return s_.lbound(d); }
   std::int64_t ubound(int d) const { return s_.ubound(d); }
   std::int64_t extent(int d) const { return s_.extent(d); }
-  std::vector<T>& storage() { return v_; }
-  const std::vector<T>& storage() const { return v_; }
+  std::span<T> storage() { return std::span<T>(p_, n_); }
+  std::span<const T> storage() const { return std::span<const T>(p_, n_); }
+  // Bytes of storage held (at least size() entries' worth).
+  std::int64_t capacity_bytes() const { return static_cast<std::int64_t>(cap_); }
 
  private:
-  std::vector<T> v_;
+  static std::size_t count(const fshape& s) { return static_cast<std::size_t>(s.size()); }
+
+  static bool is_zero(const T& x) {
+    if constexpr (plain) {
+      const auto* b = reinterpret_cast<const unsigned char*>(&x);
+      return std::all_of(b, b + sizeof(T), [](unsigned char c) { return c == 0; });
+    } else {
+      return false;
+    }
+  }
+
+  // Makes p_ hold n entries (their values unset; for a non-plain T none constructed), keeping the
+  // storage held when n fits it and uses at least half of it. True when the storage is new and,
+  // with zeroed, all zero. The array is unchanged when new storage cannot be had.
+  bool hold(std::size_t n, bool zeroed) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = n * sizeof(T);
+    if (p_ != nullptr && bytes <= cap_ && 2 * bytes >= cap_) {
+      destroy();
+      n_ = n;
+      return false;
+    }
+    const array_storage::block b = array_storage::take(bytes, zeroed);
+    release();
+    p_ = static_cast<T*>(b.p);
+    cap_ = b.bytes;
+    n_ = n;
+    return true;
+  }
+  void destroy() noexcept {
+    if constexpr (!plain) std::destroy_n(p_, n_);
+    n_ = 0;
+  }
+  void release() noexcept {
+    destroy();
+    array_storage::give({p_, cap_});
+    p_ = nullptr;
+    cap_ = 0;
+  }
+
+  T* p_ = nullptr;
+  std::size_t n_ = 0;
+  std::size_t cap_ = 0;
   fshape s_;
   bool allocated_ = false;
 };

@@ -64,11 +64,13 @@ std::int64_t bytes_for(std::int64_t n) {
 // `replaced` bytes (an array about to be replaced) as free.
 bool within_budget(std::int64_t bytes, std::int64_t replaced = 0);
 
-// Gives a a fresh array of the given extents (each below 0 as 0; no second extent, or one of 0,
-// makes it one-dimensional), every entry fill. False, with a as it was, when the storage cannot be
-// had or the budget does not allow it.
+// Gives a an array of the given extents (each below 0 as 0; no second extent, or one of 0, makes it
+// one-dimensional), every entry fill, or, with overwrite, entries that are all written before they
+// are read (vz::farray::allocate_for_overwrite). The storage a holds is kept when the new size fits
+// it. False, with a as it was, when the storage cannot be had or the budget does not allow it.
 template <class T>
-bool obtain_extents(vz::farray<T>& a, std::initializer_list<std::int64_t> extents, const T& fill) {
+bool obtain_extents(vz::farray<T>& a, std::initializer_list<std::int64_t> extents, const T& fill,
+                    bool overwrite = false) {
   std::vector<vz::fdim> dims;
   std::int64_t entries = 1;
   for (const std::int64_t e : extents) {
@@ -80,20 +82,26 @@ bool obtain_extents(vz::farray<T>& a, std::initializer_list<std::int64_t> extent
   const std::int64_t bytes = bytes_for<T>(entries);
   const std::int64_t replaced = a.allocated() ? a.size() * static_cast<std::int64_t>(sizeof(T)) : 0;
   if (bytes < 0 || !within_budget(bytes, replaced)) return false;
-  vz::farray<T> fresh;
   try {
-    fresh.allocate(dims.begin(), dims.size(), fill);
+    if (overwrite) {
+      a.allocate_for_overwrite(dims.begin(), dims.size());
+    } else {
+      a.allocate(dims.begin(), dims.size(), fill);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
-  a = std::move(fresh);
   return true;
 }
 template <class T>
 bool obtain(vz::farray<T>& a, std::int64_t n, const T& fill = T{}, std::int64_t n2 = 0) {
   return n2 > 0 ? obtain_extents(a, {n, n2}, fill) : obtain_extents(a, {n}, fill);
+}
+template <class T>
+bool obtain_for_overwrite(vz::farray<T>& a, std::int64_t n, std::int64_t n2 = 0) {
+  return n2 > 0 ? obtain_extents(a, {n, n2}, T{}, true) : obtain_extents(a, {n}, T{}, true);
 }
 template <class T>
 bool obtain3(vz::farray<T>& a, std::int64_t n1, std::int64_t n2, std::int64_t n3, const T& fill = T{}) {

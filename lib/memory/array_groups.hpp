@@ -17,7 +17,8 @@
 namespace vz::mem {
 
 // One array of a group: its extents (n2 > 0 makes it two-dimensional, n3 > 0 three-dimensional)
-// and the value of every entry at allocation.
+// and the value of every entry at allocation, or none for an array whose entries are all written
+// before they are read.
 template <class T>
 struct member {
   vz::farray<T>& a;
@@ -25,10 +26,15 @@ struct member {
   T fill = T{};
   std::int64_t n2 = 0;
   std::int64_t n3 = 0;
+  bool overwrite = false;
 };
 template <class T>
 member<T> one(vz::farray<T>& a, std::int64_t n1, T fill = T{}, std::int64_t n2 = 0, std::int64_t n3 = 0) {
   return member<T>{a, n1, fill, n2, n3};
+}
+template <class T>
+member<T> one_for_overwrite(vz::farray<T>& a, std::int64_t n1, std::int64_t n2 = 0, std::int64_t n3 = 0) {
+  return member<T>{a, n1, T{}, n2, n3, true};
 }
 
 enum class when_allocated { refuse, free_first };
@@ -72,7 +78,9 @@ bool allocate_group(std::string_view routine, when_allocated rule, vz::errmes_t&
   bool ok = true;
   const auto take = [&](auto& x) {
     if (!ok) return;
-    ok = x.n3 > 0 ? obtain3(x.a, x.n1, x.n2, x.n3, x.fill) : obtain(x.a, x.n1, x.fill, x.n2);
+    ok = x.n3 > 0   ? obtain_extents(x.a, {x.n1, x.n2, x.n3}, x.fill, x.overwrite)
+         : x.n2 > 0 ? obtain_extents(x.a, {x.n1, x.n2}, x.fill, x.overwrite)
+                    : obtain_extents(x.a, {x.n1}, x.fill, x.overwrite);
   };
   (take(m), ...);
   if (!ok) {

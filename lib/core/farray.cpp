@@ -1,0 +1,78 @@
+#include "core/farray.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vz::array_storage {
+
+namespace {
+
+// Blocks from this size up are mapped from the system; from large_min up they are placed on
+// whole large pages and advised onto them.
+constexpr std::size_t map_min = std::size_t{1} << 20;
+constexpr std::size_t large_min = std::size_t{4} << 20;
+constexpr std::size_t small_page = std::size_t{1} << 12;
+constexpr std::size_t large_page = std::size_t{1} << 21;
+
+std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+bool mapped(std::size_t bytes) {
+#if defined(__linux__)
+  return bytes >= map_min;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
+block take(std::size_t bytes, bool zeroed) {
+  if (bytes == 0) return {};
+#if defined(__linux__)
+  if (bytes >= map_min) {
+    if (bytes > std::numeric_limits<std::size_t>::max() - 2 * large_page) throw std::bad_alloc();
+    const bool large = bytes >= large_min;
+    const std::size_t align = large ? large_page : small_page;
+    const std::size_t len = round_up(bytes, align);
+    // A large block is mapped one large page longer and trimmed to a large-page boundary.
+    const std::size_t ask = large ? len + large_page : len;
+    void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<char*>(m);
+    if (large) {
+      const auto at = reinterpret_cast<std::uintptr_t>(base);
+      const std::size_t head = static_cast<std::size_t>(round_up(at, large_page) - at);
+      if (head > 0) munmap(base, head);
+      const std::size_t tail = ask - head - len;
+      if (tail > 0) munmap(base + head + len, tail);
+      base += head;
+#if defined(MADV_HUGEPAGE)
+      // A refusal only leaves the ordinary pages.
+      (void)madvise(base, len, MADV_HUGEPAGE);
+#endif
+    }
+    return {base, len};
+  }
+#endif
+  void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+  if (p == nullptr) throw std::bad_alloc();
+  return {p, bytes};
+}
+
+void give(block b) noexcept {
+  if (b.p == nullptr) return;
+#if defined(__linux__)
+  if (b.bytes >= map_min) {
+    munmap(b.p, b.bytes);
+    return;
+  }
+#endif
+  std::free(b.p);
+}
+
+}  // namespace vz::array_storage

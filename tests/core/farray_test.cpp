@@ -1,0 +1,178 @@
+// Owning arrays: the values given at allocation (zero storage without a fill, other values filled),
+// arrays allocated for overwrite (marked in checked builds), storage kept when an array is
+// allocated again at a size that fits, copies and moves, and allocations that cannot be had.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/farray.hpp"
+#include "core/ftext.hpp"
+
+namespace {
+
+// Sizes on both sides of the heap/mapped boundary and of the large-page one.
+const std::vector<std::int64_t> sizes = {0, 1, 7, 1000, 200'000, 300'000, 1'100'000, 3'000'001};
+
+template <class T>
+std::int64_t count_not(const vz::farray<T>& a, const T& x) {
+  std::int64_t bad = 0;
+  for (std::int64_t k = 1; k <= a.size(); ++k) bad += std::memcmp(&a.at(k), &x, sizeof(T)) != 0;
+  return bad;
+}
+
+TEST(FarrayStorage, EveryEntryHoldsTheValueGivenAtAllocation) {
+  for (const std::int64_t n : sizes) {
+    vz::farray<float> zero({vz::fdim(n)});
+    EXPECT_TRUE(zero.allocated());
+    EXPECT_EQ(zero.size(), n);
+    EXPECT_EQ(count_not(zero, 0.0F), 0) << n;
+    vz::farray<float> minus_zero({vz::fdim(n)}, -0.0F);
+    EXPECT_EQ(count_not(minus_zero, -0.0F), 0) << n;
+    vz::farray<std::int32_t> ints({vz::fdim(n)}, 7);
+    EXPECT_EQ(count_not(ints, 7), 0) << n;
+    vz::farray<vz::ftext<3>> texts({vz::fdim(n)});
+    EXPECT_EQ(count_not(texts, vz::ftext<3>()), 0) << n;
+    if (n > 0) EXPECT_EQ(texts.at(n).view(), "   ");
+  }
+}
+
+TEST(FarrayStorage, ShapeAndIndexingFollowTheBounds) {
+  vz::farray<double> a({vz::fdim(0, 2), vz::fdim(-1, 1), vz::fdim(4)}, 1.5);
+  ASSERT_EQ(a.size(), 3 * 3 * 4);
+  EXPECT_EQ(a.lbound(1), 0);
+  EXPECT_EQ(a.ubound(2), 1);
+  EXPECT_EQ(a.extent(3), 4);
+  a(2, 1, 4) = 9.0;
+  EXPECT_EQ(a.at(a.size()), 9.0);
+  a(1, -1, 1) = 3.0;
+  EXPECT_EQ(a.at(2), 3.0);
+  EXPECT_EQ(a.storage().size(), static_cast<std::size_t>(a.size()));
+  EXPECT_EQ(a.storage().data(), a.data());
+}
+
+TEST(FarrayStorage, AllocatedForOverwriteHoldsWhatIsWrittenAndIsMarkedBeforehand) {
+  for (const std::int64_t n : sizes) {
+    vz::farray<float> f;
+    f.allocate_for_overwrite({vz::fdim(n)});
+    vz::farray<std::int32_t> i;
+    i.allocate_for_overwrite({vz::fdim(n)});
+    ASSERT_EQ(f.size(), n);
+    ASSERT_EQ(i.size(), n);
+#if defined(VZ_CHECKS) && VZ_CHECKS
+    // A read before the write sees a value no computation takes for a number.
+    std::int64_t unmarked = 0;
+    for (std::int64_t k = 1; k <= n; ++k) unmarked += !std::isnan(f.at(k)) || i.at(k) != -1515870811;
+    EXPECT_EQ(unmarked, 0) << n;
+#endif
+    for (std::int64_t k = 1; k <= n; ++k) f.at(k) = static_cast<float>(k), i.at(k) = static_cast<std::int32_t>(-k);
+    std::int64_t wrong = 0;
+    for (std::int64_t k = 1; k <= n; ++k) wrong += f.at(k) != static_cast<float>(k) || i.at(k) != -k;
+    EXPECT_EQ(wrong, 0) << n;
+  }
+}
+
+TEST(FarrayStorage, AllocatingAgainKeepsTheStorageWhenTheSizeFits) {
+  struct c {
+    std::int64_t first, second;
+    bool kept;
+  };
+  const std::vector<c> cases = {
+      {1000, 1000, true},           {1000, 600, true},          {1000, 400, false},
+      {1000, 1001, false},          {2'000'000, 2'000'000, true}, {2'000'000, 1'500'000, true},
+      {2'000'000, 900'000, false},  {2'000'000, 2'100'000, false}, {5, 0, false},
+  };
+  for (const c& k : cases) {
+    vz::farray<float> a({vz::fdim(k.first)}, 3.0F);
+    const float* before = a.data();
+    for (std::int64_t e = 1; e <= a.size(); ++e) a.at(e) = static_cast<float>(e);
+    a.allocate({vz::fdim(k.second)});
+    EXPECT_EQ(a.data() == before, k.kept) << k.first << " then " << k.second;
+    EXPECT_EQ(a.size(), k.second);
+    EXPECT_EQ(count_not(a, 0.0F), 0) << k.first << " then " << k.second;
+    EXPECT_GE(a.capacity_bytes(), k.second * static_cast<std::int64_t>(sizeof(float)));
+    // Again with a value that is not zero, then for overwrite: the storage stays.
+    const float* held = a.data();
+    a.allocate({vz::fdim(k.second)}, -2.0F);
+    EXPECT_EQ(count_not(a, -2.0F), 0);
+    a.allocate_for_overwrite({vz::fdim(k.second)});
+    EXPECT_EQ(a.data(), held);
+  }
+}
+
+TEST(FarrayStorage, DeallocationGivesTheStorageBack) {
+  vz::farray<std::int32_t> a({vz::fdim(2'000'000)});
+  a.deallocate();
+  EXPECT_FALSE(a.allocated());
+  EXPECT_EQ(a.size(), 0);
+  EXPECT_EQ(a.data(), nullptr);
+  EXPECT_EQ(a.capacity_bytes(), 0);
+  vz::farray<std::int32_t> empty({vz::fdim(0)});
+  EXPECT_TRUE(empty.allocated());
+  EXPECT_EQ(empty.size(), 0);
+}
+
+TEST(FarrayStorage, CopiesAreDeepAndMovesLeaveNothingBehind) {
+  for (const std::int64_t n : {std::int64_t{3}, std::int64_t{600'000}}) {
+    vz::farray<std::int32_t> a({vz::fdim(n)}, 4);
+    vz::farray<std::int32_t> b = a;
+    b.at(n) = 5;
+    EXPECT_EQ(a.at(n), 4);
+    EXPECT_NE(a.data(), b.data());
+    EXPECT_EQ(count_not(b, 4), 1);
+    vz::farray<std::int32_t> c = std::move(b);
+    EXPECT_FALSE(b.allocated());  // NOLINT: the moved-from state is the point
+    EXPECT_EQ(b.data(), nullptr);
+    EXPECT_EQ(c.at(n), 5);
+    a = c;
+    EXPECT_EQ(a.at(n), 5);
+    c = std::move(a);
+    EXPECT_FALSE(a.allocated());  // NOLINT
+    EXPECT_EQ(c.size(), n);
+  }
+}
+
+TEST(FarrayStorage, EntriesThatOwnStorageAreBuiltAndDestroyed) {
+  vz::farray<std::string> a({vz::fdim(4)}, std::string(40, 'x'));
+  EXPECT_EQ(a.at(4), std::string(40, 'x'));
+  a.allocate({vz::fdim(3)}, "y");
+  EXPECT_EQ(a.at(1), "y");
+  a.allocate_for_overwrite({vz::fdim(3)});
+  EXPECT_EQ(a.at(3), "");
+  const vz::farray<std::string> b = a;
+  a.at(1) = "z";
+  EXPECT_EQ(b.at(1), "");
+  a.deallocate();
+  EXPECT_EQ(b.size(), 3);
+}
+
+TEST(FarrayStorage, LargeArraysStartOnLargePageBoundaries) {
+#if defined(__linux__)
+  vz::farray<double> a({vz::fdim(1'000'000)});
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % (std::uintptr_t{1} << 21), 0U);
+  EXPECT_EQ(a.capacity_bytes() % (std::int64_t{1} << 21), 0);
+  EXPECT_TRUE(vz::array_storage::mapped(8'000'000));
+#else
+  GTEST_SKIP() << "large pages only where the system maps them";
+#endif
+}
+
+TEST(FarrayStorage, AnAllocationThatCannotBeHadLeavesTheArrayAsItWas) {
+  const std::vector<std::int64_t> impossible = {std::int64_t{1} << 61, std::int64_t{1} << 62};
+  for (const std::int64_t n : impossible) {
+    vz::farray<float> a({vz::fdim(5)}, 1.0F);
+    const float* before = a.data();
+    EXPECT_THROW(a.allocate({vz::fdim(n)}), std::bad_alloc) << n;
+    EXPECT_THROW(a.allocate_for_overwrite({vz::fdim(n)}), std::bad_alloc) << n;
+    EXPECT_EQ(a.data(), before);
+    EXPECT_EQ(a.size(), 5);
+    EXPECT_EQ(a.ubound(1), 5);
+    EXPECT_EQ(count_not(a, 1.0F), 0);
+  }
+}
+
+}  // namespace
