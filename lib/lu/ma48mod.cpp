@@ -354,14 +354,11 @@ void analysis::finish() {
 // it ended early (structurally singular, or a stop).
 bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
-  // The entry pattern as given, kept for the next call.
-  const bool keep_for_next = copy_unchanged_form;
+  // The entry pattern as given is kept for the next call; it is taken late (below), when the
+  // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
+  bool keep_for_next = copy_unchanged_form;
   ivec irn_given, jcn_given;
-  if (keep_for_next) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given.assign(jcnv.data(), jcnv.data() + ne);
-  }
-  last.valid = false;
+  last = last_analysis{};
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
@@ -638,6 +635,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
+  // The pattern as given, before the moves write over IRN(1..NE). An entry out of range has
+  // lost its column (JCN holds 0 for it): such a pattern is not kept.
+  if (keep_for_next && INFO(12) > 0) keep_for_next = false;
+  if (keep_for_next) {
+    irn_given.assign(irnv.data(), irnv.data() + ne);
+    jcn_given.assign(static_cast<std::size_t>(ne), 0);
+    for (i32 j = 1; j <= n; ++j)
+      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q)
+        jcn_given[static_cast<std::size_t>(colorder[static_cast<std::size_t>(q)] - 1)] = j;
+  }
+
   // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
   {
     i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
@@ -663,6 +671,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       j1 += nc;
     }
   }
+
+  // The pattern's column lists, the matching's and the block form's work are done with: they go
+  // before the block analyses and the final structure take their own.
+  for (ivec* v : {&headc, &colstart, &colorder, &lastc, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr})
+    ivec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
