@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/state.hpp"
@@ -29,6 +30,31 @@ void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
 ivec work(i32 n) { return ivec(static_cast<std::size_t>(n) + 1, 0); }
+
+// Vectors whose elements are written before they are read: made without filling them, so that
+// the analysis does not pass over their memory once more only to clear it.
+template <class T>
+struct unfilled_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = unfilled_allocator<U>;
+  };
+  unfilled_allocator() = default;
+  template <class U>
+  unfilled_allocator(const unfilled_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using uvec = std::vector<i32, unfilled_allocator<i32>>;
+
+// 1-based vector of n entries, unfilled.
+uvec unfilled(i32 n) { return uvec(static_cast<std::size_t>(n) + 1); }
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const ivec& loc_col_perm, vz::ref1<i32> keep,
@@ -286,7 +312,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
   std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-  ivec iw_dia = work(n), iw_off = work(n);
+  uvec iw_dia = unfilled(n), iw_off = unfilled(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
     iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
@@ -374,7 +400,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   colstart[1] = 1;
   for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+  uvec colorder = unfilled(std::max(ne, 1));
   {
     ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
     for (i32 k = 1; k <= ne; ++k) {
@@ -390,7 +416,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+  ivec lastc = work(std::max(m, n));
+  uvec iptra = unfilled(n), lenc = unfilled(n);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -434,7 +461,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  uvec iptrp = unfilled(n), lenp = unfilled(n), ib_iw = unfilled(n), lastr = unfilled(m);
   iw_iq = work(n);
   // The assembly: where each entry's value goes, and the positions that start from 0.0.
   ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
@@ -674,8 +701,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (ivec* v : {&headc, &colstart, &colorder, &lastc, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr})
-    ivec().swap(*v);
+  for (ivec* v : {&headc, &colstart, &lastc}) ivec().swap(*v);
+  for (uvec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) uvec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
