@@ -721,7 +721,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.zero_at.swap(zero_at);
     last.pos.swap(pos);
     last.added.swap(added);
-    last.results = results;
+    last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
