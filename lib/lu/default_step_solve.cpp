@@ -297,7 +297,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
       if (!ok) return;
       if (a.ludecomposetranspose) {
         for (i32 k = 1; k <= lhsnz; ++k) std::swap(kvmnz::eqrow(k), kvmnz::eqcol(k));
-        sort_by_column(lhsnz, dxinc1::totrow);
+        sort_by_column(lhsnz, dxinc1::totrow, &transposed_lhs_sort());
         say(" [Have formed transpose of LHS matrix.]");
       }
       if (a.scaleq)
@@ -324,6 +324,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
       termination::vzstop(errmes);
     }
     bool ok = false;
+    ma48mod::keep_for_next_call = !last_factorisation_of_run(a);
     factorize_matrix(lhsnz, a.caller.view(), a.autacc, kvpf1::u, info.view(), icntl.view(), cntl.view(),
                      kvpf1::rcpu, ok, a.ludecomposetranspose, errmes);
     if (!ok) return;

@@ -380,11 +380,12 @@ void analysis::finish() {
 // it ended early (structurally singular, or a stop).
 bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
-  // The entry pattern as given is kept for the next call; it is taken late (below), when the
+  // What an earlier analysis kept is replaced: given back before this one takes its room. The
+  // entry pattern as given is kept for the next call; it is taken late (below), when the
   // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
-  bool keep_for_next = copy_unchanged_form;
-  ivec irn_given, jcn_given;
   last = last_analysis{};
+  bool keep_for_next = copy_unchanged_form && keep_for_next_call;
+  ivec irn_given, jcn_given;
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
@@ -825,9 +826,10 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   if (copy_unchanged_form && m_ma50flo::attempt_reuse &&
       last.fits(m, n, ne, an.minblk, irnv.data(), jcnv.data())) {
     reuse_last(an);
-    return;
+  } else if (an.build(false, nullptr)) {
+    an.finish();
   }
-  if (an.build(false, nullptr)) an.finish();
+  if (!keep_for_next_call) last = last_analysis{};
 }
 
 }  // namespace
@@ -879,6 +881,7 @@ void reset() {
   last = last_analysis{};
   factor_space = 0;
   copy_unchanged_form = true;
+  keep_for_next_call = true;
   diag_perm.deallocate();
   strong_perm.deallocate();
   block_starts.deallocate();
