@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/state.hpp"
@@ -29,6 +30,31 @@ void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
 ivec work(i32 n) { return ivec(static_cast<std::size_t>(n) + 1, 0); }
+
+// Vectors whose elements are written before they are read: made without filling them, so that
+// the analysis does not pass over their memory once more only to clear it.
+template <class T>
+struct unfilled_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = unfilled_allocator<U>;
+  };
+  unfilled_allocator() = default;
+  template <class U>
+  unfilled_allocator(const unfilled_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using uvec = std::vector<i32, unfilled_allocator<i32>>;
+
+// 1-based vector of n entries, unfilled.
+uvec unfilled(i32 n) { return uvec(static_cast<std::size_t>(n) + 1); }
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const ivec& loc_col_perm, vz::ref1<i32> keep,
@@ -286,7 +312,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
   std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-  ivec iw_dia = work(n), iw_off = work(n);
+  uvec iw_dia = unfilled(n), iw_off = unfilled(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
     iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
@@ -354,15 +380,12 @@ void analysis::finish() {
 // it ended early (structurally singular, or a stop).
 bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
-  // What an earlier analysis kept is replaced: given back before this one takes its room.
+  // What an earlier analysis kept is replaced: given back before this one takes its room. The
+  // entry pattern as given is kept for the next call; it is taken late (below), when the
+  // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
   last = last_analysis{};
-  // The entry pattern as given, kept for the next call.
-  const bool keep_for_next = copy_unchanged_form && keep_for_next_call;
+  bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ivec irn_given, jcn_given;
-  if (keep_for_next) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given.assign(jcnv.data(), jcnv.data() + ne);
-  }
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
@@ -378,7 +401,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   colstart[1] = 1;
   for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+  uvec colorder = unfilled(std::max(ne, 1));
   {
     ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
     for (i32 k = 1; k <= ne; ++k) {
@@ -394,7 +417,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+  ivec lastc = work(std::max(m, n));
+  uvec iptra = unfilled(n), lenc = unfilled(n);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -438,7 +462,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  uvec iptrp = unfilled(n), lenp = unfilled(n), ib_iw = unfilled(n), lastr = unfilled(m);
   iw_iq = work(n);
   // The assembly: where each entry's value goes, and the positions that start from 0.0.
   ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
@@ -639,6 +663,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
+  // The pattern as given, before the moves write over IRN(1..NE). An entry out of range has
+  // lost its column (JCN holds 0 for it): such a pattern is not kept.
+  if (keep_for_next && INFO(12) > 0) keep_for_next = false;
+  if (keep_for_next) {
+    irn_given.assign(irnv.data(), irnv.data() + ne);
+    jcn_given.assign(static_cast<std::size_t>(ne), 0);
+    for (i32 j = 1; j <= n; ++j)
+      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q)
+        jcn_given[static_cast<std::size_t>(colorder[static_cast<std::size_t>(q)] - 1)] = j;
+  }
+
   // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
   {
     i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
@@ -665,6 +700,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
 
+  // The pattern's column lists, the matching's and the block form's work are done with: they go
+  // before the block analyses and the final structure take their own.
+  for (ivec* v : {&headc, &colstart, &lastc}) ivec().swap(*v);
+  for (uvec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) uvec().swap(*v);
+
   block_analyses(injected);
   space_estimates();
   final_structure(nzd);
@@ -682,7 +722,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.zero_at.swap(zero_at);
     last.pos.swap(pos);
     last.added.swap(added);
-    last.results = results;
+    last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
