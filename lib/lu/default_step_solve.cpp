@@ -301,7 +301,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
       if (!ok) return;
       if (a.ludecomposetranspose) {
         for (i32 k = 1; k <= lhsnz; ++k) std::swap(kvmnz::eqrow(k), kvmnz::eqcol(k));
-        sort_by_column(lhsnz, dxinc1::totrow);
+        sort_by_column(lhsnz, dxinc1::totrow, &transposed_lhs_sort());
         say(" [Have formed transpose of LHS matrix.]");
       }
       if (a.scaleq) dxinc5::solve_srw_for_pass(errmes);

@@ -35,43 +35,38 @@ std::string problem_text(int flags) {
 
 }  // namespace
 
-void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, float sol2, float sol3,
-           std::string_view method, i32 machf, i32 reqf, i32& result, i32& nfig, char vtp, i32& lnfig,
-           vz::errmes_t& errmes) {
-  result = -1;
-  if (nsol != 3) {
-    errmes = "E-Not implemented";
-    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
-    return;
-  }
-  const bool euler = vz::trim_right(method) == "euler";
-  double m[3];
+namespace {
+
+// The abscissae of the calculations: the step counts for Euler's method, their squares otherwise.
+void abscissae(std::span<const i32> mstsl, bool euler, double (&m)[3]) {
   for (int c = 0; c < 3; ++c) {
     const double n = mstsl[static_cast<std::size_t>(c)];
     m[c] = euler ? n : n * n;
   }
-  // The flags raised before this routine are kept; only what it raises itself is judged.
-  const int before = std::fetestexcept(watched);
-  std::feclearexcept(watched);
+}
+
+// The three two-point extrapolations.
+void two_points(const double (&m)[3], float sol1, float sol2, float sol3, float (&ex)[3]) {
   auto two_point = [](double ma, double mb, float sa, float sb) {
     return static_cast<float>(mb / (mb - ma) * sb - ma / (mb - ma) * sa);
   };
-  const float ex1 = two_point(m[0], m[1], sol1, sol2);
-  const float ex2 = two_point(m[1], m[2], sol2, sol3);
-  const float ex3 = two_point(m[0], m[2], sol1, sol3);
-  nfig = least_agreement(ex1, ex2, ex3, machf, errmes);
+  ex[0] = two_point(m[0], m[1], sol1, sol2);
+  ex[1] = two_point(m[1], m[2], sol2, sol3);
+  ex[2] = two_point(m[0], m[2], sol1, sol3);
+}
+
+// The figures of agreement of the extrapolations (nfig) and of their levels (lnfig).
+void agreement(const float (&ex)[3], i32 machf, char vtp, i32& nfig, i32& lnfig, vz::errmes_t& errmes) {
+  nfig = least_agreement(ex[0], ex[1], ex[2], machf, errmes);
   if (vtp == 'p')
-    lnfig = least_agreement(0.5f * ex1 + 50.0f, 0.5f * ex2 + 50.0f, 0.5f * ex3 + 50.0f, machf, errmes);
+    lnfig = least_agreement(0.5f * ex[0] + 50.0f, 0.5f * ex[1] + 50.0f, 0.5f * ex[2] + 50.0f, machf, errmes);
   else
     lnfig = nfig;
-  const int raised = std::fetestexcept(watched);
-  std::feraiseexcept(before);
-  if (raised != 0) {
-    vz_output::vz_to_out('t', 0, "%% Has been arithmetic problems in KVNFA. PRBDSC=\"", problem_text(raised), "\"");
-    errmes = "E-Arithmetic problems in KVNFA";
-    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
-    return;
-  }
+}
+
+// The result code once the figures of agreement are known.
+void classify(const double (&m)[3], float sol1, float sol2, float sol3, i32 machf, i32 reqf, i32& result, i32& nfig,
+              i32& lnfig, vz::errmes_t& errmes) {
   if (nfig >= machf) {
     result = 3;
     return;
@@ -120,4 +115,51 @@ void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, flo
     result = 13;
   }
   if (!monotonic) result += 5;
+}
+
+}  // namespace
+
+void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, float sol2, float sol3,
+           std::string_view method, i32 machf, i32 reqf, i32& result, i32& nfig, char vtp, i32& lnfig,
+           vz::errmes_t& errmes) {
+  result = -1;
+  if (nsol != 3) {
+    errmes = "E-Not implemented";
+    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  double m[3];
+  abscissae(mstsl, vz::trim_right(method) == "euler", m);
+  // The flags raised before this routine are kept; only what it raises itself is judged. (When
+  // none is up, which is the usual case, there is nothing to clear and nothing to raise again.)
+  const int before = std::fetestexcept(watched);
+  if (before != 0) std::feclearexcept(watched);
+  float ex[3];
+  two_points(m, sol1, sol2, sol3, ex);
+  agreement(ex, machf, vtp, nfig, lnfig, errmes);
+  const int raised = std::fetestexcept(watched);
+  if (before != 0) std::feraiseexcept(before);
+  if (raised != 0) {
+    vz_output::vz_to_out('t', 0, "%% Has been arithmetic problems in KVNFA. PRBDSC=\"", problem_text(raised), "\"");
+    errmes = "E-Arithmetic problems in KVNFA";
+    termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  classify(m, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
+}
+
+bool kvtds_unchecked(std::span<const i32> mstsl, bool euler, float sol1, float sol2, float sol3, i32 machf, i32 reqf,
+                     i32& result, i32& nfig, char vtp, i32& lnfig, vz::errmes_t& errmes) {
+  result = -1;
+  if (!std::isfinite(sol1) || !std::isfinite(sol2) || !std::isfinite(sol3)) return false;
+  double m[3];
+  abscissae(mstsl, euler, m);
+  float ex[3];
+  two_points(m, sol1, sol2, sol3, ex);
+  // An extrapolation beyond the range of a real is left to kvtds, which stops on its overflow (the
+  // figures of agreement of an infinite value would be reported before).
+  if (!std::isfinite(ex[0]) || !std::isfinite(ex[1]) || !std::isfinite(ex[2])) return false;
+  agreement(ex, machf, vtp, nfig, lnfig, errmes);
+  classify(m, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
+  return true;
 }

@@ -31,3 +31,11 @@ inline constexpr std::array<std::string_view, 18> meaning = {
 void kvtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t> mstsl, float sol1, float sol2,
            float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
            std::int32_t& nfig, char vtp, std::int32_t& lnfig, vz::errmes_t& errmes);
+
+// kvtds without its look at the floating-point flags, for a caller that judges the flags once for
+// a run of components and gives the run to kvtds, component by component, when it raised one
+// (euler: the method is Euler's). False, with nothing worked out, for results or extrapolations
+// that are not finite: kvtds reports those itself.
+bool kvtds_unchecked(std::span<const std::int32_t> mstsl, bool euler, float sol1, float sol2, float sol3,
+                     std::int32_t machf, std::int32_t reqf, std::int32_t& result, std::int32_t& nfig, char vtp,
+                     std::int32_t& lnfig, vz::errmes_t& errmes);

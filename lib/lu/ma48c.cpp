@@ -45,7 +45,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
            vz::fview<float> a, vz::fview<std::int32_t> irn, vz::fview<std::int32_t> keep,
            vz::fview<float> cntl, vz::fview<std::int32_t> icntl, vz::fview<float> rhs,
            vz::fview<float> x, vz::fview<float> error, vz::fview<float> w,
-           vz::fview<std::int32_t> iw, vz::fview<std::int32_t> info) {
+           vz::fview<std::int32_t> iw, vz::fview<std::int32_t> info, bool backward_errors) {
   vz::fview<i32> iq;
   try {
     iq = ma50c_no_column_order(n);
@@ -131,6 +131,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
         solve(vz::section(w, 1, neq), vz::section(w, neq + 1, nvar), trans,
               vz::section(w, m + n + 1, mx));
         for (i32 j = 1; j <= nvar; ++j) X(j) += W(neq + j);
+        if (!backward_errors && job == 2) break;
         for (i32 i = 1; i <= neq; ++i) {
           W(i) = RHS(i);
           W(neq + i) = 0.0f;

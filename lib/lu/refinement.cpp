@@ -142,8 +142,12 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
   }
   const i32 keeplen = 10 * n + 7;
   auto ma28_solve = [&](vz::fview<float> v) { ma28c(n, a, std::min(licn, dima), icn, ikeep1, v, w, 1); };
+  // The backward errors of a JOB 2 solve are read by nobody (the refinement works out residuals of
+  // its own) but ma48c's listing, which prints them.
+  const bool backward_errors = icntl(2) > 0 && icntl(3) > 2;
   auto ma48_solve = [&](i32 job, vz::fview<float> sol) {
-    ma48c(n, n, ludecomposetranspose, job, mmnz48, a, irn, ikeep1, cntl, icntl, abrd, sol, error, w, iww, info);
+    ma48c(n, n, ludecomposetranspose, job, mmnz48, a, irn, ikeep1, cntl, icntl, abrd, sol, error, w, iww, info,
+          backward_errors);
     report_ma48c(info, errmes);
   };
   auto residuals = [&](vz::fview<float> sol, double& srr, double& mrr) {
@@ -186,11 +190,12 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
       bool left = false;
       for (i32 iterat = 0; iterat <= ma28h::maxit; ++iterat) {
         residuals(y, srr, mrr);
+        // The sum of the residuals is judged (and reported) only with debug switch 231.
+        const bool absolute = debg(231) != 0;
         double sumres = 0.0, maxres = 0.0;
-        for (i32 i = 1; i <= n; ++i) {
-          sumres += std::fabs(static_cast<double>(r(i)));
-          maxres = nan_max(maxres, std::fabs(static_cast<double>(r(i))));
-        }
+        if (absolute)
+          for (i32 i = 1; i <= n; ++i) sumres += std::fabs(static_cast<double>(r(i)));
+        for (i32 i = 1; i <= n; ++i) maxres = nan_max(maxres, std::fabs(static_cast<double>(r(i))));
         if (n <= 0) {
           if (iterat == 0) {
             left = true;
@@ -206,7 +211,6 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           srr0 = srr;
           mrr0 = mrr;
         } else {
-          const bool absolute = debg(231) != 0;
           const double p = absolute ? sumres : srr, q = absolute ? maxres : mrr;
           const double p0 = absolute ? sumres0 : srr0, q0 = absolute ? maxres0 : mrr0;
           const bool improved = (p < p0 && q <= q0) || (p <= p0 && q < q0);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "core/m_str.hpp"
 #include "core/state.hpp"
@@ -30,6 +32,49 @@ void bad_input(const char* name, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// mc20a's sort: counts, starts, then every entry placed by following the chains of displaced
+// entries; carry(from, to) copies what goes with an entry (its value and row, or its first place),
+// hold(i) takes entry i's into a hand and put(loc) swaps the hand with entry loc's.
+template <class Hold, class Swap>
+bool group_in_place(i32 nc, i32 maxa, i32* jptr, i32* jnum, i32 jdisp, Hold hold, Swap swap_hand) {
+  std::fill(jptr + 1, jptr + nc + 1, 0);
+  for (i32 k = 1; k <= maxa; ++k) {
+    const i32 g = jnum[k] + jdisp;
+    if (g < 1 || g > nc) {
+      bad_input("MC20A", "E-Group number out of range");
+      return false;
+    }
+    ++jptr[g];
+  }
+  i32 start = 1;
+  for (i32 j = 1; j <= nc; ++j) {
+    const i32 cnt = jptr[j];
+    jptr[j] = start;
+    start += cnt;
+  }
+  for (i32 i = 1; i <= maxa; ++i) {
+    if (jnum[i] + jdisp == 0) continue;
+    hold(i);
+    i32 ja = jnum[i] + jdisp;
+    jnum[i] = -jdisp;
+    for (i32 step = 1; step <= maxa; ++step) {
+      const i32 loc = jptr[ja]++;
+      const i32 jce = jnum[loc] + jdisp;
+      swap_hand(loc);
+      jnum[loc] = -jdisp;
+      if (jce == 0) break;
+      ja = jce;
+    }
+  }
+  for (i32 j = nc; j >= 2; --j) jptr[j] = jptr[j - 1];
+  jptr[1] = 1;
+  return true;
+}
+
+}  // namespace
+
 void mc20a(std::int32_t nc, std::int32_t maxa, vz::fview<float> av, vz::fview<std::int32_t> inumv,
            vz::fview<std::int32_t> jptrv, vz::fview<std::int32_t> jnumv, std::int32_t jdisp) {
   if (nc < 1) return;
@@ -44,42 +89,37 @@ void mc20a(std::int32_t nc, std::int32_t maxa, vz::fview<float> av, vz::fview<st
   float* a = av.data() - 1;
   i32* inum = inumv.data() - 1;
   i32* jnum = jnumv.data() - 1;
-  // Group sizes, then start positions.
-  std::fill(jptr + 1, jptr + nc + 1, 0);
-  for (i32 k = 1; k <= maxa; ++k) {
-    const i32 g = jnum[k] + jdisp;
-    if (g < 1 || g > nc) return bad_input("MC20A", "E-Group number out of range");
-    ++jptr[g];
+  float ace = 0.0f;
+  i32 ice = 0;
+  group_in_place(
+      nc, maxa, jptr, jnum, jdisp,
+      [&](i32 i) {
+        ace = a[i];
+        ice = inum[i];
+      },
+      [&](i32 loc) {
+        std::swap(ace, a[loc]);
+        std::swap(ice, inum[loc]);
+      });
+}
+
+void mc20a_order(std::int32_t nc, std::int32_t maxa, std::span<std::int32_t> jnumv, std::span<std::int32_t> jptrv,
+                 std::span<std::int32_t> orderv) {
+  if (nc < 1) return;
+  if (jptrv.size() < static_cast<std::size_t>(nc)) return bad_input("MC20A", "E-Array shorter than the sizes passed");
+  i32* jptr = jptrv.data() - 1;
+  if (maxa <= 0) {
+    std::fill(jptr + 1, jptr + nc + 1, 1);
+    return;
   }
-  i32 start = 1;
-  for (i32 j = 1; j <= nc; ++j) {
-    const i32 cnt = jptr[j];
-    jptr[j] = start;
-    start += cnt;
-  }
-  // Place every entry by following the chains of displaced entries.
-  for (i32 i = 1; i <= maxa; ++i) {
-    if (jnum[i] + jdisp == 0) continue;
-    float ace = a[i];
-    i32 ice = inum[i];
-    i32 ja = jnum[i] + jdisp;
-    jnum[i] = -jdisp;
-    for (i32 step = 1; step <= maxa; ++step) {
-      const i32 loc = jptr[ja]++;
-      const float acep = a[loc];
-      const i32 icep = inum[loc];
-      const i32 jce = jnum[loc] + jdisp;
-      a[loc] = ace;
-      inum[loc] = ice;
-      jnum[loc] = -jdisp;
-      if (jce == 0) break;
-      ace = acep;
-      ice = icep;
-      ja = jce;
-    }
-  }
-  for (i32 j = nc; j >= 2; --j) jptr[j] = jptr[j - 1];
-  jptr[1] = 1;
+  if (jnumv.size() < static_cast<std::size_t>(maxa) || orderv.size() < static_cast<std::size_t>(maxa))
+    return bad_input("MC20A", "E-Array shorter than the sizes passed");
+  i32* order = orderv.data() - 1;
+  for (i32 k = 1; k <= maxa; ++k) order[k] = k;
+  i32 ice = 0;
+  group_in_place(
+      nc, maxa, jptr, jnumv.data() - 1, 0, [&](i32 i) { ice = order[i]; },
+      [&](i32 loc) { std::swap(ice, order[loc]); });
 }
 
 void mc22a(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<float> av, std::int32_t nz,

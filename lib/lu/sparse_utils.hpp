@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
@@ -17,6 +18,12 @@ void reset();
 // Sorts maxa entries in place into groups by jnum(K)+jdisp; jptr(J) = start of group J.
 void mc20a(std::int32_t nc, std::int32_t maxa, vz::fview<float> a, vz::fview<std::int32_t> inum,
            vz::fview<std::int32_t> jptr, vz::fview<std::int32_t> jnum, std::int32_t jdisp);
+
+// mc20a's order without moving any entry: order(K) (K = 1 .. maxa) is the place before the sort of
+// the entry mc20a puts at K for the groups jnum(1 .. maxa) (with jdisp 0); jptr and jnum are left
+// as mc20a leaves them.
+void mc20a_order(std::int32_t nc, std::int32_t maxa, std::span<std::int32_t> jnum, std::span<std::int32_t> jptr,
+                 std::span<std::int32_t> order);
 
 // Permutes a row-stored matrix in place (new row K = old row |ip(K)|, new column K = old
 // column |iq(K)|). iw is N-by-2 (length 2N), iw1 has nz entries.

@@ -22,6 +22,7 @@
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/seq_files.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -83,12 +84,28 @@ std::span<const i32> calculation_steps() {
 // Sorts the first nz entries of the nonzero arrays into column order over ncol
 // columns, with the column starts in colptr and every entry's column number
 // written back into eqcol.
-void sort_by_column(i32 nz, i32 ncol) {
+void sort_by_column(i32 nz, i32 ncol, vz::kept_column_sort* kept) {
+  if (kept != nullptr) {
+    kept->sort(ncol, nz, all(kvmnz::eqcoef), all(kvmnz::eqrow), all(kvmnz::eqcol), all(dxinc5::colptr));
+    return;
+  }
   mc20a(ncol, nz, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), dxinc5::colptr.view(), kvmnz::eqcol.view(), 0);
   dxinc5::colptr(ncol + 1) = nz + 1;
   i32 n = 0;
   pzcolp(n, nz, ncol, all(dxinc5::colptr), all(kvmnz::eqcol));
 }
+
+namespace {
+vz::kept_column_sort lhs_order, transposed_lhs_order;
+void release_orders() {
+  lhs_order.release();
+  transposed_lhs_order.release();
+}
+const bool orders_registered = vz::state::register_reset(&release_orders);
+}  // namespace
+
+vz::kept_column_sort& lhs_sort() { return lhs_order; }
+vz::kept_column_sort& transposed_lhs_sort() { return transposed_lhs_order; }
 
 // The right-hand sides of the pass (cumulative and subtotal columns) from the
 // shocks.
@@ -252,7 +269,7 @@ bool organised_lhs(std::string_view routine, bool classic, bool first_of_run, bo
   lhsnz = kvmnz::eqnz;
   if (first_of_run) say("\\\\n  (Total number of endogenous variables is " + num(n) + ".)");
   say("  (Total number of nonzero entries \\\\n   in the left hand side matrix is " + num(lhsnz) + ".)");
-  if (sort) sort_by_column(lhsnz, n);
+  if (sort) sort_by_column(lhsnz, n, &lhs_sort());
   bool rowne = false, rowaez = false, colne = false, colaez = false;
   vz::equation_matrix::block_tables blocks = vz::equation_matrix::model_blocks(true);
   std::vector<i32> rowptr(static_cast<std::size_t>(n + 2), 0);

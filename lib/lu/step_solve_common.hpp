@@ -13,6 +13,7 @@
 #include "core/farray.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "lu/column_sort.hpp"
 #include "lu/step_solve_args.hpp"
 
 namespace vz::step_solve {
@@ -42,8 +43,12 @@ vz::fview<float> mstsol_view();
 std::span<const std::int32_t> calculation_steps();
 
 // Sorts the first nz entries of the nonzero arrays into column order over ncol columns, with the
-// column starts in colptr and every entry's column number written back into eqcol.
-void sort_by_column(std::int32_t nz, std::int32_t ncol);
+// column starts in colptr and every entry's column number written back into eqcol; with kept, the
+// same through the order it keeps for the passes after (the same entry for entry).
+void sort_by_column(std::int32_t nz, std::int32_t ncol, vz::kept_column_sort* kept = nullptr);
+// The kept orders of the pass's left-hand side and of its transpose (given back when a run starts).
+vz::kept_column_sort& lhs_sort();
+vz::kept_column_sort& transposed_lhs_sort();
 // The right-hand sides of the pass (cumulative and subtotal columns) from the shocks.
 void make_rhs(const step_solve_args& a, vz::errmes_t& errmes);
 

@@ -9,6 +9,7 @@
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/kvdebg.hpp"
+#include "core/m_ieee.hpp"
 #include "core/m_str.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
@@ -131,6 +132,9 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
   const bool three = nmstsl == 3, keep_state = autacc || kvrun1::nsint > 1;
   const bool redo = ksint > 1 && ksint == extrapolated_data::last_coded_subinterval;
   const std::span<const i32> steps(&dxinc5::mstsl[1], 3);
+  const bool euler = vz::trim_right(dxinc1::method.view()) == "euler";
+  // The code kvrex1 works out is the one of the summary when both take the same figures.
+  const bool same_figures = machf == dxinc1::machf;
   std::int64_t position = 0;
   for (i32 i = 1; i <= k::numcs && !vz::is_error(errmes); ++i) {
     if (k::csiufm(i) != "y") continue;
@@ -150,43 +154,86 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
     }
     if (vz::is_error(errmes)) break;
     if (nmstsl >= 2) {
-      for (std::int64_t j = 1; j <= n; ++j) {
-        const double s1 = values[static_cast<std::size_t>(j - 1)], s2 = values[static_cast<std::size_t>(n + j - 1)];
-        const double s3 = three ? values[static_cast<std::size_t>(2 * n + j - 1)] : 0.0;
-        double x = 0.0;
-        kvrex1(nmstsl, steps, s1, s2, s3, x, errmes);
-        values[static_cast<std::size_t>(j - 1)] = x;
-        i32 r = 0, f = 0;
-        if (three) {
-          i32 lf = 0;
-          kvtds(3, 3, steps, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3),
-                dxinc1::method.view(), machf, dxinc1::reqf, r, f, ' ', lf, errmes);
-          const std::string_view code = extrapolation_codes::code[static_cast<std::size_t>(r - 1)];
-          if (kvdebg::debg(84) != 0)
-            vz_output::vz_to_out('t', 0, " Component number ", std::to_string(j), ": ", std::to_string(f),
-                                 " figures agree, code ", code, ".");
-          ++sum[static_cast<std::size_t>(r - 1)];
-          minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
-          if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
-          if (keep_state) {
-            if (position + j > dxinc5::datnfga.size())
-              return termination::stop("KVEXTDAT", "E-DATNFGA too small", prog, errmes);
-            update_state(dxinc5::datnfga(position + j), ksint, redo, r, f, machf);
+      // The extrapolated value of component j, its result code r and figures f (three calculations)
+      // and what they add to the summary and the accuracy state.
+      auto tally = [&](std::int64_t j, i32 r, i32 f) {
+        const std::string_view code = extrapolation_codes::code[static_cast<std::size_t>(r - 1)];
+        if (kvdebg::debg(84) != 0)
+          vz_output::vz_to_out('t', 0, " Component number ", std::to_string(j), ": ", std::to_string(f),
+                               " figures agree, code ", code, ".");
+        ++sum[static_cast<std::size_t>(r - 1)];
+        minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
+        if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
+        if (keep_state) {
+          if (position + j > dxinc5::datnfga.size()) {
+            termination::stop("KVEXTDAT", "E-DATNFGA too small", prog, errmes);
+            return false;
           }
+          update_state(dxinc5::datnfga(position + j), ksint, redo, r, f, machf);
         }
-        bool fatal = false;
-        vzapsc(false, i, static_cast<i32>(j), "while extrapolating to find updated values,", " ", k::mmncs, k::numcs,
-               vz::text_array(k::csnam), all(k::csnind), dxinc1::dcsstn, all(k::csstn), k::mmnst,
-               vz::text_array(k::stelst), all(k::ssz), all(k::stadd), dxinc3::mmel, vz::text_array(dxinc3::stel), {},
-               ",", true, fatal, errmes);
-        if (fatal && kvdebg::debg(44) != 0) {
-          const auto real = [](double v) { return std::string(vz::trim_right(m_str::str_from_re8(v).view())); };
-          vz_output::vz_to_out('t', 0, "\\\\n ** Arith prob with comp ", std::to_string(j), " of Coefficient \"",
-                               vz::trim_right(k::csnam(i).view()), "\"");
-          vz_output::vz_to_out('t', 0, "NMSTSL=3. First 2 results are ", real(s1), " and ", real(s2), ".");
-          vz_output::vz_to_out('t', 0, "Third result is ", real(s3), ", extrapolated result is ", real(x), ".");
-          vz_output::vz_to_out('t', 0, std::to_string(f), " figures agree, code ",
-                               r >= 1 ? extrapolation_codes::code[static_cast<std::size_t>(r - 1)] : "   ", ".");
+        return true;
+      };
+      struct worked {
+        double x;
+        i32 r, f;
+      };
+      worked run[multistep::unchecked_run::length];
+      const std::int64_t length = multistep::unchecked_run::length;
+      for (std::int64_t j0 = 1; j0 <= n; j0 += length) {
+        const std::int64_t j1 = std::min(n, j0 + length - 1);
+        if (multistep::unchecked_run::may_start()) {
+          bool whole_run = true;
+          for (std::int64_t j = j0; j <= j1 && whole_run; ++j) {
+            const double s1 = values[static_cast<std::size_t>(j - 1)], s2 = values[static_cast<std::size_t>(n + j - 1)];
+            const double s3 = three ? values[static_cast<std::size_t>(2 * n + j - 1)] : 0.0;
+            worked& w = run[j - j0];
+            i32 code = 0, nfig = 0, lf = 0;
+            whole_run = kvrex1_unchecked(nmstsl, steps, euler, s1, s2, s3, w.x, code, nfig, errmes);
+            w.r = code;
+            w.f = nfig;
+            if (whole_run && three && !same_figures)
+              whole_run = kvtds_unchecked(steps, euler, static_cast<float>(s1), static_cast<float>(s2),
+                                          static_cast<float>(s3), machf, dxinc1::reqf, w.r, w.f, ' ', lf, errmes);
+          }
+          if (multistep::unchecked_run::kept() && whole_run) {
+            for (std::int64_t j = j0; j <= j1; ++j) {
+              const worked& w = run[j - j0];
+              values[static_cast<std::size_t>(j - 1)] = w.x;
+              if (three && !tally(j, w.r, w.f)) return;
+            }
+            // What the checks of the run's components would have left behind: no problem flag.
+            m_ieee::testflag();
+            continue;
+          }
+          // A flag raised or a component left to kvtds: the run is done again with the checks.
+        }
+        for (std::int64_t j = j0; j <= j1; ++j) {
+          const double s1 = values[static_cast<std::size_t>(j - 1)], s2 = values[static_cast<std::size_t>(n + j - 1)];
+          const double s3 = three ? values[static_cast<std::size_t>(2 * n + j - 1)] : 0.0;
+          double x = 0.0;
+          kvrex1(nmstsl, steps, s1, s2, s3, x, errmes);
+          values[static_cast<std::size_t>(j - 1)] = x;
+          i32 r = 0, f = 0;
+          if (three) {
+            i32 lf = 0;
+            kvtds(3, 3, steps, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3),
+                  dxinc1::method.view(), machf, dxinc1::reqf, r, f, ' ', lf, errmes);
+            if (!tally(j, r, f)) return;
+          }
+          bool fatal = false;
+          vzapsc(false, i, static_cast<i32>(j), "while extrapolating to find updated values,", " ", k::mmncs, k::numcs,
+                 vz::text_array(k::csnam), all(k::csnind), dxinc1::dcsstn, all(k::csstn), k::mmnst,
+                 vz::text_array(k::stelst), all(k::ssz), all(k::stadd), dxinc3::mmel, vz::text_array(dxinc3::stel), {},
+                 ",", true, fatal, errmes);
+          if (fatal && kvdebg::debg(44) != 0) {
+            const auto real = [](double v) { return std::string(vz::trim_right(m_str::str_from_re8(v).view())); };
+            vz_output::vz_to_out('t', 0, "\\\\n ** Arith prob with comp ", std::to_string(j), " of Coefficient \"",
+                                 vz::trim_right(k::csnam(i).view()), "\"");
+            vz_output::vz_to_out('t', 0, "NMSTSL=3. First 2 results are ", real(s1), " and ", real(s2), ".");
+            vz_output::vz_to_out('t', 0, "Third result is ", real(s3), ", extrapolated result is ", real(x), ".");
+            vz_output::vz_to_out('t', 0, std::to_string(f), " figures agree, code ",
+                                 r >= 1 ? extrapolation_codes::code[static_cast<std::size_t>(r - 1)] : "   ", ".");
+          }
         }
       }
     }

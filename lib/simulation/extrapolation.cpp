@@ -99,6 +99,19 @@ void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double
   x = value_by_code(result_code(mstsl, s1, s2, s3, errmes), x, s1, s2, s3);
 }
 
+bool kvrex1_unchecked(i32 nmstsl, std::span<const i32> mstsl, bool euler, double s1, double s2, double s3, double& x,
+                      i32& code, i32& nfig, vz::errmes_t& errmes) {
+  x = extrapolated(nmstsl, mstsl, s1, s2, s3);
+  code = nfig = 0;
+  if (nmstsl == 2) return true;
+  i32 lnfig = 0;
+  if (!kvtds_unchecked(mstsl, euler, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), d1::machf,
+                       d1::reqf, code, nfig, ' ', lnfig, errmes))
+    return false;
+  x = value_by_code(code, x, s1, s2, s3);
+  return true;
+}
+
 void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVREXT");
   const std::string heading = d5::nsubto == 1 ? std::string("(Extrapolating.)")
@@ -116,28 +129,61 @@ void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
     return;
   }
   bool anyfatal = false;
+  const std::span<const i32> mstsl = steps();
+  const bool euler = vz::trim_right(d1::method.view()) == "euler";
+  // Component i's value, worked out as kvrex1 does; a subtotal's is chosen by its whole result's
+  // code (the extrapolation, the average or the last calculation's), so that the subtotals of a
+  // result add up to it: every choice is the same linear combination of the calculations.
+  auto value = [&](i32 i, double& x) {
+    double s[3] = {0.0, 0.0, 0.0};
+    for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
+    if (ksubto == 1 || nmstsl == 2) {
+      kvrex1(nmstsl, mstsl, s[0], s[1], s[2], x, errmes);
+    } else {
+      const i32 code = result_code(mstsl, d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2), d5::mstsol(i, 1, 3), errmes);
+      x = value_by_code(code, extrapolated(nmstsl, mstsl, s[0], s[1], s[2]), s[0], s[1], s[2]);
+    }
+  };
+  // The same without kvtds's look at the flags; false when kvtds is to judge the component.
+  auto unchecked_value = [&](i32 i, double& x) {
+    double s[3] = {0.0, 0.0, 0.0};
+    for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
+    i32 code = 0, nfig = 0, lnfig = 0;
+    if (ksubto == 1 || nmstsl == 2) return kvrex1_unchecked(nmstsl, mstsl, euler, s[0], s[1], s[2], x, code, nfig, errmes);
+    if (!kvtds_unchecked(mstsl, euler, d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2), d5::mstsol(i, 1, 3), d1::machf,
+                         d1::reqf, code, nfig, ' ', lnfig, errmes))
+      return false;
+    x = value_by_code(code, extrapolated(nmstsl, mstsl, s[0], s[1], s[2]), s[0], s[1], s[2]);
+    return true;
+  };
+  float run[multistep::unchecked_run::length];
   i32 k = 0;
   for (i32 b = 1; b <= d1::numbvc; ++b) {
-    for (i32 j = 1; j <= d1::bvcncp(b); ++j) {
-      const i32 i = k + j;
-      double s[3] = {0.0, 0.0, 0.0};
-      for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
-      double x = 0.0;
-      if (ksubto == 1 || nmstsl == 2) {
-        kvrex1(nmstsl, steps(), s[0], s[1], s[2], x, errmes);
-      } else {
-        // A subtotal's value is chosen as its whole result's is (by the whole result's code: the
-        // extrapolation, the average or the last calculation's), so that the subtotals of a result
-        // add up to it: every choice is the same linear combination of the calculations.
-        const i32 code =
-            result_code(steps(), d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2), d5::mstsol(i, 1, 3), errmes);
-        x = value_by_code(code, extrapolated(nmstsl, steps(), s[0], s[1], s[2]), s[0], s[1], s[2]);
+    const i32 ncp = d1::bvcncp(b);
+    for (i32 j0 = 1; j0 <= ncp; j0 += multistep::unchecked_run::length) {
+      const i32 j1 = std::min(ncp, j0 + multistep::unchecked_run::length - 1);
+      if (multistep::unchecked_run::may_start()) {
+        bool whole_run = true;
+        for (i32 j = j0; j <= j1 && whole_run; ++j) {
+          double x = 0.0;
+          whole_run = unchecked_value(k + j, x);
+          run[j - j0] = static_cast<float>(x);  // the rounding (which may overflow) within the run
+        }
+        if (multistep::unchecked_run::kept() && whole_run) {
+          for (i32 j = j0; j <= j1; ++j) extsol(k + j) = run[j - j0];
+          continue;
+        }
+        // A flag raised or a component left to kvtds: the run is done again with the checks.
       }
-      extsol(i) = static_cast<float>(x);
-      anyfatal =
-          multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;
+      for (i32 j = j0; j <= j1; ++j) {
+        double x = 0.0;
+        value(k + j, x);
+        extsol(k + j) = static_cast<float>(x);
+        anyfatal =
+            multistep::component_check(b, j, "while extrapolating multistep solutions", "  for", errmes) || anyfatal;
+      }
     }
-    k += d1::bvcncp(b);
+    k += ncp;
   }
   if (anyfatal) {
     termination::stop("KVREXT", "E-Arithmetic problem encountered during routine KVREXT", user, errmes);

@@ -19,6 +19,13 @@
 void kvrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
             double& extrapresult, vz::errmes_t& errmes);
 
+// kvrex1 without kvtds's look at the floating-point flags (see kvtds_unchecked), for runs of
+// components whose flags are judged once (euler: the method is Euler's). With three calculations
+// code and nfig receive the component's result code and figures of agreement. False, with x not
+// to be used, for a component that kvtds is to judge.
+bool kvrex1_unchecked(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, bool euler, double sol1, double sol2,
+                      double sol3, double& x, std::int32_t& code, std::int32_t& nfig, vz::errmes_t& errmes);
+
 // extsol(1..kxcol): the extrapolated results of slot ksubto of mstsol.
 void kvrext(std::int32_t ksubto, vz::fview<float> extsol, vz::errmes_t& errmes);
 

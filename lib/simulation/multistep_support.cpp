@@ -14,6 +14,7 @@
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/kvmemwf.hpp"
@@ -65,6 +66,24 @@ bool component_check(std::int32_t b, std::int32_t cmpno, std::string_view line1,
          n.ssz, n.elad, n.mmel, n.stel, {}, ",", true, fatal, errmes);
   return fatal;
 }
+
+namespace unchecked_run {
+
+namespace {
+constexpr int problem_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+}
+
+bool may_start() {
+  return std::fetestexcept(problem_flags) == 0 && vzbas1_variables::intarithproblem == 0;
+}
+
+bool kept() {
+  if (std::fetestexcept(problem_flags) == 0) return true;
+  std::feclearexcept(problem_flags);
+  return false;
+}
+
+}  // namespace unchecked_run
 
 std::string component_name(std::int32_t b, std::int32_t cmpno, vz::errmes_t& errmes) {
   const naming n = result_naming();

@@ -57,6 +57,13 @@ bool same_as(const char* what, const float* got, const vz::farray<float>& kept, 
   return true;
 }
 
+// The compounding warning's test: the cross term of a percentage change sol2 on a result sol1 is
+// at least 100 times the changes.
+bool compounding_dominates(double sol1, double sol2) {
+  const double t = std::fabs(sol1) + std::fabs(sol2);
+  return t >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * t;
+}
+
 }  // namespace
 
 void kvpbu(i32 ksubto, i32 kmstsl, i32 kstepa, const complementarity_step& cp, i32 cstsun, bool cstsop,
@@ -139,8 +146,7 @@ void kvcmpv(i32 dsmres, std::span<float> target, bool /*echo1*/, vz::errmes_t& e
 void kvwnch(std::string_view vname, double sol1, double sol2, bool& warnch, i32 b, i32 cmpno, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWNCH");
   if (!warnch) {
-    const double t = std::fabs(sol1) + std::fabs(sol2);
-    if (t >= 100.0 && std::fabs(sol1 * sol2) / 100.0 >= 100.0 * t) {
+    if (compounding_dominates(sol1, sol2)) {
       warnch = true;
       const std::string name(vz::trim_right(vname));
       vz_output::vz_to_out('t', 0, " %%WARNING. Should \"", name, "\" be a \"Variable (Change)\" in the KAVRO file?");
@@ -172,6 +178,40 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
   }
   const bool extra = kstep > nstep;
   bool anyfatal = false;
+  // The new result of component i and, for the methods other than Euler's, the result it takes
+  // over as the last one; before is the result the compounding warning compares with.
+  struct combined {
+    double before;
+    float value, last;
+  };
+  auto combine = [&](char tp, i32 i) {
+    const double f = d5::fulsol(i);
+    const double m = d5::mstsol(i, s, c);
+    const double whole_now = d5::mstsol(i, 1, c);
+    combined r{whole_now, 0.0F, static_cast<float>(m)};
+    double value = 0.0;
+    if (euler) {
+      if (tp == 'p') {
+        r.before = cprdos ? static_cast<double>(d5::cpmsol(i)) : whole_now;
+        value = (m + f) + f * r.before / 100.0;
+      } else {
+        value = m + f;
+      }
+    } else {
+      const double last = d5::lstsol(i, s);
+      const double g = tp == 'p' ? f + f * whole_now / 100.0 : f;
+      value = extra ? 0.5 * (last + m + g) : last + 2.0 * g;
+    }
+    // The rounding to a real (which may overflow) belongs to the component's own arithmetic.
+    r.value = static_cast<float>(value);
+    return r;
+  };
+  auto store = [&](i32 i, const combined& r) {
+    if (!euler) d5::lstsol(i, s) = r.last;
+    d5::mstsol(i, s, c) = r.value;
+  };
+  const bool warnings = s == 1;
+  combined run[multistep::unchecked_run::length];
   i32 k = 0;
   for (i32 b = 1; b <= d1::numbvc; ++b) {
     const char tp = multistep::change_type(b);
@@ -182,34 +222,38 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
       termination::stop("KVCBSL", "E-Not implemented", termination::user_err_id, errmes);
       return;
     }
+    if (tp == 'n') {
+      for (i32 j = 1; j <= ncp; ++j) d5::mstsol(k + j, s, c) = d5::fulsol(k + j);
+      k += ncp;
+      continue;
+    }
     bool warnch = false;
-    for (i32 j = 1; j <= ncp; ++j) {
-      const i32 i = k + j;
-      const double f = d5::fulsol(i);
-      if (tp == 'n') {
-        d5::mstsol(i, s, c) = d5::fulsol(i);
-        continue;
-      }
-      const double m = d5::mstsol(i, s, c);
-      const double whole_now = d5::mstsol(i, 1, c);
-      double before = whole_now;
-      double value = 0.0;
-      if (euler) {
-        if (tp == 'p') {
-          before = cprdos ? static_cast<double>(d5::cpmsol(i)) : whole_now;
-          value = (m + f) + f * before / 100.0;
-        } else {
-          value = m + f;
+    const bool warn = warnings && tp == 'p';
+    for (i32 j0 = 1; j0 <= ncp; j0 += multistep::unchecked_run::length) {
+      const i32 j1 = std::min(ncp, j0 + multistep::unchecked_run::length - 1);
+      if (multistep::unchecked_run::may_start()) {
+        // The run, with the first component whose change calls for the compounding warning.
+        i32 warn_at = 0;
+        for (i32 j = j0; j <= j1; ++j) {
+          const combined r = combine(tp, k + j);
+          run[j - j0] = r;
+          if (warn && !warnch && warn_at == 0 && compounding_dominates(r.before, d5::fulsol(k + j))) warn_at = j;
         }
-      } else {
-        const double last = d5::lstsol(i, s);
-        const double g = tp == 'p' ? f + f * whole_now / 100.0 : f;
-        value = extra ? 0.5 * (last + m + g) : last + 2.0 * g;
-        d5::lstsol(i, s) = static_cast<float>(m);
+        if (multistep::unchecked_run::kept()) {
+          for (i32 j = j0; j <= j1; ++j) store(k + j, run[j - j0]);
+          if (warn_at != 0)
+            kvwnch(d1::bvcnam(b).view(), run[warn_at - j0].before, d5::fulsol(k + warn_at), warnch, b, warn_at,
+                   errmes);
+          continue;
+        }
       }
-      d5::mstsol(i, s, c) = static_cast<float>(value);
-      anyfatal = multistep::component_check(b, j, "while combining multistep solutions", "  for", errmes) || anyfatal;
-      if (s == 1 && tp == 'p' && !warnch) kvwnch(d1::bvcnam(b).view(), before, f, warnch, b, j, errmes);
+      for (i32 j = j0; j <= j1; ++j) {
+        const i32 i = k + j;
+        const combined r = combine(tp, i);
+        store(i, r);
+        anyfatal = multistep::component_check(b, j, "while combining multistep solutions", "  for", errmes) || anyfatal;
+        if (warn && !warnch) kvwnch(d1::bvcnam(b).view(), r.before, d5::fulsol(i), warnch, b, j, errmes);
+      }
     }
     k += ncp;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,12 @@ TEST_F(ExtrapolationReport, ResultCodesOfThreeCalculations) {
     EXPECT_EQ(r, c.result) << c.name;
     EXPECT_EQ(f, c.nfig) << c.name;
     EXPECT_EQ(lf, c.lnfig) << c.name;
+    // The same rules without the routine's look at the floating-point flags.
+    r = f = lf = 99;
+    EXPECT_TRUE(kvtds_unchecked(steps, true, c.s[0], c.s[1], c.s[2], 6, 0, r, f, c.vtp, lf, e)) << c.name;
+    EXPECT_EQ(r, c.result) << c.name;
+    EXPECT_EQ(f, c.nfig) << c.name;
+    EXPECT_EQ(lf, c.lnfig) << c.name;
   }
   // Required figures: 1 figure suffices for code 4.
   i32 r = 0, f = 0, lf = 0;
@@ -65,6 +73,46 @@ TEST_F(ExtrapolationReport, ResultCodesOfThreeCalculations) {
   kvtds(3, 3, steps, 1.25f, 1.0625f, 1.0277778f, "midpt", 6, 0, r, f, 'c', lf, e);
   EXPECT_EQ(r, 3);
   EXPECT_EQ(exit_code_of([&] { kvtds(3, 2, steps, 1.0f, 1.0f, 1.0f, "euler", 6, 0, r, f, 'c', lf, e); }), 4);
+}
+
+// Flags raised before kvtds stay raised and do not count as its own; a value it cannot judge stops
+// the run in kvtds, while the unchecked form declines it without a word.
+TEST_F(ExtrapolationReport, FloatingPointFlagsOfTheResultCodes) {
+  constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+  i32 r = 0, f = 0, lf = 0;
+  vz::errmes_t e;
+  std::feclearexcept(watched);
+  std::feraiseexcept(FE_DIVBYZERO);
+  kvtds(3, 3, steps, 1.525f, 1.25625f, 1.1694444f, "euler", 6, 0, r, f, 'c', lf, e);
+  EXPECT_EQ(r, 7);
+  EXPECT_EQ(std::fetestexcept(watched), FE_DIVBYZERO);
+  std::feclearexcept(watched);
+
+  const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
+  struct Case {
+    const char* name;
+    std::array<float, 3> s;
+    bool stops;  // kvtds stops the run on the flag the case raises
+  } cases[] = {
+      {"an infinite result", {1.0f, inf, 2.0f}, false},
+      {"not a number", {1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()}, false},
+      // 2 x big - 1 x (-big) is beyond the range of a real: an overflow.
+      {"an extrapolation that overflows", {-big, big, big}, true},
+  };
+  for (const auto& c : cases) {
+    r = f = lf = 99;
+    EXPECT_FALSE(kvtds_unchecked(steps, true, c.s[0], c.s[1], c.s[2], 6, 0, r, f, 'c', lf, e)) << c.name;
+    EXPECT_EQ(f, 99) << c.name;
+    EXPECT_EQ(lf, 99) << c.name;
+    EXPECT_EQ(out(), "") << c.name;
+    std::feclearexcept(watched);
+    if (!c.stops) continue;
+    EXPECT_EQ(exit_code_of([&] { kvtds(3, 3, steps, c.s[0], c.s[1], c.s[2], "euler", 6, 0, r, f, 'c', lf, e); }), 4)
+        << c.name;
+    EXPECT_NE(out().find("E-Arithmetic problems in KVNFA"), std::string::npos) << c.name << out();
+    std::feclearexcept(watched);
+    clear_output();
+  }
 }
 
 TEST_F(ExtrapolationReport, ResultCodesCombineOverSubintervals) {

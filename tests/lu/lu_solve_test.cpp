@@ -2,7 +2,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -300,7 +303,7 @@ struct SolveResult {
 
 SolveResult run_ma48c(System& s, bool trans, std::int32_t job, const std::vector<double>& b,
                       std::int32_t maxit = 10, std::int32_t lp = 0, std::int32_t mp = 0,
-                      std::int32_t level = 0) {
+                      std::int32_t level = 0, bool backward_errors = true) {
   const std::int32_t n = s.n;
   std::vector<float> cntl(5), rhs(b.begin(), b.end());
   std::vector<std::int32_t> icntl(9), info(12, 0), iw(static_cast<std::size_t>(n));
@@ -317,9 +320,35 @@ SolveResult run_ma48c(System& s, bool trans, std::int32_t job, const std::vector
         vz::view_of(s.keep.data(), static_cast<std::int64_t>(s.keep.size())), vz::view_of(cntl.data(), 5),
         vz::view_of(icntl.data(), 9), vz::view_of(rhs.data(), n), vz::view_of(r.x.data(), n),
         vz::view_of(r.err.data(), 3), vz::view_of(w.data(), 4 * n), vz::view_of(iw.data(), n),
-        vz::view_of(info.data(), 12));
+        vz::view_of(info.data(), 12), backward_errors);
   r.info = info[0];
   return r;
+}
+
+// A JOB 2 solve without its backward errors gives the same solution to the bit, zeros with their
+// sign included, and leaves the errors 0.
+TEST_F(LuSolve, SolveWithoutBackwardErrorsIsTheSameToTheBit) {
+  System s = make_system();
+  const std::vector<std::vector<double>> solutions = {
+      {1.0, -2.0, 0.5, 3.0, 1.25}, {1.0, 0.0, -0.5, 0.0, 1.0e-7}, {0.0, 0.0, 0.0, 0.0, 0.0}, {-1.0e6, 3.0, 0.0, 7.5, -2.0}};
+  for (const bool trans : {false, true}) {
+    for (const auto& xt : solutions) {
+      const std::vector<double> b = matvec(s.a, xt, trans);
+      const SolveResult with = run_ma48c(s, trans, 2, b);
+      const SolveResult without = run_ma48c(s, trans, 2, b, 10, 0, 0, 0, false);
+      EXPECT_EQ(without.info, 0);
+      double scale = 1.0;
+      for (const double v : xt) scale = std::max(scale, std::fabs(v));
+      for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(without.x[i]), std::bit_cast<std::uint32_t>(with.x[i]))
+            << "trans " << trans << " i " << i;
+        EXPECT_NEAR(without.x[i], xt[i], 1e-4 * scale);
+      }
+      EXPECT_EQ(without.err[0], 0.0f);
+      EXPECT_EQ(without.err[1], 0.0f);
+      EXPECT_EQ(without.err[2], 0.0f);
+    }
+  }
 }
 
 TEST_F(LuSolve, RefinedSolveOfABlockSystemInBothDirections) {

@@ -3,7 +3,9 @@
 // the coefficient and on the UC8 file, and their accuracy state carried across subintervals.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,20 @@ TEST_F(ExtrapolatedData, NothingUpdated) {
   EXPECT_TRUE(contsi);
   EXPECT_FALSE(said("NEXT SUMMARY"));
   EXPECT_FALSE(vz::is_error(e));
+}
+
+// A value whose two-point extrapolation overflows stops the run where kvtds judges it, with one
+// report; the values before it are not reported.
+TEST_F(ExtrapolatedData, AnExtrapolationBeyondTheRangeOfARealStops) {
+  const double big = std::numeric_limits<float>::max();
+  // The second value: -big, big, big (the first two-point estimate is 5/3 big).
+  write_uc_files("gragg", {2, 4, 6}, 1, [&](i32 j, i32 n) { return j == 2 ? (n == 2 ? -big : big) : gragg(j, n); });
+  EXPECT_EQ(model_stop_code([&] { kvextdat(1, dsum, dnpfig, false, 'n', 1.0, 1e-6F, 's', rtsiok, contsi, e); }), 4);
+  EXPECT_TRUE(said("E-Arithmetic problems in KVNFA"));
+  EXPECT_EQ(out().find("Has been arithmetic problems in KVNFA"), out().rfind("Has been arithmetic problems in KVNFA"))
+      << out();
+  EXPECT_FALSE(said("Have encountered the following arithmetic problem")) << out();
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 // With several subintervals every value keeps the fewest figures and the combined code; a redone

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/kvdebg.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "multistep_fixture.hpp"
 #include "output/value_copy.hpp"
@@ -107,6 +110,41 @@ TEST_F(Extrapolation, HeadingsAndFailures) {
   set_up_run("euler", {1});
   EXPECT_EQ(model_stop_code([&] { kvrext(1, extv, e); }), 1);
   EXPECT_TRUE(said("E-not implemented"));
+}
+
+// An extrapolation beyond the range of a real is reported at its component, once; the other
+// components are extrapolated as usual, and a fatal problem stops the run after all of them.
+TEST_F(Extrapolation, AnOverflowIsReportedAtItsComponent) {
+  const float big = std::numeric_limits<float>::max();
+  for (const bool fatal : {true, false}) {
+    vzbas1_variables::arithmeticproblemfatal = fatal;
+    set_up_run("euler", {1, 2});
+    for (i32 j = 1; j <= ncomp; ++j) {
+      dxinc5::mstsol(j, 1, 1) = 1.0F;
+      dxinc5::mstsol(j, 1, 2) = static_cast<float>(j);
+    }
+    dxinc5::mstsol(nx + 3, 1, 1) = -big;  // V2(svc): 2 big + big
+    dxinc5::mstsol(nx + 3, 1, 2) = big;
+    std::vector<float> ext(ncomp + 1);
+    const vz::fview<float> extv(ext.data(), {vz::fdim(ncomp + 1)});
+    clear_output();
+    if (fatal) {
+      EXPECT_EQ(model_stop_code([&] { kvrext(1, extv, e); }), 1);
+      EXPECT_TRUE(said("E-Arithmetic problem encountered during routine KVREXT"));
+    } else {
+      kvrext(1, extv, e);
+      for (i32 j = 1; j <= ncomp; ++j) {
+        if (j == nx + 3)
+          EXPECT_EQ(ext[static_cast<std::size_t>(j - 1)], std::numeric_limits<float>::infinity());
+        else
+          EXPECT_EQ(ext[static_cast<std::size_t>(j - 1)], 2.0F * static_cast<float>(j) - 1.0F) << j;
+      }
+    }
+    EXPECT_TRUE(said("This problem occurred  while extrapolating multistep solutions\n    for V2(\"svc\").")) << out();
+    EXPECT_EQ(out().find("arithmetic overflow"), out().rfind("arithmetic overflow")) << out();
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+  vzbas1_variables::arithmeticproblemfatal = true;
 }
 
 // A single calculation is taken as it is once complete, and every slot goes to the ENS work file

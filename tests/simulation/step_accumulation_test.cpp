@@ -3,10 +3,13 @@
 // redos, and the copying between the variable storage and the result vectors.
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/kvdebg.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "multistep_fixture.hpp"
 #include "output/value_copy.hpp"
 
@@ -106,6 +109,39 @@ TEST_F(StepAccumulation, CompoundingWarning) {
   EXPECT_TRUE(said("Should \"V1\""));
   EXPECT_TRUE(said("Should \"V2\""));
   EXPECT_EQ(out().find("Should \"V2\""), out().rfind("Should \"V2\""));
+}
+
+// A component whose new result overflows is reported by its name, once, whether the problem is
+// fatal (the run stops after the pass) or a warning; every other component is combined as usual.
+TEST_F(StepAccumulation, AnOverflowIsReportedAtItsComponent) {
+  const float big = std::numeric_limits<float>::max();
+  for (const bool fatal : {true, false}) {
+    vzbas1_variables::arithmeticproblemfatal = fatal;
+    set_up_run("euler", {2});
+    dxinc1::bvctp(1) = dxinc1::bvctp(2) = "c";
+    pass(1, 2, 1.0F);
+    for (i32 j = 1; j <= ncomp; ++j) dxinc5::fulsol(j) = static_cast<float>(j);
+    dxinc5::mstsol(nx + 3, 1, 1) = big;  // V2(svc): big + big
+    dxinc5::fulsol(nx + 3) = big;
+    clear_output();
+    if (fatal) {
+      EXPECT_EQ(model_stop_code([&] { kvcbsl(1, 1, 2, 2, 2, false, e); }), 1);
+      EXPECT_TRUE(said("E-Arithmetic problem encountered during routine KVCBSL"));
+    } else {
+      kvcbsl(1, 1, 2, 2, 2, false, e);
+      EXPECT_TRUE(said("WARNING. Have encountered the following arithmetic problem(s)")) << out();
+      for (i32 j = 1; j <= ncomp; ++j) {
+        if (j == nx + 3)
+          EXPECT_EQ(result(j), std::numeric_limits<float>::infinity());
+        else
+          EXPECT_EQ(result(j), 1.0F + static_cast<float>(j)) << j;
+      }
+    }
+    EXPECT_TRUE(said("This problem occurred  while combining multistep solutions\n    for V2(\"svc\").")) << out();
+    EXPECT_EQ(out().find("arithmetic overflow"), out().rfind("arithmetic overflow")) << out();
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+  vzbas1_variables::arithmeticproblemfatal = true;
 }
 
 TEST_F(StepAccumulation, Failures) {

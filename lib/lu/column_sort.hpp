@@ -1,0 +1,36 @@
+// The sort of a matrix's entries into column order (mc20a's order) that keeps the order it found
+// for the passes after: a pass whose left-hand side has its entries in the same columns, in the
+// same places, takes them through the kept order instead of sorting them again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vz {
+
+class kept_column_sort {
+ public:
+  // Sorts the nz entries (values a, rows, columns cols) into column order over ncol columns, the
+  // same entry for entry as mc20a(ncol, nz, a, rows, starts, cols, 0) does; then starts(1 .. ncol
+  // + 1) hold the columns' first places and nz + 1, and cols(k) the column of entry k. The first
+  // sort of a size sorts; the second of the same size finds the order and keeps it; later ones take
+  // the entries through the kept order when their columns are those the order was found for, entry
+  // for entry (which they check as they go), and find the order again otherwise.
+  void sort(std::int32_t ncol, std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows,
+            std::span<std::int32_t> cols, std::span<std::int32_t> starts);
+  // Whether the last sort took the entries through a kept order.
+  bool reused() const { return reused_; }
+  // Gives back the kept order.
+  void release();
+
+ private:
+  bool through_kept_order(std::int32_t ncol, std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows,
+                          std::span<const std::int32_t> cols);
+  void gather(std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows);
+  std::int32_t ncol_ = -1, nz_ = -1;
+  bool reused_ = false;
+  std::vector<std::int32_t> order_, starts_;
+};
+
+}  // namespace vz
