@@ -1,6 +1,8 @@
 #include "closure/shock_columns.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,14 @@ std::span<T> first(vz::farray<T>& a, std::int64_t n) {
 // The shocked columns of a list (counts per closure variable, and the numbers of partly listed
 // variables): mark(column, k) for the k-th listed column; false when the columns counted are not
 // totcol.
+// The first n entries of a set to +0.0, writing only those that are not +0.0 already: the
+// storage of an array that is all zero is read and left as it is, so that pages never written
+// stay shared zero pages.
+void clear_nonzero(float* a, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i)
+    if (std::bit_cast<std::uint32_t>(a[i]) != 0u) a[i] = 0.0F;
+}
+
 template <class F>
 bool each_listed(std::int32_t totcol, std::span<const std::int32_t> counts, std::span<const std::int32_t> list, F&& mark) {
   std::int32_t skip = 0, at = 0, k = 0;
@@ -102,10 +112,10 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
     if (newtan == 'n') kvnwsh("only", numcvc, cvcnam, shcomp, d5::mmshk, d5::tshock, shock, errmes);
   };
   if (rhs) {
-    std::fill_n(d5::xshock.data(), totcol, 0.0F);
+    clear_nonzero(d5::xshock.data(), totcol);
     if (first_pass) {
-      std::fill_n(d5::xshoc2.data(), totcol, 0.0F);
-      std::fill_n(d5::xshoc3.data(), totcol, 0.0F);
+      clear_nonzero(d5::xshoc2.data(), totcol);
+      clear_nonzero(d5::xshoc3.data(), totcol);
     }
     this_pass_shocks();
     if (vz::is_error(errmes)) return;

@@ -18,6 +18,7 @@
 #include "closure/subtotal_setup.hpp"
 #include "command/close_files.hpp"
 #include "command/data_files.hpp"
+#include "command/kvsim_vz.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/servant_files.hpp"
@@ -335,6 +336,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   z.several_subintervals_or_automatic = kvrun1::nsint > 1 || m1.autacc;
   z.shared_nonzero_memory = kvmemwf::nzshm;
   z.scaled = s.solution.scaleq;
+  z.solve_arrays_in_pass = kvsim_vz::usevzlu;
   dxinc5::allocate_simulation_arrays(z, errmes);
   if (dxinc1::pgdsim && (z.gragg_or_midpoint || s.pgdocp)) dxinc8::allcow("d", std::max(z.xrcow, 1), errmes);
   kvalanpc(errmes);

@@ -208,6 +208,9 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
     bool notdone = false;
     kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<i32>(ma48mod::factor_space), notdone, errmes);
   }
+  // The factorisation's and the solve's work arrays, which the analysis did not need.
+  dxinc5::solve_srw_for_pass(errmes);
+  dxinc5::solve_work_for_pass(errmes);
   vzaprw("before call to MA48B", " ", errmes);
   say(" [Calling MA48BG.]");
   vzcpu(t1, errmes);
@@ -258,6 +261,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
   for (;;) {  // the redo point: the pass starts again after the arrays were
               // enlarged
     nwnz::nwalnz = false;
+    dxinc5::solve_keep_for_pass(errmes);
     if (firstcalcinsint && ksint == 1 && kvlg1::luop) check_old_lu_file(a.scaleq, errmes);
     if (a.autacc && ksint > 1 && kvlg1::luop) {
       clseq(kvun1::envun, "keep", errmes);
@@ -300,6 +304,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
         sort_by_column(lhsnz, dxinc1::totrow, &transposed_lhs_sort());
         say(" [Have formed transpose of LHS matrix.]");
       }
+      if (a.scaleq) dxinc5::solve_srw_for_pass(errmes);
       if (a.scaleq)
         kvsim2(kvdebg::mmdebg, kvdebg::debg.view(), dxinc5::mmnrow, dxinc1::totrow, lhsnz, dxinc5::dsimrw, kvmnz::mmnz,
                kvmnz::mmnz1, kvmnz::mmnz2, a.kstepa, kmstsl, a.ksinta, dxinc5::dscal, dxinc5::rscal.view(),
@@ -320,6 +325,8 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
 
     before_factorisation(a);
     if (m_ma50flo::vzluoptimize) {
+      dxinc5::solve_srw_for_pass(errmes);
+      dxinc5::solve_work_for_pass(errmes);
       optimize_factorization(lhsnz, kvpf1::u, info.view(), icntl.view(), cntl.view(), errmes);
       termination::vzstop(errmes);
     }
@@ -342,8 +349,13 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
     break;
   }
 
+  dxinc5::solve_srw_for_pass(errmes);
+  dxinc5::solve_work_for_pass(errmes);
   solve_all(a, {true, 1, 1, lhsnz}, cntl.view(), icntl.view(), info.view(), errmes);
   const vz::errmes_t solved = errmes;
+  // After the run's last solve the LU arrays are given back (a pass that comes after all makes
+  // them again).
+  if (!vz::is_error(solved) && last_factorisation_of_run(a)) dxinc5::solve_arrays_release(errmes);
   pass_summary(a, errmes);
   if (a.kstepa == 1) first_pass_shocks(a, errmes);
   if (vz::is_error(solved)) errmes = solved;

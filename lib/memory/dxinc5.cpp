@@ -33,6 +33,8 @@ void reset() {
   mmshk = tshock = mmcomp = mmlval = tlval = dim1_mstsol = dim1_lstsol = dlevres = 0;
   dimmv = tnummv = dvnfga = tvnfga = dimdatnfga = tdatnfga = dscal = dsimrw = dkeep1 = newterr_dim = 0;
   mmnin = numin = 0;
+  solve_arrays_in_pass = false;
+  sim1_rows = srw_entries = 0;
   for (auto* a : {&exlst, &endlst, &shlst, &sblist, &colptr, &lhsmap, &mvsint, &iww, &ikeep1}) a->deallocate();
   for (auto* a : {&shock, &xshock, &xshoc2, &xshoc3, &cpfsol, &cumcol, &mstsol, &lstsol, &fulsol, &cpmsol, &endsol,
                   &pndsol, &levres, &prelev, &pstlev, &prelvi, &pstlvi, &mvmaxp, &mvmaxc, &mvmeap, &mvmeac, &rhs,
@@ -125,6 +127,35 @@ void all_sim1(std::int32_t n, vz::errmes_t& errmes) {
                           one(itrefaccwarnvalues, n), one(itrfdr, n), one(iww, 9 * m), one(ikeep1, 10 * m + 7));
 }
 
+void solve_keep_for_pass(vz::errmes_t& errmes) {
+  if (!solve_arrays_in_pass) return;
+  const std::int64_t n = std::max(sim1_rows, 0);
+  if (ikeep1.allocated() && ikeep1.size() == 10 * n + 7) return;
+  dkeep1 = static_cast<std::int32_t>(10 * n + 7);
+  vz::mem::allocate_group("ALL_SIM1", free_first, errmes, one(ikeep1, 10 * n + 7));
+}
+
+void solve_srw_for_pass(vz::errmes_t& errmes) {
+  if (!solve_arrays_in_pass) return;
+  if (simrw.allocated() && simrw.size() == std::max(srw_entries, 0)) return;
+  allsrw(srw_entries, errmes);
+}
+
+void solve_work_for_pass(vz::errmes_t& errmes) {
+  if (!solve_arrays_in_pass) return;
+  const std::int64_t n = std::max(sim1_rows, 0);
+  if (rhs.allocated() && rhs.size() == n && iww.allocated() && iww.size() == 9 * n) return;
+  vz::mem::allocate_group("ALL_SIM1", free_first, errmes, one(rhs, n), one(itrefy, n), one(itrefr, n), one(itrfar, n),
+                          one(itrefaccwarnvalues, n), one(itrfdr, n), one(iww, 9 * n));
+}
+
+void solve_arrays_release(vz::errmes_t& errmes) {
+  if (!solve_arrays_in_pass) return;
+  vz::mem::free_group("ALL_SIM1", errmes, ikeep1);
+  vz::mem::free_group("ALL_SIM1", errmes, rhs, itrefy, itrefr, itrfar, itrefaccwarnvalues, itrfdr, iww);
+  vz::mem::free_group("ALLSRW", errmes, simrw);
+}
+
 void all_scal(std::int32_t n, vz::errmes_t& errmes) {
   dscal = n;
   vz::mem::allocate_group("ALL_SCAL", free_first, errmes, one(rscal, n), one(cscal, n));
@@ -183,13 +214,16 @@ void allocate_simulation_arrays(const simulation_sizes& s, vz::errmes_t& errmes)
   all_lstsol(sim && !s.sol1_work_file && s.gragg_or_midpoint ? mbncol : 1, errmes);
   all_mstsol(sim && !s.mstsol_work_file ? mbncol : 1, errmes);
   all_levres(sim ? mbncol : 1, errmes);
-  allsrw(sim && !s.shared_nonzero_memory ? atleast1(5 * std::int64_t{s.xmnrow}) : 1, errmes);
+  solve_arrays_in_pass = sim && s.solve_arrays_in_pass;
+  srw_entries = atleast1(5 * std::int64_t{s.xmnrow});
+  allsrw(sim && !s.shared_nonzero_memory && !solve_arrays_in_pass ? srw_entries : 1, errmes);
   const bool spread = sim && s.several_subintervals_or_automatic;
   allfga(spread && !s.fga_work_file ? mbncol : 1, errmes);
   allmv(spread ? mbncol : 1, errmes);
   alldatnfga(spread ? atleast1(s.updated_values) : 1, errmes);
   const bool solve_here = sim && !s.shared_nonzero_memory;
-  all_sim1(solve_here ? atleast1(mmnrow) : 1, errmes);
+  sim1_rows = atleast1(mmnrow);
+  all_sim1(solve_here && !solve_arrays_in_pass ? sim1_rows : 1, errmes);
   all_scal(solve_here && s.scaled ? atleast1(mmnrow) : 1, errmes);
 }
 

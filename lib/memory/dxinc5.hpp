@@ -107,6 +107,21 @@ void allsrw(std::int32_t n, vz::errmes_t& errmes);    // frees simrw first
 void all_newterr(std::int32_t n, vz::errmes_t& errmes);
 void allin(std::int32_t n, vz::errmes_t& errmes);
 
+// The LU arrays of the default step solve, made in the pass that needs them when the simulation
+// arrays were allocated with solve_arrays_in_pass (each at the size all_sim1 and allsrw would
+// give, sim1_rows and srw_entries below): the analysis record ikeep1 (dkeep1 set) before the
+// analysis; simrw before the scaling or the factorisation; the factorisation's and the solve's
+// work arrays (iww, rhs, itrefy, itrefr, itrfar, itrefaccwarnvalues, itrfdr) before the
+// factorisation or the solve. An array already at that size is kept as it is (with its
+// contents). solve_arrays_release gives all of them back (to be made again by a later pass).
+// Without solve_arrays_in_pass they are the ones all_sim1 and allsrw made, and these do nothing.
+inline bool solve_arrays_in_pass = false;
+inline std::int32_t sim1_rows = 0, srw_entries = 0;
+void solve_keep_for_pass(vz::errmes_t& errmes);
+void solve_srw_for_pass(vz::errmes_t& errmes);
+void solve_work_for_pass(vz::errmes_t& errmes);
+void solve_arrays_release(vz::errmes_t& errmes);
+
 // Free routines: each frees only what is allocated; a keyed group whose later member is missing
 // stops with code 24300.
 void dall_mstsol(vz::errmes_t& errmes);  // dim1_mstsol becomes 0
@@ -139,6 +154,9 @@ struct simulation_sizes {
   bool shared_nonzero_memory = false;              // the share_memory statements are in force
   bool sol1_work_file = false, mstsol_work_file = false, fga_work_file = false;
   bool scaled = false;  // the equations are scaled
+  // The default step solve makes its LU arrays in the pass (solve_keep_for_pass ...): all_sim1
+  // and allsrw then allocate size 1 here, and the sizes are kept in sim1_rows and srw_entries.
+  bool solve_arrays_in_pass = false;
 };
 // Allocates the groups at these sizes, in the main program's order (sizes below 1 raised to 1);
 // the row, column and list groups are left unallocated in a run that needs neither equations,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,19 @@ TEST_F(ShockColumns, UsualPass) {
   EXPECT_EQ(smnd(), "ynnyy");
   EXPECT_FLOAT_EQ(dxinc5::cumcol(2, 1), 0.0F);
   EXPECT_FLOAT_EQ(dxinc5::cumcol(1, 3), 9.0F);  // columns of subtotals not in the run stay
+}
+
+// The shock columns are cleared to +0.0 wherever they are not +0.0 already: a negative zero, an
+// infinity and a NaN left by an earlier pass all become +0.0 (bit for bit) outside the shocked
+// column.
+TEST_F(ShockColumns, EveryEntryThatIsNotPlusZeroIsCleared) {
+  const float left[] = {-1.0F, -0.0F, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                        1e-30F, -0.0F};
+  for (vz::farray<float>* a : {&dxinc5::xshock, &dxinc5::xshoc2, &dxinc5::xshoc3}) std::copy_n(left, 6, a->data());
+  ASSERT_EQ(pass('u'), 0) << out();
+  for (vz::farray<float>* a : {&dxinc5::xshock, &dxinc5::xshoc2, &dxinc5::xshoc3})
+    for (std::int32_t c = 2; c <= 6; ++c) EXPECT_EQ(std::bit_cast<std::uint32_t>((*a)(c)), 0u) << c;
+  EXPECT_FLOAT_EQ(dxinc5::xshock(1), 5.0F);
 }
 
 TEST_F(ShockColumns, NewtonCases) {

@@ -155,6 +155,73 @@ TEST_F(SimulationArrays, TheMainProgramsSizes) {
   EXPECT_EQ(dxinc5::dsimrw, 1);
 }
 
+// The default step solve's LU arrays made in the pass: sizes as all_sim1 (rows + 1) and allsrw
+// (5 rows) would give them, each step making only its own arrays, an array already at its size
+// kept with its contents, and all given back (and made again) after the last solve. Without the
+// choice the steps leave the arrays all_sim1 and allsrw made.
+TEST_F(SimulationArrays, SolveArraysMadeInThePass) {
+  dxinc5::simulation_sizes s;
+  s.xmnrow = 10, s.xmncol = 12, s.xmcomp = 4, s.xbncol = 15;
+  s.uses_equations = s.simulation = s.shocks = s.closure = true;
+  s.solve_arrays_in_pass = true;
+  dxinc5::allocate_simulation_arrays(s, e);
+  const std::int64_t rows = 11;
+  EXPECT_EQ(dxinc5::sim1_rows, rows);
+  EXPECT_EQ(dxinc5::srw_entries, 50);
+  EXPECT_EQ(dxinc5::rhs.size(), 1);
+  EXPECT_EQ(dxinc5::ikeep1.size(), 17);
+  EXPECT_EQ(dxinc5::simrw.size(), 1);
+
+  dxinc5::solve_keep_for_pass(e);
+  EXPECT_EQ(dxinc5::ikeep1.size(), 10 * rows + 7);
+  EXPECT_EQ(dxinc5::dkeep1, 10 * rows + 7);
+  EXPECT_EQ(dxinc5::iww.size(), 9);  // the work arrays not yet
+  EXPECT_EQ(dxinc5::simrw.size(), 1);
+  dxinc5::ikeep1(5) = 42;
+  dxinc5::solve_keep_for_pass(e);
+  EXPECT_EQ(dxinc5::ikeep1(5), 42);  // kept as it was
+
+  dxinc5::solve_srw_for_pass(e);
+  EXPECT_EQ(dxinc5::simrw.size(), 50);
+  EXPECT_EQ(dxinc5::dsimrw, 50);
+  dxinc5::solve_work_for_pass(e);
+  for (const vz::farray<float>* a :
+       {&dxinc5::rhs, &dxinc5::itrefy, &dxinc5::itrefr, &dxinc5::itrfar, &dxinc5::itrefaccwarnvalues})
+    EXPECT_EQ(a->size(), rows);
+  EXPECT_EQ(dxinc5::itrfdr.size(), rows);
+  EXPECT_EQ(dxinc5::iww.size(), 9 * rows);
+  dxinc5::rhs(3) = 7.0F;
+  dxinc5::solve_work_for_pass(e);
+  dxinc5::solve_srw_for_pass(e);
+  EXPECT_EQ(dxinc5::rhs(3), 7.0F);
+  EXPECT_EQ(dxinc5::ikeep1(5), 42);
+
+  dxinc5::solve_arrays_release(e);
+  EXPECT_EQ(e.at(1), ' ');
+  for (const bool there : {dxinc5::ikeep1.allocated(), dxinc5::iww.allocated(), dxinc5::rhs.allocated(),
+                           dxinc5::itrfdr.allocated(), dxinc5::itrefaccwarnvalues.allocated(),
+                           dxinc5::simrw.allocated()})
+    EXPECT_FALSE(there);
+  dxinc5::solve_keep_for_pass(e);
+  dxinc5::solve_work_for_pass(e);
+  EXPECT_EQ(dxinc5::ikeep1.size(), 10 * rows + 7);
+  EXPECT_EQ(dxinc5::rhs.size(), rows);
+  EXPECT_EQ(dxinc5::rhs(3), 0.0F);  // made afresh
+
+  // Without the choice: the arrays of all_sim1 and allsrw, untouched by the steps.
+  vz::state::reset_all();
+  s.solve_arrays_in_pass = false;
+  dxinc5::allocate_simulation_arrays(s, e);
+  EXPECT_EQ(dxinc5::rhs.size(), rows);
+  EXPECT_EQ(dxinc5::simrw.size(), 50);
+  dxinc5::rhs(3) = 7.0F;
+  dxinc5::solve_keep_for_pass(e);
+  dxinc5::solve_work_for_pass(e);
+  dxinc5::solve_arrays_release(e);
+  EXPECT_TRUE(dxinc5::rhs.allocated());
+  EXPECT_EQ(dxinc5::rhs(3), 7.0F);
+}
+
 // The multi-step solutions through their work file: the blocks in the order of the subtotal
 // dimension (outer) and the calculation (inner), a block of 20000 values in records of 7997,
 // 7997 and 4006 values whose first fields read 3, 2, 1.
