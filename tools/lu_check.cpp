@@ -19,6 +19,7 @@
 // on standard error and exit 1: the message names the line, entry and reason of a refused
 // line, or the structural rank (found from the entries alone, before anything is allocated for
 // the declared order) or the rank the factorisation found.
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
 #include "lu_equations_reader.hpp"
+#include "lu/ma28.hpp"
 #include "lu/ma48_controls.hpp"
 
 namespace {
@@ -72,7 +74,12 @@ int failed(const char* file, const char* what, const char* code, std::int32_t va
 }
 
 // The MA28 family: one call analyses and factorises (the store grows as the classic driver
-// grows it); the refactorisation reuses its pivots.
+// grows it); the refactorisation reuses its pivots. The line ends with the growth of MA28's
+// threshold pivots: the largest entry the elimination met over the largest of the
+// (equilibrated) matrix, and MA28's own bound of it. A solve with factors whose entries grew by
+// g carries rounding of about g times the unit of single precision: when the residual before
+// refinement is that large, the line says that these pivots set it and that the path's own
+// solve cannot do better with them (the refinement in double precision here can).
 int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vector<double>& xtrue,
              const std::vector<double>& b) {
   const std::int32_t n = a.nrows;
@@ -89,6 +96,9 @@ int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vecto
   }
   if (iflag < 0 && iflag != -14) return failed(file, "analysis", "IFLAG", iflag);
   if (lu.rank() < n) return singular(file, false, lu.rank(), n);
+  const double largest = ma28h::themax;
+  const double growth = largest > 0.0 ? ma28h::big / largest : 1.0;
+  const double bound = n > 1 && lu.w()(2) > 0.0f ? lu.w()(1) / lu.w()(2) : growth;
   t0 = now_seconds();
   iflag = lu.refactorise();
   t.refactorise = now_seconds() - t0;
@@ -100,7 +110,15 @@ int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vecto
   std::vector<double> xr = x;
   const int steps = vz::lutool::refine_in_double(
       a, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d); });
-  print_line(a, lu.rank(), x, b, xtrue, t, xr, steps, "");
+  constexpr double unit = FLT_EPSILON / 2.0;
+  const double residual = vz::lutool::relative_residual(a, x, b);
+  char note[400];
+  std::snprintf(note, sizeof note, " growth %.3e bound %.3e%s", growth, bound,
+                residual > 1e-6 && growth * unit > 1e-6
+                    ? " (the residual comes from the threshold pivots: entries that grew by that much leave "
+                      "about growth x 6e-8, and the path's own pivots cannot do better)"
+                    : "");
+  print_line(a, lu.rank(), x, b, xtrue, t, xr, steps, note);
   return 0;
 }
 

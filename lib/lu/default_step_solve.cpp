@@ -324,6 +324,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
       termination::vzstop(errmes);
     }
     bool ok = false;
+    ma48mod::keep_for_next_call = !last_factorisation_of_run(a);
     factorize_matrix(lhsnz, a.caller.view(), a.autacc, kvpf1::u, info.view(), icntl.view(), cntl.view(),
                      kvpf1::rcpu, ok, a.ludecomposetranspose, errmes);
     if (!ok) return;

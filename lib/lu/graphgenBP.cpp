@@ -6,13 +6,18 @@ namespace graphgenbp {
 
 namespace {
 
-// Work vectors, kept between calls so that repeated matchings do not allocate them again.
+// Work vectors of a matching, given back by release_work when it is over.
 std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
 std::vector<std::int32_t> ks_degree, ks_degree1vtx;
 std::vector<std::int32_t> bfs_flag, bfs_parent, bfs_root, bfs_leaf, bfs_qf, bfs_qfnext;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
 // Matches u with its first free column; returns that column vertex or 0.
+template <class T>
+void give_back(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
                              std::vector<std::int32_t>& mate) {
   if (flag[static_cast<std::size_t>(u)] != 0) return 0;
@@ -235,6 +240,15 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
   matched_rows = 0;
   for (std::int32_t u = 1; u <= nr; ++u)
     if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
+}
+
+void release_work() {
+  give_back(dfs_stack);
+  give_back(ks_degree);
+  give_back(ks_degree1vtx);
+  for (auto* v : {&bfs_flag, &bfs_parent, &bfs_root, &bfs_leaf, &bfs_qf, &bfs_qfnext, &bfs_unmatchedu,
+                  &bfs_nextunmatchedu})
+    give_back(*v);
 }
 
 }  // namespace graphgenbp

@@ -26,4 +26,7 @@ void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
 void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
                   std::vector<std::int32_t>& mate, std::int32_t& matched_rows);
 
+// Gives back the work vectors of the two routines above (they take them again when called).
+void release_work();
+
 }  // namespace graphgenbp

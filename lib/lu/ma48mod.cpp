@@ -354,14 +354,15 @@ void analysis::finish() {
 // it ended early (structurally singular, or a stop).
 bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
+  // What an earlier analysis kept is replaced: given back before this one takes its room.
+  last = last_analysis{};
   // The entry pattern as given, kept for the next call.
-  const bool keep_for_next = copy_unchanged_form;
+  const bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ivec irn_given, jcn_given;
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given.assign(jcnv.data(), jcnv.data() + ne);
   }
-  last.valid = false;
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
@@ -785,9 +786,10 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   if (copy_unchanged_form && m_ma50flo::attempt_reuse &&
       last.fits(m, n, ne, an.minblk, irnv.data(), jcnv.data())) {
     reuse_last(an);
-    return;
+  } else if (an.build(false, nullptr)) {
+    an.finish();
   }
-  if (an.build(false, nullptr)) an.finish();
+  if (!keep_for_next_call) last = last_analysis{};
 }
 
 }  // namespace
@@ -839,6 +841,7 @@ void reset() {
   last = last_analysis{};
   factor_space = 0;
   copy_unchanged_form = true;
+  keep_for_next_call = true;
   diag_perm.deallocate();
   strong_perm.deallocate();
   block_starts.deallocate();

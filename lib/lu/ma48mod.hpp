@@ -21,6 +21,12 @@ inline std::int32_t nblock_save = 0;
 // built. Both give the same results; the switch exists for comparisons.
 inline bool copy_unchanged_form = true;
 
+// On (the default): every analysis keeps what such a reusing call takes (its entry pattern, its
+// value assembly and its final structure: some five integers an entry). Off: the caller knows
+// that no further analysis comes (the last factorisation of the run), so the analysis keeps
+// nothing and gives back what an earlier call kept. Both give the same results.
+inline bool keep_for_next_call = true;
+
 // After an analysis: the length of the nonzero store that its factorisation needs (the stored
 // matrix, the factors of the non-triangular blocks as the analysis found them, and the room the
 // factorisation asks for before a block), so that the store can be sized once beforehand.

@@ -11,12 +11,6 @@ void int_prefixsum(std::vector<std::int64_t>& v) {
   }
 }
 
-namespace {
-std::vector<std::int64_t> fill_at;  // work of graph_from_data: next free slot of each vertex
-graphgenbp::graph kept_graph;       // the graph of the last matching, its storage reused
-std::vector<std::int32_t> kept_matei, kept_flag, kept_mateo;
-}  // namespace
-
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
                      std::int32_t licn, const std::int32_t* ip) {
   g.nrows = n;
@@ -39,17 +33,19 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   g.endv.resize(static_cast<std::size_t>(g.m) + 1);  // every slot but 0 is written below
   g.endv[0] = 0;
   std::int32_t* endv = g.endv.data();
-  fill_at.assign(g.vtx_pointer.begin(), g.vtx_pointer.end());
-  std::int64_t* at = fill_at.data();
+  // The pointers serve as each vertex's next free slot, and are put back afterwards: vertex v's
+  // slot then stands where vertex v+1 starts.
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int32_t first = ip[i - 1];
     const std::int32_t last = i < n ? ip[i] - 1 : licn;
     for (std::int32_t k = first; k <= last; ++k) {
       const std::int32_t c = n + icn[k - 1];
-      endv[at[i]++] = c;
-      endv[at[c]++] = i;
+      endv[ptr[i]++] = c;
+      endv[ptr[c]++] = i;
     }
   }
+  for (std::int32_t v = g.n; v >= 2; --v) ptr[v] = ptr[v - 1];
+  ptr[1] = 1;
 }
 
 void free_graph(graphgenbp::graph& g) {
@@ -66,13 +62,18 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
   if (n <= 0) return;
   VZ_CHECK(icn.size() >= licn && ip.size() >= n && iperm.size() >= n,
            "mc21a_interface: array shorter than the pattern");
-  graphgenbp::graph& g = kept_graph;
-  graph_from_data(g, n, icn.data(), licn, ip.data());
-  std::vector<std::int32_t>& matei = kept_matei;
-  std::vector<std::int32_t>& flag = kept_flag;
-  std::vector<std::int32_t>& mateo = kept_mateo;
-  graphgenbp::karpsipserinits(g, matei, flag);
-  graphgenbp::ms_bfs_graft(g, matei, mateo, numnz);
+  // The graph and every work vector of the matching live only as long as the matching: at the
+  // order of a large pass they are several times the pattern's size.
+  std::vector<std::int32_t> mateo;
+  {
+    graphgenbp::graph g;
+    graph_from_data(g, n, icn.data(), licn, ip.data());
+    std::vector<std::int32_t> matei, flag;
+    graphgenbp::karpsipserinits(g, matei, flag);
+    std::vector<std::int32_t>().swap(flag);
+    graphgenbp::ms_bfs_graft(g, matei, mateo, numnz);
+  }
+  graphgenbp::release_work();
   std::int32_t* perm = iperm.data();
   for (std::int32_t j = 1; j <= n; ++j) {
     const std::int32_t c = mateo[static_cast<std::size_t>(j)];

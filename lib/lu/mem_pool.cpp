@@ -1,5 +1,6 @@
 #include "lu/mem_pool.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct chunk {
   std::unique_ptr<T[]> storage;
   std::unique_ptr<H[]> parent;
   std::unique_ptr<chunk> next;
-  std::int32_t cut = 0;  // handles handed out so far; the rest follow in order on demand
+  std::int32_t slices = 0;  // slices it holds
+  std::int32_t cut = 0;     // handles handed out so far; the rest follow in order on demand
 };
 
 template <class T, class H>
@@ -22,6 +24,7 @@ struct pool_class {
   std::unique_ptr<chunk<T, H>> first;
   chunk<T, H>* last = nullptr;
   std::int32_t nchunks = 0;
+  std::int32_t next_slices = 0;  // of the next chunk made (0: the class's first chunk)
   // Chunks of earlier block analyses kept for reuse, so that a run of small blocks does not
   // allocate and clear the same memory again and again.
   std::vector<std::unique_ptr<chunk<T, H>>> spare;
@@ -41,9 +44,12 @@ void extend_pool(pool_class<T, H>& pc, int k) {
     c = std::move(pc.spare.back());
     pc.spare.pop_back();
   } else {
+    const std::int32_t slices = pc.next_slices > 0 ? pc.next_slices : first_chunk(k);
+    pc.next_slices = std::min(2 * slices, nalloc(k));
     c = std::make_unique<chunk<T, H>>();
-    c->storage.reset(new T[static_cast<std::size_t>(pow2(k) * nalloc(k))]);
-    c->parent.reset(new H[static_cast<std::size_t>(nalloc(k))]);
+    c->storage.reset(new T[static_cast<std::size_t>(pow2(k) * slices)]);
+    c->parent.reset(new H[static_cast<std::size_t>(slices)]);
+    c->slices = slices;
   }
   c->cut = 0;
   chunk<T, H>* raw = c.get();
@@ -59,7 +65,7 @@ void extend_pool(pool_class<T, H>& pc, int k) {
 template <class T, class H, T* H::*view>
 void cut_from(family<T, H>& fam, H*& h, std::int32_t k) {
   pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-  if (!pc.last || pc.last->cut == nalloc(k)) extend_pool(pc, k);
+  if (!pc.last || pc.last->cut == pc.last->slices) extend_pool(pc, k);
   chunk<T, H>& c = *pc.last;
   h = &c.parent[static_cast<std::size_t>(c.cut)];
   h->*view = c.storage.get() + static_cast<std::int64_t>(c.cut) * pow2(k);
@@ -85,7 +91,11 @@ void destroy(family<T, H>& fam, std::array<H*, nclass>& heads) {
 
 template <class T, class H>
 void drop_spares(family<T, H>& fam, int min_class) {
-  for (int k = min_class; k <= nclass; ++k) fam[static_cast<std::size_t>(k - 1)].spare.clear();
+  for (int k = min_class; k <= nclass; ++k) {
+    pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
+    pc.spare.clear();
+    if (!pc.first) pc.next_slices = 0;  // the next analysis starts the class small again
+  }
 }
 
 }  // namespace

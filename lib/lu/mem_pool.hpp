@@ -1,6 +1,8 @@
 // Block pools: power-of-two slices of integer and real storage for the block pivot analysis.
-// Slices are cut from large chunks and recycled through a free list per size class; all chunks
-// are released at once at the end of a block analysis.
+// Slices are cut from chunks and recycled through a free list per size class; all chunks are
+// released at once at the end of a block analysis. The chunks of a class grow geometrically:
+// the first holds about a page, each next one twice the last, up to nalloc slices, so that a
+// small analysis takes little and a large one few chunks.
 #pragma once
 
 #include <array>
@@ -14,7 +16,7 @@ inline constexpr int nclass = 31;
 // Slice length of class k (1-based): 2^(k-1).
 inline constexpr std::int64_t pow2(int k) { return std::int64_t{1} << (k - 1); }
 
-// Slices per chunk of class k: 2,000,000 / 2^(k-1), bounded to 1..2000.
+// Slices of the largest chunk of class k: 2,000,000 / 2^(k-1), bounded to 1..2000.
 inline constexpr std::int32_t nalloc_of(int k) {
   const std::int64_t v = 2000000 / pow2(k);
   return static_cast<std::int32_t>(v < 1 ? 1 : (v > 2000 ? 2000 : v));
@@ -25,6 +27,12 @@ inline constexpr auto nalloc_table = [] {
   return t;
 }();
 inline constexpr std::int32_t nalloc(int k) { return nalloc_table[static_cast<std::size_t>(k)]; }
+
+// Slices of the first chunk of class k: 1024 elements' worth (at least one slice, at most nalloc).
+inline constexpr std::int32_t first_chunk(int k) {
+  const std::int64_t v = 1024 / pow2(k);
+  return static_cast<std::int32_t>(v < 1 ? 1 : (v > nalloc(k) ? nalloc(k) : v));
+}
 
 // Size class of a list of len elements: the slice is the smallest power of two above len.
 inline std::int32_t size_class(std::int32_t len) {

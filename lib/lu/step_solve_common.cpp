@@ -317,6 +317,11 @@ i32 lhs_entries() {
   return nz;
 }
 
+bool last_factorisation_of_run(const step_solve_args& a) {
+  return a.kstepa == a.npassa && kvrun1::kmstsl == dxinc5::nmstsl && kvrun1::ksint == kvrun1::nsint && !a.autacc &&
+         !cplog4::autac0 && !cplog1::cpdoap && !cplog1::cpdoac;
+}
+
 // The pass's sums, the comparison with the previous pass and the Newton report.
 void pass_summary(step_solve_args& a, vz::errmes_t& errmes) {
   double sumabs = 0.0, sumsq = 0.0;

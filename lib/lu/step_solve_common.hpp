@@ -84,6 +84,12 @@ std::int32_t lhs_entries();
 // after the checks that the pass may take its factorisation from it.
 void lu_file_head(std::string_view routine, bool& luse48, std::int32_t& lunzf, vz::errmes_t& errmes);
 
+// True when this pass's factorisation is the last of the run as planned: the last pass of the
+// last calculation of the last subinterval, without automatic accuracy or a complementarity run
+// (whose later passes cannot be told in advance). What is kept only for a later factorisation
+// or solve may then be given back.
+bool last_factorisation_of_run(const step_solve_args& a);
+
 // The pass's sums, the comparison with the previous pass (the variation warning) and the Newton
 // report; prevas becomes this pass's sum.
 void pass_summary(step_solve_args& a, vz::errmes_t& errmes);

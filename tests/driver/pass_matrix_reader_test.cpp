@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <algorithm>
 #include <vector>
 
 #include "core/os_process.hpp"
@@ -84,6 +86,43 @@ TEST_F(PassMatrixReader, ColumnsOfTheClosureSatisfyTheLinearisedModel) {
   for (std::size_t i = 0; i < r.size(); ++i) EXPECT_LE(std::abs(r[i]), 1e-5 * scale[i]) << "row " << i + 1;
 }
 
+// Parts of a variable: a subset and a quoted element together make the whole variable
+// exogenous, and a subset alone leaves the other components' columns, first, before the
+// columns of the run's closure (the variable is the file's first), as the whole-variable reading
+// of the other closure gives them.
+TEST_F(PassMatrixReader, ClosuresNamingPartsOfVariablesTakeThoseComponents) {
+  coo_matrix endo, exo, parts, food;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_equations_lhs(eq4(), write("run.cmf", "exogenous p_VALUE ;\nrest endogenous ;\n"), endo, err))
+      << err;
+  ASSERT_TRUE(vz::lutool::read_equations_lhs(eq4(), write("other.cmf", "exogenous p_TOTAL p_PRICE ;\nrest endogenous ;\n"),
+                                             exo, err))
+      << err;
+  ASSERT_TRUE(vz::lutool::read_equations_lhs(
+      eq4(), write("parts.cmf", "exogenous p_VALUE(S@food, REG) p_VALUE(\"FIBRE\",REG) ;\nrest endogenous ;\n"), parts,
+      err))
+      << err;
+  EXPECT_EQ(parts.ncols, endo.ncols);
+  EXPECT_EQ(parts.row, endo.row);
+  EXPECT_EQ(parts.col, endo.col);
+  EXPECT_EQ(parts.val, endo.val);
+
+  ASSERT_TRUE(vz::lutool::read_equations_lhs(eq4(), write("food.cmf", "exogenous p_VALUE(S@food,REG) ;\nrest endogenous ;\n"),
+                                             food, err))
+      << err;
+  // p_VALUE(c,r), c fastest over (food, fibre): the fibre components are columns 2, 4, 6 of exo.
+  const std::int32_t nfibre = tiny_answers::nreg;
+  ASSERT_EQ(food.ncols, endo.ncols + nfibre);
+  std::vector<std::tuple<std::int32_t, std::int32_t, double>> want, got;
+  for (std::size_t k = 0; k < exo.val.size(); ++k)
+    if (exo.col[k] % tiny_answers::ncom == 0) want.emplace_back(exo.col[k] / tiny_answers::ncom, exo.row[k], exo.val[k]);
+  for (std::size_t k = 0; k < endo.val.size(); ++k) want.emplace_back(endo.col[k] + nfibre, endo.row[k], endo.val[k]);
+  for (std::size_t k = 0; k < food.val.size(); ++k) got.emplace_back(food.col[k], food.row[k], food.val[k]);
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(PassMatrixReader, RefusesWhatItCannotUseAndSaysWhy) {
   struct refusal {
     std::string closure;
@@ -92,8 +131,13 @@ TEST_F(PassMatrixReader, RefusesWhatItCannotUseAndSaysWhy) {
   const std::vector<refusal> cases = {
       {"exogenous p_VALUE ;\n", "no \"rest endogenous\""},
       {"exogenous p_VALUE ;\nrest exogenous ;\n", "rest exogenous"},
-      {"exogenous p_VALUE(\"c1\",\"r1\") ;\nrest endogenous ;\n", "a part of a variable"},
-      {"exogenous 3 p_VALUE ;\nrest endogenous ;\n", "a part of a variable"},
+      {"exogenous p_VALUE(\"c1\",\"r1\") ;\nrest endogenous ;\n", "element c1 is not in set com"},
+      {"exogenous p_VALUE(COM) ;\nrest endogenous ;\n", "gives 1 arguments to p_value, which has 2"},
+      {"exogenous p_VALUE(REG,REG) ;\nrest endogenous ;\n", "reg is not a subset of com"},
+      {"exogenous p_VALUE(NOSET,REG) ;\nrest endogenous ;\n", "set noset (argument 1 of p_value) is not"},
+      {"exogenous p_VALUE(COM,) ;\nrest endogenous ;\n", "in a form not understood"},
+      {"exogenous p_NOTHING(COM) ;\nrest endogenous ;\n", "p_nothing is not in"},
+      {"exogenous 3 p_VALUE ;\nrest endogenous ;\n", "components by number"},
       {"exogenous p_VALUE ;\nswap p_VALUE = p_PRICE ;\nrest endogenous ;\n", "\"swap\" statements"},
       {"endogenous p_PRICE ;\nrest endogenous ;\n", "\"endogenous\" statements"},
       {"exogenous p_NOTHING ;\nrest endogenous ;\n", "p_nothing is not in"},

@@ -22,16 +22,36 @@ TEST_F(BlockPools, SizeClassIsSmallestPowerOfTwoAboveLength) {
   EXPECT_EQ(mem_pool::pow2(31), 1073741824);
 }
 
-TEST_F(BlockPools, ChunksGrowBy2000SlicesAndSlicesAreDistinct) {
-  std::vector<mem_pool::block*> taken(2001, nullptr);
-  for (int i = 0; i < 2000; ++i) {
+// Class 1 (one element a slice): a first chunk of 1024 slices, then chunks of 2000 (twice 1024,
+// bounded by nalloc); class 12 (2048 elements): chunks of 1, 2, 4, ... slices.
+TEST_F(BlockPools, ChunksGrowGeometricallyAndSlicesAreDistinct) {
+  EXPECT_EQ(mem_pool::first_chunk(1), 1024);
+  EXPECT_EQ(mem_pool::first_chunk(11), 1);
+  EXPECT_EQ(mem_pool::first_chunk(21), 1);
+  std::vector<mem_pool::block*> taken(3025, nullptr);
+  for (int i = 0; i < 3025; ++i) {
     mem_pool::get_block(taken[static_cast<std::size_t>(i)], 1);
     taken[static_cast<std::size_t>(i)]->ivec[0] = i;
+    const int want = i < 1024 ? 1 : i < 3024 ? 2 : 3;
+    ASSERT_EQ(mem_pool::chunk_count(1), want) << "slice " << i;
   }
-  EXPECT_EQ(mem_pool::chunk_count(1), 1);
-  mem_pool::get_block(taken[2000], 1);
-  EXPECT_EQ(mem_pool::chunk_count(1), 2);
-  for (int i = 0; i < 2000; ++i) EXPECT_EQ(taken[static_cast<std::size_t>(i)]->ivec[0], i);
+  for (int i = 0; i < 3025; ++i) EXPECT_EQ(taken[static_cast<std::size_t>(i)]->ivec[0], i);
+
+  std::vector<mem_pool::block*> big(16, nullptr);
+  for (int i = 0; i < 16; ++i) {
+    mem_pool::get_block(big[static_cast<std::size_t>(i)], 12);
+    big[static_cast<std::size_t>(i)]->ivec[2047] = i;
+    const int want = i < 1 ? 1 : i < 3 ? 2 : i < 7 ? 3 : i < 15 ? 4 : 5;
+    ASSERT_EQ(mem_pool::chunk_count(12), want) << "slice " << i;
+  }
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(big[static_cast<std::size_t>(i)]->ivec[2047], i);
+  // After the pools are emptied and their spares given back, a class starts small again.
+  mem_pool::destroy_pools();
+  mem_pool::release_spares(1);
+  mem_pool::block* b = nullptr;
+  mem_pool::get_block(b, 12);
+  mem_pool::get_block(b, 12);
+  EXPECT_EQ(mem_pool::chunk_count(12), 2);
 }
 
 TEST_F(BlockPools, LastReturnedSliceComesBackWithItsContents) {

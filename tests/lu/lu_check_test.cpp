@@ -470,4 +470,33 @@ TEST_F(LuCheck, PivotsAreReusedForNewValuesOnTheSamePattern) {
   }
 }
 
+// The MA28 path reports the growth of its pivots: none on a diagonal matrix; on [1 1; 1 -1]
+// every pivot leaves the other entry at magnitude 2, and the multipliers are 1, so the growth is
+// exactly 2 whichever pivot the search takes; MA28's bound is never below it.
+TEST_F(LuCheck, Ma28ReportsTheGrowthOfItsPivots) {
+  const std::string head = "%%MatrixMarket matrix coordinate real general\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    double growth;
+  } cases[] = {
+      {"diagonal", head + "3 3 3\n1 1 2\n2 2 -1\n3 3 0.5\n", 1.0},
+      {"two_by_two", head + "2 2 4\n1 1 1\n2 1 1\n1 2 1\n2 2 -1\n", 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir() / (std::string(c.name) + ".mtx");
+    std::ofstream(file, std::ios::binary) << c.text;
+    std::string out, err;
+    ASSERT_EQ(run_lu_check(file.string(), out, err, "--ma28"), 0) << err;
+    const std::size_t at = out.find(" growth ");
+    ASSERT_NE(at, std::string::npos) << out;
+    double growth = 0.0, bound = 0.0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, " growth %lf bound %lf", &growth, &bound), 2) << out;
+    EXPECT_NEAR(growth, c.growth, 1e-6 * c.growth);
+    EXPECT_GE(bound, growth * (1.0 - 1e-6));
+    EXPECT_EQ(out.find("threshold pivots"), std::string::npos) << out;  // the residual is small here
+  }
+}
+
 }  // namespace

@@ -200,23 +200,28 @@ TEST_F(ReuseShortcuts, CopiedBlockFormGivesTheBuiltOne) {
                               {2, 1e-3, false}, {2, 1e-3, false}, {2, 0.5, false},
                               {0, 0.0, true},   {0, 1e-3, false}, {0, 1e-2, false},
                               {1, 1e-3, false}, {1, 0.0, false},  {0, 1e-3, false}};
-    std::vector<outcome> runs[2];
-    for (int copy = 0; copy < 2; ++copy) {
+    // Runs: the form always built; copied; copied, with every third analysis told that no
+    // call follows (it keeps nothing, so the next call builds the form again).
+    std::vector<outcome> runs[3];
+    for (int variant = 0; variant < 3; ++variant) {
       vz::state::reset_all();
-      ma48mod::copy_unchanged_form = copy == 1;
+      ma48mod::copy_unchanged_form = variant >= 1;
       std::vector<vz::lutool::default_lu> lus;
       for (const coo_matrix& b : forms) lus.emplace_back(b);
       std::uint32_t seed = 88172645u;
+      int k = 0;
       for (const plan_step& s : plan) {
         const coo_matrix& b = forms[s.form];
         if (s.fresh) m_ma50flo::attempt_reuse = false;
-        runs[copy].push_back(step(lus[static_cast<std::size_t>(s.form)], b,
-                                  scattered(b.val, s.scatter, seed += 7919u)));
+        ma48mod::keep_for_next_call = variant < 2 || ++k % 3 != 0;
+        runs[variant].push_back(step(lus[static_cast<std::size_t>(s.form)], b,
+                                     scattered(b.val, s.scatter, seed += 7919u)));
       }
     }
     for (std::size_t k = 0; k < runs[0].size(); ++k) {
       SCOPED_TRACE(f.filename().string() + ", step " + std::to_string(k + 1));
       EXPECT_EQ(runs[1][k], runs[0][k]);
+      EXPECT_EQ(runs[2][k], runs[0][k]);
     }
   }
 }
