@@ -107,14 +107,17 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
             vz::fview<float> rhs, vz::fview<float> soln, vz::fview<float> resid, bool uwflhs, i32 lhsun, bool lhblnk,
             std::string_view lhhead, vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq,
             i32 debg10, bool use48, i32 /*dkeep*/, vz::fview<i32> keep, bool ludecomposetranspose,
-            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes) {
+            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes, pzrsid_work* work) {
   VZ_ROUTINE("PZRSID");
   const i32 n = neq;
-  for (i32 i = 1; i <= n; ++i) {
-    lhsval(i) = 0.0;
-    lhsabv(i) = 0.0f;
-    mxsleq(i) = 0.0f;
-  }
+  const bool by_permuted_rows = use48 && n > 0 && !ludecomposetranspose;
+  // The sums by permuted rows replace every equation's sums at the end.
+  if (!by_permuted_rows)
+    for (i32 i = 1; i <= n; ++i) {
+      lhsval(i) = 0.0;
+      lhsabv(i) = 0.0f;
+      mxsleq(i) = 0.0f;
+    }
   const row_sums sums{lhsval.data(), lhsabv.data(), mxsleq.data()};
 
   if (use48 && n > 0) {
@@ -124,18 +127,23 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     if (!ludecomposetranspose) {
       // Column by permuted column into the accumulators of the permuted rows, then back to the
       // equations' order.
+      pzrsid_work own;
+      pzrsid_work& w = work != nullptr ? *work : own;
+      const auto size = static_cast<std::size_t>(n);
+      w.val.assign(size, 0.0);
+      w.abv.assign(size, 0.0f);
+      w.mxs.assign(size, 0.0f);
+      const row_sums permuted{w.val.data(), w.abv.data(), w.mxs.data()};
       for (i32 j = 1; j <= n; ++j) {
         const float x = soln(K(n + j));
-        for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) sums.add(IRN(p), A(p), x);
-        for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) sums.add(IRN(p), A(p), x);
+        for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) permuted.add(IRN(p), A(p), x);
+        for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) permuted.add(IRN(p), A(p), x);
       }
-      std::vector<double> v(lhsval.data(), lhsval.data() + n);
-      std::vector<float> ab(lhsabv.data(), lhsabv.data() + n), mx(mxsleq.data(), mxsleq.data() + n);
       for (i32 i = 1; i <= n; ++i) {
-        const i32 pr = K(i);
-        lhsval(i) = v[pr - 1];
-        lhsabv(i) = ab[pr - 1];
-        mxsleq(i) = mx[pr - 1];
+        const auto pr = static_cast<std::size_t>(K(i) - 1);
+        lhsval(i) = w.val[pr];
+        lhsabv(i) = w.abv[pr];
+        mxsleq(i) = w.mxs[pr];
       }
     } else {
       std::vector<i32> invrow, invcol;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -33,7 +34,14 @@ void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn
             vz::fview<float> resid, bool uwflhs, std::int32_t lhsun, bool lhblnk, std::string_view lhhead,
             vz::fview<double> lhsval, vz::fview<float> lhsabv, vz::fview<float> mxsleq, std::int32_t debg10,
             bool use48, std::int32_t dkeep, vz::fview<std::int32_t> keep, bool ludecomposetranspose,
-            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes);
+            double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes, struct pzrsid_work* work = nullptr);
+// The sums of the permuted rows of the MA48 factors (not transposed) before they go back to the
+// equations' order: a caller that checks several solutions with the same factors keeps them from
+// one check to the next.
+struct pzrsid_work {
+  std::vector<double> val;
+  std::vector<float> abv, mxs;
+};
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row
 // and column scale factors, pzrsid runs with warnings, and the copy is multiplied back (rhs is

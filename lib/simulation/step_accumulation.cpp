@@ -184,21 +184,36 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
     double before;
     float value, last;
   };
+  // The columns of the slot and the calculation, whose components lie one after the other: each
+  // is checked at its last component once instead of at every component.
+  const i32 ncomp = multistep::result_components();
+  float* mst = nullptr;
+  float* lst = nullptr;
+  const float* whole = nullptr;
+  const float* ful = nullptr;
+  const float* cpm = nullptr;
+  if (ncomp >= 1) {
+    mst = &d5::mstsol(ncomp, s, c) - (ncomp - 1);
+    whole = &d5::mstsol(ncomp, 1, c) - (ncomp - 1);
+    ful = &d5::fulsol(ncomp) - (ncomp - 1);
+    if (!euler) lst = &d5::lstsol(ncomp, s) - (ncomp - 1);
+    if (euler && cprdos) cpm = &d5::cpmsol(ncomp) - (ncomp - 1);
+  }
   auto combine = [&](char tp, i32 i) {
-    const double f = d5::fulsol(i);
-    const double m = d5::mstsol(i, s, c);
-    const double whole_now = d5::mstsol(i, 1, c);
+    const double f = ful[i - 1];
+    const double m = mst[i - 1];
+    const double whole_now = whole[i - 1];
     combined r{whole_now, 0.0F, static_cast<float>(m)};
     double value = 0.0;
     if (euler) {
       if (tp == 'p') {
-        r.before = cprdos ? static_cast<double>(d5::cpmsol(i)) : whole_now;
+        r.before = cprdos ? static_cast<double>(cpm[i - 1]) : whole_now;
         value = (m + f) + f * r.before / 100.0;
       } else {
         value = m + f;
       }
     } else {
-      const double last = d5::lstsol(i, s);
+      const double last = lst[i - 1];
       const double g = tp == 'p' ? f + f * whole_now / 100.0 : f;
       value = extra ? 0.5 * (last + m + g) : last + 2.0 * g;
     }
@@ -207,8 +222,8 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
     return r;
   };
   auto store = [&](i32 i, const combined& r) {
-    if (!euler) d5::lstsol(i, s) = r.last;
-    d5::mstsol(i, s, c) = r.value;
+    if (!euler) lst[i - 1] = r.last;
+    mst[i - 1] = r.value;
   };
   const bool warnings = s == 1;
   combined run[multistep::unchecked_run::length];
@@ -223,7 +238,7 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
       return;
     }
     if (tp == 'n') {
-      for (i32 j = 1; j <= ncp; ++j) d5::mstsol(k + j, s, c) = d5::fulsol(k + j);
+      for (i32 j = 1; j <= ncp; ++j) mst[k + j - 1] = ful[k + j - 1];
       k += ncp;
       continue;
     }
@@ -237,7 +252,7 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
         for (i32 j = j0; j <= j1; ++j) {
           const combined r = combine(tp, k + j);
           run[j - j0] = r;
-          if (warn && !warnch && warn_at == 0 && compounding_dominates(r.before, d5::fulsol(k + j))) warn_at = j;
+          if (warn && !warnch && warn_at == 0 && compounding_dominates(r.before, ful[k + j - 1])) warn_at = j;
         }
         if (multistep::unchecked_run::kept()) {
           for (i32 j = j0; j <= j1; ++j) store(k + j, run[j - j0]);
