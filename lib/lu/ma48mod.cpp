@@ -10,6 +10,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
@@ -24,14 +25,16 @@ namespace {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
+// Work vectors sized once: zero storage without a fill pass (see core/zeroed_allocator.hpp).
+using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
-ivec work(i32 n) { return ivec(static_cast<std::size_t>(n) + 1, 0); }
+zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
-void report_unmatched(i32 m, i32 n, const ivec& loc_col_perm, vz::ref1<i32> keep,
+void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
                       vz::ref1<i32> info) {
   std::vector<std::uint8_t> marked(static_cast<std::size_t>(n) + 1, 0);
   for (i32 i = 1; i <= n; ++i)
@@ -137,7 +140,7 @@ struct analysis {
   i32 minblk = 0;
 
   i32 nb = 0;
-  ivec loc_col_perm, iw_iq, bstart;
+  zvec loc_col_perm, iw_iq, bstart;
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
@@ -286,7 +289,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
   std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-  ivec iw_dia = work(n), iw_off = work(n);
+  zvec iw_dia = work(n), iw_off = work(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
     iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
@@ -366,8 +369,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
-  ivec headc = work(n);
-  ivec colstart = work(n + 1);
+  zvec headc = work(n);
+  zvec colstart = work(n + 1);
   // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
   const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
     return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
@@ -378,7 +381,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   colstart[1] = 1;
   for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  ivec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
+  zvec colorder(static_cast<std::size_t>(std::max(ne, 1)) + 1);
   {
     ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
     for (i32 k = 1; k <= ne; ++k) {
@@ -394,7 +397,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-  ivec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
+  zvec lastc = work(std::max(m, n)), iptra = work(n), lenc = work(n);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -438,7 +441,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  ivec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
   iw_iq = work(n);
   // The assembly: where each entry's value goes, and the positions that start from 0.0.
   ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
@@ -459,7 +462,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     bool fresh = true;
     if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
         block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
-      ivec block_map = work(n);
+      zvec block_map = work(n);
       i32 counter = n;
       for (i32 b = nblock_save; b >= 1; --b) {
         while (counter >= block_starts(b) && counter >= 1) {
