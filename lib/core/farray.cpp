@@ -1,5 +1,7 @@
 #include "core/farray.hpp"
 
+#include "core/zeroed_allocator.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +23,13 @@ constexpr std::size_t large_page = std::size_t{1} << 21;
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
+
+std::size_t capacity_for(std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= map_min) return round_up(bytes, bytes >= large_min ? large_page : small_page);
+#endif
+  return bytes;
+}
 
 bool mapped(std::size_t bytes) {
 #if defined(__linux__)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/zeroed_allocator.hpp"
+
 namespace graphgenbp {
 
 struct graph {
@@ -13,7 +15,8 @@ struct graph {
   std::int32_t nrows = 0;  // row vertices, N
   std::int64_t m = 0;      // directed edges
   std::vector<std::int64_t> vtx_pointer;  // 1-based: vtx_pointer[v] .. vtx_pointer[v+1]-1
-  std::vector<std::int32_t> endv;         // 1-based
+  // 1-based; every slot is written before it is read, so its storage comes without a fill.
+  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> endv;
 };
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices.

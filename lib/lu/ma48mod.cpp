@@ -11,6 +11,7 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
@@ -25,11 +26,13 @@ namespace {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
+// Work vectors sized once: zero storage without a fill pass (see core/zeroed_allocator.hpp).
+using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
-ivec work(i32 n) { return ivec(static_cast<std::size_t>(n) + 1, 0); }
+zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 
 // Vectors whose elements are written before they are read: made without filling them, so that
 // the analysis does not pass over their memory once more only to clear it.
@@ -57,7 +60,7 @@ using uvec = std::vector<i32, unfilled_allocator<i32>>;
 uvec unfilled(i32 n) { return uvec(static_cast<std::size_t>(n) + 1); }
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
-void report_unmatched(i32 m, i32 n, const ivec& loc_col_perm, vz::ref1<i32> keep,
+void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
                       vz::ref1<i32> info) {
   std::vector<std::uint8_t> marked(static_cast<std::size_t>(n) + 1, 0);
   for (i32 i = 1; i <= n; ++i)
@@ -163,7 +166,7 @@ struct analysis {
   i32 minblk = 0;
 
   i32 nb = 0;
-  ivec loc_col_perm, iw_iq, bstart;
+  zvec loc_col_perm, iw_iq, bstart;
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
@@ -389,8 +392,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // Column lists threaded through JCN, each from the column's last entry back to its first;
   // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
-  ivec headc = work(n);
-  ivec colstart = work(n + 1);
+  zvec headc = work(n);
+  zvec colstart = work(n + 1);
   // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
   const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
     return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
@@ -417,7 +420,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
-  ivec lastc = work(std::max(m, n));
+  zvec lastc = work(std::max(m, n));
   uvec iptra = unfilled(n), lenc = unfilled(n);
   const auto compress = [&] {
     i32 p = 1;
@@ -483,7 +486,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     bool fresh = true;
     if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
         block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
-      ivec block_map = work(n);
+      zvec block_map = work(n);
       i32 counter = n;
       for (i32 b = nblock_save; b >= 1; --b) {
         while (counter >= block_starts(b) && counter >= 1) {
@@ -702,7 +705,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (ivec* v : {&headc, &colstart, &lastc}) ivec().swap(*v);
+  for (zvec* v : {&headc, &colstart, &lastc}) zvec().swap(*v);
   for (uvec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) uvec().swap(*v);
 
   block_analyses(injected);

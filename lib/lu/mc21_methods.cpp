@@ -50,7 +50,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 
 void free_graph(graphgenbp::graph& g) {
   std::vector<std::int64_t>().swap(g.vtx_pointer);
-  std::vector<std::int32_t>().swap(g.endv);
+  decltype(g.endv)().swap(g.endv);
   g.n = g.nrows = 0;
   g.m = 0;
 }

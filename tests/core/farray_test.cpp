@@ -1,8 +1,10 @@
 // Owning arrays: the values given at allocation (zero storage without a fill, other values filled),
 // arrays allocated for overwrite (marked in checked builds), storage kept when an array is
-// allocated again at a size that fits, copies and moves, and allocations that cannot be had.
+// allocated again at a size that fits, copies and moves, and allocations that cannot be had; work
+// vectors on zero storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "core/zeroed_allocator.hpp"
 
 namespace {
 
@@ -172,6 +175,29 @@ TEST(FarrayStorage, AnAllocationThatCannotBeHadLeavesTheArrayAsItWas) {
     EXPECT_EQ(a.size(), 5);
     EXPECT_EQ(a.ubound(1), 5);
     EXPECT_EQ(count_not(a, 1.0F), 0);
+  }
+}
+
+TEST(ZeroedAllocator, VectorsSizedAtConstructionStartAtZeroAndKeepWhatIsStored) {
+  using zvec = std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>>;
+  for (const std::int64_t n : sizes) {
+    zvec v(static_cast<std::size_t>(n));
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(std::count(v.begin(), v.end(), 0), n) << n;
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<std::int32_t>(k % 1000 + 1);
+    const zvec copy = v;
+    v.push_back(-1);  // growth moves the entries into new storage
+    std::int64_t wrong = 0;
+    for (std::size_t k = 0; k < copy.size(); ++k) wrong += v[k] != copy[k] || v[k] != static_cast<std::int32_t>(k % 1000 + 1);
+    EXPECT_EQ(wrong, 0) << n;
+    EXPECT_EQ(v.back(), -1);
+    zvec filled(static_cast<std::size_t>(n), 5);
+    EXPECT_EQ(std::count(filled.begin(), filled.end(), 5), n) << n;
+  }
+  // A block's usable size covers what was asked, in whole pages when it is mapped.
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{1} << 20, (std::size_t{5} << 20) + 3}) {
+    EXPECT_GE(vz::array_storage::capacity_for(bytes), bytes);
+    EXPECT_LT(vz::array_storage::capacity_for(bytes), bytes + (std::size_t{1} << 21));
   }
 }
 

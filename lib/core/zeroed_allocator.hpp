@@ -1,0 +1,55 @@
+// Allocator of std::vector work vectors that are sized once and start at zero: the storage comes
+// zero from the arrays' storage (core/farray.hpp: large blocks are zero pages from the system),
+// and value-initialising an entry writes nothing. So vector(n) costs no fill pass, and each page
+// is touched first by the code that uses it.
+//
+// Only for vectors sized at construction: growing a vector into capacity it has used before
+// (resize() after clear() or a shrink, for example) leaves the new entries as they were.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "core/farray.hpp"
+
+namespace vz {
+
+namespace array_storage {
+// The usable bytes of the block take() gives for `bytes`.
+std::size_t capacity_for(std::size_t bytes);
+}  // namespace array_storage
+
+template <class T>
+struct zeroed_allocator {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
+                "zero storage stands for value-initialised entries only for trivial types");
+  using value_type = T;
+
+  zeroed_allocator() = default;
+  template <class U>
+  zeroed_allocator(const zeroed_allocator<U>&) noexcept {}  // NOLINT: rebinding
+
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(array_storage::take(n * sizeof(T), true).p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    array_storage::give({p, array_storage::capacity_for(n * sizeof(T))});
+  }
+  // Value-initialisation: the entry is already zero.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+
+  friend bool operator==(const zeroed_allocator&, const zeroed_allocator&) { return true; }
+};
+
+}  // namespace vz
