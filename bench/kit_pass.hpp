@@ -114,6 +114,9 @@ inline void johansen_pass(benchmark::State& state, const std::string& name, cons
     // The commodity sets keep their default size: scaled, they add mostly exogenous components (the
     // crop demands of the food commodities the equations do not name), a hundred times more of them
     // at 100 times the example than the pass can hold.
+    // An earlier run of this process left its files' state in a run, where new files are put in
+    // place only at the run's end: the instance's files are written from the start state.
+    vz::state::reset_all();
     const std::string problem = modelkit::write_instance(description, example, d.dir.string(), scale, 1);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
@@ -211,6 +214,7 @@ inline void gragg_over_johansen(benchmark::State& state, const vz::model_desc::m
   std::map<std::string, double> phases;
   for (auto _ : state) {
     temp_dir d("vzgraggbench");
+    vz::state::reset_all();  // as in johansen_pass: the instance's files written outside a run
     const std::string problem = modelkit::write_instance(description, example, d.dir.string(), scale);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
