@@ -26,7 +26,8 @@ namespace {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
-// Work vectors sized once: zero storage without a fill pass (see core/zeroed_allocator.hpp).
+// Work vectors sized once: zero storage without a fill pass (see core/zeroed_allocator.hpp), also
+// for those written before they are read, which then cost no pass that only clears them.
 using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
@@ -34,30 +35,6 @@ void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 
-// Vectors whose elements are written before they are read: made without filling them, so that
-// the analysis does not pass over their memory once more only to clear it.
-template <class T>
-struct unfilled_allocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = unfilled_allocator<U>;
-  };
-  unfilled_allocator() = default;
-  template <class U>
-  unfilled_allocator(const unfilled_allocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using uvec = std::vector<i32, unfilled_allocator<i32>>;
-
-// 1-based vector of n entries, unfilled.
-uvec unfilled(i32 n) { return uvec(static_cast<std::size_t>(n) + 1); }
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
@@ -315,7 +292,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
   std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-  uvec iw_dia = unfilled(n), iw_off = unfilled(n);
+  zvec iw_dia = work(n), iw_off = work(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
     iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
@@ -404,7 +381,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   colstart[1] = 1;
   for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  uvec colorder = unfilled(std::max(ne, 1));
+  zvec colorder = work(std::max(ne, 1));
   {
     ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
     for (i32 k = 1; k <= ne; ++k) {
@@ -421,7 +398,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
   zvec lastc = work(std::max(m, n));
-  uvec iptra = unfilled(n), lenc = unfilled(n);
+  zvec iptra = work(n), lenc = work(n);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -465,7 +442,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  uvec iptrp = unfilled(n), lenp = unfilled(n), ib_iw = unfilled(n), lastr = unfilled(m);
+  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
   iw_iq = work(n);
   // The assembly: where each entry's value goes, and the positions that start from 0.0.
   ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
@@ -705,8 +682,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&headc, &colstart, &lastc}) zvec().swap(*v);
-  for (uvec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) uvec().swap(*v);
+  for (zvec* v : {&headc, &colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) zvec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
