@@ -367,9 +367,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ivec irn_given, jcn_given;
 
-  // Column lists threaded through JCN, each from the column's last entry back to its first;
-  // the same lists, in the same order, as segments colstart(j) .. colstart(j+1)-1 of colorder.
-  zvec headc = work(n);
+  // Column lists, each from the column's last entry back to its first, as segments
+  // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
+  // gets column 0.
   zvec colstart = work(n + 1);
   // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
   const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
@@ -387,8 +387,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     for (i32 k = 1; k <= ne; ++k) {
       const i32 i = IRN(k), j = JCN(k);
       if (in_range(i, j)) {
-        JCN(k) = headc[static_cast<std::size_t>(j)];
-        headc[static_cast<std::size_t>(j)] = k;
         colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
       } else {
         INFO(12) += 1;
@@ -556,10 +554,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
     for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
 
+    // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
+    // position there: one pass with independent reads, so that the assembly's walk down the
+    // columns reads the row of an entry at one remove instead of two.
+    for (i32 k = 1; k <= ne; ++k)
+      if (JCN(k) != 0) JCN(k) = KEEP(IRN(k));
+
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
     std::fill(lastc.begin(), lastc.end(), 0);
     added.clear();
     zero_at.clear();
+    zero_at.reserve(static_cast<std::size_t>(n));
     i32 d = 1;
     t = ne;
     bool overflow = false;
@@ -586,7 +591,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
         for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
           const i32 e = colorder[static_cast<std::size_t>(q)];
-          const i32 i = KEEP(IRN(e));
+          const i32 i = JCN(e);
           if (lastc[static_cast<std::size_t>(i)] == j) {
             JCN(e) = lastr[static_cast<std::size_t>(i)];
             A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
@@ -682,7 +687,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&headc, &colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) zvec().swap(*v);
+  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) zvec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
