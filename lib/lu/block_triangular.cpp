@@ -141,17 +141,113 @@ void mc21b(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
   }
 }
 
+namespace {
+
+// Tarjan's depth-first search for the strong components, over a node store `st` that holds
+// each node's number (0 while unvisited), low link and predecessor: st.numb(j), st.lowl(j),
+// st.prev(j). arp holds, while node j is open, how many of its successors are left to look at.
+template <class Store>
+void strong_components(std::int32_t n, const std::int32_t* icn, const std::int32_t* ip,
+                       const std::int32_t* lenr, std::int32_t* arp, std::int32_t* ib, std::int32_t& num,
+                       Store st) {
+  for (std::int32_t j = 1; j <= n; ++j) {
+    st.numb(j) = 0;
+    arp[j] = lenr[j] - 1;
+  }
+  std::int32_t icnt = 0;  // nodes placed so far
+  for (std::int32_t isn = 1; isn <= n && icnt < n; ++isn) {
+    if (st.numb(isn) != 0) continue;
+    std::int32_t iv = isn;
+    std::int32_t ist = 1;  // stack depth; the stack grows down from ib(n)
+    st.lowl(iv) = st.numb(iv) = 1;
+    ib[n] = iv;
+    while (true) {
+      // Follow the next unnumbered successor of IV, if any.
+      bool pushed = false;
+      if (arp[iv] >= 0) {
+        const std::int32_t i2 = ip[iv] + lenr[iv] - 1;
+        // IV's low link in a register while its successors are scanned (a successor that is
+        // IV itself holds a value no lower than it).
+        std::int32_t low = st.lowl(iv);
+        for (std::int32_t ii = i2 - arp[iv]; ii <= i2; ++ii) {
+          const std::int32_t w = icn[ii];
+          if (st.numb(w) == 0) {
+            st.lowl(iv) = low;
+            arp[iv] = i2 - ii - 1;
+            st.prev(w) = iv;
+            iv = w;
+            ++ist;
+            st.lowl(iv) = st.numb(iv) = ist;
+            ib[n + 1 - ist] = iv;
+            pushed = true;
+            break;
+          }
+          low = std::min(low, st.lowl(w));
+        }
+        if (pushed) continue;
+        st.lowl(iv) = low;
+        arp[iv] = -1;
+      }
+      if (st.lowl(iv) >= st.numb(iv)) {
+        // IV is the root of a component: pop it with everything above it.
+        ++num;
+        const std::int32_t first = icnt + 1;
+        while (true) {
+          const std::int32_t w = ib[n + 1 - ist];
+          st.lowl(w) = n + 1;
+          ++icnt;
+          st.numb(w) = icnt;
+          --ist;
+          if (w == iv) break;
+        }
+        ib[num] = first;
+        if (ist == 0) break;
+      }
+      const std::int32_t w = iv;
+      iv = st.prev(iv);
+      st.lowl(iv) = std::min(st.lowl(iv), st.lowl(w));
+    }
+  }
+}
+
+// The node store as three arrays of their own.
+struct separate_store {
+  std::int32_t *numb_, *lowl_, *prev_;  // 1-based
+  std::int32_t& numb(std::int32_t j) const { return numb_[j]; }
+  std::int32_t& lowl(std::int32_t j) const { return lowl_[j]; }
+  std::int32_t& prev(std::int32_t j) const { return prev_[j]; }
+};
+
+// The node store as one record per node, so that looking at a successor's number and low link
+// touches one place in memory.
+struct packed_store {
+  std::int32_t* rec;  // node j's record at rec[3 * (j - 1)]
+  std::int32_t& numb(std::int32_t j) const { return rec[3 * static_cast<std::ptrdiff_t>(j) - 3]; }
+  std::int32_t& lowl(std::int32_t j) const { return rec[3 * static_cast<std::ptrdiff_t>(j) - 2]; }
+  std::int32_t& prev(std::int32_t j) const { return rec[3 * static_cast<std::ptrdiff_t>(j) - 1]; }
+};
+
+}  // namespace
+
 void mc13d(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
            vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> ior,
            vz::fview<std::int32_t> ib, std::int32_t& num, vz::fview<std::int32_t> iw) {
-  if (n < 1) {
-    num = 0;
-    return;
-  }
+  num = 0;
+  if (n < 1) return;
   if (iw.size() < 3LL * n) return stop_short("MC13D");
-  std::int32_t* w = iw.data();
-  auto col = [&](int c) { return vz::fview<std::int32_t>(w + static_cast<std::ptrdiff_t>(c) * n, {n}); };
-  mc13e(n, icn, licn, ip, lenr, ior, ib, num, col(0), col(1), col(2));
+  // The search's own checks, under its own name.
+  if (ip.size() < n || lenr.size() < n || ior.size() < n || ib.size() < n) return stop_short("MC13E");
+  const std::int32_t* ipp = ip.data() - 1;
+  const std::int32_t* lenp = lenr.data() - 1;
+  if (!rows_fit(n, icn, ipp, lenp)) return stop_short("MC13E");
+  (void)licn;
+  std::int32_t* arp = ior.data() - 1;
+  strong_components(n, icn.data() - 1, ipp, lenp, arp, ib.data() - 1, num, packed_store{iw.data()});
+  // ior from the new positions; then iw(N+J), the new position of node J, from ior.
+  const packed_store st{iw.data()};
+  for (std::int32_t j = 1; j <= n; ++j) arp[st.numb(j)] = j;
+  std::int32_t* newpos = iw.data() + n - 1;
+  for (std::int32_t k = 1; k <= n; ++k) newpos[arp[k]] = k;
 }
 
 void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
@@ -164,74 +260,14 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
   if (ipv.size() < n || lenrv.size() < n || arpv.size() < n || ibv.size() < n ||
       lowlv.size() < n || numbv.size() < n || prevv.size() < n)
     return stop_short("MC13E");
-  const std::int32_t* icn = icnv.data() - 1;
   const std::int32_t* ip = ipv.data() - 1;
   const std::int32_t* lenr = lenrv.data() - 1;
-  std::int32_t* arp = arpv.data() - 1;
-  std::int32_t* ib = ibv.data() - 1;
-  std::int32_t* lowl = lowlv.data() - 1;
-  std::int32_t* numb = numbv.data() - 1;
-  std::int32_t* prev = prevv.data() - 1;
   if (!rows_fit(n, icnv, ip, lenr)) return stop_short("MC13E");
   (void)licn;
-  for (std::int32_t j = 1; j <= n; ++j) {
-    numb[j] = 0;
-    arp[j] = lenr[j] - 1;
-  }
-  std::int32_t icnt = 0;  // nodes placed so far
-  for (std::int32_t isn = 1; isn <= n && icnt < n; ++isn) {
-    if (numb[isn] != 0) continue;
-    std::int32_t iv = isn;
-    std::int32_t ist = 1;  // stack depth; the stack grows down from ib(n)
-    lowl[iv] = numb[iv] = 1;
-    ib[n] = iv;
-    while (true) {
-      // Follow the next unnumbered successor of IV, if any.
-      bool pushed = false;
-      if (arp[iv] >= 0) {
-        const std::int32_t i2 = ip[iv] + lenr[iv] - 1;
-        // IV's low link in a register while its successors are scanned (a successor that is
-        // IV itself holds a value no lower than it).
-        std::int32_t low = lowl[iv];
-        for (std::int32_t ii = i2 - arp[iv]; ii <= i2; ++ii) {
-          const std::int32_t w = icn[ii];
-          if (numb[w] == 0) {
-            lowl[iv] = low;
-            arp[iv] = i2 - ii - 1;
-            prev[w] = iv;
-            iv = w;
-            ++ist;
-            lowl[iv] = numb[iv] = ist;
-            ib[n + 1 - ist] = iv;
-            pushed = true;
-            break;
-          }
-          low = std::min(low, lowl[w]);
-        }
-        if (pushed) continue;
-        lowl[iv] = low;
-        arp[iv] = -1;
-      }
-      if (lowl[iv] >= numb[iv]) {
-        // IV is the root of a component: pop it with everything above it.
-        ++num;
-        const std::int32_t first = icnt + 1;
-        while (true) {
-          const std::int32_t w = ib[n + 1 - ist];
-          lowl[w] = n + 1;
-          ++icnt;
-          numb[w] = icnt;
-          --ist;
-          if (w == iv) break;
-        }
-        ib[num] = first;
-        if (ist == 0) break;
-      }
-      const std::int32_t w = iv;
-      iv = prev[iv];
-      lowl[iv] = std::min(lowl[iv], lowl[w]);
-    }
-  }
+  std::int32_t* arp = arpv.data() - 1;
+  std::int32_t* numb = numbv.data() - 1;
+  strong_components(n, icnv.data() - 1, ip, lenr, arp, ibv.data() - 1, num,
+                    separate_store{numb, lowlv.data() - 1, prevv.data() - 1});
   for (std::int32_t j = 1; j <= n; ++j) arp[numb[j]] = j;
 }
 
