@@ -129,21 +129,25 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
       // equations' order.
       pzrsid_work own;
       pzrsid_work& w = work != nullptr ? *work : own;
-      const auto size = static_cast<std::size_t>(n);
-      w.val.assign(size, 0.0);
-      w.abv.assign(size, 0.0f);
-      w.mxs.assign(size, 0.0f);
-      const row_sums permuted{w.val.data(), w.abv.data(), w.mxs.data()};
+      w.rows.assign(static_cast<std::size_t>(n), pzrsid_work::row{0.0, 0.0f, 0.0f});
+      pzrsid_work::row* const acc = w.rows.data() - 1;  // acc[i]: permuted row i
+      const auto add = [acc](i32 row, float a, float x) {
+        const float t = a * x;
+        pzrsid_work::row& r = acc[row];
+        r.val += static_cast<double>(t);
+        r.abv += std::fabs(t);
+        if (a != 0.0f) r.mxs = std::max(r.mxs, x);
+      };
       for (i32 j = 1; j <= n; ++j) {
         const float x = soln(K(n + j));
-        for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) permuted.add(IRN(p), A(p), x);
-        for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) permuted.add(IRN(p), A(p), x);
+        for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) add(IRN(p), A(p), x);
+        for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) add(IRN(p), A(p), x);
       }
       for (i32 i = 1; i <= n; ++i) {
-        const auto pr = static_cast<std::size_t>(K(i) - 1);
-        lhsval(i) = w.val[pr];
-        lhsabv(i) = w.abv[pr];
-        mxsleq(i) = w.mxs[pr];
+        const pzrsid_work::row& r = acc[K(i)];
+        lhsval(i) = r.val;
+        lhsabv(i) = r.abv;
+        mxsleq(i) = r.mxs;
       }
     } else {
       std::vector<i32> invrow, invcol;

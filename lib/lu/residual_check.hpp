@@ -39,8 +39,12 @@ void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn
 // equations' order: a caller that checks several solutions with the same factors keeps them from
 // one check to the next.
 struct pzrsid_work {
-  std::vector<double> val;
-  std::vector<float> abv, mxs;
+  // One permuted row's three sums side by side, so that adding a term touches one place.
+  struct row {
+    double val;
+    float abv, mxs;
+  };
+  std::vector<row> rows;
 };
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row
