@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/farray.hpp"
+#include "core/os_memory.hpp"
 #include "lu/sparse_utils.hpp"
 
 namespace vz {
@@ -58,8 +59,11 @@ std::unique_ptr<i32[]> walk_columns(i32 ncol, i32 nz, const i32* cols, i32* star
     starts[c] = start;
     start += n;
   }
-  std::unique_ptr<i32[]> cells(new i32[static_cast<std::size_t>(nz) + 2 * static_cast<std::size_t>(ncol)]);
+  const std::size_t ncells = static_cast<std::size_t>(nz) + 2 * static_cast<std::size_t>(ncol);
+  std::unique_ptr<i32[]> cells(new i32[ncells]);
   i32* w = cells.get();
+  // Large pages, so that the walk's far accesses seldom miss the address translation too.
+  vz::os::advise_large_pages(w, ncells * sizeof(i32));
   const auto counter_cell = [starts](i32 c) { return starts[c - 1] - 1 + 2 * (c - 1); };
   for (i32 c = 1; c <= ncol; ++c) {
     const i32 b = counter_cell(c);
