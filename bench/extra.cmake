@@ -78,3 +78,8 @@ if(TARGET bench_noadapt_pass)
   add_dependencies(bench_noadapt_pass agrolat_noAdapt_ghg)
   target_compile_definitions(bench_noadapt_pass PRIVATE VZ_NOADAPT_BINARY="$<TARGET_FILE:agrolat_noAdapt_ghg>")
 endif()
+
+# The column sort's benchmark reads the left-hand sides of passes with the LU tools' reader.
+if(TARGET bench_column_sort)
+  target_include_directories(bench_column_sort PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+endif()

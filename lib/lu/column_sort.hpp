@@ -9,6 +9,14 @@
 
 namespace vz {
 
+// mc20a's order for the nz entries of columns cols(1 .. nz) over ncol columns, found without moving
+// any entry: order(k) is the place before the sort of the entry mc20a(ncol, nz, ..., cols, 0) puts
+// at k, and starts(1 .. ncol) the columns' first places. False (and starts undefined, order
+// untouched) when a column number is out of range or the sizes are too large for the packed
+// layout this takes; the caller then sorts with mc20a itself.
+bool find_column_order(std::int32_t ncol, std::int32_t nz, std::span<const std::int32_t> cols,
+                       std::span<std::int32_t> starts, std::span<std::int32_t> order);
+
 class kept_column_sort {
  public:
   // Sorts the nz entries (values a, rows, columns cols) into column order over ncol columns, the
@@ -27,7 +35,6 @@ class kept_column_sort {
  private:
   bool through_kept_order(std::int32_t ncol, std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows,
                           std::span<const std::int32_t> cols);
-  void gather(std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows);
   std::int32_t ncol_ = -1, nz_ = -1;
   bool reused_ = false;
   std::vector<std::int32_t> order_, starts_;

@@ -2,6 +2,7 @@
 // not, leaves the entries exactly where a fresh mc20a sort leaves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -140,6 +141,76 @@ TEST(KeptColumnSort, OrderOfTheFreshSort) {
   EXPECT_EQ(order, (ivec{3, 2, 1}));
   EXPECT_EQ(starts, (ivec{1, 3}));
   EXPECT_EQ(cols, (ivec{0, 0, 0}));
+}
+
+// The first sort of a size finds mc20a's order over the columns alone and takes the values and rows
+// through it; it and the order it finds are checked against mc20a in place and mc20a_order.
+TEST(KeptColumnSort, FirstSortIsMc20aInPlace) {
+  struct pattern {
+    std::string name;
+    i32 ncol;
+    ivec cols;
+  };
+  std::vector<pattern> patterns = {
+      {"one entry", 1, {1}},
+      {"one column", 1, {1, 1, 1, 1, 1}},
+      {"all in place already", 5, {1, 2, 2, 3, 4, 4, 4, 5}},
+      {"reverse order", 6, {6, 6, 5, 4, 4, 3, 2, 1, 1, 1}},
+      {"empty columns, the first and last among them", 9, {5, 3, 5, 3, 3, 7, 5}},
+      {"one entry per column, rotated", 6, {2, 3, 4, 5, 6, 1}},
+  };
+  std::mt19937 gen(58);
+  // Random columns at about 1.45 entries a column, at sizes from a few to long walks, and a
+  // pattern taken row by row whose rows hold the same (row, column) more than once.
+  for (const i32 nz : {2, 3, 17, 100, 1000, 30000, 200000}) {
+    pattern p{"random " + std::to_string(nz), std::max<i32>(1, static_cast<i32>(nz / 1.45)), {}};
+    std::uniform_int_distribution<i32> col(1, p.ncol);
+    for (i32 k = 0; k < nz; ++k) p.cols.push_back(col(gen));
+    patterns.push_back(p);
+  }
+  pattern few{"random over few columns", 3, {}};
+  std::uniform_int_distribution<i32> three(1, 3);
+  for (int k = 0; k < 500; ++k) few.cols.push_back(three(gen));
+  patterns.push_back(few);
+
+  for (const pattern& p : patterns) {
+    entries e = pass_entries(p.cols, 1);
+    if (p.name == "random 1000") {
+      // Duplicates of (row, column): every entry's row and column twice, with other values.
+      const std::size_t n = e.a.size();
+      for (std::size_t k = 0; k < n; ++k) {
+        e.a.push_back(-e.a[k]);
+        e.rows.push_back(e.rows[k]);
+        e.cols.push_back(e.cols[k]);
+      }
+    }
+    const i32 nz = static_cast<i32>(e.a.size());
+    vz::kept_column_sort sorter;
+    expect_same(kept(sorter, p.ncol, e), fresh(p.ncol, e), p.name);
+    EXPECT_FALSE(sorter.reused()) << p.name;
+
+    ivec order(static_cast<std::size_t>(nz), -1), starts(static_cast<std::size_t>(p.ncol), -1);
+    ivec want_order(order.size()), want_starts(starts.size()), cols = e.cols;
+    ASSERT_TRUE(vz::find_column_order(p.ncol, nz, e.cols, starts, order)) << p.name;
+    mc20a_order(p.ncol, nz, cols, want_starts, want_order);
+    EXPECT_EQ(order, want_order) << p.name;
+    EXPECT_EQ(starts, want_starts) << p.name;
+    // The order is a permutation taking every entry to its column's places.
+    ivec seen(order.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k) ++seen[static_cast<std::size_t>(order[k] - 1)];
+    EXPECT_EQ(seen, ivec(order.size(), 1)) << p.name;
+  }
+}
+
+// find_column_order leaves the cases it does not take to mc20a: nothing to sort, a column number
+// out of range.
+TEST(KeptColumnSort, OrderNotFoundOutsideItsCases) {
+  ivec order(3, -1), starts(2, -1);
+  EXPECT_FALSE(vz::find_column_order(2, 0, ivec{}, starts, order));
+  EXPECT_FALSE(vz::find_column_order(0, 3, ivec{1, 1, 1}, starts, order));
+  EXPECT_FALSE(vz::find_column_order(2, 3, ivec{1, 3, 1}, starts, order));
+  EXPECT_FALSE(vz::find_column_order(2, 3, ivec{1, 0, 1}, starts, order));
+  EXPECT_EQ(order, ivec(3, -1));
 }
 
 class KeptColumnSortStops : public vz::test::VzTest {};
