@@ -335,6 +335,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
                         (two_runs && (cpch1::meth0 == "gragg" || cpch1::meth0 == "midpt"));
   z.several_subintervals_or_automatic = kvrun1::nsint > 1 || m1.autacc;
   z.shared_nonzero_memory = kvmemwf::nzshm;
+  z.complementarities = s.pgdocp;
   z.scaled = s.solution.scaleq;
   z.solve_arrays_in_pass = kvsim_vz::usevzlu;
   dxinc5::allocate_simulation_arrays(z, errmes);

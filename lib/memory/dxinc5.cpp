@@ -57,12 +57,13 @@ void allsh(std::int32_t n, vz::errmes_t& errmes) {
   vz::mem::allocate_group("ALLSH", refuse, errmes, one(shock, n));
 }
 
-void allmnc(std::int32_t n, vz::errmes_t& errmes) {
+void allmnc(std::int32_t n, vz::errmes_t& errmes, bool complementarity_flags) {
   mmncol = n;
   const std::int64_t m = std::max(n, 0);
+  const std::int64_t flags = complementarity_flags ? n : std::min(n, 1);
   vz::mem::allocate_group("ALLMNC", refuse, errmes, one(colptr, m + 1), one(xshock, n), one(xshoc2, n), one(xshoc3, n),
                           one(lhsmap, n), one(env, n, ' '), one(bgset1, n, ' '), one(sbset1, n, ' '),
-                          one(cpxnap, n, ' '), one(cpshap, n, ' '), one(cpfsol, n),
+                          one(cpxnap, flags, ' '), one(cpshap, flags, ' '), one(cpfsol, n),
                           one(shenv, m, ' ', subtotal_dims()));
 }
 
@@ -202,7 +203,7 @@ void allocate_simulation_arrays(const simulation_sizes& s, vz::errmes_t& errmes)
     mmcomp = atleast1(s.xmcomp);
     allmnr(atleast1(std::int64_t{s.xmnrow} + 1), errmes);
     all_newterr(s.newton_terms ? atleast1(std::int64_t{s.xmnrow} + 2) : 1, errmes);
-    allmnc(atleast1(std::int64_t{s.xmncol} + 1), errmes);
+    allmnc(atleast1(std::int64_t{s.xmncol} + 1), errmes, s.complementarities || s.shared_nonzero_memory);
   }
   if (sim || s.shocks || s.closure) {
     allmli(atleast1(std::int64_t{s.xmncol} + 1), errmes);

@@ -48,8 +48,9 @@ inline vz::farray<float> shock;
 
 // Column-sized group (allmnc): the start of each left-hand-side column in compressed-column form
 // (mmncol + 1); per component its left-hand-side column (0 at allocation), the shocks of the
-// current step by calculations 1 to 3, its closure code, the set-up flags, the shock set-up flags
-// (blank at allocation), a kept solution value (0 at allocation); and per component and subtotal
+// current step by calculations 1 to 3, its closure code, the set-up flags, the closure and shock
+// flags kept for a simulation with complementarities (blank at allocation; one entry each when
+// allmnc is told the run keeps none), a kept solution value (0 at allocation); and per component and subtotal
 // dimension (mmncol x (mmsbt + 1)) the code the collection reads: "n" on the left-hand side at
 // column lhsmap, "s" shocked (its column times the shock goes to the right-hand side), anything
 // else nothing.
@@ -90,7 +91,9 @@ inline vz::farray<vz::ftext<12>> innam;
 // 24200 (status 5014 for an allocated group) under the allocator's name.
 void allmli(std::int32_t n, vz::errmes_t& errmes);
 void allsh(std::int32_t n, vz::errmes_t& errmes);
-void allmnc(std::int32_t n, vz::errmes_t& errmes);
+// complementarity_flags false: cpxnap and cpshap get min(n, 1) entries (a run without
+// complementarities whose column arrays do not go to the simulation work file never uses them).
+void allmnc(std::int32_t n, vz::errmes_t& errmes, bool complementarity_flags = true);
 void allmnr(std::int32_t n, vz::errmes_t& errmes);
 void allbnc(std::int32_t n, vz::errmes_t& errmes);
 void all_sol1(std::int32_t n, vz::errmes_t& errmes);
@@ -152,6 +155,7 @@ struct simulation_sizes {
   bool gragg_or_midpoint = false;   // the method (or the saved method of the approximate run)
   bool several_subintervals_or_automatic = false;  // more than one subinterval, or automatic accuracy
   bool shared_nonzero_memory = false;              // the share_memory statements are in force
+  bool complementarities = false;                  // the run does complementarities
   bool sol1_work_file = false, mstsol_work_file = false, fga_work_file = false;
   bool scaled = false;  // the equations are scaled
   // The default step solve makes its LU arrays in the pass (solve_keep_for_pass ...): all_sim1

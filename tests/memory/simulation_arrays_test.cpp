@@ -155,6 +155,50 @@ TEST_F(SimulationArrays, TheMainProgramsSizes) {
   EXPECT_EQ(dxinc5::dsimrw, 1);
 }
 
+// The closure and shock flags of a simulation with complementarities take a column each only in a
+// run that keeps them: one with complementarities, or one whose column arrays go to the
+// simulation work file; every other column-sized array keeps its full size.
+TEST_F(SimulationArrays, ComplementarityFlagsSizedByTheRun) {
+  struct run {
+    const char* name;
+    bool complementarities, shared;
+    std::int64_t flags;
+  };
+  const run runs[] = {{"neither", false, false, 1},
+                      {"complementarities", true, false, 13},
+                      {"shared memory", false, true, 13},
+                      {"both", true, true, 13}};
+  for (const run& r : runs) {
+    SCOPED_TRACE(r.name);
+    vz::state::reset_all();
+    dxinc5::simulation_sizes s;
+    s.xmnrow = 10, s.xmncol = 12, s.xmcomp = 4, s.xbncol = 15;
+    s.uses_equations = s.simulation = s.shocks = s.closure = true;
+    s.complementarities = r.complementarities;
+    s.shared_nonzero_memory = r.shared;
+    dxinc5::allocate_simulation_arrays(s, e);
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+    EXPECT_EQ(dxinc5::cpxnap.size(), r.flags);
+    EXPECT_EQ(dxinc5::cpshap.size(), r.flags);
+    EXPECT_EQ(dxinc5::cpxnap(1), ' ');
+    EXPECT_EQ(dxinc5::cpshap(r.flags), ' ');
+    for (const auto* a : {&dxinc5::env, &dxinc5::bgset1, &dxinc5::sbset1}) EXPECT_EQ(a->size(), 13);
+    EXPECT_EQ(dxinc5::cpfsol.size(), 13);
+    EXPECT_EQ(dxinc5::lhsmap.size(), 13);
+  }
+  // The allocator alone keeps the full size unless told otherwise.
+  vz::state::reset_all();
+  dxinc5::allmnc(6, e);
+  EXPECT_EQ(dxinc5::cpxnap.size(), 6);
+  vz::state::reset_all();
+  dxinc5::allmnc(6, e, false);
+  EXPECT_EQ(dxinc5::cpshap.size(), 1);
+  EXPECT_EQ(dxinc5::env.size(), 6);
+  vz::state::reset_all();
+  dxinc5::allmnc(0, e, false);  // no columns: no flags either
+  EXPECT_EQ(dxinc5::cpxnap.size(), 0);
+}
+
 // The default step solve's LU arrays made in the pass: sizes as all_sim1 (rows + 1) and allsrw
 // (5 rows) would give them, each step making only its own arrays, an array already at its size
 // kept with its contents, and all given back (and made again) after the last solve. Without the
