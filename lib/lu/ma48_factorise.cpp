@@ -133,10 +133,13 @@ struct factorisation {
 
   // The analysis's results must describe arrays of these sizes.
   bool check_structure(i32 newne, i32 nb, const vz::ma48_keep_offsets& o) {
+    // One pass without a branch per entry: the map is checked whole, the answer is the same.
+    bool bad = false;
     for (i32 k = 1; k <= NE; ++k) {
-      const i32 p = std::abs(JCN[k]);
-      if (p < 1 || p > NE) return false;
+      const i32 p = JCN[k] < 0 ? -JCN[k] : JCN[k];
+      bad |= (p < 1) | (p > NE);
     }
+    if (bad) return false;
     if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
     i32 prev = 1;
     for (i32 j = 1; j <= N + 1; ++j) {

@@ -97,6 +97,11 @@ struct last_analysis {
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
   ivec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
+  // Taken once after the analysis that kept the above, for every later call on it:
+  ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
+  ivec added_to;                          // positions the added entries go to, in their order
+  i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
+  zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
 
   static bool same(const ivec& v, const i32* p, i32 len) {
     return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
@@ -108,10 +113,31 @@ struct last_analysis {
     v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
   }
 
-  bool fits(i32 m_, i32 n_, i32 ne_, i32 minblk_, const i32* irn, const i32* jcn) const {
+  // Everything but the entry pattern, which take_pattern compares.
+  bool fits(i32 m_, i32 n_, i32 ne_, i32 minblk_) const {
     return valid && m_ == m && n_ == n && ne_ == ne && minblk_ == minblk && nblock_save == nblock &&
-           same(diag, diag_perm) && same(strong, strong_perm) && same(starts, block_starts) &&
-           same(irn_in, irn, ne) && same(jcn_in, jcn, ne);
+           same(diag, diag_perm) && same(strong, strong_perm) && same(starts, block_starts);
+  }
+
+  // When IRN(1..NE) and JCN(1..NE) hold the kept entry pattern, puts the final structure in
+  // their place and returns true; otherwise leaves them as they were and returns false. One
+  // pass compares and replaces; at a difference the entries already replaced had the kept
+  // pattern, which is written back.
+  bool take_pattern(i32* irn, i32* jcn) const {
+    const i32 *ri = irn_in.data(), *ci = jcn_in.data(), *rf = irn_fin.data(), *cf = jcn_fin.data();
+    for (i32 k = 0; k < ne; ++k) {
+      if (irn[k] != ri[k] || jcn[k] != ci[k]) {
+        give_back_pattern(irn, jcn, k);
+        return false;
+      }
+      irn[k] = rf[k];
+      jcn[k] = cf[k];
+    }
+    return true;
+  }
+  void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
+    std::copy(irn_in.begin(), irn_in.begin() + len, irn);
+    std::copy(jcn_in.begin(), jcn_in.begin() + len, jcn);
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
@@ -714,12 +740,28 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   return true;
 }
 
+// What every call that reuses the analysis just kept takes from it, taken once: the map
+// behind the final structure, where the added entries go, the structure's statistics, and the
+// block analyses' work vectors.
+void keep_for_reuse(analysis& an) {
+  if (!last.valid) return;
+  const i32 ne = an.ne;
+  last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
+  last.added_to.resize(last.added.size());
+  for (std::size_t q = 0; q < last.added.size(); ++q)
+    last.added_to[q] = -last.pos[static_cast<std::size_t>(last.added[q])];
+  last.tri_nz = kvma48a2::totnztriangblocks;
+  last.offdiag_nz = kvma48a2::totnzoffdiagonal;
+  last.lcp_work.swap(an.loc_col_perm);
+  last.iq_work.swap(an.iw_iq);
+}
+
 // A call that reuses the orders of the last analysis on the same entry pattern: the block form
 // of the last analysis with the new values, the block analyses run again, and the final
 // structure of the last analysis when the block orders come out the same (otherwise the whole
-// analysis, with the block results just found).
+// analysis, with the block results just found). IRN(1..NE) and JCN(1..NE) already hold the
+// final structure (last_analysis::take_pattern).
 void reuse_last(analysis& an) {
-  auto& A = an.A;
   auto& KEEP = an.KEEP;
   auto& INFO = an.INFO;
   const i32 ne = an.ne, n = an.n;
@@ -731,12 +773,22 @@ void reuse_last(analysis& an) {
   INFO(12) = last.info12;
   // The values in place; the block table, the column pointers and the rows of the
   // non-triangular blocks as the block analyses read them.
-  for (i32 d : last.zero_at) A(ne + d) = 0.0f;
-  for (i32 k = 1; k <= ne; ++k) {
-    const i32 p = last.pos[static_cast<std::size_t>(k)];
-    if (p > 0) A(ne + p) = A(k);
+  {
+    float* const a = an.av.data();  // a[k - 1] is A(k)
+    float* const form = a + ne - 1;  // form[p] is A(NE+p)
+    for (i32 d : last.zero_at) form[d] = 0.0f;
+    // Entries that add to another position write to a spare place instead, without a branch.
+    float spare = 0.0f;
+    const i32* const pos = last.pos.data() + 1;
+    for (i32 k = 0; k < ne; ++k) {
+      const i32 p = pos[k];
+      *(p > 0 ? form + p : &spare) = a[k];
+    }
+    const std::size_t na = last.added.size();
+    const i32* const added = last.added.data();
+    const i32* const to = last.added_to.data();
+    for (std::size_t q = 0; q < na; ++q) form[to[q]] += a[added[q] - 1];
   }
-  for (i32 e : last.added) A(ne - last.pos[static_cast<std::size_t>(e)]) += A(e);
   an.nb = last.nb;
   for (i32 jb = 1; jb <= an.nb; ++jb) {
     KEEP(off.nblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
@@ -759,9 +811,14 @@ void reuse_last(analysis& an) {
       j1 += nc;
     }
   }
-  an.loc_col_perm = work(n);
-  an.iw_iq = work(n);
+  // The block analyses write every position of their work vectors before they read it.
+  if (last.lcp_work.size() != static_cast<std::size_t>(n) + 1) last.lcp_work = work(n);
+  if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = work(n);
+  an.loc_col_perm.swap(last.lcp_work);
+  an.iw_iq.swap(last.iq_work);
   an.block_analyses(nullptr);
+  an.loc_col_perm.swap(last.lcp_work);
+  an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();
   for (std::size_t b = 0; same_orders && b < an.results.size(); ++b) {
     const block_result& x = an.results[b];
@@ -769,36 +826,32 @@ void reuse_last(analysis& an) {
     same_orders = x.jb == y.jb && x.np == y.np && x.ip == y.ip && x.iq == y.iq;
   }
   if (!same_orders) {
-    // The whole analysis, quiet about the reuse it has reported, with the block results found.
+    // The whole analysis, quiet about the reuse it has reported, with the block results found,
+    // on the entries as given.
+    last.give_back_pattern(an.irnv.data(), an.jcnv.data(), ne);
     const std::vector<block_result> found = std::move(an.results);
     an.start_info();
-    if (an.build(true, &found)) an.finish();
+    if (an.build(true, &found)) {
+      an.finish();
+      keep_for_reuse(an);
+    }
     return;
   }
   an.space_estimates();
-  std::copy(last.irn_fin.begin(), last.irn_fin.end(), an.irnv.data());
-  std::copy(last.jcn_fin.begin(), last.jcn_fin.end(), an.jcnv.data());
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
-  // IRN(NE+p): where the block-form position p went (0 for a position that held no entry), as
-  // the final structure leaves it: from the entries' positions before and after, and for the
-  // diagonals added in triangular blocks from the columns' first positions.
-  {
-    i32* const behind = an.irnv.data() + ne;  // behind[p - 1] is IRN(NE+p)
-    std::fill(behind, behind + ne, 0);
-    for (i32 k = 1; k <= ne; ++k) {
-      const i32 p = std::abs(last.pos[static_cast<std::size_t>(k)]);
-      if (p > 0) behind[p - 1] = last.jcn_fin[static_cast<std::size_t>(k - 1)];
-    }
-    std::size_t z = 0;
-    i32 j1 = 1;
-    for (i32 jb = 1; jb <= an.nb; ++jb) {
-      const i32 nc = KEEP(off.nblock + 3 * jb);
-      if (KEEP(off.mblock + 3 * jb) < 0)
-        for (i32 j = j1; j < j1 + nc; ++j) behind[last.zero_at[z++] - 1] = KEEP(off.iptrd + j);
-      j1 += nc;
-    }
+  // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
+  std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
+  // What analysis::finish does, with the structure's statistics as the kept analysis found them.
+  factor_space = static_cast<std::int64_t>(KEEP(off.iptro + n + 1)) - 1 + an.blocks_space + an.largest_block;
+  if (INFO(11) > 0) {
+    INFO(1) += 1;
+    an.JCN(1) = -an.JCN(1);
+  } else if (INFO(12) > 0) {
+    INFO(1) += 1;
   }
-  an.finish();
+  kvma48a2::totnztriangblocks = last.tri_nz;
+  kvma48a2::totnzoffdiagonal = last.offdiag_nz;
+  m_ma50flo::attempt_reuse = true;
 }
 
 void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
@@ -807,11 +860,12 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
              vz::farray<i32>& lindepj) {
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
-  if (copy_unchanged_form && m_ma50flo::attempt_reuse &&
-      last.fits(m, n, ne, an.minblk, irnv.data(), jcnv.data())) {
+  if (copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk) &&
+      last.take_pattern(irnv.data(), jcnv.data())) {
     reuse_last(an);
   } else if (an.build(false, nullptr)) {
     an.finish();
+    keep_for_reuse(an);
   }
   if (!keep_for_next_call) last = last_analysis{};
 }
