@@ -14,7 +14,7 @@ using arrays = vz::storage::program_storage<agrolat_noadapt_ghg_model::descripti
 
 // One instance for the whole program; defined here so that the generated code's many calls
 // reach it without a call each.
-inline arrays& storage() {
+[[gnu::always_inline]] inline arrays& storage() {
   static arrays the_arrays;
   return the_arrays;
 }
