@@ -52,7 +52,7 @@ class fshape {
   void set_stride(int d, std::int64_t s) { st_[d - 1] = s; }
 
   template <class... I>
-  std::int64_t offset(I... idx) const {
+  [[gnu::always_inline]] std::int64_t offset(I... idx) const {
     static_assert(sizeof...(I) >= 1 && sizeof...(I) <= max_rank, "rank 1 to 7");
     VZ_CHECK(static_cast<int>(sizeof...(I)) == rank_, "array rank mismatch");
     const std::int64_t ii[] = {static_cast<std::int64_t>(idx)...};

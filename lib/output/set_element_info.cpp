@@ -14,7 +14,8 @@ namespace {
 }  // namespace
 
 void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, const std::array<std::int32_t, 15>& argsetno,
-              const std::array<std::int32_t, 15>& argeltno, tphasetandeltinfo& info, vz::errmes_t& errmes) {
+              const std::array<std::int32_t, 15>& argeltno, tphasetandeltinfo& info, vz::errmes_t& errmes,
+              bool element_names) {
   VZ_ROUTINE("KVHASECV");
   using namespace kxkvcom1;
   info.stel.clear();
@@ -75,17 +76,31 @@ void kvhasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, con
       info.argstatus[k] = 'e';
       info.argelno[k] = argeltno[k];
       ++nstrings;
-      longest = std::max(longest, name_of(s, argeltno[k]).size());
+      if (element_names) longest = std::max(longest, name_of(s, argeltno[k]).size());
     } else {
       info.argstatus[k] = 'k';
       ++numk;
       const std::int32_t n = std::max(ssz(s), 0);
       nstrings += n;
-      for (std::int32_t e = 1; e <= n; ++e) longest = std::max(longest, name_of(s, e).size());
+      if (element_names)
+        for (std::int32_t e = 1; e <= n; ++e) longest = std::max(longest, name_of(s, e).size());
     }
   }
   info.numsetargwitheltshere = numk;
   info.numstringsinstel = nstrings;
+  if (!element_names) {
+    // The statuses and their consistency only, as the names' pass below checks it.
+    std::int32_t nume = 0;
+    for (std::int32_t i = 1; i <= nind; ++i)
+      if (info.argstatus[static_cast<std::size_t>(i - 1)] == 'e') ++nume;
+    info.numargwhichareelements = nume;
+    if (allknown && nume + numk != nind) {
+      vz_output::vz_to_out('t', 0, "NumArgWhichAreElements=", std::to_string(nume),
+                           ", NumSetArgWithEltsHere=", std::to_string(numk));
+      return termination::stop("KVHASECV", "E-NumArgElt/NumSetWithElt problem", termination::prog_err_id, errmes);
+    }
+    return;
+  }
   info.lenstringsinstel = nind == 0 ? 1 : static_cast<std::int32_t>(longest);
   const std::int64_t len = info.lenstringsinstel;
   info.totalsizestel = nstrings > 0 ? nstrings * len : 1;

@@ -313,8 +313,11 @@ void kvwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     wrsetno[k] = localargsetno[k];
     wreln[k] = localargeltno[k];
   }
+  // The set and element information goes only into a header the writer writes with it; a copy or a
+  // text block takes the same checks without the element names.
+  const bool header_with_names = !copying && writehase && vz::trim_right(localwriteto) == "har";
   tphasetandeltinfo hsei;
-  kvhasecv(kind, csvcno, usearginfo, argsetno, argeltno, hsei, errmes);
+  kvhasecv(kind, csvcno, usearginfo, argsetno, argeltno, hsei, errmes, header_with_names);
   if (copying && copystyle == "nogaps") outarraydims.fill(1);
   std::int64_t totalsize = 1;
   for (std::int32_t i = 1; i <= nind; ++i) totalsize *= dimarray[static_cast<std::size_t>(i - 1)];

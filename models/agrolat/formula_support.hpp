@@ -22,7 +22,7 @@ using namespace vz::generated::program_parts;
 
 // The values of coefficient N (float, or std::int32_t for a set mapping).
 template <std::int32_t N>
-auto c() {
+[[gnu::always_inline]] inline auto c() {
   return agrolat_storage::storage().c<N>();
 }
 

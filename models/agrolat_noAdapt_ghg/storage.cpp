@@ -7,11 +7,6 @@ namespace agrolat_noadapt_ghg_storage {
 static_assert(arrays::coefficient_count == 89 && arrays::update_count == 69 && arrays::variable_count == 59,
               "the arrays of agrolat_noAdapt_ghg");
 
-arrays& storage() {
-  static arrays the_arrays;
-  return the_arrays;
-}
-
 void register_storage() { vz::storage::register_model_storage(&storage()); }
 
 }  // namespace agrolat_noadapt_ghg_storage

@@ -12,7 +12,12 @@ namespace agrolat_noadapt_ghg_storage {
 
 using arrays = vz::storage::program_storage<agrolat_noadapt_ghg_model::description>;
 
-arrays& storage();
+// One instance for the whole program; defined here so that the generated code's many calls
+// reach it without a call each.
+[[gnu::always_inline]] inline arrays& storage() {
+  static arrays the_arrays;
+  return the_arrays;
+}
 
 // Registers the arrays with the library's storage hooks.
 void register_storage();

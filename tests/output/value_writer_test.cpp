@@ -19,6 +19,7 @@
 #include "model/dxinc1.hpp"
 #include "model_fixture.hpp"
 #include "output/subset_steps.hpp"
+#include "output/set_element_info.hpp"
 #include "output/text_arrays.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
@@ -219,6 +220,55 @@ TEST_F(ValueWriter, CopiesPackedOrInPlace) {
   d.outarraydbl = dbl.data();
   write("cs", 1, "arr-nogaps", 0, "", "row", true, {1, 2}, {3, 0}, d);
   EXPECT_EQ(dbl, (std::vector<double>{31, 32, 33, 34}));
+}
+
+// Without the element names the set information holds the statuses, sets and fixed elements that it
+// holds with them, no names, and the same checks stop it.
+TEST_F(ValueWriter, SetInformationWithoutElementNames) {
+  struct row {
+    bool usearginfo;
+    sets15 sets, elts;
+    std::string statuses;
+  };
+  const std::vector<row> rows{
+      {false, {}, {}, "kk"},             // C1 over REG x COM
+      {true, {3, 4}, {0, 0}, "kk"},      // over SUB x COM3
+      {true, {1, 2}, {2, 0}, "ek"},      // the row of usa
+      {true, {5, 2}, {0, 3}, "ue"},      // a set of unknown elements, a fixed element of COM
+  };
+  for (const auto& r : rows) {
+    tphasetandeltinfo with, without;
+    kvhasecv("cs", 1, r.usearginfo, r.sets, r.elts, with, e, true);
+    kvhasecv("cs", 1, r.usearginfo, r.sets, r.elts, without, e, false);
+    ASSERT_FALSE(vz::is_error(e)) << r.statuses;
+    EXPECT_EQ(std::string(without.argstatus.data(), 2), r.statuses);
+    EXPECT_EQ(without.argstatus, with.argstatus);
+    EXPECT_EQ(without.argelno, with.argelno);
+    for (std::size_t k = 0; k < 15; ++k) EXPECT_EQ(without.setnames[k].view(), with.setnames[k].view()) << k;
+    EXPECT_EQ(without.csname.view(), with.csname.view());
+    EXPECT_EQ(without.coeffdim, 2);
+    EXPECT_EQ(without.numsetargwitheltshere, with.numsetargwitheltshere);
+    EXPECT_EQ(without.numargwhichareelements, with.numargwhichareelements);
+    EXPECT_EQ(without.numstringsinstel, with.numstringsinstel);
+    EXPECT_TRUE(without.stel.empty());
+    EXPECT_FALSE(with.stel.empty());
+  }
+  // The element names of the usa row, as written with them: usa, then the four of COM (agr ... food).
+  tphasetandeltinfo with;
+  kvhasecv("cs", 1, true, {1, 2}, {2, 0}, with, e, true);
+  const auto len = static_cast<std::size_t>(with.lenstringsinstel);
+  ASSERT_EQ(with.stel.size(), 5 * len);
+  EXPECT_EQ(vz::trim_right(std::string_view(with.stel.data(), len)), "usa");
+  EXPECT_EQ(vz::trim_right(std::string_view(with.stel.data() + 4 * len, len)), "food");
+  for (const bool names : {true, false}) {
+    clear_output();
+    tphasetandeltinfo info;
+    EXPECT_EQ(model_stop_code([&] { kvhasecv("cs", 1, true, {1, 2}, {4, 0}, info, e, names); }), 4);
+    EXPECT_TRUE(said("E-Element number out of range")) << out();
+    clear_output();
+    EXPECT_EQ(model_stop_code([&] { kvhasecv("cs", 1, true, {9, 2}, {0, 0}, info, e, names); }), 4);
+    EXPECT_TRUE(said("E-Set number out of range")) << out();
+  }
 }
 
 TEST_F(ValueWriter, UpdatedValuesAndTheDisplayFile) {
