@@ -80,14 +80,18 @@ void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
   for (std::int32_t u = 1; u <= nr; ++u)
     if (flag[static_cast<std::size_t>(u)] == 0 && degree[static_cast<std::size_t>(u)] > 0)
       findmates(u, g, flag, mate, degree);
+  // The search that follows needs none of this: at the order of a large pass it is tens of
+  // megabytes at the matching's peak.
+  give_back(dfs_stack);
+  give_back(ks_degree);
+  give_back(ks_degree1vtx);
 }
 
-void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
-                  std::vector<std::int32_t>& mate, std::int32_t& matched_rows) {
+void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t& matched_rows) {
   const std::int32_t nr = g.nrows;
   const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
-  const std::int64_t* ptr = g.vtx_pointer.data();
+  const std::uint32_t* ptr = g.vtx_pointer.data();
   const std::int32_t* endv = g.endv.data();
   std::vector<std::int32_t>& flag = bfs_flag;
   std::vector<std::int32_t>& parent = bfs_parent;
@@ -97,18 +101,21 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
   std::vector<std::int32_t>& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
-  flag.assign(nv, 0);
-  parent.assign(nv, 0);
+  // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
+  // only: a row's worth each instead of every vertex's.
+  const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
+  flag.assign(nrow1, 0);
+  parent.assign(nrow1, 0);
   root.assign(nv, 0);
-  leaf.assign(nv, 0);
+  leaf.assign(nrow1, 0);
+  const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf.assign(static_cast<std::size_t>(nr) + 1, 0);
   qfnext.assign(static_cast<std::size_t>(nr) + 1, 0);
   unmatchedu.clear();
   nextunmatchedu.clear();
-  mate = matei;
   for (std::int32_t u = 1; u <= nr; ++u) {
-    if (matei[static_cast<std::size_t>(u)] == 0 && ptr[u + 1] > ptr[u]) {
+    if (mate[static_cast<std::size_t>(u)] == 0 && ptr[u + 1] > ptr[u]) {
       unmatchedu.push_back(u);
       root[static_cast<std::size_t>(u)] = u;
     }
@@ -133,13 +140,13 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (flag[static_cast<std::size_t>(v)] != 0) continue;
+          if (flag[col(v)] != 0) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
           root[static_cast<std::size_t>(v)] = r;
-          parent[static_cast<std::size_t>(v)] = u;
-          flag[static_cast<std::size_t>(v)] = 1;
+          parent[col(v)] = u;
+          flag[col(v)] = 1;
           const std::int32_t mv = mate[static_cast<std::size_t>(v)];
           if (mv == 0) {
             leaf[static_cast<std::size_t>(r)] = v;
@@ -155,10 +162,10 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
           if (leaf[static_cast<std::size_t>(r)] != 0) continue;
           for (std::int64_t p = ptr[u]; p < ptr[u + 1]; ++p) {
             const std::int32_t v = endv[p];
-            if (flag[static_cast<std::size_t>(v)] != 0) continue;
-            flag[static_cast<std::size_t>(v)] = 1;
+            if (flag[col(v)] != 0) continue;
+            flag[col(v)] = 1;
             root[static_cast<std::size_t>(v)] = r;
-            parent[static_cast<std::size_t>(v)] = u;
+            parent[col(v)] = u;
             const std::int32_t mv = mate[static_cast<std::size_t>(v)];
             if (mv == 0) {
               leaf[static_cast<std::size_t>(r)] = v;
@@ -182,7 +189,7 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
       }
       std::int32_t v = leaf[static_cast<std::size_t>(u)];
       while (v != 0) {
-        const std::int32_t p = parent[static_cast<std::size_t>(v)];
+        const std::int32_t p = parent[col(v)];
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
         mate[static_cast<std::size_t>(v)] = p;
         mate[static_cast<std::size_t>(p)] = v;
@@ -201,7 +208,7 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
         if (root[static_cast<std::size_t>(v)] != 0) {
-          flag[static_cast<std::size_t>(v)] = 0;
+          flag[col(v)] = 0;
           root[static_cast<std::size_t>(v)] = 0;
         }
       }
@@ -218,14 +225,14 @@ void ms_bfs_graft(const graph& g, const std::vector<std::int32_t>& matei,
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
         const std::int32_t r = root[static_cast<std::size_t>(v)];
         if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
-        flag[static_cast<std::size_t>(v)] = 0;
+        flag[col(v)] = 0;
         root[static_cast<std::size_t>(v)] = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;
         const std::int32_t ru = root[static_cast<std::size_t>(u)];
         root[static_cast<std::size_t>(v)] = ru;
-        parent[static_cast<std::size_t>(v)] = u;
-        flag[static_cast<std::size_t>(v)] = 1;
+        parent[col(v)] = u;
+        flag[col(v)] = 1;
         const std::int32_t mv = mate[static_cast<std::size_t>(v)];
         if (mv != 0) {
           root[static_cast<std::size_t>(mv)] = ru;

@@ -19,7 +19,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   // Degrees: a row vertex has its stored entries (rows stored one after another), a column
   // vertex the entries naming it.
   g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 2, 0);
-  std::int64_t* ptr = g.vtx_pointer.data();
+  std::uint32_t* ptr = g.vtx_pointer.data();
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int32_t first = ip[i - 1];
     const std::int32_t last = i < n ? ip[i] - 1 : licn;
@@ -49,7 +49,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 }
 
 void free_graph(graphgenbp::graph& g) {
-  std::vector<std::int64_t>().swap(g.vtx_pointer);
+  std::vector<std::uint32_t>().swap(g.vtx_pointer);
   decltype(g.endv)().swap(g.endv);
   g.n = g.nrows = 0;
   g.m = 0;
@@ -68,10 +68,10 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
   {
     graphgenbp::graph g;
     graph_from_data(g, n, icn.data(), licn, ip.data());
-    std::vector<std::int32_t> matei, flag;
-    graphgenbp::karpsipserinits(g, matei, flag);
+    std::vector<std::int32_t> flag;
+    graphgenbp::karpsipserinits(g, mateo, flag);
     std::vector<std::int32_t>().swap(flag);
-    graphgenbp::ms_bfs_graft(g, matei, mateo, numnz);
+    graphgenbp::ms_bfs_graft(g, mateo, numnz);
   }
   graphgenbp::release_work();
   std::int32_t* perm = iperm.data();
