@@ -580,6 +580,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
     for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
 
+    // The pattern's column starts and lengths in both orders and the block sizes are done with
+    // until a retry builds them again: they go before the assembly takes its room.
+    for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) zvec().swap(*v);
+
     // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
     // position there: one pass with independent reads, so that the assembly's walk down the
     // columns reads the row of an entry at one remove instead of two.
@@ -667,6 +671,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
     std::fill(lastc.begin(), lastc.end(), 0);
     INFO(11) = 0;
+    for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = work(n);
     nza = compress();
     std::fill(pos.begin(), pos.end(), 0);
     reused_diag = false;
