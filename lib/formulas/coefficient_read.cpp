@@ -69,6 +69,28 @@ void refuse_nonfinite(std::int32_t readunit, std::string_view header, std::int32
   std::array<std::size_t, 7> i{};
   for (std::int32_t j = 0; j < nind; ++j)
     if (at[static_cast<std::size_t>(j)].empty()) return;
+  // A READ that filled every position of every argument walks the storage in order: when none of
+  // its values is a NaN or an infinity there is nothing to report, and the walk below, which names
+  // the first one, is needed only when there is.
+  {
+    bool whole = true;
+    std::int64_t count = 1;
+    for (std::int32_t j = 0; j < nind && whole; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      whole = static_cast<std::int64_t>(at[k].size()) == dimarray[k];
+      for (std::size_t p = 0; whole && p < at[k].size(); ++p) whole = at[k][p] == static_cast<std::int64_t>(p) + 1;
+      count *= dimarray[k];
+    }
+    if (whole) {
+      bool finite = true;
+      if (single != nullptr) {
+        for (std::int64_t f = 0; f < count; ++f) finite &= std::isfinite(single[f]);
+      } else {
+        for (std::int64_t f = 0; f < count; ++f) finite &= std::isfinite(dbl[f]);
+      }
+      if (finite) return;
+    }
+  }
   for (;;) {
     std::int64_t flat = 0, stride = 1;
     std::array<std::int32_t, 7> position{};

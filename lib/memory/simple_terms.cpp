@@ -206,6 +206,97 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   }
   const bool of_coefficient = t.type == "cf";
   std::int32_t rwn = 0;
+
+  // The coefficient's position and the variable's component are linear in the loops' elements: per
+  // loop slot the sum of the strides of the arguments it feeds, plus the part of the fixed elements.
+  // When the description keeps every position and component in range for all the loops' elements,
+  // the entries are formed from these sums without checking each; otherwise each is formed and
+  // checked in the loops further below.
+  std::array<std::int64_t, 8> cby{}, vby{};
+  std::int64_t cbase = 0, vbase = 1;
+  bool linear = true;
+  if (of_coefficient) {
+    for (std::size_t k = 0; k < t.cipos.size(); ++k) {
+      const std::int32_t p = t.cipos[k];
+      if (p > 0)
+        cby[static_cast<std::size_t>(slot_of(p))] += cstride[k];
+      else
+        cbase += (std::int64_t{-p} - 1) * cstride[k];
+    }
+    std::int64_t last = cbase;
+    for (std::size_t s = 0; s < 8; ++s) last += std::int64_t{std::max(ls[s] - 1, 0)} * cby[s];
+    const std::int64_t size = values.usedouble   ? values.sizedoublearray
+                              : values.usesingle ? values.sizesinglearray
+                              : values.useint    ? values.sizeintarray
+                                                 : last + 1;
+    linear = last < size;
+  }
+  {
+    std::int64_t step = 1;
+    for (std::int32_t k = 0; k < nvarg && linear; ++k) {
+      const std::int32_t p = t.vipos[static_cast<std::size_t>(k)];
+      const std::int32_t size = vs[static_cast<std::size_t>(k)];
+      if (p > 0) {
+        const std::size_t s = static_cast<std::size_t>(slot_of(p));
+        vby[s] += step;
+        linear = ls[s] <= size;
+      } else {
+        linear = -p >= 1 && -p <= size;
+        vbase += (std::int64_t{-p} - 1) * step;
+      }
+      step *= size;
+    }
+  }
+  if (linear) {
+    // The entry of the loops' elements at the running position ca and component va.
+    const auto entry = [&](std::int32_t r, std::int64_t ca, std::int64_t va) {
+      float x = constant;
+      if (of_coefficient) {
+        if (values.usedouble)
+          x = static_cast<float>(values.doublearr[ca]);
+        else if (values.usesingle)
+          x = values.singlearr[ca];
+        else if (values.useint)
+          x = static_cast<float>(values.intarr[ca]);
+        else
+          x = 0.0F;
+        x *= sign;
+      }
+      if (x == 0.0F && !kzc) return;
+      const std::int32_t c = static_cast<std::int32_t>(va) + cbf;
+      if (newton) dxinc5::newterr(r) = x;
+      if (svef)
+        sink.whole(x, r, c);
+      else
+        sink.closure(x, r, c, true);
+    };
+    std::int64_t c0 = cbase, v0 = vbase;
+    for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
+      std::int64_t c1 = c0, v1 = v0;
+      for (std::int32_t j1 = 1; j1 <= ls[1]; ++j1, c1 += cby[1], v1 += vby[1]) {
+        std::int64_t c2 = c1, v2 = v1;
+        for (std::int32_t j2 = 1; j2 <= ls[2]; ++j2, c2 += cby[2], v2 += vby[2]) {
+          std::int64_t c3 = c2, v3 = v2;
+          for (std::int32_t j3 = 1; j3 <= ls[3]; ++j3, c3 += cby[3], v3 += vby[3]) {
+            ++rwn;
+            const std::int32_t r = rwn + rbf;
+            std::int64_t c4 = c3, v4 = v3;
+            for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
+              std::int64_t c5 = c4, v5 = v4;
+              for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, c5 += cby[5], v5 += vby[5]) {
+                std::int64_t c6 = c5, v6 = v5;
+                for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, c6 += cby[6], v6 += vby[6]) {
+                  std::int64_t c7 = c6, v7 = v6;
+                  for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry(r, c7, v7);
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  if (!linear)
   for (i[0] = 1; i[0] <= ls[0]; ++i[0])
     for (i[1] = 1; i[1] <= ls[1]; ++i[1])
       for (i[2] = 1; i[2] <= ls[2]; ++i[2])

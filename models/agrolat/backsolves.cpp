@@ -8,10 +8,13 @@
 // The first five formulas sum over the land types l: the sums U and W are formed for each cell
 // before anything is stored for it, each as four sums (one per term of the linear form B),
 // accumulated in double precision in increasing l and then added. Every routine forms the sums it
-// needs itself. p_PNLANDgl and p_QNLANDgl are computed in single precision throughout; every other
+// needs itself, from the auxiliary quantities of the pairs (g, l), which read coefficients only: a
+// sequencer's pass forms them once, in its first routine, and the routines after it read them back;
+// H, which reads p_QLANDg, is likewise formed once by the first routine that needs it. p_PNLANDgl and p_QNLANDgl are computed in single precision throughout; every other
 // value is formed in double precision from the single-precision values and rounded once, when it is
 // stored.
 #include <algorithm>
+#include <vector>
 
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/storage.hpp"
@@ -144,10 +147,11 @@ struct grid_values {
   // The sums over the land types of cell g: W, and U when `with_u` (each of its terms times
   // `u_factor`). Each is formed as four sums, one per term of B = Q19 p_AOCROPgl + Q23 p_AFWATERgl -
   // Q25 C00244 (SHR_SinSGgl s_QWATSRFgl + SHR_GinSGgl s_QWATGRDgl).
-  land_sums sums(I g, bool with_u, double u_factor) const {
+  template <class Pairs>
+  land_sums sums(I g, bool with_u, double u_factor, Pairs&& pair_of) const {
     double u1 = 0.0, u2 = 0.0, u3 = 0.0, u4 = 0.0, w1 = 0.0, w2 = 0.0, w3 = 0.0, w4 = 0.0;
     for (I k = 1; k <= nl; ++k) {
-      const pair_terms t = pair(g, k);
+      const pair_terms t = pair_of(g, k);
       const double b1 = t.q19 * aocrop(g, k), b2 = t.q23 * afwater(g, k);
       const double b3 = -t.q25 * double(c244(g, k)) * sinsg(g, k) * qsrf(g, k);
       const double b4 = -t.q25 * double(c244(g, k)) * ginsg(g, k) * qgrd(g, k);
@@ -164,6 +168,9 @@ struct grid_values {
       w4 += t.q26 * b4;
     }
     return {((u1 + u2) + u3) + u4, ((w1 + w2) + w3) + w4};
+  }
+  land_sums sums(I g, bool with_u, double u_factor) const {
+    return sums(g, with_u, u_factor, [this](I gg, I ll) { return pair(gg, ll); });
   }
 
   // G of cell g without its first term U.
@@ -201,14 +208,47 @@ struct grid_values {
   }
 };
 
+// The terms kept over one pass of the sequencer: the pair terms of every (g, l) (row g - 1, column
+// l - 1), and H of every cell. Outside the sequencer nothing is kept and every routine forms its own.
+struct pass_terms {
+  bool active = false, have_pairs = false, have_h = false;
+  std::vector<pair_terms> pairs;
+  std::vector<double> h;
+};
+thread_local pass_terms kept;
+
+// The pair terms of the pass, formed at the first call of a pass; null outside the sequencer.
+const pair_terms* kept_pairs(const grid_values& x) {
+  if (!kept.active) return nullptr;
+  if (!kept.have_pairs) {
+    kept.pairs.resize(std::size_t(std::max<I>(x.ng, 0)) * std::size_t(std::max<I>(x.nl, 0)));
+    pair_terms* p = kept.pairs.data();
+    for (I g = 1; g <= x.ng; ++g)
+      for (I l = 1; l <= x.nl; ++l) *p++ = x.pair(g, l);
+    kept.have_pairs = true;
+  }
+  return kept.pairs.data();
+}
+
+// The pair terms of (g, l): the kept ones when there are, else formed here.
+struct pair_source {
+  const grid_values& x;
+  const pair_terms* kept_terms;
+  explicit pair_source(const grid_values& v) : x(v), kept_terms(kept_pairs(v)) {}
+  pair_terms operator()(I g, I l) const {
+    return kept_terms ? kept_terms[std::size_t(g - 1) * std::size_t(x.nl) + std::size_t(l - 1)] : x.pair(g, l);
+  }
+};
+
 // p_QLANDg = C00282 (ELAS_Lg G - s_QLANDr(MAP_GR)), ELAS_Lg applied to U's terms inside the sums.
 void s00639(const backsolve_call& call) {
   run_backsolve(s00639_site, call, [&] {
     const grid_values x;
     if (!x.mappings_in_range(true, true, call.errmes)) return;
+    const pair_source pairs(x);
     for (I g = 1; g <= x.ng; ++g) {
       const double a27 = x.e27(g);
-      const land_sums s = x.sums(g, true, a27);
+      const land_sums s = x.sums(g, true, a27, pairs);
       const double lg_g = s.u + a27 * x.g_rest(g, x.cell(g), s.w);
       x.qlandg(g) = static_cast<float>(double(x.c282(g)) * (lg_g - x.qlandr(x.gr(g))));
     }
@@ -220,8 +260,9 @@ void s00640(const backsolve_call& call) {
   run_backsolve(s00640_site, call, [&] {
     const grid_values x;
     if (!x.mappings_in_range(true, true, call.errmes)) return;
+    const pair_source pairs(x);
     for (I g = 1; g <= x.ng; ++g) {
-      const land_sums s = x.sums(g, true, 1.0);
+      const land_sums s = x.sums(g, true, 1.0, pairs);
       const double gg = s.u + x.g_rest(g, x.cell(g), s.w);
       x.plandg(g) = static_cast<float>(-gg - double(x.c273(g)) * x.qlandg(g));
     }
@@ -232,10 +273,20 @@ void s00640(const backsolve_call& call) {
 // for l in increasing order.
 template <class Value>
 void over_cells_and_types(const grid_values& x, Value&& value) {
+  const pair_source pairs(x);
+  const bool reuse_h = kept.active && kept.have_h;
+  if (kept.active && !reuse_h) kept.h.resize(std::size_t(std::max<I>(x.ng, 0)));
   for (I g = 1; g <= x.ng; ++g) {
-    const double hg = x.h(g, x.cell(g), x.sums(g, false, 0.0).w);
-    for (I l = 1; l <= x.nl; ++l) value(g, l, x.pair(g, l), hg);
+    double hg;
+    if (reuse_h) {
+      hg = kept.h[std::size_t(g - 1)];
+    } else {
+      hg = x.h(g, x.cell(g), x.sums(g, false, 0.0, pairs).w);
+      if (kept.active) kept.h[std::size_t(g - 1)] = hg;
+    }
+    for (I l = 1; l <= x.nl; ++l) value(g, l, pairs(g, l), hg);
   }
+  if (kept.active) kept.have_h = true;
 }
 
 // p_PCROPgl = C00263 (C00254 Z - ELAS_Dm(MAP_GM) p_PCROPm(MAP_GM) - p_QCROPm(MAP_GM))
@@ -366,6 +417,11 @@ constexpr vz::generated::backsolve_step steps[] = {
 }  // namespace
 
 void m00024(vz::pass_arguments& pass, vz::errmes_t& errmes) {
+  // The kept terms hold for this pass only: none on entry, none left behind.
+  struct keep_for_pass {
+    keep_for_pass() { kept.active = true, kept.have_pairs = false, kept.have_h = false; }
+    ~keep_for_pass() { kept.active = false, kept.have_pairs = false, kept.have_h = false; }
+  } const keep;
   vz::generated::run_backsolve_sequencer(steps, vz::generated::echo_quotes::equation_only, pass, errmes);
 }
 

@@ -239,6 +239,14 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
       {"a constant that is no number", {'+', "rc", "abc", {1}, 1, 2, {1}, 0, {}}, "E-Conversion to real failed"},
       {"another sign", {'*', "rc", "1", {1}, 1, 2, {1}, 0, {}}, "E-Unexpected SIGN"},
       {"a loop that is not there", {'+', "rc", "1", {1}, 1, 2, {3}, 0, {}}, "E-Auxiliary Statement file not consistent"},
+      // y over REG (3 elements): a fixed element 4, and a loop over BIG (6 elements).
+      {"a fixed element beyond the variable's set", {'+', "rc", "1", {1}, 1, 2, {-4}, 0, {}},
+       "E-Auxiliary Statement file not consistent"},
+      {"a loop larger than the variable's set", {'+', "rc", "1", {3}, 1, 2, {1}, 0, {}},
+       "E-Auxiliary Statement file not consistent"},
+      // V(3, r): the third element of COM (2 elements) is beyond V's values at the last region.
+      {"a coefficient position beyond its values", {'+', "cf", "", {1}, 1, 2, {1}, 1, {-3, 1}},
+       "E-Auxiliary Statement file not consistent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,7 +254,7 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
     open_terms({c.t});
     clear_output();
     // A description the file cannot hold is a damaged file: a user error that names the file.
-    EXPECT_EQ(exit_code_of([&] { next(0); }), 1);
+    EXPECT_EQ(exit_code_of([&] { next(c.t.csno); }), 1);
     EXPECT_TRUE(said(c.message)) << out();
     EXPECT_TRUE(said("on the Auxiliary Statement file")) << out();
   }
