@@ -171,10 +171,38 @@ class ma48_store {
     keep_.allocate({static_cast<std::int64_t>(vz::ma48_keep_length(nn, nn, nn, false))});
     w_.allocate({4 * nn});
     iw_.allocate({iw_per_order * nn});
+    // Factors in [2^-200, 2^200]: their product is exact (see put_values).
+    const auto moderate = [](const std::vector<double>& f) {
+      return std::all_of(f.begin(), f.end(), [](double x) { return x >= 0x1p-200 && x <= 0x1p200; });
+    };
+    if (moderate(eq_.row) && moderate(eq_.col)) {
+      entry_scale_.resize(static_cast<std::size_t>(ne_));
+      for (std::size_t q = 0; q < entry_scale_.size(); ++q)
+        entry_scale_[q] = eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] * eq_.col[static_cast<std::size_t>(a_.col[q] - 1)];
+    }
   }
 
   // The given values, equilibrated, in input order in A(1..NE).
   void put_values(const std::vector<double>& values) {
+    // Each value times its entry's two factors in one multiplication. Where that comes out a
+    // finite nonzero single, the value lies in [2^-550, 2^528]: every step of the two
+    // multiplications below stays within the normal doubles and is exact, and they give the
+    // same. The other entries are taken again as below.
+    if (!entry_scale_.empty()) {
+      float* const out = kvmnz::eqcoef.data();  // out[k - 1] is A(k)
+      const double* const v = values.data();
+      const double* const sc = entry_scale_.data();
+      for (std::int32_t q = 0; q < ne_; ++q) out[q] = static_cast<float>(v[q] * sc[q]);
+      for (std::int32_t q = 0; q < ne_; ++q) {
+        const float y = std::fabs(out[q]);
+        if (y == 0.0f || !(y <= std::numeric_limits<float>::max())) {
+          const std::size_t e = static_cast<std::size_t>(q);
+          out[q] = static_cast<float>(v[q] * eq_.row[static_cast<std::size_t>(a_.row[e] - 1)] *
+                                      eq_.col[static_cast<std::size_t>(a_.col[e] - 1)]);
+        }
+      }
+      return;
+    }
     for (std::int32_t k = 1; k <= ne_; ++k) {
       const std::size_t q = static_cast<std::size_t>(k - 1);
       kvmnz::eqcoef(k) = static_cast<float>(values[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
@@ -184,11 +212,8 @@ class ma48_store {
 
   // The entries' rows and columns in input order in IRN/JCN(1..NE).
   void put_pattern() {
-    for (std::int32_t k = 1; k <= ne_; ++k) {
-      const std::size_t q = static_cast<std::size_t>(k - 1);
-      kvmnz::eqrow(k) = a_.row[q];
-      kvmnz::eqcol(k) = a_.col[q];
-    }
+    std::copy(a_.row.begin(), a_.row.begin() + ne_, kvmnz::eqrow.data());
+    std::copy(a_.col.begin(), a_.col.begin() + ne_, kvmnz::eqcol.data());
   }
 
   // ma48bg on the values in A(1..NE): JOB 1 a fresh factorisation, 2 with the last pivots.
@@ -211,6 +236,7 @@ class ma48_store {
   vz::farray<std::int32_t> iw_;
   float rinfo_ = 0.0f;
   equilibration eq_;
+  std::vector<double> entry_scale_;  // row times column factor of each entry (see put_values)
 };
 
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.

@@ -102,6 +102,8 @@ struct last_analysis {
   ivec added_to;                          // positions the added entries go to, in their order
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
+  std::vector<block_result> spare;        // the block results of the last reuse, whose storage
+                                          // the next reuse writes over
 
   static bool same(const ivec& v, const i32* p, i32 len) {
     return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
@@ -199,7 +201,7 @@ struct analysis {
   }
 
   bool build(bool quiet, const std::vector<block_result>* injected);
-  void block_analyses(const std::vector<block_result>* injected);
+  void block_analyses(const std::vector<block_result>* injected, bool reusing = false);
   void space_estimates();
   void final_structure(i32 nzd);
   void finish();
@@ -207,8 +209,10 @@ struct analysis {
 
 // Pivot order of every diagonal block, from the last block to the first, on the block form
 // that A(NE+1..), IRN(NE+1..) and KEEP hold. With `injected`, the non-triangular blocks take the
-// results given (of the same blocks on the same values) instead of being analysed.
-void analysis::block_analyses(const std::vector<block_result>* injected) {
+// results given (of the same blocks on the same values) instead of being analysed. `reusing`:
+// the work vectors come from the kept analysis, whose triangular blocks left them the identity
+// order there already.
+void analysis::block_analyses(const std::vector<block_result>* injected, bool reusing) {
   using m_ma50flo::attempt_reuse;
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
@@ -224,7 +228,8 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
   reuse_worked = true;
   save_reuse_flag = attempt_reuse;
   kb = 0;
-  results.clear();
+  // The results go over those of an earlier call, whose vectors keep their storage.
+  std::size_t nres = 0;
   blocks_space = largest_block = 0;
   std::size_t next_injected = 0;
   vz::farray<i32> info5({7});
@@ -233,10 +238,16 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
     const i32 nc = KEEP(off.nblock + 3 * jb);
     const i32 j2 = j1 + nc - 1;
     if (KEEP(off.mblock + 3 * jb) < 0) {
-      for (i32 j = j1; j <= j2; ++j) {
-        if (std::fabs(A(ne + KEEP(off.iptrd + j))) > tol) INFO(5) += 1;
-        loc_col_perm[static_cast<std::size_t>(j)] = j;
-        iw_iq[static_cast<std::size_t>(j)] = j;
+      const float* const form = av.data() + ne - 1;  // form[p] is A(NE+p)
+      const i32* const diag = keepv.data() + off.iptrd - 1;  // diag[j] is KEEP(IPTRD+j)
+      i32 above = 0;
+      for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
+      INFO(5) += above;
+      if (!reusing) {
+        for (i32 j = j1; j <= j2; ++j) {
+          loc_col_perm[static_cast<std::size_t>(j)] = j;
+          iw_iq[static_cast<std::size_t>(j)] = j;
+        }
       }
     } else {
       const i32 p0 = KEEP(off.iptrd + j1);
@@ -253,7 +264,8 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
       INFO(8) += nc;
       INFO(9) += nzb;
       float rinfo5 = 0.0f;
-      block_result r;
+      if (nres == results.size()) results.emplace_back();
+      block_result& r = results[nres++];
       if (injected) {
         r = (*injected)[next_injected++];
         std::copy(r.ip.begin(), r.ip.end(), loc_col_perm.begin() + j1);
@@ -283,7 +295,6 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
       }
       blocks_space += r.space;
       largest_block = std::max<std::int64_t>(largest_block, static_cast<std::int64_t>(nzb) + 2 + nr);
-      results.push_back(std::move(r));
       for (i32 j = j1; j <= j2; ++j) {
         loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
         iw_iq[static_cast<std::size_t>(j)] += j1 - 1;
@@ -301,6 +312,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected) {
     if (reuse_worked) reuse_worked = attempt_reuse;
     attempt_reuse = save_reuse_flag;
   }
+  results.resize(nres);
 }
 
 void analysis::space_estimates() {
@@ -817,11 +829,16 @@ void reuse_last(analysis& an) {
     }
   }
   // The block analyses write every position of their work vectors before they read it.
+  // Those the kept analysis left hold the identity order in its triangular blocks, which no
+  // later block analysis writes over.
+  const bool kept_work = last.lcp_work.size() == static_cast<std::size_t>(n) + 1 &&
+                         last.iq_work.size() == static_cast<std::size_t>(n) + 1;
   if (last.lcp_work.size() != static_cast<std::size_t>(n) + 1) last.lcp_work = work(n);
   if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = work(n);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
-  an.block_analyses(nullptr);
+  an.results.swap(last.spare);
+  an.block_analyses(nullptr, kept_work);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();
@@ -842,6 +859,7 @@ void reuse_last(analysis& an) {
     }
     return;
   }
+  an.results.swap(last.spare);
   an.space_estimates();
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).

@@ -512,6 +512,9 @@ void analyze_singularity(std::int32_t m, std::int32_t n, std::int32_t ne, const 
   }
 }
 
+// The column starts a block analysis was given, in storage kept from one call to the next.
+std::vector<std::int32_t> column_starts_given;
+
 }  // namespace
 
 void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
@@ -522,7 +525,8 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
   VZ_CHECK(iq.size() >= n && ip.size() >= m && a.size() >= ne && irn.size() >= ne,
            "ma48interface: array shorter than the block");
   VZ_CHECK(pivs.allocated() && iblock >= 1 && iblock <= pivs.size(), "ma48interface: no pivs");
-  std::vector<std::int32_t> iq_save(iq.data(), iq.data() + n);
+  std::vector<std::int32_t>& iq_save = column_starts_given;
+  iq_save.assign(iq.data(), iq.data() + n);
   float u = cntl(2);
   if (std::isnan(u) || u > 1.0f) u = 1.0f;
   if (u < 0.0f) u = 0.0f;
@@ -576,6 +580,7 @@ void release_pivs() { pivs.deallocate(); }
 
 void reset() {
   kept = kept_storage{};
+  std::vector<std::int32_t>().swap(column_starts_given);
   lu_max_search = 256;
   lu_eps_col = 0.05f;
   lu_max_col_dense = 45000;
