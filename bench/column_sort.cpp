@@ -65,8 +65,11 @@ void run(benchmark::State& state, const entries& e) {
     ours += t_ours;
     ref += t_ref;
     sy[static_cast<std::size_t>(e.ncol)] = nz + 1;
-    for (i32 c = 1; c <= e.ncol; ++c)
-      std::fill(y.cols.begin() + (sy[static_cast<std::size_t>(c - 1)] - 1), y.cols.begin() + (sy[static_cast<std::size_t>(c)] - 1), c);
+    for (i32 c = 1; c <= e.ncol; ++c) {
+      const auto first = static_cast<std::ptrdiff_t>(sy[static_cast<std::size_t>(c - 1)] - 1);
+      const auto last = static_cast<std::ptrdiff_t>(sy[static_cast<std::size_t>(c)] - 1);
+      std::fill(y.cols.begin() + first, y.cols.begin() + last, c);
+    }
     same = same && x.a == y.a && x.rows == y.rows && x.cols == y.cols && sx == sy;
   }
   if (!same) state.SkipWithError("the sorts differ");

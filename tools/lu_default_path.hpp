@@ -178,7 +178,8 @@ class ma48_store {
     if (moderate(eq_.row) && moderate(eq_.col)) {
       entry_scale_.resize(static_cast<std::size_t>(ne_));
       for (std::size_t q = 0; q < entry_scale_.size(); ++q)
-        entry_scale_[q] = eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] * eq_.col[static_cast<std::size_t>(a_.col[q] - 1)];
+        entry_scale_[q] =
+            eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] * eq_.col[static_cast<std::size_t>(a_.col[q] - 1)];
     }
   }
 

@@ -10,9 +10,9 @@
 // accumulated in double precision in increasing l and then added. Every routine forms the sums it
 // needs itself, from the auxiliary quantities of the pairs (g, l), which read coefficients only: a
 // sequencer's pass forms them once, in its first routine, and the routines after it read them back;
-// H, which reads p_QLANDg, is likewise formed once by the first routine that needs it. p_PNLANDgl and p_QNLANDgl are computed in single precision throughout; every other
-// value is formed in double precision from the single-precision values and rounded once, when it is
-// stored.
+// H, which reads p_QLANDg, is likewise formed once by the first routine that needs it. p_PNLANDgl
+// and p_QNLANDgl are computed in single precision throughout; every other value is formed in double
+// precision from the single-precision values and rounded once, when it is stored.
 #include <algorithm>
 #include <vector>
 
@@ -417,10 +417,11 @@ constexpr vz::generated::backsolve_step steps[] = {
 }  // namespace
 
 void m00024(vz::pass_arguments& pass, vz::errmes_t& errmes) {
-  // The kept terms hold for this pass only: none on entry, none left behind.
+  // The kept terms hold for this pass only: none on entry, none left behind, and their storage
+  // (a pair's terms are 120 bytes) given back before the next pass's solve.
   struct keep_for_pass {
-    keep_for_pass() { kept.active = true, kept.have_pairs = false, kept.have_h = false; }
-    ~keep_for_pass() { kept.active = false, kept.have_pairs = false, kept.have_h = false; }
+    keep_for_pass() { kept = pass_terms{}, kept.active = true; }
+    ~keep_for_pass() { kept = pass_terms{}; }
   } const keep;
   vz::generated::run_backsolve_sequencer(steps, vz::generated::echo_quotes::equation_only, pass, errmes);
 }
