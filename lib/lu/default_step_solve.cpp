@@ -335,6 +335,9 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
     factorize_matrix(lhsnz, a.caller.view(), a.autacc, kvpf1::u, info.view(), icntl.view(), cntl.view(),
                      kvpf1::rcpu, ok, a.ludecomposetranspose, errmes);
     if (!ok) return;
+    // No analysis of the run comes after its last factorisation: what the analysis kept for one
+    // to reuse is given back before the solve.
+    if (last_factorisation_of_run(a)) ma48mod::release_kept_orders();
     luno = info(4);
     if (a.autacc && firstcalcinsint && kvdebg::debg(53) == 0) write_pivot_work_file(a, lhsnz, luno, errmes);
     if (ksint == 1 && firstcalcinsint && kvlg1::savelu) {

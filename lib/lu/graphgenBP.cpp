@@ -22,9 +22,8 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::in
                              std::vector<std::int32_t>& mate) {
   if (flag[static_cast<std::size_t>(u)] != 0) return 0;
   flag[static_cast<std::size_t>(u)] = 1;
-  for (std::int64_t p = g.vtx_pointer[static_cast<std::size_t>(u)];
-       p < g.vtx_pointer[static_cast<std::size_t>(u) + 1]; ++p) {
-    const std::int32_t v = g.endv[static_cast<std::size_t>(p)];
+  for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
+    const std::int32_t v = g.row_edge(p);
     if (flag[static_cast<std::size_t>(v)] == 0) {
       flag[static_cast<std::size_t>(v)] = 1;
       mate[static_cast<std::size_t>(u)] = v;
@@ -47,17 +46,17 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::in
   stack.clear();
   const std::int32_t v0 = take_first_free(u, g, flag, mate);
   if (v0 == 0) return;
-  stack.emplace_back(v0, g.vtx_pointer[static_cast<std::size_t>(v0)]);
+  stack.emplace_back(v0, g.col_begin(v0));
   while (!stack.empty()) {
     auto& top = stack.back();
-    if (top.second == g.vtx_pointer[static_cast<std::size_t>(top.first) + 1]) {
+    if (top.second == g.col_end(top.first)) {
       stack.pop_back();
       continue;
     }
     const std::int32_t w = g.endv[static_cast<std::size_t>(top.second++)];
     if (--degree[static_cast<std::size_t>(w)] == 1) {
       const std::int32_t v = take_first_free(w, g, flag, mate);
-      if (v != 0) stack.emplace_back(v, g.vtx_pointer[static_cast<std::size_t>(v)]);
+      if (v != 0) stack.emplace_back(v, g.col_begin(v));
     }
   }
 }
@@ -72,8 +71,7 @@ void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
   degree.assign(static_cast<std::size_t>(nr) + 1, 0);
   degree1vtx.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
-    degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(
-        g.vtx_pointer[static_cast<std::size_t>(u) + 1] - g.vtx_pointer[static_cast<std::size_t>(u)]);
+    degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(g.row_end(u) - g.row_begin(u));
     if (degree[static_cast<std::size_t>(u)] == 1) degree1vtx.push_back(u);
   }
   for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, degree);
@@ -91,7 +89,6 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
   const std::int32_t nr = g.nrows;
   const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
-  const std::uint32_t* ptr = g.vtx_pointer.data();
   const std::int32_t* endv = g.endv.data();
   std::vector<std::int32_t>& flag = bfs_flag;
   std::vector<std::int32_t>& parent = bfs_parent;
@@ -115,7 +112,7 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
   unmatchedu.clear();
   nextunmatchedu.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
-    if (mate[static_cast<std::size_t>(u)] == 0 && ptr[u + 1] > ptr[u]) {
+    if (mate[static_cast<std::size_t>(u)] == 0 && g.row_end(u) > g.row_begin(u)) {
       unmatchedu.push_back(u);
       root[static_cast<std::size_t>(u)] = u;
     }
@@ -129,7 +126,7 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
   };
   // The last row in column vertex v's list that lies in a tree still searching, or 0.
   auto searching_neighbour = [&](std::int32_t v) {
-    for (std::int64_t p = ptr[v + 1] - 1; p >= ptr[v]; --p)
+    for (std::int64_t p = g.col_end(v) - 1, b = g.col_begin(v); p >= b; --p)
       if (searching(endv[p])) return endv[p];
     return 0;
   };
@@ -160,8 +157,8 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
           const std::int32_t u = qf[static_cast<std::size_t>(q)];
           const std::int32_t r = root[static_cast<std::size_t>(u)];
           if (leaf[static_cast<std::size_t>(r)] != 0) continue;
-          for (std::int64_t p = ptr[u]; p < ptr[u + 1]; ++p) {
-            const std::int32_t v = endv[p];
+          for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
+            const std::int32_t v = g.row_edge(p);
             if (flag[col(v)] != 0) continue;
             flag[col(v)] = 1;
             root[static_cast<std::size_t>(v)] = r;

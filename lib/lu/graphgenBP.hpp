@@ -1,6 +1,6 @@
-// Bipartite graph of a sparse pattern (rows 1..N, columns N+1..2N, both directions stored) and
-// the maximum matching on it: a Karp-Sipser initial matching, then multi-source breadth-first
-// search with tree grafting.
+// Bipartite graph of a sparse pattern (rows 1..N, columns N+1..2N; the rows' edges are read from
+// the pattern itself, the columns' from a transposed copy) and the maximum matching on it: a
+// Karp-Sipser initial matching, then multi-source breadth-first search with tree grafting.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,27 @@ namespace graphgenbp {
 struct graph {
   std::int32_t n = 0;      // vertices, 2N
   std::int32_t nrows = 0;  // row vertices, N
-  std::int64_t m = 0;      // directed edges
-  // 1-based: vtx_pointer[v] .. vtx_pointer[v+1]-1. The edges are twice the entries of a pattern
-  // of at most 2^31 - 1 entries, so every position fits 32 bits without a sign.
-  std::vector<std::uint32_t> vtx_pointer;
-  // 1-based; every slot is written before it is read, so its storage comes without a fill.
+  std::int64_t m = 0;      // directed edges (every entry of the pattern twice)
+  // Row vertex u: the column vertices N + ICN(k) for k = IP(u) .. IP(u+1) - 1 (the last row up to
+  // LICN), read from the pattern as given instead of a copy (1-based: icn[k] is ICN(k), ip[u]
+  // IP(u)); a row whose end comes before its start has no edges.
+  const std::int32_t* icn = nullptr;
+  const std::int32_t* ip = nullptr;
+  std::int32_t licn = 0;
+  std::int64_t row_begin(std::int32_t u) const { return ip[u]; }
+  std::int64_t row_end(std::int32_t u) const {
+    const std::int64_t e = u < nrows ? std::int64_t{ip[u + 1]} : std::int64_t{licn} + 1;
+    return e > ip[u] ? e : ip[u];
+  }
+  std::int32_t row_edge(std::int64_t k) const { return nrows + icn[k]; }
+  // Column vertex v = N + c: the rows endv[col_pointer[c]] .. endv[col_pointer[c+1] - 1], each
+  // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
+  // at most 2^31 - 1, so every one fits 32 bits without a sign.
+  std::vector<std::uint32_t> col_pointer;
+  // Every slot but 0 is written before it is read, so its storage comes without a fill.
   std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> endv;
+  std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
+  std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
 };
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices. Its

@@ -938,6 +938,13 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   mem_pool::release_spares(11);
 }
 
+void release_kept_orders() {
+  diag_perm.deallocate();
+  strong_perm.deallocate();
+  block_starts.deallocate();
+  nblock_save = 0;
+}
+
 void reset() {
   last = last_analysis{};
   factor_space = 0;

@@ -16,41 +16,35 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   g.nrows = n;
   g.n = 2 * n;
   g.m = 2 * static_cast<std::int64_t>(licn);
-  // Degrees: a row vertex has its stored entries (rows stored one after another), a column
-  // vertex the entries naming it.
-  g.vtx_pointer.assign(static_cast<std::size_t>(g.n) + 2, 0);
-  std::uint32_t* ptr = g.vtx_pointer.data();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int32_t first = ip[i - 1];
-    const std::int32_t last = i < n ? ip[i] - 1 : licn;
-    ptr[i + 1] = last >= first ? last - first + 1 : 0;
-    for (std::int32_t k = first; k <= last; ++k) ++ptr[n + icn[k - 1] + 1];
-  }
-  // vtx_pointer(1) = 1 and vtx_pointer(v+1) = vtx_pointer(v) + degree(v).
+  g.icn = icn - 1;
+  g.ip = ip - 1;
+  g.licn = licn;
+  // The rows are read from the pattern; only the columns' lists are built: column c's degree is
+  // the number of entries naming it.
+  g.col_pointer.assign(static_cast<std::size_t>(n) + 2, 0);
+  std::uint32_t* ptr = g.col_pointer.data();
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) ++ptr[icn[k - 1] + 1];
+  // col_pointer(1) = 1 and col_pointer(c+1) = col_pointer(c) + degree(c).
   ptr[1] = 1;
-  for (std::int32_t v = 1; v <= g.n; ++v) ptr[v + 1] += ptr[v];
+  for (std::int32_t c = 1; c <= n; ++c) ptr[c + 1] += ptr[c];
   ptr[0] = 1;
-  g.endv.resize(static_cast<std::size_t>(g.m) + 1);  // every slot but 0 is written below
+  g.endv.resize(static_cast<std::size_t>(licn) + 1);  // every slot but 0 is written below
   g.endv[0] = 0;
   std::int32_t* endv = g.endv.data();
-  // The pointers serve as each vertex's next free slot, and are put back afterwards: vertex v's
-  // slot then stands where vertex v+1 starts.
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int32_t first = ip[i - 1];
-    const std::int32_t last = i < n ? ip[i] - 1 : licn;
-    for (std::int32_t k = first; k <= last; ++k) {
-      const std::int32_t c = n + icn[k - 1];
-      endv[ptr[i]++] = c;
-      endv[ptr[c]++] = i;
-    }
-  }
-  for (std::int32_t v = g.n; v >= 2; --v) ptr[v] = ptr[v - 1];
+  // The pointers serve as each column's next free slot, and are put back afterwards: column c's
+  // slot then stands where column c+1 starts.
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) endv[ptr[icn[k - 1]]++] = i;
+  for (std::int32_t c = n; c >= 2; --c) ptr[c] = ptr[c - 1];
   ptr[1] = 1;
 }
 
 void free_graph(graphgenbp::graph& g) {
-  std::vector<std::uint32_t>().swap(g.vtx_pointer);
+  std::vector<std::uint32_t>().swap(g.col_pointer);
   decltype(g.endv)().swap(g.endv);
+  g.icn = g.ip = nullptr;
+  g.licn = 0;
   g.n = g.nrows = 0;
   g.m = 0;
 }

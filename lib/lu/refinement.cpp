@@ -150,7 +150,10 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           backward_errors);
     report_ma48c(info, errmes);
   };
-  pzrsid_work sums;  // kept from one iteration's residuals to the next
+  // Kept from one iteration's residuals to the next; the refinement reads the residuals and the
+  // ratios only, so the sums stay by permuted rows.
+  pzrsid_work sums;
+  sums.equation_sums = false;
   auto residuals = [&](vz::fview<float> sol, double& srr, double& mrr) {
     pzrsid(n, lhsst, nz, false, cldesc, dima, a, licn, icn, lirn, irn, rhs, sol, r, uwfref, lhsun, lhblnk, lhhead,
            rd, abrd, w, 0, use48, keeplen, ikeep1, ludecomposetranspose, srr, mrr, errmes, &sums);

@@ -119,6 +119,10 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
       mxsleq(i) = 0.0f;
     }
   const row_sums sums{lhsval.data(), lhsabv.data(), mxsleq.data()};
+  // Set when the sums stay by permuted rows (a work record whose caller does not want them in
+  // equation order): equation i's are then those of permuted row keep(i).
+  const pzrsid_work::row* by_permuted = nullptr;
+  pzrsid_work own;
 
   if (use48 && n > 0) {
     auto K = vz::one_based(keep);
@@ -126,8 +130,7 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     auto IRN = vz::one_based(rowor);
     if (!ludecomposetranspose) {
       // Column by permuted column into the accumulators of the permuted rows, then back to the
-      // equations' order.
-      pzrsid_work own;
+      // equations' order unless the caller keeps them where they are.
       pzrsid_work& w = work != nullptr ? *work : own;
       w.rows.assign(static_cast<std::size_t>(n), pzrsid_work::row{0.0, 0.0f, 0.0f});
       pzrsid_work::row* const acc = w.rows.data() - 1;  // acc[i]: permuted row i
@@ -143,11 +146,15 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
         for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) add(IRN(p), A(p), x);
         for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) add(IRN(p), A(p), x);
       }
-      for (i32 i = 1; i <= n; ++i) {
-        const pzrsid_work::row& r = acc[K(i)];
-        lhsval(i) = r.val;
-        lhsabv(i) = r.abv;
-        mxsleq(i) = r.mxs;
+      if (w.equation_sums) {
+        for (i32 i = 1; i <= n; ++i) {
+          const pzrsid_work::row& r = acc[K(i)];
+          lhsval(i) = r.val;
+          lhsabv(i) = r.abv;
+          mxsleq(i) = r.mxs;
+        }
+      } else {
+        by_permuted = acc;
       }
     } else {
       std::vector<i32> invrow, invcol;
@@ -204,7 +211,9 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     for (i32 k = 0; k < lhsnz; ++k) sums.add(rowor(1 + k), coefor(lhsst + k), soln(color(lhsst + k)));
   }
 
-  for (i32 i = 1; i <= n; ++i) resid(i) = static_cast<float>(static_cast<double>(rhs(i)) - lhsval(i));
+  // Equation i's sum of absolute terms and largest solution value, where the sums are.
+  const auto abv_of = [&](i32 i) { return by_permuted != nullptr ? by_permuted[keep(i)].abv : lhsabv(i); };
+  const auto mxs_of = [&](i32 i) { return by_permuted != nullptr ? by_permuted[keep(i)].mxs : mxsleq(i); };
 
   sumresidrat = 0.0;
   maxresidrat = 0.0;
@@ -215,9 +224,23 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
                         &kvbas1::maxresidrat3wholesim};
   vz::ftext<128> eqchar;
   i32 leqchar = 0;
+  // Each equation's residual, then its ratio: one walk over the equations, which reads the sums
+  // kept by permuted rows once.
+  const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
+  constexpr i32 ahead = 16;  // rows fetched ahead of their use: the reads go in no order
   for (i32 i = 1; i <= n; ++i) {
-    if (rhs(i) == 0.0f && mxsleq(i) <= 1.0e-5f) continue;
-    const float d = std::fabs(rhs(i)) + lhsabv(i);
+    double val = 0.0;
+    float abv = 0.0f, mxs = 0.0f;
+    if (perm != nullptr) {
+      if (i + ahead <= n) __builtin_prefetch(by_permuted + perm[i + ahead]);
+      const pzrsid_work::row& r = by_permuted[perm[i]];
+      val = r.val, abv = r.abv, mxs = r.mxs;
+    } else {
+      val = lhsval(i), abv = lhsabv(i), mxs = mxsleq(i);
+    }
+    resid(i) = static_cast<float>(static_cast<double>(rhs(i)) - val);
+    if (rhs(i) == 0.0f && mxs <= 1.0e-5f) continue;
+    const float d = std::fabs(rhs(i)) + abv;
     const float e = std::fabs(resid(i));
     const double ratio = d >= 1.0e-5f ? static_cast<double>(e) / static_cast<double>(d) : 0.0;
     sumresidrat += ratio;
@@ -285,8 +308,8 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
         const float e = std::fabs(resid(i));
         mxres = std::max(mxres, e);
         sumres = static_cast<float>(static_cast<double>(sumres) + static_cast<double>(e));
-        if (rhs(i) == 0.0f && mxsleq(i) <= 1.0e-5f) continue;
-        const float d = std::fabs(rhs(i)) + lhsabv(i);
+        if (rhs(i) == 0.0f && mxs_of(i) <= 1.0e-5f) continue;
+        const float d = std::fabs(rhs(i)) + abv_of(i);
         if (d == 0.0f) continue;
         ++nresr;
         const float r = e / d;

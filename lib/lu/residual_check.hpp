@@ -37,7 +37,10 @@ void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn
             double& sumresidrat, double& maxresidrat, vz::errmes_t& errmes, struct pzrsid_work* work = nullptr);
 // The sums of the permuted rows of the MA48 factors (not transposed) before they go back to the
 // equations' order: a caller that checks several solutions with the same factors keeps them from
-// one check to the next.
+// one check to the next. A caller that reads only the residuals and the ratios clears
+// equation_sums: the sums then stay here by permuted rows, the residuals and ratios are taken
+// from them as they are, and lhsval, lhsabv and mxsleq are not written (at the order of a large
+// pass, lhsval alone is 8 bytes an equation at the peak of the solve).
 struct pzrsid_work {
   // One permuted row's three sums side by side, so that adding a term touches one place.
   struct row {
@@ -45,6 +48,7 @@ struct pzrsid_work {
     float abv, mxs;
   };
   std::vector<row> rows;
+  bool equation_sums = true;
 };
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row

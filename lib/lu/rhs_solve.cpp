@@ -71,9 +71,12 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
     if (s.wrnens) {
       if (nsubto == 0) vzcpu(t0, errmes);
       double sumrat = 0.0, maxrat = 0.0;
+      // The check reports residuals and ratios; its sums are read by nobody after it.
+      pzrsid_work sums;
+      sums.equation_sums = false;
       pzrsid(n, s.lhscst, s.lhsnz, true, cldesc.view(), s.mmnz1, s.eqcoef, s.mmnz2, s.eqcol, rowlen, rows, s.rhs, col,
              s.itrefr, s.uwfref, s.swkun, true, rfhead.view(), s.itrfrd, s.itrfar, s.simrw, s.debg(10), s.use48,
-             s.dkeep1, s.ikeep1, s.ludecomposetranspose, sumrat, maxrat, errmes);
+             s.dkeep1, s.ikeep1, s.ludecomposetranspose, sumrat, maxrat, errmes, &sums);
       vzcpu(t1, errmes);
       if (s.rcpu && nsubto == 0) cpu_line("solution accuracy check", t0, t1);
     }

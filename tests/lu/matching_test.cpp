@@ -31,6 +31,28 @@ std::int32_t match(const std::vector<std::vector<std::int32_t>>& rows, std::vect
   return numnz;
 }
 
+// The same, with the rows stored after `lead` stray entries (IP(1) = lead + 1) and followed by
+// `trail` more beyond LICN: column 1 everywhere, which would add an edge to every row if it were
+// read.
+std::int32_t match_stored_after(const std::vector<std::vector<std::int32_t>>& rows, std::int32_t lead,
+                                std::int32_t trail, std::vector<std::int32_t>& iperm) {
+  const auto n = static_cast<std::int32_t>(rows.size());
+  std::vector<std::int32_t> icn(static_cast<std::size_t>(lead), 1), ip, lenr;
+  for (const auto& r : rows) {
+    ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+    lenr.push_back(static_cast<std::int32_t>(r.size()));
+    icn.insert(icn.end(), r.begin(), r.end());
+  }
+  const auto licn = static_cast<std::int32_t>(icn.size());
+  icn.insert(icn.end(), static_cast<std::size_t>(trail) + 1, 1);
+  iperm.assign(static_cast<std::size_t>(n), 0);
+  std::int32_t numnz = -1;
+  mc21_methods::mc21a_interface(n, vz::view_of(icn.data(), static_cast<std::int64_t>(icn.size())), licn,
+                                vz::view_of(ip.data(), n), vz::view_of(lenr.data(), n),
+                                vz::view_of(iperm.data(), n), numnz);
+  return numnz;
+}
+
 void expect_valid(const std::vector<std::vector<std::int32_t>>& rows, const std::vector<std::int32_t>& iperm,
                   std::int32_t numnz) {
   std::vector<int> used(rows.size() + 1, 0);
@@ -68,6 +90,32 @@ TEST_F(Matching, EdgeCasesOfTheInitialMatching) {
     EXPECT_EQ(numnz, c.numnz) << c.name;
     EXPECT_EQ(iperm, c.iperm) << c.name;
     expect_valid(c.rows, iperm, numnz);
+  }
+}
+
+// The rows are read where IP and LICN put them, from the pattern itself: entries before IP(1)
+// and after LICN (column 1, which would give every row another edge) change nothing, and the
+// matching is that of the same rows stored from the start.
+TEST_F(Matching, RowsAreReadWhereTheirPointersPutThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    std::int32_t lead, trail;
+    bool column1_unused;  // then only a stray entry could match column 1
+  } cases[] = {
+      {"column 1 missing", {{2}, {2, 3}, {3}}, 3, 2, true},
+      {"empty first and last rows", {{}, {1, 2}, {2, 3}, {}}, 1, 4, false},
+      {"needs augmenting path", {{1, 2}, {1}, {2, 3}}, 5, 0, false},
+      {"two rows on one column", {{2}, {2}, {3}}, 0, 3, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> compact, stored;
+    const std::int32_t want = match(c.rows, compact);
+    const std::int32_t got = match_stored_after(c.rows, c.lead, c.trail, stored);
+    EXPECT_EQ(got, want) << c.name;
+    EXPECT_EQ(stored, compact) << c.name;
+    expect_valid(c.rows, stored, got);
+    if (c.column1_unused) EXPECT_EQ(stored[0], 0) << c.name;
   }
 }
 

@@ -179,6 +179,72 @@ TEST_F(Refinement, ImprovesTheForwardErrorOnAnIllConditionedSharedMatrix) {
   }
 }
 
+// A check whose caller keeps the sums by permuted rows (equation_sums off) gives the same
+// residuals, ratios and warnings, bit for bit, as the check that hands the sums back in equation
+// order, and leaves the three sum arrays as they were; the ratios are those of the formula
+// evaluated here. Solutions far from the system's and close to it, with and without warnings.
+TEST_F(Refinement, SumsKeptByPermutedRowsGiveTheSameResidualsAndRatios) {
+  struct Case {
+    const char* matrix;
+    float offset;  // added to every component of the solution 1, 2, .. 7
+    bool warn;
+  } cases[] = {{"west0479", 0.0f, true}, {"west0479", 0.5f, true}, {"nnc1374", 0.0f, false},
+               {"bp_1200", 0.25f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.matrix) + " offset " + std::to_string(c.offset));
+    const lu_test::coo a = shared_matrix(c.matrix);
+    ASSERT_GT(a.n, 0);
+    const auto n = static_cast<std::size_t>(a.n);
+    lu_test::install_one_block(a.n);
+    lu_test::ma48_factors f;
+    f.factorise(a, false);
+    ASSERT_EQ(f.info(1), 0);
+    std::vector<double> xd(n);
+    for (std::size_t i = 0; i < n; ++i) xd[i] = 1.0 + static_cast<double>(i % 7);
+    const auto bd = a.times(xd);
+    fvec rhs(n), x(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      rhs[i] = static_cast<float>(bd[i]);
+      x[i] = static_cast<float>(xd[i]) + (i % 3 == 0 ? c.offset : 0.0f);
+    }
+    struct result {
+      fvec resid, abv, mxs;
+      std::vector<double> val;
+      double srr = 0.0, mrr = 0.0;
+      i32 warnings = 0;
+    } res[2];
+    for (int kept = 0; kept < 2; ++kept) {
+      result& r = res[kept];
+      const float unset = std::nanf("");
+      r.resid.assign(n, unset);
+      r.abv.assign(n, unset);
+      r.mxs.assign(n, unset);
+      r.val.assign(n, std::nan(""));
+      pzrsid_work work;
+      work.equation_sums = kept == 0;
+      const i32 before = pzwens::nwens;
+      i32 nz = f.ne;
+      vz::errmes_t e;
+      pzrsid(a.n, 1, nz, c.warn, "Cumulative solution", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la,
+             kvmnz::eqrow.view(), view(rhs), view(x), view(r.resid), false, 0, true, "LIW ", view(r.val), view(r.abv),
+             view(r.mxs), 0, true, 0, f.keep.view(), false, r.srr, r.mrr, e, &work);
+      r.warnings = pzwens::nwens - before;
+    }
+    EXPECT_EQ(res[1].resid, res[0].resid);
+    EXPECT_EQ(res[1].srr, res[0].srr);
+    EXPECT_EQ(res[1].mrr, res[0].mrr);
+    EXPECT_EQ(res[1].warnings, res[0].warnings);
+    if (c.offset != 0.0f && c.warn) EXPECT_GT(res[1].warnings, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(std::isnan(res[1].val[i]) && std::isnan(res[1].abv[i]) && std::isnan(res[1].mxs[i])) << i;
+      ASSERT_FALSE(std::isnan(res[0].val[i]) || std::isnan(res[0].abv[i]) || std::isnan(res[0].mxs[i])) << i;
+    }
+    const auto expect = ratios_of(a, rhs, x);
+    EXPECT_NEAR(res[1].srr, expect.sum, 1e-6 * expect.sum + 1e-12);
+    EXPECT_NEAR(res[1].mrr, expect.max, 1e-6 * expect.max + 1e-12);
+  }
+}
+
 TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
   const lu_test::coo a = shared_matrix("west0479");
   ASSERT_GT(a.n, 0);

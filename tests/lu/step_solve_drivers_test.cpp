@@ -27,6 +27,7 @@
 #include "lu/default_step_solve.hpp"
 #include "lu/lu_return_codes.hpp"
 #include "lu/ma48_controls.hpp"
+#include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu_check_reader.hpp"
 #include "lu_default_path.hpp"
@@ -213,6 +214,10 @@ TEST_F(StepSolveDrivers, OnePassSolvesTheModel) {
   double sumabs = 0.0;
   for (double v : closed_form(1)) sumabs += std::fabs(v);
   EXPECT_NEAR(args.prevas, sumabs, 1e-4 * sumabs);
+  // The run's only factorisation: nothing that the analysis keeps for a later one stays.
+  EXPECT_FALSE(ma48mod::diag_perm.allocated());
+  EXPECT_FALSE(ma48mod::strong_perm.allocated());
+  EXPECT_FALSE(ma48mod::block_starts.allocated());
 }
 
 // The second pass of a two-step calculation reuses the first pass's pivots and,
@@ -223,6 +228,10 @@ TEST_F(StepSolveDrivers, SecondPassReusesThePivotsAndComparesTheSums) {
   ASSERT_EQ(pass(1), 0) << out();
   expect_solution(closed_form(2));
   const float first = args.prevas;
+  // The orders of the first pass stay for the second to reuse, and go after the last.
+  EXPECT_TRUE(ma48mod::diag_perm.allocated());
+  EXPECT_TRUE(ma48mod::strong_perm.allocated());
+  EXPECT_TRUE(ma48mod::block_starts.allocated());
   tl::load_matrix(d, 400);  // the second pass's equations (the data are not updated here)
   clear_output();
   ASSERT_EQ(pass(2), 0) << out();
@@ -231,6 +240,9 @@ TEST_F(StepSolveDrivers, SecondPassReusesThePivotsAndComparesTheSums) {
   EXPECT_TRUE(has("ReUse of pivots successful")) << out();
   EXPECT_FALSE(has("Variation in endogenous values"));
   EXPECT_FALSE(vz::is_error(e));
+  EXPECT_FALSE(ma48mod::diag_perm.allocated());
+  EXPECT_FALSE(ma48mod::strong_perm.allocated());
+  EXPECT_FALSE(ma48mod::block_starts.allocated());
   // The same pass against a previous sum of a third: more than twice as large.
   tl::load_matrix(d, 400);
   args.prevas = args.prevas / 3.0F;
