@@ -90,6 +90,18 @@ void duphd(std::int32_t, std::int32_t nhead, const char* head, std::int32_t len,
                             static_cast<std::size_t>(len));
   };
   auto same = [&](std::int32_t a, std::int32_t b) { return m_str::equals_str_char(m_str::str(name(a)), name(b)); };
+  // Two headers are the same when their names agree but for the case of letters: the names in
+  // lower case, sorted, show at once whether any two are the same, which they mostly are not.
+  if (nhead > 1) {
+    std::vector<std::string> lowered(static_cast<std::size_t>(nhead));
+    for (std::int32_t i = 1; i <= nhead; ++i) {
+      std::string& l = lowered[static_cast<std::size_t>(i - 1)];
+      l = name(i);
+      for (char& c : l) c = static_cast<char>(m_str::lower_map[static_cast<unsigned char>(c)]);
+    }
+    std::sort(lowered.begin(), lowered.end());
+    if (std::adjacent_find(lowered.begin(), lowered.end()) == lowered.end()) return;
+  }
   auto detail = [&](std::int32_t i) {
     out("       " + std::to_string(i) + std::string(18, ' ') + std::string(vz::trim_right(name(i))));
   };

@@ -88,6 +88,41 @@ TEST_F(HaClose, DuplicatesAreReportedOnceEach) {
   }
 }
 
+// Names that differ in anything but the case of letters are distinct: nothing is written and the
+// message is left as it was.
+TEST_F(HaClose, DistinctNamesAreNotReported) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 300; ++i) many.push_back("H" + std::to_string(1000 + i));
+  const std::vector<std::vector<std::string>> rows{
+      {"ONLY"}, {"A@", "a`"}, {"[X]", "{X}"}, {"AB1", "AB2", "ab3"}, {"ABCD", "ABC", "ABCDE"}, many};
+  for (const auto& names_of : rows) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    const std::size_t before = out().size();
+    std::string names;
+    for (const auto& n : names_of) names += vz::ftext<40>(n).str();
+    bool distinct = false;
+    e = "W-Kept";
+    duphd(static_cast<std::int32_t>(names_of.size()), static_cast<std::int32_t>(names_of.size()), names.data(), 40,
+          distinct, e);
+    EXPECT_TRUE(distinct) << names_of.front();
+    EXPECT_EQ(std::string(e.trimmed()), "W-Kept");
+    EXPECT_EQ(out().size(), before) << out().substr(before);
+  }
+  // The same many names with one more that differs from one of them only in case.
+  many.push_back("h1150");
+  std::string names;
+  for (const auto& n : many) names += vz::ftext<40>(n).str();
+  const std::size_t before = out().size();
+  bool distinct = true;
+  duphd(static_cast<std::int32_t>(many.size()), static_cast<std::int32_t>(many.size()), names.data(), 40, distinct, e);
+  EXPECT_FALSE(distinct);
+  EXPECT_EQ(count("Below are details of two (or more) identical headers.", before), 1u);
+  const std::size_t first = out().find("       151                  H1150", before);
+  EXPECT_NE(first, std::string::npos) << out().substr(before);
+  EXPECT_NE(out().find("       301                  h1150", first), std::string::npos) << out().substr(before);
+}
+
 TEST_F(HaClose, ClosingKeepsOrDeletesTheFile) {
   const std::int32_t one = new_file("one.har", {"ONLY"});
   clnwhf(one, "keep", e);
