@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "memory/dxinc5.hpp"
 #include "core/ftext.hpp"
@@ -30,11 +31,42 @@ T nan_max(T m, T v) {
   return (std::isnan(v) || v > m) ? v : m;
 }
 
+// The elements of a view of consecutive values, null for any other view.
+template <class T>
+T* flat(vz::fview<T> v) {
+  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
+}
+
+// The largest magnitude of v(1..n) (as R), or the first NaN: once a NaN is met it is the result.
+template <class R, class T>
+R abs_max_as(vz::fview<T> v, i32 n) {
+  R m = 0;
+  if (const T* p = flat(v)) {
+    for (i32 i = 0; i < n; ++i) {
+      const R a = std::fabs(static_cast<R>(p[i]));
+      if (std::isnan(a)) return a;
+      if (a > m) m = a;
+    }
+    return m;
+  }
+  for (i32 i = 1; i <= n; ++i) m = nan_max<R>(m, std::fabs(static_cast<R>(v(i))));
+  return m;
+}
+
 template <class T>
 T abs_max(vz::fview<T> v, i32 n) {
-  T m = 0;
-  for (i32 i = 1; i <= n; ++i) m = nan_max<T>(m, std::fabs(v(i)));
-  return m;
+  return abs_max_as<T>(v, n);
+}
+
+// to(1..n) = from(1..n), two arrays that do not overlap.
+void copy_values(vz::fview<float> to, vz::fview<float> from, i32 n) {
+  float* const t = flat(to);
+  const float* const f = flat(from);
+  if (t != nullptr && f != nullptr) {
+    if (n > 0) std::memcpy(t, f, static_cast<std::size_t>(n) * sizeof(float));
+    return;
+  }
+  for (i32 i = 1; i <= n; ++i) to(i) = from(i);
 }
 
 void report_ma48c(vz::fview<i32> info, vz::errmes_t& errmes) {
@@ -199,7 +231,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
         double sumres = 0.0, maxres = 0.0;
         if (absolute)
           for (i32 i = 1; i <= n; ++i) sumres += std::fabs(static_cast<double>(r(i)));
-        for (i32 i = 1; i <= n; ++i) maxres = nan_max(maxres, std::fabs(static_cast<double>(r(i))));
+        maxres = abs_max_as<double>(r, n);
         if (n <= 0) {
           if (iterat == 0) {
             left = true;
@@ -249,7 +281,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           ++ma28h::noiter;
           srr0 = srr;
           mrr0 = mrr;
-          for (i32 i = 1; i <= n; ++i) x(i) = y(i);
+          copy_values(x, y, n);
           if (ma28h::noiter == ma28h::maxit || maxres == 0.0) {
             left = true;
             break;
@@ -257,7 +289,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
         }
         // Correction, with the residuals as the right-hand side.
         if (use48) {
-          for (i32 i = 1; i <= n; ++i) abrd(i) = r(i);
+          copy_values(abrd, r, n);
           ma48_solve(2, r);
         } else {
           ma28_solve(r);
