@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -100,6 +101,9 @@ struct last_analysis {
   // Taken once after the analysis that kept the above, for every later call on it:
   ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   ivec added_to;                          // positions the added entries go to, in their order
+  ivec from;                              // for each position the assembly assigns, in position
+                                          // order: the entry (0-based) whose value it takes
+  i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
@@ -122,18 +126,15 @@ struct last_analysis {
   }
 
   // When IRN(1..NE) and JCN(1..NE) hold the kept entry pattern, puts the final structure in
-  // their place and returns true; otherwise leaves them as they were and returns false. One
-  // pass compares and replaces; at a difference the entries already replaced had the kept
-  // pattern, which is written back.
+  // their place and returns true; otherwise leaves them as they were and returns false. The
+  // comparison and the copies each run over whole arrays.
   bool take_pattern(i32* irn, i32* jcn) const {
-    const i32 *ri = irn_in.data(), *ci = jcn_in.data(), *rf = irn_fin.data(), *cf = jcn_fin.data();
-    for (i32 k = 0; k < ne; ++k) {
-      if (irn[k] != ri[k] || jcn[k] != ci[k]) {
-        give_back_pattern(irn, jcn, k);
-        return false;
-      }
-      irn[k] = rf[k];
-      jcn[k] = cf[k];
+    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
+    if (ne > 0 && (std::memcmp(irn, irn_in.data(), bytes) != 0 || std::memcmp(jcn, jcn_in.data(), bytes) != 0))
+      return false;
+    if (ne > 0) {
+      std::memcpy(irn, irn_fin.data(), bytes);
+      std::memcpy(jcn, jcn_fin.data(), bytes);
     }
     return true;
   }
@@ -767,6 +768,19 @@ void keep_for_reuse(analysis& an) {
   last.added_to.resize(last.added.size());
   for (std::size_t q = 0; q < last.added.size(); ++q)
     last.added_to[q] = -last.pos[static_cast<std::size_t>(last.added[q])];
+  // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
+  // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
+  // here, which its zero then replaces.
+  last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
+  i32 high = 0;
+  for (i32 k = 1; k <= ne; ++k) high += last.pos[static_cast<std::size_t>(k)] > last.low_end ? 1 : 0;
+  last.high_start = ne - high + 1;
+  last.from.assign(static_cast<std::size_t>(ne), 0);
+  for (i32 k = 1; k <= ne; ++k) {
+    const i32 p = last.pos[static_cast<std::size_t>(k)];
+    if (p > 0) last.from[static_cast<std::size_t>(p - 1)] = k - 1;
+  }
+  ivec().swap(last.pos);
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -793,14 +807,12 @@ void reuse_last(analysis& an) {
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
+    // Each assigned position takes its entry's value, in position order; then the zero
+    // diagonals start from 0.0 and the added entries go on.
+    const i32* const from = last.from.data();  // from[p - 1] for position p
+    for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+    for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
     for (i32 d : last.zero_at) form[d] = 0.0f;
-    // Entries that add to another position write to a spare place instead, without a branch.
-    float spare = 0.0f;
-    const i32* const pos = last.pos.data() + 1;
-    for (i32 k = 0; k < ne; ++k) {
-      const i32 p = pos[k];
-      *(p > 0 ? form + p : &spare) = a[k];
-    }
     const std::size_t na = last.added.size();
     const i32* const added = last.added.data();
     const i32* const to = last.added_to.data();
