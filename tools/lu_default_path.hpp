@@ -193,13 +193,19 @@ class ma48_store {
       float* const out = kvmnz::eqcoef.data();  // out[k - 1] is A(k)
       const double* const v = values.data();
       const double* const sc = entry_scale_.data();
-      for (std::int32_t q = 0; q < ne_; ++q) out[q] = static_cast<float>(v[q] * sc[q]);
-      for (std::int32_t q = 0; q < ne_; ++q) {
-        const float y = std::fabs(out[q]);
-        if (y == 0.0f || !(y <= std::numeric_limits<float>::max())) {
-          const std::size_t e = static_cast<std::size_t>(q);
-          out[q] = static_cast<float>(v[q] * eq_.row[static_cast<std::size_t>(a_.row[e] - 1)] *
-                                      eq_.col[static_cast<std::size_t>(a_.col[e] - 1)]);
+      // In runs of entries, each marked without a branch when one of them needs taking again.
+      constexpr std::int32_t run = 512;
+      for (std::int32_t q0 = 0; q0 < ne_; q0 += run) {
+        const std::int32_t q1 = std::min(ne_, q0 + run);
+        if (!(q1 - q0 == run ? scale_run<run>(v + q0, sc + q0, out + q0) : scale_run(v + q0, sc + q0, out + q0, q1 - q0)))
+          continue;
+        for (std::int32_t q = q0; q < q1; ++q) {
+          const float y = std::fabs(out[q]);
+          if (y == 0.0f || !(y <= std::numeric_limits<float>::max())) {
+            const std::size_t e = static_cast<std::size_t>(q);
+            out[q] = static_cast<float>(v[q] * eq_.row[static_cast<std::size_t>(a_.row[e] - 1)] *
+                                        eq_.col[static_cast<std::size_t>(a_.col[e] - 1)]);
+          }
         }
       }
       return;
@@ -209,6 +215,23 @@ class ma48_store {
       kvmnz::eqcoef(k) = static_cast<float>(values[q] * eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] *
                                             eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]);
     }
+  }
+
+  // out = v * sc over `len` values (a fixed length the compiler can unroll and vectorise);
+  // true when one of them comes out zero, infinite or NaN.
+  template <std::int32_t len>
+  static bool scale_run(const double* v, const double* sc, float* out) {
+    return scale_run(v, sc, out, len);
+  }
+  static bool scale_run(const double* v, const double* sc, float* out, std::int32_t len) {
+    int again = 0;
+    for (std::int32_t q = 0; q < len; ++q) {
+      const float x = static_cast<float>(v[q] * sc[q]);
+      out[q] = x;
+      const float y = std::fabs(x);
+      again |= (y == 0.0f) | !(y <= std::numeric_limits<float>::max());
+    }
+    return again != 0;
   }
 
   // The entries' rows and columns in input order in IRN/JCN(1..NE).

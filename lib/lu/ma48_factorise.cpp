@@ -131,15 +131,9 @@ struct factorisation {
     termination::error_stop(suite ? "MA48BG" : "MA48B", *errmes, termination::prog_err_id);
   }
 
-  // The analysis's results must describe arrays of these sizes.
+  // The analysis's results must describe arrays of these sizes. The entry map in JCN is
+  // checked by run(), in its first pass over the values.
   bool check_structure(i32 newne, i32 nb, const vz::ma48_keep_offsets& o) {
-    // One pass without a branch per entry: the map is checked whole, the answer is the same.
-    bool bad = false;
-    for (i32 k = 1; k <= NE; ++k) {
-      const i32 p = JCN[k] < 0 ? -JCN[k] : JCN[k];
-      bad |= (p < 1) | (p > NE);
-    }
-    if (bad) return false;
     if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
     i32 prev = 1;
     for (i32 j = 1; j <= N + 1; ++j) {
@@ -163,6 +157,21 @@ struct factorisation {
   void run();
 };
 
+// to = from over `len` values, and whether one of the entries' positions (either sign) lies
+// outside 1 .. ne; without a branch per entry, and of a length the compiler can vectorise when
+// it is the constant of the caller's runs.
+inline bool copy_and_check(const float* __restrict from, float* __restrict to, const i32* __restrict pos, i32 len,
+                           i32 ne) {
+  const std::uint32_t une = static_cast<std::uint32_t>(ne);
+  int bad = 0;
+  for (i32 q = 0; q < len; ++q) {
+    to[q] = from[q];
+    const i32 p = pos[q] < 0 ? -pos[q] : pos[q];
+    bad |= static_cast<std::uint32_t>(p) - 1u >= une;
+  }
+  return bad != 0;
+}
+
 void factorisation::run() {
   const vz::ma48_keep_offsets o(M, N);
   const i32 NEWNE = KEEP[o.kblock] - 1;
@@ -178,15 +187,21 @@ void factorisation::run() {
   RINFO = 0.0f;
   const float tol = std::max(CNTL[4], 0.0f);
 
-  // Values into the analysed order; the later copies of a duplicate are added.
+  // Values into the analysed order; the later copies of a duplicate are added. The first pass
+  // copies them aside and checks, without a branch per entry, that every entry maps into the
+  // stored matrix; only then are they put in place.
+  {
+    constexpr i32 run = 512;
+    bool bad = false;
+    i32 k = 1;
+    for (; k + run - 1 <= NE; k += run) bad |= copy_and_check(A + k, A + NE + k, JCN + k, run, NE);
+    if (k <= NE) bad |= copy_and_check(A + k, A + NE + k, JCN + k, NE - k + 1, NE);
+    if (bad) return fail("E-Analysis does not fit the matrix");
+  }
   if (JCN[1] > 0) {
-    std::copy(A + 1, A + NE + 1, A + NE + 1);
     for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
   } else {
-    for (i32 k = 1; k <= NE; ++k) {
-      A[NE + k] = A[k];
-      A[k] = 0.0f;
-    }
+    std::fill(A + 1, A + NE + 1, 0.0f);
     A[-JCN[1]] = A[NE + 1];
     for (i32 k = 2; k <= NE; ++k) A[JCN[k]] += A[NE + k];
   }

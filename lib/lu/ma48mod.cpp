@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -89,6 +90,7 @@ struct last_analysis {
   ivec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
+  // The assembly as the analysis did it, until keep_for_reuse turns it into the lists below:
   ivec zero_at;                           // positions that start from 0.0 (triangular diagonals)
   ivec pos;                               // entry k: > 0 assigned to A(NE+pos), < 0 added, 0 ignored
   ivec added;                             // the entries added, in the order of the assembly
@@ -99,7 +101,14 @@ struct last_analysis {
   ivec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
   ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
-  ivec added_to;                          // positions the added entries go to, in their order
+  ivec added_to;                          // positions the added entries go to (while they are listed)
+  ivec from;                              // for each position the assembly assigns, in position
+                                          // order: the entry (0-based) whose value it takes
+  i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
+  ivec zero_first;                        // zero diagonals that take an added entry: `from`
+                                          // gives them their first, which 0.0 is added to
+  ivec zero_only;                         // zero diagonals that take no entry
+  ivec rest_added, rest_to;               // the other added entries and their positions
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
@@ -122,18 +131,15 @@ struct last_analysis {
   }
 
   // When IRN(1..NE) and JCN(1..NE) hold the kept entry pattern, puts the final structure in
-  // their place and returns true; otherwise leaves them as they were and returns false. One
-  // pass compares and replaces; at a difference the entries already replaced had the kept
-  // pattern, which is written back.
+  // their place and returns true; otherwise leaves them as they were and returns false. The
+  // comparison and the copies each run over whole arrays.
   bool take_pattern(i32* irn, i32* jcn) const {
-    const i32 *ri = irn_in.data(), *ci = jcn_in.data(), *rf = irn_fin.data(), *cf = jcn_fin.data();
-    for (i32 k = 0; k < ne; ++k) {
-      if (irn[k] != ri[k] || jcn[k] != ci[k]) {
-        give_back_pattern(irn, jcn, k);
-        return false;
-      }
-      irn[k] = rf[k];
-      jcn[k] = cf[k];
+    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
+    if (ne > 0 && (std::memcmp(irn, irn_in.data(), bytes) != 0 || std::memcmp(jcn, jcn_in.data(), bytes) != 0))
+      return false;
+    if (ne > 0) {
+      std::memcpy(irn, irn_fin.data(), bytes);
+      std::memcpy(jcn, jcn_fin.data(), bytes);
     }
     return true;
   }
@@ -767,6 +773,41 @@ void keep_for_reuse(analysis& an) {
   last.added_to.resize(last.added.size());
   for (std::size_t q = 0; q < last.added.size(); ++q)
     last.added_to[q] = -last.pos[static_cast<std::size_t>(last.added[q])];
+  // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
+  // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
+  // here, which its zero then replaces.
+  last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
+  i32 high = 0;
+  for (i32 k = 1; k <= ne; ++k) high += last.pos[static_cast<std::size_t>(k)] > last.low_end ? 1 : 0;
+  last.high_start = ne - high + 1;
+  last.from.assign(static_cast<std::size_t>(ne), 0);
+  for (i32 k = 1; k <= ne; ++k) {
+    const i32 p = last.pos[static_cast<std::size_t>(k)];
+    if (p > 0) last.from[static_cast<std::size_t>(p - 1)] = k - 1;
+  }
+  ivec().swap(last.pos);
+  // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
+  // added to it; the additions after it keep their order.
+  {
+    std::vector<std::uint8_t> zero(static_cast<std::size_t>(ne) + 1, 0);  // 1: zero, 2: has its first
+    for (i32 d : last.zero_at) zero[static_cast<std::size_t>(d)] = 1;
+    last.zero_first.clear();
+    last.zero_only.clear();
+    last.rest_added.clear();
+    last.rest_to.clear();
+    for (std::size_t q = 0; q < last.added.size(); ++q) {
+      const i32 p = last.added_to[q];
+      if (zero[static_cast<std::size_t>(p)] == 1) {
+        zero[static_cast<std::size_t>(p)] = 2;
+        last.from[static_cast<std::size_t>(p - 1)] = last.added[q] - 1;
+      } else {
+        last.rest_added.push_back(last.added[q]);
+        last.rest_to.push_back(p);
+      }
+    }
+    for (i32 d : last.zero_at) (zero[static_cast<std::size_t>(d)] == 2 ? last.zero_first : last.zero_only).push_back(d);
+  }
+  for (ivec* v : {&last.zero_at, &last.added, &last.added_to}) ivec().swap(*v);
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -793,17 +834,16 @@ void reuse_last(analysis& an) {
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
-    for (i32 d : last.zero_at) form[d] = 0.0f;
-    // Entries that add to another position write to a spare place instead, without a branch.
-    float spare = 0.0f;
-    const i32* const pos = last.pos.data() + 1;
-    for (i32 k = 0; k < ne; ++k) {
-      const i32 p = pos[k];
-      *(p > 0 ? form + p : &spare) = a[k];
-    }
-    const std::size_t na = last.added.size();
-    const i32* const added = last.added.data();
-    const i32* const to = last.added_to.data();
+    // Each assigned position takes its entry's value, in position order; then the zero
+    // diagonals start from 0.0 and the added entries go on.
+    const i32* const from = last.from.data();  // from[p - 1] for position p
+    for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+    for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+    for (i32 d : last.zero_first) form[d] = form[d] + 0.0f;
+    for (i32 d : last.zero_only) form[d] = 0.0f;
+    const std::size_t na = last.rest_added.size();
+    const i32* const added = last.rest_added.data();
+    const i32* const to = last.rest_to.data();
     for (std::size_t q = 0; q < na; ++q) form[to[q]] += a[added[q] - 1];
   }
   an.nb = last.nb;

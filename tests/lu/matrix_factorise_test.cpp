@@ -463,6 +463,33 @@ TEST_F(MatrixFactorise, ArgumentErrorsStopTheRun) {
   EXPECT_EQ(info[0], 0);
 }
 
+// An entry whose position lies outside the stored matrix stops the run, wherever it sits among
+// the entries (the first, at either side of a boundary of the runs the values are copied in,
+// the last) and whichever way it is out (zero, one past the entries, negative).
+TEST_F(MatrixFactorise, EntryMapOutsideTheStoredMatrixStopsTheRun) {
+  const std::vector<entry> e = random_matrix(40, 0.9, 1, 917u);
+  analysed good = analyse(40, 40, e, 0.5);
+  ASSERT_GT(good.ne, 1100);
+  store(good, e, 6 * good.ne);
+  int job = 1;
+  factorise(good, job);
+  ASSERT_EQ(info[0], 0);
+  EXPECT_LE(factor_error(good, kvmnz::eqcoef.data(), kvmnz::eqrow.data(), e), 1e-5);
+  const int at[] = {0, 511, 512, 1023, good.ne - 1};
+  for (int k : at) {
+    for (int bad : {0, good.ne + 1, -(good.ne + 1)}) {
+      SCOPED_TRACE("entry " + std::to_string(k + 1) + " at " + std::to_string(bad));
+      analysed an = analyse(40, 40, e, 0.5);
+      an.jcn[static_cast<std::size_t>(k)] = bad;
+      store(an, e, 6 * an.ne);
+      clear_output();
+      int j = 1;
+      EXPECT_EQ(exit_code_of([&] { factorise(an, j); }), 4);
+      EXPECT_NE(out().find("E-Analysis does not fit the matrix"), std::string::npos) << out();
+    }
+  }
+}
+
 TEST_F(MatrixFactorise, PlainVariantReportsShortageAndRerunSucceeds) {
   auto e = random_matrix(60, 0.1, 2, 31);
   analysed an = analyse(60, 60, e, 0.5);
