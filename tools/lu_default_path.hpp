@@ -12,6 +12,7 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
+#include "core/os_memory.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma48c.hpp"
@@ -282,6 +283,11 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
+    // The factors of an earlier factorisation are not read again: the store past what the
+    // analysis starts with goes back to the system, and comes back as far as the next
+    // factorisation writes it, so that the analysis's own work does not come on top of them.
+    forget_beyond(kvmnz::eqcoef, la);
+    forget_beyond(kvmnz::eqrow, la);
     if (kvmnz::len_eqcol() < ne_) kvmnz::eqcol.allocate({std::max(ne_, 1)});
     put_values(values);
     put_pattern();
@@ -313,6 +319,12 @@ class default_lu : public ma48_store {
   void size_store_from_analysis(bool on) { size_from_analysis_ = on; }
 
  private:
+  template <class T>
+  static void forget_beyond(vz::farray<T>& a, std::int64_t keep) {
+    if (a.size() > keep)
+      vz::os::discard_pages(a.data() + keep, sizeof(T) * static_cast<std::size_t>(a.size() - keep));
+  }
+
   std::int32_t initial_store_ = 0;
   bool size_from_analysis_ = true;
   vz::farray<std::int32_t> lindepj_;

@@ -4,6 +4,10 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace vz::os {
@@ -20,6 +24,31 @@ void advise_large_pages(void* first, std::size_t bytes) {
 #else
   (void)first;
   (void)bytes;
+#endif
+}
+
+char* discard_pages(void* first, std::size_t bytes) {
+  char* const at = static_cast<char*>(first);
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  static const std::uintptr_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<std::uintptr_t>(p) : std::uintptr_t{4096};
+  }();
+  const auto begin = reinterpret_cast<std::uintptr_t>(first);
+  const std::uintptr_t lo = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t hi = (begin + bytes) & ~(page - 1);
+  if (first == nullptr || hi <= lo) return at;
+  if (madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) return at;
+  return at + (hi - begin);
+#else
+  (void)bytes;
+  return at;
+#endif
+}
+
+void return_free_heap() {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
 #endif
 }
 

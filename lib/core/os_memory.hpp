@@ -10,4 +10,14 @@ namespace vz::os {
 // the size of the array do not change; where the system has no such pages nothing happens.
 void advise_large_pages(void* first, std::size_t bytes);
 
+// Gives the whole pages of the free storage of the allocator's heap back to the system, so that
+// what a large computation took and freed stops counting as the process's memory. The contents
+// of live storage do not change.
+void return_free_heap();
+
+// Gives the whole pages inside [first, first + bytes) back to the system: they stop counting as
+// the process's memory and read as zeros when next touched. Only for private storage whose
+// contents are no longer needed. Returns the end of the pages given back (first when none).
+char* discard_pages(void* first, std::size_t bytes);
+
 }  // namespace vz::os

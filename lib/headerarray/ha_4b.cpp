@@ -137,11 +137,23 @@ void write_array(std::string_view routine, std::int32_t unit, std::int32_t dimar
   }
 }
 
-// Reads the next array. dimnam empty: the room check is the coded "E 3 240". With `lentor` > 0
+// Copies len bytes, leaving out the pieces of whole zeros: for a destination that holds zeros
+// already, whose untouched pages then stay untouched.
+void copy_nonzero_pieces(char* to, const char* from, std::size_t len) {
+  constexpr std::size_t piece = 4096;
+  static const char zeros[piece] = {};
+  for (std::size_t at = 0; at < len; at += piece) {
+    const std::size_t c = std::min(piece, len - at);
+    if (std::memcmp(from + at, zeros, c) != 0) std::memcpy(to + at, from + at, c);
+  }
+}
+
+// Reads the next array (into_zeros: into storage that holds zeros, see copy_nonzero_pieces).
+// dimnam empty: the room check is the coded "E 3 240". With `lentor` > 0
 // the strings on file are lentor characters long and go into the first lentor of each element.
 void read_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr, std::string_view dimnam,
                 bool by_name, char* base, std::size_t es, std::int32_t arrst, std::int32_t& total, bool has_prefix,
-                std::string_view filpb, vz::text_field* tfilpb, vz::errmes_t& errmes) {
+                std::string_view filpb, vz::text_field* tfilpb, vz::errmes_t& errmes, bool into_zeros = false) {
   tstlei(1, arrst, "E 1 110", errmes);
   if (failed(routine, errmes)) return;
   tstlei(arrst, dimarr, "E 1 120", errmes);
@@ -175,7 +187,16 @@ void read_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr
     const std::int64_t fit = std::max<std::int64_t>(0, std::min<std::int64_t>(nhere, dimarr - q + 1));
     const std::size_t avail = (rec.size() - P - 12) / std::max<std::size_t>(es, 1);
     const std::int64_t k = std::min<std::int64_t>(fit, static_cast<std::int64_t>(avail));
-    if (k > 0) std::memcpy(base + (q - 1) * static_cast<std::int64_t>(es), rec.data() + P + 12, static_cast<std::size_t>(k) * es);
+    if (k > 0) {
+      char* const to = base + (q - 1) * static_cast<std::int64_t>(es);
+      const char* const from = rec.data() + P + 12;
+      const std::size_t len = static_cast<std::size_t>(k) * es;
+      if (into_zeros) {
+        copy_nonzero_pieces(to, from, len);
+      } else {
+        std::memcpy(to, from, len);
+      }
+    }
     if (nhere < 0) return damaged_array(routine, unit, "a negative count of values in a record");
     if (nhere > rtotal) return damaged_array(routine, unit, "a record with more values than the whole array");
     if (static_cast<std::int64_t>(avail) < nhere) {
@@ -261,6 +282,14 @@ void rd1i1(std::int32_t unit, std::int32_t dimarr, std::int32_t* arr, std::int32
 void rd1r1(std::int32_t unit, std::int32_t dimarr, float* arr, std::int32_t arrst, std::int32_t& total,
            vz::errmes_t& errmes) {
   read_array("RD1R1 ", unit, dimarr, "", false, bytes(arr), 4, arrst, total, false, "", nullptr, errmes);
+}
+void rd1i1_into_zeros(std::int32_t unit, std::int32_t dimarr, std::int32_t* arr, std::int32_t arrst,
+                      std::int32_t& total, vz::errmes_t& errmes) {
+  read_array("RD1I1 ", unit, dimarr, "", false, bytes(arr), 4, arrst, total, false, "", nullptr, errmes, true);
+}
+void rd1r1_into_zeros(std::int32_t unit, std::int32_t dimarr, float* arr, std::int32_t arrst,
+                      std::int32_t& total, vz::errmes_t& errmes) {
+  read_array("RD1R1 ", unit, dimarr, "", false, bytes(arr), 4, arrst, total, false, "", nullptr, errmes, true);
 }
 void rd1c1(std::int32_t unit, std::int32_t dimarr, char* arr, std::int32_t len, std::int32_t arrst,
            std::int32_t& total, vz::errmes_t& errmes) {

@@ -37,6 +37,12 @@ void rd1i1(std::int32_t unit, std::int32_t dimarr, std::int32_t* arr, std::int32
            vz::errmes_t& errmes);
 void rd1r1(std::int32_t unit, std::int32_t dimarr, float* arr, std::int32_t arrst, std::int32_t& total,
            vz::errmes_t& errmes);
+// As rd1i1 and rd1r1, into an array that holds zeros: the pieces of whole zeros on file are not
+// stored, so that the pages of a fresh array they fall on stay untouched.
+void rd1i1_into_zeros(std::int32_t unit, std::int32_t dimarr, std::int32_t* arr, std::int32_t arrst,
+                      std::int32_t& total, vz::errmes_t& errmes);
+void rd1r1_into_zeros(std::int32_t unit, std::int32_t dimarr, float* arr, std::int32_t arrst,
+                      std::int32_t& total, vz::errmes_t& errmes);
 void rd1c1(std::int32_t unit, std::int32_t dimarr, char* arr, std::int32_t len, std::int32_t arrst,
            std::int32_t& total, vz::errmes_t& errmes);
 // A character array on a stream unit whose strings are lentor characters long on file.

@@ -150,6 +150,26 @@ struct factorisation {
     return sum == N && (nb == 1 || M == N);
   }
 
+  // After a stop for space of the block factorisation (HOLD as it saved it: HOLD(21) where it
+  // stopped, 0 loading a column and 1 setting the full part up; HOLD(24) the column K): at the
+  // full part's set-up 0, among the full part's columns the sparse U parts of the columns
+  // K .. NC projected from those of the columns NP+1 .. K-1 (0 when these have none); -1 for
+  // a stop anywhere else.
+  i64 projected_full_columns_u(const std::vector<i32>& hold, i32 k1, i32 np, i32 nc,
+                               const vz::ma48_keep_offsets& o) const {
+    const i32 k = hold[23];
+    if (hold[20] == 1) return 0;
+    if (hold[20] != 0 || np < 1 || k <= np + 1 || k > nc) return -1;
+    const i32* iptrl = KEEP + o.iptrl + k1 - 1;  // iptrl[j]: IPTRL(j) of the block
+    const i64 done = static_cast<i64>(iptrl[k - 1]) - iptrl[np];
+    if (done <= 0) return 0;
+    const i64 columns = k - 1 - np;
+    const i64 left = static_cast<i64>(nc) - k + 1;
+    return static_cast<i64>(std::min(std::ceil(static_cast<double>(done) / static_cast<double>(columns) *
+                                               static_cast<double>(left)),
+                                     static_cast<double>(INT32_MAX)));
+  }
+
   std::vector<i32> iqb;
   i64 keep_len = 0;
   i64 jcn_len = 0;
@@ -315,7 +335,16 @@ void factorisation::run() {
         undo_local();
         return;
       }
-      grow(trymore, static_cast<i64>(NEWNE) + KK + hold[32]);
+      // A stop where the full part is set up or among its columns grows the store by no more
+      // than the block is then seen to need, rather than by the growth rate, which would take
+      // half as much again of a large full part: at the set-up, room for the full part; among
+      // its columns, the sparse parts of the columns still to come taken to be as long, on
+      // average, as those of the full part's columns done so far (a shortfall stops again).
+      const i64 projected = projected_full_columns_u(hold, k1, np, nc, o);
+      if (projected >= 0)
+        grow(false, static_cast<i64>(NEWNE) + KK + hold[32] + projected);
+      else
+        grow(trymore, static_cast<i64>(NEWNE) + KK + hold[32]);
       ++numberreallocates;
       cpuforreallocates += cpu_now() - t0;
     }

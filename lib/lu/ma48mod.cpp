@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/os_memory.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -974,8 +975,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
                             termination::alloc_err_id);
     return;
   }
-  // Chunks of the small classes stay for the next analysis; the large ones are given back.
-  mem_pool::release_spares(11);
+  // Chunks of the small classes stay for the next analysis, up to a few of each; the large ones
+  // are given back, and with them the heap storage the analysis freed, before the factorisation
+  // takes its store.
+  mem_pool::release_spares(11, kept_pool_bytes);
+  vz::os::return_free_heap();
 }
 
 void release_kept_orders() {

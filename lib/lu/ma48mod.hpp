@@ -36,6 +36,10 @@ inline bool keep_for_next_call = true;
 // factorisation asks for before a block), so that the store can be sized once beforehand.
 inline std::int64_t factor_space = 0;
 
+// Bytes of block-pool spares of each small size class an analysis leaves for the next one (the
+// rest, and what the analysis freed on the heap, goes back to the system at its end).
+inline constexpr std::int64_t kept_pool_bytes = std::int64_t{1} << 16;
+
 // Arguments as the MA48 analysis (M, N, NE, JOB, LA, A, IRN, JCN, KEEP, CNTL(5), ICNTL(9),
 // INFO(12), RINFO) without its work array, plus LINDEPJ: the input columns of one linearly
 // dependent set when a diagonal block is numerically rank deficient.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/m_str.hpp"
+#include "core/os_memory.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "lu/lu_messages.hpp"
@@ -678,6 +679,23 @@ namespace {
 
 using shortage = block_lu::shortage;
 
+// Moves n values from src down to dst (dst <= src) piece by piece, and gives the pages of the
+// source that the moved values leave behind back to the system as it goes: the space between the
+// sparse factors and the full part, written only where the elimination needed it, does not come
+// into memory on its way down.
+void move_down(float* dst, float* src, i64 n) {
+  constexpr i64 piece = i64{1} << 19;
+  float* const dst_end = dst + n;
+  char* released = reinterpret_cast<char*>(std::max(src, dst_end));
+  for (i64 done = 0; done < n; done += piece) {
+    const i64 c = std::min(piece, n - done);
+    std::memmove(dst + done, src + done, sizeof(float) * static_cast<std::size_t>(c));
+    char* const upto = reinterpret_cast<char*>(src + done + c);
+    if (dst < src && upto > released)
+      released = vz::os::discard_pages(released, static_cast<std::size_t>(upto - released));
+  }
+}
+
 // Elimination and completion for JOB 1 and 3; false when the call ends without the dense step.
 // One form for the blocks that keep the spans and one for those that do not.
 template <bool spans_kept>
@@ -777,7 +795,7 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
   }
   // Move the full part down behind the sparse factors.
   const i64 mfnf = static_cast<i64>(b.MF) * b.NF;
-  if (mfnf > 0) std::memmove(b.FACT + b.IU1 + 1, b.FACT + b.IF1, sizeof(float) * mfnf);
+  if (mfnf > 0) move_down(b.FACT + b.IU1 + 1, b.FACT + b.IF1, mfnf);
   if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
   return true;
 }
@@ -1067,8 +1085,12 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
       fatal(errmes, "E-Unexpected saved state of the full part", termination::prog_err_id);
       return;
     }
-    if (b.IF2 >= b.IF1)
+    if (b.IF2 >= b.IF1) {
       std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
+      // What the move left below the full part's new place holds nothing that is read again.
+      const i64 left = std::min<i64>(extra, static_cast<i64>(b.IF2) - b.IF1 + 1);
+      vz::os::discard_pages(b.FACT + b.IF1, sizeof(float) * static_cast<std::size_t>(left));
+    }
     const i32 cnt = b.MF + b.NF;
     std::memmove(b.IRNF + previouslfact - cnt + 1 + extra, b.IRNF + previouslfact - cnt + 1,
                  sizeof(i32) * cnt);

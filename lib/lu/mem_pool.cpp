@@ -90,12 +90,38 @@ void destroy(family<T, H>& fam, std::array<H*, nclass>& heads) {
 }
 
 template <class T, class H>
-void drop_spares(family<T, H>& fam, int min_class) {
-  for (int k = min_class; k <= nclass; ++k) {
+std::int64_t chunk_bytes(const chunk<T, H>& c, int k) {
+  return static_cast<std::int64_t>(c.slices) * (pow2(k) * static_cast<std::int64_t>(sizeof(T)) +
+                                                static_cast<std::int64_t>(sizeof(H)));
+}
+
+// The classes from min_class up lose all their spares; those below keep their first (smallest)
+// spares up to keep_bytes each, so that what one large analysis took does not stay held for the
+// small ones after it.
+template <class T, class H>
+void drop_spares(family<T, H>& fam, int min_class, std::int64_t keep_bytes) {
+  for (int k = 1; k <= nclass; ++k) {
     pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-    pc.spare.clear();
-    if (!pc.first) pc.next_slices = 0;  // the next analysis starts the class small again
+    std::size_t kept = 0;
+    if (k < min_class) {
+      std::int64_t bytes = 0;
+      while (kept < pc.spare.size() && bytes + chunk_bytes(*pc.spare[kept], k) <= keep_bytes)
+        bytes += chunk_bytes(*pc.spare[kept++], k);
+      if (kept == pc.spare.size()) continue;
+    }
+    pc.spare.resize(kept);
+    if (pc.first) continue;
+    // The next chunk made follows the kept ones, or the class starts small again.
+    pc.next_slices = kept == 0 ? 0 : std::min(2 * pc.spare.back()->slices, nalloc(k));
   }
+}
+
+template <class T, class H>
+std::int64_t spares_of(const family<T, H>& fam) {
+  std::int64_t bytes = 0;
+  for (int k = 1; k <= nclass; ++k)
+    for (const auto& c : fam[static_cast<std::size_t>(k - 1)].spare) bytes += chunk_bytes(*c, k);
+  return bytes;
 }
 
 }  // namespace
@@ -110,10 +136,12 @@ void cut_block_r(rblock*& block_r, std::int32_t rpow) {
 }
 void rdestroy_pools() { destroy(rmem_pool, free_slices_r); }
 
-void release_spares(int min_class) {
-  drop_spares(imem_pool, min_class);
-  drop_spares(rmem_pool, min_class);
+void release_spares(int min_class, std::int64_t keep_bytes) {
+  drop_spares(imem_pool, min_class, keep_bytes);
+  drop_spares(rmem_pool, min_class, keep_bytes);
 }
+
+std::int64_t spare_bytes() { return spares_of(imem_pool) + spares_of(rmem_pool); }
 
 std::int32_t chunk_count(int k) { return imem_pool[static_cast<std::size_t>(k - 1)].nchunks; }
 std::int32_t chunk_count_r(int k) { return rmem_pool[static_cast<std::size_t>(k - 1)].nchunks; }

@@ -82,8 +82,13 @@ inline void return_block(block*& iblock, std::int32_t ipow) { push_free(free_sli
 void destroy_pools();
 
 // destroy_pools/rdestroy_pools keep the chunks they take out of the classes as spares for the
-// next block analysis; this returns the memory of the spares of classes min_class and above.
-void release_spares(int min_class);
+// next block analysis; this returns the memory of the spares of classes min_class and above,
+// and of the spares of each class below beyond its first (smallest) ones that fit keep_bytes
+// (by default all of them stay).
+void release_spares(int min_class, std::int64_t keep_bytes = INT64_MAX);
+
+// Bytes of storage (slices and their handles) the spares of both families hold.
+std::int64_t spare_bytes();
 
 inline void get_block_r(rblock*& block_r, std::int32_t rpow) {
   if (!pop_free(free_slices_r, block_r, rpow)) cut_block_r(block_r, rpow);

@@ -78,14 +78,24 @@ void write_block(std::int32_t unit, const vz::farray<T>& a, std::int32_t n, vz::
     wr1i1(unit, dim, a.data(), 1, n, record_limit("mmrli", errmes), errmes);
 }
 
+// zeros: the array holds zeros (just obtained, not filled); the zeros on file are then not
+// stored again, so that the parts of the old array the LU never wrote (the room of a full part,
+// say) do not come into memory in the new one.
 template <class T>
-std::int32_t read_block(std::int32_t unit, vz::farray<T>& a, vz::errmes_t& errmes) {
+std::int32_t read_block(std::int32_t unit, vz::farray<T>& a, vz::errmes_t& errmes, bool zeros = true) {
   std::int32_t got = 0;
   const std::int32_t dim = std::max<std::int32_t>(static_cast<std::int32_t>(a.size()), 1);
-  if constexpr (std::is_same_v<T, float>)
-    rd1r1(unit, dim, a.data(), 1, got, errmes);
-  else
-    rd1i1(unit, dim, a.data(), 1, got, errmes);
+  if constexpr (std::is_same_v<T, float>) {
+    if (zeros)
+      rd1r1_into_zeros(unit, dim, a.data(), 1, got, errmes);
+    else
+      rd1r1(unit, dim, a.data(), 1, got, errmes);
+  } else {
+    if (zeros)
+      rd1i1_into_zeros(unit, dim, a.data(), 1, got, errmes);
+    else
+      rd1i1(unit, dim, a.data(), 1, got, errmes);
+  }
   return got;
 }
 
@@ -301,7 +311,7 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   vzrew(wk.unit, errmes);
   const std::array<const char*, 3> problems{"E-NHERE1,CoefDimOrig problem", "E-NHERE2,RowDimOrig problem",
                                             "E-NHERE3,ColDimOrig problem"};
-  if (docoef && read_block(wk.unit, eqcoef, errmes) != oldcoef) {
+  if (docoef && read_block(wk.unit, eqcoef, errmes, !enlarged) != oldcoef) {
     wk.remove(errmes);
     return raise(errmes, "KVSVRAMNZ", problems[0], termination::prog_err_id);
   }

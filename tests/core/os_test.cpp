@@ -2,11 +2,16 @@
 // and program path, environment variables, and starting programs without a shell.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/farray.hpp"
 #include "core/os_files.hpp"
+#include "core/os_memory.hpp"
 #include "core/os_process.hpp"
 #include "core/os_seam.hpp"
 #include "support/vz_test.hpp"
@@ -17,6 +22,45 @@ namespace fs = std::filesystem;
 using vz::test::VzTest;
 
 class OsLayer : public VzTest {};
+
+// Discarded storage reads as zeros in the whole pages inside the range and keeps its values
+// everywhere else, also in the pages the range only partly covers; what comes back is the end
+// of the pages given back.
+TEST_F(OsLayer, DiscardedPagesReadAsZerosAndNothingElseChanges) {
+  constexpr std::int64_t n = std::int64_t{3} << 20;  // 12 MB of 4-byte values, a mapped array
+  vz::farray<std::int32_t> a({n});
+  std::int32_t* const p = a.data();
+  const auto refill = [&] {
+    for (std::int64_t i = 0; i < n; ++i) p[i] = static_cast<std::int32_t>(i % 1000) + 1;
+  };
+  refill();
+  char* const base = reinterpret_cast<char*>(p);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(base) % page, 0u) << "a mapped array starts on a page";
+  struct Case {
+    std::int64_t first, count;  // in values
+  } cases[] = {{1, 10}, {3, static_cast<std::int64_t>(page)}, {1001, 3 * static_cast<std::int64_t>(page) + 7},
+               {n / 2 + 5, n / 4}, {0, n}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.count));
+    refill();
+    char* const from = base + 4 * c.first;
+    const std::size_t bytes = static_cast<std::size_t>(4 * c.count);
+    const auto lo = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t begin = (lo + page - 1) / page * page;
+    const std::uintptr_t end = (lo + bytes) / page * page;
+    char* const got = vz::os::discard_pages(from, bytes);
+    EXPECT_EQ(got, end > begin ? base + (end - reinterpret_cast<std::uintptr_t>(base)) : from);
+    std::int64_t wrong = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+      const auto at = reinterpret_cast<std::uintptr_t>(p + i);
+      const bool gone = end > begin && at >= begin && at < end;
+      const std::int32_t want = gone ? 0 : static_cast<std::int32_t>(i % 1000) + 1;
+      if (p[i] != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
 
 TEST_F(OsLayer, KindOfNamesOnDisk) {
   write_file("f.txt", "x");

@@ -2,7 +2,9 @@
 // direct-access work files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <numeric>
 #include <string>
@@ -66,6 +68,50 @@ TEST_F(Ha4b, RecordsOfAnArray) {
   EXPECT_EQ(total, 0);
   rd1i1(u, 8000, b.data(), 1, total, e);
   EXPECT_EQ(total, 0);
+}
+
+// Read into storage that holds zeros, an array comes back exactly as written, bit for bit: runs
+// of zeros longer and shorter than a piece, single values between them, negative zeros and the
+// smallest subnormals, over records of the writer's length and at an offset.
+TEST_F(Ha4b, ArraysReadIntoZerosComeBackAsWritten) {
+  constexpr std::int32_t n = 50000;
+  std::vector<float> f(n, 0.0f);
+  std::vector<std::int32_t> k(n, 0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const bool lone = i % 3001 == 17;                  // one value in a long zero run
+    const bool run = (i / 2500) % 4 == 1;              // runs of values across pieces
+    if (lone || run) {
+      f[static_cast<std::size_t>(i)] = static_cast<float>(i) * 0.25f - 7.0f;
+      k[static_cast<std::size_t>(i)] = i - 20000;
+    }
+  }
+  f[1023] = -0.0f;
+  f[1024] = std::numeric_limits<float>::denorm_min();
+  f[n - 1] = -std::numeric_limits<float>::denorm_min();
+  k[n - 1] = -1;
+  struct Case {
+    std::int32_t start, mrecl;
+  } cases[] = {{1, 8000}, {1, 1000}, {5, 8000}, {3, 1003}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.mrecl));
+    open_unit("z.dat", vz::io::access_t::sequential, false);
+    wr1r1(u, n, f.data(), 1, n, c.mrecl, e);
+    wr1i1(u, n, k.data(), 1, n, c.mrecl, e);
+    vz::io::close(u);
+    open_unit("z.dat", vz::io::access_t::sequential, true);
+    std::vector<float> g(static_cast<std::size_t>(n + c.start), 0.0f);
+    std::vector<std::int32_t> h(static_cast<std::size_t>(n + c.start), 0);
+    std::int32_t total = 0;
+    rd1r1_into_zeros(u, n + c.start, g.data(), c.start, total, e);
+    EXPECT_EQ(total, n);
+    rd1i1_into_zeros(u, n + c.start, h.data(), c.start, total, e);
+    EXPECT_EQ(total, n);
+    vz::io::close(u);
+    const auto off = static_cast<std::size_t>(c.start - 1);
+    EXPECT_EQ(std::memcmp(g.data() + off, f.data(), sizeof(float) * n), 0);
+    EXPECT_EQ(std::memcmp(h.data() + off, k.data(), sizeof(std::int32_t) * n), 0);
+    for (std::size_t i = 0; i < off; ++i) EXPECT_EQ(h[i], 0);
+  }
 }
 
 TEST_F(Ha4b, ReaderChecks) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "lu/mem_pool.hpp"
 #include "support/vz_test.hpp"
 
@@ -52,6 +56,61 @@ TEST_F(BlockPools, ChunksGrowGeometricallyAndSlicesAreDistinct) {
   mem_pool::get_block(b, 12);
   mem_pool::get_block(b, 12);
   EXPECT_EQ(mem_pool::chunk_count(12), 2);
+}
+
+// After a large analysis the spares of a small class are cut to its first chunks that fit the
+// given bytes (all of them for a class at or above min_class); the next analysis takes the kept
+// chunks back, largest first, and then goes on growing from the last kept size.
+TEST_F(BlockPools, SparesOfSmallClassesAreCutToTheirFirstChunks) {
+  constexpr int k = 5;  // 16 elements a slice: chunks of 64, 128, ..., 1024, then 2000 slices
+  const std::int64_t per_slice = mem_pool::pow2(k) * 4 + static_cast<std::int64_t>(sizeof(mem_pool::block));
+  std::vector<std::int64_t> chunk_slices;
+  for (std::int64_t s = mem_pool::first_chunk(k); chunk_slices.size() < 6; s = std::min<std::int64_t>(2 * s, mem_pool::nalloc(k)))
+    chunk_slices.push_back(s);
+  ASSERT_EQ(chunk_slices.front(), 64);
+  ASSERT_EQ(chunk_slices.back(), 2000);
+  // Bytes held by the first c chunks.
+  const auto first_bytes = [&](std::size_t c) {
+    std::int64_t b = 0;
+    for (std::size_t i = 0; i < c; ++i) b += chunk_slices[i] * per_slice;
+    return b;
+  };
+  struct Case {
+    int min_class;
+    std::int64_t keep_bytes;
+    std::size_t kept_chunks;
+  } cases[] = {{k + 1, 0, 0},
+               {k + 1, first_bytes(1), 1},
+               {k + 1, first_bytes(2) - 1, 1},
+               {k + 1, first_bytes(4), 4},
+               {k + 1, first_bytes(6) + 1000, 6},
+               {k + 1, INT64_MAX, 6},
+               {k, INT64_MAX, 0},
+               {1, first_bytes(6), 0}};
+  for (const auto& c : cases) {
+    mem_pool::destroy_pools();
+    mem_pool::release_spares(1);
+    std::int64_t total = 0;
+    for (std::int64_t s : chunk_slices) total += s;
+    mem_pool::block* b = nullptr;
+    for (std::int64_t i = 0; i < total; ++i) mem_pool::get_block(b, k);
+    ASSERT_EQ(mem_pool::chunk_count(k), 6);
+    mem_pool::destroy_pools();
+    ASSERT_EQ(mem_pool::spare_bytes(), first_bytes(6));
+    mem_pool::release_spares(c.min_class, c.keep_bytes);
+    EXPECT_EQ(mem_pool::spare_bytes(), first_bytes(c.kept_chunks)) << c.min_class << " " << c.keep_bytes;
+    // The kept chunks come back before a new one is made, which has twice the last kept size.
+    const std::int64_t again = first_bytes(c.kept_chunks) / per_slice + 1;
+    for (std::int64_t i = 0; i < again; ++i) mem_pool::get_block(b, k);
+    EXPECT_EQ(mem_pool::chunk_count(k), static_cast<std::int32_t>(c.kept_chunks) + 1);
+    EXPECT_EQ(mem_pool::spare_bytes(), 0);
+    const std::int64_t next = c.kept_chunks == 0 ? chunk_slices[0]
+                                                 : std::min<std::int64_t>(2 * chunk_slices[c.kept_chunks - 1], mem_pool::nalloc(k));
+    for (std::int64_t i = 1; i < next; ++i) mem_pool::get_block(b, k);
+    EXPECT_EQ(mem_pool::chunk_count(k), static_cast<std::int32_t>(c.kept_chunks) + 1) << "new chunk of " << next;
+    mem_pool::get_block(b, k);
+    EXPECT_EQ(mem_pool::chunk_count(k), static_cast<std::int32_t>(c.kept_chunks) + 2);
+  }
 }
 
 TEST_F(BlockPools, LastReturnedSliceComesBackWithItsContents) {

@@ -35,12 +35,13 @@ struct outcome {
 // With `slow` growth every enlargement gives just the length asked for, and the store is not
 // sized from the analysis beforehand, so a short store makes the block factorisation stop and
 // resume as often as possible.
-outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slow) {
+// With `unsized` (and the usual growth) the store is not sized from the analysis either.
+outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slow, bool unsized = false) {
   vz::state::reset_all();
   if (slow) vzbas1_variables::increasemmnzratema48 = "slow";
   outcome o;
   vz::lutool::default_lu lu(a, initial_store);
-  if (slow) lu.size_store_from_analysis(false);
+  if (slow || unsized) lu.size_store_from_analysis(false);
   o.analyse_info = lu.analyse(a.val);
   if (o.analyse_info < 0) return o;
   const std::int32_t before = kvmnz::numnwalnz;
@@ -135,6 +136,36 @@ TEST_F(StoreGrowth, TheStoreSizedFromTheAnalysisNeedsNoGrowth) {
     const outcome big = factorise_from(a, 60 * a.nnz() + 8 * a.nrows, false);
     EXPECT_EQ(sized.keep, big.keep);
     EXPECT_EQ(sized.x1, big.x1);
+  }
+}
+
+// A store a little short of what the factors need runs out among the columns of a block's full
+// part, whose sparse parts come last. It then grows by what the columns done so far project
+// for the rest, not by the growth rate (half as much again of the whole store): it ends within
+// a few per cent of the need, with the same factors as one call with a large store.
+TEST_F(StoreGrowth, AStoreShortAmongTheFullColumnsGrowsByItsProjectedNeed) {
+  struct Case {
+    std::int32_t order;
+    double fraction;  // of the need, the store the factorisation starts with
+  } cases[] = {{2000, 0.99}, {2000, 0.97}, {5000, 0.99}, {5000, 0.95}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("order " + std::to_string(c.order) + ", store " + std::to_string(c.fraction) + " of the need");
+    vz::lutool::econ_shape shape;
+    shape.order = c.order;
+    const coo_matrix a = vz::lutool::econ_matrix(shape);
+    const outcome big = factorise_from(a, 60 * a.nnz() + 8 * a.nrows + a.nrows / 4 * a.nrows, false);
+    ASSERT_EQ(big.factorise_info, 0);
+    ASSERT_EQ(big.growths, 0);
+    const auto start = static_cast<std::int32_t>(c.fraction * big.needed);
+    ASSERT_GT(start, 2 * a.nnz());
+    const outcome short_store = factorise_from(a, start, false, true);
+    ASSERT_EQ(short_store.factorise_info, 0);
+    EXPECT_GE(short_store.growths, 1);
+    EXPECT_GE(short_store.store, short_store.needed);
+    EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
+    EXPECT_EQ(short_store.keep, big.keep);
+    EXPECT_EQ(short_store.x1, big.x1);
+    EXPECT_EQ(short_store.x2, big.x2);
   }
 }
 
