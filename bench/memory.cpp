@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/io_runtime.hpp"
@@ -131,5 +133,55 @@ void BM_organise_left_hand_side(benchmark::State& state) {
 BENCHMARK(BM_organise_left_hand_side)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// The nonzeros that do not fit in the arrays go to the Equations work file one record each: their
+// writing against the same records written at once from one buffer (the same bytes on the file).
+void BM_overflow_records(benchmark::State& state) {
+  constexpr std::int32_t count = 3000000, unit = 92;
+  const auto path = std::filesystem::temp_directory_path() / "bench_memory_overflow.e2k";
+  const std::string name = path.string();
+  vz::io::open_spec how;
+  how.file = name;
+  how.status = vz::io::status_t::replace;
+  how.form = vz::io::form_t::unformatted;
+  std::vector<char> packed(static_cast<std::size_t>(count) * 12);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const float v = static_cast<float>(k % 1000) * 0.5F;
+    const std::int32_t r = 1 + k % 100000, c = 1 + (k / 7) % 100000;
+    std::memcpy(packed.data() + 12 * static_cast<std::size_t>(k), &v, 4);
+    std::memcpy(packed.data() + 12 * static_cast<std::size_t>(k) + 4, &r, 4);
+    std::memcpy(packed.data() + 12 * static_cast<std::size_t>(k) + 8, &c, 4);
+  }
+  double measured = 0.0, reference = 0.0;
+  for (auto _ : state) {
+    vz::io::open(unit, how);
+    const auto t0 = clk::now();
+    for (std::int32_t k = 0; k < count; ++k) {
+      float v = 0.0F;
+      std::int32_t r = 0, c = 0;
+      const char* b = packed.data() + 12 * static_cast<std::size_t>(k);
+      std::memcpy(&v, b, 4);
+      std::memcpy(&r, b + 4, 4);
+      std::memcpy(&c, b + 8, 4);
+      vz::mem::put_nonzero(unit, v, r, c);
+    }
+    vz::io::close(unit);
+    const auto t1 = clk::now();
+    const std::int32_t opened = vz::io::open(unit, how);
+    const auto t2 = clk::now();
+    const std::int32_t written = vz::io::write_records(unit, packed.data(), 12, count);
+    vz::io::close(unit);
+    const auto t3 = clk::now();
+    if (opened != 0 || written != 0) {
+      state.SkipWithError("the reference could not write the work file");
+      break;
+    }
+    measured += seconds(t0, t1);
+    reference += seconds(t2, t3);
+  }
+  std::filesystem::remove(path);
+  vz::bench::report_ratio(state, measured, reference);
+}
+BENCHMARK(BM_overflow_records)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -22,6 +22,8 @@ namespace {
 
 // Largest read-ahead and write-behind window of a unit.
 constexpr std::size_t k_buffer = std::size_t{1} << 18;
+// Records up to this many bytes are framed straight in the buffer when they fit after its contents.
+constexpr std::size_t k_small_record = 256;
 // Read-ahead after a read that went straight into the caller's memory: large records are then
 // read mostly without passing through the buffer.
 constexpr std::size_t k_small_fill = 4096;
@@ -1447,6 +1449,19 @@ std::int32_t write_record(std::int32_t unit, const void* data, std::size_t n) {
   }
   if (n > static_cast<std::size_t>(INT32_MAX)) return fail(ios_record_too_long);
   u->rec = rec_state::none;
+  // A small record that follows the buffered writes and fits after them is framed in the buffer
+  // at once (the bytes three write_raw calls would put there).
+  if (n <= k_small_record && u->dirty && u->pos == u->buf_off + static_cast<std::int64_t>(u->buf_len) &&
+      u->buf_len + n + 8 <= k_buffer) {
+    auto* d = reinterpret_cast<unsigned char*>(u->buf.get() + u->buf_len);
+    put_le32(d, static_cast<std::int32_t>(n));
+    std::memcpy(d + 4, data, n);
+    put_le32(d + 4 + n, static_cast<std::int32_t>(n));
+    u->buf_len += n + 8;
+    u->pos += static_cast<std::int64_t>(n) + 8;
+    u->size = std::max(u->size, u->pos);
+    return ios_ok;
+  }
   unsigned char m[4];
   put_le32(m, static_cast<std::int32_t>(n));
   if (const std::int32_t s = write_raw(*u, m, 4); s != 0) return s;

@@ -167,6 +167,44 @@ TEST_F(IoRuntime, UnformattedRoundTripFramingAndBackspace) {
   EXPECT_EQ(got, 5u);
 }
 
+// Small records written one at a time, enough of them to fill the write-behind window many times
+// over, of lengths around the largest that is framed straight in the window, with a rewrite after
+// a backspace and a large record among them: the file holds each record framed, in order.
+TEST_F(IoRuntime, ManySmallRecordsOneAtATime) {
+  struct step {
+    std::size_t length;
+    std::size_t repeat;
+  };
+  const std::vector<step> steps = {{12, 40000}, {0, 3}, {255, 1500}, {256, 1500}, {257, 1500},
+                                   {300000, 1}, {12, 30000}, {1, 7}};
+  std::vector<std::string> recs;
+  unsigned seed = 0;
+  for (const step& s : steps)
+    for (std::size_t k = 0; k < s.repeat; ++k) recs.push_back(pattern(s.length, ++seed));
+  ASSERT_EQ(io::open(54, records("small.bin", io::status_t::new_file)), 0);
+  for (const auto& r : recs) ASSERT_EQ(io::write_record(54, r.data(), r.size()), 0);
+  // The last record written again in place, and one more after it.
+  ASSERT_EQ(io::backspace(54), 0);
+  recs.back() = "again";
+  recs.push_back(pattern(12, 9999));
+  for (std::size_t k = recs.size() - 2; k < recs.size(); ++k)
+    ASSERT_EQ(io::write_record(54, recs[k].data(), recs[k].size()), 0);
+  ASSERT_EQ(io::close(54), 0);
+  std::string expect;
+  for (const auto& r : recs) expect += framed(r);
+  ASSERT_EQ(read_file(dir() / "small.bin"), expect);
+
+  ASSERT_EQ(io::open(54, records("small.bin", io::status_t::old_file)), 0);
+  std::vector<char> buf(300000);
+  for (const auto& r : recs) {
+    std::size_t got = 0;
+    ASSERT_EQ(io::read_record(54, buf.data(), r.size(), &got), 0);
+    ASSERT_EQ(std::string(buf.data(), got), r);
+  }
+  EXPECT_EQ(io::read_record(54, buf.data(), 1), io::ios_end_of_file);
+  ASSERT_EQ(io::close(54), 0);
+}
+
 // Many records of one length written and read at once: the same bytes as one record at a time,
 // and a record of another length or the end of the file stops the reading where it stands.
 TEST_F(IoRuntime, UnformattedRecordsOfOneLengthInBulk) {
