@@ -154,7 +154,8 @@ struct factorisation {
   // stopped, 0 loading a column and 1 setting the full part up; HOLD(24) the column K): at the
   // full part's set-up 0, among the full part's columns the sparse U parts of the columns
   // K .. NC projected from those of the columns NP+1 .. K-1 (0 when these have none); -1 for
-  // a stop anywhere else.
+  // a stop anywhere else. These parts grow longer from column to column, so each column to come
+  // is taken to be as long as the longer of the average and the last column done.
   i64 projected_full_columns_u(const std::vector<i32>& hold, i32 k1, i32 np, i32 nc,
                                const vz::ma48_keep_offsets& o) const {
     const i32 k = hold[23];
@@ -165,9 +166,9 @@ struct factorisation {
     if (done <= 0) return 0;
     const i64 columns = k - 1 - np;
     const i64 left = static_cast<i64>(nc) - k + 1;
-    return static_cast<i64>(std::min(std::ceil(static_cast<double>(done) / static_cast<double>(columns) *
-                                               static_cast<double>(left)),
-                                     static_cast<double>(INT32_MAX)));
+    const double last = static_cast<double>(iptrl[k - 1]) - iptrl[k - 2];
+    const double each = std::max(static_cast<double>(done) / static_cast<double>(columns), last);
+    return static_cast<i64>(std::min(std::ceil(each * static_cast<double>(left)), static_cast<double>(INT32_MAX)));
   }
 
   std::vector<i32> iqb;
@@ -338,13 +339,16 @@ void factorisation::run() {
       // A stop where the full part is set up or among its columns grows the store by no more
       // than the block is then seen to need, rather than by the growth rate, which would take
       // half as much again of a large full part: at the set-up, room for the full part; among
-      // its columns, the sparse parts of the columns still to come taken to be as long, on
-      // average, as those of the full part's columns done so far (a shortfall stops again).
+      // its columns, the sparse parts of the columns still to come as projected from those done
+      // so far. A shortfall stops again; the store takes a sixty-fourth more than it needs, so
+      // that a projection a little short does not cost a round trip of the store per column.
       const i64 projected = projected_full_columns_u(hold, k1, np, nc, o);
-      if (projected >= 0)
-        grow(false, static_cast<i64>(NEWNE) + KK + hold[32] + projected);
-      else
+      if (projected >= 0) {
+        const i64 need = static_cast<i64>(NEWNE) + KK + hold[32];
+        grow(false, need + projected + need / 64);
+      } else {
         grow(trymore, static_cast<i64>(NEWNE) + KK + hold[32]);
+      }
       ++numberreallocates;
       cpuforreallocates += cpu_now() - t0;
     }
