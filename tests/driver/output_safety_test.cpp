@@ -274,16 +274,24 @@ TEST_P(OutputSafety, TwoRunsAtOnceInOneFolder) {
     std::vector<vz::os::child_process> runs;
     for (const std::string& log : logs)
       runs.emplace_back(binary(), std::vector<std::string>{binary(), "-cmf", "gragg.cmf", "-los", log}, folder.string());
-    int succeeded = 0;
+    // Both runs end before any file is read: while one still runs, the LOG they share is its.
+    int codes[2] = {-1, -1};
     for (std::size_t k = 0; k < 2; ++k) {
       ASSERT_TRUE(runs[k].started());
-      const int code = runs[k].wait();
+      codes[k] = runs[k].wait();
+    }
+    int succeeded = 0;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const int code = codes[k];
       EXPECT_TRUE(code == 0 || code == 1) << code;
       if (code != 0) continue;
       ++succeeded;
-      const std::string log = slurp_file(folder / logs[k]);
-      EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos);
-      EXPECT_EQ(results_named(log), wanted);
+      // A shared LOG is the last run's: it is this run's where both ended without error.
+      if (!same_log || codes[1 - k] == 0) {
+        const std::string log = slurp_file(folder / logs[k]);
+        EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos);
+        EXPECT_EQ(results_named(log), wanted);
+      }
       for (const std::string& f : wanted) EXPECT_EQ(readable_headers(folder / f, 84), headers[f]) << f;
     }
     EXPECT_GE(succeeded, 1);
