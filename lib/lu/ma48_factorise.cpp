@@ -342,12 +342,12 @@ void factorisation::run() {
       // its columns, the sparse parts of the columns still to come as projected from those done
       // so far. A shortfall stops again; the store takes a sixty-fourth more than it needs, so
       // that a projection a little short does not cost a round trip of the store per column.
+      const i64 need = static_cast<i64>(NEWNE) + KK + hold[32];
       const i64 projected = projected_full_columns_u(hold, k1, np, nc, o);
       if (projected >= 0) {
-        const i64 need = static_cast<i64>(NEWNE) + KK + hold[32];
         grow(false, need + projected + need / 64);
       } else {
-        grow(trymore, static_cast<i64>(NEWNE) + KK + hold[32]);
+        grow(trymore, need);
       }
       ++numberreallocates;
       cpuforreallocates += cpu_now() - t0;

@@ -212,6 +212,8 @@ struct analysis {
   void space_estimates();
   void final_structure(i32 nzd);
   void finish();
+  void finish_store_and_flags();
+  void structure_statistics();
 };
 
 // Pivot order of every diagonal block, from the last block to the first, on the block form
@@ -375,8 +377,13 @@ void analysis::final_structure(i32 nzd) {
 
 // The warnings, the statistics of the stored structure, and the reuse flag for the next call.
 void analysis::finish() {
-  // The store the factorisation needs: the stored matrix, the factors of every block and the
-  // room the factorisation asks for before it starts a block.
+  finish_store_and_flags();
+  structure_statistics();
+}
+
+// The store the factorisation needs (the stored matrix, the factors of every block and the room
+// the factorisation asks for before it starts a block), the warning flags, and reuse allowed.
+void analysis::finish_store_and_flags() {
   factor_space = static_cast<std::int64_t>(KEEP(off.iptro + n + 1)) - 1 + blocks_space + largest_block;
   if (INFO(11) > 0) {
     INFO(1) += 1;
@@ -384,6 +391,11 @@ void analysis::finish() {
   } else if (INFO(12) > 0) {
     INFO(1) += 1;
   }
+  m_ma50flo::attempt_reuse = true;
+}
+
+// The entries of the triangular blocks and those off the diagonal blocks (kvma48a2).
+void analysis::structure_statistics() {
   kvma48a2::totnztriangblocks = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
     if (KEEP(off.mblock + 3 * jb) >= 0) continue;
@@ -398,7 +410,6 @@ void analysis::finish() {
       if (dlt > 0) kvma48a2::totnzoffdiagonal += dlt;
     }
   }
-  m_ma50flo::attempt_reuse = true;
 }
 
 // The whole analysis. `quiet`: the two reuse messages were written already. Returns false when
@@ -905,17 +916,10 @@ void reuse_last(analysis& an) {
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
   std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
-  // What analysis::finish does, with the structure's statistics as the kept analysis found them.
-  factor_space = static_cast<std::int64_t>(KEEP(off.iptro + n + 1)) - 1 + an.blocks_space + an.largest_block;
-  if (INFO(11) > 0) {
-    INFO(1) += 1;
-    an.JCN(1) = -an.JCN(1);
-  } else if (INFO(12) > 0) {
-    INFO(1) += 1;
-  }
+  // The structure's statistics are those the kept analysis found.
+  an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
-  m_ma50flo::attempt_reuse = true;
 }
 
 void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,

@@ -211,9 +211,11 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     for (i32 k = 0; k < lhsnz; ++k) sums.add(rowor(1 + k), coefor(lhsst + k), soln(color(lhsst + k)));
   }
 
-  // Equation i's sum of absolute terms and largest solution value, where the sums are.
-  const auto abv_of = [&](i32 i) { return by_permuted != nullptr ? by_permuted[keep(i)].abv : lhsabv(i); };
-  const auto mxs_of = [&](i32 i) { return by_permuted != nullptr ? by_permuted[keep(i)].mxs : mxsleq(i); };
+  // Equation i's three sums, where they are.
+  const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
+  const auto sums_of = [&](i32 i) {
+    return perm != nullptr ? by_permuted[perm[i]] : pzrsid_work::row{lhsval(i), lhsabv(i), mxsleq(i)};
+  };
 
   sumresidrat = 0.0;
   maxresidrat = 0.0;
@@ -226,18 +228,10 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
   i32 leqchar = 0;
   // Each equation's residual, then its ratio: one walk over the equations, which reads the sums
   // kept by permuted rows once.
-  const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
-  constexpr i32 ahead = 16;  // rows fetched ahead of their use: the reads go in no order
+  constexpr i32 ahead = 16;  // permuted rows fetched ahead of their use: the reads go in no order
   for (i32 i = 1; i <= n; ++i) {
-    double val = 0.0;
-    float abv = 0.0f, mxs = 0.0f;
-    if (perm != nullptr) {
-      if (i + ahead <= n) __builtin_prefetch(by_permuted + perm[i + ahead]);
-      const pzrsid_work::row& r = by_permuted[perm[i]];
-      val = r.val, abv = r.abv, mxs = r.mxs;
-    } else {
-      val = lhsval(i), abv = lhsabv(i), mxs = mxsleq(i);
-    }
+    if (perm != nullptr && i + ahead <= n) __builtin_prefetch(by_permuted + perm[i + ahead]);
+    const auto [val, abv, mxs] = sums_of(i);
     resid(i) = static_cast<float>(static_cast<double>(rhs(i)) - val);
     if (rhs(i) == 0.0f && mxs <= 1.0e-5f) continue;
     const float d = std::fabs(rhs(i)) + abv;
@@ -308,8 +302,9 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
         const float e = std::fabs(resid(i));
         mxres = std::max(mxres, e);
         sumres = static_cast<float>(static_cast<double>(sumres) + static_cast<double>(e));
-        if (rhs(i) == 0.0f && mxs_of(i) <= 1.0e-5f) continue;
-        const float d = std::fabs(rhs(i)) + abv_of(i);
+        const auto [val, abv, mxs] = sums_of(i);
+        if (rhs(i) == 0.0f && mxs <= 1.0e-5f) continue;
+        const float d = std::fabs(rhs(i)) + abv;
         if (d == 0.0f) continue;
         ++nresr;
         const float r = e / d;

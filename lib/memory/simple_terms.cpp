@@ -1,6 +1,7 @@
 #include "memory/simple_terms.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -212,6 +213,25 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   // When the description keeps every position and component in range for all the loops' elements,
   // the entries are formed from these sums without checking each; otherwise each is formed and
   // checked in the loops further below.
+  // The coefficient's value at a position below values_size (0 when it has no values), and an
+  // entry put where it goes.
+  const std::int64_t values_size = values.usedouble   ? values.sizedoublearray
+                                   : values.usesingle ? values.sizesinglearray
+                                   : values.useint    ? values.sizeintarray
+                                                      : INT64_MAX;
+  const auto value_at = [&](std::int64_t at) {
+    if (values.usedouble) return static_cast<float>(values.doublearr[at]);
+    if (values.usesingle) return values.singlearr[at];
+    if (values.useint) return static_cast<float>(values.intarr[at]);
+    return 0.0F;
+  };
+  const auto put = [&](float x, std::int32_t r, std::int32_t c) {
+    if (newton) dxinc5::newterr(r) = x;
+    if (svef)
+      sink.whole(x, r, c);
+    else
+      sink.closure(x, r, c, true);
+  };
   std::array<std::int64_t, 8> cby{}, vby{};
   std::int64_t cbase = 0, vbase = 1;
   bool linear = true;
@@ -225,11 +245,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     }
     std::int64_t last = cbase;
     for (std::size_t s = 0; s < 8; ++s) last += std::int64_t{std::max(ls[s] - 1, 0)} * cby[s];
-    const std::int64_t size = values.usedouble   ? values.sizedoublearray
-                              : values.usesingle ? values.sizesinglearray
-                              : values.useint    ? values.sizeintarray
-                                                 : last + 1;
-    linear = last < size;
+    linear = last < values_size;
   }
   {
     std::int64_t step = 1;
@@ -250,25 +266,9 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   if (linear) {
     // The entry of the loops' elements at the running position ca and component va.
     const auto entry = [&](std::int32_t r, std::int64_t ca, std::int64_t va) {
-      float x = constant;
-      if (of_coefficient) {
-        if (values.usedouble)
-          x = static_cast<float>(values.doublearr[ca]);
-        else if (values.usesingle)
-          x = values.singlearr[ca];
-        else if (values.useint)
-          x = static_cast<float>(values.intarr[ca]);
-        else
-          x = 0.0F;
-        x *= sign;
-      }
+      const float x = of_coefficient ? value_at(ca) * sign : constant;
       if (x == 0.0F && !kzc) return;
-      const std::int32_t c = static_cast<std::int32_t>(va) + cbf;
-      if (newton) dxinc5::newterr(r) = x;
-      if (svef)
-        sink.whole(x, r, c);
-      else
-        sink.closure(x, r, c, true);
+      put(x, r, static_cast<std::int32_t>(va) + cbf);
     };
     std::int64_t c0 = cbase, v0 = vbase;
     for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
@@ -315,19 +315,8 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                       cpos[k] = arg(t.cipos[k]);
                       at += (std::int64_t{cpos[k]} - 1) * cstride[k];
                     }
-                    if (values.usedouble) {
-                      if (at >= values.sizedoublearray) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
-                      x = static_cast<float>(values.doublearr[at]);
-                    } else if (values.usesingle) {
-                      if (at >= values.sizesinglearray) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
-                      x = values.singlearr[at];
-                    } else if (values.useint) {
-                      if (at >= values.sizeintarray) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
-                      x = static_cast<float>(values.intarr[at]);
-                    } else {
-                      x = 0.0F;
-                    }
-                    x *= sign;
+                    if (at >= values_size) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+                    x = value_at(at) * sign;
                   }
                   if (x == 0.0F && !kzc) continue;
                   // The component within the variable, first argument fastest.
@@ -339,12 +328,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                     comp += (std::int64_t{v} - 1) * step;
                     step *= vs[static_cast<std::size_t>(k)];
                   }
-                  const std::int32_t c = static_cast<std::int32_t>(comp) + cbf;
-                  if (newton) dxinc5::newterr(r) = x;
-                  if (svef)
-                    sink.whole(x, r, c);
-                  else
-                    sink.closure(x, r, c, true);
+                  put(x, r, static_cast<std::int32_t>(comp) + cbf);
                 }
         }
   const std::int32_t smnz = kvmnz::eqnz - before;

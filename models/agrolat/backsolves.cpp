@@ -146,7 +146,8 @@ struct grid_values {
 
   // The sums over the land types of cell g: W, and U when `with_u` (each of its terms times
   // `u_factor`). Each is formed as four sums, one per term of B = Q19 p_AOCROPgl + Q23 p_AFWATERgl -
-  // Q25 C00244 (SHR_SinSGgl s_QWATSRFgl + SHR_GinSGgl s_QWATGRDgl).
+  // Q25 C00244 (SHR_SinSGgl s_QWATSRFgl + SHR_GinSGgl s_QWATGRDgl). pair_of(g, l) gives the pair
+  // terms (see pair_source).
   template <class Pairs>
   land_sums sums(I g, bool with_u, double u_factor, Pairs&& pair_of) const {
     double u1 = 0.0, u2 = 0.0, u3 = 0.0, u4 = 0.0, w1 = 0.0, w2 = 0.0, w3 = 0.0, w4 = 0.0;
@@ -168,9 +169,6 @@ struct grid_values {
       w4 += t.q26 * b4;
     }
     return {((u1 + u2) + u3) + u4, ((w1 + w2) + w3) + w4};
-  }
-  land_sums sums(I g, bool with_u, double u_factor) const {
-    return sums(g, with_u, u_factor, [this](I gg, I ll) { return pair(gg, ll); });
   }
 
   // G of cell g without its first term U.
