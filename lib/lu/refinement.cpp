@@ -151,7 +151,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
             vz::fview<float> abrd, bool uwfref, i32 lhsun, bool lhblnk, std::string_view lhhead,
             std::string_view cldesc, bool /*wrnens*/, bool itref, bool use48, i32 mmnz48, vz::fview<i32> iww,
             vz::fview<float> cntl, vz::fview<i32> icntl, vz::fview<float> error, vz::fview<i32> info,
-            bool ludecomposetranspose, vz::errmes_t& errmes) {
+            bool ludecomposetranspose, vz::errmes_t& errmes, pzrsid_work* kept_sums) {
   VZ_ROUTINE("M4828I");
   auto& debg = kvdebg::debg;
   if (n <= 0) {
@@ -182,10 +182,11 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           backward_errors);
     report_ma48c(info, errmes);
   };
-  // Kept from one iteration's residuals to the next; the refinement reads the residuals and the
-  // ratios only, so the sums stay by permuted rows.
-  pzrsid_work sums;
-  sums.equation_sums = false;
+  // Kept from one iteration's residuals to the next (and the caller's, when it has one); the
+  // refinement reads the residuals and the ratios only, so the sums are not put in equation order.
+  pzrsid_work own_sums;
+  own_sums.equation_sums = false;
+  pzrsid_work& sums = kept_sums != nullptr ? *kept_sums : own_sums;
   auto residuals = [&](vz::fview<float> sol, double& srr, double& mrr) {
     pzrsid(n, lhsst, nz, false, cldesc, dima, a, licn, icn, lirn, irn, rhs, sol, r, uwfref, lhsun, lhblnk, lhhead,
            rd, abrd, w, 0, use48, keeplen, ikeep1, ludecomposetranspose, srr, mrr, errmes, &sums);

@@ -95,6 +95,47 @@ void sums_from_work_file(i32 neq, i32 lhsun, bool lhblnk, std::string_view lhhea
   }
 }
 
+// The copy by equations of the left-hand side in the MA48 arrays (not transposed), for w: the
+// walk over the permuted columns j (the variable KEEP(n+j)) meets, in each column, the entries of
+// the diagonal blocks and then those of the blocks off it; every entry goes to the end of its
+// equation's (permuted row IRN(p) is that of equation i with KEEP(i) = IRN(p)) terms so far.
+// False, with w's copy left empty, when KEEP(1..n) is not a permutation.
+bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, pzrsid_work& w) {
+  const auto K = [kv](i32 k) { return kv[k - 1]; };
+  const auto for_each_entry = [&](auto&& f) {
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 c = K(n + j);
+      for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) f(p, c);
+      for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) f(p, c);
+    }
+  };
+  // next[r - 1]: the entries of permuted row r, then the place of its next term.
+  std::vector<i32> next(static_cast<std::size_t>(n), 0);
+  for_each_entry([&](i32 p, i32) { ++next[static_cast<std::size_t>(irnv[p - 1] - 1)]; });
+  w.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 i = 1; i <= n; ++i) {
+    i32& c = next[static_cast<std::size_t>(K(i) - 1)];
+    if (c < 0) {  // a row met twice
+      w.start.clear();
+      return false;
+    }
+    w.start[static_cast<std::size_t>(i)] = w.start[static_cast<std::size_t>(i) - 1] + c;
+    c = -1 - w.start[static_cast<std::size_t>(i) - 1];
+  }
+  for (i32& c : next) c = -1 - c;
+  const auto total = static_cast<std::size_t>(w.start[static_cast<std::size_t>(n)]);
+  w.col.resize(total);
+  w.val.resize(total);
+  i32* const col = w.col.data();
+  float* const val = w.val.data();
+  for_each_entry([&](i32 p, i32 c) {
+    const i32 q = next[static_cast<std::size_t>(irnv[p - 1] - 1)]++;
+    col[q] = c;
+    val[q] = av[p - 1];
+  });
+  return true;
+}
+
 std::string_view band_name(int k) {
   static constexpr std::string_view names[] = {"MaxResidRat1=", "MaxResidRat2=", "MaxResidRat3="};
   return names[k];
@@ -122,13 +163,20 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
   // Set when the sums stay by permuted rows (a work record whose caller does not want them in
   // equation order): equation i's are then those of permuted row keep(i).
   const pzrsid_work::row* by_permuted = nullptr;
+  // Set when the sums are worked out equation by equation from the copy by equations.
+  const pzrsid_work* by_equations = nullptr;
   pzrsid_work own;
 
   if (use48 && n > 0) {
     auto K = vz::one_based(keep);
     auto A = vz::one_based(coefor);
     auto IRN = vz::one_based(rowor);
-    if (!ludecomposetranspose) {
+    const bool flat_solution = soln.rank() == 1 && soln.stride(1) == 1;
+    if (!ludecomposetranspose && work != nullptr && !work->equation_sums && flat_solution &&
+        (work->start.size() == static_cast<std::size_t>(n) + 1 ||
+         build_by_equations(n, keep.data(), coefor.data(), rowor.data(), *work))) {
+      by_equations = work;
+    } else if (!ludecomposetranspose) {
       // Column by permuted column into the accumulators of the permuted rows, then back to the
       // equations' order unless the caller keeps them where they are.
       pzrsid_work& w = work != nullptr ? *work : own;
@@ -213,7 +261,24 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
 
   // Equation i's three sums, where they are.
   const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
+  const i32* const eq_start = by_equations != nullptr ? by_equations->start.data() : nullptr;
+  const i32* const eq_col = by_equations != nullptr ? by_equations->col.data() : nullptr;
+  const float* const eq_val = by_equations != nullptr ? by_equations->val.data() : nullptr;
+  const float* const xv = soln.data() - 1;  // xv[c]: soln(c) (read only with the copy by equations)
   const auto sums_of = [&](i32 i) {
+    if (eq_start != nullptr) {
+      double val = 0.0;
+      float abv = 0.0f, mxs = 0.0f;
+      for (i32 q = eq_start[i - 1]; q < eq_start[i]; ++q) {
+        const float a = eq_val[q];
+        const float x = xv[eq_col[q]];
+        const float t = a * x;
+        val += static_cast<double>(t);
+        abv += std::fabs(t);
+        if (a != 0.0f) mxs = std::max(mxs, x);
+      }
+      return pzrsid_work::row{val, abv, mxs};
+    }
     return perm != nullptr ? by_permuted[perm[i]] : pzrsid_work::row{lhsval(i), lhsabv(i), mxsleq(i)};
   };
 
