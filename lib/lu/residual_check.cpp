@@ -110,30 +110,61 @@ bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, 
     }
   };
   // next[r - 1]: the entries of permuted row r, then the place of its next term.
-  std::vector<i32> next(static_cast<std::size_t>(n), 0);
+  std::vector<i32, vz::zeroed_allocator<i32>> next(static_cast<std::size_t>(n));
   for_each_entry([&](i32 p, i32) { ++next[static_cast<std::size_t>(irnv[p - 1] - 1)]; });
-  w.start.assign(static_cast<std::size_t>(n) + 1, 0);
+  // Sized once, so that both start as zero storage.
+  w.start = decltype(w.start)(static_cast<std::size_t>(n) + 1);
+  i32* const start = w.start.data();
   for (i32 i = 1; i <= n; ++i) {
     i32& c = next[static_cast<std::size_t>(K(i) - 1)];
     if (c < 0) {  // a row met twice
-      w.start.clear();
+      w.start = {};
       return false;
     }
-    w.start[static_cast<std::size_t>(i)] = w.start[static_cast<std::size_t>(i) - 1] + c;
-    c = -1 - w.start[static_cast<std::size_t>(i) - 1];
+    start[i] = start[i - 1] + c;
+    c = -1 - start[i - 1];
   }
   for (i32& c : next) c = -1 - c;
-  const auto total = static_cast<std::size_t>(w.start[static_cast<std::size_t>(n)]);
-  w.col.resize(total);
-  w.val.resize(total);
-  i32* const col = w.col.data();
-  float* const val = w.val.data();
-  for_each_entry([&](i32 p, i32 c) {
-    const i32 q = next[static_cast<std::size_t>(irnv[p - 1] - 1)]++;
-    col[q] = c;
-    val[q] = av[p - 1];
-  });
+  w.terms = decltype(w.terms)(static_cast<std::size_t>(start[n]));
+  pzrsid_work::term* const terms = w.terms.data();
+  for_each_entry([&](i32 p, i32 c) { terms[next[static_cast<std::size_t>(irnv[p - 1] - 1)]++] = {c, av[p - 1]}; });
   return true;
+}
+
+// The elements of a view of consecutive values, null for any other view.
+template <class T>
+T* flat(vz::fview<T> v) {
+  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
+}
+
+// The residuals and the sum and largest of the ratios of equations 1..n from the copy by
+// equations (x[c]: variable c's value), as the walk over the equations below works them out
+// without warnings.
+void ratios_by_equations(i32 n, const i32* start, const pzrsid_work::term* terms, const float* x, const float* rhs,
+                         float* resid, double& sumresidrat, double& maxresidrat) {
+  double sum = 0.0, max = 0.0;
+  for (i32 i = 0; i < n; ++i) {
+    double v = 0.0;
+    float abv = 0.0f, mxs = 0.0f;
+    for (i32 q = start[i]; q < start[i + 1]; ++q) {
+      const float a = terms[q].val;
+      const float xq = x[terms[q].col];
+      const float t = a * xq;
+      v += static_cast<double>(t);
+      abv += std::fabs(t);
+      if (a != 0.0f) mxs = std::max(mxs, xq);
+    }
+    const float b = rhs[i];
+    const float r = static_cast<float>(static_cast<double>(b) - v);
+    resid[i] = r;
+    if (b == 0.0f && mxs <= 1.0e-5f) continue;
+    const float d = std::fabs(b) + abv;
+    const double ratio = d >= 1.0e-5f ? static_cast<double>(std::fabs(r)) / static_cast<double>(d) : 0.0;
+    sum += ratio;
+    max = std::max(max, ratio);
+  }
+  sumresidrat = sum;
+  maxresidrat = max;
 }
 
 std::string_view band_name(int k) {
@@ -262,16 +293,15 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
   // Equation i's three sums, where they are.
   const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
   const i32* const eq_start = by_equations != nullptr ? by_equations->start.data() : nullptr;
-  const i32* const eq_col = by_equations != nullptr ? by_equations->col.data() : nullptr;
-  const float* const eq_val = by_equations != nullptr ? by_equations->val.data() : nullptr;
+  const pzrsid_work::term* const eq_terms = by_equations != nullptr ? by_equations->terms.data() : nullptr;
   const float* const xv = soln.data() - 1;  // xv[c]: soln(c) (read only with the copy by equations)
   const auto sums_of = [&](i32 i) {
     if (eq_start != nullptr) {
       double val = 0.0;
       float abv = 0.0f, mxs = 0.0f;
       for (i32 q = eq_start[i - 1]; q < eq_start[i]; ++q) {
-        const float a = eq_val[q];
-        const float x = xv[eq_col[q]];
+        const float a = eq_terms[q].val;
+        const float x = xv[eq_terms[q].col];
         const float t = a * x;
         val += static_cast<double>(t);
         abv += std::fabs(t);
@@ -284,6 +314,10 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
 
   sumresidrat = 0.0;
   maxresidrat = 0.0;
+  if (eq_start != nullptr && !warn && flat(rhs) != nullptr && flat(resid) != nullptr) {
+    ratios_by_equations(n, eq_start, eq_terms, xv, flat(rhs), flat(resid), sumresidrat, maxresidrat);
+    return;
+  }
   i32 nwarn = 0;
   float bandmax[3] = {0.0f, 0.0f, 0.0f};
   i32 bandeq[3] = {0, 0, 0};

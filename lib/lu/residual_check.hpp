@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "core/farray.hpp"
 #include "core/state.hpp"
 
@@ -52,11 +53,15 @@ struct pzrsid_work {
   };
   std::vector<row> rows;
   bool equation_sums = true;
-  // The copy by equations: equation i's terms are val/col[start[i-1] .. start[i]-1] (col the
-  // variable's number), in the order in which the walk over the permuted columns meets them, so
-  // that every sum adds the same terms in the same order. Empty until the first check needs it.
-  std::vector<std::int32_t> start, col;
-  std::vector<float> val;
+  // The copy by equations: equation i's terms are terms[start[i-1] .. start[i]-1], in the order
+  // in which the walk over the permuted columns meets them, so that every sum adds the same terms
+  // in the same order. Empty until the first check needs it.
+  struct term {
+    std::int32_t col;  // the variable's number
+    float val;
+  };
+  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> start;
+  std::vector<term, vz::zeroed_allocator<term>> terms;
 };
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row
