@@ -69,6 +69,24 @@ void copy_values(vz::fview<float> to, vz::fview<float> from, i32 n) {
   for (i32 i = 1; i <= n; ++i) to(i) = from(i);
 }
 
+// y(1..n) += r(1..n), and with warnvalues (not empty) warnvalues(i) raised to |y(i)|; three
+// different arrays.
+void add_correction(vz::fview<float> y, vz::fview<float> r, i32 n, vz::fview<float> warnvalues) {
+  float* const yv = flat(y);
+  const float* const rv = flat(r);
+  float* const wv = warnvalues.empty() ? nullptr : flat(warnvalues);
+  if (yv != nullptr && rv != nullptr && (warnvalues.empty() || wv != nullptr)) {
+    for (i32 i = 0; i < n; ++i) yv[i] += rv[i];
+    if (wv != nullptr)
+      for (i32 i = 0; i < n; ++i) wv[i] = std::max(wv[i], std::fabs(yv[i]));
+    return;
+  }
+  for (i32 i = 1; i <= n; ++i) {
+    y(i) += r(i);
+    if (!warnvalues.empty()) warnvalues(i) = std::max(warnvalues(i), std::fabs(y(i)));
+  }
+}
+
 void report_ma48c(vz::fview<i32> info, vz::errmes_t& errmes) {
   if (info(1) != 0)
     pziflg(" ", "ma48c", 0, vz::fview<const i32>(info.data(), info.shape()), " ", 0, " ", 0, " ", 0, 0, errmes);
@@ -201,7 +219,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
     bool refined_by_ma48 = false;
     if (use48) {
       ma28h::maxit = icntl(9);
-      for (i32 i = 1; i <= n; ++i) abrd(i) = rhs(i);
+      copy_values(abrd, rhs, n);
       const i32 job = (itref && use48job4) ? 4 : 2;
       ma48_solve(job, x);
       refined_by_ma48 = job == 4;
@@ -213,10 +231,18 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
     // Refinement.
     const bool refine = !refined_by_ma48 && ma28h::maxit != 0 && itref;
     if (refine) {
-      for (i32 i = 1; i <= n; ++i) y(i) = x(i);
+      copy_values(y, x, n);
       const float normx = abs_max(x, n);
-      if (!nowarn)
-        for (i32 i = 1; i <= n; ++i) dxinc5::itrefaccwarnvalues(i) = std::fabs(x(i));
+      if (!nowarn) {
+        auto warnvalues = dxinc5::itrefaccwarnvalues.view();
+        float* const wv = flat(warnvalues);
+        const float* const xv = flat(x);
+        if (wv != nullptr && xv != nullptr) {
+          for (i32 i = 0; i < n; ++i) wv[i] = std::fabs(xv[i]);
+        } else {
+          for (i32 i = 1; i <= n; ++i) warnvalues(i) = std::fabs(x(i));
+        }
+      }
       const float normrh = abs_max(rhs, n);
       if (ma28h::maxit < 0) {
         errmes = "E-Should not reach here";
@@ -296,11 +322,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           ma28_solve(r);
         }
         ma28h::errmax = abs_max(r, n);
-        for (i32 i = 1; i <= n; ++i) {
-          y(i) += r(i);
-          if (!nowarn)
-            dxinc5::itrefaccwarnvalues(i) = std::max(dxinc5::itrefaccwarnvalues(i), std::fabs(y(i)));
-        }
+        add_correction(y, r, n, nowarn ? vz::fview<float>() : dxinc5::itrefaccwarnvalues.view());
         sumres0 = sumres;
         maxres0 = maxres;
       }
