@@ -42,11 +42,20 @@ template <class R, class T>
 R abs_max_as(vz::fview<T> v, i32 n) {
   R m = 0;
   if (const T* p = flat(v)) {
+    // The largest magnitude in any order (they are all at least +0), and whether a NaN is met;
+    // only then is the first one looked for.
+    int nan = 0;
+#pragma omp simd reduction(max : m) reduction(| : nan)
     for (i32 i = 0; i < n; ++i) {
       const R a = std::fabs(static_cast<R>(p[i]));
-      if (std::isnan(a)) return a;
-      if (a > m) m = a;
+      nan |= a != a ? 1 : 0;
+      m = a > m ? a : m;
     }
+    if (nan != 0)
+      for (i32 i = 0; i < n; ++i) {
+        const R a = std::fabs(static_cast<R>(p[i]));
+        if (std::isnan(a)) return a;
+      }
     return m;
   }
   for (i32 i = 1; i <= n; ++i) m = nan_max<R>(m, std::fabs(static_cast<R>(v(i))));

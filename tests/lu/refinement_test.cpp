@@ -583,6 +583,38 @@ TEST_F(RefinementLoop, StartsStopsAndLossOfFigures) {
   }
 }
 
+// The size of the first correction the refinement reports is the largest magnitude of its
+// components, worked out here from the diagonal system, wherever it lies; a NaN among them is
+// reported as it is, wherever it lies.
+TEST_F(RefinementLoop, TheLargestCorrectionIsReportedAndANanWherePresent) {
+  struct Case {
+    i32 n, big_at, nan_at;  // nan_at -1: none
+  } cases[] = {{1, 0, -1}, {11, 7, -1}, {11, 10, -1}, {19, 0, -1}, {11, 4, 0}, {11, 2, 10}, {19, 18, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " big at " << c.big_at << " NaN at " << c.nan_at);
+    vz::state::reset_all();
+    clear_output();
+    prepare(c.n, 'c');
+    const auto n = static_cast<std::size_t>(c.n);
+    fvec rhs(n), x(n);
+    float expect = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+      rhs[i] = 10.0f + static_cast<float>(i);
+      x[i] = static_cast<i32>(i) == c.big_at ? 1.0e4f : static_cast<float>(i % 4) - 1.5f;
+      if (static_cast<i32>(i) == c.nan_at) x[i] = std::nanf("");
+      expect = std::max(expect, std::fabs((rhs[i] - 2.0f * x[i]) / 2.0f));
+    }
+    ma28h::maxit = 1;
+    solve(rhs, x, true);
+    if (c.nan_at >= 0) {
+      EXPECT_TRUE(std::isnan(ma28h::errmax)) << ma28h::errmax;
+    } else {
+      EXPECT_EQ(ma28h::errmax, expect);
+      EXPECT_EQ(ma28h::noiter, 1);
+    }
+  }
+}
+
 TEST_F(RefinementLoop, AnExactFirstSolutionEndsAtOnce) {
   prepare(3, 'c');
   fvec rhs{2.0f, 4.0f, -6.0f}, x(3);
