@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ std::string iw_edit(i32 v, int w) {
 // Error messages are formatted records on the unit ICNTL(1), at print level 1 and above.
 void error_record(vz::fview<i32> icntl, const std::string& text) {
   if (icntl(1) > 0 && icntl(3) > 0) vz::io::write_line(icntl(1), text);
+}
+
+// The vector loops between the solves; to, from and x, y are different arrays.
+void fill_zero(float* to, i32 n) {
+  if (n > 0) std::memset(to, 0, static_cast<std::size_t>(n) * sizeof(float));
+}
+void copy_to(float* to, const float* from, i32 n) {
+  if (n > 0) std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(float));
+}
+void add_to(float* __restrict x, const float* __restrict y, i32 n) {
+  for (i32 j = 0; j < n; ++j) x[j] += y[j];
 }
 
 }  // namespace
@@ -116,8 +128,8 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
   if (job == 1) {
     solve(vz::section(w, 1, neq), x, trans, vz::section(w, neq + 1, mx));
   } else {
-    for (i32 j = 1; j <= nvar; ++j) X(j) = 0.0f;
-    for (i32 i = 1; i <= neq; ++i) RHS(i) = W(i);
+    fill_zero(x.data(), nvar);
+    copy_to(rhs.data(), w.data(), neq);
     if (icntl(9) <= 0) nonconv = true;
     if (icntl(9) > 0) {
       kiter = 1;
@@ -130,7 +142,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
       for (;;) {
         solve(vz::section(w, 1, neq), vz::section(w, neq + 1, nvar), trans,
               vz::section(w, m + n + 1, mx));
-        for (i32 j = 1; j <= nvar; ++j) X(j) += W(neq + j);
+        add_to(x.data(), w.data() + neq, nvar);
         if (!backward_errors && job == 2) break;
         for (i32 i = 1; i <= neq; ++i) {
           W(i) = RHS(i);
@@ -277,7 +289,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
     }
   }
 
-  for (i32 j = 1; j <= nvar; ++j) W(j) = X(j);
+  copy_to(w.data(), x.data(), nvar);
   if (job >= 3)
     vz_output::vz_to_out('t', 0, " [Number of iterations in MA48C was ", m_str::str_from_int(kiter - 1), ".]");
   if (!trans) {

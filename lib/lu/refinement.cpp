@@ -42,11 +42,20 @@ template <class R, class T>
 R abs_max_as(vz::fview<T> v, i32 n) {
   R m = 0;
   if (const T* p = flat(v)) {
+    // The largest magnitude in any order (they are all at least +0), and whether a NaN is met;
+    // only then is the first one looked for.
+    int nan = 0;
+#pragma omp simd reduction(max : m) reduction(| : nan)
     for (i32 i = 0; i < n; ++i) {
       const R a = std::fabs(static_cast<R>(p[i]));
-      if (std::isnan(a)) return a;
-      if (a > m) m = a;
+      nan |= a != a ? 1 : 0;
+      m = a > m ? a : m;
     }
+    if (nan != 0)
+      for (i32 i = 0; i < n; ++i) {
+        const R a = std::fabs(static_cast<R>(p[i]));
+        if (std::isnan(a)) return a;
+      }
     return m;
   }
   for (i32 i = 1; i <= n; ++i) m = nan_max<R>(m, std::fabs(static_cast<R>(v(i))));
@@ -67,6 +76,24 @@ void copy_values(vz::fview<float> to, vz::fview<float> from, i32 n) {
     return;
   }
   for (i32 i = 1; i <= n; ++i) to(i) = from(i);
+}
+
+// y(1..n) += r(1..n), and with warnvalues (not empty) warnvalues(i) raised to |y(i)|; three
+// different arrays.
+void add_correction(vz::fview<float> y, vz::fview<float> r, i32 n, vz::fview<float> warnvalues) {
+  float* const yv = flat(y);
+  const float* const rv = flat(r);
+  float* const wv = warnvalues.empty() ? nullptr : flat(warnvalues);
+  if (yv != nullptr && rv != nullptr && (warnvalues.empty() || wv != nullptr)) {
+    for (i32 i = 0; i < n; ++i) yv[i] += rv[i];
+    if (wv != nullptr)
+      for (i32 i = 0; i < n; ++i) wv[i] = std::max(wv[i], std::fabs(yv[i]));
+    return;
+  }
+  for (i32 i = 1; i <= n; ++i) {
+    y(i) += r(i);
+    if (!warnvalues.empty()) warnvalues(i) = std::max(warnvalues(i), std::fabs(y(i)));
+  }
 }
 
 void report_ma48c(vz::fview<i32> info, vz::errmes_t& errmes) {
@@ -151,7 +178,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
             vz::fview<float> abrd, bool uwfref, i32 lhsun, bool lhblnk, std::string_view lhhead,
             std::string_view cldesc, bool /*wrnens*/, bool itref, bool use48, i32 mmnz48, vz::fview<i32> iww,
             vz::fview<float> cntl, vz::fview<i32> icntl, vz::fview<float> error, vz::fview<i32> info,
-            bool ludecomposetranspose, vz::errmes_t& errmes) {
+            bool ludecomposetranspose, vz::errmes_t& errmes, pzrsid_work* kept_sums) {
   VZ_ROUTINE("M4828I");
   auto& debg = kvdebg::debg;
   if (n <= 0) {
@@ -182,10 +209,11 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           backward_errors);
     report_ma48c(info, errmes);
   };
-  // Kept from one iteration's residuals to the next; the refinement reads the residuals and the
-  // ratios only, so the sums stay by permuted rows.
-  pzrsid_work sums;
-  sums.equation_sums = false;
+  // Kept from one iteration's residuals to the next (and the caller's, when it has one); the
+  // refinement reads the residuals and the ratios only, so the sums are not put in equation order.
+  pzrsid_work own_sums;
+  own_sums.equation_sums = false;
+  pzrsid_work& sums = kept_sums != nullptr ? *kept_sums : own_sums;
   auto residuals = [&](vz::fview<float> sol, double& srr, double& mrr) {
     pzrsid(n, lhsst, nz, false, cldesc, dima, a, licn, icn, lirn, irn, rhs, sol, r, uwfref, lhsun, lhblnk, lhhead,
            rd, abrd, w, 0, use48, keeplen, ikeep1, ludecomposetranspose, srr, mrr, errmes, &sums);
@@ -200,7 +228,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
     bool refined_by_ma48 = false;
     if (use48) {
       ma28h::maxit = icntl(9);
-      for (i32 i = 1; i <= n; ++i) abrd(i) = rhs(i);
+      copy_values(abrd, rhs, n);
       const i32 job = (itref && use48job4) ? 4 : 2;
       ma48_solve(job, x);
       refined_by_ma48 = job == 4;
@@ -212,10 +240,18 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
     // Refinement.
     const bool refine = !refined_by_ma48 && ma28h::maxit != 0 && itref;
     if (refine) {
-      for (i32 i = 1; i <= n; ++i) y(i) = x(i);
+      copy_values(y, x, n);
       const float normx = abs_max(x, n);
-      if (!nowarn)
-        for (i32 i = 1; i <= n; ++i) dxinc5::itrefaccwarnvalues(i) = std::fabs(x(i));
+      if (!nowarn) {
+        auto warnvalues = dxinc5::itrefaccwarnvalues.view();
+        float* const wv = flat(warnvalues);
+        const float* const xv = flat(x);
+        if (wv != nullptr && xv != nullptr) {
+          for (i32 i = 0; i < n; ++i) wv[i] = std::fabs(xv[i]);
+        } else {
+          for (i32 i = 1; i <= n; ++i) warnvalues(i) = std::fabs(x(i));
+        }
+      }
       const float normrh = abs_max(rhs, n);
       if (ma28h::maxit < 0) {
         errmes = "E-Should not reach here";
@@ -295,11 +331,7 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
           ma28_solve(r);
         }
         ma28h::errmax = abs_max(r, n);
-        for (i32 i = 1; i <= n; ++i) {
-          y(i) += r(i);
-          if (!nowarn)
-            dxinc5::itrefaccwarnvalues(i) = std::max(dxinc5::itrefaccwarnvalues(i), std::fabs(y(i)));
-        }
+        add_correction(y, r, n, nowarn ? vz::fview<float>() : dxinc5::itrefaccwarnvalues.view());
         sumres0 = sumres;
         maxres0 = maxres;
       }

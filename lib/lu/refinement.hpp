@@ -14,7 +14,9 @@
 // irn(1 ..) (for MA28; with MA48 the factor arrays hold the matrix). x receives the solution of
 // A.x = rhs; r, w, y, rd, abrd are work arrays (rd, abrd and w serve the residual check, abrd also
 // as the right-hand side of the MA48 solve). itref: refine; ICNTL(9) limits the MA48 iterations,
-// ma28h::maxit the MA28 ones; ma28h::noiter returns the accepted iterations.
+// ma28h::maxit the MA28 ones; ma28h::noiter returns the accepted iterations. sums, when given,
+// is the residual checks' record (its equation_sums cleared) of a caller that checks the solution
+// with the same factors afterwards, and keeps them unchanged meanwhile.
 void m4828i(std::string_view caller, std::int32_t n, std::int32_t lhsst, std::int32_t& nz, std::int32_t licn,
             std::int32_t dima, vz::fview<float> a, vz::fview<std::int32_t> icn, std::int32_t lirn,
             vz::fview<std::int32_t> irn, vz::fview<std::int32_t> ikeep1, vz::fview<float> rhs, vz::fview<float> x,
@@ -23,4 +25,4 @@ void m4828i(std::string_view caller, std::int32_t n, std::int32_t lhsst, std::in
             std::string_view cldesc, bool wrnens, bool itref, bool use48, std::int32_t mmnz48,
             vz::fview<std::int32_t> iww, vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
             vz::fview<float> error, vz::fview<std::int32_t> info, bool ludecomposetranspose,
-            vz::errmes_t& errmes);
+            vz::errmes_t& errmes, struct pzrsid_work* sums = nullptr);

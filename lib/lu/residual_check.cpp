@@ -95,6 +95,78 @@ void sums_from_work_file(i32 neq, i32 lhsun, bool lhblnk, std::string_view lhhea
   }
 }
 
+// The copy by equations of the left-hand side in the MA48 arrays (not transposed), for w: the
+// walk over the permuted columns j (the variable KEEP(n+j)) meets, in each column, the entries of
+// the diagonal blocks and then those of the blocks off it; every entry goes to the end of its
+// equation's (permuted row IRN(p) is that of equation i with KEEP(i) = IRN(p)) terms so far.
+// False, with w's copy left empty, when KEEP(1..n) is not a permutation.
+bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, pzrsid_work& w) {
+  const auto K = [kv](i32 k) { return kv[k - 1]; };
+  const auto for_each_entry = [&](auto&& f) {
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 c = K(n + j);
+      for (i32 p = K(4 * n + j); p < K(4 * n + j + 1); ++p) f(p, c);
+      for (i32 p = K(5 * n + 1 + j); p < K(5 * n + 2 + j); ++p) f(p, c);
+    }
+  };
+  // next[r - 1]: the entries of permuted row r, then the place of its next term.
+  std::vector<i32, vz::zeroed_allocator<i32>> next(static_cast<std::size_t>(n));
+  for_each_entry([&](i32 p, i32) { ++next[static_cast<std::size_t>(irnv[p - 1] - 1)]; });
+  // Sized once, so that both start as zero storage.
+  w.start = decltype(w.start)(static_cast<std::size_t>(n) + 1);
+  i32* const start = w.start.data();
+  for (i32 i = 1; i <= n; ++i) {
+    i32& c = next[static_cast<std::size_t>(K(i) - 1)];
+    if (c < 0) {  // a row met twice
+      w.start = {};
+      return false;
+    }
+    start[i] = start[i - 1] + c;
+    c = -1 - start[i - 1];
+  }
+  for (i32& c : next) c = -1 - c;
+  w.terms = decltype(w.terms)(static_cast<std::size_t>(start[n]));
+  pzrsid_work::term* const terms = w.terms.data();
+  for_each_entry([&](i32 p, i32 c) { terms[next[static_cast<std::size_t>(irnv[p - 1] - 1)]++] = {c, av[p - 1]}; });
+  return true;
+}
+
+// The elements of a view of consecutive values, null for any other view.
+template <class T>
+T* flat(vz::fview<T> v) {
+  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
+}
+
+// The residuals and the sum and largest of the ratios of equations 1..n from the copy by
+// equations (x[c]: variable c's value), as the walk over the equations below works them out
+// without warnings.
+void ratios_by_equations(i32 n, const i32* start, const pzrsid_work::term* terms, const float* x, const float* rhs,
+                         float* resid, double& sumresidrat, double& maxresidrat) {
+  double sum = 0.0, max = 0.0;
+  for (i32 i = 0; i < n; ++i) {
+    double v = 0.0;
+    float abv = 0.0f, mxs = 0.0f;
+    for (i32 q = start[i]; q < start[i + 1]; ++q) {
+      const float a = terms[q].val;
+      const float xq = x[terms[q].col];
+      const float t = a * xq;
+      v += static_cast<double>(t);
+      abv += std::fabs(t);
+      if (a != 0.0f) mxs = std::max(mxs, xq);
+    }
+    const float b = rhs[i];
+    const float r = static_cast<float>(static_cast<double>(b) - v);
+    resid[i] = r;
+    if (b == 0.0f && mxs <= 1.0e-5f) continue;
+    const float d = std::fabs(b) + abv;
+    const double ratio = d >= 1.0e-5f ? static_cast<double>(std::fabs(r)) / static_cast<double>(d) : 0.0;
+    sum += ratio;
+    max = std::max(max, ratio);
+  }
+  sumresidrat = sum;
+  maxresidrat = max;
+}
+
 std::string_view band_name(int k) {
   static constexpr std::string_view names[] = {"MaxResidRat1=", "MaxResidRat2=", "MaxResidRat3="};
   return names[k];
@@ -122,13 +194,20 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
   // Set when the sums stay by permuted rows (a work record whose caller does not want them in
   // equation order): equation i's are then those of permuted row keep(i).
   const pzrsid_work::row* by_permuted = nullptr;
+  // Set when the sums are worked out equation by equation from the copy by equations.
+  const pzrsid_work* by_equations = nullptr;
   pzrsid_work own;
 
   if (use48 && n > 0) {
     auto K = vz::one_based(keep);
     auto A = vz::one_based(coefor);
     auto IRN = vz::one_based(rowor);
-    if (!ludecomposetranspose) {
+    const bool flat_solution = soln.rank() == 1 && soln.stride(1) == 1;
+    if (!ludecomposetranspose && work != nullptr && !work->equation_sums && flat_solution &&
+        (work->start.size() == static_cast<std::size_t>(n) + 1 ||
+         build_by_equations(n, keep.data(), coefor.data(), rowor.data(), *work))) {
+      by_equations = work;
+    } else if (!ludecomposetranspose) {
       // Column by permuted column into the accumulators of the permuted rows, then back to the
       // equations' order unless the caller keeps them where they are.
       pzrsid_work& w = work != nullptr ? *work : own;
@@ -213,12 +292,32 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
 
   // Equation i's three sums, where they are.
   const i32* const perm = by_permuted != nullptr ? keep.data() - 1 : nullptr;  // perm[i]: keep(i)
+  const i32* const eq_start = by_equations != nullptr ? by_equations->start.data() : nullptr;
+  const pzrsid_work::term* const eq_terms = by_equations != nullptr ? by_equations->terms.data() : nullptr;
+  const float* const xv = soln.data() - 1;  // xv[c]: soln(c) (read only with the copy by equations)
   const auto sums_of = [&](i32 i) {
+    if (eq_start != nullptr) {
+      double val = 0.0;
+      float abv = 0.0f, mxs = 0.0f;
+      for (i32 q = eq_start[i - 1]; q < eq_start[i]; ++q) {
+        const float a = eq_terms[q].val;
+        const float x = xv[eq_terms[q].col];
+        const float t = a * x;
+        val += static_cast<double>(t);
+        abv += std::fabs(t);
+        if (a != 0.0f) mxs = std::max(mxs, x);
+      }
+      return pzrsid_work::row{val, abv, mxs};
+    }
     return perm != nullptr ? by_permuted[perm[i]] : pzrsid_work::row{lhsval(i), lhsabv(i), mxsleq(i)};
   };
 
   sumresidrat = 0.0;
   maxresidrat = 0.0;
+  if (eq_start != nullptr && !warn && flat(rhs) != nullptr && flat(resid) != nullptr) {
+    ratios_by_equations(n, eq_start, eq_terms, xv, flat(rhs), flat(resid), sumresidrat, maxresidrat);
+    return;
+  }
   i32 nwarn = 0;
   float bandmax[3] = {0.0f, 0.0f, 0.0f};
   i32 bandeq[3] = {0, 0, 0};

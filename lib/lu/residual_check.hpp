@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/errmes.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "core/farray.hpp"
 #include "core/state.hpp"
 
@@ -38,9 +39,12 @@ void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn
 // The sums of the permuted rows of the MA48 factors (not transposed) before they go back to the
 // equations' order: a caller that checks several solutions with the same factors keeps them from
 // one check to the next. A caller that reads only the residuals and the ratios clears
-// equation_sums: the sums then stay here by permuted rows, the residuals and ratios are taken
-// from them as they are, and lhsval, lhsabv and mxsleq are not written (at the order of a large
-// pass, lhsval alone is 8 bytes an equation at the peak of the solve).
+// equation_sums: lhsval, lhsabv and mxsleq are then not written (at the order of a large pass,
+// lhsval alone is 8 bytes an equation at the peak of the solve), and the left-hand side is
+// taken once, at the first check, into a copy by equations that the later checks read in turn:
+// each equation's sums are then worked out where its residual is, in registers, instead of
+// being scattered over the rows column by column. Such a caller keeps the factors (the matrix
+// values, their rows and KEEP) unchanged for as long as it passes the same record.
 struct pzrsid_work {
   // One permuted row's three sums side by side, so that adding a term touches one place.
   struct row {
@@ -49,6 +53,15 @@ struct pzrsid_work {
   };
   std::vector<row> rows;
   bool equation_sums = true;
+  // The copy by equations: equation i's terms are terms[start[i-1] .. start[i]-1], in the order
+  // in which the walk over the permuted columns meets them, so that every sum adds the same terms
+  // in the same order. Empty until the first check needs it.
+  struct term {
+    std::int32_t col;  // the variable's number
+    float val;
+  };
+  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> start;
+  std::vector<term, vz::zeroed_allocator<term>> terms;
 };
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row

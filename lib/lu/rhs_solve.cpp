@@ -44,6 +44,10 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
   vzcpu(t0, errmes);
   const i32 rowlen = s.mmnz - s.lhsrst + 1;
   const auto rows = vz::fview<i32>(s.eqrow.data() + (s.lhsrst - 1), {vz::fdim(rowlen)});
+  // The residual checks of every right-hand side's refinement and of its solution: all of them
+  // check with the same factors, and read only the residuals and the ratios.
+  pzrsid_work sums;
+  sums.equation_sums = false;
   for (i32 c = 1; c <= nsubto + 1; ++c) {
     vz::ftext<64> cldesc;
     if (c == 1) {
@@ -65,15 +69,13 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
     m4828i("kvdx", n, s.lhscst, s.lhsnz, s.mmnz2, s.mmnz1, s.eqcoef, s.eqcol, rowlen, rows, s.ikeep1, s.rhs, col,
            s.itrefr, s.simrw, s.itrefy, s.itrfrd, s.itrfar, s.uwfref, s.swkun, true, rfhead.view(), cldesc.view(),
            s.wrnens, s.itref, s.use48, s.mmnz48, s.iww, s.cntl, s.icntl, s.error, s.info, s.ludecomposetranspose,
-           errmes);
+           errmes, &sums);
     vzcpu(t1, errmes);
     if (s.rcpu && nsubto == 0) cpu_line("MA48C/MA28I", t0, t1);
     if (s.wrnens) {
       if (nsubto == 0) vzcpu(t0, errmes);
       double sumrat = 0.0, maxrat = 0.0;
       // The check reports residuals and ratios; its sums are read by nobody after it.
-      pzrsid_work sums;
-      sums.equation_sums = false;
       pzrsid(n, s.lhscst, s.lhsnz, true, cldesc.view(), s.mmnz1, s.eqcoef, s.mmnz2, s.eqcol, rowlen, rows, s.rhs, col,
              s.itrefr, s.uwfref, s.swkun, true, rfhead.view(), s.itrfrd, s.itrfar, s.simrw, s.debg(10), s.use48,
              s.dkeep1, s.ikeep1, s.ludecomposetranspose, sumrat, maxrat, errmes, &sums);
@@ -82,10 +84,15 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
     }
     if (s.scaleq)
       for (i32 i = 1; i <= n; ++i) col(i) = col(i) * s.cscal(i);
-    if (s.wrnens && s.debg(10) != 0)
+    if (s.wrnens && s.debg(10) != 0) {
       pzrsos(n, s.lhscst, s.lhsnz, true, cldesc.view(), s.mmnz1, s.eqcoef, s.mmnz2, s.eqcol, rowlen, rows, s.rhs, col,
              s.itrefr, s.uwfref, s.swkun, true, rfhead.view(), s.itrfrd, s.itrfar, s.simrw, s.debg(10), s.use48,
              s.dkeep1, s.ikeep1, s.mmnrow, s.rscal, s.cscal, s.ludecomposetranspose, errmes);
+      // The check of the unscaled problem divides the matrix values and multiplies them back,
+      // which need not give the same values: the next checks take them afresh.
+      sums = pzrsid_work{};
+      sums.equation_sums = false;
+    }
     templine = "while calculating " + std::string(cldesc.view());
     vzaprw(templine.view(), " ", errmes);
   }

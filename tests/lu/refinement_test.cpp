@@ -245,6 +245,68 @@ TEST_F(Refinement, SumsKeptByPermutedRowsGiveTheSameResidualsAndRatios) {
   }
 }
 
+// A record kept over several checks with the same factors, as the refinement keeps it, gives for
+// every solution the residuals and ratios, bit for bit, of a check that sums the terms column by
+// column into equation order; on matrices whose factors have blocks off the diagonal, so that
+// each equation gathers terms of both kinds. The ratios are also those of the formula evaluated
+// here.
+TEST_F(Refinement, OneRecordKeptOverSeveralChecksGivesEachCheckTheSameResiduals) {
+  int blocked = 0;  // matrices whose factors have entries off the diagonal blocks
+  for (const char* matrix : {"west0479", "bp_1200", "rajat19", "west0067"}) {
+    SCOPED_TRACE(matrix);
+    const lu_test::coo a = shared_matrix(matrix);
+    ASSERT_GT(a.n, 0);
+    const auto n = static_cast<std::size_t>(a.n);
+    lu_test::install_one_block(a.n);
+    lu_test::ma48_factors f;
+    f.factorise(a, false);
+    ASSERT_EQ(f.info(1), 0);
+    const i32 nn = a.n;
+    const bool off_diagonal = f.keep(6 * nn + 2) > f.keep(5 * nn + 2);
+    std::vector<double> xd(n);
+    for (std::size_t i = 0; i < n; ++i) xd[i] = 1.0 + static_cast<double>(i % 7);
+    const auto bd = a.times(xd);
+    fvec rhs(n);
+    for (std::size_t i = 0; i < n; ++i) rhs[i] = static_cast<float>(bd[i]);
+    pzrsid_work kept;
+    kept.equation_sums = false;
+    for (const float offset : {0.0f, 0.5f, -3.0f, 1e-3f}) {
+      SCOPED_TRACE(offset);
+      fvec x(n);
+      for (std::size_t i = 0; i < n; ++i)
+        x[i] = static_cast<float>(xd[i]) + (i % 3 == 0 ? offset : 0.0f) - (i % 5 == 0 ? offset : 0.0f);
+      struct result {
+        fvec resid, abv, mxs;
+        std::vector<double> val;
+        double srr = 0.0, mrr = 0.0;
+      } res[2];
+      for (int k = 0; k < 2; ++k) {
+        result& r = res[k];
+        r.resid.assign(n, std::nanf(""));
+        r.abv.assign(n, 0.0f);
+        r.mxs.assign(n, 0.0f);
+        r.val.assign(n, 0.0);
+        pzrsid_work fresh;
+        i32 nz = f.ne;
+        vz::errmes_t e;
+        pzrsid(a.n, 1, nz, false, "Cumulative solution", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la,
+               kvmnz::eqrow.view(), view(rhs), view(x), view(r.resid), false, 0, true, "LIW ", view(r.val),
+               view(r.abv), view(r.mxs), 0, true, 0, f.keep.view(), false, r.srr, r.mrr, e, k == 0 ? &fresh : &kept);
+      }
+      EXPECT_EQ(kept.start.size(), n + 1);
+      EXPECT_EQ(res[1].resid, res[0].resid);
+      EXPECT_EQ(res[1].srr, res[0].srr);
+      EXPECT_EQ(res[1].mrr, res[0].mrr);
+      const auto expect = ratios_of(a, rhs, x);
+      EXPECT_NEAR(res[1].srr, expect.sum, 1e-6 * expect.sum + 1e-12);
+      EXPECT_NEAR(res[1].mrr, expect.max, 1e-6 * expect.max + 1e-12);
+      if (offset != 0.0f) EXPECT_GT(res[1].mrr, 1e-6);
+    }
+    blocked += off_diagonal ? 1 : 0;
+  }
+  EXPECT_GT(blocked, 0);
+}
+
 TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
   const lu_test::coo a = shared_matrix("west0479");
   ASSERT_GT(a.n, 0);
@@ -517,6 +579,38 @@ TEST_F(RefinementLoop, StartsStopsAndLossOfFigures) {
           << c.name;
     } else {
       EXPECT_EQ(out().find("ACCURACY WARNINGS"), std::string::npos) << c.name << out();
+    }
+  }
+}
+
+// The size of the first correction the refinement reports is the largest magnitude of its
+// components, worked out here from the diagonal system, wherever it lies; a NaN among them is
+// reported as it is, wherever it lies.
+TEST_F(RefinementLoop, TheLargestCorrectionIsReportedAndANanWherePresent) {
+  struct Case {
+    i32 n, big_at, nan_at;  // nan_at -1: none
+  } cases[] = {{1, 0, -1}, {11, 7, -1}, {11, 10, -1}, {19, 0, -1}, {11, 4, 0}, {11, 2, 10}, {19, 18, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " big at " << c.big_at << " NaN at " << c.nan_at);
+    vz::state::reset_all();
+    clear_output();
+    prepare(c.n, 'c');
+    const auto n = static_cast<std::size_t>(c.n);
+    fvec rhs(n), x(n);
+    float expect = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+      rhs[i] = 10.0f + static_cast<float>(i);
+      x[i] = static_cast<i32>(i) == c.big_at ? 1.0e4f : static_cast<float>(i % 4) - 1.5f;
+      if (static_cast<i32>(i) == c.nan_at) x[i] = std::nanf("");
+      expect = std::max(expect, std::fabs((rhs[i] - 2.0f * x[i]) / 2.0f));
+    }
+    ma28h::maxit = 1;
+    solve(rhs, x, true);
+    if (c.nan_at >= 0) {
+      EXPECT_TRUE(std::isnan(ma28h::errmax)) << ma28h::errmax;
+    } else {
+      EXPECT_EQ(ma28h::errmax, expect);
+      EXPECT_EQ(ma28h::noiter, 1);
     }
   }
 }
