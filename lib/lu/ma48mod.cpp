@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/os_memory.hpp"
+#include "core/prefetch.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -37,6 +38,38 @@ void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 
+
+// The assembly's walk down the columns colq[0..n-1] in turn: what the walk reads of the columns
+// a few steps after column j, each stage from what an earlier stage fetched: the column starts,
+// the column lists, the entries (their rows in the block form and their values), and what the
+// walk keeps of those rows.
+struct walk_ahead {
+  const i32* colq;
+  const i32* cstart;
+  const i32* corder;
+  const i32* jcn;  // 1-based
+  const float* a;  // 1-based
+  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i
+  [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
+    constexpr i32 far = 24, mid = 12, near = 6, next = 3;
+    if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
+    if (j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
+    if (j + near <= n) {
+      const i32 c = colq[j + near - 1];
+      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
+        const i32 e = corder[q];
+        vz::prefetch(jcn + e);
+        vz::prefetch(a + e);
+      }
+    }
+    if (j + next <= n) {
+      const i32 c = colq[j + next - 1];
+      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
+        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[corder[q]]));
+      }
+    }
+  }
+};
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
@@ -496,10 +529,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n);
   iw_iq = work(n);
-  // The assembly: where each entry's value goes, and the positions that start from 0.0.
-  ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
+  // The assembly: where each entry's value goes (taken from the entry map the assembly leaves
+  // in JCN, for the next call), the entries added to an earlier one, and the positions that
+  // start from 0.0.
+  ivec pos, added, zero_at;
   i32 nzd = 0, t = 0;
   for (;;) {
     INFO(10) = ndiag;
@@ -547,9 +582,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       }
     }
     if (fresh) {
-      mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
-            vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
-            vz::section(keepv, 2 * n + 1, 3 * n));
+      vz::strong_component_orders(n, vz::section(pattern, 1, nza), vz::view_of(iptrp.data() + 1, n),
+                                  vz::view_of(lenp.data() + 1, n), vz::section(keepv, m + 1, n),
+                                  vz::view_of(ib_iw.data() + 1, n), nb);
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
       block_starts.allocate({nb});
       nblock_save = nb;
@@ -621,7 +656,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       if (JCN(k) != 0) JCN(k) = KEEP(IRN(k));
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
-    std::fill(lastc.begin(), lastc.end(), 0);
+    // For each row of the block form, side by side: the last column that had an entry in it,
+    // and the position that entry went to.
+    zvec seen(2 * (static_cast<std::size_t>(n) + 1));
+    const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
+    const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
     added.clear();
     zero_at.clear();
     zero_at.reserve(static_cast<std::size_t>(n));
@@ -629,11 +668,16 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     t = ne;
     bool overflow = false;
     i32 j = 0;
+    // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
+    // reads of the columns a few steps on is fetched ahead (walk_ahead).
+    const walk_ahead ahead{keepv.data() + m, colstart.data(), colorder.data(), jcnv.data() - 1,
+                           av.data() - 1, seen.data()};
     for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       const bool tri = KEEP(off.mblock + 3 * jb) < 0;
       const i32 j1 = j + 1, j2 = j + nc;
       for (j = j1; j <= j2 && !overflow; ++j) {
+        ahead.fetch(j, n);
         KEEP(off.iptrd + j) = d;
         KEEP(off.iptro + j) = t;
         if (tri) {
@@ -641,10 +685,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             overflow = true;
             break;
           }
-          lastc[static_cast<std::size_t>(j)] = j;
+          seen_col(j) = j;
           A(ne + d) = 0.0f;
           IRN(ne + d) = j;
-          lastr[static_cast<std::size_t>(j)] = d;
+          seen_at(j) = d;
           zero_at.push_back(d);
           ++d;
         }
@@ -652,30 +696,28 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
           const i32 e = colorder[static_cast<std::size_t>(q)];
           const i32 i = JCN(e);
-          if (lastc[static_cast<std::size_t>(i)] == j) {
-            JCN(e) = lastr[static_cast<std::size_t>(i)];
-            A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
-            pos[static_cast<std::size_t>(e)] = -lastr[static_cast<std::size_t>(i)];
+          if (seen_col(i) == j) {
+            const i32 at = seen_at(i);
+            JCN(e) = at;
+            A(ne + at) += A(e);
             added.push_back(e);
           } else {
             if (d > t) {
               overflow = true;
               break;
             }
-            lastc[static_cast<std::size_t>(i)] = j;
+            seen_col(i) = j;
             if (i >= j1 && i <= j2) {
               A(ne + d) = A(e);
               IRN(ne + d) = i;
-              lastr[static_cast<std::size_t>(i)] = d;
+              seen_at(i) = d;
               JCN(e) = d;
-              pos[static_cast<std::size_t>(e)] = d;
               ++d;
             } else {
               A(ne + t) = A(e);
               IRN(ne + t) = i;
-              lastr[static_cast<std::size_t>(i)] = t;
+              seen_at(i) = t;
               JCN(e) = t;
-              pos[static_cast<std::size_t>(e)] = t;
               --t;
             }
           }
@@ -703,7 +745,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     INFO(11) = 0;
     for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = work(n);
     nza = compress();
-    std::fill(pos.begin(), pos.end(), 0);
     reused_diag = false;
     attempt_reuse = false;
     matching(ndiag);
@@ -713,6 +754,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // lost its column (JCN holds 0 for it): such a pattern is not kept.
   if (keep_for_next && INFO(12) > 0) keep_for_next = false;
   if (keep_for_next) {
+    // Entry k: > 0 assigned to A(NE+pos), < 0 added there, 0 ignored.
+    pos.assign(static_cast<std::size_t>(ne) + 1, 0);
+    std::copy(jcnv.data(), jcnv.data() + ne, pos.begin() + 1);
+    for (i32 e : added) pos[static_cast<std::size_t>(e)] = -pos[static_cast<std::size_t>(e)];
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given.assign(static_cast<std::size_t>(ne), 0);
     for (i32 j = 1; j <= n; ++j)
@@ -748,7 +793,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) zvec().swap(*v);
+  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw}) zvec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
