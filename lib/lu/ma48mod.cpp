@@ -126,7 +126,6 @@ struct last_analysis {
   i32 nb = 0, info11 = 0, info12 = 0;
   // The assembly as the analysis did it, until keep_for_reuse turns it into the lists below:
   ivec zero_at;                           // positions that start from 0.0 (triangular diagonals)
-  ivec pos;                               // entry k: > 0 assigned to A(NE+pos), < 0 added, 0 ignored
   ivec added;                             // the entries added, in the order of the assembly
   ivec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
   ivec blocks;                            // block sizes and flags before the block analyses
@@ -136,7 +135,7 @@ struct last_analysis {
   // Taken once after the analysis that kept the above, for every later call on it:
   ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   ivec added_to;                          // positions the added entries go to (while they are listed)
-  ivec from;                              // for each position the assembly assigns, in position
+  zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   ivec zero_first;                        // zero diagonals that take an added entry: `from`
@@ -404,7 +403,18 @@ void analysis::final_structure(i32 nzd) {
   // Entry map; an ignored entry points to position NE.
   const i32 saved = IRN(ne);
   IRN(ne) = ne;
-  for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
+  {
+    // A gather over the entries: the places it reads a few entries on are fetched ahead.
+    constexpr i32 ahead = 32;
+    i32* const jcn = jcnv.data() - 1;
+    const i32* const behind = irnv.data() + ne - 1;  // behind[p] is IRN(NE+p)
+    const i32 lead = std::max(ne - ahead, 0);
+    for (i32 k = 1; k <= lead; ++k) {
+      vz::prefetch(behind + jcn[k + ahead]);
+      jcn[k] = behind[jcn[k]];
+    }
+    for (i32 k = lead + 1; k <= ne; ++k) jcn[k] = behind[jcn[k]];
+  }
   IRN(ne) = saved;
 }
 
@@ -531,10 +541,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   zvec iptrp = work(n), lenp = work(n), ib_iw = work(n);
   iw_iq = work(n);
-  // The assembly: where each entry's value goes (taken from the entry map the assembly leaves
-  // in JCN, for the next call), the entries added to an earlier one, and the positions that
-  // start from 0.0.
-  ivec pos, added, zero_at;
+  // The assembly, as the next call takes it: for each position, the entry (0-based) whose value
+  // it takes (0 for one that takes none); the entries added to an earlier one and the positions
+  // they go to; and the positions that start from 0.0. The positions are written in the order
+  // the assembly fills them, up from 1 and down from NE.
+  const bool keeping = keep_for_next && INFO(12) == 0;
+  zvec from;
+  ivec added, added_at, zero_at;
   i32 nzd = 0, t = 0;
   for (;;) {
     INFO(10) = ndiag;
@@ -662,8 +675,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
     const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
     added.clear();
+    added_at.clear();
     zero_at.clear();
     zero_at.reserve(static_cast<std::size_t>(n));
+    if (keeping) from = zvec(static_cast<std::size_t>(ne));
+    i32* const from_at = keeping ? from.data() - 1 : nullptr;  // from_at[p] for position p
     i32 d = 1;
     t = ne;
     bool overflow = false;
@@ -701,6 +717,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             JCN(e) = at;
             A(ne + at) += A(e);
             added.push_back(e);
+            if (keeping) added_at.push_back(at);
           } else {
             if (d > t) {
               overflow = true;
@@ -712,12 +729,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               IRN(ne + d) = i;
               seen_at(i) = d;
               JCN(e) = d;
+              if (keeping) from_at[d] = e - 1;
               ++d;
             } else {
               A(ne + t) = A(e);
               IRN(ne + t) = i;
               seen_at(i) = t;
               JCN(e) = t;
+              if (keeping) from_at[t] = e - 1;
               --t;
             }
           }
@@ -754,10 +773,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // lost its column (JCN holds 0 for it): such a pattern is not kept.
   if (keep_for_next && INFO(12) > 0) keep_for_next = false;
   if (keep_for_next) {
-    // Entry k: > 0 assigned to A(NE+pos), < 0 added there, 0 ignored.
-    pos.assign(static_cast<std::size_t>(ne) + 1, 0);
-    std::copy(jcnv.data(), jcnv.data() + ne, pos.begin() + 1);
-    for (i32 e : added) pos[static_cast<std::size_t>(e)] = -pos[static_cast<std::size_t>(e)];
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given.assign(static_cast<std::size_t>(ne), 0);
     for (i32 j = 1; j <= n; ++j)
@@ -810,7 +825,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.nblock = nblock_save;
     last.nb = nb, last.info11 = INFO(11), last.info12 = INFO(12);
     last.zero_at.swap(zero_at);
-    last.pos.swap(pos);
+    last.from.swap(from);
+    last.added_to.swap(added_at);
+    last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.added.swap(added);
     last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
@@ -827,22 +844,10 @@ void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
   const i32 ne = an.ne;
   last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
-  last.added_to.resize(last.added.size());
-  for (std::size_t q = 0; q < last.added.size(); ++q)
-    last.added_to[q] = -last.pos[static_cast<std::size_t>(last.added[q])];
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
   last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
-  i32 high = 0;
-  for (i32 k = 1; k <= ne; ++k) high += last.pos[static_cast<std::size_t>(k)] > last.low_end ? 1 : 0;
-  last.high_start = ne - high + 1;
-  last.from.assign(static_cast<std::size_t>(ne), 0);
-  for (i32 k = 1; k <= ne; ++k) {
-    const i32 p = last.pos[static_cast<std::size_t>(k)];
-    if (p > 0) last.from[static_cast<std::size_t>(p - 1)] = k - 1;
-  }
-  ivec().swap(last.pos);
   // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
   // added to it; the additions after it keep their order.
   {
