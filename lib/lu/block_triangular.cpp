@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/prefetch.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "lu/lu_messages.hpp"
 
 namespace {
@@ -290,7 +291,7 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
   // predecessor, the place of the next successor to look at, and the first successors
   // themselves. A list of up to 4 stands in the record, ended by 0 when shorter; a longer one
   // has its first 3 there and the rest in `more`, ended by 0, from more[-e[3] - 1] on.
-  struct alignas(32) node {
+  struct node {
     i32 numb, lowl, prev, next;
     i32 e[4];
   };
@@ -299,10 +300,12 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
   for (i32 j = 1; j <= n; ++j)
     if (lenr[j] > inl) extra += lenr[j] - (inl - 1) + 1;
   if (extra > std::numeric_limits<i32>::max()) return stop_short("MC13E");
-  std::unique_ptr<node[]> recs(new node[static_cast<std::size_t>(n) + 1]);
-  std::unique_ptr<i32[]> more_store(new i32[static_cast<std::size_t>(std::max<std::int64_t>(extra, 1))]);
-  node* const rec = recs.get();
-  i32* const more = more_store.get();
+  // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
+  // straddles two cache lines), which the search's scattered reads need.
+  std::vector<node, vz::zeroed_allocator<node>> recs(static_cast<std::size_t>(n) + 1);
+  std::vector<i32, vz::zeroed_allocator<i32>> more_store(static_cast<std::size_t>(std::max<std::int64_t>(extra, 1)));
+  node* const rec = recs.data();
+  i32* const more = more_store.data();
   rec[0] = node{1, 0, 0, 0, {0, 0, 0, 0}};  // never a successor; fetched ahead harmlessly
   {
     // The lists are copied, and checked, in node order; the list starts of the nodes a few
