@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "core/prefetch.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "lu/lu_messages.hpp"
 
 namespace {
@@ -270,6 +274,139 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
                     separate_store{numb, lowlv.data() - 1, prevv.data() - 1});
   for (std::int32_t j = 1; j <= n; ++j) arp[numb[j]] = j;
 }
+
+namespace vz {
+
+void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<std::int32_t> ipv,
+                             vz::fview<std::int32_t> lenrv, vz::fview<std::int32_t> iorv,
+                             vz::fview<std::int32_t> ibv, std::int32_t& num) {
+  using i32 = std::int32_t;
+  num = 0;
+  if (n < 1) return;
+  if (ipv.size() < n || lenrv.size() < n || iorv.size() < n || ibv.size() < n) return stop_short("MC13E");
+  const i32* const icn = icnv.data() - 1;
+  const i32* const ip = ipv.data() - 1;
+  const i32* const lenr = lenrv.data() - 1;
+  // One record per node, half a cache line: its number (0 while unvisited), low link,
+  // predecessor, the place of the next successor to look at, and the first successors
+  // themselves. A list of up to 4 stands in the record, ended by 0 when shorter; a longer one
+  // has its first 3 there and the rest in `more`, ended by 0, from more[-e[3] - 1] on.
+  struct node {
+    i32 numb, lowl, prev, next;
+    i32 e[4];
+  };
+  constexpr i32 inl = 4;
+  std::int64_t extra = 0;
+  for (i32 j = 1; j <= n; ++j)
+    if (lenr[j] > inl) extra += lenr[j] - (inl - 1) + 1;
+  if (extra > std::numeric_limits<i32>::max()) return stop_short("MC13E");
+  // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
+  // straddles two cache lines), which the search's scattered reads need.
+  std::vector<node, vz::zeroed_allocator<node>> recs(static_cast<std::size_t>(n) + 1);
+  std::vector<i32, vz::zeroed_allocator<i32>> more_store(static_cast<std::size_t>(std::max<std::int64_t>(extra, 1)));
+  node* const rec = recs.data();
+  i32* const more = more_store.data();
+  rec[0] = node{1, 0, 0, 0, {0, 0, 0, 0}};  // never a successor; fetched ahead harmlessly
+  {
+    // The lists are copied, and checked, in node order; the list starts of the nodes a few
+    // steps on are fetched ahead, their places being known.
+    constexpr i32 ahead = 16;
+    const std::int64_t len = icnv.size();
+    i32 m = 0;
+    for (i32 j = 1; j <= n; ++j) {
+      if (j + ahead <= n) vz::prefetch(icn + ip[j + ahead]);
+      node& r = rec[j];
+      r.numb = 0;
+      r.next = 0;
+      r.e[0] = r.e[1] = r.e[2] = r.e[3] = 0;
+      const i32 l = lenr[j];
+      if (l <= 0) continue;
+      if (ip[j] < 1 || ip[j] + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
+      const i32* const src = icn + ip[j];
+      for (i32 q = 0; q < l; ++q)
+        if (static_cast<std::uint32_t>(src[q]) - 1u >= static_cast<std::uint32_t>(n)) return stop_short("MC13E");
+      if (l <= inl) {
+        for (i32 q = 0; q < l; ++q) r.e[q] = src[q];
+      } else {
+        for (i32 q = 0; q < inl - 1; ++q) r.e[q] = src[q];
+        r.e[inl - 1] = -(m + 1);
+        for (i32 q = inl - 1; q < l; ++q) more[m++] = src[q];
+        more[m++] = 0;
+      }
+    }
+  }
+  // Successor number c (from 0) of the node of record r, 0 past its last.
+  const auto succ = [more](const node& r, i32 c) -> i32 {
+    if (c < inl - 1) return r.e[c];
+    const i32 t = r.e[inl - 1];
+    if (t >= 0) return c == inl - 1 ? t : 0;
+    return more[-t - 1 + (c - (inl - 1))];
+  };
+  i32* const ib = ibv.data() - 1;
+  i32 icnt = 0;  // nodes placed so far
+  for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
+    if (rec[isn].numb != 0) continue;
+    i32 iv = isn;
+    i32 ist = 1;  // stack depth; the stack grows down from ib(n)
+    rec[iv].lowl = rec[iv].numb = 1;
+    ib[n] = iv;
+    while (true) {
+      node& r = rec[iv];
+      i32 c = r.next;
+      i32 w = succ(r, c);
+      if (w != 0) {
+        // IV's low link in a register while its successors are scanned (a successor that is
+        // IV itself holds a value no lower than it).
+        i32 low = r.lowl;
+        bool pushed = false;
+        for (; w != 0; w = succ(r, ++c)) {
+          node& s = rec[w];
+          if (s.numb == 0) {
+            // W's successors are read next: their records are fetched now.
+            vz::prefetch(rec + s.e[0]);
+            vz::prefetch(rec + s.e[1]);
+            vz::prefetch(rec + s.e[2]);
+            r.lowl = low;
+            r.next = c + 1;
+            s.prev = iv;
+            iv = w;
+            ++ist;
+            s.lowl = s.numb = ist;
+            ib[n + 1 - ist] = iv;
+            pushed = true;
+            break;
+          }
+          low = std::min(low, s.lowl);
+        }
+        if (pushed) continue;
+        r.lowl = low;
+        r.next = c;
+      }
+      if (r.lowl >= r.numb) {
+        // IV is the root of a component: pop it with everything above it.
+        ++num;
+        const i32 first = icnt + 1;
+        while (true) {
+          const i32 x = ib[n + 1 - ist];
+          rec[x].lowl = n + 1;
+          ++icnt;
+          rec[x].numb = icnt;
+          --ist;
+          if (x == iv) break;
+        }
+        ib[num] = first;
+        if (ist == 0) break;
+      }
+      const i32 x = iv;
+      iv = rec[iv].prev;
+      rec[iv].lowl = std::min(rec[iv].lowl, rec[x].lowl);
+    }
+  }
+  i32* const ior = iorv.data() - 1;
+  for (i32 j = 1; j <= n; ++j) ior[rec[j].numb] = j;
+}
+
+}  // namespace vz
 
 namespace {
 

@@ -38,6 +38,18 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
            vz::fview<std::int32_t> ib, std::int32_t& num, vz::fview<std::int32_t> lowl,
            vz::fview<std::int32_t> numb, vz::fview<std::int32_t> prev);
 
+namespace vz {
+// The orders of mc13d (the same search, components, ior and ib) for a caller that needs nothing
+// else of its work array. The search runs over one 32-byte record per node that holds what it
+// keeps of the node and the node's first successors, so that the look at a successor that
+// turns out unvisited has brought what the next step reads. Its own work is some 8N integers
+// and the tails of the lists longer than 4, given back at its end. Stops as mc13d does on a
+// pattern that does not fit its lengths.
+void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<std::int32_t> ip,
+                             vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> ior,
+                             vz::fview<std::int32_t> ib, std::int32_t& num);
+}  // namespace vz
+
 // Block lower triangular form of an MA28 matrix held by rows from position 1.
 // iw is N-by-5 (length 5N), iw1 N-by-2 (length 2N); idisp has 2 entries.
 void mc23ax(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<float> a, std::int32_t licn,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/os_memory.hpp"
+#include "core/prefetch.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -37,6 +38,38 @@ void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 
+
+// The assembly's walk down the columns colq[0..n-1] in turn: what the walk reads of the columns
+// a few steps after column j, each stage from what an earlier stage fetched: the column starts,
+// the column lists, the entries (their rows in the block form and their values), and what the
+// walk keeps of those rows.
+struct walk_ahead {
+  const i32* colq;
+  const i32* cstart;
+  const i32* corder;
+  const i32* jcn;  // 1-based
+  const float* a;  // 1-based
+  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i
+  [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
+    constexpr i32 far = 24, mid = 12, near = 6, next = 3;
+    if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
+    if (j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
+    if (j + near <= n) {
+      const i32 c = colq[j + near - 1];
+      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
+        const i32 e = corder[q];
+        vz::prefetch(jcn + e);
+        vz::prefetch(a + e);
+      }
+    }
+    if (j + next <= n) {
+      const i32 c = colq[j + next - 1];
+      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
+        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[corder[q]]));
+      }
+    }
+  }
+};
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
@@ -93,7 +126,6 @@ struct last_analysis {
   i32 nb = 0, info11 = 0, info12 = 0;
   // The assembly as the analysis did it, until keep_for_reuse turns it into the lists below:
   ivec zero_at;                           // positions that start from 0.0 (triangular diagonals)
-  ivec pos;                               // entry k: > 0 assigned to A(NE+pos), < 0 added, 0 ignored
   ivec added;                             // the entries added, in the order of the assembly
   ivec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
   ivec blocks;                            // block sizes and flags before the block analyses
@@ -103,7 +135,7 @@ struct last_analysis {
   // Taken once after the analysis that kept the above, for every later call on it:
   ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   ivec added_to;                          // positions the added entries go to (while they are listed)
-  ivec from;                              // for each position the assembly assigns, in position
+  zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   ivec zero_first;                        // zero diagonals that take an added entry: `from`
@@ -371,7 +403,18 @@ void analysis::final_structure(i32 nzd) {
   // Entry map; an ignored entry points to position NE.
   const i32 saved = IRN(ne);
   IRN(ne) = ne;
-  for (i32 k = 1; k <= ne; ++k) JCN(k) = IRN(ne + JCN(k));
+  {
+    // A gather over the entries: the places it reads a few entries on are fetched ahead.
+    constexpr i32 ahead = 32;
+    i32* const jcn = jcnv.data() - 1;
+    const i32* const behind = irnv.data() + ne - 1;  // behind[p] is IRN(NE+p)
+    const i32 lead = std::max(ne - ahead, 0);
+    for (i32 k = 1; k <= lead; ++k) {
+      vz::prefetch(behind + jcn[k + ahead]);
+      jcn[k] = behind[jcn[k]];
+    }
+    for (i32 k = lead + 1; k <= ne; ++k) jcn[k] = behind[jcn[k]];
+  }
   IRN(ne) = saved;
 }
 
@@ -496,10 +539,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n), lastr = work(m);
+  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n);
   iw_iq = work(n);
-  // The assembly: where each entry's value goes, and the positions that start from 0.0.
-  ivec pos(static_cast<std::size_t>(ne) + 1, 0), added, zero_at;
+  // The assembly, as the next call takes it: for each position, the entry (0-based) whose value
+  // it takes (0 for one that takes none); the entries added to an earlier one and the positions
+  // they go to; and the positions that start from 0.0. The positions are written in the order
+  // the assembly fills them, up from 1 and down from NE.
+  const bool keeping = keep_for_next && INFO(12) == 0;
+  zvec from;
+  ivec added, added_at, zero_at;
   i32 nzd = 0, t = 0;
   for (;;) {
     INFO(10) = ndiag;
@@ -547,9 +595,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       }
     }
     if (fresh) {
-      mc13d(n, pattern, nza, vz::view_of(iptrp.data() + 1, n), vz::view_of(lenp.data() + 1, n),
-            vz::section(keepv, m + 1, n), vz::view_of(ib_iw.data() + 1, n), nb,
-            vz::section(keepv, 2 * n + 1, 3 * n));
+      vz::strong_component_orders(n, vz::section(pattern, 1, nza), vz::view_of(iptrp.data() + 1, n),
+                                  vz::view_of(lenp.data() + 1, n), vz::section(keepv, m + 1, n),
+                                  vz::view_of(ib_iw.data() + 1, n), nb);
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
       block_starts.allocate({nb});
       nblock_save = nb;
@@ -621,19 +669,31 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       if (JCN(k) != 0) JCN(k) = KEEP(IRN(k));
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
-    std::fill(lastc.begin(), lastc.end(), 0);
+    // For each row of the block form, side by side: the last column that had an entry in it,
+    // and the position that entry went to.
+    zvec seen(2 * (static_cast<std::size_t>(n) + 1));
+    const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
+    const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
     added.clear();
+    added_at.clear();
     zero_at.clear();
     zero_at.reserve(static_cast<std::size_t>(n));
+    if (keeping) from = zvec(static_cast<std::size_t>(ne));
+    i32* const from_at = keeping ? from.data() - 1 : nullptr;  // from_at[p] for position p
     i32 d = 1;
     t = ne;
     bool overflow = false;
     i32 j = 0;
+    // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
+    // reads of the columns a few steps on is fetched ahead (walk_ahead).
+    const walk_ahead ahead{keepv.data() + m, colstart.data(), colorder.data(), jcnv.data() - 1,
+                           av.data() - 1, seen.data()};
     for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       const bool tri = KEEP(off.mblock + 3 * jb) < 0;
       const i32 j1 = j + 1, j2 = j + nc;
       for (j = j1; j <= j2 && !overflow; ++j) {
+        ahead.fetch(j, n);
         KEEP(off.iptrd + j) = d;
         KEEP(off.iptro + j) = t;
         if (tri) {
@@ -641,10 +701,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             overflow = true;
             break;
           }
-          lastc[static_cast<std::size_t>(j)] = j;
+          seen_col(j) = j;
           A(ne + d) = 0.0f;
           IRN(ne + d) = j;
-          lastr[static_cast<std::size_t>(j)] = d;
+          seen_at(j) = d;
           zero_at.push_back(d);
           ++d;
         }
@@ -652,30 +712,31 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
           const i32 e = colorder[static_cast<std::size_t>(q)];
           const i32 i = JCN(e);
-          if (lastc[static_cast<std::size_t>(i)] == j) {
-            JCN(e) = lastr[static_cast<std::size_t>(i)];
-            A(ne + lastr[static_cast<std::size_t>(i)]) += A(e);
-            pos[static_cast<std::size_t>(e)] = -lastr[static_cast<std::size_t>(i)];
+          if (seen_col(i) == j) {
+            const i32 at = seen_at(i);
+            JCN(e) = at;
+            A(ne + at) += A(e);
             added.push_back(e);
+            if (keeping) added_at.push_back(at);
           } else {
             if (d > t) {
               overflow = true;
               break;
             }
-            lastc[static_cast<std::size_t>(i)] = j;
+            seen_col(i) = j;
             if (i >= j1 && i <= j2) {
               A(ne + d) = A(e);
               IRN(ne + d) = i;
-              lastr[static_cast<std::size_t>(i)] = d;
+              seen_at(i) = d;
               JCN(e) = d;
-              pos[static_cast<std::size_t>(e)] = d;
+              if (keeping) from_at[d] = e - 1;
               ++d;
             } else {
               A(ne + t) = A(e);
               IRN(ne + t) = i;
-              lastr[static_cast<std::size_t>(i)] = t;
+              seen_at(i) = t;
               JCN(e) = t;
-              pos[static_cast<std::size_t>(e)] = t;
+              if (keeping) from_at[t] = e - 1;
               --t;
             }
           }
@@ -703,7 +764,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     INFO(11) = 0;
     for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = work(n);
     nza = compress();
-    std::fill(pos.begin(), pos.end(), 0);
     reused_diag = false;
     attempt_reuse = false;
     matching(ndiag);
@@ -748,7 +808,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw, &lastr}) zvec().swap(*v);
+  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw}) zvec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
@@ -765,7 +825,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.nblock = nblock_save;
     last.nb = nb, last.info11 = INFO(11), last.info12 = INFO(12);
     last.zero_at.swap(zero_at);
-    last.pos.swap(pos);
+    last.from.swap(from);
+    last.added_to.swap(added_at);
+    last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.added.swap(added);
     last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
@@ -782,22 +844,10 @@ void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
   const i32 ne = an.ne;
   last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
-  last.added_to.resize(last.added.size());
-  for (std::size_t q = 0; q < last.added.size(); ++q)
-    last.added_to[q] = -last.pos[static_cast<std::size_t>(last.added[q])];
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
   last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
-  i32 high = 0;
-  for (i32 k = 1; k <= ne; ++k) high += last.pos[static_cast<std::size_t>(k)] > last.low_end ? 1 : 0;
-  last.high_start = ne - high + 1;
-  last.from.assign(static_cast<std::size_t>(ne), 0);
-  for (i32 k = 1; k <= ne; ++k) {
-    const i32 p = last.pos[static_cast<std::size_t>(k)];
-    if (p > 0) last.from[static_cast<std::size_t>(p - 1)] = k - 1;
-  }
-  ivec().swap(last.pos);
   // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
   // added to it; the additions after it keep their order.
   {

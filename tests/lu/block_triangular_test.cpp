@@ -254,6 +254,69 @@ TEST(BlockTriangular, TransversalThenComponentsAgreeWithBtfOrder) {
   }
 }
 
+// strong_component_orders runs the search of mc13d on a layout of its own: the same ior, ib
+// and block count, on the generated patterns (lists of every length, so those kept whole in a
+// node's record and those that go on past it) and on a few long lists.
+TEST(StrongComponents, OrdersAsMc13d) {
+  std::vector<pattern> cases;
+  for (const auto& g : generated)
+    for (unsigned seed = 21; seed <= 24; ++seed)
+      cases.push_back(random_pattern(g.n, g.per_row, g.diag, g.empty_rows, g.blocky, seed));
+  {
+    // Rows of 1 to 12 entries, a cycle through all nodes, and rows naming one column twice.
+    pattern p;
+    p.n = 40;
+    for (int i = 1; i <= p.n; ++i) {
+      p.e.push_back({i, i % p.n + 1});
+      for (int k = 0; k < i % 12; ++k) p.e.push_back({i, (i * 7 + k * 13) % p.n + 1});
+      if (i % 5 == 0) p.e.push_back({i, i});
+    }
+    cases.push_back(p);
+  }
+  int index = 0;
+  for (const pattern& p : cases) {
+    SCOPED_TRACE("case " + std::to_string(index++));
+    std::mt19937 gen(static_cast<unsigned>(index));
+    const components ref = run_mc13d(p, gen);
+    std::mt19937 gen2(static_cast<unsigned>(index));
+    rowwise r = to_rows(p, gen2);
+    components c;
+    c.ior.assign(static_cast<std::size_t>(p.n), 0);
+    c.ib.assign(static_cast<std::size_t>(p.n), 0);
+    vz::strong_component_orders(p.n, view(r.icn), view(r.ip), view(r.lenr), view(c.ior), view(c.ib), c.num);
+    ASSERT_EQ(c.num, ref.num);
+    EXPECT_EQ(c.ior, ref.ior);
+    EXPECT_EQ(ivec(c.ib.begin(), c.ib.begin() + c.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+  }
+}
+
+class StrongOrdersTest : public VzTest {};
+
+// A list past the pattern's end, or naming a node out of range, stops the search before it
+// writes any order.
+TEST_F(StrongOrdersTest, PatternOutsideItsLengthStops) {
+  struct bad_case {
+    const char* name;
+    ivec icn, ip, lenr;
+  };
+  const bad_case cases[] = {
+      {"list_past_end", {1, 2, 2}, {1, 2}, {1, 3}},
+      {"node_out_of_range", {1, 3, 2}, {1, 2}, {1, 2}},
+      {"node_zero", {1, 0, 2}, {1, 2}, {1, 2}},
+      {"start_before_one", {1, 2, 2}, {0, 2}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ivec icn = c.icn, ip = c.ip, lenr = c.lenr, ior(2, -5), ib(2, -5);
+    std::int32_t num = -1;
+    const int code = exit_code_of([&] { vz::strong_component_orders(2, view(icn), view(ip), view(lenr), view(ior), view(ib), num); });
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
+    EXPECT_EQ(ior, ivec(2, -5));
+    EXPECT_EQ(ib, ivec(2, -5));
+  }
+}
+
 struct small_case {
   const char* name;
   pattern p;
