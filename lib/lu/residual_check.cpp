@@ -137,23 +137,29 @@ T* flat(vz::fview<T> v) {
   return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
 }
 
+// The three sums of the terms terms[first .. last-1] of one equation from the copy by equations
+// (x[c]: variable c's value), added in their order.
+inline pzrsid_work::row equation_sums(const pzrsid_work::term* terms, i32 first, i32 last, const float* x) {
+  double v = 0.0;
+  float abv = 0.0f, mxs = 0.0f;
+  for (i32 q = first; q < last; ++q) {
+    const float a = terms[q].val;
+    const float xq = x[terms[q].col];
+    const float t = a * xq;
+    v += static_cast<double>(t);
+    abv += std::fabs(t);
+    if (a != 0.0f) mxs = std::max(mxs, xq);
+  }
+  return {v, abv, mxs};
+}
+
 // The residuals and the sum and largest of the ratios of equations 1..n from the copy by
-// equations (x[c]: variable c's value), as the walk over the equations below works them out
-// without warnings.
+// equations, as the walk over the equations below works them out without warnings.
 void ratios_by_equations(i32 n, const i32* start, const pzrsid_work::term* terms, const float* x, const float* rhs,
                          float* resid, double& sumresidrat, double& maxresidrat) {
   double sum = 0.0, max = 0.0;
   for (i32 i = 0; i < n; ++i) {
-    double v = 0.0;
-    float abv = 0.0f, mxs = 0.0f;
-    for (i32 q = start[i]; q < start[i + 1]; ++q) {
-      const float a = terms[q].val;
-      const float xq = x[terms[q].col];
-      const float t = a * xq;
-      v += static_cast<double>(t);
-      abv += std::fabs(t);
-      if (a != 0.0f) mxs = std::max(mxs, xq);
-    }
+    const auto [v, abv, mxs] = equation_sums(terms, start[i], start[i + 1], x);
     const float b = rhs[i];
     const float r = static_cast<float>(static_cast<double>(b) - v);
     resid[i] = r;
@@ -296,19 +302,7 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
   const pzrsid_work::term* const eq_terms = by_equations != nullptr ? by_equations->terms.data() : nullptr;
   const float* const xv = soln.data() - 1;  // xv[c]: soln(c) (read only with the copy by equations)
   const auto sums_of = [&](i32 i) {
-    if (eq_start != nullptr) {
-      double val = 0.0;
-      float abv = 0.0f, mxs = 0.0f;
-      for (i32 q = eq_start[i - 1]; q < eq_start[i]; ++q) {
-        const float a = eq_terms[q].val;
-        const float x = xv[eq_terms[q].col];
-        const float t = a * x;
-        val += static_cast<double>(t);
-        abv += std::fabs(t);
-        if (a != 0.0f) mxs = std::max(mxs, x);
-      }
-      return pzrsid_work::row{val, abv, mxs};
-    }
+    if (eq_start != nullptr) return equation_sums(eq_terms, eq_start[i - 1], eq_start[i], xv);
     return perm != nullptr ? by_permuted[perm[i]] : pzrsid_work::row{lhsval(i), lhsabv(i), mxsleq(i)};
   };
 

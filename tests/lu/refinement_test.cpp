@@ -300,7 +300,9 @@ TEST_F(Refinement, OneRecordKeptOverSeveralChecksGivesEachCheckTheSameResiduals)
       const auto expect = ratios_of(a, rhs, x);
       EXPECT_NEAR(res[1].srr, expect.sum, 1e-6 * expect.sum + 1e-12);
       EXPECT_NEAR(res[1].mrr, expect.max, 1e-6 * expect.max + 1e-12);
-      if (offset != 0.0f) EXPECT_GT(res[1].mrr, 1e-6);
+      if (offset != 0.0f) {
+        EXPECT_GT(res[1].mrr, 1e-6);
+      }
     }
     blocked += off_diagonal ? 1 : 0;
   }
