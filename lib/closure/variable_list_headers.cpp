@@ -133,5 +133,5 @@ void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, vz:
   vz::ftext<2> style;
   vzflwt("rd", unit, style, errmes);
   bool found = false;
-  rhmdv2(unit, style.view(), header, true, found, ndata, errmes);
+  rhmdv2(unit, style.view(), header, true, found, ndata, errmes, termination::user_err_id);
 }

@@ -27,5 +27,6 @@ void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view 
             bool& found, std::int32_t& ndata, vz::errmes_t& errmes,
             std::int32_t fault = termination::prog_err_id);
 // The number of data items of header on a data file of either write style: the style from the
-// file's "XXWT" marker, then the header, which must be there (else "E-Header not found").
+// file's "XXWT" marker, then the header, which must be there (else "E-Header not found", a
+// user's error: the data files read this way are the user's).
 void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, vz::errmes_t& errmes);

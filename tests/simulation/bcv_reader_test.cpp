@@ -126,7 +126,8 @@ TEST_F(BcvReader, FileWithoutSets) {
 
 // The tables of a current file of five sets and two subsets, given the sets' sizes and the number
 // of sets whose element status the file holds.
-void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status_sets, vz::errmes_t& e) {
+void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status_sets, vz::errmes_t& e,
+                  bool with_status = true) {
   const std::int32_t six = 6;
   putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
   putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
@@ -140,7 +141,7 @@ void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status
   putim(u, "SSBS", none, 2, 1, 2, 1, "SSBS", e);
   putcv(u, "STNM", kxkvcom1::stnam, 6, 1, 5, 12, "STNM", e);
   putcv(u, "STTP", kxkvcom1::sttp, 6, 1, 5, 1, "STTP", e);
-  putcv(u, "ELST", kxkvcom1::stelst, 6, 1, status_sets, 1, "ELST", e);
+  if (with_status) putcv(u, "ELST", kxkvcom1::stelst, 6, 1, status_sets, 1, "ELST", e);
 }
 
 // A file that is not the release this program writes, or whose tables disagree, is the user's;
@@ -168,6 +169,10 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
          const std::int32_t sizes[] = {3, 4, -2, 3, 2};
          write_tables(u, sizes, 5, e);
        }, 5, 1, "E-Incompatible BCV file"},
+      {"no status table", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         write_tables(u, sizes, 5, e, false);
+       }, 5, 1, "Header \"ELST\" not found."},
   };
   for (const Case& c : cases) {
     if (c.make != nullptr) {
