@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keep(static_cast<std::size_t>(10 * n + 7));
     std::int32_t idisp[2] = {0, 0};
     bool scaleq = false;
-    pzrlu(u, (plan & 2) != 0 ? "pivot" : "all", n, idisp, room, "MMNZ1", a.data(), icn.data(),
+    // A caller asks for the pivots only of a file that its family says holds MA28 factors.
+    pzrlu(u, (plan & 2) != 0 && !use48 ? "pivot" : "all", n, idisp, room, "MMNZ1", a.data(), icn.data(),
           static_cast<std::int32_t>(keep.size()), "DKEEP1", keep.data(), use48, room, "MMNZ48", irn.data(), scaleq, n,
           "DSCAL", rscal.data(), cscal.data(), room + 1, lhsnz, e);
   });

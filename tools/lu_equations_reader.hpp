@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -355,6 +356,17 @@ inline bool read_equations_lhs(const std::string& eq4, const std::string& cmf, c
   vz::errmes_t e;
   equations_file_sizes z;
   rdneq(unit, false, "  ", z, e);
+  // Every variable, nonzero and column pointer the counts announce takes at least 4 bytes of
+  // the file: counts beyond that come from a damaged file, and nothing is sized from them.
+  {
+    std::error_code ec;
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(eq4, ec));
+    const auto fits = [&](std::int32_t count) { return count >= 0 && !ec && 4 * std::int64_t{count} <= bytes; };
+    if (!fits(z.nvar) || !fits(z.eqnz) || !fits(z.numcol) || !fits(z.nequat)) {
+      err = eq4 + ": its counts of variables, rows, nonzeros or columns are more than the file holds";
+      return false;
+    }
+  }
   vz::ftext<8> model_name;
   vz::ftext<60> model_id;
   std::string names(static_cast<std::size_t>(std::max(z.nvar, 1)) * 15, ' ');

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,6 +156,31 @@ TEST_F(PassMatrixReader, RefusesWhatItCannotUseAndSaysWhy) {
   EXPECT_NE(err.find("needs the Command file"), std::string::npos) << err;
   EXPECT_FALSE(vz::lutool::read_equations_lhs(eq4(), (dir() / "absent.cmf").string(), a, err));
   EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+// A header whose first dimension announces more column pointers (or nonzeros) than the whole
+// file could hold is refused before anything is sized from it. The dimension follows the
+// header's description record: 4 blanks, type and storage (6), description (70), the number of
+// dimensions, then the first.
+TEST_F(PassMatrixReader, RefusesCountsLargerThanTheFile) {
+  const std::string cmf = write("c.cmf", "exogenous p_VALUE ;\nrest endogenous ;\n");
+  for (const char* header : {"CPTR", "NONZ"}) {
+    SCOPED_TRACE(header);
+    std::ifstream in(eq4(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find(std::string(header) + "\x04");
+    ASSERT_NE(at, std::string::npos);
+    // Past the name record's length marks and the description record's opening one.
+    const std::size_t dim = at + 4 + 4 + 4 + 4 + 6 + 70 + 4;
+    ASSERT_LT(dim + 4, bytes.size());
+    const std::int32_t huge = 1 << 30;
+    std::memcpy(bytes.data() + dim, &huge, sizeof huge);
+    const std::string damaged = write("damaged.eq4", bytes);
+    coo_matrix a;
+    std::string err;
+    EXPECT_FALSE(vz::lutool::read_equations_lhs(damaged, cmf, a, err));
+    EXPECT_NE(err.find("more than the file holds"), std::string::npos) << err;
+  }
 }
 
 }  // namespace
