@@ -29,6 +29,12 @@ fview<T> section(fview<T> v, std::int64_t first, std::int64_t len) {
   return fview<T>(v.data() + (first - 1), {fdim(len)});
 }
 
+// The elements of a rank-1 view of consecutive values, null for any other view.
+template <class T>
+T* flat(fview<T> v) {
+  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
+}
+
 // A rank-1 view of a std::vector-like buffer holding elements 1..len at data[0..len-1].
 template <class T>
 fview<T> view_of(T* data, std::int64_t len) {

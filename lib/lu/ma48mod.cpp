@@ -545,7 +545,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // it takes (0 for one that takes none); the entries added to an earlier one and the positions
   // they go to; and the positions that start from 0.0. The positions are written in the order
   // the assembly fills them, up from 1 and down from NE.
-  const bool keeping = keep_for_next && INFO(12) == 0;
+  // An entry out of range has lost its column (JCN holds 0 for it): such a pattern is not kept.
+  if (INFO(12) > 0) keep_for_next = false;
+  const bool keeping = keep_for_next;
   zvec from;
   ivec added, added_at, zero_at;
   i32 nzd = 0, t = 0;
@@ -769,9 +771,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  // The pattern as given, before the moves write over IRN(1..NE). An entry out of range has
-  // lost its column (JCN holds 0 for it): such a pattern is not kept.
-  if (keep_for_next && INFO(12) > 0) keep_for_next = false;
+  // The pattern as given, before the moves write over IRN(1..NE).
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given.assign(static_cast<std::size_t>(ne), 0);

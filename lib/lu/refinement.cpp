@@ -31,17 +31,11 @@ T nan_max(T m, T v) {
   return (std::isnan(v) || v > m) ? v : m;
 }
 
-// The elements of a view of consecutive values, null for any other view.
-template <class T>
-T* flat(vz::fview<T> v) {
-  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
-}
-
 // The largest magnitude of v(1..n) (as R), or the first NaN: once a NaN is met it is the result.
 template <class R, class T>
 R abs_max_as(vz::fview<T> v, i32 n) {
   R m = 0;
-  if (const T* p = flat(v)) {
+  if (const T* p = vz::flat(v)) {
     // The largest magnitude in any order (they are all at least +0), and whether a NaN is met;
     // only then is the first one looked for.
     int nan = 0;
@@ -69,8 +63,8 @@ T abs_max(vz::fview<T> v, i32 n) {
 
 // to(1..n) = from(1..n), two arrays that do not overlap.
 void copy_values(vz::fview<float> to, vz::fview<float> from, i32 n) {
-  float* const t = flat(to);
-  const float* const f = flat(from);
+  float* const t = vz::flat(to);
+  const float* const f = vz::flat(from);
   if (t != nullptr && f != nullptr) {
     if (n > 0) std::memcpy(t, f, static_cast<std::size_t>(n) * sizeof(float));
     return;
@@ -81,9 +75,9 @@ void copy_values(vz::fview<float> to, vz::fview<float> from, i32 n) {
 // y(1..n) += r(1..n), and with warnvalues (not empty) warnvalues(i) raised to |y(i)|; three
 // different arrays.
 void add_correction(vz::fview<float> y, vz::fview<float> r, i32 n, vz::fview<float> warnvalues) {
-  float* const yv = flat(y);
-  const float* const rv = flat(r);
-  float* const wv = warnvalues.empty() ? nullptr : flat(warnvalues);
+  float* const yv = vz::flat(y);
+  const float* const rv = vz::flat(r);
+  float* const wv = warnvalues.empty() ? nullptr : vz::flat(warnvalues);
   if (yv != nullptr && rv != nullptr && (warnvalues.empty() || wv != nullptr)) {
     for (i32 i = 0; i < n; ++i) yv[i] += rv[i];
     if (wv != nullptr)
@@ -244,8 +238,8 @@ void m4828i(std::string_view caller, i32 n, i32 lhsst, i32& nz, i32 licn, i32 di
       const float normx = abs_max(x, n);
       if (!nowarn) {
         auto warnvalues = dxinc5::itrefaccwarnvalues.view();
-        float* const wv = flat(warnvalues);
-        const float* const xv = flat(x);
+        float* const wv = vz::flat(warnvalues);
+        const float* const xv = vz::flat(x);
         if (wv != nullptr && xv != nullptr) {
           for (i32 i = 0; i < n; ++i) wv[i] = std::fabs(xv[i]);
         } else {

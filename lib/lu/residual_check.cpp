@@ -131,12 +131,6 @@ bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, 
   return true;
 }
 
-// The elements of a view of consecutive values, null for any other view.
-template <class T>
-T* flat(vz::fview<T> v) {
-  return v.rank() == 1 && v.stride(1) == 1 ? v.data() : nullptr;
-}
-
 // The three sums of the terms terms[first .. last-1] of one equation from the copy by equations
 // (x[c]: variable c's value), added in their order.
 inline pzrsid_work::row equation_sums(const pzrsid_work::term* terms, i32 first, i32 last, const float* x) {
@@ -208,7 +202,7 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     auto K = vz::one_based(keep);
     auto A = vz::one_based(coefor);
     auto IRN = vz::one_based(rowor);
-    const bool flat_solution = soln.rank() == 1 && soln.stride(1) == 1;
+    const bool flat_solution = vz::flat(soln) != nullptr;
     if (!ludecomposetranspose && work != nullptr && !work->equation_sums && flat_solution &&
         (work->start.size() == static_cast<std::size_t>(n) + 1 ||
          build_by_equations(n, keep.data(), coefor.data(), rowor.data(), *work))) {
@@ -308,8 +302,8 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
 
   sumresidrat = 0.0;
   maxresidrat = 0.0;
-  if (eq_start != nullptr && !warn && flat(rhs) != nullptr && flat(resid) != nullptr) {
-    ratios_by_equations(n, eq_start, eq_terms, xv, flat(rhs), flat(resid), sumresidrat, maxresidrat);
+  if (eq_start != nullptr && !warn && vz::flat(rhs) != nullptr && vz::flat(resid) != nullptr) {
+    ratios_by_equations(n, eq_start, eq_terms, xv, vz::flat(rhs), vz::flat(resid), sumresidrat, maxresidrat);
     return;
   }
   i32 nwarn = 0;

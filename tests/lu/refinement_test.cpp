@@ -103,6 +103,24 @@ lu_test::coo shared_matrix(const std::string& name) {
   return a;
 }
 
+// A shared matrix in the model's one block, its default-path factors, and the solution 1, 2, .. 7
+// repeated with its right-hand side (worked out in double): true when all of them are there.
+struct factorised_system {
+  lu_test::coo a;
+  lu_test::ma48_factors f;
+  std::vector<double> x, b;
+  bool make(const char* matrix) {
+    a = shared_matrix(matrix);
+    if (a.n <= 0) return false;
+    lu_test::install_one_block(a.n);
+    f.factorise(a, false);
+    x.resize(static_cast<std::size_t>(a.n));
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 1.0 + static_cast<double>(i % 7);
+    b = a.times(x);
+    return f.info(1) == 0;
+  }
+};
+
 double forward_error(const fvec& x, const std::vector<double>& xr) {
   double num = 0.0, den = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -192,16 +210,13 @@ TEST_F(Refinement, SumsKeptByPermutedRowsGiveTheSameResidualsAndRatios) {
                {"bp_1200", 0.25f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.matrix) + " offset " + std::to_string(c.offset));
-    const lu_test::coo a = shared_matrix(c.matrix);
-    ASSERT_GT(a.n, 0);
+    factorised_system sys;
+    ASSERT_TRUE(sys.make(c.matrix));
+    const lu_test::coo& a = sys.a;
+    lu_test::ma48_factors& f = sys.f;
     const auto n = static_cast<std::size_t>(a.n);
-    lu_test::install_one_block(a.n);
-    lu_test::ma48_factors f;
-    f.factorise(a, false);
-    ASSERT_EQ(f.info(1), 0);
-    std::vector<double> xd(n);
-    for (std::size_t i = 0; i < n; ++i) xd[i] = 1.0 + static_cast<double>(i % 7);
-    const auto bd = a.times(xd);
+    const std::vector<double>& xd = sys.x;
+    const std::vector<double>& bd = sys.b;
     fvec rhs(n), x(n);
     for (std::size_t i = 0; i < n; ++i) {
       rhs[i] = static_cast<float>(bd[i]);
@@ -254,18 +269,15 @@ TEST_F(Refinement, OneRecordKeptOverSeveralChecksGivesEachCheckTheSameResiduals)
   int blocked = 0;  // matrices whose factors have entries off the diagonal blocks
   for (const char* matrix : {"west0479", "bp_1200", "rajat19", "west0067"}) {
     SCOPED_TRACE(matrix);
-    const lu_test::coo a = shared_matrix(matrix);
-    ASSERT_GT(a.n, 0);
+    factorised_system sys;
+    ASSERT_TRUE(sys.make(matrix));
+    const lu_test::coo& a = sys.a;
+    lu_test::ma48_factors& f = sys.f;
     const auto n = static_cast<std::size_t>(a.n);
-    lu_test::install_one_block(a.n);
-    lu_test::ma48_factors f;
-    f.factorise(a, false);
-    ASSERT_EQ(f.info(1), 0);
     const i32 nn = a.n;
     const bool off_diagonal = f.keep(6 * nn + 2) > f.keep(5 * nn + 2);
-    std::vector<double> xd(n);
-    for (std::size_t i = 0; i < n; ++i) xd[i] = 1.0 + static_cast<double>(i % 7);
-    const auto bd = a.times(xd);
+    const std::vector<double>& xd = sys.x;
+    const std::vector<double>& bd = sys.b;
     fvec rhs(n);
     for (std::size_t i = 0; i < n; ++i) rhs[i] = static_cast<float>(bd[i]);
     pzrsid_work kept;
