@@ -24,8 +24,9 @@
 // regional family, default 10000,20000,50000); LU_BENCH_SUPERLU_MAX_ORDER (default
 // 20000): SuperLU is timed on generated systems up to this order only, because its column
 // ordering fills these systems so much that it takes minutes from 20,000 rows on and hours at the
-// larger orders, and not on the files of LU_BENCH_FILES. Run with OPENBLAS_NUM_THREADS=1; the
-// generated systems and the files run with three repetitions (medians reported).
+// larger orders, and not on the files of LU_BENCH_FILES; LU_BENCH_REPEATS (default 3): the
+// repetitions of the generated systems and the files, one factorisation each (medians reported).
+// Run with OPENBLAS_NUM_THREADS=1.
 #include <benchmark/benchmark.h>
 
 #include <SuiteSparse_config.h>
@@ -449,6 +450,14 @@ std::vector<std::unique_ptr<bench_case>>& cases() {
   return c;
 }
 
+// Repetitions of a large case (one factorisation each): LU_BENCH_REPEATS, default 3. The passes of
+// the small instances take a few milliseconds, so that their medians need more than three.
+int large_repeats() {
+  const char* e = std::getenv("LU_BENCH_REPEATS");
+  const long n = e ? std::strtol(e, nullptr, 10) : 3;
+  return n >= 1 && n <= 1000 ? static_cast<int>(n) : 3;
+}
+
 void register_case(const std::string& name, std::unique_ptr<bench_case> bc, bool large = false) {
   bench_case* p = bc.get();
   cases().push_back(std::move(bc));
@@ -457,7 +466,7 @@ void register_case(const std::string& name, std::unique_ptr<bench_case> bc, bool
     auto* b = benchmark::RegisterBenchmark(((refactor ? "refactor/" : "full/") + name).c_str(),
                                            [p, refactor](benchmark::State& s) { run(s, *p, refactor); });
     b->UseManualTime()->Unit(large ? benchmark::kMillisecond : benchmark::kMicrosecond);
-    if (large) b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    if (large) b->Iterations(1)->Repetitions(large_repeats())->ReportAggregatesOnly(true);
   }
 }
 
