@@ -199,6 +199,9 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
       }
     }
     const std::size_t naug = unmatchedu.size() - nextunmatchedu.size();
+    // No path found, or no row left unmatched: the matching is final (a next phase would grow
+    // no tree that can still reach a free column), and the forest is not needed again.
+    if (naug == 0 || nextunmatchedu.empty()) break;
     // Next frontier: rebuild the forest or graft the augmented trees onto the others.
     std::int32_t active = 0, renewable = 0;
     for (std::int32_t u = 1; u <= nr; u += 100)
@@ -243,7 +246,6 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
       }
       qrsize = nr - qfsize;
     }
-    if (naug == 0) break;
     std::swap(unmatchedu, nextunmatchedu);
   }
   matched_rows = 0;
