@@ -40,6 +40,14 @@ bool mapped(std::size_t bytes) {
 #endif
 }
 
+std::size_t large_pages_from() {
+#if defined(__linux__)
+  return large_min;
+#else
+  return 0;
+#endif
+}
+
 block take(std::size_t bytes, bool zeroed) {
   if (bytes == 0) return {};
 #if defined(__linux__)

@@ -20,6 +20,8 @@ namespace vz {
 namespace array_storage {
 // The usable bytes of the block take() gives for `bytes`.
 std::size_t capacity_for(std::size_t bytes);
+// The size from which a block is placed on large pages (0 where it never is).
+std::size_t large_pages_from();
 }  // namespace array_storage
 
 template <class T>

@@ -301,8 +301,15 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
     if (lenr[j] > inl) extra += lenr[j] - (inl - 1) + 1;
   if (extra > std::numeric_limits<i32>::max()) return stop_short("MC13E");
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
-  // straddles two cache lines), which the search's scattered reads need.
-  std::vector<node, vz::zeroed_allocator<node>> recs(static_cast<std::size_t>(n) + 1);
+  // straddles two cache lines), which the search's scattered reads need. Records that fill at
+  // least half of the smallest such block take the whole block: every record is written at
+  // once, and the room past the last one (less than one large page) costs less than a fault
+  // and a TLB miss per small page.
+  std::size_t nrec = static_cast<std::size_t>(n) + 1;
+  if (const std::size_t large = vz::array_storage::large_pages_from();
+      nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)
+    nrec = large / sizeof(node);
+  std::vector<node, vz::zeroed_allocator<node>> recs(nrec);
   std::vector<i32, vz::zeroed_allocator<i32>> more_store(static_cast<std::size_t>(std::max<std::int64_t>(extra, 1)));
   node* const rec = recs.data();
   i32* const more = more_store.data();

@@ -9,16 +9,21 @@ namespace {
 // Work vectors of a matching, given back by release_work when it is over.
 std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
 std::vector<std::int32_t> ks_degree, ks_degree1vtx;
-std::vector<std::int32_t> bfs_flag, bfs_parent, bfs_root, bfs_leaf, bfs_qf, bfs_qfnext;
+// The search's flags take a byte each; its parents and queues are written before they are read,
+// so their storage comes without a fill and only the part in use is touched.
+using zvec = std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>>;
+std::vector<std::uint8_t> bfs_flag;
+zvec bfs_parent, bfs_qf, bfs_qfnext;
+std::vector<std::int32_t> bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
-// Matches u with its first free column; returns that column vertex or 0.
-template <class T>
-void give_back(std::vector<T>& v) {
-  std::vector<T>().swap(v);
+template <class V>
+void give_back(V& v) {
+  V().swap(v);
 }
 
-std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+// Matches u with its first free column; returns that column vertex or 0.
+std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
                              std::vector<std::int32_t>& mate) {
   if (flag[static_cast<std::size_t>(u)] != 0) return 0;
   flag[static_cast<std::size_t>(u)] = 1;
@@ -38,7 +43,7 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::in
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
-[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
                std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree) {
   // Explicit stack of (column vertex, next position in its list): the same order as the
   // recursive form, without its depth limit.
@@ -62,7 +67,7 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::in
 }
 
 void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
-                     std::vector<std::int32_t>& flag) {
+                     std::vector<std::uint8_t>& flag) {
   const std::int32_t nr = g.nrows;
   flag.assign(static_cast<std::size_t>(g.n) + 1, 0);
   mate.assign(static_cast<std::size_t>(g.n) + 1, 0);
@@ -90,25 +95,25 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
   const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv.data();
-  std::vector<std::int32_t>& flag = bfs_flag;
-  std::vector<std::int32_t>& parent = bfs_parent;
+  std::vector<std::uint8_t>& flag = bfs_flag;
+  zvec& parent = bfs_parent;
   std::vector<std::int32_t>& root = bfs_root;
   std::vector<std::int32_t>& leaf = bfs_leaf;
-  std::vector<std::int32_t>& qf = bfs_qf;
-  std::vector<std::int32_t>& qfnext = bfs_qfnext;
+  zvec& qf = bfs_qf;
+  zvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
   // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
   // only: a row's worth each instead of every vertex's.
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   flag.assign(nrow1, 0);
-  parent.assign(nrow1, 0);
+  parent = zvec(nrow1);
   root.assign(nv, 0);
   leaf.assign(nrow1, 0);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
-  qf.assign(static_cast<std::size_t>(nr) + 1, 0);
-  qfnext.assign(static_cast<std::size_t>(nr) + 1, 0);
+  qf = zvec(nrow1);
+  qfnext = zvec(nrow1);
   unmatchedu.clear();
   nextunmatchedu.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
@@ -194,6 +199,9 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
       }
     }
     const std::size_t naug = unmatchedu.size() - nextunmatchedu.size();
+    // No path found, or no row left unmatched: the matching is final (a next phase would grow
+    // no tree that can still reach a free column), and the forest is not needed again.
+    if (naug == 0 || nextunmatchedu.empty()) break;
     // Next frontier: rebuild the forest or graft the augmented trees onto the others.
     std::int32_t active = 0, renewable = 0;
     for (std::int32_t u = 1; u <= nr; u += 100)
@@ -238,7 +246,6 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
       }
       qrsize = nr - qfsize;
     }
-    if (naug == 0) break;
     std::swap(unmatchedu, nextunmatchedu);
   }
   matched_rows = 0;
@@ -250,9 +257,9 @@ void release_work() {
   give_back(dfs_stack);
   give_back(ks_degree);
   give_back(ks_degree1vtx);
-  for (auto* v : {&bfs_flag, &bfs_parent, &bfs_root, &bfs_leaf, &bfs_qf, &bfs_qfnext, &bfs_unmatchedu,
-                  &bfs_nextunmatchedu})
-    give_back(*v);
+  give_back(bfs_flag);
+  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);
+  for (auto* v : {&bfs_root, &bfs_leaf, &bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
 }
 
 }  // namespace graphgenbp

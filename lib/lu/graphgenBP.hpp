@@ -36,12 +36,13 @@ struct graph {
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
 };
 
-// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices. Its
-// own work is given back before it returns.
+// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices (one byte
+// each, so that the scattered tests of the search stay in cache). Its own work is given back
+// before it returns.
 void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
-                     std::vector<std::int32_t>& flag);
+                     std::vector<std::uint8_t>& flag);
 // Matches row u if possible and propagates the degree changes depth first.
-void findmates(std::int32_t u, const graph& g, std::vector<std::int32_t>& flag,
+void findmates(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
                std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.

@@ -62,9 +62,9 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
   {
     graphgenbp::graph g;
     graph_from_data(g, n, icn.data(), licn, ip.data());
-    std::vector<std::int32_t> flag;
+    std::vector<std::uint8_t> flag;
     graphgenbp::karpsipserinits(g, mateo, flag);
-    std::vector<std::int32_t>().swap(flag);
+    std::vector<std::uint8_t>().swap(flag);
     graphgenbp::ms_bfs_graft(g, mateo, numnz);
   }
   graphgenbp::release_work();
