@@ -48,7 +48,7 @@ std::string string_subheader(header_index* hindex, std::string_view role, char d
   std::string name;
   header_index_types::add_generic_subheader(hindex, h, name);
   header_info_types::set_header_info(h, std::string_view(&dtype, 1), role);
-  set_owned_strings(h, std::move(strings), std::move(dims));
+  set_owned_strings(h, strings, std::move(dims));
   header_info_types::header_info_release(h);
   return name;
 }
@@ -77,7 +77,7 @@ std::vector<std::string_view> cut_names(std::string_view elements, std::int32_t 
 
 }  // namespace
 
-void set_owned_strings(header_info* hinfo, std::vector<std::string> strings, std::vector<std::int32_t> dims) {
+void set_owned_strings(header_info* hinfo, const std::vector<std::string>& strings, std::vector<std::int32_t> dims) {
   auto v = std::make_shared<std::vector<m_str::str>>();
   v->reserve(strings.size());
   for (auto& s : strings) v->emplace_back(s);
