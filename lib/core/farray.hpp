@@ -94,7 +94,7 @@ class fview {
   fview(T* p, std::initializer_list<fdim> dims) : p_(p), s_(dims) {}
 
   template <class... I>
-  T& operator()(I... idx) const { return p_[s_.offset(idx...)]; }
+  [[gnu::always_inline]] T& operator()(I... idx) const { return p_[s_.offset(idx...)]; }
 
   T* data() const { return p_; }
   const fshape& shape() const { return s_; }

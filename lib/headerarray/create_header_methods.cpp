@@ -48,7 +48,7 @@ std::string string_subheader(header_index* hindex, std::string_view role, char d
   std::string name;
   header_index_types::add_generic_subheader(hindex, h, name);
   header_info_types::set_header_info(h, std::string_view(&dtype, 1), role);
-  set_owned_strings(h, std::move(strings), std::move(dims));
+  set_owned_strings(h, strings, std::move(dims));
   header_info_types::header_info_release(h);
   return name;
 }
@@ -66,16 +66,18 @@ void set_name_subheader(header_index* hindex, std::string_view text, std::string
   subhead = string_subheader(hindex, role, 'c', {std::move(s)}, {1});
 }
 
-std::vector<std::string> cut_names(std::string_view elements, std::int32_t len) {
+// The names of len characters laid end to end in elements, as views of it.
+std::vector<std::string_view> cut_names(std::string_view elements, std::int32_t len) {
   const std::size_t l = static_cast<std::size_t>(std::max(len, 1));
-  std::vector<std::string> out;
+  std::vector<std::string_view> out;
+  out.reserve(elements.size() / l);
   for (std::size_t k = 0; k + l <= elements.size(); k += l) out.emplace_back(elements.substr(k, l));
   return out;
 }
 
 }  // namespace
 
-void set_owned_strings(header_info* hinfo, std::vector<std::string> strings, std::vector<std::int32_t> dims) {
+void set_owned_strings(header_info* hinfo, const std::vector<std::string>& strings, std::vector<std::int32_t> dims) {
   auto v = std::make_shared<std::vector<m_str::str>>();
   v->reserve(strings.size());
   for (auto& s : strings) v->emplace_back(s);
@@ -305,9 +307,12 @@ void generate_set_match(header_index* hindex, std::string_view set_name,
   subhead = " ";
   found_old = true;
   const std::string role(vz::trim_right(my_role));
+  // Every structure's strings are read where they are; the index keeps the structures.
+  std::vector<std::string> owned;
+  std::vector<std::string_view> strs;
   for (const auto& sname : hindex->sestructs) {
     header_info* st = header_index_types::subheader(hindex, sname);
-    const auto strs = header_info_types::all_strings(st);
+    header_info_types::string_views(st, owned, strs);
     header_info_types::header_info_release(st);
     for (std::size_t k = 0; k + 1 < strs.size(); k += 2) {
       if (!m_str::equals_str_char(m_str::str(strs[k]), set_name)) continue;
@@ -406,9 +411,11 @@ void set_header_setel_info_via_hindex(header_index* hindex, const std::vector<st
         return;
       }
       const std::string el(vz::trim_right(names[static_cast<std::size_t>(a - 1)]));
+      std::vector<std::string> owned;
+      std::vector<std::string_view> os;
       for (const auto& sname : hindex->sestructs) {
         header_info* other = header_index_types::subheader(hindex, sname);
-        const auto os = header_info_types::all_strings(other);
+        header_info_types::string_views(other, owned, os);
         header_info_types::header_info_release(other);
         for (std::size_t j = 0; j + 1 < os.size(); j += 2) {
           if (os[j + 1] == "NONE") break;
@@ -442,12 +449,14 @@ void set_header_setel_info_via_hindex(header_index* hindex, const std::vector<st
     }
   }
   // An identical structure already held replaces the new one.
-  const auto now = header_info_types::all_strings(st);
+  std::vector<std::string> now_owned, other_owned;
+  std::vector<std::string_view> now, others;
+  header_info_types::string_views(st, now_owned, now);
   for (const auto& sname : hindex->sestructs) {
     if (sname == subhead) continue;
     header_info* other = header_index_types::subheader(hindex, sname);
-    const bool same = header_info_types::all_strings(other) == now &&
-                      other->in_data.data_dim == st->in_data.data_dim;
+    header_info_types::string_views(other, other_owned, others);
+    const bool same = others == now && other->in_data.data_dim == st->in_data.data_dim;
     header_info_types::header_info_release(other);
     if (same) {
       vz::ha::dict_del(hindex->hinfo_dict, subhead);

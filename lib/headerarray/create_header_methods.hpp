@@ -58,7 +58,7 @@ void generate_set_match(header_index* hindex, std::string_view set_name,
                         std::string& subhead, bool& found_old);
 
 // Gives a subheader owned string data (dimensions: the number of strings).
-void set_owned_strings(header_info_types::header_info* hinfo, std::vector<std::string> strings,
+void set_owned_strings(header_info_types::header_info* hinfo, const std::vector<std::string>& strings,
                        std::vector<std::int32_t> dims);
 
 }  // namespace create_header_methods

@@ -137,7 +137,8 @@ stream* unit_stream(std::int32_t unit) {
 }
 
 unit_state look_at_unit(std::int32_t unit) {
-  vz::io::flush(unit);
+  // The unit's size counts the bytes it still holds in its buffer, and every read of the unit
+  // writes them out first: the pending output can stay where it is, to go out with what follows.
   vz::io::inquiry q;
   vz::io::inquire_unit(unit, q);
   unit_state st;

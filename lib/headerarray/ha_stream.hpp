@@ -170,7 +170,7 @@ class io_unit_stream final : public stream {
 
 // Streams attached to unit numbers in place of the I/O run time's units (memory files).
 // What a stream over a unit starts from: the file's size and name and the unit's position
-// (1-based), after the unit's pending output is flushed.
+// (1-based); the size counts the output the unit still holds in its buffer.
 struct unit_state {
   std::int64_t size = 0;
   std::string name;

@@ -124,6 +124,20 @@ std::vector<std::string> all_strings(const header_info* hinfo) {
   return out;
 }
 
+void string_views(const header_info* hinfo, std::vector<std::string>& owned, std::vector<std::string_view>& out) {
+  out.clear();
+  owned.clear();
+  if (hinfo != nullptr && hinfo->in_data.thisdata == 's') {
+    const auto& d = hinfo->in_data;
+    std::int64_t n = 1;
+    for (auto x : d.data_dim) n *= x;
+    for (std::int64_t k = 1; k <= n && k <= d.str_dat.n; ++k) out.push_back(d.str_dat(k).view());
+    return;
+  }
+  owned = all_strings(hinfo);
+  for (const auto& s : owned) out.emplace_back(s);
+}
+
 std::string first_string(const header_info* hinfo) {
   auto v = all_strings(hinfo);
   return v.empty() ? std::string() : v.front();

@@ -49,6 +49,10 @@ void set_header_data(header_info* hinfo, bool has_data, const data_container_typ
 std::string first_string(const header_info* hinfo);
 // All strings of a subheader's character or string data.
 std::vector<std::string> all_strings(const header_info* hinfo);
+// The same strings as views, in out: of the subheader's own strings where its data are strings,
+// else of copies kept in owned. They stay valid while the subheader's data and owned are
+// unchanged. Both vectors are cleared first and may be reused from one call to the next.
+void string_views(const header_info* hinfo, std::vector<std::string>& owned, std::vector<std::string_view>& out);
 
 }  // namespace header_info_types
 

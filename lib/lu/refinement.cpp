@@ -118,7 +118,9 @@ void accuracy_warnings(i32 n, vz::fview<float> x, std::string_view cldesc, bool 
       ++j;
       const float xj = x(j);
       if (xj == 0.0f) continue;
-      const float t = std::log10(warnvalues(j) / std::fabs(xj));
+      const float q = warnvalues(j) / std::fabs(xj);
+      if (!may_lose_three_figures(q)) continue;
+      const float t = std::log10(q);
       if (!(t >= 3.0f)) continue;
       if (kvdebg::debg(29) == 0) {
         if (tp == 'p') {

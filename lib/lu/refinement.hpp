@@ -9,6 +9,13 @@
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 
+// Whether the ratio q of a component's largest iterate during the refinement to its result can
+// have a base-10 logarithm (in single precision) of 3 or more, which is where the warnings about
+// lost figures begin: never for a q below 999 (its logarithm is below 2.9996, far more than any
+// rounding of the logarithm from 3), nor for a NaN. The logarithm is then worked out only for the
+// few ratios that pass this test, with the same decisions.
+inline bool may_lose_three_figures(float q) { return q >= 999.0f; }
+
 // caller "kvdx" from the solve of all right-hand sides; "pz" switches the accuracy warnings off.
 // The left-hand side copy: values and columns at a(lhsst ..), icn(lhsst ..), nz entries, rows at
 // irn(1 ..) (for MA28; with MA48 the factor arrays hold the matrix). x receives the solution of

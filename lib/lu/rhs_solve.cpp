@@ -37,7 +37,8 @@ void scale_rows(const rhs_solve_arrays& s, vz::fview<float> block, i32 ld, i32 n
 
 }  // namespace
 
-void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsubto, i32 mmnrw2, vz::errmes_t& errmes) {
+void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsubto, i32 mmnrw2, vz::errmes_t& errmes,
+           pzrsid_work* kept_sums) {
   VZ_ROUTINE("KVS1C");
   const i32 n = s.totrow;
   float t0 = 0.0f, t1 = 0.0f;
@@ -46,8 +47,9 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
   const auto rows = vz::fview<i32>(s.eqrow.data() + (s.lhsrst - 1), {vz::fdim(rowlen)});
   // The residual checks of every right-hand side's refinement and of its solution: all of them
   // check with the same factors, and read only the residuals and the ratios.
-  pzrsid_work sums;
-  sums.equation_sums = false;
+  pzrsid_work own_sums;
+  own_sums.equation_sums = false;
+  pzrsid_work& sums = kept_sums != nullptr ? *kept_sums : own_sums;
   for (i32 c = 1; c <= nsubto + 1; ++c) {
     vz::ftext<64> cldesc;
     if (c == 1) {
@@ -102,8 +104,12 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
 
 void kvs3c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 kmstsl, i32 nmstsl, i32 mbncol, vz::fview<float> mstsol,
            i32 mmsbt, i32 nsubto, vz::errmes_t& errmes) {
+  // The blocks are solved with the same factors: the residual checks of all of them share one
+  // record, so that the copy of the left-hand side by equations is taken once.
+  pzrsid_work sums;
+  sums.equation_sums = false;
   scale_rows(s, cumcol, s.mmnrow, nsubto);
-  kvs1c(s, cumcol, mmsbt, nsubto, s.mmnrow, errmes);
+  kvs1c(s, cumcol, mmsbt, nsubto, s.mmnrow, errmes, &sums);
   vz_output::vz_to_out_1('t', 0, " (Cumulative solution obtained.)");
   static constexpr std::string_view obtained[] = {"", "", " (Second cumulative solution obtained.)",
                                                   " (Third cumulative solution obtained.)"};
@@ -113,7 +119,7 @@ void kvs3c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 kmstsl, i32 nmstsl,
     auto block = vz::fview<float>(mstsol.data() + static_cast<std::int64_t>(k - 1) * mbncol * (mmsbt + 1),
                                   {vz::fdim(mbncol), vz::fdim(mmsbt + 1)});
     scale_rows(s, block, mbncol, nsubto);
-    kvs1c(s, block, mmsbt, nsubto, mbncol, errmes);
+    kvs1c(s, block, mmsbt, nsubto, mbncol, errmes, &sums);
     vz_output::vz_to_out_1('t', 0, obtained[k]);
   }
 }

@@ -51,6 +51,8 @@ struct rhs_solve_arrays {
 void kvs3c(rhs_solve_arrays& s, vz::fview<float> cumcol, std::int32_t kmstsl, std::int32_t nmstsl, std::int32_t mbncol,
            vz::fview<float> mstsol, std::int32_t mmsbt, std::int32_t nsubto, vz::errmes_t& errmes);
 
-// The nsubto+1 columns of one block (leading dimension mmnrw2), solved in place.
+// The nsubto+1 columns of one block (leading dimension mmnrw2), solved in place. sums, when
+// given, is the residual checks' record (its equation_sums cleared) that the caller keeps over the
+// blocks it solves with the same factors; without it each call has its own.
 void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, std::int32_t mmsbt, std::int32_t nsubto, std::int32_t mmnrw2,
-           vz::errmes_t& errmes);
+           vz::errmes_t& errmes, struct pzrsid_work* sums = nullptr);

@@ -225,7 +225,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     if (values.useint) return static_cast<float>(values.intarr[at]);
     return 0.0F;
   };
-  const auto put = [&](float x, std::int32_t r, std::int32_t c) {
+  const auto put = [&](float x, std::int32_t r, std::int32_t c) __attribute__((always_inline)) {
     if (newton) dxinc5::newterr(r) = x;
     if (svef)
       sink.whole(x, r, c);
@@ -270,7 +270,23 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
       if (x == 0.0F && !kzc) return;
       put(x, r, static_cast<std::int32_t>(va) + cbf);
     };
+    // Without extra loops (the usual term) each row has the one entry of its equation loops'
+    // elements, which the loops below would reach through four loops of one element each.
+    const bool no_extra_loops = ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1;
     std::int64_t c0 = cbase, v0 = vbase;
+    if (no_extra_loops) {
+      for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
+        std::int64_t c1 = c0, v1 = v0;
+        for (std::int32_t j1 = 1; j1 <= ls[1]; ++j1, c1 += cby[1], v1 += vby[1]) {
+          std::int64_t c2 = c1, v2 = v1;
+          for (std::int32_t j2 = 1; j2 <= ls[2]; ++j2, c2 += cby[2], v2 += vby[2]) {
+            std::int64_t c3 = c2, v3 = v2;
+            for (std::int32_t j3 = 1; j3 <= ls[3]; ++j3, c3 += cby[3], v3 += vby[3]) entry(++rwn + rbf, c3, v3);
+          }
+        }
+      }
+    }
+    if (!no_extra_loops)
     for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
       std::int64_t c1 = c0, v1 = v0;
       for (std::int32_t j1 = 1; j1 <= ls[1]; ++j1, c1 += cby[1], v1 += vby[1]) {

@@ -10,6 +10,9 @@
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/har_data_write.hpp"
+#include "headerarray/ha_seek_stream.hpp"
+#include "headerarray/ha_stream.hpp"
+#include "core/io_runtime.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"
 
@@ -345,6 +348,77 @@ TEST_F(HaIndex, SetInformationWithSharedListsRoundTrips) {
   header_info_types::header_info_release(st);
   header_info_types::header_info_release(d);
   header_index_types::header_index_release(h);
+}
+
+// A stream over a unit that still holds output in its buffer starts from the unit's whole size
+// and reads those bytes, with the output left in the buffer to go out with what follows; what is
+// written through the stream then follows it in the file.
+TEST_F(HaIndex, AStreamOverAUnitCountsAndReadsTheOutputItStillHolds) {
+  open_har(u, "pending.bin");
+  ASSERT_EQ(vz::io::write_bytes(u, "abcdef", 6), 0);
+  EXPECT_EQ(vz::ha::unit_file_size(u), 6);
+  EXPECT_EQ(file_bytes("pending.bin"), "");  // nothing has gone out yet
+  {
+    vz::ha::seek_stream s(u);
+    s.seek(2);
+    char got[4] = {};
+    ASSERT_EQ(s.read(got, 4), 0);
+    EXPECT_EQ(std::string(got, 4), "bcde");
+    EXPECT_EQ(s.remaining(), 1);
+  }
+  {
+    ASSERT_EQ(vz::io::set_pos(u, 7), 0);
+    vz::ha::io_unit_stream w(u);
+    EXPECT_EQ(w.remaining(), 0);
+    ASSERT_EQ(w.write("gh", 2), 0);
+  }
+  EXPECT_EQ(vz::ha::unit_file_size(u), 8);
+  vz::io::close(u);
+  EXPECT_EQ(file_bytes("pending.bin"), "abcdefgh");
+}
+
+// The strings of a subheader as views are those that all_strings copies, for data held as
+// strings and as characters (strings of one length laid end to end), with the vectors of one
+// call reused by the next; a missing subheader has none.
+TEST_F(HaIndex, StringViewsAreTheStringsOfBothKindsOfData) {
+  header_info* strings = nullptr;
+  header_info_types::header_info_init(strings);
+  create_header_methods::set_owned_strings(strings, {"REG", "usa ", "", "food"}, {2, 2});
+  ASSERT_EQ(strings->in_data.thisdata, 's');
+
+  header_info* chars = nullptr;
+  header_info_types::header_info_init(chars);
+  std::string text = "usa eu  mfg ";
+  create_header_methods::data_args a;
+  a.cdat = vz::ha::hview<char>{text.data(), static_cast<std::int64_t>(text.size()), 1};
+  a.c_len = 4;
+  a.data_dim = std::vector<std::int32_t>{3};
+  header_info_types::set_header_data(chars, true, a);
+  ASSERT_EQ(chars->in_data.thisdata, 'c');
+
+  struct Case {
+    const char* name;
+    header_info* h;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"strings", strings, {"REG", "usa ", "", "food"}},
+      {"characters", chars, {"usa ", "eu  ", "mfg "}},
+      {"strings again", strings, {"REG", "usa ", "", "food"}},
+      {"none", nullptr, {}},
+  };
+  std::vector<std::string> owned;
+  std::vector<std::string_view> views;
+  for (const auto& c : cases) {
+    header_info_types::string_views(c.h, owned, views);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.expect) << c.name;
+    EXPECT_EQ(header_info_types::all_strings(c.h), c.expect) << c.name;
+  }
+  header_info_types::string_views(strings, owned, views);
+  ASSERT_EQ(views.size(), 4u);
+  // Views of the subheader's own strings, not of copies.
+  EXPECT_EQ(views[1].data(), strings->in_data.str_dat(2).view().data());
+  header_info_types::header_info_release(chars);
+  header_info_types::header_info_release(strings);
 }
 
 TEST_F(HaIndex, SetErrors) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -554,6 +556,54 @@ class RefinementLoop : public Refinement {
            false, e);
   }
 };
+
+// The cheap test before the logarithm of a component's ratio refuses no ratio whose logarithm
+// is 3 or more, so that the warnings are the same as with the logarithm of every ratio: every
+// float from 100 up to 999 (where a rounding of the logarithm would show first), one in 4099 of
+// those below, and the values at the ends.
+TEST(RefinementLossTest, ThePreTestRefusesNoRatioWhoseLogarithmReachesThree) {
+  const auto decision = [](float q) { return std::log10(q) >= 3.0f; };
+  const auto bits = [](float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const auto of_bits = [](std::uint32_t b) {
+    float v = 0.0f;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+  };
+  const std::uint32_t low = bits(100.0f), limit = bits(999.0f);
+  std::uint32_t refused_reaching = 0, checked = 0;
+  for (std::uint32_t b = 0; b < limit; b += b < low ? 4099u : 1u) {
+    const float q = of_bits(b);
+    ++checked;
+    if (!may_lose_three_figures(q) && decision(q)) ++refused_reaching;
+  }
+  EXPECT_EQ(refused_reaching, 0u);
+  EXPECT_GT(checked, limit - low);
+  // Below 999 every ratio is refused, from 999 on every one is let through to the logarithm.
+  EXPECT_FALSE(may_lose_three_figures(std::nextafter(999.0f, 0.0f)));
+  struct Case {
+    float q;
+    bool passes, reaches;
+  } cases[] = {
+      {999.0f, true, false},
+      {1000.0f, true, true},
+      {1.0e30f, true, true},
+      {FLT_MAX, true, true},
+      {INFINITY, true, true},
+      {0.0f, false, false},
+      {FLT_TRUE_MIN, false, false},
+      {1.0f, false, false},
+      {NAN, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(may_lose_three_figures(c.q), c.passes) << c.q;
+    EXPECT_EQ(decision(c.q), c.reaches) << c.q;
+    EXPECT_FALSE(!may_lose_three_figures(c.q) && decision(c.q)) << c.q;
+  }
+}
 
 TEST_F(RefinementLoop, StartsStopsAndLossOfFigures) {
   struct Case {
