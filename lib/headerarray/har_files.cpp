@@ -106,14 +106,32 @@ void set_header_data(header_info* hinfo, bool has_data, const data_container_typ
   }
 }
 
+namespace {
+
+// The number of items the data's dimensions hold.
+std::int64_t items(const data_container_types::data_container& d) {
+  std::int64_t n = 1;
+  for (auto x : d.data_dim) n *= x;
+  return n;
+}
+
+// The strings of string data ('s'), as views of the data's own.
+void views_of_strings(const data_container_types::data_container& d, std::vector<std::string_view>& out) {
+  const std::int64_t n = items(d);
+  for (std::int64_t k = 1; k <= n && k <= d.str_dat.n; ++k) out.push_back(d.str_dat(k).view());
+}
+
+}  // namespace
+
 std::vector<std::string> all_strings(const header_info* hinfo) {
   std::vector<std::string> out;
   if (hinfo == nullptr) return out;
   const auto& d = hinfo->in_data;
-  std::int64_t n = 1;
-  for (auto x : d.data_dim) n *= x;
+  const std::int64_t n = items(d);
   if (d.thisdata == 's') {
-    for (std::int64_t k = 1; k <= n && k <= d.str_dat.n; ++k) out.emplace_back(d.str_dat(k).view());
+    std::vector<std::string_view> v;
+    views_of_strings(d, v);
+    out.assign(v.begin(), v.end());
   } else if (d.thisdata == 'c' && d.c_len > 0) {
     for (std::int64_t k = 0; k < n && (k + 1) * d.c_len <= d.c_dat.n; ++k) {
       std::string s(static_cast<std::size_t>(d.c_len), ' ');
@@ -128,10 +146,7 @@ void string_views(const header_info* hinfo, std::vector<std::string>& owned, std
   out.clear();
   owned.clear();
   if (hinfo != nullptr && hinfo->in_data.thisdata == 's') {
-    const auto& d = hinfo->in_data;
-    std::int64_t n = 1;
-    for (auto x : d.data_dim) n *= x;
-    for (std::int64_t k = 1; k <= n && k <= d.str_dat.n; ++k) out.push_back(d.str_dat(k).view());
+    views_of_strings(hinfo->in_data, out);
     return;
   }
   owned = all_strings(hinfo);

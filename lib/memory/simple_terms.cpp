@@ -270,46 +270,38 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
       if (x == 0.0F && !kzc) return;
       put(x, r, static_cast<std::int32_t>(va) + cbf);
     };
-    // Without extra loops (the usual term) each row has the one entry of its equation loops'
-    // elements, which the loops below would reach through four loops of one element each.
-    const bool no_extra_loops = ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1;
-    std::int64_t c0 = cbase, v0 = vbase;
-    if (no_extra_loops) {
+    // The equation loops: each element is a row, whose entries its_entries puts.
+    const auto each_row = [&](auto its_entries) {
+      std::int64_t c0 = cbase, v0 = vbase;
       for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
         std::int64_t c1 = c0, v1 = v0;
         for (std::int32_t j1 = 1; j1 <= ls[1]; ++j1, c1 += cby[1], v1 += vby[1]) {
           std::int64_t c2 = c1, v2 = v1;
           for (std::int32_t j2 = 1; j2 <= ls[2]; ++j2, c2 += cby[2], v2 += vby[2]) {
             std::int64_t c3 = c2, v3 = v2;
-            for (std::int32_t j3 = 1; j3 <= ls[3]; ++j3, c3 += cby[3], v3 += vby[3]) entry(++rwn + rbf, c3, v3);
+            for (std::int32_t j3 = 1; j3 <= ls[3]; ++j3, c3 += cby[3], v3 += vby[3]) its_entries(++rwn + rbf, c3, v3);
           }
         }
       }
-    }
-    if (!no_extra_loops)
-    for (std::int32_t j0 = 1; j0 <= ls[0]; ++j0, c0 += cby[0], v0 += vby[0]) {
-      std::int64_t c1 = c0, v1 = v0;
-      for (std::int32_t j1 = 1; j1 <= ls[1]; ++j1, c1 += cby[1], v1 += vby[1]) {
-        std::int64_t c2 = c1, v2 = v1;
-        for (std::int32_t j2 = 1; j2 <= ls[2]; ++j2, c2 += cby[2], v2 += vby[2]) {
-          std::int64_t c3 = c2, v3 = v2;
-          for (std::int32_t j3 = 1; j3 <= ls[3]; ++j3, c3 += cby[3], v3 += vby[3]) {
-            ++rwn;
-            const std::int32_t r = rwn + rbf;
-            std::int64_t c4 = c3, v4 = v3;
-            for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
-              std::int64_t c5 = c4, v5 = v4;
-              for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, c5 += cby[5], v5 += vby[5]) {
-                std::int64_t c6 = c5, v6 = v5;
-                for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, c6 += cby[6], v6 += vby[6]) {
-                  std::int64_t c7 = c6, v7 = v6;
-                  for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry(r, c7, v7);
-                }
-              }
+    };
+    // Without extra loops (the usual term) each row has the one entry of its equation loops'
+    // elements, which the extra loops would reach through four loops of one element each.
+    if (ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1) {
+      each_row(entry);
+    } else {
+      each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+        std::int64_t c4 = c3, v4 = v3;
+        for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
+          std::int64_t c5 = c4, v5 = v4;
+          for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, c5 += cby[5], v5 += vby[5]) {
+            std::int64_t c6 = c5, v6 = v5;
+            for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, c6 += cby[6], v6 += vby[6]) {
+              std::int64_t c7 = c6, v7 = v6;
+              for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry(r, c7, v7);
             }
           }
         }
-      }
+      });
     }
   }
   if (!linear)
