@@ -85,12 +85,14 @@ void array_too_large(std::string_view routine, std::int32_t unit, std::int32_t n
   termination::error_stop(routine, "E-Array on file larger than expected", user);
 }
 
-// Records of an array on file that do not fit together.
-void damaged_array(std::string_view routine, std::int32_t unit, std::string_view what) {
+// Records of an array on file that do not fit together: a user's error naming the file, stopped
+// with `message`.
+void damaged_array(std::string_view routine, std::int32_t unit, std::string_view what,
+                   std::string_view message = "E-Damaged array on file") {
   vz::io::inquiry q;
   vz::io::inquire_unit(unit, q);
   vz_output::vz_to_out_1('t', 0, "\\\\n %% An array on file '" + q.name + "' is damaged: " + std::string(what) + ".");
-  termination::error_stop(routine, "E-Damaged array on file", user);
+  termination::error_stop(routine, message, user);
 }
 
 void write_array(std::string_view routine, std::int32_t unit, std::int32_t dimarr, const char* base, std::size_t es,
@@ -354,7 +356,10 @@ void xmrcbd(std::int32_t unit, std::int32_t dimarr, std::string_view dimnam, cha
 
 void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, vz::text_field tfilpb, vz::errmes_t& errmes) {
   constexpr const char* routine = "SKARB ";
+  // The caller's arguments are checked as the program's own; what the records hold is the file's,
+  // so a record that breaks the layout is a damaged file (the user's error), not the program's.
   auto stop = [&](std::string_view m) { termination::error_stop(routine, m, prog); };
+  auto corrupt = [&](std::string_view m) { damaged_array(routine, unit, "its records do not make up an array", m); };
   if (filpb.size() != tfilpb.size()) return stop("File size is wrong");
   if (nskip < 1) return stop("E-NSKIP must be at least 1");
   const bool stream = stream_unit(unit);
@@ -365,7 +370,7 @@ void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, vz::te
     const std::int32_t ios = get_rec(unit, rec, fr);
     ok = ios == 0 && rec.size() >= P + 4;
     if (ios != 0) io_failure(routine, ios, unit, errmes);
-    else if (!ok) stop("Header Corrupted: Non blank at start");
+    else if (!ok) corrupt("Header Corrupted: Non blank at start");
     if (ok) tfilpb.assign(std::string_view(rec.data(), P));
   };
   for (std::int32_t a = 0; a < nskip; ++a) {
@@ -373,21 +378,21 @@ void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, vz::te
     next(ok);
     if (!ok) return;
     if (std::string_view(rec.data(), P) != filpb)
-      return stop("Header Corrupted: Non blank at start:" + std::string(rec.data(), P));
+      return corrupt("Header Corrupted: Non blank at start:" + std::string(rec.data(), P));
     const auto nrec = take<std::int32_t>(rec, P);
     if (nrec == 1) continue;
-    if (nrec == -1 && !stream) return stop("E-V3-Header not allowed on 4B file");
-    if (nrec < -1) return stop("E-Unexpected negative NREC");
+    if (nrec == -1 && !stream) return corrupt("E-V3-Header not allowed on 4B file");
+    if (nrec < -1) return corrupt("E-Unexpected negative NREC");
     if (nrec == -1) {
       next(ok);
       if (!ok) return;
       auto k8 = take<std::int64_t>(rec, P);
-      if (k8 < 1) return stop("E-Expect NRECI8 to be at least 1");
+      if (k8 < 1) return corrupt("E-Expect NRECI8 to be at least 1");
       while (k8 > 1) {
         next(ok);
         if (!ok) return;
         const auto c = take<std::int64_t>(rec, P);
-        if (c != k8 - 1) return stop("E-Expect KRECI8 to decrease by 1 [1]");
+        if (c != k8 - 1) return corrupt("E-Expect KRECI8 to decrease by 1 [1]");
         k8 = c;
       }
       continue;
@@ -396,12 +401,12 @@ void skarb(std::int32_t unit, std::int32_t nskip, std::string_view filpb, vz::te
     for (std::int32_t r = 0; r < nrec - 1; ++r) {
       next(ok);
       if (!ok) return;
-      if (std::string_view(rec.data(), P) != filpb) return stop("Header Corrupted: Non blank at start");
+      if (std::string_view(rec.data(), P) != filpb) return corrupt("Header Corrupted: Non blank at start");
       const auto c = take<std::int32_t>(rec, P);
-      if (c != prev - 1) return stop("E-Records-left counter does not fall by one");
+      if (c != prev - 1) return corrupt("E-Records-left counter does not fall by one");
       prev = c;
     }
-    if (nrec != 0 && prev != 1) return stop("E-Last record's counter is not 1");
+    if (nrec != 0 && prev != 1) return corrupt("E-Last record's counter is not 1");
   }
 }
 

@@ -172,6 +172,55 @@ TEST_F(Ha4b, SkippingAndStreamReading) {
   vz::io::close(u);
 }
 
+// Skipping an array whose records break the layout stops as the user's error (exit 1) with the
+// routine's message and the file's name; only the caller's own arguments stop as the program's.
+TEST_F(Ha4b, SkippingDamagedArrays) {
+  struct row {
+    const char* what;
+    bool stream;
+    std::string file;
+    std::string message;
+  };
+  auto rec = [](bytes p) { return bytes().rec(p).s; };
+  const std::vector<row> rows{
+      {"prefix not blank", false, rec(bytes().text("ab  ").i4(1).i4(1).i4(1).i4(5)),
+       "Header Corrupted: Non blank at start:ab"},
+      {"counter does not fall", false,
+       rec(bytes().blanks(4).i4(3).i4(3).i4(1).i4(5)) + rec(bytes().blanks(4).i4(1).i4(3).i4(1).i4(6)),
+       "E-Records-left counter does not fall by one"},
+      {"later prefix not blank", false,
+       rec(bytes().blanks(4).i4(2).i4(2).i4(1).i4(5)) + rec(bytes().text("zz  ").i4(1).i4(2).i4(1).i4(6)),
+       "Header Corrupted: Non blank at start"},
+      {"negative count of records", false, rec(bytes().blanks(4).i4(-3).i4(1).i4(1).i4(5)),
+       "E-Unexpected negative NREC"},
+      {"8-byte counters on a sequential file", false, rec(bytes().blanks(4).i4(-1)), "E-V3-Header not allowed on 4B file"},
+      {"8-byte count below 1", true, rec(bytes().blanks(4).i4(-1)) + rec(bytes().blanks(4).i8(0)),
+       "E-Expect NRECI8 to be at least 1"},
+      {"8-byte counter does not fall", true,
+       rec(bytes().blanks(4).i4(-1)) + rec(bytes().blanks(4).i8(3)) + rec(bytes().blanks(4).i8(1)),
+       "E-Expect KRECI8 to decrease by 1 [1]"},
+  };
+  for (const auto& r : rows) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    e.clear();
+    write_bytes("k.dat", r.file);
+    open_unit("k.dat", r.stream ? vz::io::access_t::stream : vz::io::access_t::sequential, true);
+    const std::size_t before = out().size();
+    EXPECT_EQ(exit_code_of([&] { skarb(u, 1, "    ", tf, e); }), 1) << r.what;
+    const std::string said = out().substr(before) + std::string(e.view());
+    EXPECT_NE(said.find(r.message), std::string::npos) << r.what << "\n" << said;
+    EXPECT_NE(said.find("'k.dat'"), std::string::npos) << r.what << "\n" << said;
+    vz::io::close(u);
+  }
+  vz::state::reset_all();
+  vz::throw_on_exit();
+  write_bytes("k.dat", rec(bytes().blanks(4).i4(1).i4(1).i4(1).i4(5)));
+  open_unit("k.dat", vz::io::access_t::sequential, true);
+  EXPECT_EQ(exit_code_of([&] { skarb(u, 0, "    ", tf, e); }), 4);
+  vz::io::close(u);
+}
+
 TEST_F(Ha4b, WriteStyleMarkers) {
   struct row {
     const char* what;
