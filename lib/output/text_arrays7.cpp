@@ -1,5 +1,6 @@
 #include "output/text_arrays7.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,15 +100,21 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
       for (std::size_t i = 0; i < 7; ++i) n[i] = rqsz[i];
     if (isterm) txortr(rqdim, dftopt, errmes);
   }
+  // The sizes come from the file: a product or a last position past the 8-byte range asks for
+  // more than any vector holds, and is reported as the largest such value.
   std::int64_t count = 1;
-  for (std::int32_t v : n) count *= v;
-  if (vectst + count - 1 > dvect) {
+  bool past = false;
+  for (std::int32_t v : n) past = past || __builtin_mul_overflow(count, std::int64_t{v}, &count);
+  std::int64_t last = std::numeric_limits<std::int64_t>::max();
+  if (!past) past = __builtin_add_overflow(std::int64_t{vectst}, count - 1, &last);
+  if (past) last = std::numeric_limits<std::int64_t>::max();
+  if (past || last > dvect) {
     vz_output::vz_to_out('t', 0, nl, " %% The vector array in subroutine 'RWR7TX' is not large ", nl,
                          "  enough to complete this read/write.", nl);
     vz_output::vz_to_out('t', 0, " For this to succeed, the value of the parameter '", vz::trim_right(dvname),
                          "' would need to");
     vz_output::vz_to_out('t', 0, "  be increased from its present value of ", digits(dvect), " to at least ",
-                         digits(vectst + count - 1), ".");
+                         digits(last), ".");
     vz_output::vz_to_out_1('t', 0, "    [Is the amount of data on the file as expected?]");
     doneok = false;
     return;

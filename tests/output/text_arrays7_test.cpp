@@ -228,6 +228,19 @@ TEST_F(TextArrays7, ReadingVectorsAndCapacities) {
   EXPECT_EQ(vect2[1], 4.0F);
   EXPECT_EQ(vect2[5], 6.0F);
   EXPECT_EQ(vect2[6], 0.0F);
+  // Sizes from the file whose product passes the 8-byte range ask for the largest such value.
+  write_file("h.txt", "2000000000 2000000000 2000000000 ;\n1\n");
+  open_old_text(u, "h.txt");
+  call h;
+  h.act = "r";
+  h.avch = "v";
+  h.knosz = false;
+  h.csdim = 3;
+  h.dvect = 10;
+  std::vector<float> vect3(10, 0.0F);
+  EXPECT_FALSE(run(h, u, arr, vect3));
+  vz::io::close(u);
+  EXPECT_TRUE(said("  be increased from its present value of 10 to at least 9223372036854775807."));
 }
 
 TEST_F(TextArrays7, BlockIsPackedInColumnMajorOrder) {
