@@ -199,6 +199,21 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
   if (vz::is_error(errmes)) return;
   const std::size_t open = word.find('(');
   if (open == std::string::npos) {
+    // The callers pass a word holding "(": one whose "(" lies past the characters read stands in
+    // the user's statement, and is the user's error.
+    std::string whole(vzcm::statement(cmdnum).size() + 1, ' ');
+    std::int32_t after = 0;
+    cmgnwc(cmdnum, beginp, 0, whole, after, errmes);
+    if (vz::is_error(errmes)) return;
+    if (whole.find('(') != std::string::npos) {
+      const auto len = static_cast<std::int32_t>(vz::trim_right(std::string_view(whole)).size());
+      cmsep("sy", cmdnum, std::abs(vzcm::cmst(cmdnum)) + after - len - 1, errmes);
+      vz_output::vz_to_out_1('t', 0, " %% This word is too long: at most " + std::to_string(word.size()) +
+                                         " characters are read, and its '(' lies beyond them.");
+      errmes = "E-Error reading set arguments";
+      termination::error_stop("CMGAS", errmes.view(), termination::user_err_id);
+      return;
+    }
     errmes = "E-no (";
     termination::error_stop("CMGAS", errmes.view(), termination::prog_err_id);
     return;

@@ -153,6 +153,14 @@ TEST_F(ListTest, ArgumentsInSeveralStoredWords) {
   load("exogenous x(COM REG) ;\n");
   EXPECT_EQ(exit_code_of([&] { cmgas(1, 10, 3, m.sets, true, 7, next, p.narg, p.arg, p.arge, e); }), 1);
   EXPECT_NE(out().find("E-Error reading set arguments"), std::string::npos);
+  // A word whose "(" lies past the characters read is the user's error, shown in the statement.
+  vz::state::reset_all();
+  clear_output();
+  e.clear();
+  load("exogenous " + std::string(85, 'x') + "(COM,REG) ;\n");
+  EXPECT_EQ(exit_code_of([&] { cmgas(1, 10, 3, m.sets, true, 7, next, p.narg, p.arg, p.arge, e); }), 1);
+  EXPECT_NE(out().find("This word is too long: at most 80 characters are read"), std::string::npos) << out();
+  EXPECT_NE(out().find("E-Error reading set arguments"), std::string::npos);
 }
 
 TEST_F(ListTest, ComponentsOfArguments) {
