@@ -100,6 +100,22 @@ void kvntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   hahmd1(bcvun, "SSZ ", numstf, errmes);
   hahmd1(bcvun, "SSMP", nssmpf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
+  // The counts size the set tables: none may be negative, or more than the file could hold (every
+  // counted entry takes at least one byte of it).
+  const std::int64_t bytes = unit_file_bytes(bcvun);
+  const struct {
+    std::int32_t n;
+    const char* what;
+  } counts[] = {{numstf, "sets"}, {nssmpf, "subset mappings"}, {numssf, "subsets"}};
+  for (const auto& c : counts) {
+    if (c.n >= 0 && (bytes < 0 || c.n <= bytes)) continue;
+    vz_output::vz_to_out('t', 0, "\\\\n %% The BCV file gives ", num(c.n), " ", c.what,
+                         ", more than it can hold. Is the file damaged?");
+    vz_output::vz_to_out('t', 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.");
+    errmes = "E-Incompatible BCV file";
+    termination::error_stop("KVNTB1", errmes.view(), termination::user_err_id);
+    return;
+  }
   if (numstf >= numst && numssf >= numss) return;
   vz_output::vz_to_out('t', 0, "\\\\n The BCV file you are reading is not compatible the model Auxiliary files.");
   if (numstf < numst)

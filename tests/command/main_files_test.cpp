@@ -3,6 +3,11 @@
 // directory, the set-element work file and the check of an existing SLC file; on the tiny model.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/unit_pool.hpp"
@@ -223,6 +228,28 @@ TEST_F(MainFiles, ExistingSlcFileAgainstTheModel) {
   EXPECT_EQ(nssmpf, 20);
   EXPECT_EQ(exit_code_of([&] { kvntb1(u, 14, 8, numstf, numssf, nssmpf, e); }), 1);
   EXPECT_NE(out().find(" The BCV file has 12 sets but the model has 14."), std::string::npos);
+  EXPECT_NE(out().find("(E-Incompatible BCV file)"), std::string::npos);
+
+  // A header whose declared size is more than the file holds counts no subsets: the file is damaged.
+  vz::io::close(u);
+  std::string bytes;
+  {
+    std::ifstream in("old.slc", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t full = bytes.find("FULLoffsets");
+  ASSERT_NE(full, std::string::npos);
+  const std::int32_t declared = 100000000;
+  std::memcpy(bytes.data() + full + 4 + 70 + 4, &declared, 4);  // past the description and the count of dimensions
+  {
+    std::ofstream f("old.slc", std::ios::binary | std::ios::trunc);
+    f << bytes;
+  }
+  clear_output();
+  e.clear();
+  opflpn(u, "old.slc", "old", "header", ok, e);
+  EXPECT_EQ(exit_code_of([&] { kvntb1(u, 10, 8, numstf, numssf, nssmpf, e); }), 1);
+  EXPECT_NE(out().find(" %% The BCV file gives 100000000 subsets, more than it can hold."), std::string::npos) << out();
   EXPECT_NE(out().find("(E-Incompatible BCV file)"), std::string::npos);
 }
 
