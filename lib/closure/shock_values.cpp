@@ -18,6 +18,7 @@
 #include "core/argument_text.hpp"
 #include "core/conversions.hpp"
 #include "core/ftext.hpp"
+#include "core/int_helpers.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -284,8 +285,7 @@ void reader::file_values(std::int32_t& p) {
       say(std::string(mes.trimmed()));
       return termination::stop("CMCHSH", "E - error reading slice of header array", user, errmes);
     }
-    ntemp = 1;
-    for (std::size_t d = 0; d < 7; ++d) ntemp *= nels[d];
+    ntemp = saturated_product(std::span<const std::int32_t>(nels.data(), 7));
   } else if (is_header) {
     char found = ' ';
     std::int32_t numdim = 0, total = 0;
@@ -316,8 +316,7 @@ void reader::file_values(std::int32_t& p) {
     char tp = 'r';
     txhmd2(shkun, true, tp, numdim, nels, errmes);
     if (vz::is_error(errmes)) return;
-    ntemp = 1;
-    for (std::int32_t d = 0; d < std::clamp(numdim, 0, 15); ++d) ntemp *= nels[static_cast<std::size_t>(d)];
+    ntemp = saturated_product(std::span<const std::int32_t>(nels.data(), static_cast<std::size_t>(std::clamp(numdim, 0, 15))));
     if (ntemp > room) {
       if (nextra >= ntemp) return termination::stop("CMCHSH", "E-MMSHK/NTEMP/NEXTRA problem 1", prog, errmes);
     } else {

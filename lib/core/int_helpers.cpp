@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/checks.hpp"
@@ -132,6 +133,21 @@ void inttot(std::int32_t, std::int32_t n, std::span<const std::int32_t> intarr, 
   for (std::int32_t i = 1; i <= n; ++i) sum += static_cast<std::uint32_t>(at(intarr, i));
   total = static_cast<std::int32_t>(sum);
 }
+
+namespace {
+template <class T>
+std::int64_t product_held(std::span<const T> sizes) {
+  for (const T v : sizes)
+    if (v == 0) return 0;  // an empty dimension empties the array, however large the others
+  std::int64_t p = 1;
+  for (const T v : sizes)
+    if (__builtin_mul_overflow(p, std::int64_t{v}, &p)) return std::numeric_limits<std::int64_t>::max();
+  return p;
+}
+}  // namespace
+
+std::int64_t saturated_product(std::span<const std::int32_t> sizes) { return product_held(sizes); }
+std::int64_t saturated_product(std::span<const std::int64_t> sizes) { return product_held(sizes); }
 
 void intprod(std::int32_t numint, std::span<const std::int32_t> intarray, std::int32_t& intproduct,
              vz::errmes_t&) {

@@ -20,6 +20,11 @@ void inttot(std::int32_t dimarr, std::int32_t n, std::span<const std::int32_t> i
             vz::errmes_t& errmes);
 void intprod(std::int32_t numint, std::span<const std::int32_t> intarray, std::int32_t& intproduct,
              vz::errmes_t& errmes);
+// The product of sizes read from a file, held at the largest 8-byte value where it would leave the
+// 8-byte range (no array holds that many values, so every room check refuses it); 0 when one
+// size is 0.
+std::int64_t saturated_product(std::span<const std::int32_t> sizes);
+std::int64_t saturated_product(std::span<const std::int64_t> sizes);
 void initch(vz::text_field chr, std::string_view ch, vz::errmes_t& errmes);
 void vzisdg(char ch, bool& answer, vz::errmes_t& errmes);
 void vzislt(char ch, bool& answer, vz::errmes_t& errmes);

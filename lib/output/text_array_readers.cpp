@@ -7,6 +7,7 @@
 
 #include "core/fortran_format.hpp"
 #include "core/ftext.hpp"
+#include "core/int_helpers.hpp"
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -99,8 +100,7 @@ void prompt(std::int32_t rddim, std::span<const std::int32_t> starts, std::span<
 template <class Group>
 bool walk(std::string_view order, std::int32_t ndims, std::span<const std::int32_t> rdsz, Group&& group) {
   std::vector<std::int32_t> index(static_cast<std::size_t>(ndims), 1);
-  std::int64_t slices = 1;
-  for (std::int32_t k = 3; k <= ndims; ++k) slices *= rdsz[static_cast<std::size_t>(k - 1)];
+  const std::int64_t slices = ndims >= 3 ? saturated_product(rdsz.subspan(2, static_cast<std::size_t>(ndims - 2))) : 1;
   const std::int64_t n1 = rdsz[0], n2 = ndims >= 2 ? rdsz[1] : 1;
   std::vector<std::int32_t> starts(15, 1), sizes(15, 1);
   std::int64_t offset = 0;
@@ -146,8 +146,7 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
   VZ_ROUTINE("RDRICVTX");
   doneok = false;
   if (rddim >= 1) {
-    std::int64_t p = 1;
-    for (std::int32_t k = 1; k <= std::min(rddim, 15); ++k) p *= rdsz[static_cast<std::size_t>(k - 1)];
+    const std::int64_t p = saturated_product(rdsz.first(static_cast<std::size_t>(std::min(rddim, 15))));
     if (p == 0) {
       doneok = true;
       return;
@@ -178,8 +177,7 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
     t.maxnumstrings = lenstringsinmemory > 0 ? sizechararray / lenstringsinmemory : 0;
   }
   if (actun != 0 && rddim == 1) {
-    std::int64_t rest = 1;
-    for (std::size_t k = 1; k < 15; ++k) rest *= rdsz[k];
+    const std::int64_t rest = saturated_product(rdsz.subspan(1, 14));
     if (rest != 1) {
       vz_output::vz_to_out('t', 0, "RDSZ(2)=", std::to_string(rdsz[1]));
       return termination::stop("RDRICVTX", "E-Unexpected RDSZ(2..)", termination::prog_err_id, errmes);
@@ -221,8 +219,7 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::in
   VZ_ROUTINE("R7RVTX");
   doneok = false;
   if (rddim >= 1) {
-    std::int64_t p = 1;
-    for (std::int32_t k = 1; k <= std::min(rddim, 7); ++k) p *= rdsz[static_cast<std::size_t>(k - 1)];
+    const std::int64_t p = saturated_product(rdsz.first(static_cast<std::size_t>(std::min(rddim, 7))));
     if (p == 0) {
       doneok = true;
       return;
@@ -239,8 +236,7 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::in
     return ok;
   };
   if (actun != 0 && rddim == 1) {
-    std::int64_t rest = 1;
-    for (std::size_t k = 1; k < 7; ++k) rest *= rdsz[k];
+    const std::int64_t rest = saturated_product(rdsz.subspan(1, 6));
     if (rest != 1) return termination::stop("R7RVTX", "E-Unexpected RDSZ(2..7)", termination::prog_err_id, errmes);
     if (order != "sso") {
       doneok = group(actun, 1, rdsz[0], 1);

@@ -7,6 +7,7 @@
 #include "core/conversions.hpp"
 #include "core/file_names.hpp"
 #include "core/ftext.hpp"
+#include "core/int_helpers.hpp"
 #include "core/labels.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -214,8 +215,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
       for (std::size_t i = 0; i < 15; ++i) shape.hmto[i] = rqsz[i];
     if (isterm) txortr(rqdim, dftopt, errmes);
   }
-  std::int64_t ntot = 1;
-  for (std::size_t i = 0; i < 15; ++i) ntot *= shape.hmto[i];
+  const std::int64_t ntot = saturated_product(shape.hmto);
   if (!readwritedirectly) {
     for (std::int32_t i = 1; i <= 15; ++i) {
       const auto k = static_cast<std::size_t>(i - 1);

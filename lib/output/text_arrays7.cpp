@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_names.hpp"
+#include "core/int_helpers.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -102,11 +103,9 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
   }
   // The sizes come from the file: a product or a last position past the 8-byte range asks for
   // more than any vector holds, and is reported as the largest such value.
-  std::int64_t count = 1;
-  bool past = false;
-  for (std::int32_t v : n) past = past || __builtin_mul_overflow(count, std::int64_t{v}, &count);
+  const std::int64_t count = saturated_product(n);
   std::int64_t last = std::numeric_limits<std::int64_t>::max();
-  if (!past) past = __builtin_add_overflow(std::int64_t{vectst}, count - 1, &last);
+  const bool past = count == last || __builtin_add_overflow(std::int64_t{vectst}, count - 1, &last);
   if (past) last = std::numeric_limits<std::int64_t>::max();
   if (past || last > dvect) {
     vz_output::vz_to_out('t', 0, nl, " %% The vector array in subroutine 'RWR7TX' is not large ", nl,

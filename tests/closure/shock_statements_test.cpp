@@ -501,6 +501,10 @@ TEST_F(ShockStatements, ArrayOfTheWrongSizeWithoutRoomToReadIt) {
   EXPECT_EQ(run("shock p_POP = file twenty.txt ;\n"), 1);
   EXPECT_TRUE(has("Expected 17 values on shock file \"twenty.txt\" but found 20.")) << out();
   EXPECT_TRUE(has("E-Error reading shocks"));
+  // Sizes whose product passes the 8-byte range count more values than any array holds.
+  write_file("huge.txt", "2000000000 2000000000 2000000000 real ;\n1\n");
+  EXPECT_EQ(run("shock p_POP = file huge.txt ;\n"), 1);
+  EXPECT_TRUE(has("Expected 17 values on shock file \"huge.txt\" but found 9223372036854775807.")) << out();
 }
 
 TEST_F(ShockStatements, TooSmallAShockArray) {

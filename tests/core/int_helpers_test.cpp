@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,30 @@ TEST_F(IntHelpers, SumsAndProducts) {
   EXPECT_EQ(prod, 0);  // wraps without a test
   EXPECT_EQ(vzinti8(-5), -5LL);
   EXPECT_EQ(exit_code_of([&] { inttot(3, -1, v, total, errmes); }), 4);
+}
+
+// Products of sizes from a file: exact within the 8-byte range, the largest 8-byte value past it
+// (either sign), 0 with an empty dimension, whatever the sizes' own type.
+TEST_F(IntHelpers, SaturatedProductsOfSizes) {
+  constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    std::vector<std::int32_t> sizes;
+    std::int64_t product;
+  } rows[] = {
+      {{}, 1},
+      {{3, 4, 5}, 60},
+      {{7, 0, 2000000000}, 0},
+      {{2000000000, 2000000000, 2000000000, 0}, 0},
+      {{-2, 3}, -6},
+      {{2147483647, 2147483647, 2}, std::int64_t{2147483647} * 2147483647 * 2},
+      {{2000000000, 2000000000, 2000000000}, most},
+      {{-2000000000, 2000000000, 2000000000}, most},
+  };
+  for (const auto& r : rows) EXPECT_EQ(saturated_product(r.sizes), r.product) << r.sizes.size();
+  const std::vector<std::int64_t> wide{most / 2, 2};
+  EXPECT_EQ(saturated_product(wide), most - 1);
+  const std::vector<std::int64_t> wider{most / 2, 3};
+  EXPECT_EQ(saturated_product(wider), most);
 }
 
 TEST_F(IntHelpers, CharactersAndSignedText) {
