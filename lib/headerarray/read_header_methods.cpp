@@ -487,7 +487,15 @@ bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {
       rweh::report_bad_record("parse_header_v3", 0, "Problem blanks when subhead expected", unitnr);
       return false;
     }
-    if (sub == "END ") return true;
+    if (sub == "END ") {
+      // Every header holds its values: one that ends without them is damaged, and every later
+      // question about its values would have nothing to answer from.
+      header_info* d = header_index_types::subheader(hindex, "DATA");
+      const bool has_data = d != nullptr;
+      header_info_types::header_info_release(d);
+      if (!has_data) rweh::report_bad_record("parse_header_v3", 0, "E-Header ends without its DATA subheader", unitnr);
+      return has_data;
+    }
     if (!create_header_methods::replicate_header_from_file(unitnr, hindex, sub, ipos)) return false;
     if (sub == "DATA") {
       header_info* d = header_index_types::subheader(hindex, "DATA");

@@ -67,6 +67,21 @@ TEST_F(HaIndex, LookupIgnoresCaseAndTrailingBlanksOnly) {
   EXPECT_NE(out().find("File not in index"), std::string::npos);
 }
 
+// A version-3 header that ends before its values is a damaged file: indexing it stops as a read
+// error (exit 1), not later as the program's own error when its values are asked for.
+TEST_F(HaIndex, AHeaderWithoutItsValuesIsADamagedFile) {
+  std::string marker = "This record only distinguishes V1 and V3 headers";
+  marker.resize(70, ' ');
+  bytes f;
+  f.rec(bytes().text("SPRS"));
+  f.rec(bytes().blanks(4).text("V4Ver4").text(marker).i4(0));
+  f.rec(bytes().blanks(4).text("END "));
+  write_bytes("nodata.har", f.s);
+  EXPECT_EQ(exit_code_of([&] { open_har(u, "nodata.har", true); }), 1);
+  EXPECT_NE(out().find("error while reading file \"nodata.har\" at header \"SPRS\""), std::string::npos) << out();
+  EXPECT_NE(out().find("routine parse_header_v3"), std::string::npos) << out();
+}
+
 TEST_F(HaIndex, MadeUpNamesForLongHeaderNames) {
   open_har(u, "b.har");
   struct row {
