@@ -171,9 +171,16 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, std::span<const std::
   if (t.chars) {
     if (lenstringstoread > max_string_length)
       return termination::stop("RDRICVTX", "E-MaxStringLength is too small", termination::prog_err_id, errmes);
-    if (order == "sso")
-      return termination::stop("RDRICVTX", "E-When reading strings, DFTOPT cannot be \"sso\"", termination::prog_err_id,
+    if (order == "sso") {
+      // The order of a read is the file's own: strings written as a spreadsheet are the file's
+      // fault, not the program's.
+      vz::io::inquiry q;
+      if (actun != 0) vz::io::inquire_unit(actun, q);
+      vz_output::vz_to_out_1('t', 0, "\\\\n %% The strings on file '" + q.name +
+                                         "' are in spreadsheet order, which strings cannot be read in.");
+      return termination::stop("RDRICVTX", "E-When reading strings, DFTOPT cannot be \"sso\"", termination::user_err_id,
                                errmes);
+    }
     t.maxnumstrings = lenstringsinmemory > 0 ? sizechararray / lenstringsinmemory : 0;
   }
   if (actun != 0 && rddim == 1) {

@@ -519,6 +519,32 @@ TEST_F(TextArrays, StringRefusalsComeBeforeAnythingIsWritten) {
   }
 }
 
+// The order of a read is the file's: strings that a file gives in spreadsheet order are the
+// user's error (exit 1), named with the file, not the program's.
+TEST_F(TextArrays, StringsInASpreadsheetFileAreTheFilesFault) {
+  write_file("ss.txt", "2 strings length 8 spreadsheet ;\nab\ncd\n");
+  open_old_text(u, "ss.txt");
+  std::vector<char> mem(16, ' ');
+  text_array_values cv;
+  cv.usechar = true;
+  cv.sizechar = static_cast<std::int64_t>(mem.size());
+  cv.chars = mem.data();
+  cv.lenstringsinmemory = 8;
+  cv.charstpos = 1;
+  cv.lenstrings = 8;
+  text_array_shape s = shape({2});
+  vz::ftext<3> opt("row");
+  bool doneok = false;
+  EXPECT_EQ(stop_code([&] {
+              rwrictx("r", u, false, false, false, s, cv, opt, ',', false, 0, labels(false, false), false, doneok, false,
+                      "", "", e);
+            }),
+            1);
+  vz::io::close(u);
+  EXPECT_TRUE(said("The strings on file 'ss.txt' are in spreadsheet order")) << out();
+  EXPECT_TRUE(said("E-When reading strings, DFTOPT cannot be \"sso\"")) << out();
+}
+
 TEST_F(TextArrays, FaultyFilesAreExplainedNotFatalInRecoveryMode) {
   struct row {
     std::string text;
