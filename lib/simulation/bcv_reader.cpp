@@ -74,6 +74,13 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
   if (numstf > 0) {
     read_ints(bcvun, "SZUB", tempszub.data(), static_cast<std::int32_t>(tempszub.size()), errmes);
     read_ints(bcvun, "SSZ ", ssz.data(), mmnst, errmes);
+    // Each set's upper bound holds at least its size.
+    for (std::int32_t s = 1; s <= numstf; ++s)
+      if (tempszub(s) < ssz(s))
+        return damaged_file(bcvun,
+                            "set " + std::to_string(s) + " has " + std::to_string(ssz(s)) +
+                                " elements but an upper bound of " + std::to_string(tempszub(s)) + ".",
+                            errmes);
     read_ints(bcvun, "SIST", stist.data(), mmnst, errmes);
     vz::ftext<70> lname;
     getcvc(bcvun, "STNM", stnam, mmnst, 1, numstf, 12, lname, errmes);

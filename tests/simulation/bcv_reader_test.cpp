@@ -127,11 +127,11 @@ TEST_F(BcvReader, FileWithoutSets) {
 // The tables of a current file of five sets and two subsets, given the sets' sizes and the number
 // of sets whose element status the file holds.
 void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status_sets, vz::errmes_t& e,
-                  bool with_status = true) {
+                  bool with_status = true, const std::int32_t* bounds = nullptr) {
   const std::int32_t six = 6;
   putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
   putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
-  putim(u, "SZUB", sizes, 5, 1, 5, 1, "SZUB", e);
+  putim(u, "SZUB", bounds != nullptr ? bounds : sizes, 5, 1, 5, 1, "SZUB", e);
   putim(u, "SIST", sizes, 5, 1, 5, 1, "SIST", e);
   const std::int32_t none[] = {0, 0, 0};
   putim(u, "SSIO", none, 2, 1, 2, 1, "SSIO", e);
@@ -168,6 +168,11 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       {"a negative set size", [](std::int32_t u, vz::errmes_t& e) {
          const std::int32_t sizes[] = {3, 4, -2, 3, 2};
          write_tables(u, sizes, 5, e);
+       }, 5, 1, "E-Incompatible BCV file"},
+      {"an upper bound below a set's size", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         const std::int32_t bounds[] = {3, 4, 1, 3, 2};
+         write_tables(u, sizes, 5, e, true, bounds);
        }, 5, 1, "E-Incompatible BCV file"},
       {"no status table", [](std::int32_t u, vz::errmes_t& e) {
          const std::int32_t sizes[] = {3, 4, 2, 3, 2};
