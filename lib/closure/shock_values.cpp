@@ -285,7 +285,7 @@ void reader::file_values(std::int32_t& p) {
       say(std::string(mes.trimmed()));
       return termination::stop("CMCHSH", "E - error reading slice of header array", user, errmes);
     }
-    ntemp = saturated_product(std::span<const std::int32_t>(nels.data(), 7));
+    ntemp = saturated_product(std::span<const std::int32_t>(nels).first(7));
   } else if (is_header) {
     char found = ' ';
     std::int32_t numdim = 0, total = 0;
@@ -316,7 +316,7 @@ void reader::file_values(std::int32_t& p) {
     char tp = 'r';
     txhmd2(shkun, true, tp, numdim, nels, errmes);
     if (vz::is_error(errmes)) return;
-    ntemp = saturated_product(std::span<const std::int32_t>(nels.data(), static_cast<std::size_t>(std::clamp(numdim, 0, 15))));
+    ntemp = saturated_product(std::span<const std::int32_t>(nels).first(static_cast<std::size_t>(std::clamp(numdim, 0, 15))));
     if (ntemp > room) {
       if (nextra >= ntemp) return termination::stop("CMCHSH", "E-MMSHK/NTEMP/NEXTRA problem 1", prog, errmes);
     } else {

@@ -100,15 +100,13 @@ void kvntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
   hahmd1(bcvun, "SSZ ", numstf, errmes);
   hahmd1(bcvun, "SSMP", nssmpf, errmes);
   hahmd1(bcvun, "SSIO", numssf, errmes);
-  // The counts size the set tables: none may be negative, or more than the file could hold (every
-  // counted entry takes at least one byte of it).
-  const std::int64_t bytes = unit_file_bytes(bcvun);
+  // The counts size the set tables.
   const struct {
     std::int32_t n;
     const char* what;
   } counts[] = {{numstf, "sets"}, {nssmpf, "subset mappings"}, {numssf, "subsets"}};
   for (const auto& c : counts) {
-    if (c.n >= 0 && (bytes < 0 || c.n <= bytes)) continue;
+    if (count_fits_file(c.n, bcvun)) continue;
     vz_output::vz_to_out('t', 0, "\\\\n %% The BCV file gives ", num(c.n), " ", c.what,
                          ", more than it can hold. Is the file damaged?");
     vz_output::vz_to_out('t', 0, "\\\\n Rerun this, creating the Equations and BCV files from scratch.");
@@ -131,4 +129,9 @@ std::int64_t unit_file_bytes(std::int32_t unit) {
   vz::io::inquiry q;
   if (unit == 0 || vz::io::inquire_unit(unit, q) != 0 || !q.opened) return -1;
   return q.size;
+}
+
+bool count_fits_file(std::int64_t n, std::int32_t unit) {
+  const std::int64_t bytes = unit_file_bytes(unit);
+  return n >= 0 && (bytes < 0 || n <= bytes);
 }

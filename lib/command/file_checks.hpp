@@ -27,3 +27,7 @@ void kvntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
 // Every entry that a header of the file holds takes at least one byte, so a count larger than
 // this is not borne out by the file.
 std::int64_t unit_file_bytes(std::int32_t unit);
+// A count read from the file on unit that sizes a table: not negative, and no more than the file
+// could hold (every counted entry takes at least one byte of it; a file of unknown length bounds
+// nothing).
+bool count_fits_file(std::int64_t n, std::int32_t unit);

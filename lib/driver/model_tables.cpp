@@ -161,8 +161,7 @@ void condensed_room(vz::errmes_t& errmes) {
 // A count from the Auxiliary Table file that sizes a table: never negative, and never more than
 // the file could hold (every entry takes at least one byte of it).
 std::int32_t borne_out(std::int32_t n, std::string_view what, vz::errmes_t& errmes) {
-  const std::int64_t bytes = unit_file_bytes(kvun1::axtun);
-  if (n < 0 || (bytes >= 0 && n > bytes)) {
+  if (!count_fits_file(n, kvun1::axtun)) {
     vz_output::vz_to_out('t', 0, "\\\\n %% The Auxiliary Table file gives ", std::to_string(n), " ", what, ".");
     stop_program("E-Auxiliary Table file not consistent", user_err_id, errmes);
   }

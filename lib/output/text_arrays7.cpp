@@ -101,13 +101,12 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
       for (std::size_t i = 0; i < 7; ++i) n[i] = rqsz[i];
     if (isterm) txortr(rqdim, dftopt, errmes);
   }
-  // The sizes come from the file: a product or a last position past the 8-byte range asks for
-  // more than any vector holds, and is reported as the largest such value.
+  // The sizes come from the file: a last position past the 8-byte range asks for more than any
+  // vector holds, and is reported as the largest such value.
   const std::int64_t count = saturated_product(n);
-  std::int64_t last = std::numeric_limits<std::int64_t>::max();
-  const bool past = count == last || __builtin_add_overflow(std::int64_t{vectst}, count - 1, &last);
-  if (past) last = std::numeric_limits<std::int64_t>::max();
-  if (past || last > dvect) {
+  std::int64_t last = 0;
+  if (__builtin_add_overflow(std::int64_t{vectst}, count - 1, &last)) last = std::numeric_limits<std::int64_t>::max();
+  if (last > dvect) {
     vz_output::vz_to_out('t', 0, nl, " %% The vector array in subroutine 'RWR7TX' is not large ", nl,
                          "  enough to complete this read/write.", nl);
     vz_output::vz_to_out('t', 0, " For this to succeed, the value of the parameter '", vz::trim_right(dvname),

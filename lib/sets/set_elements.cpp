@@ -75,8 +75,7 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
   }
   hahmd1(kvrun1::rdun, stelhd(setno).view(), n, errmes);
   if (n < 0) n = 0;
-  const std::int64_t bytes = unit_file_bytes(kvrun1::rdun);
-  if (bytes >= 0 && n > bytes) {
+  if (!count_fits_file(n, kvrun1::rdun)) {
     vz_output::vz_to_out('t', 0, "\\\\n  Header '", header, "' says it holds ", num(n),
                          " names, more than the file can hold.");
     termination::stop("KVST", "E-Header holds more names than its file", termination::user_err_id, errmes);

@@ -35,6 +35,23 @@ class Ha4b : public vz::test::VzTest {
     how.recl = recl;
     ASSERT_EQ(vz::io::open(u, how), 0);
   }
+  // Runs read on the file `name` holding `file` from the start state: a damaged file is the user's
+  // error (exit 1), its message naming the file. Gives what was said, for the caller's message.
+  template <class F>
+  std::string refused(const std::string& name, const std::string& file, vz::io::access_t access, F read,
+                      const char* what) {
+    vz::state::reset_all();
+    vz::throw_on_exit();
+    e.clear();
+    write_bytes(name, file);
+    open_unit(name, access, true);
+    const std::size_t before = out().size();
+    EXPECT_EQ(exit_code_of(read), 1) << what;
+    const std::string said = out().substr(before) + std::string(e.view());
+    EXPECT_NE(said.find("'" + name + "'"), std::string::npos) << what << "\n" << said;
+    vz::io::close(u);
+    return said;
+  }
 };
 
 TEST_F(Ha4b, RecordsOfAnArray) {
@@ -138,20 +155,12 @@ TEST_F(Ha4b, ReaderChecks) {
        "holds 2147483647 values where at most 4 are expected"},
   };
   for (const auto& r : rows) {
-    vz::state::reset_all();
-    vz::throw_on_exit();
-    e.clear();
-    write_bytes("r.dat", r.file);
-    open_unit("r.dat", vz::io::access_t::sequential, true);
     std::vector<std::int32_t> b(4, 0);
     std::int32_t total = 0;
-    const std::size_t before = out().size();
-    // A damaged file is the user's error (exit 1), its message naming the file.
-    EXPECT_EQ(exit_code_of([&] { r1i1bd(u, r.dimarr, "MMB", b.data(), 1, total, "    ", tf, e); }), 1) << r.what;
-    const std::string said = out().substr(before) + std::string(e.view());
+    const std::string said = refused(
+        "r.dat", r.file, vz::io::access_t::sequential,
+        [&] { r1i1bd(u, r.dimarr, "MMB", b.data(), 1, total, "    ", tf, e); }, r.what);
     EXPECT_NE(said.find(r.message), std::string::npos) << r.what << "\n" << said;
-    EXPECT_NE(said.find("'r.dat'"), std::string::npos) << r.what << "\n" << said;
-    vz::io::close(u);
   }
 }
 
@@ -201,17 +210,10 @@ TEST_F(Ha4b, SkippingDamagedArrays) {
        "E-Expect KRECI8 to decrease by 1 [1]"},
   };
   for (const auto& r : rows) {
-    vz::state::reset_all();
-    vz::throw_on_exit();
-    e.clear();
-    write_bytes("k.dat", r.file);
-    open_unit("k.dat", r.stream ? vz::io::access_t::stream : vz::io::access_t::sequential, true);
-    const std::size_t before = out().size();
-    EXPECT_EQ(exit_code_of([&] { skarb(u, 1, "    ", tf, e); }), 1) << r.what;
-    const std::string said = out().substr(before) + std::string(e.view());
+    const std::string said =
+        refused("k.dat", r.file, r.stream ? vz::io::access_t::stream : vz::io::access_t::sequential,
+                [&] { skarb(u, 1, "    ", tf, e); }, r.what);
     EXPECT_NE(said.find(r.message), std::string::npos) << r.what << "\n" << said;
-    EXPECT_NE(said.find("'k.dat'"), std::string::npos) << r.what << "\n" << said;
-    vz::io::close(u);
   }
   vz::state::reset_all();
   vz::throw_on_exit();
