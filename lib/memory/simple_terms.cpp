@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -165,10 +166,14 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   // Which loop feeds each argument: loop k (1..nall) sits in slot k (equation loops) or 4 + k -
   // neqall (extra loops); a fixed element is kept as it is.
   const auto slot_of = [&](std::int32_t k) { return k <= t.neqall ? k - 1 : 4 + k - 1 - t.neqall; };
+  // A fixed element -p must be a 4-byte number itself.
+  const auto bad_position = [&](std::int32_t p) {
+    return p == 0 || p > t.nall || p == std::numeric_limits<std::int32_t>::min();
+  };
   for (const std::int32_t p : t.vipos)
-    if (p == 0 || p > t.nall) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (bad_position(p)) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   for (const std::int32_t p : t.cipos)
-    if (p == 0 || p > t.nall) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (bad_position(p)) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   std::array<std::int32_t, 10> vs{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   // The sizes of the variable's argument sets (its dimension table, beyond 7 arguments its sets).
   for (std::int32_t k = 1; k <= nvarg; ++k)

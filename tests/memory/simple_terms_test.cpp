@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -246,6 +247,11 @@ TEST_F(SimpleTerms, RefusedDescriptions) {
        "E-Auxiliary Statement file not consistent"},
       // V(3, r): the third element of COM (2 elements) is beyond V's values at the last region.
       {"a coefficient position beyond its values", {'+', "cf", "", {1}, 1, 2, {1}, 1, {-3, 1}},
+       "E-Auxiliary Statement file not consistent"},
+      // A fixed element whose number has no 4-byte negative.
+      {"the lowest 4-byte number as the variable's position", {'+', "rc", "1", {1}, 1, 2, {INT32_MIN}, 0, {}},
+       "E-Auxiliary Statement file not consistent"},
+      {"the lowest 4-byte number as a coefficient position", {'+', "cf", "", {1}, 1, 2, {1}, 1, {INT32_MIN, 1}},
        "E-Auxiliary Statement file not consistent"},
   };
   for (const Case& c : cases) {
