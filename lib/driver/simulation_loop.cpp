@@ -256,7 +256,10 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   }
   std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
   double xmnrowd = 0, xmncold = 0, xmcompd = 0;
-  kvapr2("kv", s.sizes.pgdoeq, dxinc1::pgdsim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes);
+  // The equation system is sized whenever it is set up: for the equations, for a closure (which
+  // is checked against it also when no equations are done) and for the SVI file.
+  const bool sizes_system = s.sizes.pgdoeq || s.doclos || kvrun1::wrsvi;
+  kvapr2("kv", sizes_system, dxinc1::pgdsim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes);
   // The row buffer of the submatrices: a row of the largest variable.
   if (s.sizes.pgdoeq) dxinc5b::allmco1(std::max(xmcomp, 1), errmes);
   kvapr3_inputs in;
@@ -326,7 +329,7 @@ void size_after_preliminary_pass(vz::errmes_t& errmes) {
   z.xsmres = static_cast<std::int32_t>(r.simulation_values);
   z.xrcow = static_cast<std::int32_t>(r.largest_updated);
   z.updated_values = static_cast<std::int32_t>(r.tpucm);
-  z.uses_equations = s.sizes.pgdoeq || s.doclos;
+  z.uses_equations = sizes_system;
   z.simulation = dxinc1::pgdsim;
   z.shocks = s.doshck;
   z.closure = s.doclos;

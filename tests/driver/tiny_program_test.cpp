@@ -375,6 +375,25 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
   }
 }
 
+// Without equations ("NEQ = yes") the run reads, works out its formulas and acts on its extra
+// statements, sets up and checks the closure against the equation system's sizes, and writes the
+// SVI file it is asked for; it simulates nothing, so it leaves no Solution file.
+TEST_F(TinyProgram, NoEquationsStillSetsUpTheClosure) {
+  ASSERT_EQ(run(command_file({.extra = "NEQ = yes ;\nxwrite TOTAL to terminal ;\nSVI file = vars.svi ;\n"})), 0) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("!   r001"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(dir() / "vars.svi"));
+  EXPECT_GT(fs::file_size(dir() / "vars.svi"), 0U);
+  EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
+  // The closure is still checked: one exogenous variable too many.
+  std::string cmf = command_file({.extra = "NEQ = yes ;\n"});
+  const std::string exogenous = "exogenous p_VALUE ;";
+  ASSERT_NE(cmf.find(exogenous), std::string::npos);
+  cmf.replace(cmf.find(exogenous), exogenous.size(), "exogenous p_VALUE p_TOTAL ;");
+  ASSERT_EQ(run(cmf), 1) << log();
+  EXPECT_NE(log().find("(You require 3 more endogenous.)"), std::string::npos) << log();
+}
+
 // A run that asks for the UDC file has a post-simulation job: one more pass after the simulation
 // whose reads and formulas start from the updated data. The UDC file holds the post-simulation
 // value of every coefficient, the SLC file the values of the data; the results are those of the
