@@ -42,6 +42,11 @@ void kvocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi,
       continue;
     if ((wrfsno == 3 || wrfsno == 4) && !ucshm) continue;
     const std::int32_t k = (i > numfl && wrfsno == 2) ? 5 : wrfsno;
+    // Before the final updates the extra logical file is checked for the intermediate version
+    // it is given when its data pass from step to step; without such versions (text data are
+    // not read, nor extra data kept between steps) the final updates write nothing to it: the
+    // updated terminal and formula(initial) data go to their own files at the end of the run.
+    if (i > numfl && wrfsno == 2 && !oldtx && afn(i, 3).blank()) continue;
     kvcfn(mmnfl, afn, i, k, errmes);
     if (i <= numfl && k == 2) {
       kvchnew(afn(i, 2).view(), "updated data file", errmes);

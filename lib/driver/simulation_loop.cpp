@@ -593,6 +593,13 @@ void backsolve_and_accumulate(pass_state& ps, vz::errmes_t& errmes) {
   if (kvrun1::fstpas) kvrlut(errmes);
 }
 
+// Whether the updated data of this subinterval are worked out at its end (extrapolated from the
+// updated values of its calculations, or taken from its one calculation): not without final
+// updates ("NUD = yes"), except for a subinterval that the next one starts from.
+bool subinterval_updates_data(const main_settings& s) {
+  return s.extrap ? (s.doud || kvrun1::ksint < kvrun1::nsint) : (s.doud && dxinc5::nmstsl == 1);
+}
+
 void updates(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (servant_runs::before_updates(errmes) == servant_runs::role::redo) {
@@ -602,7 +609,11 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
   vzsefo(dxinc1::echo1, errmes);
   vzseha(dxinc1::echo1 ? "on" : "off", errmes);
   const bool last = kvrun1::kstepa == loops.npassa;
-  kvrun1::wrfsno = last ? (s.extrap ? kvrun1::kmstsl + 4 : 2) : (kvrun1::kstepa % 2 == 1 ? 3 : 4);
+  // The last step writes the final updated versions (slot 2), or those of its calculation when
+  // the run extrapolates. Without final updates ("NUD = yes") the updated versions have no names:
+  // the last step of a calculation that is not extrapolated then updates as any other step does.
+  const bool final_versions = last && !s.extrap && s.doud;
+  kvrun1::wrfsno = last && s.extrap ? kvrun1::kmstsl + 4 : final_versions ? 2 : (kvrun1::kstepa % 2 == 1 ? 3 : 4);
   kvocuf(kvrun1::wrfsno, s.sizes.extuf, s.sizes.extif, s.sizes.ucshm, s.o.suvfi, errmes);
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BUPD", tempch, errmes);
@@ -619,7 +630,9 @@ void updates(pass_state& ps, vz::errmes_t& errmes) {
   }
   if (!ps.contsi) return;
   if (last) {
-    kvrwcv('w', 'U', 0, "", kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
+    // The file of the calculation's updated values is read (and deleted) only by the end of the
+    // subinterval that works out its updated data.
+    if (subinterval_updates_data(s)) kvrwcv('w', 'U', 0, "", kvrun1::ksint, kvrun1::kmstsl, kvlg1::uwkop, errmes);
     kvwuval(s.o.wtalls, kvrun1::wrun, errmes);
   }
   const bool two_point = dxinc1::method == "midpt" || dxinc1::method == "gragg";
@@ -941,7 +954,7 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
 
 void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
-  const bool write_updates = s.extrap ? (s.doud || kvrun1::ksint < kvrun1::nsint) : (s.doud && dxinc5::nmstsl == 1);
+  const bool write_updates = subinterval_updates_data(s);
   if (write_updates && ps.contsi) {
     kvextdat(kvrun1::ksint, ps.dsum, ps.dnpfig, kvrcw1::autacc, kvrcw2::udrtst, s.silen, s.solution.minsil,
              s.solution.minsfl, ps.rtsiok, ps.contsi, errmes);

@@ -375,6 +375,43 @@ TEST_F(TinyProgram, ExtraStatementsActInThePass) {
   }
 }
 
+// Without final updates ("NUD = yes") a run gives the results it gives with them, whether its last
+// step is its only one, the last of several or that of an extrapolated calculation, and leaves no
+// updated data: neither the updated data file nor the files of the calculations' updated values.
+TEST_F(TinyProgram, NoFinalUpdatesGiveTheSameResultsAndNoUpdatedData) {
+  const std::vector<experiment> runs{
+      {.method = "johansen"}, {.steps = "2"}, {.method = "gragg", .steps = "2 4 6"}, {.method = "gragg", .steps = "2 4 6", .subintervals = 2}};
+  for (const experiment& x : runs) {
+    SCOPED_TRACE(x.method + " " + x.steps + " over " + std::to_string(x.subintervals));
+    ASSERT_EQ(run(command_file(x)), 0) << log();
+    const std::vector<double> with = results();
+    fs::remove(dir() / "case.sl4");
+    fs::remove(dir() / "case-data.upd");
+    experiment without = x;
+    without.extra = "NUD = yes ;\n";
+    ASSERT_EQ(run(command_file(without)), 0) << log();
+    EXPECT_EQ(results(), with);
+    EXPECT_FALSE(fs::exists(dir() / "case-data.upd"));
+    for (const auto& e : fs::directory_iterator(dir()))
+      EXPECT_EQ(e.path().extension().string().rfind(".uc", 0), std::string::npos) << e.path();
+  }
+}
+
+// Saving the updated formula(initial) data ("SUI = yes") in a run whose last step writes the final
+// updated versions: a step of its own, or the last of two.
+TEST_F(TinyProgram, SavingUpdatedFormulaInitialDataWithoutExtrapolation) {
+  for (const experiment& x : {experiment{.method = "johansen"}, experiment{.steps = "2"}}) {
+    SCOPED_TRACE(x.method + " " + x.steps);
+    ASSERT_EQ(run(command_file(x)), 0) << log();
+    const std::vector<double> with = results(), updated = updated_values();
+    experiment saving = x;
+    saving.extra = "SUI = yes ;\n";
+    ASSERT_EQ(run(command_file(saving)), 0) << log();
+    EXPECT_EQ(results(), with);
+    EXPECT_EQ(updated_values(), updated);
+  }
+}
+
 // Without equations ("NEQ = yes") the run reads, works out its formulas and acts on its extra
 // statements, sets up and checks the closure against the equation system's sizes, and writes the
 // SVI file it is asked for; it simulates nothing, so it leaves no Solution file.
