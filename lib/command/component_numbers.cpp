@@ -402,7 +402,8 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   ncmp = 0;
   isinc = true;
   std::vector<std::size_t> idx(static_cast<std::size_t>(narg), 0);
-  bool done = false;
+  // An argument over an empty (sub)set selects no component at all.
+  bool done = std::any_of(values.begin(), values.end(), [](const auto& vv) { return vv.empty(); });
   while (!done) {
     std::int32_t comp = 1, mult = 1;
     for (std::int32_t k = 0; k < narg; ++k) {
@@ -423,8 +424,6 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
       idx[static_cast<std::size_t>(k)] = 0;
     }
     if (values.empty()) done = true;
-    for (const auto& vv : values)
-      if (vv.empty()) done = true;
   }
   argok = true;
 }

@@ -185,6 +185,13 @@ TEST_F(ListTest, ComponentsOfArguments) {
   parsed none;
   bool argok = false, isinc = false;
   EXPECT_EQ(components("y", none, argok, isinc), std::vector<std::int32_t>{1});
+  // An argument over an empty subset selects no component.
+  kxkvcom1::ssz(3) = 0;
+  const parsed over_empty = parse("(SCOM,REG)");
+  ASSERT_TRUE(over_empty.argok);
+  argok = false;
+  EXPECT_EQ(components("x", over_empty, argok, isinc), std::vector<std::int32_t>{});
+  EXPECT_TRUE(argok);
 }
 
 TEST_F(ListTest, BadArgumentsStopOrReturnInRecoveryMode) {
