@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "command/input_guard.hpp"
@@ -578,6 +579,18 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     say(" %% For Newton's method, only one number  after steps is allowed, not " + num(nmstsl) + ".");
     termination::stop("KVONDF", "E-Newton's method and nmstsl > 1", 15500, errmes);
     return false;
+  }
+  // Gragg's method takes one pass more than its steps, which a pass count must hold.
+  if (method == "gragg") {
+    for (std::int32_t k = 1; k <= nmstsl; ++k) {
+      if (mstsl[static_cast<std::size_t>(k)] == std::numeric_limits<std::int32_t>::max()) {
+        show(st.steps_statement, 0, errmes);
+        say(" %% Gragg's method does one pass more than its steps: at most " +
+            num(std::numeric_limits<std::int32_t>::max() - 1) + " steps.");
+        termination::stop("KVONDF", "E-Too many steps for Gragg's method", 15500, errmes);
+        return false;
+      }
+    }
   }
   if (nmstsl == 1) {
     say(" (Doing a single " + num(mstsl[1]) + "-step " + std::string(method.trimmed()) + " solution.)");

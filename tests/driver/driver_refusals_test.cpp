@@ -117,6 +117,11 @@ TEST_F(DriverRefusals, MethodsAndSteps) {
       {"equal counts", "method = euler ;\nsteps = 4 4 ;", {}, "(E-Step numbers not in increasing order)"},
       {"four counts", "method = euler ;\nsteps = 2 4 6 8 ;", {}, "(E-Too many solutions requested)"},
       {"gragg with counts of both parities", "method = gragg ;\nsteps = 2 3 ;", {}, "(E-Step numbers inconsistent)"},
+      // Gragg's passes, one more than its steps, would pass the 4-byte range.
+      {"gragg with the largest 4-byte count", "method = gragg ;\nsteps = 2147483647 ;", {},
+       "(E-Too many steps for Gragg's method)"},
+      {"gragg extrapolating to the largest 4-byte count", "method = gragg ;\nsteps = 1 2147483647 ;", {},
+       "(E-Too many steps for Gragg's method)"},
       {"two steps statements", "method = euler ;\nsteps = 2 ;\nsteps = 4 ;", {}, "(E-Two 'STEPS =' statements)"},
       {"no subinterval", "method = euler ;\nsteps = 2 ;\nsubintervals = 0 ;", {}, "(E-Subinterval number problem)"},
       {"one step over two subintervals", "method = euler ;\nsteps = 1 ;\nsubintervals = 2 ;", {},
