@@ -435,7 +435,9 @@ void reads_and_formulas(pass_state& ps, vz::errmes_t& errmes) {
   const bool first_of_simulation = kvrun1::fstpas && !dxinc1::prelim;
   if (!dxinc1::isextp && (dxinc1::prelim || first_of_simulation || !ps.later_switches_set || psimmod1::postsimjob)) {
     pass_selection sel;
-    sel.doalli = kvdebg::debg(14) != 0;
+    // Debug switch 14 (every read and formula in every pass) leaves the preliminary pass its own
+    // choice: that pass reads only what the sets need.
+    sel.doalli = kvdebg::debg(14) != 0 && !dxinc1::prelim;
     sel.axtun = kvun1::axtun;
     sel.inrtst = kvrcw2::inrtst;
     sel.kstep = kvrun1::kstep;

@@ -738,6 +738,16 @@ TEST_F(TinyProgram, DebugSwitch161AddsOnePassPerCalculation) {
   EXPECT_EQ(results(), plain);
 }
 
+// Debug switch 14 does every read and formula in every pass after the preliminary one: the same
+// results and updated data.
+TEST_F(TinyProgram, DebugSwitch14DoesEveryFormulaWithTheSameResults) {
+  ASSERT_EQ(run(command_file({.steps = "2 4"})), 0) << log();
+  const std::vector<double> plain = results(), updated = updated_values();
+  ASSERT_EQ(run(command_file({.steps = "2 4"}), {"-deb=14"}), 0) << log();
+  EXPECT_EQ(results(), plain);
+  EXPECT_EQ(updated_values(), updated);
+}
+
 namespace {
 
 // The tiny program run in the test's own process, some of its phases with doubles.
