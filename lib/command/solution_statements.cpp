@@ -15,6 +15,7 @@
 #include "command/vzcm.hpp"
 #include "core/argument_text.hpp"
 #include "core/conversions.hpp"
+#include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
@@ -645,6 +646,15 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     }
   }
 
+  // Debug switch 43 gives a shock the same percentage in every step (compounding). The check of
+  // the shocked components after each calculation follows it only along Euler's steps over one
+  // subinterval; automatic accuracy shares the shocks out its own way.
+  if (kvdebg::debg(43) != 0 && !autacc && (method == "gragg" || method == "midpt" || kvrun1::nsint > 1)) {
+    say("\\\\n %% Debug switch 43 (the same percentage shock in every step) needs Euler's method over one "
+        "subinterval.");
+    termination::stop("KVONDF", "E-Debug switch 43 needs Euler's method over one subinterval", 15500, errmes);
+    return false;
+  }
   if (s.extrap) {
     for (std::int32_t k = 1; k <= nmstsl; ++k) {
       if (mstsl[static_cast<std::size_t>(k)] < 1) {

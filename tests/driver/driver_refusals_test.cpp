@@ -131,7 +131,20 @@ TEST_F(DriverRefusals, MethodsAndSteps) {
       {"newton with two counts", "method = newton ;\nsteps = 2 4 ;", {}, "(E-Newton's method and nmstsl > 1)"},
       {"the transpose's LU by MA28", "method = euler ;\nsteps = 2 ;", {"-m28", "-tr"},
        "(E-Cannot LU decomp tranpose if using MA28)"},
+      // The same percentage shock in every step is what the shock check follows only along
+      // Euler's steps over one subinterval.
+      {"compounding shocks under gragg", "method = gragg ;\nsteps = 2 4 6 ;", {"-deb=43"},
+       "(E-Debug switch 43 needs Euler's method over one subinterval)"},
+      {"compounding shocks under midpoint", "method = midpoint ;\nsteps = 2 ;", {"-deb=43"},
+       "(E-Debug switch 43 needs Euler's method over one subinterval)"},
+      {"compounding shocks over two subintervals", "method = euler ;\nsteps = 2 4 ;\nsubintervals = 2 ;", {"-deb=43"},
+       "(E-Debug switch 43 needs Euler's method over one subinterval)"},
   });
+  // Along Euler's steps over one subinterval, extrapolated or not, they are served.
+  for (const char* steps : {"2", "2 4"}) {
+    const auto p = run("compounding", command_file("method = euler ;\nsteps = " + std::string(steps) + " ;"), {"-deb=43"});
+    EXPECT_EQ(p.exit_code, 0) << slurp_file(dir() / "compounding.log");
+  }
 }
 
 // An old Equations file or SLC file that does not fit the model, each count apart, and what a run
