@@ -121,6 +121,25 @@ bool first_positions(vz::farray<std::int32_t>& first, const vz::farray<std::int3
   return true;
 }
 
+// Entries 1..n of a table that number objects 1..most (0 as well where `none` allows it: no
+// object). False (after the stop) for an entry out of that range.
+bool numbers_within(const std::int32_t* a, std::int32_t n, std::int32_t most, bool none, std::string_view header,
+                    std::string_view objects, vz::errmes_t& errmes) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t v = a[i - 1];
+    if ((v == 0 && none) || (v >= 1 && v <= most)) continue;
+    bad_file("header \"" + std::string(header) + "\" gives entry " + std::to_string(i) + " as " + std::string(objects) +
+                 " " + std::to_string(v) + " of " + std::to_string(most),
+             errmes);
+    return false;
+  }
+  return true;
+}
+bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int32_t most, bool none,
+                    std::string_view header, std::string_view objects, vz::errmes_t& errmes) {
+  return n <= 0 || numbers_within(&a(1), n, most, none, header, objects, errmes);
+}
+
 // A flat list of n entries (at least 1) with its capacity variable.
 template <class T>
 void flat(vz::farray<T>& a, std::int32_t n, const T& fill) {
@@ -329,6 +348,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("CSNM", csnam, numcs);
     r.ints("CNIN", csnind, numcs);
     r.ints("CSTN", csstn, ncsstn);
+    if (!numbers_within(csstn, ncsstn, numst, false, "CSTN", "set", errmes)) return;
     if (!first_positions(csstnp, csnind, numcs, ncsstn, "CNIN", errmes)) return;
     {
       const auto ow = r.chars<1>("CSOW", numcs);
@@ -397,6 +417,9 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   // Subset relations.
   r.ints("SSLS", ssltsn, numss);
   r.ints("SSBS", ssbgsn, numss);
+  if (!numbers_within(ssltsn, numss, numst, false, "SSLS", "set", errmes) ||
+      !numbers_within(ssbgsn, numss, numst, false, "SSBS", "set", errmes))
+    return;
   r.ints("SSEF", ssenfn, numss);
   r.chars("SSEH", ssenhd, numss);
   r.chars("SSPS", sspostsim, numss);
@@ -425,6 +448,8 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   if (numrd > 0) {
     r.ints("RDFN", rdfln, numrd);
     r.ints("RDAG", &rdarg(1, 1), mmnrd, numrd, dimarg);
+    for (std::int32_t j = 1; j <= dimarg; ++j)
+      if (!numbers_within(&rdarg(1, j), numrd, numst, true, "RDAG", "set", errmes)) return;
     r.ints("RDEI", &rdseteltisin(1, 1), mmnrd, numrd, dimarg);
     r.chars("RDIN", rdinit, numrd);
     r.chars("RDHD", rdhd, numrd);
@@ -511,6 +536,7 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
     r.ints("ENIN", eqnind, numeq);
     if (!first_positions(eqstnp, eqnind, numeq, neqstn, "ENIN", errmes)) return false;
     r.ints("ESTN", eqstn, neqstn);
+    if (!numbers_within(eqstn, neqstn, numst, false, "ESTN", "set", errmes)) return false;
     r.chars("EQPG", eqpgch, numeq);
     r.ints("ENSB", eqnsubmat, numeq);
     r.ints("EOIN", eqoccinfo, topeqoccinfo);
@@ -543,11 +569,25 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       r.ints("VNIN", vcnind, numvc);
       if (!first_positions(vcstnp, vcnind, numvc, nvcstn, "VNIN", errmes)) return;
       r.ints("VSTN", vcstn, nvcstn);
+      if (!numbers_within(vcstn, nvcstn, numst, false, "VSTN", "set", errmes)) return;
       r.chars("VCPG", vcpgch, numvc);
       r.chars("VCLB", vclb, numvc);
       r.ints("NCSV", ncsmvc, numvc);
       r.ints("CSMV", csmvc, tcsmvc);
+      {
+        std::int64_t listed = 0;
+        for (std::int32_t i = 1; i <= numvc; ++i) {
+          if (ncsmvc(i) < 0) return bad_file("header \"NCSV\" holds a negative count", errmes);
+          listed += ncsmvc(i);
+        }
+        if (listed > tcsmvc)
+          return bad_file("header \"NCSV\" counts " + std::to_string(listed) + " coefficients where \"CSMV\" holds " +
+                              std::to_string(tcsmvc),
+                          errmes);
+      }
+      if (!numbers_within(csmvc, tcsmvc, numcs, false, "CSMV", "coefficient", errmes)) return;
       r.ints("VCLV", vclev, numvc);
+      if (!numbers_within(vclev, numvc, numcs, true, "VCLV", "coefficient", errmes)) return;
       r.chars("VCLC", vclevc, numvc);
       r.chars("VCVT", vcvpqtype, numvc);
       r.ints("VCBE", vcbseq, numvc);

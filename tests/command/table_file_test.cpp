@@ -10,6 +10,7 @@
 
 #include "core/text_array.hpp"
 #include "headerarray/ha_calls.hpp"
+#include "modelkit/kit_test_util.hpp"
 #include "run_files_support.hpp"
 
 namespace {
@@ -128,4 +129,62 @@ TEST_F(TableFile, FlagsOfAnotherValueStopAsTheFilesFault) {
   });
   EXPECT_EQ(read_tables(), 1);
   expect_inconsistent("header \"CSOW\" holds 'q' where 'y' or 'n' belongs");
+}
+
+// A table entry that numbers a set or a coefficient the model does not have (an argument set of a
+// coefficient, variable, equation block, read or subset relation; a coefficient of a variable's
+// submatrices or of its levels values), or counts of the submatrices' coefficients that the list
+// cannot hold: the damaged table file is refused as the user's to replace, before any table is
+// followed by such a number.
+TEST_F(TableFile, NumbersOfSetsAndCoefficientsTheModelDoesNotHaveStop) {
+  struct entry {
+    std::string header;
+    std::int32_t value;
+    std::string message;  // how the message starts
+  };
+  const std::vector<entry> cases = {
+      {"CSTN", 100000, "header \"CSTN\" gives entry 1 as set 100000 of "},
+      {"VSTN", 0, "header \"VSTN\" gives entry 1 as set 0 of "},
+      {"ESTN", -2, "header \"ESTN\" gives entry 1 as set -2 of "},
+      {"RDAG", 100000, "header \"RDAG\" gives entry 1 as set 100000 of "},
+      {"SSBS", 100000, "header \"SSBS\" gives entry 1 as set 100000 of "},
+      {"VCLV", 100000, "header \"VCLV\" gives entry 1 as coefficient 100000 of "},
+  };
+  for (const entry& c : cases) {
+    SCOPED_TRACE(c.header + " " + std::to_string(c.value));
+    restart();
+    use_program("agrolat");
+    // The program's table file, with the header changed, beside its statement file.
+    const fs::path bin = dir() / "bin";
+    fs::create_directories(bin);
+    for (const char* ext : {".axs", ".axt"})
+      fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
+                    fs::copy_options::overwrite_existing);
+    vzbas1_variables::programfullpathname = (bin / "agrolat").string();
+    std::vector<std::int32_t> values;
+    std::int32_t rows = 0, cols = 0;
+    {
+      kit_test::ha_file f(81, (bin / "agrolat.axt").string());
+      ASSERT_TRUE(f.ok());
+      const std::vector<std::int32_t> extents = f.dims(c.header);
+      ASSERT_FALSE(extents.empty());
+      rows = extents[0];
+      cols = extents.size() > 1 ? extents[1] : 1;
+      values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
+      vz::ftext<70> ln;
+      vz::errmes_t e2;
+      getimc(81, c.header, values.data(), rows, cols, rows, cols, ln, e2);
+      ASSERT_FALSE(vz::is_error(e2)) << e2.view();
+    }
+    ASSERT_FALSE(values.empty());
+    values[0] = c.value;
+    vz::test::rewrite_axt((bin / "agrolat.axt").string(), {c.header}, [&](std::int32_t u) {
+      vz::errmes_t e2;
+      putim(u, c.header, values.data(), rows, cols, rows, cols, "changed", e2);
+    });
+    read_command_file("t.cmf", "method = euler ;\n");
+    EXPECT_EQ(exit_code_of([&] { start_up(); }), 1);
+    EXPECT_NE(out().find(" %% The Auxiliary Table file is not consistent: " + c.message), std::string::npos) << out();
+    EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
+  }
 }
