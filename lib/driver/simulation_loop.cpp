@@ -869,7 +869,9 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
           if (kvrun1::kstep < loops.npass) continue;
           return true;
         }
-        if (!dxinc1::pgdsim) {
+        // A run that does not simulate ends its pass here, unless it builds the equations (for
+        // its Equations file): then it goes on through them to their organisation, not the solve.
+        if (!dxinc1::pgdsim && !s.sizes.pgdoeq) {
           if (kvrun1::kstep < loops.npass) continue;
           return true;
         }
@@ -902,6 +904,10 @@ bool run_passes(pass_state& ps, vz::errmes_t& errmes) {
         solve(ps, errmes);
       cpu_report("simulation", t2, loops.cpu_solve);
       if (!ps.contsi) return false;
+      if (!dxinc1::pgdsim) {
+        if (kvrun1::kstep < loops.npass) continue;
+        return true;
+      }
       if (psimmod1::postsimjob) {
         if (kvrun1::kstep < loops.npass) continue;
         return true;

@@ -148,7 +148,10 @@ TEST_F(TableFile, NumbersOfSetsAndCoefficientsTheModelDoesNotHaveStop) {
       {"ESTN", -2, "header \"ESTN\" gives entry 1 as set -2 of "},
       {"RDAG", 100000, "header \"RDAG\" gives entry 1 as set 100000 of "},
       {"SSBS", 100000, "header \"SSBS\" gives entry 1 as set 100000 of "},
+      {"CSMV", 100000, "header \"CSMV\" gives entry 1 as coefficient 100000 of "},
       {"VCLV", 100000, "header \"VCLV\" gives entry 1 as coefficient 100000 of "},
+      {"NCSV", -1, "header \"NCSV\" holds a negative count"},
+      {"NCSV", 1000000, "header \"NCSV\" counts "},
   };
   for (const entry& c : cases) {
     SCOPED_TRACE(c.header + " " + std::to_string(c.value));

@@ -61,6 +61,42 @@ std::vector<double> header_values(const fs::path& file, std::string_view header)
   return f.real_array(header);
 }
 
+// The matrix of an Equations file (every column of every condensed variable, column after column)
+// with its variables' names and component counts, read by the program's own reader.
+struct equations_matrix {
+  std::int32_t nvar = 0, nequat = 0, totnum = 0;  // variables, equations, columns
+  std::string names;  // 15 characters per variable
+  std::vector<std::int32_t> ncomp, irn, colptr;
+  std::vector<float> a;
+};
+
+equations_matrix read_equations_file(const fs::path& path) {
+  equations_matrix m;
+  constexpr std::int32_t unit = 75;
+  kit_test::ha_file file(unit, path.string());
+  EXPECT_TRUE(file.ok()) << path;
+  if (!file.ok()) return m;
+  vz::errmes_t e;
+  equations_file_sizes z;
+  rdneq(unit, false, "  ", z, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  if (z.nvar <= 0 || z.eqnz <= 0 || z.numcol <= 0) return m;
+  vz::ftext<8> model_name;
+  vz::ftext<60> model_id;
+  m.names.assign(static_cast<std::size_t>(z.nvar) * 15, ' ');
+  m.ncomp.resize(static_cast<std::size_t>(z.nvar));
+  m.irn.resize(static_cast<std::size_t>(z.eqnz));
+  m.colptr.resize(static_cast<std::size_t>(z.numcol) + 1);
+  m.a.resize(static_cast<std::size_t>(z.eqnz));
+  std::int32_t version = 0, totnz = 0;
+  rdeq4(unit, z.nvar, "NVAR", z.nequat, "NEQUAT", z.eqnz, "EQNZ", z.eqnz, "EQNZ", z.numcol + 1, "NUMCOL", model_name,
+        version, model_id, m.nvar, vz::text_array_ref(m.names.data(), 15, z.nvar), m.ncomp, m.nequat, totnz, m.a,
+        m.irn, m.totnum, m.colptr, e);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_EQ(m.nvar, z.nvar);
+  return m;
+}
+
 class AgrolatRuns : public vz::test::VzTest {
  protected:
   void SetUp() override {
@@ -334,24 +370,12 @@ TEST_F(AgrolatRuns, TheEquationsFileSolvedIndependentlyGivesTheOneStepResults) {
     }
   }
 
-  constexpr std::int32_t unit = 75;
-  kit_test::ha_file file(unit, (dir() / "eqf.eq4").string());
-  ASSERT_TRUE(file.ok());
-  vz::errmes_t e;
-  equations_file_sizes z;
-  rdneq(unit, false, "  ", z, e);
-  ASSERT_GT(z.nequat, 0);
-  vz::ftext<8> model_name;
-  vz::ftext<60> model_id;
-  std::string names(static_cast<std::size_t>(z.nvar) * 15, ' ');
-  std::vector<std::int32_t> ncomp(static_cast<std::size_t>(z.nvar)), irn(static_cast<std::size_t>(z.eqnz)),
-      colptr(static_cast<std::size_t>(z.numcol) + 1);
-  std::vector<float> a(static_cast<std::size_t>(z.eqnz));
-  std::int32_t version = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-  rdeq4(unit, z.nvar, "NVAR", z.nequat, "NEQUAT", z.eqnz, "EQNZ", z.eqnz, "EQNZ", z.numcol + 1, "NUMCOL", model_name,
-        version, model_id, nvar, vz::text_array_ref(names.data(), 15, z.nvar), ncomp, nequat, totnz, a, irn, totnum,
-        colptr, e);
-  ASSERT_EQ(nvar, z.nvar);
+  const equations_matrix m = read_equations_file(dir() / "eqf.eq4");
+  ASSERT_GT(m.nequat, 0);
+  const std::int32_t nvar = m.nvar, nequat = m.nequat, totnum = m.totnum;
+  const std::string& names = m.names;
+  const std::vector<std::int32_t>&ncomp = m.ncomp, &irn = m.irn, &colptr = m.colptr;
+  const std::vector<float>& a = m.a;
 
   std::vector<double> rhs(static_cast<std::size_t>(nequat), 0.0);
   std::vector<int> ti, tj;  // the endogenous columns' entries, as triplets
@@ -436,6 +460,29 @@ TEST_F(AgrolatRuns, WritingTheEquationsFileLeavesTheResults) {
         EXPECT_NEAR(with_file.results.at(name).at(k), values[k], 1e-5 * std::fabs(values[k]) + 1e-6 * plain.largest)
             << name << " component " << k + 1;
   }
+}
+
+// A run that does not simulate ("simulation = no") but names an Equations file builds the equations
+// of the data and writes them: the same matrix as the first pass of a simulation writes, and no
+// Solution file or updated data.
+TEST_F(AgrolatRuns, ARunWithoutSimulationWritesTheEquationsOfTheData) {
+  write_edited("johansen.cmf", "sim.cmf", {{"method = johansen ;", "method = johansen ;\nequations file = sim ;"}});
+  write_edited("johansen.cmf", "nosim.cmf", {{"method = johansen ;", "simulation = no ;\nequations file = nosim ;"}});
+  ASSERT_EQ(run("sim.cmf"), 0) << slurp(dir() / "sim.log");
+  ASSERT_EQ(run("nosim.cmf"), 0) << slurp(dir() / "nosim.log");
+  EXPECT_FALSE(fs::exists(dir() / "nosim.sl4"));
+  for (const char* data : {"landdata", "markets", "nutrition", "health"})
+    EXPECT_FALSE(fs::exists(dir() / ("nosim-" + std::string(data) + ".upd"))) << data;
+  EXPECT_TRUE(fs::exists(dir() / "sim-markets.upd"));
+  const equations_matrix sim = read_equations_file(dir() / "sim.eq4"), nosim = read_equations_file(dir() / "nosim.eq4");
+  ASSERT_GT(sim.nequat, 0);
+  EXPECT_EQ(nosim.nequat, sim.nequat);
+  EXPECT_EQ(nosim.totnum, sim.totnum);
+  EXPECT_EQ(nosim.names, sim.names);
+  EXPECT_EQ(nosim.ncomp, sim.ncomp);
+  EXPECT_EQ(nosim.colptr, sim.colptr);
+  EXPECT_EQ(nosim.irn, sim.irn);
+  EXPECT_EQ(nosim.a, sim.a);
 }
 
 // Two shocks with a subtotal each under Gragg 2-4-6: in one subinterval, over the example's three

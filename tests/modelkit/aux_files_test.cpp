@@ -137,6 +137,9 @@ TEST_P(AuxFiles, EveryCountIsTheSizeOfItsTable) {
   EXPECT_EQ(std::accumulate(enin.begin(), enin.end(), 0), counts[10]);
   EXPECT_EQ(static_cast<std::int32_t>(ncsr.size()), igs[0]);
   EXPECT_EQ(std::accumulate(ncsr.begin(), ncsr.end(), 0), igs[1]);
+  const auto ncsv = t.ints("NCSV"), csmv = t.ints("CSMV");
+  EXPECT_EQ(std::accumulate(ncsv.begin(), ncsv.end(), 0), igs[2]);
+  for (const std::int32_t c : csmv) EXPECT_TRUE(c >= 1 && c <= counts[0]) << "coefficient " << c << " of a submatrix";
   for (const std::string_view h : {"CSTP", "CSAS", "CSIU", "CSRC", "CSNU", "CSOW", "CSSM"})
     EXPECT_EQ(static_cast<std::int32_t>(t.codes(h).size()), counts[0]) << h;
   for (const std::string_view h : {"CSMD", "CSMC", "CSDI", "CSRP", "CSCL"})

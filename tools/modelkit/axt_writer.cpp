@@ -233,8 +233,8 @@ std::string write_axt(const md::model& m, const std::string& path) {
   o.ints("VSTN", f.vcstn, "Argument sets of the variables");
   o.codes("VCPG", codes_of(m.variables, [](const auto& v) { return v.array ? 'y' : 'n'; }), "Variables of the program");
   o.texts("VCLB", strings_of(m.variables, [](const auto& v) { return std::string(v.name); }), 80, "Variable labels");
-  o.ints("NCSV", ints_of(m.variables, [](const auto&) { return 0; }), "Coefficients of each variable's submatrices");
-  o.ints("CSMV", {}, "Coefficients of the submatrices");
+  o.ints("NCSV", f.ncsmvc, "Coefficients of each variable's submatrices");
+  o.ints("CSMV", f.csmvc, "Coefficients of the submatrices");
   o.ints("VCLV", ints_of(m.variables, [](const auto& v) { return v.levels; }), "Coefficient of levels values");
   o.texts("VCLC", std::vector<std::string>(m.variables.size()), 16, "Constant levels values");
   o.codes("VCVT", codes_of(m.variables, [](const auto& v) { return v.vpq; }), "Value/price/quantity type");

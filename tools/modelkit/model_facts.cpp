@@ -114,6 +114,30 @@ facts derive(const md::model& m) {
   for (std::int32_t c = 1; c <= f.numcs; ++c)
     if (nformulas[static_cast<std::size_t>(c)] > 1) f.csas[static_cast<std::size_t>(c - 1)] = 's';
 
+  // The coefficients that a variable's submatrices read, so that a pass that forms the equations
+  // without simulating carries out the formulas and reads they need. A simple term names its
+  // coefficient; a generated term's routine may read any coefficient of the model (the
+  // description does not list them), so a variable with a generated term lists them all.
+  {
+    std::vector<bool> generated(static_cast<std::size_t>(f.numvc) + 1, false);
+    for (const auto& t : m.terms)
+      if (t.generated && t.variable > 0) generated[static_cast<std::size_t>(t.variable)] = true;
+    for (const auto& v : m.variables) {
+      std::vector<std::int32_t> list;
+      if (generated[static_cast<std::size_t>(v.number)]) {
+        for (const auto& c : m.coefficients) list.push_back(c.number);
+      } else {
+        for (const auto& t : m.simple_terms)
+          if (t.variable == v.number && !t.constant && t.coefficient > 0) list.push_back(t.coefficient);
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+      }
+      f.ncsmvc.push_back(static_cast<std::int32_t>(list.size()));
+      f.csmvc.insert(f.csmvc.end(), list.begin(), list.end());
+    }
+    f.tcsmvc = static_cast<std::int32_t>(f.csmvc.size());
+  }
+
   f.vcbseq.assign(static_cast<std::size_t>(f.numvc), 0);
   for (const auto& b : m.backsolves) f.vcbseq[static_cast<std::size_t>(b.variable - 1)] = b.equation;
 

@@ -24,6 +24,8 @@ struct facts {
 
   // Per instruction group: the coefficients it needs (flat, group after group).
   std::vector<std::int32_t> ncsrig, csrig;
+  // Per variable: the coefficients its submatrices read (flat, variable after variable).
+  std::vector<std::int32_t> ncsmvc, csmvc;
   // Per coefficient, variable and equation block: argument sets, flat.
   std::vector<std::int32_t> csnind, csstn, vcnind, vcstn, eqnind, eqstn;
   // Per coefficient: how many of its values the model assigns ('a' all, 's' some).
