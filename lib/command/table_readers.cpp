@@ -1,6 +1,7 @@
 #include "command/table_readers.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,96 @@ bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int3
   return n <= 0 || numbers_within(&a(1), n, most, none, header, objects, errmes);
 }
 
+// The statements' coefficient lists and table numbers: the lists together fill "CSRI"; each entry
+// is a coefficient of the model or one of the codes of a statement without one (-1 a set formula
+// or a read's second entry, -100 an assertion, -101 and -102 a loop's); a statement of a kind that
+// has a table of its own names an entry of it. False (after the stop) for the first that does not.
+bool statements_consistent(vz::errmes_t& errmes) {
+  std::int64_t listed = 0;
+  for (std::int32_t g = 1; g <= numig; ++g) {
+    if (ncsrig(g) < 0) {
+      bad_file("header \"NCSR\" holds a negative count", errmes);
+      return false;
+    }
+    listed += ncsrig(g);
+  }
+  if (listed != tcsrig) {
+    bad_file("header \"NCSR\" counts " + std::to_string(listed) + " coefficients where \"CSRI\" holds " +
+                 std::to_string(tcsrig),
+             errmes);
+    return false;
+  }
+  for (std::int32_t i = 1; i <= tcsrig; ++i) {
+    const std::int32_t c = csrig(i);
+    if ((c >= 1 && c <= numcs) || c == -1 || c == -100 || c == -101 || c == -102) continue;
+    bad_file("header \"CSRI\" gives entry " + std::to_string(i) + " as coefficient " + std::to_string(c) + " of " +
+                 std::to_string(numcs),
+             errmes);
+    return false;
+  }
+  std::set<std::pair<std::string, std::int32_t>> seen;
+  for (std::int32_t g = 1; g <= numig; ++g) {
+    const std::string_view kind = igtp(g).view();
+    std::int32_t most = -1;
+    if (kind == "st") most = numst;
+    else if (kind == "ss") most = numss;
+    else if (kind == "rd") most = numrd;
+    else if (kind == "fm") most = numfm;
+    else if (kind == "eq") most = numeq;
+    else if (kind == "cs") most = numcs;
+    else if (kind == "fl") most = numfl;
+    else if (kind == "vc" || kind == "om" || kind == "sb" || kind == "bk") most = numvc;
+    if (most < 0) continue;
+    if (igtbn(g) >= 1 && igtbn(g) <= most) {
+      // One statement per set, relation, read, formula, block, update, coefficient, file, variable.
+      const bool own = kind != "om" && kind != "sb" && kind != "bk";
+      if (!own || seen.insert({std::string(kind), igtbn(g)}).second) continue;
+      bad_file("header \"IGTN\" gives statement " + std::to_string(g) + " (\"" + std::string(kind) +
+                   "\") the number " + std::to_string(igtbn(g)) + " of an earlier statement",
+               errmes);
+      return false;
+    }
+    bad_file("header \"IGTN\" gives statement " + std::to_string(g) + " (\"" + std::string(kind) + "\") number " +
+                 std::to_string(igtbn(g)) + " of " + std::to_string(most),
+             errmes);
+    return false;
+  }
+  return true;
+}
+
+// The constructions of the sets: a set whose elements come from a construction has that
+// construction's code (both "STIS" and "STIE"), of a type it allows, with sets (and for a selected
+// set a subset relation) of the model as its parameters. False (after the stop) for the first
+// set that breaks this.
+bool set_constructions_consistent(vz::errmes_t& errmes) {
+  for (std::int32_t st = 1; st <= numst; ++st) {
+    const std::int32_t iscn = stiscn(st), iecn = stiecn(st);
+    std::int32_t code = 0;
+    if (iscn == iecn && (iscn == -100 || iscn == -130 || iscn == -140 || iscn == -150 || iscn == -200 || iscn == -210))
+      code = iscn;
+    const char elst = stelst(st).view().empty() ? ' ' : stelst(st).view()[0];
+    const bool type_n = sttp(st) == "n";
+    std::string why;
+    if ((elst == 'F' && code != -200) || (elst == '=' && code != -130) || (elst == 'p' && code != -140) ||
+        (elst == 'R' && code != -210) || (elst == 'E' && code != -150 && code != -100))
+      why = "its elements come from a construction it does not have";
+    else if (code == -100 && !(elst == 'u' && type_n))
+      why = "it is the complement of a set whose elements are known";
+    else if (code != 0 && code != -130 && !type_n)
+      why = "it is an intertemporal set made by a construction";
+    else if ((code == -130 || code == -140 || code == -200 || code == -210) && (stisin(st) < 1 || stisin(st) > numst))
+      why = "its construction names set " + std::to_string(stisin(st));
+    else if (code == -140 && (stiein(st) < 1 || stiein(st) > numst))
+      why = "its product names set " + std::to_string(stiein(st));
+    else if (code == -200 && (stiein(st) < 1 || stiein(st) > numss))
+      why = "its selection names subset relation " + std::to_string(stiein(st));
+    if (why.empty()) continue;
+    bad_file("set " + std::to_string(st) + " (" + std::string(stnam(st).trimmed()) + "): " + why, errmes);
+    return false;
+  }
+  return true;
+}
+
 // A flat list of n entries (at least 1) with its capacity variable.
 template <class T>
 void flat(vz::farray<T>& a, std::int32_t n, const T& fill) {
@@ -263,6 +354,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   r.ints("CSRI", csrig, tcsrig);
   r.chars("IGPS", igpostsim, numig);
   r.ints("IGTN", igtbn, numig);
+  if (!statements_consistent(errmes)) return;
 
   // Formulas.
   r.chars("FMHR", fmhasras, numfm);
@@ -289,6 +381,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   r.ints("FMLM", fmlhsmapinfo, topfmlhsmapinfo);
   r.chars("FMIN", fminit, numfm);
   r.ints("FMLC", fmlscn, numfm);
+  if (!numbers_within(fmlscn, numfm, numcs, true, "FMLC", "coefficient", errmes)) return;
   r.chars("FMTP", fmtp, numfm);
   r.chars("FMRA", fmhasrandom, numfm);
 
@@ -372,6 +465,9 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("CSNU", csnud, numcs);
     r.ints("CSMD", csmpdm, numcs);
     r.ints("CSMC", csmpcd, numcs);
+    if (!numbers_within(csmpdm, numcs, numst, true, "CSMD", "set", errmes) ||
+        !numbers_within(csmpcd, numcs, numst, true, "CSMC", "set", errmes))
+      return;
     r.chars("CSIU", csiufm, numcs);
     r.ints("CSDI", csdif, numcs);
     r.chars("CSLB", cslb, numcs);
@@ -386,6 +482,11 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
       dcsvrs = std::max(tpcsvr, 1);
     }
     r.chars("CSRT", csvrst, tpcsvr);
+    for (std::int32_t i = 1; i <= numcs; ++i)
+      if (csvrp(i) < -tpcsvr || csvrp(i) > tpcsvr)
+        return bad_file("header \"CSRP\" gives coefficient " + std::to_string(i) + " range restrictions at " +
+                            std::to_string(csvrp(i)) + " of " + std::to_string(tpcsvr),
+                        errmes);
     numucs = r.one("NUCS");
     r.chars("CSPI", cspostsim, numcs);
     r.chars("CSMT", csmptp, numcs);
@@ -399,6 +500,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("STLB", stlb, numst);
     r.chars("STEH", stelhd, numst);
     r.ints("STEF", stelfn, numst);
+    if (!numbers_within(stelfn, numst, numfl, true, "STEF", "logical file", errmes)) return;
     r.chars("ELST", stelst, numst);
     r.chars("STTP", sttp, numst);
     r.ints("STIS", stiscn, numst);
@@ -410,6 +512,8 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("STZS", stszst, numst);
     r.chars("STPS", stpostsim, numst);
   }
+  // (the subset relations a selected set names are counted by now)
+  if (numst > 0 && !set_constructions_consistent(errmes)) return;
   for (std::int32_t i = numst + 1; i <= mmnst; ++i) stpostsim(i) = "?";
   kvbas1::kvrdsetexpinfo(numst, axtun, errmes);
   kvbas1::kvasetexpstack(kvdebg::debg(211) != 0, errmes);
@@ -421,6 +525,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
       !numbers_within(ssbgsn, numss, numst, false, "SSBS", "set", errmes))
     return;
   r.ints("SSEF", ssenfn, numss);
+  if (!numbers_within(ssenfn, numss, numfl, true, "SSEF", "logical file", errmes)) return;
   r.chars("SSEH", ssenhd, numss);
   r.chars("SSPS", sspostsim, numss);
   r.chars("SSTP", sstp, numss);
@@ -447,6 +552,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   // Reads.
   if (numrd > 0) {
     r.ints("RDFN", rdfln, numrd);
+    if (!numbers_within(rdfln, numrd, numfl, false, "RDFN", "logical file", errmes)) return;
     r.ints("RDAG", &rdarg(1, 1), mmnrd, numrd, dimarg);
     for (std::int32_t j = 1; j <= dimarg; ++j)
       if (!numbers_within(&rdarg(1, j), numrd, numst, true, "RDAG", "set", errmes)) return;
@@ -464,6 +570,8 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
         if (k > numrd || c + 1 > tcsrig || c < 0)
           return bad_file("the reads' statements do not match the reads and their coefficients", errmes);
         rdcsn(k) = csrig(static_cast<std::int32_t>(c + 1));
+        if (ncsrig(g) < 1 || rdcsn(k) < 1)
+          return bad_file("read " + std::to_string(k) + " reads no coefficient of the model", errmes);
       }
       c += ncsrig(g);
     }
@@ -473,6 +581,9 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   if (numtr > 0) {
     r.ints("TRF1", trfln1, numtr);
     r.ints("TRF2", trfln2, numtr);
+    if (!numbers_within(trfln1, numtr, numfl, false, "TRF1", "logical file", errmes) ||
+        !numbers_within(trfln2, numtr, numfl, false, "TRF2", "logical file", errmes))
+      return;
     r.chars("TRHD", trhd, numtr);
     r.chars("TRIH", trifheaderexists, numtr);
   }
@@ -588,9 +699,21 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       if (!numbers_within(csmvc, tcsmvc, numcs, false, "CSMV", "coefficient", errmes)) return;
       r.ints("VCLV", vclev, numvc);
       if (!numbers_within(vclev, numvc, numcs, true, "VCLV", "coefficient", errmes)) return;
+      // A variable's levels values are a coefficient over the variable's own sets.
+      for (std::int32_t v = 1; v <= numvc; ++v) {
+        const std::int32_t c = vclev(v);
+        if (c == 0) continue;
+        bool same = csnind(c) == vcnind(v);
+        for (std::int32_t k = 0; same && k < vcnind(v); ++k) same = csstn(csstnp(c) + k) == vcstn(vcstnp(v) + k);
+        if (!same)
+          return bad_file("header \"VCLV\" gives variable " + std::string(vcnam(v).trimmed()) +
+                              " levels values in coefficient " + std::string(csnam(c).trimmed()) + " over other sets",
+                          errmes);
+      }
       r.chars("VCLC", vclevc, numvc);
       r.chars("VCVT", vcvpqtype, numvc);
       r.ints("VCBE", vcbseq, numvc);
+      if (!numbers_within(vcbseq, numvc, numeq, true, "VCBE", "equation block", errmes)) return;
       std::int32_t k = 0;
       for (std::int32_t i = 1; i <= numvc; ++i) {
         if (vcstat(i) != "c") continue;

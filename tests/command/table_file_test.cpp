@@ -5,6 +5,7 @@
 // number of loops) stop the reading of the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -131,30 +132,41 @@ TEST_F(TableFile, FlagsOfAnotherValueStopAsTheFilesFault) {
   expect_inconsistent("header \"CSOW\" holds 'q' where 'y' or 'n' belongs");
 }
 
-// A table entry that numbers a set or a coefficient the model does not have (an argument set of a
-// coefficient, variable, equation block, read or subset relation; a coefficient of a variable's
-// submatrices or of its levels values), or counts of the submatrices' coefficients that the list
-// cannot hold: the damaged table file is refused as the user's to replace, before any table is
-// followed by such a number.
-TEST_F(TableFile, NumbersOfSetsAndCoefficientsTheModelDoesNotHaveStop) {
+// A table entry that numbers a set, coefficient, logical file or statement the model does not have,
+// counts that the lists cannot hold, two statements of one object, a set whose elements come from a
+// construction it does not have, or levels values over other sets than their variable's: the
+// damaged table file is refused as the user's to replace before any table is followed by it.
+TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
   struct entry {
     std::string header;
+    std::int32_t index;  // 0-based; -1: the first entry that holds `was`
+    std::int32_t was;
     std::int32_t value;
-    std::string message;  // how the message starts
+    std::string message;  // part of the message
   };
   const std::vector<entry> cases = {
-      {"CSTN", 100000, "header \"CSTN\" gives entry 1 as set 100000 of "},
-      {"VSTN", 0, "header \"VSTN\" gives entry 1 as set 0 of "},
-      {"ESTN", -2, "header \"ESTN\" gives entry 1 as set -2 of "},
-      {"RDAG", 100000, "header \"RDAG\" gives entry 1 as set 100000 of "},
-      {"SSBS", 100000, "header \"SSBS\" gives entry 1 as set 100000 of "},
-      {"CSMV", 100000, "header \"CSMV\" gives entry 1 as coefficient 100000 of "},
-      {"VCLV", 100000, "header \"VCLV\" gives entry 1 as coefficient 100000 of "},
-      {"NCSV", -1, "header \"NCSV\" holds a negative count"},
-      {"NCSV", 1000000, "header \"NCSV\" counts "},
+      {"CSTN", 0, 0, 100000, "header \"CSTN\" gives entry 1 as set 100000 of "},
+      {"VSTN", 0, 0, 0, "header \"VSTN\" gives entry 1 as set 0 of "},
+      {"ESTN", 0, 0, -2, "header \"ESTN\" gives entry 1 as set -2 of "},
+      {"RDAG", 0, 0, 100000, "header \"RDAG\" gives entry 1 as set 100000 of "},
+      {"SSBS", 0, 0, 100000, "header \"SSBS\" gives entry 1 as set 100000 of "},
+      {"CSMD", 0, 0, 100000, "header \"CSMD\" gives entry 1 as set 100000 of "},
+      {"RDFN", 0, 0, 100, "header \"RDFN\" gives entry 1 as logical file 100 of "},
+      {"CSMV", 0, 0, 100000, "header \"CSMV\" gives entry 1 as coefficient 100000 of "},
+      {"VCLV", 0, 0, 100000, "header \"VCLV\" gives entry 1 as coefficient 100000 of "},
+      {"VCLV", 28, 0, 1, "header \"VCLV\" gives variable "},
+      {"NCSV", 0, 0, -1, "header \"NCSV\" holds a negative count"},
+      {"NCSV", 0, 0, 1000000, "header \"NCSV\" counts "},
+      {"NCSR", 0, 0, -1, "header \"NCSR\" holds a negative count"},
+      {"NCSR", 0, 0, 100000, "header \"NCSR\" counts "},
+      {"CSRI", 0, 0, 0, "header \"CSRI\" gives entry 1 as coefficient 0 of "},
+      {"IGTN", 0, 0, 100000, "header \"IGTN\" gives statement 1 (\"fl\") number 100000 of "},
+      {"IGTN", 1, 0, 1, "header \"IGTN\" gives statement 2 (\"fl\") the number 1 of an earlier statement"},
+      {"CSRP", 0, 0, 5, "header \"CSRP\" gives coefficient 1 range restrictions at 5 of 0"},
+      {"STIS", -1, -200, 0, "): its elements come from a construction it does not have"},
   };
   for (const entry& c : cases) {
-    SCOPED_TRACE(c.header + " " + std::to_string(c.value));
+    SCOPED_TRACE(c.header + " " + std::to_string(c.index) + " " + std::to_string(c.value));
     restart();
     use_program("agrolat");
     // The program's table file, with the header changed, beside its statement file.
@@ -179,15 +191,19 @@ TEST_F(TableFile, NumbersOfSetsAndCoefficientsTheModelDoesNotHaveStop) {
       getimc(81, c.header, values.data(), rows, cols, rows, cols, ln, e2);
       ASSERT_FALSE(vz::is_error(e2)) << e2.view();
     }
-    ASSERT_FALSE(values.empty());
-    values[0] = c.value;
+    std::size_t at = static_cast<std::size_t>(std::max(c.index, 0));
+    if (c.index < 0) at = static_cast<std::size_t>(std::find(values.begin(), values.end(), c.was) - values.begin());
+    ASSERT_LT(at, values.size());
+    ASSERT_NE(values[at], c.value);
+    values[at] = c.value;
     vz::test::rewrite_axt((bin / "agrolat.axt").string(), {c.header}, [&](std::int32_t u) {
       vz::errmes_t e2;
       putim(u, c.header, values.data(), rows, cols, rows, cols, "changed", e2);
     });
     read_command_file("t.cmf", "method = euler ;\n");
     EXPECT_EQ(exit_code_of([&] { start_up(); }), 1);
-    EXPECT_NE(out().find(" %% The Auxiliary Table file is not consistent: " + c.message), std::string::npos) << out();
+    EXPECT_NE(out().find(" %% The Auxiliary Table file is not consistent: "), std::string::npos) << out();
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
   }
 }
