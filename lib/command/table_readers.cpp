@@ -720,6 +720,21 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
         if (++k > dxinc1::numcvc) break;
         dxinc1::cvcvpqtype(k) = vcvpqtype(i);
       }
+      // The condensed and backsolved variables and their argument sets fit the lists that the
+      // Auxiliary Statement file's counts sized (a simulation fills them).
+      std::int32_t nb = 0;
+      std::int64_t csets = 0, bsets = 0;
+      for (std::int32_t i = 1; i <= numvc; ++i) {
+        const bool c = vcstat(i) == "c", b = vcstat(i) == "b";
+        if (c) csets += vcnind(i);
+        if (c || b) ++nb, bsets += vcnind(i);
+      }
+      const bool overfull = dxinc1::pgdsim && ((dxinc1::cvcstn.allocated() && csets > dxinc1::dcvcsn) ||
+                                               (dxinc1::bvcstn.allocated() && bsets > dxinc1::dbvcsn));
+      if (k == dxinc1::numcvc && (nb != dxinc1::numbvc || overfull)) {
+        bad_file("its condensed and backsolved variables are not those the Auxiliary Statement file counts", errmes);
+        return;
+      }
       if (k != dxinc1::numcvc) {
         bad_file("its condensed variables are not those the Auxiliary Statement file counts", errmes);
         return;

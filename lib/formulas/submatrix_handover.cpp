@@ -52,15 +52,16 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
              vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   char typerec[6];
+  // The statement records come from the Auxiliary Statement file: records it cannot hold, and a
+  // block, variable or coefficient the model does not have, are the file's damage.
   if (!head_record(axsun, typerec, sizeof typerec, errmes)) {
-    if (!vz::is_error(errmes)) termination::stop("KVCSM2W", "E-Expected SF", termination::prog_err_id, errmes);
+    if (!vz::is_error(errmes)) simple_term_damaged(errmes, axsun, "E-Expected SF");
     return;
   }
-  if (std::string(typerec + 4, 2) != "sf")
-    return termination::stop("KVCSM2W", "E-Expected SF", termination::prog_err_id, errmes);
+  if (std::string(typerec + 4, 2) != "sf") return simple_term_damaged(errmes, axsun, "E-Expected SF");
   char head[18];
   if (!head_record(axsun, head, sizeof head, errmes)) {
-    if (!vz::is_error(errmes)) termination::stop("KVCSM2W", "E-Unexpected STTYPE: ", termination::prog_err_id, errmes);
+    if (!vz::is_error(errmes)) simple_term_damaged(errmes, axsun, "E-Unexpected STTYPE: ");
     return;
   }
   std::int32_t eqno = 0, vnum = 0, csno = 0;
@@ -68,8 +69,11 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
   std::memcpy(&vnum, head + 8, 4);
   const std::string sttype(head + 12, 2);
   std::memcpy(&csno, head + 14, 4);
-  if (sttype != "rc" && sttype != "cf")
-    return termination::stop("KVCSM2W", "E-Unexpected STTYPE: " + sttype, termination::prog_err_id, errmes);
+  if (sttype != "rc" && sttype != "cf") return simple_term_damaged(errmes, axsun, "E-Unexpected STTYPE: " + sttype);
+  if (eqno < 1 || eqno > numeq || eqno > rowbf.size() || vnum < 1 || vnum > numvc || vnum > colbf.size() ||
+      vnum > smnd.size() || (sttype == "cf" && (csno < 1 || csno > numcs)))
+    return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  const simple_term_head expected{eqno, vnum, csno, sttype == "cf"};
 
   term_values values;
   std::int32_t pointerdim = 1;
@@ -106,5 +110,5 @@ void kvcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
     values.intarr = kvbas1::tempia1.data();
   }
   kvcsm2(doeq, axsun, kstepa, smnd(vnum).view()[0], echo1, rowbf(eqno), colbf(vnum), ewkun, values, kzc, ndewk, svef,
-         strhs, strhnz, calcnewterr, delnewtvcno, errmes);
+         strhs, strhnz, calcnewterr, delnewtvcno, errmes, &expected);
 }

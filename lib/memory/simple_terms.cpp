@@ -108,7 +108,8 @@ struct description {
 
 void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool echo1, std::int32_t rbf,
             std::int32_t cbf, std::int32_t ewkun, const term_values& values, bool kzc, bool ndewk, bool svef,
-            bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno, vz::errmes_t& errmes) {
+            bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno, vz::errmes_t& errmes,
+            const simple_term_head* head) {
   using namespace kxkvcom1;
   float cpu0 = 0.0F;
   const bool timed = echo1 && kvdebg::debg(64) != 0;
@@ -123,7 +124,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   t.type = d.text(2);
   const std::int32_t lchar = d.i4();
   t.constant = d.text(20);
-  d.i4();  // the equation
+  const std::int32_t equation = d.i4();
   t.neqall = d.i4();
   t.nxvall = d.i4();
   t.nall = d.i4();
@@ -144,6 +145,9 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   t.ceqno = d.i4();
   t.cvcno = d.i4();
   if (!d.ok) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  if (head != nullptr && (equation != head->eqno || t.vnum != head->vnum || (t.type == "cf") != head->cf ||
+                          (head->cf && t.csno != head->csno)))
+    return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   if (t.type == "cf") {
     if (t.csno < 1 || t.csno > numcs || csnind(t.csno) < 0 || csnind(t.csno) > 15)
       return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
@@ -389,4 +393,8 @@ std::int64_t kvcsmr(std::int32_t csno, vz::errmes_t& errmes) {
   std::int32_t mmrdr = 200;
   vzbnf1("mmrdr", mmrdr, errmes);
   return (values - 1) / (mmrdr - 20) + 2;
+}
+
+void simple_term_damaged(vz::errmes_t& errmes, std::int32_t axsun, const std::string& message) {
+  damaged(errmes, axsun, message);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/errmes.hpp"
 
@@ -28,9 +29,20 @@ struct term_values {
 // and the columns before the variable. The term's count goes to kxkvcom1::ceqrinfo; with echo1 the
 // term and its counts are printed. The records are read whatever doeq says, so that the file
 // stays in step.
+// The head record of a simple term's statement gives its block, variable, kind and coefficient
+// again; when head is given, a description that names others is a damaged file.
+struct simple_term_head {
+  std::int32_t eqno = 0, vnum = 0, csno = 0;
+  bool cf = false;
+};
 void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool echo1, std::int32_t rbf,
             std::int32_t cbf, std::int32_t ewkun, const term_values& values, bool kzc, bool ndewk, bool svef,
-            bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno, vz::errmes_t& errmes);
+            bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno, vz::errmes_t& errmes,
+            const simple_term_head* head = nullptr);
+
+// A simple term that the Auxiliary Statement file on unit axsun cannot hold: the damaged file is
+// named and the run stops as the user's error with message.
+void simple_term_damaged(vz::errmes_t& errmes, std::int32_t axsun, const std::string& message);
 
 // Position (1-based) of element (i1, .., in) of a column-major array with extents (m1, .., mn):
 // i1 + m1 * ((i2 - 1) + m2 * (...)); 1 for n = 0. n outside 0..10 stops ("E-NOT YET IMPLEMENTED").

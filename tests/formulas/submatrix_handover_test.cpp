@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "aux_files.hpp"
 #include "core/io_runtime.hpp"
+#include "core/state.hpp"
 #include "descriptions.hpp"
 #include "formulas/submatrix_handover.hpp"
 #include "memory/kvmnz.hpp"
@@ -21,6 +25,7 @@
 #include "model/kxkvcom1.hpp"
 #include "model/model_storage.hpp"
 #include "model/storage_hooks.hpp"
+#include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -97,14 +102,21 @@ class SubmatrixHandover : public vz::test::VzTest {
     vcdim(1, 2) = vcdim(3, 2) = 3;
     vcdim(2, 1) = 3;
     alleq(3, e);
+    numeq = 2;
     rowbf(1) = 0;
     rowbf(2) = 3;
   }
-  // The tiny model's Auxiliary Statement file open at its first simple term.
-  std::int32_t terms_file() {
+  // The tiny model's Auxiliary Statement file open at its first simple term; spoil may change the
+  // file's bytes first.
+  std::int32_t terms_file(const std::function<void(std::string&)>& spoil = {}) {
     const auto* k = modelkit::find_model("tiny");
     EXPECT_NE(k, nullptr);
     EXPECT_EQ(modelkit::write_aux_files(*k->model, (dir() / "tiny").string()), "");
+    if (spoil) {
+      std::string b = vz::test::slurp_file(dir() / "tiny.axs");
+      spoil(b);
+      std::ofstream(dir() / "tiny.axs", std::ios::binary) << b;
+    }
     constexpr std::int32_t unit = 77;
     const std::string path = (dir() / "tiny.axs").string();
     vz::io::open_spec how;
@@ -177,6 +189,46 @@ TEST_F(SubmatrixHandover, SimpleTermsOfTheModelKit) {
   EXPECT_NE(exit_code_of([&] { kvcsm2w(true, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e); }),
             0);
   EXPECT_NE(out().find("E-Expected SF"), std::string::npos) << out();
+}
+
+// The head of a simple term's statement names its block, variable, kind and coefficient: one
+// that the model does not have, or that its description does not repeat, is a damaged file (exit
+// 1, the file named), never a row or column of another block or variable.
+TEST_F(SubmatrixHandover, AHeadThatTheTermDoesNotHaveIsADamagedFile) {
+  struct Case {
+    const char* name;
+    std::size_t field;  // offset in the head's data: 4 block, 8 variable, 14 coefficient
+    std::int32_t value;
+  };
+  const std::vector<Case> cases{{"a block the model does not have", 4, 99},
+                                {"a variable the model does not have", 8, 0},
+                                {"a coefficient the model does not have", 14, 100000},
+                                {"another block than the description's", 4, 2},
+                                {"another variable than the description's", 8, 3}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      vz::state::reset_all();
+      vz::throw_on_exit(true);
+    }
+    first = false;
+    tiny_tables();
+    store(100);
+    const std::int32_t unit = terms_file([&](std::string& b) {
+      // The first term's head: the record after the first "sf" record.
+      const std::size_t sf = b.find("    sf");
+      ASSERT_NE(sf, std::string::npos);
+      const std::size_t head = sf + 6 + 4 + 4;  // past the record's end marker and the head's length
+      ASSERT_LE(head + 18, b.size());
+      std::memcpy(b.data() + head + c.field, &c.value, 4);
+    });
+    std::int32_t strhnz = 0;
+    EXPECT_EQ(exit_code_of([&] { kvcsm2w(true, unit, 1, false, 0, false, false, true, false, strhnz, false, 0, e); }), 1);
+    EXPECT_NE(out().find("is damaged."), std::string::npos) << out();
+    EXPECT_EQ(kvmnz::eqnz, 0);
+    vz::io::close(unit);
+  }
 }
 
 // An equation not needed in this pass still reads its terms, so the next one is found.
