@@ -169,8 +169,9 @@ void kvcaxd(std::string_view caller, std::string_view datexs, vz::ftext<40>& dat
     termination::error_stop("KVCAXD", errmes.view(), termination::user_err_id);
     return;
   }
+  // Neither code: the Auxiliary Table file is damaged, the user's to replace.
   errmes = "E-Unexpected CH90CD";
-  termination::error_stop("KVCAXD", errmes.view(), termination::prog_err_id);
+  termination::error_stop("KVCAXD", errmes.view(), termination::user_err_id);
 }
 
 void kvcgrn(std::int32_t axtun, vz::errmes_t& errmes) {

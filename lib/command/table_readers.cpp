@@ -231,6 +231,31 @@ bool set_constructions_consistent(vz::errmes_t& errmes) {
   return true;
 }
 
+// Entries 1..n of a table of codes, each one of `allowed` (a code of one character) or of the
+// texts `allowed` lists (blank-separated, for longer codes). False (after the stop) for another.
+template <std::size_t N>
+bool codes_within(const vz::farray<vz::ftext<N>>& a, std::int32_t n, std::string_view allowed, std::string_view header,
+                  vz::errmes_t& errmes) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::string_view v = vz::trim_right(a(i).view());
+    bool ok = false;
+    if (N == 1) {
+      ok = v.size() == 1 && allowed.find(v[0]) != std::string_view::npos;
+    } else {
+      for (std::size_t at = 0; !ok && at < allowed.size();) {
+        const std::size_t end = std::min(allowed.find(' ', at), allowed.size());
+        ok = v == allowed.substr(at, end - at);
+        at = end + 1;
+      }
+    }
+    if (ok) continue;
+    bad_file("header \"" + std::string(header) + "\" holds '" + std::string(v) + "' for entry " + std::to_string(i),
+             errmes);
+    return false;
+  }
+  return true;
+}
+
 // A flat list of n entries (at least 1) with its capacity variable.
 template <class T>
 void flat(vz::farray<T>& a, std::int32_t n, const T& fill) {
@@ -459,6 +484,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     }
     r.chars("CSSM", cssmch, numcs);
     r.chars("CSTP", cstp, numcs);
+    if (!codes_within(cstp, numcs, "ris", "CSTP", errmes)) return;
     r.chars("CSAS", csas, numcs);
     r.chars("CSVT", csvpqtype, numcs);
     r.ints("CSCL", cschlen, numcs);
@@ -510,6 +536,10 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("STTM", stistm, numst);
     r.ints("STZC", stszcn, numst);
     r.chars("STZS", stszst, numst);
+    // How a set is typed, sized and given its elements.
+    if (!codes_within(sttp, numst, "ni", "STTP", errmes) || !codes_within(stszst, numst, "fce", "STZS", errmes) ||
+        !codes_within(stelst, numst, "fri=pFREu", "ELST", errmes))
+      return;
     r.chars("STPS", stpostsim, numst);
   }
   // (the subset relations a selected set names are counted by now)
@@ -529,6 +559,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   r.chars("SSEH", ssenhd, numss);
   r.chars("SSPS", sspostsim, numss);
   r.chars("SSTP", sstp, numss);
+  if (!codes_within(sstp, numss, "enfs", "SSTP", errmes)) return;
   for (std::int32_t i = numss + 1; i <= mmnss; ++i) {
     sspostsim(i) = "?";
     ssenhd(i).clear();
@@ -542,6 +573,8 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("FLTP", fltyp, numfl);
     r.chars("FLST", flstat, numfl);
     r.chars("FLFM", flfm, numfl);
+    if (!codes_within(fltyp, numfl, "old new", "FLTP", errmes) || !codes_within(flfm, numfl, "ht", "FLFM", errmes))
+      return;
     r.chars("FLLN", fllnam, numfl);
     r.chars("FLAN", flanam, numfl);
     r.chars("FLTO", fltoo, numfl);
@@ -649,6 +682,7 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
     r.ints("ESTN", eqstn, neqstn);
     if (!numbers_within(eqstn, neqstn, numst, false, "ESTN", "set", errmes)) return false;
     r.chars("EQPG", eqpgch, numeq);
+    if (!codes_within(eqpgch, numeq, "yn", "EQPG", errmes)) return false;
     r.ints("ENSB", eqnsubmat, numeq);
     r.ints("EOIN", eqoccinfo, topeqoccinfo);
     r.ints("VOIN", vcoccinfo, topvcoccinfo);
@@ -682,6 +716,7 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       r.ints("VSTN", vcstn, nvcstn);
       if (!numbers_within(vcstn, nvcstn, numst, false, "VSTN", "set", errmes)) return;
       r.chars("VCPG", vcpgch, numvc);
+      if (!codes_within(vcpgch, numvc, "yn", "VCPG", errmes)) return;
       r.chars("VCLB", vclb, numvc);
       r.ints("NCSV", ncsmvc, numvc);
       r.ints("CSMV", csmvc, tcsmvc);
@@ -743,6 +778,9 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       r.chars("VCHO", vchasios, numvc);
       r.chars("CVTP", dxinc1::cvctp, dxinc1::numcvc);
       r.chars("BVTP", dxinc1::bvctp, dxinc1::numbvc);
+      if (!codes_within(dxinc1::cvctp, dxinc1::numcvc, "pc", "CVTP", errmes) ||
+          !codes_within(dxinc1::bvctp, dxinc1::numbvc, "pc", "BVTP", errmes))
+        return;
       if (numeq > 0 && !blocks()) return;
     } else if (numeq > 0) {
       if (!blocks()) return;

@@ -116,7 +116,7 @@ std::vector<identity_case> cases() {
        [](const std::string& stem) {
          rewrite_axt(stem + ".axt", {"90CD"}, [](std::int32_t u) { put_text(u, "90CD", "x", 1); });
        },
-       "", 4, "E-Unexpected CH90CD", ""},
+       "", 1, "E-Unexpected CH90CD", ""},
       {"a model compiler of another release",
        [](const std::string& stem) {
          rewrite_axt(stem + ".axt", {"XXPR"}, [](std::int32_t u) {

@@ -207,3 +207,59 @@ TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
   }
 }
+
+// A code that its table does not know (how a set is typed, sized and given its elements, a subset
+// relation's kind, a file's type and form, whether a variable or block is in the system, a kind of
+// change): the damaged table file is refused as the user's to replace.
+TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
+  struct entry {
+    std::string header;
+    std::string value;
+    std::string message;
+  };
+  const std::vector<entry> cases = {
+      {"STTP", "x", "header \"STTP\" holds 'x' for entry 1"}, {"STZS", "x", "header \"STZS\" holds 'x' for entry 1"},
+      {"ELST", "k", "header \"ELST\" holds 'k' for entry 1"}, {"SSTP", "x", "header \"SSTP\" holds 'x' for entry 1"},
+      {"FLTP", "odd", "header \"FLTP\" holds 'odd' for entry 1"}, {"FLFM", "x", "header \"FLFM\" holds 'x' for entry 1"},
+      {"VCPG", "x", "header \"VCPG\" holds 'x' for entry 1"}, {"EQPG", " ", "header \"EQPG\" holds '' for entry 1"},
+      {"CVTP", "q", "header \"CVTP\" holds 'q' for entry 1"}, {"BVTP", "q", "header \"BVTP\" holds 'q' for entry 1"},
+      {"CSTP", "x", "header \"CSTP\" holds 'x' for entry 1"},
+  };
+  for (const entry& c : cases) {
+    SCOPED_TRACE(c.header);
+    restart();
+    use_program("agrolat");
+    const fs::path bin = dir() / "bin";
+    fs::create_directories(bin);
+    for (const char* ext : {".axs", ".axt"})
+      fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
+                    fs::copy_options::overwrite_existing);
+    vzbas1_variables::programfullpathname = (bin / "agrolat").string();
+    std::vector<std::string> codes;
+    std::int32_t width = 0;
+    {
+      kit_test::ha_file f(81, (bin / "agrolat.axt").string());
+      ASSERT_TRUE(f.ok());
+      codes = f.texts(c.header, &width);
+    }
+    ASSERT_FALSE(codes.empty());
+    ASSERT_GT(width, 0);
+    std::string all;
+    for (std::string code : codes) {
+      code.resize(static_cast<std::size_t>(width), ' ');
+      all += code;
+    }
+    std::string first = c.value;
+    first.resize(static_cast<std::size_t>(width), ' ');
+    all.replace(0, static_cast<std::size_t>(width), first);
+    const auto n = static_cast<std::int32_t>(codes.size());
+    vz::test::rewrite_axt((bin / "agrolat.axt").string(), {c.header}, [&](std::int32_t u) {
+      vz::errmes_t e2;
+      putcv(u, c.header, vz::text_array(all.data(), width, n), n, 1, n, width, "changed", e2);
+    });
+    read_command_file("t.cmf", "method = euler ;\n");
+    EXPECT_EQ(exit_code_of([&] { start_up(); }), 1);
+    EXPECT_NE(out().find(c.message), std::string::npos) << out();
+    EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
+  }
+}
