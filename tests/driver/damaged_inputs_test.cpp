@@ -113,6 +113,15 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
       b[at] = static_cast<char>(b[at] ^ 0x5a);
       d.push_back({"axs byte " + std::to_string(at) + " changed", b, axt, {}, at == axs.size() / 3});
     }
+    // The head of the first simple term naming a variable the model does not have, and another
+    // block than its description: neither may reach the rows and columns of the system.
+    if (const std::size_t sf = axs.find("    sf"); sf != std::string::npos) {
+      const std::size_t head = sf + 6 + 4 + 4;
+      d.push_back({"first simple term's head names variable 0", with_int(axs, head + 8, 0), axt, {}});
+      std::int32_t block = 0;
+      std::memcpy(&block, axs.data() + head + 4, 4);
+      d.push_back({"first simple term's head names another block", with_int(axs, head + 4, block == 1 ? 2 : 1), axt, {}});
+    }
     // Bytes of the Auxiliary Table file changed: in its labels (the run may go on), and in the
     // length of the record that holds them (the file's framing is broken).
     for (std::size_t at : {std::size_t{40}, axt.size() / 4, axt.size() / 2, axt.size() - 30}) {
