@@ -339,10 +339,13 @@ void create_har_file_index(std::int32_t unitnr) {
   har_files::ensure_har_file_index(unitnr);
   bool at_end = sc.get().remaining() <= 0;
   while (!at_end) {
-    header_index* h = new header_index();
-    const bool ok = parse_next_header(unitnr, h, at_end);
-    if (ok) har_files::add_header_to_har_file(unitnr, h);
-    header_index_types::header_index_release(h);
+    // Given back also when a damaged header stops the parse (a stop that returns to a caller).
+    struct parsed {
+      header_index* h = new header_index();
+      ~parsed() { header_index_types::header_index_release(h); }
+    } p;
+    const bool ok = parse_next_header(unitnr, p.h, at_end);
+    if (ok) har_files::add_header_to_har_file(unitnr, p.h);
     if (!ok) break;
   }
 }
@@ -530,6 +533,16 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::optiona
   har_files::get_header_index(unitnr, header, h, false);
   if (h == nullptr) return;
   header_info* hi = header_index_types::subheader(h, subheader ? vz::trim_right(*subheader) : "DATA");
+  // The references are given back also when a damaged record stops the read (a stop that returns
+  // to a caller, as in the tests, must not leave the file's index held).
+  struct references {
+    header_index*& h;
+    header_info*& hi;
+    ~references() {
+      header_info_types::header_info_release(hi);
+      header_index_types::header_index_release(h);
+    }
+  } held{h, hi};
   if (hi == nullptr) {
     termination::error_stop("read_header_data", "Subheader does not exist", prog);
   } else if (hi->data_pos < 0) {
@@ -542,8 +555,6 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::optiona
       har_data_read::read_data_v1(unitnr, hi, h->max_rec_len);
     }
   }
-  header_info_types::header_info_release(hi);
-  header_index_types::header_index_release(h);
 }
 
 void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {
