@@ -213,6 +213,7 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   const std::int32_t nf = get_le<std::int32_t>(p + 8);
   header_info* h = nullptr;
   header_info_types::header_info_init(h);
+  const header_info_types::held_info holder{h};
   h->issparse = storage == "SPSE";
   h->onfile_storage = storage;
   std::vector<std::int32_t> ondim = dims;
@@ -230,18 +231,15 @@ bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::
   for (std::int32_t k = 0; k < nf; ++k)
     h->friends_list.emplace_back(reinterpret_cast<const char*>(p + 12 + 4 * k), 4);
   h->data_pos = sc.get().position();
-  if (!read_header_methods::check_size_on_file(unitnr, h, routine)) {
-    header_info_types::header_info_release(h);
-    return false;
-  }
+  if (!read_header_methods::check_size_on_file(unitnr, h, routine)) return false;
   vz::ha::dict_set(hindex->hinfo_dict, subhead, h);
-  header_info_types::header_info_release(h);
   return true;
 }
 
 void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead) {
   header_info* h = header_index_types::subheader(hindex, subhead);
   if (h == nullptr) return;
+  const header_info_types::held_info holder{h};
   // The values are read into an array made for them: no more of them than the rest of the file
   // can hold (in full storage each takes its width on file; in sparse storage at least a byte).
   const std::int64_t held =
@@ -254,7 +252,6 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   for (auto x : h->onfile_dim) {
     n *= std::max(x, 0);
     if (n > held / width && h->data_type != 'v') {
-      header_info_types::header_info_release(h);
       read_write_error_handler::report_bad_record("store_data_from_file", 0,
                                                   read_write_error_handler::msg_beyond_file, unitnr);
       return;
@@ -296,7 +293,6 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
     if (m_str::equals_str_char(m_str::str(subhead), "HNAM"))
       hindex->header_name = header_info_types::first_string(h);
   }
-  header_info_types::header_info_release(h);
 }
 
 // ---- Set and element information ---------------------------------------------------------------

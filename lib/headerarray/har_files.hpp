@@ -35,6 +35,12 @@ struct header_info {
 void header_info_init(header_info*& hinfo);
 void header_info_retain(header_info*& target, header_info* source);
 void header_info_release(header_info*& hinfo);
+// Gives a reference back when it goes out of scope, on every way out of the scope (a stop on a
+// damaged file that returns to its caller among them).
+struct held_info {
+  header_info*& p;
+  ~held_info() { header_info_release(p); }
+};
 void header_info_copy(const header_info* in, header_info*& out);
 void set_header_info(header_info*& hinfo, std::optional<std::string_view> data_type,
                      std::optional<std::string_view> role,

@@ -447,6 +447,7 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
   create_header_methods::set_header_lname_via_hindex(hindex, label, lsub);
   header_info* data = nullptr;
   header_info_types::header_info_init(data);
+  const header_info_types::held_info held{data};
   data->friends_list.push_back(lsub);
   vz::ha::dict_set(hindex->hinfo_dict, "DATA", data);
   data->role = "DATA";
@@ -469,7 +470,6 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     data->data_pos = s.position();
     ok = check_size_on_file(unitnr, data, "parse_main_header");
   }
-  header_info_types::header_info_release(data);
   if (!ok) return false;
   return skip_to_next(s, hindex, at_end, unitnr);
 }
