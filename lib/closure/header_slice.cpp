@@ -137,6 +137,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   if (full > 0) {
     indexing_types::indexer* all = nullptr;
     indexing_types::indexer_init(all, ext, ones, ext);
+    const indexing_types::held_indexer holder{all};  // a stop during the read gives it back too
     data_container_types::data_args a;
     a.rdat = vz::ha::hview<float>{work.data(), full, 1};
     a.index = all;

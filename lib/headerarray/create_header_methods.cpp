@@ -174,14 +174,14 @@ void register_header_data_obj(std::int32_t unitnr, std::string_view header,
   header_index* h = nullptr;
   har_files::get_header_index(unitnr, header, h, false);
   if (h == nullptr) return;
+  const header_index_types::held_index index_holder{h};
   header_info* hi = header_index_types::subheader(h, subheader ? vz::trim_right(*subheader) : "DATA");
+  const header_info_types::held_info info_holder{hi};
   if (hi == nullptr) {
     termination::error_stop("get_subheader_info", "Subheader does not exist", prog);
   } else {
     header_info_types::set_header_data(hi, false, data);
   }
-  header_info_types::header_info_release(hi);
-  header_index_types::header_index_release(h);
 }
 
 bool replicate_header_from_file(std::int32_t unitnr, header_index* hindex, std::string_view subhead,

@@ -95,10 +95,7 @@ void read_through(std::int32_t unit, std::string_view header, data_args args, co
                   const std::vector<std::int32_t>& first, const std::vector<std::int32_t>& count) {
   indexing_types::indexer* ix = nullptr;
   indexing_types::indexer_init(ix, ext, first, count);
-  struct released {
-    indexing_types::indexer*& ix;
-    ~released() { indexing_types::indexer_release(ix); }
-  } held{ix};
+  const indexing_types::held_indexer holder{ix};
   args.index = ix;
   create_header_methods::register_header_data_obj(unit, header, std::nullopt, args);
   read_header_methods::read_header_data(unit, header);

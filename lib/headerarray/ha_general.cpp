@@ -134,6 +134,7 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
   data_args a = attach(t, which, size, start);
   indexing_types::indexer* ix =
       make_walk(sel, n, which == 'c', t.lenstringsinmemory, t.lenstrings, start);
+  const indexing_types::held_indexer holder{ix};  // a stop during the read gives it back too
   if (!ix->within(size)) {
     indexing_types::indexer_release(ix);
     vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");

@@ -84,6 +84,11 @@ struct header_index {
 void header_index_init(header_index*& hindex);
 void header_index_retain(header_index*& target, header_index* source);
 void header_index_release(header_index*& hindex);
+// Gives a reference back when it goes out of scope, on every way out of the scope.
+struct held_index {
+  header_index*& p;
+  ~held_index() { header_index_release(p); }
+};
 void header_index_copy(const header_index* in, header_index*& out);
 // A new numbered subheader ("0001", "0002", ...) entered in the header; hinfo receives a new
 // reference to it (what it held released), subhead its name.

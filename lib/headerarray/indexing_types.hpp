@@ -84,6 +84,12 @@ void indexer_restart(indexer* d);
 void indexer_retain(indexer*& d_out, indexer* d_in);
 // Gives back one count; frees the indexer at 0. d becomes null.
 void indexer_release(indexer*& d);
+// Gives a walk back when it goes out of scope, on every way out of the scope (a stop on a damaged
+// file that returns to its caller among them).
+struct held_indexer {
+  indexer*& p;
+  ~held_indexer() { indexer_release(p); }
+};
 
 // Turns the subset mappings of a selection into the maps and start offsets indexer_init takes.
 // Arrays are 1-based in meaning and 0-based in storage: ssdecn[0] is the first subset number;

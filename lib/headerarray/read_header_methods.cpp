@@ -535,14 +535,8 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::optiona
   header_info* hi = header_index_types::subheader(h, subheader ? vz::trim_right(*subheader) : "DATA");
   // The references are given back also when a damaged record stops the read (a stop that returns
   // to a caller, as in the tests, must not leave the file's index held).
-  struct references {
-    header_index*& h;
-    header_info*& hi;
-    ~references() {
-      header_info_types::header_info_release(hi);
-      header_index_types::header_index_release(h);
-    }
-  } held{h, hi};
+  const header_index_types::held_index index_holder{h};
+  const header_info_types::held_info info_holder{hi};
   if (hi == nullptr) {
     termination::error_stop("read_header_data", "Subheader does not exist", prog);
   } else if (hi->data_pos < 0) {
