@@ -1,6 +1,7 @@
 #include "command/table_readers.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/subset_search.hpp"
 
 namespace {
 
@@ -142,8 +144,8 @@ bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int3
 }
 
 // The statements' coefficient lists and table numbers: the lists together fill "CSRI"; each entry
-// is a coefficient of the model or one of the codes of a statement without one (-1 a set formula
-// or a read's second entry, -100 an assertion, -101 and -102 a loop's); a statement of a kind that
+// is a coefficient of the model, 0, or one of the codes of a statement without one (-1 a set
+// formula or a read's second entry, -100 an assertion, -101 and -102 a loop's); a statement of a kind that
 // has a table of its own names an entry of it. False (after the stop) for the first that does not.
 bool statements_consistent(vz::errmes_t& errmes) {
   std::int64_t listed = 0;
@@ -162,7 +164,7 @@ bool statements_consistent(vz::errmes_t& errmes) {
   }
   for (std::int32_t i = 1; i <= tcsrig; ++i) {
     const std::int32_t c = csrig(i);
-    if ((c >= 1 && c <= numcs) || c == -1 || c == -100 || c == -101 || c == -102) continue;
+    if ((c >= 0 && c <= numcs) || c == -1 || c == -100 || c == -101 || c == -102) continue;
     bad_file("header \"CSRI\" gives entry " + std::to_string(i) + " as coefficient " + std::to_string(c) + " of " +
                  std::to_string(numcs),
              errmes);
@@ -406,7 +408,12 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   r.ints("FMLM", fmlhsmapinfo, topfmlhsmapinfo);
   r.chars("FMIN", fminit, numfm);
   r.ints("FMLC", fmlscn, numfm);
-  if (!numbers_within(fmlscn, numfm, numcs, true, "FMLC", "coefficient", errmes)) return;
+  // (0 or a negative code for a formula without a coefficient of its own)
+  for (std::int32_t f = 1; f <= numfm; ++f)
+    if (fmlscn(f) > numcs)
+      return bad_file("header \"FMLC\" gives entry " + std::to_string(f) + " as coefficient " +
+                          std::to_string(fmlscn(f)) + " of " + std::to_string(numcs),
+                      errmes);
   r.chars("FMTP", fmtp, numfm);
   r.chars("FMRA", fmhasrandom, numfm);
 
@@ -585,11 +592,26 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   // Reads.
   if (numrd > 0) {
     r.ints("RDFN", rdfln, numrd);
-    if (!numbers_within(rdfln, numrd, numfl, false, "RDFN", "logical file", errmes)) return;
+    // A read is from a logical file of the model, or from the terminal (-1).
+    for (std::int32_t k = 1; k <= numrd; ++k)
+      if (rdfln(k) != -1 && (rdfln(k) < 1 || rdfln(k) > numfl))
+        return bad_file("header \"RDFN\" gives entry " + std::to_string(k) + " as logical file " +
+                            std::to_string(rdfln(k)) + " of " + std::to_string(numfl),
+                        errmes);
     r.ints("RDAG", &rdarg(1, 1), mmnrd, numrd, dimarg);
-    for (std::int32_t j = 1; j <= dimarg; ++j)
-      if (!numbers_within(&rdarg(1, j), numrd, numst, true, "RDAG", "set", errmes)) return;
     r.ints("RDEI", &rdseteltisin(1, 1), mmnrd, numrd, dimarg);
+    // An argument is read over a set (its number), at one element (minus the element's number,
+    // with the set it is in from "RDEI"), or not at all (0).
+    for (std::int32_t j = 1; j <= dimarg; ++j)
+      for (std::int32_t k = 1; k <= numrd; ++k) {
+        const std::int32_t a = rdarg(k, j), in = rdseteltisin(k, j);
+        if (a <= numst && (a >= 0 || (a != std::numeric_limits<std::int32_t>::min() && in >= 1 && in <= numst)))
+          continue;
+        return bad_file("header \"RDAG\" gives read " + std::to_string(k) + " argument " + std::to_string(j) + " as " +
+                            std::to_string(a) + (a < 0 ? " in set " + std::to_string(in) : std::string()) + " of " +
+                            std::to_string(numst) + " sets",
+                        errmes);
+      }
     r.chars("RDIN", rdinit, numrd);
     r.chars("RDHD", rdhd, numrd);
     r.chars("RDTP", rdtp, numrd);
@@ -605,6 +627,27 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
         rdcsn(k) = csrig(static_cast<std::int32_t>(c + 1));
         if (ncsrig(g) < 1 || rdcsn(k) < 1)
           return bad_file("read " + std::to_string(k) + " reads no coefficient of the model", errmes);
+        // Each argument read over a set reads over the coefficient's own set or a subset of it
+        // (through any of the model's subset relations).
+        const std::int32_t cs = rdcsn(k);
+        for (std::int32_t j = 1; j <= std::min(csnind(cs), dimarg); ++j) {
+          const std::int32_t over = rdarg(k, j), own = csstn(csstnp(cs) + j - 1);
+          if (over == 0)
+            return bad_file("read " + std::to_string(k) + " gives argument " + std::to_string(j) + " of " +
+                                std::string(csnam(cs).trimmed()) + " neither a set nor an element",
+                            errmes);
+          if (over < 0 || over == own) continue;
+          bool answer = false;
+          std::int32_t level = 0;
+          vz::farray<std::int32_t> chain{vz::fdim(std::max(numss, 1) + 1)};
+          kxsmis(over, own, false, mmnss, numss, ssltsn, ssbgsn, answer, level, std::max(numss, 1) + 1,
+                 "the read arguments", 0, chain, errmes);
+          if (vz::is_error(errmes)) return;
+          if (!answer)
+            return bad_file("read " + std::to_string(k) + " reads argument " + std::to_string(j) + " of " +
+                                std::string(csnam(cs).trimmed()) + " over a set that is not a subset of its own",
+                            errmes);
+        }
       }
       c += ncsrig(g);
     }
@@ -614,9 +657,6 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   if (numtr > 0) {
     r.ints("TRF1", trfln1, numtr);
     r.ints("TRF2", trfln2, numtr);
-    if (!numbers_within(trfln1, numtr, numfl, false, "TRF1", "logical file", errmes) ||
-        !numbers_within(trfln2, numtr, numfl, false, "TRF2", "logical file", errmes))
-      return;
     r.chars("TRHD", trhd, numtr);
     r.chars("TRIH", trifheaderexists, numtr);
   }

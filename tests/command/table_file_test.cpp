@@ -148,10 +148,14 @@ TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
       {"CSTN", 0, 0, 100000, "header \"CSTN\" gives entry 1 as set 100000 of "},
       {"VSTN", 0, 0, 0, "header \"VSTN\" gives entry 1 as set 0 of "},
       {"ESTN", 0, 0, -2, "header \"ESTN\" gives entry 1 as set -2 of "},
-      {"RDAG", 0, 0, 100000, "header \"RDAG\" gives entry 1 as set 100000 of "},
+      {"RDAG", 0, 0, 100000, "header \"RDAG\" gives read 1 argument 1 as 100000 of "},
+      {"RDAG", 0, 0, -3, "header \"RDAG\" gives read 1 argument 1 as -3 in set 0 of "},
+      {"RDAG", 0, 0, 0, "read 1 gives argument 1 of "},
+      {"RDAG", 0, 0, 2, "read 1 reads argument 1 of "},
       {"SSBS", 0, 0, 100000, "header \"SSBS\" gives entry 1 as set 100000 of "},
       {"CSMD", 0, 0, 100000, "header \"CSMD\" gives entry 1 as set 100000 of "},
       {"RDFN", 0, 0, 100, "header \"RDFN\" gives entry 1 as logical file 100 of "},
+      {"RDFN", 0, 0, 0, "header \"RDFN\" gives entry 1 as logical file 0 of "},
       {"CSMV", 0, 0, 100000, "header \"CSMV\" gives entry 1 as coefficient 100000 of "},
       {"VCLV", 0, 0, 100000, "header \"VCLV\" gives entry 1 as coefficient 100000 of "},
       {"VCLV", 28, 0, 1, "header \"VCLV\" gives variable "},
@@ -159,7 +163,8 @@ TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
       {"NCSV", 0, 0, 1000000, "header \"NCSV\" counts "},
       {"NCSR", 0, 0, -1, "header \"NCSR\" holds a negative count"},
       {"NCSR", 0, 0, 100000, "header \"NCSR\" counts "},
-      {"CSRI", 0, 0, 0, "header \"CSRI\" gives entry 1 as coefficient 0 of "},
+      {"CSRI", 0, 0, 100000, "header \"CSRI\" gives entry 1 as coefficient 100000 of "},
+      {"CSRI", 0, 0, -7, "header \"CSRI\" gives entry 1 as coefficient -7 of "},
       {"IGTN", 0, 0, 100000, "header \"IGTN\" gives statement 1 (\"fl\") number 100000 of "},
       {"IGTN", 1, 0, 1, "header \"IGTN\" gives statement 2 (\"fl\") the number 1 of an earlier statement"},
       {"CSRP", 0, 0, 5, "header \"CSRP\" gives coefficient 1 range restrictions at 5 of 0"},
@@ -262,4 +267,50 @@ TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
   }
+}
+
+// What the checks must let through: a read from the terminal (logical file -1) and a read at one
+// element of a set (minus the element's number in "RDAG", the set in "RDEI").
+TEST_F(TableFile, TerminalReadsAndReadsAtOneElementAreRead) {
+  use_program("agrolat");
+  const fs::path bin = dir() / "bin";
+  fs::create_directories(bin);
+  for (const char* ext : {".axs", ".axt"})
+    fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
+                  fs::copy_options::overwrite_existing);
+  vzbas1_variables::programfullpathname = (bin / "agrolat").string();
+  std::vector<std::int32_t> rdfn, rdag, rdei;
+  std::int32_t nrd = 0, nargs = 0;
+  {
+    kit_test::ha_file f(81, (bin / "agrolat.axt").string());
+    ASSERT_TRUE(f.ok());
+    rdfn = f.ints("RDFN");
+    const std::vector<std::int32_t> extents = f.dims("RDAG");
+    ASSERT_EQ(extents.size(), 2U);
+    nrd = extents[0];
+    nargs = extents[1];
+    rdag.assign(static_cast<std::size_t>(nrd) * static_cast<std::size_t>(nargs), 0);
+    rdei = rdag;
+    vz::ftext<70> ln;
+    vz::errmes_t e2;
+    getimc(81, "RDAG", rdag.data(), nrd, nargs, nrd, nargs, ln, e2);
+    getimc(81, "RDEI", rdei.data(), nrd, nargs, nrd, nargs, ln, e2);
+  }
+  ASSERT_FALSE(rdfn.empty());
+  ASSERT_GT(rdag[0], 0);
+  rdfn[0] = -1;
+  rdei[0] = rdag[0];  // element 1 of the argument's own set
+  rdag[0] = -1;
+  vz::test::rewrite_axt((bin / "agrolat.axt").string(), {"RDFN", "RDAG", "RDEI"}, [&](std::int32_t u) {
+    vz::errmes_t e2;
+    const auto n = static_cast<std::int32_t>(rdfn.size());
+    putiv(u, "RDFN", rdfn.data(), n, 1, n, 1, "changed", e2);
+    putim(u, "RDAG", rdag.data(), nrd, nargs, nrd, nargs, "changed", e2);
+    putim(u, "RDEI", rdei.data(), nrd, nargs, nrd, nargs, "changed", e2);
+  });
+  read_command_file("t.cmf", "method = euler ;\n");
+  start_up();
+  EXPECT_EQ(out().find("is not consistent"), std::string::npos) << out();
+  EXPECT_EQ(kxkvcom1::rdfln(1), -1);
+  EXPECT_EQ(kxkvcom1::rdarg(1, 1), -1);
 }
