@@ -523,6 +523,15 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     numucs = r.one("NUCS");
     r.chars("CSPI", cspostsim, numcs);
     r.chars("CSMT", csmptp, numcs);
+    // A set mapping is checked to be onto ('o') or not ('?').
+    for (std::int32_t c = 1; c <= numcs; ++c) {
+      if (csmpdm(c) <= 0 || csmpcd(c) <= 0) continue;
+      const std::string_view kind = csmptp(c).view();
+      if (!kind.empty() && (kind[0] == 'o' || kind[0] == '?')) continue;
+      return bad_file("header \"CSMT\" gives set mapping " + std::string(csnam(c).trimmed()) + " the kind '" +
+                          std::string(vz::trim_right(kind)) + "'",
+                      errmes);
+    }
   }
 
   // Sets.

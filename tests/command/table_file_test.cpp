@@ -229,6 +229,7 @@ TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
       {"VCPG", "x", "header \"VCPG\" holds 'x' for entry 1"}, {"EQPG", " ", "header \"EQPG\" holds '' for entry 1"},
       {"CVTP", "q", "header \"CVTP\" holds 'q' for entry 1"}, {"BVTP", "q", "header \"BVTP\" holds 'q' for entry 1"},
       {"CSTP", "x", "header \"CSTP\" holds 'x' for entry 1"},
+      {"CSMT", "x", "header \"CSMT\" gives set mapping "},
   };
   for (const entry& c : cases) {
     SCOPED_TRACE(c.header);
