@@ -126,10 +126,10 @@ bool first_positions(vz::farray<std::int32_t>& first, const vz::farray<std::int3
 
 // Entries 1..n of a table that number objects 1..most (0 as well where `none` allows it: no
 // object). False (after the stop) for an entry out of that range.
-bool numbers_within(const std::int32_t* a, std::int32_t n, std::int32_t most, bool none, std::string_view header,
-                    std::string_view objects, vz::errmes_t& errmes) {
+bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int32_t most, bool none,
+                    std::string_view header, std::string_view objects, vz::errmes_t& errmes) {
   for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int32_t v = a[i - 1];
+    const std::int32_t v = a(i);
     if ((v == 0 && none) || (v >= 1 && v <= most)) continue;
     bad_file("header \"" + std::string(header) + "\" gives entry " + std::to_string(i) + " as " + std::string(objects) +
                  " " + std::to_string(v) + " of " + std::to_string(most),
@@ -138,9 +138,24 @@ bool numbers_within(const std::int32_t* a, std::int32_t n, std::int32_t most, bo
   }
   return true;
 }
-bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int32_t most, bool none,
-                    std::string_view header, std::string_view objects, vz::errmes_t& errmes) {
-  return n <= 0 || numbers_within(&a(1), n, most, none, header, objects, errmes);
+
+// Counts 1..n that divide a flat list of `listed` entries among the objects, one run after the
+// other: none negative, all of the list used. False (after the stop) otherwise.
+bool counts_fill(const vz::farray<std::int32_t>& counts, std::int32_t n, std::int32_t listed,
+                 std::string_view counts_header, std::string_view list_header, vz::errmes_t& errmes) {
+  std::int64_t total = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (counts(i) < 0) {
+      bad_file("header \"" + std::string(counts_header) + "\" holds a negative count", errmes);
+      return false;
+    }
+    total += counts(i);
+  }
+  if (total == listed) return true;
+  bad_file("header \"" + std::string(counts_header) + "\" counts " + std::to_string(total) +
+               " coefficients where \"" + std::string(list_header) + "\" holds " + std::to_string(listed),
+           errmes);
+  return false;
 }
 
 // The statements' coefficient lists and table numbers: the lists together fill "CSRI"; each entry
@@ -148,20 +163,7 @@ bool numbers_within(const vz::farray<std::int32_t>& a, std::int32_t n, std::int3
 // formula or a read's second entry, -100 an assertion, -101 and -102 a loop's); a statement of a kind that
 // has a table of its own names an entry of it. False (after the stop) for the first that does not.
 bool statements_consistent(vz::errmes_t& errmes) {
-  std::int64_t listed = 0;
-  for (std::int32_t g = 1; g <= numig; ++g) {
-    if (ncsrig(g) < 0) {
-      bad_file("header \"NCSR\" holds a negative count", errmes);
-      return false;
-    }
-    listed += ncsrig(g);
-  }
-  if (listed != tcsrig) {
-    bad_file("header \"NCSR\" counts " + std::to_string(listed) + " coefficients where \"CSRI\" holds " +
-                 std::to_string(tcsrig),
-             errmes);
-    return false;
-  }
+  if (!counts_fill(ncsrig, numig, tcsrig, "NCSR", "CSRI", errmes)) return false;
   for (std::int32_t i = 1; i <= tcsrig; ++i) {
     const std::int32_t c = csrig(i);
     if ((c >= 0 && c <= numcs) || c == -1 || c == -100 || c == -101 || c == -102) continue;
@@ -206,10 +208,7 @@ bool statements_consistent(vz::errmes_t& errmes) {
 // set that breaks this.
 bool set_constructions_consistent(vz::errmes_t& errmes) {
   for (std::int32_t st = 1; st <= numst; ++st) {
-    const std::int32_t iscn = stiscn(st), iecn = stiecn(st);
-    std::int32_t code = 0;
-    if (iscn == iecn && (iscn == -100 || iscn == -130 || iscn == -140 || iscn == -150 || iscn == -200 || iscn == -210))
-      code = iscn;
+    const std::int32_t code = set_construction(st);
     const char elst = stelst(st).view().empty() ? ' ' : stelst(st).view()[0];
     const bool type_n = sttp(st) == "n";
     std::string why;
@@ -220,7 +219,7 @@ bool set_constructions_consistent(vz::errmes_t& errmes) {
       why = "it is the complement of a set whose elements are known";
     else if (code != 0 && code != -130 && !type_n)
       why = "it is an intertemporal set made by a construction";
-    else if ((code == -130 || code == -140 || code == -200 || code == -210) && (stisin(st) < 1 || stisin(st) > numst))
+    else if (construction_from_a_set(code) && (stisin(st) < 1 || stisin(st) > numst))
       why = "its construction names set " + std::to_string(stisin(st));
     else if (code == -140 && (stiein(st) < 1 || stiein(st) > numst))
       why = "its product names set " + std::to_string(stiein(st));
@@ -559,7 +558,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("STPS", stpostsim, numst);
   }
   // (the subset relations a selected set names are counted by now)
-  if (numst > 0 && !set_constructions_consistent(errmes)) return;
+  if (!set_constructions_consistent(errmes)) return;
   for (std::int32_t i = numst + 1; i <= mmnst; ++i) stpostsim(i) = "?";
   kvbas1::kvrdsetexpinfo(numst, axtun, errmes);
   kvbas1::kvasetexpstack(kvdebg::debg(211) != 0, errmes);
@@ -628,6 +627,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("RDIH", rdifheaderexists, numrd);
     std::int64_t c = 0;
     std::int32_t k = 0;
+    vz::farray<std::int32_t> chain;  // the subset relations that make a read's set a subset
     for (std::int32_t g = 1; g <= numig; ++g) {
       if (igtp(g) == "rd") {
         ++k;
@@ -648,7 +648,7 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
           if (over < 0 || over == own) continue;
           bool answer = false;
           std::int32_t level = 0;
-          vz::farray<std::int32_t> chain{vz::fdim(std::max(numss, 1) + 1)};
+          if (!chain.allocated()) chain.allocate({vz::fdim(std::max(numss, 1) + 1)}, 0);
           kxsmis(over, own, false, mmnss, numss, ssltsn, ssbgsn, answer, level, std::max(numss, 1) + 1,
                  "the read arguments", 0, chain, errmes);
           if (vz::is_error(errmes)) return;
@@ -769,17 +769,7 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       r.chars("VCLB", vclb, numvc);
       r.ints("NCSV", ncsmvc, numvc);
       r.ints("CSMV", csmvc, tcsmvc);
-      {
-        std::int64_t listed = 0;
-        for (std::int32_t i = 1; i <= numvc; ++i) {
-          if (ncsmvc(i) < 0) return bad_file("header \"NCSV\" holds a negative count", errmes);
-          listed += ncsmvc(i);
-        }
-        if (listed > tcsmvc)
-          return bad_file("header \"NCSV\" counts " + std::to_string(listed) + " coefficients where \"CSMV\" holds " +
-                              std::to_string(tcsmvc),
-                          errmes);
-      }
+      if (!counts_fill(ncsmvc, numvc, tcsmvc, "NCSV", "CSMV", errmes)) return;
       if (!numbers_within(csmvc, tcsmvc, numcs, false, "CSMV", "coefficient", errmes)) return;
       r.ints("VCLV", vclev, numvc);
       if (!numbers_within(vclev, numvc, numcs, true, "VCLV", "coefficient", errmes)) return;

@@ -85,16 +85,6 @@ bool read_record(std::int32_t unit, record& r, vz::errmes_t& errmes) {
   return false;
 }
 
-// A description that the file cannot hold is a damaged Auxiliary Statement file: a user error that
-// names the file, not a fault of the program.
-void damaged(vz::errmes_t& errmes, std::int32_t axsun, const std::string& message) {
-  vz::io::inquiry q;
-  vz::io::inquire_unit(axsun, q);
-  vz_output::say("\\\\n %% The description of a simple term on the Auxiliary Statement file '", vz::trim_right(q.name),
-                 "' is damaged.");
-  raise(errmes, routine, message, termination::user_err_id);
-}
-
 // The description of one simple term.
 struct description {
   std::string sign, type, constant;
@@ -105,6 +95,16 @@ struct description {
 };
 
 }  // namespace
+
+// A description that the file cannot hold is a damaged Auxiliary Statement file: a user error that
+// names the file, not a fault of the program.
+void simple_term_damaged(vz::errmes_t& errmes, std::int32_t axsun, const std::string& message) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(axsun, q);
+  vz_output::say("\\\\n %% The description of a simple term on the Auxiliary Statement file '", vz::trim_right(q.name),
+                 "' is damaged.");
+  raise(errmes, routine, message, termination::user_err_id);
+}
 
 void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool echo1, std::int32_t rbf,
             std::int32_t cbf, std::int32_t ewkun, const term_values& values, bool kzc, bool ndewk, bool svef,
@@ -128,34 +128,34 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   t.neqall = d.i4();
   t.nxvall = d.i4();
   t.nall = d.i4();
-  if (!d.ok) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
-  if (t.type != "cf" && t.type != "rc") return damaged(errmes, axsun, "E-Unexpected TYPE: " + t.type);
-  if (t.nall != std::int64_t{t.neqall} + t.nxvall) return damaged(errmes, axsun, "E-NALL problem");
-  if (t.nall > 8) return damaged(errmes, axsun, "E-MMALL too small");
+  if (!d.ok) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  if (t.type != "cf" && t.type != "rc") return simple_term_damaged(errmes, axsun, "E-Unexpected TYPE: " + t.type);
+  if (t.nall != std::int64_t{t.neqall} + t.nxvall) return simple_term_damaged(errmes, axsun, "E-NALL problem");
+  if (t.nall > 8) return simple_term_damaged(errmes, axsun, "E-MMALL too small");
   if (t.neqall < 0 || t.nxvall < 0 || t.neqall > 4 || t.nxvall > 4)
-    return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   for (std::int32_t k = 0; k < t.nall; ++k) t.allsn[static_cast<std::size_t>(k)] = d.i4();
   t.vnum = d.i4();
-  if (!d.ok || t.vnum < 1 || t.vnum > numvc) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  if (!d.ok || t.vnum < 1 || t.vnum > numvc) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   const std::int32_t nvarg = vcnind(t.vnum);
-  if (nvarg < 0 || nvarg > 10) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  if (nvarg < 0 || nvarg > 10) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   t.vipos.resize(static_cast<std::size_t>(nvarg));
   for (auto& p : t.vipos) p = d.i4();
   t.csno = d.i4();
   t.ceqno = d.i4();
   t.cvcno = d.i4();
-  if (!d.ok) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+  if (!d.ok) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   if (head != nullptr && (equation != head->eqno || t.vnum != head->vnum || (t.type == "cf") != head->cf ||
                           (head->cf && t.csno != head->csno)))
-    return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   if (t.type == "cf") {
     if (t.csno < 1 || t.csno > numcs || csnind(t.csno) < 0 || csnind(t.csno) > 15)
-      return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+      return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
     record c;
     if (!read_record(axsun, c, errmes)) return;
     t.cipos.resize(static_cast<std::size_t>(csnind(t.csno)));
     for (auto& p : t.cipos) p = c.i4();
-    if (!c.ok) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (!c.ok) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   }
   if (!doeq || needsm == 'n') return;
 
@@ -163,7 +163,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
   std::array<std::int32_t, 8> ls{1, 1, 1, 1, 1, 1, 1, 1};
   for (std::int32_t k = 0; k < t.nall; ++k) {
     const std::int32_t s = t.allsn[static_cast<std::size_t>(k)];
-    if (s < 1 || s > numst) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (s < 1 || s > numst) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
     const std::size_t slot = k < t.neqall ? static_cast<std::size_t>(k) : static_cast<std::size_t>(4 + k - t.neqall);
     ls[slot] = std::max(ssz(s), 0);
   }
@@ -175,9 +175,9 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     return p == 0 || p > t.nall || p == std::numeric_limits<std::int32_t>::min();
   };
   for (const std::int32_t p : t.vipos)
-    if (bad_position(p)) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (bad_position(p)) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   for (const std::int32_t p : t.cipos)
-    if (bad_position(p)) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+    if (bad_position(p)) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
   std::array<std::int32_t, 10> vs{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   // The sizes of the variable's argument sets (its dimension table, beyond 7 arguments its sets).
   for (std::int32_t k = 1; k <= nvarg; ++k)
@@ -190,13 +190,13 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     bool isok = false;
     const std::string text = t.constant.substr(0, static_cast<std::size_t>(std::clamp(lchar, 0, 20)));
     vzchtr(text, isok, constant, errmes);
-    if (!isok) return damaged(errmes, axsun, "E-Conversion to real failed");
+    if (!isok) return simple_term_damaged(errmes, axsun, "E-Conversion to real failed");
   }
   float sign = 1.0F;
   if (t.sign == "-")
     sign = -1.0F;
   else if (t.sign != "+")
-    return damaged(errmes, axsun, "E-Unexpected SIGN");
+    return simple_term_damaged(errmes, axsun, "E-Unexpected SIGN");
   if (t.type == "rc") constant *= sign;
 
   const std::int32_t before = kvmnz::eqnz;
@@ -332,7 +332,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                       cpos[k] = arg(t.cipos[k]);
                       at += (std::int64_t{cpos[k]} - 1) * cstride[k];
                     }
-                    if (at >= values_size) return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+                    if (at >= values_size) return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
                     x = value_at(at) * sign;
                   }
                   if (x == 0.0F && !kzc) continue;
@@ -341,7 +341,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                   for (std::int32_t k = 0; k < nvarg; ++k) {
                     const std::int32_t v = arg(t.vipos[static_cast<std::size_t>(k)]);
                     if (v < 1 || v > vs[static_cast<std::size_t>(k)])
-                      return damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
+                      return simple_term_damaged(errmes, axsun, "E-Auxiliary Statement file not consistent");
                     comp += (std::int64_t{v} - 1) * step;
                     step *= vs[static_cast<std::size_t>(k)];
                   }
@@ -393,8 +393,4 @@ std::int64_t kvcsmr(std::int32_t csno, vz::errmes_t& errmes) {
   std::int32_t mmrdr = 200;
   vzbnf1("mmrdr", mmrdr, errmes);
   return (values - 1) / (mmrdr - 20) + 2;
-}
-
-void simple_term_damaged(vz::errmes_t& errmes, std::int32_t axsun, const std::string& message) {
-  damaged(errmes, axsun, message);
 }

@@ -101,6 +101,17 @@ inline vz::farray<std::int32_t> stisin;   // constant added to the first time va
 inline vz::farray<std::int32_t> stiein;   // constant added to the last time value ("STEI")
 inline vz::farray<vz::ftext<6>> stistm;   // stem of the element names ("STTM")
 inline vz::farray<vz::ftext<80>> stlb;    // label ("STLB")
+// The construction that makes set s: the code that "STIS" and "STIE" both give (-100 complement,
+// -130 equality, -140 product, -150 expression, -200 selection, -210 ranking), 0 for none.
+inline std::int32_t set_construction(std::int32_t s) {
+  const std::int32_t c = stiscn(s);
+  const bool code = c == -100 || c == -130 || c == -140 || c == -150 || c == -200 || c == -210;
+  return code && stiecn(s) == c ? c : 0;
+}
+// Whether a construction is made from a set of the model (its number in stisin).
+inline bool construction_from_a_set(std::int32_t code) {
+  return code == -130 || code == -140 || code == -200 || code == -210;
+}
 // Program part (allst).
 inline vz::farray<std::int32_t> ssz;      // current size, -1 until known
 inline vz::farray<std::int32_t> stist;    // intertemporal: time value of the first element

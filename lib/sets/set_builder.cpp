@@ -73,17 +73,14 @@ void kvst(std::string_view caller, std::int32_t igno, bool sertab, vz::errmes_t&
   const std::int32_t setno = igtbn(igno);
   if (!valid_set(setno)) return termination::stop("KVST", "E-Expect set here", termination::prog_err_id, errmes);
   const std::int32_t iscn = stiscn(setno), iecn = stiecn(setno);
-  std::int32_t construction = 0;
-  if (iscn == iecn && (iscn == -100 || iscn == -130 || iscn == -140 || iscn == -150 || iscn == -200 || iscn == -210))
-    construction = iscn;
+  const std::int32_t construction = set_construction(setno);
   const bool type_n = sttp(setno) == "n", type_i = sttp(setno) == "i";
   if (construction == -100 && !(stelst(setno) == "u" && type_n))
     return termination::stop("KVST", "E-Expected simple KU set complement", termination::prog_err_id, errmes);
   if (construction != 0 && construction != -130 && !type_n)
     return termination::stop("KVST", "E-Unexpected ISCOMP/SETCND,TYPE", termination::prog_err_id, errmes);
   // A construction's sets must be sets of the model.
-  if ((construction == -130 || construction == -140 || construction == -200 || construction == -210) &&
-      !valid_set(stisin(setno)))
+  if (construction_from_a_set(construction) && !valid_set(stisin(setno)))
     return termination::stop("KVST", "E-Unexpected construction set number", termination::prog_err_id, errmes);
   if (construction == -140 && !valid_set(stiein(setno)))
     return termination::stop("KVST", "E-Unexpected construction set number", termination::prog_err_id, errmes);

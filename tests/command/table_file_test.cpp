@@ -132,11 +132,65 @@ TEST_F(TableFile, FlagsOfAnotherValueStopAsTheFilesFault) {
   expect_inconsistent("header \"CSOW\" holds 'q' where 'y' or 'n' belongs");
 }
 
+// agrolat's own auxiliary files, copied beside a program path of the test's, with a header of its
+// table file to be read and written back changed.
+class AgrolatTables : public TableFile {
+ protected:
+  // The integer header as a matrix (a vector is one column), column after column.
+  struct ints_header {
+    std::vector<std::int32_t> values;
+    std::int32_t rows = 0, cols = 1;
+  };
+
+  // The copies in place for a new start-up; the path of the table file.
+  std::string copy_tables() {
+    restart();
+    use_program("agrolat");
+    const fs::path bin = dir() / "bin";
+    fs::create_directories(bin);
+    for (const char* ext : {".axs", ".axt"})
+      fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
+                    fs::copy_options::overwrite_existing);
+    vzbas1_variables::programfullpathname = (bin / "agrolat").string();
+    return (bin / "agrolat.axt").string();
+  }
+  static ints_header read_ints(const std::string& axt, const std::string& header) {
+    ints_header h;
+    kit_test::ha_file f(81, axt);
+    EXPECT_TRUE(f.ok());
+    const std::vector<std::int32_t> extents = f.dims(header);
+    EXPECT_FALSE(extents.empty()) << header;
+    if (extents.empty()) return h;
+    h.rows = extents[0];
+    h.cols = extents.size() > 1 ? extents[1] : 1;
+    h.values.assign(static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.cols), 0);
+    vz::ftext<70> ln;
+    vz::errmes_t e2;
+    getimc(81, header, h.values.data(), h.rows, h.cols, h.rows, h.cols, ln, e2);
+    EXPECT_FALSE(vz::is_error(e2)) << e2.view();
+    return h;
+  }
+  static void put_ints(std::int32_t u, const std::string& header, const ints_header& h) {
+    vz::errmes_t e2;
+    putim(u, header, h.values.data(), h.rows, h.cols, h.rows, h.cols, "changed", e2);
+  }
+  // The start-up on the changed files; its exit code when it stops (-1 when it does not).
+  int start_up_code() {
+    read_command_file("t.cmf", "method = euler ;\n");
+    try {
+      start_up();
+    } catch (const vz::ProcessExit& x) {
+      return x.code;
+    }
+    return -1;
+  }
+};
+
 // A table entry that numbers a set, coefficient, logical file or statement the model does not have,
 // counts that the lists cannot hold, two statements of one object, a set whose elements come from a
 // construction it does not have, or levels values over other sets than their variable's: the
 // damaged table file is refused as the user's to replace before any table is followed by it.
-TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
+TEST_F(AgrolatTables, EntriesThatTheModelCannotHaveStop) {
   struct entry {
     std::string header;
     std::int32_t index;  // 0-based; -1: the first entry that holds `was`
@@ -172,41 +226,16 @@ TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
   };
   for (const entry& c : cases) {
     SCOPED_TRACE(c.header + " " + std::to_string(c.index) + " " + std::to_string(c.value));
-    restart();
-    use_program("agrolat");
-    // The program's table file, with the header changed, beside its statement file.
-    const fs::path bin = dir() / "bin";
-    fs::create_directories(bin);
-    for (const char* ext : {".axs", ".axt"})
-      fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
-                    fs::copy_options::overwrite_existing);
-    vzbas1_variables::programfullpathname = (bin / "agrolat").string();
-    std::vector<std::int32_t> values;
-    std::int32_t rows = 0, cols = 0;
-    {
-      kit_test::ha_file f(81, (bin / "agrolat.axt").string());
-      ASSERT_TRUE(f.ok());
-      const std::vector<std::int32_t> extents = f.dims(c.header);
-      ASSERT_FALSE(extents.empty());
-      rows = extents[0];
-      cols = extents.size() > 1 ? extents[1] : 1;
-      values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
-      vz::ftext<70> ln;
-      vz::errmes_t e2;
-      getimc(81, c.header, values.data(), rows, cols, rows, cols, ln, e2);
-      ASSERT_FALSE(vz::is_error(e2)) << e2.view();
-    }
+    const std::string axt = copy_tables();
+    ints_header h = read_ints(axt, c.header);
+    std::vector<std::int32_t>& values = h.values;
     std::size_t at = static_cast<std::size_t>(std::max(c.index, 0));
     if (c.index < 0) at = static_cast<std::size_t>(std::find(values.begin(), values.end(), c.was) - values.begin());
     ASSERT_LT(at, values.size());
     ASSERT_NE(values[at], c.value);
     values[at] = c.value;
-    vz::test::rewrite_axt((bin / "agrolat.axt").string(), {c.header}, [&](std::int32_t u) {
-      vz::errmes_t e2;
-      putim(u, c.header, values.data(), rows, cols, rows, cols, "changed", e2);
-    });
-    read_command_file("t.cmf", "method = euler ;\n");
-    EXPECT_EQ(exit_code_of([&] { start_up(); }), 1);
+    vz::test::rewrite_axt(axt, {c.header}, [&](std::int32_t u) { put_ints(u, c.header, h); });
+    EXPECT_EQ(start_up_code(), 1);
     EXPECT_NE(out().find(" %% The Auxiliary Table file is not consistent: "), std::string::npos) << out();
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
@@ -216,7 +245,7 @@ TEST_F(TableFile, EntriesThatTheModelCannotHaveStop) {
 // A code that its table does not know (how a set is typed, sized and given its elements, a subset
 // relation's kind, a file's type and form, whether a variable or block is in the system, a kind of
 // change): the damaged table file is refused as the user's to replace.
-TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
+TEST_F(AgrolatTables, CodesTheTablesDoNotKnowStop) {
   struct entry {
     std::string header;
     std::string value;
@@ -233,18 +262,11 @@ TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
   };
   for (const entry& c : cases) {
     SCOPED_TRACE(c.header);
-    restart();
-    use_program("agrolat");
-    const fs::path bin = dir() / "bin";
-    fs::create_directories(bin);
-    for (const char* ext : {".axs", ".axt"})
-      fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
-                    fs::copy_options::overwrite_existing);
-    vzbas1_variables::programfullpathname = (bin / "agrolat").string();
+    const std::string axt = copy_tables();
     std::vector<std::string> codes;
     std::int32_t width = 0;
     {
-      kit_test::ha_file f(81, (bin / "agrolat.axt").string());
+      kit_test::ha_file f(81, axt);
       ASSERT_TRUE(f.ok());
       codes = f.texts(c.header, &width);
     }
@@ -259,12 +281,11 @@ TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
     first.resize(static_cast<std::size_t>(width), ' ');
     all.replace(0, static_cast<std::size_t>(width), first);
     const auto n = static_cast<std::int32_t>(codes.size());
-    vz::test::rewrite_axt((bin / "agrolat.axt").string(), {c.header}, [&](std::int32_t u) {
+    vz::test::rewrite_axt(axt, {c.header}, [&](std::int32_t u) {
       vz::errmes_t e2;
       putcv(u, c.header, vz::text_array(all.data(), width, n), n, 1, n, width, "changed", e2);
     });
-    read_command_file("t.cmf", "method = euler ;\n");
-    EXPECT_EQ(exit_code_of([&] { start_up(); }), 1);
+    EXPECT_EQ(start_up_code(), 1);
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
   }
@@ -272,45 +293,22 @@ TEST_F(TableFile, CodesTheTablesDoNotKnowStop) {
 
 // What the checks must let through: a read from the terminal (logical file -1) and a read at one
 // element of a set (minus the element's number in "RDAG", the set in "RDEI").
-TEST_F(TableFile, TerminalReadsAndReadsAtOneElementAreRead) {
-  use_program("agrolat");
-  const fs::path bin = dir() / "bin";
-  fs::create_directories(bin);
-  for (const char* ext : {".axs", ".axt"})
-    fs::copy_file(vz::test::built_program("agrolat").string() + ext, bin / (std::string("agrolat") + ext),
-                  fs::copy_options::overwrite_existing);
-  vzbas1_variables::programfullpathname = (bin / "agrolat").string();
-  std::vector<std::int32_t> rdfn, rdag, rdei;
-  std::int32_t nrd = 0, nargs = 0;
-  {
-    kit_test::ha_file f(81, (bin / "agrolat.axt").string());
-    ASSERT_TRUE(f.ok());
-    rdfn = f.ints("RDFN");
-    const std::vector<std::int32_t> extents = f.dims("RDAG");
-    ASSERT_EQ(extents.size(), 2U);
-    nrd = extents[0];
-    nargs = extents[1];
-    rdag.assign(static_cast<std::size_t>(nrd) * static_cast<std::size_t>(nargs), 0);
-    rdei = rdag;
-    vz::ftext<70> ln;
-    vz::errmes_t e2;
-    getimc(81, "RDAG", rdag.data(), nrd, nargs, nrd, nargs, ln, e2);
-    getimc(81, "RDEI", rdei.data(), nrd, nargs, nrd, nargs, ln, e2);
-  }
-  ASSERT_FALSE(rdfn.empty());
-  ASSERT_GT(rdag[0], 0);
-  rdfn[0] = -1;
-  rdei[0] = rdag[0];  // element 1 of the argument's own set
-  rdag[0] = -1;
-  vz::test::rewrite_axt((bin / "agrolat.axt").string(), {"RDFN", "RDAG", "RDEI"}, [&](std::int32_t u) {
-    vz::errmes_t e2;
-    const auto n = static_cast<std::int32_t>(rdfn.size());
-    putiv(u, "RDFN", rdfn.data(), n, 1, n, 1, "changed", e2);
-    putim(u, "RDAG", rdag.data(), nrd, nargs, nrd, nargs, "changed", e2);
-    putim(u, "RDEI", rdei.data(), nrd, nargs, nrd, nargs, "changed", e2);
+TEST_F(AgrolatTables, TerminalReadsAndReadsAtOneElementAreRead) {
+  const std::string axt = copy_tables();
+  ints_header rdfn = read_ints(axt, "RDFN"), rdag = read_ints(axt, "RDAG"), rdei = read_ints(axt, "RDEI");
+  ASSERT_FALSE(rdfn.values.empty());
+  ASSERT_FALSE(rdag.values.empty());
+  ASSERT_EQ(rdei.values.size(), rdag.values.size());
+  ASSERT_GT(rdag.values[0], 0);
+  rdfn.values[0] = -1;
+  rdei.values[0] = rdag.values[0];  // element 1 of the argument's own set
+  rdag.values[0] = -1;
+  vz::test::rewrite_axt(axt, {"RDFN", "RDAG", "RDEI"}, [&](std::int32_t u) {
+    put_ints(u, "RDFN", rdfn);
+    put_ints(u, "RDAG", rdag);
+    put_ints(u, "RDEI", rdei);
   });
-  read_command_file("t.cmf", "method = euler ;\n");
-  start_up();
+  EXPECT_EQ(start_up_code(), -1) << out();
   EXPECT_EQ(out().find("is not consistent"), std::string::npos) << out();
   EXPECT_EQ(kxkvcom1::rdfln(1), -1);
   EXPECT_EQ(kxkvcom1::rdarg(1, 1), -1);
