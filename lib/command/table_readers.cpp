@@ -25,6 +25,8 @@
 #include "model/dxinc1.hpp"
 #include "model/kvbas1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/model_storage.hpp"
+#include "model/storage_hooks.hpp"
 #include "model/subset_search.hpp"
 
 namespace {
@@ -202,6 +204,89 @@ bool statements_consistent(vz::errmes_t& errmes) {
   return true;
 }
 
+// The formulas' statements: each names what it calculates (a coefficient, or a code: -1 a set
+// formula, -100 an assertion, -101 and -102 a loop's); one of the simulation part calculates from
+// coefficients only, where the post-simulation part may list 0 or a code; a formula with RAS lists
+// its 7 or 8 entries, the three key coefficients last. False (after the stop) for the first that
+// does not.
+bool formulas_consistent(vz::errmes_t& errmes) {
+  std::int64_t pos = 0;
+  for (std::int32_t g = 1; g <= numig; ++g) {
+    const std::int32_t n = ncsrig(g);
+    const auto at = static_cast<std::int32_t>(pos);
+    pos += n;
+    if (igtp(g) != "fm") continue;
+    const std::string what = "statement " + std::to_string(g) + " (a formula) ";
+    const std::int32_t c = n >= 1 ? csrig(at + 1) : 0;
+    if (!(c >= 1 || c == -1 || c == -100 || c == -101 || c == -102)) {
+      bad_file(what + "calculates neither a coefficient nor a set", errmes);
+      return false;
+    }
+    for (std::int32_t k = 2; k <= n && igpostsim(g) == "n"; ++k) {
+      if (csrig(at + k) >= 1) continue;
+      bad_file(what + "lists " + std::to_string(csrig(at + k)) + " among the coefficients it is calculated from",
+               errmes);
+      return false;
+    }
+    const std::string_view ras = fmhasras(igtbn(g)).view();
+    if ((ras == "y" || ras == "Y") && n != 7 && n != 8) {
+      bad_file(what + "has RAS with " + std::to_string(n) + " entries", errmes);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The program's own arrays: the tables give each coefficient (and with `variables` each stored
+// variable) the element type and argument sets the program was built with. False (after the stop)
+// where they do not; true without a program's storage (the tables alone).
+bool tables_fit_the_program(bool variables, vz::errmes_t& errmes) {
+  const vz::storage::table_storage* storage = vz::storage::registered_model_storage();
+  if (storage == nullptr) return true;
+  const std::string why = storage->disagreement(variables);
+  if (why.empty()) return true;
+  bad_file(why, errmes);
+  return false;
+}
+
+// A coefficient kept out of memory ("CSOW") is one that no statement, submatrix or levels value
+// uses. False (after the stop) for the first that is.
+bool kept_out_unused(const vz::farray<std::int32_t>& uses, std::int32_t n, std::string_view header,
+                     vz::errmes_t& errmes) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t c = uses(i);
+    if (c < 1 || c > numcs || !csow(c)) continue;
+    bad_file("coefficient " + std::string(csnam(c).trimmed()) + " is kept out of memory but \"" +
+                 std::string(header) + "\" uses it",
+             errmes);
+    return false;
+  }
+  return true;
+}
+
+// The coefficients' kinds: a set mapping holds integers; a coefficient of strings has strings of
+// one character or more; an updated coefficient holds reals and is not of the post-simulation
+// part; no statement uses one that is kept out of memory. Then the program's own arrays. False
+// (after the stop) for the first coefficient that breaks this.
+bool coefficients_consistent(vz::errmes_t& errmes) {
+  for (std::int32_t c = 1; c <= numcs; ++c) {
+    const std::string name = std::string(csnam(c).trimmed());
+    std::string why;
+    if (csmpdm(c) > 0 && cstp(c) != "i")
+      why = "set mapping " + name + " does not hold integers";
+    else if (cstp(c) == "s" && cschlen(c) < 1)
+      why = "coefficient " + name + " holds strings of " + std::to_string(cschlen(c)) + " characters";
+    else if (csiufm(c) == "y" && cstp(c) != "r")
+      why = "coefficient " + name + " is updated but does not hold reals";
+    else if (csiufm(c) == "y" && cspostsim(c) != "n")
+      why = "coefficient " + name + " is updated but of the post-simulation part";
+    if (why.empty()) continue;
+    bad_file(why, errmes);
+    return false;
+  }
+  return kept_out_unused(csrig, tcsrig, "CSRI", errmes) && tables_fit_the_program(false, errmes);
+}
+
 // The constructions of the sets: a set whose elements come from a construction has that
 // construction's code (both "STIS" and "STIE"), of a type it allows, with sets (and for a selected
 // set a subset relation) of the model as its parameters. False (after the stop) for the first
@@ -225,8 +310,71 @@ bool set_constructions_consistent(vz::errmes_t& errmes) {
       why = "its product names set " + std::to_string(stiein(st));
     else if (code == -200 && (stiein(st) < 1 || stiein(st) > numss))
       why = "its selection names subset relation " + std::to_string(stiein(st));
+    else if (!type_n && elst != 'f' && elst != 'i' && elst != '=')
+      why = "it is an intertemporal set whose elements are neither fixed, a range nor those of another set";
+    else if (elst == 'f' && stszst(st) != "f")
+      why = "its elements are fixed but its size is not";
+    else if (elst == 'r' && stelfn(st) < 1)
+      why = "its elements are read from no file";
+    else if (stszst(st) == "c" && (stszcn(st) < 1 || stszcn(st) > numcs || cstp(stszcn(st)) != "i"))
+      why = "its size is coefficient " + std::to_string(stszcn(st)) + ", which is not an integer coefficient";
     if (why.empty()) continue;
     bad_file("set " + std::to_string(st) + " (" + std::string(stnam(st).trimmed()) + "): " + why, errmes);
+    return false;
+  }
+  return true;
+}
+
+// The element-name store as the file lays it out: the sets of fixed elements follow one another
+// in set order from the first place ("ELAD"), each taking as many places as its most elements
+// (other sets have no place there, which the store's reader checks). False (after the stop) for
+// the first set out of place.
+bool element_store_consistent(vz::errmes_t& errmes) {
+  std::int64_t next = 1;
+  for (std::int32_t st = 1; st <= numst; ++st) {
+    if (stelst(st) != "f") continue;
+    if (stadd(st) != next || stszub(st) < 0) {
+      bad_file("header \"ELAD\" places set " + std::string(stnam(st).trimmed()) + " at " + std::to_string(stadd(st)) +
+                   " where " + std::to_string(next) + " follows the sets before it",
+               errmes);
+      return false;
+    }
+    next += stszub(st);
+  }
+  return true;
+}
+
+// The subset relations: a selected set's relation makes it a subset of the set it is selected
+// from; a relation whose elements are read names its file; one that follows from others ('s')
+// follows from the relations before it through more than one. False (after the stop) for the
+// first that breaks this.
+bool relations_consistent(vz::errmes_t& errmes) {
+  for (std::int32_t st = 1; st <= numst; ++st) {
+    if (set_construction(st) != -200) continue;
+    const std::int32_t rel = stiein(st);
+    if (ssltsn(rel) == st && ssbgsn(rel) == stisin(st)) continue;
+    bad_file("set " + std::string(stnam(st).trimmed()) + " is selected through subset relation " +
+                 std::to_string(rel) + ", which is not its own",
+             errmes);
+    return false;
+  }
+  vz::farray<std::int32_t> chain;
+  for (std::int32_t ss = 1; ss <= numss; ++ss) {
+    const std::string what = "subset relation " + std::to_string(ss) + " ";
+    if (sstp(ss) == "n" && ssenfn(ss) < 1) {
+      bad_file(what + "reads its elements from no file", errmes);
+      return false;
+    }
+    if (sstp(ss) != "s") continue;
+    constexpr std::int32_t links = 200;
+    if (!chain.allocated()) chain.allocate({vz::fdim(links)}, 0);
+    bool answer = false;
+    std::int32_t level = 0;
+    kxsmis(ssltsn(ss), ssbgsn(ss), sspostsim(ss) == "n", mmnss, ss - 1, ssltsn, ssbgsn, answer, level, links,
+           "the subset relations", 0, chain, errmes);
+    if (vz::is_error(errmes)) return false;
+    if (answer && level > 1) continue;
+    bad_file(what + "does not follow from the relations before it", errmes);
     return false;
   }
   return true;
@@ -379,11 +527,13 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   r.ints("NCSR", ncsrig, numig);
   r.ints("CSRI", csrig, tcsrig);
   r.chars("IGPS", igpostsim, numig);
+  if (!codes_within(igpostsim, numig, "yn", "IGPS", errmes)) return;
   r.ints("IGTN", igtbn, numig);
   if (!statements_consistent(errmes)) return;
 
   // Formulas.
   r.chars("FMHR", fmhasras, numfm);
+  if (!formulas_consistent(errmes)) return;
   r.ints("FSLM", fmsizelhsmapinfo, numfm);
   {
     std::int64_t total = 0;
@@ -500,7 +650,12 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     if (!numbers_within(csmpdm, numcs, numst, true, "CSMD", "set", errmes) ||
         !numbers_within(csmpcd, numcs, numst, true, "CSMC", "set", errmes))
       return;
+    for (std::int32_t c = 1; c <= numcs; ++c)
+      if ((csmpdm(c) > 0) != (csmpcd(c) > 0))
+        return bad_file("set mapping " + std::string(csnam(c).trimmed()) + " has a domain or a codomain but not both",
+                        errmes);
     r.chars("CSIU", csiufm, numcs);
+    if (!codes_within(csiufm, numcs, "yn", "CSIU", errmes)) return;
     r.ints("CSDI", csdif, numcs);
     r.chars("CSLB", cslb, numcs);
     r.ints("CSRP", csvrp, numcs);
@@ -521,7 +676,9 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
                         errmes);
     numucs = r.one("NUCS");
     r.chars("CSPI", cspostsim, numcs);
+    if (!codes_within(cspostsim, numcs, "yn", "CSPI", errmes)) return;
     r.chars("CSMT", csmptp, numcs);
+    if (!coefficients_consistent(errmes)) return;
     // A set mapping is checked to be onto ('o') or not ('?').
     for (std::int32_t c = 1; c <= numcs; ++c) {
       if (csmpdm(c) <= 0 || csmpcd(c) <= 0) continue;
@@ -553,9 +710,10 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     r.chars("STZS", stszst, numst);
     // How a set is typed, sized and given its elements.
     if (!codes_within(sttp, numst, "ni", "STTP", errmes) || !codes_within(stszst, numst, "fce", "STZS", errmes) ||
-        !codes_within(stelst, numst, "fri=pFREu", "ELST", errmes))
+        !codes_within(stelst, numst, "fri=pFREu", "ELST", errmes) || !element_store_consistent(errmes))
       return;
     r.chars("STPS", stpostsim, numst);
+    if (!codes_within(stpostsim, numst, "yn", "STPS", errmes)) return;
   }
   // (the subset relations a selected set names are counted by now)
   if (!set_constructions_consistent(errmes)) return;
@@ -573,8 +731,9 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
   if (!numbers_within(ssenfn, numss, numfl, true, "SSEF", "logical file", errmes)) return;
   r.chars("SSEH", ssenhd, numss);
   r.chars("SSPS", sspostsim, numss);
+  if (!codes_within(sspostsim, numss, "yn", "SSPS", errmes)) return;
   r.chars("SSTP", sstp, numss);
-  if (!codes_within(sstp, numss, "enfs", "SSTP", errmes)) return;
+  if (!codes_within(sstp, numss, "enfs", "SSTP", errmes) || !relations_consistent(errmes)) return;
   for (std::int32_t i = numss + 1; i <= mmnss; ++i) {
     sspostsim(i) = "?";
     ssenhd(i).clear();
@@ -639,6 +798,10 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
         // Each argument read over a set reads over the coefficient's own set or a subset of it
         // (through any of the model's subset relations).
         const std::int32_t cs = rdcsn(k);
+        if (rdtp(k) == "e" && csmpdm(cs) < 1)
+          return bad_file("read " + std::to_string(k) + " reads a set mapping into " + std::string(csnam(cs).trimmed()) +
+                              ", which is not one",
+                          errmes);
         for (std::int32_t j = 1; j <= std::min(csnind(cs), dimarg); ++j) {
           const std::int32_t over = rdarg(k, j), own = csstn(csstnp(cs) + j - 1);
           if (over == 0)
@@ -773,6 +936,9 @@ void kvrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
       if (!numbers_within(csmvc, tcsmvc, numcs, false, "CSMV", "coefficient", errmes)) return;
       r.ints("VCLV", vclev, numvc);
       if (!numbers_within(vclev, numvc, numcs, true, "VCLV", "coefficient", errmes)) return;
+      if (!kept_out_unused(csmvc, tcsmvc, "CSMV", errmes) || !kept_out_unused(vclev, numvc, "VCLV", errmes) ||
+          !tables_fit_the_program(true, errmes))
+        return;
       // A variable's levels values are a coefficient over the variable's own sets.
       for (std::int32_t v = 1; v <= numvc; ++v) {
         const std::int32_t c = vclev(v);

@@ -185,6 +185,46 @@ void table_storage::release_all() {
   variables_.release_all();
 }
 
+namespace {
+
+// Whether an array's rank and argument sets are n arguments first at sets(first), ...
+template <class Sets>
+bool same_arguments(const array_row& row, std::int32_t n, std::int32_t first, const Sets& sets) {
+  if (row.rank != n) return false;
+  for (std::int32_t d = 0; d < n && d < max_args; ++d)
+    if (row.sets[static_cast<std::size_t>(d)] != sets(first + d)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string table_storage::disagreement(bool variables) const {
+  using namespace kxkvcom1;
+  for (std::int32_t c = 1; c <= numcs; ++c) {
+    const std::string name = "coefficient " + std::string(csnam(c).trimmed());
+    const char type = cstp(c).view().empty() ? ' ' : cstp(c).view()[0];
+    const std::int32_t k = coefficients_.find(c);
+    if (type == 's') {
+      if (k != 0) return name + " holds strings where the program holds numbers";
+      continue;
+    }
+    if (k == 0) return name + " is not one of the program's";
+    const array_row& row = coefficients_.row(k);
+    if (row.type != type)
+      return name + (type == 'i' ? " holds integers" : " holds reals") + " where the program holds " +
+             (row.type == 'i' ? "integers" : "reals");
+    if (!same_arguments(row, csnind(c), csstnp(c), csstn)) return name + " is over other sets than the program's";
+    if (csiufm(c) == "y" && updates_.find(c) == 0) return name + " is updated where the program does not update it";
+  }
+  if (!variables) return {};
+  for (std::int32_t v = 1; v <= numvc; ++v) {
+    const std::int32_t k = variables_.find(v);
+    if (k != 0 && !same_arguments(variables_.row(k), vcnind(v), vcstnp(v), vcstn))
+      return "variable " + std::string(vcnam(v).trimmed()) + " is over other sets than the program's";
+  }
+  return {};
+}
+
 void table_storage::ssctp(std::int32_t csno, kvbas1::tpcsvcrpointers& rpointers, kvbas1::tpcsvcdpointers&,
                           kvbas1::tpcsvcipointers& ipointers, kvbas1::tpcscpointers&, vz::errmes_t& errmes) {
   const std::int32_t k = coefficients_.find(csno);

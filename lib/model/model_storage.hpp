@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -150,6 +151,12 @@ class table_storage {
 
   // Frees every array of the three families (the model tables' marks are left alone).
   void release_all();
+
+  // How the model tables (kxkvcom1) contradict the arrays the program was built with: a
+  // coefficient the program has no array for, of another element type, rank or argument sets, or
+  // updated without an update-change array; with `variables`, a stored variable over other sets.
+  // Empty when they agree.
+  std::string disagreement(bool variables) const;
 
  private:
   array_family coefficients_;

@@ -187,9 +187,10 @@ TEST_F(MainFiles, ElementWorkFileNamedAfterTheCommandFile) {
 
 TEST_F(MainFiles, ElementPositionsBeyondTheListedNamesStop) {
   use_program("tiny");
-  // The listed set's element said to stand at position 2 of the one name listed.
+  // A set whose elements are read given positions among the one name listed (a listed set out of
+  // its place is refused as the file is read).
   vz::test::rewrite_axt((dir() / "bin" / "tiny.axt").string(), {"ELAD"}, [](std::int32_t u) {
-    const std::int32_t elad[3] = {0, 0, 2};
+    const std::int32_t elad[3] = {1, 0, 1};
     vz::errmes_t e2;
     putiv(u, "ELAD", elad, 3, 1, 3, 1, "positions", e2);
   });
@@ -206,7 +207,7 @@ TEST_F(MainFiles, ElementPositionsBeyondTheListedNamesStop) {
                     kxkvcom1::stszub, el2un, e);
             }),
             1);
-  EXPECT_NE(out().find(" %% Set number 3 has its elements at positions 2 to 2"), std::string::npos) << out();
+  EXPECT_NE(out().find(" %% Set number 1 has its elements at positions 1 to 3"), std::string::npos) << out();
   EXPECT_NE(out().find("(E-Element positions not consistent with the listed elements)"), std::string::npos);
 }
 

@@ -223,6 +223,10 @@ TEST_F(AgrolatTables, EntriesThatTheModelCannotHaveStop) {
       {"IGTN", 1, 0, 1, "header \"IGTN\" gives statement 2 (\"fl\") the number 1 of an earlier statement"},
       {"CSRP", 0, 0, 5, "header \"CSRP\" gives coefficient 1 range restrictions at 5 of 0"},
       {"STIS", -1, -200, 0, "): its elements come from a construction it does not have"},
+      {"STEF", 0, 0, 0, "): its elements are read from no file"},
+      {"STEI", -1, 18, 20, "is selected through subset relation 20, which is not its own"},
+      {"ELAD", -1, 1, 0, "header \"ELAD\" places set "},
+      {"CSMD", 0, 0, 0, "has a domain or a codomain but not both"},
   };
   for (const entry& c : cases) {
     SCOPED_TRACE(c.header + " " + std::to_string(c.index) + " " + std::to_string(c.value));
@@ -244,12 +248,16 @@ TEST_F(AgrolatTables, EntriesThatTheModelCannotHaveStop) {
 
 // A code that its table does not know (how a set is typed, sized and given its elements, a subset
 // relation's kind, a file's type and form, whether a variable or block is in the system, a kind of
-// change): the damaged table file is refused as the user's to replace.
+// change, a post-simulation flag), or one that contradicts another table (a mapping or an updated
+// coefficient that does not hold reals, a set sized or typed otherwise than its elements allow, a
+// relation or read of a kind it cannot be, RAS on a formula without its keys, a coefficient kept out
+// of memory that a statement uses): the damaged table file is refused as the user's to replace.
 TEST_F(AgrolatTables, CodesTheTablesDoNotKnowStop) {
   struct entry {
     std::string header;
     std::string value;
     std::string message;
+    std::int32_t index = 0;  // the entry changed, from 0
   };
   const std::vector<entry> cases = {
       {"STTP", "x", "header \"STTP\" holds 'x' for entry 1"}, {"STZS", "x", "header \"STZS\" holds 'x' for entry 1"},
@@ -259,9 +267,24 @@ TEST_F(AgrolatTables, CodesTheTablesDoNotKnowStop) {
       {"CVTP", "q", "header \"CVTP\" holds 'q' for entry 1"}, {"BVTP", "q", "header \"BVTP\" holds 'q' for entry 1"},
       {"CSTP", "x", "header \"CSTP\" holds 'x' for entry 1"},
       {"CSMT", "x", "header \"CSMT\" gives set mapping "},
+      {"IGPS", "x", "header \"IGPS\" holds 'x' for entry 1"},
+      {"CSPI", "x", "header \"CSPI\" holds 'x' for entry 1"},
+      // coefficient 1 is a set mapping that a read forms, coefficient 5 an updated one
+      {"CSTP", "r", " does not hold integers"},
+      {"CSTP", "i", " is updated but does not hold reals", 4},
+      {"CSPI", "y", " is updated but of the post-simulation part", 4},
+      {"CSOW", "y", " is kept out of memory but \"CSRI\" uses it"},
+      {"RDTP", "e", "read 1 reads a set mapping into "},
+      // set 1 is read from a file, set 9 has fixed elements
+      {"STTP", "i", "it is an intertemporal set whose elements are neither fixed, a range nor those of another set"},
+      {"STZS", "c", "its size is coefficient 0, which is not an integer coefficient"},
+      {"STZS", "e", "its elements are fixed but its size is not", 8},
+      {"SSTP", "n", "subset relation 1 reads its elements from no file"},
+      {"SSTP", "s", "subset relation 1 does not follow from the relations before it"},
+      {"FMHR", "y", "(a formula) has RAS with "},
   };
   for (const entry& c : cases) {
-    SCOPED_TRACE(c.header);
+    SCOPED_TRACE(c.header + " " + c.value);
     const std::string axt = copy_tables();
     std::vector<std::string> codes;
     std::int32_t width = 0;
@@ -277,9 +300,10 @@ TEST_F(AgrolatTables, CodesTheTablesDoNotKnowStop) {
       code.resize(static_cast<std::size_t>(width), ' ');
       all += code;
     }
-    std::string first = c.value;
-    first.resize(static_cast<std::size_t>(width), ' ');
-    all.replace(0, static_cast<std::size_t>(width), first);
+    ASSERT_LT(static_cast<std::size_t>(c.index), codes.size());
+    std::string code = c.value;
+    code.resize(static_cast<std::size_t>(width), ' ');
+    all.replace(static_cast<std::size_t>(c.index * width), static_cast<std::size_t>(width), code);
     const auto n = static_cast<std::int32_t>(codes.size());
     vz::test::rewrite_axt(axt, {c.header}, [&](std::int32_t u) {
       vz::errmes_t e2;
@@ -288,6 +312,42 @@ TEST_F(AgrolatTables, CodesTheTablesDoNotKnowStop) {
     EXPECT_EQ(start_up_code(), 1);
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
     EXPECT_NE(out().find("(E-Auxiliary Table file not consistent)"), std::string::npos);
+  }
+}
+
+// A formula's list that cannot be carried out: it calculates nothing, or a coefficient from an entry
+// that is not one.
+TEST_F(AgrolatTables, FormulasThatCannotBeCarriedOutStop) {
+  std::size_t at = 0;  // the first formula of two entries or more: its first entry in "CSRI"
+  {
+    const std::string axt = copy_tables();
+    std::vector<std::string> kinds;
+    {
+      kit_test::ha_file f(81, axt);
+      ASSERT_TRUE(f.ok());
+      kinds = f.texts("IGTP");
+    }
+    const ints_header ncsr = read_ints(axt, "NCSR");
+    ASSERT_EQ(ncsr.values.size(), kinds.size());
+    std::size_t g = 0;
+    for (; g < kinds.size() && !(kinds[g].rfind("fm", 0) == 0 && ncsr.values[g] >= 2); ++g)
+      at += static_cast<std::size_t>(ncsr.values[g]);
+    ASSERT_LT(g, kinds.size());
+  }
+  const std::vector<std::pair<std::size_t, std::string>> cases = {
+      {at, "(a formula) calculates neither a coefficient nor a set"},
+      {at + 1, "(a formula) lists 0 among the coefficients it is calculated from"},
+  };
+  for (const auto& [entry, message] : cases) {
+    SCOPED_TRACE(message);
+    const std::string axt = copy_tables();
+    ints_header csri = read_ints(axt, "CSRI");
+    ASSERT_LT(entry, csri.values.size());
+    ASSERT_GT(csri.values[entry], 0);
+    csri.values[entry] = 0;
+    vz::test::rewrite_axt(axt, {"CSRI"}, [&](std::int32_t u) { put_ints(u, "CSRI", csri); });
+    EXPECT_EQ(start_up_code(), 1);
+    EXPECT_NE(out().find(message), std::string::npos) << out();
   }
 }
 

@@ -153,6 +153,42 @@ TEST_F(StorageHooks, AllocationRecordsSizeExtentsAndMultipliersOfEveryPosition) 
   EXPECT_EQ(&rp.prvalues2(2, 3), rp.prvalues2.data() + (position - 1));
 }
 
+// The tables against the arrays the program holds: each change of the tables that the arrays
+// cannot serve is named; coefficients of strings and a variable without an array need none.
+TEST_F(StorageHooks, TablesThatTheArraysCannotServeAreNamed) {
+  numcs = 7;
+  EXPECT_EQ(storage.disagreement(false), "coefficient EXTRA is not one of the program's");
+  struct change {
+    void (*apply)();
+    bool variables;
+    std::string why;
+  };
+  const std::vector<change> changes = {
+      {[] {}, true, ""},
+      {[] {
+         numcs = 7;  // with EXTRA and LABEL, both of strings
+         cstp(6) = "s";
+       },
+       true, ""},
+      {[] { cstp(1) = "r"; }, false, "coefficient MAP holds reals where the program holds integers"},
+      {[] { cstp(2) = "i"; }, false, "coefficient SCALAR holds integers where the program holds reals"},
+      {[] { cstp(2) = "s"; }, false, "coefficient SCALAR holds strings where the program holds numbers"},
+      {[] { csstn(csstnp(3) + 1) = 1; }, false, "coefficient VALUE is over other sets than the program's"},
+      {[] { csnind(4) = 0; }, false, "coefficient NOTHING is over other sets than the program's"},
+      {[] { csiufm(2) = "y"; }, false, "coefficient SCALAR is updated where the program does not update it"},
+      {[] { vcstn(vcstnp(1)) = 2; }, false, ""},
+      {[] { vcstn(vcstnp(1)) = 2; }, true, "variable p_VALUE is over other sets than the program's"},
+      {[] { vcnind(4) = 0; }, true, "variable p_NONE is over other sets than the program's"},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.why);
+    fresh();
+    numcs = 5;
+    c.apply();
+    EXPECT_EQ(storage.disagreement(c.variables), c.why);
+  }
+}
+
 TEST_F(StorageHooks, AViewShowsTheArrayInTheMemberOfItsRankAndLeavesEveryOtherMemberOnItsDummy) {
   kval1c(3, e);
   kvctp(3, rp, dp, ip, cp, e);

@@ -43,10 +43,11 @@ class SetsTest : public RunFilesTest {
 
   void SetUp() override {
     RunFilesTest::SetUp();
-    vz::storage::register_model_storage(&storage);
     use_program("tiny");
     read_command_file("t.cmf", "file DATA = data.har ;\nupdated file DATA = <cmf>.upd ;\nmethod = euler ;\nsteps = 2 ;\n");
     start_up();
+    // (after the tables are read: these arrays type ELAS otherwise than the tiny model's tables)
+    vz::storage::register_model_storage(&storage);
     open_run_files();
     dxinc1::prelim = true;
     dxinc1::runtel = true;
