@@ -77,6 +77,9 @@ void kvwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyu
   for (std::int32_t l = 1; l <= passes; ++l) {
     const bool terminal = extuf && l == numfl + 1;
     const bool user = suvfi && suvfiaskedbyuser && l == passes;
+    // The terminal data have an updated file only where the run named one: when nothing read
+    // from the terminal is updated, none is asked for.
+    if (terminal && l <= mmnfl && afn(l, 2).blank()) continue;
     bool wuv = false;
     if (l <= numfl) {
       if (!(fltyp(l) == "old" || fltyp(l) == "wuv") || !flsm(l) || fludst(l) != "y") continue;

@@ -267,6 +267,13 @@ TEST_F(UpdatedData, NoFurtherFilesWhenNotAsked) {
   kxkvcom1::fludst(2) = "n";
   complete(false, false);
   EXPECT_FALSE(std::filesystem::exists(dir() / "tin.upd"));
+  // Data read from the terminal that nothing updates: no updated file was named for them.
+  make_files();
+  kxkvcom1::afn(3, 2).clear();
+  complete(true, false);
+  EXPECT_FALSE(vz::is_error(e)) << e.view();
+  EXPECT_FALSE(std::filesystem::exists(dir() / "term.upd"));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "in.upd"));
 }
 
 TEST_F(UpdatedData, DebugSwitch224CompletesACopy) {
