@@ -312,11 +312,11 @@ bool set_constructions_consistent(vz::errmes_t& errmes) {
       why = "its selection names subset relation " + std::to_string(stiein(st));
     else if (!type_n && elst != 'f' && elst != 'i' && elst != '=')
       why = "it is an intertemporal set whose elements are neither fixed, a range nor those of another set";
-    else if (elst == 'f' && stszst(st) != "f")
+    else if (type_n && elst == 'f' && stszst(st) != "f")
       why = "its elements are fixed but its size is not";
     else if (elst == 'r' && stelfn(st) < 1)
       why = "its elements are read from no file";
-    else if (stszst(st) == "c" && (stszcn(st) < 1 || stszcn(st) > numcs || cstp(stszcn(st)) != "i"))
+    else if (type_n && stszst(st) == "c" && (stszcn(st) < 1 || stszcn(st) > numcs || cstp(stszcn(st)) != "i"))
       why = "its size is coefficient " + std::to_string(stszcn(st)) + ", which is not an integer coefficient";
     if (why.empty()) continue;
     bad_file("set " + std::to_string(st) + " (" + std::string(stnam(st).trimmed()) + "): " + why, errmes);
