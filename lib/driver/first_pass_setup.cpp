@@ -73,11 +73,11 @@ void setup_points::find(bool final_levels, std::int32_t numigo, vz::errmes_t& er
 }
 
 bool setup_points::meets_closure(std::string_view type, std::int32_t number) const {
-  return active && closure.type.view() == vz::trim_right(type) && closure.number == number;
+  return active && vz::trim_right(closure.type.view()) == vz::trim_right(type) && closure.number == number;
 }
 
 bool setup_points::meets_shocks(std::string_view type, std::int32_t number) const {
-  return active && shocks.type.view() == vz::trim_right(type) && number >= shocks.number;
+  return active && vz::trim_right(shocks.type.view()) == vz::trim_right(type) && number >= shocks.number;
 }
 
 void sizes_and_closure(vz::errmes_t& errmes) {

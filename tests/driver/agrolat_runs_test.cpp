@@ -485,6 +485,24 @@ TEST_F(AgrolatRuns, ARunWithoutSimulationWritesTheEquationsOfTheData) {
   EXPECT_EQ(nosim.a, sim.a);
 }
 
+// A run without equations, closure or shocks whose only job is its SVI file writes the file, the
+// same as a run that has the closure.
+TEST_F(AgrolatRuns, ARunWithoutEquationsWritesItsSviFile) {
+  std::string text = slurp(dir() / "johansen.cmf");
+  const std::size_t from = text.find("! Closure"), to = text.find("! Solution method");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_LT(from, to);
+  std::string alone = text.substr(0, from) + text.substr(to);
+  alone = alone.substr(0, alone.find("! Shocks"));
+  std::ofstream(dir() / "alone.cmf", std::ios::binary) << alone << "neq = yes ;\nSVI file = alone.svi ;\n";
+  std::ofstream(dir() / "closed.cmf", std::ios::binary) << text << "neq = yes ;\nSVI file = closed.svi ;\n";
+  ASSERT_EQ(run("closed.cmf"), 0) << slurp(dir() / "closed.log");
+  ASSERT_EQ(run("alone.cmf"), 0) << slurp(dir() / "alone.log");
+  const std::string closed = slurp(dir() / "closed.svi");
+  EXPECT_NE(closed.find("#SETS"), std::string::npos);
+  EXPECT_EQ(slurp(dir() / "alone.svi"), closed);
+}
+
 // Two shocks with a subtotal each under Gragg 2-4-6: in one subinterval, over the example's three
 // and under automatic accuracy. Every result's two subtotals add up to it, to the single precision
 // the results are kept in, although each result takes the extrapolation, the average or the last
