@@ -8,6 +8,7 @@
 #include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
 #include "headerarray/create_header_methods.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/har_files.hpp"
@@ -28,8 +29,20 @@ bool role_is(const header_info* h, std::string_view role) {
 
 std::string first_of(header_info* h) { return header_info_types::first_string(h); }
 
-// The set information of a "SetElStruc" subheader.
-bool compile_se_info(header_index* hx, header_info* st, har_meta_type& m) {
+// A header whose description of its arguments does not fit its own array: the file is damaged, the
+// user's to replace; the header and the file are named, and the run stops with `message`.
+void damaged_sets(std::int32_t unit, std::string_view header, std::string_view what, std::string_view message) {
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  vz_output::vz_to_out_1('t', 0,
+                         "\\\\n %% Header '" + std::string(header) + "' on file '" + q.name + "' is damaged: " +
+                             std::string(what) + ".");
+  termination::error_stop("compile_SE_info", message, termination::user_err_id);
+}
+
+// The set information of a "SetElStruc" subheader of header `header` on unit `unit`.
+bool compile_se_info(std::int32_t unit, std::string_view header, header_index* hx, header_info* st,
+                     har_meta_type& m) {
   const auto s = header_info_types::all_strings(st);
   const std::size_t n = s.size() / 2;
   m.has_sets = true;
@@ -51,6 +64,7 @@ bool compile_se_info(header_index* hx, header_info* st, har_meta_type& m) {
     }
     if (shared) continue;
     header_info* d = header_index_types::subheader(hx, s[2 * k + 1]);
+    const header_info_types::held_info hold_d{d};
     const std::int64_t dimk = k < m.dims.size() ? m.dims[k] : 1;
     if (role_is(d, "ElementSet")) {
       m.argpos[k] = 0;
@@ -58,8 +72,8 @@ bool compile_se_info(header_index* hx, header_info* st, har_meta_type& m) {
       m.argstatus[k] = 'k';
       const auto els = header_info_types::all_strings(d);
       if (static_cast<std::int64_t>(els.size()) != dimk) {
-        header_info_types::header_info_release(d);
-        termination::error_stop("compile_SE_info", "Dim does not match set size", prog);
+        damaged_sets(unit, header, "an argument has another number of elements than its set",
+                     "Dim does not match set size");
         return false;
       }
       for (const auto& e : els) {
@@ -74,26 +88,22 @@ bool compile_se_info(header_index* hx, header_info* st, har_meta_type& m) {
       m.startinstel[k] = static_cast<std::int32_t>(m.stel.size()) + 1;
       m.argstatus[k] = 'e';
       if (dimk != 1) {
-        header_info_types::header_info_release(d);
-        termination::error_stop("compile_SE_info", "Element Index with dim /= 1", prog);
+        damaged_sets(unit, header, "an argument at one element has more than one", "Element Index with dim /= 1");
         return false;
       }
       const std::string e = first_of(d);
       m.stel.push_back(e);
       m.maxellen = std::max(m.maxellen, static_cast<std::int32_t>(e.size()));
       header_info* ad = nullptr;
+      const header_info_types::held_info hold_ad{ad};
       std::string adn;
       header_index_types::get_header_friend_by_role(hx, d->friends_list, "ElAddress", ad, adn);
       if (ad == nullptr || ad->in_data.thisdata != 'i' || ad->in_data.i_dat.n < 1) {
-        header_info_types::header_info_release(ad);
-        header_info_types::header_info_release(d);
-        termination::error_stop("compile_SE_info", "Element without address", prog);
+        damaged_sets(unit, header, "an argument at one element does not say which", "Element without address");
         return false;
       }
       m.argpos[k] = ad->in_data.i_dat(1);
-      header_info_types::header_info_release(ad);
     }
-    header_info_types::header_info_release(d);
   }
   return true;
 }
@@ -103,11 +113,12 @@ bool compile_se_info(header_index* hx, header_info* st, har_meta_type& m) {
 void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::string_view subheader,
                            har_meta_type& m) {
   header_index* hx = nullptr;
+  const header_index_types::held_index hold_hx{hx};
   har_files::get_header_index(unitnr, header, hx, false);
   if (hx == nullptr) return;
   header_info* hi = header_index_types::subheader(hx, subheader);
+  const header_info_types::held_info hold_hi{hi};
   if (hi == nullptr) {
-    header_index_types::header_index_release(hx);
     termination::error_stop("compile_meta", "Subheader does not exist", prog);
     return;
   }
@@ -124,14 +135,11 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   m.symname.clear();
   for (const auto& f : hi->friends_list) {
     header_info* fr = header_index_types::subheader(hx, f);
+    const header_info_types::held_info hold_fr{fr};
     if (role_is(fr, "LongName")) m.longname = first_of(fr);
     if (role_is(fr, "SymName")) m.symname = first_of(fr);
-    const bool ok = !role_is(fr, "SetElStruc") || compile_se_info(hx, fr, m);
-    header_info_types::header_info_release(fr);
-    if (!ok) break;
+    if (role_is(fr, "SetElStruc") && !compile_se_info(unitnr, header, hx, fr, m)) break;
   }
-  header_info_types::header_info_release(hi);
-  header_index_types::header_index_release(hx);
 }
 
 void meta_to_basic(const har_meta_type& m, tphabasicinfo& b) {

@@ -93,6 +93,32 @@ TEST_F(HaMeta, NumbersOfValuesAndTypes) {
   EXPECT_NE(out().find("E-Unexpected data type"), std::string::npos);
 }
 
+// A header whose argument at one element spans two positions of its array (which the writer lets
+// through): the file is damaged, the user's to replace, and the header and the file are named.
+TEST_F(HaMeta, AnArgumentAtOneElementOverSeveralPositionsIsADamagedFile) {
+  open_har(u, "bad.har");
+  std::vector<float> r(6, 1.0f);
+  create_header_methods::data_args a;
+  a.rdat = hview<float>{r.data(), 6, 1};
+  a.data_dim = std::vector<std::int32_t>{2, 3};
+  create_header_methods::set_header_data_obj(u, "BADE", 'r', std::nullopt, a);
+  std::string sub;
+  create_header_methods::set_header_setel_info_via_hname(u, "BADE", {"REG", "COM"}, {"e", "k"}, "usa eu  a   b   c   ",
+                                                         4, std::vector<std::int32_t>{1, 3},
+                                                         std::vector<std::int32_t>{2, 3},
+                                                         std::vector<std::int32_t>{2, 0}, sub);
+  create_header_methods::add_header_friend(u, "BADE", "DATA", sub);
+  har_data_write::write_header_to_file(u, "BADE");
+  close_har(u);
+  open_har(u, "bad.har", true);
+  tphabasicinfo b;
+  tphasetandeltinfo s;
+  EXPECT_EQ(exit_code_of([&] { vz_header_interface::translate_header_info(u, "BADE", std::nullopt, &b, &s); }), 1);
+  EXPECT_NE(out().find(" %% Header 'BADE' on file '"), std::string::npos) << out();
+  EXPECT_NE(out().find("bad.har' is damaged: an argument at one element has more than one."), std::string::npos);
+  EXPECT_NE(out().find("(Element Index with dim /= 1)"), std::string::npos);
+}
+
 TEST_F(HaMeta, SetAndElementRecords) {
   make("s.har");
   tphabasicinfo b;
