@@ -103,6 +103,10 @@ bool compile_se_info(std::int32_t unit, std::string_view header, header_index* h
         return false;
       }
       m.argpos[k] = ad->in_data.i_dat(1);
+    } else {
+      damaged_sets(unit, header, "an argument is described by neither a set nor an element",
+                   "E-Unexpected ArgStatus: ");
+      return false;
     }
   }
   return true;
