@@ -88,8 +88,9 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     unit = 0;
     vzuni2("new", unit, "UC567 ", errmes);
     kvbas1::getucxfilename(kmstsl, ksint, ucname, errmes);
+    // (a work file that cannot be made: the disk or the folder, reported with the opening)
     if (!open_header(unit, ucname.view(), "new", errmes))
-      return termination::stop("KVRWCV", "E-Error opening UC567 file: " + std::string(ucname.trimmed()), termination::prog_err_id, errmes);
+      return termination::stop("KVRWCV", "E-Error opening UC567 file: " + std::string(ucname.trimmed()), termination::user_err_id, errmes);
   }
 
   std::string_view what;
@@ -110,8 +111,10 @@ void kvrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
   if (current_slc) {
     // The SLC file is being written: read it as a finished file, then go on writing it.
     clnwhf(kvslc1::slcun, "keep", errmes);
+    // A file this run has just written that cannot be opened again: the disk or the folder (a full
+    // disk when it was closed, a file taken away), reported with the closing and the opening.
     if (!open_header(kvslc1::slcun, kvrun1::slcfil.view(), "old", errmes))
-      return termination::stop("KVRWCV", "E-Unable to re-open current SLC file", termination::prog_err_id, errmes);
+      return termination::stop("KVRWCV", "E-Unable to re-open current SLC file", termination::user_err_id, errmes);
     read_texts(kvslc1::slcun, "CSCL", cscalc, numcs, 1, errmes);
   }
 

@@ -133,6 +133,15 @@ TEST_F(WorkFiles, PreSimulationValuesFromTheCurrentSlcFile) {
   EXPECT_TRUE(has(u, "VRNO"));
 }
 
+// The current SLC file not found again under its name once it is closed to be read (taken away, or
+// not completed on a full disk): the run's folder is at fault, not the program.
+TEST_F(WorkFiles, ACurrentSlcFileThatCannotBeOpenedAgainIsTheUsersError) {
+  write_slc("run.slc");
+  kvrun1::slcfil = "taken_away.slc";
+  EXPECT_EQ(exit_code_of([&] { kvrwcv('r', 'b', kvslc1::slcun, "run.slc", 1, 1, uwkop, e); }), 1);
+  EXPECT_NE(out().find("(E-Unable to re-open current SLC file)"), std::string::npos) << out();
+}
+
 // The updated values of the updated coefficients, in a file named after the Command file.
 TEST_F(WorkFiles, UcFileOfAMultiStepCalculation) {
   vzbas1_variables::cmdfil = "sim.cmf";
