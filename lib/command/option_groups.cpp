@@ -39,6 +39,7 @@ void reset() {
   delnewti::delnewtnumber = -1;
   kvclospluszeros::solnisclosurepluszeros = false;
   kvanalpolclosure::analysepolclosure = false;
+  kvanalpolclosure::analysis_written = false;
   kvmkow::markowitzpivots = false;
   kv48or::use48orig = false;
   kvlg1::clear();

@@ -122,6 +122,9 @@ inline bool solnisclosurepluszeros = false;
 }
 namespace kvanalpolclosure {
 inline bool analysepolclosure = false;
+// The Solution file of either analysis is written: the run ends there, its files closed as at
+// the end of a run.
+inline bool analysis_written = false;
 }
 // MA48: Markowitz pivots; the original routines.
 namespace kvmkow {

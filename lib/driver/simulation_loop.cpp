@@ -28,6 +28,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
+#include "headerarray/ha_close.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/runtime_random.hpp"
@@ -499,13 +500,36 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
   if (ps.args.division_replaced) stop_program("E-Division by zero", user_err_id, errmes);
 }
 
+// The updated data files, opened when the run began, of a run that ends before it writes them: none
+// is left behind (a file of the name from before stays as it was).
+void discard_unwritten_updates() {
+  using namespace kxkvcom1;
+  for (std::int32_t l = 1; l <= std::min(numfl + 1, mmnfl); ++l) {
+    const std::string_view name = afn(l, 2).trimmed();
+    if (!name.empty() && vz::io::exists(name)) vz::io::remove_file(name);
+  }
+}
+
+// An analysis of the closure forms no equations: a new Equations file it opened is incomplete and
+// goes, as at the end of a run that did not finish it.
+void discard_equations_of_analysis(vz::errmes_t& errmes) {
+  if (!kvlg1::eqsop || kvrun1::usoebc || kvlg1::kpeqs) return;
+  clnwhf(kvun1::eqsun, "delete", errmes);
+  kvlg1::eqsop = false;
+  say("(Incomplete new Equations file has been deleted.)");
+}
+
 // The solve of the pass. A singular left-hand side after the first pass of a run with automatic
 // accuracy has the subinterval redone; otherwise it ends the run.
 void solve(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
     kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
-  if (kvpf1::abtsim || dxinc1::method == "path") {
+  // (an analysis of the closure ends the run with its Solution and SLC files: the updated data are
+  // never written and the work files go, as at the end of any run)
+  if (kvpf1::abtsim || dxinc1::method == "path" || kvanalpolclosure::analysis_written) {
+    discard_unwritten_updates();
+    if (kvanalpolclosure::analysis_written) discard_equations_of_analysis(errmes);
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
     kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
     termination::vzstop(errmes);

@@ -106,6 +106,7 @@ void set_entry_values(main_settings& s) {
   kvslc2::delnewslc = false;
   kvclospluszeros::solnisclosurepluszeros = false;
   kvanalpolclosure::analysepolclosure = false;
+  kvanalpolclosure::analysis_written = false;
   kvpiv2lh2::piv2lh2valid = false;
   kvrun1::dumpcuvallsteps = false;
   kvipfl();

@@ -561,8 +561,8 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
                            kvanalpolclosure::analysepolclosure ? "policy-closure-analyse" : "analyse-closure",
                            " ;\" case.", nl, " ", " You should be able to load the SL4 and SLC files into Dissectra.",
                            nl, " ", "Good luck with sorting out your closure problem! ");
-      errmes = " ";
-      termination::vzstop(errmes);
+      kvanalpolclosure::analysis_written = true;  // the caller ends the run
+      return;
     }
 
     // The CND Work file.
