@@ -510,9 +510,11 @@ void discard_unwritten_updates() {
   }
 }
 
-// An analysis of the closure forms no equations: a new Equations file it opened is incomplete and
-// goes, as at the end of a run that did not finish it.
-void discard_equations_of_analysis(vz::errmes_t& errmes) {
+// An analysis of the closure forms no equations and accepts no subinterval: a new Equations file it
+// opened is incomplete and goes, as at the end of a run that did not finish it, and so does the
+// empty AAL file of an automatic-accuracy run.
+void discard_files_of_analysis(vz::errmes_t& errmes) {
+  if (kvaal2::doaal && !kvaal1::aalfil.blank()) vz::io::remove_file(kvaal1::aalfil.trimmed());
   if (!kvlg1::eqsop || kvrun1::usoebc || kvlg1::kpeqs) return;
   clnwhf(kvun1::eqsun, "delete", errmes);
   kvlg1::eqsop = false;
@@ -529,7 +531,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   // never written and the work files go, as at the end of any run)
   if (kvpf1::abtsim || dxinc1::method == "path" || kvanalpolclosure::analysis_written) {
     discard_unwritten_updates();
-    if (kvanalpolclosure::analysis_written) discard_equations_of_analysis(errmes);
+    if (kvanalpolclosure::analysis_written) discard_files_of_analysis(errmes);
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
     kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
     termination::vzstop(errmes);

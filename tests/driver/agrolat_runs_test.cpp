@@ -505,27 +505,33 @@ TEST_F(AgrolatRuns, ARunWithoutEquationsWritesItsSviFile) {
 
 // An analysis of the closure ends the run with its Solution and SLC files: the updated data files it
 // opened at the start are not left empty (a file of such a name from before stays as it was), the
-// Equations file it never filled goes, and so do its work files.
+// Equations file it never filled goes, and so do its work files and the AAL file of automatic
+// accuracy, which no subinterval filled.
 TEST_F(AgrolatRuns, AnAnalysisOfTheClosureLeavesItsSolutionAndSlcFilesOnly) {
-  write_edited("johansen.cmf", "ac.cmf",
-               {{"method = johansen ;", "method = johansen ;\nsimulation = analyse-closure ;\nequations file = ac ;"}});
-  std::ofstream(dir() / "ac-markets.upd", std::ios::binary) << "from before";
-  ASSERT_EQ(run("ac.cmf"), 0) << slurp(dir() / "ac.log");
-  {
-    kit_test::ha_file f(72, (dir() / "ac.sl4").string());
-    ASSERT_TRUE(f.ok());
-    EXPECT_FALSE(f.dims("ANCL").empty());
+  for (const auto& [example, method] : {std::pair<std::string, std::string>{"johansen.cmf", "method = johansen ;"},
+                                        {"autoacc.cmf", "method = gragg ;"}}) {
+    SCOPED_TRACE(example);
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (e.path().filename().string().rfind("ac", 0) == 0) fs::remove(e.path());
+    write_edited(example, "ac.cmf", {{method, method + "\nsimulation = analyse-closure ;\nequations file = ac ;"}});
+    std::ofstream(dir() / "ac-markets.upd", std::ios::binary) << "from before";
+    ASSERT_EQ(run("ac.cmf"), 0) << slurp(dir() / "ac.log");
+    {
+      kit_test::ha_file f(72, (dir() / "ac.sl4").string());
+      ASSERT_TRUE(f.ok());
+      EXPECT_FALSE(f.dims("ANCL").empty());
+    }
+    EXPECT_TRUE(fs::exists(dir() / "ac.slc"));
+    EXPECT_EQ(slurp(dir() / "ac-markets.upd"), "from before");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("ac", 0) == 0 && name != "ac.cmf" && name != "ac.log" && name != "ac.sl4" && name != "ac.slc" &&
+          name != "ac-markets.upd")
+        left.push_back(name);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
   }
-  EXPECT_TRUE(fs::exists(dir() / "ac.slc"));
-  EXPECT_EQ(slurp(dir() / "ac-markets.upd"), "from before");
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir())) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("ac", 0) == 0 && name != "ac.cmf" && name != "ac.log" && name != "ac.sl4" && name != "ac.slc" &&
-        name != "ac-markets.upd")
-      left.push_back(name);
-  }
-  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // Two shocks with a subtotal each under Gragg 2-4-6: in one subinterval, over the example's three
