@@ -19,6 +19,10 @@ void install() {
   how.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
   sigaction(SIGINT, &how, nullptr);
   sigaction(SIGTERM, &how, nullptr);
+  // A hangup (the terminal of the run closed) the same, unless the run was started to outlive its
+  // terminal (nohup: the signal is ignored from the start, and stays so).
+  struct sigaction was {};
+  if (sigaction(SIGHUP, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(SIGHUP, &how, nullptr);
 }
 
 void act() {
@@ -27,6 +31,7 @@ void act() {
   vz_output::say("\\\\n %% The run was stopped by signal ", std::to_string(signal),
                  signal == SIGINT    ? " (SIGINT)."
                  : signal == SIGTERM ? " (SIGTERM)."
+                 : signal == SIGHUP  ? " (SIGHUP)."
                                      : ".");
   termination::error_stop("SIGNAL", "E-Run stopped by a signal", termination::user_err_id);
 }

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM end a run as a failure that cleans up after itself: the signal is only noted,
+// SIGINT, SIGTERM and SIGHUP (unless the run ignores hangups from its start, as under nohup) end a
+// run as a failure that cleans up after itself: the signal is only noted,
 // and the next routine that enters (or the next line written) stops the run through the error
 // stop, which removes the run's work files and ends with exit code 1. A second signal of the same
 // kind ends the process at once.

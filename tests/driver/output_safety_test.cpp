@@ -105,7 +105,8 @@ class OutputSafety : public vz::test::VzTest, public ::testing::WithParamInterfa
   }
 };
 
-// A rerun that fails (a mistake in the Command file) or is stopped (SIGTERM while it solves)
+// A rerun that fails (a mistake in the Command file) or is stopped (SIGTERM, or SIGHUP as when its
+// terminal closes, while it solves)
 // leaves every earlier result as it was, and in the folder nothing of its own but its LOG, which
 // says which results were kept from before; the failure is named on the standard error stream.
 TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
@@ -122,23 +123,26 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
     std::string cmf;
     std::function<bool()> signal_if;
     const char* message;
+    int signal = SIGTERM;
+  };
+  // Stopped while the simulation solves (its first work file of a step is there).
+  const auto solving = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+    return false;
   };
   const failure cases[] = {
       {"a mistake in the Command file", edited(good_cmf, "shock p_POP = uniform 10 ;", "shock p_NOSUCH = uniform 10 ;"),
        {}, "(E-Unknown variable)"},
-      // Stopped while the simulation solves (its first work file of a step is there).
-      {"stopped by SIGTERM", good_cmf, [folder] {
-         for (const auto& e : fs::directory_iterator(folder))
-           if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
-         return false;
-       }, "(E-Run stopped by a signal)"},
+      {"stopped by SIGTERM", good_cmf, solving, "(E-Run stopped by a signal)"},
+      {"stopped by SIGHUP", good_cmf, solving, "(E-Run stopped by a signal)", SIGHUP},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.what);
     put(folder / "gragg.cmf", c.cmf);
     vz::test::run_options o;
     if (c.signal_if) {
-      o.signal = SIGTERM;
+      o.signal = c.signal;
       o.signal_if = c.signal_if;
     }
     const auto r = run(folder, {"-cmf", "gragg.cmf", "-los", "gragg.log"}, o);
