@@ -23,6 +23,11 @@ void install() {
   // terminal (nohup: the signal is ignored from the start, and stays so).
   struct sigaction was {};
   if (sigaction(SIGHUP, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(SIGHUP, &how, nullptr);
+  // The reader of the run's terminal output gone (a pipe closed): the same; the writes to it that
+  // follow, while the run stops, fail without a signal.
+  struct sigaction pipe = how;
+  pipe.sa_flags = 0;
+  if (sigaction(SIGPIPE, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(SIGPIPE, &pipe, nullptr);
 }
 
 void act() {
@@ -32,6 +37,7 @@ void act() {
                  signal == SIGINT    ? " (SIGINT)."
                  : signal == SIGTERM ? " (SIGTERM)."
                  : signal == SIGHUP  ? " (SIGHUP)."
+                 : signal == SIGPIPE ? " (SIGPIPE)."
                                      : ".");
   termination::error_stop("SIGNAL", "E-Run stopped by a signal", termination::user_err_id);
 }

@@ -1,8 +1,9 @@
-// SIGINT, SIGTERM and SIGHUP (unless the run ignores hangups from its start, as under nohup) end a
-// run as a failure that cleans up after itself: the signal is only noted,
-// and the next routine that enters (or the next line written) stops the run through the error
-// stop, which removes the run's work files and ends with exit code 1. A second signal of the same
-// kind ends the process at once.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE end a run as a failure that cleans up after itself: the
+// signal is only noted, and the next routine that enters (or the next line written) stops the run
+// through the error stop, which removes the run's work files and ends with exit code 1. A second
+// SIGINT, SIGTERM or SIGHUP ends the process at once; after SIGPIPE (the reader of the terminal
+// output gone) the writes to it fail without a signal. A run that ignores hangups or broken pipes
+// from its start (as under nohup) keeps ignoring them.
 #pragma once
 
 #include <csignal>

@@ -105,8 +105,8 @@ class OutputSafety : public vz::test::VzTest, public ::testing::WithParamInterfa
   }
 };
 
-// A rerun that fails (a mistake in the Command file) or is stopped (SIGTERM, or SIGHUP as when its
-// terminal closes, while it solves)
+// A rerun that fails (a mistake in the Command file) or is stopped (SIGTERM, SIGHUP as when its
+// terminal closes, or SIGPIPE as when the reader of its output goes, while it solves)
 // leaves every earlier result as it was, and in the folder nothing of its own but its LOG, which
 // says which results were kept from before; the failure is named on the standard error stream.
 TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
@@ -136,6 +136,7 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
        {}, "(E-Unknown variable)"},
       {"stopped by SIGTERM", good_cmf, solving, "(E-Run stopped by a signal)"},
       {"stopped by SIGHUP", good_cmf, solving, "(E-Run stopped by a signal)", SIGHUP},
+      {"stopped by SIGPIPE", good_cmf, solving, "(E-Run stopped by a signal)", SIGPIPE},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.what);
