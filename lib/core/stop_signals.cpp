@@ -28,6 +28,9 @@ void install() {
   struct sigaction pipe = how;
   pipe.sa_flags = 0;
   if (sigaction(SIGPIPE, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(SIGPIPE, &pipe, nullptr);
+  // A write beyond the file-size limit fails as a write error of the file (which the run reports
+  // and stops on) rather than killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void act() {

@@ -1,12 +1,16 @@
 // I/O run time: every file form round trip, positioning, open statuses, inquiry, status codes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "core/io_runtime.hpp"
+#include "core/stop_signals.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -48,6 +52,26 @@ class IoRuntime : public VzTest {
     return all;
   }
 };
+
+// Past the process's file-size limit a write fails as a write error of its file (which the run
+// reports and stops on), once the run's signals are installed: the process is not killed.
+TEST_F(IoRuntime, AWriteBeyondTheFileSizeLimitFailsWithoutEndingTheProcess) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  struct sigaction was[5] = {};
+  for (int k = 0; k < 5; ++k) sigaction(signals[k], nullptr, &was[k]);
+  vz::stop_signals::install();
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::int32_t status = io::write_file("big.bin", std::string(65536, 'x'));
+  const std::string message = io::last_message();
+  setrlimit(RLIMIT_FSIZE, &limit);
+  for (int k = 0; k < 5; ++k) sigaction(signals[k], &was[k], nullptr);
+  EXPECT_NE(status, io::ios_ok);
+  EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+}
 
 TEST_F(IoRuntime, FormattedRoundTripWithLongAndEmptyLines) {
   const std::string big(300000, 'x');  // longer than the unit buffer
