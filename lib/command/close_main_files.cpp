@@ -97,7 +97,8 @@ void kvcmf(bool pgdsim, bool pgdoud, bool dolev, vz::errmes_t& errmes) {
         close_ha(kvun1::eqsun, "delete");
       }
     } else {
-      if (!fatal) contradiction("E-EQS should be kept");
+      // (an analysis of the closure forms no equations: its file is incomplete as well)
+      if (!fatal && !kvanalpolclosure::analysis_written) contradiction("E-EQS should be kept");
       close_ha(kvun1::eqsun, "delete");
       say("(Incomplete new Equations file has been deleted.)");
     }

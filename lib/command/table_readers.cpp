@@ -264,16 +264,23 @@ bool kept_out_unused(const vz::farray<std::int32_t>& uses, std::int32_t n, std::
   return true;
 }
 
-// The coefficients' kinds: a set mapping holds integers; a coefficient of strings has strings of
-// one character or more; an updated coefficient holds reals and is not of the post-simulation
-// part; no statement uses one that is kept out of memory. Then the program's own arrays. False
-// (after the stop) for the first coefficient that breaks this.
+// The coefficients' kinds: a set mapping has both a domain and a codomain, holds integers and is
+// checked to be onto ('o') or not ('?'); a coefficient of strings has strings of one character or
+// more; an updated coefficient holds reals and is not of the post-simulation part; no statement
+// uses one that is kept out of memory. Then the program's own arrays. False (after the stop) for
+// the first coefficient that breaks this.
 bool coefficients_consistent(vz::errmes_t& errmes) {
   for (std::int32_t c = 1; c <= numcs; ++c) {
     const std::string name = std::string(csnam(c).trimmed());
+    const bool mapping = csmpdm(c) > 0;
+    const std::string_view kind = vz::trim_right(csmptp(c).view());
     std::string why;
-    if (csmpdm(c) > 0 && cstp(c) != "i")
+    if (mapping != (csmpcd(c) > 0))
+      why = "set mapping " + name + " has a domain or a codomain but not both";
+    else if (mapping && cstp(c) != "i")
       why = "set mapping " + name + " does not hold integers";
+    else if (mapping && (kind.empty() || (kind[0] != 'o' && kind[0] != '?')))
+      why = "header \"CSMT\" gives set mapping " + name + " the kind '" + std::string(kind) + "'";
     else if (cstp(c) == "s" && cschlen(c) < 1)
       why = "coefficient " + name + " holds strings of " + std::to_string(cschlen(c)) + " characters";
     else if (csiufm(c) == "y" && cstp(c) != "r")
@@ -650,10 +657,6 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     if (!numbers_within(csmpdm, numcs, numst, true, "CSMD", "set", errmes) ||
         !numbers_within(csmpcd, numcs, numst, true, "CSMC", "set", errmes))
       return;
-    for (std::int32_t c = 1; c <= numcs; ++c)
-      if ((csmpdm(c) > 0) != (csmpcd(c) > 0))
-        return bad_file("set mapping " + std::string(csnam(c).trimmed()) + " has a domain or a codomain but not both",
-                        errmes);
     r.chars("CSIU", csiufm, numcs);
     if (!codes_within(csiufm, numcs, "yn", "CSIU", errmes)) return;
     r.ints("CSDI", csdif, numcs);
@@ -679,15 +682,6 @@ void kvrxt1(std::int32_t axtun, std::string_view caller, vz::ftext<40>& datext, 
     if (!codes_within(cspostsim, numcs, "yn", "CSPI", errmes)) return;
     r.chars("CSMT", csmptp, numcs);
     if (!coefficients_consistent(errmes)) return;
-    // A set mapping is checked to be onto ('o') or not ('?').
-    for (std::int32_t c = 1; c <= numcs; ++c) {
-      if (csmpdm(c) <= 0 || csmpcd(c) <= 0) continue;
-      const std::string_view kind = csmptp(c).view();
-      if (!kind.empty() && (kind[0] == 'o' || kind[0] == '?')) continue;
-      return bad_file("header \"CSMT\" gives set mapping " + std::string(csnam(c).trimmed()) + " the kind '" +
-                          std::string(vz::trim_right(kind)) + "'",
-                      errmes);
-    }
   }
 
   // Sets.

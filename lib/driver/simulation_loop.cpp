@@ -28,7 +28,6 @@
 #include "core/vzbas1_variables.hpp"
 #include "core/io_errors.hpp"
 #include "core/io_runtime.hpp"
-#include "headerarray/ha_close.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/runtime_random.hpp"
@@ -510,16 +509,6 @@ void discard_unwritten_updates() {
   }
 }
 
-// An analysis of the closure forms no equations and accepts no subinterval: a new Equations file it
-// opened is incomplete and goes, as at the end of a run that did not finish it, and so does the
-// empty AAL file of an automatic-accuracy run.
-void discard_files_of_analysis(vz::errmes_t& errmes) {
-  if (kvaal2::doaal && !kvaal1::aalfil.blank()) vz::io::remove_file(kvaal1::aalfil.trimmed());
-  if (!kvlg1::eqsop || kvrun1::usoebc || kvlg1::kpeqs) return;
-  clnwhf(kvun1::eqsun, "delete", errmes);
-  kvlg1::eqsop = false;
-  say("(Incomplete new Equations file has been deleted.)");
-}
 
 // The solve of the pass. A singular left-hand side after the first pass of a run with automatic
 // accuracy has the subinterval redone; otherwise it ends the run.
@@ -528,10 +517,12 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
     kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
   // (an analysis of the closure ends the run with its Solution and SLC files: the updated data are
-  // never written and the work files go, as at the end of any run)
+  // never written, the work files and an Equations file it never filled go as at the end of any
+  // run, and so does the AAL file of automatic accuracy, which no subinterval filled)
   if (kvpf1::abtsim || dxinc1::method == "path" || kvanalpolclosure::analysis_written) {
     discard_unwritten_updates();
-    if (kvanalpolclosure::analysis_written) discard_files_of_analysis(errmes);
+    if (kvanalpolclosure::analysis_written && kvaal2::doaal && !kvaal1::aalfil.blank())
+      vz::io::remove_file(kvaal1::aalfil.trimmed());
     kvcdfe(s.sizes.extif, dxinc1::isextp, errmes);
     kvcmf(dxinc1::pgdsim, s.sizes.pgdoud, dolevl::dolev, errmes);
     termination::vzstop(errmes);

@@ -136,7 +136,6 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
       make_walk(sel, n, which == 'c', t.lenstringsinmemory, t.lenstrings, start);
   const indexing_types::held_indexer holder{ix};  // a stop during the read gives it back too
   if (!ix->within(size)) {
-    indexing_types::indexer_release(ix);
     vz_output::vz_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
     termination::error_stop("GetV3HACESSD", "Mismatch between on file dimensions and coefficient dimensions", user);
     return;
@@ -144,7 +143,6 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
   a.index = ix;
   create_header_methods::register_header_data_obj(readunit, header, std::nullopt, a);
   read_header_methods::read_header_data(readunit, header);
-  indexing_types::indexer_release(ix);
   if (report)
     rprwhsv3("r", which == 'i' ? "i" : "r", n, std::span<const std::int64_t>(sel.hmtoarray.data(), 15), t.lenstrings,
              true, header, 78, errmes);

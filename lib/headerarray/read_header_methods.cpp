@@ -339,13 +339,11 @@ void create_har_file_index(std::int32_t unitnr) {
   har_files::ensure_har_file_index(unitnr);
   bool at_end = sc.get().remaining() <= 0;
   while (!at_end) {
+    header_index* h = new header_index();
     // Given back also when a damaged header stops the parse (a stop that returns to a caller).
-    struct parsed {
-      header_index* h = new header_index();
-      ~parsed() { header_index_types::header_index_release(h); }
-    } p;
-    const bool ok = parse_next_header(unitnr, p.h, at_end);
-    if (ok) har_files::add_header_to_har_file(unitnr, p.h);
+    const header_index_types::held_index holder{h};
+    const bool ok = parse_next_header(unitnr, h, at_end);
+    if (ok) har_files::add_header_to_har_file(unitnr, h);
     if (!ok) break;
   }
 }
