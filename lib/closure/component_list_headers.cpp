@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "headerarray/header_records.hpp"
 #include "core/ftext.hpp"
@@ -126,6 +127,7 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     const std::int32_t n = vectle[static_cast<std::size_t>(i - 1)];
     if (c == 0 || c == n) continue;
     if (std::int64_t{p} + c > totlis) return termination::stop(me, " TOTLIS /= NLISTU", fault, errmes);
+    bool increasing = true;
     for (std::int32_t j = 1; j <= c; ++j) {
       const std::int32_t e = list[static_cast<std::size_t>(p + j - 1)];
       if (e < 1) return termination::stop(me, " N3 < 1", fault, errmes);
@@ -137,6 +139,19 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
                              std::to_string(list[static_cast<std::size_t>(p + j)]), "\\\\n");
         termination::vzwrn("in", 1);
         errmes = "W-Components not in increasing order";
+        increasing = false;
+      }
+    }
+    // Out of order is only warned of; a component listed twice would be counted twice by every
+    // user of the list (the closure's totals no longer those of its components).
+    if (!increasing) {
+      std::vector<std::int32_t> sorted(list.begin() + p, list.begin() + p + c);
+      std::sort(sorted.begin(), sorted.end());
+      const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+      if (twice != sorted.end()) {
+        vz_output::vz_to_out('t', 0, "\\\\n Component ", std::to_string(*twice), " of variable number  ",
+                             std::to_string(i), "\\\\n is listed twice.\\\\n");
+        return termination::stop(me, "E-Component listed twice", fault, errmes);
       }
     }
     p += c;

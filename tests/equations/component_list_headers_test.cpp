@@ -99,4 +99,17 @@ TEST_F(ComponentLists, NumbersOutOfOrderOrOutOfRange) {
   EXPECT_NE(out().find("N1 < N3"), std::string::npos) << out();
 }
 
+// A component listed twice, next to itself or apart, would be counted twice by the closure that
+// reads the list: fatal, naming the component and the variable.
+TEST_F(ComponentLists, AComponentListedTwiceIsFatal) {
+  for (const ints& second : {ints{3, 3, 5}, ints{3, 5, 3}}) {
+    restart();
+    write("t.sl4", "ha", {0, 3, 0, 1}, {second[0], second[1], second[2], 2});
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { read("t.sl4"); }), 1);
+    EXPECT_NE(out().find(" Component 3 of variable number  2"), std::string::npos) << out();
+    EXPECT_NE(out().find("E-Component listed twice"), std::string::npos) << out();
+  }
+}
+
 }  // namespace

@@ -124,10 +124,18 @@ TEST_F(BcvReader, FileWithoutSets) {
   EXPECT_EQ(echo_now(), "off");
 }
 
+// The subset tables of a file of five sets and two subsets: SUB (set 3, 2 elements) of REG (set 1,
+// 3 elements) and COM3 (set 4, 3 elements) of COM (set 2, 4 elements).
+struct subset_tables {
+  std::int32_t small[2] = {3, 4}, big[2] = {1, 2};
+  std::int32_t starts[3] = {1, 3, 6};
+  std::int32_t map[5] = {2, 3, 1, 2, 3};
+};
+
 // The tables of a current file of five sets and two subsets, given the sets' sizes and the number
 // of sets whose element status the file holds.
 void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status_sets, vz::errmes_t& e,
-                  bool with_status = true, const std::int32_t* bounds = nullptr) {
+                  bool with_status = true, const std::int32_t* bounds = nullptr, const subset_tables& sub = {}) {
   const std::int32_t six = 6;
   putim(u, "VRNO", &six, 1, 1, 1, 1, "SLC version number", e);
   putim(u, "SSZ ", sizes, 5, 1, 5, 1, "SSZ", e);
@@ -135,10 +143,10 @@ void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status
   putim(u, "SIST", sizes, 5, 1, 5, 1, "SIST", e);
   const std::int32_t none[] = {0, 0, 0};
   putim(u, "SSIO", none, 2, 1, 2, 1, "SSIO", e);
-  putim(u, "SSMP", none, 1, 1, 1, 1, "SSMP", e);
-  putim(u, "SSMS", none, 3, 1, 3, 1, "SSMS", e);
-  putim(u, "SSLS", none, 2, 1, 2, 1, "SSLS", e);
-  putim(u, "SSBS", none, 2, 1, 2, 1, "SSBS", e);
+  putim(u, "SSMP", sub.map, 5, 1, 5, 1, "SSMP", e);
+  putim(u, "SSMS", sub.starts, 3, 1, 3, 1, "SSMS", e);
+  putim(u, "SSLS", sub.small, 2, 1, 2, 1, "SSLS", e);
+  putim(u, "SSBS", sub.big, 2, 1, 2, 1, "SSBS", e);
   putcv(u, "STNM", kxkvcom1::stnam, 6, 1, 5, 12, "STNM", e);
   putcv(u, "STTP", kxkvcom1::sttp, 6, 1, 5, 1, "STTP", e);
   if (with_status) putcv(u, "ELST", kxkvcom1::stelst, 6, 1, status_sets, 1, "ELST", e);
@@ -178,6 +186,30 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
          const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          write_tables(u, sizes, 5, e, false);
        }, 5, 1, "Header \"ELST\" not found."},
+      {"a subset of a set the file does not have", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         subset_tables sub;
+         sub.big[1] = 6;
+         write_tables(u, sizes, 5, e, true, nullptr, sub);
+       }, 5, 1, "subset 2 names a set that the file does not have."},
+      {"a mapping beyond its table", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         subset_tables sub;
+         sub.starts[1] = 4;
+         write_tables(u, sizes, 5, e, true, nullptr, sub);
+       }, 5, 1, "the mapping of subset 2 lies outside its table."},
+      {"a mapping to an element the big set does not have", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         subset_tables sub;
+         sub.map[1] = 4;
+         write_tables(u, sizes, 5, e, true, nullptr, sub);
+       }, 5, 1, "the mapping of subset 1 names an element that set 1 does not have."},
+      {"a mapping to no element", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         subset_tables sub;
+         sub.map[4] = -2147483647 - 1;
+         write_tables(u, sizes, 5, e, true, nullptr, sub);
+       }, 5, 1, "the mapping of subset 2 names an element that set 2 does not have."},
   };
   for (const Case& c : cases) {
     if (c.make != nullptr) {
