@@ -35,6 +35,28 @@ std::int64_t file_bytes(std::int32_t unit) {
   return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
+// The first variable (1-based) whose exogenous and endogenous components, as the two lists give
+// them, are not together its components once each; 0 when every variable's are.
+std::int32_t first_not_complements(std::int32_t nvar, std::span<const std::int32_t> sizes,
+                                   std::span<const std::int32_t> excmp, std::span<const std::int32_t> exlst,
+                                   std::span<const std::int32_t> endcmp, std::span<const std::int32_t> endlst) {
+  std::vector<char> exogenous;
+  std::size_t px = 0, pn = 0;
+  for (std::int32_t i = 1; i <= nvar; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    const std::int32_t n = sizes[k], x = excmp[k], e = endcmp[k];
+    if (std::int64_t{x} + e != n) return i;
+    if (x == 0 || x == n) continue;
+    // Both lists hold this variable's components (each in range and once, as read).
+    if (px + static_cast<std::size_t>(x) > exlst.size() || pn + static_cast<std::size_t>(e) > endlst.size()) return i;
+    exogenous.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t j = 0; j < x; ++j) exogenous[static_cast<std::size_t>(exlst[px++])] = 1;
+    for (std::int32_t j = 0; j < e; ++j)
+      if (exogenous[static_cast<std::size_t>(endlst[pn++])] != 0) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
 namespace vz::header_records {
@@ -102,6 +124,21 @@ void rden4(std::int32_t unit, vz::text_field model, std::int32_t& versn, vz::tex
   const std::span<const std::int32_t> sizes(ncomp.data(), static_cast<std::size_t>(std::max(nvar, 0)));
   rptrd(unit, "OREX", true, rt, nvar, sizes, excmp, texlst, mmlist, name3, exlst, errmes, user);
   rptrd(unit, "ORND", true, rt, nvar, sizes, endcmp, tndlst, mmlist, name3, endlst, errmes, user);
+  // The two lists of a closure are each other's complement; a file whose lists are not would give
+  // components that are both exogenous and endogenous, or neither.
+  const auto held = [](std::span<std::int32_t> l, std::int32_t total) {
+    return std::span<const std::int32_t>(l.data(), std::min(l.size(), static_cast<std::size_t>(std::max(total, 0))));
+  };
+  if (const std::int32_t i = first_not_complements(nvar, sizes, excmp, held(exlst, texlst), endcmp, held(endlst, tndlst));
+      i != 0) {
+    vz::io::inquiry q;
+    vz::io::inquire_unit(unit, q);
+    vz_output::vz_to_out_1('t', 0,
+                           "\\\\n %% The closure on file '" + q.name + "' cannot be used:\\\\n   the exogenous and " +
+                               "endogenous components of variable " + std::string(vnam(i).trimmed()) +
+                               " are not its components once each.");
+    return termination::stop("RDEN4", "E-Exogenous and endogenous lists do not agree", user, errmes);
+  }
 }
 
 void rdensl(std::int32_t rdunit, bool justnumcvcfile, std::int32_t& numcvcfile, std::int32_t,

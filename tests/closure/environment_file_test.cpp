@@ -264,6 +264,17 @@ TEST_F(Environment, DamagedFilesAreUserErrors) {
       {"count beyond", [](closure_data& c) { c.excmp = {3, 2, 2, 1}; }, "VECTLE(I) < NUMCOM(I)"},
       {"negative count", [](closure_data& c) { c.endcmp = {0, -1, 1, 1}; }, "NUMCOM(I) < 0"},
       {"list too short", [](closure_data& c) { c.exlst = {2, 4}; }, "TOTLIS /= NLISTU"},
+      {"a component listed twice", [](closure_data& c) { c.exlst = {4, 4, 2}; }, "E-Component listed twice"},
+      // The two lists must be each other's complement: counts that do not add up to the size, or
+      // one component in both lists.
+      {"counts short of the size",
+       [](closure_data& c) {
+         c.endcmp = {0, 3, 1, 0};
+         c.endlst = {1, 3, 5};
+       },
+       "components of variable z are not its components once each"},
+      {"a component in both lists", [](closure_data& c) { c.endlst = {1, 3, 4, 1}; },
+       "components of variable p_bb are not its components once each"},
   };
   for (const auto& d : cases) {
     for (const std::string layout : {"ha", "4b"}) {
