@@ -101,15 +101,25 @@ void kvrtb1(std::int32_t bcvun, std::int32_t numstf, vz::farray<std::int32_t>& t
   for (std::int32_t k = 1; k <= numss + 1; ++k) ssmpst(k) = start4(k);
   read_ints(bcvun, "SSLS", ssltsn.data(), mmnss, errmes);
   read_ints(bcvun, "SSBS", ssbgsn.data(), mmnss, errmes);
-  // Each subset's sets, and its mapping: one position in the big set for each element of the
-  // small one, all within the mapping table. The run reads the big set's elements through them.
+  // The tables are kept in 8 bytes and given back in 4 with the sign's range on both sides: the
+  // one 4-byte value outside it is no number that the writer puts there.
+  const auto outside = [](const vz::farray<std::int32_t>& a, std::int32_t n) {
+    for (std::int32_t k = 1; k <= n; ++k)
+      if (a(k) == std::numeric_limits<std::int32_t>::min()) return true;
+    return false;
+  };
+  if (outside(map4, nmap) || outside(offset4, numss) || outside(start4, numss + 1))
+    return damaged_file(bcvun, "its subset tables hold a number out of range.", errmes);
+  // Each subset's sets, and its mapping where it has one (a start of 1 or more): one position in
+  // the big set for each element of the small one, all within the mapping table. The run reads the
+  // big set's elements through them.
   for (std::int32_t k = 1; k <= numss; ++k) {
     const std::int32_t small = ssltsn(k), big = ssbgsn(k);
     if (small < 1 || small > numstf || big < 1 || big > numstf)
       return damaged_file(bcvun, "subset " + std::to_string(k) + " names a set that the file does not have.", errmes);
     const std::int64_t n = ssz(small), start = ssmpst(k);
-    if (n <= 0) continue;
-    if (start < 1 || start + n - 1 > nmap)
+    if (n <= 0 || start < 1) continue;
+    if (start + n - 1 > nmap)
       return damaged_file(bcvun, "the mapping of subset " + std::to_string(k) + " lies outside its table.", errmes);
     for (std::int64_t q = start; q < start + n; ++q)
       if (dxinc6::ssmp(q) < 1 || dxinc6::ssmp(q) > ssz(big))

@@ -204,12 +204,18 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
          sub.map[1] = 4;
          write_tables(u, sizes, 5, e, true, nullptr, sub);
        }, 5, 1, "the mapping of subset 1 names an element that set 1 does not have."},
+      {"a start out of range", [](std::int32_t u, vz::errmes_t& e) {
+         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+         subset_tables sub;
+         sub.starts[2] = -2147483647 - 1;
+         write_tables(u, sizes, 5, e, true, nullptr, sub);
+       }, 5, 1, "its subset tables hold a number out of range."},
       {"a mapping to no element", [](std::int32_t u, vz::errmes_t& e) {
          const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.map[4] = -2147483647 - 1;
          write_tables(u, sizes, 5, e, true, nullptr, sub);
-       }, 5, 1, "the mapping of subset 2 names an element that set 2 does not have."},
+       }, 5, 1, "its subset tables hold a number out of range."},
   };
   for (const Case& c : cases) {
     if (c.make != nullptr) {
@@ -230,6 +236,23 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       EXPECT_NE(out().find("The BCV file 'old.slc' cannot be used:"), std::string::npos) << c.what << out();
     clear_output();
   }
+}
+
+// A subset whose mapping the writing run had not yet made (its start not computed) is no damage:
+// the file reads, and the subset keeps no mapping.
+TEST_F(BcvReader, ASubsetWithoutAMappingYetIsRead) {
+  const std::int32_t u = open_har("old.slc", "new");
+  mark_style(u);
+  const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+  subset_tables sub;
+  sub.starts[1] = -9653;
+  sub.map[2] = sub.map[3] = sub.map[4] = 0;
+  write_tables(u, sizes, 5, e, true, nullptr, sub);
+  clnwhf(u, "keep", e);
+  read(5);
+  EXPECT_FALSE(vz::is_error(e)) << e.view() << out();
+  EXPECT_EQ(ssmpst(2), -9653);
+  EXPECT_EQ(dxinc6::ssmp(2), 3);
 }
 
 // A BCV file of the older "4b" form that carries the sets' element status but not their element
