@@ -192,7 +192,8 @@ void kvcmf(bool pgdsim, bool pgdoud, bool dolev, vz::errmes_t& errmes) {
   close_seq(ensop, kvun1::ensun, scratch);
   close_seq(luop, kvun1::envun, "keep");
   if (savelu) {
-    if (fatal) {
+    // (an analysis of the closure decomposes no matrix: its LU file is incomplete as well)
+    if (fatal || kvanalpolclosure::analysis_written) {
       clseq(kvun1::saveun, "delete", errmes);
       after();
       say("(Incomplete new LU file has been deleted.)");
