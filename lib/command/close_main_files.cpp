@@ -162,7 +162,8 @@ void kvcmf(bool pgdsim, bool pgdoud, bool dolev, vz::errmes_t& errmes) {
       vzfnrp("XAC file", kvun1::slxun, e);
       clseq(kvun1::slxun, "keep", errmes);
     } else {
-      if (!kvpf1::abtsim && !fatal) contradiction("E-SLX should be kept");
+      // (nor does an analysis of the closure extrapolate anything)
+      if (!kvpf1::abtsim && !fatal && !kvanalpolclosure::analysis_written) contradiction("E-SLX should be kept");
       clseq(kvun1::slxun, "delete", errmes);
     }
     after();

@@ -505,15 +505,19 @@ TEST_F(AgrolatRuns, ARunWithoutEquationsWritesItsSviFile) {
 
 // An analysis of the closure ends the run with its Solution and SLC files: the updated data files it
 // opened at the start are not left empty (a file of such a name from before stays as it was), the
-// Equations and LU files it never filled go, and so do its work files and the AAL file of
-// automatic accuracy, which no subinterval filled.
+// Equations, LU and extrapolation accuracy files it never filled go, and so do its work files and
+// the AAL file of automatic accuracy, which no subinterval filled.
 TEST_F(AgrolatRuns, AnAnalysisOfTheClosureLeavesItsSolutionAndSlcFilesOnly) {
-  for (const auto& [example, method] : {std::pair<std::string, std::string>{"johansen.cmf", "method = johansen ;"},
-                                        {"autoacc.cmf", "method = gragg ;"}}) {
+  struct Case {
+    std::string example, method, extra;
+  };
+  for (const auto& [example, method, extra] :
+       {Case{"johansen.cmf", "method = johansen ;", ""}, Case{"autoacc.cmf", "method = gragg ;", ""},
+        Case{"gragg.cmf", "method = gragg ;", "\nextrapolation accuracy file = yes ;"}}) {
     SCOPED_TRACE(example);
     for (const auto& e : fs::directory_iterator(dir()))
       if (e.path().filename().string().rfind("ac", 0) == 0) fs::remove(e.path());
-    write_edited(example, "ac.cmf", {{method, method + "\nsimulation = analyse-closure ;\nequations file = ac ;\nsave LU file ac ;"}});
+    write_edited(example, "ac.cmf", {{method, method + "\nsimulation = analyse-closure ;\nequations file = ac ;\nsave LU file ac ;" + extra}});
     std::ofstream(dir() / "ac-markets.upd", std::ios::binary) << "from before";
     ASSERT_EQ(run("ac.cmf"), 0) << slurp(dir() / "ac.log");
     {
