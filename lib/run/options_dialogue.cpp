@@ -287,7 +287,16 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       }
     } else {
       mes = "(Not sending output to a log file)";
-      if (optbat || tsti != 'n') bad_input(errmes);
+      if (optbat || tsti != 'n') {
+        bad_input(errmes);
+      } else if (cmdline_log) {
+        // A LOG named on the command line is not asked for again: the run cannot go on as it was
+        // started (with -los or -lon, nothing of it would be recorded anywhere).
+        release(unit, errmes);
+        termination::stop("VZPBOP", "E-Cannot open the LOG file named on the command line",
+                          termination::user_err_id, errmes);
+        return;
+      }
       release(unit, errmes);
     }
   } else if (opt == "rpt") {

@@ -512,6 +512,24 @@ TEST_F(StartupTest, TemporaryLogKeptByChoiceOutlivesTheRun) {
   EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
 }
 
+// A LOG named on the command line that cannot be opened ends the run also when no Stored-input
+// or Command file follows (the run would have gone on with nothing to log to).
+TEST_F(StartupTest, ACommandLineLogThatCannotBeOpenedEndsTheRun) {
+  for (const std::string key : {"-los", "-lon", "-log"}) {
+    SCOPED_TRACE(key);
+    vz::state::reset_all();
+    clear_output();
+    EXPECT_EQ(run_program({key, "nodir/run.log"}), 1);
+    vz::io::flush_all();
+    // A silent run printed to its temporary log alone, which it keeps; the other to the terminal.
+    const bool silent = key != "-log";
+    const std::string text = silent ? log_of("vzxx1.log") : out();
+    EXPECT_NE(text.find(" Cannot open file 'nodir/run.log': No such file or directory\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" (E-Cannot open the LOG file named on the command line)\n"), std::string::npos) << text;
+    std::filesystem::remove(dir() / "vzxx1.log");
+  }
+}
+
 TEST_F(StartupTest, SilentRunWhoseLogCannotBeOpenedKeepsTheTemporaryLog) {
   // The run printed to the temporary log alone: it is the only account of why it failed.
   write_file("a.sti", "bat ! run in batch\n");
