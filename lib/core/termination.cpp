@@ -16,6 +16,7 @@
 #include "core/unit_pool.hpp"
 #include "core/m_str.hpp"
 #include "core/nonfinite_writes.hpp"
+#include "core/os_files.hpp"
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/program_messages.hpp"
@@ -401,9 +402,10 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
   if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml)) {
     std::string_view m = vz::trim_right(errmes);
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+    // A LOG that could not be published (a folder that cannot be written) is not pointed to.
+    const bool have_log = !log_name.empty() && vz::os::file_exists(log_name);
     vz::os::write_error("The run failed: " + std::string(m) +
-                        (log_name.empty() ? std::string(" (no LOG file was written)")
-                                          : " - see the LOG file '" + log_name + "'") +
+                        (have_log ? " - see the LOG file '" + log_name + "'" : std::string(" (no LOG file was written)")) +
                         "\n");
   }
   if (servant_hooks::run_finished != nullptr) servant_hooks::run_finished(errmes);

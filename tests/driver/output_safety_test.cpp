@@ -361,6 +361,27 @@ TEST_P(OutputSafety, AReadOnlyRunFolderWithOutputsElsewhere) {
   EXPECT_FALSE(readable_headers(out / "ro.slc", 87).empty());
 }
 
+// A run whose LOG is to go to a read-only folder writes no LOG: the line it leaves on the error
+// stream says so, rather than pointing to a file that is not there.
+TEST_P(OutputSafety, ALogThatCannotBeWrittenIsNotPointedTo) {
+  const fs::path ro = dir() / "ro";
+  vz::test::scratch_mount m(ro, "2m");
+  if (!m.mounted() && ::geteuid() == 0) GTEST_SKIP() << "needs the right to mount a tmpfs, or a user other than root";
+  copy_examples(ro);
+  if (m.mounted()) {
+    ASSERT_TRUE(m.make_read_only());
+  } else {
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const auto r = run(ro, {"-cmf", "johansen.cmf", "-los", "johansen.log"});
+  if (!m.mounted()) fs::permissions(ro, fs::perms::owner_all);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(fs::exists(ro / "johansen.log"));
+  EXPECT_NE(r.err.find("The run failed: E-"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(no LOG file was written)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("see the LOG file"), std::string::npos) << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, OutputSafety,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
