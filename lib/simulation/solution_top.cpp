@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "closure/closure_compat.hpp"
 #include "closure/closure_tables.hpp"
 #include "closure/component_list_headers.hpp"
 #include "closure/component_lists.hpp"
@@ -225,6 +226,18 @@ void policy_closure_analysis(vz::errmes_t& errmes) {
   rdensl(unit, false, numcvcfile, numcvc, mmcomp, work, model, versn, modid, names, ncpfile, exc, endc, mmlist,
          "MMLIST", texl, exl, tendl, endl, false, errmes);
   if (vz::is_error(errmes)) return;
+  // The base closure is of this model's condensed system: the same variables with the same sizes,
+  // as for any closure taken from a file.
+  {
+    vz::ftext<2> reply;
+    compat(d1::model.view(), d1::vers, numcvc, texts(d1::cvcnam, numcvc), first(d1::cvcncp, numcvc), model.view(), versn,
+           numcvcfile, names, ncpfile, "current model", opened.view(), 's', reply, errmes);
+    if (reply != "ok") {
+      vz_output::vz_to_out_1('t', 0, "\\\\n (The closure on the base analyse-closure file '" +
+                                         std::string(opened.trimmed()) + "' is not one of your model.)");
+      return termination::stop(me, "E-Base analyse-closure file not compatible", termination::user_err_id, errmes);
+    }
+  }
   // The base run's shocks of the reported variables; only the condensed ones have any.
   std::vector<std::int32_t> shcb(static_cast<std::size_t>(std::max(numbvc, 1))), shlb(exl.size());
   std::int32_t tshlb = 0;

@@ -389,6 +389,26 @@ TEST_F(SolutionFile, PolicyClosureAnalysisMarksTheDifferences) {
   EXPECT_EQ(shoc, expected);
 }
 
+// A base analyse-closure file of another model (here one of its variables has another name) is
+// refused as any closure of another model is, rather than read against the wrong variables.
+TEST_F(SolutionFile, PolicyClosureAnalysisRefusesTheBaseOfAnotherModel) {
+  open_solution("ha", "base.sl4");
+  kvssim("all", false, 'n', 1, false, e);
+  clseq(kvun1::slnun, "keep", e);
+  vz::state::reset_all();
+  vz::throw_on_exit(true);
+  model();
+  dxinc1::cvcnam(2) = "p_OTHER";
+  vz::test::load_command_file(*this, "base analyse-closure file = base ;\nverbal description = policy test ;\n", "p.cmf");
+  kvanalpolclosure::analysepolclosure = true;
+  open_solution("ha");
+  clear_output();
+  EXPECT_EQ(exit_code_of([&] { kvssim("all", false, 'n', 1, false, e); }), 1);
+  EXPECT_NE(out().find("variable number 2 has name '"), std::string::npos) << out();
+  EXPECT_NE(out().find("(The closure on the base analyse-closure file '"), std::string::npos) << out();
+  EXPECT_NE(out().find("E-Base analyse-closure file not compatible"), std::string::npos) << out();
+}
+
 TEST_F(SolutionFile, Refusals) {
   open_solution("ha");
   struct Case {
