@@ -509,7 +509,6 @@ void discard_unwritten_updates() {
   }
 }
 
-
 // The solve of the pass. A singular left-hand side after the first pass of a run with automatic
 // accuracy has the subinterval redone; otherwise it ends the run.
 void solve(pass_state& ps, vz::errmes_t& errmes) {

@@ -152,6 +152,13 @@ void write_tables(std::int32_t u, const std::int32_t* sizes, std::int32_t status
   if (with_status) putcv(u, "ELST", kxkvcom1::stelst, 6, 1, status_sets, 1, "ELST", e);
 }
 
+// The tables of a current file of the five sets (of 3, 4, 2, 3 and 2 elements) with the subset
+// tables given.
+void write_subsets(std::int32_t u, vz::errmes_t& e, const subset_tables& sub) {
+  const std::int32_t sizes[] = {3, 4, 2, 3, 2};
+  write_tables(u, sizes, 5, e, true, nullptr, sub);
+}
+
 // A file that is not the release this program writes, or whose tables disagree, is the user's;
 // a caller's count that is not the file's is the program's fault.
 TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
@@ -187,34 +194,29 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
          write_tables(u, sizes, 5, e, false);
        }, 5, 1, "Header \"ELST\" not found."},
       {"a subset of a set the file does not have", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.big[1] = 6;
-         write_tables(u, sizes, 5, e, true, nullptr, sub);
+         write_subsets(u, e, sub);
        }, 5, 1, "subset 2 names a set that the file does not have."},
       {"a mapping beyond its table", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.starts[1] = 4;
-         write_tables(u, sizes, 5, e, true, nullptr, sub);
+         write_subsets(u, e, sub);
        }, 5, 1, "the mapping of subset 2 lies outside its table."},
       {"a mapping to an element the big set does not have", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.map[1] = 4;
-         write_tables(u, sizes, 5, e, true, nullptr, sub);
+         write_subsets(u, e, sub);
        }, 5, 1, "the mapping of subset 1 names an element that set 1 does not have."},
       {"a start out of range", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.starts[2] = -2147483647 - 1;
-         write_tables(u, sizes, 5, e, true, nullptr, sub);
+         write_subsets(u, e, sub);
        }, 5, 1, "its subset tables hold a number out of range."},
       {"a mapping to no element", [](std::int32_t u, vz::errmes_t& e) {
-         const std::int32_t sizes[] = {3, 4, 2, 3, 2};
          subset_tables sub;
          sub.map[4] = -2147483647 - 1;
-         write_tables(u, sizes, 5, e, true, nullptr, sub);
+         write_subsets(u, e, sub);
        }, 5, 1, "its subset tables hold a number out of range."},
   };
   for (const Case& c : cases) {
@@ -243,11 +245,10 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
 TEST_F(BcvReader, ASubsetWithoutAMappingYetIsRead) {
   const std::int32_t u = open_har("old.slc", "new");
   mark_style(u);
-  const std::int32_t sizes[] = {3, 4, 2, 3, 2};
   subset_tables sub;
   sub.starts[1] = -9653;
   sub.map[2] = sub.map[3] = sub.map[4] = 0;
-  write_tables(u, sizes, 5, e, true, nullptr, sub);
+  write_subsets(u, e, sub);
   clnwhf(u, "keep", e);
   read(5);
   EXPECT_FALSE(vz::is_error(e)) << e.view() << out();

@@ -96,6 +96,16 @@ class SolutionFile : public vz::test::VzTest {
     vzflwt("wr", kvun1::slnun, style, e);
     kvlg1::slnop = true;
   }
+  // A closure analysis of the model as it stands written to base.sl4, then the model set up
+  // afresh for a policy-closure analysis against it.
+  void write_base_analysis() {
+    open_solution("ha", "base.sl4");
+    kvssim("all", false, 'n', 1, false, e);
+    clseq(kvun1::slnun, "keep", e);
+    vz::state::reset_all();
+    vz::throw_on_exit(true);
+    model();
+  }
   std::int32_t reread() {
     clseq(kvun1::slnun, "keep", e);
     std::int32_t u = 0;
@@ -345,12 +355,7 @@ TEST_F(SolutionFile, ClosureAnalysisWritesItsSolutionFileAndEndsTheRun) {
 // endogenous now (none), exogenous then and endogenous now (none), endogenous then and exogenous
 // now (111).
 TEST_F(SolutionFile, PolicyClosureAnalysisMarksTheDifferences) {
-  open_solution("ha", "base.sl4");
-  kvssim("all", false, 'n', 1, false, e);
-  clseq(kvun1::slnun, "keep", e);
-  vz::state::reset_all();
-  vz::throw_on_exit(true);
-  model();
+  write_base_analysis();
   // Now: p_VALUE has only its first component exogenous (shocked by 7), p_TOTAL is exogenous.
   dxinc1::excmp(1) = 1;
   dxinc1::endcmp(1) = n1 - 1;
@@ -392,12 +397,7 @@ TEST_F(SolutionFile, PolicyClosureAnalysisMarksTheDifferences) {
 // A base analyse-closure file of another model (here one of its variables has another name) is
 // refused as any closure of another model is, rather than read against the wrong variables.
 TEST_F(SolutionFile, PolicyClosureAnalysisRefusesTheBaseOfAnotherModel) {
-  open_solution("ha", "base.sl4");
-  kvssim("all", false, 'n', 1, false, e);
-  clseq(kvun1::slnun, "keep", e);
-  vz::state::reset_all();
-  vz::throw_on_exit(true);
-  model();
+  write_base_analysis();
   dxinc1::cvcnam(2) = "p_OTHER";
   vz::test::load_command_file(*this, "base analyse-closure file = base ;\nverbal description = policy test ;\n", "p.cmf");
   kvanalpolclosure::analysepolclosure = true;
