@@ -34,6 +34,7 @@
 #include "core/kvdebg.hpp"
 #include "core/os_files.hpp"
 #include "core/os_process.hpp"
+#include "core/os_seam.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/process_exit.hpp"
@@ -315,7 +316,7 @@ void kvwfsl(vz::errmes_t& errmes) {
 
 void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVSTSL");
-  const auto program = vz::os::program_path();
+  const auto program = vz::os::current().running_program();
   if (!program || program->empty())
     return termination::stop("KVSTSL", "E-Expect to know the program's own path", prog_err_id, errmes);
   const std::string dir = slot_name(mslave::slaveworkdir, k);
@@ -345,10 +346,12 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
     say(" %% Did not launch servant to do multi-step calculation " + digit(k) + ".");
     return termination::stop("KVSTSL", "E-Unable to launch servant job", user_err_id, errmes);
   }
-  say(" [Servant to do multi-step calculation " + digit(k) + " started " + now_text() + ".]");
+  // Kept before anything else is done: a stop from here on (a signal is acted on at the next
+  // routine) ends the servant with the master instead of leaving it to run on its own.
   vz::os::child_process& c = *child;
   processes()[at(k)] = std::move(child);
   mslave::doingkmstslbyslave[at(k)] = true;
+  say(" [Servant to do multi-step calculation " + digit(k) + " started " + now_text() + ".]");
   const std::string running = slot_name(mslave::slaverunningfile, k);
   // About 100 seconds for the servant to start; it cannot start once its process has ended.
   int retries = 0;

@@ -2,6 +2,11 @@
 // Solution-file stem cannot name, and the printed form of a servant's start command.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +25,7 @@
 #include "driver/servant_runs.hpp"
 #include "core/platform_constants.hpp"
 #include "core/state.hpp"
+#include "core/stop_signals.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
@@ -256,6 +262,32 @@ TEST_F(ServantFiles, StopFilesAppearWholeAndTheServantRemovesItsOwn) {
   }
   for (const fs::directory_entry& f : fs::directory_iterator(dir()))
     EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos) << f.path();
+}
+
+// A stop that comes just after a servant has started (a signal is acted on at the next routine,
+// here the one that dates the start's line) ends that servant with the master: no process of
+// the run is left running or uncollected, and the run's own servant folder goes.
+TEST_F(ServantFiles, AStopJustAfterAServantStartsLeavesNoServantBehind) {
+  const fs::path program = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  vz::os::current().running_program = [program] { return program.string(); };
+  vz::errmes_t e;
+  mslave_methods::masterslavefilenames("TEST", (dir() / "sim.sl4").string(), e);
+  mslave::ismaster = true;
+  mslave::dokmstslbyslave[2] = true;
+  mslave_methods::makeslaveworkdir(2, e);
+  ASSERT_TRUE(fs::is_directory(dir() / "sim-ms2"));
+  vz::os::current().now = [this] {
+    vz::stop_signals::pending = SIGTERM;
+    return fake_now;
+  };
+  EXPECT_EQ(exit_code_of([&] { kvprog::servant_runs::kvstsl(2, e); }), 1);
+  EXPECT_NE(out().find("E-Run stopped by a signal"), std::string::npos) << out();
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  // The folder was the run's own, and no servant failed.
+  EXPECT_FALSE(fs::exists(dir() / "sim-ms2"));
 }
 
 // The servants' folders are named after the Solution file's stem: one that names no folder of
