@@ -1,8 +1,11 @@
 #include "core/os_files.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -83,6 +86,32 @@ bool remove_directory(std::string_view path, std::string* why) {
     return fail(why, std::error_code(errno, std::generic_category()).message());
   }
   return true;
+}
+
+directory_hold::result directory_hold::take(std::string_view path) {
+  release();
+  int fd;
+  do {
+    fd = ::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return result::failed;
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? result::in_use : result::failed;
+  }
+  fd_ = fd;
+  return result::held;
+}
+
+void directory_hold::release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // drops the hold
+  fd_ = -1;
 }
 
 int remove_files_in(std::string_view directory, std::string* why) {

@@ -237,9 +237,8 @@ std::string reuse_written;
 void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWFSL");
   mslave_methods::makeslaveworkdir(k, errmes);
-  // Only the files this program writes there go before a start.
-  mslave_methods::masterdeleteslaveworkfiles(k, errmes);
-  mslave_methods::makeslaveworkdir(k, errmes);
+  // Only the files this program writes there go before a start; the folder stays the run's.
+  mslave_methods::masteremptyslaveworkdir(k);
   if (!vz::os::directory_exists(slot_name(mslave::slaveworkdir, k)))
     return termination::stop("KVWFSL", "E-Could not make the servant's folder", user_err_id, errmes);
   if (!kvslc1::slcop && !vz::io::is_open(kvslc1::slcun))

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -51,6 +52,7 @@ void reset() {
   mslave_methods::slaveprocesshandle.fill(0);
   mslave_methods::slavethreadhandle.fill(0);
   mslave_methods::madeworkdir.fill(false);
+  mslave_methods::release_workdirs();
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
@@ -122,6 +124,23 @@ std::vector<slot_file> slot_files() {
 
 bool slot_ok(std::int32_t k) { return k >= 1 && k <= 3; }
 
+// Slot k's folder and the full names of the files in it.
+void slot_names(std::size_t k, const std::string& dir, vz::errmes_t& errmes) {
+  slaveworkdir[k] = dir;
+  for (const slot_file& f : slot_files()) {
+    const std::string_view sh = f.short_text ? f.short_text->trimmed() : f.short_fixed;
+    vzflfn(slaveworkdir[k].trimmed(), sh, (*f.full)[k], errmes);
+  }
+}
+
+// The master's hold on each slot's folder while it uses it: another run of the program that
+// names the same folder (the same Solution file's stem in the same place) takes one of its own
+// instead of emptying this one under a running servant.
+std::array<vz::os::directory_hold, 4>& holds() {
+  static std::array<vz::os::directory_hold, 4> h;
+  return h;
+}
+
 void bad_slot(std::string_view routine, vz::errmes_t& errmes) {
   errmes = "E-Unexpected KMSTSL";
   termination::error_stop(routine, errmes.view(), termination::prog_err_id);
@@ -160,12 +179,9 @@ void masterslavefilenames(std::string_view, std::string_view solutionfilename, v
   vzsuf("sln", suf, s, errmes);
   const std::string stem(shortname.view().substr(0, static_cast<std::size_t>(std::max(l - s, 0))));
   for (std::size_t k = 1; k <= 3; ++k) {
-    slaveworkdir[k] = stem + "-ms" + std::to_string(k);
-    vzrcst(slaveworkdir[k], " ", "@", errmes);
-    for (const slot_file& f : slot_files()) {
-      const std::string_view sh = f.short_text ? f.short_text->trimmed() : f.short_fixed;
-      vzflfn(slaveworkdir[k].trimmed(), sh, (*f.full)[k], errmes);
-    }
+    name_t dir = stem + "-ms" + std::to_string(k);
+    vzrcst(dir, " ", "@", errmes);
+    slot_names(k, std::string(dir.trimmed()), errmes);
   }
 }
 
@@ -236,14 +252,28 @@ void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
   VZ_ROUTINE("MAKESLAVEWORKDIR");
   if (!slot_ok(thiskmstsl)) return bad_slot("MAKESLAVEWORKDIR", errmes);
   const auto k = static_cast<std::size_t>(thiskmstsl);
-  const std::string dir(slaveworkdir[k].trimmed());
-  if (!vz::os::directory_exists(dir) && vz::os::make_directory(dir)) madeworkdir[k] = true;
-  // The master and its servant exchange files there while both run.
-  if (vz::os::directory_exists(dir)) vz::io::hand_over_folder(dir);
+  const std::string base(slaveworkdir[k].trimmed());
+  // Once held, the folder stays the slot's for the run.
+  constexpr int most_names = 99;
+  for (int n = 1; n <= (holds()[k].held() ? 1 : most_names); ++n) {
+    const std::string dir = n == 1 ? base : base + "-" + std::to_string(n);
+    const bool made = !vz::os::directory_exists(dir) && vz::os::make_directory(dir);
+    if (!vz::os::directory_exists(dir)) return;  // the caller stops: no folder
+    // Another run's folder is left as it is (also when both found it missing at once).
+    if (!holds()[k].held() && holds()[k].take(dir) == vz::os::directory_hold::result::in_use) continue;
+    if (made) madeworkdir[k] = true;
+    if (dir != base) slot_names(k, dir, errmes);
+    // The master and its servant exchange files there while both run.
+    vz::io::hand_over_folder(dir);
+    return;
+  }
 }
 
-void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
-  VZ_ROUTINE("MASTERDELETESLAVEWORKFILES");
+void release_workdirs() {
+  for (vz::os::directory_hold& h : holds()) h.release();
+}
+
+void masteremptyslaveworkdir(std::int32_t thiskmstsl) {
   if (!slot_ok(thiskmstsl)) return;
   const auto k = static_cast<std::size_t>(thiskmstsl);
   // Only the files this program writes there; errors are not handed back.
@@ -251,9 +281,18 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
     const std::string name((*f.full)[k].trimmed());
     if (!name.empty() && vz::os::file_exists(name)) vz::os::remove_file(name);
   }
+}
+
+void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
+  VZ_ROUTINE("MASTERDELETESLAVEWORKFILES");
+  if (!slot_ok(thiskmstsl)) return;
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  masteremptyslaveworkdir(thiskmstsl);
   if (madeworkdir[k]) {
     if (vz::os::remove_directory(slaveworkdir[k].trimmed())) madeworkdir[k] = false;
   }
+  // The run is done with the folder: its name is free for other runs.
+  holds()[k].release();
 }
 
 bool write_stop_file(const std::string& file, std::string_view line) {

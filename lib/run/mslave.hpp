@@ -83,11 +83,18 @@ void slavefilenames(std::int32_t thiskmstsl, vz::errmes_t& errmes);
 void writeslaverunningfile(vz::errmes_t& errmes);
 void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, vz::errmes_t& errmes);
 void vzisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, vz::errmes_t& errmes);
-// Makes the servant's work directory (and records that this process made it).
+// Makes the servant's work directory (and records that this process made it) and holds it for
+// the run. While another run holds the folder of that name, the slot takes the first of the
+// name followed by "-2", "-3", ... that no run holds, and its file names follow.
 void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+// Gives up the holds makeslaveworkdir took on the servants' folders.
+void release_workdirs();
 // Deletes the files the program writes in the servant's work directory, then the directory
-// when this process made it and it is empty.
+// when this process made it and it is empty, and gives up the run's hold on it.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t& errmes);
+// Deletes the files the program writes in the servant's work directory; the directory stays the
+// run's.
+void masteremptyslaveworkdir(std::int32_t thiskmstsl);
 // Writes a one-line stop file under a temporary name in its folder and renames it, so that a
 // reader never finds it without its line; false when it could not be made.
 bool write_stop_file(const std::string& file, std::string_view line);

@@ -23,6 +23,7 @@
 #include "memory/condensation_lists.hpp"
 #include "memory/dxinc5.hpp"
 #include "driver/servant_runs.hpp"
+#include "core/os_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/state.hpp"
 #include "core/stop_signals.hpp"
@@ -288,6 +289,49 @@ TEST_F(ServantFiles, AStopJustAfterAServantStartsLeavesNoServantBehind) {
   EXPECT_EQ(errno, ECHILD);
   // The folder was the run's own, and no servant failed.
   EXPECT_FALSE(fs::exists(dir() / "sim-ms2"));
+}
+
+// Two runs in one folder whose Solution files share a stem would share the servants' folders,
+// each emptying the other's under its running servant. A folder that another run holds is left
+// to it: the slot takes the next free name, and its files follow; the run keeps its own folder
+// while it empties it before each start, and gives it up at its end.
+TEST_F(ServantFiles, AServantFolderThatAnotherRunHoldsIsLeftToIt) {
+  using hold = vz::os::directory_hold;
+  const auto name_of = [](const mslave::slots_t& names) {
+    return fs::path(std::string(names[2].trimmed())).lexically_relative(".").string();
+  };
+  vz::errmes_t e;
+  mslave_methods::masterslavefilenames("TEST", "sim.sl4", e);
+  ASSERT_EQ(name_of(mslave::slaveworkdir), "sim-ms2");
+  fs::create_directory("sim-ms2");
+  write_file("sim-ms2/servant-log.ms0", "the other run's");
+  hold other;
+  ASSERT_EQ(other.take("sim-ms2"), hold::result::held);
+
+  mslave_methods::makeslaveworkdir(2, e);
+  EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2-2");
+  EXPECT_EQ(name_of(mslave::slavelogfile), "sim-ms2-2/servant-log.ms0");
+  EXPECT_EQ(name_of(mslave::slavejobinfofile), "sim-ms2-2/servant-job.ms0");
+  EXPECT_TRUE(fs::is_directory("sim-ms2-2"));
+  write_file("sim-ms2-2/servant-log.ms0", "this run's");
+  mslave_methods::masteremptyslaveworkdir(2);
+  mslave_methods::makeslaveworkdir(2, e);
+  EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2-2");
+  EXPECT_FALSE(fs::exists("sim-ms2-2/servant-log.ms0"));
+  EXPECT_EQ(read_file("sim-ms2/servant-log.ms0"), "the other run's");
+  hold third;
+  EXPECT_EQ(third.take("sim-ms2-2"), hold::result::in_use);
+
+  mslave_methods::masterdeleteslaveworkfiles(2, e);
+  EXPECT_FALSE(fs::exists("sim-ms2-2"));
+  EXPECT_TRUE(fs::exists("sim-ms2/servant-log.ms0"));
+
+  // Once no run holds it, the folder of the stem's own name is the slot's again.
+  other.release();
+  mslave_methods::masterslavefilenames("TEST", "sim.sl4", e);
+  mslave_methods::makeslaveworkdir(2, e);
+  EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2");
+  EXPECT_EQ(third.take("sim-ms2"), hold::result::in_use);
 }
 
 // The servants' folders are named after the Solution file's stem: one that names no folder of
