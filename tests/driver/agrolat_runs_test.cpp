@@ -517,7 +517,8 @@ TEST_F(AgrolatRuns, AnAnalysisOfTheClosureLeavesItsSolutionAndSlcFilesOnly) {
     SCOPED_TRACE(example);
     for (const auto& e : fs::directory_iterator(dir()))
       if (e.path().filename().string().rfind("ac", 0) == 0) fs::remove(e.path());
-    write_edited(example, "ac.cmf", {{method, method + "\nsimulation = analyse-closure ;\nequations file = ac ;\nsave LU file ac ;" + extra}});
+    write_edited(example, "ac.cmf",
+                 {{method, method + "\nsimulation = analyse-closure ;\nequations file = ac ;\nsave LU file ac ;" + extra}});
     std::ofstream(dir() / "ac-markets.upd", std::ios::binary) << "from before";
     ASSERT_EQ(run("ac.cmf"), 0) << slurp(dir() / "ac.log");
     {
