@@ -30,12 +30,14 @@ constexpr auto& report = vz::bench::report_ratio;
 
 const vz::model_desc::model& m = agrolat_model::description;
 
-// Set sizes of the instance with every read set k times its example size; a listed set keeps its
-// elements, a set selected from a bigger set takes the bigger set's size (all its elements).
+// Set sizes of the instance with every read set k times its example size (a fixed one keeps it); a
+// listed set keeps its elements, a set selected from a bigger set takes the bigger set's size (all
+// its elements).
 std::vector<std::int32_t> scaled_sizes(std::int32_t k) {
   std::vector<std::int32_t> sizes(m.sets.size(), 0);
   for (const auto& s : m.sets) sizes[static_cast<std::size_t>(s.number - 1)] = s.max_size;
-  for (const auto& i : agrolat_model::example.sets) sizes[static_cast<std::size_t>(i.set - 1)] = i.size * k;
+  for (const auto& i : agrolat_model::example.sets)
+    sizes[static_cast<std::size_t>(i.set - 1)] = i.fixed ? i.size : i.size * k;
   for (const auto& s : m.sets)
     if (s.kind == vz::model_desc::set_kind::selected)
       sizes[static_cast<std::size_t>(s.number - 1)] = sizes[static_cast<std::size_t>(s.big - 1)];

@@ -3292,7 +3292,7 @@ inline constexpr set_instance instance_sets[] = {
     {7, 2, "irrigated rainfed", {}, "l"},
     {8, 10, "", {6}, ""},
     {11, 17, "", {}, "m"},
-    {14, 2, "local global", {}, "t"},
+    {14, 2, "local global", {}, "t", {}, true},
     {20, 6, "EUR USA CAN AUS JPK EEU", {1}, ""},
     {21, 11, "", {1}, "", {20}},
     {22, 4, "", {}, "a"},

@@ -3,8 +3,9 @@
 // recomputed levels coefficient after +10 % and +50 % population, two chained runs against one,
 // Gragg 2-4-6 over 3 subintervals against 4-6-8 over 10 and no quantity below zero, and homogeneity
 // in the numeraire. What the given terms of a program make unavoidable is excused by name, and
-// every name the examples excuse is found, so that the list cannot outlive its reason. And the kit's
-// instance at ten times the example, every read set scaled, solves by Johansen's method.
+// every name the examples excuse is found, so that the list cannot outlive its reason. The same
+// checks hold at twice the example. And the kit's instance at ten times the example, its read sets
+// scaled, solves by Johansen's method.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +56,19 @@ TEST_P(LevelsRuns, TheExampleHoldsTogetherUnderTheKitsChecks) {
       for (const auto& f : c.off) found = found || (f.excused && c.check == e.check && f.name == e.name);
     EXPECT_TRUE(found) << e.check << " " << e.name << " is excused but not found\n" << text;
   }
+}
+
+// At twice the example every read set the kit may scale has grown: the regions, grid cells and
+// commodities it generates, with the commodity set the closure names ("XFCOM", "XCOM"), pass the
+// same checks.
+TEST_P(LevelsRuns, TheInstanceAtTwiceTheExampleHoldsTogetherToo) {
+  const modelkit::known_model* k = modelkit::find_model(GetParam());
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(modelkit::write_instance(*k->model, *k->instance, dir().string(), 2), "");
+  const auto v = modelkit::verify_runs(*k, binary(), dir().string(), 2);
+  const std::string text = report(v, *k->instance);
+  ASSERT_EQ(v.error, "") << text;
+  EXPECT_TRUE(v.passed()) << text;
 }
 
 TEST_P(LevelsRuns, TheInstanceAtTenTimesTheExampleSolves) {

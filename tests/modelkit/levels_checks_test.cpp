@@ -129,9 +129,10 @@ TEST_F(LevelsChecks, TheExampleClosuresBalanceAtEveryScaleWithTheCommoditySetsSc
                    std::to_string(k.commodities));
       const std::int32_t scale = k.all;
       const instance_values v = structure(*p.model, *p.inst, k.all, k.commodities);
-      // Every read set is scaled, the commodity sets by their own scale.
+      // Every read set but a fixed one is scaled, the commodity sets by their own scale.
       for (const auto& si : p.inst->sets)
-        EXPECT_EQ(v.sizes[static_cast<std::size_t>(si.set - 1)], si.size * (si.commodity ? k.commodities : scale));
+        EXPECT_EQ(v.sizes[static_cast<std::size_t>(si.set - 1)],
+                  si.fixed ? si.size : si.size * (si.commodity ? k.commodities : scale));
       const auto rows = modelkit::layout_of(*p.model, v).total_rows;
       const auto swapped = modelkit::swapped_closure(p.inst->exogenous, p.inst->swap_out, p.inst->swap_in);
       for (const auto& closure : {std::vector<std::string_view>(p.inst->exogenous.begin(), p.inst->exogenous.end()),
