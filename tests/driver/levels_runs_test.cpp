@@ -4,13 +4,14 @@
 // Gragg 2-4-6 over 3 subintervals against 4-6-8 over 10 and no quantity below zero, and homogeneity
 // in the numeraire. What the given terms of a program make unavoidable is excused by name, and
 // every name the examples excuse is found, so that the list cannot outlive its reason. The same
-// checks hold at twice the example. And the kit's instance at ten times the example, its read sets
-// scaled, solves by Johansen's method.
+// checks hold at twice the example, and with another entry of the closure shocked. And the kit's
+// instance at ten times the example, its read sets scaled, solves by Johansen's method.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "descriptions.hpp"
 #include "instance_files.hpp"
@@ -69,6 +70,40 @@ TEST_P(LevelsRuns, TheInstanceAtTwiceTheExampleHoldsTogetherToo) {
   const std::string text = report(v, *k->instance);
   ASSERT_EQ(v.error, "") << text;
   EXPECT_TRUE(v.passed()) << text;
+}
+
+// The experiments may shock another entry of the closure: a whole variable, or some of its
+// components, whose shock the consistency check then expects of those components only (the price of
+// the non-food commodities moves the recomputed P of those commodities by 10 %, and of the others
+// by their results). An entry that is no percentage change, or that names no component at the
+// instance's scale, is refused before any run.
+TEST_P(LevelsRuns, TheChecksTakeTheShockedEntryOfTheClosureGiven) {
+  const modelkit::known_model* k = modelkit::find_model(GetParam());
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(modelkit::write_instance(*k->model, *k->instance, dir().string(), 1), "");
+  const bool agrolat = std::string(GetParam()) == "agrolat";
+  for (const char* shocked : {"p_INC_PC", agrolat ? "p_P(NFCOM,REG)" : "p_P"}) {
+    const auto v = modelkit::verify_runs(*k, binary(), dir().string(), 1, 600.0, shocked);
+    const std::string text = report(v, *k->instance);
+    ASSERT_EQ(v.error, "") << shocked << "\n" << text;
+    EXPECT_TRUE(v.passed()) << shocked << "\n" << text;
+    EXPECT_NE(vz::test::slurp_file(dir() / "check10a.cmf").find(std::string("shock ") + shocked + " = uniform 10 ;"),
+              std::string::npos);
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"s_QLANDr", "the experiments shock s_QLANDr, which is not a percentage change"},
+      {agrolat ? "p_P(XFCOM,REG)" : "p_QPC(XCOM,REG)",
+       agrolat ? "the experiments shock p_P(XFCOM,REG), which has no components at this scale"
+               : "the experiments shock p_QPC(XCOM,REG), which has no components at this scale"},
+      {"p_NOTHING", "the closure names p_NOTHING, no variable of the model"},
+  };
+  for (const auto& [shocked, why] : refused) {
+    fs::remove(dir() / "check10a.cmf");
+    const auto v = modelkit::verify_runs(*k, binary(), dir().string(), 1, 600.0, shocked);
+    EXPECT_EQ(v.error, why);
+    EXPECT_TRUE(v.checks.empty());
+    EXPECT_FALSE(fs::exists(dir() / "check10a.cmf"));
+  }
 }
 
 TEST_P(LevelsRuns, TheInstanceAtTenTimesTheExampleSolves) {

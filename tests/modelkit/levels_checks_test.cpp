@@ -44,16 +44,6 @@ std::vector<std::vector<std::string>> elements(const md::model& m, const md::ins
   return el;
 }
 
-// Sizes, mappings, subset maps and command sets of an instance, without data.
-instance_values structure(const md::model& m, const md::instance& inst, std::int32_t scale,
-                          std::int32_t commodity_scale = 0) {
-  auto el = modelkit::instance_elements(m, inst, scale, commodity_scale);
-  for (const auto& s : m.sets)
-    if (s.kind == md::set_kind::listed) el[static_cast<std::size_t>(s.number - 1)] = {std::string(s.elements)};
-  instance_values v = modelkit::base_values(m, el, false);
-  modelkit::add_command_sets(v, inst, el);
-  return v;
-}
 
 std::int32_t set_of(const md::model& m, std::string_view name) {
   for (const auto& s : m.sets)
@@ -67,7 +57,7 @@ TEST_F(LevelsChecks, AClosureEntryTakesTheComponentsOfItsSets) {
   const md::model& m = agrolat_model::description;
   const md::instance& inst = agrolat_model::example;
   const auto el = elements(m, inst, 2);
-  const instance_values v = structure(m, inst, 2);
+  const instance_values v = modelkit::instance_structure(m, inst, 2);
   const auto& com = el[static_cast<std::size_t>(set_of(m, "COM") - 1)];
   const auto& reg = el[static_cast<std::size_t>(set_of(m, "REG") - 1)];
   // The positions in COM of the elements named, worked out here from the names.
@@ -128,7 +118,7 @@ TEST_F(LevelsChecks, TheExampleClosuresBalanceAtEveryScaleWithTheCommoditySetsSc
       SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(k.all) + ", commodities " +
                    std::to_string(k.commodities));
       const std::int32_t scale = k.all;
-      const instance_values v = structure(*p.model, *p.inst, k.all, k.commodities);
+      const instance_values v = modelkit::instance_structure(*p.model, *p.inst, k.all, k.commodities);
       // Every read set but a fixed one is scaled, the commodity sets by their own scale.
       for (const auto& si : p.inst->sets)
         EXPECT_EQ(v.sizes[static_cast<std::size_t>(si.set - 1)],
@@ -197,7 +187,7 @@ TEST_F(LevelsChecks, ConsistencyFindsACoefficientThatIsNotItsLevelsVariablesResu
     after[static_cast<std::size_t>(v.levels - 1)] = {2.0 * (1 + p / 100), 3.0 * (1 + p / 100)};
   }
   run.values["p_POP"].assign(2, 0.0);  // exogenous: not on the Solution file
-  const std::map<std::string, double> shocks{{"p_POP", 5.0}};
+  const std::map<std::string, modelkit::uniform_shock> shocks{{"p_POP", 5.0}};
   auto c = modelkit::consistency(m, inst, before, after, run, shocks, 1.0e-4);
   EXPECT_TRUE(c.passed());
   EXPECT_TRUE(c.off.empty());
@@ -224,6 +214,18 @@ TEST_F(LevelsChecks, ConsistencyFindsACoefficientThatIsNotItsLevelsVariablesResu
   c = modelkit::consistency(m, inst, before, after, run, {}, 1.0e-4);
   EXPECT_FALSE(c.passed());
   EXPECT_TRUE(std::any_of(c.off.begin(), c.off.end(), [](const auto& f) { return f.name == "POP" && !f.excused; }));
+  // A shock of the first component only: the second, exogenous and not shocked, keeps its value.
+  const std::map<std::string, modelkit::uniform_shock> first{{"p_POP", modelkit::uniform_shock(5.0, {true, false})}};
+  c = modelkit::consistency(m, inst, before, after, run, first, 1.0e-4);
+  ASSERT_EQ(c.off.size() - c.excused(), 1U);
+  const auto pop = std::find_if(c.off.begin(), c.off.end(), [](const auto& f) { return f.name == "POP"; });
+  ASSERT_NE(pop, c.off.end());
+  EXPECT_EQ(pop->component, 2);
+  EXPECT_NEAR(pop->expected, 3.0, 1e-12);
+  const auto var = std::find_if(m.variables.begin(), m.variables.end(), [](const auto& v) { return v.name == "p_POP"; });
+  after[static_cast<std::size_t>(var->levels - 1)][1] = 3.0;
+  c = modelkit::consistency(m, inst, before, after, run, first, 1.0e-4);
+  EXPECT_TRUE(c.passed());
 }
 
 TEST_F(LevelsChecks, ChainedResultsAndAgreement) {

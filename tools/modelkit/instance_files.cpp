@@ -92,6 +92,14 @@ std::vector<std::vector<std::string>> instance_elements(const md::model& m, cons
   return el;
 }
 
+instance_values instance_structure(const md::model& m, const md::instance& inst, std::int32_t scale,
+                                   std::int32_t commodity_scale) {
+  const auto el = all_elements(m, inst, scale, commodity_scale);
+  instance_values v = base_values(m, el, false);
+  add_command_sets(v, inst, el);
+  return v;
+}
+
 float base_value(std::int32_t coefficient, std::int64_t k) {
   // A small integer hash of (coefficient, element) spread over [0.5, 1.5).
   std::uint64_t x = static_cast<std::uint64_t>(coefficient) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) + 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "models/description_types.hpp"
+#include "instance_values.hpp"
 
 namespace modelkit {
 
@@ -20,6 +21,12 @@ namespace modelkit {
 std::vector<std::vector<std::string>> instance_elements(const vz::model_desc::model& m,
                                                         const vz::model_desc::instance& inst, std::int32_t scale,
                                                         std::int32_t commodity_scale = 0);
+
+// The sizes, set mappings, subset maps and command sets of the instance at this scale (the commodity
+// sets at `commodity_scale` when that is given), without data: what a closure entry's components
+// are worked out from.
+instance_values instance_structure(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
+                                   std::int32_t scale, std::int32_t commodity_scale = 0);
 
 // The value of element k (0-based) of a coefficient that is not a set mapping: positive and
 // the same on every run.

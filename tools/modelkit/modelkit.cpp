@@ -6,9 +6,11 @@
 //                                       the example instance, every read set K times its default
 //                                       size (the commodity sets C times when C is given)
 //   modelkit check MODEL                the description's consistency checks
-//   modelkit verify MODEL PROGRAM DIR [K]
+//   modelkit verify MODEL PROGRAM DIR [K [SHOCKED]]
 //                                       runs PROGRAM on the instance in DIR (written at scale K) and
-//                                       checks its consistency, chaining, smoothness and homogeneity
+//                                       checks its consistency, chaining, smoothness and homogeneity;
+//                                       the experiments shock SHOCKED, a closure entry, when it is
+//                                       given, else the instance's shocked variable
 //   modelkit list                       the models the kit knows
 #include <charconv>
 #include <cstdio>
@@ -27,7 +29,7 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K] | list\n";
+    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | list\n";
 
 // A scale: a whole number from 1; 0 when the text is none.
 int scale_of(const std::string& text) {
@@ -75,10 +77,10 @@ int main(int argc, char** argv) {
     const int commodity_scale = a.size() == 5 ? scale_of(a[4]) : scale;
     if (scale == 0 || commodity_scale == 0) return usage();
     err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale);
-  } else if (a[0] == "verify" && (a.size() == 4 || a.size() == 5)) {
-    const int scale = a.size() == 5 ? scale_of(a[4]) : 1;
+  } else if (a[0] == "verify" && a.size() >= 4 && a.size() <= 6) {
+    const int scale = a.size() >= 5 ? scale_of(a[4]) : 1;
     if (scale == 0) return usage();
-    const auto v = modelkit::verify_runs(*k, a[2], a[3], scale);
+    const auto v = modelkit::verify_runs(*k, a[2], a[3], scale, 600.0, a.size() == 6 ? a[5] : std::string());
     for (const auto& line : modelkit::report_lines(v, *k->instance)) std::cout << line << '\n';
     return v.passed() ? 0 : 1;
   } else {

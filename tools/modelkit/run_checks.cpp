@@ -12,6 +12,7 @@
 #include "ha_in.hpp"
 #include "instance_files.hpp"
 #include "model_facts.hpp"
+#include "term_reference.hpp"
 
 namespace modelkit {
 
@@ -161,7 +162,7 @@ std::map<std::string, std::vector<double>> chained(const std::map<std::string, s
 
 check_outcome consistency(const md::model& m, const md::instance& inst, const std::vector<std::vector<double>>& before,
                           const std::vector<std::vector<double>>& after, const solution_results& run,
-                          const std::map<std::string, double>& shocks, double tolerance) {
+                          const std::map<std::string, uniform_shock>& shocks, double tolerance) {
   check_outcome c;
   c.check = "consistency";
   for (const auto& v : m.variables) {
@@ -182,8 +183,11 @@ check_outcome consistency(const md::model& m, const md::instance& inst, const st
     if (const auto it = run.values.find(name); it != run.values.end() && it->second.size() == b.size()) p = it->second;
     if (const auto s = shocks.find(name); s != shocks.end()) {
       const auto& exo = run.exogenous.find(name);
-      for (std::size_t k = 0; k < p.size(); ++k)
-        if (exo == run.exogenous.end() || exo->second[k]) p[k] = s->second;
+      const std::vector<bool>& given = s->second.components;
+      for (std::size_t k = 0; k < p.size(); ++k) {
+        const bool shocked = given.empty() ? exo == run.exogenous.end() || exo->second[k] : k < given.size() && given[k];
+        if (shocked) p[k] = s->second.percent;
+      }
     }
     for (std::size_t k = 0; k < b.size(); ++k) {
       ++c.compared;
@@ -300,12 +304,34 @@ std::string run(const known_model& k, const std::string& program, const std::str
 }  // namespace
 
 verification verify_runs(const known_model& k, const std::string& program, const std::string& dir, std::int32_t scale,
-                         double time_limit) {
+                         double time_limit, std::string_view shocked_entry) {
   verification out;
   const md::model& m = *k.model;
   const md::instance& inst = *k.instance;
   const facts f = derive(m);
-  const std::string shocked(inst.shocked);
+  const std::string shocked(shocked_entry.empty() ? inst.shocked : shocked_entry);
+  // The shocked variable and the components the entry names, the first argument fastest.
+  const instance_values v = instance_structure(m, inst, scale);
+  const closure_entry entry = closure_components(m, v, shocked);
+  if (entry.variable == 0) {
+    out.error = entry.problem;
+    return out;
+  }
+  const md::variable_def& var = m.variables[static_cast<std::size_t>(entry.variable - 1)];
+  if (var.change != 'p') {
+    out.error = "the experiments shock " + shocked + ", which is not a percentage change";
+    return out;
+  }
+  std::int64_t size = 1;
+  for (const std::int32_t a : var.args) size *= v.sizes[static_cast<std::size_t>(a - 1)];
+  std::vector<bool> components(static_cast<std::size_t>(size), false);
+  const auto taken = entry_components(m, v, entry);
+  if (taken.empty()) {
+    out.error = "the experiments shock " + shocked + ", which has no components at this scale";
+    return out;
+  }
+  for (const std::int64_t c : taken) components[static_cast<std::size_t>(c)] = true;
+  const std::string variable(var.name);
   auto experiment_of = [&](const std::string& title, double shock, const std::string& from) {
     experiment x;
     x.title = title;
@@ -367,10 +393,12 @@ verification verify_runs(const known_model& k, const std::string& program, const
              d50 = solution("check50"), f50 = solution("check50f");
   if (!out.error.empty()) return out;
   {
-    auto c = consistency(m, inst, coefficients("check10a"), coefficients("check10b"), a10, {{shocked, 10.0}}, 1.0e-4);
+    auto c = consistency(m, inst, coefficients("check10a"), coefficients("check10b"), a10,
+                         {{variable, uniform_shock(10.0, components)}}, 1.0e-4);
     c.what = "+10 %: check10a, recomputed in check10b";
     out.checks.push_back(std::move(c));
-    c = consistency(m, inst, coefficients("check50"), coefficients("check50r"), d50, {{shocked, 50.0}}, 1.0e-4);
+    c = consistency(m, inst, coefficients("check50"), coefficients("check50r"), d50,
+                    {{variable, uniform_shock(50.0, components)}}, 1.0e-4);
     c.what = "+50 %: check50, recomputed in check50r";
     out.checks.push_back(std::move(c));
   }

@@ -69,12 +69,22 @@ struct check_outcome {
   std::size_t excused() const;
 };
 
+// The uniform shock of a variable: its percentage, and the components it is given to (by component
+// number - 1; empty: every exogenous component of the variable).
+struct uniform_shock {
+  double percent = 0.0;
+  std::vector<bool> components;
+  uniform_shock(double p) : percent(p) {}  // NOLINT: a number alone shocks every exogenous component
+  uniform_shock(double p, std::vector<bool> c) : percent(p), components(std::move(c)) {}
+};
+
 // Consistency of a run: before and after are the coefficients before the run and recomputed from its
-// updated data; shocks gives the uniform shock of each shocked exogenous variable. Relative
+// updated data; shocks gives the uniform shock of each shocked variable by name. Relative
 // difference, at most tolerance.
 check_outcome consistency(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
                           const std::vector<std::vector<double>>& before, const std::vector<std::vector<double>>& after,
-                          const solution_results& run, const std::map<std::string, double>& shocks, double tolerance);
+                          const solution_results& run, const std::map<std::string, uniform_shock>& shocks,
+                          double tolerance);
 
 // Agreement of two sets of results, component by component: a relative difference above tolerance
 // is off unless the difference is at most zero_fraction of the largest result of a (a difference that
@@ -95,14 +105,16 @@ check_outcome positive_quantities(const vz::model_desc::model& m, const solution
 
 // The runs of the checks, made by the program in the folder of an instance of the kit at the given
 // scale, and every check on them. A run that fails, or that takes longer than time_limit seconds,
-// ends the checks with an error.
+// ends the checks with an error. The experiments shock the instance's shocked variable, or the
+// closure entry `shocked` names when it is given (a percentage-change variable, or some of its
+// components as "p_P(NFCOM,REG)"; the program refuses one that is not exogenous).
 struct verification {
   std::vector<check_outcome> checks;
   std::string error;
   bool passed() const;
 };
 verification verify_runs(const known_model& k, const std::string& program, const std::string& dir,
-                         std::int32_t scale, double time_limit = 600.0);
+                         std::int32_t scale, double time_limit = 600.0, std::string_view shocked = {});
 
 // The outcome as lines of text: one per check with its figures, one per finding (the excused ones
 // with their reasons).

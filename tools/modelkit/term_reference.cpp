@@ -321,28 +321,35 @@ closure_entry closure_components(const md::model& m, const instance_values& v, s
   return out;
 }
 
+std::vector<std::int64_t> entry_components(const md::model& m, const instance_values& v, const closure_entry& x) {
+  std::vector<std::int64_t> out;
+  if (x.variable == 0) return out;
+  const auto& var = m.variables[static_cast<std::size_t>(x.variable - 1)];
+  // Every combination of the positions taken, the first argument fastest.
+  std::int64_t combinations = 1;
+  for (const auto& p : x.positions) combinations *= static_cast<std::int64_t>(p.size());
+  for (std::int64_t k = 0; k < combinations; ++k) {
+    std::int64_t rest = k, component = 0, stride = 1;
+    for (std::int32_t a = 0; a < var.args.size(); ++a) {
+      const auto& p = x.positions[static_cast<std::size_t>(a)];
+      component += (p[static_cast<std::size_t>(rest % static_cast<std::int64_t>(p.size()))] - 1) * stride;
+      rest /= static_cast<std::int64_t>(p.size());
+      stride *= size_of(v, var.args[a]);
+    }
+    out.push_back(component);
+  }
+  return out;
+}
+
 std::vector<bool> endogenous_columns(const md::model& m, const instance_values& v,
                                      std::span<const std::string_view> exogenous) {
   const condensed_layout l = layout_of(m, v);
   std::vector<bool> endogenous(static_cast<std::size_t>(l.total_columns), true);
   for (const std::string_view entry : exogenous) {
     const closure_entry x = closure_components(m, v, entry);
-    if (x.variable == 0) continue;
-    const auto& var = m.variables[static_cast<std::size_t>(x.variable - 1)];
+    if (x.variable == 0 || l.columns[static_cast<std::size_t>(x.variable)] == 0) continue;
     const auto from = l.columns_before[static_cast<std::size_t>(x.variable)];
-    // Every combination of the positions taken, the first argument fastest.
-    std::int64_t combinations = 1;
-    for (const auto& p : x.positions) combinations *= static_cast<std::int64_t>(p.size());
-    for (std::int64_t k = 0; k < combinations && l.columns[static_cast<std::size_t>(x.variable)] > 0; ++k) {
-      std::int64_t rest = k, column = 0, stride = 1;
-      for (std::int32_t a = 0; a < var.args.size(); ++a) {
-        const auto& p = x.positions[static_cast<std::size_t>(a)];
-        column += (p[static_cast<std::size_t>(rest % static_cast<std::int64_t>(p.size()))] - 1) * stride;
-        rest /= static_cast<std::int64_t>(p.size());
-        stride *= size_of(v, var.args[a]);
-      }
-      endogenous[static_cast<std::size_t>(from + column)] = false;
-    }
+    for (const std::int64_t c : entry_components(m, v, x)) endogenous[static_cast<std::size_t>(from + c)] = false;
   }
   return endogenous;
 }

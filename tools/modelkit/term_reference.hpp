@@ -70,6 +70,10 @@ struct closure_entry {
 };
 closure_entry closure_components(const vz::model_desc::model& m, const instance_values& v, std::string_view entry);
 
+// The components (from 0, the first argument fastest) of the variable that an entry takes.
+std::vector<std::int64_t> entry_components(const vz::model_desc::model& m, const instance_values& v,
+                                           const closure_entry& x);
+
 // The components of the condensed variables that a closure (entries as above) leaves endogenous,
 // by column of the whole system (index column - 1).
 std::vector<bool> endogenous_columns(const vz::model_desc::model& m, const instance_values& v,
