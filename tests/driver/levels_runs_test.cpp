@@ -73,9 +73,9 @@ TEST_P(LevelsRuns, TheInstanceAtTwiceTheExampleHoldsTogetherToo) {
 }
 
 // The experiments may shock another entry of the closure: a whole variable, or some of its
-// components, whose shock the consistency check then expects of those components only (the price of
-// the non-food commodities moves the recomputed P of those commodities by 10 %, and of the others
-// by their results). An entry that is no percentage change, or that names no component at the
+// components, whose shock the consistency check then expects of those components only (agrolat's
+// p_P(NFCOM,REG) moves the recomputed P of the non-food commodities by 10 %, and of the others by
+// their results; agrolat_noAdapt_ghg's closure takes p_P whole). An entry that is no percentage change, or that names no component at the
 // instance's scale, is refused before any run.
 TEST_P(LevelsRuns, TheChecksTakeTheShockedEntryOfTheClosureGiven) {
   const modelkit::known_model* k = modelkit::find_model(GetParam());
@@ -95,7 +95,7 @@ TEST_P(LevelsRuns, TheChecksTakeTheShockedEntryOfTheClosureGiven) {
       {agrolat ? "p_P(XFCOM,REG)" : "p_QPC(XCOM,REG)",
        agrolat ? "the experiments shock p_P(XFCOM,REG), which has no components at this scale"
                : "the experiments shock p_QPC(XCOM,REG), which has no components at this scale"},
-      {"p_NOTHING", "the closure names p_NOTHING, no variable of the model"},
+      {"p_NOTHING", "the experiments cannot shock p_NOTHING: the closure names p_NOTHING, no variable of the model"},
   };
   for (const auto& [shocked, why] : refused) {
     fs::remove(dir() / "check10a.cmf");

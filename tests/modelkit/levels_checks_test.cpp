@@ -223,9 +223,14 @@ TEST_F(LevelsChecks, ConsistencyFindsACoefficientThatIsNotItsLevelsVariablesResu
   EXPECT_EQ(pop->component, 2);
   EXPECT_NEAR(pop->expected, 3.0, 1e-12);
   const auto var = std::find_if(m.variables.begin(), m.variables.end(), [](const auto& v) { return v.name == "p_POP"; });
+  ASSERT_NE(var, m.variables.end());
   after[static_cast<std::size_t>(var->levels - 1)][1] = 3.0;
   c = modelkit::consistency(m, inst, before, after, run, first, 1.0e-4);
   EXPECT_TRUE(c.passed());
+  // Components given for another size of the variable: an error, not a silent check.
+  c = modelkit::consistency(m, inst, before, after, run, {{"p_POP", modelkit::uniform_shock(5.0, {true})}}, 1.0e-4);
+  EXPECT_EQ(c.error, "the shock of p_POP names 1 components, the run's POP has 2");
+  EXPECT_FALSE(c.passed());
 }
 
 TEST_F(LevelsChecks, ChainedResultsAndAgreement) {

@@ -184,10 +184,13 @@ check_outcome consistency(const md::model& m, const md::instance& inst, const st
     if (const auto s = shocks.find(name); s != shocks.end()) {
       const auto& exo = run.exogenous.find(name);
       const std::vector<bool>& given = s->second.components;
-      for (std::size_t k = 0; k < p.size(); ++k) {
-        const bool shocked = given.empty() ? exo == run.exogenous.end() || exo->second[k] : k < given.size() && given[k];
-        if (shocked) p[k] = s->second.percent;
+      if (!given.empty() && given.size() != p.size()) {
+        c.error = "the shock of " + name + " names " + std::to_string(given.size()) + " components, the run's " +
+                  coefficient + " has " + std::to_string(p.size());
+        return c;
       }
+      for (std::size_t k = 0; k < p.size(); ++k)
+        if (given.empty() ? exo == run.exogenous.end() || exo->second[k] : given[k]) p[k] = s->second.percent;
     }
     for (std::size_t k = 0; k < b.size(); ++k) {
       ++c.compared;
@@ -314,7 +317,7 @@ verification verify_runs(const known_model& k, const std::string& program, const
   const instance_values v = instance_structure(m, inst, scale);
   const closure_entry entry = closure_components(m, v, shocked);
   if (entry.variable == 0) {
-    out.error = entry.problem;
+    out.error = "the experiments cannot shock " + shocked + ": " + entry.problem;
     return out;
   }
   const md::variable_def& var = m.variables[static_cast<std::size_t>(entry.variable - 1)];
