@@ -367,12 +367,9 @@ verification verify_runs(const known_model& k, const std::string& program, const
     experiment h;
     h.title = "+10 % on the numeraire";
     // The numeraire's entries, less those that name a command set without elements at this scale.
-    const auto el = instance_elements(m, inst, scale);
-    instance_values members;
-    add_command_sets(members, inst, el);
     std::vector<std::string_view> empty;
     for (std::size_t c = 0; c < inst.command_sets.size(); ++c)
-      if (members.command_sets[c].members.empty()) empty.push_back(inst.command_sets[c].name);
+      if (v.command_sets[c].members.empty()) empty.push_back(inst.command_sets[c].name);
     for (const auto& n : inst.numeraire)
       if (!names_command_set(n, empty)) h.shocks += "shock " + std::string(n) + " = uniform 10 ;\n";
     runs.push_back({"checkhom", h});
