@@ -31,7 +31,6 @@ namespace {
 using i32 = std::int32_t;
 
 i32& at(std::vector<i32>& v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
-i32 at(const std::vector<i32>& v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
 
 // Moves arr(first .. last) up by d places, from the top down.
 template <class A>

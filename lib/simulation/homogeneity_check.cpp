@@ -167,10 +167,10 @@ file_names names_of(std::string_view slnfil, char test) {
 std::vector<job> jobs_of(std::string_view program, const file_names& f) {
   const std::string p(program);
   return {
-      {"VANTIL2B", {p, "-job", "vantil2b", "-sti", f.stored_input}, f.expected_solution},
-      {"first RAFTUN", {p, "-job", "raftun", f.stem, "-homo"}, f.solution_text},
-      {"second RAFTUN", {p, "-job", "raftun", f.expected_stem, "-homo"}, f.expected_text},
-      {"VERGLE", {p, "-job", "vergle", f.solution, f.expected_solution, "-sol"}, f.comparison},
+      {"VANTIL2B", {p, "-job", "vantil2b", "-sti", f.stored_input}, f.expected_solution, ""},
+      {"first RAFTUN", {p, "-job", "raftun", f.stem, "-homo"}, f.solution_text, ""},
+      {"second RAFTUN", {p, "-job", "raftun", f.expected_stem, "-homo"}, f.expected_text, ""},
+      {"VERGLE", {p, "-job", "vergle", f.solution, f.expected_solution, "-sol"}, f.comparison, ""},
   };
 }
 
