@@ -163,10 +163,16 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
   if (!order_.empty() && through_kept_order(ncol, nz, a, rows, cols)) {
     reused_ = true;
   } else {
+    // No order is kept while the new one is found: should mc20a stop on the way (a column out of
+    // range), its half-written starts are never taken for an order, and the next sort of the
+    // sorter starts afresh.
+    ncol_ = nz_ = -1;
     order_.resize(static_cast<std::size_t>(nz));
     starts_.resize(static_cast<std::size_t>(ncol) + 1);
     if (!find_column_order(ncol, nz, cols, starts_, order_)) mc20a_order(ncol, nz, cols, starts_, order_);
     starts_[static_cast<std::size_t>(ncol)] = nz + 1;
+    ncol_ = ncol;
+    nz_ = nz;
     gather_entries(nz, order_.data(), a, rows);
   }
   std::copy(starts_.begin(), starts_.end(), starts.begin());

@@ -29,6 +29,8 @@ class kept_column_sort {
             std::span<std::int32_t> cols, std::span<std::int32_t> starts);
   // Whether the last sort took the entries through a kept order.
   bool reused() const { return reused_; }
+  // Whether an order is kept for the next sort of the last size.
+  bool keeps_order() const { return ncol_ >= 1 && !order_.empty(); }
   // Gives back the kept order.
   void release();
 

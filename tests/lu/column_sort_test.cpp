@@ -215,11 +215,13 @@ TEST(KeptColumnSort, OrderNotFoundOutsideItsCases) {
 
 class KeptColumnSortStops : public vz::test::VzTest {};
 
-// A column number out of range stops the run as mc20a does, also when a kept order is on hand.
+// A column number out of range stops the run as mc20a does, also when a kept order is on hand;
+// the sorter takes nothing of the stopped sort for an order, and its next sorts are right.
 TEST_F(KeptColumnSortStops, ColumnOutOfRange) {
   vz::kept_column_sort sorter;
   const ivec cols = {2, 1, 2, 1};
   for (int pass = 1; pass <= 2; ++pass) (void)kept(sorter, 2, pass_entries(cols, pass));
+  ASSERT_TRUE(sorter.keeps_order());
   for (const i32 bad : {0, 3}) {
     entries e = pass_entries(cols, 3);
     e.cols[1] = bad;
@@ -227,7 +229,13 @@ TEST_F(KeptColumnSortStops, ColumnOutOfRange) {
     EXPECT_EQ(exit_code_of([&] { sorter.sort(2, 4, e.a, e.rows, e.cols, starts); }), 4) << bad;
     EXPECT_NE(out().find("E-Group number out of range"), std::string::npos) << out();
     clear_output();
+    EXPECT_FALSE(sorter.reused()) << bad;
+    EXPECT_FALSE(sorter.keeps_order()) << bad;
   }
+  for (int pass = 4; pass <= 6; ++pass)
+    expect_same(kept(sorter, 2, pass_entries(cols, pass)), fresh(2, pass_entries(cols, pass)),
+                "after the stops, pass " + std::to_string(pass));
+  EXPECT_TRUE(sorter.reused());
 }
 
 }  // namespace
