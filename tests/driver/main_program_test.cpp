@@ -316,9 +316,6 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, Scenarios, ::testing::Values(&agrolat, &n
 // The values of a real header of a Header Array file, every value (empty when it has no such header).
 std::vector<float> header_values(const fs::path& file, std::string_view header);
 
-// The cumulative results of a Solution file (header "CUMS"), every value.
-std::vector<float> cumulative_results(const fs::path& file) { return header_values(file, "CUMS"); }
-
 std::vector<float> header_values(const fs::path& file, std::string_view header) {
   std::int32_t u = 0;
   vz::errmes_t e;

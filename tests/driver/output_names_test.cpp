@@ -98,7 +98,7 @@ TEST_F(OutputNames, EachNameIsRefusedWithAMessageOrWrittenSafely) {
     }
   }
   // A LOG name that goes wrong: refused with a message on the standard error stream.
-  for (const std::string log : {std::string("sub/"), std::string("folder.sl4"), std::string("pipe.upd"), very_long}) {
+  for (const std::string& log : {std::string("sub/"), std::string("folder.sl4"), std::string("pipe.upd"), very_long}) {
     SCOPED_TRACE(log.substr(0, 40));
     const auto r = run(command_file(""), log);
     ASSERT_FALSE(r.timed_out);

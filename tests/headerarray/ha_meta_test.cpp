@@ -352,7 +352,7 @@ TEST_F(HaMeta, DoubleDataWrittenAsRealOrDouble) {
     std::string datatype;
   };
   std::vector<double> d(24, 2.5);
-  for (const row r : {row{'y', true, 3, "RL"}, row{'y', false, 1, "dl"}, row{'n', false, 1, "2R"}}) {
+  for (const row& r : {row{'y', true, 3, "RL"}, row{'y', false, 1, "dl"}, row{'n', false, 1, "2R"}}) {
     vzbas1_variables::writehav3char = r.v3char;
     open_har(u, "d.har");
     ha_selection sel;

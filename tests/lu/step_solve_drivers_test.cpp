@@ -647,7 +647,7 @@ TEST_F(StepSolveDrivers, LuAlternativesTestPrintsItsTable) {
   lt::coo_matrix a;
   std::string why;
   ASSERT_TRUE(lt::read_matrix_market(VZ_MATRIX_DIR "/west0067.mtx", a, why)) << why;
-  const i32 n = a.nrows, ne = a.nnz();
+  const i32 ne = a.nnz();
   for (const bool transpose : {true, false}) {
     vz::state::reset_all();
     e = vz::errmes_t{};

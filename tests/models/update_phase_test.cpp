@@ -184,7 +184,7 @@ TEST_F(UpdatePhase, TheSequencersEchoEachCoefficientBeforeItsUpdateWhenThePassEc
     std::size_t lines;
     std::string first, last;
   };
-  for (const echo_case c : {echo_case{0, 25, 9, "QLANDgl", "QCROPgl"}, echo_case{1, 13, 14, "QLANDgl", "QCONS"},
+  for (const echo_case& c : {echo_case{0, 25, 9, "QLANDgl", "QCROPgl"}, echo_case{1, 13, 14, "QLANDgl", "QCONS"},
                             echo_case{1, 17, 6, "QXTR_rx", "QXTR_all"}}) {
     const program_case& p = programs[c.program];
     load_program(p);
