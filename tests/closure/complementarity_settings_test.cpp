@@ -136,7 +136,7 @@ TEST_F(ComplementaritySettings, ComplementaritiesTheRunCannotRecordAreRefusedAtT
     }
     EXPECT_EQ(exit_code_of([&] { kvprog::kvcpbt(true, e); }), r.code);
     EXPECT_NE(out().find(r.message), std::string::npos) << out();
-    if (r.arguments == 7) EXPECT_NE(out().find("\"QUOTA\" has 7 arguments"), std::string::npos) << out();
+    if (r.arguments == 7) { EXPECT_NE(out().find("\"QUOTA\" has 7 arguments"), std::string::npos) << out(); }
   }
 }
 

@@ -75,12 +75,12 @@ TEST_F(Conversions, RealReadersReportWhetherTheTextGaveANumber) {
     float v = -7;
     vzchtr(k.text, ok, v, errmes);
     EXPECT_EQ(ok, k.ok) << k.text;
-    if (k.ok) EXPECT_EQ(v, k.value) << k.text;
+    if (k.ok) { EXPECT_EQ(v, k.value) << k.text; }
     bool okd = !k.ok;
     double d = -7;
     vzchtdbl(k.text, okd, d, errmes);
     EXPECT_EQ(okd, k.ok) << k.text;
-    if (k.ok) EXPECT_EQ(d, static_cast<double>(k.value)) << k.text;
+    if (k.ok) { EXPECT_EQ(d, static_cast<double>(k.value)) << k.text; }
   }
   bool ok = false;
   double d = 0;
@@ -166,8 +166,8 @@ TEST_F(Conversions, NumberListItems) {
     std::int32_t errpos = 0;
     vzctmr(k.text, ok, number, v, mes, errpos, errmes);
     EXPECT_EQ(ok, k.ok) << k.text;
-    if (k.ok || k.number != 0) EXPECT_EQ(number, k.number) << k.text;
-    if (k.ok) EXPECT_EQ(v, k.value) << k.text;
+    if (k.ok || k.number != 0) { EXPECT_EQ(number, k.number) << k.text; }
+    if (k.ok) { EXPECT_EQ(v, k.value) << k.text; }
     EXPECT_EQ(errpos, k.errpos) << k.text;
     EXPECT_EQ(vz::trim_right(mes), k.mes) << k.text;
   }
@@ -323,7 +323,7 @@ TEST_F(Conversions, DigitStringsAndSignedIntegers) {
     std::int32_t v = 7;
     vzctai(k.text, ok, v, errmes);
     EXPECT_EQ(ok, k.ok) << k.text;
-    if (k.ok) EXPECT_EQ(v, k.value) << k.text;
+    if (k.ok) { EXPECT_EQ(v, k.value) << k.text; }
   }
 }
 

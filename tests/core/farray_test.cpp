@@ -40,7 +40,7 @@ TEST(FarrayStorage, EveryEntryHoldsTheValueGivenAtAllocation) {
     EXPECT_EQ(count_not(ints, 7), 0) << n;
     vz::farray<vz::ftext<3>> texts({vz::fdim(n)});
     EXPECT_EQ(count_not(texts, vz::ftext<3>()), 0) << n;
-    if (n > 0) EXPECT_EQ(texts.at(n).view(), "   ");
+    if (n > 0) { EXPECT_EQ(texts.at(n).view(), "   "); }
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(OutputFiles, EveryWayOfWritingWaitsForTheEndOfTheRun) {
       write_and_close(20, {"new"});
       // The earlier file (or its absence) is what the disk shows; the run sees its own version.
       EXPECT_EQ(fs::exists("f.txt"), c.earlier);
-      if (c.earlier) EXPECT_EQ(read_file("f.txt"), "earlier\n");
+      if (c.earlier) { EXPECT_EQ(read_file("f.txt"), "earlier\n"); }
       EXPECT_TRUE(io::exists("f.txt"));
       ASSERT_EQ(io::open(21, text("f.txt", io::status_t::old_file, io::action_t::read)), 0);
       EXPECT_EQ(read_unit_text(21), c.written);
@@ -98,7 +98,7 @@ TEST_F(OutputFiles, EveryWayOfWritingWaitsForTheEndOfTheRun) {
         EXPECT_EQ(r.published, std::vector<std::string>{"f.txt"});
       } else {
         EXPECT_EQ(fs::exists("f.txt"), c.earlier);
-        if (c.earlier) EXPECT_EQ(read_file("f.txt"), "earlier\n");
+        if (c.earlier) { EXPECT_EQ(read_file("f.txt"), "earlier\n"); }
         EXPECT_EQ((c.earlier ? r.kept_earlier : r.not_made), std::vector<std::string>{"f.txt"});
       }
       // No temporary is left either way.
@@ -194,7 +194,7 @@ TEST_F(OutputFiles, NamesThatAreNoRegularFilesAreRefused) {
   EXPECT_TRUE(fs::is_empty("folder"));
   EXPECT_TRUE(fs::is_fifo("pipe"));
   EXPECT_TRUE(fs::is_socket("sock"));
-  if (device) EXPECT_TRUE(fs::is_character_file("device"));
+  if (device) { EXPECT_TRUE(fs::is_character_file("device")); }
   ::close(sock);
 }
 

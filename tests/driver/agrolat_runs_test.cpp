@@ -267,7 +267,7 @@ TEST_F(AgrolatRuns, EveryExampleCompletesAndItsUpdatedDataAreTheBaseMovedByTheRe
     // The data files hold the levels coefficients of the crops, land, markets, nutrition and health,
     // and the values of the land and water that two changes move.
     EXPECT_GT(checked, 20) << "updated coefficients found on the data files";
-    if (x.path != path_kind::several_euler_steps) EXPECT_GT(sums_checked, 0);
+    if (x.path != path_kind::several_euler_steps) { EXPECT_GT(sums_checked, 0); }
   }
 }
 

@@ -209,7 +209,9 @@ TEST_P(DamagedInputs, ProgramFlagsThatDoNotGoTogetherAreRefused) {
     EXPECT_EQ(r.exit_code, 1);
     const std::string log = slurp_file(run / "run.log");
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
-    if (c.flag != 6) EXPECT_NE(log.find("The program flags of the Auxiliary Statement file"), std::string::npos) << log;
+    if (c.flag != 6) {
+      EXPECT_NE(log.find("The program flags of the Auxiliary Statement file"), std::string::npos) << log;
+    }
   }
 }
 

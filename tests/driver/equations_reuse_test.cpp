@@ -143,7 +143,9 @@ TEST_F(EquationsReuse, MultiStepRunsFromOldFilesMatchTheRunsWithout) {
     ASSERT_EQ(run("new", command_file("gragg", "2 4 6", reuse() + "automatic accuracy = yes ;\n"), word), 0)
         << log("new");
     EXPECT_NE(log("new").find("+++>  Beginning subinterval number 2."), std::string::npos);
-    if (*word != '\0') EXPECT_NE(log("new").find("+++>  Redoing subinterval number"), std::string::npos) << log("new");
+    if (*word != '\0') {
+      EXPECT_NE(log("new").find("+++>  Redoing subinterval number"), std::string::npos) << log("new");
+    }
     expect_near_relative(results("new"), exact(), 1.0e-5);
   }
 }

@@ -409,7 +409,7 @@ TEST_F(NoadaptRuns, JohansenUpdatesTheLevelsByTheirPercentageChange) {
     const auto* var = u.variables.empty() ? nullptr : &md::variables[static_cast<std::size_t>(u.variables[0] - 1)];
     if (var != nullptr && u.variables.size() == 1 && var->change == 'p' &&
         std::equal(var->args.begin(), var->args.end(), coef.args.begin(), coef.args.end())) {
-      if (u.kind == update_kind::levels) EXPECT_EQ(var->levels, u.coefficient) << var->name;
+      if (u.kind == update_kind::levels) { EXPECT_EQ(var->levels, u.coefficient) << var->name; }
       const std::vector<double> x = r.of(var->name, var->name == "p_POP" ? pop_shock : 0.0);
       ASSERT_EQ(x.size(), b.size()) << var->name;
       for (std::size_t k = 0; k < x.size(); ++k) {

@@ -194,7 +194,7 @@ TEST_P(OutputSafety, LinksAndDevicesAtEachKindOfOutputName) {
     EXPECT_EQ(slurp_file(outside / "target"), precious);
     EXPECT_FALSE(fs::is_symlink(at));
     EXPECT_TRUE(fs::is_regular_file(at));
-    if (!log_kind) EXPECT_FALSE(readable_headers(at, 81).empty());
+    if (!log_kind) { EXPECT_FALSE(readable_headers(at, 81).empty()); }
     // A hard link: the other name of the file (a snapshot of an earlier run) keeps its bytes.
     const std::string before = slurp_file(at);
     fs::remove(outside / "snapshot");
@@ -202,7 +202,7 @@ TEST_P(OutputSafety, LinksAndDevicesAtEachKindOfOutputName) {
     ASSERT_EQ(run(folder, words).exit_code, 0);
     EXPECT_EQ(slurp_file(outside / "snapshot"), before);
     EXPECT_FALSE(fs::equivalent(at, outside / "snapshot"));
-    if (!log_kind) EXPECT_FALSE(readable_headers(at, 82).empty());
+    if (!log_kind) { EXPECT_FALSE(readable_headers(at, 82).empty()); }
     // A device node.
     if (!may_mknod) continue;
     fs::remove(at);

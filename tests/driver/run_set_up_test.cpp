@@ -155,7 +155,7 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
     args.insert(args.end(), c.words.begin(), c.words.end());
     EXPECT_EQ(exit_code_of([&] { vz::run_model_program(agrolat_program::description, args); }), c.exit_code) << out();
     EXPECT_NE(out().find(c.message), std::string::npos) << out();
-    if (!c.absent.empty()) EXPECT_EQ(out().find(c.absent), std::string::npos) << out();
+    if (!c.absent.empty()) { EXPECT_EQ(out().find(c.absent), std::string::npos) << out(); }
   }
 }
 

@@ -290,7 +290,7 @@ TEST_F(TinyComplementarity, SubtotalsOfEachCommodityAddUpToTheTotal) {
     // The retained results, c fastest: p_TOTAL (3), then p_PRICE, c_FP and c_CEXP (6 each).
     ASSERT_EQ(total.size(), 21u) << log();
     for (const auto& v : by) ASSERT_EQ(v.size(), total.size());
-    if (c.whole_at != 0) ASSERT_EQ(whole.size(), total.size());
+    if (c.whole_at != 0) { ASSERT_EQ(whole.size(), total.size()); }
     const double tol = 1.0e-4;
     for (std::size_t k = 0; k < base.size(); ++k) {
       SCOPED_TRACE(k);
@@ -319,7 +319,7 @@ TEST_F(TinyComplementarity, SubtotalsOfEachCommodityAddUpToTheTotal) {
       for (const std::size_t r : {price, fp, cexp}) {
         const double floor_shock = r == price ? 0.0 : fp_change - fp_part;
         EXPECT_NEAR(by[0][r] + by[1][r] + floor_shock, total[r], tol * base[k]) << r;
-        if (c.whole_at != 0) EXPECT_NEAR(whole[r], total[r], tol * base[k]) << r;
+        if (c.whole_at != 0) { EXPECT_NEAR(whole[r], total[r], tol * base[k]) << r; }
       }
     }
     for (std::size_t r = 0; r < 3; ++r) EXPECT_NEAR(by[0][r] + by[1][r], total[r], tol * 100.0) << r;

@@ -202,7 +202,7 @@ TEST_F(TinyProgram, GraggExtrapolatedAgreesToFiveFigures) {
     SCOPED_TRACE(n);
     ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = n})), 0) << log();
     expect_near_relative(results(), exact(), 1.0e-5);
-    if (n > 1) EXPECT_NE(log().find("+++>  Beginning subinterval number " + std::to_string(n)), std::string::npos);
+    if (n > 1) { EXPECT_NE(log().find("+++>  Beginning subinterval number " + std::to_string(n)), std::string::npos); }
   }
   ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true})), 0) << log();
   expect_near_relative(results(), exact(), 1.0e-5);
@@ -578,11 +578,13 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
       const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), std::stoi(calc)) != c.by_servants.end();
       EXPECT_EQ(text.find("has encountered") != std::string::npos, by_servant) << text;
       // A failure of the master's own calculation stops the servants at work.
-      if (!by_servant)
+      if (!by_servant) {
         EXPECT_NE(text.find("[Master about to redo subint. Waiting for servants to finish.]"), std::string::npos);
+      }
     }
-    if (!c.words.empty() && c.words[0] == "-deb=142")
+    if (!c.words.empty() && c.words[0] == "-deb=142") {
       EXPECT_NE(text.find("Is master. C/R to continue"), std::string::npos);
+    }
     for (std::int32_t k = 1; k <= 3; ++k) {
       // Servants start again in every subinterval.
       const std::string started = "[Servant to do multi-step calculation " + std::to_string(k) + " started";

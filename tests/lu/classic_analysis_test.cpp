@@ -396,8 +396,8 @@ TEST_F(ClassicAnalysis, PlainAnalysisErrorCodes) {
     ma48a(c.m, c.n, c.ne, c.job, la, view(a), view(irn), view(jcn), view(keep), view(cntl),
           view(icntl), view(iw), view(info), rinfo);
     EXPECT_EQ(info[0], c.want);
-    if (c.want == -3) EXPECT_EQ(info[2], 6);
-    if (c.want == -4) EXPECT_EQ(info[9], 2);
+    if (c.want == -3) { EXPECT_EQ(info[2], 6); }
+    if (c.want == -4) { EXPECT_EQ(info[9], 2); }
   }
 }
 

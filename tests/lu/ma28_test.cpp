@@ -193,7 +193,7 @@ TEST_F(Ma28, RefactorisationResultCodes) {
     ma28bx(3, nz, view(a), 60, view(iv), view(jv), view(icn), view(ikeep), view(iw), view(w),
            iflag, e);
     EXPECT_EQ(iflag, c.want);
-    if (c.line) EXPECT_NE(out().find(c.line), std::string::npos) << out();
+    if (c.line) { EXPECT_NE(out().find(c.line), std::string::npos) << out(); }
     if (c.want == 0 || c.want == -14) {
       // The refactorised matrix solves A x = A 1.
       const float scale = c.want == -14 ? 2.0f : 1.0f;  // entry (3,3) given twice

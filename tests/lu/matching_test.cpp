@@ -115,7 +115,7 @@ TEST_F(Matching, RowsAreReadWhereTheirPointersPutThem) {
     EXPECT_EQ(got, want) << c.name;
     EXPECT_EQ(stored, compact) << c.name;
     expect_valid(c.rows, stored, got);
-    if (c.column1_unused) EXPECT_EQ(stored[0], 0) << c.name;
+    if (c.column1_unused) { EXPECT_EQ(stored[0], 0) << c.name; }
   }
 }
 

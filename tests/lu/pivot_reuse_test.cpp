@@ -234,7 +234,7 @@ TEST_F(PivotReuse, NewEntriesAboveInAndBelowTheDiagonalBlocks) {
     EXPECT_EQ(!p.nd48a, c.reused) << c.name << "\n" << out();
     EXPECT_EQ(p.modifypivotinfo, c.modified) << c.name;
     EXPECT_EQ(p.modifypivotinfoallabove, c.allabove) << c.name;
-    if (*c.said) EXPECT_NE(out().find(c.said), std::string::npos) << c.name << "\n" << out();
+    if (*c.said) { EXPECT_NE(out().find(c.said), std::string::npos) << c.name << "\n" << out(); }
     if (c.modified && v.debg == 94) {
       EXPECT_NE(out().find("Checking new EQCOL values are a permutation"), std::string::npos);
       EXPECT_EQ(out().find("maps onto"), std::string::npos);

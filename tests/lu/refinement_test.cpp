@@ -251,7 +251,7 @@ TEST_F(Refinement, SumsKeptByPermutedRowsGiveTheSameResidualsAndRatios) {
     EXPECT_EQ(res[1].srr, res[0].srr);
     EXPECT_EQ(res[1].mrr, res[0].mrr);
     EXPECT_EQ(res[1].warnings, res[0].warnings);
-    if (c.offset != 0.0f && c.warn) EXPECT_GT(res[1].warnings, 0);
+    if (c.offset != 0.0f && c.warn) { EXPECT_GT(res[1].warnings, 0); }
     for (std::size_t i = 0; i < n; ++i) {
       ASSERT_TRUE(std::isnan(res[1].val[i]) && std::isnan(res[1].abv[i]) && std::isnan(res[1].mxs[i])) << i;
       ASSERT_FALSE(std::isnan(res[0].val[i]) || std::isnan(res[0].abv[i]) || std::isnan(res[0].mxs[i])) << i;
@@ -633,7 +633,7 @@ TEST_F(RefinementLoop, StartsStopsAndLossOfFigures) {
     ma28h::maxit = c.maxit;
     solve(rhs, x, true);
     EXPECT_NEAR(x[0], c.expect, 1e-5f * std::fabs(c.expect)) << c.name;
-    if (c.noiter >= 0) EXPECT_EQ(ma28h::noiter, c.noiter) << c.name;
+    if (c.noiter >= 0) { EXPECT_EQ(ma28h::noiter, c.noiter) << c.name; }
     if (*c.loss) {
       EXPECT_NE(out().find(c.loss), std::string::npos) << c.name << out();
       EXPECT_NE(out().find(" ITERATIVE REFINEMENT ACCURACY WARNINGS"), std::string::npos) << c.name;

@@ -334,9 +334,9 @@ TEST_F(ReturnCodes, EachCodeGivesItsReport) {
     } else {
       EXPECT_EQ(exit_code_of(call), c.exit) << c.whichr << " " << c.info1 << c.iflag;
     }
-    if (*c.said) EXPECT_NE(out().find(c.said), std::string::npos) << c.whichr << " " << c.info1 << "\n" << out();
-    if (*c.errmes && c.exit != 0) EXPECT_NE(out().find(c.errmes), std::string::npos) << c.whichr << " " << out();
-    if (c.exit == 0) EXPECT_EQ(e.trimmed(), c.errmes);
+    if (*c.said) { EXPECT_NE(out().find(c.said), std::string::npos) << c.whichr << " " << c.info1 << "\n" << out(); }
+    if (*c.errmes && c.exit != 0) { EXPECT_NE(out().find(c.errmes), std::string::npos) << c.whichr << " " << out(); }
+    if (c.exit == 0) { EXPECT_EQ(e.trimmed(), c.errmes); }
     EXPECT_EQ(kvsin1::lhsing, c.singular) << c.whichr << " " << c.info1;
   }
 }

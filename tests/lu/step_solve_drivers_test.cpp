@@ -415,8 +415,9 @@ TEST_F(StepSolveDrivers, OrganisedLhsAgreesWithTheLuCheck) {
         std::vector<double> got(static_cast<std::size_t>(n));
         for (i32 i = 1; i <= n; ++i) got[static_cast<std::size_t>(i - 1)] = -dxinc5::cumcol(i, 1);
         EXPECT_LT(lt::relative_difference(got, want), 1e-4) << dr.name << ", order " << n;
-        if (dr.room != 0)
+        if (dr.room != 0) {
           EXPECT_GT(std::max(kvmnz::mmnz, kvmnz::mmnz1), dr.room * ne + 2) << dr.name << ", order " << n;
+        }
         EXPECT_LT(lt::relative_residual(a, got, b), 1e-5) << dr.name << ", order " << n;
       } catch (const vz::ProcessExit& x) {
         FAIL() << out();

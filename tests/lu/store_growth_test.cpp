@@ -90,7 +90,7 @@ TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
     SCOPED_TRACE(slow ? "tiny store, slow growth" : "default store");
     const outcome tiny = factorise_from(a, slow ? tiny_store : 0, slow);
     ASSERT_EQ(tiny.analyse_info, big.analyse_info);
-    if (slow && big.needed > tiny_store) EXPECT_GT(tiny.growths, 1) << "the tiny store must run short";
+    if (slow && big.needed > tiny_store) { EXPECT_GT(tiny.growths, 1) << "the tiny store must run short"; }
     total_growths += tiny.growths;
     EXPECT_EQ(tiny.factorise_info, big.factorise_info);
     EXPECT_EQ(tiny.keep, big.keep);

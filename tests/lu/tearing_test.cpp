@@ -173,7 +173,7 @@ TEST_F(Tearing, ABlockDiagonalSystemWithABorder) {
       got.insert({std::stoi(inverse[static_cast<std::size_t>(j - 1)]), std::stof(values[static_cast<std::size_t>(q - 1)])});
       // SBBD: a column of a period belongs to the period of the row; the border is right of 9.
       const i32 col_period = period_of_col(std::stoi(inverse[static_cast<std::size_t>(j - 1)]));
-      if (col_period != 0) EXPECT_EQ(col_period, period_of_row(orig)) << "row " << i;
+      if (col_period != 0) { EXPECT_EQ(col_period, period_of_row(orig)) << "row " << i; }
       EXPECT_EQ(col_period == 0, j > 9) << "row " << i;
     }
     EXPECT_EQ(got, want) << "permuted row " << i;

@@ -38,7 +38,7 @@ class NonzeroArrays : public MemoryTest {
     for (std::int32_t k = 1; k <= n; ++k) {
       ASSERT_EQ(kvmnz::eqcoef(k), static_cast<float>(k)) << k;
       ASSERT_EQ(kvmnz::eqrow(k), 100 + k) << k;
-      if (col) ASSERT_EQ(kvmnz::eqcol(k), 200 + k) << k;
+      if (col) { ASSERT_EQ(kvmnz::eqcol(k), 200 + k) << k; }
     }
   }
   // The bytes that n entries of each enlarged array take beside those held now.
@@ -86,7 +86,7 @@ TEST_F(NonzeroArrays, AllocationSizesAndStartValues) {
     EXPECT_EQ(kvmnz::len_eqcol(), c.mmnz2);
     EXPECT_EQ(kvmnz::mmnz48, std::min(c.mmnz, c.mmnz1));
     EXPECT_EQ(kvmnz::minmmnz, std::min({c.mmnz, c.mmnz1, c.mmnz2}));
-    if (c.mmnz1 > 0) EXPECT_FLOAT_EQ(kvmnz::eqcoef(kvmnz::mmnz1), -246.123F);
+    if (c.mmnz1 > 0) { EXPECT_FLOAT_EQ(kvmnz::eqcoef(kvmnz::mmnz1), -246.123F); }
     for (const auto& s : c.said) EXPECT_TRUE(said(s)) << out();
     for (const auto& s : c.not_said) EXPECT_FALSE(said(s)) << out();
   }

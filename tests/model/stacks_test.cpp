@@ -24,7 +24,7 @@ TEST_F(Stacks, RewriteFunctionStackGrowsAsItsUserAsks) {
     kxdxsim::fnskkxrwof(k) = "F" + std::to_string(call);
     kxdxsim::fnnaskkxrwof(k) = call % 7;
     kxdxsim::fnvtskkxrwof(k) = call % 2 ? "i" : "r";
-    if (call == 101) EXPECT_EQ(kxdxsim::mmfskkxrwof, 303);
+    if (call == 101) { EXPECT_EQ(kxdxsim::mmfskkxrwof, 303); }
   }
   EXPECT_EQ(kxdxsim::mmfskkxrwof, 912);
   for (int k = 1; k <= 500; ++k) {

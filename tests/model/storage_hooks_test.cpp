@@ -116,7 +116,7 @@ class StorageHooks : public vz::test::ModelTest {
                                                      &kvbas1::tempra4, &kvbas1::tempra5, &kvbas1::tempra6,
                                                      &kvbas1::tempra7};
     for (int m = 1; m <= kvbas1::pointer_members; ++m)
-      if (m != d) EXPECT_EQ(rp.member(m).data(), dummies[static_cast<std::size_t>(std::min(m, 7) - 1)]->data()) << m;
+      if (m != d) { EXPECT_EQ(rp.member(m).data(), dummies[static_cast<std::size_t>(std::min(m, 7) - 1)]->data()) << m; }
   }
   void expect_integer_dummies() const {
     for (int m = 1; m <= 7; ++m) EXPECT_EQ(ip.member(m).size(), 1) << m;

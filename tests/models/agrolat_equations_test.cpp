@@ -175,7 +175,7 @@ TEST_F(AgrolatSubmatrices, ZeroEntriesAreKeptOnlyWhenZerosAreKept) {
   const auto kept = run_routine(all_routines[13]);
   EXPECT_EQ(rows_of_market_2(kept), n1);
   for (const auto& x : kept)
-    if (x.first.first > n1) EXPECT_EQ(x.second, 0.0F);
+    if (x.first.first > n1) { EXPECT_EQ(x.second, 0.0F); }
   // E_QCROPr with zeros kept: every market in every row, 0 where the market is another region's.
   const auto all = run_routine(all_routines[9]);  // s00244
   EXPECT_EQ(static_cast<I>(all.size()), size(1) * size(11));

@@ -48,8 +48,8 @@ class StorageTest : public VzTest {
                                           kvbas1::tempda7.data()};
     for (int m = 1; m <= kvbas1::pointer_members; ++m) {
       const auto k = static_cast<std::size_t>(std::min(m, 7) - 1);
-      if (m != real_shown) EXPECT_EQ(rp.member(m).data(), rd[k]) << "real member " << m;
-      if (int_shown >= 0 && m != int_shown) EXPECT_EQ(ip.member(m).data(), id[k]) << "integer member " << m;
+      if (m != real_shown) { EXPECT_EQ(rp.member(m).data(), rd[k]) << "real member " << m; }
+      if (int_shown >= 0 && m != int_shown) { EXPECT_EQ(ip.member(m).data(), id[k]) << "integer member " << m; }
       EXPECT_EQ(dp.member(m).data(), dd[k]) << "double member " << m;
     }
   }

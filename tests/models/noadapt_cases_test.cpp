@@ -243,7 +243,7 @@ TEST_F(NoAdaptCases, AMarketOrRegionThatNoElementMapsToHasNoCrops) {
       EXPECT_EQ(s.c<87>()(g, m) < 0.0F, at) << g << " " << m;
       EXPECT_EQ(s.c<88>()(g, m) < 0.0F, at) << g << " " << m;
       EXPECT_EQ(s.c<89>()(g, m) < 0.0F, at) << g << " " << m;
-      if (!at) EXPECT_FALSE(std::signbit(s.c<88>()(g, m)));
+      if (!at) { EXPECT_FALSE(std::signbit(s.c<88>()(g, m))); }
     }
   EXPECT_TRUE(reports.empty());
 }

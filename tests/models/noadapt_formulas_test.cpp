@@ -152,8 +152,9 @@ TEST(SequencerTables, CarryOutEveryStatementOfTheModelOnceAndCheckEachMappingBef
         // A formula reading a set mapping other than through a set formula comes after its check.
         if (s.kind == step_kind::formula)
           for (const std::int32_t c : p.model->formulas[static_cast<std::size_t>(s.formula->routine - 1)].uses)
-            if (p.model->coefficients[static_cast<std::size_t>(c - 1)].codomain > 0)
+            if (p.model->coefficients[static_cast<std::size_t>(c - 1)].codomain > 0) {
               EXPECT_TRUE(checked[static_cast<std::size_t>(c)]) << "formula " << s.formula->routine << " reads mapping " << c;
+            }
       }
     std::vector<std::int32_t> statements;
     for (const auto& g : p.model->igs)

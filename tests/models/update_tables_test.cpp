@@ -302,7 +302,7 @@ void expect_listing(Members members, const std::vector<listed_update>& listing, 
     std::copy_if(listing.begin(), listing.end(), std::back_inserter(rows), [&](const auto& u) { return u.group == g; });
     const auto m = members(g);
     ASSERT_GE(m.size(), rows.size());
-    if (std::find(whole.begin(), whole.end(), g) != whole.end()) EXPECT_EQ(m.size(), rows.size());
+    if (std::find(whole.begin(), whole.end(), g) != whole.end()) { EXPECT_EQ(m.size(), rows.size()); }
     for (std::size_t k = 0; k < rows.size(); ++k) expect_member(m[k], rows[k]);
   }
 }

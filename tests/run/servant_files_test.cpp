@@ -53,7 +53,7 @@ TEST_F(ServantFilesTest, OnlyAServantWritesTheFinishedFileAtTheEndOfItsRun) {
               }),
               0);
     EXPECT_EQ(fs::exists(dir() / "servant-finished.ms0"), servant);
-    if (servant) EXPECT_EQ(read_file(dir() / "servant-finished.ms0"), "Finished\n");
+    if (servant) { EXPECT_EQ(read_file(dir() / "servant-finished.ms0"), "Finished\n"); }
   }
 }
 

@@ -234,8 +234,9 @@ TEST_F(BcvReader, RefusesFilesOfAnotherReleaseOrShape) {
       EXPECT_NE(out().find(" %% This BCV file cannot be used. It must have been"), std::string::npos);
       EXPECT_NE(out().find(" Rerun this program and create new Equations/BCV files."), std::string::npos);
     }
-    if (std::string(c.message) == "E-Incompatible BCV file")
+    if (std::string(c.message) == "E-Incompatible BCV file") {
       EXPECT_NE(out().find("The BCV file 'old.slc' cannot be used:"), std::string::npos) << c.what << out();
+    }
     clear_output();
   }
 }

@@ -202,8 +202,9 @@ TEST_F(ComplementarityStates, BoundTest) {
                        row{3.0E-5F, 0.0F, false, true}, row{-100.001F, -100.0F, false, false},
                        row{-100.01F, -100.0F, true, false}, row{100.01F, 100.0F, false, true}}) {
     EXPECT_EQ(vz::cp::below_lower(r.value, r.bound, 2.0E-5F), r.below) << r.value << " " << r.bound;
-    if (r.bound != 0.0F || r.value > 0.0F)
+    if (r.bound != 0.0F || r.value > 0.0F) {
       EXPECT_EQ(vz::cp::above_upper(r.value, r.bound, 2.0E-5F), r.above && r.value > r.bound) << r.value;
+    }
   }
 }
 

@@ -266,7 +266,7 @@ TEST_F(HomogeneityCheck, Failures) {
     for (const char* f : {"sim-rhomo.val", "sim-rhomo-vantil2.sti", "sim-rhomo-expected.sl4", "sim-rhomo-expected.sol",
                           "sim-sl4-sol.cmh"})
       std::filesystem::remove(dir() / f);
-    if (std::string(c.what) == "a file of another run") EXPECT_EQ(read_file(dir() / "sim.sol"), "keep me");
+    if (std::string(c.what) == "a file of another run") { EXPECT_EQ(read_file(dir() / "sim.sol"), "keep me"); }
     std::filesystem::remove(dir() / "sim.sol");
     SetUp();
   }

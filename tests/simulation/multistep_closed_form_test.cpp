@@ -67,8 +67,9 @@ TEST_F(ClosedForm, GraggTwoFourSixExtrapolated) {
   for (i32 j = 1; j <= ncomp; ++j) {
     const double x = dxinc5::endsol(j), want = exact(j, 1.0);
     EXPECT_LE(std::fabs(x - want), 1e-5 * std::fabs(want)) << j;
-    if (j > nx)
+    if (j > nx) {
       for (std::size_t c = 0; c < 3; ++c) EXPECT_LT(std::fabs(x - want), std::fabs(error(single[c], j))) << j;
+    }
   }
   // The calculations' differences: x is the same in all three (code 3, three equal
   // extrapolations); y's differences shrink as 1/n^2 predicts (d2/d1 near e, code 7).
@@ -184,7 +185,7 @@ TEST_F(ClosedForm, AutomaticAccuracyFollowsASharpBend) {
         EXPECT_LE(std::fabs(dxinc5::endsol(j) - exact(j, sidone)), 1e-3 * (100.0 + std::fabs(exact(j, sidone)))) << j;
       if (sidone >= 1.0) break;
       const double grow = std::min(2.0, 1.0 + (pcok - 80.0) / 100.0);
-      if (start + length * (1.0 + grow) <= 1.0) EXPECT_NEAR(silen, length * grow, 1e-6 * length);
+      if (start + length * (1.0 + grow) <= 1.0) { EXPECT_NEAR(silen, length * grow, 1e-6 * length); }
       if (silen > length) ++grown;
       ++kvrun1::ksint;
     } else {
