@@ -1,8 +1,10 @@
 // ha_table's readers: the input is indexed as a Header Array file; when it looks like a Solution
-// file its variables are read and each variable's table is made and written as text and as CSV;
-// otherwise each header of numbers is tabled by element, alone and beside itself.
+// file its variables are read (with the method its command line and Command file record) and
+// each variable's table is made and written as text and as CSV, and the variables together as one
+// tidy CSV; otherwise each header of numbers is tabled by element, alone and beside itself.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/io_runtime.hpp"
 #include "core/vzrun.hpp"
@@ -49,11 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (is_solution_file(unit)) {
       const solution s = read_solution(f);
       list_variables(s, "in.har", out);
+      std::vector<std::size_t> vars;
       for (std::size_t v = 0; v < s.names.size() && v < 64; ++v) {
         const table t = variable_table(s, v);
         put_text(t, out);
         put_csv(t, out);
+        vars.push_back(v);
       }
+      put_tidy_csv(s, vars, out);
       return;
     }
     for (const auto& name : har_files::get_headers_on_file(unit)) {

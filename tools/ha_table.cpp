@@ -4,10 +4,19 @@
 //   ha_table [--csv] SOLUTION.sl4 VARIABLE    one variable's results by element: total, subtotals,
 //                                              levels before and after (a name that is no variable
 //                                              but a header of the file: that header)
+//   ha_table [--csv] SOLUTION.sl4 VARIABLE... several variables' results: as text one table after
+//                                              another; as CSV one tidy table (a line per component
+//                                              with the variable, its sets and elements)
+//   ha_table [--csv] --all SOLUTION.sl4       every variable's results, as for several variables
 //   ha_table [--csv] FILE.har HEADER          one header of a data file by element
 //   ha_table [--csv] BASE UPDATED HEADER      the header of two data files side by side
+//   ha_table --version                        the tool, the library's release and the commit
 // A data file without HEADER lists its headers as ha_dump does. --csv writes the table as CSV (a
 // header line, then one line per component) instead of text.
+//
+// Everything a failure says goes to the standard error stream; a failed call writes nothing on
+// the standard output, so that a table redirected to a file is either whole or absent.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,16 +26,20 @@
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
 #include "core/os_files.hpp"
+#include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "ha_table.hpp"
+#include "tool_version.hpp"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: ha_table [--csv] SOLUTION.sl4 [VARIABLE]\n"
+    "usage: ha_table [--csv] SOLUTION.sl4 [VARIABLE...]\n"
+    "       ha_table [--csv] --all SOLUTION.sl4\n"
     "       ha_table [--csv] FILE.har [HEADER]\n"
-    "       ha_table [--csv] BASE.har UPDATED.har HEADER\n";
+    "       ha_table [--csv] BASE.har UPDATED.har HEADER\n"
+    "       ha_table --version\n";
 
 // Opens and indexes a Header Array file for reading on the unit; false (with a message) when it
 // is not a regular file or cannot be opened.
@@ -51,31 +64,129 @@ bool open_file(std::int32_t unit, const std::string& file) {
   return true;
 }
 
+// What a call writes, kept until the call has read everything it needs: written to the standard
+// output only by put_out, after the last read.
+class held_sink final : public vz::ha_dump::sink {
+ public:
+  void put(std::string_view s) override { text_.append(s); }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The standard output flushed and checked: false (with a message) when it could not be written.
+bool output_written() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  std::fprintf(stderr, "ha_table: E-The standard output could not be written (is the disk full?)\n");
+  return false;
+}
+
+int run(std::vector<std::string> args);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  if (vz::tools::answered_version(argc, argv, "ha_table")) return 0;
+  // The library's messages (the stop of a file that cannot be read among them) go to the standard
+  // error stream: the standard output carries the tables alone.
+  vz::os::current().write_terminal = [](std::string_view s) { vz::os::write_error(s); };
+  const int code = run(std::vector<std::string>(argv + 1, argv + argc));
+  if (code == 0 && !output_written()) return 1;
+  return code;
+}
+
+namespace {
+
+int run(std::vector<std::string> args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::printf("%s", usage);
     return 0;
   }
-  bool csv = false;
-  if (!args.empty() && args[0] == "--csv") {
-    csv = true;
+  bool csv = false, all = false;
+  while (!args.empty() && (args[0] == "--csv" || args[0] == "--all")) {
+    (args[0] == "--csv" ? csv : all) = true;
     args.erase(args.begin());
   }
-  if (args.empty() || args.size() > 3) {
+  if (args.empty() || (all && args.size() != 1)) {
     std::fprintf(stderr, "%s", usage);
     return 1;
   }
-  vz::ha_dump::stdout_sink out;
   using namespace vz::ha_table;
+  vz::ha_dump::stdout_sink out;
+  held_sink held;
   try {
     vz::throw_on_exit();
     vz::record_run_start();
     constexpr std::int32_t first_unit = 91, second_unit = 92;
     if (!open_file(first_unit, args[0])) return 1;
     const detail::reader first(first_unit, args[0], "file");
+    if (is_solution_file(first_unit)) {
+      const detail::reader f(first_unit, args[0], "Solution file");
+      const solution s = read_solution(f);
+      if (args.size() == 1 && !all) {
+        if (csv) {
+          held.put("variable,sets,components,closure,change,type,label\n");
+          for (std::size_t v = 0; v < s.names.size(); ++v) {
+            std::string sets = sets_of(s, v);
+            if (sets.size() >= 2) sets = sets.substr(1, sets.size() - 2);
+            held.put(detail::csv_field(s.names[v]) + "," + detail::csv_field(sets) + "," + std::to_string(s.sizes[v]) +
+                     "," + detail::csv_field(closure_of(s, v)) + "," + change_of(s.change[v]) + "," + kind_of(s.pq[v]) +
+                     "," + detail::csv_field(s.labels[v]) + "\n");
+          }
+        } else {
+          list_variables(s, args[0], held);
+        }
+        out.put(held.text());
+        return 0;
+      }
+      if (args.size() == 2) {
+        const std::int64_t v = find_variable(s, args[1]);
+        if (v < 0 && first.has(args[1])) {
+          // A header of the Solution file itself, by element where it records sets.
+          const table t = data_table(read_data_header(first, args[1]), args[0]);
+          csv ? put_csv(t, out) : put_text(t, out);
+          return 0;
+        }
+      }
+      // The variables asked for, each once, in the order asked; all of them with --all.
+      std::vector<std::size_t> vars;
+      if (all) {
+        for (std::size_t v = 0; v < s.names.size(); ++v) vars.push_back(v);
+      }
+      for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::int64_t v = find_variable(s, args[k]);
+        if (v < 0) {
+          std::fprintf(stderr, "ha_table: no variable \"%s\" on Solution file %s (ha_table %s lists them)\n",
+                       args[k].c_str(), args[0].c_str(), args[0].c_str());
+          return 1;
+        }
+        if (std::find(vars.begin(), vars.end(), static_cast<std::size_t>(v)) == vars.end())
+          vars.push_back(static_cast<std::size_t>(v));
+      }
+      if (!all && args.size() == 2) {
+        const table t = variable_table(s, vars[0]);
+        csv ? put_csv(t, out) : put_text(t, out);
+        return 0;
+      }
+      if (csv) {
+        put_tidy_csv(s, vars, out);
+        return 0;
+      }
+      for (std::size_t k = 0; k < vars.size(); ++k) {
+        if (k > 0) out.put("\n");
+        put_text(variable_table(s, vars[k]), out);
+      }
+      return 0;
+    }
+    if (all) {
+      std::fprintf(stderr, "ha_table: --all tables the variables of a Solution file; %s is none\n", args[0].c_str());
+      return 1;
+    }
+    if (args.size() > 3) {
+      std::fprintf(stderr, "%s", usage);
+      return 1;
+    }
     if (args.size() == 3) {
       if (!open_file(second_unit, args[1])) return 1;
       const detail::reader second(second_unit, args[1], "file");
@@ -83,51 +194,17 @@ int main(int argc, char** argv) {
       csv ? put_csv(t, out) : put_text(t, out);
       return 0;
     }
-    if (is_solution_file(first_unit)) {
-      const detail::reader f(first_unit, args[0], "Solution file");
-      const solution s = read_solution(f);
-      if (args.size() == 1) {
-        if (csv) {
-          out.put("variable,sets,components,closure,change,type,label\n");
-          for (std::size_t v = 0; v < s.names.size(); ++v) {
-            std::string sets = sets_of(s, v);
-            if (sets.size() >= 2) sets = sets.substr(1, sets.size() - 2);
-            out.put(detail::csv_field(s.names[v]) + "," + detail::csv_field(sets) + "," + std::to_string(s.sizes[v]) +
-                    "," + detail::csv_field(closure_of(s, v)) + "," + change_of(s.change[v]) + "," + kind_of(s.pq[v]) +
-                    "," + detail::csv_field(s.labels[v]) + "\n");
-          }
-          out.flush();
-        } else {
-          list_variables(s, args[0], out);
-        }
-        return 0;
-      }
-      const std::int64_t v = find_variable(s, args[1]);
-      if (v < 0 && first.has(args[1])) {
-        // A header of the Solution file itself, by element where it records sets.
-        const table t = data_table(read_data_header(first, args[1]), args[0]);
-        csv ? put_csv(t, out) : put_text(t, out);
-        return 0;
-      }
-      if (v < 0) {
-        out.flush();
-        std::fprintf(stderr, "ha_table: no variable \"%s\" on Solution file %s (ha_table %s lists them)\n",
-                     args[1].c_str(), args[0].c_str(), args[0].c_str());
-        return 1;
-      }
-      const table t = variable_table(s, static_cast<std::size_t>(v));
-      csv ? put_csv(t, out) : put_text(t, out);
-      return 0;
-    }
     if (args.size() == 1) {
-      vz::ha_dump::list_headers(first_unit, args[0], out);
+      vz::ha_dump::list_headers(first_unit, args[0], held);
+      out.put(held.text());
       return 0;
     }
     const table t = data_table(read_data_header(first, args[1]), args[0]);
     csv ? put_csv(t, out) : put_text(t, out);
     return 0;
   } catch (const vz::ProcessExit& e) {
-    out.flush();
     return e.code == 0 ? 1 : e.code;
   }
 }
+
+}  // namespace

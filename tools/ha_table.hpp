@@ -230,6 +230,10 @@ inline std::string fixed_number(double x) {
 struct solution {
   std::string model;
   std::vector<std::string> description;       // the verbal description
+  // The method the run was given, by its full name ("johansen", "euler", "midpoint", "gragg",
+  // "newton"), as the command line or the Command file recorded on the file give it; empty when
+  // the file records neither.
+  std::string method;
   std::vector<std::string> subtotals;         // the description of each subtotal or individual solution
   std::vector<std::string> names, labels;
   std::vector<char> status, change, pq;       // c/b; p/c; v/p/q/n/u
@@ -252,12 +256,121 @@ inline bool is_solution_file(std::int32_t unit) {
   return true;
 }
 
+namespace detail {
+
+// The method's full name for the leading letter of a method word ("" for none).
+inline std::string method_of_letter(char c) {
+  switch (std::tolower(static_cast<unsigned char>(c))) {
+    case 'j': return "johansen";
+    case 'e': return "euler";
+    case 'm': return "midpoint";
+    case 'g': return "gragg";
+    case 'n': return "newton";
+    case 'p': return "path";
+    default: return {};
+  }
+}
+
+// The method of a "-meth=" word of a command line (a leading part of one method's name), or "".
+inline std::string method_of_command_line(std::string_view line) {
+  std::string found;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t from = line.find_first_not_of(' ', at);
+    if (from == std::string_view::npos) break;
+    const std::size_t to = std::min(line.find(' ', from), line.size());
+    const std::string word = lower(line.substr(from, to - from));
+    if (word.rfind("-meth=", 0) == 0 && word.size() > 6) {
+      const std::string m = method_of_letter(word[6]);
+      if (!m.empty() && m.substr(0, word.size() - 6) == word.substr(6)) found = m;
+    }
+    at = to;
+  }
+  return found;
+}
+
+// The method of the Command file's lines: the value of its "method =" statement (comments, from
+// a "!" to the end of the line, left out; "!!" stands for "!"), "gragg" when it has none.
+inline std::string method_of_command_file(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) {
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      if (l[k] != '!') {
+        text += l[k];
+      } else if (k + 1 < l.size() && l[k + 1] == '!') {
+        text += '!';
+        ++k;
+      } else {
+        break;
+      }
+    }
+    text += ' ';
+  }
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = std::min(text.find(';', from), text.size());
+    std::string st = lower(text.substr(from, end - from));
+    for (char& c : st)
+      if (c == '\t') c = ' ';
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < st.size()) {
+      const std::size_t a = st.find_first_not_of(' ', at);
+      if (a == std::string::npos) break;
+      std::size_t b = a;
+      if (st[a] == '=') {
+        b = a + 1;
+      } else {
+        while (b < st.size() && st[b] != ' ' && st[b] != '=') ++b;
+      }
+      words.push_back(st.substr(a, b - a));
+      at = b;
+    }
+    if (words.size() >= 3 && words[0] == "method" && words[1] == "=") return method_of_letter(words[2][0]);
+    from = end + 1;
+  }
+  return "gragg";
+}
+
+}  // namespace detail
+
+// The method the run was given, as the file records its command line and Command file ("" when
+// the file records neither).
+inline std::string recorded_method(const detail::reader& f) {
+  const auto cmdl = f.has("CMDL") ? f.texts("CMDL") : std::vector<std::string>{};
+  std::string line;
+  for (const auto& l : cmdl) line += l + " ";
+  const std::string word = detail::method_of_command_line(line);
+  if (!word.empty()) return word;
+  if (!f.has("CMDF")) return {};
+  return detail::method_of_command_file(f.texts("CMDF"));
+}
+
+// The verbal description with its method line naming the method the run was given: a Johansen
+// run is one Euler step, and the description that the program writes calls it "euler".
+inline std::vector<std::string> described_with_method(const solution& s) {
+  std::vector<std::string> r = s.description;
+  static constexpr std::string_view lead = "[Solution method is ";
+  if (s.method.empty()) return r;
+  // The program's own lines follow the user's: the last such line is the program's.
+  for (auto it = r.rbegin(); it != r.rend(); ++it) {
+    std::string& line = *it;
+    if (line.rfind(lead, 0) != 0) continue;
+    const std::size_t dot = line.find('.', lead.size());
+    if (dot == std::string::npos) continue;
+    line = std::string(lead) + s.method + line.substr(dot);
+    break;
+  }
+  return r;
+}
+
 inline solution read_solution(const detail::reader& f) {
   using detail::in_quotes;
   solution s;
   const auto modl = f.texts("MODL", false);
   if (!modl.empty()) s.model = modl[0];
   s.description = f.texts("VDSC", false);
+  s.method = recorded_method(f);
   s.names = f.texts("VARS");
   const std::size_t nv = s.names.size();
   s.sizes = f.integers("VNCP");
@@ -437,7 +550,7 @@ inline std::int64_t find_variable(const solution& s, std::string_view name) {
 // The list of the reported variables.
 inline void list_variables(const solution& s, std::string_view file, sink& out) {
   out.put("Solution file \"" + std::string(file) + "\"" + (s.model.empty() ? "" : ", model \"" + s.model + "\"") + "\n");
-  for (const auto& d : s.description)
+  for (const auto& d : described_with_method(s))
     if (!d.empty()) out.put("  " + d + "\n");
   for (std::size_t n = 0; n < s.subtotals.size(); ++n)
     out.put("  subtotal " + std::to_string(n + 1) + ": " + s.subtotals[n] + "\n");
@@ -727,6 +840,54 @@ inline void put_csv(const table& t, sink& out) {
       if (x) line += detail::fixed_number(*x);
     }
     out.put(line + "\n");
+  }
+  out.flush();
+}
+
+// Several reported variables as one tidy CSV: a header line, then one line per component of each
+// variable in turn (its first set varying fastest): the variable's name, the set and the element of
+// each argument position (empty beyond the variable's arguments), the total, each subtotal, and the
+// levels before and after when any of the variables has them (empty for one that has none).
+inline void put_tidy_csv(const solution& s, const std::vector<std::size_t>& vars, sink& out) {
+  std::size_t positions = 0;
+  bool levels = false;
+  for (const auto v : vars) {
+    positions = std::max(positions, s.args[v].size());
+    levels = levels || s.has_levels[v] == 'y';
+  }
+  std::string line = "variable";
+  for (std::size_t k = 1; k <= positions; ++k) line += ",set " + std::to_string(k) + ",element " + std::to_string(k);
+  line += ",total";
+  for (std::size_t m = 1; m <= s.subtotal_values.size(); ++m) line += ",subtotal " + std::to_string(m);
+  if (levels) line += ",level before,level after";
+  out.put(line + "\n");
+  const std::size_t results = 1 + s.subtotal_values.size();  // total and subtotals: the first columns
+  for (const auto v : vars) {
+    const table t = variable_table(s, v);
+    const std::string name = detail::csv_field(s.names[v]);
+    const std::int64_t n = t.rows();
+    for (std::int64_t c = 0; c < n; ++c) {
+      line = name;
+      std::int64_t rest = c;
+      for (std::size_t k = 0; k < positions; ++k) {
+        if (k >= t.sets.size()) {
+          line += ",,";
+          continue;
+        }
+        const auto e = static_cast<std::int64_t>(t.sets[k].elements.size());
+        line += "," + detail::csv_field(t.sets[k].name) + "," +
+                detail::csv_field(t.sets[k].elements[static_cast<std::size_t>(rest % e)]);
+        rest /= e;
+      }
+      const std::size_t held = levels ? results + 2 : results;
+      for (std::size_t q = 0; q < held; ++q) {
+        line += ",";
+        if (q >= t.values.size()) continue;
+        const auto& x = t.values[q][static_cast<std::size_t>(c)];
+        if (x) line += detail::fixed_number(*x);
+      }
+      out.put(line + "\n");
+    }
   }
   out.flush();
 }

@@ -447,16 +447,19 @@ std::string help_text(std::string_view program) {
   return t;
 }
 
-std::string version_text(std::string_view program, std::string_view banner) {
+std::string build_text() {
   vz::ftext<70> release;
   vz::errmes_t e;
   relinf(release, e);
-  std::string t = std::string(program) + " " + std::string(vz::trim_right(banner)) + ", program version " +
-                  digits(vz::program_version) + "\n";
-  t += "library: vzlib " + std::string(vz::trim_right(release.view())) + "\n";
+  std::string t = "library: vzlib " + std::string(vz::trim_right(release.view())) + "\n";
   t += "compiler: " + vz::build_info::compiler() + "\n";
   t += "commit: " + std::string(vz::build_info::commit()) + " (built " + std::string(vz::build_info::date()) + ")\n";
   return t;
+}
+
+std::string version_text(std::string_view program, std::string_view banner) {
+  return std::string(program) + " " + std::string(vz::trim_right(banner)) + ", program version " +
+         digits(vz::program_version) + "\n" + build_text();
 }
 
 void debug_notes() {

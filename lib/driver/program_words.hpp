@@ -47,5 +47,8 @@ std::string help_text(std::string_view program);
 // What "--version" prints: the program and its banner, the library's release, the compiler and the
 // commit and date of the build.
 std::string version_text(std::string_view program, std::string_view banner);
+// The lines of the version text after the program's: the library's release, the compiler, the commit
+// and date of the build (the tools print them under their own name).
+std::string build_text();
 
 }  // namespace program_words

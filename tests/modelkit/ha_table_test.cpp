@@ -15,6 +15,7 @@
 
 #include "headerarray/ha_meta.hpp"
 #include "kit_test_util.hpp"
+#include "tools/ha_table.hpp"
 #include "output/csv_check.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
@@ -159,14 +160,16 @@ void expect_cell(const std::string& cell, const std::optional<double>& want, con
 class HaTable : public vz::test::VzTest {
  protected:
   // A kit run of the program's Command file in a folder of its own; the folder.
-  fs::path kit_run(const std::string& program, const std::string& cmf, const std::string& extra = "") {
-    const fs::path run = dir() / (program + "_" + cmf);
+  fs::path kit_run(const std::string& program, const std::string& cmf, const std::string& extra = "",
+                   const std::vector<std::string>& words = {}) {
+    const fs::path run = dir() / (program + "_" + cmf + std::to_string(words.size()));
     fs::create_directories(run);
     for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / program / "examples"))
       fs::copy_file(e.path(), run / e.path().filename());
     if (!extra.empty()) std::ofstream(run / (cmf + ".cmf"), std::ios::app) << extra;
-    const auto r = vz::test::run_program((models / program / program).string(), {"-cmf", cmf + ".cmf", "-los", cmf + ".log"},
-                                         {run, 300.0});
+    std::vector<std::string> args{"-cmf", cmf + ".cmf", "-los", cmf + ".log"};
+    args.insert(args.end(), words.begin(), words.end());
+    const auto r = vz::test::run_program((models / program / program).string(), args, {run, 300.0});
     EXPECT_EQ(r.exit_code, 0) << vz::test::slurp_file(run / (cmf + ".log")).substr(0, 4000);
     return run;
   }
@@ -334,7 +337,7 @@ TEST_F(HaTable, Refusals) {
   };
   const std::vector<refusal> cases = {
       {{}, 1, "usage: ha_table"},
-      {{"a", "b", "c", "d"}, 1, "usage: ha_table"},
+      {{"markets.har", "landdata.har", "QDCR", "d"}, 1, "usage: ha_table"},
       {{"--help"}, 0, "usage: ha_table"},
       {{"missing.sl4"}, 1, "no such file"},
       {{"."}, 1, "E-Not a regular file"},
@@ -365,6 +368,224 @@ TEST_F(HaTable, TheKitsStoredInputFileRuns) {
   EXPECT_EQ(r.exit_code, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
   EXPECT_TRUE(fs::exists(run / "gragg.sl4"));
   EXPECT_NE(r.out.find("Taking inputs from a command file"), std::string::npos);
+}
+
+// Every failure of ha_table, as text and as CSV: exit 1, the cause on the standard error stream and
+// nothing at all on the standard output, so that a table redirected to a file is never an error
+// banner.
+TEST_F(HaTable, AFailureWritesNothingOnTheStandardOutput) {
+  const fs::path run = kit_run("agrolat_noAdapt_ghg", "johansen");
+  std::ofstream(run / "text.har") << "not a Header Array file\n";
+  // A Solution file cut short: its headers are indexed, its last ones cannot be read.
+  {
+    const std::string whole = vz::test::slurp_file(run / "johansen.sl4");
+    std::ofstream(run / "cut.sl4", std::ios::binary) << whole.substr(0, whole.size() - 2000);
+  }
+  struct failure {
+    std::vector<std::string> args;
+    std::string message;  // in the standard error
+  };
+  const std::vector<failure> cases = {
+      {{}, "usage: ha_table"},
+      {{"missing.sl4"}, "no such file"},
+      {{"."}, "E-Not a regular file"},
+      {{"markets.har", "NONE"}, "E-No header \"NONE\""},
+      {{"markets.har", "landdata.har", "QDCR"}, "E-No header \"QDCR\" on \"landdata.har\""},
+      {{"markets.har", "missing.har", "QDCR"}, "no such file"},
+      {{"sets.har", "REG"}, "holds texts"},
+      {{"text.har"}, ""},
+      {{"text.har", "XXXX"}, ""},
+      {{"cut.sl4"}, ""},
+      {{"cut.sl4", "p_QCROPr"}, ""},
+      {{"johansen.sl4", "p_nothing"}, "no variable \"p_nothing\""},
+      {{"johansen.sl4", "p_QCROPr", "p_nothing"}, "no variable \"p_nothing\""},
+      {{"johansen.sl4", "p_QCROPr", "VNCP"}, "no variable \"VNCP\""},
+      {{"--all"}, "usage: ha_table"},
+      {{"--all", "johansen.sl4", "p_QCROPr"}, "usage: ha_table"},
+      {{"--all", "markets.har"}, "--all tables the variables of a Solution file"},
+      {{"--all", "cut.sl4"}, ""},
+      {{"markets.har", "a", "b", "c"}, "usage: ha_table"},
+  };
+  for (const bool csv : {false, true}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = c.args;
+      if (csv) args.insert(args.begin(), "--csv");
+      std::string what;
+      for (const auto& a : args) what += a + " ";
+      SCOPED_TRACE(what);
+      const auto r = table(args, run);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+      EXPECT_EQ(r.out, "") << "the standard output of a failed call";
+      EXPECT_FALSE(r.err.empty());
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+}
+
+// The method line of the list names the method the run was given: Johansen's (which the program
+// runs as one Euler step), Gragg's from the Command file, Euler's from the command line over the
+// Command file's.
+TEST_F(HaTable, TheListNamesTheMethodTheRunWasGiven) {
+  struct run_case {
+    std::string program, cmf;
+    std::vector<std::string> words;
+    std::string line;
+  };
+  const std::vector<run_case> cases = {
+      {"agrolat_noAdapt_ghg", "johansen", {}, "[Solution method is johansen. Steps = 1.]"},
+      {"agrolat", "gragg", {}, "[Solution method is gragg. Steps = 2,4,6. 3 subintervals.]"},
+      {"agrolat", "gragg", {"-meth=eu"}, "[Solution method is euler. Steps = 2,4,6. 3 subintervals.]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.cmf);
+    const fs::path run = kit_run(c.program, c.cmf, "", c.words);
+    const auto r = table({c.cmf + ".sl4"}, run);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("\n  " + c.line + "\n"), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_EQ(r.out.find("Solution method is", r.out.find("Solution method is") + 1), std::string::npos);
+  }
+}
+
+// The method of a Command file's lines: its "method =" statement by its leading letter, wherever
+// the statement stands; comments left out; Gragg's when there is none.
+TEST(HaTableMethod, TheCommandFilesMethodStatement) {
+  using vz::ha_table::detail::method_of_command_file;
+  using vz::ha_table::detail::method_of_command_line;
+  struct text_case {
+    std::vector<std::string> lines;
+    std::string method;
+  };
+  const std::vector<text_case> cases = {
+      {{"method = johansen ;"}, "johansen"},
+      {{"Method=Euler;steps = 2 ;"}, "euler"},
+      {{"steps = 2 4 6 ; method", "  = midpoint ;"}, "midpoint"},
+      {{"! method = johansen ;", "method = euler ;"}, "euler"},
+      {{"verbal description = method = johansen ;", "method = gragg ;"}, "gragg"},
+      {{"file a = x!!y.har ; method = newton ; ! method = euler ;"}, "newton"},
+      {{"steps = 1 ;"}, "gragg"},
+      {{}, "gragg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.empty() ? std::string("(none)") : c.lines[0]);
+    EXPECT_EQ(method_of_command_file(c.lines), c.method);
+  }
+  EXPECT_EQ(method_of_command_line("  -cmf a.cmf -meth=JOH -los a.log"), "johansen");
+  EXPECT_EQ(method_of_command_line("  -cmf a.cmf -los a.log"), "");
+  EXPECT_EQ(method_of_command_line("  -cmf a.cmf -meth=jx"), "");
+}
+
+// A field that holds a quote, a comma, a line end or edge blanks is quoted, its quotes doubled, so
+// that a CSV reader gives the text back as it was.
+TEST(HaTableCsv, FieldsAreQuotedSoThatAReaderGivesThemBack) {
+  vz::ha_table::table t;
+  const std::vector<std::string> elements = {"plain", "say \"hi\"", "a,b", "\"", "two\nlines", " edge "};
+  t.sets.push_back({"SET \"Q\"", elements});
+  t.columns = {"total"};
+  t.values.emplace_back(elements.size(), 1.5);
+  struct text_sink final : vz::ha_dump::sink {
+    std::string text;
+    void put(std::string_view s) override { text.append(s); }
+  } out;
+  vz::ha_table::put_csv(t, out);
+  const auto rows = vz::output_test::parse_csv(out.text, ',');
+  ASSERT_EQ(rows.size(), elements.size() + 1) << out.text;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"SET \"Q\"", "total"}));
+  for (std::size_t k = 0; k < elements.size(); ++k)
+    EXPECT_EQ(rows[k + 1], (std::vector<std::string>{elements[k], "1.5"})) << out.text;
+}
+
+// Several variables, and every variable with --all: one tidy CSV, a line per component with the
+// variable, the set and element of each argument position, the total and the subtotals, and the
+// levels; read back by the CSV readers and held against the Solution file read in the test.
+TEST_F(HaTable, EveryVariableAsOneTidyCsv) {
+  const fs::path run = kit_run("agrolat", "gragg",
+                               "subtotal p_POP(\"EEU\") = population of EEU ;\n"
+                               "shock p_INC_PC = uniform 5 ;\n"
+                               "subtotal p_POP p_INC_PC = all shocks ;\n");
+  std::vector<std::string> vars;
+  std::vector<std::int32_t> sizes, nargs;
+  std::string lvok;
+  {
+    kit_test::ha_file f(87, (run / "gragg.sl4").string());  // closed before read_expected opens the file
+    vars = f.texts("VARS");
+    sizes = f.ints("VNCP");
+    nargs = f.ints("VCNA");
+    lvok = f.codes("LVOK");
+  }
+  const std::size_t positions = static_cast<std::size_t>(*std::max_element(nargs.begin(), nargs.end()));
+  ASSERT_GE(positions, 2U);
+  // The variables to check against the file, each in the order asked.
+  auto check = [&](const std::vector<std::string>& args, const std::vector<std::string>& names) {
+    SCOPED_TRACE(args.back());
+    const auto r = table(args, run);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const fs::path csv = run / "all.csv";
+    std::ofstream(csv, std::ios::binary) << r.out;
+    const auto parses = vz::output_test::csv_parses(csv.string(), ',');
+    fs::remove(csv);
+    fs::remove(csv.string() + ".parsed");
+    for (const auto& rows : parses) {
+      ASSERT_FALSE(rows.empty());
+      csv_table t;
+      t.head = rows[0];
+      t.rows.assign(rows.begin() + 1, rows.end());
+      std::size_t wide = 0;
+      bool levels = false;
+      for (const auto& n : names) {
+        const auto v = static_cast<std::size_t>(std::find(vars.begin(), vars.end(), n) - vars.begin());
+        wide = std::max(wide, static_cast<std::size_t>(nargs[v]));
+        levels = levels || lvok[v] == 'y';
+      }
+      std::vector<std::string> head{"variable"};
+      for (std::size_t k = 1; k <= wide; ++k) {
+        head.push_back("set " + std::to_string(k));
+        head.push_back("element " + std::to_string(k));
+      }
+      head.insert(head.end(), {"total", "subtotal 1", "subtotal 2"});
+      if (levels) head.insert(head.end(), {"level before", "level after"});
+      EXPECT_EQ(t.head, head);
+      std::size_t at = 0;
+      for (const auto& n : names) {
+        SCOPED_TRACE(n);
+        const auto v = static_cast<std::size_t>(std::find(vars.begin(), vars.end(), n) - vars.begin());
+        const expected_variable x = read_expected(run / "gragg.sl4", n);
+        ASSERT_EQ(x.total.size(), static_cast<std::size_t>(sizes[v]));
+        for (std::size_t c = 0; c < x.total.size(); ++c, ++at) {
+          ASSERT_LT(at, t.rows.size());
+          const auto& row = t.rows[at];
+          ASSERT_EQ(row.size(), head.size());
+          const std::string where = n + " component " + std::to_string(c + 1);
+          EXPECT_EQ(row[0], n);
+          const auto els = elements_of(x.elements, c);
+          for (std::size_t k = 0; k < wide; ++k) {
+            EXPECT_EQ(row[1 + 2 * k], k < els.size() ? x.set_names[k] : "") << where;
+            EXPECT_EQ(row[2 + 2 * k], k < els.size() ? els[k] : "") << where;
+          }
+          expect_cell(row[t.col("total")], x.total[c], where + " total");
+          for (std::size_t m = 0; m < 2; ++m)
+            expect_cell(row[t.col("subtotal " + std::to_string(m + 1))], x.subtotals.at(m)[c], where + " subtotal");
+          if (!levels) continue;
+          const std::optional<double> none;
+          expect_cell(row[t.col("level before")], x.before.empty() ? none : x.before[c], where + " before");
+          expect_cell(row[t.col("level after")], x.after.empty() ? none : x.after[c], where + " after");
+        }
+      }
+      EXPECT_EQ(at, t.rows.size()) << "one line per component, no more";
+    }
+  };
+  check({"--csv", "--all", "gragg.sl4"}, vars);
+  check({"--all", "--csv", "gragg.sl4"}, vars);
+  // Several variables by name, in the order asked (a name given twice once).
+  check({"--csv", "gragg.sl4", "p_POP", "p_QCROPgl", "s_QLANDr", "P_POP"}, {"p_POP", "p_QCROPgl", "s_QLANDr"});
+  check({"--csv", "gragg.sl4", "s_QLANDr", "p_INC_PC"}, {"s_QLANDr", "p_INC_PC"});
+  // As text, one variable's table after another, as each alone.
+  const auto both = table({"gragg.sl4", "p_QCROPr", "p_POP"}, run);
+  ASSERT_EQ(both.exit_code, 0) << both.err;
+  EXPECT_EQ(both.out, table({"gragg.sl4", "p_QCROPr"}, run).out + "\n" + table({"gragg.sl4", "p_POP"}, run).out);
+  const auto every = table({"--all", "gragg.sl4"}, run);
+  ASSERT_EQ(every.exit_code, 0) << every.err;
+  for (const auto& v : vars) EXPECT_NE(every.out.find("Variable " + v), std::string::npos) << v;
 }
 
 }  // namespace
