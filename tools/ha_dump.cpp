@@ -13,14 +13,16 @@
 #include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "ha_dump.hpp"
+#include "tool_version.hpp"
 
 int main(int argc, char** argv) {
+  if (vz::tools::answered_version(argc, argv, "ha_dump")) return 0;
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: ha_dump FILE [HEADER]\n");
+    std::printf("usage: ha_dump FILE [HEADER] | --version\n");
     return 0;
   }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: ha_dump FILE [HEADER]\n");
+    std::fprintf(stderr, "usage: ha_dump FILE [HEADER] | --version\n");
     return 1;
   }
   // Only a regular file is read: a named pipe would never end a read.

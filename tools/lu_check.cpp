@@ -35,6 +35,7 @@
 #include "lu_classic_path.hpp"
 #include "lu_default_path.hpp"
 #include "lu_equations_reader.hpp"
+#include "tool_version.hpp"
 #include "lu/ma28.hpp"
 #include "lu/ma48_controls.hpp"
 
@@ -261,9 +262,10 @@ int print_pivots(const vz::lutool::coo_matrix& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vz::tools::answered_version(argc, argv, "lu_check")) return 0;
   vz::state::reset_all();  // the library's start state (run-control switches, module data)
   vz::record_run_start();  // a stop of the library reports the time since
-  constexpr const char* usage = "usage: lu_check [--classic|--ma28|--pivots] FILE.mtx | FILE.eq4 FILE.cmf\n";
+  constexpr const char* usage = "usage: lu_check [--classic|--ma28|--pivots] FILE.mtx | FILE.eq4 FILE.cmf | --version\n";
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::printf("%s", usage);
     return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lu_model_matrix.hpp"
+#include "tool_version.hpp"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool parse_count(const char* s, long long lo, long long hi, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vz::tools::answered_version(argc, argv, "lu_model_gen")) return 0;
   long long order = 0, pass = 0, seed = 1;
   const bool econ = argc > 1 && std::string(argv[1]) == "--econ";
   if (econ) {
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
   if (argc < 3 || argc > 5 || !parse_count(argv[1], 7, 100000000, order) ||
       (argc > 3 && !parse_count(argv[3], 0, 1000000, pass)) ||
       (argc > 4 && !parse_count(argv[4], 0, 1LL << 62, seed))) {
-    std::fprintf(stderr, "usage: lu_model_gen [--econ] ORDER FILE.mtx [PASS [SEED]]  (ORDER 7 to 10^8)\n");
+    std::fprintf(stderr, "usage: lu_model_gen [--econ] ORDER FILE.mtx [PASS [SEED]]  (ORDER 7 to 10^8) | --version\n");
     return 1;
   }
   const auto shape = vz::lutool::model_shape_for_order(order, static_cast<std::uint64_t>(seed));

@@ -2,4 +2,4 @@
 target_link_libraries(${suite} PRIVATE modelkit_lib)
 target_compile_definitions(${suite} PRIVATE VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # The tools themselves are run as a user runs them.
-add_dependencies(${suite} ha_dump ha_table lu_check modelkit agrolat agrolat_noAdapt_ghg)
+add_dependencies(${suite} ha_dump ha_table lu_check lu_model_gen modelkit agrolat agrolat_noAdapt_ghg)

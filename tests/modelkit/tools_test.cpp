@@ -1,6 +1,6 @@
-// The tools of the build as a user starts them: each prints its usage when asked and exits 0; the
-// kit refuses an instance too large to make before it makes anything; ha_dump reads only a
-// regular file.
+// The tools of the build as a user starts them: each prints its usage when asked and exits 0, and
+// its version as the programs print theirs; the kit refuses an instance too large to make before it
+// makes anything; ha_dump reads only a regular file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -31,6 +31,25 @@ TEST_F(Tools, EachPrintsItsUsageWhenAsked) {
       EXPECT_EQ(r.out.rfind(std::string("usage: ") + name, 0), 0U) << r.out;
     }
   }
+}
+
+// "--version": the tool's name, then the lines of the library's release, the compiler and the
+// commit that a program of the same build prints under its own first line.
+TEST_F(Tools, EachPrintsItsVersion) {
+  const fs::path program = fs::path(VZ_TOOLS_DIR).parent_path() / "models" / "agrolat" / "agrolat";
+  const auto p = vz::test::run_program(program.string(), {"--version"}, {dir(), 30.0});
+  ASSERT_EQ(p.exit_code, 0) << p.err;
+  const std::string build_lines = p.out.substr(p.out.find('\n') + 1);
+  EXPECT_EQ(build_lines.rfind("library: vzlib <ORVANTE Release ", 0), 0U) << p.out;
+  EXPECT_NE(build_lines.find("\ncommit: "), std::string::npos) << p.out;
+  for (const char* name : {"ha_dump", "ha_table", "lu_check", "lu_model_gen", "modelkit"}) {
+    SCOPED_TRACE(name);
+    const auto r = vz::test::run_program(tool(name), {"--version"}, {dir(), 30.0});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(name) + "\n" + build_lines);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(fs::is_empty(dir())) << "nothing is made of the word";
 }
 
 TEST_F(Tools, AnInstanceTooLargeIsRefusedBeforeAnyFileIsMade) {

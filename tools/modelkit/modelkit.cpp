@@ -25,11 +25,12 @@
 #include "description_checks.hpp"
 #include "instance_files.hpp"
 #include "run_checks.hpp"
+#include "tools/tool_version.hpp"
 
 namespace {
 
 constexpr const char* usage_text =
-    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | list\n";
+    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | list | --version\n";
 
 // A scale: a whole number from 1; 0 when the text is none.
 int scale_of(const std::string& text) {
@@ -47,6 +48,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vz::tools::answered_version(argc, argv, "modelkit")) return 0;
   const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return usage();
   if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) {
