@@ -1,11 +1,12 @@
 // The tools of the build as a user starts them: each prints its usage when asked and exits 0, and
 // its version as the programs print theirs; the kit refuses an instance too large to make before it
-// makes anything; ha_dump reads only a regular file.
+// makes anything, and makes the folder of an instance; ha_dump reads only a regular file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,27 @@ TEST_F(Tools, EachPrintsItsVersion) {
     EXPECT_EQ(r.err, "");
   }
   EXPECT_TRUE(fs::is_empty(dir())) << "nothing is made of the word";
+}
+
+// An instance into a folder that is not there yet: the folder (and its parents) is made and the
+// instance written in full; a name where a file stands is refused before any work, and so is an
+// instance too large, without making its folder.
+TEST_F(Tools, AnInstanceMakesItsFolder) {
+  const fs::path deep = dir() / "new" / "deeper";
+  const auto ok = vz::test::run_program(tool("modelkit"), {"instance", "agrolat", deep.string() + "/", "1"}, {dir(), 120.0});
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  for (const char* f : {"landdata.har", "markets.har", "sets.har", "johansen.cmf", "gragg.cmf"})
+    EXPECT_TRUE(fs::is_regular_file(deep / f)) << f;
+  std::ofstream(dir() / "file") << "a file\n";
+  const auto on_file = vz::test::run_program(tool("modelkit"), {"instance", "agrolat", (dir() / "file").string(), "1"},
+                                             {dir(), 30.0});
+  EXPECT_EQ(on_file.exit_code, 1);
+  EXPECT_NE(on_file.err.find("is not a folder"), std::string::npos) << on_file.err;
+  EXPECT_LT(on_file.seconds, 5.0) << "refused before the instance is worked out";
+  const auto big = vz::test::run_program(tool("modelkit"), {"instance", "agrolat", (dir() / "big" / "x").string(), "100000"},
+                                         {dir(), 30.0});
+  EXPECT_EQ(big.exit_code, 1);
+  EXPECT_FALSE(fs::exists(dir() / "big"));
 }
 
 TEST_F(Tools, AnInstanceTooLargeIsRefusedBeforeAnyFileIsMade) {

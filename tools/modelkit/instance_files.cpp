@@ -349,6 +349,32 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
   if (bytes > max_instance_bytes)
     return "an instance of scale " + std::to_string(scale) + " would hold more than " +
            std::to_string(max_instance_bytes >> 20) + " MB of base data; choose a smaller scale";
+  // The folder, made before any work: a name that cannot be a folder is refused at once.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(dir), ec).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();  // "out/" is the folder "out"
+  fs::path made;  // the outermost folder made here, removed again on failure
+  // Removes the folders made here, from the innermost, while nothing else came into them.
+  auto unmake = [&] {
+    for (fs::path p = folder; !made.empty() && !p.empty(); p = p.parent_path()) {
+      if (!fs::remove(p, ec)) break;  // not empty, or gone: what is above stays
+      if (p == made) break;
+    }
+  };
+  if (fs::exists(folder, ec)) {
+    if (!fs::is_directory(folder, ec)) return dir + " is not a folder";
+  } else {
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      made = p;
+      if (p == p.parent_path()) break;
+    }
+    if (!fs::create_directories(folder, ec) || ec) {
+      const std::string why = ec ? ec.message() : std::string("it was not made");
+      unmake();
+      return "cannot make the folder " + dir + ": " + why;
+    }
+  }
   // The files of the instance; those a failure leaves half written go again.
   std::vector<std::filesystem::path> files;
   for (const auto& fi : inst.files) files.emplace_back(dir + "/" + std::string(fi.actual));
@@ -361,8 +387,8 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
     err = "not enough memory to make the instance of scale " + std::to_string(scale);
   }
   if (!err.empty()) {
-    std::error_code ec;
-    for (const auto& f : files) std::filesystem::remove(f, ec);
+    for (const auto& f : files) fs::remove(f, ec);
+    unmake();
   }
   return err;
 }

@@ -60,7 +60,8 @@ std::string experiment_file(const vz::model_desc::model& m, const vz::model_desc
 // Whether a closure entry names one of these sets as an argument ("p_P(XFCOM,REG)" names XFCOM).
 bool names_command_set(std::string_view entry, std::span<const std::string_view> sets);
 
-// Writes the instance into the folder (which must exist), every read set `scale` times its default
+// Writes the instance into the folder (made, with its parents, when it does not exist; removed
+// again when the instance cannot be made whole), every read set `scale` times its default
 // size, the commodity sets `commodity_scale` times when that is given (above 0: the benchmarks of
 // the pass keep them at their default size). "" on success, else what went wrong.
 std::string write_instance(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
