@@ -400,7 +400,13 @@ void show(const help_text& t, vz::errmes_t& errmes) {
       if (vz::is_error(errmes)) return;
       nmes += 2;
     } else {
-      m[static_cast<std::size_t>(nmes)] = line.empty() ? std::string() : std::string(sp) + std::string(line);
+      auto& text = m[static_cast<std::size_t>(nmes)];
+      if (line.empty()) {
+        text.clear();
+      } else {
+        const std::string indented = std::string(sp) + std::string(line);
+        text = indented;
+      }
       ++nmes;
     }
   }

@@ -20,9 +20,9 @@ void kvfindscrdir(vz::errmes_t& errmes) {
   if (!iscmdf) return;
   const std::string_view name = vzbas1_variables::cmdfil.view();
   const std::size_t dot = name.rfind('.');
-  std::string root(dot == std::string_view::npos ? name : name.substr(0, dot));
-  root = std::string(vz::trim_right(root));
-  if (root.empty()) root = " ";
+  // The Command file's name without its suffix and trailing blanks (one blank for none).
+  std::string root(vz::trim_right(dot == std::string_view::npos ? name : name.substr(0, dot)));
+  if (root.empty()) root.push_back(' ');
   kvbas1::progscratchdir = root + "-xxvzxxx";
 }
 

@@ -161,8 +161,9 @@ void slaveshortnames(vz::errmes_t& errmes) {
   with(slavesbtshortname, "sbt");
   with(slavebcvshortname, "bcv");
   with(slaveiwkshortname, "iwk");
-  slaveensshortname = std::string(output_short) + ".en0";
-  slavepnsshortname = std::string(output_short) + ".pn0";
+  const std::string stem(output_short);
+  slaveensshortname = stem + ".en0";
+  slavepnsshortname = stem + ".pn0";
 }
 
 void masterslavefilenames(std::string_view, std::string_view solutionfilename, vz::errmes_t& errmes) {

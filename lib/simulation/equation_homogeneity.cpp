@@ -336,7 +336,8 @@ void kvhomot(std::int32_t, std::int32_t eqnz, std::span<const float> eqcoef, std
   {
     std::vector<vz::ftext<17>> all, condensed;
     for (std::int32_t v = 1; v <= k::numvc; ++v) {
-      vz::ftext<17> s(padded(std::string(k::vcnam(v).view()), 15) + " " + letter(k::vcvpqtype(v)));
+      const std::string entry = padded(std::string(k::vcnam(v).view()), 15) + " " + letter(k::vcvpqtype(v));
+      const vz::ftext<17> s(entry);
       all.push_back(s);
       if (letter(k::vcstat(v)) == 'c') condensed.push_back(s);
     }

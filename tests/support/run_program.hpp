@@ -35,12 +35,12 @@ struct run_options {
   std::filesystem::path workdir;  // empty: the current folder
   double time_limit = 60.0;
   // Sends this signal once the program has run so long (or once the file `signal_when` exists).
-  std::optional<int> signal;
+  std::optional<int> signal{};
   double signal_after = 0.0;
-  std::filesystem::path signal_when;
+  std::filesystem::path signal_when{};
   // Or once this is true (checked every few milliseconds while the program runs).
-  std::function<bool()> signal_if;
-  std::filesystem::path input;  // standard input (empty: nothing)
+  std::function<bool()> signal_if{};
+  std::filesystem::path input{};  // standard input (empty: nothing)
 };
 
 inline std::string slurp_file(const std::filesystem::path& p) {
