@@ -70,7 +70,7 @@ struct experiment {
   std::string steps = "1";
   std::int32_t subintervals = 1;
   bool automatic = false;
-  std::string extra;  // more statements
+  std::string extra{};  // more statements
 };
 
 class TinyProgram : public vz::test::VzTest {
