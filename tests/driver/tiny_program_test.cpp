@@ -428,6 +428,36 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
   }
 }
 
+// A run without a simulation that asks for a CVL file writes it as a file of its own, not as the
+// SLC file it takes the place of: the LOG names the CVL file as such, the coefficients' values on
+// it are those of the data, and no SLC file is named or made. A run that fails on its reads
+// leaves no CVL file, under its name or hidden.
+TEST_F(TinyProgram, ARunWithoutSimulationWritesItsCvlFileUnderItsOwnName) {
+  const std::string cmf = command_file({.method = "johansen", .extra = "CVL file = yes ;\n"});
+  ASSERT_EQ(run(cmf, {"-nosim"}), 0) << log();
+  const std::string text = log();
+  EXPECT_EQ(count_of(text, "(CVL (Coefficient Values) file [for Dissectra] is 'case.cvl'.)"), 1u) << text;
+  EXPECT_EQ(count_of(text, " (Writing the Coefficient Values (CVL) file.)"), 1u);
+  EXPECT_EQ(count_of(text, "SLC file"), 0u);
+  EXPECT_EQ(count_of(text, "Solution Coefficients (SLC)"), 0u);
+  EXPECT_FALSE(fs::exists(dir() / "case.slc"));
+  ASSERT_TRUE(fs::exists(dir() / "case.cvl"));
+  const std::vector<std::string> h = headers("case.cvl");
+  for (const char* header : {"XXTD", "CSNM", "0001"})
+    EXPECT_NE(std::find(h.begin(), h.end(), header), h.end()) << header;
+  // Coefficient 1 is VALUE, as the data hold it.
+  const std::vector<double> values = reals("case.cvl", "0001", ncom, nreg);
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c)
+      EXPECT_NEAR(values[static_cast<std::size_t>((r - 1) * ncom + c - 1)], base_value(c, r), 1.0e-6 * base_value(c, r));
+
+  fs::remove(dir() / "case.cvl");
+  write_data(std::vector<float>(6, 1.0F), std::nullopt);  // no ELAS: the reads fail
+  EXPECT_EQ(run(cmf, {"-nosim"}), 1) << log();
+  for (const auto& e : fs::directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find("case.cvl"), std::string::npos) << e.path();
+}
+
 }  // namespace
 
 // Subtotals: one per commodity's shocks. They add up to the whole result, and a commodity's
