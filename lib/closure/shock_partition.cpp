@@ -69,14 +69,12 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
   }
 }
 
-// A percentage-change shock below -100 per cent asks for a negative levels value: the steps of a
-// multi-step simulation cannot take the variable there (its levels value would pass through zero),
-// so the run stops with a message that says so. A single Johansen step does not divide the shock.
-void check_negative_level(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<const std::int32_t> mstsl,
-                          const std::string& name, vz::errmes_t& errmes) {
-  bool several = nsint > 1 || is_gragg();
-  for (std::int32_t f = 1; f <= nmstsl; ++f) several = several || mstsl[static_cast<std::size_t>(f)] > 1;
-  if (!several || !(v < -100.0F)) return;
+// A percentage-change shock below -100 per cent asks for a negative levels value, which a
+// percentage change cannot reach (its levels value would pass through zero): the run stops with a
+// message that says so, under every method. One Johansen step would give results all the same,
+// of the linearised model far outside where it describes anything.
+void check_negative_level(float v, const std::string& name, vz::errmes_t& errmes) {
+  if (!(v < -100.0F)) return;
   vz_output::vz_to_out_1('t', 0,
                          "\\\\n %% The shock of " + real(v) + " per cent to one of the components of '" + name +
                              "'\\\\n  would make the levels value of that variable negative: a percentage change "
@@ -185,7 +183,7 @@ void kvpshk(std::int32_t kstep, std::int32_t kstepa, std::int32_t nstep, std::in
       const double v = s;
       if (tp == 'p') {
         if (checks) {
-          check_negative_level(s, nsint, nmstsl, mstsl, name_of(cvcnam, k), errmes);
+          check_negative_level(s, name_of(cvcnam, k), errmes);
           if (vz::is_error(errmes)) return;
           if (s <= -100.0F) check_exact_zero(s, nsint, nmstsl, mstsl, name_of(cvcnam, k), errmes);
           if (s >= -100.0F && s < -99.9F && is_gragg()) check_gragg(s, nsint, nmstsl, mstsl, name_of(cvcnam, k), errmes);

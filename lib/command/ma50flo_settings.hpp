@@ -8,7 +8,8 @@
 namespace m_ma50flo {
 inline namespace settings {
 inline std::int32_t lu_max_search = 256;     // "VZLUSearchDepth ="
-inline float lu_eps_col = 0.05f;             // "VZLUEpsColFilter ="
+inline constexpr float lu_eps_col_start = 0.05f;
+inline float lu_eps_col = lu_eps_col_start;  // "VZLUEpsColFilter ="
 inline std::int32_t lu_max_col_dense = 45000;  // "VZLUMaxColDense ="
 inline float lu_reuse_u = -1.0f;             // "VZLUHarwellReuseU ="; negative: not yet set
 inline bool vzluoptimize = false;            // "VZLUOptimize ="

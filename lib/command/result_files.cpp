@@ -349,7 +349,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
         termination::stop("KVONDF", "E-Unable to open CVL file", 15500, errmes);
         return;
       }
-      kvslc1::slcop = true;
+      // The CVL file shares the SLC file's unit but is not the SLC file: the coefficient writer
+      // names it and closes it itself once its values are written.
       vz::ftext<40> now;
       vztdc(now, errmes);
       wrtmdt(kvslc1::slcun, "unformatted", now.view(), "XXTD", "when CVL file created", errmes);

@@ -138,6 +138,21 @@ bool step_counts(std::int32_t number, std::int32_t& n, std::array<std::int32_t, 
   return true;
 }
 
+// The step counts 1..n in increasing order, as every method needs them (the statement `number`
+// marked when they are not). Returns false after a stop.
+bool steps_increase(std::int32_t number, std::int32_t n, const std::array<std::int32_t, 4>& counts,
+                    vz::errmes_t& errmes) {
+  for (std::int32_t k = 2; k <= n; ++k) {
+    if (counts[static_cast<std::size_t>(k)] <= counts[static_cast<std::size_t>(k - 1)]) {
+      show(number, 0, errmes);
+      say(" %% Numbers of steps must be in increasing order.");
+      termination::stop("KVONDF", "E-Step numbers not in increasing order", 15500, errmes);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Stage 2, steps 9 to 26: the statements of a simulation. Returns false after a stop.
 bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) {
   using dxinc5::mstsl;
@@ -375,7 +390,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       if (number != 0) {
         std::int32_t n = 0;
         std::array<std::int32_t, 4> counts{};
-        if (!step_counts(number, n, counts, errmes)) return false;
+        if (!step_counts(number, n, counts, errmes) || !steps_increase(number, n, counts, errmes)) return false;
         std::int32_t second = 0;
         cmgnck("steps =", second, errmes);
         if (second != 0) {
@@ -557,14 +572,7 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
   say(newtl::nwmeth ? std::string("\\\\n (Method is newton.")
                     : "\\\\n (Method is " + std::string(method.trimmed()) + ".)");
   if (!newtl::nwmeth && nmstsl > 1) {
-    for (std::int32_t k = 2; k <= nmstsl; ++k) {
-      if (mstsl[static_cast<std::size_t>(k)] <= mstsl[static_cast<std::size_t>(k - 1)]) {
-        show(st.steps_statement, 0, errmes);
-        say(" %% Numbers of steps must be in increasing order.");
-        termination::stop("KVONDF", "E-Step numbers not in increasing order", 15500, errmes);
-        return false;
-      }
-    }
+    if (!steps_increase(st.steps_statement, nmstsl, mstsl, errmes)) return false;
     if (method == "gragg" || method == "midpt") {
       for (std::int32_t k = 2; k <= nmstsl; ++k) {
         if (std::abs(mstsl[static_cast<std::size_t>(k)] - mstsl[1]) % 2 != 0) {

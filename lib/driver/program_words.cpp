@@ -168,6 +168,32 @@ bool step_counts(std::string_view value) {
   }
 }
 
+// A number written alone: an optional sign, digits with at most one decimal point, and an optional
+// exponent ("2", "-3", "2.5", ".5", "1e2", "1.5D0"). The number reader takes more (a leading blank,
+// a comma or "/" after the number, a second number after a blank), which a word's value never
+// means.
+bool plain_number(std::string_view v) {
+  std::size_t i = 0;
+  auto digits_here = [&] {
+    const std::size_t from = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  std::size_t mantissa = digits_here();
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    mantissa += digits_here();
+  }
+  if (mantissa == 0) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E' || v[i] == 'd' || v[i] == 'D')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    if (digits_here() == 0) return false;
+  }
+  return i == v.size();
+}
+
 // The two integers of "-csiflud=k,m". A list that cannot be two integers is refused as the user's
 // error before it reaches the list reader, which stops as on a fault of the program when a list is
 // longer than it takes.
@@ -248,7 +274,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     bool ok = false;
     float x = 0.0F;
     vzchtr(value, ok, x, errmes);
-    if (!ok || value.empty() || !std::isfinite(x))
+    if (!ok || !plain_number(value) || !std::isfinite(x))
       refuse(w, "a percentage, more than 0 and at most 100", "E-ap string not a positive integer", errmes);
     if (!(x > 0.0F && x <= 100.0F))
       refuse(w, "a percentage, more than 0 and at most 100", "E-Unexpected Accuracy percent after -ap=", errmes);

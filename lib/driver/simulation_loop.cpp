@@ -156,7 +156,6 @@ struct pass_state {
   std::array<std::int32_t, 21> dnpfig{}, vnpfig{};
   std::array<std::int32_t, 18> dsum{};
   std::array<std::int32_t, 21> vsum{};
-  accuracy_test_settings accuracy_tests;
   bool later_switches_set = false;  // the do-switches of the later passes are worked out
   bool csiflud_done = false;        // the test word "csiflud" has made its attempt fail
   bool stage_skipped = false;       // the stage's calculation is a servant's (or another's, in a servant)
@@ -997,7 +996,7 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
   };
   if (final_files && !kvrcw1::autacc) final_updated_files();
   // The test word "csifludexsi": the subinterval it names fails once after its updated data.
-  const program_words& w = s.words;
+  program_words& w = s.words;
   if (w.csifludexsi && !ps.csifludexsi_done && kvrun1::ksint == w.csifludexsiksint && cplog4::autac0) {
     say("[CONTSI,RTSIOK set false after KVUDEX (command line).]");
     ps.csifludexsi_done = true;
@@ -1011,9 +1010,17 @@ void end_of_subinterval(pass_state& ps, vz::errmes_t& errmes) {
   if (kvrcw1::autacc) {
     const accuracy_settings acc{s.solution.acctst, s.solution.accfig, s.solution.accpc, s.solution.minsil,
                                 s.solution.minsfl};
+    // The test words that make a passing attempt count as failed; what they have done is kept
+    // with the words, so that each acts at most once in the run.
+    accuracy_test_settings tests{w.autaccfailsisetcommandline,     w.autaccfailsiintegercommandline,
+                                 w.autaccfailsidone,               w.autaccfailsiasetcommandline,
+                                 w.autaccfailsiaintegercommandline, w.autaccfaillastsisetcommandline,
+                                 w.autaccfaillastsidone};
     kvacok(kvrun1::ksint, kvrun1::ksinta, acc, s.sidone, s.silen, s.sitot, ps.dnpfig, ps.vnpfig,
-           ps.rtsiok && ps.cpsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, ps.accuracy_tests,
+           ps.rtsiok && ps.cpsiok && ps.contsi && !kvsin1::lhsing, dxinc1::method.trimmed(), ps.accok, ps.accstp, tests,
            errmes);
+    w.autaccfailsidone = tests.fail_si_done;
+    w.autaccfaillastsidone = tests.fail_last_done;
     if (final_files && ps.accok) final_updated_files();
   } else if (!orsng::orsing) {
     s.sidone = s.sitot;

@@ -582,7 +582,7 @@ void reset() {
   kept = kept_storage{};
   std::vector<std::int32_t>().swap(column_starts_given);
   lu_max_search = 256;
-  lu_eps_col = 0.05f;
+  lu_eps_col = lu_eps_col_start;
   lu_max_col_dense = 45000;
   lu_reuse_u = -1.0f;
   vzluoptimize = false;

@@ -263,16 +263,20 @@ void kvhomot(std::int32_t, std::int32_t eqnz, std::span<const float> eqcoef, std
       const std::int32_t last = eqmatrixcol >= totcol ? eqnz : dxinc5::colptr(eqmatrixcol + 1) - 1;
       float level = 0.0F;
       bool have_level = false;
-      if (t == 'c' && lev >= 1 && lev <= k::numcs) {
-        std::int32_t ivalue = 0;
-        kvcuv1v("cs", lev, c, level, ivalue, errmes);
-        if (vz::is_error(errmes)) return;
-        have_level = true;
-      } else if (t == 'c' && c == 1) {
-        say(" %%WARNING. No levels values for variable " + quoted(k::vcnam(v).view()));
-      } else if (t != 'c' && t != 'p') {
-        termination::stop(me, std::string("E-Unexpected VCTP: ") + t, termination::prog_err_id, errmes);
-        return;
+      // A variable of unknown type leaves its terms out whatever its kind: its levels values are
+      // neither looked for nor missed.
+      if (vpq != 'u') {
+        if (t == 'c' && lev >= 1 && lev <= k::numcs) {
+          std::int32_t ivalue = 0;
+          kvcuv1v("cs", lev, c, level, ivalue, errmes);
+          if (vz::is_error(errmes)) return;
+          have_level = true;
+        } else if (t == 'c' && c == 1) {
+          say(" %%WARNING. No levels values for variable " + quoted(k::vcnam(v).view()));
+        } else if (t != 'c' && t != 'p') {
+          termination::stop(me, std::string("E-Unexpected VCTP: ") + t, termination::prog_err_id, errmes);
+          return;
+        }
       }
       for (std::int32_t n = first; n <= last; ++n) {
         const std::int32_t r = eqrow[static_cast<std::size_t>(n - 1)];

@@ -90,7 +90,8 @@ TEST_F(ShockPartition, CompoundingUnderDebugSwitch43) {
 
 // A shock below -100 per cent asks for a negative levels value: the run stops and says so, for
 // every split of the shock into passes (-200 over 4 steps would pass through zero at pass 3; -150
-// over 2 steps would not, but end at a negative value all the same). One Johansen step is left.
+// over 2 steps would not, but end at a negative value all the same), one Johansen step too. A shock
+// of -100 per cent in one step takes the levels value to zero and is not refused.
 TEST_F(ShockPartition, BelowMinusOneHundredSaysTheLevelWouldBeNegative) {
   const variables v("p");
   struct split {
@@ -99,7 +100,7 @@ TEST_F(ShockPartition, BelowMinusOneHundredSaysTheLevelWouldBeNegative) {
     const char* method;
   };
   for (const split& c : {split{-200.0F, 4, 1, "euler"}, split{-150.0F, 2, 1, "euler"}, split{-100.5F, 1, 2, "euler"},
-                         split{-101.0F, 1, 1, "gragg"}}) {
+                         split{-101.0F, 1, 1, "gragg"}, split{-200.0F, 1, 1, "euler"}, split{-100.01F, 1, 1, "euler"}}) {
     SCOPED_TRACE(c.shock);
     vz::state::reset_all();
     clear_output();
@@ -113,7 +114,7 @@ TEST_F(ShockPartition, BelowMinusOneHundredSaysTheLevelWouldBeNegative) {
   vz::state::reset_all();
   clear_output();
   cpch1::meth0 = "euler";
-  EXPECT_FLOAT_EQ(pass(v, {-200.0F}, 1, 1)[0], -200.0F);
+  EXPECT_FLOAT_EQ(pass(v, {-100.0F}, 1, 1)[0], -100.0F);
   EXPECT_FALSE(has("negative"));
 }
 

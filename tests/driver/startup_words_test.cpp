@@ -108,6 +108,14 @@ std::vector<bad_word> bad_words() {
       {"-ap=101", value("ap", "101"), "(E-Unexpected Accuracy percent after -ap=)"},
       {"-ap=0", value("ap", "0"), "(E-Unexpected Accuracy percent after -ap=)"},
       {"-ap=nan", value("ap", "nan"), "(E-ap string not a positive integer)"},
+      // A percentage is a number alone: not after a blank, nor followed by a comma, "/" or a second
+      // number, though the number reader would take each of them.
+      {"-ap= 2", value("ap", " 2"), "(E-ap string not a positive integer)"},
+      {"-ap=2,", value("ap", "2,"), "(E-ap string not a positive integer)"},
+      {"-ap=2/", value("ap", "2/"), "(E-ap string not a positive integer)"},
+      {"-ap=2 3", value("ap", "2 3"), "(E-ap string not a positive integer)"},
+      {"-ap=.", value("ap", "."), "(E-ap string not a positive integer)"},
+      {"-ap=1e", value("ap", "1e"), "(E-ap string not a positive integer)"},
       {"-af=0", value("af", "0"), "(E-Unexpected Accuracy figures after -af=)"},
       {"-af=99", value("af", "99"), "(E-Unexpected Accuracy figures after -af=)"},
       {"-af=x", value("af", "x"), "(E-af string not a positive integer)"},
@@ -183,6 +191,12 @@ TEST_F(StartupWords, EachGoodValueStillRuns) {
       {&noadapt, "johansen.cmf", {"-meth=gragg", "-steps=1,3,5"}, "(Extrapolating from 1, 3 and 5-step solutions.)"},
       {&agrolat, "gragg.cmf", {"-msc=13", "-si=2"}, "(Extrapolating from 2 and 6-step solutions.)"},
       {&noadapt, "autoacc.cmf", {"-aa", "-ap=2.5", "-af=6", "-ac=Both"}, "(Accuracy criterion is both DATA and the SOLUTION.)"},
+      {&agrolat, "autoacc.cmf", {"-ap=9.5E1"}, "[Automatic accuracy percent set to 95.00000 (command line).]"},
+      {&noadapt,
+       "johansen.cmf",
+       {"-p0=land"},
+       "[Have translated parameters <px> occurring in the original Command file \"case.cmf\".]",
+       {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p0>data.har ;"}}},
       {&agrolat, "johansen.cmf", {"-deb=400", "-minvf=0", "-nrp"}, "[DEBG(400) set (from command line)]"},
       {&noadapt, "johansen.cmf", {"--trace=1"}, "TIMING INFORMATION"},
       {&agrolat,
@@ -262,9 +276,23 @@ TEST_F(StartupWords, EachBadCommandFileValueIsAUserErrorNamingTheStatement) {
       {&agrolat, "johansen.cmf", {{"updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = <p2>.upd ;"}},
        "%% The Command file uses the parameter <p2>, but no \"-p2=\" on the command line gives its value.",
        "(E-Command-file parameter <p2> not set on command line)"},
-      // A shock that would make a levels value negative says so.
+      // A shock that would make a levels value negative says so, under every method.
       {&agrolat, "gragg.cmf", {{"uniform 10 ;", "uniform -200 ;"}},
        "would make the levels value of that variable negative", "(E-Shock would make a levels value negative)"},
+      {&agrolat, "johansen.cmf", {{"shock p_POP = uniform 10 ;", "shock p_INC_PC = uniform -200 ;"}},
+       "The shock of -200.0000 per cent to one of the components of 'p_INC_PC'",
+       "(E-Shock would make a levels value negative)"},
+      {&noadapt, "johansen.cmf", {{"uniform 10 ;", "uniform -100.5 ;"}},
+       "would make the levels value of that variable negative", "(E-Shock would make a levels value negative)"},
+      {&noadapt, "johansen.cmf", {{"method = johansen ;", "method = euler ;"}, {"uniform 10 ;", "uniform -150 ;"}},
+       "would make the levels value of that variable negative", "(E-Shock would make a levels value negative)"},
+      // Step numbers in increasing order, also under Johansen's method, which takes no steps.
+      {&agrolat, "johansen.cmf", steps("steps = 6 4 2 ;"), "%% Numbers of steps must be in increasing order.",
+       "(E-Step numbers not in increasing order)"},
+      {&noadapt, "johansen.cmf", steps("steps = 2 2 2 ;"), "%% Numbers of steps must be in increasing order.",
+       "(E-Step numbers not in increasing order)"},
+      {&agrolat, "gragg.cmf", {{"steps = 2 4 6 ;", "steps = 2 2 2 ;"}}, "%% Numbers of steps must be in increasing order.",
+       "(E-Step numbers not in increasing order)"},
       // An element that is not one of its set's: marked for the user to find.
       {&noadapt, "johansen.cmf", {{"shock p_POP = uniform 10 ;", "shock p_POP(\"zzz\") = 10 ;"}},
        "%% Argument number 1 of variable 'p_POP' is '\"zzz\"'.", "(E-Unexpected input in non-recovery mode)"},
@@ -293,6 +321,23 @@ TEST_F(StartupWords, GoodCommandFileValuesStillRun) {
   EXPECT_TRUE(has(log(), "(Accuracy percent set at 2.500000.)")) << log();
   EXPECT_TRUE(has(log(), "(Accuracy figures set at 6.)"));
   EXPECT_TRUE(has(log(), "(The program has completed without error.)"));
+}
+
+// The edges of the values refused above still run: a shock of -100 per cent (the levels value
+// taken to zero, not below), and increasing step numbers under Johansen's method.
+TEST_F(StartupWords, TheEdgesOfRefusedCommandFileValuesStillRun) {
+  const std::vector<std::pair<const program_case*, std::vector<std::pair<std::string, std::string>>>> table = {
+      {&agrolat, {{"shock p_POP = uniform 10 ;", "shock p_INC_PC = uniform -100 ;"}}},
+      {&noadapt, {{"steps = 1 ;", "steps = 1 2 3 ;"}}},
+  };
+  for (const auto& [c, edits] : table) {
+    SCOPED_TRACE(std::string(c->p->name) + " " + edits.front().second);
+    examples(*c, "johansen.cmf", edits);
+    const auto r = run(*c, {});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(has(log(), "(The program has completed without error.)")) << log();
+    EXPECT_TRUE(fs::exists(dir() / "case.sl4"));
+  }
 }
 
 // "--help" lists every start-up word, also each of the README's; "--version" names the program, the

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,149 @@ TEST_F(TinyProgram, ARedoneSubintervalStartsAgainFromItsData) {
   }
 }
 
+// What the LOG of an automatic-accuracy run says of its attempts, in order.
+struct attempt_verdict {
+  std::int32_t subinterval = 0;
+  bool sufficient = false;
+  double percent = 0.0;     // the accuracy measured
+  std::string deemed;       // the test word's line before the verdict, if any
+  bool redone = false;      // followed by "Redoing subinterval number k."
+  double from = 0.0, to = 0.0, completed = 0.0;  // a failed attempt's lengths, and the part done before it
+};
+
+std::vector<attempt_verdict> verdicts_of(const std::string& log) {
+  std::vector<attempt_verdict> v;
+  std::istringstream in(log);
+  std::string line, deemed;
+  std::smatch m;
+  const std::regex verdict(R"(^  Accuracy for subinterval (\d+) (is sufficient|not sufficient) - accuracy was ([0-9.Ee+-]+) percent\.$)");
+  const std::regex reducing(R"(^  Reducing subinterval length from ([0-9.Ee+-]+) to ([0-9.Ee+-]+)\.$)");
+  const std::regex completed(R"(^  \[Have completed about ([0-9.Ee+-]+) percent of the simulation\.\]$)");
+  const std::regex redoing(R"(^  \+\+\+>  Redoing subinterval number (\d+)\.$)");
+  while (std::getline(in, line)) {
+    if (line.find("[This subinterval deemed not sufficiently accurate (command line).]") != std::string::npos ||
+        line.find("[This subinterval (would have been the last) deemed") != std::string::npos) {
+      deemed = line.substr(line.find('['));
+    } else if (std::regex_match(line, m, verdict)) {
+      v.push_back({std::stoi(m[1]), m[2] == "is sufficient", std::stod(m[3]), deemed});
+      deemed.clear();
+    } else if (!v.empty() && std::regex_match(line, m, reducing)) {
+      v.back().from = std::stod(m[1]);
+      v.back().to = std::stod(m[2]);
+    } else if (!v.empty() && std::regex_match(line, m, completed)) {
+      v.back().completed = std::stod(m[1]) / 100.0;
+    } else if (!v.empty() && std::regex_match(line, m, redoing)) {
+      v.back().redone = std::stoi(m[1]) == v.back().subinterval;
+    }
+  }
+  return v;
+}
+
+// The part of the simulation done after each accepted subinterval, from the AAL file.
+std::vector<double> completed_parts(const std::string& aal) {
+  std::vector<double> parts;
+  std::istringstream in(aal);
+  std::string line;
+  std::smatch m;
+  const std::regex done(R"(^ Subinterval (\d+)\. Completed ([0-9.Ee+-]+) percent\..*$)");
+  while (std::getline(in, line))
+    if (std::regex_match(line, m, done)) parts.push_back(std::stod(m[2]) / 100.0);
+  return parts;
+}
+
+// The test words of automatic accuracy, given on the command line, fail the attempts they name,
+// each once: "-aaflsi=k" the first test of subinterval k, "-aaflsia=n" the n-th attempt of the run
+// (redone attempts counted, and only without "-aaflsi="), "-aafllast" the first attempt that would
+// complete the simulation. Each such attempt prints its line, fails although every component was
+// accurate, and is redone from where it started with the length that the measured accuracy gives,
+// max(L / 2.5, (accuracy / 90) L / 1.5) for an attempt of length L (90 the percent the run asks
+// for); the run ends with the results and updated data of the closed form all the same.
+TEST_F(TinyProgram, TheAccuracyTestWordsFailTheAttemptsTheyName) {
+  const std::string si = "[This subinterval deemed not sufficiently accurate (command line).]";
+  const std::string last = "[This subinterval (would have been the last) deemed";
+  // Where a failed attempt's length comes from: the first attempt of the run (1 / 2 subintervals),
+  // the whole rest of the simulation, or the length its own failed attempt before it was cut to.
+  enum class length_from { first, rest, redo };
+  struct forced {
+    std::int32_t subinterval;
+    std::string line;
+    length_from length;
+  };
+  struct words_case {
+    std::vector<std::string> words;
+    std::vector<forced> failures;  // in the order of the run
+  };
+  const std::vector<words_case> table = {
+      {{}, {}},
+      {{"-aaflsi=1"}, {{1, si, length_from::first}}},
+      {{"-aaflsi=2"}, {{2, si, length_from::rest}}},
+      {{"-aaflsi=9"}, {}},  // a subinterval the run does not reach
+      {{"-aaflsia=1"}, {{1, si, length_from::first}}},
+      {{"-aaflsia=2"}, {{2, si, length_from::rest}}},
+      {{"-aafllast"}, {{2, last, length_from::rest}}},
+      {{"-aaflsi=1", "-aafllast"}, {{1, si, length_from::first}, {3, last, length_from::rest}}},
+      // The attempt word counts the redone attempt: attempt 3 is subinterval 2 again.
+      {{"-aafllast", "-aaflsia=3"}, {{2, last, length_from::rest}, {2, si, length_from::redo}}},
+      // With a subinterval word the attempt word does nothing.
+      {{"-aaflsi=2", "-aaflsia=1"}, {{2, si, length_from::rest}}},
+  };
+  for (const words_case& c : table) {
+    std::string label;
+    for (const std::string& w : c.words) label += w + " ";
+    SCOPED_TRACE(label);
+    ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true, .extra = ""}),
+                  c.words),
+              0)
+        << log();
+    const std::string text = log();
+    const std::vector<attempt_verdict> v = verdicts_of(text);
+    const std::vector<double> parts = completed_parts(slurp(dir() / "case.aal"));
+    ASSERT_FALSE(parts.empty());
+    EXPECT_NEAR(parts.back(), 1.0, 1.0e-6);
+    EXPECT_EQ(count_of(text, si) + count_of(text, last), c.failures.size());
+
+    // Accepted subintervals 1, 2, ... each once, one per line of the AAL file; a failed attempt only
+    // where a word names it, redone at once.
+    std::size_t failed = 0;
+    std::int32_t accepted = 0;
+    double previous_to = 0.0;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      const attempt_verdict& a = v[k];
+      SCOPED_TRACE("verdict " + std::to_string(k + 1) + " of subinterval " + std::to_string(a.subinterval));
+      EXPECT_GE(a.percent, 90.0);  // every attempt was accurate enough
+      if (a.sufficient) {
+        EXPECT_EQ(a.deemed, "");
+        EXPECT_EQ(a.subinterval, ++accepted);
+        continue;
+      }
+      ASSERT_LT(failed, c.failures.size());
+      const forced& f = c.failures[failed++];
+      EXPECT_EQ(a.subinterval, f.subinterval);
+      EXPECT_EQ(a.subinterval, accepted + 1);
+      EXPECT_EQ(a.deemed.substr(0, f.line.size()), f.line);
+      EXPECT_TRUE(a.redone);
+      const double done = accepted == 0 ? 0.0 : parts[static_cast<std::size_t>(accepted - 1)];
+      EXPECT_NEAR(a.completed, done, 1.0e-6);
+      switch (f.length) {
+        case length_from::first: EXPECT_NEAR(a.from, 0.5, 1.0e-7); break;
+        case length_from::rest: EXPECT_NEAR(a.from, 1.0 - done, 1.0e-6); break;
+        case length_from::redo: EXPECT_NEAR(a.from, previous_to, 1.0e-7); break;
+      }
+      EXPECT_NEAR(a.to, std::max(a.from / 2.5, (a.percent / 90.0) * a.from / 1.5), 1.0e-6 * a.from);
+      previous_to = a.to;
+      // The redo, when accepted, is as long as its attempt was cut to.
+      if (k + 1 < v.size() && v[k + 1].sufficient) {
+        const double before = done, after = parts[static_cast<std::size_t>(accepted)];
+        EXPECT_NEAR(after - before, a.to, 1.0e-5);
+      }
+    }
+    EXPECT_EQ(failed, c.failures.size());
+    EXPECT_EQ(static_cast<std::size_t>(accepted), parts.size());
+    expect_near_relative(results(), exact(), 1.0e-5);
+    expect_near_relative(updated_values(), updated_exact(), 1.0e-5);
+  }
+}
+
 // A closure swap: p_PRICE exogenous and shocked, p_VALUE endogenous; p_VALUE = 100 * ((1 +
 // s/100)^(1/ELAS) - 1).
 TEST_F(TinyProgram, ASwapClosure) {
@@ -282,6 +426,36 @@ TEST_F(TinyProgram, AFailingPassLeavesTheInputsUnchanged) {
     EXPECT_EQ(slurp(dir() / "data.har"), data);
     EXPECT_EQ(slurp(dir() / "case.cmf"), cmf);
   }
+}
+
+// A run without a simulation that asks for a CVL file writes it as a file of its own, not as the
+// SLC file it takes the place of: the LOG names the CVL file as such, the coefficients' values on
+// it are those of the data, and no SLC file is named or made. A run that fails on its reads
+// leaves no CVL file, under its name or hidden.
+TEST_F(TinyProgram, ARunWithoutSimulationWritesItsCvlFileUnderItsOwnName) {
+  const std::string cmf = command_file({.method = "johansen", .extra = "CVL file = yes ;\n"});
+  ASSERT_EQ(run(cmf, {"-nosim"}), 0) << log();
+  const std::string text = log();
+  EXPECT_EQ(count_of(text, "(CVL (Coefficient Values) file [for Dissectra] is 'case.cvl'.)"), 1u) << text;
+  EXPECT_EQ(count_of(text, " (Writing the Coefficient Values (CVL) file.)"), 1u);
+  EXPECT_EQ(count_of(text, "SLC file"), 0u);
+  EXPECT_EQ(count_of(text, "Solution Coefficients (SLC)"), 0u);
+  EXPECT_FALSE(fs::exists(dir() / "case.slc"));
+  ASSERT_TRUE(fs::exists(dir() / "case.cvl"));
+  const std::vector<std::string> h = headers("case.cvl");
+  for (const char* header : {"XXTD", "CSNM", "0001"})
+    EXPECT_NE(std::find(h.begin(), h.end(), header), h.end()) << header;
+  // Coefficient 1 is VALUE, as the data hold it.
+  const std::vector<double> values = reals("case.cvl", "0001", ncom, nreg);
+  for (std::int32_t r = 1; r <= nreg; ++r)
+    for (std::int32_t c = 1; c <= ncom; ++c)
+      EXPECT_NEAR(values[static_cast<std::size_t>((r - 1) * ncom + c - 1)], base_value(c, r), 1.0e-6 * base_value(c, r));
+
+  fs::remove(dir() / "case.cvl");
+  write_data(std::vector<float>(6, 1.0F), std::nullopt);  // no ELAS: the reads fail
+  EXPECT_EQ(run(cmf, {"-nosim"}), 1) << log();
+  for (const auto& e : fs::directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find("case.cvl"), std::string::npos) << e.path();
 }
 
 }  // namespace

@@ -452,9 +452,10 @@ class PivotOrder : public vz::test::VzTest {
   }
 
   // The library's order of the block.
-  static order library(const block& b, const controls& c) {
+  // With keep_filter, the column filter is left as the run's start left it (c.eps_col unused).
+  static order library(const block& b, const controls& c, bool keep_filter = false) {
     m_ma50flo::lu_max_search = c.max_search;
-    m_ma50flo::lu_eps_col = c.eps_col;
+    if (!keep_filter) m_ma50flo::lu_eps_col = c.eps_col;
     m_ma50flo::lu_max_col_dense = c.max_col_dense;
     m_ma50flo::lu_reuse_u = -1.0f;
     m_ma50flo::attempt_reuse = false;
@@ -532,6 +533,21 @@ TEST_F(PivotOrder, DenseScreeningOfTheRegionalFamilyFollowsTheRules) {
     EXPECT_LE(ref.set_aside, c.max_col_dense);
     expect_same(library(b, c), ref);
   }
+}
+
+// The column filter starts at 5 %: a run that sets no filter orders the regional family's block as
+// the rules do with 0.05, which this block tells apart from 0.04 and 0.06 (they set aside other
+// columns, or at other steps).
+TEST_F(PivotOrder, TheColumnFilterStartsAtFivePerCent) {
+  vz::lutool::econ_shape shape;
+  shape.order = 2000;
+  const block b = block_of(vz::lutool::econ_matrix(shape));
+  const order five = plain_analysis(b, {0.1f, 256, 0.05f, 45000}).run();
+  for (const float other : {0.04f, 0.06f}) {
+    const order o = plain_analysis(b, {0.1f, 256, other, 45000}).run();
+    EXPECT_TRUE(o.set_aside != five.set_aside || o.piv_col != five.piv_col || o.piv_row != five.piv_row) << other;
+  }
+  expect_same(library(b, {}, true), five);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "core/errmes.hpp"
+#include "core/state.hpp"
 #include "simulation/equation_homogeneity.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -23,6 +26,14 @@
 namespace {
 
 class EquationHomogeneity : public vz::test::VzTest {};
+
+namespace fs = std::filesystem;
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 // The ratio rowsum / rowsumabsterms rounded to single precision; below 1e-6 absolute, the
 // smaller of that and the sum of absolute values; a row without terms gives 0.
@@ -82,26 +93,28 @@ TEST_F(EquationHomogeneity, ShortBlockNames) {
   EXPECT_EQ(short_name("ABCDEFxxxxxxMNOP", ".."), short_name("ABCDEFyyyyyyyMNOP", ".."));
 }
 
-// The check on the tiny model's tables and a left-hand side built here: columns p_VALUE(c,r) 1-6,
-// p_TOTAL(r) 7-9, p_PRICE(c,r) 10-15; rows E_TOTAL(r) 1-3, E_PRICE(c,r) 4-9. With p_TOTAL of
-// unspecified type, the rows of E_TOTAL lack its terms: they are marked, the block is reported as
-// not fully tested, and without a simulation the report is named after the Command file.
-TEST_F(EquationHomogeneity, AVariableOfUnspecifiedTypeLeavesItsRowsUntested) {
+// The tiny model's tables and a left-hand side built here: columns p_VALUE(c,r) 1-6, p_TOTAL(r)
+// 7-9, p_PRICE(c,r) 10-15; rows E_TOTAL(r) 1-3, E_PRICE(c,r) 4-9. Each variable of the given
+// Value/Price/Quantity type and kind ('p' percentage change, 'c' change), none with levels values
+// but p_VALUE; the check of the kind given, without a simulation (its report named after the
+// Command file).
+const float tiny_value[6] = {1.5F, 2.0F, 3.0F, 0.5F, 4.0F, 1.0F};
+constexpr float tiny_elas = 0.75F;
+
+void check_tiny(const char (&vpq)[3], const char (&kind)[3], char check, vz::errmes_t& e) {
   namespace k = kxkvcom1;
   vz::test::fill_model_tables(tiny_model::description, tiny_model::example);
   k::neq(1) = 3;
   k::neq(2) = 6;
-  const char vpq[] = {'v', 'u', 'p'};
   for (std::int32_t v = 1; v <= 3; ++v) {
     k::vcvpqtype(v) = std::string(1, vpq[v - 1]);
-    dxinc1::cvctp(v) = "p";
+    dxinc1::cvctp(v) = std::string(1, kind[v - 1]);
+    if (v > 1) k::vclev(v) = 0;
   }
   dxinc1::tpstel = 5;
   dxinc1::pgdsim = false;
   vzbas1_variables::cmdfil = "t.cmf";
-  kvbas1::homotypetocheck = 'n';
-  const float value[6] = {1.5F, 2.0F, 3.0F, 0.5F, 4.0F, 1.0F};
-  const float elas = 0.75F;
+  kvbas1::homotypetocheck = check;
   std::vector<float> coef;
   std::vector<std::int32_t> row;
   dxinc5::colptr.allocate({vz::fdim(16)});
@@ -114,17 +127,26 @@ TEST_F(EquationHomogeneity, AVariableOfUnspecifiedTypeLeavesItsRowsUntested) {
   for (std::int32_t col = 1; col <= 15; ++col) {
     dxinc5::colptr(col) = n + 1;
     if (col <= 6) {
-      entry(-value[col - 1], (col - 1) / 2 + 1);  // E_TOTAL of its region
-      entry(-elas, 3 + col);                      // E_PRICE of its element
+      entry(-tiny_value[col - 1], (col - 1) / 2 + 1);  // E_TOTAL of its region
+      entry(-tiny_elas, 3 + col);                      // E_PRICE of its element
     } else if (col <= 9) {
-      entry(value[2 * (col - 7)] + value[2 * (col - 7) + 1], col - 6);
+      entry(tiny_value[2 * (col - 7)] + tiny_value[2 * (col - 7) + 1], col - 6);
     } else {
       entry(1.0F, col - 6);
     }
   }
   dxinc5::colptr(16) = n + 1;
-  vz::errmes_t e;
   kvhomot(n, n, coef, row, "<test>", e);
+}
+
+// With p_TOTAL of unspecified type, the rows of E_TOTAL lack its terms: they are marked, the block
+// is reported as not fully tested, and without a simulation the report is named after the Command
+// file.
+TEST_F(EquationHomogeneity, AVariableOfUnspecifiedTypeLeavesItsRowsUntested) {
+  const float (&value)[6] = tiny_value;
+  const float elas = tiny_elas;
+  vz::errmes_t e;
+  check_tiny({'v', 'u', 'p'}, {'p', 'p', 'p'}, 'n', e);
   EXPECT_NE(out().find(" %%WARNING. VPQType of variable \"p_TOTAL\" has not been specified."), std::string::npos)
       << out();
   EXPECT_NE(out().find("%%WARNING. Equation block \"E_TOTAL\" not properly tested due to"), std::string::npos);
@@ -162,6 +184,40 @@ TEST_F(EquationHomogeneity, AVariableOfUnspecifiedTypeLeavesItsRowsUntested) {
   EXPECT_EQ(summary[1], 1.0F);
   EXPECT_NE(out().find(" MaxErrorOkBlocks="), std::string::npos);
   EXPECT_NE(out().find(" for \"E_PRICE\"\n"), std::string::npos) << out();
+}
+
+// The missing levels values of a change variable are told only where its terms are wanted: for a
+// variable in the test solution whose type is known (values and quantities in a real check, values
+// and prices in a nominal one), once however many components it has. A variable of unspecified
+// type is only listed as such, and one outside the test solution is not looked at; either way the
+// rows of the first leave E_TOTAL not fully tested, while those of the second leave it done.
+TEST_F(EquationHomogeneity, NoLevelsValuesAreToldOnlyForAVariableWhoseTermsAreWanted) {
+  struct levels_case {
+    char vpq;    // p_TOTAL's type, a change variable without levels values
+    char check;  // 'r' real, 'n' nominal
+    bool told;   // "No levels values" for p_TOTAL
+    bool unspecified;
+    bool total_done;  // E_TOTAL fully tested
+  };
+  for (const levels_case& c : {levels_case{'u', 'n', false, true, false}, levels_case{'u', 'r', false, true, false},
+                               levels_case{'v', 'n', true, false, false}, levels_case{'q', 'r', true, false, false},
+                               levels_case{'q', 'n', false, false, true}, levels_case{'p', 'r', false, false, true}}) {
+    SCOPED_TRACE(std::string(1, c.vpq) + " " + c.check);
+    vz::state::reset_all();
+    clear_output();
+    vz::errmes_t e;
+    check_tiny({'v', c.vpq, 'p'}, {'p', 'c', 'p'}, c.check, e);
+    EXPECT_EQ(count_of(out(), " %%WARNING. No levels values for variable \"p_TOTAL\""), c.told ? 1u : 0u) << out();
+    EXPECT_EQ(count_of(out(), "No levels values"), c.told ? 1u : 0u);
+    EXPECT_EQ(count_of(out(), " %%WARNING. VPQType of variable \"p_TOTAL\" has not been specified."),
+              c.unspecified ? 1u : 0u);
+    EXPECT_EQ(count_of(out(), "Equation block \"E_TOTAL\" not properly tested"), c.total_done ? 0u : 1u);
+    EXPECT_EQ(count_of(out(), "Equation block \"E_PRICE\" not properly"), 0u);
+    EXPECT_NE(out().find(c.check == 'r' ? " Finished checking REAL homogeneity" : " Finished checking NOMINAL homogeneity"),
+              std::string::npos);
+    std::error_code ec;
+    fs::remove(dir() / (std::string("t-") + c.check + "homo-check.har"), ec);
+  }
 }
 
 }  // namespace
