@@ -13,6 +13,7 @@
 #include "closure/environment_file.hpp"
 #include "closure/terminal_choice.hpp"
 #include "closure/variable_list_headers.hpp"
+#include "command/cmf_reader.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
@@ -20,6 +21,7 @@
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -191,6 +193,13 @@ struct chooser {
   }
 };
 
+// The line of the Command file's first closure statement (an "exogenous" list first), 0 when none.
+std::int32_t closure_statement_line() {
+  for (const char* key : {"exogenous", "endogenous", "rest", "swap", "modify closure", "take closure"})
+    if (const std::int32_t line = statement_line(key); line > 0) return line;
+  return 0;
+}
+
 // The word after skip words of statement n, blank-padded to 512.
 std::string word_of(std::int32_t n, std::int32_t skip, vz::errmes_t& errmes) {
   std::string w(512, ' ');
@@ -255,6 +264,16 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     if (nequat >= c.ncol)
       say("\\\\n %% Serious problem. You do not have more equations\\\\n   than variables so do not have a valid "
           "model.\\\\n [That is why required number of exog is shown as " + num(std::int64_t{c.ncol} - nequat) + ".]");
+    // The cause: the counts, and the Command file's closure statement where there is one.
+    if (c.iscmdf) {
+      if (const std::int32_t line = closure_statement_line(); line > 0) {
+        say(" (The closure begins at line " + std::to_string(line) + " of " +
+            (command_file_name().empty() ? std::string("the Command file") : "Command file '" + command_file_name() + "'") +
+            ".)");
+        vz::run_cause::at_command_line(command_file_name(), line, false);
+      }
+    }
+    if (nequat < c.ncol) vz::run_cause::set(ensum_line(c.ncol, nequat, nvar, exog));
     stop("E-Environment not ok for using", termination::inp_non_recov_err_id);
   };
 

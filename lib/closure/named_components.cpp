@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "command/cmf_reader.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/consistency_checks.hpp"
@@ -86,6 +87,7 @@ void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, cha
   std::string name;
   if (!found) {
     say(" '" + std::string(wanted) + "' is not one of the variables.");
+    if (const std::string note = missing_semicolon_note(wanted); !note.empty()) say(" " + note);
     result = outcome::unknown;
   } else {
     vnum = pos;

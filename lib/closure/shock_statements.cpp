@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "closure/component_lists.hpp"
@@ -63,6 +64,7 @@ std::string real(double v) { return std::string(m_str::str_from_re(static_cast<f
 struct saved_store {
   std::vector<char> cmch;
   std::vector<std::int32_t> cmst, cmen;
+  std::vector<std::pair<std::int32_t, std::int32_t>> line_starts;
   std::int32_t ncm = 0;
   bool held = false;
 };
@@ -192,6 +194,9 @@ void reader::pretend_statement() {
     s.cmst.assign(vzcm::cmst.data(), vzcm::cmst.data() + vzcm::cmst.size());
     s.cmen.assign(vzcm::cmen.data(), vzcm::cmen.data() + vzcm::cmen.size());
     s.ncm = vzcm::ncm;
+    // The statements made here are on no line of the Command file.
+    s.line_starts = std::move(vzcm::line_starts);
+    vzcm::line_starts.clear();
     s.held = true;
   }
   pretend = false;
@@ -225,6 +230,7 @@ void reader::pretend_statement() {
   std::copy(s.cmst.begin(), s.cmst.end(), vzcm::cmst.data());
   std::copy(s.cmen.begin(), s.cmen.end(), vzcm::cmen.data());
   vzcm::ncm = s.ncm;
+  vzcm::line_starts = std::move(s.line_starts);
   ++vzcm::generation;
   s = saved_store{};
 }

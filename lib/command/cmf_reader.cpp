@@ -12,7 +12,10 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/run_cause.hpp"
+#include "core/state.hpp"
 #include "core/vzrun.hpp"
+#include "model/kvbas1.hpp"
 
 namespace {
 
@@ -143,6 +146,23 @@ constexpr const char* k_prototypes[] = {
 constexpr const char* k_method_with_path = "method = johansen|euler|midpoint|GRAGG|newton|path ;";
 constexpr char ctrl_z = '\x1a';
 
+// The reader's first complaint, the cause of its stop: the message and the line.
+struct first_complaint {
+  std::string text;
+  std::int32_t line = 0;
+};
+first_complaint g_first;
+void reset_first() { g_first = first_complaint{}; }
+const bool first_registered = vz::state::register_reset(&reset_first);
+
+// The first word of a prototype.
+std::string_view first_word(std::string_view p) {
+  std::size_t b = 0;
+  while (b < p.size() && p[b] == ' ') ++b;
+  std::size_t e = b;
+  while (e < p.size() && p[e] != ' ') ++e;
+  return p.substr(b, e - b);
+}
 
 }  // namespace
 
@@ -152,6 +172,36 @@ std::vector<prototype_text> cmf_prototypes() {
   for (const char* p : k_prototypes) v.emplace_back(p);
   if (kvdebg::debg(130) != 0) v[14] = k_method_with_path;
   return v;
+}
+
+bool starts_statement(std::string_view word) {
+  word = vz::trim_right(word);
+  if (word.empty() || word == "=" || word == ";") return false;
+  std::int32_t count = 0;
+  vz::errmes_t e;
+  for (const prototype_text& p : cmf_prototypes()) {
+    const std::string_view first = first_word(p.view());
+    if (first == "=") continue;
+    bool m = false;
+    vz::ftext<512> match;
+    std::int32_t endm = 0;
+    cmmat(word, first, m, match, endm, e);
+    if (m) ++count;
+  }
+  return count == 1;
+}
+
+std::string missing_semicolon_note(std::string_view word) {
+  if (!starts_statement(word)) return {};
+  return "Is a ';' missing at the end of the statement before '" + std::string(vz::trim_right(word)) + "'?";
+}
+
+std::string command_file_name() { return std::string(kvbas1::origcmfname.trimmed()); }
+
+std::string command_line_note(std::int32_t line) {
+  const std::string file = command_file_name();
+  return "(Line " + std::to_string(line) + " of " + (file.empty() ? std::string("the Command file") : "Command file '" + file + "'") +
+         ".)";
 }
 
 void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftext<512>& match, std::int32_t& endm,
@@ -230,11 +280,26 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
   std::int32_t ctz_pos = 0, ctz_line = 0;
   std::int32_t proto = 0;  // the chosen prototype (1-based)
   std::string last_word;
+  std::int32_t last_line = 0;
 
-  auto report = [&](std::string_view message, std::string_view word) {
+  if (!prelim) {
+    vzcm::line_starts.clear();
+    reset_first();
+  }
+  // A complaint about a word of line ln: the line and, where the word would begin a statement,
+  // the question whether a ';' is missing before it.
+  auto report = [&](std::string_view message, std::string_view word, std::int32_t ln, bool unexpected) {
     doneok = false;
-    if (!prelim)
-      vz_output::vz_to_out('t', 0, " %% ", message, " '", vz::trim_right(word), "'");
+    if (prelim) return;
+    const std::string_view w = vz::trim_right(word);
+    vz_output::vz_to_out('t', 0, " %% ", message, " '", w, "'");
+    const std::string note = unexpected ? missing_semicolon_note(w) : std::string();
+    if (!note.empty()) vz_output::vz_to_out_1('t', 0, "   " + note);
+    vz_output::vz_to_out_1('t', 0, "   " + command_line_note(ln));
+    if (g_first.line == 0) {
+      g_first.text = std::string(message) + " '" + std::string(w) + "'" + (note.empty() ? "" : ". " + note);
+      g_first.line = ln;
+    }
   };
   // Stores text at cmpos (reading pass), after a blank when sep is set; advances cmpos.
   auto store = [&](std::string_view text, bool sep) -> bool {
@@ -288,6 +353,14 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
     if (ctzfnd && !vz::trim_right(raw).empty()) {
       control_character_stop(true, ctz_pos, ctz_line, 26, errmes);
       return;
+    }
+    if (!prelim) {
+      // The statement store's characters from here on come from this line.
+      if (!vzcm::line_starts.empty() && vzcm::line_starts.back().first == cmpos) {
+        vzcm::line_starts.back().second = ln;
+      } else {
+        vzcm::line_starts.emplace_back(cmpos, ln);
+      }
     }
     std::string clean(static_cast<std::size_t>(length), ' ');
     bool anycc = false;
@@ -360,6 +433,7 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
       startp = te + 1;
       const std::string_view word = text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));
       last_word = word;
+      last_line = ln;
       if (resync) {
         if (word == ";") {
           resync = false;
@@ -387,7 +461,7 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
           }
         }
         if (count != 1) {
-          report(count == 0 ? "Unknown keyword" : "Ambiguous keyword", word);
+          report(count == 0 ? "Unknown keyword" : "Ambiguous keyword", word, ln, false);
           resync = true;
           continue;
         }
@@ -407,7 +481,7 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
         if (!proto_word(nwrd, pword)) return;
         cmmat(word, pword, ismat, match, endm, errmes);
         if (!ismat) {
-          report("Unexpected input", word);
+          report("Unexpected input", word, ln, true);
           resync = true;
           continue;
         }
@@ -420,7 +494,7 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
       if (pword != "...") ++nwrd;
     }
   }
-  if (!start) report("Last command not complete", last_word);
+  if (!start) report("Last command not complete", last_word, last_line, false);
   ++vzcm::generation;
   if (prelim) {
     vzcm::cmst(1) = cmpos - 1;
@@ -450,6 +524,11 @@ void kvrcmf(bool prelim, vz::errmes_t& errmes) {
     if (logch != 'n') {
       vziefn(0, logun, "To see the error(s), look at the LOG file", errmes);
       vz_output::vz_to_out_1('t', 0, "(Search for %% in this LOG file.)");
+    }
+    // The first complaint is the cause: the others may follow from it.
+    if (g_first.line > 0) {
+      vz::run_cause::at_command_line(command_file_name(), g_first.line);
+      vz::run_cause::set(g_first.text);
     }
     errmes = "E-Error in command file input";
     termination::error_stop("KVRCMF", errmes.view(), termination::user_err_id);

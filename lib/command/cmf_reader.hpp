@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,3 +28,14 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
 // any leading part of exactly one alternative, ignoring case).
 void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftext<512>& match,
            std::int32_t& endm, vz::errmes_t& errmes);
+
+// Whether the word would begin a statement: the reader takes it as the first word of exactly one
+// prototype.
+bool starts_statement(std::string_view word);
+// The question that follows a complaint about a word that would begin a statement ("Is a ';'
+// missing at the end of the statement before 'steps'?"); "" for a word that would not.
+std::string missing_semicolon_note(std::string_view word);
+// The Command file's name as the user gave it, for the messages that give a line of it.
+std::string command_file_name();
+// The LOG's note of the Command file's line ("(Line 25 of Command file 'run.cmf'.)").
+std::string command_line_note(std::int32_t line);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/line_scan.hpp"
+#include "command/cmf_reader.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/consistency_checks.hpp"
@@ -672,6 +673,8 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var,
     vz_output::vz_to_out(
         't', 0, " '", vnam.trimmed(),
         levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");
+    if (const std::string note = missing_semicolon_note(vnam.trimmed()); !note.empty())
+      vz_output::vz_to_out_1('t', 0, " " + note);
     errmes = "E-Unknown variable";
     termination::error_stop(me, errmes.view(), termination::user_err_id);
     return;

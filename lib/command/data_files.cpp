@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "command/cmf_reader.hpp"
 #include "command/data_files_phases.hpp"
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
@@ -17,6 +18,7 @@
 #include "core/m_str.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
+#include "core/run_cause.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
@@ -200,6 +202,13 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       bool openok = false;
       opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", ftype, openok, errmes);
       if (!openok) {
+        // The statement that names the file, in the LOG and as the place of the error.
+        if (su.iscmdf && flstat(i) != "a") {
+          if (const std::int32_t line = statement_line("file " + lname); line > 0) {
+            say("  " + command_line_note(line));
+            vz::run_cause::at_command_line(command_file_name(), line, false);
+          }
+        }
         termination::stop("KVOADF", "E-File not opened", 15500, errmes);
         return false;
       }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "run/line_scan.hpp"
+#include "command/cmf_reader.hpp"
 #include "command/vzcm.hpp"
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -124,6 +126,24 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, vz::errmes_t& errmes)
   }
 }
 
+std::int32_t statement_line(std::string_view keywrd) {
+  std::vector<std::string_view> key;
+  for_each_word(keywrd, true, [&](std::string_view w, std::size_t) {
+    key.push_back(w);
+    return true;
+  });
+  if (key.empty()) return 0;
+  for (std::int32_t i = 1; i <= vzcm::ncm; ++i) {
+    std::size_t j = 0;
+    for_each_word(vzcm::statement(i), false, [&](std::string_view w, std::size_t) {
+      if (!vz::equal_ignoring_case(w, key[j])) return false;
+      return ++j < key.size();
+    });
+    if (j == key.size()) return vzcm::line_of(std::abs(vzcm::cmst(i)));
+  }
+  return 0;
+}
+
 void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::text_field word, std::int32_t& nextp,
             vz::errmes_t& errmes) {
   VZ_ROUTINE("CMGNWC");
@@ -216,4 +236,9 @@ void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, vz::
                        "?");
   vz_output::vz_to_out('t', 0, " %% ", kind, " error in Command file statement number ", m_str::str_from_int(cmdnum),
                        " near\\\\n      character number ", m_str::str_from_int(p - start + 1), ".");
+  // The line of the Command file, in the LOG and as the place of the error whose message follows.
+  if (const std::int32_t line = vzcm::line_of(p); line > 0) {
+    vz_output::vz_to_out_1('t', 0, "  " + command_line_note(line));
+    vz::run_cause::at_command_line(command_file_name(), line);
+  }
 }

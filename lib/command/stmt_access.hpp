@@ -20,6 +20,10 @@ void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::tex
 // Checks that word skip+1 from startp is exword (ignoring case); stops the run otherwise.
 void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t skip, std::int32_t cmdnum, std::int32_t& nextp,
             vz::errmes_t& errmes);
+// The Command file's line of the first statement (used or not) that begins with the words of
+// keywrd (whole words, ignoring case); 0 when there is none or its line is not known.
+std::int32_t statement_line(std::string_view keywrd);
 // Shows statement cmdnum (or a 76-character window of it) with "?" under store position
-// cmchps; type "sy" (syntax) or "sm" (semantic).
+// cmchps; type "sy" (syntax) or "sm" (semantic). With the Command file's line, which is also the
+// place of the error whose message follows.
 void cmsep(std::string_view type, std::int32_t cmdnum, std::int32_t cmchps, vz::errmes_t& errmes);

@@ -1,6 +1,8 @@
 #include "command/vzcm.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/state.hpp"
 #include "core/termination.hpp"
@@ -27,6 +29,13 @@ void reset() {
   ncm = mmcm = mmcmch = 0;
   cmflines.deallocate();
   dimcmflines = numcmflines = 0;
+  line_starts.clear();
+}
+
+std::int32_t line_of(std::int32_t pos) {
+  const auto after = std::upper_bound(line_starts.begin(), line_starts.end(), pos,
+                                      [](std::int32_t p, const auto& e) { return p < e.first; });
+  return after == line_starts.begin() ? 0 : std::prev(after)->second;
 }
 
 void vzalcm(std::string_view action, std::int32_t n1, std::int32_t n2, vz::errmes_t& errmes) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
@@ -29,6 +31,13 @@ inline std::int64_t generation = 0;
 inline vz::farray<cmf_line> cmflines;
 inline std::int32_t dimcmflines = 0;
 inline std::int32_t numcmflines = 0;
+
+// The Command file's line of the statement store's characters: (first position stored from the
+// line, line number), in the order of the positions; filled as the statements are stored.
+inline std::vector<std::pair<std::int32_t, std::int32_t>> line_starts;
+// The line of the Command file that holds the character at position pos of the statement store
+// (0 when not known).
+std::int32_t line_of(std::int32_t pos);
 
 // Line-break marker inside a stored verbal description.
 inline constexpr char line_break_marker = '\x01';

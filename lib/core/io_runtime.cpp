@@ -63,6 +63,7 @@ struct unit_file {
   std::size_t buf_len = 0;
   std::size_t fill_size = k_buffer;
   bool dirty = false;
+  bool line_flush = false;  // every line is written to the file at once (the LOG, read as it grows)
 };
 
 // A file of this process's own: a new file, a replaced one or a copy of another's that it
@@ -991,18 +992,20 @@ void set_publish(std::int32_t unit, publish_t when) {
 }
 
 void set_log(std::int32_t unit) {
-  const unit_file* u = find(unit);
+  unit_file* u = find(unit);
   if (u == nullptr || u->key.empty()) return;
   g_log_key = u->key;
+  u->line_flush = true;
   // Also outside a run: an end that does not close the LOG first still puts it in place.
   if (!u->owned) return;
   pending_file* p = pending_of(u->key);
   if (p == nullptr) return;
   p->publish = publish_t::at_any_end;
-  // A LOG in a hand-over folder (a servant's) is read by others while the run goes on, and must
-  // outlive a process that is killed: it is put in place at once and written there.
+  // The LOG is read while the run goes on (followed with `tail -f`, or, for a servant's, by its
+  // master), is kept at any end, and must outlive a process that is killed: it is put in place at
+  // once and written there. One whose folder refuses it waits for the end like the other outputs.
   std::string why;
-  if (in_handover_folder(u->key) && publish(*p, why)) forget(*p);
+  if (publish(*p, why)) forget(*p);
 }
 
 void hand_over_folder(std::string_view folder) {
@@ -1394,10 +1397,11 @@ std::int32_t write_line(std::int32_t unit, std::string_view line) {
     u->buf_len += line.size() + 1;
     u->pos += static_cast<std::int64_t>(line.size()) + 1;
     u->size = std::max(u->size, u->pos);
-    return ios_ok;
+    return u->line_flush ? flush_buf(*u) : ios_ok;
   }
   if (const std::int32_t s = write_raw(*u, line.data(), line.size()); s != 0) return s;
-  return write_raw(*u, "\n", 1);
+  if (const std::int32_t s = write_raw(*u, "\n", 1); s != 0) return s;
+  return u->line_flush ? flush_buf(*u) : ios_ok;
 }
 
 std::int32_t read_line(std::int32_t unit, std::string& line) {

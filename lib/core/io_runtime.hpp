@@ -22,7 +22,8 @@
 //     reads while this one runs);
 //   - after begin_run(), at the end of the run when it ends without error (finish_outputs); a run
 //     that fails removes its temporaries and leaves every earlier file as it was;
-//   - at any end, for the run's records that a failure needs (the LOG): set_publish.
+//   - at any end, for the run's records that a failure needs (the report file): set_publish;
+//   - at once, for the LOG, which is then written at its name (set_log).
 // A name that exists and is not a regular file (folder, device, named pipe, socket) is refused as
 // an output. Removing a file that the process did not make only removes it from the run's view
 // (allow_removal makes a removal real). A write, flush or close that fails is remembered: a run
@@ -142,7 +143,9 @@ void begin_run();
 bool run_begun();
 // When the file open on the unit is published (it must be a file this process writes).
 void set_publish(std::int32_t unit, publish_t when);
-// The unit holds the run's LOG: published at any end; no other output may take its name
+// The unit holds the run's LOG: put in place at once and written at its name from then on, so
+// that it can be followed while the run goes and is kept at any end (one whose folder refuses its
+// temporary is put in place at the end, whatever the end); no other output may take its name
 // (ios_replaces_log).
 void set_log(std::int32_t unit);
 // Files made in this folder (or below it) are published when closed: it is where this process and

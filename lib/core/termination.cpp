@@ -20,6 +20,7 @@
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/program_messages.hpp"
+#include "core/run_cause.hpp"
 #include "core/dup_headers.hpp"
 #include "core/kxunits.hpp"
 #include "core/vzjobs.hpp"
@@ -194,10 +195,28 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
   return is_error;
 }
 
+// The warnings of the run by kind, for the line on the standard error stream ("" when none).
+std::string warnings_summary() {
+  if (!warning_count.created || vz_dict_str_int::dict_str_int_size(warning_count) == 0) return {};
+  std::vector<vz_dict_str_int::str_int_key_val> items;
+  vz_dict_str_int::dict_str_int_items(warning_count, items);
+  std::string s;
+  for (const auto& [category, count] : items) {
+    if (count <= 0) continue;
+    if (!s.empty()) s += ", ";
+    s += std::to_string(count) + " " + std::string(vz::trim_right(category.view())) +
+         (count == 1 ? " warning" : " warnings");
+  }
+  return s;
+}
+
 [[noreturn]] void run_end(std::string& errmes) {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
   vz::errmes_t e;
+  // What the run printed before its end is the cause of an error only when it stops with one.
+  if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});
+  vz::run_cause::freeze();
 
   // Duplicate headers, then the floating-point flags.
   char dupfat = ' ', dupocc = ' ';
@@ -330,6 +349,7 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
       }
     }
   }
+  const std::string warnings = warnings_summary();
   if (warning_count.created) vz_dict_str_int::dict_str_int_destroy(warning_count);
 
   // Temporary copies still open.
@@ -404,9 +424,11 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     // A LOG that could not be published (a folder that cannot be written) is not pointed to.
     const bool have_log = !log_name.empty() && vz::os::file_exists(log_name);
-    vz::os::write_error("The run failed: " + std::string(m) +
-                        (have_log ? " - see the LOG file '" + log_name + "'" : std::string(" (no LOG file was written)")) +
-                        "\n");
+    vz::os::write_error(vz::run_cause::failure_line(m, have_log ? log_name : std::string()) + "\n");
+  } else if (!is_error && !warnings.empty()) {
+    // A run that ends with warnings says so, whatever its output shows.
+    const bool have_log = !log_name.empty() && vz::os::file_exists(log_name);
+    vz::os::write_error(vz::run_cause::warnings_line(warnings, have_log ? log_name : std::string()) + "\n");
   }
   if (servant_hooks::run_finished != nullptr) servant_hooks::run_finished(errmes);
 
@@ -499,6 +521,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     default: break;
   }
 
+  vz::run_cause::freeze();
   first_caller = std::string(caller);
   first_message = working;
   // Only while this stop runs (a test's exit unwinds through it).

@@ -6,6 +6,7 @@
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
 #include "core/os_seam.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/vzrun.hpp"
 
@@ -84,6 +85,7 @@ void write_unit(std::int32_t unit, std::string_view line) {
 void write_piece(char mode, char logch, std::int32_t logun, std::int32_t unit,
                  std::string_view piece) {
   if (mode != 'f') {
+    vz::run_cause::line_printed(piece);
     if (logch != 'l') {
       thread_local std::string line;
       line.assign(1, ' ');

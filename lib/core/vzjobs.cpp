@@ -13,6 +13,7 @@
 #include "core/os_files.hpp"
 #include "core/os_process.hpp"
 #include "core/os_seam.hpp"
+#include "core/run_cause.hpp"
 #include "core/state.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -166,6 +167,8 @@ void vztios(std::int32_t iostat) {
   vz_output::vz_to_out_1('t', 0, "%% C++ run-time error message");
   vz_output::vz_to_out_1('t', 0, text);
   vz_output::vz_to_out_1('t', 0, " ");
+  // The run time's own text is the message of the error that follows.
+  vz::run_cause::set(text);
 }
 
 void vzwopsys(vz::text_field opsys, vz::errmes_t&) { opsys.assign(vz::os::system_name()); }

@@ -198,12 +198,23 @@ TEST_F(OutputFiles, NamesThatAreNoRegularFilesAreRefused) {
   ::close(sock);
 }
 
-// The LOG's name is no output's: refused before anything is written, and the LOG goes on.
+// The LOG's name is no output's: refused before anything is written, and the LOG goes on. The
+// LOG is at its own name from the moment it is the LOG (over an earlier LOG, and over a link,
+// which is replaced), each line there as soon as it is written, so that it can be followed while
+// the run goes.
 TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
+  write_file("earlier.log", "the earlier LOG\n");
+  fs::create_symlink("earlier.log", "run.log");
   io::begin_run();
   ASSERT_EQ(io::open(30, text("run.log", io::status_t::replace)), 0);
+  ASSERT_EQ(io::write_line(30, "first line"), 0);
   io::set_log(30);
+  EXPECT_FALSE(fs::is_symlink("run.log"));
+  EXPECT_EQ(read_file("run.log"), "first line\n");
+  EXPECT_EQ(read_file("earlier.log"), "the earlier LOG\n");
   ASSERT_EQ(io::write_line(30, "log line"), 0);
+  EXPECT_EQ(read_file("run.log"), "first line\nlog line\n");
+  EXPECT_EQ(listing(dir()), (std::vector<std::string>{"earlier.log", "run.log"})) << "a temporary beside the LOG";
   EXPECT_EQ(io::open(20, text("run.log", io::status_t::replace)), io::ios_replaces_log);
   EXPECT_EQ(io::check_output_name("./run.log"), io::ios_replaces_log);
   EXPECT_NE(io::last_message().find("LOG"), std::string::npos);
@@ -213,9 +224,34 @@ TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
   ASSERT_EQ(io::open(20, text("result.txt", io::status_t::replace)), 0);
   write_and_close(20, {"r"});
   const io::finish_report r = io::finish_outputs(false);
-  EXPECT_EQ(read_file("run.log"), "log line\n");
+  EXPECT_EQ(read_file("run.log"), "first line\nlog line\n");
   EXPECT_FALSE(fs::exists("result.txt"));
-  EXPECT_EQ(r.published, std::vector<std::string>{"run.log"});
+  EXPECT_EQ(r.not_made, std::vector<std::string>{"result.txt"});
+  EXPECT_EQ(read_file("earlier.log"), "the earlier LOG\n");
+}
+
+// A LOG whose folder refuses its temporary cannot be put in place at once: it waits, as every
+// output there does, and its failure to be put in place at the end is reported.
+TEST_F(OutputFiles, ALogInAFolderThatRefusesItWaitsForTheEnd) {
+  vz::test::scratch_mount m(dir() / "ro", "64k");
+  if (m.mounted()) {
+    ASSERT_TRUE(m.make_read_only());
+  } else {
+    if (::geteuid() == 0) GTEST_SKIP() << "needs the right to mount a tmpfs, or a user other than root";
+    fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  io::begin_run();
+  ASSERT_EQ(io::open(30, text("ro/run.log", io::status_t::replace)), 0) << io::last_message();
+  io::set_log(30);
+  ASSERT_EQ(io::write_line(30, "log line"), 0);
+  EXPECT_FALSE(fs::exists("ro/run.log"));
+  ASSERT_EQ(io::close(30), 0);
+  const io::finish_report r = io::finish_outputs(false);
+  ASSERT_EQ(r.failures.size(), 1U);
+  EXPECT_NE(r.failures[0].find("run.log"), std::string::npos);
+  EXPECT_EQ(r.not_made, std::vector<std::string>{"ro/run.log"});
+  if (!m.mounted()) fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty("ro"));
 }
 
 // Removing a file the process did not make removes it from the run's view only; a removal the

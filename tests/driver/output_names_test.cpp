@@ -87,8 +87,12 @@ TEST_F(OutputNames, EachNameIsRefusedWithAMessageOrWrittenSafely) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << "exit " << r.exit_code << "\n" << log;
     if (r.exit_code == 1) {
-      EXPECT_NE(log.find("(E-"), std::string::npos) << log;
-      EXPECT_NE(r.err.find("The run failed: E-"), std::string::npos) << r.err;
+      // The line on the standard error stream names the error that the LOG ends with.
+      const std::size_t e = log.rfind("(E-");
+      ASSERT_NE(e, std::string::npos) << log;
+      const std::string code = log.substr(e + 1, log.find(')', e) - e - 1);
+      EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(code), std::string::npos) << code << "\n" << r.err;
     }
     if (!c.file.empty()) {
       EXPECT_EQ(r.exit_code, 0) << log;

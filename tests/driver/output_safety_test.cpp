@@ -123,6 +123,7 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
     std::string cmf;
     std::function<bool()> signal_if;
     const char* message;
+    const char* cause;  // what the line on the standard error stream says of it
     int signal = SIGTERM;
   };
   // Stopped while the simulation solves (its first work file of a step is there).
@@ -133,10 +134,11 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
   };
   const failure cases[] = {
       {"a mistake in the Command file", edited(good_cmf, "shock p_POP = uniform 10 ;", "shock p_NOSUCH = uniform 10 ;"),
-       {}, "(E-Unknown variable)"},
-      {"stopped by SIGTERM", good_cmf, solving, "(E-Run stopped by a signal)"},
-      {"stopped by SIGHUP", good_cmf, solving, "(E-Run stopped by a signal)", SIGHUP},
-      {"stopped by SIGPIPE", good_cmf, solving, "(E-Run stopped by a signal)", SIGPIPE},
+       {}, "(E-Unknown variable)", "'p_NOSUCH' is not one of the variables"},
+      {"stopped by SIGTERM", good_cmf, solving, "(E-Run stopped by a signal)", "stopped by signal 15 (SIGTERM)"},
+      {"stopped by SIGHUP", good_cmf, solving, "(E-Run stopped by a signal)", "stopped by signal 1 (SIGHUP)", SIGHUP},
+      {"stopped by SIGPIPE", good_cmf, solving, "(E-Run stopped by a signal)", "stopped by signal 13 (SIGPIPE)",
+       SIGPIPE},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +154,9 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
     EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos);
     EXPECT_NE(log.find("; the file of this name from before is unchanged.)"), std::string::npos) << log;
-    EXPECT_NE(r.err.find("The run failed: E-"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("see the LOG file 'gragg.log'"), std::string::npos) << r.err;
     for (const auto& [file, bytes] : earlier) {
       if (file == "gragg.log" || file == "gragg.cmf") continue;
@@ -255,8 +259,9 @@ TEST_P(OutputSafety, AnOutputNamedLikeTheLogIsRefused) {
     EXPECT_NE(log.find("It is the LOG file of this run."), std::string::npos) << log;
     EXPECT_NE(log.find("(E-New file would replace the LOG file)"), std::string::npos) << log;
     EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos);
-    EXPECT_EQ(r.err, std::string("The run failed: E-New file would replace the LOG file - see the LOG file '") + c.log +
-                         "'\n");
+    EXPECT_EQ(r.err, std::string("The run failed: UNABLE TO CREATE NEW FILE '") + c.log +
+                         "'. It is the LOG file of this run. Please choose another name. (E-New file would replace "
+                         "the LOG file) - see the LOG file '" + c.log + "'\n");
     EXPECT_FALSE(fs::exists(folder / "johansen.sl4"));
   }
 }
@@ -325,7 +330,8 @@ TEST_P(OutputSafety, AFullDiskEndsTheRunWithNoPartialResult) {
   EXPECT_NE(log.find("mounted at '" + fs::canonical(mounted ? disk : fs::path(dir())).string()), std::string::npos)
       << log;
   EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos);
-  EXPECT_NE(r.err.find("The run failed: E-"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("The run failed: The disk is full: no room to write file '", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("(E-"), std::string::npos) << r.err;
   EXPECT_EQ(names_in(disk), inputs) << "a result or a temporary was left";
 }
 
@@ -377,7 +383,8 @@ TEST_P(OutputSafety, ALogThatCannotBeWrittenIsNotPointedTo) {
   if (!m.mounted()) fs::permissions(ro, fs::perms::owner_all);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(fs::exists(ro / "johansen.log"));
-  EXPECT_NE(r.err.find("The run failed: E-"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("E-"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("(no LOG file was written)"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("see the LOG file"), std::string::npos) << r.err;
 }

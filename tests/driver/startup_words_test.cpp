@@ -465,9 +465,12 @@ TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
   EXPECT_TRUE(has(text, "see its LOG file \"case-ms2/servant-log.ms0\""));
   EXPECT_EQ(last_error(text), "(E-Servant job has terminated abnormally)");
   EXPECT_FALSE(has(text, "internal program error"));
-  // With -los the terminal gets nothing but the one line that names the failure and the LOG.
+  // With -los the terminal gets nothing but the one line that names the failure, with its message,
+  // and the LOG.
   EXPECT_EQ(slurp_file(dir() / "terminal.txt"),
-            "The run failed: E-Servant job has terminated abnormally - see the LOG file 'run.log'\n");
+            "The run failed: Sorry, it seems that the servant running multi-step calculation 2 has terminated "
+            "abnormally. [A run-time error of the servant may be the cause: see its LOG file "
+            "\"case-ms2/servant-log.ms0\".] (E-Servant job has terminated abnormally) - see the LOG file 'run.log'\n");
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "core/run_cause.hpp"
+
+#include <cctype>
+
+#include "core/state.hpp"
+
+namespace vz::run_cause {
+namespace {
+
+// A message that has this many lines printed after it (blank ones apart) before the run stops is
+// not the stop's: the stop then has no message of its own, and the line names its error alone.
+constexpr int stale_after = 12;
+// Longer messages are cut.
+constexpr std::size_t longest = 400;
+
+struct cause_state {
+  std::string text;
+  bool collecting = false;
+  bool waiting_body = false;  // a place was given and its message has not begun yet
+  bool frozen = false;
+  int lines_since = 0;
+  std::string file;
+  std::int32_t line = 0;
+};
+cause_state g;
+
+const bool registered = vz::state::register_reset(&reset);
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+void append(std::string_view t) {
+  if (g.text.size() >= longest) return;
+  if (!g.text.empty()) g.text += ' ';
+  g.text += t;
+  if (g.text.size() > longest) {
+    g.text.resize(longest - 3);
+    g.text += "...";
+  }
+}
+
+// The text of a message without its "E-" code mark, its final full stop and its case.
+std::string plain(std::string_view s) {
+  s = trimmed(s);
+  if (s.size() >= 2 && (s[0] == 'E' || s[0] == 'e') && s[1] == '-') s.remove_prefix(2);
+  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.remove_suffix(1);
+  std::string r;
+  for (const char c : s) r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool stale() { return g.lines_since > stale_after; }
+
+}  // namespace
+
+void line_printed(std::string_view line) {
+  if (g.frozen) return;
+  const std::string_view t = trimmed(line);
+  if (t.substr(0, 2) == "%%") {
+    if (t.size() > 2 && (t[2] == 'W' || t[2] == 'w')) {
+      // A warning: no error's message, and the end of one that went before.
+      g.collecting = false;
+      ++g.lines_since;
+      return;
+    }
+    // A new message. Its place is the one just given when that one's message has not begun.
+    if (!g.waiting_body) {
+      g.file.clear();
+      g.line = 0;
+    }
+    g.text.clear();
+    append(trimmed(t.substr(2)));
+    g.collecting = true;
+    g.waiting_body = false;
+    g.lines_since = 0;
+    return;
+  }
+  if (t.empty()) {
+    if (!g.waiting_body) g.collecting = false;
+    return;
+  }
+  if (!g.collecting) {
+    ++g.lines_since;
+    return;
+  }
+  if (t.front() == '(' || t.front() == '[') {
+    // A note on the message, not the message; before the message of a place, a note on the place.
+    if (!g.waiting_body) {
+      g.collecting = false;
+      ++g.lines_since;
+    }
+    return;
+  }
+  append(t);
+  g.waiting_body = false;
+  g.lines_since = 0;
+}
+
+void at_command_line(std::string_view file, std::int32_t line, bool message_follows) {
+  if (g.frozen) return;
+  g.file = std::string(trimmed(file));
+  g.line = line;
+  if (!message_follows) return;
+  g.text.clear();
+  g.collecting = true;
+  g.waiting_body = true;
+  g.lines_since = 0;
+}
+
+void set(std::string_view message) {
+  if (g.frozen) return;
+  g.text.clear();
+  append(trimmed(message));
+  g.collecting = false;
+  g.waiting_body = false;
+  g.lines_since = 0;
+}
+
+void freeze() { g.frozen = true; }
+
+std::string message() { return stale() ? std::string() : g.text; }
+
+const std::string& command_file() {
+  static const std::string none;
+  return stale() ? none : g.file;
+}
+
+std::int32_t command_line() { return stale() ? 0 : g.line; }
+
+std::string failure_line(std::string_view errmes, std::string_view log) {
+  const std::string code(trimmed(errmes));
+  std::string cause = message();
+  if (plain(cause) == plain(code)) cause.clear();
+  std::string place;
+  if (command_line() > 0) {
+    place = command_file().empty() ? std::string("Command file")
+                                   : "Command file '" + command_file() + "'";
+    place += ", line " + std::to_string(command_line());
+  }
+  std::string s = "The run failed: ";
+  if (!place.empty()) s += place + ": ";
+  s += cause.empty() ? code : cause + " (" + code + ")";
+  s += log.empty() ? std::string(" (no LOG file was written)") : " - see the LOG file '" + std::string(log) + "'";
+  return s;
+}
+
+std::string warnings_line(std::string_view summary, std::string_view log) {
+  std::string s = "The run completed with warnings: " + std::string(trimmed(summary));
+  if (!log.empty()) s += " - search for '%%W' in the LOG file '" + std::string(log) + "'";
+  return s;
+}
+
+void reset() { g = cause_state{}; }
+
+}  // namespace vz::run_cause

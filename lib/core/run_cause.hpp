@@ -1,0 +1,46 @@
+// The cause of a failed run, for the one line that a run with its output in its LOG alone leaves on
+// the standard error stream: the error's own message as the LOG shows it (its "%%" line and the
+// lines that carry it on, joined into one), and, for an error in the Command file, the file's name
+// and the line. Also the line that a run ending with warnings leaves there.
+//
+// The message is gathered from what the run prints: a line that begins with "%%" (not a warning,
+// "%%W...") starts a message; the lines after it carry it on up to a blank line or a note in
+// brackets. A routine that knows better gives the message itself (set). A routine that names the
+// place of an error in the Command file gives it (at_command_line); the lines that follow are then
+// the message. The error stop freezes the cause before it prints its own lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vz::run_cause {
+
+// Every line that the run prints to the terminal or to its LOG.
+void line_printed(std::string_view line);
+// The error whose message comes next (message_follows) or has just been printed is in the
+// Command file `file` at line `line` (1-based).
+void at_command_line(std::string_view file, std::int32_t line, bool message_follows = true);
+// The message of the error, given by the routine that found it (replaces what was gathered).
+void set(std::string_view message);
+// The error stop has begun: nothing printed from now on changes the cause.
+void freeze();
+
+// The message gathered ("" when none, or when too many lines came after it to be the error's).
+std::string message();
+// The Command file and line of the error (line 0: not in the Command file, or not known).
+const std::string& command_file();
+std::int32_t command_line();
+
+// The line that the failed run leaves on the standard error stream (without its line end):
+// "The run failed: [Command file 'run.cmf', line 12: ]<message> (<errmes>) - see the LOG file
+// 'run.log'", or with errmes alone where no message is known. errmes: the run's error message
+// ("E-..."); log: the LOG's name, "" when the run has none.
+std::string failure_line(std::string_view errmes, std::string_view log);
+// The line that a run ending without error but with warnings leaves there. summary: the warnings
+// by kind ("2 accuracy warnings, 1 general warning").
+std::string warnings_line(std::string_view summary, std::string_view log);
+
+void reset();
+
+}  // namespace vz::run_cause
