@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/data_files_phases.hpp"
+#include "command/domain_marker.hpp"
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
 #include "command/servant_files.hpp"
@@ -239,6 +240,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       }
     }
     if (isold) input_guard::protect(afn(i, 1).view());
+    if (isold && form == 'h') domain_marker::warn_if_marked(unit, afn(i, 1).trimmed(), lname);
     if (isold && vzcvnm::convch == 'y') {
       afn(i, 1) = vzcvnm::convnm;
       fltempcopy(i) = "y";
