@@ -128,9 +128,12 @@ bool has_header(const fs::path& file, std::string_view header) {
   return f.ok() && f.has(header);
 }
 
-// +60 % and +30 % on the crop prices: within the domain, or told to be outside it.
+// +60 % and +30 % on the crop prices, and a fall of 60 %: within the domain, or told to be
+// outside it; at least one of them (the fall, under which the overweight gap indicators pass zero)
+// is outside, so that the warnings are seen.
 TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
-  for (const double price : {60.0, 30.0}) {
+  int outside = 0;
+  for (const double price : {60.0, 30.0, -60.0}) {
     SCOPED_TRACE(price);
     write_experiment("coarse.cmf", price, "2 4 6", 3);
     write_experiment("fine.cmf", price, "4 6 8", 10);
@@ -152,8 +155,11 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
     const bool warned = log.find("(There were ") != std::string::npos && log.find(" domain warning") != std::string::npos;
     if (in_domain) {
       EXPECT_FALSE(warned) << log;
+      EXPECT_FALSE(has_header(dir() / "coarse-markets.upd", "XDOM"));
+      EXPECT_EQ(coarse.err.find("outside the model's domain"), std::string::npos) << coarse.err;
       continue;
     }
+    ++outside;
     // Outside: every sign change named in the LOG, the summary, the standard error stream.
     EXPECT_EQ(logged_by_variable(log), by_variable(changed));
     EXPECT_NE(log.find("%%WARNING. The results of this simulation are outside the model's domain"), std::string::npos);
@@ -182,6 +188,7 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
     EXPECT_NE(next.err.find("coarse-markets.upd"), std::string::npos) << next.err;
     EXPECT_TRUE(has_header(dir() / "next-markets.upd", "XDOM"));
   }
+  EXPECT_GT(outside, 0);
 }
 
 // The examples' own experiment stays in the domain: no domain warning, no mark, nothing on stderr.
