@@ -191,6 +191,27 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
   EXPECT_GT(outside, 0);
 }
 
+// Automatic accuracy, which redoes subintervals until its accuracy holds, still tells results
+// outside the domain: every sign change of the Solution file's levels is a warning of the LOG.
+TEST_F(DomainRuns, AutomaticAccuracyOutsideTheDomainEndsWithDomainWarnings) {
+  write_experiment("auto.cmf", -60.0, "2 4 6", 2);
+  std::string text = vz::test::slurp_file(dir() / "auto.cmf");
+  const std::string at = "subintervals = 2 ;\n";
+  const std::size_t where = text.find(at);
+  ASSERT_NE(where, std::string::npos);
+  text.insert(where + at.size(), "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n");
+  std::ofstream(dir() / "auto.cmf", std::ios::binary) << text;
+  const auto r = run("auto.cmf");
+  const std::string log = vz::test::slurp_file(dir() / "auto.log");
+  ASSERT_EQ(r.exit_code, 0) << log;
+  const std::set<std::string> changed = sign_changes("auto");
+  ASSERT_FALSE(changed.empty());
+  EXPECT_EQ(logged_by_variable(log), by_variable(changed));
+  EXPECT_NE(log.find("(There were " + std::to_string(changed.size()) + " domain warnings.)"), std::string::npos);
+  EXPECT_NE(r.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos) << r.err;
+  EXPECT_TRUE(has_header(dir() / "auto-markets.upd", "XDOM"));
+}
+
 // The examples' own experiment stays in the domain: no domain warning, no mark, nothing on stderr.
 TEST_F(DomainRuns, TheExamplesExperimentHasNoDomainWarning) {
   const auto r = run("gragg.cmf");
