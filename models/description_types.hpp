@@ -352,6 +352,9 @@ struct instance {
   // rise leaves every real quantity where it is.
   std::span<const std::string_view> numeraire = {};
   std::span<const check_exception> exceptions = {};
+  // What the experiments' shocks can and cannot move, as the program's own terms fix it: comment
+  // lines of the Command files (without their "!"), before their shocks.
+  std::span<const std::string_view> shock_notes = {};
 };
 
 }  // namespace vz::model_desc

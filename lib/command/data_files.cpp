@@ -5,6 +5,7 @@
 
 #include "command/cmf_reader.hpp"
 #include "command/data_files_phases.hpp"
+#include "command/domain_marker.hpp"
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
 #include "command/servant_files.hpp"
@@ -248,6 +249,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       }
     }
     if (isold) input_guard::protect(afn(i, 1).view());
+    if (isold && form == 'h') domain_marker::warn_if_marked(unit, afn(i, 1).trimmed(), lname);
     if (isold && vzcvnm::convch == 'y') {
       afn(i, 1) = vzcvnm::convnm;
       fltempcopy(i) = "y";

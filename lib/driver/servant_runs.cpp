@@ -17,6 +17,7 @@
 #include "command/option_settings.hpp"
 #include "closure/top_solution_file.hpp"
 #include "lu/residual_check.hpp"
+#include "lu/reuse_state.hpp"
 #include "command/close_files.hpp"
 #include "simulation/newton_report.hpp"
 #include "model/kxkvcom1.hpp"
@@ -680,8 +681,28 @@ void settle_master(vz::errmes_t& errmes) {
   }
 }
 
+namespace {
+
+// The LU reuse state after the first solve of the subinterval: every later calculation of it starts
+// from this state, as a servant that takes one of them over does, so that a run gives the same
+// results bit for bit with servants and without (a factorisation whose reused pivots turned out
+// unstable chooses some anew, and the next calculation would otherwise start from those).
+std::vector<std::int32_t> first_solve_state;
+std::int32_t restored_for = 0;  // the calculation that last started from it
+const bool state_reset_registered = vz::state::register_reset([] {
+  first_solve_state.clear();
+  restored_for = 0;
+});
+
+}  // namespace
+
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
+  if (!mslave::isslave && !dxinc1::prelim && !dxinc1::isextp && kmstsl >= 2 && restored_for != kmstsl &&
+      !first_solve_state.empty()) {
+    vz::lu_reuse_state::restore(first_solve_state, errmes);
+    restored_for = kmstsl;
+  }
   if (mslave::isslave) {
     if (dxinc1::prelim) return role::run;
     check_told_to_stop(errmes);
@@ -717,6 +738,10 @@ role at_pass_start(vz::errmes_t& errmes) {
 
 role after_first_solve(vz::errmes_t& errmes) {
   if (kvrun1::kstepa != 1 || kvrun1::kmstsl != 1 || dxinc1::prelim || dxinc1::isextp) return role::run;
+  if (!mslave::isslave) {
+    first_solve_state = vz::lu_reuse_state::capture();
+    restored_for = 0;
+  }
   // The approximate run of a complementarity simulation is a single calculation of the master's.
   if (!mslave::ismaster || cplog1::cpdoap) return role::run;
   kvwfsl(errmes);

@@ -81,6 +81,7 @@
 #include "simulation/coefficient_files.hpp"
 #include "simulation/coefficient_work_files.hpp"
 #include "simulation/convergence_checks.hpp"
+#include "simulation/domain_checks.hpp"
 #include "simulation/cumulative_results.hpp"
 #include "simulation/equation_system.hpp"
 #include "simulation/extrapolated_data.hpp"
@@ -1082,6 +1083,9 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
+      if (!mslave::isslave)
+        domain_checks::check_levels(vector_view(std::as_const(dxinc5::prelev)),
+                                    vector_view(std::as_const(dxinc5::pstlev)), errmes);
       if (s.o.dolev && kvlg1::slnop)
         wrlsl4(kvun1::slnun, vzbas1_variables::programslfilewritetype.trimmed(), "A", dxinc1::numbvc, dxinc1::vclvc1,
                dxinc5::mbncol, dxinc5::kxcol, call(dxinc5::endsol), dxinc5::mmlval, dxinc5::tlval, call(dxinc5::prelev),
@@ -1096,6 +1100,7 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     nonzero_summary(dxinc1::pgdsim, s.solution.svef, errmes);
     if (kvrcw1::autacc || kvrun1::nsint > 1) kvwmve(errmes);
     kverwa(errmes);
+    if (dxinc1::pgdsim) domain_checks::finish(errmes);
     if (kvlowacc::programaccuracytoolow)
       kvface("veryend", "b", dxinc5::nmstsl, kvrcw1::autacc, kvrun1::ksint, kvrun1::nsint, 20, ps.dnpfig, ps.vnpfig,
              errmes);

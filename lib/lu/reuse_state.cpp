@@ -87,8 +87,7 @@ i32 open_unit(std::string_view file, bool make_new, vz::errmes_t& errmes) {
 
 }  // namespace
 
-void write(std::string_view file, vz::errmes_t& errmes) {
-  VZ_ROUTINE("LUREUSE");
+std::vector<std::int32_t> capture() {
   std::vector<i32> v{layout};
   put_array(v, ma48mod::diag_perm);
   put_array(v, ma48mod::strong_perm);
@@ -109,6 +108,12 @@ void write(std::string_view file, vz::errmes_t& errmes) {
       put_array(v, p.ipiv);
       put_array(v, p.jpiv);
     }
+  return v;
+}
+
+void write(std::string_view file, vz::errmes_t& errmes) {
+  VZ_ROUTINE("LUREUSE");
+  const std::vector<i32> v = capture();
   i32 unit = open_unit(file, true, errmes);
   i32 n = static_cast<i32>(v.size());
   putim(unit, "LURN", &n, 1, 1, 1, 1, "Number of values of the LU reuse state", errmes);
@@ -128,6 +133,12 @@ void read(std::string_view file, vz::errmes_t& errmes) {
   getimc(unit, "LURS", v.data(), n, 1, n, 1, ln, errmes);
   clseq(unit, "keep", errmes);
   vzunit("end", unit, errmes);
+  restore(v, errmes);
+}
+
+void restore(const std::vector<std::int32_t>& v, vz::errmes_t& errmes) {
+  VZ_ROUTINE("LUREUSE");
+  const i32 n = static_cast<i32>(v.size());
   reader r(v);
   if (r.next() != layout) fail("E-Damaged LU reuse file", errmes);
   r.array(ma48mod::diag_perm);

@@ -4,7 +4,9 @@
 // that its factorisations reuse the same pivots as the master's would.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/errmes.hpp"
 
@@ -15,5 +17,9 @@ void write(std::string_view file, vz::errmes_t& errmes);
 // Replaces the kept state by that of the file; a file that does not hold a whole state stops the
 // run.
 void read(std::string_view file, vz::errmes_t& errmes);
+
+// The kept state in memory, and the state put back from it.
+std::vector<std::int32_t> capture();
+void restore(const std::vector<std::int32_t>& state, vz::errmes_t& errmes);
 
 }  // namespace vz::lu_reuse_state

@@ -3355,6 +3355,26 @@ inline constexpr command_set instance_command_sets[] = {
     {"XFCOM", "Food commodities the equations do not name", 3, "crops livestock procfood"},
 };
 
+// What the examples' shocks can move under this closure, as the program's own terms fix it: the
+// comment lines of the Command files before their shocks.
+inline constexpr std::string_view instance_shock_notes[] = {
+    "What a shock can move under this closure (the program's own terms fix it):",
+    "- population (p_POP): the food demands. The crop supply does not respond at all:",
+    "  the grid cells reach the crop markets only through p_QCROPm + ELAS_Dm p_PCROPm,",
+    "  which E_QCROPm holds at the shifters' value (ELAS_Dm is 0), so crop output, land,",
+    "  water and the cells' values stay put and the crop prices rise until the demands",
+    "  (their income elasticities act on their own price) fit the given crops.",
+    "- productivity and endowments (p_AOCROPgl, p_AOCROPm, p_AFWATERgl, p_AFNLANDr,",
+    "  s_QLANDr, s_QWATSRFgl, s_QWATGRDgl): the only shocks that move crop output, land",
+    "  and water; the crop prices then fall or rise to clear the markets.",
+    "- prices: the non-food prices p_P(NFCOM,REG), the non-crop input prices and the",
+    "  income per head p_INC_PC are the numeraire (a uniform rise moves every price and",
+    "  value by as much and no quantity); a non-food price moves its own demand only.",
+    "  A crop price is endogenous: to shock it, swap p_AOCROPm = p_P(\"crops\",REG); the",
+    "  market shifter then moves the crop output that clears the markets at that price.",
+    "- income per head: the demands, through their income elasticities.",
+};
+
 inline constexpr instance example{
     .sets = instance_sets,
     .files = instance_files,
@@ -3365,6 +3385,7 @@ inline constexpr instance example{
     .command_sets = instance_command_sets,
     .numeraire = instance_numeraire,
     .exceptions = instance_exceptions,
+    .shock_notes = instance_shock_notes,
 };
 
 }  // namespace agrolat_model

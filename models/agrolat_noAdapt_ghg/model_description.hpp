@@ -1454,6 +1454,27 @@ inline constexpr command_set instance_command_sets[] = {
     {"XCOM", "Commodities the equations do not name", 2, "crops livestock procfood nonfood"},
 };
 
+// What the examples' shocks can move under this closure, as the program's own terms fix it: the
+// comment lines of the Command files before their shocks.
+inline constexpr std::string_view instance_shock_notes[] = {
+    "What a shock can move under this closure (the program's own terms fix it):",
+    "- population (p_POP): every consumption quantity, by the population's rise (the",
+    "  demand per head and every price are given). Crop output, land, biofuel and the",
+    "  crops available do not move (the food supply p_QSFOOD is given, and no price",
+    "  links demand to supply); the crops fed and processed follow their foods, and",
+    "  the livestock and processed-food indices fall as those inputs rise against",
+    "  the given food supply.",
+    "- productivity and endowments (p_AOCROPgl, p_AOCROPm, p_AFWATERgl, p_AFNLANDr,",
+    "  s_QWATSRFgl, s_QWATGRDgl, s_QLANDr): crop output, its supplies and net trade;",
+    "  the crops available stay at the given food supply, so the crops used for",
+    "  biofuel take up the change; land does not adapt.",
+    "- prices (p_P, p_PNCRPFEED, p_PNCRPFOOD, p_PNCRPBIOF) are given and the numeraire:",
+    "  a uniform rise moves every value by as much and no quantity; no demand per head",
+    "  responds to a price (E_QPC_k moves it with income only).",
+    "- income per head (p_INC_PC): the demands per head, through their income",
+    "  elasticities (a real income: the numeraire holds the prices only).",
+};
+
 inline constexpr instance example{
     .sets = instance_sets,
     .files = instance_files,
@@ -1463,6 +1484,7 @@ inline constexpr instance example{
     .swap_in = "p_QCRPFOOD",
     .command_sets = instance_command_sets,
     .numeraire = instance_numeraire,
+    .shock_notes = instance_shock_notes,
 };
 
 }  // namespace agrolat_noadapt_ghg_model

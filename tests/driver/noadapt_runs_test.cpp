@@ -508,10 +508,16 @@ TEST_F(NoadaptRuns, TheFirstPassMatrixSolvedHereGivesTheProgramsResults) {
         file[{irn[static_cast<std::size_t>(z - 1)], c}] += a[static_cast<std::size_t>(z - 1)];
     std::erase_if(file, [](const auto& kv) { return kv.second == 0.0; });
     EXPECT_EQ(file.size(), reference.size());
+    // An entry whose parts cancel (the world productivity index's weights, where every region's
+    // index is 1 at base) is single-precision noise in the program: it is held to 1e-6 of the
+    // largest entry of its row besides 1e-5 of itself.
+    std::map<std::int64_t, double> row_largest;
+    for (const auto& r : reference) row_largest[r.row] = std::max(row_largest[r.row], std::abs(r.value));
     for (const auto& r : reference) {
       const auto f = file.find({r.row, r.column});
       ASSERT_NE(f, file.end()) << "no entry at row " << r.row << " column " << r.column;
-      EXPECT_NEAR(f->second, r.value, 1.0e-5 * std::abs(r.value)) << "row " << r.row << " column " << r.column;
+      EXPECT_NEAR(f->second, r.value, 1.0e-5 * std::abs(r.value) + 1.0e-6 * row_largest[r.row])
+          << "row " << r.row << " column " << r.column;
     }
   }
 

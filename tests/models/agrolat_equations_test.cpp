@@ -102,9 +102,14 @@ class AgrolatSubmatrices : public vz::test::RoutineCases {
     // ELAS_Dm at the kit's generic values rather than the example's 0 (description.md): with 0 the
     // terms of the market's price in the grid-cell blocks are 0 and there would be no arithmetic
     // to compare.
+    // VCONS too: at the example's benchmark livestock and processed food are worth what their
+    // inputs cost in every region (TFP_LVSTOCK and TFP_PROC_FD 1), and the terms of the world
+    // indices' weights (routines 319 and 328) cancel to rounding noise.
     modelkit::instance_values v = small_instance();
-    auto& elas_dm = v.real[40 - 1];
-    for (std::size_t k = 0; k < elas_dm.size(); ++k) elas_dm[k] = modelkit::base_value(40, static_cast<std::int64_t>(k));
+    for (const std::int32_t c : {40, 45}) {
+      auto& values = v.real[static_cast<std::size_t>(c - 1)];
+      for (std::size_t k = 0; k < values.size(); ++k) values[k] = modelkit::base_value(c, static_cast<std::int64_t>(k));
+    }
     load(agrolat(), v);
     ASSERT_EQ(e.trimmed(), "");
     vz::test::condensed_tables(agrolat_model::description, program_values(agrolat()), e);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "benchmark.hpp"
 #include "formula_reference.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat/model_description.hpp"
@@ -598,6 +599,8 @@ void shape(instance_values& v) {
   }
   for (const value_fixed& f : fixed_values)
     for (float& x : v.real[static_cast<std::size_t>(f.coefficient - 1)]) x = f.value;
+  // The crop markets, the crops' uses and the foods' values as a benchmark equilibrium.
+  benchmark::calibrate(v, benchmark::agrolat_layout());
   for (const std::int32_t routine : {81, 85}) {
     const auto values = evaluate(routine, v);
     auto& held = v.real[static_cast<std::size_t>(coefficient_of(routine) - 1)];

@@ -168,8 +168,11 @@ std::string experiment_file(const md::model& m, const md::instance& inst, std::i
   std::string method = "method = " + x.method + " ;\nsteps = " + x.steps + " ;\n";
   if (x.subintervals > 0) method += "subintervals = " + std::to_string(x.subintervals) + " ;\n";
   method += x.method_extra;
+  std::string notes;
+  for (const std::string_view line : inst.shock_notes) notes += "!" + std::string(line.empty() ? "" : " ") + std::string(line) + "\n";
+  if (!notes.empty()) notes = "\n" + notes;
   return "! " + x.title + "\n" + "verbal description = " + x.title + " ;\n\n" + common + x.closure_extra +
-         "\n! Solution method\n" + method + "\n! Shocks\n" + x.shocks;
+         "\n! Solution method\n" + method + notes + "\n! Shocks\n" + x.shocks;
 }
 
 bool names_command_set(std::string_view entry, std::span<const std::string_view> sets) {

@@ -1,5 +1,6 @@
 #include "noadapt_reference.hpp"
 
+#include "benchmark.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 
@@ -170,6 +171,8 @@ void shape(instance_values& v) {
     crop[k] = 8.0F + (base_value(10, static_cast<std::int64_t>(k)) - 0.5F) * 4.0F;
   for (const std::int32_t price : {43, 44})
     for (float& x : v.real[static_cast<std::size_t>(price - 1)]) x = 1.0F;
+  // The crop markets, the crops' uses and the foods' values as a benchmark equilibrium.
+  benchmark::calibrate(v, benchmark::noadapt_layout());
 }
 
 std::vector<std::string> check(instance_values& v) {

@@ -1,0 +1,189 @@
+#include "simulation/domain_checks.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "closure/component_names.hpp"
+#include "command/domain_marker.hpp"
+#include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
+#include "core/os_files.hpp"
+#include "core/os_seam.hpp"
+#include "core/seq_files.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/unit_pool.hpp"
+#include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
+#include "headerarray/ha_calls.hpp"
+#include "headerarray/ha_close.hpp"
+#include "model/dxinc1.hpp"
+#include "model/kxkvcom1.hpp"
+#include "run/open_files.hpp"
+#include "simulation/multistep_support.hpp"
+
+namespace domain_checks {
+
+namespace {
+
+using i32 = std::int32_t;
+namespace k = kxkvcom1;
+
+constexpr std::size_t lines_in_full = 200;
+
+std::int64_t changed = 0;       // levels components that changed sign
+std::int64_t not_converged = 0;  // components with a convergence problem
+std::string first_name;         // the first component that changed sign
+double first_before = 0.0, first_after = 0.0;
+
+bool reported(i32 v) {
+  const std::string_view st = k::vcstat(v).view();
+  return st == "c" || st == "b";
+}
+
+std::string component_name(i32 b, i32 j, vz::errmes_t& errmes) {
+  vz::ftext<128> name;
+  i32 len = 0;
+  kvcvac("vb", b, true, j, {}, ",", false, name, len, errmes);
+  return std::string(name.view().substr(0, static_cast<std::size_t>(std::clamp(len, 0, 128))));
+}
+
+std::string real(double v) { return multistep::real_text(v); }
+
+}  // namespace
+
+void check_levels(vz::fview<const float> prelev, vz::fview<const float> pstlev, vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVDOMN");
+  i32 lev = 0, b = 0;
+  for (i32 v = 1; v <= k::numvc; ++v) {
+    if (!reported(v)) continue;
+    ++b;
+    const i32 n = k::ncp(v);
+    if (k::vclev(v) == 0) continue;
+    // Only a variable whose levels are all above zero before: a net quantity (a trade balance)
+    // may change sign, a price or a quantity may not.
+    bool positive = n > 0;
+    for (i32 j = 1; j <= n && positive; ++j) positive = prelev(lev + j) > 0.0F;
+    if (positive) {
+      for (i32 j = 1; j <= n; ++j) {
+        const float after = pstlev(lev + j);
+        if (!(after < 0.0F)) continue;
+        ++changed;
+        if (changed == 1 || static_cast<std::size_t>(changed) <= lines_in_full) {
+          const std::string name = component_name(b, j, errmes);
+          if (vz::is_error(errmes)) return;
+          if (changed == 1) {
+            vz_output::vz_to_out('t', 0, "\\\\n %%WARNING. Levels values of the simulation changed sign: the results",
+                                 "\\\\n  are outside the model's domain.");
+            first_name = name;
+            first_before = prelev(lev + j);
+            first_after = after;
+          }
+          vz_output::vz_to_out('t', 0, " %%WARNING. The levels value of ", name, " changed sign: from ",
+                               real(prelev(lev + j)), " to ", real(after), ".");
+        }
+      }
+    }
+    lev += n;
+  }
+  if (static_cast<std::size_t>(changed) > lines_in_full)
+    vz_output::vz_to_out('t', 0, "  (", std::to_string(static_cast<std::size_t>(changed) - lines_in_full),
+                         " more levels values changed sign.)");
+  if (changed > 0) termination::vzwrn("in", static_cast<i32>(std::min<std::int64_t>(changed, 1 << 30)), "domain");
+}
+
+void note_convergence(std::int32_t components) { not_converged += std::max(components, 0); }
+
+bool outside() { return changed > 0 || not_converged > 0 || !domain_marker::marked_files_read().empty(); }
+
+void finish(vz::errmes_t& errmes) {
+  VZ_ROUTINE("KVDOMF");
+  if (!outside()) return;
+  std::vector<std::string> why;
+  if (changed > 0)
+    why.push_back(std::to_string(changed) + " levels value" + (changed == 1 ? "" : "s") + " changed sign (" +
+                  first_name + " from " + real(first_before) + " to " + real(first_after) +
+                  (changed == 1 ? ")" : " and others)"));
+  if (not_converged > 0)
+    why.push_back("the extrapolation did not converge for " + std::to_string(not_converged) + " component" +
+                  (not_converged == 1 ? "" : "s"));
+  const std::vector<std::string>& marked = domain_marker::marked_files_read();
+  if (!marked.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < marked.size(); ++i) names += (i == 0 ? "'" : ", '") + marked[i] + "'";
+    why.push_back("the run started from data that a run outside the domain wrote (" + names + ")");
+  }
+  std::string reasons;
+  for (std::size_t i = 0; i < why.size(); ++i) reasons += (i == 0 ? "" : "; ") + why[i];
+
+  vz_output::vz_to_out('t', 0, "\\\\n %%WARNING. The results of this simulation are outside the model's domain: ",
+                       reasons, ".");
+
+  // The mark in the updated Header Array data files.
+  std::vector<vz::ftext<80>> lines;
+  auto add = [&](std::string text) {
+    while (!text.empty()) {
+      const std::size_t cut = text.size() <= 80 ? text.size() : text.rfind(' ', 80);
+      const std::size_t at = (cut == std::string::npos || cut == 0) ? std::min<std::size_t>(80, text.size()) : cut;
+      lines.emplace_back(text.substr(0, at));
+      text.erase(0, at);
+      while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    }
+  };
+  add("Written by a run whose results are outside the model's domain:");
+  for (const std::string& w : why) add(w + ".");
+  add("These values are no benchmark of the model; do not start a simulation from them.");
+  i32 unit = 0;
+  vzunit("new", unit, errmes);
+  if (vz::is_error(errmes)) return;
+  bool any_marked = false;
+  for (i32 l = 1; l <= k::numfl; ++l) {
+    if (!(k::fltyp(l) == "old" || k::fltyp(l) == "wuv") || !k::flsm(l) || k::fludst(l) != "y") continue;
+    if (k::flfm(l) != "h" || k::afs(l, 2) != "k" || k::afn(l, 2).blank()) continue;
+    bool ok = false;
+    opflpn(unit, k::afn(l, 2).trimmed(), "WRO", "header", ok, errmes);
+    if (!ok || vz::is_error(errmes)) return;
+    bool endok = false;
+    endseq(unit, "header", endok, errmes);
+    if (!endok) return termination::stop("KVDOMF", "E-ENDSEQ failed", termination::prog_err_id, errmes);
+    putcv(unit, domain_marker::header, vz::text_array(lines), static_cast<i32>(lines.size()), 1,
+          static_cast<i32>(lines.size()), 80, domain_marker::long_name, errmes);
+    clnwhf(unit, "keep", errmes);
+    if (vz::is_error(errmes)) return;
+    vz_output::vz_to_out('t', 0, "  (The updated data file '", k::afn(l, 2).trimmed(), "' carries header '",
+                         domain_marker::header, "', which says so to a run that reads it.)");
+    any_marked = true;
+  }
+  vzunit("end", unit, errmes);
+  if (!any_marked) vz_output::vz_to_out('t', 0, "  (No updated Header Array data file was written.)");
+
+  // One line on the standard error stream, whatever the terminal shows.
+  char logch = 'n';
+  i32 logun = 0;
+  vz::errmes_t e;
+  vzlog(logch, logun, e);
+  std::string log_name;
+  if (logch == 'l' || logch == 'b') {
+    vz::io::inquiry q;
+    if (vz::io::inquire_unit(logun, q) == 0) log_name = q.name;
+  }
+  vz::os::write_error("Warning: the results are outside the model's domain: " + reasons +
+                      (log_name.empty() ? std::string(".") : " - see the LOG file '" + log_name + "'.") + "\n");
+  errmes = "W-Results outside the model's domain";
+}
+
+void reset() {
+  changed = 0;
+  not_converged = 0;
+  first_name.clear();
+  first_before = first_after = 0.0;
+}
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace domain_checks

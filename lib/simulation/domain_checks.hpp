@@ -1,0 +1,31 @@
+// Whether a simulation's results stay within the model's domain. A levels value of a variable
+// whose levels are all above zero before the simulation (a price, a quantity, a value) that ends
+// below zero, or an extrapolation whose convergence checks failed, makes the results meaningless
+// as levels of the model, however well the linear systems were solved: the run says so in the
+// LOG and on the standard error stream, counts "domain" warnings, and marks its updated data.
+#pragma once
+
+#include <cstdint>
+
+#include "core/errmes.hpp"
+#include "core/farray.hpp"
+
+namespace domain_checks {
+
+// After the final levels values are worked out: finds the sign changes, writes a warning line for
+// each (the first 200 in full) and counts one "domain" warning for each.
+void check_levels(vz::fview<const float> prelev, vz::fview<const float> pstlev, vz::errmes_t& errmes);
+
+// Counts the convergence problems the extrapolation reported (the components it names).
+void note_convergence(std::int32_t components);
+
+// True when the run found results outside the domain.
+bool outside();
+
+// At the end of a run that found any: the LOG's lines on it, the mark in each updated Header
+// Array data file and the line on the standard error stream.
+void finish(vz::errmes_t& errmes);
+
+void reset();
+
+}  // namespace domain_checks

@@ -1,0 +1,226 @@
+// agrolat under a large price shock, as a separate process: a simulation whose levels leave the
+// model's domain is not told as a success. Either the run stays in the domain (no level of a price
+// or quantity changes sign, and Gragg 2-4-6 over 3 subintervals agrees with 4-6-8 over 10), or it
+// ends with exit 0 and "domain" warnings: one LOG line for every component whose levels change
+// sign (found here from the Solution file's levels before and its cumulative results), the LOG's
+// summary and one line on the standard error stream under -los, and a mark in the updated data
+// that a next run from them reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modelkit/kit_test_util.hpp"
+#include "run_checks.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DomainRuns : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    const fs::path examples = fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples";
+    for (const auto& e : fs::directory_iterator(examples))
+      fs::copy_file(e.path(), dir() / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+
+  vz::test::program_run run(const std::string& cmf) {
+    const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
+    const std::string stem = fs::path(cmf).stem().string();
+    vz::test::run_options o;
+    o.workdir = dir();
+    o.time_limit = 300.0;
+    return vz::test::run_program(binary.string(), {"-cmf", cmf, "-los", stem + ".log"}, o);
+  }
+
+  // The kit's one-step example turned into the large-shock experiment: the crop prices made
+  // exogenous in place of the market shifters and raised by `price` percent, the population by 10 %.
+  void write_experiment(const std::string& name, double price, const std::string& steps, int subintervals,
+                        const std::string& data_prefix = {}) {
+    std::string text = vz::test::slurp_file(dir() / "johansen.cmf");
+    auto replace = [&](const std::string& from, const std::string& to) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+    replace("method = johansen ;", "method = gragg ;");
+    replace("steps = 1 ;", "steps = " + steps + " ;\nsubintervals = " + std::to_string(subintervals) + " ;");
+    char shock[64];
+    std::snprintf(shock, sizeof shock, "%g", price);
+    replace("shock p_POP = uniform 10 ;", "swap p_AOCROPm = p_P(\"crops\",REG) ;\nshock p_POP = uniform 10 ;\n"
+                                          "shock p_P(\"crops\",REG) = uniform " + std::string(shock) + " ;");
+    if (!data_prefix.empty())
+      for (const std::string f : {"landdata", "markets", "nutrition", "health"})
+        replace("= " + f + ".har ;", "= " + data_prefix + "-" + f + ".upd ;");
+    std::ofstream(dir() / name, std::ios::binary) << text;
+  }
+
+  // The components whose levels change sign, worked out from the Solution file: a variable with
+  // levels values (LVOK) whose levels before (LEVB) are all above zero, and a component whose
+  // level after its cumulative result (compounded for a percentage change) is below zero. Names
+  // as the LOG writes them: the variable and its elements.
+  std::set<std::string> sign_changes(const std::string& stem) {
+    std::set<std::string> out;
+    const std::string path = (dir() / (stem + ".sl4")).string();
+    const auto results = modelkit::read_solution(path);
+    EXPECT_EQ(results.error, "");
+    kit_test::ha_file f(73, path);
+    EXPECT_TRUE(f.ok());
+    const auto names = f.texts("VARS");
+    const auto levels = f.texts("LVOK");
+    const auto before = f.real_array("LEVB");
+    // The change type of each model variable ("c" an ordinary change), by name.
+    std::map<std::string, std::string> type;
+    {
+      const auto all = f.texts("VCNM"), t = f.texts("VCT0");
+      for (std::size_t i = 0; i < all.size() && i < t.size(); ++i) type[all[i]] = t[i];
+    }
+    EXPECT_EQ(names.size(), levels.size());
+    std::size_t at = 0;
+    for (std::size_t v = 0; v < names.size() && v < levels.size(); ++v) {
+      if (levels[v] != "y") continue;
+      const auto& r = results.values.at(names[v]);
+      bool positive = true;
+      for (std::size_t k = 0; k < r.size(); ++k) positive = positive && before.at(at + k) > 0.0;
+      if (positive) {
+        const bool ordinary = type[names[v]] == "c";
+        for (std::size_t k = 0; k < r.size(); ++k) {
+          const double after = ordinary ? before[at + k] + r[k] : before[at + k] * (1.0 + r[k] / 100.0);
+          if (after < 0.0) out.insert(names[v] + "#" + std::to_string(k));
+        }
+      }
+      at += r.size();
+    }
+    EXPECT_EQ(at, before.size());
+    return out;
+  }
+
+  // The LOG's sign-change lines, as variable and component count per variable.
+  static std::map<std::string, std::size_t> logged_by_variable(const std::string& log) {
+    std::map<std::string, std::size_t> out;
+    const std::string key = "%%WARNING. The levels value of ";
+    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+      const std::size_t from = at + key.size();
+      const std::size_t end = log.find_first_of("( ", from);
+      ++out[log.substr(from, end - from)];
+    }
+    return out;
+  }
+  static std::map<std::string, std::size_t> by_variable(const std::set<std::string>& s) {
+    std::map<std::string, std::size_t> out;
+    for (const auto& c : s) ++out[c.substr(0, c.find('#'))];
+    return out;
+  }
+};
+
+bool has_header(const fs::path& file, std::string_view header) {
+  kit_test::ha_file f(74, file.string());
+  return f.ok() && f.has(header);
+}
+
+// +60 % and +30 % on the crop prices, and a fall of 60 %: within the domain, or told to be
+// outside it; at least one of them (the fall, under which the overweight gap indicators pass zero)
+// is outside, so that the warnings are seen.
+TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
+  int outside = 0;
+  for (const double price : {60.0, 30.0, -60.0}) {
+    SCOPED_TRACE(price);
+    write_experiment("coarse.cmf", price, "2 4 6", 3);
+    write_experiment("fine.cmf", price, "4 6 8", 10);
+    const auto coarse = run("coarse.cmf");
+    const auto fine = run("fine.cmf");
+    const std::string log = vz::test::slurp_file(dir() / "coarse.log");
+    ASSERT_EQ(coarse.exit_code, 0) << log;
+    ASSERT_EQ(fine.exit_code, 0);
+    const std::set<std::string> changed = sign_changes("coarse");
+    const auto a = modelkit::read_solution((dir() / "coarse.sl4").string());
+    const auto b = modelkit::read_solution((dir() / "fine.sl4").string());
+    bool agree = true;
+    for (const auto& [name, values] : a.values)
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const double x = values[k], y = b.values.at(name)[k];
+        if (std::fabs(x - y) > 1e-4 * std::max(std::fabs(y), 1.0)) agree = false;
+      }
+    const bool in_domain = changed.empty() && agree;
+    const bool warned = log.find("(There were ") != std::string::npos && log.find(" domain warning") != std::string::npos;
+    if (in_domain) {
+      EXPECT_FALSE(warned) << log;
+      EXPECT_FALSE(has_header(dir() / "coarse-markets.upd", "XDOM"));
+      EXPECT_EQ(coarse.err.find("outside the model's domain"), std::string::npos) << coarse.err;
+      continue;
+    }
+    ++outside;
+    // Outside: every sign change named in the LOG, the summary, the standard error stream.
+    EXPECT_EQ(logged_by_variable(log), by_variable(changed));
+    EXPECT_NE(log.find("%%WARNING. The results of this simulation are outside the model's domain"), std::string::npos);
+    if (!changed.empty()) {
+      EXPECT_NE(log.find("(There were " + std::to_string(changed.size()) + " domain warnings.)"), std::string::npos)
+          << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+      EXPECT_NE(coarse.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos)
+          << coarse.err;
+    }
+    EXPECT_NE(coarse.err.find("outside the model's domain"), std::string::npos) << coarse.err;
+    EXPECT_NE(coarse.err.find("coarse.log"), std::string::npos) << coarse.err;
+    EXPECT_EQ(coarse.out, "");
+    for (const std::string f : {"landdata", "markets", "nutrition", "health"})
+      EXPECT_TRUE(has_header(dir() / ("coarse-" + f + ".upd"), "XDOM")) << f;
+    EXPECT_FALSE(has_header(dir() / "markets.har", "XDOM"));
+
+    // A run from the marked data says what it read, and marks its own updated data.
+    write_experiment("next.cmf", 1.0, "2 4 6", 1, "coarse");
+    const auto next = run("next.cmf");
+    const std::string next_log = vz::test::slurp_file(dir() / "next.log");
+    ASSERT_EQ(next.exit_code, 0) << next_log;
+    EXPECT_NE(next_log.find("%%WARNING. The data file 'coarse-markets.upd' (logical name 'MARKETS') was written by a "
+                            "run whose results left the model's domain"),
+              std::string::npos)
+        << next_log;
+    EXPECT_NE(next.err.find("coarse-markets.upd"), std::string::npos) << next.err;
+    EXPECT_TRUE(has_header(dir() / "next-markets.upd", "XDOM"));
+  }
+  EXPECT_GT(outside, 0);
+}
+
+// Automatic accuracy, which redoes subintervals until its accuracy holds, still tells results
+// outside the domain: every sign change of the Solution file's levels is a warning of the LOG.
+TEST_F(DomainRuns, AutomaticAccuracyOutsideTheDomainEndsWithDomainWarnings) {
+  write_experiment("auto.cmf", -60.0, "2 4 6", 2);
+  std::string text = vz::test::slurp_file(dir() / "auto.cmf");
+  const std::string at = "subintervals = 2 ;\n";
+  const std::size_t where = text.find(at);
+  ASSERT_NE(where, std::string::npos);
+  text.insert(where + at.size(), "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n");
+  std::ofstream(dir() / "auto.cmf", std::ios::binary) << text;
+  const auto r = run("auto.cmf");
+  const std::string log = vz::test::slurp_file(dir() / "auto.log");
+  ASSERT_EQ(r.exit_code, 0) << log;
+  const std::set<std::string> changed = sign_changes("auto");
+  ASSERT_FALSE(changed.empty());
+  EXPECT_EQ(logged_by_variable(log), by_variable(changed));
+  EXPECT_NE(log.find("(There were " + std::to_string(changed.size()) + " domain warnings.)"), std::string::npos);
+  EXPECT_NE(r.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos) << r.err;
+  EXPECT_TRUE(has_header(dir() / "auto-markets.upd", "XDOM"));
+}
+
+// The examples' own experiment stays in the domain: no domain warning, no mark, nothing on stderr.
+TEST_F(DomainRuns, TheExamplesExperimentHasNoDomainWarning) {
+  const auto r = run("gragg.cmf");
+  const std::string log = vz::test::slurp_file(dir() / "gragg.log");
+  ASSERT_EQ(r.exit_code, 0) << log;
+  EXPECT_TRUE(sign_changes("gragg").empty());
+  EXPECT_EQ(log.find("domain warning"), std::string::npos);
+  EXPECT_EQ(r.err.find("outside the model's domain"), std::string::npos) << r.err;
+  EXPECT_FALSE(has_header(dir() / "gragg-markets.upd", "XDOM"));
+}
+
+}  // namespace
