@@ -330,7 +330,7 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
   o << "Written by `modelkit docs` from the Command-file reader's table of statement prototypes "
        "(`lib/command/cmf_reader.cpp`); regenerate it rather than edit it.\n\n";
   o << "A Command file is a sequence of statements, each ending with \";\" and free to run over lines; \"!\" starts a "
-       "comment to the end of the line. A statement has the shape of one prototype below: a word matches an "
+       "comment to the end of the line (\"!!\" stands for one \"!\"). A statement has the shape of one prototype below: a word matches an "
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
        "user's (a file name, a number); `...` any number of words up to the \";\". The alternative in capitals is the "
        "default, taken when the statement is absent. The programs accept the " << prototypes.size()
