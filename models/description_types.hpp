@@ -233,6 +233,23 @@ struct loop_def {
   std::string_view name;     // 32 characters at most
 };
 
+// What a variable measures, in the words of the model reference and of the files a run writes.
+// The table of a model holds every variable in number order.
+struct variable_text {
+  std::string_view name;       // the variable's name (as the variables table has it)
+  std::string_view label;      // its label on the Auxiliary Table file and the Solution file (80)
+  std::string_view unit = {};  // the unit of its levels, where the data define one
+};
+
+// What an equation block stands for, in the words of the model reference. The table of a model
+// holds every block in number order.
+struct equation_text {
+  std::string_view name;          // the block's name (as the equations table has it)
+  std::string_view meaning;       // what it says about the economy
+  std::string_view relation = {}; // the relation in levels (where description.md's table of the
+                                  // blocks gives none)
+};
+
 // One entry of the statement list (an instruction group), in model order.
 struct ig_def {
   std::int32_t number;
@@ -290,6 +307,8 @@ struct model {
   std::span<const loop_def> loops;
   std::span<const ig_def> igs;
   std::span<const complementarity_def> complementarities = {};
+  std::span<const variable_text> variable_texts = {};  // none: the labels are the names
+  std::span<const equation_text> equation_texts = {};
 };
 
 // ---- The invented instance: how the kit fills the set file and the base data ----

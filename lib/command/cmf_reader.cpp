@@ -462,6 +462,8 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
         }
         if (count != 1) {
           report(count == 0 ? "Unknown keyword" : "Ambiguous keyword", word, ln, false);
+          if (count == 0 && !prelim)
+            vz_output::vz_to_out_1('t', 0, "  (The statements a Command file may hold: docs/statements.md.)");
           resync = true;
           continue;
         }

@@ -46,7 +46,41 @@ void put_line(std::span<char> buf, const std::string& text) {
   std::memcpy(buf.data(), text.data(), std::min(buf.size(), text.size()));
 }
 
+// The references whose ground the pages of docs/ cover (they ship with the programs, the manual
+// does not): the Command-file statements and their options, the closure, shocks and methods
+// (docs/statements.md), the Command-file parameters of the start-up words (docs/runs.md). A
+// reference that the pages do not cover (memory, the LU, structurally singular systems, the model
+// language's sets and files) has no row.
+struct docs_row {
+  std::string_view id;
+  std::string_view page;
+};
+constexpr docs_row docs_rows[] = {
+    {"vzd3.2.7", "docs/runs.md"},       {"cmfparm", "docs/runs.md"},         {"newcmf", "docs/runs.md"},
+    {"vzd3.4.4", "docs/statements.md"}, {"vzd3.5.2.4", "docs/statements.md"}, {"vzd3.5.2.6", "docs/statements.md"},
+    {"vzd3.5.5.3", "docs/statements.md"}, {"vzd3.5.5.4b", "docs/statements.md"}, {"vzd3.5.8", "docs/statements.md"},
+    {"vzd3.7.5", "docs/statements.md"}, {"vzd3.7.6", "docs/statements.md"},  {"vzd3.7.7.1", "docs/statements.md"},
+    {"vzd3.12.2", "docs/statements.md"}, {"vzd3.13.3", "docs/statements.md"}, {"vzd3.14", "docs/statements.md"},
+    {"vzd3.14.4", "docs/statements.md"},
+    {"vzd3.16.5.6", "docs/statements.md"}, {"vzd3.18", "docs/statements.md"}, {"vzd5.5.2.1", "docs/statements.md"},
+    {"vzd9.7.4", "docs/statements.md"},
+};
+
+// After a reference, the page of docs/ that covers the same ground, where there is one.
+void docs_line(std::string_view manrefid) {
+  const std::string_view id = vz::trim_right(manrefid);
+  for (const docs_row& r : docs_rows)
+    if (r.id == id) return vz_output::vz_to_out_1('t', 0, "  (See " + std::string(r.page) + ".)");
+}
+
 }  // namespace
+
+std::string_view docs_page(std::string_view manrefid) {
+  const std::string_view id = vz::trim_right(manrefid);
+  for (const docs_row& r : docs_rows)
+    if (r.id == id) return r.page;
+  return {};
+}
 
 void reset() {
   use_vzmanref = true;
@@ -511,6 +545,7 @@ void manreftt(std::string_view manrefid, std::string_view oldmess, vz::errmes_t&
       line = "  " + std::string(oldmess.substr(0, static_cast<std::size_t>(l)));
     }
     vz_output::vz_to_out_1('t', 0, line);
+    docs_line(manrefid);
     return;
   }
   chosen_row row;
@@ -528,6 +563,7 @@ void manreftt(std::string_view manrefid, std::string_view oldmess, vz::errmes_t&
       if (!e.blank()) vz_output::vz_to_out_1('t', 0, e.trimmed());
     }
   }
+  docs_line(manrefid);
 }
 
 void manrefr2l(std::string_view manrefid, std::string_view oldmess, std::int32_t reqmaxll, std::int32_t lhmargin1,

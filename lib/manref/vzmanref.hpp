@@ -63,7 +63,12 @@ inline std::int32_t lenfullnamevzhtm = 0;
 
 void reset();
 
-// Prints the reference for manrefid after a message (old-style text when references are off).
+// The page of docs/ that covers the ground of the reference manrefid ("docs/statements.md"), or ""
+// when none does.
+std::string_view docs_page(std::string_view manrefid);
+
+// Prints the reference for manrefid after a message (old-style text when references are off),
+// then "(See docs/<page>.)" where a page of docs/ covers the same ground.
 void manreftt(std::string_view manrefid, std::string_view oldmess, vz::errmes_t& errmes);
 
 // Lays the reference out as two lines in the caller's buffers (line length reqmaxll, 0 = 79).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "models/description_types.hpp"
+#include "models/agrolat/model_texts.hpp"
 
 namespace agrolat_model {
 
@@ -3278,6 +3279,8 @@ inline constexpr model description{
     .zerodivides = zerodivides,
     .loops = {},
     .igs = igs,
+    .variable_texts = variable_texts,
+    .equation_texts = equation_texts,
 };
 
 // ---- The example instance ----

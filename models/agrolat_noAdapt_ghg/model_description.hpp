@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "models/description_types.hpp"
+#include "models/agrolat_noAdapt_ghg/model_texts.hpp"
 
 namespace agrolat_noadapt_ghg_model {
 
@@ -1415,6 +1416,8 @@ inline constexpr model description{
     .zerodivides = zerodivides,
     .loops = {},
     .igs = igs,
+    .variable_texts = variable_texts,
+    .equation_texts = equation_texts,
 };
 
 // ---- The example instance ----

@@ -140,6 +140,10 @@ TEST_F(ReaderTest, StatementErrorsAreListedThenTheRunStops) {
     EXPECT_NE(out().find(c.line), std::string::npos) << out();
     EXPECT_NE(out().find("There is at least one error in your Command file."), std::string::npos);
     EXPECT_NE(out().find("E-Error in command file input"), std::string::npos);
+    // An unknown keyword points to the reference of the statements; another error does not.
+    const bool unknown = std::string_view(c.line).find("Unknown keyword") != std::string_view::npos;
+    EXPECT_EQ(out().find("(The statements a Command file may hold: docs/statements.md.)") != std::string::npos, unknown)
+        << out();
   }
 }
 

@@ -400,6 +400,26 @@ TEST_F(ManrefTest, ReferenceWithoutLocalManualCarriesNoteSetC) {
   EXPECT_EQ(out(), once + once);
 }
 
+TEST_F(ManrefTest, AReferenceThatTheDocsCoverNamesTheirPage) {
+  vz::errmes_t errmes;
+  vzmanref::use_vzmanref = false;
+  vzmanref::manreftt("vzd3.14.4", "[See section 14.4 of VZD-3.]", errmes);  // the option statements
+  vzmanref::manreftt("cmfparm", "[See Section 2.9 of VZD-3.]", errmes);    // the Command-file parameters
+  vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", errmes);  // memory: not in docs/
+  EXPECT_EQ(out(),
+            "   [See section 14.4 of VZD-3.]\n   (See docs/statements.md.)\n"
+            "   [See Section 2.9 of VZD-3.]\n   (See docs/runs.md.)\n"
+            "   [See section 4.1.1 of VZD-9.]\n");
+  EXPECT_EQ(vzmanref::docs_page("vzd3.18"), "docs/statements.md");
+  EXPECT_EQ(vzmanref::docs_page("vzd2.4.6.9"), "");
+  EXPECT_EQ(vzmanref::docs_page("vzd3.15.2"), "");
+  // Every page named is one that `modelkit docs` writes.
+  for (const std::string_view id : {"vzd3.2.7", "vzd3.5.8", "vzd3.7.7.1", "vzd9.7.4"}) {
+    const std::string_view p = vzmanref::docs_page(id);
+    EXPECT_TRUE(p == "docs/statements.md" || p == "docs/runs.md") << id;
+  }
+}
+
 TEST_F(ManrefTest, SwitchedOffPrintsTheOldText) {
   vzmanref::use_vzmanref = false;
   vz::errmes_t errmes;

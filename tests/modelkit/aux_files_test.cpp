@@ -205,6 +205,25 @@ TEST_P(AuxFiles, EveryCountIsTheSizeOfItsTable) {
   EXPECT_EQ(t.ints("NMLP"), std::vector<std::int32_t>{isize("LPIG")});
 }
 
+TEST_P(AuxFiles, VariableLabelsAreTheirTextsOrElseTheirNames) {
+  ha_file t(axt_unit, axt_path());
+  ASSERT_TRUE(t.ok());
+  std::int32_t len = 0;
+  const auto labels = t.texts("VCLB", &len);
+  EXPECT_EQ(len, 80);
+  ASSERT_EQ(labels.size(), m().variables.size());
+  const auto& texts = m().variable_texts;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const auto& v = m().variables[k];
+    if (texts.empty()) {
+      EXPECT_EQ(labels[k], v.name);  // a description without texts (the tiny model)
+    } else {
+      EXPECT_EQ(labels[k], texts[k].label) << v.name;
+      EXPECT_NE(labels[k], v.name) << v.name << ": its label says no more than its name";
+    }
+  }
+}
+
 TEST_P(AuxFiles, IdentityRecordsAreTheOnesTheProgramsCompare) {
   ha_file t(axt_unit, axt_path());
   ASSERT_TRUE(t.ok());

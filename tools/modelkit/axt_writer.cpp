@@ -38,6 +38,12 @@ std::string codes_of(const T& table, F&& f) {
 // A label of at most 80 characters: the name when the description gives none.
 std::string label_or(std::string_view label, std::string_view name) { return std::string(label.empty() ? name : label); }
 
+// A variable's label: its text's, or its name when the description has no texts.
+std::string variable_label(const md::model& m, const md::variable_def& v) {
+  const auto k = static_cast<std::size_t>(v.number - 1);
+  return label_or(k < m.variable_texts.size() ? m.variable_texts[k].label : std::string_view{}, v.name);
+}
+
 }  // namespace
 
 std::string write_axt(const md::model& m, const std::string& path) {
@@ -232,7 +238,7 @@ std::string write_axt(const md::model& m, const std::string& path) {
   o.ints("VNIN", f.vcnind, "Number of arguments of each variable");
   o.ints("VSTN", f.vcstn, "Argument sets of the variables");
   o.codes("VCPG", codes_of(m.variables, [](const auto& v) { return v.array ? 'y' : 'n'; }), "Variables of the program");
-  o.texts("VCLB", strings_of(m.variables, [](const auto& v) { return std::string(v.name); }), 80, "Variable labels");
+  o.texts("VCLB", strings_of(m.variables, [&m](const auto& v) { return variable_label(m, v); }), 80, "Variable labels");
   o.ints("NCSV", f.ncsmvc, "Coefficients of each variable's submatrices");
   o.ints("CSMV", f.csmvc, "Coefficients of the submatrices");
   o.ints("VCLV", ints_of(m.variables, [](const auto& v) { return v.levels; }), "Coefficient of levels values");

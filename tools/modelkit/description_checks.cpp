@@ -53,7 +53,30 @@ struct checker {
            ", not \"" + std::string(type) + "\" " + std::to_string(number));
   }
 
+  // The texts of the variables and blocks: none, or one for each in number order, each with a
+  // label or meaning of one line and at most `longest` characters (a label: the Auxiliary Table
+  // file's 80).
+  template <class Def, class Text>
+  void texts(std::string_view what, std::span<const Def> defs, std::span<const Text> texts, std::size_t longest,
+             auto words) {
+    if (texts.empty()) return;
+    if (texts.size() != defs.size())
+      return fail(std::to_string(texts.size()) + " " + std::string(what) + " texts for " + std::to_string(defs.size()) +
+                  " " + std::string(what) + "s");
+    for (std::size_t k = 0; k < defs.size(); ++k) {
+      const std::string id = std::string(what) + " " + std::to_string(k + 1);
+      if (texts[k].name != defs[k].name)
+        fail(id + " (" + std::string(defs[k].name) + ") has the text of " + std::string(texts[k].name));
+      const std::string_view w = words(texts[k]);
+      if (w.empty() || w.size() > longest || w.find('\n') != std::string_view::npos)
+        fail(id + " (" + std::string(defs[k].name) + ") has a text of " + std::to_string(w.size()) +
+             " characters (1 to " + std::to_string(longest) + ", one line)");
+    }
+  }
+
   void run() {
+    texts("variable", m.variables, m.variable_texts, 80, [](const md::variable_text& t) { return t.label; });
+    texts("equation", m.equations, m.equation_texts, 400, [](const md::equation_text& t) { return t.meaning; });
     numbered("set", m.sets);
     numbered("subset", m.subsets);
     numbered("file", m.files);

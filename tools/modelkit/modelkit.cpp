@@ -11,6 +11,9 @@
 //                                       checks its consistency, chaining, smoothness and homogeneity;
 //                                       the experiments shock SHOCKED, a closure entry, when it is
 //                                       given, else the instance's shocked variable
+//   modelkit docs DIR [SOURCE]          the reference pages (docs.hpp) into DIR, from the descriptions
+//                                       and the description.md files of the source folder SOURCE
+//                                       (default: the one the kit was built from)
 //   modelkit list                       the models the kit knows
 #include <charconv>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "core/errmes.hpp"
 #include "core/vzrun.hpp"
 #include "descriptions.hpp"
+#include "docs.hpp"
 #include "description_checks.hpp"
 #include "instance_files.hpp"
 #include "run_checks.hpp"
@@ -30,7 +34,7 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | list | --version\n";
+    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | docs DIR [SOURCE] | list | --version\n";
 
 // A scale: a whole number from 1; 0 when the text is none.
 int scale_of(const std::string& text) {
@@ -60,6 +64,12 @@ int main(int argc, char** argv) {
   if (a[0] == "list" && a.size() == 1) {
     for (const auto& k : modelkit::known_models()) std::cout << k.name << '\n';
     return 0;
+  }
+  if (a[0] == "docs" && (a.size() == 2 || a.size() == 3)) {
+    const std::string err = modelkit::write_docs(a[1], a.size() == 3 ? a[2] : std::string(modelkit::source_folder()));
+    if (err.empty()) return 0;
+    std::cerr << "modelkit: " << err << '\n';
+    return 1;
   }
   if (a.size() < 2) return usage();
   const modelkit::known_model* k = modelkit::find_model(a[1]);

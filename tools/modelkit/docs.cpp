@@ -1,0 +1,485 @@
+// The reference pages of docs/ (docs.hpp).
+#include "docs.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "command/cmf_reader.hpp"
+#include "driver/program_words.hpp"
+#include "descriptions.hpp"
+#include "instance_files.hpp"
+
+#ifndef MODELKIT_SOURCE_DIR
+#define MODELKIT_SOURCE_DIR "."
+#endif
+
+namespace modelkit {
+
+namespace md = vz::model_desc;
+
+namespace {
+
+std::vector<std::string> split(std::string_view s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    const std::size_t k = s.find(sep, start);
+    const std::size_t end = k == std::string_view::npos ? s.size() : k;
+    parts.emplace_back(s.substr(start, end - start));
+    if (k == std::string_view::npos) break;
+    start = k + 1;
+  }
+  return parts;
+}
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::vector<std::string> words_of(std::string_view s) {
+  std::vector<std::string> w;
+  for (const auto& p : split(s, ' '))
+    if (!p.empty()) w.push_back(p);
+  return w;
+}
+
+// A table cell: the text with its "|" escaped and no line break.
+std::string cell(std::string_view s) {
+  std::string t;
+  for (const char c : s) {
+    if (c == '|') t += "\\|";
+    else if (c == '\n') t += ' ';
+    else t += c;
+  }
+  return t;
+}
+
+// A table cell of text: as cell(), with "<" and ">" written so that they show.
+std::string text(std::string_view s) {
+  std::string t;
+  for (const char c : cell(s)) {
+    if (c == '<') t += "&lt;";
+    else if (c == '>') t += "&gt;";
+    else t += c;
+  }
+  return t;
+}
+
+std::string code(std::string_view s) { return "`" + std::string(s) + "`"; }
+
+std::string set_name(const md::model& m, std::int32_t s) { return std::string(m.sets[static_cast<std::size_t>(s - 1)].name); }
+
+std::string args_of(const md::model& m, const md::set_list& args) {
+  if (args.empty()) return "-";
+  std::string t = "(";
+  for (std::int32_t k = 0; k < args.size(); ++k) t += (k > 0 ? "," : "") + set_name(m, args[k]);
+  return t + ")";
+}
+
+std::string_view vpq_word(char c) {
+  switch (c) {
+    case 'v': return "value";
+    case 'p': return "price";
+    case 'q': return "quantity";
+    case 'n': return "none (a shifter or index)";
+    default: return "not specified";
+  }
+}
+
+std::string_view status_word(md::var_status s) {
+  switch (s) {
+    case md::var_status::condensed: return "in the condensed system";
+    case md::var_status::backsolved: return "backsolved";
+    case md::var_status::substituted: return "substituted out";
+    case md::var_status::omitted: return "omitted";
+  }
+  return "";
+}
+
+std::string_view eq_status_word(md::eq_status s) {
+  switch (s) {
+    case md::eq_status::condensed: return "condensed system";
+    case md::eq_status::backsolve: return "backsolves its variable";
+    case md::eq_status::eliminated: return "eliminated";
+  }
+  return "";
+}
+
+// The closure entry's variable name ("p_P(NFCOM,REG)": p_P) and its sets ("(NFCOM,REG)", or "").
+std::pair<std::string, std::string> entry_parts(std::string_view e) {
+  const auto k = e.find('(');
+  if (k == std::string_view::npos) return {std::string(e), {}};
+  return {std::string(e.substr(0, k)), std::string(e.substr(k))};
+}
+
+// The variable's place in the example closure, and whether the examples shock or swap it.
+std::string closure_status(const md::variable_def& v, const md::instance& inst) {
+  std::string whole, parts;
+  for (const auto e : inst.exogenous) {
+    const auto [name, sets] = entry_parts(e);
+    if (name != v.name) continue;
+    if (sets.empty()) whole = "exogenous";
+    else parts += (parts.empty() ? "" : ", ") + sets;
+  }
+  std::string t;
+  if (!whole.empty()) t = whole;
+  else if (!parts.empty()) t = "exogenous over " + parts + ", else endogenous";
+  else if (v.status == md::var_status::omitted) t = "omitted (no change)";
+  else t = "endogenous";
+  if (v.name == inst.shocked) t += "; shocked in the examples";
+  if (v.name == inst.swap_out) t += "; made endogenous by the swap of `swap.cmf`";
+  if (v.name == inst.swap_in) t += "; made exogenous by the swap of `swap.cmf`";
+  for (const auto n : inst.numeraire)
+    if (entry_parts(n).first == v.name) {
+      t += "; numeraire";
+      break;
+    }
+  return t;
+}
+
+// The equation block named after a variable (E_X for p_X or s_X), "-" when there is none.
+std::string block_of(const md::model& m, std::string_view variable) {
+  const std::string stem(variable.substr(std::min<std::size_t>(2, variable.size())));
+  for (const auto& e : m.equations)
+    if (e.name == "E_" + stem) return code(e.name);
+  return "-";
+}
+
+// The sections of description.md that say what the given terms let a shock show: every section
+// whose heading names the findings of the checks or the shocks, and every paragraph beginning
+// "What the given terms", copied as they stand (their headings one level below this page's).
+std::string findings_text(std::string_view description_md) {
+  const std::vector<std::string> lines = split(description_md, '\n');
+  const auto wanted = [](const std::string& heading) {
+    return heading.find("do not let hold") != std::string::npos || heading.find("checks of real runs") != std::string::npos ||
+           heading.find("shock") != std::string::npos;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.rfind("#", 0) == 0) {
+      const std::size_t level = l.find_first_not_of('#');
+      if (!wanted(l)) continue;
+      out += "### " + trim(l.substr(level)) + "\n";
+      std::size_t j = i + 1;
+      for (; j < lines.size(); ++j) {
+        const std::string& t = lines[j];
+        if (t.rfind("#", 0) == 0 && t.find_first_not_of('#') <= level) break;
+        out += (t.rfind("#", 0) == 0 ? "#" : "") + t + "\n";
+      }
+      i = j - 1;
+      if (!out.empty() && out.back() == '\n' && out.size() > 1 && out[out.size() - 2] != '\n') out += "\n";
+    } else if (l.rfind("What the given terms", 0) == 0) {
+      std::size_t j = i;
+      for (; j < lines.size() && !lines[j].empty(); ++j) out += lines[j] + "\n";
+      out += "\n";
+      i = j;
+    }
+  }
+  while (out.size() > 1 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string_view source_folder() { return MODELKIT_SOURCE_DIR; }
+
+std::vector<std::pair<std::string, std::string>> block_relations(const md::model& m, std::string_view description_md) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto index = [&m](std::string_view name) -> std::int64_t {
+    for (std::size_t k = 0; k < m.equations.size(); ++k)
+      if (m.equations[k].name == name) return static_cast<std::int64_t>(k);
+    return -1;
+  };
+  bool in_table = false;
+  for (const std::string& l : split(description_md, '\n')) {
+    if (!in_table) {
+      const auto c = split(l, '|');
+      in_table = c.size() > 3 && trim(c[0]).empty() && trim(c[1]) == "block" && trim(c[2]).rfind("levels relation", 0) == 0;
+      continue;
+    }
+    if (l.rfind("|", 0) != 0) break;
+    const auto c = split(l, '|');
+    if (c.size() < 4 || trim(c[1]).rfind("---", 0) == 0) continue;
+    const std::string relation = trim(c[2]);
+    for (const std::string& part : split(trim(c[1]), ',')) {
+      const std::string p = trim(part);
+      const auto dots = p.find(" ... ");
+      if (dots != std::string::npos) {
+        const std::int64_t a = index(trim(p.substr(0, dots))), b = index(trim(p.substr(dots + 5)));
+        if (a < 0 || b < a) continue;
+        for (std::int64_t k = a; k <= b; ++k) out.emplace_back(std::string(m.equations[static_cast<std::size_t>(k)].name), relation);
+      } else if (index(p) >= 0) {
+        out.emplace_back(p, relation);
+      }
+    }
+  }
+  return out;
+}
+
+std::string model_page(const md::model& m, const md::instance& inst, std::string_view description_md) {
+  std::ostringstream o;
+  const std::string program(m.id.program);
+  const auto elements = instance_elements(m, inst, 1);
+  std::int32_t stored = 0, condensed_blocks = 0;
+  for (const auto& v : m.variables) stored += v.array ? 1 : 0;
+  for (const auto& e : m.equations) condensed_blocks += e.status == md::eq_status::condensed ? 1 : 0;
+
+  o << "# " << program << ": model reference\n\n";
+  o << "Written by `modelkit docs` from the model description (`models/" << program
+    << "/model_description.hpp`, the texts in `models/" << program << "/model_texts.hpp`) and `models/" << program
+    << "/description.md`; regenerate it rather than edit it.\n\n";
+  o << program << " has " << m.sets.size() << " sets, " << m.coefficients.size() << " coefficients, "
+    << m.variables.size() << " variables (" << stored << " of them on the Solution file) and " << m.equations.size()
+    << " equation blocks (" << condensed_blocks << " of them in the condensed system). A variable named `p_...` is a "
+    << "percentage change, one named `s_...` an ordinary change. The example data of the kit are invented: they "
+    << "describe no real economy and define no units, so a unit is given only where the model's formulas fix one.\n\n";
+
+  o << "## Sets\n\n| set | label | how its elements are known | elements in the example |\n|---|---|---|---|\n";
+  for (const auto& s : m.sets) {
+    std::string how, el;
+    const auto& names = elements[static_cast<std::size_t>(s.number - 1)];
+    switch (s.kind) {
+      case md::set_kind::read:
+        how = "read from header " + code(s.header) + " of file " + code(m.files[static_cast<std::size_t>(s.file - 1)].name);
+        for (std::size_t k = 0; k < names.size(); ++k) el += (k > 0 ? " " : "") + names[k];
+        el = std::to_string(names.size()) + ": " + el;
+        break;
+      case md::set_kind::listed:
+        how = "listed in the model";
+        el = std::string(s.elements);
+        break;
+      case md::set_kind::selected:
+        how = "selected from " + set_name(m, s.big) + " by a set formula";
+        el = "the elements of " + set_name(m, s.big) + " that the set formula selects";
+        break;
+    }
+    o << "| " << code(s.name) << " | " << cell(s.label) << " | " << cell(how) << " | " << cell(el) << " |\n";
+  }
+
+  o << "\n## Variables\n\nType: what the variable measures for the homogeneity checks. Status: whether the program "
+       "solves it in the condensed system, backsolves it after each solve, substitutes it out (it is not on the "
+       "Solution file) or omits it (its change is zero). Closure: its place in the example closure of the kit's "
+       "Command files.\n\n";
+  o << "| variable | sets | meaning | unit | type | change | status | example closure | block |\n"
+       "|---|---|---|---|---|---|---|---|---|\n";
+  for (const auto& v : m.variables) {
+    const auto k = static_cast<std::size_t>(v.number - 1);
+    const md::variable_text* t = k < m.variable_texts.size() ? &m.variable_texts[k] : nullptr;
+    o << "| " << code(v.name) << " | " << args_of(m, v.args) << " | " << cell(t != nullptr ? t->label : "") << " | "
+      << cell(t != nullptr && !t->unit.empty() ? t->unit : "-") << " | " << vpq_word(v.vpq) << " | "
+      << (v.change == 'c' ? "ordinary" : "percentage") << " | " << status_word(v.status) << " | "
+      << cell(closure_status(v, inst)) << " | " << block_of(m, v.name) << " |\n";
+  }
+
+  const auto relations = block_relations(m, description_md);
+  o << "\n## Equation blocks\n\nEvery block is the differential of a relation in levels (a block reads "
+       "SUM(terms) = 0, a term a coefficient or constant times a variable's change). The relation is description.md's "
+       "where its table of the blocks gives one; the blocks whose terms the program alone fixes say where they come "
+       "from.\n\n";
+  o << "| block | rows over | status | meaning | levels relation |\n|---|---|---|---|---|\n";
+  for (const auto& e : m.equations) {
+    const auto k = static_cast<std::size_t>(e.number - 1);
+    const md::equation_text* t = k < m.equation_texts.size() ? &m.equation_texts[k] : nullptr;
+    std::string relation;
+    for (const auto& [name, r] : relations)
+      if (name == e.name) relation = r;
+    if (relation.empty() && t != nullptr) relation = std::string(t->relation);
+    o << "| " << code(e.name) << " | " << args_of(m, e.args) << " | " << eq_status_word(e.status) << " | "
+      << cell(t != nullptr ? t->meaning : "") << " | " << cell(relation.empty() ? "-" : relation) << " |\n";
+  }
+
+  o << "\n## The example closure\n\nThe kit's Command files (`models/" << program
+    << "/examples/*.cmf`) make these exogenous and the rest endogenous:\n\n";
+  for (const auto e : inst.exogenous) o << "- " << code(e) << "\n";
+  o << "\nThe examples shock " << code(inst.shocked) << "; `swap.cmf` makes " << code(inst.swap_out)
+    << " endogenous and " << code(inst.swap_in) << " exogenous.";
+  if (!inst.numeraire.empty()) {
+    o << " The numeraire (the exogenous nominal variables whose uniform rise leaves every real quantity where it is):";
+    for (std::size_t k = 0; k < inst.numeraire.size(); ++k) o << (k > 0 ? ", " : " ") << code(inst.numeraire[k]);
+    o << ".";
+  }
+  o << "\n";
+  if (!inst.command_sets.empty()) {
+    o << "\nSets the Command files define for the closure (with \"xset\" and \"xsubset\", when they have elements):\n\n";
+    for (const auto& c : inst.command_sets)
+      o << "- " << code(c.name) << ": " << c.label << " (the elements of " << set_name(m, c.big) << " but "
+        << c.leave_out << ")\n";
+  }
+
+  o << "\n## What the given terms let a shock show\n\n";
+  if (!inst.exceptions.empty()) {
+    o << "The findings of the kit's checks of real runs (`modelkit verify`) that given terms and formulas of the "
+         "program make unavoidable, as the model description records them:\n\n| check | name | why |\n|---|---|---|\n";
+    for (const auto& x : inst.exceptions) o << "| " << x.check << " | " << code(x.name) << " | " << cell(x.why) << " |\n";
+    o << "\n";
+  }
+  o << "From `models/" << program << "/description.md`:\n\n" << findings_text(description_md);
+  return o.str();
+}
+
+std::string statements_page(const std::vector<std::string>& prototypes, std::vector<std::string>& missing) {
+  std::ostringstream o;
+  o << "# Command-file statements\n\n";
+  o << "Written by `modelkit docs` from the Command-file reader's table of statement prototypes "
+       "(`lib/command/cmf_reader.cpp`); regenerate it rather than edit it.\n\n";
+  o << "A Command file is a sequence of statements, each ending with \";\" and free to run over lines; \"!\" starts a "
+       "comment to the end of the line (\"!!\" stands for one \"!\"). A statement has the shape of one prototype below: a word matches an "
+       "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
+       "user's (a file name, a number); `...` any number of words up to the \";\". The alternative in capitals is the "
+       "default, taken when the statement is absent. The programs accept the " << prototypes.size()
+    << " statements below; any other first word is an unknown keyword.\n\n";
+  o << "| # | statement | values | default | what it does | example |\n|---|---|---|---|---|---|\n";
+  const auto texts = statement_texts();
+  for (std::size_t k = 0; k < prototypes.size(); ++k) {
+    const std::string p = trim(prototypes[k]);
+    const statement_text* t = nullptr;
+    for (const auto& s : texts)
+      if (s.prototype == prototypes[k]) t = &s;
+    if (t == nullptr) {
+      missing.push_back(prototypes[k]);
+      continue;
+    }
+    // The values: the alternatives after "=", or the statement's own words.
+    const auto w = words_of(prototypes[k]);
+    const auto eq = std::find(w.begin(), w.end(), "=");
+    std::string values(t->values), fallback(t->fallback);
+    if (values.empty() && eq != w.end() && eq + 1 != w.end()) {
+      const auto alternatives = split(*(eq + 1), '|');
+      for (std::size_t a = 0; a < alternatives.size(); ++a) values += (a > 0 ? ", " : "") + alternatives[a];
+    }
+    if (fallback.empty() && eq != w.end() && eq + 1 != w.end()) {
+      for (const auto& a : split(*(eq + 1), '|')) {
+        const bool capitals = std::any_of(a.begin(), a.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                              std::none_of(a.begin(), a.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (capitals && a.size() > 1) fallback = fallback.empty() ? a : fallback + " / " + a;
+      }
+    }
+    o << "| " << k + 1 << " | " << code(cell(p)) << " | " << text(values.empty() ? "-" : values) << " | "
+      << text(fallback.empty() ? "-" : fallback) << " | " << text(t->meaning) << " | " << code(cell(t->example)) << " |\n";
+  }
+  return o.str();
+}
+
+std::string runs_page() {
+  std::ostringstream o;
+  o << "# Runs: what a run reads and writes, its exit codes, how to follow it\n\n";
+  o << "Written by `modelkit docs` (the start-up words and exit codes from the programs' own table of them, "
+       "`lib/driver/program_words.cpp`); regenerate it rather than edit it. The statements of a Command file are in "
+       "[statements.md](statements.md), the variables and equations of each program in [agrolat.md](agrolat.md) and "
+       "[agrolat_noAdapt_ghg.md](agrolat_noAdapt_ghg.md).\n\n";
+  o << "## Starting a run\n\n"
+       "```sh\n"
+       "agrolat -cmf johansen.cmf -los johansen.log\n"
+       "```\n\n"
+       "runs the experiment of the Command file `johansen.cmf` and writes what it prints to the LOG file "
+       "`johansen.log`. A file name in a Command file is relative to the folder the run starts in; the key `<cmf>` in "
+       "a name stands for the Command file's name without `.cmf`. The program finds its Auxiliary Statement and "
+       "Table files (`<program>.axs`, `<program>.axt`) next to its binary.\n\n";
+  o << "## Start-up words\n\n| word | what it does |\n|---|---|\n";
+  for (const auto& h : program_words::help_entries()) o << "| " << code(cell(h.word)) << " | " << text(h.what) << " |\n";
+  o << "\nThe program's own words (from `-meth=` on) need `-cmf`; at most 15 of them are taken. A word that takes no "
+       "value refuses one, and a value out of its range is refused.\n\n";
+  o << "## What a run reads\n\n| file | what it holds |\n|---|---|\n"
+       "| the Command file (`-cmf`) | the experiment: files, closure, shocks, method and options (statements.md) |\n"
+       "| `<program>.axs`, `<program>.axt` | the Auxiliary Statement and Table files: the model's statements and "
+       "tables, written by `modelkit aux` from the model description; checked to belong to the program |\n"
+       "| the data files (`file <logical name> = <file> ;`) | the base data as Header Array files (the kit's examples: "
+       "`sets.har` with the set elements, then the data of each logical file) |\n"
+       "| a shock file (`shock p_POP = file shocks.har header \"SHK1\" ;`) | shock values as a Header Array (the "
+       "examples' `shocks.har`) |\n"
+       "| an earlier run's Environment, LU, Solution, Equations, SLC or BCV file (`take closure from`, `use ... file`) "
+       "| its closure, its LU decomposition or its equations |\n"
+       "| a Stored-input file (`-sti`) | the answers to the start-up options and the Command file |\n\n";
+  o << "## What a run writes\n\n| file | what it holds |\n|---|---|\n"
+       "| the Solution file (`<cmf>.sl4`, or `solution file = ... ;`) | the results: for every stored variable its "
+       "sets, closure, change type, label and the cumulative change of each component, the subtotals and "
+       "individual solutions asked for, the levels before and after where the model has them; `ha_table` shows it "
+       "by set element |\n"
+       "| the SLC file (`<cmf>.slc`) | the coefficients' values at the start of the simulation |\n"
+       "| the updated data (`updated file <logical name> = <file> ;`) | the base data moved by the results: the "
+       "start of a next run |\n"
+       "| the LOG file (`-log`, `-lon`, `-los`, `log file = ... ;`) | everything the run prints; an error is marked "
+       "\"%%\" |\n"
+       "| an Equations, Environment, LU, CVL, UDC, AVC, Extrapolation Accuracy, Closure Information or SVI file, a "
+       "display file | only when a statement asks for it (statements.md) |\n"
+       "| work files and servants' folders | hidden names of their own to each run, removed at its end |\n\n";
+  o << "Every file a run writes, but the LOG, is written under a hidden temporary name in its own folder "
+       "(`.<name>.vz` and six characters) and renamed over its name only when the run ends without error: until "
+       "then an earlier file of that name is untouched. A run that fails, or is stopped by a signal, removes its "
+       "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept.\n\n";
+  o << "## Following a run\n\n"
+       "The LOG is written at its own name from the start and flushed line by line, so that\n\n"
+       "```sh\n"
+       "tail -f johansen.log\n"
+       "```\n\n"
+       "follows a run while it goes (with `-los` or `-lon` the terminal stays silent). An error is marked \"%%\" "
+       "in the LOG (\"Search for %% in this LOG file.\"); with `-los` or `-lon` a failed run also writes one "
+       "line on the standard error stream that names the error and the LOG.\n\n";
+  o << "## Exit codes\n\n";
+  const std::string help = program_words::help_text("program");
+  const auto k = help.find("Exit code:");
+  std::string codes = k == std::string::npos ? std::string() : help.substr(k);
+  std::replace(codes.begin(), codes.end(), '\n', ' ');
+  o << trim(codes) << " An interrupted run (SIGINT, SIGTERM, SIGHUP or SIGPIPE) ends with 1 once it has cleaned up.\n";
+  return o.str();
+}
+
+std::vector<doc_page> docs_pages(const std::string& source_dir, std::vector<std::string>& problems) {
+  std::vector<doc_page> pages;
+  for (const std::string_view program : {std::string_view("agrolat"), std::string_view("agrolat_noAdapt_ghg")}) {
+    const known_model* k = find_model(program);
+    if (k == nullptr) {
+      problems.push_back("no model description named " + std::string(program));
+      continue;
+    }
+    const std::filesystem::path md = std::filesystem::path(source_dir) / "models" / std::string(program) / "description.md";
+    std::ifstream in(md, std::ios::binary);
+    if (!in) {
+      problems.push_back("cannot read " + md.string());
+      continue;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const md::model& m = *k->model;
+    if (m.variable_texts.size() != m.variables.size()) problems.push_back(std::string(program) + ": a variable without a text");
+    if (m.equation_texts.size() != m.equations.size()) problems.push_back(std::string(program) + ": a block without a text");
+    pages.push_back({std::string(program) + ".md", model_page(m, *k->instance, text.str())});
+  }
+  std::vector<std::string> prototypes;
+  for (const auto& p : cmf_prototypes()) prototypes.emplace_back(p.view().substr(0, p.view().find_last_not_of(' ') + 1));
+  std::vector<std::string> missing;
+  pages.push_back({"statements.md", statements_page(prototypes, missing)});
+  for (const auto& p : missing) problems.push_back("no statement text for the prototype \"" + p + "\"");
+  pages.push_back({"runs.md", runs_page()});
+  return pages;
+}
+
+std::string write_docs(const std::string& dir, const std::string& source_dir) {
+  std::vector<std::string> problems;
+  const auto pages = docs_pages(source_dir, problems);
+  if (!problems.empty()) {
+    std::string t;
+    for (const auto& p : problems) t += (t.empty() ? "" : "\n") + p;
+    return t;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return "cannot make the folder " + dir + ": " + ec.message();
+  for (const auto& p : pages) {
+    const std::string path = dir + "/" + p.name;
+    std::ofstream out(path, std::ios::binary);
+    out << p.text;
+    out.close();
+    if (!out) return "cannot write " + path;
+  }
+  return {};
+}
+
+}  // namespace modelkit
