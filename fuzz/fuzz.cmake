@@ -39,3 +39,8 @@ foreach(src ${vz_fuzz_target_sources})
   math(EXPR vz_fuzz_timeout "${VZ_FUZZ_SECONDS} + 120")
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT ${vz_fuzz_timeout} LABELS fuzz)
 endforeach()
+
+# The I/O run time's tests built against the sanitized library of the fuzz build (fuzz/CMakeLists.txt).
+add_test(NAME asan_io_tests COMMAND ${VZ_FUZZ_BIN}/asan_io_tests)
+set_tests_properties(asan_io_tests PROPERTIES TIMEOUT 300 LABELS asan
+                     ENVIRONMENT "OMP_NUM_THREADS=1;OPENBLAS_NUM_THREADS=1")
