@@ -3,7 +3,7 @@
 # fuzz_<name>, which runs the target for VZ_FUZZ_SECONDS on its seed corpus fuzz/corpus/<name>/.
 find_program(VZ_CLANG NAMES clang clang-14 REQUIRED)
 find_program(VZ_CLANGXX NAMES clang++ clang++-14 REQUIRED)
-# About 615 s of fuzzing in all (CI: 2 cores, 25 minutes for everything): 41 targets of 15 s.
+# About 690 s of fuzzing in all (CI: 2 cores, 25 minutes for everything): 46 targets of 15 s.
 set(VZ_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the test suite")
 include(ProcessorCount)
 ProcessorCount(vz_cores)
