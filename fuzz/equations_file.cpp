@@ -1,11 +1,16 @@
 // The readers of an Equations file that the user gives to a later run: its sizes and model
 // description (rdneq, with the set readers behind it) and its matrix (rdeq4), each on the file
-// opened as the run opens it (its kind found from its own marker). The input's first byte chooses
-// the reader and whether the type is left to the file; the rest is the file.
+// opened as the run opens it (its kind found from its own marker). The matrix is read as the run
+// reads it: the sizes first, then the matrix into tables of those sizes (bounded by what the file
+// can hold, so that a damaged count allocates nothing large). The input's first byte chooses the
+// reader, whether the type is left to the file, and which table (variables, rows, entries,
+// columns) is one entry short of what the file needs; the rest is the file.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "closure_head.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
 #include "core/platform_constants.hpp"
@@ -21,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vz::fuzz::choices ch{data, size};
   const std::uint8_t plan = ch.take();
   vz::fuzz::write_input("in.eq4", ch.data, ch.size);
+  const auto bytes = static_cast<std::int64_t>(ch.size);
   vz::fuzz::run([&] {
     vz::errmes_t e;
     vzscmp(e);
@@ -33,20 +39,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ok = false;
     opflpn(u, "in.eq4", "old", told_ha ? "header" : "unformatted", ok, e);
     if (!ok) return;
+    equations_file_sizes s;
     if ((plan & 1) == 0) {
-      equations_file_sizes s;
       rdneq(u, (plan & 2) != 0, (plan & 4) != 0 ? "4b" : "ha", s, e);
+      vz::fuzz::report("sizes read: " + std::to_string(s.nvar) + " variables, " + std::to_string(s.nequat) +
+                       " rows, " + std::to_string(s.eqnz) + " entries, " + std::to_string(s.numcol) + " columns");
       return;
     }
-    constexpr std::int32_t mmvar = 16, mmrow = 64, mmnz = 256, mmcol = 64;
+    rdneq(u, false, "", s, e);
+    vzrew(u, e);
+    // Every value, row and column start takes four bytes of the file; a variable at least one.
+    using vz::fuzz::bounded, vz::fuzz::shortened;
+    const std::int32_t mmvar = shortened(bounded(s.nvar, bytes), (plan & 8) != 0);
+    const std::int32_t mmrow = shortened(bounded(s.nequat, bytes / 4 + 1), (plan & 0x10) != 0);
+    const std::int32_t mmnz = shortened(bounded(s.eqnz, bytes / 4 + 1), (plan & 0x20) != 0);
+    const std::int32_t mmcol = shortened(bounded(std::int64_t{s.numcol} + 1, bytes / 4 + 2), (plan & 0x40) != 0);
     vz::ftext<8> model;
     vz::ftext<60> modeli;
-    std::vector<vz::ftext<15>> var(mmvar);
-    std::vector<std::int32_t> ncomp(mmvar), irn(mmnz), colptr(mmcol);
-    std::vector<float> a(mmnz);
+    std::vector<vz::ftext<15>> var(static_cast<std::size_t>(mmvar));
+    std::vector<std::int32_t> ncomp(static_cast<std::size_t>(mmvar)), irn(static_cast<std::size_t>(mmnz)),
+        colptr(static_cast<std::size_t>(mmcol));
+    std::vector<float> a(static_cast<std::size_t>(mmnz));
     std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
     rdeq4(u, mmvar, "NUMCVC", mmrow, "MMNROW", mmnz, "MMNZ1", mmnz, "MMNZ", mmcol, "MMNCOL", model, versio, modeli,
           nvar, var, ncomp, nequat, totnz, a, irn, totnum, colptr, e);
+    vz::fuzz::report("matrix read: " + std::to_string(nvar) + " variables, " + std::to_string(nequat) + " rows, " +
+                     std::to_string(totnz) + " entries, " + std::to_string(totnum) + " columns");
   });
   return 0;
 }

@@ -3,7 +3,7 @@
 # fuzz_<name>, which runs the target for VZ_FUZZ_SECONDS on its seed corpus fuzz/corpus/<name>/.
 find_program(VZ_CLANG NAMES clang clang-14 REQUIRED)
 find_program(VZ_CLANGXX NAMES clang++ clang++-14 REQUIRED)
-# About 615 s of fuzzing in all (CI: 2 cores, 25 minutes for everything): 41 targets of 15 s.
+# About 690 s of fuzzing in all (CI: 2 cores, 25 minutes for everything): 46 targets of 15 s.
 set(VZ_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the test suite")
 include(ProcessorCount)
 ProcessorCount(vz_cores)
@@ -39,3 +39,8 @@ foreach(src ${vz_fuzz_target_sources})
   math(EXPR vz_fuzz_timeout "${VZ_FUZZ_SECONDS} + 120")
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT ${vz_fuzz_timeout} LABELS fuzz)
 endforeach()
+
+# The I/O run time's tests built against the sanitized library of the fuzz build (fuzz/CMakeLists.txt).
+add_test(NAME asan_io_tests COMMAND ${VZ_FUZZ_BIN}/asan_io_tests)
+set_tests_properties(asan_io_tests PROPERTIES TIMEOUT 300 LABELS asan
+                     ENVIRONMENT "OMP_NUM_THREADS=1;OPENBLAS_NUM_THREADS=1")

@@ -43,6 +43,20 @@ inline void remove_work_dir() {
 }
 }  // namespace detail
 
+// Whether the run shows what it prints (VZ_FUZZ_VERBOSE=1), to follow one input.
+inline bool verbose() {
+  static const bool v = [] {
+    const char* e = std::getenv("VZ_FUZZ_VERBOSE");
+    return e != nullptr && e[0] == '1';
+  }();
+  return v;
+}
+
+// A line on what a target has read, shown when verbose.
+inline void report(const std::string& line) {
+  if (verbose()) std::fprintf(stderr, "vzfuzz: %s\n", line.c_str());
+}
+
 // Once per process: a fresh folder under the temporary directory as the working directory, and
 // a terminal that swallows everything (VZ_FUZZ_VERBOSE=1 shows it, to follow one input).
 inline void start() {
@@ -52,15 +66,13 @@ inline void start() {
     detail::work_dir() = tmpl;
     std::filesystem::current_path(tmpl);
     std::atexit(detail::remove_work_dir);
-    const char* v = std::getenv("VZ_FUZZ_VERBOSE");
-    const bool verbose = v != nullptr && v[0] == '1';
     auto& s = vz::os::current();
     s.cpu_seconds = [] { return 0.0; };
     s.wall_seconds = [] { return 0.0; };
     s.now = [] { return vz::os::date_time{2026, 1, 2, 3, 4, 5, 0}; };
     s.sleep_seconds = [](double) {};
     s.read_terminal_line = [](std::string&) { return false; };
-    if (verbose) {
+    if (verbose()) {
       s.write_terminal = [](std::string_view t) { std::fwrite(t.data(), 1, t.size(), stderr); };
     } else {
       s.write_terminal = [](std::string_view t) { detail::keep_printed(t); };

@@ -6,7 +6,6 @@
 
 #include "headerarray/header_records.hpp"
 #include "core/clocks.hpp"
-#include "core/consistency_checks.hpp"
 #include "headerarray/ha_4b.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
@@ -132,6 +131,18 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
     errmes = "E--ERROR READING CREATION INFORMATION";
     termination::error_stop("RCREPW", errmes.view(), termination::user_err_id);
   };
+  // The record after "CREI" begins with four blanks in every file that is written so; other
+  // bytes there are damage to the user's file.
+  auto blank_prefix = [&](const char* rec) {
+    vzbas1_variables::tfilpb = std::string_view(rec, 4);
+    if (vzbas1_variables::tfilpb.blank()) return true;
+    vz_output::vz_to_out_1('t', 0, "\\\\n **ERROR reading Creation Information from this file.");
+    vz_output::vz_to_out('t', 0, "    (FILE TYPE IS '", vz::trim_right(ftype), "'.)");
+    vz_output::vz_to_out_1('t', 0, " (The record after \"CREI\" does not begin with four blanks: the file is damaged.)");
+    errmes = "E--ERROR READING CREATION INFORMATION";
+    termination::error_stop("RCREPW", errmes.view(), termination::user_err_id);
+    return false;
+  };
   auto echo = [&](bool header) {
     if (!write) return;
     vz_output::vz_to_out('u', outun, "\\\\n !  This file was created ", c[2].trimmed(),
@@ -205,15 +216,13 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
     std::memset(rec, ' ', sizeof rec);
     ios = vz::io::read_record(inun, rec, 144);
     if (ios != 0) return read_failure(ios);
-    vzbas1_variables::tfilpb = std::string_view(rec, 4);
-    tsteqc(vzbas1_variables::tfilpb.view(), "    ", "E 3 210", errmes);
+    if (!blank_prefix(rec)) return;
     c[0] = std::string_view(rec + 4, 70);
     c[1] = std::string_view(rec + 74, 70);
     c[2].clear();
     return echo(false);
   }
-  vzbas1_variables::tfilpb = std::string_view(rec, 4);
-  tsteqc(vzbas1_variables::tfilpb.view(), "    ", "E 3 210", errmes);
+  if (!blank_prefix(rec)) return;
   for (std::size_t k = 0; k < 3; ++k) c[k] = std::string_view(rec + 4 + 70 * k, 70);
   echo(false);
 }

@@ -8,9 +8,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -429,10 +431,19 @@ TEST_F(StartupWords, ALogOnlyRunWritesNothingToTheTerminal) {
 // servant and its LOG named.
 TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
   examples(agrolat, "gragg.cmf", {{"method = gragg ;", "method = gragg ;\nservants = 2 ;"}});
-  // The master, and the servant of calculation 2 killed as soon as it runs (its running file).
+  // The master, and the servant of calculation 2 killed as soon as it runs (its running file). Their
+  // temporary files (TEMP) in the test's folder: what the killed servant leaves goes with it.
+  const char* temp = std::getenv("TEMP");
+  const std::optional<std::string> old_temp = temp != nullptr ? std::optional<std::string>(temp) : std::nullopt;
+  ::setenv("TEMP", dir().c_str(), 1);
   vz::os::child_process master(agrolat.binary().string(),
                                {agrolat.binary().string(), "-cmf", "case.cmf", "-los", "run.log"}, dir().string(),
                                (dir() / "terminal.txt").string());
+  if (old_temp) {
+    ::setenv("TEMP", old_temp->c_str(), 1);
+  } else {
+    ::unsetenv("TEMP");
+  }
   ASSERT_TRUE(master.started());
   const fs::path running = dir() / "case-ms2" / "servant-running.ms0";
   bool killed = false;

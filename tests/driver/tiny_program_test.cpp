@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -809,8 +810,18 @@ bool process_runs(pid_t pid) {
 std::map<pid_t, std::string> start_master(const fs::path& dir, const std::string& cmf, vz::os::child_process& master) {
   std::ofstream(dir / "case.cmf", std::ios::binary) << cmf;
   const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+  // The temporary files of the master and its servants (TEMP) in the test's folder: a process the
+  // test kills leaves them, and they go with the folder.
+  const char* temp = std::getenv("TEMP");
+  const std::optional<std::string> old_temp = temp != nullptr ? std::optional<std::string>(temp) : std::nullopt;
+  ::setenv("TEMP", dir.c_str(), 1);
   master = vz::os::child_process(binary.string(), {binary.string(), "-cmf", "case.cmf", "-los", "run.log"},
                                  dir.string());
+  if (old_temp) {
+    ::setenv("TEMP", old_temp->c_str(), 1);
+  } else {
+    ::unsetenv("TEMP");
+  }
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!(fs::exists(dir / "case-ms2" / "servant-running.ms0") && fs::exists(dir / "case-ms3" / "servant-running.ms0")) &&
          !master.ended() && std::chrono::steady_clock::now() < give_up)

@@ -5,9 +5,11 @@
 // the reused orders are unchanged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.hpp"
@@ -315,6 +317,86 @@ TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
   for (std::size_t k = 0; k < runs[0].size(); ++k) {
     SCOPED_TRACE("step " + std::to_string(k + 1));
     EXPECT_EQ(runs[1][k], runs[0][k]);
+  }
+}
+
+// x with A x = b for the n x n matrix a (values by rows), by Gaussian elimination with partial
+// pivoting in double precision.
+std::vector<double> gauss(std::size_t n, std::vector<double> a, std::vector<double> b) {
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t p = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r * n + c]) > std::fabs(a[p * n + c])) p = r;
+    for (std::size_t j = 0; j < n; ++j) std::swap(a[c * n + j], a[p * n + j]);
+    std::swap(b[c], b[p]);
+    for (std::size_t r = c + 1; r < n; ++r) {
+      const double f = a[r * n + c] / a[c * n + c];
+      for (std::size_t j = c; j < n; ++j) a[r * n + j] -= f * a[c * n + j];
+      b[r] -= f * b[c];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t r = n; r-- > 0;) {
+    double s = b[r];
+    for (std::size_t j = r + 1; j < n; ++j) s -= a[r * n + j] * x[j];
+    x[r] = s / a[r * n + r];
+  }
+  return x;
+}
+
+// A reusing call on the same entry pattern whose block analysis, on the new values, keeps the
+// order of a block's rows but takes its columns in another order: the final structure kept from
+// the last call belongs to the old column order, so the form is built again. Two matrices, each
+// analysed on its first values and then, reusing, on its second (some entries a thousand times
+// smaller, others changed); the keep array of the copied form against that of the built one, and
+// the solution against Gaussian elimination in double precision.
+TEST_F(ReuseShortcuts, OtherColumnOrderOfABlockIsNotTakenForTheKeptOne) {
+  struct change {
+    std::int32_t n;
+    std::vector<std::pair<std::int32_t, std::int32_t>> entries;  // (row, column)
+    std::vector<double> first, second;
+  };
+  const change changes[] = {
+      {4,
+       {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 4}},
+       {2, -9, 4, -2, 8, -2, 7, -6, 7, -8, 1, 4, -3, -9},
+       {-3, 2, -5, -2, 3, -5, 7, -0.006, -1, -0.008, 0.001, -9, -8, -0.009}},
+      {5,
+       {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 2}, {2, 5}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 1}, {4, 3},
+        {4, 4}, {4, 5}, {5, 2}, {5, 4}, {5, 5}},
+       {4, 9, -3, -7, -6, 7, -7, 9, -8, 9, -6, 1, 1, -1, -1, -3, -9, 8, -5},
+       {-1, 3, -3, -7, -6, 0.007, -7, 9, -8, 1, -0.006, -2, 1, -8, -1, -3, -7, -3, -5}}};
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.n);
+    const auto n = static_cast<std::size_t>(c.n);
+    coo_matrix a;
+    a.nrows = a.ncols = c.n;
+    std::vector<double> dense(n * n, 0.0), b(n);
+    for (std::size_t k = 0; k < c.entries.size(); ++k) {
+      a.row.push_back(c.entries[k].first);
+      a.col.push_back(c.entries[k].second);
+      dense[static_cast<std::size_t>(c.entries[k].first - 1) * n + static_cast<std::size_t>(c.entries[k].second - 1)] =
+          c.second[k];
+    }
+    for (std::size_t i = 0; i < n; ++i) b[i] = 1.0 + static_cast<double>(i);
+    const std::vector<double> exact = gauss(n, dense, b);
+    std::vector<std::int32_t> keeps[2];
+    for (int copy = 0; copy < 2; ++copy) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = copy == 1;
+      a.val = c.first;
+      vz::lutool::default_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      ASSERT_GE(lu.analyse(c.first), 0);
+      ASSERT_GE(lu.factorise(), 0);
+      ASSERT_GE(lu.analyse(c.second), 0);
+      ASSERT_GE(lu.factorise(), 0);
+      std::vector<double> x;
+      ASSERT_GE(lu.solve(b, x, 1), 0);
+      EXPECT_LT(vz::lutool::relative_difference(x, exact), 1e-5) << "copied form: " << copy;
+      for (std::int32_t k = 1; k <= lu.keep().size(); ++k) keeps[copy].push_back(lu.keep()(k));
+    }
+    EXPECT_EQ(keeps[1], keeps[0]);
   }
 }
 

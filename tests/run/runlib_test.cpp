@@ -206,6 +206,30 @@ TEST_F(RunLibTest, CreationInformationOfBinaryFiles) {
   }
 }
 
+// A binary file whose creation record does not begin with its four blanks is a damaged file of
+// the user's: a user's error, in both layouts of the record, never an internal one.
+TEST_F(RunLibTest, DamagedCreationRecordOfABinaryFileIsAUserError) {
+  for (const std::size_t length : {std::size_t{214}, std::size_t{144}}) {
+    SCOPED_TRACE(length);
+    vz::state::reset_all();
+    clear_output();
+    const std::int32_t u = new_unit();
+    vz::io::open_spec how;
+    how.file = "damaged.bin";
+    how.status = vz::io::status_t::replace;
+    how.form = vz::io::form_t::unformatted;
+    ASSERT_EQ(vz::io::open(u, how), 0);
+    vz::io::write_record(u, "CREI", 4);
+    const std::string rec = "xy  " + std::string(length - 4, ' ');
+    vz::io::write_record(u, rec.data(), rec.size());
+    vz::io::close(u);
+    how.status = vz::io::status_t::old_file;
+    ASSERT_EQ(vz::io::open(u, how), 0);
+    EXPECT_EQ(exit_code_of([&] { rcrepw(u, "unformatted", true, 0, e); }), 1);
+    EXPECT_NE(out().find("ERROR reading Creation Information"), std::string::npos) << out();
+  }
+}
+
 TEST_F(RunLibTest, TimeDateStampInTextFiles) {
   const std::int32_t u = new_unit();
   vz::io::open_spec how;

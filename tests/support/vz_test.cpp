@@ -9,10 +9,13 @@
 namespace vz::test {
 
 void VzTest::SetUp() {
-  old_cwd_ = std::filesystem::current_path();
+  // A table test calls SetUp() again for each of its cases: the folder it works in is then the
+  // case's, and the one it started from stays the one to go back to.
+  if (made_.empty()) old_cwd_ = std::filesystem::current_path();
   std::string tmpl = (std::filesystem::temp_directory_path() / "vztest_XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) FAIL() << "cannot make a temporary directory";
   dir_ = tmpl;
+  made_.push_back(dir_);
   std::filesystem::current_path(dir_);
 
   auto& s = vz::os::current();
@@ -42,8 +45,12 @@ void VzTest::TearDown() {
   vz::state::reset_all();
   vz::os::restore_defaults();
   std::filesystem::current_path(old_cwd_);
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  // Every folder a SetUp() of this test made.
+  for (const std::filesystem::path& d : made_) {
+    std::error_code ec;
+    std::filesystem::remove_all(d, ec);
+  }
+  made_.clear();
 }
 
 void VzTest::feed_terminal(const std::vector<std::string>& lines) {

@@ -54,6 +54,7 @@ class VzTest : public ::testing::Test {
 
  private:
   std::filesystem::path dir_;
+  std::vector<std::filesystem::path> made_;  // every folder SetUp() made, removed by TearDown()
   std::filesystem::path old_cwd_;
   std::string out_;
   std::string err_;
