@@ -8,7 +8,7 @@
 #     --program P        agrolat or agrolat_noAdapt_ghg (agrolat)
 #     --runs N           runs per pair of signals (20)
 #     --pairs "A:B ..."  the first and second signal of each pair (TERM:TERM INT:TERM)
-#     --words "..."      the run's words (-cmf gragg.cmf -si=10 -los gragg.log)
+#     --words "..."      the run's words (-cmf gragg.cmf -si=30 -los gragg.log)
 #
 # Each run gets its first signal at a random time while it runs (10 to 80 % of the time the
 # earlier, unstopped run took) and the second 1 to 20 ms after the first (run k of a pair:
@@ -18,7 +18,7 @@
 set -uo pipefail
 
 program=agrolat runs=20 pairs="TERM:TERM INT:TERM"
-words="-cmf gragg.cmf -si=10 -los gragg.log"
+words="-cmf gragg.cmf -si=30 -los gragg.log"
 while [ $# -gt 0 ]; do
   case "$1" in
     --program) program=$2; shift 2 ;;
