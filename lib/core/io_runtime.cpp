@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -599,11 +600,24 @@ std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const st
     ::close(fd);
     return os_fail("Cannot open file '" + name + "'", err);
   }
-  auto u = std::make_unique<unit_file>();
+  // Memory that cannot be had leaves nothing open: the descriptor is closed and the failure goes
+  // on to the caller, which removes the file it made for the unit.
+  std::unique_ptr<unit_file> u;
+  try {
+    u = std::make_unique<unit_file>();
+    u->name = name;
+    u->key = key;
+    u->path = path;
+    u->buf.reset(new char[k_buffer]);  // no need to clear it
+    // The unit's entry and its place in the list of open units made now, so that nothing below
+    // can fail.
+    if (unit >= k_table) g_big[unit];
+    g_open.reserve(g_open.size() + 1);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    throw;
+  }
   u->fd = fd;
-  u->name = name;
-  u->key = key;
-  u->path = path;
   u->dev = st.st_dev;
   u->ino = st.st_ino;
   u->access = how.access;
@@ -615,7 +629,6 @@ std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const st
   u->recl = how.recl > 0 ? how.recl : 0;
   u->size = static_cast<std::int64_t>(st.st_size);
   u->pos = how.position == position_t::append ? u->size : 0;
-  u->buf.reset(new char[k_buffer]);  // no need to clear it
   slot(unit) = std::move(u);
   g_open.push_back(unit);
   if (!g_atexit) {
@@ -629,6 +642,21 @@ std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const st
   }
   g_msg.clear();
   return ios_ok;
+}
+
+// make_unit for a file made for the unit at path: the file goes when the unit cannot be made,
+// also for want of memory.
+std::int32_t unit_or_unlink(std::int32_t unit, const open_spec& how, int fd, const std::string& name,
+                            const std::string& key, const std::string& path, bool can_read, bool can_write) {
+  std::int32_t s = ios_ok;
+  try {
+    s = make_unit(unit, how, fd, name, key, path, can_read, can_write);
+  } catch (const std::bad_alloc&) {
+    ::unlink(path.c_str());
+    throw;
+  }
+  if (s != ios_ok) ::unlink(path.c_str());
+  return s;
 }
 
 // Puts the file of an entry under its name. Its unit, when still open, is flushed and stays
@@ -778,10 +806,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     if (fd < 0 && claim_err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
     if (fd < 0 && (claim_err == ENOSPC || claim_err == EDQUOT)) return output_fail("creating", name, key, claim_err);
     if (fd < 0) return os_fail("Cannot open file '" + name + "'", claim_err);
-    if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, true); s != 0) {
-      ::unlink(name.c_str());
-      return s;
-    }
+    if (const std::int32_t s = unit_or_unlink(unit, how, fd, name, key, name, can_read, true); s != 0) return s;
     if (removed) forget(*p);
     const unit_file* u = find(unit);
     g_made.push_back(made_file{key, u->dev, u->ino});
@@ -800,10 +825,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     const int fd = make_temp(key, temp, away, err);
     if (fd < 0 && (err == ENOSPC || err == EDQUOT)) return output_fail("creating", name, key, err);
     if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
-    if (const std::int32_t s = make_unit(unit, how, fd, name, key, temp, can_read, writes); s != 0) {
-      ::unlink(temp.c_str());
-      return s;
-    }
+    if (const std::int32_t s = unit_or_unlink(unit, how, fd, name, key, temp, can_read, writes); s != 0) return s;
     record(key, name, temp, away, unit);
     find(unit)->owned = true;
     return ios_ok;

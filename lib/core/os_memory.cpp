@@ -53,3 +53,20 @@ void return_free_heap() {
 }
 
 }  // namespace vz::os
+
+namespace vz::os {
+
+bool address_space_has_room(std::size_t bytes) {
+#if defined(__linux__)
+  // Writable and private, as the memory a library takes: counted against a limit on the address
+  // space and against one on the data segment alike.
+  void* const p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  (void)munmap(p, bytes);
+#else
+  (void)bytes;
+#endif
+  return true;
+}
+
+}  // namespace vz::os

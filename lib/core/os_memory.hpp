@@ -21,3 +21,11 @@ void return_free_heap();
 char* discard_pages(void* first, std::size_t bytes);
 
 }  // namespace vz::os
+
+namespace vz::os {
+
+// Whether the process's address space has room now for a block of this many bytes (a block
+// is reserved and given back at once; nothing of it is touched).
+bool address_space_has_room(std::size_t bytes);
+
+}  // namespace vz::os

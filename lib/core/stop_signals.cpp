@@ -3,12 +3,16 @@
 #include <string>
 
 #include "core/termination.hpp"
+#include "core/vzrun.hpp"
 #include "core/vz_output.hpp"
 
 namespace vz::stop_signals {
 namespace {
 
-extern "C" void note_signal(int signal) { pending = signal; }
+// Only the first signal is kept: the stop it causes is under way or about to be.
+extern "C" void note_signal(int signal) {
+  if (pending == 0) pending = signal;
+}
 
 }  // namespace
 
@@ -16,7 +20,9 @@ void install() {
   struct sigaction how {};
   how.sa_handler = note_signal;
   sigemptyset(&how.sa_mask);
-  how.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
+  // Every signal is only noted: none, also not a second one, ends the process in the middle of
+  // the clean-up.
+  how.sa_flags = 0;
   sigaction(SIGINT, &how, nullptr);
   sigaction(SIGTERM, &how, nullptr);
   // A hangup (the terminal of the run closed) the same, unless the run was started to outlive its
@@ -33,7 +39,7 @@ void install() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void act() {
+std::string_view take() {
   const int signal = pending;
   pending = 0;
   vz_output::say("\\\\n %% The run was stopped by signal ", std::to_string(signal),
@@ -42,7 +48,20 @@ void act() {
                  : signal == SIGHUP  ? " (SIGHUP)."
                  : signal == SIGPIPE ? " (SIGPIPE)."
                                      : ".");
-  termination::error_stop("SIGNAL", "E-Run stopped by a signal", termination::user_err_id);
+  return "E-Run stopped by a signal";
+}
+
+void act() {
+  // A stop or the end of the run under way finishes as it is: it is short, and ends the run.
+  bool stopping = false;
+  vzistp(stopping);
+  if (detail::acting || stopping || termination::run_is_ending()) return;
+  detail::acting = true;
+  // Only while this stop runs (a test's exit unwinds through it).
+  struct done {
+    ~done() { detail::acting = false; }
+  } const guard;
+  termination::error_stop("SIGNAL", take(), termination::user_err_id);
 }
 
 }  // namespace vz::stop_signals

@@ -1,26 +1,41 @@
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE end a run as a failure that cleans up after itself: the
 // signal is only noted, and the next routine that enters (or the next line written) stops the run
-// through the error stop, which removes the run's work files and ends with exit code 1. A second
-// SIGINT, SIGTERM or SIGHUP ends the process at once; after SIGPIPE (the reader of the terminal
-// output gone) the writes to it fail without a signal. A run that ignores hangups or broken pipes
-// from its start (as under nohup) keeps ignoring them.
+// through the error stop, which removes the run's work files and ends with exit code 1. Once the
+// run has begun to stop (for a signal or for an error) or to end, further signals change nothing:
+// a second SIGTERM, as a process-group kill or a time limit sends it, does not cut the clean-up
+// short, and the run still ends with its LOG and without its temporaries. After SIGPIPE (the
+// reader of the terminal output gone) the writes to it fail without a signal. A run that ignores
+// hangups or broken pipes from its start (as under nohup) keeps ignoring them.
 #pragma once
 
 #include <csignal>
+#include <string_view>
 
 #include "core/state.hpp"
 
 namespace vz::stop_signals {
 
-// The signal received and not yet acted on (0: none).
+// The first signal received and not yet acted on (0: none).
 inline volatile std::sig_atomic_t pending = 0;
 
 // Installs the handlers (once per process).
 void install();
-// Stops the run for the pending signal (see above); called only while one is pending.
+// Stops the run for the pending signal (see above); called only while one is pending. Does
+// nothing (the signal stays pending) while the run is already stopping or ending.
 void act();
+// Reports the pending signal in the run's output and takes it (pending is 0 after); returns the
+// message of the stop it causes.
+std::string_view take();
 
-inline void reset() { pending = 0; }
+namespace detail {
+// The run is stopping for a signal.
+inline bool acting = false;
+}  // namespace detail
+
+inline void reset() {
+  pending = 0;
+  detail::acting = false;
+}
 inline const bool reset_registered = vz::state::register_reset(&reset);
 
 }  // namespace vz::stop_signals

@@ -165,10 +165,20 @@ void close_remaining_files() {
 // The run's new files: put in place when the run ends without error, otherwise removed, so that
 // the files of their names from before stay as they were; the LOG says which. A file that could
 // not be written or put in place fails the run. Returns whether the run ends with an error.
+// A signal that came while a run without error ends, before its results are put in place, fails
+// it (the end goes on, as the end of a failed run; signals are not acted on as it ends). True
+// when it did.
+bool signal_fails_run(std::string& errmes) {
+  if (vz::stop_signals::pending == 0 || begins_with(errmes, "E")) return false;
+  errmes = fit(std::string(vz::stop_signals::take()), std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
+  print_original_err_format("SIGNAL", errmes);
+  return true;
+}
+
 bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_name) {
   // A signal that came after the last routine began still stops a run that has not yet put its
   // results in place.
-  if (!is_error && vz::stop_signals::pending != 0) vz::stop_signals::act();
+  if (!is_error && signal_fails_run(errmes)) is_error = true;
   const vz::io::finish_report r = vz::io::finish_outputs(!is_error);
   if (!r.failures.empty()) {
     out(" ");
@@ -214,6 +224,7 @@ std::string warnings_summary() {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
   vz::errmes_t e;
+  signal_fails_run(errmes);
   // What the run printed before its end is the cause of an error only when it stops with one.
   if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});
   vz::run_cause::freeze();
@@ -546,6 +557,8 @@ void vzstop(vz::errmes_t& errmes) {
   } const back{errmes, message};
   run_end(message);
 }
+
+bool run_is_ending() { return in_run_end; }
 
 void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype) {
   if (!warning_count.created) warning_count = vz_dict_str_int::create_dict(20, "WARNINGS");

@@ -37,6 +37,9 @@ void stop(std::string_view routine, std::string_view message, std::int32_t code,
 // (4 after an internal error, 2 for a message beginning "E2", 1 any other error, 0 otherwise).
 [[noreturn]] void vzstop(vz::errmes_t& errmes);
 
+// Whether the end of the run (the summaries, the file clean-up and the exit) has begun.
+bool run_is_ending();
+
 // Warning counter by category: action "in" adds, "st" sets.
 void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype = "general");
 

@@ -1,5 +1,7 @@
 #include "driver/model_program.hpp"
 
+#include <cstdlib>
+#include <new>
 #include <span>
 
 #include "core/errmes.hpp"
@@ -7,14 +9,29 @@
 #include "core/os_seam.hpp"
 #include "core/process_exit.hpp"
 #include "core/stop_signals.hpp"
+#include "core/termination.hpp"
 #include "driver/program_words.hpp"
 #include "driver/setup_steps.hpp"
 #include "driver/simulation_loop.hpp"
 #include "simulation/homogeneity_jobs.hpp"
 
 namespace vz {
+namespace {
 
-void run_model_program(const model_program& p, const std::vector<std::string>& args) {
+// Memory held from the start of the run for its end: given back when an allocation fails, so
+// that the stop that follows (its messages, the LOG, the removal of the temporaries) has room.
+constexpr std::size_t reserve_bytes = std::size_t{4} << 20;
+void* reserve = nullptr;
+
+// The allocation status of the run's insufficient-memory stops.
+constexpr std::int32_t no_storage = 5020;
+
+void release_reserve() {
+  std::free(reserve);
+  reserve = nullptr;
+}
+
+void run(const model_program& p, const std::vector<std::string>& args) {
   vz::errmes_t errmes;
   // "--help" and "--version" answer and end the run before anything else.
   for (const std::string& a : args) {
@@ -36,6 +53,29 @@ void run_model_program(const model_program& p, const std::vector<std::string>& a
   kvprog::run_set_up(p, errmes);
   kvprog::last_checks(errmes);
   kvprog::run_simulation(p, errmes);
+}
+
+}  // namespace
+
+void run_model_program(const model_program& p, const std::vector<std::string>& args) {
+  if (reserve == nullptr) reserve = std::malloc(reserve_bytes);
+  // An allocation that fails anywhere in the run (one that the run's own memory checks do not
+  // see first) ends it as they do: the insufficient-memory stop, which removes the run's
+  // temporaries and keeps its LOG.
+  try {
+    run(p, args);
+  } catch (const std::bad_alloc&) {
+    release_reserve();
+    try {
+      termination::error_stop("KVPROG", "E-Insufficient memory", termination::alloc_err_id, no_storage);
+    } catch (const std::bad_alloc&) {
+      // Not even the stop found memory: the run's files are still settled as the end of a
+      // failed run settles them.
+      vz::process_exit(1);
+    }
+  }
+  // The stop returns only inside an error context, which the top of the run never is.
+  vz::process_exit(1);
 }
 
 }  // namespace vz

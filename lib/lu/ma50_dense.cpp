@@ -9,6 +9,7 @@
 #include "core/clocks.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "lu/blas_buffer.hpp"
 
 namespace tsgemmcpu {
 void reset() { totalsgemmcpu = 0.0f; }
@@ -39,6 +40,8 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
   rank = 0;
   if (n < 1) return;
   check_sizes(name, m, n, lda, av, ipivv);
+  // The Level 2 and 3 routines of the library need its work buffer.
+  if (lv != level::one) vz::blas_buffer::ensure();
   float* a = av.data();
   std::int32_t* ipiv = ipivv.data();
   // 1-based element (i, j) of A and of IPIV.

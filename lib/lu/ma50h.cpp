@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "lu/blas_buffer.hpp"
+
 void ma50h(bool trans, std::int32_t m, std::int32_t n, vz::fview<float> av, std::int32_t lda,
            vz::fview<std::int32_t> ipivv, vz::fview<float> bv, std::int32_t icntl5) {
   const float* a = av.data();
@@ -15,6 +17,8 @@ void ma50h(bool trans, std::int32_t m, std::int32_t n, vz::fview<float> av, std:
   };
   std::int32_t rank = std::min(m, n);
   while (rank > 0 && ipiv[rank - 1] <= 0) --rank;
+  // The triangular solves of the library need its work buffer.
+  if (icntl5 >= 1 && rank > 0) vz::blas_buffer::ensure();
   if (!trans) {
     for (std::int32_t k = 1; k <= rank; ++k) std::swap(b[k - 1], b[ipiv[k - 1] - 1]);
     if (icntl5 >= 1) {

@@ -1,69 +1,103 @@
-// The run's stop signals: SIGINT, SIGTERM, SIGHUP and SIGPIPE are noted for the run to stop on,
-// except that a hangup or a broken pipe that the process was started to ignore (nohup, a shell's
-// trap) stays ignored.
+// A signal stops the run through the error stop at the next routine; once the run is stopping or
+// ending, further signals change nothing: the clean-up finishes and the run ends with the error
+// it was ending with.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <string_view>
 
+#include "core/clocks.hpp"
+#include "core/os_seam.hpp"
 #include "core/stop_signals.hpp"
+#include "core/termination.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
+#include "support/vz_test.hpp"
 
 namespace {
 
-constexpr int k_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-
-// Keeps the process's dispositions of the stop signals and puts them back at the end of a test.
-class StopSignals : public ::testing::Test {
+class StopSignals : public vz::test::VzTest {
  protected:
   void SetUp() override {
-    for (int k = 0; k < 5; ++k) sigaction(k_signals[k], nullptr, &was_[k]);
-    vz::stop_signals::pending = 0;
+    VzTest::SetUp();
+    vz::errmes_t e;
+    vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
+             e);
   }
-  void TearDown() override {
-    for (int k = 0; k < 5; ++k) sigaction(k_signals[k], &was_[k], nullptr);
-    vz::stop_signals::pending = 0;
+  // From now on every line written brings another signal, as a signal after signal during the stop.
+  void signal_at_every_line(int signal) {
+    auto write = vz::os::current().write_terminal;
+    vz::os::current().write_terminal = [write, signal](std::string_view s) {
+      write(s);
+      vz::stop_signals::pending = signal;
+    };
   }
-  static void set(int signal, void (*how)(int)) {
-    struct sigaction a {};
-    a.sa_handler = how;
-    sigemptyset(&a.sa_mask);
-    sigaction(signal, &a, nullptr);
+  std::size_t count(std::string_view what) const {
+    std::size_t n = 0;
+    for (std::size_t at = out().find(what); at != std::string::npos; at = out().find(what, at + 1)) ++n;
+    return n;
   }
-  static void (*handler(int signal))(int) {
-    struct sigaction now {};
-    sigaction(signal, nullptr, &now);
-    return now.sa_handler;
+  // The last line that begins " (E".
+  std::string last_error() const {
+    std::string last;
+    std::size_t from = 0;
+    while (from < out().size()) {
+      const std::size_t to = out().find('\n', from);
+      const std::string line = out().substr(from, to == std::string::npos ? std::string::npos : to - from);
+      if (line.rfind(" (E", 0) == 0) last = line;
+      if (to == std::string::npos) break;
+      from = to + 1;
+    }
+    return last;
   }
-
- private:
-  struct sigaction was_[5] = {};
 };
 
-TEST_F(StopSignals, StartedUnderNohupAHangupStaysIgnored) {
-  set(SIGHUP, SIG_IGN);
-  set(SIGPIPE, SIG_IGN);
-  vz::stop_signals::install();
-  EXPECT_EQ(handler(SIGHUP), SIG_IGN);
-  EXPECT_EQ(handler(SIGPIPE), SIG_IGN);
-  // The process goes on, and the run has nothing to stop on.
-  raise(SIGHUP);
-  raise(SIGPIPE);
-  EXPECT_EQ(vz::stop_signals::pending, 0);
-  // The others are the run's all the same.
-  EXPECT_NE(handler(SIGINT), SIG_IGN);
-  EXPECT_NE(handler(SIGINT), SIG_DFL);
-  EXPECT_NE(handler(SIGTERM), SIG_DFL);
+TEST_F(StopSignals, ASignalStopsTheRunAtTheNextRoutine) {
+  vz::stop_signals::pending = SIGINT;
+  EXPECT_EQ(exit_code_of([] { vzsstp(false); }), 1);
+  EXPECT_EQ(count("The run was stopped by signal 2 (SIGINT)."), 1U) << out();
+  EXPECT_EQ(last_error(), " (E-Run stopped by a signal)") << out();
+  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
 }
 
-TEST_F(StopSignals, OtherwiseEachStopSignalIsNotedForTheRunToStopOn) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    SCOPED_TRACE(signal);
-    set(signal, SIG_DFL);
-    vz::stop_signals::install();
-    EXPECT_NE(handler(signal), SIG_DFL);
-    vz::stop_signals::pending = 0;
-    raise(signal);
-    EXPECT_EQ(vz::stop_signals::pending, signal);
-  }
+// Signal after signal while a signal's stop cleans up: the stop finishes as it began.
+TEST_F(StopSignals, SignalsDuringTheStopOfASignalChangeNothing) {
+  signal_at_every_line(SIGTERM);
+  vz::stop_signals::pending = SIGTERM;
+  EXPECT_EQ(exit_code_of([] { vzsstp(false); }), 1);
+  EXPECT_EQ(count("The run was stopped by signal"), 1U) << out();
+  EXPECT_EQ(count("also reported"), 0U) << out();
+  EXPECT_EQ(last_error(), " (E-Run stopped by a signal)") << out();
+  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
+  EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
+}
+
+// Signals while the stop of an error cleans up: the run ends with that error, as it would have.
+TEST_F(StopSignals, SignalsDuringTheStopOfAnErrorChangeNothing) {
+  signal_at_every_line(SIGHUP);
+  EXPECT_EQ(exit_code_of([] { termination::error_stop("READ", "E-Damaged data file", termination::user_err_id); }), 1);
+  EXPECT_EQ(count("The run was stopped by signal"), 0U) << out();
+  EXPECT_EQ(count("also reported"), 0U) << out();
+  EXPECT_EQ(last_error(), " (E-Damaged data file)") << out();
+  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
+  EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
+}
+
+// A signal that comes as a run without error ends, before its results are put in place, still
+// fails it, and the end of the run goes on to its last lines.
+TEST_F(StopSignals, ASignalAsTheRunEndsFailsTheRunAndTheEndGoesOn) {
+  vz::stop_signals::pending = SIGTERM;
+  EXPECT_EQ(exit_code_of([] {
+              vz::errmes_t e;
+              termination::vzstop(e);
+            }),
+            1);
+  EXPECT_EQ(count("The run was stopped by signal 15 (SIGTERM)."), 1U) << out();
+  EXPECT_EQ(last_error(), " (E-Run stopped by a signal)") << out();
+  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
+  EXPECT_EQ(count("(The program has completed without error.)"), 0U) << out();
+  EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
 }
 
 }  // namespace

@@ -21,3 +21,9 @@ target_include_directories(${suite} PRIVATE ${DRIVER_SUITESPARSE_INCLUDE})
 target_link_libraries(${suite} PRIVATE ${DRIVER_UMFPACK_LIB})
 # They compare whole Solution files through the printout of the ha_dump tool (tools/ha_dump.hpp).
 target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR})
+
+# The runs under a limit on the address space start the programs through a small helper that
+# sets the limit (tests/support/address_limit_main.cpp).
+add_executable(vz_address_limit ${CMAKE_CURRENT_SOURCE_DIR}/support/address_limit_main.cpp)
+add_dependencies(${suite} vz_address_limit)
+target_compile_definitions(${suite} PRIVATE VZ_ADDRESS_LIMIT="$<TARGET_FILE:vz_address_limit>")

@@ -1,0 +1,367 @@
+// Runs that end at an edge still end cleanly: a run under a limit on its address space (ulimit -v)
+// ends by itself with exit 0 or with "E-Insufficient memory" and exit 1, an allocation that fails
+// anywhere in a run ends it as the insufficient-memory stop, and a run that receives two or three
+// signals in quick succession (as a time limit, a batch scheduler or a process-group kill sends
+// them) finishes its clean-up: exit 1, its LOG kept, no temporaries, every earlier result as it
+// was. A run started with hangups ignored (nohup) keeps ignoring them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/os_seam.hpp"
+#include "core/state.hpp"
+#include "driver/model_program.hpp"
+#include "instance_files.hpp"
+#include "models/agrolat/program.hpp"
+#include "models/agrolat_noAdapt_ghg/program.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+#include "tests/tiny_program/tiny_program.hpp"
+#include "tiny/model_description.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using vz::test::slurp_file;
+using files = std::map<std::string, std::string>;
+using clock_type = std::chrono::steady_clock;
+
+// Every regular file of a folder, by name, with its bytes.
+files snapshot(const fs::path& folder) {
+  files f;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) f[e.path().filename().string()] = slurp_file(e.path());
+  return f;
+}
+
+// Every name in a folder, temporaries (hidden names) included.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(folder)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> hidden_in(const fs::path& folder) {
+  std::vector<std::string> v;
+  for (const std::string& n : names_in(folder))
+    if (n[0] == '.') v.push_back(n);
+  return v;
+}
+
+struct ended {
+  int status = -1;         // exit status, or 128 + the signal that ended the process
+  bool timed_out = false;  // still running at the time limit (and killed)
+  double seconds = 0.0;
+  std::string err;
+};
+
+// A signal sent `after` seconds after the first one of a run was sent.
+struct later_signal {
+  int signal;
+  double after;
+};
+
+struct launch {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  fs::path folder;
+  // The environment: the test's own, without OPENBLAS_NUM_THREADS, and with these entries.
+  std::vector<std::string> env;
+  double time_limit = 60.0;
+  // Signals: the first once `when` is true (checked every millisecond), then the others.
+  std::function<bool()> when;
+  int first_signal = 0;
+  std::vector<later_signal> then;
+  bool ignore_hangups = false;  // started as under nohup
+};
+
+// Starts the program (posix_spawn, an argument vector) in its own process group, sends the
+// signals, and waits for its end; past the time limit the group is killed.
+ended run(const launch& l) {
+  ended r;
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("OPENBLAS_NUM_THREADS=", 0) != 0) env_text.emplace_back(*e);
+  env_text.insert(env_text.end(), l.env.begin(), l.env.end());
+  std::vector<char*> envp, argv;
+  for (std::string& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> words = l.argv;
+  for (std::string& s : words) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const fs::path err_file = fs::temp_directory_path() / ("vz_limits_err_" + std::to_string(::getpid()));
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&fa, l.folder.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setpgroup(&attr, 0);
+  short flags = POSIX_SPAWN_SETPGROUP;
+  // A signal ignored at the start stays ignored in the program; the others start as defaults.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    if (!(l.ignore_hangups && s == SIGHUP)) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  flags |= POSIX_SPAWN_SETSIGDEF;
+  struct sigaction was {};
+  if (l.ignore_hangups) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &was);
+  }
+  posix_spawnattr_setflags(&attr, flags);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &fa, &attr, argv.data(), envp.data());
+  if (l.ignore_hangups) sigaction(SIGHUP, &was, nullptr);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return r;
+  const auto start = clock_type::now();
+  auto since = [](clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); };
+  std::optional<clock_type::time_point> first_sent;
+  std::size_t next = 0;
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (l.first_signal != 0 && !first_sent && l.when && l.when()) {
+      ::kill(pid, l.first_signal);
+      first_sent = clock_type::now();
+    }
+    while (first_sent && next < l.then.size() && since(*first_sent) >= l.then[next].after) {
+      ::kill(pid, l.then[next].signal);
+      ++next;
+    }
+    if (since(start) > l.time_limit) {
+      r.timed_out = true;
+      ::kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(first_sent && next < l.then.size() ? 100 : 1000));
+  }
+  r.seconds = since(start);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -2;
+  r.err = slurp_file(err_file);
+  std::error_code ec;
+  fs::remove(err_file, ec);
+  return r;
+}
+
+class EdgeRuns : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
+ protected:
+  std::string name() const { return std::string(GetParam()->name); }
+  std::string binary() const { return (fs::path(VZ_MODELS_BINARY_DIR) / name() / name()).string(); }
+  fs::path copy_examples(const std::string& folder) const {
+    const fs::path to = dir() / folder;
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / name() / "examples"))
+      fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    return to;
+  }
+};
+
+// Under each limit the run ends by itself, in seconds: with its results and exit 0 where it fits,
+// else with "E-Insufficient memory" and exit 1, its LOG at its name and nothing else of its own
+// left; with the BLAS library's threads left to their default (one per processor, which under
+// such a limit could not all be had) and with one thread. The smallest limit leaves no room for
+// the run's first arrays, the next ones (for agrolat) none for the BLAS library's work buffer, the
+// largest fits.
+TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
+  for (const char* threads : {"", "1"}) {
+    int fitted = 0, insufficient = 0;
+    for (const int mb : {64, 90, 150, 210, 270, 700}) {
+      SCOPED_TRACE(std::string("OPENBLAS_NUM_THREADS=") + (*threads ? threads : "(not set)") + ", limit " +
+                   std::to_string(mb) + " MB");
+      const fs::path folder = copy_examples("run");
+      const std::vector<std::string> inputs = names_in(folder);
+      launch l;
+      l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+      l.folder = folder;
+      if (*threads) l.env.push_back(std::string("OPENBLAS_NUM_THREADS=") + threads);
+      const ended r = run(l);
+      ASSERT_FALSE(r.timed_out) << "still running after " << r.seconds << " s";
+      EXPECT_LT(r.seconds, 30.0);
+      ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << ": " << r.err;
+      EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+      ASSERT_TRUE(fs::is_regular_file(folder / "johansen.log"));
+      const std::string log = slurp_file(folder / "johansen.log");
+      if (r.status == 0) {
+        ++fitted;
+        EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos) << log;
+        for (const char* result : {"johansen.sl4", "johansen.slc", "johansen-landdata.upd", "johansen-markets.upd"})
+          EXPECT_TRUE(fs::is_regular_file(folder / result)) << result;
+      } else {
+        ++insufficient;
+        EXPECT_NE(log.find("(E-Insufficient memory)"), std::string::npos) << log;
+        EXPECT_NE(r.err.find("The run failed: E-Insufficient memory - see the LOG file 'johansen.log'"), std::string::npos)
+            << r.err;
+        std::vector<std::string> want = inputs;
+        want.push_back("johansen.log");
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names_in(folder), want);
+      }
+      if (mb == 700) { EXPECT_EQ(r.status, 0) << log; }
+      if (mb == 64) { EXPECT_EQ(r.status, 1) << log; }
+      fs::remove_all(folder);
+    }
+    EXPECT_GE(fitted, 1);
+    EXPECT_GE(insufficient, 1);
+  }
+}
+
+// Two signals 1 to 20 ms apart, or three, while the run solves: the first stops it, the others
+// come during its clean-up and change nothing. Every run ends with exit 1 and its LOG, leaves no
+// temporary, and every result of the earlier run of the same Command file keeps its bytes.
+TEST_P(EdgeRuns, SignalsInQuickSuccessionDoNotCutTheCleanUpShort) {
+  const fs::path folder = copy_examples("run");
+  launch first;
+  first.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  first.folder = folder;
+  ASSERT_EQ(run(first).status, 0);
+  const files earlier = snapshot(folder);
+  const std::vector<std::string> names = names_in(folder);
+  ASSERT_TRUE(earlier.count("gragg.sl4") && earlier.count("gragg-landdata.upd"));
+  // Stopped while the simulation solves (the work file of a step is there).
+  const auto solving = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+    return false;
+  };
+  struct signals {
+    const char* what;
+    int first;
+    std::vector<later_signal> then;
+  };
+  const signals cases[] = {
+      {"SIGTERM, SIGTERM 1 ms later", SIGTERM, {{SIGTERM, 0.001}}},
+      {"SIGTERM, SIGTERM 5 ms later", SIGTERM, {{SIGTERM, 0.005}}},
+      {"SIGTERM, SIGTERM 20 ms later", SIGTERM, {{SIGTERM, 0.020}}},
+      {"SIGINT, SIGTERM 2 ms later", SIGINT, {{SIGTERM, 0.002}}},
+      {"SIGINT, SIGTERM 10 ms later", SIGINT, {{SIGTERM, 0.010}}},
+      {"SIGTERM, SIGHUP, SIGINT 1 ms apart", SIGTERM, {{SIGHUP, 0.001}, {SIGINT, 0.002}}},
+  };
+  for (const signals& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch l = first;
+    l.when = solving;
+    l.first_signal = c.first;
+    l.then = c.then;
+    const ended r = run(l);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string log = slurp_file(folder / "gragg.log");
+    EXPECT_NE(log.find("(E-Run stopped by a signal)"), std::string::npos) << log;
+    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    EXPECT_NE(log.find(" This run ended "), std::string::npos) << log;
+    for (const auto& [file, bytes] : earlier) {
+      if (file == "gragg.log") continue;
+      EXPECT_EQ(slurp_file(folder / file), bytes) << file << " changed";
+    }
+    EXPECT_EQ(names_in(folder), names) << "a file was left or removed";
+  }
+}
+
+// Started as under nohup (hangups ignored from the start), the run keeps ignoring them: a hangup
+// while it solves changes nothing, and a SIGTERM after it still stops the run cleanly.
+TEST_P(EdgeRuns, ARunStartedWithHangupsIgnoredKeepsIgnoringThem) {
+  const fs::path folder = copy_examples("run");
+  launch l;
+  l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  l.folder = folder;
+  l.ignore_hangups = true;
+  l.when = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+    return false;
+  };
+  l.first_signal = SIGHUP;
+  const ended r = run(l);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(slurp_file(folder / "gragg.log").find("(The program has completed without error.)"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(folder / "gragg.sl4"));
+  EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+  l.then = {{SIGTERM, 0.002}};
+  const ended stopped = run(l);
+  EXPECT_EQ(stopped.status, 1) << stopped.err;
+  EXPECT_NE(slurp_file(folder / "gragg.log").find("(SIGTERM)"), std::string::npos);
+  EXPECT_EQ(slurp_file(folder / "gragg.log").find("(SIGHUP)"), std::string::npos);
+  EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, EdgeRuns,
+                         ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// The tiny program in the test's own process, one phase of its passes failing an allocation.
+class FailedAllocation : public vz::test::VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    ASSERT_EQ(modelkit::write_instance(tiny_model::description, tiny_model::example, dir().string(), 1), "");
+    const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny";
+    vz::os::current().running_program = [binary] { return binary.string(); };
+    std::ofstream(dir() / "case.cmf", std::ios::binary)
+        << "verbal description = allocations that fail ;\nfile DATA = data.har ;\nupdated file DATA = <cmf>-data.upd ;\n"
+        << "exogenous p_VALUE ;\nrest endogenous ;\nmethod = euler ;\nsteps = 2 ;\n"
+        << "shock p_VALUE = 10 20 30 40 50 60 ;\n";
+  }
+};
+
+void no_memory(vz::pass_arguments&, vz::errmes_t&) { throw std::bad_alloc(); }
+constexpr vz::sequencer fails[] = {&no_memory};
+
+// Wherever the run allocates, an allocation that fails ends it as the run's own insufficient-
+// memory stop: exit 1, the message in the LOG, the LOG at its name and no temporary left.
+TEST_F(FailedAllocation, AnAllocationThatFailsAnywhereEndsTheRunAsInsufficientMemory) {
+  struct where {
+    const char* phase;
+    void (*fail)(vz::model_program&);
+  };
+  const where cases[] = {
+      {"reads and formulas", [](vz::model_program& p) { p.reads_and_formulas = fails; }},
+      {"equations", [](vz::model_program& p) { p.equations = fails; }},
+      {"backsolves", [](vz::model_program& p) { p.backsolves = fails; }},
+      {"updates", [](vz::model_program& p) { p.updates = fails; }},
+  };
+  const std::vector<std::string> before = names_in(dir());
+  for (const where& c : cases) {
+    SCOPED_TRACE(c.phase);
+    vz::model_program p = tiny_program::description;
+    c.fail(p);
+    vz::state::reset_all();
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { vz::run_model_program(p, {"-cmf", "case.cmf", "-los", "case.log"}); }), 1);
+    const std::string log = read_file(dir() / "case.log");
+    EXPECT_NE(log.find("Unable to allocate sufficient memory."), std::string::npos) << log;
+    EXPECT_NE(log.find("(E-Insufficient memory)"), std::string::npos) << log;
+    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    std::vector<std::string> want = before;
+    want.push_back("case.log");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(dir()), want);
+    fs::remove(dir() / "case.log");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Runs a program under a limit on its address space, as `ulimit -v` does in a shell:
+//   vz_address_limit <kilobytes> <program> [<argument> ...]
+// The limit is set on this small process, the program is started from it (posix_spawn, the
+// environment as given), and this process ends as the program did: its exit status, or 128 plus
+// the signal that ended it. A signal this process receives (SIGINT, SIGTERM, SIGHUP) is passed
+// on to the program. The test process itself cannot lower its own limit for a child: its BLAS
+// threads already hold more address space than the limits tried.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+extern char** environ;
+
+namespace {
+volatile pid_t child = 0;
+extern "C" void pass_on(int signal) {
+  if (child > 0) kill(child, signal);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: vz_address_limit <kilobytes> <program> [<argument> ...]\n");
+    return 2;
+  }
+  char* end = nullptr;
+  const unsigned long long kb = std::strtoull(argv[1], &end, 10);
+  if (end == argv[1] || *end != '\0') return 2;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(kb * 1024ULL);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  struct sigaction how {};
+  how.sa_handler = pass_on;
+  sigemptyset(&how.sa_mask);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &how, nullptr);
+  // The program and this process in a group of their own, which a test can end as a whole.
+  setpgid(0, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) return 127;
+  child = pid;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return 2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
