@@ -173,7 +173,7 @@ bool note(std::string_view name, std::string_view what, std::string_view stateme
   return true;
 }
 
-bool check_step_files(std::string_view base, vz::errmes_t& errmes) {
+bool check_step_files(std::string_view base, int calculations, vz::errmes_t& errmes) {
   if (vz::trim_right(base).empty()) return true;
   // The base's folder and name as a recorded file's path gives them.
   const file_id b = id_of(std::string(vz::trim_right(base)) + ".x");
@@ -193,8 +193,9 @@ bool check_step_files(std::string_view base, vz::errmes_t& errmes) {
     if (ext == ".uc8") {
       step_file = digits(numbers);
     } else if (ext == ".uc5" || ext == ".uc6" || ext == ".uc7") {
-      step_file = dash != std::string::npos && digits(numbers.substr(0, dash)) &&
-                  numbers.substr(dash + 1) == std::string(1, static_cast<char>('1' + (ext[3] - '5')));
+      const int calculation = ext[3] - '4';
+      step_file = calculation <= calculations && dash != std::string::npos && digits(numbers.substr(0, dash)) &&
+                  numbers.substr(dash + 1) == std::string(1, static_cast<char>('0' + calculation));
     }
     if (!step_file) continue;
     const entry work{e.name, "step work file", "", e.id};

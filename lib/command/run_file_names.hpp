@@ -24,10 +24,11 @@ bool note(std::string_view name, std::string_view what, std::string_view stateme
 // a result: descriptions of work files end in "work file", and the RDT file and the intermediate
 // versions of the data files are work files too.
 bool is_work_file(std::string_view what);
-// The step work files the simulation makes later, one for each subinterval and multi-step
-// calculation: "<base>-<subinterval>-<calculation>.uc5" (.uc6, .uc7) and "<base>-<subinterval>.uc8".
-// Stops the run (user error, false) when a recorded file has such a name.
-bool check_step_files(std::string_view base, vz::errmes_t& errmes);
+// The step work files the simulation makes later, one for each subinterval and each of its
+// `calculations` multi-step calculations: "<base>-<subinterval>-<calculation>.uc5" (.uc6, .uc7 for
+// the second and third calculation) and "<base>-<subinterval>.uc8". Stops the run (user error,
+// false) when a recorded file has such a name.
+bool check_step_files(std::string_view base, int calculations, vz::errmes_t& errmes);
 // The first statement of the Command file whose leading words are `lead` (blanks between words
 // and case do not count), or "".
 std::string statement_beginning(std::string_view lead);

@@ -392,7 +392,7 @@ void last_checks(vz::errmes_t& errmes) {
     const std::string_view name = first.trimmed();
     const std::string_view tail = "-1-1.uc5";
     if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail)
-      run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), errmes);
+      run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
   }
 }
 

@@ -126,6 +126,13 @@ TEST_P(CollidingNames, AnOutputNamedLikeAnotherFileOfTheRunIsRefusedBeforeTheFir
     EXPECT_TRUE(fs::is_regular_file(folder() / near));
     EXPECT_TRUE(fs::is_regular_file(folder() / "case-landdata.upd"));
   }
+  // Under Johansen's method there is one calculation: no second calculation's step files.
+  std::string johansen = slurp_file(folder() / "johansen.cmf");
+  ASSERT_NE(johansen.find(markets), std::string::npos);
+  johansen.replace(johansen.find(markets), markets.size(), "updated file MARKETS = case-1-2.uc6 ;");
+  std::ofstream(folder() / "case.cmf", std::ios::binary) << johansen;
+  EXPECT_EQ(run().exit_code, 0) << slurp_file(folder() / "case.log");
+  EXPECT_TRUE(fs::is_regular_file(folder() / "case-1-2.uc6"));
 }
 
 // A result to be written in a folder that refuses new files (a read-only file system of the
@@ -165,7 +172,7 @@ TEST_P(CollidingNames, AFullDiskIsCalledAFullDiskAtWhateverPointItFills) {
   std::uintmax_t inputs = 0;
   for (const auto& e : fs::directory_iterator(folder())) inputs += (fs::file_size(e.path()) + 4095) / 4096 * 4096;
   int failed = 0;
-  for (const int room_kb : {16, 40, 80, 140, 200, 280, 360, 440}) {
+  for (const int room_kb : {16, 40, 80, 160, 240, 320, 400, 480, 640, 800, 1000}) {
     SCOPED_TRACE(room_kb);
     const fs::path disk = dir() / ("disk" + std::to_string(room_kb));
     vz::test::scratch_mount m(disk, std::to_string(inputs / 1024 + room_kb) + "k");
