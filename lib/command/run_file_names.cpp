@@ -131,7 +131,7 @@ bool is_work_file(std::string_view what) {
   const std::string w = lower(vz::trim_right(what));
   const std::string tail = "work file";
   return (w.size() >= tail.size() && w.compare(w.size() - tail.size(), tail.size(), tail) == 0) || w == "rdt file" ||
-         w == "intermediate data file";
+         w == "intermediate data file" || w == "assertion-failure file";
 }
 
 std::string statement_beginning(std::string_view lead) {

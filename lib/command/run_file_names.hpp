@@ -22,7 +22,9 @@ namespace run_file_names {
 bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes);
 // Whether a file of this description is a work file (removed at the end of the run) rather than
 // a result: descriptions of work files end in "work file", and the RDT file and the intermediate
-// versions of the data files are work files too.
+// versions of the data files are work files too. So, here, is the assertion-failure file, which
+// is kept only when an assertion fails: where it is named after the Command file in a folder that
+// refuses it, a run that writes its results elsewhere still goes ahead.
 bool is_work_file(std::string_view what);
 // The step work files the simulation makes later, one for each subinterval and each of its
 // `calculations` multi-step calculations: "<base>-<subinterval>-<calculation>.uc5" (.uc6, .uc7 for
