@@ -539,10 +539,12 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     default: break;
   }
 
-  if (!full_disk.empty() && vz::trim_right(working) != full_disk) {
-    vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working),
-                         ", which came of the full disk.)");
-    working = fit(full_disk, std::max(working.size(), full_disk.size()));
+  if (!full_disk.empty()) {
+    if (vz::trim_right(working) != full_disk) {
+      vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working),
+                           ", which came of the full disk.)");
+      working = fit(full_disk, std::max(working.size(), full_disk.size()));
+    }
     // The line on the standard error stream gives the full disk as the cause too.
     vz::run_cause::set(std::string_view(full_disk).substr(2));
   }

@@ -110,7 +110,8 @@ TEST_P(CollidingNames, AnOutputNamedLikeAnotherFileOfTheRunIsRefusedBeforeTheFir
     EXPECT_EQ(log.find("Beginning pass number"), std::string::npos) << "refused only after a pass";
     EXPECT_EQ(log.find("fatal error"), std::string::npos) << "an internal error";
     EXPECT_EQ(log.find("completed without warnings"), std::string::npos);
-    EXPECT_EQ(r.err.find("E-Two files of the run would be one file"), 16U) << r.err;
+    EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0U) << r.err;
+    EXPECT_NE(r.err.find("E-Two files of the run would be one file"), std::string::npos) << r.err;
     // Nothing left but the experiment and its LOG; the link still points where it did.
     auto after = snapshot(folder());
     after.erase("case.cmf");
