@@ -65,15 +65,17 @@ struct depth_guard {
 
 bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// The error that ends a run whose output found the disk full, naming the file and the disk:
-// "E-The disk is full: no room to write file '...' on the disk mounted at '...'"; "" when no
-// write has found the disk full.
-std::string full_disk_message() {
+// The error that ends a run whose output found the disk full.
+constexpr std::string_view disk_full_error = "E-The disk is full";
+
+// What the full disk was, naming the file and the disk: "The disk is full: no room to write file
+// '...' on the disk mounted at '...'"; "" when no write has found the disk full.
+std::string full_disk_cause() {
   std::string m = vz::io::write_failure();
   if (!begins_with(m, "The disk is full")) return {};
   // Without the system's own words for it, which say the same.
   if (const std::size_t at = m.rfind(" ("); at != std::string::npos && !m.empty() && m.back() == ')') m.resize(at);
-  return "E-" + m;
+  return m;
 }
 
 int exit_code_for(std::string_view errmes) {
@@ -187,9 +189,9 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
     for (const std::string& why : r.failures) vz_output::vz_to_out('t', 0, "   ", why, ".");
   }
   if (!is_error && !r.success) {
-    const std::string full = full_disk_message();
-    errmes = fit(full.empty() ? std::string("E-Output files could not be written") : full,
-                 std::max<std::size_t>({errmes.size(), vz::errmes_t::length, full.size()}));
+    const bool full = !full_disk_cause().empty();
+    errmes = fit(full ? std::string(disk_full_error) : std::string("E-Output files could not be written"),
+                 std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
     is_error = true;
   }
   if (is_error && !(r.kept_earlier.empty() && r.not_made.empty() && r.published.size() <= 1)) out(" ");
@@ -506,7 +508,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   // After a write that found the disk full, the run's later failures (a read, a rewind or a
   // reopening of the file that could not be written whole) are the full disk's doing: no internal
   // error, and the run ends naming the full disk.
-  const std::string full_disk = full_disk_message();
+  const std::string full_disk = full_disk_cause();
   if (!full_disk.empty() && error_type == prog_err_id) error_type = user_err_id;
 
   const std::int32_t ios = iostatus.value_or(0);
@@ -540,13 +542,14 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   }
 
   if (!full_disk.empty()) {
-    if (vz::trim_right(working) != full_disk) {
+    if (vz::trim_right(working) != disk_full_error) {
       vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working),
                            ", which came of the full disk.)");
-      working = fit(full_disk, std::max(working.size(), full_disk.size()));
+      working = fit(std::string(disk_full_error), working.size());
     }
-    // The line on the standard error stream gives the full disk as the cause too.
-    vz::run_cause::set(std::string_view(full_disk).substr(2));
+    vz_output::vz_to_out('t', 0, " (", full_disk, ".)");
+    // The line on the standard error stream gives the full disk, the file and the disk as the cause.
+    vz::run_cause::set(full_disk);
   }
   vz::run_cause::freeze();
 

@@ -165,8 +165,9 @@ TEST_P(CollidingNames, AResultInAFolderThatCannotBeWrittenIsRefusedBeforeTheSimu
 
 // A disk that fills up at any point of the run (file systems of the test's own, of sizes that
 // end the run in its set-up, in its work files and in its results): the LOG's last error line and
-// the line on the standard error stream both say the disk is full and name the disk, the exit code
-// is 1, the LOG does not say the run completed, and nothing is left on the disk but the inputs.
+// the line on the standard error stream both say the disk is full, the LOG's line before its
+// error and the line on the standard error stream name the file and the disk, the exit code is 1,
+// the LOG does not say the run completed, and nothing is left on the disk but the inputs.
 TEST_P(CollidingNames, AFullDiskIsCalledAFullDiskAtWhateverPointItFills) {
   write_case(markets);
   // The room the inputs take on a tmpfs: whole pages.
@@ -189,11 +190,16 @@ TEST_P(CollidingNames, AFullDiskIsCalledAFullDiskAtWhateverPointItFills) {
     EXPECT_EQ(r.exit_code, 1) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     const std::size_t last = log.rfind("\n (E-");
     ASSERT_NE(last, std::string::npos);
-    const std::string line = log.substr(last + 2, log.find('\n', last + 1) - last - 2);
-    EXPECT_EQ(line.rfind("(E-The disk is full: no room to write file '", 0), 0U) << line;
-    EXPECT_NE(line.find("' on the disk mounted at '" + fs::canonical(disk).string() + "')"), std::string::npos) << line;
-    EXPECT_EQ(r.err.rfind("The run failed: E-The disk is full: no room to write file '", 0), 0U) << r.err;
-    EXPECT_NE(r.err.find("' on the disk mounted at '" + fs::canonical(disk).string() + "'"), std::string::npos) << r.err;
+    EXPECT_EQ(log.substr(last + 2, log.find('\n', last + 1) - last - 2), "(E-The disk is full)");
+    const std::string where = "' on the disk mounted at '" + fs::canonical(disk).string() + "'";
+    // The line before the error's names the file and the disk.
+    const std::size_t before_error = log.rfind("\n (ERROR RETURN FROM ROUTINE:", last);
+    ASSERT_NE(before_error, std::string::npos);
+    const std::size_t said = log.rfind("\n  (The disk is full: no room to write file '", before_error);
+    ASSERT_NE(said, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.substr(said, before_error - said).find(where + ".)"), std::string::npos);
+    EXPECT_EQ(r.err.rfind("The run failed: The disk is full: no room to write file '", 0), 0U) << r.err;
+    EXPECT_NE(r.err.find(where + " (E-The disk is full) - see the LOG file"), std::string::npos) << r.err;
     EXPECT_EQ(log.find("fatal error"), std::string::npos) << "an internal error";
     EXPECT_EQ(log.find("completed without warnings"), std::string::npos);
     EXPECT_EQ(snapshot(disk), before) << "a result or a temporary was left";
