@@ -10,6 +10,7 @@
 #include "command/input_guard.hpp"
 #include "command/servant_files.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "command/stmt_access.hpp"
 #include "run/history_text.hpp"
 #include "run/gams_text.hpp"
@@ -199,7 +200,8 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       // An old and a new file of one name: refused before anything is opened, so that the
       // existing file is never replaced.
       if (!no_conflict(i, su, numfl, errmes)) return false;
-      if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes);
+      if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes,
+                         run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
       bool openok = false;
       opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", ftype, openok, errmes);
       if (!openok) {
@@ -234,7 +236,8 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
             terminal = true;
             break;
           }
-          if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes);
+          if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes,
+                         run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
           opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", "formatted", openok, errmes);
           if (openok) break;
           say("\\\\n Unable to open this.");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command/run_file_names.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
 #include "core/text_array.hpp"
@@ -36,7 +37,10 @@ void kvrfe(std::int32_t axtun, std::int32_t mmnst, std::int32_t numst, const vz:
   bool openok = false;
   opdpfn(el2un, name.trimmed(), "new", "unformatted", 52, 0, 0, openok, errmes);
   vzsefo(true, errmes);
-  if (openok) termination_types::set_file_handle(el2un, "set-element work file", "delete");
+  if (openok) {
+    termination_types::set_file_handle(el2un, "set-element work file", "delete");
+    run_file_names::note(name.view(), "set-element work file", "", errmes);
+  }
   if (!openok) {
     // Without its work file the run cannot form its sets: stop here, naming the file.
     vz_output::vz_to_out('t', 0, "\\\\n %% Unable to create the set-element work file '", name.trimmed(), "'.");

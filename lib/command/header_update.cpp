@@ -6,6 +6,7 @@
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -49,7 +50,8 @@ void kvocuf(std::int32_t wrfsno, bool extuf, bool extif, bool ucshm, bool suvfi,
     if (i > numfl && wrfsno == 2 && !oldtx && afn(i, 3).blank()) continue;
     kvcfn(mmnfl, afn, i, k, errmes);
     if (i <= numfl && k == 2) {
-      kvchnew(afn(i, 2).view(), "updated data file", errmes);
+      kvchnew(afn(i, 2).view(), "updated data file", errmes,
+              run_file_names::statement_beginning("updated file " + std::string(fllnam(i).trimmed()) + " ="));
       bool openok = false;
       opflpn(kvrun1::wrun, afn(i, 2).trimmed(), "new", "header", openok, errmes);
       if (!openok) {

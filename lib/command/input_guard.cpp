@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command/run_file_names.hpp"
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"
 #include "core/names.hpp"
@@ -177,8 +178,11 @@ const bool registered = vz::state::register_reset(&reset);
 
 }  // namespace input_guard
 
-void kvchnew(std::string_view name, std::string_view what, vz::errmes_t& errmes) {
-  if (!input_guard::is_protected(name)) return;
+void kvchnew(std::string_view name, std::string_view what, vz::errmes_t& errmes, std::string_view statement) {
+  if (!input_guard::is_protected(name)) {
+    run_file_names::note(name, what, statement, errmes);
+    return;
+  }
   vz_output::vz_to_out('t', 0, "\\\\n %% The new ", vz::trim_right(what), " '", vz::trim_right(name),
                        "'\\\\n  would replace a file that this run reads. Please choose another name.");
   errmes = "E-New file would replace an input file";

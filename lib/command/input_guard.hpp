@@ -26,6 +26,7 @@ void reset();
 
 }  // namespace input_guard
 
-// Stops the run (15500) when the new file `name` would replace a file the run reads; what says
-// what the new file is for.
-void kvchnew(std::string_view name, std::string_view what, vz::errmes_t& errmes);
+// Stops the run (15500) when the new file `name` would replace a file the run reads, or when it is
+// another file that the run writes (run_file_names::note); what says what the new file is for, and
+// statement is the Command-file statement that names it ("" when the run makes the name).
+void kvchnew(std::string_view name, std::string_view what, vz::errmes_t& errmes, std::string_view statement = {});

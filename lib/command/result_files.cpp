@@ -11,6 +11,7 @@
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "run/history_text.hpp"
@@ -193,7 +194,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
           settle_name(name, ".eq4", st, errmes);
           std::string full = std::string(name.trimmed());
           if (full.size() < 4 || !vz::equal_ignoring_case(full.substr(full.size() - 4), ".eq4")) full += ".eq4";
-          kvchnew(full, "Equations file", errmes);
+          kvchnew(full, "Equations file", errmes, run_file_names::statement_beginning("equations file ="));
           bool openok = false;
           opflps(kvun1::eqsun, "new", "header", name.trimmed(), ".eq4", kvbas1::eqsfil, openok, errmes);
           if (!openok) {
@@ -261,7 +262,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
     {
       std::string full = std::string(name.trimmed());
       if (full.size() < 4 || !vz::equal_ignoring_case(full.substr(full.size() - 4), ".sl4")) full += ".sl4";
-      kvchnew(full, "Solution file", errmes);
+      kvchnew(full, "Solution file", errmes,
+              servant ? std::string() : run_file_names::statement_beginning("solution file ="));
     }
     bool openok = false;
     opflps(kvun1::slnun, "new", "header", name.trimmed(), ".sl4", kvbas1::slnfil, openok, errmes);

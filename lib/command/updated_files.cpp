@@ -9,6 +9,7 @@
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
@@ -176,6 +177,23 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
         }
       }
       if (again) continue;
+      // One name for two logical files: refused before the second is created, which would put the
+      // first out of the run's view.
+      for (std::int32_t j = 1; j < i && !formula_initial && !again; ++j) {
+        if (afn(j, 2).blank() || !same_name(afn(j, 2).view(), afn(i, 2).view(), su.csen)) continue;
+        say("\\\\n %% Names for updated data files must\\\\n  be different for different logical files.");
+        say(" But you have used the same name '" + std::string(afn(i, 2).trimmed()) + "'\\\\n  for logical files '" +
+            std::string(fllnam(j).trimmed()) + "' and '" + std::string(fllnam(i).trimmed()) + "'.");
+        if (su.isrec) {
+          say(" Please enter your answer again.");
+          again = true;
+        } else {
+          say(" Please re-run the program and choose different names for one of these.");
+          termination::stop("KVOADF", "E-Update file name problem", 15500, errmes);
+          return;
+        }
+      }
+      if (again) continue;
 
       // Test-create the version.
       const bool header = formula_initial || (model_file && flfm(i) == "h");
@@ -183,7 +201,11 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       bool openok = false;
       if (su.iscmdf) {
         const std::string_view name = formula_initial ? s.suifil.view() : afn(i, 2).view();
-        kvchnew(name, "updated data file", errmes);
+        const std::string statement = run_file_names::statement_beginning(
+            formula_initial ? std::string("updated formula initial data =")
+            : terminal      ? std::string("updated terminal data =")
+                            : "updated file " + std::string(fllnam(i).trimmed()) + " =");
+        kvchnew(name, "updated data file", errmes, statement);
         opflpn(wrun, vz::trim_right(name), "new", ftype, openok, errmes);
       } else if (formula_initial) {
         opfile(wrun, "new", ftype, s.suifil, openok, errmes);
@@ -209,21 +231,7 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       if (formula_initial) break;
       afs(i, 2) = "n";
 
-      for (std::int32_t j = 1; j < i && !again; ++j) {
-        if (afn(j, 2).blank() || !same_name(afn(j, 2).view(), afn(i, 2).view(), su.csen)) continue;
-        say("\\\\n %% Names for updated data files must\\\\n  be different for different logical files.");
-        say(" But you have used the same name '" + std::string(afn(i, 2).trimmed()) + "'\\\\n  for logical files '" +
-            std::string(fllnam(j).trimmed()) + "' and '" + std::string(fllnam(i).trimmed()) + "'.");
-        if (su.isrec) {
-          say(" Please enter your answer again.");
-          again = true;
-        } else {
-          say(" Please re-run the program and choose different names for one of these.");
-          termination::stop("KVOADF", "E-Update file name problem", 15500, errmes);
-          return;
-        }
-      }
-      if (!again) break;
+      break;
     }
   }
 }

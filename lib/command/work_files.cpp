@@ -9,6 +9,7 @@
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "command/stmt_values.hpp"
 #include "core/file_names.hpp"
 #include "core/io_runtime.hpp"
@@ -164,7 +165,7 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
         return;
       }
       kvbas1::dspfil = name;
-      kvchnew(kvbas1::dspfil.view(), "Display file", errmes);
+      kvchnew(kvbas1::dspfil.view(), "Display file", errmes, run_file_names::statement_beginning("display file ="));
       opsfpn(kvrun1::dspun, kvbas1::dspfil.trimmed(), "new", "formatted", s.dsppw, acrecl, openok, errmes);
       s.ldspf = static_cast<std::int32_t>(std::max<std::size_t>(kvbas1::dspfil.len_trim(), 1));
       if (openok) vziefn(0, kvrun1::dspun, "Display file is", errmes);
@@ -408,6 +409,8 @@ void open_work_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes) 
   }
   if (sim) {
     kvmemwf::cndwkfil = stem + ".cdk";
+    // Made during the simulation: its name is kept from the other files' now.
+    if (!run_file_names::note(kvmemwf::cndwkfil.view(), "CDK work file", "", errmes)) return;
   } else {
     kvmemwf::cndwkfil.clear();
   }

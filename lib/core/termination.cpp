@@ -65,6 +65,19 @@ struct depth_guard {
 
 bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// The error that ends a run whose output found the disk full.
+constexpr std::string_view disk_full_error = "E-The disk is full";
+
+// What the full disk was, naming the file and the disk: "The disk is full: no room to write file
+// '...' on the disk mounted at '...'"; "" when no write has found the disk full.
+std::string full_disk_cause() {
+  std::string m = vz::io::write_failure();
+  if (!begins_with(m, "The disk is full")) return {};
+  // Without the system's own words for it, which say the same.
+  if (const std::size_t at = m.rfind(" ("); at != std::string::npos && !m.empty() && m.back() == ')') m.resize(at);
+  return m;
+}
+
 int exit_code_for(std::string_view errmes) {
   if (vzbas1_variables::vzinternalerroroccurred) return 4;
   if (begins_with(errmes, "E2")) return 2;
@@ -186,8 +199,8 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
     for (const std::string& why : r.failures) vz_output::vz_to_out('t', 0, "   ", why, ".");
   }
   if (!is_error && !r.success) {
-    const bool full = vz::io::write_failure().rfind("The disk is full", 0) == 0;
-    errmes = fit(full ? "E-Disk full: the output of the run is incomplete" : "E-Output files could not be written",
+    const bool full = !full_disk_cause().empty();
+    errmes = fit(full ? std::string(disk_full_error) : std::string("E-Output files could not be written"),
                  std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
     is_error = true;
   }
@@ -336,7 +349,8 @@ std::string warnings_summary() {
     std::vector<vz_dict_str_int::str_int_key_val> items;
     vz_dict_str_int::dict_str_int_items(warning_count, items);
     if (items.size() == 1 && items[0].val == 0) {
-      out(" (The program has completed without warnings.)\\\\n");
+      // A run that failed has not completed, with or without warnings.
+      out(is_error ? " " : " (The program has completed without warnings.)\\\\n");
     } else {
       for (const auto& [category, count] : items) {
         if (count == 0) continue;
@@ -502,6 +516,12 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     return;
   }
 
+  // After a write that found the disk full, the run's later failures (a read, a rewind or a
+  // reopening of the file that could not be written whole) are the full disk's doing: no internal
+  // error, and the run ends naming the full disk.
+  const std::string full_disk = full_disk_cause();
+  if (!full_disk.empty() && error_type == prog_err_id) error_type = user_err_id;
+
   const std::int32_t ios = iostatus.value_or(0);
   const std::int32_t unit = unit_nr.value_or(0);
   switch (error_type) {
@@ -532,7 +552,18 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     default: break;
   }
 
+  if (!full_disk.empty()) {
+    if (vz::trim_right(working) != disk_full_error) {
+      vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working),
+                           ", which came of the full disk.)");
+      working = fit(std::string(disk_full_error), working.size());
+    }
+    vz_output::vz_to_out('t', 0, " (", full_disk, ".)");
+    // The line on the standard error stream gives the full disk, the file and the disk as the cause.
+    vz::run_cause::set(full_disk);
+  }
   vz::run_cause::freeze();
+
   first_caller = std::string(caller);
   first_message = working;
   // Only while this stop runs (a test's exit unwinds through it).

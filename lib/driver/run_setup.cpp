@@ -18,6 +18,7 @@
 #include "command/servant_files.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/run_file_names.hpp"
 #include "command/scratch_dir.hpp"
 #include "command/solution_statements.hpp"
 #include "command/start_checks.hpp"
@@ -383,6 +384,16 @@ void last_checks(vz::errmes_t& errmes) {
     stop_program("E-SSL/SUP incompatible with more than one subinterval", user_err_id, errmes);
   }
   if (dxinc5::nmstsl == 1) s.o.tssl = s.o.tsup = 'n';
+  // The step work files come during the simulation: a file of the run named like one of them is
+  // refused now.
+  if (dxinc1::pgdsim) {
+    vz::ftext<512> first;
+    kvbas1::getucxfilename(1, 1, first, errmes);
+    const std::string_view name = first.trimmed();
+    const std::string_view tail = "-1-1.uc5";
+    if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail)
+      run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
+  }
 }
 
 }  // namespace kvprog

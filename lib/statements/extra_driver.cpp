@@ -1,9 +1,11 @@
 #include "statements/extra_driver.hpp"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "command/run_file_names.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/int_helpers.hpp"
@@ -34,9 +36,13 @@ namespace {
 constexpr std::array<std::string_view, 7> keywords{"xfile",     "xset",      "xsubset", "xwrite",
                                                    "xdisplay",  "xtransfer", "xpostsim"};
 
-// Registers a work file made here: it goes at the error stop of a run that fails.
-bool made(std::int32_t unit, const std::string& name) {
+// Registers a work file made here: it goes at the error stop of a run that fails, and no other
+// file of the run may take its name.
+bool made(std::int32_t unit, const std::string& name, std::string_view code, vz::errmes_t& errmes) {
   termination_types::add_file_handle(unit, "extra-statement work file", "delete", name);
+  std::string what(code);
+  for (char& c : what) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  run_file_names::note(name, what + " work file", "", errmes);
   return true;
 }
 
@@ -59,7 +65,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
   if (rootok && lroot > 0) {
     name = std::string(root.view().substr(0, static_cast<std::size_t>(lroot))) + std::string(suffix.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return made(unit, name);
+    if (vz::io::open(unit, how) == 0) return made(unit, name, code, errmes);
   }
   vz::ftext<30> tname, previous;
   for (int attempt = 1; attempt <= 200; ++attempt) {
@@ -67,7 +73,7 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
            errmes);
     name = std::string(tname.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return made(unit, name);
+    if (vz::io::open(unit, how) == 0) return made(unit, name, code, errmes);
     previous = tname;
   }
   return false;

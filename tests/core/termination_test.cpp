@@ -256,6 +256,8 @@ TEST_F(TerminationTest, WarningSummaryLines) {
        {"  (There were 2 general warnings.)",
         "  (If you have a LOG file, search for '%%W' to see them.)"}},
       {"no counter", [] {}, "", 0, {}},
+      // A failed run has not completed: no line says it did, with or without warnings.
+      {"a failed run without warnings", [] { termination::vzwrn("st", 0); }, "E-failed", 1, {" "}},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();

@@ -1,0 +1,213 @@
+#include "command/run_file_names.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "command/vzcm.hpp"
+#include "core/ftext.hpp"
+#include "core/names.hpp"
+#include "core/platform_constants.hpp"
+#include "core/state.hpp"
+#include "core/termination.hpp"
+#include "core/vz_output.hpp"
+
+namespace run_file_names {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a name stands for: the path the system opens (links followed) and, where a file stands
+// there, its device and inode.
+struct file_id {
+  std::string path;
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+struct entry {
+  std::string name;
+  std::string what;
+  std::string statement;
+  file_id id;
+};
+
+std::vector<entry> entries;
+
+bool case_sensitive() {
+  std::int32_t csen = 1;
+  vz::errmes_t e;
+  vzbnf1("case-sensitive file names", csen, e);
+  return csen != 0;
+}
+
+file_id id_of(std::string_view given) {
+  file_id id;
+  const std::string name(vz::trim_right(given));
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(name), ec);
+  if (ec) p = fs::path(name);
+  // A link at the name is followed as an open follows it (a chain of them, up to the system's
+  // own limit of hops); the folders on the way are resolved with their links and "..".
+  for (int hop = 0; hop < 40; ++hop) {
+    const fs::path base = p.filename();
+    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) folder = p.parent_path().lexically_normal();
+    const fs::path at = base.empty() || base == "." || base == ".." ? (folder / base).lexically_normal() : folder / base;
+    p = at;
+    if (!fs::is_symlink(at, ec)) break;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : folder / target;
+  }
+  id.path = p.string();
+  if (!case_sensitive())
+    std::transform(id.path.begin(), id.path.end(), id.path.begin(), [](unsigned char c) { return std::tolower(c); });
+  struct stat st{};
+  if (::stat(name.c_str(), &st) == 0) {
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  }
+  return id;
+}
+
+bool same_file(const file_id& a, const file_id& b) {
+  if (a.path == b.path) return true;
+  return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
+}
+
+// "the Solution file 'x.sl4', named in the statement\n    solution file = x ;" and the like.
+std::string described(const std::string& what, const std::string& name, const std::string& statement) {
+  std::string d = "the " + what + " '" + name + "'";
+  if (statement.empty()) return d + ",\\\\n    a name this run makes from the Command file's or the Solution file's name";
+  return d + ", named in the statement\\\\n    " + statement;
+}
+
+bool refuse(const entry& first, const entry& second, vz::errmes_t& errmes) {
+  vz_output::vz_to_out('t', 0, "\\\\n %% Two files of this run would be one file:\\\\n  ",
+                       described(first.what, first.name, first.statement), "\\\\n  and ",
+                       described(second.what, second.name, second.statement),
+                       "\\\\n  One would overwrite the other while the run goes on. Please give one of them another "
+                       "name.");
+  errmes = "E-Two files of the run would be one file";
+  termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+  return false;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+  return r;
+}
+
+// The words of a text, lower case.
+std::vector<std::string> words(std::string_view s) {
+  std::vector<std::string> w;
+  std::size_t k = 0;
+  while (k < s.size()) {
+    while (k < s.size() && s[k] == ' ') ++k;
+    std::size_t e = k;
+    while (e < s.size() && s[e] != ' ') ++e;
+    if (e > k) w.push_back(lower(s.substr(k, e - k)));
+    k = e;
+  }
+  return w;
+}
+
+}  // namespace
+
+bool is_work_file(std::string_view what) {
+  const std::string w = lower(vz::trim_right(what));
+  const std::string tail = "work file";
+  return (w.size() >= tail.size() && w.compare(w.size() - tail.size(), tail.size(), tail) == 0) || w == "rdt file" ||
+         w == "intermediate data file" || w == "assertion-failure file";
+}
+
+std::string statement_beginning(std::string_view lead) {
+  const std::vector<std::string> want = words(lead);
+  if (want.empty()) return {};
+  for (std::int32_t i = 1; i <= vzcm::ncm; ++i) {
+    const std::string_view text = vzcm::statement(i);
+    const std::vector<std::string> have = words(text);
+    if (have.size() >= want.size() && std::equal(want.begin(), want.end(), have.begin()))
+      return std::string(vz::trim_right(text));
+  }
+  return {};
+}
+
+bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes) {
+  if (vz::trim_right(name).empty()) return true;
+  entry e{std::string(vz::trim_right(name)), std::string(vz::trim_right(what)), std::string(vz::trim_right(statement)),
+          id_of(name)};
+  for (const entry& other : entries) {
+    if (!same_file(other.id, e.id)) continue;
+    if (other.what == e.what && other.statement == e.statement) return true;
+    return refuse(other, e, errmes);
+  }
+  if (!is_work_file(e.what) && !e.id.path.empty()) {
+    // A result is written under a temporary name in its own folder and renamed there at the end:
+    // a folder that refuses new files would fail it only then, after the whole simulation.
+    const std::string folder = fs::path(e.id.path).parent_path().string();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0 &&
+        (errno == EROFS || errno == EACCES || errno == EPERM)) {
+      const int err = errno;
+      vz_output::vz_to_out('t', 0, "\\\\n %% The ", e.what, " '", e.name, "' cannot be written: its folder '", folder,
+                           "' refuses new files (", std::strerror(err), ").");
+      errmes = "E-The folder of a new file cannot be written";
+      termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+      return false;
+    }
+  }
+  entries.push_back(std::move(e));
+  return true;
+}
+
+bool check_step_files(std::string_view base, int calculations, vz::errmes_t& errmes) {
+  if (vz::trim_right(base).empty()) return true;
+  // The base's folder and name as a recorded file's path gives them.
+  const file_id b = id_of(std::string(vz::trim_right(base)) + ".x");
+  const std::string stem = b.path.substr(0, b.path.size() - 2) + "-";
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  };
+  for (const entry& e : entries) {
+    const std::string& p = e.id.path;
+    if (p.size() <= stem.size() + 4 || p.compare(0, stem.size(), stem) != 0) continue;
+    const std::string rest = p.substr(stem.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string ext = rest.substr(dot), numbers = rest.substr(0, dot);
+    const std::size_t dash = numbers.find('-');
+    bool step_file = false;
+    if (ext == ".uc8") {
+      step_file = digits(numbers);
+    } else if (ext == ".uc5" || ext == ".uc6" || ext == ".uc7") {
+      const int calculation = ext[3] - '4';
+      step_file = calculation <= calculations && dash != std::string::npos && digits(numbers.substr(0, dash)) &&
+                  numbers.substr(dash + 1) == std::string(1, static_cast<char>('0' + calculation));
+    }
+    if (!step_file) continue;
+    const entry work{e.name, "step work file", "", e.id};
+    return refuse(e, work, errmes);
+  }
+  return true;
+}
+
+void reset() { entries.clear(); }
+
+namespace {
+const bool registered = vz::state::register_reset(&reset);
+}
+
+}  // namespace run_file_names

@@ -1,0 +1,40 @@
+// The names of every file a run writes (its results and its work files), kept from the moment
+// each name is settled, so that two of them that are one file are refused before the simulation
+// instead of one overwriting the other while it runs. Two names are one file when they resolve to
+// the same path (the folders' links and "..", and a link at the name, followed as the system
+// follows them) or, where both exist, when they are the same file (device and inode). A result
+// whose folder cannot be written is refused at the same time, rather than after the simulation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/errmes.hpp"
+
+namespace run_file_names {
+
+// Records that the run writes the file `name` as `what` ("Solution file", "SWK work file" ...).
+// `statement` is the Command-file statement that names it ("" when the run makes the name itself
+// from the Command file's or the Solution file's name). A file recorded again under the same
+// description and statement is the same file opened again: nothing more is recorded. Stops the
+// run (user error, false) when the name is another recorded file's, or, for a result, when its
+// folder refuses new files.
+bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes);
+// Whether a file of this description is a work file (removed at the end of the run) rather than
+// a result: descriptions of work files end in "work file", and the RDT file and the intermediate
+// versions of the data files are work files too. So, here, is the assertion-failure file, which
+// is kept only when an assertion fails: where it is named after the Command file in a folder that
+// refuses it, a run that writes its results elsewhere still goes ahead.
+bool is_work_file(std::string_view what);
+// The step work files the simulation makes later, one for each subinterval and each of its
+// `calculations` multi-step calculations: "<base>-<subinterval>-<calculation>.uc5" (.uc6, .uc7 for
+// the second and third calculation) and "<base>-<subinterval>.uc8". Stops the run (user error,
+// false) when a recorded file has such a name.
+bool check_step_files(std::string_view base, int calculations, vz::errmes_t& errmes);
+// The first statement of the Command file whose leading words are `lead` (blanks between words
+// and case do not count), or "".
+std::string statement_beginning(std::string_view lead);
+
+void reset();
+
+}  // namespace run_file_names

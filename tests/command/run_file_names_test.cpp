@@ -1,0 +1,135 @@
+// The names of the files a run writes, compared by the file they name: other spellings, absolute
+// paths, links at the name or on the way, hard links, and the step work files that come later.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "command/run_file_names.hpp"
+#include "command_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunFileNames : public vz::test::CommandTest {
+ protected:
+  // Notes the first file, then the second: the exit code the second ends with (0 when accepted).
+  int second_of(const std::string& first, const std::string& second, const std::string& what2 = "updated data file",
+                const std::string& statement2 = "updated file B = x ;") {
+    vz::errmes_t e;
+    EXPECT_TRUE(run_file_names::note(first, "updated data file", "updated file A = x ;", e)) << first;
+    int code = 0;
+    try {
+      if (!run_file_names::note(second, what2, statement2, e)) code = -1;
+    } catch (const vz::ProcessExit& x) {
+      code = x.code;
+    }
+    run_file_names::reset();
+    return code;
+  }
+};
+
+TEST_F(RunFileNames, TwoNamesOfOneFileAreRefused) {
+  fs::create_directories("sub/deeper");
+  fs::create_directory_symlink("sub", "sublink");
+  fs::create_symlink("x.upd", "l2");
+  fs::create_symlink("l2", "l1");  // a chain of links ending at x.upd (which is not there yet)
+  std::ofstream("old.upd") << "earlier";
+  fs::create_hard_link("old.upd", "sub/hard.upd");
+  const std::string abs = fs::current_path().string();
+  struct Case {
+    std::string first, second;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"x.upd", "./x.upd", true},
+      {"x.upd", "sub/../x.upd", true},
+      {"x.upd", "sub/deeper/../../x.upd", true},
+      {"x.upd", abs + "/x.upd", true},
+      {"sub/y.upd", "sublink/y.upd", true},
+      {"x.upd", "l1", true},
+      {"old.upd", "sub/hard.upd", true},
+      {"x.upd", "x.upd ", true},  // trailing blanks do not count
+      {"x.upd", "y.upd", false},
+      {"x.upd", "sub/x.upd", false},
+      {"x.upd", "X.upd", false},  // file names are case-sensitive here
+      {"x.upd", "x.upd.upd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " / " + c.second);
+    clear_output();
+    const int code = second_of(c.first, c.second);
+    EXPECT_EQ(code, c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_NE(out().find("%% Two files of this run would be one file:"), std::string::npos) << out();
+      EXPECT_NE(out().find("updated file A = x ;"), std::string::npos) << out();
+      EXPECT_NE(out().find("updated file B = x ;"), std::string::npos) << out();
+      EXPECT_NE(out().find("(E-Two files of the run would be one file)"), std::string::npos) << out();
+    }
+  }
+}
+
+// One file noted again for the same use is the same file opened again; for another use it is a
+// second file.
+TEST_F(RunFileNames, TheSameFileForTheSameUseIsNotASecondFile) {
+  EXPECT_EQ(second_of("x.upd", "./x.upd", "updated data file", "updated file A = x ;"), 0);
+  EXPECT_EQ(second_of("x.upd", "x.upd", "Solution file", ""), 1);
+  EXPECT_EQ(second_of("x.upd", "x.upd", "updated data file", "updated file B = x ;"), 1);
+}
+
+TEST_F(RunFileNames, StepFilesOfTheCalculationsTheRunMakes) {
+  struct Case {
+    std::string name;
+    int calculations;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"c-1-1.uc5", 1, true},   {"c-12-3.uc7", 3, true},  {"c-3.uc8", 1, true},   {"./c-2-2.uc6", 2, true},
+      {"c-1-2.uc6", 1, false},  {"c-1-3.uc7", 2, false},  {"c-1-1.uc6", 3, false}, {"c-x-1.uc5", 3, false},
+      {"c-1-1.uc9", 3, false},  {"d-1-1.uc5", 3, false},  {"c-.uc8", 3, false},    {"c-1-1.uc5x", 3, false},
+      {"sub/c-1-1.uc5", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " with " + std::to_string(c.calculations));
+    clear_output();
+    vz::errmes_t e;
+    ASSERT_TRUE(run_file_names::note(c.name, "updated data file", "updated file A = " + c.name + " ;", e));
+    int code = 0;
+    try {
+      if (!run_file_names::check_step_files("c", c.calculations, e)) code = -1;
+    } catch (const vz::ProcessExit& x) {
+      code = x.code;
+    }
+    run_file_names::reset();
+    EXPECT_EQ(code, c.refused ? 1 : 0);
+    if (c.refused) { EXPECT_NE(out().find("the step work file '"), std::string::npos) << out(); }
+  }
+}
+
+// The statement that names a file, found by its leading words whatever their case and spacing.
+TEST_F(RunFileNames, TheStatementThatNamesAFile) {
+  load("file MARKETS = m.har ;\nupdated file markets = <cmf>-m.upd ;\nUpdated   File LANDDATA =\n l.upd ;\n"
+       "solution file = s ;\n");
+  EXPECT_EQ(run_file_names::statement_beginning("updated file MARKETS ="), "updated file markets = <cmf>-m.upd ;");
+  const std::string land = run_file_names::statement_beginning("updated file LANDDATA =");
+  EXPECT_NE(land.find("l.upd"), std::string::npos) << land;
+  EXPECT_NE(run_file_names::statement_beginning("solution file =").find("= s ;"), std::string::npos);
+  EXPECT_EQ(run_file_names::statement_beginning("updated file SETS ="), "");
+  EXPECT_EQ(run_file_names::statement_beginning("updated file MARKET ="), "");  // a whole word, not a part
+  EXPECT_EQ(run_file_names::statement_beginning(""), "");
+}
+
+TEST_F(RunFileNames, WorkFilesAndResults) {
+  for (const char* work : {"SWK work file", "memory work file", "RDT file", "intermediate data file",
+                           "assertion-failure file", "Current Step Subtotals work file"})
+    EXPECT_TRUE(run_file_names::is_work_file(work)) << work;
+  for (const char* result : {"Solution file", "SLC file", "updated data file", "Display file", "data file"})
+    EXPECT_FALSE(run_file_names::is_work_file(result)) << result;
+}
+
+}  // namespace
