@@ -214,8 +214,8 @@ TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
       } else {
         ++insufficient;
         EXPECT_NE(log.find("(E-Insufficient memory)"), std::string::npos) << log;
-        EXPECT_NE(r.err.find("The run failed: E-Insufficient memory - see the LOG file 'johansen.log'"), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("The run failed: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("(E-Insufficient memory) - see the LOG file 'johansen.log'"), std::string::npos) << r.err;
         std::vector<std::string> want = inputs;
         want.push_back("johansen.log");
         std::sort(want.begin(), want.end());
