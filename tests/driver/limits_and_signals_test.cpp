@@ -43,21 +43,8 @@ using vz::test::slurp_file;
 using files = std::map<std::string, std::string>;
 using clock_type = std::chrono::steady_clock;
 
-// Every regular file of a folder, by name, with its bytes.
-files snapshot(const fs::path& folder) {
-  files f;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.is_regular_file()) f[e.path().filename().string()] = slurp_file(e.path());
-  return f;
-}
-
-// Every name in a folder, temporaries (hidden names) included.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> v;
-  for (const auto& e : fs::directory_iterator(folder)) v.push_back(e.path().filename().string());
-  std::sort(v.begin(), v.end());
-  return v;
-}
+files snapshot(const fs::path& folder) { return vz::test::folder_snapshot(folder); }
+using vz::test::names_in;
 
 std::vector<std::string> hidden_in(const fs::path& folder) {
   std::vector<std::string> v;

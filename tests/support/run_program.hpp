@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,6 +47,22 @@ struct run_options {
 inline std::string slurp_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every regular file of a folder, by name, with its bytes.
+inline std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> f;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file()) f[e.path().filename().string()] = slurp_file(e.path());
+  return f;
+}
+
+// Every name in a folder, temporaries (hidden names) included, sorted.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> v;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 inline program_run run_program(const std::string& program, const std::vector<std::string>& args,
