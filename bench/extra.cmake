@@ -15,6 +15,19 @@ if(TARGET bench_lu)
   target_compile_definitions(bench_lu PRIVATE LU_MATRIX_DIR="${CMAKE_SOURCE_DIR}/tests/data/matrices")
 endif()
 
+# The classic path on arrowhead matrices against KLU, measured in the same run.
+if(TARGET bench_classic_arrowhead)
+  find_library(LU_KLU_LIB_A NAMES klu REQUIRED)
+  find_library(LU_BTF_LIB_A NAMES btf REQUIRED)
+  find_library(LU_AMD_LIB_A NAMES amd REQUIRED)
+  find_library(LU_COLAMD_LIB_A NAMES colamd REQUIRED)
+  find_library(LU_SSCONFIG_LIB_A NAMES suitesparseconfig REQUIRED)
+  find_path(LU_SUITESPARSE_INCLUDE_A klu.h PATH_SUFFIXES suitesparse REQUIRED)
+  target_include_directories(bench_classic_arrowhead PRIVATE ${LU_SUITESPARSE_INCLUDE_A} ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(bench_classic_arrowhead PRIVATE ${LU_KLU_LIB_A} ${LU_BTF_LIB_A} ${LU_AMD_LIB_A}
+                        ${LU_COLAMD_LIB_A} ${LU_SSCONFIG_LIB_A})
+endif()
+
 # The model kit's benchmark uses the kit's library.
 if(TARGET bench_modelkit)
   target_link_libraries(bench_modelkit PRIVATE modelkit_lib)

@@ -96,6 +96,10 @@ void blocks(benchmark::State& state, bool sparse) {
   constexpr std::int32_t unit = 77;
   int round = 0;
   for (auto _ : state) {
+    // The two writes take turns at coming first (the one that comes first meets the pages the
+    // iteration before left to be written out), and so do the two reads after them.
+    const bool ref_first = (++round % 2) == 0;
+    const double trw_first = ref_first ? ref_write(ref, ref.size()) : 0.0;
     auto t0 = clock_type::now();
     open_unit(unit, vz::io::status_t::replace);
     har_data_write_r_r::write_header_r_r(unit, src, ix, nnz, sparse);
@@ -103,9 +107,7 @@ void blocks(benchmark::State& state, bool sparse) {
     const double tw = seconds_since(t0);
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(scratch("vz_bench_block.har")));
     if (ref.size() < bytes) ref.assign(bytes, 1);
-    const double trw = ref_write(ref, bytes);
-    // The two reads take turns at coming first after the write.
-    const bool ref_first = (++round % 2) == 0;
+    const double trw = ref_first ? trw_first : ref_write(ref, bytes);
     const double trr_first = ref_first ? ref_read(ref, bytes) : 0.0;
     t0 = clock_type::now();
     open_unit(unit, vz::io::status_t::old_file);

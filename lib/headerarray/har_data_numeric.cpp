@@ -4,6 +4,7 @@
 #include <cmath>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -375,6 +376,52 @@ class unfilled_guard {
 
 // ----------------------------------------------------------------------------- version 3
 
+namespace {
+
+// Whole records of a block framed side by side (length, payload, length) in one buffer, which
+// goes out in one transfer when the next record might not fit, and at the end.
+class record_chunk {
+ public:
+  // frame_max: the largest frame of the block; all: the bytes of all its frames.
+  record_chunk(stream& s, std::string_view caller, std::int32_t unit, std::int64_t frame_max, std::int64_t all)
+      : s_(s), caller_(caller), unit_(unit),
+        size_(std::max(frame_max, std::min(all, static_cast<std::int64_t>(std::int64_t{5} << 16)))),
+        bytes_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size_))) {}
+  // The payload of the next record, of at most n bytes.
+  unsigned char* begin(std::int64_t n) {
+    if (used_ + 8 + n > size_) send();
+    return bytes_.get() + used_ + 4;
+  }
+  // Frames the record begun last with its payload of n bytes; `line` names the place of the
+  // write in a message about a failed one.
+  void end(std::int64_t n, std::int32_t line) {
+    unsigned char* frame = bytes_.get() + used_;
+    const auto len = static_cast<std::int32_t>(n);
+    put_le(frame, len);
+    put_le(frame + 4 + n, len);
+    used_ += 8 + n;
+    line_ = line;
+  }
+  void send() {
+    if (used_ == 0) return;
+    const int ios = s_.write(bytes_.get(), static_cast<std::size_t>(used_));
+    rweh::check_write(caller_, line_, ios, unit_);
+    used_ = 0;
+  }
+
+ private:
+  stream& s_;
+  std::string_view caller_;
+  std::int32_t unit_;
+  std::int64_t size_;
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::int64_t used_ = 0;
+  std::int32_t line_ = 0;
+};
+
+}  // namespace
+
+
 template <char M, char F>
 void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index,
               std::int64_t nnon_zero, bool issparse) {
@@ -386,20 +433,21 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
   stream* s = io.get();
   if (s == nullptr || !walk_fits(index, array.n, name)) return;
   const std::int64_t mmreclr = record_limit((F == 'r' || F == 'd') ? "mmrlr" : "mmrli");
-  record_buffer rb;
   std::int64_t total = 0;
   if (!issparse) {
     const std::int64_t writesize = walk_size(*index);
     const std::int64_t maxwrt = std::max<std::int64_t>(1, std::min(writesize, mmreclr - 4));
     std::int64_t nrec = std::max<std::int64_t>(writesize - 1, 0) / maxwrt + 1;
-    unsigned char* pay = rb.payload(static_cast<std::size_t>(32 + w * maxwrt));
+    record_chunk out(*s, name, unitnr, 8 + 32 + w * maxwrt, 40 * nrec + w * writesize);
+    unsigned char* pay = out.begin(32 + w * maxwrt);
     std::int64_t count = 0;
     auto flush = [&](std::int32_t line) {
       put_v3_head(pay, nrec, count, total + 1);
-      rb.write(*s, static_cast<std::size_t>(32 + w * count), name, line, unitnr);
+      out.end(32 + w * count, line);
       total += count;
       --nrec;
       count = 0;
+      pay = out.begin(32 + w * maxwrt);
     };
     for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
       std::int64_t done = 0;
@@ -413,6 +461,7 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
       return true;
     });
     if (count > 0 || writesize == 0) flush(3);
+    out.send();
     if (total != writesize)
       termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
     if (nrec != 0)
@@ -421,25 +470,71 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
     const std::int64_t maxwrt =
         std::max<std::int64_t>(1, std::min(nnon_zero, mmreclr / 2 - 4));
     std::int64_t nrec = std::max<std::int64_t>((nnon_zero - 1) / maxwrt + 1, 1);
-    std::vector<std::int64_t> outpos(static_cast<std::size_t>(maxwrt));
-    std::vector<FT> outvec(static_cast<std::size_t>(maxwrt));
-    std::int64_t count = 0;
+    // The records are framed in place, positions and values going straight where the file
+    // has them.
+    record_chunk out(*s, name, unitnr, 8 + 32 + (8 + w) * maxwrt,
+                     40 * nrec + (8 + w) * std::max<std::int64_t>(nnon_zero, 0));
+    // The record being filled: its planned count (the values follow that many positions) and
+    // where its head, positions and values go.
+    std::int64_t planned = 0, count = 0;
+    unsigned char* pay = nullptr;
+    unsigned char* pos = nullptr;
+    unsigned char* val = nullptr;
+    auto begin_record = [&] {
+      const std::int64_t left = nnon_zero - total;
+      planned = left > 0 ? std::min(maxwrt, left) : maxwrt;
+      pay = out.begin(32 + (8 + w) * planned);
+      pos = pay + 32;
+      val = pos + 8 * planned;
+    };
     auto flush = [&](std::int32_t line) {
-      unsigned char* pay = rb.payload(static_cast<std::size_t>(32 + (8 + w) * count));
+      // A record that ends short of its plan has its values moved up to its positions.
+      if (count < planned) std::memmove(pos + 8 * count, val, static_cast<std::size_t>(w * count));
       put_v3_head(pay, nrec, count, total + 1);
-      std::memcpy(pay + 32, outpos.data(), static_cast<std::size_t>(8 * count));
-      std::memcpy(pay + 32 + 8 * count, outvec.data(), static_cast<std::size_t>(w * count));
-      rb.write(*s, static_cast<std::size_t>(32 + (8 + w) * count), name, line, unitnr);
+      out.end(32 + (8 + w) * count, line);
       total += count;
       --nrec;
       count = 0;
+      pos = nullptr;
     };
-    for_each_nonzero(*index, array, [&](std::int64_t ipos, type_of<M> v, bool in_run) {
-      outpos[static_cast<std::size_t>(count)] = ipos;
-      outvec[static_cast<std::size_t>(count)] = sparse_value<M, F>(v);
-      if (++count == maxwrt) flush(in_run ? 4 : 5);
+    // Every element of a run is put in the next free place and counted when it is nonzero, so
+    // that the walk takes no branch on the values; a record is begun only for a nonzero element.
+    std::int64_t ipos = 0;  // position of the element in the walk
+    for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+      const type_of<M>* p = &array(off);
+      const std::int64_t stride = array.stride;
+      std::int64_t i = 0;
+      while (i < len) {
+        if (pos == nullptr) {
+          while (i < len && !nonzero(p[i * stride])) ++i;
+          if (i == len) break;
+          begin_record();
+        }
+        // Local copies, which the byte stores cannot alias.
+        const std::int64_t first = ipos + 1;  // walk position of element 0 of the run
+        const std::int64_t plan = planned;
+        unsigned char* const pp = pos;
+        unsigned char* const vp = val;
+        std::int64_t c = count;
+        for (; i < len && c < plan; ++i) {
+          const type_of<M> v = p[i * stride];
+          const std::int64_t at = first + i;
+          const FT fv = sparse_value<M, F>(v);
+          std::memcpy(pp + 8 * c, &at, 8);
+          std::memcpy(vp + w * c, &fv, static_cast<std::size_t>(w));
+          c += nonzero(v) ? 1 : 0;
+        }
+        count = c;
+        if (count == planned) flush(len > 1 ? 4 : 5);
+      }
+      ipos += len;
+      return true;
     });
-    if (count > 0 || nnon_zero == 0) flush(6);
+    if (count > 0 || nnon_zero == 0) {
+      if (pos == nullptr) begin_record();
+      flush(6);
+    }
+    out.send();
     if (total != nnon_zero)
       termination::error_stop(name, "Total output /= WriteSize", termination::prog_err_id);
     if (nrec != 0)

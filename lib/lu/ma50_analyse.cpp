@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/clocks.hpp"
 #include "core/m_str.hpp"
@@ -41,6 +42,78 @@ struct reals {
 
 enum class outcome { done, interrupted, failed };
 
+// Where the entries of a few long lines are: for a column, the place in IRN of each of its rows;
+// for a row, the place in JCN of each of its columns. A dense row or column (a numeraire, a
+// global aggregate) is then not searched entry by entry at every pivot that touches it. A line
+// is followed once it has at least min_len entries and a 32nd of the other dimension; its places
+// are taken afresh after the line moved as a whole (`stale`), and kept up where single entries
+// move. A place is only a hint: it is used when the line holds that index there.
+struct long_lines {
+  static constexpr i32 min_len = 512;
+  static constexpr int max_lines = 4;
+  i32 other = 0;                        // the other dimension (indices 1..other)
+  std::vector<i32> slot_of;             // line -> slot + 1, 0 when not followed
+  std::vector<i32> line;                // slot -> line, 0 when free
+  std::vector<std::vector<i32>> place;  // slot -> index -> place
+  std::vector<char> fresh;              // slot -> the places are those of the line
+
+  void init(i32 lines, i32 other_dim) {
+    other = other_dim;
+    slot_of.assign(static_cast<std::size_t>(lines) + 1, 0);
+    line.assign(max_lines, 0);
+    place.assign(max_lines, {});
+    fresh.assign(max_lines, 0);
+  }
+  // The slot of line l of length len, followed from now on when it is long enough; -1 if not.
+  int slot(i32 l, i32 len) {
+    if (slot_of.empty()) return -1;
+    const i32 k = slot_of[static_cast<std::size_t>(l)];
+    if (k > 0) return k - 1;
+    if (len < min_len || static_cast<i64>(len) * 32 < other) return -1;
+    for (int q = 0; q < max_lines; ++q) {
+      if (line[static_cast<std::size_t>(q)] != 0) continue;
+      line[static_cast<std::size_t>(q)] = l;
+      slot_of[static_cast<std::size_t>(l)] = q + 1;
+      place[static_cast<std::size_t>(q)].assign(static_cast<std::size_t>(other) + 1, 0);
+      fresh[static_cast<std::size_t>(q)] = 0;
+      return q;
+    }
+    return -1;
+  }
+  int followed(i32 l) const { return slot_of.empty() ? -1 : slot_of[static_cast<std::size_t>(l)] - 1; }
+  // Index idx of line l is now at place p.
+  void moved(i32 l, i32 idx, i32 p) {
+    const int q = followed(l);
+    if (q >= 0 && idx > 0) place[static_cast<std::size_t>(q)][static_cast<std::size_t>(idx)] = p;
+  }
+  void stale(i32 l) {
+    const int q = followed(l);
+    if (q >= 0) fresh[static_cast<std::size_t>(q)] = 0;
+  }
+  void all_stale() { std::fill(fresh.begin(), fresh.end(), 0); }
+  // Line l is gone (eliminated): its slot is free again.
+  void release(i32 l) {
+    const int q = followed(l);
+    if (q < 0) return;
+    slot_of[static_cast<std::size_t>(l)] = 0;
+    line[static_cast<std::size_t>(q)] = 0;
+    place[static_cast<std::size_t>(q)] = {};
+    fresh[static_cast<std::size_t>(q)] = 0;
+  }
+  // The place of index idx in line l (entries at ind(first .. first+len-1)), 0 when it has none;
+  // q is the line's slot.
+  template <class Ind>
+  i32 find(int q, i32 idx, i32 first, i32 len, Ind ind) {
+    std::vector<i32>& pl = place[static_cast<std::size_t>(q)];
+    if (!fresh[static_cast<std::size_t>(q)]) {
+      for (i32 p = first; p < first + len; ++p) pl[static_cast<std::size_t>(ind(p))] = p;
+      fresh[static_cast<std::size_t>(q)] = 1;
+    }
+    const i32 p = pl[static_cast<std::size_t>(idx)];
+    return p >= first && p < first + len && ind(p) == idx ? p : 0;
+  }
+};
+
 struct pivot_analysis {
   bool suite;
   i32 M, N, NE, LA;
@@ -58,6 +131,7 @@ struct pivot_analysis {
   vz::errmes_t* errmes = nullptr;
   ints s{};
   reals r{};
+  long_lines long_cols, long_rows;
 
   pivot_analysis(bool suite_, i32& np, float& rinfo) : suite(suite_), RINFO(rinfo), NP(np) {}
 
@@ -113,6 +187,31 @@ struct pivot_analysis {
       if (IRN(k) == i) return k;
     return 0;
   }
+  // The same places, from the places of a long line where it is followed.
+  i32 column_entry(i32 j, i32 i) {
+    const int q = long_cols.slot(j, LENC(j));
+    if (q < 0) return find_in_column(j, i);
+    return long_cols.find(q, i, IQ(j), LENC(j), [this](i32 k) { return IRN(k); });
+  }
+  i32 row_entry(i32 i, i32 j) {
+    const int q = long_rows.slot(i, LENR(i));
+    if (q < 0) {
+      for (i32 p = IP(i); p < IP(i) + LENR(i); ++p)
+        if (JCN(p) == j) return p;
+      return 0;
+    }
+    return long_rows.find(q, j, IP(i), LENR(i), [this](i32 p) { return JCN(p); });
+  }
+  // Takes column j out of row i: the row's last entry fills its place.
+  void remove_from_row(i32 i, i32 j) {
+    const i32 p = row_entry(i, j);
+    LENR(i) -= 1;
+    if (p == 0) return;
+    const i32 last = IP(i) + LENR(i);
+    JCN(p) = JCN(last);
+    JCN(last) = 0;
+    if (p != last) long_rows.moved(i, JCN(p), p);
+  }
 
   outcome fatal(std::string_view msg, i32 code) {
     *errmes = msg;
@@ -123,6 +222,7 @@ struct pivot_analysis {
 
   // Compression of the column (reals) or row storage; empty lists are parked at the new end.
   void compress(bool columns) {
+    (columns ? long_cols : long_rows).all_stale();
     float c1 = 0.0f, c2 = 0.0f;
     vz::errmes_t e;
     if (suite) vzcpu(c1, e);
@@ -309,6 +409,8 @@ outcome pivot_analysis::setup() {
   s.MINC = 1;
   s.NERED = ne;
   s.PIVOT = 1;
+  long_cols.init(N, M);
+  long_rows.init(M, N);
   return outcome::done;
 }
 
@@ -530,38 +632,43 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
           A(s.PIVBEG) = r.ASW;
           IRN(k) = IRN(s.PIVBEG);
           IRN(s.PIVBEG) = ipv;
+          long_cols.moved(jp, IRN(k), k);
+          long_cols.moved(jp, ipv, s.PIVBEG);
           break;
         }
       }
       const i32 below = ipv ? s.PIVBEG + 1 : s.PIVBEG;
       for (i32 k = below; k <= s.PIVEND; ++k) IW(IRN(k)) = k - s.PIVBEG + (ipv ? 0 : 1);
-      for (i32 k = s.PIVBEG; k <= s.PIVEND; ++k) {
-        const i32 i = IRN(k);
-        LENR(i) -= 1;
-        const i32 last = IP(i) + LENR(i);
-        for (i32 p = IP(i); p <= last; ++p) {
-          if (JCN(p) != jp) continue;
-          JCN(p) = JCN(last);
-          JCN(last) = 0;
-          break;
-        }
-      }
+      for (i32 k = s.PIVBEG; k <= s.PIVEND; ++k) remove_from_row(IRN(k), jp);
     }
     // Update the other columns of the pivot row.
     for (s.KR = 0; s.IPIV != 0 && s.KR < LENR(s.IPIV); ++s.KR) {
       {
         s.J = JCN(IP(s.IPIV) + s.KR);
         const i32 j = s.J;
-        const i32 kp = find_in_column(j, s.IPIV);
+        const i32 kp = column_entry(j, s.IPIV);
         r.AMULT = -A(kp) / A(s.PIVBEG);
         const i32 lastk = IQ(j) + LENC(j) - 1;
         A(kp) = A(lastk);
         IRN(kp) = IRN(lastk);
         IRN(lastk) = 0;
         LENC(j) -= 1;
+        if (kp != lastk) long_cols.moved(j, IRN(kp), kp);
         s.NUPD = 0;
         const bool haverows = s.PIVEND > s.PIVBEG;
-        if (haverows) {
+        if (haverows && long_cols.followed(j) >= 0) {
+          // The rows of the pivot column (marked in IW) looked up in the long column j: the
+          // same entries get the same updates as in the walk over the column below.
+          for (i32 kk = s.PIVBEG + 1; kk <= s.PIVEND; ++kk) {
+            const i32 i = IRN(kk);
+            if (IW(i) <= 0) continue;
+            const i32 k = column_entry(j, i);
+            if (k == 0) continue;
+            A(k) += r.AMULT * A(s.PIVBEG + IW(i));
+            ++s.NUPD;
+            IW(i) = -IW(i);
+          }
+        } else if (haverows) {
           for (i32 k = IQ(j); k < IQ(j) + LENC(j); ++k) {
             const i32 i = IRN(k);
             if (IW(i) > 0) {
@@ -581,14 +688,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
             const i32 i = IRN(k);
             const bool outside = IW(i) == 0 && rowlists() && IP(i) > 0;
             if (outside) row_unlink(i);
-            LENR(i) -= 1;
-            const i32 last = IP(i) + LENR(i);
-            for (i32 p = IP(i); p <= last; ++p) {
-              if (JCN(p) != j) continue;
-              JCN(p) = JCN(last);
-              JCN(last) = 0;
-              break;
-            }
+            remove_from_row(i, j);
             if (outside) {
               if (LENR(i) > 0) {
                 row_link(i);
@@ -603,6 +703,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
             IRN(k) = IRN(lk);
             IRN(lk) = 0;
             LENC(j) -= 1;
+            if (k != lk) long_cols.moved(j, IRN(k), k);
             INFO(6) += 1;
             s.NERED -= 1;
           }
@@ -637,6 +738,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
             }
             for (i32 k = from - shortfall + LENC(j); k < from + LENC(j); ++k) IRN(k) = 0;
             IQ(j) = from - shortfall;
+            long_cols.stale(j);
             placed = true;
           }
         }
@@ -666,6 +768,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
           IRN(from + k) = 0;
         }
         IQ(j) = to;
+        long_cols.stale(j);
         for (i32 k = to + LENC(j); k < to + LENC(j) + s.IFILL; ++k) IRN(k) = 0;
         s.DISPC = to + LENC(j) + s.IFILL;
         if (j == s.JPIV) {
@@ -694,18 +797,21 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
           A(pos) = r.ANEW;
           IRN(pos) = i;
           LENC(s.J) += 1;
+          long_cols.moved(s.J, i, pos);
           ++s.KFILL;
           // Adding column J to row i.
           const i32 after = IP(i) + LENR(i);
           if (after < s.DISPR && JCN(after) == 0) {
             JCN(after) = s.J;
             LENR(i) += 1;
+            long_rows.moved(i, s.J, after);
             continue;
           }
           if (after == s.DISPR && s.DISPR <= LA) {
             JCN(after) = s.J;
             LENR(i) += 1;
             ++s.DISPR;
+            long_rows.moved(i, s.J, after);
             continue;
           }
           if (IP(i) > 1 && JCN(IP(i) - 1) == 0) {
@@ -715,6 +821,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
             for (i32 p = IP(i); p < IP(i) + LENR(i); ++p) JCN(p) = JCN(p + 1);
             JCN(IP(i) + LENR(i)) = s.J;
             LENR(i) += 1;
+            long_rows.stale(i);
             continue;
           }
         }
@@ -740,6 +847,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
           JCN(to + LENR(i)) = s.J;
           LENR(i) += 1;
           s.DISPR = to + LENR(i);
+          long_rows.stale(i);
         }
       }
       // Fill-in positions reserved but not used are freed.
@@ -760,6 +868,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
         }
         for (i32 p = IP(ipv); p < IP(ipv) + LENR(ipv); ++p) JCN(p) = 0;
         LENR(ipv) = 0;
+        long_rows.release(ipv);
         IW(ipv) = 0;
         IRN(s.PIVBEG) = 0;
         ++s.MORD;
@@ -778,6 +887,7 @@ outcome pivot_analysis::run(i32 resume, vz::fview<i32> holdint, vz::fview<float>
         }
       }
       LENC(jp) = 0;
+      long_cols.release(jp);
       IQ(jp) = -s.NEWJ;
       s.NERED -= s.NEDEC;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/ftext.hpp"
@@ -95,6 +96,18 @@ void sums_from_work_file(i32 neq, i32 lhsun, bool lhblnk, std::string_view lhhea
   }
 }
 
+// The parts of KEEP the copy by equations follows: the permuted row of every equation, the
+// variable of every permuted column and where each column's entries are (1-based, as in KEEP).
+constexpr i32 kept_keep_parts = 4;
+std::pair<i32, i32> keep_part(i32 n, int k) {
+  switch (k) {
+    case 0: return {1, n};                      // KEEP(1..n)
+    case 1: return {n + 1, n};                  // KEEP(n+1..2n)
+    case 2: return {4 * n + 1, n + 1};          // KEEP(4n+1..5n+1)
+    default: return {5 * n + 2, n + 1};         // KEEP(5n+2..6n+2)
+  }
+}
+
 // The copy by equations of the left-hand side in the MA48 arrays (not transposed), for w: the
 // walk over the permuted columns j (the variable KEEP(n+j)) meets, in each column, the entries of
 // the diagonal blocks and then those of the blocks off it; every entry goes to the end of its
@@ -112,7 +125,13 @@ bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, 
   // next[r - 1]: the entries of permuted row r, then the place of its next term.
   std::vector<i32, vz::zeroed_allocator<i32>> next(static_cast<std::size_t>(n));
   for_each_entry([&](i32 p, i32) { ++next[static_cast<std::size_t>(irnv[p - 1] - 1)]; });
-  // Sized once, so that both start as zero storage.
+  // Sized once, so that both start as zero storage; an earlier copy goes first.
+  w.start = {};
+  w.terms = {};
+  w.source = {};
+  w.keep = {};
+  w.stale = false;
+  ++w.copies_taken;
   w.start = decltype(w.start)(static_cast<std::size_t>(n) + 1);
   i32* const start = w.start.data();
   for (i32 i = 1; i <= n; ++i) {
@@ -127,7 +146,55 @@ bool build_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, 
   for (i32& c : next) c = -1 - c;
   w.terms = decltype(w.terms)(static_cast<std::size_t>(start[n]));
   pzrsid_work::term* const terms = w.terms.data();
-  for_each_entry([&](i32 p, i32 c) { terms[next[static_cast<std::size_t>(irnv[p - 1] - 1)]++] = {c, av[p - 1]}; });
+  if (!w.keep_sources) {
+    for_each_entry([&](i32 p, i32 c) { terms[next[static_cast<std::size_t>(irnv[p - 1] - 1)]++] = {c, av[p - 1]}; });
+    return true;
+  }
+  // Where each term came from and the parts of KEEP that placed it, for the next factors.
+  w.source = decltype(w.source)(static_cast<std::size_t>(start[n]));
+  i32* const source = w.source.data();
+  for_each_entry([&](i32 p, i32 c) {
+    const i32 q = next[static_cast<std::size_t>(irnv[p - 1] - 1)]++;
+    terms[q] = {c, av[p - 1]};
+    source[q] = p;
+  });
+  w.keep.resize(static_cast<std::size_t>(4 * n + 2));
+  i32* kept = w.keep.data();
+  for (int k = 0; k < kept_keep_parts; ++k) {
+    const auto [first, count] = keep_part(n, k);
+    kept = std::copy(kv + first - 1, kv + first - 1 + count, kept);
+  }
+  return true;
+}
+
+// The new values of the factors w's copy by equations was taken from, into that copy in place,
+// when the factors' pattern is the copy's: the same parts of KEEP, and every entry the copy took
+// still in the permuted row of its equation. The walk over the permuted columns then meets the
+// same entries in the same order and sends each to the same equation, so that the copy is the
+// one build_by_equations takes, term for term. False when the pattern differs or the copy kept
+// no record of where its terms came from (the copy is then to be taken afresh).
+bool refresh_by_equations(i32 n, const i32* kv, const float* av, const i32* irnv, pzrsid_work& w) {
+  if (w.start.size() != static_cast<std::size_t>(n) + 1 || w.source.size() != w.terms.size() ||
+      w.keep.size() != static_cast<std::size_t>(4 * n + 2))
+    return false;
+  const i32* kept = w.keep.data();
+  for (int k = 0; k < kept_keep_parts; ++k) {
+    const auto [first, count] = keep_part(n, k);
+    if (!std::equal(kv + first - 1, kv + first - 1 + count, kept)) return false;
+    kept += count;
+  }
+  const i32* const start = w.start.data();
+  const i32* const source = w.source.data();
+  pzrsid_work::term* const terms = w.terms.data();
+  for (i32 i = 1; i <= n; ++i) {
+    const i32 row = kv[i - 1];
+    for (i32 q = start[i - 1]; q < start[i]; ++q) {
+      const i32 p = source[q];
+      if (irnv[p - 1] != row) return false;
+      terms[q].val = av[p - 1];
+    }
+  }
+  w.stale = false;
   return true;
 }
 
@@ -204,7 +271,8 @@ void pzrsid(i32 neq, i32 lhsst, i32& lhsnz, bool warn, std::string_view cldesc, 
     auto IRN = vz::one_based(rowor);
     const bool flat_solution = vz::flat(soln) != nullptr;
     if (!ludecomposetranspose && work != nullptr && !work->equation_sums && flat_solution &&
-        (work->start.size() == static_cast<std::size_t>(n) + 1 ||
+        ((!work->stale && work->start.size() == static_cast<std::size_t>(n) + 1) ||
+         refresh_by_equations(n, keep.data(), coefor.data(), rowor.data(), *work) ||
          build_by_equations(n, keep.data(), coefor.data(), rowor.data(), *work))) {
       by_equations = work;
     } else if (!ludecomposetranspose) {

@@ -44,7 +44,12 @@ void pzrsid(std::int32_t neq, std::int32_t lhsst, std::int32_t& lhsnz, bool warn
 // taken once, at the first check, into a copy by equations that the later checks read in turn:
 // each equation's sums are then worked out where its residual is, in registers, instead of
 // being scattered over the rows column by column. Such a caller keeps the factors (the matrix
-// values, their rows and KEEP) unchanged for as long as it passes the same record.
+// values, their rows and KEEP) unchanged for as long as it passes the same record. A caller
+// that sets keep_sources keeps the record over new factors too, calling new_factors() when they
+// come: the next check then takes the new values into the copy it has, in place, when the
+// pattern is the copy's (the same parts of KEEP and every term's entry still in its equation's
+// permuted row, so that a fresh copy would be the same term for term), and takes a fresh copy
+// otherwise.
 struct pzrsid_work {
   // One permuted row's three sums side by side, so that adding a term touches one place.
   struct row {
@@ -62,6 +67,16 @@ struct pzrsid_work {
   };
   std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> start;
   std::vector<term, vz::zeroed_allocator<term>> terms;
+  // With keep_sources, the copy also records where each term is in the factor arrays
+  // (source[q]: the position of terms[q]) and the parts of KEEP that placed it.
+  bool keep_sources = false;
+  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> source;
+  std::vector<std::int32_t> keep;
+  // Set by new_factors(): the copy's values (and perhaps its pattern) are those of earlier
+  // factors.
+  bool stale = false;
+  std::int32_t copies_taken = 0;  // fresh copies taken into this record
+  void new_factors() { stale = true; }
 };
 
 // The same check of the unscaled problem: the left-hand side copy and rhs are divided by the row

@@ -92,8 +92,10 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
              s.dkeep1, s.ikeep1, s.mmnrow, s.rscal, s.cscal, s.ludecomposetranspose, errmes);
       // The check of the unscaled problem divides the matrix values and multiplies them back,
       // which need not give the same values: the next checks take them afresh.
+      const bool keep_sources = sums.keep_sources;
       sums = pzrsid_work{};
       sums.equation_sums = false;
+      sums.keep_sources = keep_sources;
     }
     templine = "while calculating " + std::string(cldesc.view());
     vzaprw(templine.view(), " ", errmes);
@@ -103,11 +105,14 @@ void kvs1c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 /*mmsbt*/, i32 nsub
 }
 
 void kvs3c(rhs_solve_arrays& s, vz::fview<float> cumcol, i32 kmstsl, i32 nmstsl, i32 mbncol, vz::fview<float> mstsol,
-           i32 mmsbt, i32 nsubto, vz::errmes_t& errmes) {
+           i32 mmsbt, i32 nsubto, vz::errmes_t& errmes, pzrsid_work* kept) {
   // The blocks are solved with the same factors: the residual checks of all of them share one
   // record, so that the copy of the left-hand side by equations is taken once.
-  pzrsid_work sums;
+  pzrsid_work own;
+  pzrsid_work& sums = kept != nullptr ? *kept : own;
   sums.equation_sums = false;
+  sums.keep_sources = kept != nullptr;
+  sums.new_factors();
   scale_rows(s, cumcol, s.mmnrow, nsubto);
   kvs1c(s, cumcol, mmsbt, nsubto, s.mmnrow, errmes, &sums);
   vz_output::vz_to_out_1('t', 0, " (Cumulative solution obtained.)");

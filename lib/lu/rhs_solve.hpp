@@ -47,9 +47,13 @@ struct rhs_solve_arrays {
   vz::fview<float> rscal, cscal;
 };
 
-// cumcol: mmnrow x (mmsbt+1), mstsol: mbncol x (mmsbt+1) x (at least nmstsl).
+// cumcol: mmnrow x (mmsbt+1), mstsol: mbncol x (mmsbt+1) x (at least nmstsl). The residual
+// checks of all blocks share one record (their copy of the left-hand side by equations); a
+// caller whose passes follow one another hands in kept, which keeps that copy from one pass's
+// factors to the next (refreshed with the new values, taken afresh when the pattern changed).
 void kvs3c(rhs_solve_arrays& s, vz::fview<float> cumcol, std::int32_t kmstsl, std::int32_t nmstsl, std::int32_t mbncol,
-           vz::fview<float> mstsol, std::int32_t mmsbt, std::int32_t nsubto, vz::errmes_t& errmes);
+           vz::fview<float> mstsol, std::int32_t mmsbt, std::int32_t nsubto, vz::errmes_t& errmes,
+           struct pzrsid_work* kept = nullptr);
 
 // The nsubto+1 columns of one block (leading dimension mmnrw2), solved in place. sums, when
 // given, is the residual checks' record (its equation_sums cleared) that the caller keeps over the

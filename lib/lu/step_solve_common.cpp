@@ -42,6 +42,7 @@
 #include "lu/ma50flo.hpp"
 #include "lu/memory_report.hpp"
 #include "lu/pivot_work_file.hpp"
+#include "lu/residual_check.hpp"
 #include "lu/rhs_solve.hpp"
 #include "lu/singularity_report.hpp"
 #include "lu/sparse_utils.hpp"
@@ -103,6 +104,15 @@ void release_orders() {
 }
 const bool orders_registered = vz::state::register_reset(&release_orders);
 }  // namespace
+
+// The residual checks' record kept from one pass to the next.
+namespace kept_residual_copy {
+namespace {
+pzrsid_work sums;
+void release() { sums = pzrsid_work{}; }
+const bool registered = vz::state::register_reset(&release);
+}  // namespace
+}  // namespace kept_residual_copy
 
 vz::kept_column_sort& lhs_sort() { return lhs_order; }
 vz::kept_column_sort& transposed_lhs_sort() { return transposed_lhs_order; }
@@ -205,8 +215,12 @@ void solve_all(const step_solve_args& a, const lhs_layout& lhs, vz::fview<float>
   s.dscal = dxinc5::dscal;
   s.rscal = dxinc5::rscal.view();
   s.cscal = dxinc5::cscal.view();
+  // A run of several passes keeps the residual checks' copy of the left-hand side by equations
+  // from one pass to the next, where the pattern mostly stays; a single pass frees it at once.
+  const bool passes_follow = dxinc5::nmstsl > 1 || a.npassa > 1 || kvrun1::nsint > 1;
+  if (!passes_follow) kept_residual_copy::sums = pzrsid_work{};
   kvs3c(s, cumcol_view(), kvrun1::kmstsl, dxinc5::nmstsl, dxinc5::mbncol, mstsol_view(), dxinc5::mmsbt, dxinc5::nsubto,
-        errmes);
+        errmes, passes_follow ? &kept_residual_copy::sums : nullptr);
 }
 
 void memory_report(bool autacc, bool use48, vz::errmes_t& errmes) {

@@ -161,6 +161,55 @@ TEST_F(ClassicAnalysis, EveryPivotPassesTheThresholdTest) {
   }
 }
 
+// An arrowhead (a full diagonal, one dense row and one dense column, the shape a numeraire or a
+// global aggregate gives a model) long enough for the dense lines to be followed by the places
+// of their entries. The rule: every column but the dense one has two entries, the diagonal
+// (the largest) and the dense row's, and the diagonal's row has two entries too, so that the
+// Markowitz search takes the diagonal entries of those columns in the order of their count list
+// (ascending) and leaves the dense row and column to the end; the rows and columns the sparse
+// stage leaves follow in ascending order. With the dense lines last and first, with and without
+// a search limit; every pivot also passes the threshold test in a replay in double.
+TEST_F(ClassicAnalysis, ArrowheadPivotsFollowTheDiagonalAndLeaveTheDenseLinesLast) {
+  constexpr i32 n = 2000;
+  for (const i32 dense : {n, 1}) {
+    for (const i32 icntl4 : {0, 3}) {
+      SCOPED_TRACE("dense line " + std::to_string(dense) + " search " + std::to_string(icntl4));
+      std::vector<triplet> e;
+      for (i32 j = 1; j <= n; ++j)
+        for (i32 i = 1; i <= n; ++i) {
+          if (j == dense && i == dense) e.push_back({i, j, static_cast<float>(n)});
+          else if (i == j) e.push_back({i, j, 2.0f + 0.1f * static_cast<float>(j % 7)});
+          else if (i == dense) e.push_back({i, j, 0.25f + 0.01f * static_cast<float>(j % 3)});
+          else if (j == dense) e.push_back({i, j, 0.5f + 0.01f * static_cast<float>(i % 5)});
+        }
+      const block_input b = by_columns(n, n, e);
+      block_run r(b, 8 * b.ne);
+      fvec cntl = block_cntl(0.1f);
+      ivec icntl = {0, 0, 0, icntl4, 32, 0, 0};
+      r.run(b.ne, cntl, icntl, "yes");
+      ASSERT_EQ(r.info[0], 0);
+      ASSERT_GE(r.np, n - 50);
+      // The expected order: the diagonal entries of the sparse columns ascending, then the
+      // lines left in ascending order.
+      ivec order;
+      for (i32 k = 1; k <= n; ++k)
+        if (k != dense) order.push_back(k);
+      ivec left(order.begin() + r.np, order.end());
+      order.resize(static_cast<std::size_t>(r.np));
+      left.push_back(dense);
+      std::sort(left.begin(), left.end());
+      order.insert(order.end(), left.begin(), left.end());
+      ivec rowat(n + 1, 0);
+      for (i32 i = 1; i <= n; ++i) rowat[r.ip[i - 1]] = i;
+      for (i32 k = 1; k <= n; ++k) {
+        ASSERT_EQ(r.iq[k - 1], order[k - 1]) << "column at position " << k;
+        ASSERT_EQ(rowat[k], order[k - 1]) << "row at position " << k;
+      }
+      expect_threshold_on_every_pivot(b, r, 0.1f);
+    }
+  }
+}
+
 struct resume_case {
   const char* name;
   const char* mode;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory/dxinc5.hpp"
@@ -321,6 +322,97 @@ TEST_F(Refinement, OneRecordKeptOverSeveralChecksGivesEachCheckTheSameResiduals)
     blocked += off_diagonal ? 1 : 0;
   }
   EXPECT_GT(blocked, 0);
+}
+
+// A record kept over new factors (as the passes of a run keep it) gives, after new_factors(),
+// the residuals and ratios of a fresh check bit for bit, and the same copy by equations term for
+// term: with new values in the same pattern the copy is refreshed in place (no fresh copy), and
+// with a changed pattern (an entry moved to another row with the same KEEP, or the factors of
+// another matrix of the same order) it is taken afresh. The ratios are also those of the formula
+// evaluated here on the matrix the factors hold.
+TEST_F(Refinement, RecordKeptOverNewFactorsGivesTheChecksOfAFreshRecord) {
+  for (const char* matrix : {"west0479", "bp_1200"}) {
+    SCOPED_TRACE(matrix);
+    factorised_system sys;
+    ASSERT_TRUE(sys.make(matrix));
+    lu_test::ma48_factors& f = sys.f;
+    const i32 nn = sys.a.n;
+    const auto n = static_cast<std::size_t>(nn);
+    fvec rhs(n), x(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      rhs[i] = static_cast<float>(sys.b[i]);
+      x[i] = static_cast<float>(sys.x[i]) + (i % 4 == 0 ? 0.25f : 0.0f);
+    }
+    struct result {
+      fvec resid;
+      double srr = 0.0, mrr = 0.0;
+    };
+    const auto check = [&](pzrsid_work& w) {
+      result r;
+      r.resid.assign(n, std::nanf(""));
+      fvec abv(n, 0.0f), mxs(n, 0.0f);
+      std::vector<double> val(n, 0.0);
+      i32 nz = f.ne;
+      vz::errmes_t e;
+      pzrsid(nn, 1, nz, false, "Cumulative solution", f.la, kvmnz::eqcoef.view(), f.la, kvmnz::eqcol.view(), f.la,
+             kvmnz::eqrow.view(), view(rhs), view(x), view(r.resid), false, 0, true, "LIW ", view(val), view(abv),
+             view(mxs), 0, true, 0, f.keep.view(), false, r.srr, r.mrr, e, &w);
+      return r;
+    };
+    // The matrix the factor arrays hold, read back through KEEP: equation i's entries are those
+    // in permuted row KEEP(i), variable KEEP(n+j) that of permuted column j.
+    const auto held_matrix = [&] {
+      ivec equation(n + 1, 0);
+      for (i32 i = 1; i <= nn; ++i) equation[static_cast<std::size_t>(f.keep(i))] = i;
+      lu_test::coo h;
+      h.n = nn;
+      for (i32 j = 1; j <= nn; ++j)
+        for (const auto& [b, e] : {std::pair{4 * nn + j, 4 * nn + j + 1}, std::pair{5 * nn + 1 + j, 5 * nn + 2 + j}})
+          for (i32 p = f.keep(b); p < f.keep(e); ++p)
+            h.add(equation[static_cast<std::size_t>(kvmnz::eqrow(p))], f.keep(nn + j), kvmnz::eqcoef(p));
+      return h;
+    };
+    pzrsid_work kept;
+    kept.equation_sums = false;
+    kept.keep_sources = true;
+    struct step {
+      const char* what;
+      int copies;  // fresh copies the kept record has taken after the step
+    };
+    for (const step st : {step{"first factors", 1}, step{"new values", 1}, step{"entry moved", 2},
+                          step{"new values again", 2}, step{"another matrix", 3}}) {
+      SCOPED_TRACE(st.what);
+      const std::string what = st.what;
+      kept.new_factors();
+      if (what == "new values" || what == "new values again") {
+        for (i32 j = 1; j <= nn; ++j)
+          for (i32 p = f.keep(4 * nn + j); p < f.keep(4 * nn + j + 1); ++p)
+            kvmnz::eqcoef(p) *= 1.0f + 0.125f * static_cast<float>((p + j) % 5);
+      } else if (what == "entry moved") {
+        // The first entry of permuted column 1 goes to another permuted row; KEEP stays.
+        const i32 p = f.keep(4 * nn + 1);
+        kvmnz::eqrow(p) = kvmnz::eqrow(p) % nn + 1;
+      } else if (what == "another matrix") {
+        f.factorise(sys.a, true);  // the transposed matrix's factors, taken as not transposed
+        ASSERT_EQ(f.info(1), 0);
+      }
+      const result k = check(kept);
+      pzrsid_work fresh;
+      fresh.equation_sums = false;
+      const result r = check(fresh);
+      EXPECT_EQ(kept.copies_taken, st.copies);
+      EXPECT_EQ(k.resid, r.resid);
+      EXPECT_EQ(k.srr, r.srr);
+      EXPECT_EQ(k.mrr, r.mrr);
+      ASSERT_EQ(kept.start, fresh.start);
+      ASSERT_EQ(kept.terms.size(), fresh.terms.size());
+      EXPECT_EQ(std::memcmp(kept.terms.data(), fresh.terms.data(), kept.terms.size() * sizeof(pzrsid_work::term)), 0);
+      const auto expect = ratios_of(held_matrix(), rhs, x);
+      EXPECT_GT(k.mrr, 1e-6);
+      EXPECT_NEAR(k.srr, expect.sum, 1e-6 * expect.sum + 1e-12);
+      EXPECT_NEAR(k.mrr, expect.max, 1e-6 * expect.max + 1e-12);
+    }
+  }
 }
 
 TEST_F(Refinement, TransposedFactorsGiveTheSameSumsWithOneThreadAndWithFour) {
