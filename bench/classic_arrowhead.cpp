@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "csc_matrix.hpp"
 #include "lu_check_reader.hpp"
 #include "lu_classic_path.hpp"
 
@@ -54,29 +55,8 @@ vz::lutool::coo_matrix arrowhead(std::int32_t n) {
   return a;
 }
 
-struct csc {
-  int n = 0;
-  std::vector<int> ap, ai;
-  std::vector<double> ax;
-};
-
-csc to_csc(const vz::lutool::coo_matrix& a) {
-  csc c;
-  c.n = a.nrows;
-  std::vector<std::size_t> order(a.row.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return a.col[x] != a.col[y] ? a.col[x] < a.col[y] : a.row[x] < a.row[y];
-  });
-  c.ap.assign(static_cast<std::size_t>(c.n) + 1, 0);
-  for (std::size_t k : order) {
-    c.ai.push_back(a.row[k] - 1);
-    c.ax.push_back(a.val[k]);
-    ++c.ap[static_cast<std::size_t>(a.col[k])];
-  }
-  for (int j = 0; j < c.n; ++j) c.ap[static_cast<std::size_t>(j) + 1] += c.ap[static_cast<std::size_t>(j)];
-  return c;
-}
+using vz::bench::csc;
+using vz::bench::to_csc;
 
 void BM_classic_arrowhead(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));

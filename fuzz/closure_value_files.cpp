@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "closure_values_input.hpp"
 #include "fuzz_support.hpp"
 #include "whole_run.hpp"
 
@@ -15,14 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vz::fuzz::choices ch{data, size};
   const std::uint8_t how = ch.take();
   vz::fuzz::write_input("vals.dat", ch.data, ch.size);
-  static const char* const variables[] = {"p_VALUE", "p_PRICE", "p_TOTAL", "p_VALUE"};
-  static const char* const which[] = {"zero", "nonzero", "positive", "negative"};
-  const bool exogenous = (how & 1) == 0;
-  const std::string variable = variables[(how >> 1) & 3];
-  std::string clause = variable + " = " + which[(how >> 3) & 3] + " value on file vals.dat";
-  if ((how & 0x20) != 0) clause += (how & 0x40) != 0 ? " header \"VALS\"" : " header \"VAL\"";
-  const std::string closure = exogenous ? "exogenous " + clause + " ;\nrest endogenous ;\n"
-                                        : "exogenous p_VALUE ;\nendogenous " + clause + " ;\nrest endogenous ;\n";
+  const std::string closure = vz::fuzz::closure_values_statements(how);
   vz::fuzz::write_text("in.cmf", vz::fuzz::tiny_command_file(closure + "shock p_VALUE = uniform 10 ;\n"));
   vz::fuzz::run_tiny({"-cmf", "in.cmf", "-log", "in.log"});
   return 0;
