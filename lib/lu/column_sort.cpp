@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -28,89 +27,130 @@ void write_columns(i32 ncol, std::span<const i32> starts, std::span<i32> cols) {
               cols.begin() + (starts[static_cast<std::size_t>(c)] - 1), c);
 }
 
-// The column's first place, or nz + 1 after the last column.
-i32 column_end(i32 c, i32 ncol, i32 nz, const i32* starts) { return c < ncol ? starts[c] : nz + 1; }
+// A non-empty column in mc20a's walk: its next free place and the column (numbered among the
+// non-empty columns) of the entry that stands there until the place is filled.
+struct column_head {
+  i32 next;
+  i32 key;
+};
 
-// mc20a's walk over the columns alone. Sorting in place, mc20a takes up the entries in the order
-// they stand; each one goes to the next free place of its column and the entry that stood there
-// is taken next, until the place the walk began at is filled. A place not yet filled still holds
-// the entry that stood there before the sort, so the walk needs only each place's column and each
-// column's next free place, and where every entry came from is written as the place is filled.
-//
-// The cells: for column c a counter (the cell of its next free place), then 2c - 1 (a place's cell
-// less the place), then a cell for each of its places (place p of column c is cell p + 2c - 1,
-// counted from 0). A place's cell holds, until the place is filled, the counter cell of the column
-// of the entry that stood there, and then minus the place that entry came from. A column's counter
-// and places are neighbours, so that each step of the walk reaches one place in memory far from
-// the last instead of two. At the end the cells begin with the order: cell k - 1 holds the place
-// before the sort of the entry at k. Null when a column number is out of range or the cells would
-// not be numbered in 32 bits.
-std::unique_ptr<i32[]> walk_columns(i32 ncol, i32 nz, const i32* cols, i32* starts) {
-  if (ncol < 1 || nz <= 0 || static_cast<std::int64_t>(nz) + 2LL * ncol >= INT32_MAX) return nullptr;
+// The walk's work space: the column records, then the non-empty columns' first places; big
+// enough to serve afterwards for the values taken through the order.
+struct walk_space {
+  std::unique_ptr<std::byte[]> bytes;
+  column_head* heads = nullptr;  // heads[1 .. m]
+  i32* first = nullptr;          // first[1 .. m + 1], first[m + 1] = nz + 1
+  std::uint32_t* scratch = nullptr;  // nz cells, once the walk is done
+};
+
+walk_space make_space(i32 m, i32 nz) {
+  // Records 0 .. m, first places 0 .. m + 1 (two to a word), and at least nz cells in all.
+  const std::size_t records = (static_cast<std::size_t>(m) + 1) * sizeof(column_head);
+  const std::size_t bytes = std::max(records + (static_cast<std::size_t>(m) + 2) * sizeof(i32),
+                                     static_cast<std::size_t>(nz) * sizeof(std::uint32_t));
+  walk_space s;
+  s.bytes.reset(new std::byte[bytes]);
+  // Large pages: fewer first touches, and the walk's accesses to the records seldom miss the
+  // address translation.
+  vz::os::advise_large_pages(s.bytes.get(), bytes);
+  s.heads = reinterpret_cast<column_head*>(s.bytes.get());
+  s.first = reinterpret_cast<i32*>(s.bytes.get() + records);
+  s.scratch = reinterpret_cast<std::uint32_t*>(s.bytes.get());
+  return s;
+}
+
+// mc20a's order for the entries' columns cols(1 .. nz), found in w(1 .. nz) (which may be cols
+// itself): w(k) is the place before the sort of the entry mc20a puts at k, and starts(1 .. ncol)
+// the columns' first places. Sorting in place, mc20a takes up the entries in the order they stand; each one goes
+// to the next free place of its column and the entry that stood there is taken next, until the
+// place the walk began at is filled. A place not yet filled still holds its entry from before the
+// sort, so the walk needs each column's next free place and the column of the entry standing
+// there: one small record per column, so that the chain of steps, each depending on the last,
+// reads nothing else. The column of the entry at the place after (read when a column's next free
+// place moves on) and the place each entry came from (written into the place it fills, the same
+// cell the read before took the column from) are accesses no later step waits for, so the
+// processor overlaps many of them. The records are numbered over the non-empty columns only, so
+// that they lie close together. False, with w untouched, when a column number is out of range.
+bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_space& space) {
   std::fill(starts, starts + ncol, 0);
+  i32 m = 0;
   for (i32 k = 0; k < nz; ++k) {
     const i32 c = cols[k];
-    if (c < 1 || c > ncol) return nullptr;
-    ++starts[c - 1];
+    if (c < 1 || c > ncol) return false;
+    if (starts[c - 1]++ == 0) ++m;
   }
-  i32 start = 1;
-  for (i32 c = 0; c < ncol; ++c) {
-    const i32 n = starts[c];
-    starts[c] = start;
-    start += n;
+  space = make_space(m, nz);
+  column_head* heads = space.heads;
+  i32* first = space.first;
+  // The non-empty columns numbered 1 .. m in their order (their numbers in starts for now).
+  i32 place = 1;
+  for (i32 c = 1, d = 0; c <= ncol; ++c) {
+    const i32 n = starts[c - 1];
+    if (n == 0) continue;
+    first[++d] = place;
+    place += n;
+    starts[c - 1] = d;
   }
-  const std::size_t ncells = static_cast<std::size_t>(nz) + 2 * static_cast<std::size_t>(ncol);
-  std::unique_ptr<i32[]> cells(new i32[ncells]);
-  i32* w = cells.get();
-  // Large pages, so that the walk's far accesses seldom miss the address translation too.
-  vz::os::advise_large_pages(w, ncells * sizeof(i32));
-  const auto counter_cell = [starts](i32 c) { return starts[c - 1] - 1 + 2 * (c - 1); };
-  for (i32 c = 1; c <= ncol; ++c) {
-    const i32 b = counter_cell(c);
-    w[b] = b + 2;
-    w[b + 1] = 2 * c - 1;
+  first[m + 1] = nz + 1;
+  if (m < ncol) {
+    for (i32 k = 0; k < nz; ++k) w[k] = starts[cols[k] - 1];
+    for (i32 c = 1, after = 1; c <= ncol; ++c) {
+      const i32 d = starts[c - 1];
+      if (d > 0) after = first[d + 1];
+      starts[c - 1] = d > 0 ? first[d] : after;
+    }
+  } else {
+    if (w != cols) std::copy(cols, cols + nz, w);
+    for (i32 c = 1; c <= ncol; ++c) starts[c - 1] = first[c];
   }
-  for (i32 c = 1; c <= ncol; ++c) {
-    const i32 end = column_end(c, ncol, nz, starts);
-    for (i32 p = starts[c - 1]; p < end; ++p) w[p + 2 * c - 1] = counter_cell(cols[p - 1]);
-  }
-  for (i32 c = 1; c <= ncol; ++c) {
-    const i32 end = column_end(c, ncol, nz, starts);
-    for (i32 i = starts[c - 1]; i < end; ++i) {
-      const i32 hole = i + 2 * c - 1;
-      i32 counter = w[hole];
-      if (counter < 0) continue;
-      i32 from = i;
+  for (i32 d = 1; d <= m; ++d) heads[d] = column_head{first[d], w[first[d] - 1]};
+  // The column's key at the place after p (never read once the column is full).
+  const auto key_after = [w, nz](i32 p) { return p < nz ? w[p] : 0; };
+  for (i32 d = 1; d <= m; ++d) {
+    const i32 end = first[d + 1];
+    for (;;) {
+      const i32 hole = heads[d].next;
+      if (hole >= end) break;
+      i32 from = hole;
+      i32 g = heads[d].key;
       for (;;) {
-        const i32 to = w[counter]++;
-        if (to == hole) {
-          w[hole] = -from;
-          break;
-        }
-        const i32 next = w[to];
-        w[to] = -from;
-        from = to - w[counter + 1];
-        counter = next;
+        const column_head h = heads[g];
+        const i32 p = h.next;
+        heads[g] = column_head{p + 1, key_after(p)};
+        w[p - 1] = from;
+        if (p == hole) break;
+        from = p;
+        g = h.key;
       }
     }
   }
-  // Every cell read lies after every cell written so far.
-  for (i32 c = 1; c <= ncol; ++c) {
-    const i32 end = column_end(c, ncol, nz, starts);
-    for (i32 p = starts[c - 1]; p < end; ++p) w[p - 1] = -w[p + 2 * c - 1];
-  }
-  return cells;
+  return true;
 }
 
-// The values and rows through the order: entry k takes those of entry order(k).
-void gather_entries(i32 nz, const i32* order, std::span<float> a, std::span<i32> rows) {
-  std::unique_ptr<std::uint32_t[]> taken(new std::uint32_t[static_cast<std::size_t>(nz)]);
+// The values and rows through the order (entry k takes those of entry order(k)), with nz cells of
+// scratch.
+void gather_entries(i32 nz, const i32* order, std::span<float> a, std::span<i32> rows, std::uint32_t* scratch) {
   const float* av = a.data();
-  for (i32 k = 0; k < nz; ++k) taken[static_cast<std::size_t>(k)] = std::bit_cast<std::uint32_t>(av[order[k] - 1]);
-  std::memcpy(a.data(), taken.get(), static_cast<std::size_t>(nz) * sizeof(float));
+  for (i32 k = 0; k < nz; ++k) scratch[k] = std::bit_cast<std::uint32_t>(av[order[k] - 1]);
+  std::memcpy(a.data(), scratch, static_cast<std::size_t>(nz) * sizeof(float));
   const i32* rv = rows.data();
-  for (i32 k = 0; k < nz; ++k) taken[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(rv[order[k] - 1]);
-  std::memcpy(rows.data(), taken.get(), static_cast<std::size_t>(nz) * sizeof(i32));
+  for (i32 k = 0; k < nz; ++k) scratch[k] = static_cast<std::uint32_t>(rv[order[k] - 1]);
+  std::memcpy(rows.data(), scratch, static_cast<std::size_t>(nz) * sizeof(i32));
+}
+
+// The same with the order in the columns' cells, which then take the rows: one pass over the order.
+void gather_through_columns(i32 nz, std::span<i32> cols, std::span<float> a, std::span<i32> rows,
+                            std::uint32_t* scratch) {
+  i32* order = cols.data();
+  const float* av = a.data();
+  const i32* rv = rows.data();
+  for (i32 k = 0; k < nz; ++k) {
+    const i32 from = order[k] - 1;
+    scratch[k] = std::bit_cast<std::uint32_t>(av[from]);
+    order[k] = rv[from];
+  }
+  std::memcpy(a.data(), scratch, static_cast<std::size_t>(nz) * sizeof(float));
+  std::memcpy(rows.data(), order, static_cast<std::size_t>(nz) * sizeof(i32));
 }
 
 }  // namespace
@@ -119,10 +159,8 @@ bool find_column_order(i32 ncol, i32 nz, std::span<const i32> cols, std::span<i3
   if (ncol < 1 || nz <= 0 || cols.size() < static_cast<std::size_t>(nz) ||
       starts.size() < static_cast<std::size_t>(ncol) || order.size() < static_cast<std::size_t>(nz))
     return false;
-  const std::unique_ptr<i32[]> cells = walk_columns(ncol, nz, cols.data(), starts.data());
-  if (!cells) return false;
-  std::copy(cells.get(), cells.get() + nz, order.begin());
-  return true;
+  walk_space space;
+  return walk_columns(ncol, nz, cols.data(), order.data(), starts.data(), space);
 }
 
 void kept_column_sort::release() {
@@ -142,19 +180,20 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
       ncol_ = ncol;
       nz_ = nz;
     }
-    // mc20a's order found over the columns alone, then the values and rows taken through it: the
-    // same places as mc20a's in-place sort, without its chain of far accesses to every array.
-    const std::unique_ptr<i32[]> order =
-        (ncol >= 1 && nz > 0 && a.size() >= static_cast<std::size_t>(nz) &&
-         rows.size() >= static_cast<std::size_t>(nz) && cols.size() >= static_cast<std::size_t>(nz) &&
-         starts.size() > static_cast<std::size_t>(ncol))
-            ? walk_columns(ncol, nz, cols.data(), starts.data())
-            : nullptr;
-    if (order) {
-      gather_entries(nz, order.get(), a, rows);
-    } else {
-      mc20a(ncol, nz, view(a), view(rows), view(starts), view(cols), 0);
+    // mc20a's order found over the columns alone, in the columns' own cells, then the values and
+    // rows taken through it: the same places as mc20a's in-place sort, without its chain of far
+    // accesses to every array.
+    bool sorted = false;
+    if (ncol >= 1 && nz > 0 && a.size() >= static_cast<std::size_t>(nz) &&
+        rows.size() >= static_cast<std::size_t>(nz) && cols.size() >= static_cast<std::size_t>(nz) &&
+        starts.size() > static_cast<std::size_t>(ncol)) {
+      walk_space space;
+      if (walk_columns(ncol, nz, cols.data(), cols.data(), starts.data(), space)) {
+        gather_through_columns(nz, cols, a, rows, space.scratch);
+        sorted = true;
+      }
     }
+    if (!sorted) mc20a(ncol, nz, view(a), view(rows), view(starts), view(cols), 0);
     if (ncol < 1) return;
     starts[static_cast<std::size_t>(ncol)] = nz + 1;
     if (nz > 0) write_columns(ncol, starts, cols);
@@ -173,31 +212,26 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
     starts_[static_cast<std::size_t>(ncol)] = nz + 1;
     ncol_ = ncol;
     nz_ = nz;
-    gather_entries(nz, order_.data(), a, rows);
+    // The columns are written again from the starts below: their cells serve as scratch.
+    gather_entries(nz, order_.data(), a, rows, reinterpret_cast<std::uint32_t*>(cols.data()));
   }
   std::copy(starts_.begin(), starts_.end(), starts.begin());
   write_columns(ncol, starts_, cols);
 }
 
 bool kept_column_sort::through_kept_order(i32 ncol, i32 nz, std::span<float> a, std::span<i32> rows,
-                                          std::span<const i32> cols) {
-  // The values through the order, each entry's column checked on the way: the first one that is
-  // not where the order expects it leaves everything as it was.
-  std::vector<std::uint32_t> taken(static_cast<std::size_t>(nz));
+                                          std::span<i32> cols) {
+  // Every entry's column checked first: the first one that is not where the order expects it
+  // leaves everything as it was. Then the values and rows through the order, with the columns'
+  // cells (written again from the starts after) as scratch.
   const i32* order = order_.data();
   const i32* col = cols.data();
-  const float* av = a.data();
   for (i32 c = 1; c <= ncol; ++c) {
-    for (i32 k = starts_[static_cast<std::size_t>(c - 1)]; k < starts_[static_cast<std::size_t>(c)]; ++k) {
-      const i32 p = order[k - 1];
-      if (col[p - 1] != c) return false;
-      taken[static_cast<std::size_t>(k - 1)] = std::bit_cast<std::uint32_t>(av[p - 1]);
-    }
+    const i32 last = starts_[static_cast<std::size_t>(c)];
+    for (i32 k = starts_[static_cast<std::size_t>(c - 1)]; k < last; ++k)
+      if (col[order[k - 1] - 1] != c) return false;
   }
-  std::memcpy(a.data(), taken.data(), static_cast<std::size_t>(nz) * sizeof(float));
-  const i32* rv = rows.data();
-  for (i32 k = 0; k < nz; ++k) taken[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(rv[order[k] - 1]);
-  std::memcpy(rows.data(), taken.data(), static_cast<std::size_t>(nz) * sizeof(i32));
+  gather_entries(nz, order, a, rows, reinterpret_cast<std::uint32_t*>(cols.data()));
   return true;
 }
 

@@ -36,7 +36,7 @@ class kept_column_sort {
 
  private:
   bool through_kept_order(std::int32_t ncol, std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows,
-                          std::span<const std::int32_t> cols);
+                          std::span<std::int32_t> cols);
   std::int32_t ncol_ = -1, nz_ = -1;
   bool reused_ = false;
   std::vector<std::int32_t> order_, starts_;

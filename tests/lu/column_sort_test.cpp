@@ -11,6 +11,7 @@
 
 #include "lu/column_sort.hpp"
 #include "lu/sparse_utils.hpp"
+#include "lu_model_matrix.hpp"
 #include "lu_test_support.hpp"
 #include "support/vz_test.hpp"
 
@@ -172,6 +173,22 @@ TEST(KeptColumnSort, FirstSortIsMc20aInPlace) {
   std::uniform_int_distribution<i32> three(1, 3);
   for (int k = 0; k < 500; ++k) few.cols.push_back(three(gen));
   patterns.push_back(few);
+  // One dense column holding every other entry among random others, so that the walk comes back
+  // to it again and again.
+  pattern dense{"a dense column among random ones", 400, {}};
+  std::uniform_int_distribution<i32> any400(1, 400);
+  for (int k = 0; k < 3000; ++k) dense.cols.push_back(k % 2 == 0 ? 17 : any400(gen));
+  patterns.push_back(dense);
+  // Far more columns than entries: the few columns in use, the first and the last among them.
+  pattern sparse{"most columns empty", 1000000, {1000000, 1}};
+  std::uniform_int_distribution<i32> wide(1, 1000000);
+  for (int k = 0; k < 60; ++k) sparse.cols.push_back(k % 3 == 0 ? sparse.cols[static_cast<std::size_t>(k / 3)] : wide(gen));
+  patterns.push_back(sparse);
+  // Grouped in runs, the runs in descending column order with some columns left out.
+  pattern runs{"runs of one column, descending", 40, {}};
+  for (i32 c = 40; c >= 1; c -= 3)
+    for (i32 t = 0; t < 1 + c % 4; ++t) runs.cols.push_back(c);
+  patterns.push_back(runs);
 
   for (const pattern& p : patterns) {
     entries e = pass_entries(p.cols, 1);
@@ -199,6 +216,44 @@ TEST(KeptColumnSort, FirstSortIsMc20aInPlace) {
     ivec seen(order.size(), 0);
     for (std::size_t k = 0; k < order.size(); ++k) ++seen[static_cast<std::size_t>(order[k] - 1)];
     EXPECT_EQ(seen, ivec(order.size(), 1)) << p.name;
+  }
+}
+
+// The left-hand sides of passes of the generated model-like systems (both families, as the equations
+// hand their entries over: row by row), sorted over three passes of changed values: every sort is
+// mc20a's, the third through the kept order.
+TEST(KeptColumnSort, ModelPassMatricesRowByRow) {
+  struct family {
+    const char* name;
+    vz::lutool::coo_matrix a;
+    std::uint64_t seed;
+  };
+  vz::lutool::econ_shape econ;
+  econ.order = 12000;
+  const vz::lutool::model_shape model = vz::lutool::model_shape_for_order(16000);
+  std::vector<family> families = {{"model family", vz::lutool::model_matrix(model), model.seed},
+                                  {"regional family", vz::lutool::econ_matrix(econ), econ.seed}};
+  for (const family& f : families) {
+    const vz::lutool::coo_matrix& a = f.a;
+    const auto lowest = std::min_element(a.col.begin(), a.col.end());
+    ASSERT_NE(lowest, a.col.end()) << f.name;
+    const i32 base = *lowest == 0 ? 1 : 0;  // columns and rows counted from 1
+    std::vector<std::size_t> by_row(a.row.size());
+    for (std::size_t k = 0; k < by_row.size(); ++k) by_row[k] = k;
+    std::stable_sort(by_row.begin(), by_row.end(), [&](std::size_t p, std::size_t q) { return a.row[p] < a.row[q]; });
+    vz::kept_column_sort sorter;
+    for (int pass = 1; pass <= 3; ++pass) {
+      const std::vector<double> values = vz::lutool::pass_values(f.seed, a, pass);
+      entries e;
+      for (const std::size_t k : by_row) {
+        e.a.push_back(static_cast<float>(values[k]));
+        e.rows.push_back(a.row[k] + base);
+        e.cols.push_back(a.col[k] + base);
+      }
+      ASSERT_EQ(*std::max_element(e.cols.begin(), e.cols.end()), a.ncols) << f.name;
+      expect_same(kept(sorter, a.ncols, e), fresh(a.ncols, e), std::string(f.name) + " pass " + std::to_string(pass));
+      EXPECT_EQ(sorter.reused(), pass == 3) << f.name << " pass " << pass;
+    }
   }
 }
 
