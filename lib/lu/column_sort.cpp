@@ -27,24 +27,28 @@ void write_columns(i32 ncol, std::span<const i32> starts, std::span<i32> cols) {
               cols.begin() + (starts[static_cast<std::size_t>(c)] - 1), c);
 }
 
-// A non-empty column in mc20a's walk: its next free place and the column (numbered among the
-// non-empty columns) of the entry that stands there until the place is filled.
-struct column_head {
+// A non-empty column in mc20a's walk: its next free place, the column (numbered among the
+// non-empty columns) of the entry that stands there until the place is filled, and two guesses
+// at the columns of the steps after: that column's own key and first guess as they stood when
+// this record was last written. The guesses are only ever prefetched.
+struct alignas(16) column_head {
   i32 next;
   i32 key;
+  i32 guess;
+  i32 guess2;
 };
 
 // The walk's work space: the column records, then the non-empty columns' first places; big
 // enough to serve afterwards for the values taken through the order.
 struct walk_space {
   std::unique_ptr<std::byte[]> bytes;
-  column_head* heads = nullptr;  // heads[1 .. m]
+  column_head* heads = nullptr;  // heads[1 .. m], and heads[0] for no column
   i32* first = nullptr;          // first[1 .. m + 1], first[m + 1] = nz + 1
   std::uint32_t* scratch = nullptr;  // nz cells, once the walk is done
 };
 
 walk_space make_space(i32 m, i32 nz) {
-  // Records 0 .. m, first places 0 .. m + 1 (two to a word), and at least nz cells in all.
+  // Records 0 .. m, first places 0 .. m + 1, and at least nz cells in all.
   const std::size_t records = (static_cast<std::size_t>(m) + 1) * sizeof(column_head);
   const std::size_t bytes = std::max(records + (static_cast<std::size_t>(m) + 2) * sizeof(i32),
                                      static_cast<std::size_t>(nz) * sizeof(std::uint32_t));
@@ -61,16 +65,19 @@ walk_space make_space(i32 m, i32 nz) {
 
 // mc20a's order for the entries' columns cols(1 .. nz), found in w(1 .. nz) (which may be cols
 // itself): w(k) is the place before the sort of the entry mc20a puts at k, and starts(1 .. ncol)
-// the columns' first places. Sorting in place, mc20a takes up the entries in the order they stand; each one goes
-// to the next free place of its column and the entry that stood there is taken next, until the
-// place the walk began at is filled. A place not yet filled still holds its entry from before the
-// sort, so the walk needs each column's next free place and the column of the entry standing
-// there: one small record per column, so that the chain of steps, each depending on the last,
+// the columns' first places. Sorting in place, mc20a takes up the entries in the order they stand;
+// each one goes to the next free place of its column and the entry that stood there is taken next,
+// until the place the walk began at is filled. A place not yet filled still holds its entry from
+// before the sort, so the walk needs each column's next free place and the column of the entry
+// standing there: one record per column, so that the chain of steps, each depending on the last,
 // reads nothing else. The column of the entry at the place after (read when a column's next free
 // place moves on) and the place each entry came from (written into the place it fills, the same
 // cell the read before took the column from) are accesses no later step waits for, so the
-// processor overlaps many of them. The records are numbered over the non-empty columns only, so
-// that they lie close together. False, with w untouched, when a column number is out of range.
+// processor overlaps many of them. Each step also prefetches the records of its record's guesses:
+// in most steps the column two steps on has not moved since the guess was taken, and its record
+// then arrives together with the next one's instead of after it. The records are numbered over the non-empty columns
+// only, so that they lie close together. False, with w untouched, when a column number is out of
+// range.
 bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_space& space) {
   std::fill(starts, starts + ncol, 0);
   i32 m = 0;
@@ -103,9 +110,17 @@ bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_s
     if (w != cols) std::copy(cols, cols + nz, w);
     for (i32 c = 1; c <= ncol; ++c) starts[c - 1] = first[c];
   }
-  for (i32 d = 1; d <= m; ++d) heads[d] = column_head{first[d], w[first[d] - 1]};
-  // The column's key at the place after p (never read once the column is full).
-  const auto key_after = [w, nz](i32 p) { return p < nz ? w[p] : 0; };
+  heads[0] = column_head{0, 0, 0, 0};
+  for (i32 d = 1; d <= m; ++d) heads[d] = column_head{first[d], w[first[d] - 1], 0, 0};
+  for (i32 d = 1; d <= m; ++d) heads[d].guess = heads[heads[d].key].key;
+  for (i32 d = 1; d <= m; ++d) heads[d].guess2 = heads[heads[d].key].guess;
+  // The key of the entry at place p + 1. Once a column is full its record is never read for a
+  // step again, and the cell after its last place may hold a filled place's order: taken to a
+  // record number all the same, so that the record read for the guesses is one of the records.
+  const auto key_after = [w, nz, m](i32 p) {
+    const i32 k = p < nz ? w[p] : 0;
+    return static_cast<std::uint32_t>(k) <= static_cast<std::uint32_t>(m) ? k : 0;
+  };
   for (i32 d = 1; d <= m; ++d) {
     const i32 end = first[d + 1];
     for (;;) {
@@ -115,8 +130,12 @@ bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_s
       i32 g = heads[d].key;
       for (;;) {
         const column_head h = heads[g];
+        __builtin_prefetch(heads + h.guess);
+        __builtin_prefetch(heads + h.guess2);
         const i32 p = h.next;
-        heads[g] = column_head{p + 1, key_after(p)};
+        const i32 key = key_after(p);
+        const column_head after = heads[key];
+        heads[g] = column_head{p + 1, key, after.key, after.guess};
         w[p - 1] = from;
         if (p == hole) break;
         from = p;
