@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -75,10 +76,11 @@ walk_space make_space(i32 m, i32 nz) {
 // cell the read before took the column from) are accesses no later step waits for, so the
 // processor overlaps many of them. Each step also prefetches the records of its record's guesses:
 // in most steps the column two steps on has not moved since the guess was taken, and its record
-// then arrives together with the next one's instead of after it. The records are numbered over the non-empty columns
-// only, so that they lie close together. False, with w untouched, when a column number is out of
-// range.
+// then arrives together with the next one's instead of after it. The records are numbered over the
+// non-empty columns only, so that they lie close together. False, with w untouched, when a column
+// number is out of range or the places after the last would not be numbered in 32 bits.
 bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_space& space) {
+  if (nz >= INT32_MAX) return false;
   std::fill(starts, starts + ncol, 0);
   i32 m = 0;
   for (i32 k = 0; k < nz; ++k) {
