@@ -12,35 +12,38 @@ namespace {
 
 using i32 = std::int32_t;
 
-// mc20a's order for the n entries of groups keys(0 .. n - 1) (each in 1 .. groups): order(k) is
-// the place, counted from 0, before the sort of the entry mc20a(groups, n, ..., keys, 0) puts at
-// place k, and starts(g - 1) the first place of group g counted from 1.
+// mc20a's order for the n entries of groups cells(0 .. n - 1) (each in 1 .. groups), found in
+// place: afterwards cells(k) is the place, counted from 0, before the sort of the entry that
+// mc20a(groups, n, ..., keys, 0) puts at place k, and starts(g - 1) the first place of group g
+// counted from 1. cells(n) is work space.
 //
 // mc20a takes the groups' places in turn; at each place not yet filled it picks up the entry that
 // stands there, puts it at the next free place of its group, picks up the entry that stood there,
 // and so on until an entry of the group it began in comes to the place it began at. A place not yet
 // filled still holds the entry that stood there before the sort, and each group's places are
 // filled first to last. So the walk needs, for each group, only its next free place and the group
-// of the entry standing there: a pair that every step reads for one group, kept together in a
-// table over the groups, far smaller than the entries. Where the entries were before matters only
-// for the place filled, written as the step is taken.
-void mc20a_places(i32 groups, i32 n, const i32* keys, i32* order, i32* starts) {
+// of the entry standing there: a pair that each step reads for one group, kept together in a table
+// over the groups far smaller than the entries. A place, once filled, holds where its entry came
+// from instead of its group; the next place of the same group, whose group the step reads, mostly
+// shares its line of memory.
+void mc20a_places(i32 groups, i32 n, i32* cells, i32* starts) {
   struct next_free {
     i32 place;  // the group's next free place
     i32 group;  // the group of the entry standing there
   };
   std::vector<next_free> next(static_cast<std::size_t>(groups) + 1);
-  for (i32 k = 0; k < n; ++k) ++next[static_cast<std::size_t>(keys[k])].place;
+  for (i32 k = 0; k < n; ++k) ++next[static_cast<std::size_t>(cells[k])].place;
   i32 first = 0;
   for (i32 g = 1; g <= groups; ++g) {
     next_free& q = next[static_cast<std::size_t>(g)];
     const i32 count = q.place;
     q.place = first;
-    q.group = count > 0 ? keys[first] : 0;
+    q.group = count > 0 ? cells[first] : 0;
     starts[g - 1] = first + 1;
     first += count;
   }
-  const auto group_of = [keys, n](i32 place) { return place < n ? keys[place] : 0; };
+  // Read only while the place is free: past a group's last place it is never taken up again.
+  cells[n] = 0;
   next_free* const nf = next.data();
   for (i32 h = 1; h <= groups; ++h) {
     const i32 end = h < groups ? starts[h] - 1 : n;
@@ -52,15 +55,19 @@ void mc20a_places(i32 groups, i32 n, const i32* keys, i32* order, i32* starts) {
       for (;;) {
         next_free& q = nf[g];
         const i32 to = q.place;
-        order[to] = held;
-        if (g == h) break;
-        held = to;
-        g = q.group;
+        if (g == h) {
+          cells[to] = held;
+          break;
+        }
+        const i32 standing = q.group;
+        cells[to] = held;
         q.place = to + 1;
-        q.group = group_of(to + 1);
+        q.group = cells[to + 1];
+        held = to;
+        g = standing;
       }
       ++home.place;
-      home.group = group_of(home.place);
+      home.group = cells[home.place];
     }
   }
 }
@@ -90,25 +97,23 @@ bool order_by_rows_then_columns(i32 totrow, i32 totcol, i32 eqnz, std::span<floa
     if (colptr[static_cast<std::size_t>(c)] != 0) colptr[static_cast<std::size_t>(c)] = ++used;
 
   // By row: by_row(k) is the place before the sort of the entry the row sort puts at k.
-  std::vector<i32> by_row(nz);
-  mc20a_places(totrow, eqnz, rows.data(), by_row.data(), rowptr.data());
-  // The columns as the row sort leaves them, renumbered, then their order.
-  std::vector<i32> keys(nz);
+  std::vector<i32> by_row(nz + 1);
+  std::copy(rows.begin(), rows.begin() + eqnz, by_row.begin());
+  mc20a_places(totrow, eqnz, by_row.data(), rowptr.data());
+  // The columns as the row sort leaves them, renumbered, then their order; then the place before
+  // both sorts of the entry that ends at k.
+  std::vector<i32> order(nz + 1), starts(static_cast<std::size_t>(used));
   for (std::size_t k = 0; k < nz; ++k)
-    keys[k] = colptr[static_cast<std::size_t>(cols[static_cast<std::size_t>(by_row[k])] - 1)];
-  std::vector<i32> order(nz), starts(static_cast<std::size_t>(used));
-  mc20a_places(used, eqnz, keys.data(), order.data(), starts.data());
-  // The place before both sorts of the entry that ends at k.
+    order[k] = colptr[static_cast<std::size_t>(cols[static_cast<std::size_t>(by_row[k])] - 1)];
+  mc20a_places(used, eqnz, order.data(), starts.data());
   for (std::size_t k = 0; k < nz; ++k) order[k] = by_row[static_cast<std::size_t>(order[k])];
-  std::vector<i32>().swap(by_row);
 
-  // Values and rows through the order, each in one pass (the renumbered columns' room taken for
-  // the gathered values).
-  for (std::size_t k = 0; k < nz; ++k)
-    keys[k] = std::bit_cast<i32>(coef[static_cast<std::size_t>(order[k])]);
-  std::memcpy(coef.data(), keys.data(), nz * sizeof(float));
-  for (std::size_t k = 0; k < nz; ++k) keys[k] = rows[static_cast<std::size_t>(order[k])];
-  std::memcpy(rows.data(), keys.data(), nz * sizeof(i32));
+  // Values and rows through the order, each in one pass (the row order's room taken for them).
+  std::vector<i32>& taken = by_row;
+  for (std::size_t k = 0; k < nz; ++k) taken[k] = std::bit_cast<i32>(coef[static_cast<std::size_t>(order[k])]);
+  std::memcpy(coef.data(), taken.data(), nz * sizeof(float));
+  for (std::size_t k = 0; k < nz; ++k) taken[k] = rows[static_cast<std::size_t>(order[k])];
+  std::memcpy(rows.data(), taken.data(), nz * sizeof(i32));
 
   // The rows' and columns' starts, and each entry's column; a column without entries starts where
   // the next one with entries does.

@@ -132,8 +132,9 @@ const fixture fixtures[] = {
     {"OneEntry", [] { return with_values(1, 1, {1}, {1}); }},
     {"AlreadyGrouped", [] { return with_values(3, 4, {1, 1, 2, 2, 3, 3}, {1, 3, 2, 4, 1, 4}); }},
     {"Reversed", [] { return with_values(3, 4, {3, 3, 2, 2, 1, 1}, {4, 1, 4, 2, 3, 1}); }},
-    // The in-place sort's own order differs from a stable one here: 1 2 2 by rows puts 3 before 2.
-    {"NotStable", [] { return with_values(2, 2, {2, 1, 1}, {1, 2, 1}); }},
+    // Not a stable sort's order: by rows 2 1 1 the in-place sort puts entry 3 before entry 2, and
+    // the one column keeps them so.
+    {"NotStable", [] { return with_values(2, 1, {2, 1, 1}, {1, 1, 1}); }},
     {"OneRowOneColumn", [] { return with_values(1, 1, {1, 1, 1, 1}, {1, 1, 1, 1}); }},
     {"OneRowManyColumns", [] { return with_values(1, 6, {1, 1, 1, 1, 1}, {6, 2, 5, 2, 1}); }},
     {"OneColumnManyRows", [] { return with_values(5, 1, {4, 2, 5, 1, 2, 3}, {1, 1, 1, 1, 1, 1}); }},
