@@ -3,14 +3,26 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "core/os_memory.hpp"
 
 namespace vz {
 
 namespace {
 
 using i32 = std::int32_t;
+
+// An array of n elements left unfilled, on large pages where the system has them: the walks below
+// reach their arrays at random, where small pages would cost an address translation miss nearly
+// every step.
+template <class T>
+std::unique_ptr<T[]> walk_array(std::size_t n) {
+  std::unique_ptr<T[]> a(new T[n]);
+  vz::os::advise_large_pages(a.get(), n * sizeof(T));
+  return a;
+}
 
 // mc20a's order for the n entries of groups cells(0 .. n - 1) (each in 1 .. groups), found in
 // place: afterwards cells(k) is the place, counted from 0, before the sort of the entry that
@@ -31,7 +43,8 @@ void mc20a_places(i32 groups, i32 n, i32* cells, i32* starts) {
     i32 place;  // the group's next free place
     i32 group;  // the group of the entry standing there
   };
-  std::vector<next_free> next(static_cast<std::size_t>(groups) + 1);
+  const auto next = walk_array<next_free>(static_cast<std::size_t>(groups) + 1);
+  std::fill(next.get(), next.get() + groups + 1, next_free{0, 0});
   for (i32 k = 0; k < n; ++k) ++next[static_cast<std::size_t>(cells[k])].place;
   i32 first = 0;
   for (i32 g = 1; g <= groups; ++g) {
@@ -44,7 +57,7 @@ void mc20a_places(i32 groups, i32 n, i32* cells, i32* starts) {
   }
   // Read only while the place is free: past a group's last place it is never taken up again.
   cells[n] = 0;
-  next_free* const nf = next.data();
+  next_free* const nf = next.get();
   for (i32 h = 1; h <= groups; ++h) {
     const i32 end = h < groups ? starts[h] - 1 : n;
     next_free& home = nf[h];
@@ -97,23 +110,24 @@ bool order_by_rows_then_columns(i32 totrow, i32 totcol, i32 eqnz, std::span<floa
     if (colptr[static_cast<std::size_t>(c)] != 0) colptr[static_cast<std::size_t>(c)] = ++used;
 
   // By row: by_row(k) is the place before the sort of the entry the row sort puts at k.
-  std::vector<i32> by_row(nz + 1);
-  std::copy(rows.begin(), rows.begin() + eqnz, by_row.begin());
-  mc20a_places(totrow, eqnz, by_row.data(), rowptr.data());
+  const auto by_row = walk_array<i32>(nz + 1);
+  std::copy(rows.begin(), rows.begin() + eqnz, by_row.get());
+  mc20a_places(totrow, eqnz, by_row.get(), rowptr.data());
   // The columns as the row sort leaves them, renumbered, then their order; then the place before
   // both sorts of the entry that ends at k.
-  std::vector<i32> order(nz + 1), starts(static_cast<std::size_t>(used));
+  const auto order = walk_array<i32>(nz + 1);
+  std::vector<i32> starts(static_cast<std::size_t>(used));
   for (std::size_t k = 0; k < nz; ++k)
     order[k] = colptr[static_cast<std::size_t>(cols[static_cast<std::size_t>(by_row[k])] - 1)];
-  mc20a_places(used, eqnz, order.data(), starts.data());
+  mc20a_places(used, eqnz, order.get(), starts.data());
   for (std::size_t k = 0; k < nz; ++k) order[k] = by_row[static_cast<std::size_t>(order[k])];
 
   // Values and rows through the order, each in one pass (the row order's room taken for them).
-  std::vector<i32>& taken = by_row;
+  i32* const taken = by_row.get();
   for (std::size_t k = 0; k < nz; ++k) taken[k] = std::bit_cast<i32>(coef[static_cast<std::size_t>(order[k])]);
-  std::memcpy(coef.data(), taken.data(), nz * sizeof(float));
+  std::memcpy(coef.data(), taken, nz * sizeof(float));
   for (std::size_t k = 0; k < nz; ++k) taken[k] = rows[static_cast<std::size_t>(order[k])];
-  std::memcpy(rows.data(), taken.data(), nz * sizeof(i32));
+  std::memcpy(rows.data(), taken, nz * sizeof(i32));
 
   // The rows' and columns' starts, and each entry's column; a column without entries starts where
   // the next one with entries does.
