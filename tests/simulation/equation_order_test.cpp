@@ -20,7 +20,8 @@ namespace {
 
 using ints = std::vector<std::int32_t>;
 
-struct system {
+// A matrix as collected: its entries in any order.
+struct collected {
   std::int32_t nrow = 0, ncol = 0;
   ints row, col;
   std::vector<float> a;
@@ -39,7 +40,7 @@ struct sorted {
 
 // mc20a by rows with the columns carried, the rows written again from their starts, then mc20a by
 // columns with the rows carried and the columns written again.
-sorted by_two_mc20a(const system& s) {
+sorted by_two_mc20a(const collected& s) {
   sorted o{s.a, s.row, s.col, ints(static_cast<std::size_t>(s.nrow) + 2, -7),
            ints(static_cast<std::size_t>(s.ncol) + 2, -7)};
   const auto nz = static_cast<std::int32_t>(s.a.size());
@@ -56,7 +57,7 @@ sorted by_two_mc20a(const system& s) {
   return o;
 }
 
-sorted by_new_order(const system& s, bool& done) {
+sorted by_new_order(const collected& s, bool& done) {
   sorted o{s.a, s.row, s.col, ints(static_cast<std::size_t>(s.nrow) + 2, -7),
            ints(static_cast<std::size_t>(s.ncol) + 2, -7)};
   done = vz::order_by_rows_then_columns(s.nrow, s.ncol, static_cast<std::int32_t>(s.a.size()), o.a, o.row, o.col,
@@ -65,13 +66,13 @@ sorted by_new_order(const system& s, bool& done) {
 }
 
 // Values distinct per entry, so that a value in the wrong place shows.
-system with_values(std::int32_t nrow, std::int32_t ncol, ints row, ints col) {
-  system s{nrow, ncol, std::move(row), std::move(col), {}};
+collected with_values(std::int32_t nrow, std::int32_t ncol, ints row, ints col) {
+  collected s{nrow, ncol, std::move(row), std::move(col), {}};
   for (std::size_t k = 0; k < s.row.size(); ++k) s.a.push_back(0.25F + static_cast<float>(k));
   return s;
 }
 
-system random_system(std::int32_t nrow, std::int32_t ncol, std::int32_t nz, unsigned seed) {
+collected random_entries(std::int32_t nrow, std::int32_t ncol, std::int32_t nz, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<std::int32_t> r(1, nrow), c(1, ncol);
   ints row, col;
@@ -84,7 +85,7 @@ system random_system(std::int32_t nrow, std::int32_t ncol, std::int32_t nz, unsi
 
 // As the equations' assembly gives them: blocks of terms, each running over the rows in order with
 // a few columns per row, the columns of a block spread over a wide range with many left empty.
-system assembled_blocks(std::int32_t nrow, std::int32_t blocks, unsigned seed) {
+collected assembled_blocks(std::int32_t nrow, std::int32_t blocks, unsigned seed) {
   std::mt19937 gen(seed);
   const std::int32_t ncol = nrow * 40;
   ints row, col;
@@ -106,13 +107,13 @@ system assembled_blocks(std::int32_t nrow, std::int32_t blocks, unsigned seed) {
 
 struct fixture {
   std::string name;
-  std::function<system()> make;
+  std::function<collected()> make;
 };
 
 class EquationOrder : public ::testing::TestWithParam<fixture> {};
 
 TEST_P(EquationOrder, EntryForEntryTheTwoMc20aSorts) {
-  const system s = GetParam().make();
+  const collected s = GetParam().make();
   const sorted want = by_two_mc20a(s);
   bool done = false;
   const sorted got = by_new_order(s, done);
@@ -140,9 +141,9 @@ const fixture fixtures[] = {
     {"OneColumnManyRows", [] { return with_values(5, 1, {4, 2, 5, 1, 2, 3}, {1, 1, 1, 1, 1, 1}); }},
     {"RowsAndColumnsWithoutEntries", [] { return with_values(6, 9, {5, 2, 5, 2, 6}, {8, 3, 3, 9, 8}); }},
     {"RepeatedEntries", [] { return with_values(2, 3, {2, 1, 2, 2, 1, 2}, {3, 3, 3, 1, 3, 3}); }},
-    {"RandomSmall", [] { return random_system(7, 11, 40, 1U); }},
-    {"RandomMostColumnsEmpty", [] { return random_system(300, 200000, 5000, 2U); }},
-    {"RandomDense", [] { return random_system(50, 40, 20000, 3U); }},
+    {"RandomSmall", [] { return random_entries(7, 11, 40, 1U); }},
+    {"RandomMostColumnsEmpty", [] { return random_entries(300, 200000, 5000, 2U); }},
+    {"RandomDense", [] { return random_entries(50, 40, 20000, 3U); }},
     {"AssembledBlocks", [] { return assembled_blocks(2000, 12, 4U); }},
     {"AssembledManyBlocks", [] { return assembled_blocks(20000, 60, 5U); }},
 };
