@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,12 @@ void references(std::string_view old) {
 class number_list {
  public:
   void add(std::int32_t n) { vzlstc(0, 78, line_, true, n, islast_, last_, rngst_, curend_, e_); }
+  // first, first + 1, ..., last added one after the other: the numbers after the first only
+  // extend the range the first is in.
+  void add_run(std::int32_t first, std::int32_t last) {
+    add(first);
+    last_ = last;
+  }
   void close() { vzlstc(0, 78, line_, false, 0, islast_, last_, rngst_, curend_, e_); }
 
  private:
@@ -131,23 +138,20 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   if (dmclpt <= std::int64_t{totcol} + 1)
     return termination::stop(me, "DMCLPT too small", termination::user_err_id, errmes);
 
-  // Entries and entries that are not zero, per row and per column.
-  std::vector<std::int32_t> rowall(static_cast<std::size_t>(std::max(totrow, 0)), 0), rownz(rowall);
-  std::vector<std::int32_t> colall(static_cast<std::size_t>(std::max(totcol, 0)), 0), colnz(colall);
+  // Per row and per column whether it has entries (has_entry) and entries that are not zero
+  // (has_nonzero): a byte each, as a matrix of all the variables has far more columns than entries.
+  constexpr std::uint8_t has_entry = 1, has_nonzero = 2;
+  std::vector<std::uint8_t> rowseen(static_cast<std::size_t>(std::max(totrow, 0)), 0);
+  std::vector<std::uint8_t> colseen(static_cast<std::size_t>(std::max(totcol, 0)), 0);
   const auto n = std::min<std::int64_t>({eqnz, static_cast<std::int64_t>(eqcoef.size()),
                                          static_cast<std::int64_t>(eqrow.size()), static_cast<std::int64_t>(eqcol.size())});
   for (std::int64_t k = 0; k < n; ++k) {
     const auto kk = static_cast<std::size_t>(k);
     const std::int32_t r = eqrow[kk], c = eqcol[kk];
-    const bool nz = eqcoef[kk] != 0.0F;  // a NaN is not zero
-    if (r >= 1 && r <= totrow) {
-      ++rowall[static_cast<std::size_t>(r - 1)];
-      if (nz) ++rownz[static_cast<std::size_t>(r - 1)];
-    }
-    if (c >= 1 && c <= totcol) {
-      ++colall[static_cast<std::size_t>(c - 1)];
-      if (nz) ++colnz[static_cast<std::size_t>(c - 1)];
-    }
+    // a NaN is not zero
+    const auto seen = static_cast<std::uint8_t>(eqcoef[kk] != 0.0F ? has_entry | has_nonzero : has_entry);
+    if (r >= 1 && r <= totrow) rowseen[static_cast<std::size_t>(r - 1)] |= seen;
+    if (c >= 1 && c <= totcol) colseen[static_cast<std::size_t>(c - 1)] |= seen;
   }
   const bool named_rows = blocks.eqav && sets.stav && sets.stelav;
   const std::string_view using_line =
@@ -155,11 +159,11 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
 
   // Rows with no entries, then rows whose entries are all zero (those without entries again).
   for (const bool only_zero : {false, true}) {
-    const std::vector<std::int32_t>& count = only_zero ? rownz : rowall;
+    const std::uint8_t listed_without = only_zero ? has_nonzero : has_entry;
     number_list numbers;
     bool any = false;
     for (std::int32_t r = 1; r <= totrow; ++r) {
-      if (count[static_cast<std::size_t>(r - 1)] != 0) continue;
+      if ((rowseen[static_cast<std::size_t>(r - 1)] & listed_without) != 0) continue;
       if (!any) {
         say("\\\\n %% SERIOUS PROBLEM.");
         if (!only_zero) {
@@ -203,11 +207,12 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
 
   // Columns with no entries, then columns whose entries are all zero.
   for (const bool only_zero : {false, true}) {
-    const std::vector<std::int32_t>& count = only_zero ? colnz : colall;
+    const std::uint8_t listed_without = only_zero ? has_nonzero : has_entry;
+    const auto listed = [&](std::int32_t c) { return (colseen[static_cast<std::size_t>(c - 1)] & listed_without) == 0; };
     number_list numbers;
     bool any = false;
     for (std::int32_t c = 1; c <= totcol; ++c) {
-      if (count[static_cast<std::size_t>(c - 1)] != 0) continue;
+      if (!listed(c)) continue;
       if (!any) {
         say(eqs ? "\\\\n FOR INFORMATION ONLY" : "\\\\n %% SERIOUS PROBLEM.");
         if (!only_zero) {
@@ -221,7 +226,11 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
         any = true;
       }
       if (eqs) {
-        numbers.add(c);
+        // The columns listed from here on, up to the next one not listed, as one range.
+        std::int32_t last = c;
+        while (last < totcol && listed(last + 1)) ++last;
+        numbers.add_run(c, last);
+        c = last;
       } else {
         say(column_name(c, cols, sets, errmes));
       }

@@ -39,6 +39,7 @@
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "simulation/equation_homogeneity.hpp"
+#include "simulation/equation_order.hpp"
 #include "lu/nonzero_start_sizes.hpp"
 #include "lu/tearing.hpp"
 #include "simulation/newton_report.hpp"
@@ -109,8 +110,11 @@ void kvoreq(std::int32_t eqsun, std::int32_t numcvc, const vz::text_array& cvcna
          errmes);
 
   // By row, then by column: within a column the entries stand in the order the second sort leaves.
-  group_by(totrow, eqnz, eqcoef, eqcol, rowptr, eqrow, true);
-  group_by(totcol, eqnz, eqcoef, eqrow, colptr, eqcol, true);
+  // The two orders are found over the numbers alone; mc20a sorts what they cannot take.
+  if (!vz::order_by_rows_then_columns(totrow, totcol, eqnz, eqcoef, eqrow, eqcol, rowptr, colptr)) {
+    group_by(totrow, eqnz, eqcoef, eqcol, rowptr, eqrow, true);
+    group_by(totcol, eqnz, eqcoef, eqrow, colptr, eqcol, true);
+  }
 
   if (svef) {
     wreq4(eqsun, vzbas1_variables::programeqfilewritetype.view(), model, vers, modid, numcvc, numcvc, cvcnam, cvcncp,

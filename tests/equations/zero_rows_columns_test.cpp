@@ -200,3 +200,33 @@ TEST_F(ZeroRowsColumns, Stops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of an Equations file listed by number, runs of them as ranges: columns 2 to 4, 9 to 19
+// and 21 to 40 have no entries; 7 and 8 only zeros, so that they join the ranges of the second
+// list.
+TEST_F(ZeroRowsColumns, RunsOfColumnsListedAsRanges) {
+  const tables t;
+  const std::vector<float> a{1.0F, 2.0F, 3.0F, 0.0F, 0.0F, 4.0F, 5.0F, 6.0F};
+  const ints row{1, 2, 3, 4, 4, 5, 5, 4};
+  const ints col{1, 5, 6, 7, 8, 20, 1, 1};
+  bool rowne = false, rowaez = false, colne = false, colaez = false;
+  vz::errmes_t e;
+  eqrcz2(5, 40, "eqs", static_cast<std::int32_t>(a.size()), a, row, col, t.columns(false), t.sets(false),
+         t.blocks(false), 7, 42, rowne, rowaez, colne, colaez, e);
+  EXPECT_FALSE(rowne || rowaez);
+  EXPECT_TRUE(colne && colaez);
+  const std::string columns_text =
+      screen({"  In a simulation, the corresponding components of the", "   relevant variables must be made EXOGENOUS.",
+              "", "  Look at a map of the variables (use the program VORKA",
+              "   to produce such a map) to see which components of", "   which variables these numbers correspond to."});
+  EXPECT_EQ(out(), screen({"", " FOR INFORMATION ONLY", "  Each of the following columns has no coefficients shown.",
+                           " 2-4, 9-19, 21-40"}) +
+                       columns_text +
+                       screen({"", " FOR INFORMATION ONLY", "  In each of the following columns,",
+                               "   the only coefficients shown are zero.", " 2-4, 7-19, 21-40"}) +
+                       columns_text);
+}
+
+}  // namespace
