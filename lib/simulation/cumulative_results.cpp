@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "closure/component_lists.hpp"
@@ -24,6 +25,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/header_records.hpp"
 #include "memory/dxinc5.hpp"
+#include "memory/kvmemwf.hpp"
 #include "memory/memory_work_files.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
@@ -127,19 +129,37 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
   if (!multistep::read_cnd_list("KVCMST", "CMND", "DCNDLST", std::max(d5::tcnlst, 1), cnd, errmes)) return;
   if (cnd.total != d5::tcnlst) return termination::stop("KVCMST", "TCNLST problem", prog, errmes);
   const std::span<const i32> bvcncp = all(d1::bvcncp);
-  std::vector<i32> fun(static_cast<std::size_t>(std::max(kxcol, 1)), 0), work(fun.size(), 0);
-  i32 nflags = 0;
-  // The list's capacity is the length of the list read: every listed component counts.
-  sbset(numbvc, bvcncp, bvcncp, std::max(static_cast<i32>(cnd.list.size()), 1), 0, std::span<const i32>(), cnd.counts,
-        d5::tcnlst, cnd.list,
-        static_cast<i32>(fun.size()), static_cast<i32>(work.size()), fun, nflags, totcumendogretained, work, errmes);
-  if (vz::is_error(errmes)) return;
+  // The selected components as runs of consecutive solution positions (first, length): the flag
+  // per position that the selection gives is needed only to find them. The flags and the
+  // selection's work space are sized by the solution but come as untouched zero pages, and are
+  // given back before the results are assembled.
+  std::vector<std::pair<i32, i32>> runs;
+  {
+    const std::int64_t room = std::max(kxcol, 1);
+    vz::farray<i32> fun({vz::fdim(room)}), work({vz::fdim(room)});
+    const std::span<i32> funs(fun.data(), static_cast<std::size_t>(room)), works(work.data(), static_cast<std::size_t>(room));
+    i32 nflags = 0;
+    // The list's capacity is the length of the list read: every listed component counts.
+    sbset(numbvc, bvcncp, bvcncp, std::max(static_cast<i32>(cnd.list.size()), 1), 0, std::span<const i32>(), cnd.counts,
+          d5::tcnlst, cnd.list, static_cast<i32>(room), static_cast<i32>(room), funs, nflags, totcumendogretained, works,
+          errmes);
+    if (vz::is_error(errmes)) return;
+    for (i32 i = 1; i <= kxcol; ++i) {
+      if (funs[static_cast<std::size_t>(i - 1)] != 1) continue;
+      if (!runs.empty() && runs.back().first + runs.back().second == i)
+        ++runs.back().second;
+      else
+        runs.emplace_back(i, 1);
+    }
+  }
   const i32 tcer = totcumendogretained;
 
   auto select = [&](const float* values) {
+    std::int64_t total = 0;
+    for (const auto& [first, length] : runs) total += length;
     std::vector<float> out;
-    for (i32 i = 1; i <= kxcol; ++i)
-      if (fun[static_cast<std::size_t>(i - 1)] == 1) out.push_back(values[i - 1]);
+    out.reserve(static_cast<std::size_t>(total));
+    for (const auto& [first, length] : runs) out.insert(out.end(), values + (first - 1), values + (first - 1 + length));
     tsteqi(static_cast<i32>(out.size()), tcer, "E 1 110", errmes);
     return out;
   };
@@ -155,7 +175,10 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
     }
   };
 
-  std::vector<float> values(static_cast<std::size_t>(std::max(d5::mbncol, 1)), 0.0F);
+  // The solution read back (untouched zero pages where it is not needed: a multi-step solution
+  // held in memory is selected from where it is).
+  vz::farray<float> values_store({vz::fdim(std::max(d5::mbncol, 1))});
+  const std::span<float> values(values_store.data(), static_cast<std::size_t>(values_store.size()));
   auto take = [&](i32 n, reported& r) -> bool {
     r.counts.assign(static_cast<std::size_t>(std::max({numbvc, numcvc, 1})), 0);
     if (n <= nsubto) {
@@ -183,8 +206,12 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
                         "E 2 450", "KVCMST");
     } else {
       const i32 c = ssl == 'a' ? n - nsubto : nmstsl;
-      d5::readpartmstsol(1, c, static_cast<i32>(values.size()), values, errmes);
-      r.selected = select(values.data());
+      if (!kvmemwf::usemstsolwk && c >= 1 && c <= d5::dmstsl && d5::dim1_mstsol >= kxcol && d5::mstsol.allocated()) {
+        r.selected = select(&d5::mstsol(1, 1, c));
+      } else {
+        d5::readpartmstsol(1, c, static_cast<i32>(values.size()), values, errmes);
+        r.selected = select(values.data());
+      }
       r.description = "Results from the " + std::to_string(d5::mstsl[static_cast<std::size_t>(c)]) + "-step solution";
       eqptr(numcvc, all(d1::shcomp), d5::mmlist, d5::tshlst, all(d5::shlst), r.counts, d5::tsubli,
             std::span<i32>(d5::sblist.data(), d5::sblist.size()), errmes);
@@ -212,7 +239,10 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
       for (i32 n = first; n <= last; ++n) {
         reported r;
         if (!take(n, r)) return;
-        solval.insert(solval.end(), r.selected.begin(), r.selected.end());
+        if (solval.empty())
+          solval.swap(r.selected);
+        else
+          solval.insert(solval.end(), r.selected.begin(), r.selected.end());
         comp.insert(comp.end(), r.counts.begin(), r.counts.begin() + numbvc);
         const std::vector<i32> l = list_of(r);
         list.insert(list.end(), l.begin(), l.end());
