@@ -171,9 +171,11 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
   const i32 s = ksubto, c = kmstsl;
   if (kstepa == 1) {
     if (c == 1) d5::kxcol = multistep::result_components();
-    for (i32 i = 1; i <= d5::kxcol; ++i) d5::mstsol(i, s, c) = d5::fulsol(i);
+    // Only the values that differ are written: the zero results of the components the run only
+    // carries leave the pages of the solution arrays untouched.
+    for (i32 i = 1; i <= d5::kxcol; ++i) vz::array_storage::store_changed(d5::mstsol(i, s, c), d5::fulsol(i));
     if (!euler)
-      for (i32 i = 1; i <= d5::kxcol; ++i) d5::lstsol(i, s) = 0.0F;
+      for (i32 i = 1; i <= d5::kxcol; ++i) vz::array_storage::store_changed(d5::lstsol(i, s), 0.0F);
     return;
   }
   const bool extra = kstep > nstep;
