@@ -129,28 +129,66 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
   if (!multistep::read_cnd_list("KVCMST", "CMND", "DCNDLST", std::max(d5::tcnlst, 1), cnd, errmes)) return;
   if (cnd.total != d5::tcnlst) return termination::stop("KVCMST", "TCNLST problem", prog, errmes);
   const std::span<const i32> bvcncp = all(d1::bvcncp);
-  // The selected components as runs of consecutive solution positions (first, length): the flag
-  // per position that the selection gives is needed only to find them. The flags and the
-  // selection's work space are sized by the solution but come as untouched zero pages, and are
-  // given back before the results are assembled.
+  // The selected components as runs of consecutive solution positions (first, length), worked
+  // out variable by variable as the selection of sbset marks them (every component of every
+  // result variable has a position; those in the cumulatively-retained list are selected), with
+  // its checks: no flag or work array over all positions is needed.
   std::vector<std::pair<i32, i32>> runs;
   {
     const std::int64_t room = std::max(kxcol, 1);
-    vz::farray<i32> fun({vz::fdim(room)}), work({vz::fdim(room)});
-    const std::span<i32> funs(fun.data(), static_cast<std::size_t>(room)), works(work.data(), static_cast<std::size_t>(room));
-    i32 nflags = 0;
-    // The list's capacity is the length of the list read: every listed component counts.
-    sbset(numbvc, bvcncp, bvcncp, std::max(static_cast<i32>(cnd.list.size()), 1), 0, std::span<const i32>(), cnd.counts,
-          d5::tcnlst, cnd.list, static_cast<i32>(room), static_cast<i32>(room), funs, nflags, totcumendogretained, works,
-          errmes);
-    if (vz::is_error(errmes)) return;
-    for (i32 i = 1; i <= kxcol; ++i) {
-      if (funs[static_cast<std::size_t>(i - 1)] != 1) continue;
-      if (!runs.empty() && runs.back().first + runs.back().second == i)
-        ++runs.back().second;
+    const std::int64_t listed = std::min<std::int64_t>({d5::tcnlst, std::max(static_cast<i32>(cnd.list.size()), 1),
+                                                        static_cast<std::int64_t>(cnd.list.size())});
+    const auto add = [&](i32 first, i32 length) {
+      if (length <= 0) return;
+      if (!runs.empty() && runs.back().first + runs.back().second == first)
+        runs.back().second += length;
       else
-        runs.emplace_back(i, 1);
+        runs.emplace_back(first, length);
+    };
+    const auto failed = [&] {
+      if (!vz::is_error(errmes)) return false;
+      termination::error_stop("SBSET", errmes.view(), termination::user_err_id);
+      return true;
+    };
+    std::int64_t nflags = 0, at = 0;
+    i32 selected = 0;
+    std::vector<i32> part;
+    for (i32 k = 1; k <= numbvc; ++k) {
+      const i32 n = bvcncp[static_cast<std::size_t>(k - 1)];
+      if (n == 0) continue;
+      tstlei(n, static_cast<i32>(room), "E 3 110", errmes);
+      if (failed()) return;
+      const i32 c = cnd.counts[static_cast<std::size_t>(k - 1)];
+      if (n < 0) {  // no components to mark; the list moves on as for a partly listed variable
+        if (c < n) at += c;
+        continue;
+      }
+      if (nflags + n > room) {
+        tstlei(static_cast<i32>(room + 1), static_cast<i32>(room), "E 3 120", errmes);
+        if (failed()) return;
+      }
+      const i32 base = static_cast<i32>(nflags);
+      if (c == n) {
+        add(base + 1, n);
+        selected += n;
+      } else if (c < n) {
+        if (c >= 1) {
+          part.clear();
+          for (std::int64_t j = at + 1; j <= at + c; ++j) {
+            if (j < 1 || j > listed) continue;
+            const i32 comp = cnd.list[static_cast<std::size_t>(j - 1)];
+            if (comp >= 1 && comp <= n) part.push_back(comp);
+          }
+          std::sort(part.begin(), part.end());
+          part.erase(std::unique(part.begin(), part.end()), part.end());
+          for (const i32 comp : part) add(base + comp, 1);
+          selected += static_cast<i32>(part.size());
+        }
+        at += c;
+      }
+      nflags += n;
     }
+    totcumendogretained = selected;
   }
   const i32 tcer = totcumendogretained;
 
