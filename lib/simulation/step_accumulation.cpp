@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/arith_checks.hpp"
 #include "core/farray.hpp"
@@ -129,9 +130,22 @@ void kvcmpv(i32 dsmres, std::span<float> target, bool /*echo1*/, vz::errmes_t& e
     if (st == "c" || st == "b") {
       i32 size = 0;
       kvcvsiz("vc", v, size, errmes);
-      kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(target.size()), target.data(), pos + 1, false, 0, nullptr, 0, 0,
-                nullptr, 0, errmes);
+      // Through a copy of the variable's part of the target, written back where it changed: the
+      // zero results of the components a run only carries leave the target's pages untouched.
+      if (pos < 0 || size < 0 || std::int64_t{pos} + size > static_cast<std::int64_t>(target.size())) {
+        // (a target too short: the copy's own checks report it)
+        kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(target.size()), target.data(), pos + 1, false, 0, nullptr, 0,
+                  0, nullptr, 0, errmes);
+        return;
+      }
+      const auto from = static_cast<std::size_t>(pos);
+      std::vector<float> part(target.begin() + static_cast<std::ptrdiff_t>(from),
+                              target.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(size)));
+      kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(part.size()), part.data(), 1, false, 0, nullptr, 0, 0, nullptr,
+                0, errmes);
       if (vz::is_error(errmes)) return;
+      for (std::size_t j = 0; j < part.size(); ++j)
+        vz::array_storage::store_changed(target[from + j], part[j]);
       pos += size;
       simpos += size;
     } else if (st == "B") {
