@@ -77,22 +77,37 @@ void ssltc2(bool justspecial, char ch1, char ch2, std::span<const std::int32_t> 
     errmes = text;
     termination::error_stop("SSLTC2", errmes.view(), prog);
   };
-  if (last > static_cast<std::int64_t>(chlst.size())) return bad("E-Status characters beyond their array");
+  if (last > static_cast<std::int64_t>(chlst.size())) {
+      bad("E-Status characters beyond their array");
+      return;
+    }
   if (!justspecial && ncol > 0) std::memset(chlst.data() + (schlst - 1), ch2, static_cast<std::size_t>(ncol));
   std::int64_t p = schlst;
   std::int32_t k = 0;
   for (std::int32_t i = 1; i <= nvar; ++i) {
     const std::int32_t n = at(ncomp, i);
     const std::int32_t c = at(scomp, i);
-    if (n < 0 || p + n - 1 > last) return bad("E-Components beyond NCOL");
-    if (c < 0 || c > n) return bad("E-Count outside the variable's components");
+    if (n < 0 || p + n - 1 > last) {
+      bad("E-Components beyond NCOL");
+      return;
+    }
+    if (c < 0 || c > n) {
+      bad("E-Count outside the variable's components");
+      return;
+    }
     if (c == n) {
       if (n > 0) std::memset(chlst.data() + (p - 1), ch1, static_cast<std::size_t>(n));
     } else if (c > 0) {
-      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) return bad("E-List shorter than its counts");
+      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) {
+      bad("E-List shorter than its counts");
+      return;
+    }
       for (std::int32_t m = 1; m <= c; ++m) {
         const std::int32_t j = list[static_cast<std::size_t>(k + m - 1)];
-        if (j < 1 || j > n) return bad("E-Component number out of range in list");
+        if (j < 1 || j > n) {
+      bad("E-Component number out of range in list");
+      return;
+    }
         chlst[static_cast<std::size_t>(p - 1 + j - 1)] = ch1;
       }
       k += c;
@@ -168,3 +183,66 @@ void kvcpep(std::int32_t mmncol, std::span<const char> cpxnap, std::span<const c
   if (!count(cpshap, 'y', 'n', shcomp, {}, "CPSHAP")) return;
   ssctl('y', mmncol, 1, cpshap, numcvc, cvcncp, numcvc, 0, shcomp, mmlist, "MMLIST", 0, shlst, tshlst, errmes);
 }
+
+namespace vz {
+
+listed_components::listed_components(std::span<const std::int32_t> counts, std::span<const std::int32_t> list,
+                                     std::span<const std::int32_t> ncomp, std::int32_t nvar, std::int32_t mmlist,
+                                     vz::errmes_t& errmes) {
+  // The checks (and their order) of the flag form of a list: a count outside its variable, a list
+  // shorter than its counts, a listed number outside its variable.
+  auto bad = [&](const char* text) {
+    errmes = text;
+    termination::error_stop("SSLTC2", errmes.view(), termination::prog_err_id);
+    ok_ = false;
+  };
+  start_.assign(static_cast<std::size_t>(std::max(nvar, 0)) + 1, 0);
+  whole_.assign(static_cast<std::size_t>(std::max(nvar, 0)), 0);
+  std::int32_t k = 0;
+  for (std::int32_t i = 1; i <= nvar; ++i) {
+    const std::int32_t n = ncomp[static_cast<std::size_t>(i - 1)];
+    const std::int32_t c = counts[static_cast<std::size_t>(i - 1)];
+    if (n < 0) {
+      bad("E-Components beyond NCOL");
+      return;
+    }
+    if (c < 0 || c > n) {
+      bad("E-Count outside the variable's components");
+      return;
+    }
+    const std::size_t from = sorted_.size();
+    if (c == n) {
+      whole_[static_cast<std::size_t>(i - 1)] = 1;
+    } else if (c > 0) {
+      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) {
+      bad("E-List shorter than its counts");
+      return;
+    }
+      for (std::int32_t m = 1; m <= c; ++m) {
+        const std::int32_t j = list[static_cast<std::size_t>(k + m - 1)];
+        if (j < 1 || j > n) {
+      bad("E-Component number out of range in list");
+      return;
+    }
+        sorted_.push_back(j);
+      }
+      k += c;
+      // A list out of order (warned of when it was read) selects the same components.
+      if (!std::is_sorted(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end())) {
+        std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end());
+      }
+      sorted_.erase(std::unique(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end()), sorted_.end());
+    }
+    start_[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(sorted_.size());
+  }
+}
+
+listed_components::cursor listed_components::of(std::int32_t i) const {
+  cursor c;
+  c.whole = whole_[static_cast<std::size_t>(i - 1)] != 0;
+  c.at = sorted_.data() + start_[static_cast<std::size_t>(i - 1)];
+  c.end = sorted_.data() + start_[static_cast<std::size_t>(i)];
+  return c;
+}
+
+}  // namespace vz

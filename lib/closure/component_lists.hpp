@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/errmes.hpp"
 
@@ -29,6 +30,41 @@ void ssltc2(bool justspecial, char ch1, char ch2, std::span<const std::int32_t> 
 void ssltc(char ch1, char ch2, std::span<const std::int32_t> scomp, std::span<const std::int32_t> list,
            std::span<const std::int32_t> ncomp, std::int32_t ncol, std::int32_t nvar, std::int32_t mmlist,
            std::int32_t dchlst, std::int32_t schlst, std::span<char> chlst, vz::errmes_t& errmes);
+namespace vz {
+
+// A component list (counts per variable; the component numbers of the partly listed variables)
+// as a sorted list of the listed components of each variable, for a walk through the columns in
+// order in place of one status character per column. The constructor makes the checks of ssltc2
+// (with its messages, under its name); ok() is false after such a stop.
+class listed_components {
+ public:
+  listed_components(std::span<const std::int32_t> counts, std::span<const std::int32_t> list,
+                    std::span<const std::int32_t> ncomp, std::int32_t nvar, std::int32_t mmlist, vz::errmes_t& errmes);
+  bool ok() const { return ok_; }
+  // The components of one variable, asked for in increasing order.
+  struct cursor {
+    bool whole = false;  // every component is listed
+    const std::int32_t* at = nullptr;
+    const std::int32_t* end = nullptr;
+    bool has(std::int32_t c) {
+      if (whole) return true;
+      while (at != end && *at < c) ++at;
+      return at != end && *at == c;
+    }
+    // Listed components among 1..n.
+    std::int64_t count(std::int32_t n) const { return whole ? n : end - at; }
+  };
+  cursor of(std::int32_t variable) const;  // variable 1..nvar
+
+ private:
+  std::vector<std::int64_t> start_;   // variable i's components are sorted_[start_[i-1], start_[i])
+  std::vector<std::int32_t> sorted_;
+  std::vector<char> whole_;
+  bool ok_ = true;
+};
+
+}  // namespace vz
+
 // Copies a component list.
 void eqptr(std::int32_t nvar, std::span<const std::int32_t> oldnum, std::int32_t mmlist, std::int32_t totold,
            std::span<const std::int32_t> oldlis, std::span<std::int32_t> newnum, std::int32_t& totnew,

@@ -1,5 +1,6 @@
 #include "closure/shock_check.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -54,11 +55,15 @@ std::span<const T> all(const std::vector<T>& a) {
 
 std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
 
-// A component list read from the work file.
+// A component list read from the work file. The list's storage is sized by the capacity of
+// every list (all columns) but comes as untouched zero pages: only the entries read take memory.
 struct file_list {
-  std::vector<std::int32_t> counts, list;
+  std::vector<std::int32_t> counts;
+  vz::farray<std::int32_t> list;
   std::int32_t total = 0;
+  std::span<std::int32_t> entries() { return std::span<std::int32_t>(list.data(), static_cast<std::size_t>(list.size())); }
 };
+
 
 }  // namespace
 
@@ -68,7 +73,10 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   const std::string when(vz::trim_right(whencalled));
   const std::int32_t numcvc = dxinc1::numcvc;
   const std::int32_t mmshk = std::max(dxinc5::mmshk, 1);
-  std::vector<float> shock(static_cast<std::size_t>(mmshk), 0.0F);
+  // Sized by the capacity of the shock list (which grows with all columns), as untouched zero
+  // pages: only the shocks read take memory.
+  vz::farray<float> shock_values({vz::fdim(mmshk)});
+  const std::span<float> shock(shock_values.data(), static_cast<std::size_t>(mmshk));
   const vz::text_array cvctp(dxinc1::cvctp);
   const std::span<const std::int32_t> shcomp(dxinc1::shcomp.data(), static_cast<std::size_t>(numcvc));
   std::int32_t usetshock = 0;
@@ -102,15 +110,15 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   file_list orex, shck;
   for (file_list* l : {&orex, &shck}) {
     l->counts.assign(static_cast<std::size_t>(numcvc), 0);
-    l->list.assign(static_cast<std::size_t>(mmlist), 0);
+    l->list.allocate({vz::fdim(mmlist)});
   }
   {
     vz::ftext<5> saved;
     vzeha(saved, errmes);
     vzseha("off", errmes);
     vzrew(swkun, errmes);
-    rptrd(swkun, "OREX", true, "4b", numcvc, ncomp, orex.counts, orex.total, mmlist, "MMLIST", orex.list, errmes);
-    rptrd(swkun, "SHCK", true, "4b", numcvc, ncomp, shck.counts, shck.total, mmlist, "MMLIST", shck.list, errmes);
+    rptrd(swkun, "OREX", true, "4b", numcvc, ncomp, orex.counts, orex.total, mmlist, "MMLIST", orex.entries(), errmes);
+    rptrd(swkun, "SHCK", true, "4b", numcvc, ncomp, shck.counts, shck.total, mmlist, "MMLIST", shck.entries(), errmes);
     vzseha(saved.view(), errmes);
   }
   const bool memory_lists = when == "endmstsl" && cplog1::cpdoac;
@@ -118,14 +126,19 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       memory_lists ? shcomp : std::span<const std::int32_t>(shck.counts.data(), shck.counts.size());
   const std::span<const std::int32_t> uselist =
       memory_lists ? std::span<const std::int32_t>(dxinc5::shlst.data(), static_cast<std::size_t>(dxinc5::shlst.size()))
-                   : std::span<const std::int32_t>(shck.list.data(), shck.list.size());
+                   : std::span<const std::int32_t>(shck.list.data(), static_cast<std::size_t>(shck.list.size()));
   const std::int32_t usetshlst = memory_lists ? dxinc5::tshlst : shck.total;
-  const std::int32_t dset = std::max(ncol, 1);
-  std::vector<char> exfile(static_cast<std::size_t>(dset), 'n'), shfile(exfile), shuse(exfile);
-  ssltc('y', 'n', orex.counts, orex.list, ncomp, ncol, numcvc, mmlist, dset, 1, exfile, errmes);
-  ssltc('y', 'n', shck.counts, shck.list, ncomp, ncol, numcvc, mmlist, dset, 1, shfile, errmes);
-  ssltc('y', 'n', usecounts, uselist, ncomp, ncol, numcvc, std::max<std::int32_t>(static_cast<std::int32_t>(uselist.size()), 1),
-        dset, 1, shuse, errmes);
+  // The three lists by variable, each a sorted list of the components of its partly listed
+  // variables: the walk below goes through the columns in order, so no flag per column is needed.
+  const vz::listed_components exfile(orex.counts, std::span<const std::int32_t>(orex.list.data(), static_cast<std::size_t>(orex.list.size())),
+                                     ncomp, numcvc, mmlist, errmes);
+  if (!exfile.ok()) return;
+  const vz::listed_components shfile(shck.counts, std::span<const std::int32_t>(shck.list.data(), static_cast<std::size_t>(shck.list.size())),
+                                     ncomp, numcvc, mmlist, errmes);
+  if (!shfile.ok()) return;
+  const vz::listed_components shuse(usecounts, uselist, ncomp, numcvc,
+                                    std::max<std::int32_t>(static_cast<std::int32_t>(uselist.size()), 1), errmes);
+  if (!shuse.ok()) return;
 
   // 3. The multi-step solutions in memory.
   const bool endmstsl = when == "endmstsl";
@@ -139,7 +152,7 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
   const float upper = d198 ? 1.0000001F : 1.01F;
   const std::int32_t failures_before = shsolcheck1::numshsolfatalerrors;
   float largest = 0.0F;
-  std::int32_t shkpos = 0, solpos = 0, col = 0, k = 0;
+  std::int32_t shkpos = 0, solpos = 0, k = 0;
   std::int32_t exskip = 0, shskip = 0, useskip = 0;
   auto record = [&](std::int32_t vcno, std::int32_t c, bool shocked, bool ratio, float size, float shval,
                     float solval) {
@@ -183,13 +196,13 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       const bool compared = orex.counts[static_cast<std::size_t>(k - 1)] > 0 && dxinc1::excmp(k) > 0;
       const std::string vname(vz::trim_right(dxinc1::cvcnam(k).view()));
       const bool newton = vz::equal_ignoring_case(vname, "$del_Newton");
-      for (std::int32_t c = 1; c <= n; ++c) {
-        const auto at = static_cast<std::size_t>(col + c - 1);
-        if (shuse[at] == 'y') ++shkpos;
-        if (!compared) continue;
+      vz::listed_components::cursor in_use = shuse.of(k), in_shocked = shfile.of(k), in_exogenous = exfile.of(k);
+      if (!compared) shkpos += in_use.count(n);
+      for (std::int32_t c = 1; c <= n && compared; ++c) {
+        if (in_use.has(c)) ++shkpos;
         const std::int64_t sp = std::int64_t{solpos} + c;
-        const bool shocked = shfile[at] == 'y';
-        if (!shocked && exfile[at] != 'y') continue;
+        const bool shocked = in_shocked.has(c);
+        if (!in_exogenous.has(c) && !shocked) continue;
         if (sp > dxinc5::kxcol) return termination::stop(me, "E-SOLSKIP/KXCOL problem", prog, errmes);
         const float solval = endmstsl ? dxinc5::mstsol(sp, 1, kmstsl) : dxinc5::endsol(sp);
         if (shocked) {
@@ -237,7 +250,6 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       if (ex < n) exskip += ex;
       if (sh < n) shskip += sh;
       if (us < n) useskip += us;
-      col += n;
     }
     if (st == 'c' || st == 'b') solpos += kxkvcom1::ncp(v);
   }

@@ -168,7 +168,10 @@ void kvprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
 
   if (rhs) {
     std::int32_t n = 0;
-    for (std::int32_t c = 1; c <= totcol; ++c) d5::lhsmap(c) = whole[static_cast<std::size_t>(c - 1)] == 'n' ? ++n : 0;
+    // The map is zero at the exogenous columns: they are left as they are, so that the pages of a
+    // long stretch of them stay untouched.
+    for (std::int32_t c = 1; c <= totcol; ++c)
+      vz::array_storage::store_changed(d5::lhsmap(c), whole[static_cast<std::size_t>(c - 1)] == 'n' ? ++n : 0);
     for (std::int32_t j = 1; j <= 1 + nsubto; ++j)
       for (std::int32_t r = 1; r <= totrow; ++r) d5::cumcol(r, j) = 0.0F;
   }

@@ -143,6 +143,14 @@ T overwrite_mark() {
   }
 }
 
+// Gives dst the value v, writing only when its bytes differ from what dst holds: an array that is
+// all zero where it is sized by every column (untouched zero pages) takes memory only where a
+// value other than zero goes, and the value read afterwards is v all the same.
+template <class T>
+inline void store_changed(T& dst, const T& v) {
+  if (std::memcmp(static_cast<const void*>(&dst), static_cast<const void*>(&v), sizeof(T)) != 0) dst = v;
+}
+
 }  // namespace array_storage
 
 // Owning array, contiguous, first index fastest.

@@ -4,6 +4,7 @@
 
 #include "core/arith_checks.hpp"
 #include "core/consistency_checks.hpp"
+#include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -20,13 +21,16 @@ i32 at(std::span<const i32> v, i32 k) { return v[static_cast<std::size_t>(k - 1)
 void place(i32 n, i32 count, i32 ndone, vz::fview<const i32> list, i32& listpos, const float* values,
            i32& valuepos, vz::fview<float> fulsol) {
   if (count == n) {
-    for (i32 q = 1; q <= n; ++q) fulsol(ndone + q) = values ? values[valuepos + q - 1] : 0.0f;
+    // Each entry is written only where its value changes: the zeros of the exogenous, unshocked
+    // components leave the pages of the solution untouched.
+    for (i32 q = 1; q <= n; ++q)
+      vz::array_storage::store_changed(fulsol(ndone + q), values ? values[valuepos + q - 1] : 0.0f);
     if (values) valuepos += n;
     return;
   }
   for (i32 t = 1; t <= count; ++t) {
     const i32 q = list(listpos + t);
-    fulsol(ndone + q) = values ? values[valuepos + t - 1] : 0.0f;
+    vz::array_storage::store_changed(fulsol(ndone + q), values ? values[valuepos + t - 1] : 0.0f);
   }
   if (count > 0) listpos += count;
   if (values) valuepos += count;
@@ -52,14 +56,15 @@ void kvfssb(i32 /*mmshk*/, i32 tshock, vz::fview<const float> shock, i32 /*mmnro
             vz::fview<const float> endsol, i32 mmncol, i32 totcol, vz::fview<float> fulsol, i32 /*mmsbt*/,
             i32 /*nsubto*/, i32 ksubto, vz::fview<const char> shenv, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVFSSB");
-  for (i32 j = 1; j <= totcol; ++j) fulsol(j) = 0.0f;
+  // (written only where the value changes, as in fulsln)
+  for (i32 j = 1; j <= totcol; ++j) vz::array_storage::store_changed(fulsol(j), 0.0f);
   const char* env = shenv.data();
   auto code = [&](i32 j, i32 c) { return env[static_cast<std::int64_t>(c - 1) * mmncol + (j - 1)]; };
   i32 kend = 0, kshk = 0;
   for (i32 j = 1; j <= totcol; ++j) {
     if (code(j, 1) == 'n') {
       ++kend;
-      fulsol(j) = endsol(kend);
+      vz::array_storage::store_changed(fulsol(j), endsol(kend));
     } else if (code(j, 1) == 's') {
       ++kshk;
       if (code(j, ksubto) == 's') fulsol(j) = shock(kshk);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "closure/component_lists.hpp"
@@ -24,6 +25,7 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/header_records.hpp"
 #include "memory/dxinc5.hpp"
+#include "memory/kvmemwf.hpp"
 #include "memory/memory_work_files.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
@@ -127,19 +129,75 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
   if (!multistep::read_cnd_list("KVCMST", "CMND", "DCNDLST", std::max(d5::tcnlst, 1), cnd, errmes)) return;
   if (cnd.total != d5::tcnlst) return termination::stop("KVCMST", "TCNLST problem", prog, errmes);
   const std::span<const i32> bvcncp = all(d1::bvcncp);
-  std::vector<i32> fun(static_cast<std::size_t>(std::max(kxcol, 1)), 0), work(fun.size(), 0);
-  i32 nflags = 0;
-  // The list's capacity is the length of the list read: every listed component counts.
-  sbset(numbvc, bvcncp, bvcncp, std::max(static_cast<i32>(cnd.list.size()), 1), 0, std::span<const i32>(), cnd.counts,
-        d5::tcnlst, cnd.list,
-        static_cast<i32>(fun.size()), static_cast<i32>(work.size()), fun, nflags, totcumendogretained, work, errmes);
-  if (vz::is_error(errmes)) return;
+  // The selected components as runs of consecutive solution positions (first, length), worked
+  // out variable by variable as the selection of sbset marks them (every component of every
+  // result variable has a position; those in the cumulatively-retained list are selected), with
+  // its checks: no flag or work array over all positions is needed.
+  std::vector<std::pair<i32, i32>> runs;
+  {
+    const std::int64_t room = std::max(kxcol, 1);
+    const std::int64_t listed = std::min<std::int64_t>({d5::tcnlst, std::max(static_cast<i32>(cnd.list.size()), 1),
+                                                        static_cast<std::int64_t>(cnd.list.size())});
+    const auto add = [&](i32 first, i32 length) {
+      if (length <= 0) return;
+      if (!runs.empty() && runs.back().first + runs.back().second == first)
+        runs.back().second += length;
+      else
+        runs.emplace_back(first, length);
+    };
+    const auto failed = [&] {
+      if (!vz::is_error(errmes)) return false;
+      termination::error_stop("SBSET", errmes.view(), termination::user_err_id);
+      return true;
+    };
+    std::int64_t nflags = 0, at = 0;
+    i32 selected = 0;
+    std::vector<i32> part;
+    for (i32 k = 1; k <= numbvc; ++k) {
+      const i32 n = bvcncp[static_cast<std::size_t>(k - 1)];
+      if (n == 0) continue;
+      tstlei(n, static_cast<i32>(room), "E 3 110", errmes);
+      if (failed()) return;
+      const i32 c = cnd.counts[static_cast<std::size_t>(k - 1)];
+      if (n < 0) {  // no components to mark; the list moves on as for a partly listed variable
+        if (c < n) at += c;
+        continue;
+      }
+      if (nflags + n > room) {
+        tstlei(static_cast<i32>(room + 1), static_cast<i32>(room), "E 3 120", errmes);
+        if (failed()) return;
+      }
+      const i32 base = static_cast<i32>(nflags);
+      if (c == n) {
+        add(base + 1, n);
+        selected += n;
+      } else if (c < n) {
+        if (c >= 1) {
+          part.clear();
+          for (std::int64_t j = at + 1; j <= at + c; ++j) {
+            if (j < 1 || j > listed) continue;
+            const i32 comp = cnd.list[static_cast<std::size_t>(j - 1)];
+            if (comp >= 1 && comp <= n) part.push_back(comp);
+          }
+          std::sort(part.begin(), part.end());
+          part.erase(std::unique(part.begin(), part.end()), part.end());
+          for (const i32 comp : part) add(base + comp, 1);
+          selected += static_cast<i32>(part.size());
+        }
+        at += c;
+      }
+      nflags += n;
+    }
+    totcumendogretained = selected;
+  }
   const i32 tcer = totcumendogretained;
 
   auto select = [&](const float* values) {
+    std::int64_t total = 0;
+    for (const auto& [first, length] : runs) total += length;
     std::vector<float> out;
-    for (i32 i = 1; i <= kxcol; ++i)
-      if (fun[static_cast<std::size_t>(i - 1)] == 1) out.push_back(values[i - 1]);
+    out.reserve(static_cast<std::size_t>(total));
+    for (const auto& [first, length] : runs) out.insert(out.end(), values + (first - 1), values + (first - 1 + length));
     tsteqi(static_cast<i32>(out.size()), tcer, "E 1 110", errmes);
     return out;
   };
@@ -155,7 +213,10 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
     }
   };
 
-  std::vector<float> values(static_cast<std::size_t>(std::max(d5::mbncol, 1)), 0.0F);
+  // The solution read back (untouched zero pages where it is not needed: a multi-step solution
+  // held in memory is selected from where it is).
+  vz::farray<float> values_store({vz::fdim(std::max(d5::mbncol, 1))});
+  const std::span<float> values(values_store.data(), static_cast<std::size_t>(values_store.size()));
   auto take = [&](i32 n, reported& r) -> bool {
     r.counts.assign(static_cast<std::size_t>(std::max({numbvc, numcvc, 1})), 0);
     if (n <= nsubto) {
@@ -183,8 +244,12 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
                         "E 2 450", "KVCMST");
     } else {
       const i32 c = ssl == 'a' ? n - nsubto : nmstsl;
-      d5::readpartmstsol(1, c, static_cast<i32>(values.size()), values, errmes);
-      r.selected = select(values.data());
+      if (!kvmemwf::usemstsolwk && c >= 1 && c <= d5::dmstsl && d5::dim1_mstsol >= kxcol && d5::mstsol.allocated()) {
+        r.selected = select(&d5::mstsol(1, 1, c));
+      } else {
+        d5::readpartmstsol(1, c, static_cast<i32>(values.size()), values, errmes);
+        r.selected = select(values.data());
+      }
       r.description = "Results from the " + std::to_string(d5::mstsl[static_cast<std::size_t>(c)]) + "-step solution";
       eqptr(numcvc, all(d1::shcomp), d5::mmlist, d5::tshlst, all(d5::shlst), r.counts, d5::tsubli,
             std::span<i32>(d5::sblist.data(), d5::sblist.size()), errmes);
@@ -212,7 +277,10 @@ void kvcmst(i32 slnun, char ssl, i32& totcumendogretained, vz::errmes_t& errmes)
       for (i32 n = first; n <= last; ++n) {
         reported r;
         if (!take(n, r)) return;
-        solval.insert(solval.end(), r.selected.begin(), r.selected.end());
+        if (solval.empty())
+          solval.swap(r.selected);
+        else
+          solval.insert(solval.end(), r.selected.begin(), r.selected.end());
         comp.insert(comp.end(), r.counts.begin(), r.counts.begin() + numbvc);
         const std::vector<i32> l = list_of(r);
         list.insert(list.end(), l.begin(), l.end());

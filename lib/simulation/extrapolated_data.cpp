@@ -126,8 +126,13 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
     kvcvsizi8("cs", i, n, errmes);
     largest = std::max(largest, n);
   }
-  std::vector<double> values(static_cast<std::size_t>(nmstsl * largest), 0.0);
-  std::vector<float> single(static_cast<std::size_t>(largest), 0.0F);
+  // Sized by the largest updated coefficient, as untouched zero pages: each coefficient's values
+  // take memory only as far as they reach, and the single-precision copy only where the updated
+  // values are range-tested.
+  vz::farray<double> values_store({vz::fdim(std::int64_t{nmstsl} * largest)});
+  vz::farray<float> single_store({vz::fdim(largest)});
+  const std::span<double> values(values_store.data(), static_cast<std::size_t>(values_store.size()));
+  const std::span<float> single(single_store.data(), static_cast<std::size_t>(single_store.size()));
 
   const bool three = nmstsl == 3, keep_state = autacc || kvrun1::nsint > 1;
   const bool redo = ksint > 1 && ksint == extrapolated_data::last_coded_subinterval;

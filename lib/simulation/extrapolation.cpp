@@ -250,7 +250,9 @@ void kvpext(bool isextp, i32 kmstsl, i32 ksubto, bool cpsubtotapproxspecial, boo
       kpslx = kvlg1::slxop;
     }
   } else if (d5::nmstsl == 1 && kmstsl == 2) {
-    for (i32 i = 1; i <= kxcol; ++i) d5::endsol(i) = d5::mstsol(i, ksubto, 1);
+    // Only the values that differ are written (the zero results of the carried components leave
+    // the pages of endsol untouched).
+    for (i32 i = 1; i <= kxcol; ++i) vz::array_storage::store_changed(d5::endsol(i), d5::mstsol(i, ksubto, 1));
   }
   if (kvlg1::ensop) {
     if (!multistep::put_ints("KVPEXT", kvun1::ensun, {ksubto - 1}, errmes)) return;

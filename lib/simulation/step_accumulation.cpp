@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/arith_checks.hpp"
 #include "core/farray.hpp"
@@ -129,9 +130,22 @@ void kvcmpv(i32 dsmres, std::span<float> target, bool /*echo1*/, vz::errmes_t& e
     if (st == "c" || st == "b") {
       i32 size = 0;
       kvcvsiz("vc", v, size, errmes);
-      kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(target.size()), target.data(), pos + 1, false, 0, nullptr, 0, 0,
-                nullptr, 0, errmes);
+      // Through a copy of the variable's part of the target, written back where it changed: the
+      // zero results of the components a run only carries leave the target's pages untouched.
+      if (pos < 0 || size < 0 || std::int64_t{pos} + size > static_cast<std::int64_t>(target.size())) {
+        // (a target too short: the copy's own checks report it)
+        kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(target.size()), target.data(), pos + 1, false, 0, nullptr, 0,
+                  0, nullptr, 0, errmes);
+        return;
+      }
+      const auto from = static_cast<std::size_t>(pos);
+      std::vector<float> part(target.begin() + static_cast<std::ptrdiff_t>(from),
+                              target.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(size)));
+      kvcuvtvsd("kv", "vc", v, false, static_cast<i32>(part.size()), part.data(), 1, false, 0, nullptr, 0, 0, nullptr,
+                0, errmes);
       if (vz::is_error(errmes)) return;
+      for (std::size_t j = 0; j < part.size(); ++j)
+        vz::array_storage::store_changed(target[from + j], part[j]);
       pos += size;
       simpos += size;
     } else if (st == "B") {
@@ -171,9 +185,11 @@ void kvcbsl(i32 kmstsl, i32 ksubto, i32 kstep, i32 kstepa, i32 nstep, bool cprdo
   const i32 s = ksubto, c = kmstsl;
   if (kstepa == 1) {
     if (c == 1) d5::kxcol = multistep::result_components();
-    for (i32 i = 1; i <= d5::kxcol; ++i) d5::mstsol(i, s, c) = d5::fulsol(i);
+    // Only the values that differ are written: the zero results of the components the run only
+    // carries leave the pages of the solution arrays untouched.
+    for (i32 i = 1; i <= d5::kxcol; ++i) vz::array_storage::store_changed(d5::mstsol(i, s, c), d5::fulsol(i));
     if (!euler)
-      for (i32 i = 1; i <= d5::kxcol; ++i) d5::lstsol(i, s) = 0.0F;
+      for (i32 i = 1; i <= d5::kxcol; ++i) vz::array_storage::store_changed(d5::lstsol(i, s), 0.0F);
     return;
   }
   const bool extra = kstep > nstep;

@@ -2,6 +2,7 @@
 // summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,71 @@ TEST_F(Lists, ListNumbersAreChecked) {
   clear_output();
   EXPECT_EQ(exit_code_of([&] { ssltc('y', 'n', ints{0}, ints{}, ints{4}, 4, 1, 0, 3, 1, chars, e); }), 4);
   EXPECT_TRUE(has("should not have been greater than 3"));
+}
+
+// The sorted per-variable form of a list selects, column for column, what the status characters
+// of the same list mark.
+TEST_F(Lists, ListedComponentsSelectWhatTheStatusCharactersMark) {
+  struct one_case {
+    ints ncomp, counts, numbers;
+  } cases[] = {
+      {{3, 4, 1, 0, 2}, {2, 4, 1, 0, 1}, {3, 1, 2}},  // numbers out of order, whole and empty variables
+      {{5}, {3}, {5, 2, 4}},                         // one variable, out of order
+      {{6, 2}, {2, 0}, {6, 1}},                      // the last and the first component
+      {{4, 4}, {1, 2}, {4, 1, 2}},                   // partly listed variables one after the other
+      {{3}, {0}, {}},
+      {{2, 3}, {2, 3}, {}},                          // all whole
+  };
+  for (const auto& c : cases) {
+    std::int32_t ncol = 0;
+    for (const std::int32_t n : c.ncomp) ncol += n;
+    const auto nvar = static_cast<std::int32_t>(c.ncomp.size());
+    const auto mmlist = std::max<std::int32_t>(static_cast<std::int32_t>(c.numbers.size()), 1);
+    std::vector<char> chars(static_cast<std::size_t>(std::max(ncol, 1)), '?');
+    ssltc('y', 'n', c.counts, c.numbers, c.ncomp, ncol, nvar, mmlist, std::max(ncol, 1), 1, chars, e);
+    const vz::listed_components lists(c.counts, c.numbers, c.ncomp, nvar, mmlist, e);
+    ASSERT_TRUE(lists.ok());
+    std::int32_t col = 0;
+    for (std::int32_t v = 1; v <= nvar; ++v) {
+      const std::int32_t n = c.ncomp[static_cast<std::size_t>(v - 1)];
+      vz::listed_components::cursor whole_count = lists.of(v), cursor = lists.of(v);
+      std::int64_t marked = 0;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        const bool flag = chars[static_cast<std::size_t>(col + j - 1)] == 'y';
+        marked += flag ? 1 : 0;
+        EXPECT_EQ(cursor.has(j), flag) << "variable " << v << " component " << j;
+      }
+      EXPECT_EQ(whole_count.count(n), marked) << "variable " << v;
+      col += n;
+    }
+  }
+}
+
+// A bad list stops as the status characters of it do, with the same message.
+TEST_F(Lists, ListedComponentsRefuseWhatTheStatusCharactersRefuse) {
+  struct bad {
+    ints counts, numbers;
+    std::int32_t mmlist;
+    const char* message;
+  } cases[] = {
+      {{1}, {0}, 1, "E-Component number out of range in list"},
+      {{1}, {5}, 1, "E-Component number out of range in list"},
+      {{2}, {1, 2}, 1, "E-List shorter than its counts"},
+      {{5}, {}, 0, "E-Count outside the variable's components"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> chars(4);
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { ssltc('y', 'n', c.counts, c.numbers, ints{4}, 4, 1, c.mmlist, 4, 1, chars, e); }), 4);
+    const std::string from_chars = out();
+    EXPECT_TRUE(has(c.message)) << c.message;
+    vz::state::reset_all();
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { vz::listed_components(c.counts, c.numbers, ints{4}, 1, c.mmlist, e); }), 4);
+    EXPECT_TRUE(has(c.message)) << c.message;
+    EXPECT_EQ(out(), from_chars);
+    vz::state::reset_all();
+  }
 }
 
 TEST_F(Lists, CopyMacrosAndEmpty) {

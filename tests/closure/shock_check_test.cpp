@@ -189,6 +189,72 @@ TEST_F(ShockCheck, AccurateComplementarityRunComparesItsOwnShocks) {
   EXPECT_FALSE(shsolcheck1::shsolcheckfatalerror);
 }
 
+// y partly exogenous: only its second component (solution position 3) is exogenous, and it is
+// shocked; its first (position 2) is endogenous and free. Each component is checked against its
+// own place in the lists: a check of position 2 in place of 3 sees 123 against the shock (or 55
+// against zero), and the end would give the shock to the wrong position.
+TEST_F(ShockCheck, PartlyListedVariableIsCheckedComponentByComponent) {
+  vz::errmes_t e;
+  const auto lists = [&](bool shocked) {
+    dxinc1::excmp(2) = 1;
+    dxinc1::endcmp(2) = 1;
+    dxinc1::shcomp(2) = shocked ? 1 : 0;
+    dxinc5::exlst(1) = 2;
+    dxinc5::texlst = 1;
+    dxinc5::endlst(1) = 1;
+    dxinc5::tndlst = 1;
+    dxinc5::shlst(1) = 2;
+    dxinc5::tshlst = shocked ? 1 : 0;
+    dxinc5::mmshk = 3;
+    dxinc5::tshock = shocked ? 3 : 2;
+    dxinc5::shock.deallocate();
+    dxinc5::shock.allocate({3});
+    dxinc5::shock(1) = 10.0F;                 // x
+    dxinc5::shock(2) = shocked ? 4.0F : 0.25F;  // y, component 2 (else $del_Newton)
+    dxinc5::shock(3) = 0.25F;                  // $del_Newton
+    vzunit("new", unit, e);
+    bool ok = false;
+    opflpn(unit, "run.swk", "new", "unformatted", ok, e);
+    vz::write_shock_work_file(unit, e);
+  };
+  const auto done = [&] {
+    clseq(unit, "delete", e);
+    vzunit("end", unit, e);
+  };
+  lists(true);
+  struct row {
+    float y1, y2;
+  } rows[] = {{123.0F, 4.0F}, {0.0F, 4.02F}, {-7.0F, 3.98F}};
+  for (const row& r : rows) {
+    shsolcheck1::reset();
+    dxinc5::endsol(1) = 10.0F;
+    dxinc5::endsol(2) = r.y1;
+    dxinc5::endsol(3) = r.y2;
+    dxinc5::endsol(9) = 0.0F;
+    kvcshs("end", unit, 0, 1, 0.0, 1.0, e);
+    EXPECT_FALSE(shsolcheck1::shsolcheckfatalerror) << r.y1 << " " << r.y2;
+    // At the end the shocked component takes its shock; the endogenous one keeps its result.
+    EXPECT_FLOAT_EQ(dxinc5::endsol(3), 4.0F);
+    EXPECT_FLOAT_EQ(dxinc5::endsol(2), r.y1);
+    EXPECT_FLOAT_EQ(dxinc5::endsol(1), 10.0F);
+  }
+  // The shocked component after the partly listed variable took the next shock.
+  EXPECT_FLOAT_EQ(dxinc5::endsol(9), 0.25F);
+  done();
+  // Exogenous and not shocked: the second component must stay zero, the first is free.
+  lists(false);
+  shsolcheck1::reset();
+  dxinc5::endsol(1) = 10.0F;
+  dxinc5::endsol(2) = 55.0F;
+  dxinc5::endsol(3) = 0.0F;
+  kvcshs("end", unit, 0, 1, 0.0, 1.0, e);
+  EXPECT_FALSE(shsolcheck1::shsolcheckfatalerror);
+  EXPECT_FLOAT_EQ(dxinc5::endsol(2), 55.0F);
+  EXPECT_FLOAT_EQ(dxinc5::endsol(3), 0.0F);
+  EXPECT_FLOAT_EQ(dxinc5::endsol(9), 0.25F);
+  done();
+}
+
 TEST_F(ShockCheck, UnexpectedMoment) {
   write(1.0F);
   vz::errmes_t e;

@@ -276,6 +276,28 @@ TEST_F(CumulativeResults, CumulativeSolutionAlone) {
   EXPECT_FALSE(said("Subtotal"));
 }
 
+// Partly retained variables: x2, y1 and y4 (solution positions 2, 4 and 7, in three separate
+// runs). The reported values are those of exactly these positions, in order, of the last
+// calculation's solution and of the cumulative solution.
+TEST_F(CumulativeResults, PartlyRetainedVariablesReportTheirListedComponents) {
+  set_up_run("euler", {1, 2, 4});
+  write_cnd_work_file({1, 2}, {2, 4, 1}, {nx, ny}, {});
+  run_subinterval(0.0, 1.0);
+  write_results("ha", 'l');
+  EXPECT_EQ(tcer, 3);
+  const i32 u = open_solution("ha", "old");
+  EXPECT_EQ(ha_ints(u, "STLS"), (ints{1, 3}));
+  const i32 c = dxinc5::nmstsl;
+  const reals last{dxinc5::mstsol(2, 1, c), dxinc5::mstsol(4, 1, c), dxinc5::mstsol(7, 1, c)};
+  const reals cums{dxinc5::endsol(2), dxinc5::endsol(4), dxinc5::endsol(7)};
+  EXPECT_EQ(ha_reals(u, "001S"), last);
+  EXPECT_EQ(ha_reals(u, "CUMS"), cums);
+  // The positions carry values of their own, so that a shifted selection shows.
+  EXPECT_NE(cums[1], cums[2]);
+  EXPECT_NE(dxinc5::endsol(4), dxinc5::endsol(5));
+  EXPECT_NE(dxinc5::mstsol(7, 1, c), dxinc5::mstsol(6, 1, c));
+}
+
 TEST_F(CumulativeResults, Failures) {
   simulate();
   const i32 u = open_solution("ha", "new");
