@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/farray.hpp"
 #include "core/os_memory.hpp"
@@ -130,6 +132,31 @@ void kept_column_sort::release() {
   reused_ = false;
   std::vector<i32>().swap(order_);
   std::vector<i32>().swap(starts_);
+}
+
+kept_column_sort::order_of_size kept_column_sort::kept() const {
+  if (!keeps_order()) return {};
+  return {ncol_, nz_, order_, starts_};
+}
+
+bool kept_column_sort::adopt(order_of_size o) {
+  release();
+  if (o.ncol < 1 || o.nz < 1 || o.order.size() != static_cast<std::size_t>(o.nz) ||
+      o.starts.size() != static_cast<std::size_t>(o.ncol) + 1 || o.starts.front() != 1 ||
+      o.starts.back() != o.nz + 1)
+    return false;
+  for (std::size_t c = 1; c < o.starts.size(); ++c)
+    if (o.starts[c] < o.starts[c - 1]) return false;
+  std::vector<bool> seen(static_cast<std::size_t>(o.nz), false);
+  for (const i32 p : o.order) {
+    if (p < 1 || p > o.nz || seen[static_cast<std::size_t>(p - 1)]) return false;
+    seen[static_cast<std::size_t>(p - 1)] = true;
+  }
+  ncol_ = o.ncol;
+  nz_ = o.nz;
+  order_ = std::move(o.order);
+  starts_ = std::move(o.starts);
+  return true;
 }
 
 void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32> rows, std::span<i32> cols,
