@@ -184,6 +184,10 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
     }
     if (ncol < 1) return;
     starts[static_cast<std::size_t>(ncol)] = nz + 1;
+    if (keep_first_ && order) {
+      order_.assign(order.get(), order.get() + nz);
+      starts_.assign(starts.begin(), starts.begin() + ncol + 1);
+    }
     if (nz > 0) write_columns(ncol, starts, cols);
     return;
   }

@@ -308,4 +308,30 @@ TEST(KeptColumnSort, AnOrderTakenOverFromAnotherSorter) {
   }
 }
 
+// A sorter told to keep its first order (a master's, whose servants start after its first solve)
+// keeps it from the first sort of a size on: that sort and the next, taken through it, are the
+// fresh sort entry for entry; a new size starts again with its own first order kept.
+TEST(KeptColumnSort, TheFirstOrderKeptWhenAsked) {
+  const ivec cols = {2, 5, 5, 1, 2, 4, 5, 3, 1};
+  vz::kept_column_sort sorter;
+  sorter.keep_first_order(true);
+  for (int pass = 1; pass <= 3; ++pass) {
+    const entries e = pass_entries(cols, pass);
+    expect_same(kept(sorter, 5, e), fresh(5, e), "pass " + std::to_string(pass));
+    EXPECT_EQ(sorter.reused(), pass >= 2) << pass;
+    EXPECT_TRUE(sorter.keeps_order()) << pass;
+  }
+  ivec longer = cols;
+  longer.push_back(3);
+  for (int pass = 1; pass <= 2; ++pass) {
+    const entries e = pass_entries(longer, pass);
+    expect_same(kept(sorter, 5, e), fresh(5, e), "longer, pass " + std::to_string(pass));
+    EXPECT_EQ(sorter.reused(), pass == 2) << pass;
+  }
+  // Without being asked, the first sort keeps nothing.
+  vz::kept_column_sort plain;
+  (void)kept(plain, 5, pass_entries(cols, 1));
+  EXPECT_FALSE(plain.keeps_order());
+}
+
 }  // namespace
