@@ -1,12 +1,17 @@
 // The wall time of a Gragg 2-4-6 run (three multi-step calculations) with two servants doing two of
 // the calculations, over the same run with the master doing all three: of the tiny model's program
 // (tests/tiny_program) on the kit's instance with every set scaled (VZ_SERVANT_BENCH_SCALE, default
-// 250: 750 regions by 500 commodities), and of agrolat on its kit's Gragg example over three
-// subintervals at a scale (VZ_SERVANT_BENCH_AGROLAT_SCALE, default 10). Both runs are separate
-// processes of the program, measured in the same benchmark run; the ratio is below 1 when the
-// servants more than pay for their start.
+// 250: 750 regions by 500 commodities), and of agrolat on its kit's Gragg example (Gragg 2-4-6 over
+// three subintervals), whose instance the kit writes at run time at a scale
+// (VZ_SERVANT_BENCH_AGROLAT_SCALE, default 30: calculations long enough to share out), run
+// VZ_SERVANT_BENCH_RUNS times each (default 3), the runs with and without servants taking turns.
+// Both runs are separate processes of the program, measured in the same benchmark run; the ratio
+// (of the summed times; worst_ratio the largest of one pair) is below 1 when the servants more than
+// pay for their start. The servants need cores of their own: run it on a machine with at least
+// four idle ones (taskset -c to four of them, say).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -87,9 +92,11 @@ int run_agrolat(const fs::path& dir, const std::string& cmf) {
   return p.started() ? p.wait() : -1;
 }
 
+std::int32_t agrolat_runs() { return vz::bench::scale_from_environment("VZ_SERVANT_BENCH_RUNS", 3); }
+
 void BM_AgrolatGraggWithServantsOverWithout(benchmark::State& state) {
   temp_dir d;
-  const std::int32_t s = vz::bench::scale_from_environment("VZ_SERVANT_BENCH_AGROLAT_SCALE", 10);
+  const std::int32_t s = vz::bench::scale_from_environment("VZ_SERVANT_BENCH_AGROLAT_SCALE", 30);
   const std::string problem =
       modelkit::write_instance(agrolat_model::description, agrolat_model::example, d.dir.string(), s);
   if (!problem.empty()) {
@@ -100,7 +107,7 @@ void BM_AgrolatGraggWithServantsOverWithout(benchmark::State& state) {
   const std::string base((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::ofstream(d.dir / "alone.cmf") << base;
   std::ofstream(d.dir / "served.cmf") << base << "servants = 2 ;\n";
-  double with = 0.0, without = 0.0;
+  double with = 0.0, without = 0.0, worst = 0.0;
   for (auto _ : state) {
     const auto t0 = vz::bench::clk::now();
     const int a = run_agrolat(d.dir, "alone.cmf");
@@ -113,12 +120,17 @@ void BM_AgrolatGraggWithServantsOverWithout(benchmark::State& state) {
     }
     without += vz::bench::seconds(t0, t1);
     with += vz::bench::seconds(t1, t2);
+    worst = std::max(worst, vz::bench::seconds(t1, t2) / vz::bench::seconds(t0, t1));
   }
   state.counters["scale"] = s;
+  state.counters["worst_ratio"] = worst;
   vz::bench::report_ratio(state, with, without);
 }
 
-BENCHMARK(BM_AgrolatGraggWithServantsOverWithout)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AgrolatGraggWithServantsOverWithout)
+    ->Iterations(agrolat_runs())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -668,6 +668,10 @@ std::string command_text(std::string_view program, std::int32_t k, std::string_v
 
 void settle_master(vz::errmes_t& errmes) {
   if (!mslave::ismaster) return;
+  // The servants start after the master's first solve, from the orders its column sorts keep:
+  // those keep the first order they find.
+  vz::step_solve::lhs_sort().keep_first_order(true);
+  vz::step_solve::transposed_lhs_sort().keep_first_order(true);
   for (std::int32_t k = 1; k <= 3; ++k) {
     if (!mslave::dokmstslbyslave[at(k)]) continue;
     std::string dir = slot_name(mslave::slaveworkdir, k);

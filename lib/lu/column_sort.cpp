@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/farray.hpp"
 #include "core/os_memory.hpp"
@@ -191,6 +193,31 @@ void kept_column_sort::release() {
   std::vector<i32>().swap(starts_);
 }
 
+kept_column_sort::order_of_size kept_column_sort::kept() const {
+  if (!keeps_order()) return {};
+  return {ncol_, nz_, order_, starts_};
+}
+
+bool kept_column_sort::adopt(order_of_size o) {
+  release();
+  if (o.ncol < 1 || o.nz < 1 || o.order.size() != static_cast<std::size_t>(o.nz) ||
+      o.starts.size() != static_cast<std::size_t>(o.ncol) + 1 || o.starts.front() != 1 ||
+      o.starts.back() != o.nz + 1)
+    return false;
+  for (std::size_t c = 1; c < o.starts.size(); ++c)
+    if (o.starts[c] < o.starts[c - 1]) return false;
+  std::vector<bool> seen(static_cast<std::size_t>(o.nz), false);
+  for (const i32 p : o.order) {
+    if (p < 1 || p > o.nz || seen[static_cast<std::size_t>(p - 1)]) return false;
+    seen[static_cast<std::size_t>(p - 1)] = true;
+  }
+  ncol_ = o.ncol;
+  nz_ = o.nz;
+  order_ = std::move(o.order);
+  starts_ = std::move(o.starts);
+  return true;
+}
+
 void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32> rows, std::span<i32> cols,
                             std::span<i32> starts) {
   reused_ = false;
@@ -210,6 +237,9 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
         starts.size() > static_cast<std::size_t>(ncol)) {
       walk_space space;
       if (walk_columns(ncol, nz, cols.data(), cols.data(), starts.data(), space)) {
+        // The gather takes the columns' cells for the rows: an order kept from the first sort is
+        // copied out before.
+        if (keep_first_) order_.assign(cols.begin(), cols.begin() + nz);
         gather_through_columns(nz, cols, a, rows, space.scratch);
         sorted = true;
       }
@@ -217,6 +247,7 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
     if (!sorted) mc20a(ncol, nz, view(a), view(rows), view(starts), view(cols), 0);
     if (ncol < 1) return;
     starts[static_cast<std::size_t>(ncol)] = nz + 1;
+    if (keep_first_ && sorted) starts_.assign(starts.begin(), starts.begin() + ncol + 1);
     if (nz > 0) write_columns(ncol, starts, cols);
     return;
   }

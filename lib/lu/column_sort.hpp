@@ -34,11 +34,27 @@ class kept_column_sort {
   // Gives back the kept order.
   void release();
 
+  // The kept order and the size it was found for (sizes -1 and empty lists when none is kept), so
+  // that another process's sorter can start from it.
+  struct order_of_size {
+    std::int32_t ncol = -1, nz = -1;
+    std::vector<std::int32_t> order, starts;
+  };
+  order_of_size kept() const;
+  // Keeps the order o, as if this sorter had found it: the next sort of its size takes the entries
+  // through it where their columns are those it was found for (checked entry for entry), and finds
+  // the order again otherwise. An order that is no permutation of 1 .. nz with column starts from 1
+  // to nz + 1 is refused (false; the sorter then keeps nothing).
+  bool adopt(order_of_size o);
+  // Whether the first sort of a size keeps the order it finds too (a master, whose servants start
+  // from its orders after its first solve), instead of leaving that to the second sort.
+  void keep_first_order(bool keep) { keep_first_ = keep; }
+
  private:
   bool through_kept_order(std::int32_t ncol, std::int32_t nz, std::span<float> a, std::span<std::int32_t> rows,
                           std::span<std::int32_t> cols);
   std::int32_t ncol_ = -1, nz_ = -1;
-  bool reused_ = false;
+  bool reused_ = false, keep_first_ = false;
   std::vector<std::int32_t> order_, starts_;
 };
 

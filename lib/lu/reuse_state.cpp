@@ -1,6 +1,8 @@
 #include "lu/reuse_state.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "headerarray/ha_close.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
+#include "lu/step_solve_common.hpp"
 #include "run/open_files.hpp"
 
 namespace vz::lu_reuse_state {
@@ -85,6 +88,48 @@ i32 open_unit(std::string_view file, bool make_new, vz::errmes_t& errmes) {
   return unit;
 }
 
+// The pass's two column sorters (of the left-hand side and of its transpose), whose kept orders go
+// with the state to a file: a servant's first sorts then take its entries through its master's
+// order instead of finding it twice again.
+std::array<vz::kept_column_sort*, 2> sorters() { return {&vz::step_solve::lhs_sort(), &vz::step_solve::transposed_lhs_sort()}; }
+constexpr std::array<std::string_view, 2> order_headers{"LUC1", "LUC2"};
+
+void write_orders(i32 unit, vz::errmes_t& errmes) {
+  std::array<vz::kept_column_sort::order_of_size, 2> kept{sorters()[0]->kept(), sorters()[1]->kept()};
+  std::array<i32, 4> sizes{kept[0].ncol, kept[0].nz, kept[1].ncol, kept[1].nz};
+  putim(unit, "LUCN", sizes.data(), 4, 1, 4, 1, "Sizes of the kept column orders", errmes);
+  for (std::size_t s = 0; s < 2; ++s) {
+    if (kept[s].nz < 1) continue;
+    std::vector<i32> v(std::move(kept[s].order));
+    v.insert(v.end(), kept[s].starts.begin(), kept[s].starts.end());
+    const i32 n = static_cast<i32>(v.size());
+    putim(unit, order_headers[s], v.data(), n, 1, n, 1, "Kept column order and column starts", errmes);
+  }
+}
+
+void read_orders(i32 unit, vz::errmes_t& errmes) {
+  vz::ftext<70> ln;
+  std::array<i32, 4> sizes{};
+  getimc(unit, "LUCN", sizes.data(), 4, 1, 4, 1, ln, errmes);
+  for (std::size_t s = 0; s < 2; ++s) {
+    vz::kept_column_sort::order_of_size o;
+    o.ncol = sizes[2 * s];
+    o.nz = sizes[2 * s + 1];
+    if (o.ncol < 1 || o.nz < 1) {
+      sorters()[s]->release();
+      continue;
+    }
+    if (o.ncol > (1 << 28) || o.nz > (1 << 28)) fail("E-Damaged LU reuse file", errmes);
+    const i32 n = o.nz + o.ncol + 1;
+    std::vector<i32> v(static_cast<std::size_t>(n), 0);
+    getimc(unit, order_headers[s], v.data(), n, 1, n, 1, ln, errmes);
+    o.order.assign(v.begin(), v.begin() + o.nz);
+    o.starts.assign(v.begin() + o.nz, v.end());
+    // An order that does not fit is only a lost shortcut: the sorter finds its own.
+    sorters()[s]->adopt(std::move(o));
+  }
+}
+
 }  // namespace
 
 std::vector<std::int32_t> capture() {
@@ -118,6 +163,7 @@ void write(std::string_view file, vz::errmes_t& errmes) {
   i32 n = static_cast<i32>(v.size());
   putim(unit, "LURN", &n, 1, 1, 1, 1, "Number of values of the LU reuse state", errmes);
   putim(unit, "LURS", v.data(), n, 1, n, 1, "LU reuse state", errmes);
+  write_orders(unit, errmes);
   clnwhf(unit, "keep", errmes);
   vzunit("end", unit, errmes);
 }
@@ -131,9 +177,10 @@ void read(std::string_view file, vz::errmes_t& errmes) {
   if (n < 1 || n > (1 << 28)) fail("E-Damaged LU reuse file", errmes);
   std::vector<i32> v(static_cast<std::size_t>(n), 0);
   getimc(unit, "LURS", v.data(), n, 1, n, 1, ln, errmes);
+  restore(v, errmes);
+  read_orders(unit, errmes);
   clseq(unit, "keep", errmes);
   vzunit("end", unit, errmes);
-  restore(v, errmes);
 }
 
 void restore(const std::vector<std::int32_t>& v, vz::errmes_t& errmes) {

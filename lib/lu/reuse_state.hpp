@@ -12,10 +12,12 @@
 
 namespace vz::lu_reuse_state {
 
-// Writes the kept state to a new Header Array file.
+// Writes the kept state to a new Header Array file, with the orders that the pass's column sorts
+// keep (a servant's sorts then start from its master's instead of finding them again).
 void write(std::string_view file, vz::errmes_t& errmes);
-// Replaces the kept state by that of the file; a file that does not hold a whole state stops the
-// run.
+// Replaces the kept state and the column sorts' orders by those of the file; a file that does not
+// hold a whole state stops the run (an order that does not fit its sorter is dropped: the sorter
+// finds its own).
 void read(std::string_view file, vz::errmes_t& errmes);
 
 // The kept state in memory, and the state put back from it.

@@ -99,8 +99,10 @@ void sort_by_column(i32 nz, i32 ncol, vz::kept_column_sort* kept) {
 namespace {
 vz::kept_column_sort lhs_order, transposed_lhs_order;
 void release_orders() {
-  lhs_order.release();
-  transposed_lhs_order.release();
+  for (vz::kept_column_sort* s : {&lhs_order, &transposed_lhs_order}) {
+    s->release();
+    s->keep_first_order(false);
+  }
 }
 const bool orders_registered = vz::state::register_reset(&release_orders);
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "closure/shock_work_file.hpp"
@@ -33,6 +34,9 @@
 #include "lu/ma48mod.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/reuse_state.hpp"
+#include "lu/column_sort.hpp"
+#include "lu/sparse_utils.hpp"
+#include "lu/step_solve_common.hpp"
 #include "model/dxinc1.hpp"
 #include "model/dxinc3.hpp"
 #include "model/dxinc6.hpp"
@@ -156,6 +160,63 @@ TEST_F(ServantFiles, TheLuReuseStateReadsBackAsWritten) {
   vzunit("end", u, e);
   EXPECT_NE(exit_code_of([&] { vz::lu_reuse_state::read("cut.ms0", e); }), 0);
   EXPECT_NE(out().find("E-Damaged LU reuse file"), std::string::npos) << out();
+}
+
+// The orders that the pass's column sorts keep go with the LU reuse state: the reading process's
+// sorter of the left-hand side takes the next sort of that size through its writer's order, and
+// its sorter of the transpose, for which the writer kept none, keeps none either.
+TEST_F(ServantFiles, TheColumnSortsOrdersGoWithTheLuReuseState) {
+  using ivec = std::vector<std::int32_t>;
+  const std::int32_t ncol = 4;
+  const ivec cols = {4, 2, 2, 1, 4, 3, 1};
+  const auto sort_once = [&](vz::kept_column_sort& s, float base) {
+    std::vector<float> a;
+    ivec rows, c = cols, starts(ncol + 1);
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+      a.push_back(base + static_cast<float>(k));
+      rows.push_back(static_cast<std::int32_t>(k % 3 + 1));
+    }
+    s.sort(ncol, static_cast<std::int32_t>(cols.size()), a, rows, c, starts);
+    return std::pair{a, starts};
+  };
+  vz::kept_column_sort& lhs = vz::step_solve::lhs_sort();
+  (void)sort_once(lhs, 1.0F);
+  (void)sort_once(lhs, 2.0F);
+  ASSERT_TRUE(lhs.keeps_order());
+  const vz::kept_column_sort::order_of_size written = lhs.kept();
+  vz::errmes_t e;
+  vz::lu_reuse_state::write("lu.ms0", e);
+  vz::state::reset_all();
+  vzscmp(e);
+  ASSERT_FALSE(lhs.keeps_order());
+  // An order of the reader's own for the transpose is not kept beside one the file does not hold.
+  vz::kept_column_sort& transposed = vz::step_solve::transposed_lhs_sort();
+  (void)sort_once(transposed, 1.0F);
+  (void)sort_once(transposed, 2.0F);
+  ASSERT_TRUE(transposed.keeps_order());
+  vz::lu_reuse_state::read("lu.ms0", e);
+  ASSERT_TRUE(lhs.keeps_order());
+  EXPECT_EQ(lhs.kept().order, written.order);
+  EXPECT_EQ(lhs.kept().starts, written.starts);
+  EXPECT_FALSE(transposed.keeps_order());
+  // The entries come out where mc20a's own sort puts them.
+  const auto [a, starts] = sort_once(lhs, 10.0F);
+  EXPECT_TRUE(lhs.reused());
+  std::vector<float> want_a;
+  ivec want_rows, want_cols = cols, want_starts(ncol + 1);
+  for (std::size_t k = 0; k < cols.size(); ++k) {
+    want_a.push_back(10.0F + static_cast<float>(k));
+    want_rows.push_back(static_cast<std::int32_t>(k % 3 + 1));
+  }
+  const auto view = [](auto& v) {
+    return vz::fview<typename std::remove_reference_t<decltype(v)>::value_type>(v.data(),
+                                                                               {static_cast<std::int64_t>(v.size())});
+  };
+  mc20a(ncol, static_cast<std::int32_t>(cols.size()), view(want_a), view(want_rows), view(want_starts), view(want_cols),
+        0);
+  want_starts[ncol] = static_cast<std::int32_t>(cols.size()) + 1;
+  EXPECT_EQ(a, want_a);
+  EXPECT_EQ(starts, want_starts);
 }
 
 TEST_F(ServantFiles, AnUnknownJobActionStops) {

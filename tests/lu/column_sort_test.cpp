@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -291,6 +292,101 @@ TEST_F(KeptColumnSortStops, ColumnOutOfRange) {
     expect_same(kept(sorter, 2, pass_entries(cols, pass)), fresh(2, pass_entries(cols, pass)),
                 "after the stops, pass " + std::to_string(pass));
   EXPECT_TRUE(sorter.reused());
+}
+
+// A sorter that takes over another's kept order (as a servant takes its master's) sorts the next
+// entries of that size through it at once; an order kept for another pattern of the size is found
+// out entry by entry and found anew; an order that is no permutation with proper column starts is
+// refused, and the sorter then keeps nothing. Every sort is the fresh sort entry for entry.
+TEST(KeptColumnSort, AnOrderTakenOverFromAnotherSorter) {
+  const i32 ncol = 6;
+  const ivec cols = {3, 1, 6, 1, 3, 2, 6, 6, 4};
+  vz::kept_column_sort master;
+  for (int pass = 1; pass <= 2; ++pass) (void)kept(master, ncol, pass_entries(cols, pass));
+  ASSERT_TRUE(master.keeps_order());
+  const vz::kept_column_sort::order_of_size order = master.kept();
+  EXPECT_EQ(order.ncol, ncol);
+  EXPECT_EQ(order.nz, static_cast<i32>(cols.size()));
+  EXPECT_FALSE(vz::kept_column_sort{}.kept().nz > 0);
+
+  vz::kept_column_sort servant;
+  ASSERT_TRUE(servant.adopt(order));
+  EXPECT_TRUE(servant.keeps_order());
+  for (int pass = 3; pass <= 4; ++pass) {
+    const entries e = pass_entries(cols, pass);
+    expect_same(kept(servant, ncol, e), fresh(ncol, e), "taken over, pass " + std::to_string(pass));
+    EXPECT_TRUE(servant.reused()) << pass;
+  }
+
+  // The same size, another pattern: not taken through the order, and still sorted right.
+  ivec other = cols;
+  std::swap(other[0], other[1]);
+  vz::kept_column_sort elsewhere;
+  ASSERT_TRUE(elsewhere.adopt(order));
+  const entries e = pass_entries(other, 5);
+  expect_same(kept(elsewhere, ncol, e), fresh(ncol, e), "another pattern");
+  EXPECT_FALSE(elsewhere.reused());
+
+  // Orders that cannot be a sort's.
+  struct bad_case {
+    const char* name;
+    std::function<void(vz::kept_column_sort::order_of_size&)> spoil;
+  };
+  const std::vector<bad_case> bad = {
+      {"an entry twice", [](auto& o) { o.order[1] = o.order[0]; }},
+      {"an entry beyond the last", [](auto& o) { o.order[2] = o.nz + 1; }},
+      {"entry 0", [](auto& o) { o.order[0] = 0; }},
+      {"an entry short", [](auto& o) { o.order.pop_back(); }},
+      {"starts not from 1", [](auto& o) { o.starts[0] = 2; }},
+      {"starts not ending after the last entry", [](auto& o) { o.starts.back() = o.nz; }},
+      {"starts falling", [](auto& o) { std::swap(o.starts[1], o.starts[2]); }},
+      {"a column short", [](auto& o) { o.starts.pop_back(); }},
+      {"no columns", [](auto& o) { o.ncol = 0; }},
+      {"no entries", [](auto& o) { o.nz = 0; }},
+  };
+  for (const bad_case& b : bad) {
+    vz::kept_column_sort::order_of_size o = order;
+    if (std::string(b.name) == "starts falling") {
+      // Columns 1 and 2 hold 2 and 1 entries: swapping their ends makes the starts fall.
+      ASSERT_LT(o.starts[1], o.starts[2]);
+    }
+    b.spoil(o);
+    vz::kept_column_sort s;
+    (void)kept(s, ncol, pass_entries(cols, 1));
+    (void)kept(s, ncol, pass_entries(cols, 2));
+    ASSERT_TRUE(s.keeps_order());
+    EXPECT_FALSE(s.adopt(o)) << b.name;
+    EXPECT_FALSE(s.keeps_order()) << b.name;
+    const entries next = pass_entries(cols, 3);
+    expect_same(kept(s, ncol, next), fresh(ncol, next), b.name);
+    EXPECT_FALSE(s.reused()) << b.name;
+  }
+}
+
+// A sorter told to keep its first order (a master's, whose servants start after its first solve)
+// keeps it from the first sort of a size on: that sort and the next, taken through it, are the
+// fresh sort entry for entry; a new size starts again with its own first order kept.
+TEST(KeptColumnSort, TheFirstOrderKeptWhenAsked) {
+  const ivec cols = {2, 5, 5, 1, 2, 4, 5, 3, 1};
+  vz::kept_column_sort sorter;
+  sorter.keep_first_order(true);
+  for (int pass = 1; pass <= 3; ++pass) {
+    const entries e = pass_entries(cols, pass);
+    expect_same(kept(sorter, 5, e), fresh(5, e), "pass " + std::to_string(pass));
+    EXPECT_EQ(sorter.reused(), pass >= 2) << pass;
+    EXPECT_TRUE(sorter.keeps_order()) << pass;
+  }
+  ivec longer = cols;
+  longer.push_back(3);
+  for (int pass = 1; pass <= 2; ++pass) {
+    const entries e = pass_entries(longer, pass);
+    expect_same(kept(sorter, 5, e), fresh(5, e), "longer, pass " + std::to_string(pass));
+    EXPECT_EQ(sorter.reused(), pass == 2) << pass;
+  }
+  // Without being asked, the first sort keeps nothing.
+  vz::kept_column_sort plain;
+  (void)kept(plain, 5, pass_entries(cols, 1));
+  EXPECT_FALSE(plain.keeps_order());
 }
 
 }  // namespace
