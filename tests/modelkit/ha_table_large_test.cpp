@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/har_files.hpp"
+#include "headerarray/indexing_types.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
@@ -38,8 +42,15 @@ constexpr long cap_mb = 110;
 // x_big(A,B,C) has every third component exogenous (every sixth of them shocked), the others
 // retained, a subtotal and levels; y_small(R) lists its two exogenous components in decreasing
 // order; z_scalar has no arguments.
-constexpr std::int32_t na = 20, nb = 500, nc = 300, nh = 2000, nr = 3;
-constexpr std::int64_t n_huge = std::int64_t{na} * nb * nh, n_big = std::int64_t{na} * nb * nc;
+struct shape {
+  std::int32_t na, nb, nc, nh;
+  constexpr std::int64_t huge() const { return std::int64_t{na} * nb * nh; }
+  constexpr std::int64_t big() const { return std::int64_t{na} * nb * nc; }
+};
+constexpr std::int32_t nr = 3;
+constexpr shape large{20, 500, 300, 2000};
+constexpr std::int32_t na = large.na, nb = large.nb, nc = large.nc;
+constexpr std::int64_t n_huge = large.huge(), n_big = large.big();
 
 // The values of x_big's component c (from 0), each a closed form of c, as 4-byte reals.
 bool exogenous(std::int64_t c) { return c % 3 == 0; }
@@ -76,8 +87,10 @@ void put_reals(std::int32_t u, const char* header, const std::vector<float>& v, 
   putrv(u, header, v.data(), n, 1, n, 1, header, e);
 }
 
-// Writes the Solution file.
-void write_large_solution(const fs::path& file) {
+// Writes the Solution file of the shape.
+void write_solution(const fs::path& file, const shape& sh) {
+  const std::int32_t na = sh.na, nb = sh.nb, nc = sh.nc, nh = sh.nh;
+  const std::int64_t n_huge = sh.huge(), n_big = sh.big();
   constexpr std::int32_t u = 71;
   if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'y';
   vz::io::open_spec how;
@@ -220,7 +233,7 @@ class HaTableLarge : public vz::test::VzTest {
 
 TEST_F(HaTableLarge, AVariableOfAFileLargerThanItsMemoryIsTabledWhole) {
   const fs::path file = dir() / "large.sl4";
-  write_large_solution(file);
+  write_solution(file, large);
   ASSERT_GT(static_cast<long>(fs::file_size(file)), cap_mb * 1024 * 1024) << "the file is larger than the memory given";
 
   // The list of every variable: its sets, components and closure.
@@ -314,6 +327,90 @@ TEST_F(HaTableLarge, AVariableOfAFileLargerThanItsMemoryIsTabledWhole) {
         "y_small,R,r3,7,,,\n"
         "z_scalar,,,0.125,0.0625,10,11\n";
     EXPECT_EQ(r.out, want);
+  }
+}
+
+// The file positions (from 1) of the records of a header's data, in order, found through the
+// file's index and the records' own counts of records still to come.
+std::vector<std::int64_t> records_of(const fs::path& file, const std::string& bytes, const std::string& header) {
+  constexpr std::int32_t u = 72;
+  vz::io::open_spec how;
+  how.file = file.filename().string();  // in the test's own folder, its working folder
+  how.status = vz::io::status_t::old_file;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  how.action = vz::io::action_t::read;
+  EXPECT_EQ(vz::io::open(u, how), 0);
+  read_header_methods::create_har_file_index(u);
+  header_index_types::header_index* h = nullptr;
+  har_files::get_header_index(u, header, h, false);
+  header_info_types::header_info* d = header_index_types::subheader(h, "DATA");
+  std::int64_t pos = d == nullptr ? 0 : d->data_pos;
+  header_info_types::header_info_release(d);
+  header_index_types::header_index_release(h);
+  har_files::remove_har_file_index(u);
+  vz::io::close(u);
+  std::vector<std::int64_t> r;
+  auto int_at = [&](std::int64_t p) {
+    std::int32_t x = 0;
+    std::memcpy(&x, bytes.data() + p - 1, 4);
+    return x;
+  };
+  while (pos > 0 && pos + 12 <= static_cast<std::int64_t>(bytes.size())) {
+    r.push_back(pos);
+    if (int_at(pos + 8) == 1) break;  // the last record of the block
+    pos += 8 + int_at(pos);
+  }
+  return r;
+}
+
+// A damaged record of a results header stops every call before anything is written: the list,
+// and a variable's table as CSV and as text; the cause names the header.
+TEST_F(HaTableLarge, ADamagedRecordOfAResultsHeaderStopsTheCallBeforeItWrites) {
+  const fs::path file = dir() / "small.sl4";
+  write_solution(file, shape{3, 40, 50, 10});
+  const std::string whole = vz::test::slurp_file(file);
+  {
+    const auto r = table({"--csv", "small.sl4", "x_big"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 6000);
+  }
+  struct damage {
+    std::string what, header;
+    bool last;         // the header's last record, else its first
+    std::int64_t at;   // byte offset from the record's start (its leading length field)
+    std::int32_t value;
+    std::string message;
+  };
+  const std::string levb = "at header \"LEVB\"", cmnl = "at header \"CMNL\"";
+  const std::vector<damage> cases = {
+      {"a leading length that the trailing one does not repeat", "LEVB", false, 0, 0, levb},
+      {"a prefix that is not blank", "LEVB", false, 4, 0x20202058, levb},
+      {"a row range that does not fill the record", "LEVB", false, 24, 3997, levb},
+      {"a last record that says more follow", "CMNL", true, 8, 2, cmnl},
+      {"a retained component out of range", "CMNL", false, 36, 0, "a component of its header \"CMNL\" is out of range"},
+      {"an exogenous component out of range", "OREL", false, 36, 6001, "a component of its header \"OREL\" is out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto recs = records_of(file, whole, c.header);
+    ASSERT_GE(recs.size(), c.last ? 2U : 1U) << "the header takes more than one record";
+    std::string bytes = whole;
+    const std::int64_t pos = (c.last ? recs.back() : recs.front()) - 1 + c.at;
+    std::int32_t x = c.value;
+    if (c.at == 0) {
+      std::memcpy(&x, bytes.data() + pos, 4);
+      x += 4;
+    }
+    std::memcpy(bytes.data() + pos, &x, 4);
+    std::ofstream(dir() / "damaged.sl4", std::ios::binary) << bytes;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"damaged.sl4"}, {"--csv", "damaged.sl4", "x_big"}, {"damaged.sl4", "x_big"}, {"--csv", "damaged.sl4", "z_scalar"}}) {
+      const auto r = table(args);
+      EXPECT_EQ(r.exit_code, 1) << args.back() << ": " << r.err;
+      EXPECT_EQ(r.out, "") << args.back();
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << args.back() << ": " << r.err;
+    }
   }
 }
 
