@@ -210,12 +210,13 @@ int run(std::vector<std::string> args) {
   } catch (const vz::ProcessExit& e) {
     return e.code == 0 ? 1 : e.code;
   } catch (const std::bad_alloc&) {
-    // A text table holds one matrix of a variable at a time (the whole table of a variable of at
-    // most one set); the CSV holds a window of components.
-    out.flush();
+    // What a table holds while it is written: a data file's header whole; of a variable as text
+    // one matrix of its first two sets (its whole table when it has at most one set); as CSV a
+    // window of components.
     std::fprintf(stderr,
-                 "ha_table: E-Not enough memory for the table (as text a matrix of the first two sets, or a whole "
-                 "table of one set, is held while it is written; --csv holds neither)\n");
+                 "ha_table: E-Not enough memory for the table (a header of a data file is held whole; a "
+                 "variable's text table holds one matrix of its first two sets, or its whole table when it "
+                 "has at most one set; --csv holds neither)\n");
     return 1;
   }
 }

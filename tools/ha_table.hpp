@@ -343,10 +343,12 @@ class value_header {
   // The frame and counters of the record at pos: its two length fields, its blank prefix, and a
   // count of values (from its row and column ranges) that fills the record exactly.
   record frame(std::int64_t pos) const {
+    // The leading length and the counters in one read (fewer bytes where the file ends first).
     unsigned char head[36];
     std::size_t got = 0;
-    std::int32_t st = vz::io::read_bytes_at(unit_, pos, head, 4, &got);
-    if (st != 0 || got != 4) {
+    const std::size_t ahead = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - pos + 1, 0, 36));
+    std::int32_t st = vz::io::read_bytes_at(unit_, pos, head, ahead, &got);
+    if (st != 0 || got != ahead || got < 4) {
       read_write_error_handler::check_read(routine(), 0, st != 0 ? st : -1, 0, 0, "", unit_);
       stop("E-Header " + in_quotes(header_) + " could not be read");
     }
@@ -358,11 +360,9 @@ class value_header {
       stop("E-Header " + in_quotes(header_) + " could not be read");
     }
     unsigned char tail[4];
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(len, 32));
-    st = vz::io::read_bytes_at(unit_, pos + 4, head + 4, want, &got);
     std::size_t got_tail = 0;
-    if (st == 0 && got == want) st = vz::io::read_bytes_at(unit_, pos + 4 + len, tail, 4, &got_tail);
-    if (st != 0 || got != want || got_tail != 4) {
+    st = vz::io::read_bytes_at(unit_, pos + 4 + len, tail, 4, &got_tail);
+    if (st != 0 || got_tail != 4) {
       read_write_error_handler::check_read(routine(), 0, st != 0 ? st : -1, static_cast<std::int32_t>(len),
                                            static_cast<std::int32_t>(len), "", unit_);
       stop("E-Header " + in_quotes(header_) + " could not be read");
@@ -1144,7 +1144,9 @@ inline std::vector<std::vector<std::string>> csv_elements(const std::vector<cons
 // those of the second as columns, one matrix for each element of the other sets. A matrix is
 // held while it is written (with at most one set, the whole table).
 inline void put_text(const table_parts& t, sink& out) {
-  for (const auto& line : t.title) out.put(line + "\n");
+  auto title = [&] {
+    for (const auto& line : t.title) out.put(line + "\n");
+  };
   const std::int64_t n = t.rows;
   if (t.sets.size() <= 1) {
     std::vector<std::vector<std::optional<double>>> values(t.columns.size(), std::vector<std::optional<double>>(static_cast<std::size_t>(n)));
@@ -1158,6 +1160,7 @@ inline void put_text(const table_parts& t, sink& out) {
       for (const auto& col : values) r.push_back(cell(col[static_cast<std::size_t>(c)]));
       rows.push_back(std::move(r));
     }
+    title();  // after what the table holds is made, so that a lack of memory stops it unwritten
     put_grid(rows, out);
     out.flush();
     return;
@@ -1167,6 +1170,7 @@ inline void put_text(const table_parts& t, sink& out) {
   const std::int64_t block = static_cast<std::int64_t>(rs.size() * cs.size());
   const std::int64_t blocks = block == 0 ? 0 : n / block;
   std::vector<std::optional<double>> values(static_cast<std::size_t>(block));
+  title();
   for (std::size_t q = 0; q < t.columns.size(); ++q) {
     for (std::int64_t b = 0; b < blocks; ++b) {
       std::string where;
