@@ -1,8 +1,13 @@
 // ha_table's readers: the input is indexed as a Header Array file; when it looks like a Solution
-// file its variables are read (with the method its command line and Command file record) and
-// each variable's table is made and written as text and as CSV, and the variables together as one
-// tidy CSV; otherwise each header of numbers is tabled by element, alone and beside itself.
+// file its variables are read (with the method its command line and Command file record, and the
+// headers of its results checked record by record) and each variable's table is written as text
+// and as CSV, and the variables together as one tidy CSV; each variable's columns are also read
+// in small ranges in turn, out of order, and must be those read in one range. Otherwise each
+// header of numbers is tabled by element, alone and beside itself.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,14 +54,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vz::ha_dump::null_sink out;
     const detail::reader f(unit, "in.har", "file", most);
     if (is_solution_file(unit)) {
-      const solution s = read_solution(f);
+      solution s = read_solution(f);
       list_variables(s, "in.har", out);
       std::vector<std::size_t> vars;
       for (std::size_t v = 0; v < s.names.size() && v < 64; ++v) {
-        const table t = variable_table(s, v);
+        if (s.sizes[v] > most) continue;  // a table of that many lines is no test of the readers
+        variable_values t(s, v);
         put_text(t, out);
         put_csv(t, out);
         vars.push_back(v);
+        // The columns in ranges of 7 components, the last range first, against one range.
+        const std::int64_t n = t.rows();
+        for (std::size_t q = 0; q < t.columns.size(); ++q) {
+          std::vector<std::optional<double>> whole(static_cast<std::size_t>(n)), pieces(whole.size());
+          t.fill(q, 0, n, whole.data());
+          const std::int64_t last = n == 0 ? 0 : (n - 1) / 7 * 7;
+          if (n > 0) t.fill(q, last, n, pieces.data() + last);
+          for (std::int64_t from = 0; from < last; from += 7) t.fill(q, from, from + 7, pieces.data() + from);
+          for (std::size_t c = 0; c < whole.size(); ++c) {
+            const bool same = whole[c].has_value() == pieces[c].has_value() &&
+                              (!whole[c] || std::memcmp(&*whole[c], &*pieces[c], sizeof(double)) == 0);
+            if (!same) std::abort();
+          }
+        }
       }
       put_tidy_csv(s, vars, out);
       return;

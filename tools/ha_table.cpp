@@ -15,10 +15,14 @@
 // header line, then one line per component) instead of text.
 //
 // Everything a failure says goes to the standard error stream; a failed call writes nothing on
-// the standard output, so that a table redirected to a file is either whole or absent.
+// the standard output, so that a table redirected to a file is either whole or absent: the file
+// is read and checked before a table is begun, and a table then goes out as its values are read
+// (only a read that the system fails while a table is written, or a file changed under it, can
+// end a table part-way, with exit code 1).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,7 +127,7 @@ int run(std::vector<std::string> args) {
     const detail::reader first(first_unit, args[0], "file");
     if (is_solution_file(first_unit)) {
       const detail::reader f(first_unit, args[0], "Solution file");
-      const solution s = read_solution(f);
+      solution s = read_solution(f);
       if (args.size() == 1 && !all) {
         if (csv) {
           held.put("variable,sets,components,closure,change,type,label\n");
@@ -165,7 +169,7 @@ int run(std::vector<std::string> args) {
           vars.push_back(static_cast<std::size_t>(v));
       }
       if (!all && args.size() == 2) {
-        const table t = variable_table(s, vars[0]);
+        variable_values t(s, vars[0]);
         csv ? put_csv(t, out) : put_text(t, out);
         return 0;
       }
@@ -175,7 +179,8 @@ int run(std::vector<std::string> args) {
       }
       for (std::size_t k = 0; k < vars.size(); ++k) {
         if (k > 0) out.put("\n");
-        put_text(variable_table(s, vars[k]), out);
+        variable_values t(s, vars[k]);
+        put_text(t, out);
       }
       return 0;
     }
@@ -204,6 +209,15 @@ int run(std::vector<std::string> args) {
     return 0;
   } catch (const vz::ProcessExit& e) {
     return e.code == 0 ? 1 : e.code;
+  } catch (const std::bad_alloc&) {
+    // What a table holds while it is written: a data file's header whole; of a variable as text
+    // one matrix of its first two sets (its whole table when it has at most one set); as CSV a
+    // window of components.
+    std::fprintf(stderr,
+                 "ha_table: E-Not enough memory for the table (a header of a data file is held whole; a "
+                 "variable's text table holds one matrix of its first two sets, or its whole table when it "
+                 "has at most one set; --csv holds neither)\n");
+    return 1;
   }
 }
 

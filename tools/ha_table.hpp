@@ -6,12 +6,20 @@
 // and after the simulation where the file has them. An exogenous component's total is its shock
 // (0 when not shocked); its subtotals are left empty.
 //
+// A Solution file of any size is read without holding its results: the headers that describe
+// the variables are read whole, the results, shocks, levels and component lists (the headers
+// that grow with the model) are checked record by record when the file is opened and then read
+// a piece at a time, as the table being written needs them. A table goes out as it is made: as
+// CSV a window of components at a time; as text one matrix at a time (the whole table where the
+// variable has at most one set), since a matrix's columns are as wide as their widest entry.
+//
 // A header of a data file is tabled by the elements of the sets the file records for it (element
 // numbers where it records none), alone or beside the same header of a second file (base and
-// updated data) with the change and the percentage change.
+// updated data) with the change and the percentage change; such a header is read whole.
 //
-// Everything is read through the Header Array readers of the library (walk_header of ha_dump);
-// a file whose contents are not those of its kind ends the run with a message (exit code 1).
+// Everything is read through the Header Array readers of the library (walk_header of ha_dump,
+// and the records of the version-1 real and integer headers that every Solution file holds); a
+// file whose contents are not those of its kind ends the run with a message (exit code 1).
 #pragma once
 
 #include <algorithm>
@@ -19,13 +27,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
+#include "headerarray/ha_seek_stream.hpp"
+#include "headerarray/ha_stream.hpp"
 #include "headerarray/har_files.hpp"
+#include "headerarray/read_write_error_handler.hpp"
 #include "ha_dump.hpp"
 
 namespace vz::ha_table {
@@ -52,7 +65,9 @@ struct table {
   }
 };
 
-// Most values a table may hold (a header claiming more is refused rather than allocated).
+// Most values of a header that is read whole: a header of a data file that is tabled, and the
+// headers that describe a Solution file's variables and sets (a header claiming more is refused
+// rather than allocated). The results of a Solution file are not bound by it.
 inline constexpr std::int64_t default_most_values = std::int64_t{1} << 26;
 
 namespace detail {
@@ -94,10 +109,10 @@ class collector {
   void start(const std::vector<std::int32_t>& dims, char type) {
     std::int64_t n = 1;
     for (const auto d : dims) {
-      if (d < 0 || (d > 0 && n > most_ / d)) stop("E-Header " + in_quotes(header_) + " has too many values to table");
+      if (d < 0 || (d > 0 && n > most_ / d)) too_many();
       n *= d;
     }
-    if (n > most_) stop("E-Header " + in_quotes(header_) + " has too many values to table");
+    if (n > most_) too_many();
     v_.dims = dims;
     v_.type = type;
     if (type == 'c') {
@@ -117,6 +132,10 @@ class collector {
   void flush() {}
 
  private:
+  [[noreturn]] void too_many() const {
+    stop("E-Header " + in_quotes(header_) + " has too many values to table (ha_table reads at most " +
+         std::to_string(most_) + " values of such a header)");
+  }
   void put(double x) {
     if (at_ < static_cast<std::int64_t>(v_.numbers.size())) v_.numbers[static_cast<std::size_t>(at_)] = x;
     ++at_;
@@ -190,29 +209,255 @@ inline std::vector<std::string> numbered(std::int64_t n) {
   return r;
 }
 
-// A component list (count header and its "L" header) over variables of the given sizes: the
-// component numbers (from 1) of each variable.
-inline std::vector<std::vector<std::int64_t>> component_list(const reader& f, const std::string& count_header,
-                                                             const std::vector<std::int64_t>& sizes) {
+// The numbers of one header of a Solution file, read a piece at a time. A version-1 header of
+// reals or integers in full storage (as the programs write every such header of a Solution file)
+// is read from its records on file: opening it walks over the frames and counters of its records
+// (not their values), checks them as the header's reader does, and notes where every 64th record
+// starts, so that a later read goes straight to the records it needs. A header stored in another
+// way is read whole when it is opened (at most the reader's limit of values).
+class value_header {
+ public:
+  // Opens the header; an absent header holds no values, or is a fault of the file when must.
+  void open(const reader& f, const std::string& header, bool must = true) {
+    *this = value_header();
+    header_ = header;
+    unit_ = f.unit();
+    if (!f.has(header)) {
+      if (must) f.bad("it has no header " + in_quotes(header));
+      return;
+    }
+    header_index_types::header_index* h = nullptr;
+    har_files::get_header_index(unit_, header, h, false);
+    header_info_types::header_info* d = header_index_types::subheader(h, "DATA");
+    const bool direct = d != nullptr && h->headerversion == 1 && !d->issparse &&
+                        (d->onfile_dtype == "2R" || d->onfile_dtype == "2I");
+    std::int64_t n = 1;
+    bool negative = false, too_many = false;
+    std::int64_t pos = 0;
+    if (direct) {
+      integer_ = d->onfile_dtype == "2I";
+      pos = d->data_pos;
+      for (const auto x : d->onfile_dim) {
+        if (x < 0) negative = true;
+        if (x > 0 && n > std::numeric_limits<std::int64_t>::max() / 8 / x) too_many = true;
+        if (!negative && !too_many) n *= x;
+      }
+    }
+    header_info_types::header_info_release(d);
+    header_index_types::header_index_release(h);
+    if (!direct) {
+      held_ = f.numbers(header, must);
+      n_ = static_cast<std::int64_t>(held_.size());
+      return;
+    }
+    if (negative) ha_dump::detail::stop("E-Negative dimension of header \"" + header + "\"");
+    if (too_many) ha_dump::detail::stop("E-Too many values to print in header \"" + header + "\"");
+    n_ = n;
+    if (n_ == 0) return;
+    if (pos < 1) ha_dump::detail::stop("POS <0", termination::prog_err_id);
+    size_ = vz::ha::unit_file_size(unit_);
+    if (n_ > std::max<std::int64_t>(size_ - pos + 1, 0) / 4)
+      ha_dump::detail::stop("E-Header \"" + header + "\" has more values than the file holds");
+    read_write_error_handler::set_error_info(unit_, header);
+    // The records as the header's reader takes them: a record without values is passed over
+    // while more follow; the last record taken must say that it is the last.
+    std::int64_t got = 0, nrec = 0, records = 0;
+    while (got < n_) {
+      record r;
+      do {
+        r = frame(pos);
+        if (records % mark_every == 0) marks_.push_back({pos, got});
+        ++records;
+        pos = r.next;
+      } while (r.count == 0 && r.nrec > 1);
+      if (r.count == 0) bad_record(read_write_error_handler::msg_value_count);
+      got += r.count;
+      nrec = r.nrec;
+    }
+    if (nrec != 1) bad_record(read_write_error_handler::msg_record_count);
+  }
+  std::int64_t size() const { return n_; }
+
+  // Values [first, first + count) of the header into out.
+  void read(std::int64_t first, std::int64_t count, double* out) {
+    if (first < 0 || count < 0 || first > n_ - count)
+      ha_dump::detail::stop("E-Values outside header \"" + header_ + "\" asked for", termination::prog_err_id);
+    if (count == 0) return;
+    if (marks_.empty()) {
+      std::copy_n(held_.begin() + first, count, out);
+      return;
+    }
+    read_write_error_handler::set_error_info(unit_, header_);
+    while (count > 0) {
+      if (!(cur_.count > 0 && first >= cur_first_ && first < cur_first_ + cur_.count)) {
+        // From the last mark at or before the value, unless the record under the cursor is nearer.
+        const auto m = std::upper_bound(marks_.begin(), marks_.end(), first,
+                                        [](std::int64_t x, const mark& k) { return x < k.first; }) - 1;
+        std::int64_t pos = cur_.next, at = cur_first_ + cur_.count;
+        if (cur_.next == 0 || first < cur_first_ || m->first > at) {
+          pos = m->pos;
+          at = m->first;
+        }
+        for (;;) {
+          cur_ = frame(pos);
+          cur_first_ = at;
+          if (first < at + cur_.count) break;
+          at += cur_.count;
+          pos = cur_.next;
+        }
+      }
+      const std::int64_t take = std::min({count, cur_first_ + cur_.count - first, std::int64_t{1} << 14});
+      bytes_.resize(static_cast<std::size_t>(4 * take));
+      std::size_t got = 0;
+      const std::int32_t st =
+          vz::io::read_bytes_at(unit_, cur_.pos + 36 + 4 * (first - cur_first_), bytes_.data(), bytes_.size(), &got);
+      if (st != 0 || got != bytes_.size()) {
+        read_write_error_handler::check_read(routine(), 0, st != 0 ? st : -1, 0, 0, "", unit_);
+        stop("E-Header " + in_quotes(header_) + " could not be read");
+      }
+      for (std::int64_t k = 0; k < take; ++k) {
+        const unsigned char* p = bytes_.data() + 4 * k;
+        out[k] = integer_ ? static_cast<double>(vz::ha::get_le<std::int32_t>(p))
+                          : static_cast<double>(vz::ha::get_le<float>(p));
+      }
+      out += take;
+      first += take;
+      count -= take;
+    }
+  }
+
+ private:
+  static constexpr std::int64_t mark_every = 64;
+  struct mark {
+    std::int64_t pos, first;  // a record's file position and the place of its first value
+  };
+  struct record {
+    std::int64_t pos = 0, next = 0;  // where it starts and where the next record starts
+    std::int64_t count = 0, nrec = 0;
+  };
+  std::string_view routine() const { return integer_ ? "read_Header_2I" : "read_Header_2R"; }
+  [[noreturn]] void bad_record(std::string_view message) const {
+    read_write_error_handler::report_bad_record(routine(), 0, message, unit_);
+    stop("E-Header " + in_quotes(header_) + " could not be read");
+  }
+  // The frame and counters of the record at pos: its two length fields, its blank prefix, and a
+  // count of values (from its row and column ranges) that fills the record exactly.
+  record frame(std::int64_t pos) const {
+    // The leading length and the counters in one read (fewer bytes where the file ends first).
+    unsigned char head[36];
+    std::size_t got = 0;
+    const std::size_t ahead = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - pos + 1, 0, 36));
+    std::int32_t st = vz::io::read_bytes_at(unit_, pos, head, ahead, &got);
+    if (st != 0 || got != ahead || got < 4) {
+      read_write_error_handler::check_read(routine(), 0, st != 0 ? st : -1, 0, 0, "", unit_);
+      stop("E-Header " + in_quotes(header_) + " could not be read");
+    }
+    const std::int64_t len = vz::ha::get_le<std::int32_t>(head);
+    if (len < 0) bad_record(read_write_error_handler::msg_length_mismatch);
+    if (len + 4 > size_ - (pos + 4) + 1) {
+      read_write_error_handler::check_read(routine(), 0, -1, static_cast<std::int32_t>(len), static_cast<std::int32_t>(len), "",
+                                           unit_);
+      stop("E-Header " + in_quotes(header_) + " could not be read");
+    }
+    unsigned char tail[4];
+    std::size_t got_tail = 0;
+    st = vz::io::read_bytes_at(unit_, pos + 4 + len, tail, 4, &got_tail);
+    if (st != 0 || got_tail != 4) {
+      read_write_error_handler::check_read(routine(), 0, st != 0 ? st : -1, static_cast<std::int32_t>(len),
+                                           static_cast<std::int32_t>(len), "", unit_);
+      stop("E-Header " + in_quotes(header_) + " could not be read");
+    }
+    const std::int64_t len1 = vz::ha::get_le<std::int32_t>(tail);
+    if (len < 4) {
+      if (len1 == len) bad_record(read_write_error_handler::msg_length_mismatch);
+      read_write_error_handler::check_read(routine(), 0, 0, static_cast<std::int32_t>(len), static_cast<std::int32_t>(len1), "",
+                                           unit_);
+      stop("E-Header " + in_quotes(header_) + " could not be read");
+    }
+    const std::string_view blanks(reinterpret_cast<const char*>(head + 4), 4);
+    if (len1 != len || blanks.find_first_not_of(' ') != std::string_view::npos) {
+      read_write_error_handler::check_read(routine(), 0, 0, static_cast<std::int32_t>(len), static_cast<std::int32_t>(len1),
+                                           blanks, unit_);
+      stop("E-Header " + in_quotes(header_) + " could not be read");
+    }
+    std::int64_t cnt = -1;
+    record r;
+    if (len >= 32) {
+      const unsigned char* pay = head + 4;
+      r.nrec = vz::ha::get_le<std::int32_t>(pay + 4);
+      const std::int64_t rows = std::int64_t{vz::ha::get_le<std::int32_t>(pay + 20)} - vz::ha::get_le<std::int32_t>(pay + 16) + 1;
+      const std::int64_t cols = std::int64_t{vz::ha::get_le<std::int32_t>(pay + 28)} - vz::ha::get_le<std::int32_t>(pay + 24) + 1;
+      const std::int64_t room = (len - 32) / 4;
+      if (rows >= 0 && cols >= 0 && (rows == 0 || cols <= room / rows)) cnt = rows * cols;
+    }
+    if (cnt < 0 || 32 + 4 * cnt != len) bad_record(read_write_error_handler::msg_value_count);
+    r.pos = pos;
+    r.next = pos + 8 + len;
+    r.count = cnt;
+    return r;
+  }
+
+  std::int32_t unit_ = 0;
+  std::string header_;
+  std::int64_t n_ = 0, size_ = 0;
+  bool integer_ = false;
+  std::vector<double> held_;   // a header read whole
+  std::vector<mark> marks_;    // a header read from its records
+  record cur_;                 // the record under the cursor
+  std::int64_t cur_first_ = 0;  // the place of its first value
+  std::vector<unsigned char> bytes_;
+};
+
+// The components of one variable in a component list (count header and its "L" header): all of
+// them, or count entries of the list from place at (from 0); increasing when each entry is at
+// least the one before.
+struct component_list {
+  std::int64_t count = 0;
+  bool all = false;
+  std::int64_t at = 0;
+  bool increasing = true;
+};
+
+// Reads a component list over variables of the given sizes and checks each entry of its "L"
+// header, which stays open for the tables.
+inline std::vector<component_list> component_lists(const reader& f, const std::string& count_header,
+                                                   const std::vector<std::int64_t>& sizes, value_header& list) {
   const auto counts = f.integers(count_header);
   const std::string list_header = count_header.substr(0, 3) + "L";
-  const auto list = f.integers(list_header, false);
+  list.open(f, list_header, false);
   if (counts.size() != sizes.size()) f.bad("its header " + in_quotes(count_header) + " does not have one count per variable");
-  std::vector<std::vector<std::int64_t>> r(sizes.size());
-  std::size_t at = 0;
+  std::vector<component_list> r(sizes.size());
+  std::int64_t at = 0;
   for (std::size_t v = 0; v < sizes.size(); ++v) {
     const std::int64_t n = counts[v], size = sizes[v];
     if (n < 0 || n > size) f.bad("a count of its header " + in_quotes(count_header) + " is out of range");
+    r[v].count = n;
     if (n == size) {
-      for (std::int64_t c = 1; c <= size; ++c) r[v].push_back(c);
+      r[v].all = true;
       continue;
     }
-    if (static_cast<std::size_t>(n) > list.size() - at)
+    if (n > list.size() - at)
       f.bad("its header " + in_quotes(list_header) + " lists fewer components than " + in_quotes(count_header) + " counts");
-    for (std::int64_t k = 0; k < n; ++k) {
-      const std::int64_t c = list[at++];
-      if (c < 1 || c > size) f.bad("a component of its header " + in_quotes(list_header) + " is out of range");
-      r[v].push_back(c);
+    r[v].at = at;
+    at += n;
+  }
+  // Every entry a whole number, those of a variable its components.
+  std::vector<double> piece(std::size_t{1} << 14);
+  std::size_t v = 0;
+  double before = 0.0;
+  for (std::int64_t k = 0; k < list.size(); k += static_cast<std::int64_t>(piece.size())) {
+    const std::int64_t m = std::min(list.size() - k, static_cast<std::int64_t>(piece.size()));
+    list.read(k, m, piece.data());
+    for (std::int64_t i = 0; i < m; ++i) {
+      const double x = piece[static_cast<std::size_t>(i)];
+      if (!(x >= -2147483648.0 && x <= 2147483647.0) || x != std::floor(x))
+        f.bad("its header " + in_quotes(list_header) + " holds a value that is not a whole number");
+      const std::int64_t place = k + i;
+      while (v < r.size() && (r[v].all || place >= r[v].at + r[v].count)) ++v;
+      if (v == r.size() || place < r[v].at) continue;
+      if (x < 1 || x > static_cast<double>(sizes[v])) f.bad("a component of its header " + in_quotes(list_header) + " is out of range");
+      if (place > r[v].at && x < before) r[v].increasing = false;
+      before = x;
     }
   }
   return r;
@@ -226,7 +471,8 @@ inline std::string fixed_number(double x) {
 
 }  // namespace detail
 
-// What a Solution file tells of its reported variables and results.
+// What a Solution file tells of its reported variables, and the headers of their results, open
+// to be read a piece at a time.
 struct solution {
   std::string model;
   std::vector<std::string> description;       // the verbal description
@@ -239,14 +485,17 @@ struct solution {
   std::vector<char> status, change, pq;       // c/b; p/c; v/p/q/n/u
   std::vector<std::int64_t> sizes;
   std::vector<std::vector<std::int64_t>> args;  // set numbers (from 1) of each variable's arguments
-  std::vector<std::vector<std::int64_t>> exogenous, shocked, retained;
+  std::vector<detail::component_list> exogenous, shocked, retained;
   std::vector<std::int64_t> shock_start, result_start;
-  std::vector<double> shocks, cums;
-  std::vector<std::vector<double>> subtotal_values;  // [subtotal][retained component]
   std::vector<char> has_levels;
   std::vector<std::int64_t> level_start;
-  std::vector<double> before, after;
   std::vector<set_info> sets;
+  // The headers read a piece at a time: the lists of exogenous, shocked and retained components,
+  // the shocks, the cumulative results, the subtotal results (one header to a group of
+  // subtotal_group subtotals) and the levels before and after.
+  detail::value_header exogenous_list, shocked_list, retained_list, shocks, cums, before, after;
+  std::vector<detail::value_header> subtotal_headers;
+  std::int64_t subtotal_group = 1;
 };
 
 // True when the indexed file looks like a Solution file (its reported variables and results).
@@ -364,6 +613,8 @@ inline std::vector<std::string> described_with_method(const solution& s) {
   return r;
 }
 
+// Reads what a Solution file tells of its variables and opens the headers of their results, all
+// of which are checked here, so that a fault of the file stops the call before a table is begun.
 inline solution read_solution(const detail::reader& f) {
   using detail::in_quotes;
   solution s;
@@ -375,12 +626,8 @@ inline solution read_solution(const detail::reader& f) {
   const std::size_t nv = s.names.size();
   s.sizes = f.integers("VNCP");
   if (s.sizes.size() != nv) f.bad("its headers \"VARS\" and \"VNCP\" differ in length");
-  std::int64_t components = 0;
-  for (const auto n : s.sizes) {
+  for (const auto n : s.sizes)
     if (n < 0) f.bad("a number of components at header \"VNCP\" is negative");
-    components += n;
-    if (components > f.most()) f.bad("its variables have more components than can be tabled");
-  }
   auto one_letter = [&](const char* h, char missing) {
     std::vector<char> r(nv, missing);
     const auto t = f.texts(h, false);
@@ -437,29 +684,29 @@ inline solution read_solution(const detail::reader& f) {
         f.bad("an argument of variable " + in_quotes(s.names[v]) + " is not a set of the file");
       s.args[v].push_back(st);
       product *= std::max<std::int64_t>(static_cast<std::int64_t>(s.sets[static_cast<std::size_t>(st - 1)].elements.size()), 0);
-      if (product > f.most()) break;
+      if (product > std::numeric_limits<std::int32_t>::max()) break;  // more than a count at "VNCP" can be
     }
     if (product != s.sizes[v])
       f.bad("the sets of variable " + in_quotes(s.names[v]) + " do not have as many elements as it has components");
   }
 
   // Closure, shocks and results.
-  s.exogenous = detail::component_list(f, "OREX", s.sizes);
-  s.shocked = detail::component_list(f, "SHCK", s.sizes);
-  s.retained = detail::component_list(f, "CMND", s.sizes);
+  s.exogenous = detail::component_lists(f, "OREX", s.sizes, s.exogenous_list);
+  s.shocked = detail::component_lists(f, "SHCK", s.sizes, s.shocked_list);
+  s.retained = detail::component_lists(f, "CMND", s.sizes, s.retained_list);
   s.shock_start = f.integers("PSHK");
-  s.shocks = f.numbers("SHOC", false);
+  s.shocks.open(f, "SHOC", false);
   s.result_start = f.integers("PCUM");
-  s.cums = f.numbers("CUMS");
+  s.cums.open(f, "CUMS");
   if (s.shock_start.size() != nv || s.result_start.size() != nv)
     f.bad("its headers \"PSHK\" and \"PCUM\" do not have one position per variable");
   for (std::size_t v = 0; v < nv; ++v) {
-    auto inside = [&](std::int64_t from, std::size_t n, std::size_t held) {
-      return n == 0 || (from >= 1 && static_cast<std::uint64_t>(from - 1) + n <= held);
+    auto inside = [&](std::int64_t from, std::int64_t n, std::int64_t held) {
+      return n == 0 || (from >= 1 && from - 1 <= held - n);
     };
-    if (!inside(s.shock_start[v], s.shocked[v].size(), s.shocks.size()))
+    if (!inside(s.shock_start[v], s.shocked[v].count, s.shocks.size()))
       f.bad("the shocks of variable " + in_quotes(s.names[v]) + " lie outside header \"SHOC\"");
-    if (!inside(s.result_start[v], s.retained[v].size(), s.cums.size()))
+    if (!inside(s.result_start[v], s.retained[v].count, s.cums.size()))
       f.bad("the results of variable " + in_quotes(s.names[v]) + " lie outside header \"CUMS\"");
   }
 
@@ -470,24 +717,21 @@ inline solution read_solution(const detail::reader& f) {
     const auto ns1a = f.integers("NS1A");
     if (stls.size() < 2 || ns1a.empty()) f.bad("its headers \"STLS\" and \"NS1A\" are not as a run writes them");
     const std::int64_t count = stls[0], group = ns1a[0];
-    if (count < 0 || count > 999 * std::max<std::int64_t>(group, 1) || group < 1 || stls[1] != static_cast<std::int64_t>(s.cums.size()))
+    if (count < 0 || count > 999 * std::max<std::int64_t>(group, 1) || group < 1 || stls[1] != s.cums.size())
       f.bad("its headers \"STLS\" and \"NS1A\" do not agree with header \"CUMS\"");
-    if (count > f.most() / std::max<std::int64_t>(static_cast<std::int64_t>(s.cums.size()), 1))
-      f.bad("it holds more subtotal results than can be tabled");
     s.subtotals = f.texts("STDS", false);
     s.subtotals.resize(static_cast<std::size_t>(count));
-    std::vector<double> values;
+    s.subtotal_group = group;
     for (std::int64_t n = 1; n <= count; ++n) {
       const std::int64_t g = (n - 1) / group + 1, member = (n - 1) % group;
       if (member == 0) {
         char name[16];
         std::snprintf(name, sizeof name, "%03dS", static_cast<int>(g));
-        values = f.numbers(name);
+        s.subtotal_headers.emplace_back();
+        s.subtotal_headers.back().open(f, name);
       }
-      const std::size_t from = static_cast<std::size_t>(member) * s.cums.size();
-      if (values.size() < from + s.cums.size()) f.bad("its subtotal header of subtotal " + std::to_string(n) + " is too short");
-      s.subtotal_values.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(from),
-                                     values.begin() + static_cast<std::ptrdiff_t>(from + s.cums.size()));
+      if (s.subtotal_headers.back().size() / (member + 1) < s.cums.size())
+        f.bad("its subtotal header of subtotal " + std::to_string(n) + " is too short");
     }
   }
 
@@ -495,14 +739,14 @@ inline solution read_solution(const detail::reader& f) {
   if (f.has("LVOK")) {
     const auto ok = f.texts("LVOK");
     s.level_start = f.integers("PLEV");
-    s.before = f.numbers("LEVB");
-    s.after = f.numbers("LEVA");
+    s.before.open(f, "LEVB");
+    s.after.open(f, "LEVA");
     if (ok.size() != nv || s.level_start.size() != nv || s.before.size() != s.after.size())
       f.bad("its levels headers \"LVOK\", \"PLEV\", \"LEVB\" and \"LEVA\" do not agree");
     for (std::size_t v = 0; v < nv; ++v) {
       s.has_levels.push_back(!ok[v].empty() && (ok[v][0] == 'y' || ok[v][0] == 'Y') ? 'y' : 'n');
       if (s.has_levels[v] == 'y' && s.sizes[v] > 0 &&
-          (s.level_start[v] < 1 || s.level_start[v] - 1 + s.sizes[v] > static_cast<std::int64_t>(s.before.size())))
+          (s.level_start[v] < 1 || s.level_start[v] - 1 > s.before.size() - s.sizes[v]))
         f.bad("the levels of variable " + in_quotes(s.names[v]) + " lie outside headers \"LEVB\" and \"LEVA\"");
     }
   } else {
@@ -520,7 +764,7 @@ inline std::string sets_of(const solution& s, std::size_t v) {
 }
 
 inline std::string closure_of(const solution& s, std::size_t v) {
-  const auto n = static_cast<std::int64_t>(s.exogenous[v].size());
+  const std::int64_t n = s.exogenous[v].count;
   if (n == 0) return "endogenous";
   if (n == s.sizes[v]) return "exogenous";
   return "mixed (" + std::to_string(n) + " of " + std::to_string(s.sizes[v]) + " exogenous)";
@@ -565,43 +809,128 @@ inline void list_variables(const solution& s, std::string_view file, sink& out) 
   out.flush();
 }
 
-// The results of one reported variable by element.
-inline table variable_table(const solution& s, std::size_t v) {
-  table t;
-  t.title.push_back("Variable " + s.names[v] + sets_of(s, v) + ": " + change_of(s.change[v]) + ", " + kind_of(s.pq[v]) +
-                    ", " + closure_of(s, v));
-  if (!s.labels[v].empty() && s.labels[v] != s.names[v]) t.title.push_back("  " + s.labels[v]);
-  for (const auto st : s.args[v]) t.sets.push_back(s.sets[static_cast<std::size_t>(st - 1)]);
-  const auto n = static_cast<std::size_t>(s.sizes[v]);
-  auto column = [&](std::string name) {
-    t.columns.push_back(std::move(name));
-    t.values.emplace_back(n);
-    return t.values.size() - 1;
-  };
-  const std::size_t total = column("total");
-  for (const auto c : s.exogenous[v]) t.values[total][static_cast<std::size_t>(c - 1)] = 0.0;
-  for (std::size_t k = 0; k < s.shocked[v].size(); ++k)
-    t.values[total][static_cast<std::size_t>(s.shocked[v][k] - 1)] =
-        s.shocks[static_cast<std::size_t>(s.shock_start[v] - 1) + k];
-  for (std::size_t k = 0; k < s.retained[v].size(); ++k)
-    t.values[total][static_cast<std::size_t>(s.retained[v][k] - 1)] =
-        s.cums[static_cast<std::size_t>(s.result_start[v] - 1) + k];
-  for (std::size_t m = 0; m < s.subtotal_values.size(); ++m) {
-    const std::size_t col = column("subtotal " + std::to_string(m + 1));
-    t.title.push_back("  subtotal " + std::to_string(m + 1) + ": " + s.subtotals[m]);
-    for (std::size_t k = 0; k < s.retained[v].size(); ++k)
-      t.values[col][static_cast<std::size_t>(s.retained[v][k] - 1)] =
-          s.subtotal_values[m][static_cast<std::size_t>(s.result_start[v] - 1) + k];
-  }
-  if (s.has_levels[v] == 'y') {
-    const std::size_t b = column("level before"), a = column("level after");
-    for (std::size_t c = 0; c < n; ++c) {
-      t.values[b][c] = s.before[static_cast<std::size_t>(s.level_start[v] - 1) + c];
-      t.values[a][c] = s.after[static_cast<std::size_t>(s.level_start[v] - 1) + c];
+// The columns of a table, filled a range of components at a time: fill(q, from, to, out) puts
+// the values of column q for components from .. to - 1 (from 0, the first set varying fastest)
+// into out[0] .. out[to - from - 1], an empty value where there is none.
+class column_source {
+ public:
+  virtual ~column_source() = default;
+  virtual void fill(std::size_t q, std::int64_t from, std::int64_t to, std::optional<double>* out) = 0;
+};
+
+// The results of one reported variable by element: its title, sets and columns (total,
+// subtotals, levels before and after), and its values read from the file's headers as a table
+// needs them.
+class variable_values final : public column_source {
+ public:
+  variable_values(solution& s, std::size_t v) : s_(s), v_(v) {
+    title.push_back("Variable " + s.names[v] + sets_of(s, v) + ": " + change_of(s.change[v]) + ", " +
+                    kind_of(s.pq[v]) + ", " + closure_of(s, v));
+    if (!s.labels[v].empty() && s.labels[v] != s.names[v]) title.push_back("  " + s.labels[v]);
+    for (const auto st : s.args[v]) sets.push_back(&s.sets[static_cast<std::size_t>(st - 1)]);
+    columns.push_back("total");
+    for (std::size_t m = 0; m < s.subtotals.size(); ++m) {
+      columns.push_back("subtotal " + std::to_string(m + 1));
+      title.push_back("  subtotal " + std::to_string(m + 1) + ": " + s.subtotals[m]);
+    }
+    if (s.has_levels[v] == 'y') {
+      columns.push_back("level before");
+      columns.push_back("level after");
+    }
+    exogenous_ = cursor{&s.exogenous[v], &s.exogenous_list, nullptr, 0};
+    shocked_ = cursor{&s.shocked[v], &s.shocked_list, &s.shocks, s.shock_start[v] - 1};
+    retained_ = cursor{&s.retained[v], &s.retained_list, &s.cums, s.result_start[v] - 1};
+    for (std::size_t m = 0; m < s.subtotals.size(); ++m) {
+      const auto group = static_cast<std::size_t>(s.subtotal_group);
+      subtotal_.push_back(cursor{&s.retained[v], &s.retained_list, &s.subtotal_headers[m / group],
+                                 static_cast<std::int64_t>(m % group) * s.cums.size() + s.result_start[v] - 1});
     }
   }
-  return t;
-}
+  std::vector<std::string> title;        // lines printed above the table (not in the CSV)
+  std::vector<const set_info*> sets;
+  std::vector<std::string> columns;
+  std::int64_t rows() const { return s_.sizes[v_]; }
+
+  void fill(std::size_t q, std::int64_t from, std::int64_t to, std::optional<double>* out) override {
+    std::fill(out, out + (to - from), std::nullopt);
+    if (q == 0) {
+      // An exogenous component's total is its shock, 0 when not shocked; the others their result.
+      apply(exogenous_, from, to, out);
+      apply(shocked_, from, to, out);
+      apply(retained_, from, to, out);
+    } else if (q <= subtotal_.size()) {
+      apply(subtotal_[q - 1], from, to, out);
+    } else {
+      detail::value_header& h = q == subtotal_.size() + 1 ? s_.before : s_.after;
+      piece_.resize(static_cast<std::size_t>(to - from));
+      h.read(s_.level_start[v_] - 1 + from, to - from, piece_.data());
+      std::copy(piece_.begin(), piece_.end(), out);
+    }
+  }
+
+ private:
+  // A component list of the variable with the header of its values (none: the value is 0),
+  // whose entry k goes with value base + k, and how far the list has been taken.
+  struct cursor {
+    const detail::component_list* list = nullptr;
+    detail::value_header* entries = nullptr;
+    detail::value_header* values = nullptr;
+    std::int64_t base = 0;
+    std::int64_t next = 0;     // the first entry not yet taken
+    std::int64_t last_to = 0;  // the end of the range asked for last
+  };
+  // Puts the values of the list's components from .. to - 1 into out, in the list's order (a
+  // component listed twice takes its last value). An increasing list is taken on from where the
+  // range before it ended; any other list is read from its start for every range.
+  void apply(cursor& c, std::int64_t from, std::int64_t to, std::optional<double>* out) {
+    const detail::component_list& l = *c.list;
+    if (l.count == 0) return;
+    if (l.all) {
+      if (c.values == nullptr) {
+        std::fill(out, out + (to - from), 0.0);
+        return;
+      }
+      piece_.resize(static_cast<std::size_t>(to - from));
+      c.values->read(c.base + from, to - from, piece_.data());
+      std::copy(piece_.begin(), piece_.end(), out);
+      return;
+    }
+    if (!l.increasing || from < c.last_to) c.next = 0;
+    c.last_to = to;
+    constexpr std::int64_t step = std::int64_t{1} << 14;
+    entries_.resize(static_cast<std::size_t>(step));
+    for (std::int64_t k = c.next; k < l.count; k += step) {
+      const std::int64_t m = std::min(step, l.count - k);
+      c.entries->read(l.at + k, m, entries_.data());
+      // The entries of the range: for an increasing list one run of them, after which it ends.
+      std::int64_t i0 = 0, i1 = m;
+      bool ended = false;
+      if (l.increasing) {
+        while (i0 < m && entries_[static_cast<std::size_t>(i0)] - 1 < static_cast<double>(from)) ++i0;
+        i1 = i0;
+        while (i1 < m && entries_[static_cast<std::size_t>(i1)] - 1 < static_cast<double>(to)) ++i1;
+        ended = i1 < m;
+        c.next = k + i1;
+      }
+      if (i1 > i0 && c.values != nullptr) {
+        piece_.resize(static_cast<std::size_t>(i1 - i0));
+        c.values->read(c.base + k + i0, i1 - i0, piece_.data());
+      }
+      for (std::int64_t i = i0; i < i1; ++i) {
+        const auto comp = static_cast<std::int64_t>(entries_[static_cast<std::size_t>(i)]) - 1;
+        if (comp < from || comp >= to) continue;
+        out[comp - from] = c.values == nullptr ? 0.0 : piece_[static_cast<std::size_t>(i - i0)];
+      }
+      if (ended) return;
+    }
+  }
+
+  solution& s_;
+  std::size_t v_;
+  cursor exogenous_, shocked_, retained_;
+  std::vector<cursor> subtotal_;
+  std::vector<double> entries_, piece_;
+};
 
 // A header of a data file: its dimensions, the sets the file records for it (element numbers for
 // dimensions without a set) and its values.
@@ -716,9 +1045,11 @@ inline table side_by_side(const data_header& base, std::string_view base_file, c
 
 namespace detail {
 
+// A value of a text table as "%.7g" writes it ("-" for none).
 inline std::string cell(const std::optional<double>& x) {
   if (!x) return "-";
   char b[40];
+  if (std::isfinite(*x)) return std::string(b, std::to_chars(b, b + sizeof b, *x, std::chars_format::general, 7).ptr);
   std::snprintf(b, sizeof b, "%.7g", *x);
   return b;
 }
@@ -742,113 +1073,192 @@ inline void put_grid(const std::vector<std::vector<std::string>>& rows, sink& ou
       if (width.size() <= j) width.push_back(0);
       width[j] = std::max(width[j], r[j].size());
     }
+  std::string line;
   for (const auto& r : rows) {
-    std::string line;
+    line.clear();
     for (std::size_t j = 0; j < r.size(); ++j) {
       const std::size_t pad = width[j] - r[j].size();
       if (j == 0) {
-        line += r[j] + std::string(pad, ' ');
+        line += r[j];
+        line.append(pad, ' ');
       } else {
-        line += "  " + std::string(pad, ' ') + r[j];
+        line.append(2 + pad, ' ');
+        line += r[j];
       }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    out.put(line + "\n");
+    line += '\n';
+    out.put(line);
   }
 }
 
 }  // namespace detail
 
+namespace detail {
+
+// A table as a writer sees it: title lines, sets, columns, the source of its values, its rows.
+struct table_parts {
+  const std::vector<std::string>& title;
+  std::vector<const set_info*> sets;
+  const std::vector<std::string>& columns;
+  column_source& values;
+  std::int64_t rows;
+};
+
+// The values a table holds.
+class held_columns final : public column_source {
+ public:
+  explicit held_columns(const table& t) : t_(t) {}
+  void fill(std::size_t q, std::int64_t from, std::int64_t to, std::optional<double>* out) override {
+    std::copy(t_.values[q].begin() + from, t_.values[q].begin() + to, out);
+  }
+
+ private:
+  const table& t_;
+};
+
+inline table_parts parts_of(const table& t, held_columns& values) {
+  table_parts p{t.title, {}, t.columns, values, t.rows()};
+  for (const auto& s : t.sets) p.sets.push_back(&s);
+  return p;
+}
+inline table_parts parts_of(variable_values& v) { return {v.title, v.sets, v.columns, v, v.rows()}; }
+
+// Components of a CSV window: about a million values, whatever the number of columns.
+inline std::int64_t csv_window(std::size_t columns) {
+  return std::max<std::int64_t>(1, (std::int64_t{1} << 20) / static_cast<std::int64_t>(columns + 1));
+}
+
+// The elements of each set as CSV fields.
+inline std::vector<std::vector<std::string>> csv_elements(const std::vector<const set_info*>& sets) {
+  std::vector<std::vector<std::string>> r;
+  for (const auto* s : sets) {
+    r.emplace_back();
+    for (const auto& e : s->elements) r.back().push_back(csv_field(e));
+  }
+  return r;
+}
+
 // The table as text: with at most one set, one row per element and a column per quantity; with
 // two or more sets, a matrix of each quantity with the elements of the first set as rows and
-// those of the second as columns, one matrix for each element of the other sets.
-inline void put_text(const table& t, sink& out) {
-  for (const auto& line : t.title) out.put(line + "\n");
-  const std::int64_t n = t.rows();
+// those of the second as columns, one matrix for each element of the other sets. A matrix is
+// held while it is written (with at most one set, the whole table).
+inline void put_text(const table_parts& t, sink& out) {
+  auto title = [&] {
+    for (const auto& line : t.title) out.put(line + "\n");
+  };
+  const std::int64_t n = t.rows;
   if (t.sets.size() <= 1) {
+    std::vector<std::vector<std::optional<double>>> values(t.columns.size(), std::vector<std::optional<double>>(static_cast<std::size_t>(n)));
+    for (std::size_t q = 0; q < values.size(); ++q) t.values.fill(q, 0, n, values[q].data());
     std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> head{t.sets.empty() ? std::string() : t.sets[0].name};
+    std::vector<std::string> head{t.sets.empty() ? std::string() : t.sets[0]->name};
     head.insert(head.end(), t.columns.begin(), t.columns.end());
     rows.push_back(head);
     for (std::int64_t c = 0; c < n; ++c) {
-      std::vector<std::string> r{t.sets.empty() ? std::string() : t.sets[0].elements[static_cast<std::size_t>(c)]};
-      for (const auto& col : t.values) r.push_back(detail::cell(col[static_cast<std::size_t>(c)]));
+      std::vector<std::string> r{t.sets.empty() ? std::string() : t.sets[0]->elements[static_cast<std::size_t>(c)]};
+      for (const auto& col : values) r.push_back(cell(col[static_cast<std::size_t>(c)]));
       rows.push_back(std::move(r));
     }
-    detail::put_grid(rows, out);
+    title();  // after what the table holds is made, so that a lack of memory stops it unwritten
+    put_grid(rows, out);
     out.flush();
     return;
   }
-  const auto& rs = t.sets[0].elements;
-  const auto& cs = t.sets[1].elements;
+  const auto& rs = t.sets[0]->elements;
+  const auto& cs = t.sets[1]->elements;
   const std::int64_t block = static_cast<std::int64_t>(rs.size() * cs.size());
   const std::int64_t blocks = block == 0 ? 0 : n / block;
+  std::vector<std::optional<double>> values(static_cast<std::size_t>(block));
+  title();
   for (std::size_t q = 0; q < t.columns.size(); ++q) {
     for (std::int64_t b = 0; b < blocks; ++b) {
       std::string where;
       std::int64_t rest = b;
       for (std::size_t j = 2; j < t.sets.size(); ++j) {
-        const auto e = static_cast<std::int64_t>(t.sets[j].elements.size());
-        where += ", " + t.sets[j].name + "=" + t.sets[j].elements[static_cast<std::size_t>(rest % e)];
+        const auto e = static_cast<std::int64_t>(t.sets[j]->elements.size());
+        where += ", " + t.sets[j]->name + "=" + t.sets[j]->elements[static_cast<std::size_t>(rest % e)];
         rest /= e;
       }
-      out.put("\n" + t.columns[q] + where + " (rows " + t.sets[0].name + ", columns " + t.sets[1].name + "):\n");
+      t.values.fill(q, b * block, (b + 1) * block, values.data());
+      out.put("\n" + t.columns[q] + where + " (rows " + t.sets[0]->name + ", columns " + t.sets[1]->name + "):\n");
       std::vector<std::vector<std::string>> rows;
-      std::vector<std::string> head{t.sets[0].name};
+      std::vector<std::string> head{t.sets[0]->name};
       head.insert(head.end(), cs.begin(), cs.end());
       rows.push_back(head);
       for (std::size_t i = 0; i < rs.size(); ++i) {
         std::vector<std::string> r{rs[i]};
-        for (std::size_t j = 0; j < cs.size(); ++j)
-          r.push_back(detail::cell(t.values[q][static_cast<std::size_t>(b * block) + i + j * rs.size()]));
+        for (std::size_t j = 0; j < cs.size(); ++j) r.push_back(cell(values[i + j * rs.size()]));
         rows.push_back(std::move(r));
       }
-      detail::put_grid(rows, out);
+      put_grid(rows, out);
     }
   }
   out.flush();
 }
 
-// The table as CSV: a header line of the set names (a repeated set name gets "_2", "_3", ...)
-// and the column names, then one line per component: its elements, then its values ("%.9g",
-// empty where there is none).
-inline void put_csv(const table& t, sink& out) {
+// The table as CSV, a window of components at a time: a header line of the set names (a
+// repeated set name gets "_2", "_3", ...) and the column names, then one line per component: its
+// elements, then its values ("%.9g", empty where there is none).
+inline void put_csv(const table_parts& t, sink& out) {
   std::vector<std::string> head;
   for (std::size_t j = 0; j < t.sets.size(); ++j) {
-    std::string name = t.sets[j].name.empty() ? "dim" + std::to_string(j + 1) : t.sets[j].name;
+    std::string name = t.sets[j]->name.empty() ? "dim" + std::to_string(j + 1) : t.sets[j]->name;
     const auto same = std::count_if(t.sets.begin(), t.sets.begin() + static_cast<std::ptrdiff_t>(j),
-                                    [&](const set_info& s) { return s.name == t.sets[j].name; });
+                                    [&](const set_info* s) { return s->name == t.sets[j]->name; });
     if (same > 0) name += "_" + std::to_string(same + 1);
     head.push_back(name);
   }
   head.insert(head.end(), t.columns.begin(), t.columns.end());
   std::string line;
-  for (std::size_t j = 0; j < head.size(); ++j) line += (j ? "," : "") + detail::csv_field(head[j]);
+  for (std::size_t j = 0; j < head.size(); ++j) line += (j ? "," : "") + csv_field(head[j]);
   out.put(line + "\n");
-  const std::int64_t n = t.rows();
-  for (std::int64_t c = 0; c < n; ++c) {
-    line.clear();
-    std::int64_t rest = c;
-    for (std::size_t j = 0; j < t.sets.size(); ++j) {
-      const auto e = static_cast<std::int64_t>(t.sets[j].elements.size());
-      line += (j ? "," : "") + detail::csv_field(t.sets[j].elements[static_cast<std::size_t>(rest % e)]);
-      rest /= e;
+  const auto elements = csv_elements(t.sets);
+  const std::int64_t n = t.rows, window = csv_window(t.columns.size());
+  std::vector<std::vector<std::optional<double>>> values(
+      t.columns.size(), std::vector<std::optional<double>>(static_cast<std::size_t>(std::min(n, window))));
+  for (std::int64_t from = 0; from < n; from += window) {
+    const std::int64_t to = std::min(n, from + window);
+    for (std::size_t q = 0; q < values.size(); ++q) t.values.fill(q, from, to, values[q].data());
+    for (std::int64_t c = from; c < to; ++c) {
+      line.clear();
+      std::int64_t rest = c;
+      for (std::size_t j = 0; j < elements.size(); ++j) {
+        const auto e = static_cast<std::int64_t>(elements[j].size());
+        if (j) line += ',';
+        line += elements[j][static_cast<std::size_t>(rest % e)];
+        rest /= e;
+      }
+      for (std::size_t q = 0; q < values.size(); ++q) {
+        if (!t.sets.empty() || q > 0) line += ',';
+        const auto& x = values[q][static_cast<std::size_t>(c - from)];
+        if (x) line += fixed_number(*x);
+      }
+      line += '\n';
+      out.put(line);
     }
-    for (std::size_t q = 0; q < t.values.size(); ++q) {
-      if (!t.sets.empty() || q > 0) line += ",";
-      const auto& x = t.values[q][static_cast<std::size_t>(c)];
-      if (x) line += detail::fixed_number(*x);
-    }
-    out.put(line + "\n");
   }
   out.flush();
 }
+
+}  // namespace detail
+
+inline void put_text(const table& t, sink& out) {
+  detail::held_columns values(t);
+  detail::put_text(detail::parts_of(t, values), out);
+}
+inline void put_csv(const table& t, sink& out) {
+  detail::held_columns values(t);
+  detail::put_csv(detail::parts_of(t, values), out);
+}
+inline void put_text(variable_values& v, sink& out) { detail::put_text(detail::parts_of(v), out); }
+inline void put_csv(variable_values& v, sink& out) { detail::put_csv(detail::parts_of(v), out); }
 
 // Several reported variables as one tidy CSV: a header line, then one line per component of each
 // variable in turn (its first set varying fastest): the variable's name, the set and the element of
 // each argument position (empty beyond the variable's arguments), the total, each subtotal, and the
 // levels before and after when any of the variables has them (empty for one that has none).
-inline void put_tidy_csv(const solution& s, const std::vector<std::size_t>& vars, sink& out) {
+inline void put_tidy_csv(solution& s, const std::vector<std::size_t>& vars, sink& out) {
   std::size_t positions = 0;
   bool levels = false;
   for (const auto v : vars) {
@@ -858,35 +1268,47 @@ inline void put_tidy_csv(const solution& s, const std::vector<std::size_t>& vars
   std::string line = "variable";
   for (std::size_t k = 1; k <= positions; ++k) line += ",set " + std::to_string(k) + ",element " + std::to_string(k);
   line += ",total";
-  for (std::size_t m = 1; m <= s.subtotal_values.size(); ++m) line += ",subtotal " + std::to_string(m);
+  for (std::size_t m = 1; m <= s.subtotals.size(); ++m) line += ",subtotal " + std::to_string(m);
   if (levels) line += ",level before,level after";
   out.put(line + "\n");
-  const std::size_t results = 1 + s.subtotal_values.size();  // total and subtotals: the first columns
+  const std::size_t results = 1 + s.subtotals.size();  // total and subtotals: the first columns
+  const std::size_t held = levels ? results + 2 : results;
   for (const auto v : vars) {
-    const table t = variable_table(s, v);
+    variable_values t(s, v);
     const std::string name = detail::csv_field(s.names[v]);
-    const std::int64_t n = t.rows();
-    for (std::int64_t c = 0; c < n; ++c) {
-      line = name;
-      std::int64_t rest = c;
-      for (std::size_t k = 0; k < positions; ++k) {
-        if (k >= t.sets.size()) {
-          line += ",,";
-          continue;
+    const auto elements = detail::csv_elements(t.sets);
+    std::vector<std::string> set_names;
+    for (const auto* st : t.sets) set_names.push_back(detail::csv_field(st->name));
+    const std::int64_t n = t.rows(), window = detail::csv_window(held);
+    std::vector<std::vector<std::optional<double>>> values(
+        t.columns.size(), std::vector<std::optional<double>>(static_cast<std::size_t>(std::min(n, window))));
+    for (std::int64_t from = 0; from < n; from += window) {
+      const std::int64_t to = std::min(n, from + window);
+      for (std::size_t q = 0; q < values.size(); ++q) t.fill(q, from, to, values[q].data());
+      for (std::int64_t c = from; c < to; ++c) {
+        line = name;
+        std::int64_t rest = c;
+        for (std::size_t k = 0; k < positions; ++k) {
+          if (k >= elements.size()) {
+            line += ",,";
+            continue;
+          }
+          const auto e = static_cast<std::int64_t>(elements[k].size());
+          line += ',';
+          line += set_names[k];
+          line += ',';
+          line += elements[k][static_cast<std::size_t>(rest % e)];
+          rest /= e;
         }
-        const auto e = static_cast<std::int64_t>(t.sets[k].elements.size());
-        line += "," + detail::csv_field(t.sets[k].name) + "," +
-                detail::csv_field(t.sets[k].elements[static_cast<std::size_t>(rest % e)]);
-        rest /= e;
+        for (std::size_t q = 0; q < held; ++q) {
+          line += ',';
+          if (q >= values.size()) continue;
+          const auto& x = values[q][static_cast<std::size_t>(c - from)];
+          if (x) line += detail::fixed_number(*x);
+        }
+        line += '\n';
+        out.put(line);
       }
-      const std::size_t held = levels ? results + 2 : results;
-      for (std::size_t q = 0; q < held; ++q) {
-        line += ",";
-        if (q >= t.values.size()) continue;
-        const auto& x = t.values[q][static_cast<std::size_t>(c)];
-        if (x) line += detail::fixed_number(*x);
-      }
-      out.put(line + "\n");
     }
   }
   out.flush();
