@@ -59,42 +59,49 @@ inline double relative_difference(const std::vector<double>& x, const std::vecto
 }
 
 // Iterative refinement in double precision around a single-precision solve: r = b - A x in
-// double, A d = r by `solve`, x += d. The refinement goes on while it makes progress: it stops
-// when the residual is zero, after `steps` corrections, or when two corrections in a row have
-// not lowered the smallest residual so far by a tenth (its floor is reached, or the factors
-// cannot take it further). Corrections converge at the rate the factors allow, which may be
-// much slower than halving at every step: a correction that does not halve the residual is no
-// reason to stop. x is left at the smallest residual met. Returns the number of corrections up
-// to that point.
+// double, A d = r by `solve`, x += d. The refinement goes on as long as the residual falls,
+// however slowly: corrections with factors of an ill-conditioned system converge at the rate
+// the factors allow, which may remove only a few per cent of the residual at each step for
+// hundreds of steps, and every one of them is still progress. It stops when the residual is
+// zero, after `steps` corrections, when the residual is no longer a finite number, or when
+// `refine_patience` corrections in a row have not lowered the smallest residual so far (its
+// floor is reached, or the corrections make it grow). Near a rate of one the rounding of each
+// single-precision correction makes the residual wander up and down on its way: a few steps
+// that do not improve on the best are no reason to stop. x is left at the smallest residual
+// met. Returns the number of corrections up to that point.
+inline constexpr int refine_patience = 10;
 template <class Solve>
 int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
-                     Solve&& solve, int steps = 30) {
+                     Solve&& solve, int steps = 1000) {
+  // The largest residual; not a number when one of them is not finite (std::max passes over a
+  // NaN, which would make a correction of NaNs look like progress).
   auto residual = [&](const std::vector<double>& at, std::vector<double>& r) {
     const std::vector<double> ax = multiply(a, at);
     double rn = 0.0;
+    bool finite = true;
     r.resize(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
       r[i] = b[i] - ax[i];
+      finite &= std::isfinite(r[i]);
       rn = std::max(rn, std::fabs(r[i]));
     }
-    return rn;
+    return finite ? rn : std::numeric_limits<double>::quiet_NaN();
   };
   std::vector<double> r, d, best = x;
   double best_rn = residual(x, r);
   int best_step = 0, without_progress = 0;
-  for (int it = 1; it <= steps && best_rn > 0.0 && !(best_rn != best_rn); ++it) {
+  for (int it = 1; it <= steps && best_rn > 0.0 && std::isfinite(best_rn); ++it) {
     solve(r, d);
     for (std::size_t i = 0; i < x.size(); ++i) x[i] += d[i];
     const double rn = residual(x, r);
-    if (!(rn < best_rn)) {  // no better than the best: count it, and go on from here
-      if (++without_progress == 2) break;
+    if (!(rn < best_rn)) {  // no better than the best (or not a number): count it, go on from here
+      if (++without_progress == refine_patience || !std::isfinite(rn)) break;
       continue;
     }
-    without_progress = rn <= 0.9 * best_rn ? 0 : without_progress + 1;
+    without_progress = 0;
     best_rn = rn;
     best = x;
     best_step = it;
-    if (without_progress == 2) break;
   }
   x.swap(best);
   return best_step;

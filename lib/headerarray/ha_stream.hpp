@@ -72,6 +72,9 @@ class stream {
   }
   // The smallest read_into worth making instead of lending from the stream's buffer.
   virtual std::size_t direct_min() const { return SIZE_MAX; }
+  // The byte offset in the file (from 0) at which the next write goes; -1 when the stream does
+  // not know it.
+  virtual std::int64_t offset() const { return -1; }
 };
 
 // A stream over bytes held in memory; the byte-exact tests use it.
@@ -90,6 +93,7 @@ class memory_stream final : public stream {
   bool peek(const unsigned char*& p, std::size_t n) override;
   bool step_back(std::size_t n) override;
   std::size_t direct_min() const override { return 0; }
+  std::int64_t offset() const override { return static_cast<std::int64_t>(pos_); }
   void set_name(std::string n) { name_ = std::move(n); }
 
   const std::string& bytes() const { return bytes_; }
@@ -123,6 +127,7 @@ class file_stream final : public stream {
   // Moves to a 1-based byte position.
   bool seek(std::int64_t pos1);
   std::int64_t position() const { return pos_ + 1; }  // 1-based
+  std::int64_t offset() const override { return pos_; }
   int close();
 
  private:
@@ -153,6 +158,7 @@ class io_unit_stream final : public stream {
   bool step_back(std::size_t n) override;
   // Below this, a system call costs more than passing the bytes through the buffer.
   std::size_t direct_min() const override { return std::size_t{16} << 10; }
+  std::int64_t offset() const override { return pos_ - 1; }
 
  private:
   // Makes the next n bytes available in the buffer, reading at least `ahead` bytes when it reads.

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "core/termination.hpp"
 #include "headerarray/ha_block_common.hpp"
 #include "headerarray/ha_record.hpp"
@@ -379,17 +383,24 @@ class unfilled_guard {
 namespace {
 
 // Whole records of a block framed side by side (length, payload, length) in one buffer, which
-// goes out in one transfer when the next record might not fit, and at the end.
+// goes out when the next record might not fit, and at the end. Where the stream knows its
+// offset in the file, a large block goes out in transfers that end at multiples of `k_cut`
+// bytes in the file (the bytes after the last such point wait, moved to the buffer's start, for
+// the next transfer): the system then keeps the file's pages in large units, as it does for
+// one large write, instead of the many small ones that transfers ending anywhere leave it,
+// each of which costs it again when the pages are allocated, written out and freed.
 class record_chunk {
  public:
-  // frame_max: the largest frame of the block; all: the bytes of all its frames.
+  static constexpr std::int64_t k_cut = std::int64_t{1} << 20;
+  static constexpr std::int64_t k_room = 4 * k_cut;  // the buffer of a large block
+  // frame_max: the largest frame of the block; all: at most the bytes of all its frames.
   record_chunk(stream& s, std::string_view caller, std::int32_t unit, std::int64_t frame_max, std::int64_t all)
-      : s_(s), caller_(caller), unit_(unit),
-        size_(std::max(frame_max, std::min(all, static_cast<std::int64_t>(std::int64_t{5} << 16)))),
+      : s_(s), caller_(caller), unit_(unit), off_(s.offset()),
+        size_(all <= k_room ? std::max(frame_max, all) : std::max(k_room, k_cut + frame_max)),
         bytes_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size_))) {}
   // The payload of the next record, of at most n bytes.
   unsigned char* begin(std::int64_t n) {
-    if (used_ + 8 + n > size_) send();
+    if (used_ + 8 + n > size_) send(false);
     return bytes_.get() + used_ + 4;
   }
   // Frames the record begun last with its payload of n bytes; `line` names the place of the
@@ -402,22 +413,89 @@ class record_chunk {
     used_ += 8 + n;
     line_ = line;
   }
-  void send() {
+  // Sends what the buffer holds; all of it when `all`, else up to the last multiple of k_cut.
+  void send(bool all = true) {
     if (used_ == 0) return;
-    const int ios = s_.write(bytes_.get(), static_cast<std::size_t>(used_));
+    std::int64_t k = used_;
+    if (!all && off_ >= 0) {
+      const std::int64_t cut = (off_ + used_) / k_cut * k_cut - off_;
+      if (cut > 0) k = cut;
+    }
+    const int ios = s_.write(bytes_.get(), static_cast<std::size_t>(k));
     rweh::check_write(caller_, line_, ios, unit_);
-    used_ = 0;
+    if (ios != 0) {
+      used_ = 0;
+      return;
+    }
+    if (k < used_) std::memmove(bytes_.get(), bytes_.get() + k, static_cast<std::size_t>(used_ - k));
+    used_ -= k;
+    if (off_ >= 0) off_ += k;
   }
 
  private:
   stream& s_;
   std::string_view caller_;
   std::int32_t unit_;
+  std::int64_t off_;  // offset in the file of the buffer's first byte; -1 unknown
   std::int64_t size_;
   std::unique_ptr<unsigned char[]> bytes_;
   std::int64_t used_ = 0;
   std::int32_t line_ = 0;
 };
+
+// Slot indices of the nonzeros of each 8-bit mask, in order (unused lanes 0).
+struct group_lanes {
+  alignas(32) std::int32_t idx[256][8];
+};
+constexpr group_lanes make_group_lanes() {
+  group_lanes t{};
+  for (int m = 0; m < 256; ++m) {
+    int k = 0;
+    for (int b = 0; b < 8; ++b)
+      if ((m >> b) & 1) t.idx[m][k++] = b;
+  }
+  return t;
+}
+constexpr group_lanes lanes_of_mask = make_group_lanes();
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VZ_HA_SPARSE_GROUPS 1
+// The nonzero elements of a contiguous run of 4-byte reals into the slots of a sparse record,
+// eight elements at a time: each group's nonzeros are packed to the front of the group (one
+// shuffle chosen by the group's nonzero mask), its eight values and their eight walk positions
+// (`first` is the position of element 0) are stored at the next free slot c, and c advances by
+// the number of nonzeros. The slots beyond the nonzeros are written too and taken by the next
+// group's, so a group is begun only while eight slots are free (c + 8 <= plan). Takes groups
+// from element i while eight elements of the run are left; returns the element after the last
+// group taken.
+__attribute__((target("avx2,popcnt")))
+std::int64_t sparse_r_groups_avx2(const float* p, std::int64_t i, std::int64_t len, std::int64_t first,
+                                  unsigned char* pp, unsigned char* vp, std::int64_t& c,
+                                  std::int64_t plan) {
+  const __m256 zero = _mm256_setzero_ps();
+  std::int64_t k = c;
+  for (; i + 8 <= len && k + 8 <= plan; i += 8) {
+    const __m256 v = _mm256_loadu_ps(p + i);
+    // Not equal, or unordered: NaN is nonzero, -0.0 is zero, as the scalar test has it.
+    const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(v, zero, _CMP_NEQ_UQ)));
+    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes_of_mask.idx[m]));
+    _mm256_storeu_ps(reinterpret_cast<float*>(vp + 4 * k), _mm256_permutevar8x32_ps(v, idx));
+    const __m256i at = _mm256_set1_epi64x(first + i);
+    const __m256i lo = _mm256_add_epi64(at, _mm256_cvtepu32_epi64(_mm256_castsi256_si128(idx)));
+    const __m256i hi = _mm256_add_epi64(at, _mm256_cvtepu32_epi64(_mm256_extracti128_si256(idx, 1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp + 8 * k), lo);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pp + 8 * k + 32), hi);
+    k += __builtin_popcount(m);
+  }
+  c = k;
+  return i;
+}
+
+bool sparse_r_groups_here() {
+  static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return yes;
+}
+#endif
 
 }  // namespace
 
@@ -516,6 +594,12 @@ void write_v3(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
         unsigned char* const pp = pos;
         unsigned char* const vp = val;
         std::int64_t c = count;
+#ifdef VZ_HA_SPARSE_GROUPS
+        if constexpr (M == 'r' && F == 'r') {
+          if (stride == 1 && sparse_r_groups_here())
+            i = sparse_r_groups_avx2(p, i, len, first, pp, vp, c, plan);
+        }
+#endif
         for (; i < len && c < plan; ++i) {
           const type_of<M> v = p[i * stride];
           const std::int64_t at = first + i;

@@ -249,6 +249,135 @@ TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
   EXPECT_EQ(x, std::vector<double>(xt.size(), 0.0));
 }
 
+// A block-diagonal matrix of 2 x 2 blocks [[1, b], [c, bc + g]], one of them (rows 15-16) within
+// g = 2e-7 of singular, with b and c that single precision cannot hold: its single-precision
+// factors give corrections that remove only a few per cent of the residual at each step, with
+// the rounding of each making the residual go up and down on its way.
+coo_matrix slowly_refined_matrix() {
+  coo_matrix a;
+  a.nrows = a.ncols = 40;
+  auto put = [&a](std::int32_t i, std::int32_t j, double v) {
+    a.row.push_back(i), a.col.push_back(j), a.val.push_back(v);
+  };
+  for (std::int32_t k = 0; k < 20; ++k) {
+    const std::int32_t i = 2 * k + 1;
+    if (k == 7) {
+      put(i, i, 1.0);
+      put(i, i + 1, 1.5914617826693993);
+      put(i + 1, i, 0.99622658020661259);
+      put(i + 1, i + 1, 1.5854567292782549);
+      continue;
+    }
+    const double b = 0.5 + 0.075 * k, c = 2.0 - 0.07 * k, g = 0.3 + 0.035 * k;
+    put(i, i, 1.0);
+    put(i, i + 1, b);
+    put(i + 1, i, c);
+    put(i + 1, i + 1, b * c + g);
+  }
+  return a;
+}
+
+// ||b - A x|| / (||A|| ||x|| + ||b||), infinity norms, summed in long double.
+long double residual_ld(const coo_matrix& a, const std::vector<double>& x, const std::vector<double>& b) {
+  std::vector<long double> r(b.begin(), b.end()), rowsum(b.size(), 0.0L);
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    const auto i = static_cast<std::size_t>(a.row[k] - 1);
+    r[i] -= static_cast<long double>(a.val[k]) * x[static_cast<std::size_t>(a.col[k] - 1)];
+    rowsum[i] += std::fabs(static_cast<long double>(a.val[k]));
+  }
+  long double rn = 0, an = 0, xn = 0, bn = 0;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    rn = std::max(rn, std::fabs(r[i]));
+    an = std::max(an, rowsum[i]);
+    bn = std::max(bn, std::fabs(static_cast<long double>(b[i])));
+  }
+  for (const double v : x) xn = std::max(xn, std::fabs(static_cast<long double>(v)));
+  return rn / (an * xn + bn);
+}
+
+// On that matrix both paths' refinement in double goes on past the steps that each remove less
+// than a tenth of the residual, to the residual a double-precision evaluation allows (about
+// 1e-16, measured in long double), and the default path's to the classic path's.
+TEST_F(LuCheck, RefinementInDoubleReachesTheFloorWhenItConvergesSlowly) {
+  const coo_matrix a = slowly_refined_matrix();
+  std::vector<double> xt(40);
+  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  vz::lutool::default_lu dlu(a);
+  ASSERT_GE(dlu.analyse(a.val), 0);
+  ASSERT_GE(dlu.factorise(), 0);
+  std::vector<double> xd;
+  dlu.solve(b, xd);
+  const long double start = residual_ld(a, xd, b);
+  const int dsteps = vz::lutool::refine_in_double(
+      a, b, xd, [&dlu](const std::vector<double>& r, std::vector<double>& d) { dlu.solve(r, d, 1); });
+  const long double dres = residual_ld(a, xd, b);
+  vz::lutool::classic_lu clu(a, false);
+  ASSERT_GE(clu.analyse(), 0);
+  ASSERT_GE(clu.factorise(), 0);
+  std::vector<double> xc;
+  clu.solve(b, xc);
+  vz::lutool::refine_in_double(
+      a, b, xc, [&clu](const std::vector<double>& r, std::vector<double>& d) { clu.solve(r, d, 1); });
+  const long double cres = residual_ld(a, xc, b);
+  std::printf("default path: residual %.3Le, refined %.3Le in %d steps; classic path refined %.3Le\n", start,
+              dres, dsteps, cres);
+  EXPECT_GT(start, 1e-9L);
+  EXPECT_GT(dsteps, 10);
+  EXPECT_LE(dres, 1e-15L);
+  EXPECT_LE(cres, 1e-15L);
+  EXPECT_LE(dres, 4.0L * std::max(cres, 1e-17L));
+}
+
+// The refinement ends on a matrix or a solve that cannot be refined: corrections that are not
+// numbers (a singular factor's) end it at once, corrections that make the residual grow after
+// `refine_patience` of them, and on a badly scaled matrix (rows scaled by 2^-60 to 2^60) it ends
+// within its bound, no worse than it started. x is left at the best point met.
+TEST_F(LuCheck, RefinementInDoubleEndsOnWhatCannotBeRefined) {
+  const coo_matrix a = slowly_refined_matrix();
+  std::vector<double> xt(40, 1.0);
+  const std::vector<double> b = vz::lutool::multiply(a, xt);
+  struct bad {
+    const char* what;
+    double factor;  // the correction is factor times the exact one
+    bool nan;
+    int most_calls;
+  };
+  const bad cases[] = {{"not a number", 1.0, true, 1},
+                       {"growing", -2.0, false, vz::lutool::refine_patience},
+                       {"no change", 0.0, false, vz::lutool::refine_patience}};
+  for (const bad& k : cases) {
+    std::vector<double> x(40, 0.0);
+    int calls = 0;
+    const int steps = vz::lutool::refine_in_double(a, b, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+      (void)r;
+      ++calls;
+      d.resize(x.size());
+      for (std::size_t i = 0; i < d.size(); ++i) d[i] = k.nan ? std::nan("") : k.factor * (xt[i] - x[i]);
+    });
+    EXPECT_EQ(steps, 0) << k.what;
+    EXPECT_EQ(calls, k.most_calls) << k.what;
+    EXPECT_EQ(x, std::vector<double>(40, 0.0)) << k.what;
+  }
+  coo_matrix s = a;
+  for (std::size_t q = 0; q < s.row.size(); ++q) s.val[q] = std::ldexp(s.val[q], 6 * (s.row[q] % 21) - 60);
+  const std::vector<double> bs = vz::lutool::multiply(s, xt);
+  vz::lutool::default_lu lu(s);
+  ASSERT_GE(lu.analyse(s.val), 0);
+  ASSERT_GE(lu.factorise(), 0);
+  std::vector<double> x;
+  lu.solve(bs, x);
+  const long double before = residual_ld(s, x, bs);
+  int calls = 0;
+  const int steps = vz::lutool::refine_in_double(s, bs, x, [&](const std::vector<double>& r, std::vector<double>& d) {
+    ++calls;
+    lu.solve(r, d, 1);
+  }, 200);
+  EXPECT_LE(calls, 200);
+  EXPECT_LE(steps, calls);
+  EXPECT_LE(residual_ld(s, x, bs), before);
+}
+
 // A regional system (aggregate rows, global variables), written as a file: every path of the
 // tool solves it, and refinement in double precision with its single-precision factors brings
 // the residual and the error to within ten times those of a double-precision solver.
