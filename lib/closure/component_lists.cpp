@@ -39,10 +39,10 @@ void ssctl(char ch1, std::int32_t dchlst, std::int32_t schlst, std::span<const c
     }
     const char* c = chlst.data() + (p - 1);
     const char first = c[0];
-    std::int32_t j0 = 1;
-    while (j0 < n && c[j0] == first) ++j0;
+    // All n characters are alike when each equals the next.
+    const bool alike = n == 1 || std::memcmp(c, c + 1, static_cast<std::size_t>(n - 1)) == 0;
     std::int32_t count = 0;
-    if (j0 < n) {
+    if (!alike) {
       for (std::int32_t j = 1; j <= n; ++j) {
         if (c[j - 1] != ch1) continue;
         ++tslist;
