@@ -369,11 +369,14 @@ struct reader {
     for (std::int32_t v = 1; v <= nvar; ++v) {
       const std::int64_t before = sksset + colbf[static_cast<std::size_t>(v - 1)];
       std::int32_t added = 0;
-      for (std::int32_t j = 1; j <= ncomp[static_cast<std::size_t>(v - 1)]; ++j) {
-        char& s = subset[static_cast<std::size_t>(before + j - 1)];
-        if (s == 'x' || s == 'n') continue;
-        s = ch1;
-        ++added;
+      char* const s0 = subset.data() + before;
+      const std::int32_t n = ncomp[static_cast<std::size_t>(v - 1)];
+      // Without branches: a component that has no status yet takes ch1 and is counted.
+      for (std::int32_t j = 0; j < n; ++j) {
+        const char s = s0[j];
+        const bool has = s == 'x' || s == 'n';
+        added += static_cast<std::int32_t>(!has);
+        s0[j] = has ? s : ch1;
       }
       (ch1 == 'x' ? exog : endog)[static_cast<std::size_t>(v - 1)] += added;
     }

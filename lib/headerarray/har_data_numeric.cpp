@@ -677,12 +677,30 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index, std::i
   nonfinite = 0;
   if (index == nullptr) return 0;
   if (!walk_fits(index, array.n, std::string("compute_sparsity_") + M)) return 0;
+  using T = type_of<M>;
+  // Not finite: NaN (no comparison holds) or an infinity (beyond the largest finite value).
+  constexpr T largest = std::numeric_limits<T>::max();
   std::int64_t n = 0, bad = 0;
   for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
-    const auto* p = &array(off);
+    const T* p = &array(off);
     const std::int64_t stride = array.stride;
-    for (std::int64_t i = 0; i < len; ++i) {
-      const auto v = p[i * stride];
+    std::int64_t i = 0;
+    if (stride == 1) {
+      // Contiguous values in blocks of a fixed length, counted without branches.
+      constexpr std::int64_t block = 64;
+      for (; i + block <= len; i += block) {
+        std::int32_t nz = 0, nf = 0;
+        for (std::int64_t j = 0; j < block; ++j) {
+          const T v = p[i + j];
+          nz += static_cast<std::int32_t>(v != T{});
+          nf += static_cast<std::int32_t>(!(std::fabs(v) <= largest));
+        }
+        n += nz;
+        bad += nf;
+      }
+    }
+    for (; i < len; ++i) {
+      const T v = p[i * stride];
       n += nonzero(v) ? 1 : 0;
       bad += std::isfinite(v) ? 0 : 1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/process_exit.hpp"
@@ -104,7 +105,15 @@ void write_matrix(std::int32_t unitnr, header_info_types::header_info* hinfo, hv
       unsigned char* out = pay + 32 + 4 * in_rec;
       const T* src = &arr(first + k);
       const std::int64_t stride = arr.stride;
-      for (std::int64_t j = 0; j < take; ++j) put_le(out + 4 * j, static_cast<F>(src[j * stride]));
+      if constexpr (std::is_same_v<T, F>) {
+        if (stride == 1) {
+          std::memcpy(out, src, static_cast<std::size_t>(4 * take));  // the file's order is the memory's
+        } else {
+          for (std::int64_t j = 0; j < take; ++j) put_le(out + 4 * j, src[j * stride]);
+        }
+      } else {
+        for (std::int64_t j = 0; j < take; ++j) put_le(out + 4 * j, static_cast<F>(src[j * stride]));
+      }
       in_rec += take;
       written += take;
       k += take;

@@ -148,6 +148,22 @@ void counts_in_one_walk() {
     EXPECT_EQ(count_nonzero<M>(a, w), nonzero);
     EXPECT_EQ(count_nonfinite<M>(a, w), nonfinite);
   }
+  // Long runs, counted in blocks with a remainder: 1000 x 3 whole, and rows 2..999 of it.
+  std::vector<T> big(3000);
+  for (std::size_t k = 0; k < big.size(); ++k) big[k] = values[(k * k + 3 * k) % 9];
+  for (const bool partial : {false, true}) {
+    walk w(partial ? part({1000, 3}, {2, 1}, {998, 3}) : whole({1000, 3}));
+    const hview<const T> a = cview(big);
+    std::int64_t nonzero = 0, nonfinite = 0;
+    for (const std::int64_t p : positions(w)) {
+      nonzero += a(p) != T{0} ? 1 : 0;
+      nonfinite += std::isfinite(a(p)) ? 0 : 1;
+    }
+    constexpr char M = sizeof(T) == 4 ? 'r' : 'd';
+    std::int64_t got = -1;
+    EXPECT_EQ(count_nonzero<M>(a, w, got), nonzero) << partial;
+    EXPECT_EQ(got, nonfinite) << partial;
+  }
 }
 
 TEST_F(RoundTrip, NonzeroAndNonfiniteCountsInOneWalk) {
