@@ -2,6 +2,7 @@
 // summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,33 @@ TEST_F(Lists, LongVariablesAllAlikeOrNot) {
       } else {
         EXPECT_EQ(ints(list.begin(), list.begin() + total), want);
       }
+    }
+  }
+}
+
+// Counting one status character and giving the unset components a status, over lengths below,
+// at and across the blocks the loops take, with every kind of character: the outcome worked
+// out here character by character.
+TEST_F(Lists, StatusCountsAndUnsetComponentsOverManyLengths) {
+  const std::string kinds = "xn t?Nxx";
+  for (const std::int32_t n : {0, 1, 63, 64, 65, 200, 4097}) {
+    std::string chars;
+    for (std::int32_t j = 0; j < n; ++j) chars += kinds[static_cast<std::size_t>(j * j + j / 3) % kinds.size()];
+    for (const char c : {'x', 'n', ' '}) {
+      EXPECT_EQ(count_status(chars.data(), n, c), std::count(chars.begin(), chars.end(), c)) << n << c;
+    }
+    for (const char ch1 : {'x', 'n'}) {
+      std::string got = chars, want = chars;
+      std::int32_t unset = 0;
+      for (char& w : want)
+        if (w != 'x' && w != 'n') {
+          w = ch1;
+          ++unset;
+        }
+      // The characters after the n given stay as they are.
+      got += "??";
+      EXPECT_EQ(mark_unset(got.data(), n, ch1), unset) << n << ch1;
+      EXPECT_EQ(got, want + "??") << n << ch1;
     }
   }
 }
