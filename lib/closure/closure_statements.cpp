@@ -129,10 +129,8 @@ struct reader {
     }
     // The other count of the variable, from its characters.
     const char other = exo ? 'n' : 'x';
-    std::int32_t k = 0;
     const std::int64_t before = sksset + colbf[static_cast<std::size_t>(vnum - 1)];
-    for (std::int32_t j = 1; j <= ncomp[static_cast<std::size_t>(vnum - 1)]; ++j)
-      if (subset[static_cast<std::size_t>(before + j - 1)] == other) ++k;
+    const std::int32_t k = count_status(subset.data() + before, ncomp[static_cast<std::size_t>(vnum - 1)], other);
     (exo ? endog : exog)[static_cast<std::size_t>(vnum - 1)] = k;
     if (!hvclos && notnew > 0) {
       show(pos);
@@ -368,13 +366,7 @@ struct reader {
     }
     for (std::int32_t v = 1; v <= nvar; ++v) {
       const std::int64_t before = sksset + colbf[static_cast<std::size_t>(v - 1)];
-      std::int32_t added = 0;
-      for (std::int32_t j = 1; j <= ncomp[static_cast<std::size_t>(v - 1)]; ++j) {
-        char& s = subset[static_cast<std::size_t>(before + j - 1)];
-        if (s == 'x' || s == 'n') continue;
-        s = ch1;
-        ++added;
-      }
+      const std::int32_t added = mark_unset(subset.data() + before, ncomp[static_cast<std::size_t>(v - 1)], ch1);
       (ch1 == 'x' ? exog : endog)[static_cast<std::size_t>(v - 1)] += added;
     }
     return true;

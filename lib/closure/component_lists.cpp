@@ -22,6 +22,40 @@ auto& at(std::span<T> s, std::int64_t p) {
 
 }  // namespace
 
+namespace {
+// Status characters are looked at in blocks of this many, without branches, which the compiler
+// widens.
+constexpr std::int32_t status_block = 64;
+}  // namespace
+
+std::int32_t count_status(const char* p, std::int32_t n, char c) {
+  std::int32_t k = 0, j = 0;
+  for (; j + status_block <= n; j += status_block) {
+    std::int32_t here = 0;
+    for (std::int32_t q = 0; q < status_block; ++q) here += static_cast<std::int32_t>(p[j + q] == c);
+    k += here;
+  }
+  for (; j < n; ++j) k += static_cast<std::int32_t>(p[j] == c);
+  return k;
+}
+
+std::int32_t mark_unset(char* p, std::int32_t n, char ch1) {
+  auto mark = [ch1](char& c) {
+    const char s = c;
+    const bool has = s == 'x' || s == 'n';
+    c = has ? s : ch1;
+    return static_cast<std::int32_t>(!has);
+  };
+  std::int32_t added = 0, j = 0;
+  for (; j + status_block <= n; j += status_block) {
+    std::int32_t here = 0;
+    for (std::int32_t q = 0; q < status_block; ++q) here += mark(p[j + q]);
+    added += here;
+  }
+  for (; j < n; ++j) added += mark(p[j]);
+  return added;
+}
+
 void ssctl(char ch1, std::int32_t dchlst, std::int32_t schlst, std::span<const char> chlst, std::int32_t nvar,
            std::span<const std::int32_t> ncomp, std::int32_t, std::int32_t scskip,
            std::span<const std::int32_t> scomp, std::int32_t dslist, std::string_view dslnam, std::int32_t slskip,
@@ -39,10 +73,10 @@ void ssctl(char ch1, std::int32_t dchlst, std::int32_t schlst, std::span<const c
     }
     const char* c = chlst.data() + (p - 1);
     const char first = c[0];
-    std::int32_t j0 = 1;
-    while (j0 < n && c[j0] == first) ++j0;
+    // All n characters are alike when each equals the next.
+    const bool alike = n == 1 || std::memcmp(c, c + 1, static_cast<std::size_t>(n - 1)) == 0;
     std::int32_t count = 0;
-    if (j0 < n) {
+    if (!alike) {
       for (std::int32_t j = 1; j <= n; ++j) {
         if (c[j - 1] != ch1) continue;
         ++tslist;

@@ -14,6 +14,11 @@
 
 #include "core/errmes.hpp"
 
+// How many of the n status characters from p are c.
+std::int32_t count_status(const char* p, std::int32_t n, char c);
+// Gives ch1 to each of the n status characters from p that is neither 'x' nor 'n' (a component
+// without a closure status yet); returns how many took it.
+std::int32_t mark_unset(char* p, std::int32_t n, char ch1);
 // Status characters chlst(schlst ...) to a component list: the numbers of the components marked
 // ch1 go to slist(slskip + 1 ...), their total to tslist; the count of each variable must equal
 // scomp(scskip + i) (else "E-Count mismatch").

@@ -1,5 +1,6 @@
 #include "closure/named_components.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -169,7 +170,31 @@ void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, cha
         ++nhere;
         return true;
       };
-      if (which == 'a') {
+      if (which == 'a' && !usevl2 && n > 0) {
+        // Every component (or every one with the base status) takes the marker: one pass over
+        // the variable's statuses, without a call per component.
+        VZ_CHECK(sksset + before >= 0 && sksset + before + n <= static_cast<std::int64_t>(subset.size()),
+                 "index out of bounds");
+        char* const s0 = subset.data() + sksset + before;
+        if (!chkbig) {
+          notnew = static_cast<std::int32_t>(std::count(s0, s0 + n, newval));
+          std::fill(s0, s0 + n, tmpval);
+          nhere = n;
+        } else {
+          VZ_CHECK(skbset + before >= 0 && skbset + before + n <= static_cast<std::int64_t>(bigset.size()),
+                   "index out of bounds");
+          const char* const b0 = bigset.data() + skbset + before;
+          std::int32_t same = 0, marked = 0;
+          for (std::int32_t k = 0; k < n; ++k) {
+            const bool base = b0[k] == bigval;
+            same += static_cast<std::int32_t>(base & (s0[k] == newval));
+            marked += static_cast<std::int32_t>(base);
+            s0[k] = base ? tmpval : s0[k];
+          }
+          notnew = same;
+          nhere = marked;
+        }
+      } else if (which == 'a') {
         for (std::int32_t c = 1; c <= n; ++c)
           if (!mark(c)) return;
       } else {
@@ -195,8 +220,13 @@ void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, cha
       };
       if (nhere == n) {
         say(" (All components of '" + name + "' chosen to be\\\\b " + ssdsc2 + ".)");
-        for (std::int32_t c = 1; c <= n; ++c)
-          if (!finish(status(c))) return;
+        if (!usevl2 && n > 0) {
+          char* const s0 = subset.data() + sksset + before;
+          std::fill(s0, s0 + n, newval);
+        } else {
+          for (std::int32_t c = 1; c <= n; ++c)
+            if (!finish(status(c))) return;
+        }
       } else {
         vz::ftext<80> line;
         bool islast = false;

@@ -67,6 +67,7 @@ void set_data(data_container& in_data, const data_args& a) {
     return;
   }
   if (in_data.index != nullptr || in_data.has_data_dim) data_container_destroy(in_data);
+  in_data.nnon_finite = -1;
   if (a.should_release) in_data.should_release = *a.should_release;
   if (a.index != nullptr) {
     if (has_dim) {
@@ -142,13 +143,14 @@ void data_container_destroy(data_container& dat) {
   dat.data_dim.clear();
   dat.has_data_dim = false;
   dat.thisdata = ' ';
+  dat.nnon_finite = -1;
 }
 
 void compute_data_sparsity(data_container& d) {
   using namespace vz::ha;
   switch (d.thisdata) {
-    case 'r': d.nnon_zero = count_nonzero<'r'>(as_const(d.r_dat), d.index); break;
-    case 'd': d.nnon_zero = count_nonzero<'d'>(as_const(d.d_dat), d.index); break;
+    case 'r': d.nnon_zero = count_nonzero<'r'>(as_const(d.r_dat), d.index, d.nnon_finite); break;
+    case 'd': d.nnon_zero = count_nonzero<'d'>(as_const(d.d_dat), d.index, d.nnon_finite); break;
     case 'i': d.nnon_zero = count_nonzero<'i'>(as_const(d.i_dat), d.index); break;
     case 'q': d.nnon_zero = count_nonzero<'q'>(as_const(d.q_dat), d.index); break;
     case 'l': d.nnon_zero = count_nonzero<'l'>(as_const(d.l_dat), d.index); break;

@@ -31,6 +31,8 @@ struct data_container {
   std::int32_t c_len = 0;
   indexing_types::indexer* index = nullptr;
   std::int64_t nnon_zero = 0;
+  // Real values that are not finite numbers, counted with nnon_zero; -1 when not counted.
+  std::int64_t nnon_finite = -1;
   float sparsity = 0.0f;
   // The array itself when the container owns it.
   std::shared_ptr<void> owned;

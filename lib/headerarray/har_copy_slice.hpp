@@ -11,6 +11,21 @@
 
 namespace vz::ha {
 
+// ncont consecutive elements from position src of array to position dst of outarray; with both
+// views contiguous, through plain pointers.
+template <class S, class T, class Assign>
+inline void copy_run(hview<T> outarray, std::int64_t dst, hview<const S> array, std::int64_t src, std::int64_t ncont,
+                     Assign& assign) {
+  if (ncont <= 0) return;
+  if (outarray.stride == 1 && array.stride == 1) {
+    T* o = &outarray(dst);
+    const S* a = &array(src);
+    for (std::int64_t i = 0; i < ncont; ++i) assign(o[i], a[i]);
+  } else {
+    for (std::int64_t i = 0; i < ncont; ++i) assign(outarray(dst + i), array(src + i));
+  }
+}
+
 template <class S, class T, class Assign>
 void copy_slice(const copy_selection& sel, hview<const S> array, hview<T> outarray,
                 std::string_view routine, Assign assign) {
@@ -66,7 +81,7 @@ void copy_slice(const copy_selection& sel, hview<const S> array, hview<T> outarr
       std::int64_t w = 0;
       while (!index->at_end) {
         const std::int64_t src = index->offset;
-        for (std::int64_t i = 0; i < ncont; ++i) assign(outarray(first + w + i), array(src + i));
+        copy_run(outarray, first + w, array, src, ncont, assign);
         w += ncont;
         index->do_increment(nmemcont + 1);
       }
@@ -93,7 +108,7 @@ void copy_slice(const copy_selection& sel, hview<const S> array, hview<T> outarr
       while (!index->at_end && !outindex->at_end) {
         const std::int64_t src = index->offset;
         const std::int64_t dst = shift + outindex->offset;
-        for (std::int64_t i = 0; i < ncont; ++i) assign(outarray(dst + i), array(src + i));
+        copy_run(outarray, dst, array, src, ncont, assign);
         index->do_increment(nmemcont + 1);
         outindex->do_increment(nmemcont + 1);
       }

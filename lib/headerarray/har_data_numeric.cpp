@@ -757,6 +757,44 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index) {
 }
 
 template <char M>
+std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index, std::int64_t& nonfinite) {
+  nonfinite = 0;
+  if (index == nullptr) return 0;
+  if (!walk_fits(index, array.n, std::string("compute_sparsity_") + M)) return 0;
+  using T = type_of<M>;
+  // Not finite: NaN (no comparison holds) or an infinity (beyond the largest finite value).
+  constexpr T largest = std::numeric_limits<T>::max();
+  std::int64_t n = 0, bad = 0;
+  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+    const T* p = &array(off);
+    const std::int64_t stride = array.stride;
+    std::int64_t i = 0;
+    if (stride == 1) {
+      // Contiguous values in blocks of a fixed length, counted without branches.
+      constexpr std::int64_t block = 64;
+      for (; i + block <= len; i += block) {
+        std::int32_t nz = 0, nf = 0;
+        for (std::int64_t j = 0; j < block; ++j) {
+          const T v = p[i + j];
+          nz += static_cast<std::int32_t>(v != T{});
+          nf += static_cast<std::int32_t>(!(std::fabs(v) <= largest));
+        }
+        n += nz;
+        bad += nf;
+      }
+    }
+    for (; i < len; ++i) {
+      const T v = p[i * stride];
+      n += nonzero(v) ? 1 : 0;
+      bad += std::isfinite(v) ? 0 : 1;
+    }
+    return true;
+  });
+  nonfinite = bad;
+  return n;
+}
+
+template <char M>
 std::int64_t count_nonfinite(hview<const type_of<M>> array, indexer* index) {
   if (index == nullptr || !index->within(array.n)) return 0;
   std::int64_t n = 0;
@@ -1078,6 +1116,8 @@ template std::int64_t count_nonzero<'d'>(hview<const double>, indexer*);
 template std::int64_t count_nonzero<'i'>(hview<const std::int32_t>, indexer*);
 template std::int64_t count_nonzero<'q'>(hview<const std::int64_t>, indexer*);
 template std::int64_t count_nonzero<'l'>(hview<const logical4>, indexer*);
+template std::int64_t count_nonzero<'r'>(hview<const float>, indexer*, std::int64_t&);
+template std::int64_t count_nonzero<'d'>(hview<const double>, indexer*, std::int64_t&);
 template std::int64_t count_nonfinite<'r'>(hview<const float>, indexer*);
 template std::int64_t count_nonfinite<'d'>(hview<const double>, indexer*);
 

@@ -31,6 +31,10 @@ void read_v1(std::int32_t unitnr, hview<type_of<M>> array, indexing_types::index
 // Number of nonzero elements of the walk (true ones for logicals); restarts the walk.
 template <char M>
 std::int64_t count_nonzero(hview<const type_of<M>> array, indexing_types::indexer* index);
+// The same count for reals, with the number of elements that are not finite numbers in nonfinite,
+// in one walk.
+template <char M>
+std::int64_t count_nonzero(hview<const type_of<M>> array, indexing_types::indexer* index, std::int64_t& nonfinite);
 // Number of elements of the walk that are not finite numbers (NaN or an infinity; reals only);
 // restarts the walk.
 template <char M>

@@ -397,8 +397,12 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
     if (data != nullptr) {
       auto& d = data->in_data;
       std::int64_t bad = 0;
-      if (d.thisdata == 'r') bad = vz::ha::count_nonfinite<'r'>(cv(d.r_dat), d.index);
-      if (d.thisdata == 'd') bad = vz::ha::count_nonfinite<'d'>(cv(d.d_dat), d.index);
+      if (d.nnon_finite >= 0 && (d.thisdata == 'r' || d.thisdata == 'd')) {
+        bad = d.nnon_finite;  // counted with the nonzero values when the data were set
+      } else {
+        if (d.thisdata == 'r') bad = vz::ha::count_nonfinite<'r'>(cv(d.r_dat), d.index);
+        if (d.thisdata == 'd') bad = vz::ha::count_nonfinite<'d'>(cv(d.d_dat), d.index);
+      }
       if (bad > 0) {
         vz::io::inquiry file;
         vz::io::inquire_unit(unitnr, file);

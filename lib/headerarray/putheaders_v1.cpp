@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/process_exit.hpp"
@@ -88,21 +89,42 @@ void write_matrix(std::int32_t unitnr, header_info_types::header_info* hinfo, hv
   if (!vz::ha::walk_fits(d.index, arr.n, routine)) return;
   start_record();
   bool failed = false;
-  walk(*d.index, [&](std::int64_t p) {
-    if (r >= nrec) {
-      failed = true;
-      return false;
-    }
-    put_le(pay + 32 + 4 * in_rec, static_cast<F>(arr(p)));
-    ++in_rec;
-    ++written;
-    if (in_rec == nw[static_cast<std::size_t>(r)]) {
-      const std::int64_t n = 32 + 4 * in_rec;
-      rec.write(*io.get(), static_cast<std::size_t>(n), routine, 0, unitnr);
-      max_rec_len = std::max(max_rec_len, n);
-      ++r;
-      if (r < nrec) start_record();
-      in_rec = 0;
+  // Each run of the walk is cut where a record fills; a piece goes into the record in one loop.
+  indexing_types::for_each_run(*d.index, [&](std::int64_t first, std::int64_t len) {
+    std::int64_t k = 0;
+    while (k < len) {
+      if (r >= nrec) {
+        failed = true;
+        return false;
+      }
+      const std::int64_t take = std::min(len - k, nw[static_cast<std::size_t>(r)] - in_rec);
+      if (take <= 0) {
+        failed = true;
+        return false;
+      }
+      unsigned char* out = pay + 32 + 4 * in_rec;
+      const T* src = &arr(first + k);
+      const std::int64_t stride = arr.stride;
+      if constexpr (std::is_same_v<T, F>) {
+        if (stride == 1) {
+          std::memcpy(out, src, static_cast<std::size_t>(4 * take));  // the file's order is the memory's
+        } else {
+          for (std::int64_t j = 0; j < take; ++j) put_le(out + 4 * j, src[j * stride]);
+        }
+      } else {
+        for (std::int64_t j = 0; j < take; ++j) put_le(out + 4 * j, static_cast<F>(src[j * stride]));
+      }
+      in_rec += take;
+      written += take;
+      k += take;
+      if (in_rec == nw[static_cast<std::size_t>(r)]) {
+        const std::int64_t n = 32 + 4 * in_rec;
+        rec.write(*io.get(), static_cast<std::size_t>(n), routine, 0, unitnr);
+        max_rec_len = std::max(max_rec_len, n);
+        ++r;
+        if (r < nrec) start_record();
+        in_rec = 0;
+      }
     }
     return true;
   });

@@ -56,6 +56,11 @@ void update_step(std::string_view routine, std::int32_t dwkun, std::int64_t dwkp
   }
   const bool guard = kvdebg::debg(11) != 0 && vz::trim_right(udtype) == "p";
   const T zero = 0;
+  if (rule == update_rule::euler && !guard) {
+    // The first step's rule without the guard: the sum alone, in one loop the compiler can widen.
+    for (std::int64_t i = 0; i < n; ++i) ux[i] = cx[i] + ux[i];
+    return;
+  }
   for (std::int64_t i = 0; i < n; ++i) {
     ux[i] = updated_value<T>(rule, cx[i], px.empty() ? zero : px[static_cast<std::size_t>(i)], ux[i], guard);
   }

@@ -318,6 +318,65 @@ TEST_F(Components, RangeAndUnknownNamesInRecoveryMode) {
   EXPECT_EQ(subset, "nnnnn");
 }
 
+// A whole variable given a closure status ('x' or 'n' through the marker 't', as the closure
+// statements do), with and without the base-status condition, on variables of up to thousands of
+// components placed after another variable. The outcome is worked out here component by
+// component: the chosen components take the new status, the others keep theirs, and the counts
+// and the message follow from how many were chosen and how many already had the status.
+TEST_F(Components, WholeVariableStatusTable) {
+  struct Case {
+    std::int32_t n;
+    bool chkbig;
+    char newval;
+    const char* pattern;  // status characters, repeated over the n components
+    const char* base;     // base characters ('y' may be chosen), repeated
+  };
+  const Case cases[] = {
+      {1, false, 'x', "n", "y"},          {7, false, 'x', "nnxnx n", "y"},
+      {4099, false, 'n', "xnx", "y"},     {4099, false, 'x', "xxxxx", "y"},
+      {37, true, 'x', "n n", "yyn"},      {37, true, 'x', "nnxnx", "yyyyy"},
+      {2053, true, 'n', "xxn", "ynnny"},  {2053, true, 'x', "nx", "y"},
+  };
+  vzsrec(true, e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + c.pattern + c.base + (c.chkbig ? " base" : ""));
+    const auto rep = [&](const char* p, char before) {
+      std::string v(3, before);  // variable "a": 3 components before "b"
+      for (std::int32_t k = 0; k < c.n; ++k) v += p[static_cast<std::size_t>(k) % std::char_traits<char>::length(p)];
+      return v;
+    };
+    std::string status = rep(c.pattern, 'n'), base = rep(c.base, 'y');
+    // Independent outcome.
+    std::string want = status;
+    std::int32_t chosen = 0, already = 0;
+    for (std::int32_t k = 3; k < 3 + c.n; ++k) {
+      if (c.chkbig && base[static_cast<std::size_t>(k)] != 'y') continue;
+      ++chosen;
+      if (status[static_cast<std::size_t>(k)] == c.newval) ++already;
+      want[static_cast<std::size_t>(k)] = c.newval;
+    }
+    const std::vector<vz::ftext<15>> vn{"a", "b"};
+    const ints nc{3, c.n}, before{0, 3}, big{3, chosen};
+    ints counts{0, 5};
+    std::int32_t vnum = 0, added = -1, had = -1;
+    bool done = false;
+    clear_output();
+    cai1v2({2, nc, vn, before, "exogenous", c.newval == 'x' ? "exogenous" : "endogenous", 3 + c.n, 0, base,
+            3 + c.n, 0, status},
+           "B", 'a', c.newval, 't', vnum, 4, 0, 0, {}, c.chkbig, 'y', big, counts, 78, added, had, false, vn, nullptr,
+           false, 0, 0, done, e);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(vnum, 2);
+    EXPECT_EQ(status, want);
+    EXPECT_EQ(had, already);
+    EXPECT_EQ(added, chosen - already);
+    EXPECT_EQ(counts, (ints{0, 5 + chosen - already}));
+    EXPECT_EQ(has(" (All components of 'b' chosen to be"), chosen == c.n);
+    EXPECT_EQ(has(" (The following components of 'b' have been chosen to be"), chosen < c.n);
+    EXPECT_EQ(has("of these components were already"), already > 0);
+  }
+}
+
 TEST_F(Components, SubsetMapsOfSubsetsOfSubsets) {
   // Set 3 is a subset of set 2, itself a subset of set 1: positions go through both maps.
   const vz::text_array sttp;

@@ -55,6 +55,62 @@ TEST_F(Lists, StatusCharactersToListTable) {
   }
 }
 
+// Long variables: one whose characters are all alike is counted whole and not listed; one
+// character different anywhere (first, middle, last) lists every member by number. The numbers
+// are worked out here from the characters.
+TEST_F(Lists, LongVariablesAllAlikeOrNot) {
+  const std::int32_t n = 3001;
+  for (const std::int32_t odd : {0, 1, 1500, n}) {
+    for (const char member : {'x', 'n'}) {
+      SCOPED_TRACE(std::to_string(odd) + member);
+      std::vector<char> chars(static_cast<std::size_t>(n), 'x');
+      if (odd > 0) chars[static_cast<std::size_t>(odd - 1)] = 'n';
+      ints want;
+      for (std::int32_t j = 1; j <= n; ++j)
+        if (chars[static_cast<std::size_t>(j - 1)] == member) want.push_back(j);
+      const bool alike = odd == 0;
+      const ints counts{static_cast<std::int32_t>(want.size())};
+      ints list(static_cast<std::size_t>(n), -1);
+      std::int32_t total = -1;
+      ssctl(member, n, 1, chars, 1, ints{n}, 1, 0, counts, n, "MMLIST", 0, list, total, e);
+      EXPECT_FALSE(vz::is_error(e));
+      if (alike) {
+        EXPECT_EQ(total, 0);
+        EXPECT_EQ(list[0], -1);
+      } else {
+        EXPECT_EQ(ints(list.begin(), list.begin() + total), want);
+      }
+    }
+  }
+}
+
+// Counting one status character and giving the unset components a status, over lengths below,
+// at and across the blocks the loops take, with every kind of character: the outcome worked
+// out here character by character.
+TEST_F(Lists, StatusCountsAndUnsetComponentsOverManyLengths) {
+  const std::string kinds = "xn t?Nxx";
+  for (const std::int32_t n : {0, 1, 63, 64, 65, 200, 4097}) {
+    std::string chars;
+    for (std::int32_t j = 0; j < n; ++j) chars += kinds[static_cast<std::size_t>(j * j + j / 3) % kinds.size()];
+    for (const char c : {'x', 'n', ' '}) {
+      EXPECT_EQ(count_status(chars.data(), n, c), std::count(chars.begin(), chars.end(), c)) << n << c;
+    }
+    for (const char ch1 : {'x', 'n'}) {
+      std::string got = chars, want = chars;
+      std::int32_t unset = 0;
+      for (char& w : want)
+        if (w != 'x' && w != 'n') {
+          w = ch1;
+          ++unset;
+        }
+      // The characters after the n given stay as they are.
+      got += "??";
+      EXPECT_EQ(mark_unset(got.data(), n, ch1), unset) << n << ch1;
+      EXPECT_EQ(got, want + "??") << n << ch1;
+    }
+  }
+}
+
 TEST_F(Lists, SkipsLetSeveralListsShareArrays) {
   const std::string chars = "..xnxn";
   ints counts{7, 7, 1, 1}, list{5, 5, 5, 0, 0};

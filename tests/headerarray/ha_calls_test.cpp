@@ -1,7 +1,10 @@
 // Call-level reading and writing of whole arrays by header name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -103,6 +106,83 @@ TEST_F(HaCalls, RealMatrixSliceWrittenColumnByColumn) {
   EXPECT_EQ(std::string(ln.trimmed()), "a slice");
   EXPECT_TRUE(said("  Real matrix with 3 rows and 2 columns written. Header 'ABCD'"));
   EXPECT_TRUE(said("  (Real matrix with 3 rows and 2 columns read. Header 'abcd')"));
+}
+
+// Real matrices of one record, of a record exactly full, of records that end where a column
+// ends, inside columns and inside rows of one value, each a slice of a larger array. The file's
+// records are read here byte by byte: records of at most 3996 values, counting down to 1, whose
+// blocks (rows s1..e1 of columns s2..e2, first index fastest) hold every value of the slice once;
+// and the reader gives the slice back.
+TEST_F(HaCalls, RealMatrixRecordsAcrossColumnsAndRuns) {
+  struct Case {
+    std::int32_t rdim, cdim, rowst, colst, nrow, ncol;
+  };
+  const Case cases[] = {
+      {7, 3, 2, 1, 5, 3},          {3996, 1, 1, 1, 3996, 1},    {2000, 3, 2, 2, 1998, 2},
+      {5000, 8, 2, 3, 4998, 5},    {1, 9000, 1, 2, 1, 8997},    {4001, 2, 1, 1, 4001, 2},
+  };
+  const auto le32 = [](const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+    return static_cast<std::int32_t>(v);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nrow) + "x" + std::to_string(c.ncol));
+    std::vector<float> a(static_cast<std::size_t>(c.rdim) * static_cast<std::size_t>(c.cdim));
+    for (std::int32_t j = 1; j <= c.cdim; ++j)
+      for (std::int32_t i = 1; i <= c.rdim; ++i)
+        a[static_cast<std::size_t>((j - 1) * c.rdim + i - 1)] = static_cast<float>(i) + 0.5F * static_cast<float>(j);
+    written([&] { putrs(u, "SLIC", a.data(), c.rdim, c.cdim, c.rowst, c.colst, c.nrow, c.ncol, "slice", e); });
+    const std::string b = file_bytes("t.har");
+    // Records after the one that holds the header's name.
+    std::size_t at = 0;
+    bool after_name = false;
+    std::vector<int> seen(static_cast<std::size_t>(c.nrow) * static_cast<std::size_t>(c.ncol), 0);
+    std::int32_t last_nrec = 0, blocks = 0;
+    while (at + 8 <= b.size()) {
+      const auto len = static_cast<std::size_t>(le32(b, at));
+      ASSERT_LE(at + 8 + len, b.size());
+      const std::size_t pay = at + 4;
+      ASSERT_EQ(le32(b, pay + len), static_cast<std::int32_t>(len));
+      if (len == 4 && b.compare(pay, 4, "SLIC") == 0) {
+        after_name = true;
+      } else if (after_name && len >= 32 && b.compare(pay, 4, "    ") == 0 && le32(b, pay + 8) == c.nrow &&
+                 le32(b, pay + 12) == c.ncol) {
+        const std::int32_t nrec = le32(b, pay + 4), s1 = le32(b, pay + 16), e1 = le32(b, pay + 20),
+                           s2 = le32(b, pay + 24), e2 = le32(b, pay + 28);
+        const std::size_t count = static_cast<std::size_t>(e1 - s1 + 1) * static_cast<std::size_t>(e2 - s2 + 1);
+        if (len == 32 + 4 * count) {
+          EXPECT_LE(count, 3996U);
+          if (blocks > 0) {
+            EXPECT_EQ(nrec, last_nrec - 1);
+          }
+          last_nrec = nrec;
+          ++blocks;
+          std::size_t k = 0;
+          for (std::int32_t j = s2; j <= e2; ++j)
+            for (std::int32_t i = s1; i <= e1; ++i, ++k) {
+              float v = 0;
+              std::memcpy(&v, b.data() + pay + 32 + 4 * k, 4);
+              const float want = static_cast<float>(c.rowst + i - 1) + 0.5F * static_cast<float>(c.colst + j - 1);
+              ASSERT_EQ(v, want) << i << "," << j;
+              ++seen[static_cast<std::size_t>((j - 1) * c.nrow + i - 1)];
+            }
+        }
+      }
+      at += 8 + len;
+    }
+    EXPECT_EQ(last_nrec, 1);
+    EXPECT_GE(blocks, (c.nrow * c.ncol + 3995) / 3996);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(seen.size()));
+    std::vector<float> back(seen.size(), -1.0F);
+    getrsc(u, "SLIC", back.data(), c.nrow, c.ncol, 1, 1, 0, 0, ln, e);
+    for (std::int32_t j = 1; j <= c.ncol; ++j)
+      for (std::int32_t i = 1; i <= c.nrow; ++i)
+        ASSERT_EQ(back[static_cast<std::size_t>((j - 1) * c.nrow + i - 1)],
+                  a[static_cast<std::size_t>((c.colst + j - 2) * c.rdim + c.rowst + i - 2)]);
+    close_har(u);
+    std::filesystem::remove("t.har");
+  }
 }
 
 TEST_F(HaCalls, CharacterVectors) {

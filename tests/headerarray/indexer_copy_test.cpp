@@ -185,6 +185,44 @@ TEST_F(Copy, NoGapsAndGaps) {
   }
 }
 
+// The same copies between arrays that sit in every second (source) or third (target) element of
+// their storage: the values land where the contiguous copy puts them, and the elements between
+// are left alone.
+TEST_F(Copy, StridedSourceAndTarget) {
+  struct c {
+    const char* style;
+    P n, st, outdims;
+    std::int64_t stposout;
+    std::size_t outsize;
+    std::vector<float> want;
+  };
+  const float o = -1.0f;
+  const std::vector<c> cases = {
+      {"nogaps", {4, 3}, {1, 1}, {4, 3}, 5, 16, {o, o, o, o, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"nogaps", {2, 3}, {2, 1}, {4, 3}, 1, 6, {2, 3, 6, 7, 10, 11}},
+      {"gaps", {2, 3}, {2, 1}, {4, 3}, 3, 14, {o, o, o, 2, 3, o, o, 6, 7, o, o, 10, 11, o}},
+  };
+  const auto a = src();
+  for (const auto& k : cases) {
+    for (const std::int64_t sin : {1, 2}) {
+      for (const std::int64_t sout : {1, 3}) {
+        std::vector<float> from(a.size() * static_cast<std::size_t>(sin), 99.0f);
+        for (std::size_t i = 0; i < a.size(); ++i) from[i * static_cast<std::size_t>(sin)] = a[i];
+        std::vector<float> target(k.outsize * static_cast<std::size_t>(sout), -2.0f);
+        for (std::size_t i = 0; i < k.outsize; ++i) target[i * static_cast<std::size_t>(sout)] = o;
+        har_data_write_r_r::copy_header_r_r(2, k.style, nssmap, ssdecn, ssmp, ssmpst, ssios, fifteen(k.n),
+                                            fifteen({4, 3}), fifteen(k.st), cview(from, sin), fifteen(k.outdims),
+                                            static_cast<std::int64_t>(k.outsize), k.stposout, view(target, sout));
+        for (std::size_t i = 0; i < target.size(); ++i) {
+          const bool element = i % static_cast<std::size_t>(sout) == 0;
+          const float want = element ? k.want[i / static_cast<std::size_t>(sout)] : -2.0f;
+          EXPECT_EQ(target[i], want) << k.style << " " << sin << " " << sout << " at " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Copy, ShiftsAndMaps) {
   // Dimension 1 shifted by subset 1 (4 places): positions 5, 6, 7 of a vector of 8.
   std::vector<float> a{1, 2, 3, 4, 5, 6, 7, 8};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/io_runtime.hpp"
@@ -116,6 +117,58 @@ TEST_F(RoundTrip, Version1EveryMemoryType) {
       check<'d', 'r'>(l, sparse, true);
     }
   }
+}
+
+// The nonzero count that also counts values that are not finite numbers, in one walk: both
+// counts worked out here over the positions the walk visits, for reals and doubles, on every
+// layout, with signed zeros, infinities, NaN and subnormals among the values.
+template <class T>
+void counts_in_one_walk() {
+  const T inf = std::numeric_limits<T>::infinity(), nan = std::numeric_limits<T>::quiet_NaN();
+  const T values[] = {T{0}, -T{0}, inf, T{3}, -inf, nan, std::numeric_limits<T>::denorm_min(), T{0}, T{-2}};
+  for (const layout l : {layout::whole, layout::strided, layout::partial, layout::mapped}) {
+    SCOPED_TRACE(name(l));
+    const std::int64_t stride = l == layout::strided ? 2 : 1;
+    std::vector<T> src(static_cast<std::size_t>(24 * stride));
+    for (std::size_t k = 0; k < src.size(); ++k) src[k] = values[(k * 5 + 1) % 9];
+    walk w(make_walk(l));
+    const hview<const T> a = cview(src, stride);
+    std::int64_t nonzero = 0, nonfinite = 0;
+    for (const std::int64_t p : positions(w)) {
+      const T v = a(p);
+      nonzero += v != T{0} ? 1 : 0;
+      nonfinite += std::isfinite(v) ? 0 : 1;
+    }
+    ASSERT_GT(nonfinite, 0);
+    constexpr char M = sizeof(T) == 4 ? 'r' : 'd';
+    std::int64_t got = -1;
+    EXPECT_EQ(count_nonzero<M>(a, w, got), nonzero);
+    EXPECT_EQ(got, nonfinite);
+    // The walk was restarted: the separate counts see the same positions.
+    EXPECT_EQ(count_nonzero<M>(a, w), nonzero);
+    EXPECT_EQ(count_nonfinite<M>(a, w), nonfinite);
+  }
+  // Long runs, counted in blocks with a remainder: 1000 x 3 whole, and rows 2..999 of it.
+  std::vector<T> big(3000);
+  for (std::size_t k = 0; k < big.size(); ++k) big[k] = values[(k * k + 3 * k) % 9];
+  for (const bool partial : {false, true}) {
+    walk w(partial ? part({1000, 3}, {2, 1}, {998, 3}) : whole({1000, 3}));
+    const hview<const T> a = cview(big);
+    std::int64_t nonzero = 0, nonfinite = 0;
+    for (const std::int64_t p : positions(w)) {
+      nonzero += a(p) != T{0} ? 1 : 0;
+      nonfinite += std::isfinite(a(p)) ? 0 : 1;
+    }
+    constexpr char M = sizeof(T) == 4 ? 'r' : 'd';
+    std::int64_t got = -1;
+    EXPECT_EQ(count_nonzero<M>(a, w, got), nonzero) << partial;
+    EXPECT_EQ(got, nonfinite) << partial;
+  }
+}
+
+TEST_F(RoundTrip, NonzeroAndNonfiniteCountsInOneWalk) {
+  counts_in_one_walk<float>();
+  counts_in_one_walk<double>();
 }
 
 TEST_F(RoundTrip, LargeBlocksAcrossRecordsAndRuns) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -97,6 +99,36 @@ TEST_F(UpdateStep, EulerStepsNeverTouchTheFile) {
     EXPECT_EQ(ux, (std::vector<float>{1.5F, -1.75F, -1.0F})) << method;
   }
   EXPECT_FALSE(vz::is_error(e));
+}
+
+// The first step over many values, odd in number, with signed zeros, infinities, NaN and values
+// that round: each result is the single-precision sum worked out here, bit for bit; with the
+// guard on, a negative sum still becomes cx / 100.
+TEST_F(UpdateStep, FirstStepOverManyValuesIsTheSum) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {0.0F, -0.0F, inf, -inf, nan, 1.0e30F, -3.0e-39F, 16777217.0F, 0.1F, -7.5F};
+  const std::size_t n = 1031;
+  std::vector<float> cx(n), ux(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    cx[i] = specials[i % 10] * (i % 3 == 0 ? 1.0F : 0.37F);
+    ux[i] = specials[(i * 7 + 3) % 10] - static_cast<float>(i) / 8.0F;
+  }
+  auto bits = [](float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, 4);
+    return b;
+  };
+  for (const bool guard : {false, true}) {
+    kvdebg::debg(11) = guard ? 1 : 0;
+    std::vector<float> got = ux;
+    kvuda2(0, 1, 1, 1, "euler", static_cast<std::int64_t>(n), cx.data(), got.data(), true, "p", e);
+    for (std::size_t i = 0; i < n; ++i) {
+      const float sum = cx[i] + ux[i];
+      const float want = guard && !(sum >= 0.0F) ? cx[i] / 100.0F : sum;
+      ASSERT_EQ(bits(got[i]), bits(want)) << i << " guard " << guard;
+    }
+  }
+  kvdebg::debg(11) = 0;
 }
 
 // Debug switch 11 guards only updates of type "p".
