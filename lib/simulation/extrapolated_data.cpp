@@ -31,6 +31,7 @@
 #include "model/kvbas1.hpp"
 #include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
+#include "model/storage_hooks.hpp"
 #include "output/value_writer.hpp"
 #include "run/open_files.hpp"
 #include "simulation/extrapolation.hpp"
@@ -79,6 +80,37 @@ bool open_header(i32& unit, const std::string& name, const char* status, const s
   }
   return true;
 }
+
+// The updated storage of a coefficient that takes its n values as they are: a real coefficient
+// outside the post-simulation part, stored in single or double precision as the run's updated
+// values are, with room for n. Any other is left to the copy from double precision, which
+// reports what does not fit.
+struct updated_storage {
+  bool dbl = false;
+  float* r = nullptr;
+  double* d = nullptr;
+  std::int64_t size = 0;
+  bool find(i32 i, std::int64_t n, vz::errmes_t& errmes) {
+    if (n < 1 || k::cstp(i) != "r" || k::cspostsim(i) == "y" || k::csiufm(i) != "y") return false;
+    i32 rank = 0;
+    kvptrdim("uc", i, rank, errmes);
+    if (vz::is_error(errmes) || rank > 10) return false;
+    kvbas1::tpcsvcrpointers rp;
+    kvbas1::tpcsvcdpointers dp;
+    kvutp(i, rp, dp, errmes);
+    if (vz::is_error(errmes)) return false;
+    const int member = std::max(rank, 1);
+    dbl = kvbas1::usedoubleu;
+    if (dbl) {
+      d = dp.member(member).data();
+      size = dp.member(member).size();
+    } else {
+      r = rp.member(member).data();
+      size = rp.member(member).size();
+    }
+    return size >= n;
+  }
+};
 
 }  // namespace
 
@@ -140,6 +172,14 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
   const bool euler = vz::trim_right(dxinc1::method.view()) == "euler";
   // The code kvrex1 works out is the one of the summary when both take the same figures.
   const bool same_figures = machf == dxinc1::machf;
+  // The range test of the extrapolated values of coefficient i, in single precision in single.
+  const auto range_test = [&](i32 i, const std::array<i32, 15>& sizes) {
+    std::array<i32, 7> dims{}, used{};
+    for (std::size_t a = 0; a < 7; ++a) dims[a] = used[a] = std::max(sizes[a], 1);
+    bool go_on = true;
+    kvcuv(i, 'e', dims, single.data(), used, silen, minsil, minsfl, rtsiok, go_on, errmes);
+    if (autacc && !go_on) contsi = false;
+  };
   std::int64_t position = 0;
   for (i32 i = 1; i <= k::numcs && !vz::is_error(errmes); ++i) {
     if (k::csiufm(i) != "y") continue;
@@ -148,6 +188,35 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
     kvcvsizi8("cs", i, n, errmes);
     std::array<i32, 15> sizes{};
     dxinc5::getsizesarray("cs", i, sizes, errmes);
+    // With one calculation its values are the updated values themselves: they are read straight
+    // into the coefficient's updated storage, without a double-precision copy of the coefficient.
+    updated_storage direct;
+    if (nmstsl == 1 && direct.find(i, n, errmes)) {
+      ha_arrays target;
+      if (direct.dbl) {
+        target.use_double = true;
+        target.sizedoublearray = direct.size;
+        target.doublearr = direct.d;
+      } else {
+        target.use_single = true;
+        target.sizesinglearray = direct.size;
+        target.singlearr = direct.r;
+      }
+      vz::ftext<70> lname;
+      grdvc(units[0], header, target, sizes, false, lname, errmes);
+      if (vz::is_error(errmes)) break;
+      kvwcuvv("uc", i, "har", uc8, header,
+              "Updated " + std::string(vz::trim_right(k::csnam(i).view())) + " end subint " + std::to_string(ksint),
+              false, true, errmes);
+      if (k::csvrp(i) != 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
+        for (std::int64_t j = 0; j < n; ++j)
+          single[static_cast<std::size_t>(j)] = direct.dbl ? static_cast<float>(direct.d[j]) : direct.r[j];
+        range_test(i, sizes);
+      }
+      position += n;
+      continue;
+    }
+    if (vz::is_error(errmes)) break;
     for (i32 c = 1; c <= nmstsl; ++c) {
       ha_arrays target;
       target.use_double = true;
@@ -251,11 +320,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
     if (k::csvrp(i) != 0 && (udrtst == 'e' || udrtst == 'b' || udrtst == 'w')) {
       for (std::int64_t j = 0; j < n; ++j)
         single[static_cast<std::size_t>(j)] = static_cast<float>(values[static_cast<std::size_t>(j)]);
-      std::array<i32, 7> dims{}, used{};
-      for (std::size_t a = 0; a < 7; ++a) dims[a] = used[a] = std::max(sizes[a], 1);
-      bool go_on = true;
-      kvcuv(i, 'e', dims, single.data(), used, silen, minsil, minsfl, rtsiok, go_on, errmes);
-      if (autacc && !go_on) contsi = false;
+      range_test(i, sizes);
     }
   }
   const char* fate = kvdebg::debg(6) != 0 ? "keep" : "delete";

@@ -179,5 +179,48 @@ TEST_F(ExtrapolatedData, RangeTestOfExtrapolatedValues) {
   EXPECT_FALSE(said("fails since"));
 }
 
+// One calculation: its values are the updated values as they are, on the UC8 file too, and they
+// are range-tested like extrapolated ones (CU LE 3 fails for the third value only).
+TEST_F(ExtrapolatedData, OneCalculationIsKeptOnTheUc8FileAndRangeTested) {
+  using namespace kxkvcom1;
+  const std::string text = "GE0LE3";
+  if (!csvrst.allocated()) csvrst.allocate({vz::fdim(16)});
+  for (std::size_t k = 0; k < text.size(); ++k) csvrst(static_cast<i32>(k + 1)) = std::string(1, text[k]);
+  tpcsvr = static_cast<i32>(text.size());
+  csvrp(6) = -1;
+  cplog4::autac0 = true;
+  kvdebg::debg(6) = 1;  // keep the UC files to look at
+  const auto value = [](i32 j, i32 n) { return 0.25 + j - 1.0 / (n * 8.0); };  // 1.21875, 2.21875, 3.21875
+  struct one_case {
+    char udrtst;
+    bool contsi, tested;  // 'w' warns only
+  };
+  for (const one_case c : {one_case{'e', false, true}, one_case{'u', true, false}, one_case{'w', true, true}}) {
+    SCOPED_TRACE(std::string(1, c.udrtst));
+    clear_output();
+    write_uc_files("euler", {4}, 1, value);
+    kvrcw2::udrtst = c.udrtst;
+    kvextdat(1, dsum, dnpfig, true, c.udrtst, 0.5, 1e-6F, 's', rtsiok, contsi, e);
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+    const reals want{static_cast<float>(value(1, 4)), static_cast<float>(value(2, 4)), static_cast<float>(value(3, 4))};
+    EXPECT_EQ(updated(), want);
+    EXPECT_EQ(contsi, c.contsi);
+    EXPECT_EQ(said("Test that extrapolated values of CU LE 3 fails since"), c.tested) << out();
+    i32 u = 0;
+    vzuni2("new", u, "UCFILE", e);
+    bool ok = false;
+    opflpn(u, uc(4, 1), "old", "header", ok, e);
+    ASSERT_TRUE(ok);
+    reals v(3);
+    i32 nr = 0, nc = 0;
+    vz::ftext<70> ln;
+    getrvn(u, "0006", v.data(), 3, 1, nr, nc, ln, e);
+    clseq(u, "delete", e);
+    vzunit("end", u, e);
+    EXPECT_EQ(v, want);
+    EXPECT_EQ(ln.trimmed(), "Updated CU end subint 1");
+  }
+}
+
 }  // namespace
 }  // namespace vz::multistep_test
