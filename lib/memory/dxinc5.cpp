@@ -10,6 +10,7 @@ namespace dxinc5 {
 namespace {
 
 using vz::mem::one;
+using vz::mem::one_for_overwrite;
 using vz::mem::when_allocated;
 constexpr when_allocated refuse = when_allocated::refuse;
 constexpr when_allocated free_first = when_allocated::free_first;
@@ -62,9 +63,9 @@ void allmnc(std::int32_t n, vz::errmes_t& errmes, bool complementarity_flags) {
   const std::int64_t m = std::max(n, 0);
   const std::int64_t flags = complementarity_flags ? n : std::min(n, 1);
   vz::mem::allocate_group("ALLMNC", refuse, errmes, one(colptr, m + 1), one(xshock, n), one(xshoc2, n), one(xshoc3, n),
-                          one(lhsmap, n), one(env, n, ' '), one(bgset1, n, ' '), one(sbset1, n, ' '),
-                          one(cpxnap, flags, ' '), one(cpshap, flags, ' '), one(cpfsol, n),
-                          one(shenv, m, ' ', subtotal_dims()));
+                          one(lhsmap, n), one_for_overwrite(env, n), one_for_overwrite(bgset1, n),
+                          one_for_overwrite(sbset1, n), one(cpxnap, flags, ' '), one(cpshap, flags, ' '),
+                          one(cpfsol, n), one_for_overwrite(shenv, m, subtotal_dims()));
 }
 
 void allmnr(std::int32_t n, vz::errmes_t& errmes) {
