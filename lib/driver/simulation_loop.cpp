@@ -1082,6 +1082,10 @@ void post_simulation_job(pass_state& ps, vz::errmes_t& errmes) {
     vz_callinfo::print_time_summary();
     if (dxinc5::nmstsl == 3) kvcshs("end", kvun1::swkun, kvrun1::kmstsl, kvrun1::ksint, s.sidone, s.silen, errmes);
     if (dolevl::dolev) {
+      // The levels values per component of the solution (levres) are not read after they are set:
+      // they are released before the post-simulation levels take their own pages, so that the two
+      // never add up to the largest memory of the run.
+      dxinc5::dall_levres(errmes);
       kvfnlv(true, "post", vector_view(std::as_const(dxinc5::prelev)), vector_view(dxinc5::pstlev), errmes);
       if (!mslave::isslave)
         domain_checks::check_levels(vector_view(std::as_const(dxinc5::prelev)),
