@@ -53,6 +53,21 @@ std::span<const T> all(const std::vector<T>& a) {
   return std::span<const T>(a.data(), a.size());
 }
 
+// True when none of the n values from p differs from zero (a NaN does): blocks of values are
+// tested without a branch per value.
+bool all_zero(const float* p, std::int64_t n) {
+  constexpr std::int64_t block = 256;
+  std::int64_t i = 0;
+  for (; i + block <= n; i += block) {
+    bool nonzero = false;
+    for (std::int64_t j = 0; j < block; ++j) nonzero |= p[i + j] != 0.0F;
+    if (nonzero) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] != 0.0F) return false;
+  return true;
+}
+
 std::string real(float v) { return std::string(m_str::str_from_re(v).view()); }
 
 // A component list read from the work file. The list's storage is sized by the capacity of
@@ -187,6 +202,15 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
     shsolcheck1::shsolcheckfatalerror = true;
     ++shsolcheck1::numshsolfatalerrors;
   };
+  // The list positions that variable k (of n components) takes in each list.
+  const auto account = [&](std::int32_t k, std::int32_t n) {
+    const std::int32_t ex = orex.counts[static_cast<std::size_t>(k - 1)];
+    const std::int32_t sh = shck.counts[static_cast<std::size_t>(k - 1)];
+    const std::int32_t us = usecounts[static_cast<std::size_t>(k - 1)];
+    if (ex < n) exskip += ex;
+    if (sh < n) shskip += sh;
+    if (us < n) useskip += us;
+  };
   for (std::int32_t v = 1; v <= kxkvcom1::numvc; ++v) {
     const char st = kxkvcom1::vcstat(v).view()[0];
     if (st == 'c') {
@@ -198,6 +222,20 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
       const bool newton = vz::equal_ignoring_case(vname, "$del_Newton");
       vz::listed_components::cursor in_use = shuse.of(k), in_shocked = shfile.of(k), in_exogenous = exfile.of(k);
       if (!compared) shkpos += in_use.count(n);
+      // A variable wholly exogenous and without shocks (a variable the run only carries): its
+      // solution must be zero throughout, which one scan of its values shows; only where it is not
+      // does the walk below go through the components and record them.
+      const bool carried_only = compared && n > 0 && in_exogenous.whole && in_use.count(n) == 0 &&
+                                in_shocked.count(n) == 0 && std::int64_t{solpos} + n <= dxinc5::kxcol;
+      if (carried_only) {
+        const float* const from = endmstsl ? &dxinc5::mstsol(solpos + 1, 1, kmstsl) : &dxinc5::endsol(solpos + 1);
+        const float* const last = endmstsl ? &dxinc5::mstsol(solpos + n, 1, kmstsl) : &dxinc5::endsol(solpos + n);
+        if (all_zero(from, last - from + 1)) {
+          account(k, n);
+          solpos += kxkvcom1::ncp(v);
+          continue;
+        }
+      }
       for (std::int32_t c = 1; c <= n && compared; ++c) {
         if (in_use.has(c)) ++shkpos;
         const std::int64_t sp = std::int64_t{solpos} + c;
@@ -244,12 +282,7 @@ void kvcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
           record(v, c, false, false, err, 0.0F, solval);
         }
       }
-      const std::int32_t ex = orex.counts[static_cast<std::size_t>(k - 1)];
-      const std::int32_t sh = shck.counts[static_cast<std::size_t>(k - 1)];
-      const std::int32_t us = usecounts[static_cast<std::size_t>(k - 1)];
-      if (ex < n) exskip += ex;
-      if (sh < n) shskip += sh;
-      if (us < n) useskip += us;
+      account(k, n);
     }
     if (st == 'c' || st == 'b') solpos += kxkvcom1::ncp(v);
   }

@@ -22,6 +22,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "headerarray/ha_close.hpp"
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
@@ -78,7 +79,9 @@ void kvshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
   if (numcvc > 0) inttot(numcvc, numcvc, first(d1::cvcncp, numcvc), tcol, errmes);
   const std::int32_t dset = std::max(tcol, 1);
   std::vector<char> bigset(static_cast<std::size_t>(dset), ' '), subset(bigset);
-  std::vector<std::int32_t> cmpwk1(static_cast<std::size_t>(std::max(d5::mmcomp, 1)), 0);
+  // The components' work list is sized by the longest variable: zero pages, touched only as far
+  // as a statement's components reach.
+  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> cmpwk1(static_cast<std::size_t>(std::max(d5::mmcomp, 1)));
   const vz::text_array cvcnam = names(d1::cvcnam, numcvc);
   const std::span<const std::int32_t> cvcncp = first(d1::cvcncp, numcvc);
   const std::span<std::int32_t> shcomp = first(d1::shcomp, numcvc);

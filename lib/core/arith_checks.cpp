@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cstring>
 #include <string>
 
 #include "core/ftext.hpp"
@@ -154,5 +155,12 @@ void vzeqr7(std::int32_t d1, std::int32_t d2, std::int32_t d3, std::int32_t d4, 
   VZ_ROUTINE("VZEQR7");
   std::int64_t n = 1;
   for (std::int32_t d : {d1, d2, d3, d4, d5, d6, d7}) n *= d > 0 ? d : 0;
-  for (std::int64_t i = 0; i < n; ++i) arr2[i] = arr1[i];
+  // Block by block, a block that already holds the values is left as it is: a copy of zeros into
+  // fresh storage (a variable the run only carries) leaves its zero pages untouched.
+  constexpr std::int64_t block = 1024;
+  for (std::int64_t i = 0; i < n; i += block) {
+    const std::int64_t m = std::min(block, n - i);
+    if (std::memcmp(arr2 + i, arr1 + i, static_cast<std::size_t>(m) * sizeof(float)) == 0) continue;
+    for (std::int64_t j = i; j < i + m; ++j) arr2[j] = arr1[j];
+  }
 }

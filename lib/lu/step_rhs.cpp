@@ -164,10 +164,16 @@ void kvsim1(step_rhs_inputs& a, vz::errmes_t& errmes) {
     vz::ftext<80> line;
     vzincs(line, errmes);
   }
+  // The position index is read only over the components of a shocked variable, and the columns
+  // are built without individual columns: the index needs the longest shocked variable's room, not
+  // that of the longest variable, and the individual-column index none.
+  i32 longest_shocked = 1;
+  for (std::size_t v = 0; v < std::min({static_cast<std::size_t>(std::max(a.numcvc, 0)), a.cvcncp.size(), a.shcomp.size()}); ++v)
+    if (a.shcomp[v] != 0) longest_shocked = std::max(longest_shocked, a.cvcncp[v]);
   std::vector<i32> nshcol, nindiv;
   try {
-    nshcol.assign(static_cast<std::size_t>(std::max(a.mmcomp, 1)), 0);
-    nindiv.assign(static_cast<std::size_t>(std::max(a.mmcomp, 1)), 0);
+    nshcol.assign(static_cast<std::size_t>(std::min(std::max(a.mmcomp, 1), longest_shocked)), 0);
+    nindiv.assign(1, 0);
   } catch (const std::bad_alloc&) {
     errmes = "E-Allocation of the shock position arrays failed";
     termination::error_stop("KVSIM1", errmes.view(), termination::alloc_err_id);

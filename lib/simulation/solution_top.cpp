@@ -30,6 +30,7 @@
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/zeroed_allocator.hpp"
 #include "core/vzrun.hpp"
 #include "equations/condensed_records.hpp"
 #include "equations/header_writing.hpp"
@@ -289,9 +290,15 @@ vz::closure_tables reported_tables() {
   return t;
 }
 
+// Work vectors sized by all columns or components: they start as zero pages, so that only the
+// entries a choice touches take memory.
+template <class T>
+using zeroed_vector = std::vector<T, vz::zeroed_allocator<T>>;
+
 // A component list of the reported variables.
 struct component_list {
-  std::vector<std::int32_t> counts, list;
+  std::vector<std::int32_t> counts;
+  zeroed_vector<std::int32_t> list;
   std::int32_t total = 0;  // entries of list in use
 };
 
@@ -306,14 +313,14 @@ component_list choose(bool cmdf, std::string_view olddes, std::string_view newde
   const auto vectle = first(d1::bvcncp, numbvc);
   std::int32_t ncol = 0;
   for (std::int32_t n : vectle) ncol += n;
-  std::vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1))), sset(bset.size());
+  zeroed_vector<char> bset(static_cast<std::size_t>(std::max(ncol, 1))), sset(bset.size());
   component_list r;
   r.counts.assign(static_cast<std::size_t>(std::max(numbvc, 1)), 0);
-  r.list.assign(static_cast<std::size_t>(std::max(mmlist, numbvc)), 0);
+  r.list = zeroed_vector<std::int32_t>(static_cast<std::size_t>(std::max(mmlist, numbvc)));
   const vz::closure_tables t = reported_tables();
   const vz::text_array names = texts(d1::bvcnam, numbvc);
   if (cmdf) {
-    std::vector<std::int32_t> comps(static_cast<std::size_t>(mmcomp));
+    zeroed_vector<std::int32_t> comps(static_cast<std::size_t>(mmcomp));
     vz::ftext<80> description;
     cmchss(olddes, newdes, deflt, numbvc, names, vectle, mmlist, "MMLIST", candidates.counts, candidates.total,
            candidates.list, defaults.counts, defaults.total, defaults.list, r.counts, r.total, r.list, chosen, 80,
@@ -458,7 +465,7 @@ void kvssim(std::string_view action, bool lhrhdn, char ssl, std::int32_t, bool a
         xaclist = choose(cmdf, "all", "XAC-retained", 'd', "am1fsLw", all, endo, chosen, errmes);
       } else {
         xaclist.counts.assign(endo.counts.size(), 0);
-        xaclist.list.assign(std::max<std::size_t>(endo.list.size(), 1), 0);
+        xaclist.list = zeroed_vector<std::int32_t>(std::max<std::size_t>(endo.list.size(), 1));
         eqptr(numbvc, endo.counts, static_cast<std::int32_t>(endo.list.size()), endo.total, endo.list, xaclist.counts,
               xaclist.total, xaclist.list, errmes);
         std::int32_t components = 0;

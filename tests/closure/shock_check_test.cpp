@@ -4,6 +4,8 @@
 // the shocks each compares with.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/unit_pool.hpp"
 #include "memory/condensation_lists.hpp"
 #include "model/dxinc1.hpp"
+#include "model/dxinc3.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 #include "support/vz_test.hpp"
@@ -141,6 +144,59 @@ TEST_F(ShockCheck, UnshockedExogenousComponentMustBeZero) {
                        "WhenCalled=end, KMSTSL=0.]"),
             std::string::npos)
       << out();
+}
+
+// y (wholly exogenous, not shocked), here over a set COM of two elements, is checked over all its
+// components, whichever holds a value other than zero: its first (position 2), its last (position
+// 3), both, a NaN, or none (a negative zero is zero). The first failure is the one recorded.
+TEST_F(ShockCheck, EveryComponentOfAnUnshockedExogenousVariableIsChecked) {
+  namespace k = kxkvcom1;
+  vz::errmes_t e;
+  k::allst("p", 1, e);
+  k::numst = 1;
+  k::stnam(1) = "COM";
+  k::ssz(1) = 2;
+  k::stadd(1) = 1;
+  k::stelst(1) = "k";
+  k::sttp(1) = "n";
+  k::stpostsim(1) = "n";
+  dxinc3::allel("p", 2, e);
+  dxinc3::stel(1) = "agr";
+  dxinc3::stel(2) = "mfg";
+  k::vcstn.allocate({vz::fdim(1)});
+  k::vcstn(1) = 1;
+  k::vcnind(2) = 1;
+  k::vcstnp(2) = 1;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct row {
+    float first, last;
+    std::int32_t failures;
+    const char* recorded;  // the first failure's component and error
+    float error;
+  };
+  const row rows[] = {
+      {0.0F, 0.0F, 0, "", 0.0F},           {-0.0F, 0.0F, 0, "", 0.0F},
+      {0.0F, 3.0e-7F, 1, "mfg", 3.0e-7F},  {-2.0F, 0.0F, 1, "agr", 2.0F},
+      {4.0F, -5.0F, 2, "agr", 4.0F},       {0.0F, nan, 1, "mfg", nan},
+  };
+  for (const row& r : rows) {
+    shsolcheck1::reset();
+    write(1.0F);
+    dxinc5::endsol(3) = r.last;
+    check("end", 1.0F, r.first);
+    EXPECT_EQ(shsolcheck1::numshsolfatalerrors, r.failures) << r.first << " " << r.last;
+    EXPECT_EQ(shsolcheck1::shsolcheckfatalerror, r.failures > 0);
+    if (r.failures > 0) {
+      EXPECT_EQ(line(1), " y(" + std::string(r.recorded) + ") which is exogenous and not shocked.");
+      if (std::isnan(r.error)) {
+        EXPECT_TRUE(std::isnan(shsolcheck1::shsolcheckerrorreal));
+      } else {
+        EXPECT_FLOAT_EQ(shsolcheck1::shsolcheckerrorreal, r.error);
+      }
+    }
+    clseq(unit, "delete", e);
+    vzunit("end", unit, e);
+  }
 }
 
 TEST_F(ShockCheck, SecondFailureKeepsTheFirstRecord) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,42 @@ TEST_F(Arith, WholeArrayCopy) {
   vzeqr7(2, 3, 1, 4, 1, 1, 1, a.data(), b.data(), e);
   EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
   EXPECT_EQ(b.back(), -1.0f);  // nothing beyond the shape
+}
+
+// Copies over several blocks of the copy: a target of zeros (fresh storage) or of old values, the
+// source zero, partly set across a block's end, or with a negative zero and a NaN (copied bit for
+// bit); the entries beyond the shape keep their values.
+TEST_F(Arith, WholeArrayCopyBitForBit) {
+  const std::int32_t n = 2 * 1024 + 7;
+  std::uint32_t payload = 0x7fa00001u;  // a NaN with a payload
+  float nan = 0.0f;
+  std::memcpy(&nan, &payload, sizeof nan);
+  struct row {
+    const char* name;
+    float target;  // the target's value before the copy
+    std::vector<std::pair<std::int32_t, float>> set;  // source entries other than zero
+  };
+  const row rows[] = {
+      {"zeros into zeros", 0.0f, {}},
+      {"zeros over old values", 3.0f, {}},
+      {"values across a block's end", 0.0f, {{1023, 1.5f}, {1024, -2.0f}, {n - 1, 7.0f}}},
+      {"a negative zero and a NaN", 0.0f, {{5, -0.0f}, {2048, nan}}},
+      {"one value over old values", -1.0f, {{2050, 4.0f}}},
+  };
+  for (const row& r : rows) {
+    std::vector<float> a(static_cast<std::size_t>(n), 0.0f);
+    for (const auto& [k, v] : r.set) a[static_cast<std::size_t>(k)] = v;
+    std::vector<float> b(static_cast<std::size_t>(n) + 3, r.target);
+    vz::errmes_t e;
+    vzeqr7(n, 1, 1, 1, 1, 1, 1, a.data(), b.data(), e);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << r.name;
+    for (std::size_t k = a.size(); k < b.size(); ++k) EXPECT_EQ(b[k], r.target) << r.name;
+  }
+  // A dimension of zero copies nothing.
+  std::vector<float> a(4, 1.0f), b(4, 2.0f);
+  vz::errmes_t e;
+  vzeqr7(2, 0, 2, 1, 1, 1, 1, a.data(), b.data(), e);
+  EXPECT_EQ(b, std::vector<float>(4, 2.0f));
 }
 
 }  // namespace
