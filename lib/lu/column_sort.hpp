@@ -11,9 +11,11 @@ namespace vz {
 
 // mc20a's order for the nz entries of columns cols(1 .. nz) over ncol columns, found without moving
 // any entry: order(k) is the place before the sort of the entry mc20a(ncol, nz, ..., cols, 0) puts
-// at k, and starts(1 .. ncol) the columns' first places. False (and starts undefined, order
-// untouched) when a column number is out of range or nz + 1 is not a 32-bit number; the caller
-// then sorts with mc20a itself.
+// at k, and starts(1 .. ncol) the columns' first places (a column without entries starts where
+// the next one with entries does). order may be the cells of cols themselves, which it then
+// replaces; besides a record for each column that has entries, nothing of the entries' count is
+// allocated. False (and starts undefined, order untouched) when a column number is out of range or
+// nz + 1 is not a 32-bit number; the caller then sorts with mc20a itself.
 bool find_column_order(std::int32_t ncol, std::int32_t nz, std::span<const std::int32_t> cols,
                        std::span<std::int32_t> starts, std::span<std::int32_t> order);
 

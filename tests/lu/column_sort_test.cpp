@@ -213,6 +213,11 @@ TEST(KeptColumnSort, FirstSortIsMc20aInPlace) {
     mc20a_order(p.ncol, nz, cols, want_starts, want_order);
     EXPECT_EQ(order, want_order) << p.name;
     EXPECT_EQ(starts, want_starts) << p.name;
+    // The same order found in the columns' own cells, as the Equations file's sorts take it.
+    ivec in_place = e.cols, in_place_starts(starts.size(), -1);
+    ASSERT_TRUE(vz::find_column_order(p.ncol, nz, in_place, in_place_starts, in_place)) << p.name;
+    EXPECT_EQ(in_place, want_order) << p.name;
+    EXPECT_EQ(in_place_starts, want_starts) << p.name;
     // The order is a permutation taking every entry to its column's places.
     ivec seen(order.size(), 0);
     for (std::size_t k = 0; k < order.size(); ++k) ++seen[static_cast<std::size_t>(order[k] - 1)];
