@@ -45,11 +45,14 @@ bool order_by_rows_then_columns(i32 totrow, i32 totcol, i32 eqnz, std::span<floa
   // through both the place before the sorts of the entry that ends at k.
   const auto by_row_cells = walk_array<i32>(nz);
   const std::span<i32> by_row(by_row_cells.get(), nz);
-  if (!find_column_order(totrow, eqnz, rows, rowptr, by_row)) return false;
+  // The row walk's records in the cells the column order takes later, the column walk's in the
+  // columns' own cells, free once the columns are read (they are written again from the starts):
+  // where they fit, nothing is allocated besides the two orders.
   const auto order_cells = walk_array<i32>(nz);
   const std::span<i32> order(order_cells.get(), nz);
+  if (!find_column_order(totrow, eqnz, rows, rowptr, by_row, std::as_writable_bytes(order))) return false;
   for (std::size_t k = 0; k < nz; ++k) order[k] = cols[static_cast<std::size_t>(by_row[k] - 1)];
-  if (!find_column_order(totcol, eqnz, order, colptr, order)) return false;
+  if (!find_column_order(totcol, eqnz, order, colptr, order, std::as_writable_bytes(cols.first(nz)))) return false;
   for (std::size_t k = 0; k < nz; ++k) order[k] = by_row[static_cast<std::size_t>(order[k] - 1)];
 
   // Values and rows through the order, each in one pass (the row order's room taken for them).
