@@ -47,22 +47,31 @@ struct walk_space {
   std::unique_ptr<std::byte[]> bytes;
   column_head* heads = nullptr;  // heads[1 .. m], and heads[0] for no column
   i32* first = nullptr;          // first[1 .. m + 1], first[m + 1] = nz + 1
-  std::uint32_t* scratch = nullptr;  // nz cells, once the walk is done
+  std::uint32_t* scratch = nullptr;  // the cells asked for, once the walk is done
 };
 
-walk_space make_space(i32 m, i32 nz) {
-  // Records 0 .. m, first places 0 .. m + 1, and at least nz cells in all.
+// The space in the caller's bytes where they hold it (aligned for the records), else allocated.
+walk_space make_space(i32 m, i32 cells, std::span<std::byte> lent) {
+  // Records 0 .. m, first places 0 .. m + 1, and at least the scratch cells asked for in all.
   const std::size_t records = (static_cast<std::size_t>(m) + 1) * sizeof(column_head);
   const std::size_t bytes = std::max(records + (static_cast<std::size_t>(m) + 2) * sizeof(i32),
-                                     static_cast<std::size_t>(nz) * sizeof(std::uint32_t));
+                                     static_cast<std::size_t>(cells) * sizeof(std::uint32_t));
   walk_space s;
-  s.bytes.reset(new std::byte[bytes]);
+  void* at = lent.data();
+  std::size_t room = lent.size();
+  std::byte* base = nullptr;
+  if (at != nullptr && std::align(alignof(column_head), bytes, at, room) != nullptr) {
+    base = static_cast<std::byte*>(at);
+  } else {
+    s.bytes.reset(new std::byte[bytes]);
+    base = s.bytes.get();
+  }
   // Large pages: fewer first touches, and the walk's accesses to the records seldom miss the
   // address translation.
-  vz::os::advise_large_pages(s.bytes.get(), bytes);
-  s.heads = reinterpret_cast<column_head*>(s.bytes.get());
-  s.first = reinterpret_cast<i32*>(s.bytes.get() + records);
-  s.scratch = reinterpret_cast<std::uint32_t*>(s.bytes.get());
+  vz::os::advise_large_pages(base, bytes);
+  s.heads = reinterpret_cast<column_head*>(base);
+  s.first = reinterpret_cast<i32*>(base + records);
+  s.scratch = reinterpret_cast<std::uint32_t*>(base);
   return s;
 }
 
@@ -79,9 +88,12 @@ walk_space make_space(i32 m, i32 nz) {
 // processor overlaps many of them. Each step also prefetches the records of its record's guesses:
 // in most steps the column two steps on has not moved since the guess was taken, and its record
 // then arrives together with the next one's instead of after it. The records are numbered over the
-// non-empty columns only, so that they lie close together. False, with w untouched, when a column
-// number is out of range or the places after the last would not be numbered in 32 bits.
-bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_space& space) {
+// non-empty columns only, so that they lie close together. The space is left with scratch_cells
+// cells of scratch for after the walk (0: only the records), in the bytes lent where they suffice.
+// False, with w untouched, when a column number is out of range or the places after the last would
+// not be numbered in 32 bits.
+bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_space& space, i32 scratch_cells,
+                  std::span<std::byte> lent = {}) {
   if (nz >= INT32_MAX) return false;
   std::fill(starts, starts + ncol, 0);
   i32 m = 0;
@@ -90,7 +102,7 @@ bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_s
     if (c < 1 || c > ncol) return false;
     if (starts[c - 1]++ == 0) ++m;
   }
-  space = make_space(m, nz);
+  space = make_space(m, scratch_cells, lent);
   column_head* heads = space.heads;
   i32* first = space.first;
   // The non-empty columns numbered 1 .. m in their order (their numbers in starts for now).
@@ -178,12 +190,13 @@ void gather_through_columns(i32 nz, std::span<i32> cols, std::span<float> a, std
 
 }  // namespace
 
-bool find_column_order(i32 ncol, i32 nz, std::span<const i32> cols, std::span<i32> starts, std::span<i32> order) {
+bool find_column_order(i32 ncol, i32 nz, std::span<const i32> cols, std::span<i32> starts, std::span<i32> order,
+                       std::span<std::byte> work) {
   if (ncol < 1 || nz <= 0 || cols.size() < static_cast<std::size_t>(nz) ||
       starts.size() < static_cast<std::size_t>(ncol) || order.size() < static_cast<std::size_t>(nz))
     return false;
   walk_space space;
-  return walk_columns(ncol, nz, cols.data(), order.data(), starts.data(), space);
+  return walk_columns(ncol, nz, cols.data(), order.data(), starts.data(), space, 0, work);
 }
 
 void kept_column_sort::release() {
@@ -236,7 +249,7 @@ void kept_column_sort::sort(i32 ncol, i32 nz, std::span<float> a, std::span<i32>
         rows.size() >= static_cast<std::size_t>(nz) && cols.size() >= static_cast<std::size_t>(nz) &&
         starts.size() > static_cast<std::size_t>(ncol)) {
       walk_space space;
-      if (walk_columns(ncol, nz, cols.data(), cols.data(), starts.data(), space)) {
+      if (walk_columns(ncol, nz, cols.data(), cols.data(), starts.data(), space, nz)) {
         // The gather takes the columns' cells for the rows: an order kept from the first sort is
         // copied out before.
         if (keep_first_) order_.assign(cols.begin(), cols.begin() + nz);

@@ -3,6 +3,7 @@
 // same places, takes them through the kept order instead of sorting them again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,11 +12,15 @@ namespace vz {
 
 // mc20a's order for the nz entries of columns cols(1 .. nz) over ncol columns, found without moving
 // any entry: order(k) is the place before the sort of the entry mc20a(ncol, nz, ..., cols, 0) puts
-// at k, and starts(1 .. ncol) the columns' first places. False (and starts undefined, order
-// untouched) when a column number is out of range or nz + 1 is not a 32-bit number; the caller
-// then sorts with mc20a itself.
+// at k, and starts(1 .. ncol) the columns' first places (a column without entries starts where
+// the next one with entries does). order may be the cells of cols themselves, which it then
+// replaces. Its only work space is a record for each column that has entries (20 bytes each),
+// taken in work where it fits there (work must not overlap cols, starts or order; its contents are
+// lost) and allocated otherwise. False (and starts undefined, order untouched) when a column
+// number is out of range or nz + 1 is not a 32-bit number; the caller then sorts with mc20a itself.
 bool find_column_order(std::int32_t ncol, std::int32_t nz, std::span<const std::int32_t> cols,
-                       std::span<std::int32_t> starts, std::span<std::int32_t> order);
+                       std::span<std::int32_t> starts, std::span<std::int32_t> order,
+                       std::span<std::byte> work = {});
 
 class kept_column_sort {
  public:

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +215,22 @@ TEST(KeptColumnSort, FirstSortIsMc20aInPlace) {
     mc20a_order(p.ncol, nz, cols, want_starts, want_order);
     EXPECT_EQ(order, want_order) << p.name;
     EXPECT_EQ(starts, want_starts) << p.name;
+    // The same order found in the columns' own cells, as the Equations file's sorts take it.
+    ivec in_place = e.cols, in_place_starts(starts.size(), -1);
+    ASSERT_TRUE(vz::find_column_order(p.ncol, nz, in_place, in_place_starts, in_place)) << p.name;
+    EXPECT_EQ(in_place, want_order) << p.name;
+    EXPECT_EQ(in_place_starts, want_starts) << p.name;
+    // The records in lent bytes: room for them at an address off their alignment, and too little
+    // room (then they are allocated).
+    for (const std::size_t room : {std::size_t{20} * (static_cast<std::size_t>(p.ncol) + 3) + 16, std::size_t{24}}) {
+      std::vector<std::byte> lent(room + 4);
+      ivec lent_order(order.size(), -1), lent_starts(starts.size(), -1);
+      ASSERT_TRUE(vz::find_column_order(p.ncol, nz, e.cols, lent_starts, lent_order,
+                                        std::span<std::byte>(lent).subspan(4)))
+          << p.name << " room " << room;
+      EXPECT_EQ(lent_order, want_order) << p.name << " room " << room;
+      EXPECT_EQ(lent_starts, want_starts) << p.name << " room " << room;
+    }
     // The order is a permutation taking every entry to its column's places.
     ivec seen(order.size(), 0);
     for (std::size_t k = 0; k < order.size(); ++k) ++seen[static_cast<std::size_t>(order[k] - 1)];
