@@ -1,6 +1,7 @@
 #include "closure/component_lists.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,45 @@ template <class T>
 auto& at(std::span<T> s, std::int64_t p) {
   VZ_CHECK(p >= 1 && p <= static_cast<std::int64_t>(s.size()), "component list index out of bounds");
   return s[static_cast<std::size_t>(p - 1)];
+}
+
+// The variables' components as their counts and list select them, with the checks (and their
+// order) of every form of such a list: components beyond the room for them, a count outside its
+// variable, a list shorter than its counts, a listed number outside its variable. whole(i, offset,
+// n) takes variable i when all its n components are selected, listed(offset, j) component j of a
+// variable listed in part, and done(i) ends variable i (offset: the components of the variables
+// before i). False, after the stop, on the first fault.
+template <class Whole, class Listed, class Done>
+bool walk_counted_lists(std::span<const std::int32_t> counts, std::span<const std::int32_t> list,
+                        std::span<const std::int32_t> ncomp, std::int32_t nvar, std::int32_t mmlist,
+                        std::int64_t room, vz::errmes_t& errmes, Whole whole, Listed listed, Done done) {
+  auto bad = [&](const char* text) {
+    errmes = text;
+    termination::error_stop("SSLTC2", errmes.view(), prog);
+    return false;
+  };
+  std::int64_t offset = 0;
+  std::int32_t k = 0;
+  for (std::int32_t i = 1; i <= nvar; ++i) {
+    const std::int32_t n = at(ncomp, i);
+    const std::int32_t c = at(counts, i);
+    if (n < 0 || offset + n > room) return bad("E-Components beyond NCOL");
+    if (c < 0 || c > n) return bad("E-Count outside the variable's components");
+    if (c == n) {
+      whole(i, offset, n);
+    } else if (c > 0) {
+      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) return bad("E-List shorter than its counts");
+      for (std::int32_t m = 1; m <= c; ++m) {
+        const std::int32_t j = list[static_cast<std::size_t>(k + m - 1)];
+        if (j < 1 || j > n) return bad("E-Component number out of range in list");
+        listed(offset, j);
+      }
+      k += c;
+    }
+    done(i);
+    offset += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -116,38 +156,13 @@ void ssltc2(bool justspecial, char ch1, char ch2, std::span<const std::int32_t> 
       return;
     }
   if (!justspecial && ncol > 0) std::memset(chlst.data() + (schlst - 1), ch2, static_cast<std::size_t>(ncol));
-  std::int64_t p = schlst;
-  std::int32_t k = 0;
-  for (std::int32_t i = 1; i <= nvar; ++i) {
-    const std::int32_t n = at(ncomp, i);
-    const std::int32_t c = at(scomp, i);
-    if (n < 0 || p + n - 1 > last) {
-      bad("E-Components beyond NCOL");
-      return;
-    }
-    if (c < 0 || c > n) {
-      bad("E-Count outside the variable's components");
-      return;
-    }
-    if (c == n) {
-      if (n > 0) std::memset(chlst.data() + (p - 1), ch1, static_cast<std::size_t>(n));
-    } else if (c > 0) {
-      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) {
-      bad("E-List shorter than its counts");
-      return;
-    }
-      for (std::int32_t m = 1; m <= c; ++m) {
-        const std::int32_t j = list[static_cast<std::size_t>(k + m - 1)];
-        if (j < 1 || j > n) {
-      bad("E-Component number out of range in list");
-      return;
-    }
-        chlst[static_cast<std::size_t>(p - 1 + j - 1)] = ch1;
-      }
-      k += c;
-    }
-    p += n;
-  }
+  char* first = chlst.data() + (schlst - 1);
+  walk_counted_lists(
+      scomp, list, ncomp, nvar, mmlist, ncol, errmes,
+      [first, ch1](std::int32_t, std::int64_t offset, std::int32_t n) {
+        if (n > 0) std::memset(first + offset, ch1, static_cast<std::size_t>(n));
+      },
+      [first, ch1](std::int64_t offset, std::int32_t j) { first[offset + j - 1] = ch1; }, [](std::int32_t) {});
 }
 
 void ssltc(char ch1, char ch2, std::span<const std::int32_t> scomp, std::span<const std::int32_t> list,
@@ -223,52 +238,21 @@ namespace vz {
 listed_components::listed_components(std::span<const std::int32_t> counts, std::span<const std::int32_t> list,
                                      std::span<const std::int32_t> ncomp, std::int32_t nvar, std::int32_t mmlist,
                                      vz::errmes_t& errmes) {
-  // The checks (and their order) of the flag form of a list: a count outside its variable, a list
-  // shorter than its counts, a listed number outside its variable.
-  auto bad = [&](const char* text) {
-    errmes = text;
-    termination::error_stop("SSLTC2", errmes.view(), termination::prog_err_id);
-    ok_ = false;
-  };
   start_.assign(static_cast<std::size_t>(std::max(nvar, 0)) + 1, 0);
   whole_.assign(static_cast<std::size_t>(std::max(nvar, 0)), 0);
-  std::int32_t k = 0;
-  for (std::int32_t i = 1; i <= nvar; ++i) {
-    const std::int32_t n = ncomp[static_cast<std::size_t>(i - 1)];
-    const std::int32_t c = counts[static_cast<std::size_t>(i - 1)];
-    if (n < 0) {
-      bad("E-Components beyond NCOL");
-      return;
-    }
-    if (c < 0 || c > n) {
-      bad("E-Count outside the variable's components");
-      return;
-    }
-    const std::size_t from = sorted_.size();
-    if (c == n) {
-      whole_[static_cast<std::size_t>(i - 1)] = 1;
-    } else if (c > 0) {
-      if (k + c > mmlist || k + c > static_cast<std::int32_t>(list.size())) {
-      bad("E-List shorter than its counts");
-      return;
-    }
-      for (std::int32_t m = 1; m <= c; ++m) {
-        const std::int32_t j = list[static_cast<std::size_t>(k + m - 1)];
-        if (j < 1 || j > n) {
-      bad("E-Component number out of range in list");
-      return;
-    }
-        sorted_.push_back(j);
-      }
-      k += c;
-      // A list out of order (warned of when it was read) selects the same components.
-      if (!std::is_sorted(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end())) {
-        std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end());
-      }
-      sorted_.erase(std::unique(sorted_.begin() + static_cast<std::ptrdiff_t>(from), sorted_.end()), sorted_.end());
-    }
-    start_[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(sorted_.size());
-  }
+  std::size_t from = 0;
+  ok_ = walk_counted_lists(
+      counts, list, ncomp, nvar, mmlist, INT64_MAX, errmes,
+      [this](std::int32_t i, std::int64_t, std::int32_t) { whole_[static_cast<std::size_t>(i - 1)] = 1; },
+      [this](std::int64_t, std::int32_t j) { sorted_.push_back(j); },
+      [this, &from](std::int32_t i) {
+        // A list out of order (warned of when it was read) selects the same components.
+        const auto begin = sorted_.begin() + static_cast<std::ptrdiff_t>(from);
+        if (!std::is_sorted(begin, sorted_.end())) std::sort(begin, sorted_.end());
+        sorted_.erase(std::unique(begin, sorted_.end()), sorted_.end());
+        from = sorted_.size();
+        start_[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(from);
+      });
 }
 
 listed_components::cursor listed_components::of(std::int32_t i) const {
