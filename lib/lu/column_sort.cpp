@@ -23,13 +23,6 @@ vz::fview<T> view(std::span<T> s) {
   return vz::fview<T>(s.data(), {vz::fdim(static_cast<std::int64_t>(s.size()))});
 }
 
-// The column of every entry from the columns' first places.
-void write_columns(i32 ncol, std::span<const i32> starts, std::span<i32> cols) {
-  for (i32 c = 1; c <= ncol; ++c)
-    std::fill(cols.begin() + (starts[static_cast<std::size_t>(c - 1)] - 1),
-              cols.begin() + (starts[static_cast<std::size_t>(c)] - 1), c);
-}
-
 // A non-empty column in mc20a's walk: its next free place, the column (numbered among the
 // non-empty columns) of the entry that stands there until the place is filled, and two guesses
 // at the columns of the steps after: that column's own key and first guess as they stood when
@@ -162,17 +155,6 @@ bool walk_columns(i32 ncol, i32 nz, const i32* cols, i32* w, i32* starts, walk_s
   return true;
 }
 
-// The values and rows through the order (entry k takes those of entry order(k)), with nz cells of
-// scratch.
-void gather_entries(i32 nz, const i32* order, std::span<float> a, std::span<i32> rows, std::uint32_t* scratch) {
-  const float* av = a.data();
-  for (i32 k = 0; k < nz; ++k) scratch[k] = std::bit_cast<std::uint32_t>(av[order[k] - 1]);
-  std::memcpy(a.data(), scratch, static_cast<std::size_t>(nz) * sizeof(float));
-  const i32* rv = rows.data();
-  for (i32 k = 0; k < nz; ++k) scratch[k] = static_cast<std::uint32_t>(rv[order[k] - 1]);
-  std::memcpy(rows.data(), scratch, static_cast<std::size_t>(nz) * sizeof(i32));
-}
-
 // The same with the order in the columns' cells, which then take the rows: one pass over the order.
 void gather_through_columns(i32 nz, std::span<i32> cols, std::span<float> a, std::span<i32> rows,
                             std::uint32_t* scratch) {
@@ -189,6 +171,22 @@ void gather_through_columns(i32 nz, std::span<i32> cols, std::span<float> a, std
 }
 
 }  // namespace
+
+void write_columns(i32 ncol, std::span<const i32> starts, std::span<i32> cols) {
+  for (i32 c = 1; c <= ncol; ++c)
+    std::fill(cols.begin() + (starts[static_cast<std::size_t>(c - 1)] - 1),
+              cols.begin() + (starts[static_cast<std::size_t>(c)] - 1), c);
+}
+
+void gather_entries(i32 nz, const i32* order, std::span<float> a, std::span<i32> rows, std::uint32_t* scratch) {
+  const float* av = a.data();
+  for (i32 k = 0; k < nz; ++k) scratch[k] = std::bit_cast<std::uint32_t>(av[order[k] - 1]);
+  std::memcpy(a.data(), scratch, static_cast<std::size_t>(nz) * sizeof(float));
+  const i32* rv = rows.data();
+  for (i32 k = 0; k < nz; ++k) scratch[k] = static_cast<std::uint32_t>(rv[order[k] - 1]);
+  std::memcpy(rows.data(), scratch, static_cast<std::size_t>(nz) * sizeof(i32));
+}
+
 
 bool find_column_order(i32 ncol, i32 nz, std::span<const i32> cols, std::span<i32> starts, std::span<i32> order,
                        std::span<std::byte> work) {

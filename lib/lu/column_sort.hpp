@@ -22,6 +22,14 @@ bool find_column_order(std::int32_t ncol, std::int32_t nz, std::span<const std::
                        std::span<std::int32_t> starts, std::span<std::int32_t> order,
                        std::span<std::byte> work = {});
 
+// The column of every entry from the columns' first places starts(1 .. ncol + 1).
+void write_columns(std::int32_t ncol, std::span<const std::int32_t> starts, std::span<std::int32_t> cols);
+
+// The values and rows of nz entries through an order (entry k takes those of entry order(k)), with
+// nz cells of scratch that overlap neither.
+void gather_entries(std::int32_t nz, const std::int32_t* order, std::span<float> a, std::span<std::int32_t> rows,
+                    std::uint32_t* scratch);
+
 class kept_column_sort {
  public:
   // Sorts the nz entries (values a, rows, columns cols) into column order over ncol columns, the

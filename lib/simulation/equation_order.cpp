@@ -1,9 +1,7 @@
 #include "simulation/equation_order.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstring>
 #include <memory>
 
 #include "core/os_memory.hpp"
@@ -56,19 +54,12 @@ bool order_by_rows_then_columns(i32 totrow, i32 totcol, i32 eqnz, std::span<floa
   for (std::size_t k = 0; k < nz; ++k) order[k] = by_row[static_cast<std::size_t>(order[k] - 1)];
 
   // Values and rows through the order, each in one pass (the row order's room taken for them).
-  i32* const taken = by_row.data();
-  for (std::size_t k = 0; k < nz; ++k)
-    taken[k] = std::bit_cast<i32>(coef[static_cast<std::size_t>(order[k] - 1)]);
-  std::memcpy(coef.data(), taken, nz * sizeof(float));
-  for (std::size_t k = 0; k < nz; ++k) taken[k] = rows[static_cast<std::size_t>(order[k] - 1)];
-  std::memcpy(rows.data(), taken, nz * sizeof(i32));
+  gather_entries(eqnz, order.data(), coef, rows, reinterpret_cast<std::uint32_t*>(by_row.data()));
 
   // The ends of the starts, and each entry's column.
   rowptr[static_cast<std::size_t>(totrow)] = eqnz + 1;
   colptr[static_cast<std::size_t>(totcol)] = eqnz + 1;
-  for (i32 c = 1; c <= totcol; ++c)
-    std::fill(cols.begin() + (colptr[static_cast<std::size_t>(c - 1)] - 1),
-              cols.begin() + (colptr[static_cast<std::size_t>(c)] - 1), c);
+  write_columns(totcol, colptr, cols);
   return true;
 }
 
