@@ -5,7 +5,17 @@
 // The array has VZ_BENCH_HA_MB megabytes (default 400) of 4-byte reals. Reported counters:
 // write_ratio and read_ratio, the block's best time over the reference's best time (goal: at
 // most 1.5), and the medians of the ratios of single iterations.
+//
+// Both writes replace the file the iteration before wrote in the way every output of the
+// programs is written: a new file beside the old one, renamed over it when it is complete, so
+// that the old file is freed by the rename and not before. The reference does that file-system
+// work too (no more: one fwrite of the bytes in between), so that the ratio is the writer's own
+// cost and not that of the old file's pages, which an overwrite in place (fopen "wb" on the old
+// name) frees before it writes and so finds again at once; a new file's pages are taken while the
+// old file still holds its own, as the output mechanism has it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,14 +54,28 @@ std::filesystem::path scratch(const char* name) {
   return std::filesystem::temp_directory_path() / name;
 }
 
-// Reference: the same number of bytes written with one fwrite, and the block's own file read with
-// one fread. Both reads find the file in the page cache, and both destinations are touched
-// before, so that each side pays the same for the file's pages and for its memory.
+// Reference: the same number of bytes written with one fwrite into a new file, which is then
+// renamed over the reference's earlier file, and the block's own file read with one fread. Both
+// reads find the file in the page cache, and both destinations are touched before, so that each
+// side pays the same for the file's pages and for its memory. ref_write returns -1 when its file
+// cannot be written or put in place.
 double ref_write(const std::vector<char>& buf, std::size_t n) {
   const auto t0 = clock_type::now();
-  std::FILE* f = std::fopen(scratch("vz_bench_ref.bin").c_str(), "wb");
-  std::fwrite(buf.data(), 1, n, f);
-  std::fclose(f);
+  std::string temp = scratch(".vz_bench_ref.bin.XXXXXX").string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return -1.0;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    ::close(fd);
+    std::remove(temp.c_str());
+    return -1.0;
+  }
+  const bool written = std::fwrite(buf.data(), 1, n, f) == n;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), scratch("vz_bench_ref.bin").c_str()) != 0) {
+    std::remove(temp.c_str());
+    return -1.0;
+  }
   return seconds_since(t0);
 }
 
@@ -108,6 +132,10 @@ void blocks(benchmark::State& state, bool sparse) {
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(scratch("vz_bench_block.har")));
     if (ref.size() < bytes) ref.assign(bytes, 1);
     const double trw = ref_first ? trw_first : ref_write(ref, bytes);
+    if (trw < 0.0) {
+      state.SkipWithError("the reference file cannot be written");
+      break;
+    }
     const double trr_first = ref_first ? ref_read(ref, bytes) : 0.0;
     t0 = clock_type::now();
     open_unit(unit, vz::io::status_t::old_file);
