@@ -13,6 +13,8 @@
 //   - regime_total: one row, in column (r, l) of the regime l of a one-element subset, -x(r, l).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,15 +25,19 @@
 namespace agrolat_equations {
 
 // The quantities Q of every cell (g, l), each worked out when first asked for, in the scratch
-// memory of the equations phase.
+// memory of the equations phase. Within a regime the cells stand by region (MAP_GR: region 1's
+// first, each region's in increasing g, cells of no region last), so that a row, which reads the
+// cells of its region in every regime, reads each regime's in one run of memory.
 template <class Q>
 class cell_cache {
  public:
   cell_cache()
       : n6_(set_size_of(6)),
+        slot_(slots_by_region(n6_)),
         room_(equation_scratch().take<Q>(static_cast<std::size_t>(n6_) * static_cast<std::size_t>(set_size_of(7)))) {}
   const Q& at(I g, I l) {
-    const auto k = static_cast<std::size_t>((l - 1) * n6_ + g - 1);
+    const auto k =
+        static_cast<std::size_t>(l - 1) * static_cast<std::size_t>(n6_) + slot_[static_cast<std::size_t>(g - 1)];
     if (room_.marks[k] != room_.generation) {
       room_.values[k] = Q::of(g, l);
       room_.marks[k] = room_.generation;
@@ -40,7 +46,23 @@ class cell_cache {
   }
 
  private:
+  static std::vector<std::size_t> slots_by_region(I n6) {
+    const auto region = c<1>();
+    const I n1 = set_size_of(1);
+    const auto group = [&](I g) {
+      const I r = region(g);
+      return static_cast<std::size_t>(r >= 1 && r <= n1 ? r - 1 : n1);
+    };
+    std::vector<std::size_t> next(static_cast<std::size_t>(n1) + 2, 0);
+    for (I g = 1; g <= n6; ++g) ++next[group(g) + 1];
+    for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+    std::vector<std::size_t> slot(static_cast<std::size_t>(std::max(n6, 0)));
+    for (I g = 1; g <= n6; ++g) slot[static_cast<std::size_t>(g - 1)] = next[group(g)]++;
+    return slot;
+  }
+
   I n6_;
+  std::vector<std::size_t> slot_;
   phase_scratch::room<Q> room_;
 };
 
