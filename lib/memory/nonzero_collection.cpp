@@ -95,7 +95,17 @@ void entry_sink::copy_shock(float x, std::int32_t r, std::int32_t c) {
 }
 
 void entry_sink::overflow(float x, std::int32_t r, std::int32_t c) {
-  const std::int32_t ios = put_nonzero(e2wk::e2kun, x, r, c);
+  char* b = held_records_ + 12 * static_cast<std::size_t>(held_);
+  std::memcpy(b, &x, 4);
+  std::memcpy(b + 4, &r, 4);
+  std::memcpy(b + 8, &c, 4);
+  if (++held_ == held_max) flush();
+}
+
+void entry_sink::flush() {
+  if (held_ == 0) return;
+  const std::int32_t ios = vz::io::write_records(e2wk::e2kun, held_records_, 12, static_cast<std::size_t>(held_));
+  held_ = 0;
   if (ios != 0) write_failed(ios, e2wk::e2kun);
 }
 
@@ -126,6 +136,7 @@ void collect_row(std::int32_t n, const float* x, const std::int32_t* c, std::int
     for (std::int32_t k = 0; k < n; ++k)
       if (x[k] != 0.0F || keepzeros) sink.whole(x[k], r, ncolbf + c[k]);
   }
+  sink.flush();
 }
 
 void newton_term(std::int32_t r, float x) { dxinc5::newterr(r) = x; }

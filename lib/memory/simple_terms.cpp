@@ -298,9 +298,32 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     if (ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1) {
       each_row(entry);
     } else {
+      // The values of the outer extra loop lie a stride apart, often more than a page, where the
+      // processor does not guess the next: each value is asked for a few elements of that loop
+      // ahead (when the inner extra loops are short enough for it to stay in the cache until it is
+      // read).
+      const char* value_bytes = values.usedouble   ? reinterpret_cast<const char*>(values.doublearr)
+                                : values.usesingle ? reinterpret_cast<const char*>(values.singlearr)
+                                : values.useint    ? reinterpret_cast<const char*>(values.intarr)
+                                                   : nullptr;
+      const std::int64_t value_width = values.usedouble ? 8 : 4;
+      const std::int64_t ahead = 8 * cby[4];
+      const bool prefetch = of_coefficient && value_bytes != nullptr && ls[4] > 8 && cby[4] * value_width > 64 &&
+                            std::int64_t{ls[5]} * ls[6] * ls[7] <= 16;
       each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
         std::int64_t c4 = c3, v4 = v3;
         for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
+          if (prefetch && j4 + 8 <= ls[4]) {
+            std::int64_t p5 = c4 + ahead;
+            for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, p5 += cby[5]) {
+              std::int64_t p6 = p5;
+              for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, p6 += cby[6]) {
+                std::int64_t p7 = p6;
+                for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, p7 += cby[7])
+                  __builtin_prefetch(value_bytes + p7 * value_width);
+              }
+            }
+          }
           std::int64_t c5 = c4, v5 = v4;
           for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, c5 += cby[5], v5 += vby[5]) {
             std::int64_t c6 = c5, v6 = v5;
@@ -348,6 +371,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                   put(x, r, static_cast<std::int32_t>(comp) + cbf);
                 }
         }
+  sink.flush();
   const std::int32_t smnz = kvmnz::eqnz - before;
   const std::int32_t total = svef ? smnz : smnz + sink.rhs_entries();
   if (ceqrinfo.allocated() && t.ceqno >= 1 && t.ceqno <= ceqrinfo.extent(1) && t.cvcno >= 1 && t.cvcno <= ceqrinfo.extent(2))
