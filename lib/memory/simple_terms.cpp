@@ -298,42 +298,75 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     if (ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1) {
       each_row(entry);
     } else {
-      // The values of the outer extra loop lie a stride apart, often more than a page, where the
-      // processor does not guess the next: each value is asked for a few elements of that loop
-      // ahead (when the inner extra loops are short enough for it to stay in the cache until it is
-      // read).
-      const char* value_bytes = values.usedouble   ? reinterpret_cast<const char*>(values.doublearr)
-                                : values.usesingle ? reinterpret_cast<const char*>(values.singlearr)
-                                : values.useint    ? reinterpret_cast<const char*>(values.intarr)
-                                                   : nullptr;
-      const std::int64_t value_width = values.usedouble ? 8 : 4;
-      const std::int64_t ahead = 8 * cby[4];
-      const bool prefetch = of_coefficient && value_bytes != nullptr && ls[4] > 8 && cby[4] * value_width > 64 &&
-                            std::int64_t{ls[5]} * ls[6] * ls[7] <= 16;
-      each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+      // The extra loops of each row, in order: entry(r, position, component) for each element.
+      const auto extra_loops = [&](std::int64_t c3, std::int64_t v3, auto&& entry_at) {
         std::int64_t c4 = c3, v4 = v3;
         for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
-          if (prefetch && j4 + 8 <= ls[4]) {
-            std::int64_t p5 = c4 + ahead;
-            for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, p5 += cby[5]) {
-              std::int64_t p6 = p5;
-              for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, p6 += cby[6]) {
-                std::int64_t p7 = p6;
-                for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, p7 += cby[7])
-                  __builtin_prefetch(value_bytes + p7 * value_width);
-              }
-            }
-          }
           std::int64_t c5 = c4, v5 = v4;
           for (std::int32_t j5 = 1; j5 <= ls[5]; ++j5, c5 += cby[5], v5 += vby[5]) {
             std::int64_t c6 = c5, v6 = v5;
             for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, c6 += cby[6], v6 += vby[6]) {
               std::int64_t c7 = c6, v7 = v6;
-              for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry(r, c7, v7);
+              for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry_at(c7, v7);
             }
           }
         }
-      });
+      };
+      // Where consecutive rows take neighbouring values and the extra loops step through the
+      // coefficient more than a cache line at a time (a sum over commodities of a coefficient whose
+      // regions run fastest), one row reads a cache line for each value: the values of a block of
+      // rows are then read together, a line at a time, and the rows' entries put afterwards, row
+      // by row in the order of the loops, as they would have been.
+      std::int32_t inner = -1;  // the innermost equation loop of more than one element
+      for (std::int32_t s = 0; s < 4; ++s)
+        if (ls[static_cast<std::size_t>(s)] > 1) inner = s;
+      const std::int64_t value_width = values.usedouble ? 8 : 4;
+      const char* value_bytes = values.usedouble   ? reinterpret_cast<const char*>(values.doublearr)
+                                : values.usesingle ? reinterpret_cast<const char*>(values.singlearr)
+                                                   : reinterpret_cast<const char*>(values.intarr);
+      const std::int64_t per_row = std::int64_t{ls[4]} * ls[5] * ls[6] * ls[7];
+      const bool blocked = of_coefficient && inner >= 0 && cby[static_cast<std::size_t>(inner)] * value_width <= 8 &&
+                           cby[4] * value_width > 64 && per_row <= (std::int64_t{1} << 18);
+      if (!blocked) {
+        each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+          extra_loops(c3, v3, [&](std::int64_t ca, std::int64_t va) { entry(r, ca, va); });
+        });
+      } else {
+        constexpr std::size_t block = 16;
+        struct row_start {
+          std::int32_t r;
+          std::int64_t c, v;
+        };
+        struct held_entry {
+          float x;
+          std::int64_t va;
+        };
+        std::vector<row_start> rows;
+        rows.reserve(block);
+        std::vector<std::vector<held_entry>> held(block);
+        const auto take_block = [&] {
+          for (auto& h : held) h.clear();
+          // The loops' positions and components from each row's own.
+          const std::int64_t c_first = rows.front().c, ahead = 16 * cby[4];
+          extra_loops(0, 0, [&](std::int64_t ca, std::int64_t va) {
+            if (const std::int64_t p = c_first + ca + ahead; p < values_size)
+              __builtin_prefetch(value_bytes + p * value_width);
+            for (std::size_t b = 0; b < rows.size(); ++b) {
+              const float x = value_at(ca + rows[b].c) * sign;
+              if (x == 0.0F && !kzc) continue;
+              held[b].push_back({x, va + rows[b].v});
+            }
+          });
+          for (std::size_t b = 0; b < rows.size(); ++b)
+            for (const held_entry& h : held[b]) put(h.x, rows[b].r, static_cast<std::int32_t>(h.va) + cbf);
+          rows.clear();
+        };
+        each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+          rows.push_back({r, c3, v3});
+          if (rows.size() == block) take_block();
+        });
+        if (!rows.empty()) take_block();
+      }
     }
   }
   if (!linear)
