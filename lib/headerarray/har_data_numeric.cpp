@@ -747,7 +747,15 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index) {
   indexing_types::for_each_long_run(*index, [&](std::int64_t off, std::int64_t len) {
     const auto* p = &array(off);
     if (array.stride == 1) {
-      for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i]) ? 1 : 0;
+      // Contiguous values in blocks of a fixed length, counted without branches.
+      constexpr std::int64_t block = 64;
+      std::int64_t i = 0;
+      for (; i + block <= len; i += block) {
+        std::int32_t nz = 0;
+        for (std::int64_t j = 0; j < block; ++j) nz += static_cast<std::int32_t>(nonzero(p[i + j]));
+        n += nz;
+      }
+      for (; i < len; ++i) n += nonzero(p[i]) ? 1 : 0;
     } else {
       for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i * array.stride]) ? 1 : 0;
     }
