@@ -314,9 +314,11 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
       };
       // Where consecutive rows take neighbouring values and the extra loops step through the
       // coefficient more than a cache line at a time (a sum over commodities of a coefficient whose
-      // regions run fastest), one row reads a cache line for each value: the values of a block of
-      // rows are then read together, a line at a time, and the rows' entries put afterwards, row
-      // by row in the order of the loops, as they would have been.
+      // regions run fastest), one row reads a cache line, on a page of its own, for each value: the
+      // values of a block of rows are then read together, a run of lines at a time, and the rows'
+      // entries put afterwards, row by row in the order of the loops, as they would have been. The
+      // block holds at most 2^24 candidates (128 MB were they all nonzero, less than the entries
+      // take in the arrays).
       std::int32_t inner = -1;  // the innermost equation loop of more than one element
       for (std::int32_t s = 0; s < 4; ++s)
         if (ls[static_cast<std::size_t>(s)] > 1) inner = s;
@@ -326,20 +328,20 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                                                    : reinterpret_cast<const char*>(values.intarr);
       const std::int64_t per_row = std::int64_t{ls[4]} * ls[5] * ls[6] * ls[7];
       const bool blocked = of_coefficient && inner >= 0 && cby[static_cast<std::size_t>(inner)] * value_width <= 8 &&
-                           cby[4] * value_width > 64 && per_row <= (std::int64_t{1} << 18);
+                           cby[4] * value_width > 64 && per_row <= (std::int64_t{1} << 20);
       if (!blocked) {
         each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
           extra_loops(c3, v3, [&](std::int64_t ca, std::int64_t va) { entry(r, ca, va); });
         });
       } else {
-        constexpr std::size_t block = 16;
+        const auto block = static_cast<std::size_t>(std::clamp<std::int64_t>((std::int64_t{1} << 24) / per_row, 16, 1024));
         struct row_start {
           std::int32_t r;
           std::int64_t c, v;
         };
         struct held_entry {
           float x;
-          std::int64_t va;
+          std::int32_t dv;  // the component from the row's first
         };
         std::vector<row_start> rows;
         rows.reserve(block);
@@ -354,11 +356,11 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
             for (std::size_t b = 0; b < rows.size(); ++b) {
               const float x = value_at(ca + rows[b].c) * sign;
               if (x == 0.0F && !kzc) continue;
-              held[b].push_back({x, va + rows[b].v});
+              held[b].push_back({x, static_cast<std::int32_t>(va)});
             }
           });
           for (std::size_t b = 0; b < rows.size(); ++b)
-            for (const held_entry& h : held[b]) put(h.x, rows[b].r, static_cast<std::int32_t>(h.va) + cbf);
+            for (const held_entry& h : held[b]) put(h.x, rows[b].r, static_cast<std::int32_t>(rows[b].v + h.dv) + cbf);
           rows.clear();
         };
         each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {

@@ -211,12 +211,13 @@ TEST_F(SimpleTerms, EveryLoopShapeAndType) {
   EXPECT_EQ(kxkvcom1::ceqrinfo(2, 3), 1.0F);  // the last term's count in its cell
 }
 
-// SUM(c, COM, W(r,c) x(r,c)) over REG with 37 regions and 5 commodities, W's regions fastest:
-// a row's values lie 37 apart, rows' values side by side (the rows are read a block at a time).
+// SUM(c, COM, W(r,c) x(r,c)) over REG with 1100 regions and 5 commodities, W's regions fastest:
+// a row's values lie 1100 apart, rows' values side by side (the rows are read a block at a time,
+// more than one block here).
 // Every row's entries in the order of c, zeros left out unless kept, each row once.
 TEST_F(SimpleTerms, ASumOverAnIndexThatStepsThroughItsCoefficientGivesEveryRowInOrder) {
   using namespace kxkvcom1;
-  constexpr std::int32_t nreg = 37, ncom = 5;
+  constexpr std::int32_t nreg = 1100, ncom = 5;
   allst("p", 2, e);
   numst = 2;
   ssz(1) = nreg, ssz(2) = ncom;
@@ -233,7 +234,7 @@ TEST_F(SimpleTerms, ASumOverAnIndexThatStepsThroughItsCoefficientGivesEveryRowIn
   numcs = 1;
   csnind(1) = 2;
   ceqrinfo.allocate({vz::fdim(4), vz::fdim(4)}, 0.0F);
-  kvmnz::allmnz2("p", 1000, 1000, 1000, e);
+  kvmnz::allmnz2("p", nreg * ncom, nreg * ncom, nreg * ncom, e);
   const auto w = [](std::int32_t r, std::int32_t c) {
     return (r * 7 + c) % 4 == 0 ? 0.0F : static_cast<float>(r + 100 * c);
   };
