@@ -7,6 +7,7 @@
 
 #include "core/fatal.hpp"
 #include "core/m_str.hpp"
+#include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -14,6 +15,7 @@
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/equations_work_file.hpp"
+#include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 
 namespace e2wk {
@@ -34,6 +36,11 @@ std::int32_t put_nonzero(std::int32_t unit, float value, std::int32_t row, std::
   std::memcpy(b + 4, &row, 4);
   std::memcpy(b + 8, &col, 4);
   return vz::io::write_record(unit, b, sizeof b);
+}
+
+void begin_collection(vz::errmes_t& errmes) {
+  kvmnz::eqnz = 0;
+  if (e2wk::e2kop) vzrew(e2wk::e2kun, errmes);
 }
 
 std::int32_t get_nonzero(std::int32_t unit, float& value, std::int32_t& row, std::int32_t& col) {

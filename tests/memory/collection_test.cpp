@@ -179,6 +179,30 @@ TEST_F(Collection, OverflowGoesToTheWorkFileAndComesBack) {
   }
 }
 
+// A second pass whose nonzeros do not fit either: the work file is rewound as the pass begins,
+// so that the organisation reads the second pass's records, not those the first left on it.
+TEST_F(Collection, ASecondPassBeyondTheCapacityReadsItsOwnRecords) {
+  kvmnz::allmnz2("p", 5, 5, 5, e);
+  const auto pass = [&](std::int32_t n, float base) {
+    vz::mem::begin_collection(e);
+    std::vector<triple> all;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      row(k, {base + static_cast<float>(k)}, {k});
+      all.emplace_back(10 + k, 20 + k, base + static_cast<float>(k));
+    }
+    EXPECT_EQ(kvmnz::eqnz, n);
+    const std::int32_t fitted = kvmnz::minmmnz;
+    kvcmnz(false, false, false, 1, true, false, n, e2k, 400, std::span<std::int32_t>(kvdebg::debg.data(), 400), e);
+    EXPECT_EQ(e.trimmed(), "");
+    // The overflow records first, then the nonzeros that were in the arrays.
+    std::vector<triple> want(all.begin() + fitted, all.end());
+    want.insert(want.end(), all.begin(), all.begin() + fitted);
+    EXPECT_EQ(in_arrays(n), want);
+  };
+  pass(8, 100.0F);   // 5 in the arrays, 3 on the file; the arrays become 8 long
+  pass(12, 200.0F);  // 8 in the arrays, 4 on the file
+}
+
 TEST_F(Collection, ClosureAppliedWhileCollecting) {
   kvmnz::allmnz2("p", 20, 20, 20, e);
   closure_arrays();
