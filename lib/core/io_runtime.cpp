@@ -1505,7 +1505,7 @@ std::int32_t write_records(std::int32_t unit, const void* data, std::size_t n, s
   put_le32(m, static_cast<std::int32_t>(n));
   // The framed records are gathered into chunks, each written at once.
   const std::size_t framed = n + 8;
-  const std::size_t per_chunk = std::max<std::size_t>(1, k_buffer / framed);
+  const std::size_t per_chunk = std::min(count, std::max<std::size_t>(1, k_buffer / framed));
   std::vector<char> chunk(per_chunk * framed);
   const char* src = static_cast<const char*>(data);
   for (std::size_t done = 0; done < count;) {

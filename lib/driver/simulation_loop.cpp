@@ -57,6 +57,7 @@
 #include "memory/coefficient_memory.hpp"
 #include "memory/condensed_layout.hpp"
 #include "memory/dxinc5.hpp"
+#include "memory/equations_work_file.hpp"
 #include "memory/kvmemwf.hpp"
 #include "memory/kvmnz.hpp"
 #include "memory/memory_estimates.hpp"
@@ -488,7 +489,7 @@ void equations(pass_state& ps, vz::errmes_t& errmes) {
   kvprs(dxinc1::totrow, dxinc1::totcol, kvun1::swkun, kvrun1::kstep, kvrun1::kstepa, loops.nstep, kvrun1::ksint,
         kvrun1::nsint, dxinc5::nmstsl, std::span<const std::int32_t>(dxinc5::mstsl), kvrun1::kmstsl,
         newton_passes::newton.newtan, kvrcw1::autacc, s.sidone, s.silen, dxinc5::nsubto, kvun1::sbtun, dxinc1::fmrhsc, loops.strhs, errmes);
-  kvmnz::eqnz = 0;
+  vz::mem::begin_collection(errmes);
   newton_passes::error_terms_of_pass();
   vz::ftext<4> tempch;
   posfil(kvun1::axsun, "BEQS", tempch, errmes);

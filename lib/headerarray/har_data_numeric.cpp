@@ -744,10 +744,18 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index) {
   if (index == nullptr) return 0;
   if (!walk_fits(index, array.n, std::string("compute_sparsity_") + M)) return 0;
   std::int64_t n = 0;
-  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+  indexing_types::for_each_long_run(*index, [&](std::int64_t off, std::int64_t len) {
     const auto* p = &array(off);
     if (array.stride == 1) {
-      for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i]) ? 1 : 0;
+      // Contiguous values in blocks of a fixed length, counted without branches.
+      constexpr std::int64_t block = 64;
+      std::int64_t i = 0;
+      for (; i + block <= len; i += block) {
+        std::int32_t nz = 0;
+        for (std::int64_t j = 0; j < block; ++j) nz += static_cast<std::int32_t>(nonzero(p[i + j]));
+        n += nz;
+      }
+      for (; i < len; ++i) n += nonzero(p[i]) ? 1 : 0;
     } else {
       for (std::int64_t i = 0; i < len; ++i) n += nonzero(p[i * array.stride]) ? 1 : 0;
     }
@@ -765,7 +773,7 @@ std::int64_t count_nonzero(hview<const type_of<M>> array, indexer* index, std::i
   // Not finite: NaN (no comparison holds) or an infinity (beyond the largest finite value).
   constexpr T largest = std::numeric_limits<T>::max();
   std::int64_t n = 0, bad = 0;
-  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+  indexing_types::for_each_long_run(*index, [&](std::int64_t off, std::int64_t len) {
     const T* p = &array(off);
     const std::int64_t stride = array.stride;
     std::int64_t i = 0;
@@ -798,7 +806,7 @@ template <char M>
 std::int64_t count_nonfinite(hview<const type_of<M>> array, indexer* index) {
   if (index == nullptr || !index->within(array.n)) return 0;
   std::int64_t n = 0;
-  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+  indexing_types::for_each_long_run(*index, [&](std::int64_t off, std::int64_t len) {
     const auto* p = &array(off);
     for (std::int64_t i = 0; i < len; ++i) n += std::isfinite(p[i * array.stride]) ? 0 : 1;
     return true;
@@ -917,7 +925,7 @@ void write_v1(std::int32_t unitnr, hview<const type_of<M>> array, indexer* index
     ++slice;
     icount = 0;
   };
-  for_each_run(*index, [&](std::int64_t off, std::int64_t len) {
+  indexing_types::for_each_long_run(*index, [&](std::int64_t off, std::int64_t len) {
     std::int64_t done = 0;
     while (done < len) {
       if (slice >= nslices) {

@@ -115,4 +115,26 @@ void for_each_run(indexer& ix, F&& f) {
   indexer_restart(&ix);
 }
 
+// for_each_run with longer runs where the walk has them: the level after the whole ones
+// continues their runs when it is unmapped and its elements lie one run apart (a first dimension
+// walked in part, such as the first n elements of a longer array). For the users that only take
+// the values of the walk in its order (the writers and the counts of what they write).
+template <class F>
+void for_each_long_run(indexer& ix, F&& f) {
+  std::int64_t len = ix.nmemcontdim > 0 ? ix.nmemcontel : 1;
+  std::int32_t lvl = ix.nmemcontdim + 1;
+  if (lvl <= ix.ndim) {
+    const index_sub& next = ix.level(lvl);
+    if (next.step == index_sub::kind::plain && next.increment == len && next.dim_size > 0) {
+      len *= next.dim_size;
+      ++lvl;
+    }
+  }
+  while (!ix.at_end) {
+    if (!f(ix.offset, len)) break;
+    ix.do_increment(lvl);
+  }
+  indexer_restart(&ix);
+}
+
 }  // namespace indexing_types

@@ -34,7 +34,7 @@ constexpr std::int64_t max_string_bytes = 29996;
 // Calls f(position) for every position the walk visits, in order; restarts the walk.
 template <class F>
 void walk(indexer& ix, F&& f) {
-  indexing_types::for_each_run(ix, [&](std::int64_t first, std::int64_t len) {
+  indexing_types::for_each_long_run(ix, [&](std::int64_t first, std::int64_t len) {
     for (std::int64_t k = 0; k < len; ++k)
       if (!f(first + k)) return false;
     return true;
@@ -90,7 +90,7 @@ void write_matrix(std::int32_t unitnr, header_info_types::header_info* hinfo, hv
   start_record();
   bool failed = false;
   // Each run of the walk is cut where a record fills; a piece goes into the record in one loop.
-  indexing_types::for_each_run(*d.index, [&](std::int64_t first, std::int64_t len) {
+  indexing_types::for_each_long_run(*d.index, [&](std::int64_t first, std::int64_t len) {
     std::int64_t k = 0;
     while (k < len) {
       if (r >= nrec) {

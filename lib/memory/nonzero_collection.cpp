@@ -7,6 +7,7 @@
 
 #include "core/fatal.hpp"
 #include "core/m_str.hpp"
+#include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -14,6 +15,7 @@
 #include "manref/vzmanref.hpp"
 #include "memory/dxinc5.hpp"
 #include "memory/equations_work_file.hpp"
+#include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 
 namespace e2wk {
@@ -34,6 +36,11 @@ std::int32_t put_nonzero(std::int32_t unit, float value, std::int32_t row, std::
   std::memcpy(b + 4, &row, 4);
   std::memcpy(b + 8, &col, 4);
   return vz::io::write_record(unit, b, sizeof b);
+}
+
+void begin_collection(vz::errmes_t& errmes) {
+  kvmnz::eqnz = 0;
+  if (e2wk::e2kop) vzrew(e2wk::e2kun, errmes);
 }
 
 std::int32_t get_nonzero(std::int32_t unit, float& value, std::int32_t& row, std::int32_t& col) {
@@ -95,7 +102,17 @@ void entry_sink::copy_shock(float x, std::int32_t r, std::int32_t c) {
 }
 
 void entry_sink::overflow(float x, std::int32_t r, std::int32_t c) {
-  const std::int32_t ios = put_nonzero(e2wk::e2kun, x, r, c);
+  char* b = held_records_ + 12 * static_cast<std::size_t>(held_);
+  std::memcpy(b, &x, 4);
+  std::memcpy(b + 4, &r, 4);
+  std::memcpy(b + 8, &c, 4);
+  if (++held_ == held_max) flush();
+}
+
+void entry_sink::flush() {
+  if (held_ == 0) return;
+  const std::int32_t ios = vz::io::write_records(e2wk::e2kun, held_records_, 12, static_cast<std::size_t>(held_));
+  held_ = 0;
   if (ios != 0) write_failed(ios, e2wk::e2kun);
 }
 
@@ -126,6 +143,7 @@ void collect_row(std::int32_t n, const float* x, const std::int32_t* c, std::int
     for (std::int32_t k = 0; k < n; ++k)
       if (x[k] != 0.0F || keepzeros) sink.whole(x[k], r, ncolbf + c[k]);
   }
+  sink.flush();
 }
 
 void newton_term(std::int32_t r, float x) { dxinc5::newterr(r) = x; }

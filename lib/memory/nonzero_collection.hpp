@@ -105,6 +105,10 @@ class entry_sink {
     }
   }
   std::int32_t rhs_entries() const { return rhs_; }
+  // Writes the nonzeros that did not fit and are still held here to the Equations work file, in
+  // their order: they are held in batches so that the file is written a batch at a time. Called
+  // once the sink's entries are all taken; a sink given up on a stop drops what it holds.
+  void flush();
 
  private:
   void keep(float x, std::int32_t r, std::int32_t c, std::string_view guard) {
@@ -142,6 +146,10 @@ class entry_sink {
   std::int32_t& strhnz_;
   vz::errmes_t& errmes_;
   std::int32_t rhs_ = 0;
+  // The records (value, row, column) of the nonzeros that did not fit, not yet written.
+  static constexpr std::int32_t held_max = 512;
+  std::int32_t held_ = 0;
+  char held_records_[12 * held_max];
 };
 
 }  // namespace vz::mem

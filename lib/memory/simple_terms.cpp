@@ -298,7 +298,8 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
     if (ls[4] == 1 && ls[5] == 1 && ls[6] == 1 && ls[7] == 1) {
       each_row(entry);
     } else {
-      each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+      // The extra loops of each row, in order: entry(r, position, component) for each element.
+      const auto extra_loops = [&](std::int64_t c3, std::int64_t v3, auto&& entry_at) {
         std::int64_t c4 = c3, v4 = v3;
         for (std::int32_t j4 = 1; j4 <= ls[4]; ++j4, c4 += cby[4], v4 += vby[4]) {
           std::int64_t c5 = c4, v5 = v4;
@@ -306,11 +307,68 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
             std::int64_t c6 = c5, v6 = v5;
             for (std::int32_t j6 = 1; j6 <= ls[6]; ++j6, c6 += cby[6], v6 += vby[6]) {
               std::int64_t c7 = c6, v7 = v6;
-              for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry(r, c7, v7);
+              for (std::int32_t j7 = 1; j7 <= ls[7]; ++j7, c7 += cby[7], v7 += vby[7]) entry_at(c7, v7);
             }
           }
         }
-      });
+      };
+      // Where consecutive rows take neighbouring values and the extra loops step through the
+      // coefficient more than a cache line at a time (a sum over commodities of a coefficient whose
+      // regions run fastest), one row reads a cache line, on a page of its own, for each value: the
+      // values of a block of rows are then read together, a run of lines at a time, and the rows'
+      // entries put afterwards, row by row in the order of the loops, as they would have been. The
+      // block holds at most 2^24 candidates (128 MB were they all nonzero, less than the entries
+      // take in the arrays).
+      std::int32_t inner = -1;  // the innermost equation loop of more than one element
+      for (std::int32_t s = 0; s < 4; ++s)
+        if (ls[static_cast<std::size_t>(s)] > 1) inner = s;
+      const std::int64_t value_width = values.usedouble ? 8 : 4;
+      const char* value_bytes = values.usedouble   ? reinterpret_cast<const char*>(values.doublearr)
+                                : values.usesingle ? reinterpret_cast<const char*>(values.singlearr)
+                                                   : reinterpret_cast<const char*>(values.intarr);
+      const std::int64_t per_row = std::int64_t{ls[4]} * ls[5] * ls[6] * ls[7];
+      const bool blocked = of_coefficient && inner >= 0 && cby[static_cast<std::size_t>(inner)] * value_width <= 8 &&
+                           cby[4] * value_width > 64 && per_row <= (std::int64_t{1} << 20);
+      if (!blocked) {
+        each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+          extra_loops(c3, v3, [&](std::int64_t ca, std::int64_t va) { entry(r, ca, va); });
+        });
+      } else {
+        const auto block = static_cast<std::size_t>(std::clamp<std::int64_t>((std::int64_t{1} << 24) / per_row, 16, 1024));
+        struct row_start {
+          std::int32_t r;
+          std::int64_t c, v;
+        };
+        struct held_entry {
+          float x;
+          std::int32_t dv;  // the component from the row's first
+        };
+        std::vector<row_start> rows;
+        rows.reserve(block);
+        std::vector<std::vector<held_entry>> held(block);
+        const auto take_block = [&] {
+          for (auto& h : held) h.clear();
+          // The loops' positions and components from each row's own.
+          const std::int64_t c_first = rows.front().c, ahead = 16 * cby[4];
+          extra_loops(0, 0, [&](std::int64_t ca, std::int64_t va) {
+            if (const std::int64_t p = c_first + ca + ahead; p < values_size)
+              __builtin_prefetch(value_bytes + p * value_width);
+            for (std::size_t b = 0; b < rows.size(); ++b) {
+              const float x = value_at(ca + rows[b].c) * sign;
+              if (x == 0.0F && !kzc) continue;
+              held[b].push_back({x, static_cast<std::int32_t>(va)});
+            }
+          });
+          for (std::size_t b = 0; b < rows.size(); ++b)
+            for (const held_entry& h : held[b]) put(h.x, rows[b].r, static_cast<std::int32_t>(rows[b].v + h.dv) + cbf);
+          rows.clear();
+        };
+        each_row([&](std::int32_t r, std::int64_t c3, std::int64_t v3) {
+          rows.push_back({r, c3, v3});
+          if (rows.size() == block) take_block();
+        });
+        if (!rows.empty()) take_block();
+      }
     }
   }
   if (!linear)
@@ -348,6 +406,7 @@ void kvcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
                   put(x, r, static_cast<std::int32_t>(comp) + cbf);
                 }
         }
+  sink.flush();
   const std::int32_t smnz = kvmnz::eqnz - before;
   const std::int32_t total = svef ? smnz : smnz + sink.rhs_entries();
   if (ceqrinfo.allocated() && t.ceqno >= 1 && t.ceqno <= ceqrinfo.extent(1) && t.cvcno >= 1 && t.cvcno <= ceqrinfo.extent(2))

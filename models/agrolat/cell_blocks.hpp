@@ -13,6 +13,8 @@
 //   - regime_total: one row, in column (r, l) of the regime l of a one-element subset, -x(r, l).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,15 +25,19 @@
 namespace agrolat_equations {
 
 // The quantities Q of every cell (g, l), each worked out when first asked for, in the scratch
-// memory of the equations phase.
+// memory of the equations phase. They stand by region (MAP_GR: region 1's first, cells of no
+// region last), within a region by regime and within a regime by cell, so that a row, which reads
+// the cells of its region in every regime, reads them in one run of memory.
 template <class Q>
 class cell_cache {
  public:
   cell_cache()
       : n6_(set_size_of(6)),
+        slots_(slots_by_region(n6_, set_size_of(7))),
         room_(equation_scratch().take<Q>(static_cast<std::size_t>(n6_) * static_cast<std::size_t>(set_size_of(7)))) {}
   const Q& at(I g, I l) {
-    const auto k = static_cast<std::size_t>((l - 1) * n6_ + g - 1);
+    const slot& s = slots_[static_cast<std::size_t>(g - 1)];
+    const std::size_t k = s.first + static_cast<std::size_t>(l - 1) * s.group_size;
     if (room_.marks[k] != room_.generation) {
       room_.values[k] = Q::of(g, l);
       room_.marks[k] = room_.generation;
@@ -40,7 +46,32 @@ class cell_cache {
   }
 
  private:
+  // Where cell g stands in regime 1, and the number of cells of its region (the step from one
+  // regime to the next).
+  struct slot {
+    std::size_t first, group_size;
+  };
+  static std::vector<slot> slots_by_region(I n6, I n7) {
+    const auto region = c<1>();
+    const I n1 = set_size_of(1);
+    const auto group = [&](I g) {
+      const I r = region(g);
+      return static_cast<std::size_t>(r >= 1 && r <= n1 ? r - 1 : n1);
+    };
+    std::vector<std::size_t> size(static_cast<std::size_t>(n1) + 1, 0), start(size.size() + 1, 0);
+    for (I g = 1; g <= n6; ++g) ++size[group(g)];
+    for (std::size_t k = 0; k < size.size(); ++k) start[k + 1] = start[k] + size[k];
+    std::vector<std::size_t> next(size.size(), 0);
+    std::vector<slot> slots(static_cast<std::size_t>(std::max(n6, 0)));
+    for (I g = 1; g <= n6; ++g) {
+      const std::size_t r = group(g);
+      slots[static_cast<std::size_t>(g - 1)] = {start[r] * static_cast<std::size_t>(std::max(n7, 0)) + next[r]++, size[r]};
+    }
+    return slots;
+  }
+
   I n6_;
+  std::vector<slot> slots_;
   phase_scratch::room<Q> room_;
 };
 

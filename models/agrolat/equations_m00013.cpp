@@ -2,6 +2,7 @@
 // (E_QCROPm), of each region from its markets (E_QCROPr), the market price from the region's
 // (E_PCROPm_r), and the consumption of crops split between the local and the global market
 // (E_QCONS_mkt).
+#include <cmath>
 #include <vector>
 
 #include "models/agrolat/equation_support.hpp"
@@ -47,7 +48,11 @@ float price_entry(I j, I i, market_row m) {
 // E_QCROPm, the terms of the cells and regimes (j, k): the term's own r and z from the cell's
 // quantities, then the entry of row i in column (j, k), less VCROPgl(j,k)*C00263(j,k)*C00254(j,k)*z
 // in the row of the cell's market. The quantities of the cells are the same in every row: they are
-// formed in the first.
+// formed once, before the rows. The entry is n*L + X*K, with n and X of the cell and regime and L
+// and K of the cell and row: where L and K are 0 and the cell is not of the row's market it is 0
+// (n and X finite), so that without zeros kept a row visits only the cells where either is not 0
+// or that are of its market; with a cell and regime whose n or X is not finite every row visits
+// every cell.
 struct cell_term {
   float r;
   double z;
@@ -58,38 +63,55 @@ void cell_terms(const submatrix_site& site, const equation_call& call, Term&& ow
   struct cached {
     cell_quantities q;
     cell_term rz;
-    double n, lf;
+    double n, lf, x;
   };
-  const I n6 = set_size_of(6);
-  std::vector<cached> cache(static_cast<std::size_t>(n6) * static_cast<std::size_t>(set_size_of(7)));
+  const I n6 = set_size_of(6), n7 = set_size_of(7), n11 = set_size_of(11);
   const auto c11 = c<11>(), c22 = c<22>(), c254 = c<254>(), c263 = c<263>();
   const auto c3 = c<3>();
   const auto c27 = c<27>(), c272 = c<272>(), c278 = c<278>(), c279 = c<279>(), c282 = c<282>(),
              c283 = c<283>();
-  cell_loop(
-      site, call, markets, 6, 7, [n6](I j, I k, I, I) { return (k - 1) * n6 + j; },
-      [&](F&, I j, I k, I i, I) {
+  run_submatrix(site, call, std::int64_t{n6} * n7, false, [&](F& f) {
+    std::vector<cached> cache(n11 > 0 ? static_cast<std::size_t>(n6) * static_cast<std::size_t>(n7) : 0);
+    bool finite = true;
+    for (I k = 1; k <= n7 && n11 > 0; ++k)
+      for (I j = 1; j <= n6; ++j) {
         cached& x = cache[static_cast<std::size_t>((k - 1) * n6 + j - 1)];
         const double c254d = c254(j, k), c263d = c263(j, k);
-        if (i == 1) {
-          x.q = cell_quantities_of(j, k);
-          x.rz = own(j, k, x.q);
-          const cell_quantities& q = x.q;
-          const float r = x.rz.r;
-          x.lf = land_factor(j);
-          x.n = q.b * x.rz.z + (double{q.t * r} + double{c22(j, k) * r}) +
-                (double{q.e * q.t} + double{c22(j, k) * q.e} + q.b * q.o) * c263d * c254d * x.rz.z;
-        }
+        x.q = cell_quantities_of(j, k);
+        x.rz = own(j, k, x.q);
         const cell_quantities& q = x.q;
-        const double z = x.rz.z, n = x.n;
-        const float l = (c279(j, i) * c282(j)) * c27(j);
-        const double big_k = (double{c272(j)} * l + double{c278(j, i)}) * double{c283(j)};
-        double e = n * l + (x.lf * n + (z * q.d + double{x.rz.r * q.u}) +
-                            c254d * (c263d * (q.o * q.d + double{q.e * q.u})) * z) *
-                               big_k;
-        if (c3(j) == i) e -= double{c11(j, k)} * c263d * c254d * z;
-        return static_cast<float>(e);
-      });
+        const float r = x.rz.r;
+        x.lf = land_factor(j);
+        x.n = q.b * x.rz.z + (double{q.t * r} + double{c22(j, k) * r}) +
+              (double{q.e * q.t} + double{c22(j, k) * q.e} + q.b * q.o) * c263d * c254d * x.rz.z;
+        x.x = x.lf * x.n + (x.rz.z * q.d + double{x.rz.r * q.u}) +
+              c254d * (c263d * (q.o * q.d + double{q.e * q.u})) * x.rz.z;
+        finite = finite && std::isfinite(x.n) && std::isfinite(x.x);
+      }
+    const bool every_cell = f.keeps_zeros() || !finite;
+    std::vector<float> l(static_cast<std::size_t>(n6));
+    std::vector<double> big_k(static_cast<std::size_t>(n6));
+    std::vector<I> cells;
+    cells.reserve(static_cast<std::size_t>(n6));
+    each_row(f, markets, [&](I, I i, I) {
+      cells.clear();
+      for (I j = 1; j <= n6; ++j) {
+        const auto at = static_cast<std::size_t>(j - 1);
+        l[at] = (c279(j, i) * c282(j)) * c27(j);
+        big_k[at] = (double{c272(j)} * l[at] + double{c278(j, i)}) * double{c283(j)};
+        if (every_cell || l[at] != 0.0F || big_k[at] != 0.0 || c3(j) == i) cells.push_back(j);
+      }
+      for (I k = 1; k <= n7; ++k)
+        for (const I j : cells) {
+          const auto at = static_cast<std::size_t>(j - 1);
+          const cached& x = cache[static_cast<std::size_t>((k - 1) * n6 + j - 1)];
+          const double c254d = c254(j, k), c263d = c263(j, k);
+          double e = x.n * l[at] + x.x * big_k[at];
+          if (c3(j) == i) e -= double{c11(j, k)} * c263d * c254d * x.rz.z;
+          f.entry((k - 1) * n6 + j, static_cast<float>(e));
+        }
+    });
+  });
 }
 
 }  // namespace

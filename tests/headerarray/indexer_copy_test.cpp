@@ -37,6 +37,51 @@ TEST(Indexer, WalksAndRuns) {
   }
 }
 
+// The long runs of the writers: a first dimension walked in part is one run per element of the
+// dimensions after it, a level walked in part after whole ones joins their run; mapped or
+// reordered levels give the runs of the plain walk. The runs cover the walk's positions in order.
+TEST(Indexer, LongRunsJoinALevelWalkedInPartAfterTheWholeOnes) {
+  using R = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  std::vector<indexing_types::mappings> maps(2);
+  maps[0].allocated = true;
+  maps[0].map = {2, 3};
+  struct c {
+    std::vector<std::int32_t> dims, offset, ntodo, order;
+    bool mapped;
+    R runs;
+  };
+  const std::vector<c> cases = {
+      {{10, 3}, {1, 1}, {4, 3}, {}, false, {{1, 4}, {11, 4}, {21, 4}}},
+      {{4, 3}, {2, 1}, {2, 3}, {}, false, {{2, 2}, {6, 2}, {10, 2}}},
+      {{4, 3}, {1, 2}, {4, 2}, {}, false, {{5, 8}}},
+      {{3, 4}, {1, 1}, {3, 4}, {}, false, {{1, 12}}},
+      {{4, 3, 2}, {1, 2, 1}, {4, 1, 2}, {}, false, {{5, 4}, {17, 4}}},
+      {{1000000, 1}, {1, 1}, {999999, 1}, {}, false, {{1, 999999}}},
+      {{4, 3}, {1, 1}, {2, 2}, {}, true, {{2, 1}, {3, 1}, {6, 1}, {7, 1}}},
+      {{2, 3}, {1, 1}, {2, 3}, {2, 1}, false, {{1, 1}, {3, 1}, {5, 1}, {2, 1}, {4, 1}, {6, 1}}},
+      {{1, 5}, {1, 1}, {1, 5}, {2, 1}, false, {{1, 5}}},
+      {{5, 0}, {1, 1}, {5, 0}, {}, false, {}},
+  };
+  for (const auto& k : cases) {
+    indexing_types::indexer* d = nullptr;
+    indexing_types::indexer_init(d, k.dims, k.offset, k.ntodo, k.mapped ? &maps : nullptr, k.order);
+    walk w(d);
+    R got;
+    std::vector<std::int64_t> covered;
+    indexing_types::for_each_long_run(*w.p, [&](std::int64_t first, std::int64_t len) {
+      got.emplace_back(first, len);
+      for (std::int64_t j = 0; j < len; ++j) covered.push_back(first + j);
+      return true;
+    });
+    EXPECT_EQ(got, k.runs);
+    EXPECT_EQ(covered, positions(w));
+    // A walk stopped by its user is restarted too.
+    std::int64_t calls = 0;
+    indexing_types::for_each_long_run(*w.p, [&](std::int64_t, std::int64_t) { return ++calls < 1; });
+    EXPECT_EQ(covered, positions(w));
+  }
+}
+
 TEST(Indexer, MapsLoopOrderAndVectorOffset) {
   std::vector<indexing_types::mappings> maps(1);
   maps[0].allocated = true;

@@ -169,6 +169,20 @@ void counts_in_one_walk() {
 TEST_F(RoundTrip, NonzeroAndNonfiniteCountsInOneWalk) {
   counts_in_one_walk<float>();
   counts_in_one_walk<double>();
+  // Integers in long runs (blocks with a remainder) and strided: the count of the walk's values.
+  std::vector<std::int32_t> ints(3000);
+  for (std::size_t k = 0; k < ints.size(); ++k) ints[k] = static_cast<std::int32_t>((k * k + 3 * k) % 7) - 3;
+  for (const std::int64_t stride : {1, 2}) {
+    for (const bool partial : {false, true}) {
+      const std::int32_t rows = stride == 1 ? 1000 : 500;
+      walk w(partial ? part({rows, 3}, {2, 1}, {rows - 2, 3}) : whole({rows, 3}));
+      const hview<const std::int32_t> a = cview(ints, stride);
+      std::int64_t nonzero = 0;
+      for (const std::int64_t p : positions(w)) nonzero += a(p) != 0 ? 1 : 0;
+      ASSERT_GT(nonzero, 0);
+      EXPECT_EQ(count_nonzero<'i'>(a, w), nonzero) << stride << partial;
+    }
+  }
 }
 
 TEST_F(RoundTrip, LargeBlocksAcrossRecordsAndRuns) {

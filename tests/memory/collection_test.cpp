@@ -118,6 +118,28 @@ TEST_F(Collection, RowsInOrderAndZeroEntries) {
   EXPECT_TRUE(records(e2k).empty());
 }
 
+// Rows of more nonzeros beyond the capacity than the collection writes to the work file at a
+// time, between shorter ones: every record on the file once, in the order of collection.
+TEST_F(Collection, ManyNonzerosBeyondTheCapacityReachTheWorkFileInOrder) {
+  kvmnz::allmnz2("p", 5, 5, 5, e);
+  std::vector<triple> all;
+  for (const std::int32_t n : {3, 1300, 2, 511, 513, 1}) {
+    const auto r = static_cast<std::int32_t>(all.size() % 7) + 1;
+    std::vector<float> ent;
+    std::vector<std::int32_t> icn;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      ent.push_back(static_cast<float>(all.size() + 1));
+      icn.push_back(k);
+      all.emplace_back(10 + r, 20 + k, static_cast<float>(all.size() + 1));
+    }
+    row(r, ent, icn);
+  }
+  EXPECT_EQ(e.trimmed(), "");
+  EXPECT_EQ(kvmnz::eqnz, static_cast<std::int32_t>(all.size()));
+  EXPECT_EQ(in_arrays(5), std::vector<triple>(all.begin(), all.begin() + 5));
+  EXPECT_EQ(records(e2k), std::vector<triple>(all.begin() + 5, all.end()));
+}
+
 // Capacity 5 and 8 nonzeros: the first 5 in the arrays, records 6 to 8 on the Equations work
 // file in order; the organisation brings all 8 into the arrays.
 TEST_F(Collection, OverflowGoesToTheWorkFileAndComesBack) {
@@ -155,6 +177,30 @@ TEST_F(Collection, OverflowGoesToTheWorkFileAndComesBack) {
     if (!aside_in_memory) want.insert(want.end(), all.begin(), all.begin() + 5);
     EXPECT_EQ(in_arrays(8), want);
   }
+}
+
+// A second pass whose nonzeros do not fit either: the work file is rewound as the pass begins,
+// so that the organisation reads the second pass's records, not those the first left on it.
+TEST_F(Collection, ASecondPassBeyondTheCapacityReadsItsOwnRecords) {
+  kvmnz::allmnz2("p", 5, 5, 5, e);
+  const auto pass = [&](std::int32_t n, float base) {
+    vz::mem::begin_collection(e);
+    std::vector<triple> all;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      row(k, {base + static_cast<float>(k)}, {k});
+      all.emplace_back(10 + k, 20 + k, base + static_cast<float>(k));
+    }
+    EXPECT_EQ(kvmnz::eqnz, n);
+    const std::int32_t fitted = kvmnz::minmmnz;
+    kvcmnz(false, false, false, 1, true, false, n, e2k, 400, std::span<std::int32_t>(kvdebg::debg.data(), 400), e);
+    EXPECT_EQ(e.trimmed(), "");
+    // The overflow records first, then the nonzeros that were in the arrays.
+    std::vector<triple> want(all.begin() + fitted, all.end());
+    want.insert(want.end(), all.begin(), all.begin() + fitted);
+    EXPECT_EQ(in_arrays(n), want);
+  };
+  pass(8, 100.0F);   // 5 in the arrays, 3 on the file; the arrays become 8 long
+  pass(12, 200.0F);  // 8 in the arrays, 4 on the file
 }
 
 TEST_F(Collection, ClosureAppliedWhileCollecting) {

@@ -211,6 +211,54 @@ TEST_F(SimpleTerms, EveryLoopShapeAndType) {
   EXPECT_EQ(kxkvcom1::ceqrinfo(2, 3), 1.0F);  // the last term's count in its cell
 }
 
+// SUM(c, COM, W(r,c) x(r,c)) over REG with 1100 regions and 5 commodities, W's regions fastest:
+// a row's values lie 1100 apart, rows' values side by side (the rows are read a block at a time,
+// more than one block here).
+// Every row's entries in the order of c, zeros left out unless kept, each row once.
+TEST_F(SimpleTerms, ASumOverAnIndexThatStepsThroughItsCoefficientGivesEveryRowInOrder) {
+  using namespace kxkvcom1;
+  constexpr std::int32_t nreg = 1100, ncom = 5;
+  allst("p", 2, e);
+  numst = 2;
+  ssz(1) = nreg, ssz(2) = ncom;
+  allvc(1, e);
+  numvc = 1;
+  vcstn.allocate({vz::fdim(2)});
+  vcnam(1) = "x";
+  vcnind(1) = 2;
+  vcstnp(1) = 1;
+  for (std::int32_t j = 1; j <= 7; ++j) vcdim(1, j) = 1;
+  vcstn(1) = 1, vcstn(2) = 2;
+  vcdim(1, 1) = nreg, vcdim(1, 2) = ncom;
+  allcs(1, e);
+  numcs = 1;
+  csnind(1) = 2;
+  ceqrinfo.allocate({vz::fdim(4), vz::fdim(4)}, 0.0F);
+  kvmnz::allmnz2("p", nreg * ncom, nreg * ncom, nreg * ncom, e);
+  const auto w = [](std::int32_t r, std::int32_t c) {
+    return (r * 7 + c) % 4 == 0 ? 0.0F : static_cast<float>(r + 100 * c);
+  };
+  std::vector<float> values;
+  for (std::int32_t c = 1; c <= ncom; ++c)
+    for (std::int32_t r = 1; r <= nreg; ++r) values.push_back(w(r, c));
+  term_values t;
+  t.usesingle = true, t.singlearr = values.data(), t.sizesinglearray = nreg * ncom;
+  t.dimarray[0] = nreg, t.dimarray[1] = ncom;
+  const term sum{'-', "cf", "", {1, 2}, 1, 1, {1, 2}, 1, {1, 2}};
+  open_terms({sum, sum});
+  for (const bool kzc : {false, true}) {
+    SCOPED_TRACE(kzc ? "zeros kept" : "zeros left out");
+    std::vector<triple> want;
+    for (std::int32_t r = 1; r <= nreg; ++r)
+      for (std::int32_t c = 1; c <= ncom; ++c)
+        if (kzc || w(r, c) != 0.0F) want.emplace_back(10 + r, 20 + r + nreg * (c - 1), -w(r, c));
+    kvcsm2(true, unit, 1, 'y', false, 10, 20, 0, t, kzc, false, true, false, strhnz, false, 0, e);
+    EXPECT_EQ(e.trimmed(), "");
+    EXPECT_EQ(taken(), want);
+    EXPECT_EQ(kxkvcom1::ceqrinfo(2, 3), static_cast<float>(want.size()));
+  }
+}
+
 // A term not needed in this pass, or in an equation not worked out, still consumes its records:
 // the next term is read right.
 TEST_F(SimpleTerms, RecordsConsumedWhenNotWorkedOut) {

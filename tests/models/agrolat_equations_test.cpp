@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -333,6 +334,46 @@ TEST_F(AgrolatSubmatrices, AGridRowHoldsItsOwnRegimeFirstThenTheOtherRegimes) {
   ASSERT_EQ(static_cast<I>(total.size()), n1);
   EXPECT_EQ(total[1].first, (place{1, 2 + n1 * (l - 1)}));
   EXPECT_TRUE(total[1].second == 0.0F && std::signbit(total[1].second));
+}
+
+TEST_F(AgrolatSubmatrices, AMarketRowOfTheCellTermsHoldsEveryCellWhoseEntryIsNotZero) {
+  // E_QCROPm's terms of the cells and regimes: a row holds a cell only where its entry is not 0,
+  // which a cell of another market has only through a quantity that is not finite; with one such
+  // quantity (C00016 of one cell and regime not a number) that column has its entry in every row,
+  // and with zeros kept every row holds every cell in every regime.
+  const I n6 = size(6), n7 = size(7), n11 = size(11);
+  const I j = std::min(n6, 2), k = std::min(n7, 2), column = (k - 1) * n6 + j;
+  for (const I n : {231, 232, 235, 236}) {
+    SCOPED_TRACE("s00" + std::to_string(n));
+    const auto in_column = [&](const std::vector<std::pair<place, float>>& got) {
+      std::vector<I> rows;
+      for (const auto& x : got)
+        if (x.first.second == column) rows.push_back(x.first.first);
+      return rows;
+    };
+    std::vector<I> market_rows;
+    for (I i = 1; i <= n11; ++i) market_rows.push_back(i);
+    const auto before = run_routine(routine(n));
+    EXPECT_LT(in_column(before).size(), market_rows.size());
+    float& c16 = agrolat_storage::storage().c<16>()(j, k);
+    const float saved = c16;
+    c16 = std::numeric_limits<float>::quiet_NaN();
+    const auto got = run_routine(routine(n));
+    EXPECT_EQ(in_column(got), market_rows);
+    for (const auto& x : got)
+      if (x.first.second == column) { EXPECT_TRUE(std::isnan(x.second)); }
+    // The other columns as before.
+    std::vector<std::pair<place, float>> others, others_before;
+    for (const auto& x : got)
+      if (x.first.second != column) others.push_back(x);
+    for (const auto& x : before)
+      if (x.first.second != column) others_before.push_back(x);
+    EXPECT_EQ(others, others_before);
+    dxinc1::kzc = true;
+    EXPECT_EQ(static_cast<I>(run_routine(routine(n)).size()), n11 * n6 * n7);
+    dxinc1::kzc = false;
+    c16 = saved;
+  }
 }
 
 TEST_F(AgrolatSubmatrices, AMappingValueOutsideTheColumnsOrPositionsStopsTheRoutine) {
