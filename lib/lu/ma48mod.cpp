@@ -773,6 +773,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern as given, before the moves write over IRN(1..NE).
   if (keep_for_next) {
+    vz::array_storage::give_back_kept();
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given.assign(static_cast<std::size_t>(ne), 0);
     for (i32 j = 1; j <= n; ++j)
@@ -815,6 +816,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   final_structure(nzd);
 
   if (keep_for_next) {
+    vz::array_storage::give_back_kept();
     last.valid = true;
     last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
     last.irn_in.swap(irn_given);
@@ -1022,6 +1024,9 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     return;
   }
   try {
+    // The analysis's steps take and give back work arrays of the order's size one after
+    // another: each takes its storage from those given back before it.
+    const vz::array_storage::reuse_scope reuse;
     analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
   } catch (const std::bad_alloc&) {
     mem_pool::release_spares(1);
