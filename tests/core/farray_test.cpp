@@ -10,7 +10,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
@@ -199,6 +204,118 @@ TEST(ZeroedAllocator, VectorsSizedAtConstructionStartAtZeroAndKeepWhatIsStored) 
     EXPECT_GE(vz::array_storage::capacity_for(bytes), bytes);
     EXPECT_LT(vz::array_storage::capacity_for(bytes), bytes + (std::size_t{1} << 21));
   }
+}
+
+#if defined(__linux__)
+// True when every page of [p, p + bytes) is mapped (mincore fails on an unmapped page).
+bool all_mapped(const void* p, std::size_t bytes) {
+  std::vector<unsigned char> pages((bytes + 4095) / 4096);
+  return mincore(const_cast<void*>(p), bytes, pages.data()) == 0;
+}
+// No page of [p, p + bytes) is mapped, but those that lie in `besides` (a block mapped since,
+// which may take the same addresses).
+bool none_mapped(const void* p, std::size_t bytes, vz::array_storage::block besides = {}) {
+  const char* const from = static_cast<const char*>(besides.p);
+  for (std::size_t at = 0; at < bytes; at += 4096) {
+    const char* page = static_cast<const char*>(p) + at;
+    if (from != nullptr && page >= from && page < from + besides.bytes) continue;
+    if (all_mapped(page, 4096)) return false;
+  }
+  return true;
+}
+#endif
+
+TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  struct reuse_case {
+    std::size_t given, asked;
+    bool zeroed;
+  };
+  // A large block serving a smaller large request, an equal one, a small-page one; zeroed or not.
+  const std::vector<reuse_case> cases = {
+      {64 * mb, 8 * mb + 5, true}, {64 * mb, 8 * mb, false}, {6 * mb, 6 * mb, true}, {16 * mb, 2 * mb + 1, true}};
+  for (const reuse_case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const st::reuse_scope scope;
+    st::block a = st::take(c.given, true);
+    std::memset(a.p, 0x5A, a.bytes);
+    st::give(a);
+    EXPECT_EQ(st::kept_bytes(), a.bytes);
+    const st::block b = st::take(c.asked, c.zeroed);
+    EXPECT_EQ(b.p, a.p);  // the kept block, not a new one
+    EXPECT_EQ(b.bytes, st::capacity_for(c.asked));
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    const auto* bytes = static_cast<const unsigned char*>(b.p);
+    EXPECT_EQ(std::count(bytes, bytes + b.bytes, c.zeroed ? 0 : 0x5A), static_cast<std::ptrdiff_t>(b.bytes));
+    // The surplus went back to the system.
+    EXPECT_TRUE(none_mapped(bytes + b.bytes, a.bytes - b.bytes));
+    st::give(b);
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  st::block small{}, other{};
+  {
+    const st::reuse_scope outer;
+    {
+      const st::reuse_scope inner;
+      small = st::take(8 * mb, true);
+      other = st::take(4 * mb, true);
+      st::give(small);
+      st::give(other);
+    }
+    // The inner scope's end keeps them: the outer one still lives.
+    EXPECT_EQ(st::kept_bytes(), small.bytes + other.bytes);
+    EXPECT_TRUE(all_mapped(small.p, small.bytes));
+    // Larger than both: both go back before a new block is mapped.
+    const st::block big = st::take(32 * mb, true);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_TRUE(none_mapped(small.p, small.bytes, big));
+    EXPECT_TRUE(none_mapped(other.p, other.bytes, big));
+    const auto* z = static_cast<const unsigned char*>(big.p);
+    EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+    st::give(big);
+    EXPECT_EQ(st::kept_bytes(), big.bytes);
+    // Storage of the C heap is never kept.
+    st::give(st::take(1000, true));
+    EXPECT_EQ(st::kept_bytes(), big.bytes);
+    // Another thread's blocks go back to the system as ever.
+    std::size_t kept_there = 1;
+    std::thread([&] {
+      st::give(st::take(8 * mb, true));
+      kept_there = st::kept_bytes();
+    }).join();
+    EXPECT_EQ(kept_there, 0U);
+    small = big;
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+  EXPECT_TRUE(none_mapped(small.p, small.bytes));
+  // Outside a scope nothing is kept.
+  const st::block c = st::take(8 * mb, true);
+  st::give(c);
+  EXPECT_EQ(st::kept_bytes(), 0U);
+  EXPECT_TRUE(none_mapped(c.p, c.bytes));
+  // give_back_kept empties the store at once.
+  {
+    const st::reuse_scope scope;
+    const st::block d = st::take(8 * mb, true);
+    st::give(d);
+    st::give_back_kept();
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_TRUE(none_mapped(d.p, d.bytes));
+  }
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
 }
 
 }  // namespace
