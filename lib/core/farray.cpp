@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
 #if defined(__linux__)
@@ -62,23 +64,53 @@ block take_kept(std::size_t len, std::size_t align) {
 
 }  // namespace
 
-reuse_scope::reuse_scope() { ++kept.depth; }
-
-reuse_scope::~reuse_scope() {
-  if (--kept.depth > 0) return;
-#if defined(__linux__)
-  unmap_kept();
-#endif
-  std::vector<block>().swap(kept.blocks);
-}
-
-std::size_t kept_bytes() { return kept.bytes; }
-
 void give_back_kept() noexcept {
 #if defined(__linux__)
   unmap_kept();
 #endif
 }
+
+namespace {
+
+// While a reuse_scope lives, an allocation of the C++ heap that fails gives the kept blocks back
+// and is tried again: kept blocks never make an allocation fail that would succeed without them.
+std::new_handler handler_before = nullptr;
+int scopes_open = 0;  // reuse_scopes alive on all threads
+
+void give_back_or_fail() {
+  if (!kept.blocks.empty()) {
+    give_back_kept();
+    return;
+  }
+  if (handler_before != nullptr) {
+    handler_before();
+    return;
+  }
+  throw std::bad_alloc();
+}
+
+std::mutex& handler_lock() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+reuse_scope::reuse_scope() {
+  if (kept.depth++ > 0) return;
+  const std::lock_guard<std::mutex> hold(handler_lock());
+  if (scopes_open++ == 0) handler_before = std::set_new_handler(&give_back_or_fail);
+}
+
+reuse_scope::~reuse_scope() {
+  if (--kept.depth > 0) return;
+  give_back_kept();
+  std::vector<block>().swap(kept.blocks);
+  const std::lock_guard<std::mutex> hold(handler_lock());
+  if (--scopes_open == 0) std::set_new_handler(handler_before);
+}
+
+std::size_t kept_bytes() { return kept.bytes; }
 
 std::size_t capacity_for(std::size_t bytes) {
 #if defined(__linux__)
@@ -140,6 +172,10 @@ block take(std::size_t bytes, bool zeroed) {
   }
 #endif
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+  if (p == nullptr && !kept.blocks.empty()) {
+    give_back_kept();
+    p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+  }
   if (p == nullptr) throw std::bad_alloc();
   return {p, bytes};
 }

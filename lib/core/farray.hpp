@@ -135,7 +135,8 @@ bool mapped(std::size_t bytes);
 // back many large work arrays in turn then pays the first touch of their pages once, not once
 // an array. A take that none of them holds first gives every kept block back, so that memory
 // in use never stands beside kept blocks that a new one would have replaced; the rest goes
-// back when the outermost one ends. Nests; other threads are not affected.
+// back when the outermost one ends, or when an allocation of the C or C++ heap would fail
+// without them. Nests; other threads are not affected.
 class reuse_scope {
  public:
   reuse_scope();

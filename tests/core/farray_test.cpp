@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <thread>
@@ -15,6 +16,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
 #endif
 
 #include "core/farray.hpp"
@@ -212,14 +215,21 @@ bool all_mapped(const void* p, std::size_t bytes) {
   std::vector<unsigned char> pages((bytes + 4095) / 4096);
   return mincore(const_cast<void*>(p), bytes, pages.data()) == 0;
 }
-// No page of [p, p + bytes) is mapped, but those that lie in `besides` (a block mapped since,
-// which may take the same addresses).
-bool none_mapped(const void* p, std::size_t bytes, vz::array_storage::block besides = {}) {
-  const char* const from = static_cast<const char*>(besides.p);
+// The bytes that mark a block's pages in these tests.
+constexpr unsigned char mark = 0x5A;
+void mark_pages(const vz::array_storage::block& b) {
+  for (std::size_t at = 0; at < b.bytes; at += 4096) std::memset(static_cast<char*>(b.p) + at, mark, 64);
+}
+// No page of [p, p + bytes) holds what mark_pages wrote: each is unmapped, or mapped since by
+// someone else (other threads of the process, the BLAS library's among them, map memory too).
+bool none_mapped(const void* p, std::size_t bytes) {
   for (std::size_t at = 0; at < bytes; at += 4096) {
-    const char* page = static_cast<const char*>(p) + at;
-    if (from != nullptr && page >= from && page < from + besides.bytes) continue;
-    if (all_mapped(page, 4096)) return false;
+    char* page = const_cast<char*>(static_cast<const char*>(p)) + at;
+    if (!all_mapped(page, 4096)) continue;
+    unsigned char head[64];
+    iovec local{head, sizeof head}, remote{page, sizeof head};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof head)) continue;
+    if (std::count(head, head + sizeof head, mark) == static_cast<std::ptrdiff_t>(sizeof head)) return false;
   }
   return true;
 }
@@ -240,7 +250,7 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
     SCOPED_TRACE(c.given);
     const st::reuse_scope scope;
     st::block a = st::take(c.given, true);
-    std::memset(a.p, 0x5A, a.bytes);
+    std::memset(a.p, mark, a.bytes);
     st::give(a);
     EXPECT_EQ(st::kept_bytes(), a.bytes);
     const st::block b = st::take(c.asked, c.zeroed);
@@ -248,7 +258,7 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
     EXPECT_EQ(b.bytes, st::capacity_for(c.asked));
     EXPECT_EQ(st::kept_bytes(), 0U);
     const auto* bytes = static_cast<const unsigned char*>(b.p);
-    EXPECT_EQ(std::count(bytes, bytes + b.bytes, c.zeroed ? 0 : 0x5A), static_cast<std::ptrdiff_t>(b.bytes));
+    EXPECT_EQ(std::count(bytes, bytes + b.bytes, c.zeroed ? 0 : mark), static_cast<std::ptrdiff_t>(b.bytes));
     // The surplus went back to the system.
     EXPECT_TRUE(none_mapped(bytes + b.bytes, a.bytes - b.bytes));
     st::give(b);
@@ -270,6 +280,8 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
       const st::reuse_scope inner;
       small = st::take(8 * mb, true);
       other = st::take(4 * mb, true);
+      mark_pages(small);
+      mark_pages(other);
       st::give(small);
       st::give(other);
     }
@@ -279,10 +291,12 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
     // Larger than both: both go back before a new block is mapped.
     const st::block big = st::take(32 * mb, true);
     EXPECT_EQ(st::kept_bytes(), 0U);
-    EXPECT_TRUE(none_mapped(small.p, small.bytes, big));
-    EXPECT_TRUE(none_mapped(other.p, other.bytes, big));
+    // The new block may take their addresses; it comes zero all the same.
+    EXPECT_TRUE(none_mapped(small.p, small.bytes));
+    EXPECT_TRUE(none_mapped(other.p, other.bytes));
     const auto* z = static_cast<const unsigned char*>(big.p);
     EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+    mark_pages(big);
     st::give(big);
     EXPECT_EQ(st::kept_bytes(), big.bytes);
     // Storage of the C heap is never kept.
@@ -301,6 +315,7 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
   EXPECT_TRUE(none_mapped(small.p, small.bytes));
   // Outside a scope nothing is kept.
   const st::block c = st::take(8 * mb, true);
+  mark_pages(c);
   st::give(c);
   EXPECT_EQ(st::kept_bytes(), 0U);
   EXPECT_TRUE(none_mapped(c.p, c.bytes));
@@ -308,11 +323,39 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
   {
     const st::reuse_scope scope;
     const st::block d = st::take(8 * mb, true);
+    mark_pages(d);
     st::give(d);
     st::give_back_kept();
     EXPECT_EQ(st::kept_bytes(), 0U);
     EXPECT_TRUE(none_mapped(d.p, d.bytes));
   }
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ReuseScope, AHeapAllocationThatFailsGivesTheKeptBlocksBackFirst) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::new_handler before = std::get_new_handler();
+  {
+    const st::reuse_scope scope;
+    const std::new_handler during = std::get_new_handler();
+    ASSERT_NE(during, nullptr);
+    const st::block b = st::take(8 << 20, true);
+    mark_pages(b);
+    st::give(b);
+    ASSERT_GT(st::kept_bytes(), 0U);
+    // What operator new calls when the heap has no room: the kept blocks go, and it tries again.
+    during();
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_TRUE(none_mapped(b.p, b.bytes));
+    // With nothing kept, the allocation fails as it would without the scope.
+    EXPECT_THROW(during(), std::bad_alloc);
+    // An allocation that cannot be had at all still fails with bad_alloc.
+    EXPECT_THROW(static_cast<void>(std::vector<char>(std::numeric_limits<std::ptrdiff_t>::max() / 2)), std::bad_alloc);
+  }
+  EXPECT_EQ(std::get_new_handler(), before);
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
 #endif
