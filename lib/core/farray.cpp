@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -22,7 +26,91 @@ constexpr std::size_t large_page = std::size_t{1} << 21;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
+// The blocks kept by the reuse_scopes of this thread.
+struct kept_blocks {
+  int depth = 0;
+  std::vector<block> blocks;
+  std::size_t bytes = 0;
+};
+thread_local kept_blocks kept;
+
+#if defined(__linux__)
+void unmap_kept() noexcept {
+  for (const block& b : kept.blocks) munmap(b.p, b.bytes);
+  kept.blocks.clear();
+  kept.bytes = 0;
+}
+
+// A kept block cut to `len` bytes at an alignment of `align`, or an empty one; on a miss every
+// kept block goes back to the system.
+block take_kept(std::size_t len, std::size_t align) {
+  std::size_t best = kept.blocks.size();
+  for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
+    const block& b = kept.blocks[i];
+    if (b.bytes < len || reinterpret_cast<std::uintptr_t>(b.p) % align != 0) continue;
+    if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes) best = i;
+  }
+  if (best == kept.blocks.size()) {
+    unmap_kept();
+    return {};
+  }
+  const block b = kept.blocks[best];
+  kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(best));
+  kept.bytes -= b.bytes;
+  if (b.bytes > len) munmap(static_cast<char*>(b.p) + len, b.bytes - len);
+  return {b.p, len};
+}
+#endif
+
 }  // namespace
+
+void give_back_kept() noexcept {
+#if defined(__linux__)
+  unmap_kept();
+#endif
+}
+
+namespace {
+
+// While a reuse_scope lives, an allocation of the C++ heap that fails gives the kept blocks back
+// and is tried again: kept blocks never make an allocation fail that would succeed without them.
+std::new_handler handler_before = nullptr;
+int scopes_open = 0;  // reuse_scopes alive on all threads
+
+void give_back_or_fail() {
+  if (!kept.blocks.empty()) {
+    give_back_kept();
+    return;
+  }
+  if (handler_before != nullptr) {
+    handler_before();
+    return;
+  }
+  throw std::bad_alloc();
+}
+
+std::mutex& handler_lock() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+reuse_scope::reuse_scope() {
+  if (kept.depth++ > 0) return;
+  const std::lock_guard<std::mutex> hold(handler_lock());
+  if (scopes_open++ == 0) handler_before = std::set_new_handler(&give_back_or_fail);
+}
+
+reuse_scope::~reuse_scope() {
+  if (--kept.depth > 0) return;
+  give_back_kept();
+  std::vector<block>().swap(kept.blocks);
+  const std::lock_guard<std::mutex> hold(handler_lock());
+  if (--scopes_open == 0) std::set_new_handler(handler_before);
+}
+
+std::size_t kept_bytes() { return kept.bytes; }
 
 std::size_t capacity_for(std::size_t bytes) {
 #if defined(__linux__)
@@ -56,6 +144,13 @@ block take(std::size_t bytes, bool zeroed) {
     const bool large = bytes >= large_min;
     const std::size_t align = large ? large_page : small_page;
     const std::size_t len = round_up(bytes, align);
+    if (kept.depth > 0 && !kept.blocks.empty()) {
+      const block b = take_kept(len, align);
+      if (b.p != nullptr) {
+        if (zeroed) std::memset(b.p, 0, b.bytes);
+        return b;
+      }
+    }
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
     const std::size_t ask = large ? len + large_page : len;
     void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -77,6 +172,10 @@ block take(std::size_t bytes, bool zeroed) {
   }
 #endif
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+  if (p == nullptr && !kept.blocks.empty()) {
+    give_back_kept();
+    p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+  }
   if (p == nullptr) throw std::bad_alloc();
   return {p, bytes};
 }
@@ -85,6 +184,14 @@ void give(block b) noexcept {
   if (b.p == nullptr) return;
 #if defined(__linux__)
   if (b.bytes >= map_min) {
+    if (kept.depth > 0) {
+      try {
+        kept.blocks.push_back(b);
+        kept.bytes += b.bytes;
+        return;
+      } catch (const std::bad_alloc&) {
+      }
+    }
     munmap(b.p, b.bytes);
     return;
   }

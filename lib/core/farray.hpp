@@ -129,6 +129,27 @@ void give(block b) noexcept;
 // True when a block of `bytes` is mapped from the system (and so starts as zero pages).
 bool mapped(std::size_t bytes);
 
+// While one lives, the mapped blocks its thread gives back are kept instead of going back to the
+// system, and the thread's next takes are cut from them (the smallest that holds the request,
+// its surplus given back; cleared when a zero block is asked for): a step that takes and gives
+// back many large work arrays in turn then pays the first touch of their pages once, not once
+// an array. A take that none of them holds first gives every kept block back, so that memory
+// in use never stands beside kept blocks that a new one would have replaced; the rest goes
+// back when the outermost one ends, or when an allocation of the C or C++ heap would fail
+// without them. Nests; other threads are not affected.
+class reuse_scope {
+ public:
+  reuse_scope();
+  ~reuse_scope();
+  reuse_scope(const reuse_scope&) = delete;
+  reuse_scope& operator=(const reuse_scope&) = delete;
+};
+// The bytes of the blocks kept for reuse on this thread now (0 outside a reuse_scope).
+std::size_t kept_bytes();
+// Gives the kept blocks back to the system now, for a step about to take memory that does not
+// come from them (the C heap's), so that the two do not stand side by side.
+void give_back_kept() noexcept;
+
 // The bytes stored in an array allocated for overwrite, in checked builds: a value that fails the
 // computations that read it (a signalling NaN in floating-point arrays, a large negative number
 // in integer ones, 0xA5 in every byte of other arrays).

@@ -8,13 +8,14 @@ namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
 std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
-std::vector<std::int32_t> ks_degree, ks_degree1vtx;
+ivec ks_degree;
+std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
 // so their storage comes without a fill and only the part in use is touched.
-using zvec = std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>>;
-std::vector<std::uint8_t> bfs_flag;
+using zvec = ivec;
+flags bfs_flag;
 zvec bfs_parent, bfs_qf, bfs_qfnext;
-std::vector<std::int32_t> bfs_root, bfs_leaf;
+zvec bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
 template <class V>
@@ -23,8 +24,7 @@ void give_back(V& v) {
 }
 
 // Matches u with its first free column; returns that column vertex or 0.
-std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
-                             std::vector<std::int32_t>& mate) {
+std::int32_t take_first_free(std::int32_t u, const graph& g, flags& flag, ivec& mate) {
   if (flag[static_cast<std::size_t>(u)] != 0) return 0;
   flag[static_cast<std::size_t>(u)] = 1;
   for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
@@ -43,8 +43,8 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::ui
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
-[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
-               std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree) {
+[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
+                                    ivec& degree) {
   // Explicit stack of (column vertex, next position in its list): the same order as the
   // recursive form, without its depth limit.
   std::vector<std::pair<std::int32_t, std::int64_t>>& stack = dfs_stack;
@@ -66,14 +66,13 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, std::vector<std::ui
   }
 }
 
-void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
-                     std::vector<std::uint8_t>& flag) {
+void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
-  flag.assign(static_cast<std::size_t>(g.n) + 1, 0);
-  mate.assign(static_cast<std::size_t>(g.n) + 1, 0);
-  std::vector<std::int32_t>& degree = ks_degree;
+  flag = flags(static_cast<std::size_t>(g.n) + 1);
+  mate = ivec(static_cast<std::size_t>(g.n) + 1);
+  ivec& degree = ks_degree;
   std::vector<std::int32_t>& degree1vtx = ks_degree1vtx;
-  degree.assign(static_cast<std::size_t>(nr) + 1, 0);
+  degree = ivec(static_cast<std::size_t>(nr) + 1);
   degree1vtx.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
     degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(g.row_end(u) - g.row_begin(u));
@@ -90,15 +89,15 @@ void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
   give_back(ks_degree1vtx);
 }
 
-void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t& matched_rows) {
+void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   const std::int32_t nr = g.nrows;
   const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv.data();
-  std::vector<std::uint8_t>& flag = bfs_flag;
+  flags& flag = bfs_flag;
   zvec& parent = bfs_parent;
-  std::vector<std::int32_t>& root = bfs_root;
-  std::vector<std::int32_t>& leaf = bfs_leaf;
+  zvec& root = bfs_root;
+  zvec& leaf = bfs_leaf;
   zvec& qf = bfs_qf;
   zvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
@@ -106,10 +105,10 @@ void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t&
   // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
   // only: a row's worth each instead of every vertex's.
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
-  flag.assign(nrow1, 0);
+  flag = flags(nrow1);
   parent = zvec(nrow1);
-  root.assign(nv, 0);
-  leaf.assign(nrow1, 0);
+  root = zvec(nv);
+  leaf = zvec(nrow1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf = zvec(nrow1);
@@ -258,8 +257,8 @@ void release_work() {
   give_back(ks_degree);
   give_back(ks_degree1vtx);
   give_back(bfs_flag);
-  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);
-  for (auto* v : {&bfs_root, &bfs_leaf, &bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
+  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext, &bfs_root, &bfs_leaf}) give_back(*v);
+  for (auto* v : {&bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
 }
 
 }  // namespace graphgenbp

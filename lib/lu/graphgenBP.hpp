@@ -10,6 +10,12 @@
 
 namespace graphgenbp {
 
+// Work and result vectors of the matching: sized at construction, they start at zero without a
+// fill pass (core/zeroed_allocator.hpp).
+using ivec = std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>>;
+using uvec = std::vector<std::uint32_t, vz::zeroed_allocator<std::uint32_t>>;
+using flags = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
+
 struct graph {
   std::int32_t n = 0;      // vertices, 2N
   std::int32_t nrows = 0;  // row vertices, N
@@ -29,7 +35,7 @@ struct graph {
   // Column vertex v = N + c: the rows endv[col_pointer[c]] .. endv[col_pointer[c+1] - 1], each
   // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
   // at most 2^31 - 1, so every one fits 32 bits without a sign.
-  std::vector<std::uint32_t> col_pointer;
+  uvec col_pointer;
   // Every slot but 0 is written before it is read, so its storage comes without a fill.
   std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> endv;
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
@@ -39,14 +45,12 @@ struct graph {
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices (one byte
 // each, so that the scattered tests of the search stay in cache). Its own work is given back
 // before it returns.
-void karpsipserinits(const graph& g, std::vector<std::int32_t>& mate,
-                     std::vector<std::uint8_t>& flag);
+void karpsipserinits(const graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first.
-void findmates(std::int32_t u, const graph& g, std::vector<std::uint8_t>& flag,
-               std::vector<std::int32_t>& mate, std::vector<std::int32_t>& degree);
+void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, ivec& degree);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.
-void ms_bfs_graft(const graph& g, std::vector<std::int32_t>& mate, std::int32_t& matched_rows);
+void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).
 void release_work();

@@ -120,7 +120,7 @@ struct block_result {
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
-  ivec irn_in, jcn_in;                    // the entry pattern
+  zvec irn_in, jcn_in;                    // the entry pattern
   ivec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
@@ -131,9 +131,9 @@ struct last_analysis {
   ivec blocks;                            // block sizes and flags before the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
-  ivec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
+  zvec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
-  ivec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
+  zvec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   ivec added_to;                          // positions the added entries go to (while they are listed)
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -182,11 +182,11 @@ struct last_analysis {
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
-  void save_keep(const i32* keep, ivec& perm, ivec& ptr) const {
+  void save_keep(const i32* keep, zvec& perm, zvec& ptr) const {
     perm.assign(keep, keep + m + n);
     ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
   }
-  void load_keep(i32* keep, const ivec& perm, const ivec& ptr) const {
+  void load_keep(i32* keep, const zvec& perm, const zvec& ptr) const {
     std::copy(perm.begin(), perm.end(), keep);
     std::copy(ptr.begin(), ptr.end(), keep + m + 3 * n);
   }
@@ -464,7 +464,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
   last = last_analysis{};
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
-  ivec irn_given, jcn_given;
+  zvec irn_given, jcn_given;
 
   // Column lists, each from the column's last entry back to its first, as segments
   // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
@@ -774,7 +774,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern as given, before the moves write over IRN(1..NE).
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given.assign(static_cast<std::size_t>(ne), 0);
+    jcn_given = zvec(static_cast<std::size_t>(ne));  // every entry is in one column's list
     for (i32 j = 1; j <= n; ++j)
       for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q)
         jcn_given[static_cast<std::size_t>(colorder[static_cast<std::size_t>(q)] - 1)] = j;
@@ -844,6 +844,8 @@ void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
   const i32 ne = an.ne;
   last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
+  // What follows takes its memory from the C heap, not from the blocks the analysis gave back.
+  vz::array_storage::give_back_kept();
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
@@ -1022,6 +1024,9 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     return;
   }
   try {
+    // The analysis's steps take and give back work arrays of the order's size one after
+    // another: each takes its storage from those given back before it.
+    const vz::array_storage::reuse_scope reuse;
     analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
   } catch (const std::bad_alloc&) {
     mem_pool::release_spares(1);

@@ -21,7 +21,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   g.licn = licn;
   // The rows are read from the pattern; only the columns' lists are built: column c's degree is
   // the number of entries naming it.
-  g.col_pointer.assign(static_cast<std::size_t>(n) + 2, 0);
+  g.col_pointer = graphgenbp::uvec(static_cast<std::size_t>(n) + 2);
   std::uint32_t* ptr = g.col_pointer.data();
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) ++ptr[icn[k - 1] + 1];
@@ -41,7 +41,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 }
 
 void free_graph(graphgenbp::graph& g) {
-  std::vector<std::uint32_t>().swap(g.col_pointer);
+  graphgenbp::uvec().swap(g.col_pointer);
   decltype(g.endv)().swap(g.endv);
   g.icn = g.ip = nullptr;
   g.licn = 0;
@@ -58,13 +58,13 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
            "mc21a_interface: array shorter than the pattern");
   // The graph and every work vector of the matching live only as long as the matching: at the
   // order of a large pass they are several times the pattern's size.
-  std::vector<std::int32_t> mateo;
+  graphgenbp::ivec mateo;
   {
     graphgenbp::graph g;
     graph_from_data(g, n, icn.data(), licn, ip.data());
-    std::vector<std::uint8_t> flag;
+    graphgenbp::flags flag;
     graphgenbp::karpsipserinits(g, mateo, flag);
-    std::vector<std::uint8_t>().swap(flag);
+    graphgenbp::flags().swap(flag);
     graphgenbp::ms_bfs_graft(g, mateo, numnz);
   }
   graphgenbp::release_work();

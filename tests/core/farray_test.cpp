@@ -8,9 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
@@ -199,6 +207,158 @@ TEST(ZeroedAllocator, VectorsSizedAtConstructionStartAtZeroAndKeepWhatIsStored) 
     EXPECT_GE(vz::array_storage::capacity_for(bytes), bytes);
     EXPECT_LT(vz::array_storage::capacity_for(bytes), bytes + (std::size_t{1} << 21));
   }
+}
+
+#if defined(__linux__)
+// True when every page of [p, p + bytes) is mapped (mincore fails on an unmapped page).
+bool all_mapped(const void* p, std::size_t bytes) {
+  std::vector<unsigned char> pages((bytes + 4095) / 4096);
+  return mincore(const_cast<void*>(p), bytes, pages.data()) == 0;
+}
+// The bytes that mark a block's pages in these tests.
+constexpr unsigned char mark = 0x5A;
+void mark_pages(const vz::array_storage::block& b) {
+  for (std::size_t at = 0; at < b.bytes; at += 4096) std::memset(static_cast<char*>(b.p) + at, mark, 64);
+}
+// No page of [p, p + bytes) holds what mark_pages wrote: each is unmapped, or mapped since by
+// someone else (other threads of the process, the BLAS library's among them, map memory too).
+bool none_mapped(const void* p, std::size_t bytes) {
+  for (std::size_t at = 0; at < bytes; at += 4096) {
+    char* page = const_cast<char*>(static_cast<const char*>(p)) + at;
+    if (!all_mapped(page, 4096)) continue;
+    unsigned char head[64];
+    iovec local{head, sizeof head}, remote{page, sizeof head};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof head)) continue;
+    if (std::count(head, head + sizeof head, mark) == static_cast<std::ptrdiff_t>(sizeof head)) return false;
+  }
+  return true;
+}
+#endif
+
+TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  struct reuse_case {
+    std::size_t given, asked;
+    bool zeroed;
+  };
+  // A large block serving a smaller large request, an equal one, a small-page one; zeroed or not.
+  const std::vector<reuse_case> cases = {
+      {64 * mb, 8 * mb + 5, true}, {64 * mb, 8 * mb, false}, {6 * mb, 6 * mb, true}, {16 * mb, 2 * mb + 1, true}};
+  for (const reuse_case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const st::reuse_scope scope;
+    st::block a = st::take(c.given, true);
+    std::memset(a.p, mark, a.bytes);
+    st::give(a);
+    EXPECT_EQ(st::kept_bytes(), a.bytes);
+    const st::block b = st::take(c.asked, c.zeroed);
+    EXPECT_EQ(b.p, a.p);  // the kept block, not a new one
+    EXPECT_EQ(b.bytes, st::capacity_for(c.asked));
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    const auto* bytes = static_cast<const unsigned char*>(b.p);
+    EXPECT_EQ(std::count(bytes, bytes + b.bytes, c.zeroed ? 0 : mark), static_cast<std::ptrdiff_t>(b.bytes));
+    // The surplus went back to the system.
+    EXPECT_TRUE(none_mapped(bytes + b.bytes, a.bytes - b.bytes));
+    st::give(b);
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  st::block small{}, other{};
+  {
+    const st::reuse_scope outer;
+    {
+      const st::reuse_scope inner;
+      small = st::take(8 * mb, true);
+      other = st::take(4 * mb, true);
+      mark_pages(small);
+      mark_pages(other);
+      st::give(small);
+      st::give(other);
+    }
+    // The inner scope's end keeps them: the outer one still lives.
+    EXPECT_EQ(st::kept_bytes(), small.bytes + other.bytes);
+    EXPECT_TRUE(all_mapped(small.p, small.bytes));
+    // Larger than both: both go back before a new block is mapped.
+    const st::block big = st::take(32 * mb, true);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    // The new block may take their addresses; it comes zero all the same.
+    EXPECT_TRUE(none_mapped(small.p, small.bytes));
+    EXPECT_TRUE(none_mapped(other.p, other.bytes));
+    const auto* z = static_cast<const unsigned char*>(big.p);
+    EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+    mark_pages(big);
+    st::give(big);
+    EXPECT_EQ(st::kept_bytes(), big.bytes);
+    // Storage of the C heap is never kept.
+    st::give(st::take(1000, true));
+    EXPECT_EQ(st::kept_bytes(), big.bytes);
+    // Another thread's blocks go back to the system as ever.
+    std::size_t kept_there = 1;
+    std::thread([&] {
+      st::give(st::take(8 * mb, true));
+      kept_there = st::kept_bytes();
+    }).join();
+    EXPECT_EQ(kept_there, 0U);
+    small = big;
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+  EXPECT_TRUE(none_mapped(small.p, small.bytes));
+  // Outside a scope nothing is kept.
+  const st::block c = st::take(8 * mb, true);
+  mark_pages(c);
+  st::give(c);
+  EXPECT_EQ(st::kept_bytes(), 0U);
+  EXPECT_TRUE(none_mapped(c.p, c.bytes));
+  // give_back_kept empties the store at once.
+  {
+    const st::reuse_scope scope;
+    const st::block d = st::take(8 * mb, true);
+    mark_pages(d);
+    st::give(d);
+    st::give_back_kept();
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_TRUE(none_mapped(d.p, d.bytes));
+  }
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ReuseScope, AHeapAllocationThatFailsGivesTheKeptBlocksBackFirst) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::new_handler before = std::get_new_handler();
+  {
+    const st::reuse_scope scope;
+    const std::new_handler during = std::get_new_handler();
+    ASSERT_NE(during, nullptr);
+    const st::block b = st::take(8 << 20, true);
+    mark_pages(b);
+    st::give(b);
+    ASSERT_GT(st::kept_bytes(), 0U);
+    // What operator new calls when the heap has no room: the kept blocks go, and it tries again.
+    during();
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_TRUE(none_mapped(b.p, b.bytes));
+    // With nothing kept, the allocation fails as it would without the scope.
+    EXPECT_THROW(during(), std::bad_alloc);
+    // An allocation that cannot be had at all still fails with bad_alloc.
+    EXPECT_THROW(static_cast<void>(std::vector<char>(std::numeric_limits<std::ptrdiff_t>::max() / 2)), std::bad_alloc);
+  }
+  EXPECT_EQ(std::get_new_handler(), before);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
 }
 
 }  // namespace
