@@ -12,10 +12,8 @@ ivec ks_degree;
 std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
 // so their storage comes without a fill and only the part in use is touched.
-using zvec = ivec;
 flags bfs_flag;
-zvec bfs_parent, bfs_qf, bfs_qfnext;
-zvec bfs_root, bfs_leaf;
+ivec bfs_parent, bfs_qf, bfs_qfnext, bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
 template <class V>
@@ -95,24 +93,24 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv.data();
   flags& flag = bfs_flag;
-  zvec& parent = bfs_parent;
-  zvec& root = bfs_root;
-  zvec& leaf = bfs_leaf;
-  zvec& qf = bfs_qf;
-  zvec& qfnext = bfs_qfnext;
+  ivec& parent = bfs_parent;
+  ivec& root = bfs_root;
+  ivec& leaf = bfs_leaf;
+  ivec& qf = bfs_qf;
+  ivec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
   // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
   // only: a row's worth each instead of every vertex's.
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   flag = flags(nrow1);
-  parent = zvec(nrow1);
-  root = zvec(nv);
-  leaf = zvec(nrow1);
+  parent = ivec(nrow1);
+  root = ivec(nv);
+  leaf = ivec(nrow1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
-  qf = zvec(nrow1);
-  qfnext = zvec(nrow1);
+  qf = ivec(nrow1);
+  qfnext = ivec(nrow1);
   unmatchedu.clear();
   nextunmatchedu.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {

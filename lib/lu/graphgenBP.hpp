@@ -37,7 +37,7 @@ struct graph {
   // at most 2^31 - 1, so every one fits 32 bits without a sign.
   uvec col_pointer;
   // Every slot but 0 is written before it is read, so its storage comes without a fill.
-  std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>> endv;
+  ivec endv;
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
 };

@@ -30,11 +30,20 @@ const bool registered = vz::state::register_reset(&reset);
 
 namespace vz::mem {
 
-std::int32_t put_nonzero(std::int32_t unit, float value, std::int32_t row, std::int32_t col) {
-  char b[12];
+namespace {
+
+// A nonzero's record on an Equations work file: value, row, column.
+void pack_nonzero(char* b, float value, std::int32_t row, std::int32_t col) {
   std::memcpy(b, &value, 4);
   std::memcpy(b + 4, &row, 4);
   std::memcpy(b + 8, &col, 4);
+}
+
+}  // namespace
+
+std::int32_t put_nonzero(std::int32_t unit, float value, std::int32_t row, std::int32_t col) {
+  char b[12];
+  pack_nonzero(b, value, row, col);
   return vz::io::write_record(unit, b, sizeof b);
 }
 
@@ -102,10 +111,7 @@ void entry_sink::copy_shock(float x, std::int32_t r, std::int32_t c) {
 }
 
 void entry_sink::overflow(float x, std::int32_t r, std::int32_t c) {
-  char* b = held_records_ + 12 * static_cast<std::size_t>(held_);
-  std::memcpy(b, &x, 4);
-  std::memcpy(b + 4, &r, 4);
-  std::memcpy(b + 8, &c, 4);
+  pack_nonzero(held_records_ + 12 * static_cast<std::size_t>(held_), x, r, c);
   if (++held_ == held_max) flush();
 }
 

@@ -201,16 +201,19 @@ class Copy : public HaTest {
   }
 };
 
+// A copy of the 4 x 3 source: its style, sizes and start, the target's dimensions and first
+// position, and the target as it should end (o where it is left alone).
+struct copy_case {
+  const char* style;
+  P n, st, outdims;
+  std::int64_t stposout;
+  std::size_t outsize;
+  std::vector<float> want;
+};
+
 TEST_F(Copy, NoGapsAndGaps) {
-  struct c {
-    const char* style;
-    P n, st, outdims;
-    std::int64_t stposout;
-    std::size_t outsize;
-    std::vector<float> want;
-  };
   const float o = -1.0f;
-  const std::vector<c> cases = {
+  const std::vector<copy_case> cases = {
       {"nogaps", {4, 3}, {1, 1}, {4, 3}, 5, 16, {o, o, o, o, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"nogaps", {2, 3}, {2, 1}, {4, 3}, 1, 6, {2, 3, 6, 7, 10, 11}},
       {"gaps  ", {2, 3}, {2, 1}, {4, 3}, 1, 12, {o, 2, 3, o, o, 6, 7, o, o, 10, 11, o}},
@@ -234,15 +237,8 @@ TEST_F(Copy, NoGapsAndGaps) {
 // their storage: the values land where the contiguous copy puts them, and the elements between
 // are left alone.
 TEST_F(Copy, StridedSourceAndTarget) {
-  struct c {
-    const char* style;
-    P n, st, outdims;
-    std::int64_t stposout;
-    std::size_t outsize;
-    std::vector<float> want;
-  };
   const float o = -1.0f;
-  const std::vector<c> cases = {
+  const std::vector<copy_case> cases = {
       {"nogaps", {4, 3}, {1, 1}, {4, 3}, 5, 16, {o, o, o, o, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"nogaps", {2, 3}, {2, 1}, {4, 3}, 1, 6, {2, 3, 6, 7, 10, 11}},
       {"gaps", {2, 3}, {2, 1}, {4, 3}, 3, 14, {o, o, o, 2, 3, o, o, 6, 7, o, o, 10, 11, o}},

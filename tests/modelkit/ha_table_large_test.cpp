@@ -87,19 +87,25 @@ void put_reals(std::int32_t u, const char* header, const std::vector<float>& v, 
   putrv(u, header, v.data(), n, 1, n, 1, header, e);
 }
 
+// Opens the Header Array file on unit u as an unformatted stream, in the test's own folder (its
+// working folder); the open's status.
+std::int32_t open_stream(std::int32_t u, const fs::path& file, vz::io::status_t status, vz::io::action_t action) {
+  vz::io::open_spec how;
+  how.file = file.filename().string();
+  how.status = status;
+  how.access = vz::io::access_t::stream;
+  how.form = vz::io::form_t::unformatted;
+  how.action = action;
+  return vz::io::open(u, how);
+}
+
 // Writes the Solution file of the shape.
 void write_solution(const fs::path& file, const shape& sh) {
   const std::int32_t na = sh.na, nb = sh.nb, nc = sh.nc, nh = sh.nh;
   const std::int64_t n_huge = sh.huge(), n_big = sh.big();
   constexpr std::int32_t u = 71;
   if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'y';
-  vz::io::open_spec how;
-  how.file = file.filename().string();  // in the test's own folder, its working folder
-  how.status = vz::io::status_t::replace;
-  how.access = vz::io::access_t::stream;
-  how.form = vz::io::form_t::unformatted;
-  how.action = vz::io::action_t::readwrite;
-  ASSERT_EQ(vz::io::open(u, how), 0);
+  ASSERT_EQ(open_stream(u, file, vz::io::status_t::replace, vz::io::action_t::readwrite), 0);
   read_header_methods::create_har_file_index(u);
   vz::errmes_t e;
 
@@ -334,13 +340,7 @@ TEST_F(HaTableLarge, AVariableOfAFileLargerThanItsMemoryIsTabledWhole) {
 // file's index and the records' own counts of records still to come.
 std::vector<std::int64_t> records_of(const fs::path& file, const std::string& bytes, const std::string& header) {
   constexpr std::int32_t u = 72;
-  vz::io::open_spec how;
-  how.file = file.filename().string();  // in the test's own folder, its working folder
-  how.status = vz::io::status_t::old_file;
-  how.access = vz::io::access_t::stream;
-  how.form = vz::io::form_t::unformatted;
-  how.action = vz::io::action_t::read;
-  EXPECT_EQ(vz::io::open(u, how), 0);
+  EXPECT_EQ(open_stream(u, file, vz::io::status_t::old_file, vz::io::action_t::read), 0);
   read_header_methods::create_har_file_index(u);
   header_index_types::header_index* h = nullptr;
   har_files::get_header_index(u, header, h, false);

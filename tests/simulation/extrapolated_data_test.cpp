@@ -59,6 +59,21 @@ class ExtrapolatedData : public MultistepTest {
     kvcuvtv("kv", "cs", 6, true, 3, v.data(), 1, 0, nullptr, 0, e);
     return v;
   }
+  // CU's three values on the UC8 file of subinterval 1, with their label; the file is deleted.
+  reals uc8_values(vz::ftext<70>& label) {
+    i32 u = 0;
+    vzuni2("new", u, "UCFILE", e);
+    bool ok = false;
+    opflpn(u, uc(4, 1), "old", "header", ok, e);
+    EXPECT_TRUE(ok);
+    reals v(3);
+    if (!ok) return v;
+    i32 nr = 0, nc = 0;
+    getrvn(u, "0006", v.data(), 3, 1, nr, nc, label, e);
+    clseq(u, "delete", e);
+    vzunit("end", u, e);
+    return v;
+  }
   // The limit of each value and its error after n Gragg steps (proportional to 1 / n^2).
   static double limit(i32 j) { return 1.5 + j; }
   static double gragg(i32 j, i32 n) { return limit(j) - 0.5 * j / (n * n); }
@@ -78,16 +93,8 @@ TEST_F(ExtrapolatedData, ThreeCalculationsReachTheLimit) {
   EXPECT_TRUE(said(" NEXT SUMMARY IS FOR ALL UPDATED DATA"));
   EXPECT_TRUE(said("  3 results are judged accurate to 6 figures."));
   // The UC8 file holds the extrapolated values.
-  i32 u = 0;
-  vzuni2("new", u, "UCFILE", e);
-  bool ok = false;
-  opflpn(u, uc(4, 1), "old", "header", ok, e);
-  ASSERT_TRUE(ok);
-  reals v(3);
-  i32 nr = 0, nc = 0;
   vz::ftext<70> ln;
-  getrvn(u, "0006", v.data(), 3, 1, nr, nc, ln, e);
-  EXPECT_EQ(v, got);
+  EXPECT_EQ(uc8_values(ln), got);
   EXPECT_EQ(ln.trimmed(), "Updated CU end subint 1");
 }
 
@@ -206,18 +213,8 @@ TEST_F(ExtrapolatedData, OneCalculationIsKeptOnTheUc8FileAndRangeTested) {
     EXPECT_EQ(updated(), want);
     EXPECT_EQ(contsi, c.contsi);
     EXPECT_EQ(said("Test that extrapolated values of CU LE 3 fails since"), c.tested) << out();
-    i32 u = 0;
-    vzuni2("new", u, "UCFILE", e);
-    bool ok = false;
-    opflpn(u, uc(4, 1), "old", "header", ok, e);
-    ASSERT_TRUE(ok);
-    reals v(3);
-    i32 nr = 0, nc = 0;
     vz::ftext<70> ln;
-    getrvn(u, "0006", v.data(), 3, 1, nr, nc, ln, e);
-    clseq(u, "delete", e);
-    vzunit("end", u, e);
-    EXPECT_EQ(v, want);
+    EXPECT_EQ(uc8_values(ln), want);
     EXPECT_EQ(ln.trimmed(), "Updated CU end subint 1");
   }
 }
