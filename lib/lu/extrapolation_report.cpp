@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cfenv>
 #include <string>
 #include <vector>
@@ -127,6 +128,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
   };
   std::vector<pick> picks;
   struct judged {
+    float s[3];
     i32 r, f, lf;
   };
   constexpr std::size_t run_length = 512;
@@ -179,8 +181,10 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
         for (std::size_t q = q0; q < q1 && whole_run; ++q) {
           const i32 k = kbase + picks[q].c;
           judged& w = run[q - q0];
-          whole_run = kvtds_unchecked(st, sol(k, 1), sol(k, 2), sol(k, 3), machf, dxinc1::reqf, w.r, w.f, vtp, w.lf,
-                                      errmes);
+          w.s[0] = sol(k, 1);
+          w.s[1] = sol(k, 2);
+          w.s[2] = sol(k, 3);
+          whole_run = kvtds_unchecked(st, w.s[0], w.s[1], w.s[2], machf, dxinc1::reqf, w.r, w.f, vtp, w.lf, errmes);
         }
         if (started && std::fetestexcept(watched_flags) != 0) {
           std::feclearexcept(watched_flags);
@@ -192,12 +196,15 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
           const i32 k = kbase + c;
           if (three) {
             i32 r = 0, f = 0, lf = 0;
-            const float s3[3] = {sol(k, 1), sol(k, 2), sol(k, 3)};
+            float s3[3];
             if (whole_run) {
-              r = run[q - q0].r;
-              f = run[q - q0].f;
-              lf = run[q - q0].lf;
+              const judged& w = run[q - q0];
+              std::copy(std::begin(w.s), std::end(w.s), s3);
+              r = w.r;
+              f = w.f;
+              lf = w.lf;
             } else {
+              for (i32 c3 = 1; c3 <= 3; ++c3) s3[c3 - 1] = sol(k, c3);
               kvtds(3, 3, mstsl, s3[0], s3[1], s3[2], method, machf, dxinc1::reqf, r, f, vtp, lf, errmes);
             }
             if (retained) {
@@ -215,15 +222,14 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
                                        digit(lf),    digit(r),                  digit(r)};
                   code6 = std::string_view(now, 6);
                 } else {
-                  const std::string old(code6.view());
-                  std::string now(6, ' ');
-                  now[0] = old[1];
-                  now[1] = f >= 0 ? digit(std::min(value_of(old[1]), f)) : old[1];
-                  now[2] = old[3];
-                  now[3] = digit(std::min(value_of(old[3]), lf));
-                  now[4] = old[5];
-                  now[5] = digit(combined_result(value_of(old[5]), r));
-                  code6 = now;
+                  const std::string_view old = code6.view();
+                  const char now[6] = {old[1],
+                                       f >= 0 ? digit(std::min(value_of(old[1]), f)) : old[1],
+                                       old[3],
+                                       digit(std::min(value_of(old[3]), lf)),
+                                       old[5],
+                                       digit(combined_result(value_of(old[5]), r))};
+                  code6 = std::string_view(now, 6);
                 }
               }
             }
