@@ -45,14 +45,34 @@ void abscissae(std::span<const i32> mstsl, bool euler, double (&m)[3]) {
   }
 }
 
-// The three two-point extrapolations.
+// The weights of the two-point extrapolation from abscissa ma to mb: wb * sb - wa * sa.
+double weight_b(double ma, double mb) { return mb / (mb - ma); }
+double weight_a(double ma, double mb) { return ma / (mb - ma); }
+
+// The three two-point extrapolations: of the first and second, second and third, first and third
+// calculations.
+constexpr int pair_a[3] = {0, 1, 0}, pair_b[3] = {1, 2, 2};
+
+float two_point(double wa, double wb, float sa, float sb) {
+  return static_cast<float>(wb * static_cast<double>(sb) - wa * static_cast<double>(sa));
+}
+
 void two_points(const double (&m)[3], float sol1, float sol2, float sol3, float (&ex)[3]) {
-  auto two_point = [](double ma, double mb, float sa, float sb) {
-    return static_cast<float>(mb / (mb - ma) * sb - ma / (mb - ma) * sa);
-  };
-  ex[0] = two_point(m[0], m[1], sol1, sol2);
-  ex[1] = two_point(m[1], m[2], sol2, sol3);
-  ex[2] = two_point(m[0], m[2], sol1, sol3);
+  const float s[3] = {sol1, sol2, sol3};
+  for (int p = 0; p < 3; ++p) {
+    const double ma = m[pair_a[p]], mb = m[pair_b[p]];
+    ex[p] = two_point(weight_a(ma, mb), weight_b(ma, mb), s[pair_a[p]], s[pair_b[p]]);
+  }
+}
+
+void two_points(const extrapolation_steps& st, float sol1, float sol2, float sol3, float (&ex)[3]) {
+  const float s[3] = {sol1, sol2, sol3};
+  for (int p = 0; p < 3; ++p) ex[p] = two_point(st.wa[p], st.wb[p], s[pair_a[p]], s[pair_b[p]]);
+}
+
+// The ratio of the second difference of the results to the first that the error terms lead to.
+float expected_ratio(const double (&m)[3]) {
+  return static_cast<float>(m[0] * (m[2] - m[1]) / (m[2] * (m[1] - m[0])));
 }
 
 // The figures of agreement of the extrapolations (nfig) and of their levels (lnfig).
@@ -64,8 +84,9 @@ void agreement(const float (&ex)[3], i32 machf, char vtp, i32& nfig, i32& lnfig,
     lnfig = nfig;
 }
 
-// The result code once the figures of agreement are known.
-void classify(const double (&m)[3], float sol1, float sol2, float sol3, i32 machf, i32 reqf, i32& result, i32& nfig,
+// The result code once the figures of agreement are known (known_e: the expected ratio when worked
+// out before, else it is worked out here, where it is needed).
+void classify(const double (&m)[3], const float* known_e, float sol1, float sol2, float sol3, i32 machf, i32 reqf, i32& result, i32& nfig,
               i32& lnfig, vz::errmes_t& errmes) {
   if (nfig >= machf) {
     result = 3;
@@ -75,8 +96,8 @@ void classify(const double (&m)[3], float sol1, float sol2, float sol3, i32 mach
     result = 4;
     return;
   }
-  const float eps1 = std::pow(10.0f, static_cast<float>(-machf - 2));
-  const float eps2 = std::pow(10.0f, static_cast<float>(1 - machf));
+  const float eps1 = vz::ten_to(-machf - 2);
+  const float eps2 = vz::ten_to(1 - machf);
   const float a1 = std::fabs(sol1), a2 = std::fabs(sol2), a3 = std::fabs(sol3);
   if (std::max({a1, a2, a3}) <= eps2) {
     result = std::max({a1, a2, a3}) <= eps1 ? 5 : 6;
@@ -85,7 +106,7 @@ void classify(const double (&m)[3], float sol1, float sol2, float sol3, i32 mach
     return;
   }
   const float d1 = sol2 - sol1, d2 = sol3 - sol2;
-  const float e = static_cast<float>(m[0] * (m[2] - m[1]) / (m[2] * (m[1] - m[0])));
+  const float e = known_e ? *known_e : expected_ratio(m);
   auto between = [](float v, float x, float y) { return v >= std::min(x, y) && v <= std::max(x, y); };
   if (d1 != 0.0f) {
     const float ed1 = e * d1;
@@ -145,7 +166,7 @@ void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, flo
     termination::error_stop("KVTDS", errmes.view(), termination::prog_err_id);
     return;
   }
-  classify(m, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
+  classify(m, nullptr, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
 }
 
 bool kvtds_unchecked(std::span<const i32> mstsl, bool euler, float sol1, float sol2, float sol3, i32 machf, i32 reqf,
@@ -160,6 +181,30 @@ bool kvtds_unchecked(std::span<const i32> mstsl, bool euler, float sol1, float s
   // figures of agreement of an infinite value would be reported before).
   if (!std::isfinite(ex[0]) || !std::isfinite(ex[1]) || !std::isfinite(ex[2])) return false;
   agreement(ex, machf, vtp, nfig, lnfig, errmes);
-  classify(m, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
+  classify(m, nullptr, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
+  return true;
+}
+
+extrapolation_steps::extrapolation_steps(std::span<const i32> mstsl, bool euler) {
+  abscissae(mstsl, euler, m);
+  regular = m[0] != 0.0 && m[1] != 0.0 && m[2] != 0.0 && m[0] != m[1] && m[1] != m[2] && m[0] != m[2];
+  if (!regular) return;
+  for (int p = 0; p < 3; ++p) {
+    wa[p] = weight_a(m[pair_a[p]], m[pair_b[p]]);
+    wb[p] = weight_b(m[pair_a[p]], m[pair_b[p]]);
+  }
+  e = expected_ratio(m);
+}
+
+bool kvtds_unchecked(const extrapolation_steps& st, float sol1, float sol2, float sol3, i32 machf, i32 reqf,
+                     i32& result, i32& nfig, char vtp, i32& lnfig, vz::errmes_t& errmes) {
+  result = -1;
+  if (!st.regular) return false;
+  if (!std::isfinite(sol1) || !std::isfinite(sol2) || !std::isfinite(sol3)) return false;
+  float ex[3];
+  two_points(st, sol1, sol2, sol3, ex);
+  if (!std::isfinite(ex[0]) || !std::isfinite(ex[1]) || !std::isfinite(ex[2])) return false;
+  agreement(ex, machf, vtp, nfig, lnfig, errmes);
+  classify(st.m, &st.e, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
   return true;
 }

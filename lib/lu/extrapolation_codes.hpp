@@ -39,3 +39,22 @@ void kvtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
 bool kvtds_unchecked(std::span<const std::int32_t> mstsl, bool euler, float sol1, float sol2, float sol3,
                      std::int32_t machf, std::int32_t reqf, std::int32_t& result, std::int32_t& nfig, char vtp,
                      std::int32_t& lnfig, vz::errmes_t& errmes);
+
+// What the result codes take from the calculations' steps alone, worked out once for a run of
+// components: the abscissae, the weights of the three two-point extrapolations and the expected
+// ratio of the second difference of the results to the first. regular: three distinct, non-zero
+// abscissae, for which none of these divides by zero.
+struct extrapolation_steps {
+  double m[3] = {0.0, 0.0, 0.0};
+  // Two-point extrapolation p of results sa, sb: wb[p] * sb - wa[p] * sa.
+  double wa[3] = {0.0, 0.0, 0.0}, wb[3] = {0.0, 0.0, 0.0};
+  float e = 0.0f;
+  bool regular = false;
+  extrapolation_steps(std::span<const std::int32_t> mstsl, bool euler);
+};
+
+// kvtds_unchecked with the steps' part worked out before; false also for steps that are not
+// regular (kvtds reports what they raise).
+bool kvtds_unchecked(const extrapolation_steps& st, float sol1, float sol2, float sol3, std::int32_t machf,
+                     std::int32_t reqf, std::int32_t& result, std::int32_t& nfig, char vtp, std::int32_t& lnfig,
+                     vz::errmes_t& errmes);

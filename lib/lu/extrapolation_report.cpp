@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 namespace {
 
 using i32 = std::int32_t;
+
+constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 bool one_of(i32 v, std::initializer_list<i32> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
@@ -117,6 +121,18 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
   if (dxinc1::scshm) return lu_support::error_exit("KVEXSL", "E-SCSHM should not be true", termination::prog_err_id, errmes);
 
   auto sol = [&](i32 k, i32 calc) { return mstsol(k, ksubto, calc); };
+  const extrapolation_steps st(mstsl, method == "euler");
+  struct pick {
+    i32 c;
+    bool retained;
+  };
+  std::vector<pick> picks;
+  struct judged {
+    float s[3];
+    i32 r, f, lf;
+  };
+  constexpr std::size_t run_length = 512;
+  judged run[run_length];
   i32 listpos = 0, shpos = 0, labpos = 0, kbase = 0, b = 0, kc = 0;
   const bool debg193 = kvdebg::debg(193) != 0;
   for (i32 v = 1; v <= kxkvcom1::numvc; ++v) {
@@ -145,67 +161,104 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
                             " " + label,
                  errmes);
       }
+      // The components reported, in order, and whether each is XAC-retained (else it is there as
+      // a shocked one only).
+      picks.clear();
       i32 takenx = 0, takensh = 0;
       for (i32 c = 1; c <= n; ++c) {
         const bool retained = next_in_list(c, n, nx, takenx, listpos, tsxlst, slxlst);
         const bool shocked = nsh > 0 && next_in_list(c, n, nsh, takensh, shpos, tshlst, shlst);
-        if (!retained && !shocked) continue;
-        const i32 k = kbase + c;
-        if (three) {
-          i32 r = 0, f = 0, lf = 0;
-          const float s3[3] = {sol(k, 1), sol(k, 2), sol(k, 3)};
-          kvtds(3, 3, mstsl, s3[0], s3[1], s3[2], method, machf, dxinc1::reqf, r, f, vtp, lf, errmes);
-          if (retained) {
-            ++sum[static_cast<std::size_t>(r - 1)];
-            minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
-            if (f >= 0) ++npfig[static_cast<std::size_t>(f)];
-            ++lnpfig[static_cast<std::size_t>(lf)];
-          }
-          if (ksubto == 1) {
-            if (r == 18 && f == 0 && (nsint > 1 || autacc)) mvxtpc(k) = 'b';
-            if (retained && (autacc || nsint > 1)) {
-              vz::ftext<6>& code6 = vnfga(k);
-              if (ksint == 1) {
-                const char now[6] = {digit(machf), digit(f < 0 ? machf : f), digit(machf), digit(lf), digit(r), digit(r)};
-                code6 = std::string_view(now, 6);
-              } else {
-                const std::string old(code6.view());
-                std::string now(6, ' ');
-                now[0] = old[1];
-                now[1] = f >= 0 ? digit(std::min(value_of(old[1]), f)) : old[1];
-                now[2] = old[3];
-                now[3] = digit(std::min(value_of(old[3]), lf));
-                now[4] = old[5];
-                now[5] = digit(combined_result(value_of(old[5]), r));
-                code6 = now;
+        if (retained || shocked) picks.push_back({c, retained});
+      }
+      for (std::size_t q0 = 0; q0 < picks.size(); q0 += run_length) {
+        const std::size_t q1 = std::min(picks.size(), q0 + run_length);
+        // The codes of a run of components without kvtds's look at the floating-point flags, judged
+        // once for the run: when no flag was up before and none came up, and every component could
+        // be judged so, they are kvtds's own; otherwise the run is judged by kvtds component by
+        // component, which reports the first problem as it always does.
+        const bool started = three && st.regular && std::fetestexcept(watched_flags) == 0;
+        bool whole_run = started;
+        for (std::size_t q = q0; q < q1 && whole_run; ++q) {
+          const i32 k = kbase + picks[q].c;
+          judged& w = run[q - q0];
+          w.s[0] = sol(k, 1);
+          w.s[1] = sol(k, 2);
+          w.s[2] = sol(k, 3);
+          whole_run = kvtds_unchecked(st, w.s[0], w.s[1], w.s[2], machf, dxinc1::reqf, w.r, w.f, vtp, w.lf, errmes);
+        }
+        if (started && std::fetestexcept(watched_flags) != 0) {
+          std::feclearexcept(watched_flags);
+          whole_run = false;
+        }
+        for (std::size_t q = q0; q < q1; ++q) {
+          const i32 c = picks[q].c;
+          const bool retained = picks[q].retained;
+          const i32 k = kbase + c;
+          if (three) {
+            i32 r = 0, f = 0, lf = 0;
+            float s3[3];
+            if (whole_run) {
+              const judged& w = run[q - q0];
+              std::copy(std::begin(w.s), std::end(w.s), s3);
+              r = w.r;
+              f = w.f;
+              lf = w.lf;
+            } else {
+              for (i32 c3 = 1; c3 <= 3; ++c3) s3[c3 - 1] = sol(k, c3);
+              kvtds(3, 3, mstsl, s3[0], s3[1], s3[2], method, machf, dxinc1::reqf, r, f, vtp, lf, errmes);
+            }
+            if (retained) {
+              ++sum[static_cast<std::size_t>(r - 1)];
+              minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
+              if (f >= 0) ++npfig[static_cast<std::size_t>(f)];
+              ++lnpfig[static_cast<std::size_t>(lf)];
+            }
+            if (ksubto == 1) {
+              if (r == 18 && f == 0 && (nsint > 1 || autacc)) mvxtpc(k) = 'b';
+              if (retained && (autacc || nsint > 1)) {
+                vz::ftext<6>& code6 = vnfga(k);
+                if (ksint == 1) {
+                  const char now[6] = {digit(machf), digit(f < 0 ? machf : f), digit(machf),
+                                       digit(lf),    digit(r),                  digit(r)};
+                  code6 = std::string_view(now, 6);
+                } else {
+                  const std::string_view old = code6.view();
+                  const char now[6] = {old[1],
+                                       f >= 0 ? digit(std::min(value_of(old[1]), f)) : old[1],
+                                       old[3],
+                                       digit(std::min(value_of(old[3]), lf)),
+                                       old[5],
+                                       digit(combined_result(value_of(old[5]), r))};
+                  code6 = std::string_view(now, 6);
+                }
               }
             }
-          }
-          if (xac) {
-            vz::ftext<256> cname;
-            i32 lc = 0;
-            kvcvac("va", v, true, c, {}, ",", false, cname, lc, errmes);
-            std::string lab(cname.sub(1, static_cast<std::size_t>(std::max(lc, 1))));
-            if (lab.size() > 25) {
-              xac_line(slxun, " " + lab, errmes);
-              lab.clear();
+            if (xac) {
+              vz::ftext<256> cname;
+              i32 lc = 0;
+              kvcvac("va", v, true, c, {}, ",", false, cname, lc, errmes);
+              std::string lab(cname.sub(1, static_cast<std::size_t>(std::max(lc, 1))));
+              if (lab.size() > 25) {
+                xac_line(slxun, " " + lab, errmes);
+                lab.clear();
+              }
+              lab.resize(25, ' ');
+              std::string line = " " + lab;
+              for (float s : {s3[0], s3[1], s3[2], extsol(k)}) line += " " + real_g(s);
+              line += " " + std::string(extrapolation_codes::code[static_cast<std::size_t>(r - 1)]);
+              if (r != 5 && r != 6) line += vz::fmt::edit_int(f, "I2");
+              line.resize(132, ' ');
+              if (vtp == 'p') {
+                const std::string tag = " L" + std::to_string(lf);
+                line.replace(96, tag.size(), tag);
+              }
+              xac_line(slxun, std::string(vz::trim_right(line)), errmes);
             }
-            lab.resize(25, ' ');
-            std::string line = " " + lab;
-            for (float s : {s3[0], s3[1], s3[2], extsol(k)}) line += " " + real_g(s);
-            line += " " + std::string(extrapolation_codes::code[static_cast<std::size_t>(r - 1)]);
-            if (r != 5 && r != 6) line += vz::fmt::edit_int(f, "I2");
-            line.resize(132, ' ');
-            if (vtp == 'p') {
-              const std::string tag = " L" + std::to_string(lf);
-              line.replace(96, tag.size(), tag);
-            }
-            xac_line(slxun, std::string(vz::trim_right(line)), errmes);
+          } else if (xac) {
+            std::string line;
+            for (float s : {sol(k, 1), sol(k, 2), extsol(k)}) line += " " + real_g(s);
+            xac_line(slxun, line, errmes);
           }
-        } else if (xac) {
-          std::string line;
-          for (float s : {sol(k, 1), sol(k, 2), extsol(k)}) line += " " + real_g(s);
-          xac_line(slxun, line, errmes);
         }
       }
     }

@@ -1,11 +1,15 @@
 #include "lu/solution_merging.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cfenv>
 #include <cmath>
 
 #include "core/arith_checks.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "core/m_ieee.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -13,6 +17,31 @@
 namespace {
 
 using i32 = std::int32_t;
+
+constexpr i32 tabled = 24;
+
+// The powers 10^-24 .. 10^24 of the library's powf; the exponent is read through a volatile so
+// that the compiler cannot work the powers out itself (its rounding may differ from powf's).
+std::array<float, 2 * tabled + 1> ten_powers() {
+  std::array<float, 2 * tabled + 1> t{};
+  for (i32 k = -tabled; k <= tabled; ++k) {
+    volatile float x = static_cast<float>(k);
+    t[static_cast<std::size_t>(k + tabled)] = std::pow(10.0f, static_cast<float>(x));
+  }
+  return t;
+}
+
+constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+constexpr i32 combined_run = 512;
+
+// The accumulated value e of a component of type tp ('p' percentage change, compounding with the
+// value before this subinterval, pnd; 'c' change) combined with the subinterval's extrapolated x.
+float combined(char tp, float e, float x, float pnd) {
+  if (tp == 'p')
+    return static_cast<float>(static_cast<double>(x) + static_cast<double>(e) +
+                              static_cast<double>(pnd) * static_cast<double>(x) / 100.0);
+  return e + x;
+}
 
 i32 at(std::span<const i32> v, i32 k) { return v[static_cast<std::size_t>(k - 1)]; }
 
@@ -37,6 +66,12 @@ void place(i32 n, i32 count, i32 ndone, vz::fview<const i32> list, i32& listpos,
 }
 
 }  // namespace
+
+float vz::ten_to(i32 k) {
+  static const std::array<float, 2 * tabled + 1> table = ten_powers();
+  if (k < -tabled || k > tabled) return std::pow(10.0f, static_cast<float>(k));
+  return table[static_cast<std::size_t>(k + tabled)];
+}
 
 void fulsln(i32 numcvc, std::span<const i32> ncomp, std::span<const i32> endcmp, std::span<const i32> excmp,
             std::span<const i32> shcmp, i32 /*mmlist*/, vz::fview<const i32> endlst, vz::fview<const i32> exlst,
@@ -87,6 +122,7 @@ void kvcbs2(i32 /*mbncol*/, i32 kxcol, vz::fview<float> endsol, vz::fview<const 
   } else {
     bool anyfatal = false;
     i32 k = 0;
+    float run[combined_run];
     for (i32 i = 1; i <= numbvc; ++i) {
       const char tp = bvctp(i).empty() ? ' ' : bvctp(i)[0];
       if (tp != 'p' && tp != 'c' && tp != 'n') {
@@ -94,25 +130,44 @@ void kvcbs2(i32 /*mbncol*/, i32 kxcol, vz::fview<float> endsol, vz::fview<const 
         termination::error_stop("KVCBS2", errmes.view(), termination::prog_err_id);
         return;
       }
-      for (i32 j = 1; j <= at(bvcncp, i); ++j) {
-        float& e = endsol(k + j);
-        const float x = extsol(k + j);
-        if (tp == 'n') {
-          e = x;
-          continue;
-        }
-        if (tp == 'p')
-          e = static_cast<float>(static_cast<double>(x) + static_cast<double>(e) +
-                                 static_cast<double>(pndsol(k + j)) * static_cast<double>(x) / 100.0);
-        else
-          e = e + x;
-        bool fatal = false;
-        vzapsc(false, i, j, "while combining multistep solutions", tp == 'p' ? " for" : "  for", mmnbvc, numbvc, bvcnam,
-               bvcnin, dbvcsn, bvcstn, mmnst, stelst, ssz, elad, mmel, stel, {}, ",", true, fatal, errmes);
-        anyfatal = anyfatal || fatal;
-        if (tp == 'p' && e <= -100.0f && !scpvoc) scpvoc = true;
+      const i32 ncp = at(bvcncp, i);
+      // (the value before this subinterval is used by percentage changes only)
+      auto before = [&](i32 j) { return tp == 'p' ? pndsol(k + j) : 0.0f; };
+      if (tp == 'n') {
+        for (i32 j = 1; j <= ncp; ++j) endsol(k + j) = extsol(k + j);
+        k += ncp;
+        continue;
       }
-      k += at(bvcncp, i);
+      // The combined values of a run of components, with the floating-point flags judged once for
+      // the run: when none was up before and none came up, no component's check would have found a
+      // problem. Otherwise the run is done again, component by component with its checks, from
+      // the values as they were.
+      for (i32 j0 = 1; j0 <= ncp; j0 += combined_run) {
+        const i32 j1 = std::min(ncp, j0 + combined_run - 1);
+        if (std::fetestexcept(watched_flags) == 0) {
+          for (i32 j = j0; j <= j1; ++j) run[j - j0] = combined(tp, endsol(k + j), extsol(k + j), before(j));
+          if (std::fetestexcept(watched_flags) == 0) {
+            for (i32 j = j0; j <= j1; ++j) {
+              endsol(k + j) = run[j - j0];
+              if (tp == 'p' && run[j - j0] <= -100.0f && !scpvoc) scpvoc = true;
+            }
+            // What the last component's check leaves behind: no problem recorded.
+            m_ieee::testflag();
+            continue;
+          }
+          std::feclearexcept(watched_flags);
+        }
+        for (i32 j = j0; j <= j1; ++j) {
+          float& e = endsol(k + j);
+          e = combined(tp, e, extsol(k + j), before(j));
+          bool fatal = false;
+          vzapsc(false, i, j, "while combining multistep solutions", tp == 'p' ? " for" : "  for", mmnbvc, numbvc,
+                 bvcnam, bvcnin, dbvcsn, bvcstn, mmnst, stelst, ssz, elad, mmel, stel, {}, ",", true, fatal, errmes);
+          anyfatal = anyfatal || fatal;
+          if (tp == 'p' && e <= -100.0f && !scpvoc) scpvoc = true;
+        }
+      }
+      k += ncp;
     }
     if (anyfatal) {
       errmes = "E-Arithmetic problem encountered during routine KVCBS2";
@@ -135,7 +190,7 @@ void kvnfa(float val1, float val2, i32 machf, i32& nfig, vz::errmes_t& errmes) {
     nfig = 0;
     return;
   }
-  const float merror = std::pow(10.0f, static_cast<float>(-machf));
+  const float merror = vz::ten_to(-machf);
   if (0.5f * ref * merror >= e) {
     nfig = machf;
     return;
@@ -158,7 +213,7 @@ void kvnfa(float val1, float val2, i32 machf, i32& nfig, vz::errmes_t& errmes) {
       return;
     }
     if (k <= 20) {
-      e *= std::pow(10.0f, static_cast<float>(-k));
+      e *= vz::ten_to(-k);
     } else {
       for (i32 t = 0; t < k; ++t) e /= 10.0f;
     }
@@ -179,7 +234,7 @@ void kvnfa(float val1, float val2, i32 machf, i32& nfig, vz::errmes_t& errmes) {
       return;
     }
     if (k <= 20) {
-      e *= std::pow(10.0f, static_cast<float>(k));
+      e *= vz::ten_to(k);
     } else {
       for (i32 t = 0; t < k; ++t) e *= 10.0f;
     }
@@ -190,7 +245,7 @@ void kvnfa(float val1, float val2, i32 machf, i32& nfig, vz::errmes_t& errmes) {
   }
   nfig = 0;
   for (i32 m = machf; m >= 0; --m) {
-    if (e < 5.0f * std::pow(10.0f, static_cast<float>(-m))) {
+    if (e < 5.0f * vz::ten_to(-m)) {
       nfig = m;
       return;
     }

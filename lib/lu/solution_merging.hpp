@@ -43,3 +43,10 @@ void kvcbs2(std::int32_t mbncol, std::int32_t kxcol, vz::fview<float> endsol, vz
 
 // The number of significant figures (0 .. machf) in which val1 and val2 agree.
 void kvnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, vz::errmes_t& errmes);
+
+namespace vz {
+// 10^k in single precision exactly as std::pow(10.0f, k) gives it, taken from a table for |k| <= 24
+// (the powers the figures of agreement use per value; those never leave the range of a normal
+// real, so the table raises no floating-point flag that the call would not).
+float ten_to(std::int32_t k);
+}  // namespace vz

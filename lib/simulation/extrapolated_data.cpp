@@ -170,6 +170,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
   const bool redo = ksint > 1 && ksint == extrapolated_data::last_coded_subinterval;
   const std::span<const i32> steps(&dxinc5::mstsl[1], 3);
   const bool euler = vz::trim_right(dxinc1::method.view()) == "euler";
+  const richardson_weights weights(nmstsl, steps, euler);
   // The code kvrex1 works out is the one of the summary when both take the same figures.
   const bool same_figures = machf == dxinc1::machf;
   // The range test of the extrapolated values of coefficient i, in single precision in single.
@@ -262,11 +263,11 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
             const double s3 = three ? values[static_cast<std::size_t>(2 * n + j - 1)] : 0.0;
             worked& w = run[j - j0];
             i32 code = 0, nfig = 0, lf = 0;
-            whole_run = kvrex1_unchecked(nmstsl, steps, euler, s1, s2, s3, w.x, code, nfig, errmes);
+            whole_run = kvrex1_unchecked(weights, s1, s2, s3, w.x, code, nfig, errmes);
             w.r = code;
             w.f = nfig;
             if (whole_run && three && !same_figures)
-              whole_run = kvtds_unchecked(steps, euler, static_cast<float>(s1), static_cast<float>(s2),
+              whole_run = kvtds_unchecked(weights.codes, static_cast<float>(s1), static_cast<float>(s2),
                                           static_cast<float>(s3), machf, dxinc1::reqf, w.r, w.f, ' ', lf, errmes);
           }
           if (multistep::unchecked_run::kept() && whole_run) {

@@ -93,6 +93,51 @@ double value_by_code(i32 code, double x, double s1, double s2, double s3) {
 
 }  // namespace
 
+richardson_weights::richardson_weights(i32 n, std::span<const i32> mstsl, bool euler)
+    : nmstsl(n), codes(mstsl, euler) {
+  // The same expressions as extrapolated(), each weight on its own.
+  const double m1 = abscissa(mstsl[0]), m2 = abscissa(mstsl[1]);
+  if (nmstsl == 2) {
+    regular = m2 - m1 != 0.0;
+    if (!regular) return;
+    w2 = m2 / (m2 - m1);
+    w1 = m1 / (m2 - m1);
+    return;
+  }
+  if (nmstsl != 3) return;
+  const double m3 = abscissa(mstsl[2]);
+  const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
+  regular = d != 0.0 && codes.regular;
+  if (!regular) return;
+  w3 = m3 * m3 * (m2 - m1) / d;
+  w1 = m1 * m1 * (m3 - m2) / d;
+  w2 = m2 * m2 * (m3 - m1) / d;
+}
+
+namespace {
+
+// extrapolated() by the weights worked out before.
+double weighted(const richardson_weights& w, double s1, double s2, double s3) {
+  if (w.nmstsl == 2) return w.w2 * s2 - w.w1 * s1;
+  return w.w3 * s3 + w.w1 * s1 - w.w2 * s2;
+}
+
+}  // namespace
+
+bool kvrex1_unchecked(const richardson_weights& w, double s1, double s2, double s3, double& x, i32& code, i32& nfig,
+                      vz::errmes_t& errmes) {
+  code = nfig = 0;
+  if (!w.regular) return false;
+  x = weighted(w, s1, s2, s3);
+  if (w.nmstsl == 2) return true;
+  i32 lnfig = 0;
+  if (!kvtds_unchecked(w.codes, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), d1::machf,
+                       d1::reqf, code, nfig, ' ', lnfig, errmes))
+    return false;
+  x = value_by_code(code, x, s1, s2, s3);
+  return true;
+}
+
 void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3, double& x, vz::errmes_t& errmes) {
   x = extrapolated(nmstsl, mstsl, s1, s2, s3);
   if (nmstsl == 2) return;
@@ -145,15 +190,16 @@ void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
     }
   };
   // The same without kvtds's look at the flags; false when kvtds is to judge the component.
+  const richardson_weights weights(nmstsl, mstsl, euler);
   auto unchecked_value = [&](i32 i, double& x) {
     double s[3] = {0.0, 0.0, 0.0};
     for (i32 c = 1; c <= nmstsl; ++c) s[c - 1] = d5::mstsol(i, ksubto, c);
     i32 code = 0, nfig = 0, lnfig = 0;
-    if (ksubto == 1 || nmstsl == 2) return kvrex1_unchecked(nmstsl, mstsl, euler, s[0], s[1], s[2], x, code, nfig, errmes);
-    if (!kvtds_unchecked(mstsl, euler, d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2), d5::mstsol(i, 1, 3), d1::machf,
-                         d1::reqf, code, nfig, ' ', lnfig, errmes))
+    if (ksubto == 1 || nmstsl == 2) return kvrex1_unchecked(weights, s[0], s[1], s[2], x, code, nfig, errmes);
+    if (!weights.regular || !kvtds_unchecked(weights.codes, d5::mstsol(i, 1, 1), d5::mstsol(i, 1, 2),
+                                             d5::mstsol(i, 1, 3), d1::machf, d1::reqf, code, nfig, ' ', lnfig, errmes))
       return false;
-    x = value_by_code(code, extrapolated(nmstsl, mstsl, s[0], s[1], s[2]), s[0], s[1], s[2]);
+    x = value_by_code(code, weighted(weights, s[0], s[1], s[2]), s[0], s[1], s[2]);
     return true;
   };
   float run[multistep::unchecked_run::length];

@@ -11,6 +11,7 @@
 
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
+#include "lu/extrapolation_codes.hpp"
 
 // The extrapolated value of one component from the results sol1, sol2 (and sol3) of the nmstsl
 // (2 or 3) calculations with mstsl(1..3) steps. With three the result code of the component
@@ -25,6 +26,21 @@ void kvrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol
 // to be used, for a component that kvtds is to judge.
 bool kvrex1_unchecked(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, bool euler, double sol1, double sol2,
                       double sol3, double& x, std::int32_t& code, std::int32_t& nfig, vz::errmes_t& errmes);
+
+// What kvrex1 takes from the number of calculations and their steps alone, worked out once for a
+// run of components: the weights of the extrapolation and the steps' part of the result codes.
+// regular: weights that divide by no zero (else the unchecked form below declines every component).
+struct richardson_weights {
+  std::int32_t nmstsl = 0;
+  double w1 = 0.0, w2 = 0.0, w3 = 0.0;
+  extrapolation_steps codes;
+  bool regular = false;
+  richardson_weights(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, bool euler);
+};
+
+// kvrex1_unchecked with the weights worked out before.
+bool kvrex1_unchecked(const richardson_weights& w, double sol1, double sol2, double sol3, double& x,
+                      std::int32_t& code, std::int32_t& nfig, vz::errmes_t& errmes);
 
 // extsol(1..kxcol): the extrapolated results of slot ksubto of mstsol.
 void kvrext(std::int32_t ksubto, vz::fview<float> extsol, vz::errmes_t& errmes);

@@ -115,6 +115,52 @@ TEST_F(ExtrapolationReport, FloatingPointFlagsOfTheResultCodes) {
   }
 }
 
+// The steps' part worked out once gives kvtds's own codes, figures and levels figures, whatever the
+// method, steps, figures asked for and variable type; steps that would divide by zero are declined.
+TEST_F(ExtrapolationReport, StepsWorkedOutOnceGiveKvtdsCodes) {
+  const float big = std::numeric_limits<float>::max();
+  std::vector<std::array<float, 3>> sols = {
+      {1.5f, 1.25f, 1.1666667f}, {1.525f, 1.25625f, 1.1694444f}, {2.0f, 1.375f, 1.2222222f}, {1e-9f, 2e-9f, 3e-9f},
+      {1e-6f, 2e-6f, 3e-6f},     {1.0f, 2.0f, 5.0f},             {1.0f, 2.0f, 3.5f},           {1.0f, 2.0f, 1.5f},
+      {1.0f, 2.0f, 0.0f},        {1.0f, 2.0f, -2.0f},            {1e-5f, 3e-5f, 2e-5f},        {1.0f, 1.00001f, 1.000005f},
+      {-3.0f, -3.0f, -3.0f},     {0.0f, 0.0f, 0.0f},             {1e30f, 2e30f, 2.5e30f},      {big / 8, big / 4, big / 2},
+      {-250.0f, -120.0f, -90.0f}, {12345.678f, 12345.6f, 12345.59f}};
+  for (int q = 0; q < 40; ++q) {  // results converging on 7 - q with errors of either order
+    const float y = 7.0f - static_cast<float>(q), a = 0.37f * static_cast<float>(q % 5) - 0.6f,
+                b = 0.11f * static_cast<float>(q % 3);
+    sols.push_back({y + a / 2 + b / 4, y + a / 4 + b / 16, y + a / 6 + b / 36});
+  }
+  struct Steps {
+    const char* method;
+    ivec steps;
+  } runs[] = {{"euler", {2, 4, 6}}, {"gragg", {2, 4, 6}}, {"midpt", {1, 2, 4}}, {"gragg", {4, 8, 12}}};
+  for (const auto& run : runs) {
+    const bool euler = std::string_view(run.method) == "euler";
+    const extrapolation_steps st(run.steps, euler);
+    ASSERT_TRUE(st.regular);
+    for (const auto& s : sols)
+      for (char vtp : {'c', 'p'})
+        for (i32 machf : {6, 7})
+          for (i32 reqf : {0, 2}) {
+            i32 r = 0, f = 0, lf = 0, r2 = 99, f2 = 99, lf2 = 99;
+            vz::errmes_t e;
+            kvtds(3, 3, run.steps, s[0], s[1], s[2], run.method, machf, reqf, r, f, vtp, lf, e);
+            ASSERT_TRUE(kvtds_unchecked(st, s[0], s[1], s[2], machf, reqf, r2, f2, vtp, lf2, e)) << s[0];
+            EXPECT_EQ(r2, r) << run.method << " " << s[0] << " " << s[1] << " " << s[2] << " " << vtp << machf << reqf;
+            EXPECT_EQ(f2, f) << run.method << " " << s[0] << " " << s[1] << " " << s[2] << " " << vtp << machf << reqf;
+            EXPECT_EQ(lf2, lf) << run.method << " " << s[0] << " " << s[1] << " " << s[2] << " " << vtp << machf << reqf;
+          }
+  }
+  for (const ivec& steps : {ivec{2, 2, 4}, ivec{2, 4, 4}, ivec{0, 2, 4}, ivec{-2, 2, 4}}) {
+    const extrapolation_steps st(steps, false);
+    EXPECT_FALSE(st.regular) << steps[0] << steps[1] << steps[2];
+    i32 r = 0, f = 99, lf = 99;
+    vz::errmes_t e;
+    EXPECT_FALSE(kvtds_unchecked(st, 1.0f, 2.0f, 3.0f, 6, 0, r, f, 'c', lf, e));
+    EXPECT_EQ(f, 99);
+  }
+}
+
 TEST_F(ExtrapolationReport, ResultCodesCombineOverSubintervals) {
   struct Case {
     i32 a, b, want;
@@ -229,6 +275,37 @@ TEST_F(ExtrapolationFile, RetainedListsAndTheirCount) {
   // A list that does not match the variables walked stops.
   EXPECT_EQ(exit_code_of([&] { report(1, 1, {1, 0}, {3}); }), 1);
   EXPECT_NE(out().find("tsxlst /= listus"), std::string::npos);
+}
+
+// The codes of a run of components are judged for the floating-point flags once: a component whose
+// extrapolation overflows stops the run in kvtds at that component, after the lines of the ones
+// before it, wherever it lies; a flag up before the report is kept and leaves the codes as they are.
+TEST_F(ExtrapolationFile, AnOverflowStopsAtItsComponent) {
+  const float big = std::numeric_limits<float>::max();
+  const char* names[] = {" x(e1) ", " x(e2) ", " y(t1)"};
+  for (i32 bad = 1; bad <= 3; ++bad) {
+    for (i32 k = 1; k <= 3; ++k)
+      results(k, k == bad ? std::array<float, 3>{-big, big, big} : std::array<float, 3>{1.525f, 1.25625f, 1.1694444f});
+    clear_output();
+    EXPECT_EQ(exit_code_of([&] { report(1, 1, {2, 1}, {}); }), 4) << bad;
+    EXPECT_NE(out().find("E-Arithmetic problems in KVNFA"), std::string::npos) << bad << out();
+    EXPECT_NE(out().find("PRBDSC=\"overflow\""), std::string::npos) << bad << out();
+    const std::string text = xac();
+    for (i32 k = 1; k <= 3; ++k)
+      EXPECT_EQ(text.find(names[k - 1]) != std::string::npos, k < bad) << bad << " " << k << "\n" << text;
+    std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    vz::io::close(unit);
+    vz::io::open_spec how;
+    how.file = "run.xac";
+    how.status = vz::io::status_t::replace;
+    ASSERT_EQ(vz::io::open(unit, how), 0);
+  }
+  for (i32 k = 1; k <= 3; ++k) results(k, {1.525f, 1.25625f, 1.1694444f});
+  std::feraiseexcept(FE_DIVBYZERO);
+  report(1, 1, {2, 1}, {});
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), FE_DIVBYZERO);
+  std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+  EXPECT_EQ(vsum[6], 3);  // code 7 for all three
 }
 
 TEST_F(ExtrapolationFile, TwoCalculationsWriteValuesOnly) {

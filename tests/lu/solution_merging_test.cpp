@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/state.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "lu/solution_merging.hpp"
 #include "support/vz_test.hpp"
 
@@ -107,6 +109,98 @@ TEST_F(SolutionMerging, CombinedSolutions) {
             }),
             4);
   EXPECT_NE(out().find("E-Unexpected variable type"), std::string::npos);
+}
+
+// The table of powers of ten gives what the library's powf gives for every exponent (worked out
+// here at run time, outside the table too) and raises no problem flag.
+TEST_F(SolutionMerging, PowersOfTenAreTheLibrarysOwn) {
+  constexpr int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+  std::feclearexcept(watched);
+  for (i32 k = -30; k <= 30; ++k) {
+    volatile float x = static_cast<float>(k);
+    const float want = std::pow(10.0f, static_cast<float>(x));
+    EXPECT_EQ(vz::ten_to(k), want) << k;
+  }
+  EXPECT_EQ(std::fetestexcept(watched), 0);
+}
+
+// The combination of variables long enough for several runs of components: percentage changes
+// compound (checked in double precision), changes add, and a fall to -100 late in a run is seen.
+class CombinedRuns : public SolutionMerging {
+ protected:
+  // Variable 1 "p" (a percentage change) and variable 2 "c" (a change), n components each, one set
+  // argument each: S of n elements, without element names (a component is named by its number).
+  static constexpr i32 n = 1100;
+  fvec endsol = fvec(2 * n), extsol = fvec(2 * n), pndsol = fvec(2 * n);
+  std::vector<vz::ftext<15>> names{"p", "c"}, types{"p", "c"};
+  std::vector<vz::ftext<12>> stelst{"S"};
+  ivec nin{1, 1}, ncp{n, n}, stn{1, 1}, ssz{n}, elad{0};
+  bool scpvoc = false;
+  vz::errmes_t e;
+  void SetUp() override {
+    SolutionMerging::SetUp();
+    fill();
+  }
+  void fill() {
+    for (i32 q = 0; q < 2 * n; ++q) {
+      endsol[static_cast<std::size_t>(q)] = 0.25f * static_cast<float>(q % 37) - 3.0f;
+      extsol[static_cast<std::size_t>(q)] = 0.5f * static_cast<float>(q % 11) - 2.0f;
+      pndsol[static_cast<std::size_t>(q)] = static_cast<float>(q % 7) - 1.5f;
+    }
+  }
+  void combine() {
+    std::vector<vz::ftext<15>> tp(types.begin(), types.end());
+    kvcbs2(2 * n, 2 * n, vz::fview<float>(endsol.data(), {vz::fdim(2 * n)}), cview(extsol), 2, 2,
+           vz::text_array(names), nin, ncp, vz::text_array(tp), 2, stn, 1, vz::text_array(stelst), ssz, elad, n,
+           vz::text_array(), 2, scpvoc, cview(pndsol), e);
+  }
+};
+
+TEST_F(CombinedRuns, EveryComponentOfEveryRun) {
+  // Component 1050 of p, in the third run, falls to -200: -100 + (-50) + 50 x (-100) / 100.
+  endsol[1049] = -50.0f;
+  extsol[1049] = -100.0f;
+  pndsol[1049] = 50.0f;
+  const fvec start = endsol;
+  combine();
+  for (i32 q = 0; q < 2 * n; ++q) {
+    const auto u = static_cast<std::size_t>(q);
+    const float want = q < n ? static_cast<float>(static_cast<double>(extsol[u]) + static_cast<double>(start[u]) +
+                                                  static_cast<double>(pndsol[u]) * static_cast<double>(extsol[u]) / 100.0)
+                             : start[u] + extsol[u];
+    ASSERT_EQ(endsol[u], want) << q;
+  }
+  EXPECT_EQ(endsol[1049], -200.0f);
+  EXPECT_TRUE(scpvoc);
+  EXPECT_EQ(out(), "");
+}
+
+// A component whose combination overflows is the one reported, once, wherever it lies in its run;
+// the components after it are combined as usual.
+TEST_F(CombinedRuns, AnOverflowIsReportedAtItsComponent) {
+  const float big = std::numeric_limits<float>::max();
+  vzbas1_variables::arithmeticproblemfatal = false;
+  for (i32 j : {1, 511, 512, 513, 1024, 1100}) {
+    fill();
+    std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    vzbas1_variables::numberarithmeticproblemsfound = 0;
+    clear_output();
+    const auto u = static_cast<std::size_t>(n + j - 1);  // component j of the change c
+    endsol[u] = big;
+    extsol[u] = big;
+    const fvec start = endsol;
+    combine();
+    EXPECT_EQ(vzbas1_variables::numberarithmeticproblemsfound, 1) << j;
+    const std::string where = "while combining multistep solutions\n    for c(" + std::to_string(j) + ").\n";
+    EXPECT_NE(out().find(where), std::string::npos) << j << out();
+    EXPECT_EQ(out().find("%%WARNING"), out().rfind("%%WARNING")) << j;
+    EXPECT_TRUE(std::isinf(endsol[u])) << j;
+    for (i32 q = n; q < 2 * n; ++q)
+      if (q != n + j - 1)
+        ASSERT_EQ(endsol[static_cast<std::size_t>(q)], start[static_cast<std::size_t>(q)] + extsol[static_cast<std::size_t>(q)])
+            << j << " " << q;
+  }
+  std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
 }
 
 TEST_F(SolutionMerging, FullSolutionFromTheCondensedSolutionAndTheShocks) {

@@ -57,6 +57,23 @@ TEST_F(Extrapolation, OneComponent) {
     kvrex1(static_cast<i32>(r.s.size()), steps, r.s[0], r.s[1], r.s.size() > 2 ? r.s[2] : 0.0, x, e);
     EXPECT_NEAR(x, r.want, 1e-6 * std::max(1.0, std::fabs(r.want)) * (std::fabs(r.want) < 1e-3 ? 1e-6 : 1.0))
         << r.method << " " << r.s[0] << " " << r.s[1];
+    // The weights worked out once for a run of components give the very same value.
+    const richardson_weights w(static_cast<i32>(r.s.size()), steps, std::string_view(r.method) == "euler");
+    ASSERT_TRUE(w.regular) << r.method;
+    double xw = 0.0;
+    i32 code = 0, nfig = 0;
+    ASSERT_TRUE(kvrex1_unchecked(w, r.s[0], r.s[1], r.s.size() > 2 ? r.s[2] : 0.0, xw, code, nfig, e)) << r.method;
+    EXPECT_EQ(xw, x) << r.method << " " << r.s[0] << " " << r.s[1];
+  }
+  // Steps whose weights would divide by zero: every component is left to kvrex1.
+  dxinc1::method = "gragg";
+  for (const std::vector<i32>& steps : {std::vector<i32>{2, 2, 0}, std::vector<i32>{2, 4, 4}}) {
+    const i32 nmstsl = steps[2] == 0 ? 2 : 3;
+    const richardson_weights w(nmstsl, steps, false);
+    EXPECT_FALSE(w.regular) << steps[1];
+    double x = 0.0;
+    i32 code = 0, nfig = 0;
+    EXPECT_FALSE(kvrex1_unchecked(w, 1.0, 2.0, 3.0, x, code, nfig, e)) << steps[1];
   }
 }
 
