@@ -164,3 +164,19 @@ void vzeqr7(std::int32_t d1, std::int32_t d2, std::int32_t d3, std::int32_t d4, 
     for (std::int64_t j = i; j < i + m; ++j) arr2[j] = arr1[j];
   }
 }
+
+namespace vz::unchecked_run {
+
+namespace {
+constexpr int problem_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+}
+
+bool may_start() { return std::fetestexcept(problem_flags) == 0 && vzbas1_variables::intarithproblem == 0; }
+
+bool kept() {
+  if (std::fetestexcept(problem_flags) == 0) return true;
+  std::feclearexcept(problem_flags);
+  return false;
+}
+
+}  // namespace vz::unchecked_run

@@ -52,6 +52,22 @@ void vzapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno,
             std::span<const std::int32_t> elad, std::int32_t mmel, const vz::text_array& stel,
             std::span<const float> aprres, std::string_view sep, bool addquo,
             bool& foundonehereandfatal, vz::errmes_t& errmes);
+// Runs of components worked out without a look at the floating-point problem flags (overflow,
+// division by zero, invalid operation) after each of them. A run is kept when it raised no flag;
+// otherwise its results are dropped and it is done again component by component with the checks,
+// which then report at the component that raises the flag, just as if no run had been tried. The
+// usual run raises nothing and costs two looks at the flags instead of several per component.
+namespace vz::unchecked_run {
+// The components of a run.
+inline constexpr std::int32_t length = 512;
+// True when a run may start: no problem flag is up and no integer problem is pending, so that the
+// checks of its components would find only what the run raises itself.
+bool may_start();
+// True when the run raised no problem flag. Otherwise the flags are cleared, as they were when the
+// run started, for the run to be done again with its checks.
+bool kept();
+}  // namespace vz::unchecked_run
+
 // Copies the whole single-precision array arr1 (d1 x ... x d7) into arr2 of the same shape.
 void vzeqr7(std::int32_t d1, std::int32_t d2, std::int32_t d3, std::int32_t d4, std::int32_t d5,
             std::int32_t d6, std::int32_t d7, const float* arr1, float* arr2,

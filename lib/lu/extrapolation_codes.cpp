@@ -169,22 +169,6 @@ void kvtds(i32 /*dmstsl*/, i32 nsol, std::span<const i32> mstsl, float sol1, flo
   classify(m, nullptr, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
 }
 
-bool kvtds_unchecked(std::span<const i32> mstsl, bool euler, float sol1, float sol2, float sol3, i32 machf, i32 reqf,
-                     i32& result, i32& nfig, char vtp, i32& lnfig, vz::errmes_t& errmes) {
-  result = -1;
-  if (!std::isfinite(sol1) || !std::isfinite(sol2) || !std::isfinite(sol3)) return false;
-  double m[3];
-  abscissae(mstsl, euler, m);
-  float ex[3];
-  two_points(m, sol1, sol2, sol3, ex);
-  // An extrapolation beyond the range of a real is left to kvtds, which stops on its overflow (the
-  // figures of agreement of an infinite value would be reported before).
-  if (!std::isfinite(ex[0]) || !std::isfinite(ex[1]) || !std::isfinite(ex[2])) return false;
-  agreement(ex, machf, vtp, nfig, lnfig, errmes);
-  classify(m, nullptr, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);
-  return true;
-}
-
 extrapolation_steps::extrapolation_steps(std::span<const i32> mstsl, bool euler) {
   abscissae(mstsl, euler, m);
   regular = m[0] != 0.0 && m[1] != 0.0 && m[2] != 0.0 && m[0] != m[1] && m[1] != m[2] && m[0] != m[2];
@@ -203,6 +187,8 @@ bool kvtds_unchecked(const extrapolation_steps& st, float sol1, float sol2, floa
   if (!std::isfinite(sol1) || !std::isfinite(sol2) || !std::isfinite(sol3)) return false;
   float ex[3];
   two_points(st, sol1, sol2, sol3, ex);
+  // An extrapolation beyond the range of a real is left to kvtds, which stops on its overflow (the
+  // figures of agreement of an infinite value would be reported before).
   if (!std::isfinite(ex[0]) || !std::isfinite(ex[1]) || !std::isfinite(ex[2])) return false;
   agreement(ex, machf, vtp, nfig, lnfig, errmes);
   classify(st.m, &st.e, sol1, sol2, sol3, machf, reqf, result, nfig, lnfig, errmes);

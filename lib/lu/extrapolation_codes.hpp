@@ -32,14 +32,6 @@ void kvtds(std::int32_t dmstsl, std::int32_t nsol, std::span<const std::int32_t>
            float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& result,
            std::int32_t& nfig, char vtp, std::int32_t& lnfig, vz::errmes_t& errmes);
 
-// kvtds without its look at the floating-point flags, for a caller that judges the flags once for
-// a run of components and gives the run to kvtds, component by component, when it raised one
-// (euler: the method is Euler's). False, with nothing worked out, for results or extrapolations
-// that are not finite: kvtds reports those itself.
-bool kvtds_unchecked(std::span<const std::int32_t> mstsl, bool euler, float sol1, float sol2, float sol3,
-                     std::int32_t machf, std::int32_t reqf, std::int32_t& result, std::int32_t& nfig, char vtp,
-                     std::int32_t& lnfig, vz::errmes_t& errmes);
-
 // What the result codes take from the calculations' steps alone, worked out once for a run of
 // components: the abscissae, the weights of the three two-point extrapolations and the expected
 // ratio of the second difference of the results to the first. regular: three distinct, non-zero
@@ -53,8 +45,11 @@ struct extrapolation_steps {
   extrapolation_steps(std::span<const std::int32_t> mstsl, bool euler);
 };
 
-// kvtds_unchecked with the steps' part worked out before; false also for steps that are not
-// regular (kvtds reports what they raise).
+// kvtds without its look at the floating-point flags, with the steps' part worked out before, for
+// a caller that judges the flags once for a run of components and gives the run to kvtds,
+// component by component, when it raised one. False, with nothing worked out, for results or
+// extrapolations that are not finite and for steps that are not regular: kvtds reports those
+// itself.
 bool kvtds_unchecked(const extrapolation_steps& st, float sol1, float sol2, float sol3, std::int32_t machf,
                      std::int32_t reqf, std::int32_t& result, std::int32_t& nfig, char vtp, std::int32_t& lnfig,
                      vz::errmes_t& errmes);

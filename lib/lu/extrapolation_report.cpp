@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <cfenv>
 #include <string>
 #include <vector>
 
 #include "closure/component_names.hpp"
+#include "core/arith_checks.hpp"
 #include "core/fortran_format.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
@@ -24,8 +24,6 @@
 namespace {
 
 using i32 = std::int32_t;
-
-constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
 bool one_of(i32 v, std::initializer_list<i32> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
@@ -131,7 +129,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
     float s[3];
     i32 r, f, lf;
   };
-  constexpr std::size_t run_length = 512;
+  constexpr auto run_length = static_cast<std::size_t>(vz::unchecked_run::length);
   judged run[run_length];
   i32 listpos = 0, shpos = 0, labpos = 0, kbase = 0, b = 0, kc = 0;
   const bool debg193 = kvdebg::debg(193) != 0;
@@ -176,7 +174,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
         // once for the run: when no flag was up before and none came up, and every component could
         // be judged so, they are kvtds's own; otherwise the run is judged by kvtds component by
         // component, which reports the first problem as it always does.
-        const bool started = three && st.regular && std::fetestexcept(watched_flags) == 0;
+        const bool started = three && st.regular && vz::unchecked_run::may_start();
         bool whole_run = started;
         for (std::size_t q = q0; q < q1 && whole_run; ++q) {
           const i32 k = kbase + picks[q].c;
@@ -186,10 +184,7 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
           w.s[2] = sol(k, 3);
           whole_run = kvtds_unchecked(st, w.s[0], w.s[1], w.s[2], machf, dxinc1::reqf, w.r, w.f, vtp, w.lf, errmes);
         }
-        if (started && std::fetestexcept(watched_flags) != 0) {
-          std::feclearexcept(watched_flags);
-          whole_run = false;
-        }
+        if (started && !vz::unchecked_run::kept()) whole_run = false;
         for (std::size_t q = q0; q < q1; ++q) {
           const i32 c = picks[q].c;
           const bool retained = picks[q].retained;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfenv>
 #include <cmath>
 
 #include "core/arith_checks.hpp"
@@ -30,9 +29,6 @@ std::array<float, 2 * tabled + 1> ten_powers() {
   }
   return t;
 }
-
-constexpr int watched_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-constexpr i32 combined_run = 512;
 
 // The accumulated value e of a component of type tp ('p' percentage change, compounding with the
 // value before this subinterval, pnd; 'c' change) combined with the subinterval's extrapolated x.
@@ -122,7 +118,7 @@ void kvcbs2(i32 /*mbncol*/, i32 kxcol, vz::fview<float> endsol, vz::fview<const 
   } else {
     bool anyfatal = false;
     i32 k = 0;
-    float run[combined_run];
+    float run[vz::unchecked_run::length];
     for (i32 i = 1; i <= numbvc; ++i) {
       const char tp = bvctp(i).empty() ? ' ' : bvctp(i)[0];
       if (tp != 'p' && tp != 'c' && tp != 'n') {
@@ -142,11 +138,11 @@ void kvcbs2(i32 /*mbncol*/, i32 kxcol, vz::fview<float> endsol, vz::fview<const 
       // the run: when none was up before and none came up, no component's check would have found a
       // problem. Otherwise the run is done again, component by component with its checks, from
       // the values as they were.
-      for (i32 j0 = 1; j0 <= ncp; j0 += combined_run) {
-        const i32 j1 = std::min(ncp, j0 + combined_run - 1);
-        if (std::fetestexcept(watched_flags) == 0) {
+      for (i32 j0 = 1; j0 <= ncp; j0 += vz::unchecked_run::length) {
+        const i32 j1 = std::min(ncp, j0 + vz::unchecked_run::length - 1);
+        if (vz::unchecked_run::may_start()) {
           for (i32 j = j0; j <= j1; ++j) run[j - j0] = combined(tp, endsol(k + j), extsol(k + j), before(j));
-          if (std::fetestexcept(watched_flags) == 0) {
+          if (vz::unchecked_run::kept()) {
             for (i32 j = j0; j <= j1; ++j) {
               endsol(k + j) = run[j - j0];
               if (tp == 'p' && run[j - j0] <= -100.0f && !scpvoc) scpvoc = true;
@@ -155,7 +151,6 @@ void kvcbs2(i32 /*mbncol*/, i32 kxcol, vz::fview<float> endsol, vz::fview<const 
             m_ieee::testflag();
             continue;
           }
-          std::feclearexcept(watched_flags);
         }
         for (i32 j = j0; j <= j1; ++j) {
           float& e = endsol(k + j);

@@ -144,19 +144,6 @@ void kvrex1(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double
   x = value_by_code(result_code(mstsl, s1, s2, s3, errmes), x, s1, s2, s3);
 }
 
-bool kvrex1_unchecked(i32 nmstsl, std::span<const i32> mstsl, bool euler, double s1, double s2, double s3, double& x,
-                      i32& code, i32& nfig, vz::errmes_t& errmes) {
-  x = extrapolated(nmstsl, mstsl, s1, s2, s3);
-  code = nfig = 0;
-  if (nmstsl == 2) return true;
-  i32 lnfig = 0;
-  if (!kvtds_unchecked(mstsl, euler, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), d1::machf,
-                       d1::reqf, code, nfig, ' ', lnfig, errmes))
-    return false;
-  x = value_by_code(code, x, s1, s2, s3);
-  return true;
-}
-
 void kvrext(i32 ksubto, vz::fview<float> extsol, vz::errmes_t& errmes) {
   VZ_ROUTINE("KVREXT");
   const std::string heading = d5::nsubto == 1 ? std::string("(Extrapolating.)")

@@ -20,13 +20,6 @@
 void kvrex1(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, double sol1, double sol2, double sol3,
             double& extrapresult, vz::errmes_t& errmes);
 
-// kvrex1 without kvtds's look at the floating-point flags (see kvtds_unchecked), for runs of
-// components whose flags are judged once (euler: the method is Euler's). With three calculations
-// code and nfig receive the component's result code and figures of agreement. False, with x not
-// to be used, for a component that kvtds is to judge.
-bool kvrex1_unchecked(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, bool euler, double sol1, double sol2,
-                      double sol3, double& x, std::int32_t& code, std::int32_t& nfig, vz::errmes_t& errmes);
-
 // What kvrex1 takes from the number of calculations and their steps alone, worked out once for a
 // run of components: the weights of the extrapolation and the steps' part of the result codes.
 // regular: weights that divide by no zero (else the unchecked form below declines every component).
@@ -38,7 +31,10 @@ struct richardson_weights {
   richardson_weights(std::int32_t nmstsl, std::span<const std::int32_t> mstsl, bool euler);
 };
 
-// kvrex1_unchecked with the weights worked out before.
+// kvrex1 without kvtds's look at the floating-point flags (see kvtds_unchecked), with the weights
+// worked out before, for runs of components whose flags are judged once. With three calculations
+// code and nfig receive the component's result code and figures of agreement. False, with x not
+// to be used, for a component that kvtds is to judge.
 bool kvrex1_unchecked(const richardson_weights& w, double sol1, double sol2, double sol3, double& x,
                       std::int32_t& code, std::int32_t& nfig, vz::errmes_t& errmes);
 

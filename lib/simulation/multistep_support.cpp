@@ -67,24 +67,6 @@ bool component_check(std::int32_t b, std::int32_t cmpno, std::string_view line1,
   return fatal;
 }
 
-namespace unchecked_run {
-
-namespace {
-constexpr int problem_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-}
-
-bool may_start() {
-  return std::fetestexcept(problem_flags) == 0 && vzbas1_variables::intarithproblem == 0;
-}
-
-bool kept() {
-  if (std::fetestexcept(problem_flags) == 0) return true;
-  std::feclearexcept(problem_flags);
-  return false;
-}
-
-}  // namespace unchecked_run
-
 std::string component_name(std::int32_t b, std::int32_t cmpno, vz::errmes_t& errmes) {
   const naming n = result_naming();
   vz::ftext<128> name;

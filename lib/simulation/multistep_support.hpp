@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/arith_checks.hpp"
 #include "core/errmes.hpp"
 #include "core/farray.hpp"
 #include "core/text_array.hpp"
@@ -47,21 +48,9 @@ std::int32_t result_components();
 // the report); true when the problem found is fatal.
 bool component_check(std::int32_t b, std::int32_t cmpno, std::string_view line1, std::string_view line2,
                      vz::errmes_t& errmes);
-// Runs of components worked out without a look at the floating-point problem flags (overflow,
-// division by zero, invalid operation) after each of them. A run is kept when it raised no flag;
-// otherwise its results are dropped and it is done again component by component with the checks,
-// which then report at the component that raises the flag, just as if no run had been tried. The
-// usual run raises nothing and costs two looks at the flags instead of several per component.
-namespace unchecked_run {
-// The components of a run.
-inline constexpr std::int32_t length = 512;
-// True when a run may start: no problem flag is up and no integer problem is pending, so that the
-// checks of its components would find only what the run raises itself.
-bool may_start();
-// True when the run raised no problem flag. Otherwise the flags are cleared, as they were when the
-// run started, for the run to be done again with its checks.
-bool kept();
-}  // namespace unchecked_run
+// Runs of components worked out without a look at the floating-point problem flags after each one
+// (core/arith_checks.hpp).
+namespace unchecked_run = vz::unchecked_run;
 
 // The name of component cmpno of result variable b, elements separated by "," (at most 128
 // characters).

@@ -59,7 +59,7 @@ TEST_F(ExtrapolationReport, ResultCodesOfThreeCalculations) {
     EXPECT_EQ(lf, c.lnfig) << c.name;
     // The same rules without the routine's look at the floating-point flags.
     r = f = lf = 99;
-    EXPECT_TRUE(kvtds_unchecked(steps, true, c.s[0], c.s[1], c.s[2], 6, 0, r, f, c.vtp, lf, e)) << c.name;
+    EXPECT_TRUE(kvtds_unchecked(extrapolation_steps(steps, true), c.s[0], c.s[1], c.s[2], 6, 0, r, f, c.vtp, lf, e)) << c.name;
     EXPECT_EQ(r, c.result) << c.name;
     EXPECT_EQ(f, c.nfig) << c.name;
     EXPECT_EQ(lf, c.lnfig) << c.name;
@@ -101,7 +101,7 @@ TEST_F(ExtrapolationReport, FloatingPointFlagsOfTheResultCodes) {
   };
   for (const auto& c : cases) {
     r = f = lf = 99;
-    EXPECT_FALSE(kvtds_unchecked(steps, true, c.s[0], c.s[1], c.s[2], 6, 0, r, f, 'c', lf, e)) << c.name;
+    EXPECT_FALSE(kvtds_unchecked(extrapolation_steps(steps, true), c.s[0], c.s[1], c.s[2], 6, 0, r, f, 'c', lf, e)) << c.name;
     EXPECT_EQ(f, 99) << c.name;
     EXPECT_EQ(lf, 99) << c.name;
     EXPECT_EQ(out(), "") << c.name;
