@@ -50,13 +50,32 @@ vz::fview<float> whole(vz::farray<float>& a) { return vz::fview<float>(a.data(),
 
 namespace {
 
+// The weights of the Richardson extrapolation over the abscissae m1, m2 (and m3) of the nmstsl
+// calculations (see weighted()). Abscissae that are not distinct divide by zero.
+void weights_over(i32 nmstsl, double m1, double m2, double m3, double& w1, double& w2, double& w3) {
+  if (nmstsl == 2) {
+    w2 = m2 / (m2 - m1);
+    w1 = m1 / (m2 - m1);
+    return;
+  }
+  const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
+  w3 = m3 * m3 * (m2 - m1) / d;
+  w1 = m1 * m1 * (m3 - m2) / d;
+  w2 = m2 * m2 * (m3 - m1) / d;
+}
+
+// The extrapolation of the results s1, s2 (and s3) by those weights.
+double weighted(i32 nmstsl, double w1, double w2, double w3, double s1, double s2, double s3) {
+  if (nmstsl == 2) return w2 * s2 - w1 * s1;
+  return w3 * s3 + w1 * s1 - w2 * s2;
+}
+
 // The Richardson extrapolation of the results s1, s2 (and s3) of the calculations.
 double extrapolated(i32 nmstsl, std::span<const i32> mstsl, double s1, double s2, double s3) {
-  const double m1 = abscissa(mstsl[0]), m2 = abscissa(mstsl[1]);
-  if (nmstsl == 2) return m2 / (m2 - m1) * s2 - m1 / (m2 - m1) * s1;
-  const double m3 = abscissa(mstsl[2]);
-  const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
-  return m3 * m3 * (m2 - m1) / d * s3 + m1 * m1 * (m3 - m2) / d * s1 - m2 * m2 * (m3 - m1) / d * s2;
+  const double m3 = nmstsl == 2 ? 0.0 : abscissa(mstsl[2]);
+  double w1 = 0.0, w2 = 0.0, w3 = 0.0;
+  weights_over(nmstsl, abscissa(mstsl[0]), abscissa(mstsl[1]), m3, w1, w2, w3);
+  return weighted(nmstsl, w1, w2, w3, s1, s2, s3);
 }
 
 // The result code of three calculations' results.
@@ -95,31 +114,18 @@ double value_by_code(i32 code, double x, double s1, double s2, double s3) {
 
 richardson_weights::richardson_weights(i32 n, std::span<const i32> mstsl, bool euler)
     : nmstsl(n), codes(mstsl, euler) {
-  // The same expressions as extrapolated(), each weight on its own.
-  const double m1 = abscissa(mstsl[0]), m2 = abscissa(mstsl[1]);
-  if (nmstsl == 2) {
+  const double m1 = codes.m[0], m2 = codes.m[1], m3 = codes.m[2];
+  if (nmstsl == 2)
     regular = m2 - m1 != 0.0;
-    if (!regular) return;
-    w2 = m2 / (m2 - m1);
-    w1 = m1 / (m2 - m1);
-    return;
-  }
-  if (nmstsl != 3) return;
-  const double m3 = abscissa(mstsl[2]);
-  const double d = (m3 - m1) * (m2 - m1) * (m3 - m2);
-  regular = d != 0.0 && codes.regular;
-  if (!regular) return;
-  w3 = m3 * m3 * (m2 - m1) / d;
-  w1 = m1 * m1 * (m3 - m2) / d;
-  w2 = m2 * m2 * (m3 - m1) / d;
+  else if (nmstsl == 3)
+    regular = (m3 - m1) * (m2 - m1) * (m3 - m2) != 0.0 && codes.regular;
+  if (regular) weights_over(nmstsl, m1, m2, m3, w1, w2, w3);
 }
 
 namespace {
 
-// extrapolated() by the weights worked out before.
 double weighted(const richardson_weights& w, double s1, double s2, double s3) {
-  if (w.nmstsl == 2) return w.w2 * s2 - w.w1 * s1;
-  return w.w3 * s3 + w.w1 * s1 - w.w2 * s2;
+  return weighted(w.nmstsl, w.w1, w.w2, w.w3, s1, s2, s3);
 }
 
 }  // namespace
