@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "core/m_str.hpp"
 #include "core/os_memory.hpp"
 #include "core/termination.hpp"
@@ -50,6 +52,10 @@ struct l_span {
 };
 std::vector<l_span> span_work;
 std::vector<i32> path_work;  // the pivotal rows through which the search went down
+// By step (1-based): 1 when every value of the step's L part is finite, so that a zero
+// multiplier leaves every entry it would update as it is. Built from the factors at every entry
+// of a call that may skip such updates, kept as the steps are done, released at every exit.
+std::vector<std::uint8_t> finite_work;
 
 // The whole elimination. `resumable` is false for the plain variant, which also has no
 // debug switches and no terminal messages.
@@ -90,6 +96,13 @@ struct block_lu {
   // the cache, and reading them costs fewer instructions than keeping the spans.
   bool by_span = false;
 
+  // Updates by a zero multiplier are left out; for the column being worked, when it holds no
+  // negative zero. finite_work is kept for that and for the full part computed together.
+  bool skip_zero = false;
+  bool column_skips_zero = false;
+  // The full part's columns are searched as they come and computed together at the end.
+  bool together = false;
+
   // The spans of every step already done, from IP, IPTRU and IPTRL (large blocks).
   void build_spans() {
     by_span = M > ma50_span_block_rows;
@@ -103,6 +116,23 @@ struct block_lu {
       span[i] = l_span{IPTRU[c] + 2, IPTRL[c], c};
     }
   }
+
+  // Whether a step's L part holds only finite values, from the factors of the steps already
+  // done (large and small blocks alike).
+  void build_step_flags() {
+    skip_zero = ma50_skip_zero_updates;
+    if (!skip_zero && !full_together()) return;
+    finite_work.assign(static_cast<std::size_t>(N) + 1, 0);
+    for (i32 k = 1; k < K; ++k) finite_work[static_cast<std::size_t>(k)] = l_part_finite(k);
+  }
+  bool l_part_finite(i32 k) const {
+    bool fin = true;
+    for (i32 p = IPTRU[k] + 2; p <= IPTRL[k]; ++p) fin &= std::isfinite(FACT[p]);
+    return fin;
+  }
+
+  // The full part is computed together: JOB 1 and 3 when nothing is dropped.
+  bool full_together() const { return ma50_full_columns_together && !(CNTL[3] > 0.0f); }
 
   bool debug(i32 n) const { return DEBG != nullptr && n <= MMDEBG && DEBG[n] != 0; }
   bool counting() const { return INFO[1] == -3; }
@@ -304,8 +334,10 @@ struct block_lu {
     return shortage::go_on;
   }
 
-  // Loads column J into W and the marks; false on a repeated row (INFO(1) = -4).
-  bool load_column() {
+  // Loads column J into W (not when its values come later) and the marks; false on a repeated
+  // row (INFO(1) = -4).
+  bool load_column(bool values = true) {
+    bool minus_zero = false;
     for (i32 t = 0; t <= IA2 - IA1; ++t) {
       const i32 row = IRNA[IA1 + t];
       if (IW[N + row] == -1) {
@@ -315,8 +347,13 @@ struct block_lu {
       }
       IRNF[IL1 + t] = row;
       IW[N + row] = -1;
-      W[row] = AA[IA1 + t];
+      if (values) {
+        const float a = AA[IA1 + t];
+        W[row] = a;
+        minus_zero |= a == 0.0f && std::signbit(a);
+      }
     }
+    column_skips_zero = skip_zero && !minus_zero;
     IPTRL[K] = IF1 - 1;
     IW[M + N + K] = IF1 - 1;
     IW[K] = IL1;
@@ -412,6 +449,10 @@ struct block_lu {
     const l_span* const spans = span_work.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     const i32 iu1 = IU1;
+    // A zero multiplier adds zeros: x + 0 is x, but for -0 + +0 (a column with a negative zero
+    // is updated in full) and for a value that is not finite times zero (finite_work).
+    const bool skips = column_skips_zero;
+    const std::uint8_t* const finite = finite_work.data();
     for (i32 p = iu2; p > iu1; --p) {
       if (spans_kept && p - ahead > iu1) {
         const i32 first = spans[irnf[p - ahead]].first;
@@ -421,20 +462,22 @@ struct block_lu {
       const i32 r = irnf[p];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      i32 l1, l2;
+      i32 l1, l2, c;
       if constexpr (spans_kept) {
         const l_span sp = spans[r];
         l1 = sp.first;
         l2 = sp.last;
+        c = sp.step;
       } else {
-        const i32 c = -ip[r];
+        c = -ip[r];
         l1 = iptru[c] + 2;
         l2 = iptrl[c];
       }
       const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
+      if (u == 0.0f && skips && finite[c]) continue;
+      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
     }
     RINFO = rinfo;
   }
@@ -468,7 +511,8 @@ struct block_lu {
     IPTRU[K] = out;
   }
 
-  bool full_column() {
+  // The column's values go to the full part (not when they come later; the room is taken).
+  bool full_column(bool values = true) {
     if (static_cast<i64>(IF2) + MF > LFACT) {
       if (resumable) {
         say(m_str::str("\\\\n %% IF2=") + num(IF2) + ", MF=" + num(MF) + " so LFACT=" + num(LFACT) +
@@ -478,7 +522,7 @@ struct block_lu {
       return false;
     }
     const i32 list = LFACT - MF;
-    for (i32 t = 1; t <= MF; ++t) {
+    for (i32 t = 1; t <= MF && values; ++t) {
       const i32 row = IRNF[list + t];
       FACT[IF2 + t] = W[row];
       W[row] = 0.0f;
@@ -552,6 +596,11 @@ struct block_lu {
     ++MORD;
     IPTRL[K] = l0 + ncand;
     if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    if (!finite_work.empty()) {
+      bool fin = true;
+      for (i32 p = l0 + 2; p <= l0 + ncand; ++p) fin &= std::isfinite(fact[p]);
+      finite_work[static_cast<std::size_t>(K)] = fin;
+    }
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
@@ -696,6 +745,156 @@ void move_down(float* dst, float* src, i64 n) {
   }
 }
 
+// ---- The full part's columns together ----------------------------------------------------
+//
+// Every column of the full part, once its U list is known (the steps that reach it, in the order
+// in which they update it), is worked in lanes of eight: row i of lane l lies at
+// work[i * lanes + l]. Each round takes the smallest step at the head of a lane's list, gives
+// the lanes whose next step it is their multiplier (stored in their U part, the pivot row's place
+// cleared) and adds the step's L part times those multipliers to them, reading it once. Each
+// column still meets its steps in its own order, one after the other, and adds the same products
+// in the same order: the values are those of the columns worked one at a time (the U lists
+// mostly run through the steps in increasing order, so most rounds serve several lanes). A
+// multiplier of zero is left out as in the sparse part; a column with a negative zero or a value
+// that is not finite, and a step whose L part has such a value, are worked lane by lane, so that
+// no lane computes what it would not have computed (and no floating-point flag is raised that
+// would not have been).
+
+constexpr i32 lanes = 8;
+
+// work[rows[q] * lanes + l] += fact[q] * u[l] for the lanes l in `mask` and q = 0 .. count-1;
+// u[l] is zero for the other lanes and fact finite.
+void lane_update_plain(const i32* rows, const float* fact, i32 count, float* work, const float* u,
+                       std::uint32_t mask) {
+  for (i32 q = 0; q < count; ++q) {
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    const float f = fact[q];
+    for (i32 l = 0; l < lanes; ++l)
+      if (mask >> l & 1u) row[l] += f * u[l];
+  }
+}
+
+__attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const float* fact, i32 count,
+                                                      float* work, const float* u, std::uint32_t mask) {
+  const __m256 uv = _mm256_loadu_ps(u);
+  const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m256 keep = _mm256_castsi256_ps(
+      _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bit), bit));
+  for (i32 q = 0; q < count; ++q) {
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    const __m256 x = _mm256_load_ps(row);
+    // Multiply, then add: the two roundings of the scalar form.
+    const __m256 y = _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(fact[q]), uv));
+    _mm256_store_ps(row, _mm256_blendv_ps(x, y, keep));
+  }
+}
+
+using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
+
+lane_update_fn lane_update() {
+  static const lane_update_fn f = __builtin_cpu_supports("avx2") ? lane_update_avx2 : lane_update_plain;
+  return f;
+}
+
+// The lanes' rows, zero, 32-byte aligned, in `store`.
+float* lane_rows(std::vector<float>& store, i32 m) {
+  store.assign((static_cast<std::size_t>(m) + 1) * lanes + lanes, 0.0f);
+  const auto at = reinterpret_cast<std::uintptr_t>(store.data());
+  return store.data() + ((32 - at % 32) % 32) / sizeof(float);
+}
+
+bool usual_value(float a) { return std::isfinite(a) && !(a == 0.0f && std::signbit(a)); }
+
+// Computes the U values and the full-part columns of the steps NP+1 .. N from their U lists (the
+// steps, by position, of each column: the last position first), the L parts of the sparse steps
+// and the matrix; the full part's column k - NP goes to block + (k - NP - 1) * MF, its rows
+// rows[0 .. MF-1]. RINFO takes the columns' counts in their order.
+void full_columns_together(block_lu& b, float* block, const i32* rows) {
+  const i32 M = b.M, N = b.N, NP = b.NP, MF = b.MF;
+  const i32* const irnf = b.IRNF;
+  float* const fact = b.FACT;
+  const i32* const iptru = b.IPTRU;
+  const i32* const iptrl = b.IPTRL;
+  auto first_u = [&](i32 k) { return (k == 1 ? 2 : iptrl[k - 1]) + 1; };
+  float rinfo = b.RINFO;
+  for (i32 k = NP + 1; k <= N; ++k)
+    for (i32 p = iptru[k]; p >= first_u(k); --p) {
+      const i32 c = irnf[p];
+      rinfo += static_cast<float>(1 + 2 * (iptrl[c] - iptru[c] - 1));
+    }
+  b.RINFO = rinfo;
+
+  std::vector<float> store;
+  float* const work = lane_rows(store, M);  // zero between groups
+  const std::uint8_t* const finite = finite_work.data();
+  const lane_update_fn update = lane_update();
+  const float drop_tol = b.CNTL[3];
+  for (i32 k0 = NP + 1; k0 <= N; k0 += lanes) {
+    const i32 nl = std::min(lanes, N - k0 + 1);
+    i32 pos[lanes], end[lanes];
+    bool plain = false;  // every lane alone
+    std::uint32_t active = 0;
+    for (i32 l = 0; l < nl; ++l) {
+      const i32 k = k0 + l;
+      const i32 j = b.IQ[1] > 0 ? b.IQ[k] : k;
+      const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
+      for (i32 q = a1; q <= a2; ++q) {
+        const float a = b.AA[q];
+        work[static_cast<std::ptrdiff_t>(b.IRNA[q]) * lanes + l] = a;
+        plain |= !usual_value(a);
+      }
+      pos[l] = iptru[k];
+      end[l] = first_u(k);
+      if (pos[l] >= end[l]) active |= 1u << l;
+    }
+    // A column with a negative zero is updated by every step, also with a zero multiplier.
+    const bool skips = b.skip_zero && !plain;
+    while (active != 0) {
+      i32 c = std::numeric_limits<i32>::max();
+      for (i32 l = 0; l < nl; ++l)
+        if (active >> l & 1u) c = std::min(c, irnf[pos[l]]);
+      const i32 pc = iptru[c] + 1, r = irnf[pc], l1 = pc + 1, count = iptrl[c] - pc;
+      const float inv = fact[pc];
+      float u[lanes] = {};
+      std::uint32_t mask = 0;
+      for (i32 l = 0; l < nl; ++l) {
+        if (!(active >> l & 1u) || irnf[pos[l]] != c) continue;
+        float& w = work[static_cast<std::ptrdiff_t>(r) * lanes + l];
+        // The drop test of one column at a time never holds here (nothing is dropped), but is
+        // made as there: for a value that is not a number it raises the same flag.
+        const bool kept = !(std::fabs(w) < drop_tol);
+        const float ul = -w * inv;
+        fact[pos[l]] = ul;
+        w = 0.0f;
+        if (kept && !(skips && ul == 0.0f && finite[c])) {
+          u[l] = ul;
+          mask |= 1u << l;
+        }
+        if (--pos[l] < end[l]) active &= ~(1u << l);
+      }
+      if (mask == 0 || count <= 0) continue;
+      if (!plain && finite[c] != 0) {
+        update(irnf + l1, fact + l1, count, work, u, mask);
+      } else {
+        for (i32 l = 0; l < nl; ++l) {
+          if (!(mask >> l & 1u)) continue;
+          const float ul = u[l];
+          for (i32 q = l1; q < l1 + count; ++q) work[static_cast<std::ptrdiff_t>(irnf[q]) * lanes + l] += fact[q] * ul;
+        }
+      }
+    }
+    // The full part's columns; every other row the lanes touched was a pivot row, cleared.
+    for (i32 l = 0; l < nl; ++l) {
+      float* const out = block + static_cast<i64>(k0 + l - NP - 1) * MF;
+      for (i32 t = 0; t < MF; ++t) {
+        float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * lanes + l];
+        out[t] = w;
+        w = 0.0f;
+      }
+    }
+  }
+}
+
 // Elimination and completion for JOB 1 and 3; false when the call ends without the dense step.
 // One form for the blocks that keep the spans and one for those that do not.
 template <bool spans_kept>
@@ -737,12 +936,14 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
         return false;
       }
     }
-    if (!b.load_column()) return false;
+    // A column of the full part is only searched here when the full part is computed together.
+    const bool later = b.together && K > NP;
+    if (!b.load_column(!later)) return false;
     const i32 iu2 = b.template search_steps<spans_kept>();
-    b.template update_steps<spans_kept>(iu2);
+    if (!later) b.template update_steps<spans_kept>(iu2);
     b.template store_u<spans_kept>(iu2);
     if (K > NP) {
-      if (!b.full_column()) return b.minus3_exit(), false;
+      if (!b.full_column(!later)) return b.minus3_exit(), false;
       b.IPTRL[K] = b.IPTRU[K];
     } else {
       b.choose_pivot();
@@ -793,8 +994,14 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
     INFO[1] = -3;
     return false;
   }
-  // Move the full part down behind the sparse factors.
+  // Move the full part down behind the sparse factors; when its columns were only searched,
+  // they are computed there.
   const i64 mfnf = static_cast<i64>(b.MF) * b.NF;
+  if (b.together && NP < N) {
+    if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
+    full_columns_together(b, b.FACT + b.IU1 + 1, b.IRNF + b.IU1 + 1);
+    return true;
+  }
   if (mfnf > 0) move_down(b.FACT + b.IU1 + 1, b.FACT + b.IF1, mfnf);
   if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
   return true;
@@ -802,11 +1009,13 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
 
 bool eliminate(block_lu& b, bool fresh_call) {
   b.build_spans();
-  if (!b.by_span) return eliminate_steps<false>(b, fresh_call);
-  const bool done = eliminate_steps<true>(b, fresh_call);
+  b.build_step_flags();
+  b.together = b.full_together();
+  const bool done = b.by_span ? eliminate_steps<true>(b, fresh_call) : eliminate_steps<false>(b, fresh_call);
   // Given back at once, as a block's own arrays would be (they are built again at every entry).
   std::vector<l_span>().swap(span_work);
   std::vector<i32>().swap(path_work);
+  std::vector<std::uint8_t>().swap(finite_work);
   return done;
 }
 
@@ -1085,7 +1294,8 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
       fatal(errmes, "E-Unexpected saved state of the full part", termination::prog_err_id);
       return;
     }
-    if (b.IF2 >= b.IF1) {
+    // (Columns computed together at the end have left nothing there yet.)
+    if (b.IF2 >= b.IF1 && !b.full_together()) {
       std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
       // What the move left below the full part's new place holds nothing that is read again.
       const i64 left = std::min<i64>(extra, static_cast<i64>(b.IF2) - b.IF1 + 1);
