@@ -780,20 +780,34 @@ __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const flo
   const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const __m256 keep = _mm256_castsi256_ps(
       _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bit), bit));
-  for (i32 q = 0; q < count; ++q) {
-    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
-    const __m256 x = _mm256_load_ps(row);
-    // Multiply, then add: the two roundings of the scalar form.
-    const __m256 y = _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(fact[q]), uv));
-    _mm256_store_ps(row, _mm256_blendv_ps(x, y, keep));
+  // Multiply, then add: the two roundings of the scalar form. Four rows are read before any is
+  // written (the rows of one step differ).
+#define VZ_LANE_ADD(x, f) _mm256_blendv_ps(x, _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv)), keep)
+  i32 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * lanes;
+    float* const r2 = work + static_cast<std::ptrdiff_t>(rows[q + 2]) * lanes;
+    float* const r3 = work + static_cast<std::ptrdiff_t>(rows[q + 3]) * lanes;
+    const __m256 x0 = _mm256_load_ps(r0), x1 = _mm256_load_ps(r1), x2 = _mm256_load_ps(r2),
+                 x3 = _mm256_load_ps(r3);
+    _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q]));
+    _mm256_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1]));
+    _mm256_store_ps(r2, VZ_LANE_ADD(x2, fact[q + 2]));
+    _mm256_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3]));
   }
+  for (; q < count; ++q) {
+    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q]));
+  }
+#undef VZ_LANE_ADD
 }
 
 using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
 
 lane_update_fn lane_update() {
-  static const lane_update_fn f = __builtin_cpu_supports("avx2") ? lane_update_avx2 : lane_update_plain;
-  return f;
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && ma50_lanes_in_vectors ? lane_update_avx2 : lane_update_plain;
 }
 
 // The lanes' rows, zero, 32-byte aligned, in `store`.

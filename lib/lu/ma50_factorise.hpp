@@ -26,6 +26,8 @@ inline bool ma50_skip_zero_updates = true;
 // of those that take it next. Every column goes through its own steps in its own order, so the
 // factors are the same as one column at a time.
 inline bool ma50_full_columns_together = true;
+// The eight lanes in one vector instruction where the processor has them (AVX2), else one by one.
+inline bool ma50_lanes_in_vectors = true;
 
 // Arguments in order: M, N, NE, JOB, AA(NE), IRNA(NE), IPTRA(N), CNTL(4), ICNTL(7), IP(M),
 // IQ(N), NP, LFACT, FACT(LFACT), IRNF(LFACT), IPTRL(N), IPTRU(N), W(M), IW(M+2N), INFO(7),

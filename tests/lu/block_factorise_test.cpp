@@ -319,16 +319,19 @@ outcome outcome_of(const run& r, int flags) {
 struct form {
   bool skip_zero, together;
   std::int32_t span_rows;
+  bool vectors = true;
 };
 
 // One call of JOB 1 (resumed after each stop when the arrays start short), then JOB 3 and JOB 2
 // on values changed by up to 20 %, each with the switches of `f`.
 std::vector<outcome> outcomes(const block& b0, int np, bool short_arrays, bool plain, form f) {
-  const bool skip = ma50_skip_zero_updates, together = ma50_full_columns_together;
+  const bool skip = ma50_skip_zero_updates, together = ma50_full_columns_together,
+             vectors = ma50_lanes_in_vectors;
   const std::int32_t span_rows = ma50_span_block_rows;
   ma50_skip_zero_updates = f.skip_zero;
   ma50_full_columns_together = f.together;
   ma50_span_block_rows = f.span_rows;
+  ma50_lanes_in_vectors = f.vectors;
   block b = b0;
   const int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
   std::vector<outcome> out;
@@ -358,6 +361,7 @@ std::vector<outcome> outcomes(const block& b0, int np, bool short_arrays, bool p
   ma50_skip_zero_updates = skip;
   ma50_full_columns_together = together;
   ma50_span_block_rows = span_rows;
+  ma50_lanes_in_vectors = vectors;
   return out;
 }
 
@@ -375,7 +379,8 @@ struct same_case {
 // floating-point flags: on blocks whose explicit zeros give many zero multipliers, with negative
 // zeros and values that are not finite, full parts of 1 to 21 columns (whole and partial groups
 // of lanes), after stops for space (also among the full part's columns), JOB 3, JOB 2 and the
-// plain variant, and whichever way the steps' L parts are found.
+// plain variant, whichever way the steps' L parts are found and whether the lanes go in vector
+// instructions or one by one.
 TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
   const same_case cases[] = {
       {"no_zeros", 70, 70, 55, 0.07, 0, 0, false, false},
@@ -396,7 +401,7 @@ TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
   };
   const form reference{false, false, 2147483647};
   const form forms[] = {{true, false, 2147483647}, {false, true, 2147483647}, {true, true, 2147483647},
-                        {true, true, 0}, {false, true, 0}};
+                        {true, true, 0}, {false, true, 0}, {true, true, 2147483647, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     block b = random_block(c.m, c.n, c.density, true, 101u + c.m + c.np);
