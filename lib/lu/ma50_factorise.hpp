@@ -29,6 +29,14 @@ inline bool ma50_full_columns_together = true;
 // The eight lanes in one vector instruction where the processor has them (AVX2), else one by one.
 inline bool ma50_lanes_in_vectors = true;
 
+// Heavy sparse columns (JOB 1 in the natural recommended row order) are worked in batches of up
+// to eight: one by one in the rows up to NP, which hold every pivot, then together in lanes in
+// the rows after NP; each pivot is checked once its column is whole, and a batch is taken back
+// from a column whose pivot would have been another. A column is heavy when the one before it
+// read at least `ma50_batch_work` factor entries.
+inline bool ma50_sparse_batches = true;
+inline std::int32_t ma50_batch_work = 4096;
+
 // Arguments in order: M, N, NE, JOB, AA(NE), IRNA(NE), IPTRA(N), CNTL(4), ICNTL(7), IP(M),
 // IQ(N), NP, LFACT, FACT(LFACT), IRNF(LFACT), IPTRL(N), IPTRU(N), W(M), IW(M+2N), INFO(7),
 // RINFO, MMDEBG, DEBG(MMDEBG), HOLDINT50B(34), HOLDREAL50B(5), ERRMES.
