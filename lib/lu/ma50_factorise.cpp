@@ -52,9 +52,9 @@ struct l_span {
 };
 std::vector<l_span> span_work;
 std::vector<i32> path_work;  // the pivotal rows through which the search went down
-// By step (1-based): 1 when every value of the step's L part is finite, so that a zero
-// multiplier leaves every entry it would update as it is. Built from the factors at every entry
-// of a call that may skip such updates, kept as the steps are done, released at every exit.
+// By step (1-based): 1 when every value of the step's L part after the pivot is finite, so that
+// a zero multiplier leaves every entry it would update as it is. Built from the factors at every
+// entry, kept as the steps are done, released at every exit.
 std::vector<std::uint8_t> finite_work;
 
 // Columns worked together go in lanes: row i of lane l lies at work[i * lanes + l].
@@ -140,7 +140,7 @@ struct block_lu {
   bool by_span = false;
 
   // Updates by a zero multiplier are left out; for the column being worked, when it holds no
-  // negative zero. finite_work is kept for that and for the full part computed together.
+  // negative zero.
   bool skip_zero = false;
   bool column_skips_zero = false;
   // The full part's columns are searched as they come and computed together at the end.
