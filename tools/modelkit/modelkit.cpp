@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     const int scale = a.size() >= 4 ? scale_of(a[3]) : 1;
     const int commodity_scale = a.size() == 5 ? scale_of(a[4]) : scale;
     if (scale == 0 || commodity_scale == 0) return usage();
-    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale);
+    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale,
+                                   [](const std::string& line) { std::cout << "modelkit: " << line << std::endl; });
   } else if (a[0] == "verify" && a.size() >= 4 && a.size() <= 6) {
     const int scale = a.size() >= 5 ? scale_of(a[4]) : 1;
     if (scale == 0) return usage();
