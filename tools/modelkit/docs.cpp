@@ -152,13 +152,14 @@ std::string block_of(const md::model& m, std::string_view variable) {
 }
 
 // The sections of description.md that say what the given terms let a shock show: every section
-// whose heading names the findings of the checks or the shocks, and every paragraph beginning
-// "What the given terms", copied as they stand (their headings one level below this page's).
+// whose heading names the findings of the checks, the shocks or what the given terms imply, and
+// every paragraph beginning "What the given terms", copied as they stand (their headings one level
+// below this page's).
 std::string findings_text(std::string_view description_md) {
   const std::vector<std::string> lines = split(description_md, '\n');
   const auto wanted = [](const std::string& heading) {
     return heading.find("do not let hold") != std::string::npos || heading.find("checks of real runs") != std::string::npos ||
-           heading.find("shock") != std::string::npos;
+           heading.find("shock") != std::string::npos || heading.find("What the given terms imply") != std::string::npos;
   };
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
