@@ -659,6 +659,18 @@ TEST_F(LuCheck, ReaderExpandsSymmetricAndArrayStorage) {
     ASSERT_TRUE(vz::lutool::parse_matrix_market(c.text, a, err)) << err;
     EXPECT_EQ(triples(a), c.want);
   }
+  // The shared file stored symmetric (7834 entries of the lower triangle, 914 of them on the
+  // diagonal): read as both triangles, the matrix equals its transpose.
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market((fs::path(VZ_MATRIX_DIR) / "hangGlider_2.mtx").string(), a, err)) << err;
+  std::size_t diagonal = 0;
+  for (std::size_t k = 0; k < a.row.size(); ++k) diagonal += a.row[k] == a.col[k] ? 1 : 0;
+  EXPECT_EQ(diagonal, 914u);
+  EXPECT_EQ(a.nnz(), 2 * 7834 - 914);
+  coo_matrix t = a;
+  t.row.swap(t.col);
+  EXPECT_EQ(triples(t), triples(a));
 }
 
 // The MA28 path starts from arrays too small for the factors of a generated system and grows
