@@ -268,6 +268,7 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   vz::servants::job j;
   j.master_cmf = std::string(vzbas1_variables::cmdfil.trimmed());
   j.nonzero_capacities = {kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2};
+  j.lhsnz1 = loops.lhsnz1;
   j.use48 = s.o.use48;
   j.ksint = kvrun1::ksint;
   j.ksinta = kvrun1::ksinta;
@@ -626,6 +627,7 @@ void closure_from_master(vz::errmes_t& errmes) {
   j.columns = dxinc5::nsubto + 1;
   vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
   run.o.use48 = j.use48;
+  loops.lhsnz1 = j.lhsnz1;
   cplog1::cpdoac = j.cpdoac;
   kvpiv2lh2::piv2lh2valid = j.piv2lh2valid;
   if (!kvmnz::eqcoef.allocated() || kvmnz::mmnz <= 1) first_nonzero_allocation(j.nonzero_capacities, errmes);
