@@ -543,6 +543,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.rustp1 = loops.rustp1;
   a.rhonew = loops.rhonew;
   a.strhnz = loops.strhnz;
+  a.lhsnz1 = loops.lhsnz1;
   a.prevas = loops.prevas;
   a.svef = s.solution.svef;
   a.usenwt = s.o.usenwt;
@@ -555,6 +556,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
+  loops.lhsnz1 = a.lhsnz1;
   loops.prevas = a.prevas;
   s.newtcn = a.newtcn;
   if (vz::is_error(errmes)) {
