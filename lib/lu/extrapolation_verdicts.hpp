@@ -32,13 +32,15 @@ template <class Key>
 class record {
  public:
   // The extrapolation of subinterval ksint starts: a new subinterval keeps what the attempt before
-  // found, a subinterval done again forgets it.
-  void begin(std::int32_t ksint) {
-    if (ksint != current_) {
+  // found, a subinterval done again forgets it. True for a subinterval done again.
+  bool begin(std::int32_t ksint) {
+    const bool again = ksint == current_;
+    if (!again) {
       for (const auto& [key, v] : attempt_) kept_.emplace(key, v);
       current_ = ksint;
     }
     attempt_.clear();
+    return again;
   }
   void note(const Key& key, const verdict& v) { attempt_.emplace(key, v); }
   // Every result of the accepted subintervals and of the latest attempt, each with the verdict of

@@ -288,14 +288,14 @@ std::size_t without_a_figure(const std::string& log, bool overall, bool data) {
 // A fall of the crop prices by 44 %, by Gragg 2-4-6 over 1 and 3 subintervals and 4-6-8 over 10:
 // p_OV_GP_IND_m(BRA) rises by some 1,800 % to 33,000 % or falls by 5,900 % (4-6-8 over 200
 // subintervals gives about -5,000 %), and the extrapolation itself judges results accurate to no
-// figure. Each such run
-// tells it: the LOG names every component whose levels value the extrapolation (its Extrapolation
-// Accuracy file, which keeps the accepted attempts) judged accurate to 0 figures in some
-// subinterval, as many as the overall summary counts, and as many updated data values as the
+// figure. So does a fall of 60 % under automatic accuracy, which redoes a subinterval. Each such
+// run tells it: the LOG names every component whose levels value the extrapolation (its
+// Extrapolation Accuracy file, which keeps the accepted attempts) judged accurate to 0 figures in
+// some subinterval, as many as the overall summary counts, and as many updated data values as the
 // updated data's summary has without a figure; one domain warning for each of them and for each
-// sign change; the domain summary, the line on the standard error stream and XDOM in every updated
-// file; never "completed without warnings". The population's +10 % over 1 and 3 subintervals,
-// which converges, stays silent.
+// sign change; the domain summary, the line on the standard error stream and XDOM in every
+// updated file; never "completed without warnings". The population's +10 % over 1 and 3
+// subintervals, which converges, stays silent.
 TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheDomain) {
   struct domain_case {
     const char* stem;
@@ -305,7 +305,7 @@ TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheD
     bool automatic = false;
   } cases[] = {
       {"fall246x1", -44.0, "2 4 6", 1},  {"fall246x3", -44.0, "2 4 6", 3}, {"fall468x10", -44.0, "4 6 8", 10},
-      {"pop246x1", 0.0, "2 4 6", 1}, {"pop246x3", 0.0, "2 4 6", 3},
+      {"fall60auto", -60.0, "2 4 6", 2, true}, {"pop246x1", 0.0, "2 4 6", 1}, {"pop246x3", 0.0, "2 4 6", 3},
   };
   const auto regions = kit_test::ha_file(75, (dir() / "sets.har").string()).texts("REG");
   const std::size_t bra = static_cast<std::size_t>(std::find(regions.begin(), regions.end(), "BRA") - regions.begin());

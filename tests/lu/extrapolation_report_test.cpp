@@ -312,7 +312,8 @@ TEST_F(ExtrapolationFile, AnOverflowStopsAtItsComponent) {
 
 // The components whose levels values the extrapolation judges accurate to 0 figures are kept over
 // the subintervals, each with the verdict of the first subinterval where it had none; a subinterval
-// done again forgets what its earlier attempt found. A percentage change that is left without a
+// done again forgets what its earlier attempt found, and so do the accuracy codes that the overall
+// summary counts. A percentage change that is left without a
 // figure only by its small size (its levels value agrees to several) and a component outside the
 // retained lists are not kept.
 TEST_F(ExtrapolationFile, ResultsAccurateToNoFigureAreKeptOverTheSubintervals) {
@@ -341,11 +342,15 @@ TEST_F(ExtrapolationFile, ResultsAccurateToNoFigureAreKeptOverTheSubintervals) {
   report(2, 3, {2, 1}, {});
   EXPECT_EQ(kept(), (kept_map{{1, {2, 11, 0}}, {2, {1, 18, 0}}}));
 
+  EXPECT_EQ(vnfga[0].view(), "10107;");
 
-  // Subinterval 2 done again, converging: the attempt before is forgotten.
+  // Subinterval 2 done again, converging: the attempt before is forgotten, here and in the
+  // accuracy codes, which combine with those of subinterval 1 (code 7, 1 figure) as if the
+  // rejected attempt had not been.
   results(1, {1.5f, 1.25f, 1.1666667f});  // code 3, 6 figures
   report(2, 3, {2, 1}, {});
   EXPECT_EQ(kept(), (kept_map{{2, {1, 18, 0}}}));
+  EXPECT_EQ(vnfga[0].view(), "111177");
 
   // Subinterval 3 with x(e2) alone retained: x(e1), without a figure, is not judged.
   results(1, {2.0f, 1.375f, 1.2222222f});
