@@ -145,12 +145,17 @@ void kvoaxf(std::string_view caller, vz::ftext<512>& axsfil, vz::ftext<512>& axt
   if (v::sticml)
     input_guard::protect(v::stifil.view(), "Stored-input file", run_file_names::command_line_words({"-sti"}, v::stifil.view()));
   if (iscmdf) {
-    const bool given = v::cmfcml && vz::text_equal(v::cmdfil.view(), kvbas1::origcmfname.view());
-    input_guard::protect(v::cmdfil.view(), "Command file",
-                         given ? run_file_names::command_line_words({"-cmf"}, v::cmdfil.view()) : std::string());
     input_guard::protect(kvbas1::origcmfname.view(), "Command file",
                          v::cmfcml ? run_file_names::command_line_words({"-cmf"}, kvbas1::origcmfname.view())
                                    : std::string());
+    // The Command file with the parameters of the command line put in (-newcmf=) is one the run
+    // writes.
+    if (kvbas1::newcmffilewritten) {
+      run_file_names::note(v::cmdfil.view(), "new Command file",
+                           "-newcmf=" + std::string(kvbas1::newcmfnamecommandline.trimmed()), errmes);
+    } else {
+      input_guard::protect(v::cmdfil.view(), "Command file");
+    }
   }
 
   vz_output::vz_to_out('t', 0, "\\\\n ", kind_word, " Statement File\\\\n ---------------------");

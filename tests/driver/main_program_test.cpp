@@ -571,6 +571,9 @@ TEST_P(Scenarios, NoInputIsReplacedByAFileTheRunMakes) {
        {statement_of(axs), "the Auxiliary Statement file '" + (dir() / "prog" / (name + ".axs")).string() + "'"}, true},
       {"an updated data file named as the program", "johansen.cmf", updated_as(program), cmf_los, input,
        {statement_of(program), "the program's own binary '" + (dir() / "prog" / name).string() + "'"}, true},
+      {"the new Command file (-newcmf=) named as a data file", "johansen.cmf",
+       {{"file SETS = sets.har ;", "file SETS = sets.cmf ;"}}, {"-cmf", "case.cmf", "-los", "run.log", "-newcmf=sets"},
+       input, {"the new Command file 'sets.cmf', named on the command line\n     -newcmf=sets", "file SETS = sets.cmf ;"}},
       {"an old LOG read as a data file", "johansen.cmf", {{"file SETS = sets.har ;", "file SETS = old.log ;"}},
        {"-cmf", "case.cmf", "-los", "old.log"}, input,
        {"the LOG file 'old.log', named on the command line\n     -los old.log", "file SETS = old.log ;",
@@ -594,6 +597,7 @@ TEST_P(Scenarios, NoInputIsReplacedByAFileTheRunMakes) {
     write(dir() / "case.sti", "bpr\nlog\nl\nmarkets.har\ncmf\ncase.cmf\n\n");
     // An earlier run's LOG, which a LOG may replace.
     write(dir() / "old.log", log_heading);
+    fs::copy_file(dir() / "sets.har", dir() / "sets.cmf");
     first_long_name(dir() / "sets.har", log_words_70);
     fs::create_directories(dir() / "deep" / "sub");
     fs::create_directory_symlink("deep/sub", dir() / "lnk");
