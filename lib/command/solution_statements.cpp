@@ -723,7 +723,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   if (st.iscmdf) kvcmrt(st.cmrtok, st.cmroot, st.lcmroot, errmes);
   // The data files that the Command file names for reading are inputs of this run from now on.
   if (st.iscmdf) {
-    input_guard::protect(vzbas1_variables::cmdfil.view());
+    if (!kvbas1::newcmffilewritten) input_guard::protect(vzbas1_variables::cmdfil.view(), "Command file");
     input_guard::protect_named_input_files();
   }
 

@@ -88,6 +88,8 @@ bool g_atexit = false;
 std::vector<pending_file> g_pending;  // in the order they were made
 bool g_run = false;
 std::string g_log_key;
+// The LOG replaces an earlier file and waits under its temporary name until release_log().
+bool g_log_waits = false;
 std::vector<std::string> g_handover;  // folder keys, each ending with '/'
 std::string g_write_failure;
 // The files this process made and put in place, as they were then: a removal of one of them (and
@@ -938,7 +940,10 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
     }
   }
   // The LOG closed: the run has ended, and its name is no longer kept from other outputs.
-  if (!u->key.empty() && u->key == g_log_key) g_log_key.clear();
+  if (!u->key.empty() && u->key == g_log_key) {
+    g_log_key.clear();
+    g_log_waits = false;
+  }
   g_open.erase(std::find(g_open.begin(), g_open.end(), unit));
   if (unit >= 0 && unit < k_table) {
     g_small[static_cast<std::size_t>(unit)].reset();
@@ -981,6 +986,7 @@ void reset() {
   g_pending.clear();
   g_run = false;
   g_log_key.clear();
+  g_log_waits = false;
   g_handover.clear();
   g_write_failure.clear();
   g_made.clear();
@@ -1023,11 +1029,54 @@ void set_log(std::int32_t unit) {
   pending_file* p = pending_of(u->key);
   if (p == nullptr) return;
   p->publish = publish_t::at_any_end;
+  // A LOG that would replace an earlier file in a run waits: the run may yet find that file to
+  // be one it reads (release_log, move_log).
+  struct stat st{};
+  if (g_run && ::lstat(p->key.c_str(), &st) == 0) {
+    g_log_waits = true;
+    return;
+  }
   // The LOG is read while the run goes on (followed with `tail -f`, or, for a servant's, by its
   // master), is kept at any end, and must outlive a process that is killed: it is put in place at
   // once and written there. One whose folder refuses it waits for the end like the other outputs.
   std::string why;
   if (publish(*p, why)) forget(*p);
+}
+
+bool log_waits() { return g_log_waits && pending_of(g_log_key) != nullptr; }
+
+void release_log() {
+  if (!g_log_waits) return;
+  g_log_waits = false;
+  pending_file* p = pending_of(g_log_key);
+  if (p == nullptr || p->temp.empty()) return;
+  std::string why;
+  if (publish(*p, why)) forget(*p);
+}
+
+std::int32_t move_log(std::string_view other) {
+  pending_file* p = log_waits() ? pending_of(g_log_key) : nullptr;
+  if (p == nullptr) return fail(ios_bad_operation, "The LOG does not wait to be put in place");
+  const std::string name(trimmed(other));
+  const std::string key = key_of(name);
+  if (key.empty() || folder_of(key) != folder_of(p->key)) {
+    return fail(ios_bad_specifier, "'" + name + "' is not a name in the LOG's folder");
+  }
+  struct stat st{};
+  if (pending_of(key) != nullptr || ::lstat(key.c_str(), &st) == 0) {
+    return fail(ios_file_exists, "File '" + name + "' already exists");
+  }
+  if (p->unit >= 0) {
+    if (unit_file* u = find(p->unit); u != nullptr) {
+      u->name = name;
+      u->key = key;
+    }
+  }
+  p->key = key;
+  p->name = name;
+  g_log_key = key;
+  g_msg.clear();
+  return ios_ok;
 }
 
 void hand_over_folder(std::string_view folder) {

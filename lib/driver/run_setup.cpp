@@ -19,6 +19,7 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/run_file_names.hpp"
+#include "core/io_runtime.hpp"
 #include "command/scratch_dir.hpp"
 #include "command/solution_statements.hpp"
 #include "command/start_checks.hpp"
@@ -394,6 +395,9 @@ void last_checks(vz::errmes_t& errmes) {
     if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail)
       run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
   }
+  // Every file the run reads is known now: a LOG that waits to replace an earlier file, none of
+  // them, is put in place.
+  if (run_file_names::note_log(errmes)) vz::io::release_log();
 }
 
 }  // namespace kvprog

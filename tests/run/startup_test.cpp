@@ -512,6 +512,55 @@ TEST_F(StartupTest, TemporaryLogKeptByChoiceOutlivesTheRun) {
   EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
 }
 
+// A LOG replaces a file only when the file is a LOG of these programs: its first lines are a LOG's
+// as the programs write them (not the words of its heading elsewhere, in a comment or in a data
+// file's header), and never the Command or Stored-input file.
+TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
+  ASSERT_EQ(run_program({"-los", "made.log"}), 0);
+  EXPECT_TRUE(log_may_replace("made.log")) << "a LOG the start-up wrote";
+  EXPECT_TRUE(log_may_replace("none.log")) << "no file";
+  const std::string first = " This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"a LOG's heading", " \n" + first + "\n  <agrolat 04-NOV-2024>\n", true},
+      {"a LOG's first lines alone", " \n" + first, true},
+      {"another time and month", " \n This ORVANTE log file was created at 23:59:59 on 31-DEC-1999 by the program\n", true},
+      {"an empty file", "", false},
+      {"no blank line first", first + "\n", false},
+      {"an empty first line", "\n" + first + "\n", false},
+      {"line ends of another system", " \r\n" + first + "\r\n", false},
+      {"the heading in a comment", "!" + first + "\n", false},
+      {"the heading after other text", "file SETS = sets.har ;\n \n" + first + "\n", false},
+      {"the words in a data file's header",
+       std::string("\x04\0\0\0SETS\x04\0\0\0", 12) + "    1CFULL" + first.substr(1, 70), false},
+      {"a month that is none", " \n This ORVANTE log file was created at 09:00:00 on 01-JUX-2026 by the program\n",
+       false},
+      {"a time that is none", " \n This ORVANTE log file was created at 09:0x:00 on 01-JAN-2026 by the program\n",
+       false},
+      {"more words", " \n" + first + " again\n", false},
+      {"another spelling", " \n This Orvante log file was created at 09:00:00 on 01-JAN-2026 by the program\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("at.log", c.bytes);
+    EXPECT_EQ(log_may_replace("at.log"), c.replaced);
+    EXPECT_EQ(begins_as_log(c.bytes), c.replaced);
+  }
+  // Never the run's Command or Stored-input file, a LOG's heading or not.
+  write_file("at.log", " \n" + first + "\n");
+  for (vz::ftext<512>* input : {&v::cmdfil, &v::stifil}) {
+    *input = "./at.log";
+    EXPECT_FALSE(log_may_replace("at.log"));
+    input->clear();
+  }
+  EXPECT_TRUE(log_may_replace("at.log"));
+}
+
 // A LOG named on the command line that cannot be opened ends the run also when no Stored-input
 // or Command file follows (the run would have gone on with nothing to log to).
 TEST_F(StartupTest, ACommandLineLogThatCannotBeOpenedEndsTheRun) {

@@ -414,9 +414,14 @@ std::string runs_page() {
   o << "Every file a run writes, but the LOG, is written under a hidden temporary name in its own folder "
        "(`.<name>.vz` and six characters) and renamed over its name only when the run ends without error: until "
        "then an earlier file of that name is untouched. A run that fails, or is stopped by a signal, removes its "
-       "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept.\n\n";
+       "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept. No file "
+       "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
+       "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
+       "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
+       "only an earlier LOG of these programs.\n\n";
   o << "## Following a run\n\n"
-       "The LOG is written at its own name from the start and flushed line by line, so that\n\n"
+       "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
+       "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
        "```sh\n"
        "tail -f johansen.log\n"
        "```\n\n"
