@@ -549,6 +549,8 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.usenwt = s.o.usenwt;
   a.pgdocp = s.pgdocp;
   a.ludecomposetranspose = s.o.ludecomposetranspose;
+  a.keepaddingrupivcmffile = s.o.keepaddingrupivcmffile;  // "pivots keep adding MA48"
+  a.modifypivotinfocmffile = s.o.modifypivotinfocmffile;  // "pivots modify MA48"
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
