@@ -514,8 +514,11 @@ void discard_unwritten_updates() {
 // accuracy has the subinterval redone; otherwise it ends the run.
 void solve(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  // The sets wait only for the post-simulation job's third pass, which writes them with the sets
+  // of the post-simulation part; a job of one pass (a UDC file, the Newton errors at the end)
+  // writes none, so without a third pass they are written with the rest of the top.
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
-    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    kvssim(psimmod1::dopostsimpass3 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
   // (an analysis of the closure ends the run with its Solution and SLC files: the updated data are
   // never written, the work files and an Equations file it never filled go as at the end of any
   // run, and so does the AAL file of automatic accuracy, which no subinterval filled)

@@ -48,14 +48,14 @@ class DomainRuns : public vz::test::VzTest {
   // The kit's one-step example turned into the large-shock experiment: the crop prices made
   // exogenous in place of the market shifters and raised by `price` percent, the population by 10 %.
   void write_experiment(const std::string& name, double price, const std::string& steps, int subintervals,
-                        const std::string& data_prefix = {}) {
+                        const std::string& data_prefix = {}, const std::string& method = "gragg") {
     std::string text = vz::test::slurp_file(dir() / "johansen.cmf");
     auto replace = [&](const std::string& from, const std::string& to) {
       const std::size_t at = text.find(from);
       ASSERT_NE(at, std::string::npos) << from;
       text.replace(at, from.size(), to);
     };
-    replace("method = johansen ;", "method = gragg ;");
+    replace("method = johansen ;", "method = " + method + " ;");
     replace("steps = 1 ;", "steps = " + steps + " ;\nsubintervals = " + std::to_string(subintervals) + " ;");
     char shock[64];
     std::snprintf(shock, sizeof shock, "%g", price);
@@ -143,13 +143,27 @@ bool has_header(const fs::path& file, std::string_view header) {
 
 // +60 % and +30 % on the crop prices, and a fall of 60 %: within the domain, or told to be
 // outside it; at least one of them (the fall, under which the overweight gap indicators pass zero)
-// is outside, so that the warnings are seen.
+// is outside, so that the warnings are seen. A fall of 100 % in one Johansen step takes the crop
+// prices to zero exactly, which is no change of sign.
 TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
+  struct shock_case {
+    double price;
+    const char* method;
+    const char* coarse_steps;
+    int coarse_subintervals;
+    const char* fine_steps;
+    int fine_subintervals;
+    bool chained;  // a next run starts from the updated data
+  };
   int outside = 0;
-  for (const double price : {60.0, 30.0, -60.0}) {
-    SCOPED_TRACE(price);
-    write_experiment("coarse.cmf", price, "2 4 6", 3);
-    write_experiment("fine.cmf", price, "4 6 8", 10);
+  for (const shock_case& sc : {shock_case{60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{30.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-100.0, "johansen", "1", 1, "1", 1, false}}) {
+    const double price = sc.price;
+    SCOPED_TRACE(std::to_string(price) + " % by " + sc.method);
+    write_experiment("coarse.cmf", price, sc.coarse_steps, sc.coarse_subintervals, {}, sc.method);
+    write_experiment("fine.cmf", price, sc.fine_steps, sc.fine_subintervals, {}, sc.method);
     const auto coarse = run("coarse.cmf");
     const auto fine = run("fine.cmf");
     const std::string log = vz::test::slurp_file(dir() / "coarse.log");
@@ -190,6 +204,7 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
     for (const std::string f : {"landdata", "markets", "nutrition", "health"})
       EXPECT_TRUE(has_header(dir() / ("coarse-" + f + ".upd"), "XDOM")) << f;
     EXPECT_FALSE(has_header(dir() / "markets.har", "XDOM"));
+    if (!sc.chained) continue;
 
     // A run from the marked data says what it read, and marks its own updated data.
     write_experiment("next.cmf", 1.0, "2 4 6", 1, "coarse");
