@@ -257,11 +257,12 @@ std::string shortfall_text(std::int32_t nvar, const vz::text_array& vname, std::
   for (const std::int32_t v : f.variables) vars.emplace_back(vz::trim_right(vname(v + 1)));
   for (const std::int32_t b : f.blocks) blks.push_back(block_names[static_cast<std::size_t>(b)]);
   const bool one = vars.size() == 1;
-  return std::string(one ? "The variable " : "The variables ") + listed(vars) + (one ? " has " : " have ") +
-         std::to_string(f.endogenous) + " endogenous components, but the " + (blks.size() == 1 ? "block " : "blocks ") +
-         listed(blks) + (one ? " it occurs in " : " they occur in ") + (blks.size() == 1 ? "has " : "have ") +
-         std::to_string(f.rows) + " rows: " + std::to_string(f.excess()) +
-         (one ? " of its components must be exogenous." : " of their components must be exogenous.");
+  const std::string text = std::to_string(f.excess()) + " of the endogenous components of " + listed(vars) +
+                  " must be exogenous: " + (one ? "it has " : "these variables have ") + std::to_string(f.endogenous) +
+                  " endogenous components, but the " + (blks.size() == 1 ? "block " : "blocks ") +
+                  (one ? "it occurs in " : "they occur in ") + (blks.size() == 1 ? "has " : "have ") +
+                  std::to_string(f.rows) + " rows";
+  return text + (blks.empty() ? std::string(".") : " (" + listed(blks) + ").");
 }
 
 // The word after skip words of statement n, blank-padded to 512.

@@ -320,6 +320,37 @@ void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftex
 
 namespace {
 
+// The words a statement may begin with, in lines of the LOG's width: what the reader takes in
+// place of an unknown keyword (about a screenful).
+void say_first_words(const std::vector<prototype_text>& scmd) {
+  std::vector<std::string> words;
+  for (const prototype_text& p : scmd) {
+    const std::string_view first = first_word(p.view());
+    if (first == "=") continue;
+    for (std::size_t start = 0; start <= first.size();) {
+      const std::size_t bar = first.find('|', start);
+      words.emplace_back(first.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+  }
+  std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+    return lower_text(a) < lower_text(b) || (lower_text(a) == lower_text(b) && a < b);
+  });
+  words.erase(std::unique(words.begin(), words.end(),
+                          [](const std::string& a, const std::string& b) { return lower_text(a) == lower_text(b); }),
+              words.end());
+  std::string line = "  A statement begins with one of:";
+  for (const std::string& w : words) {
+    if (line.size() + w.size() + 1 > 78) {
+      vz_output::vz_to_out_1('t', 0, line);
+      line = "   ";
+    }
+    line += " " + w;
+  }
+  vz_output::vz_to_out_1('t', 0, line + ".");
+}
+
 // The control-character stops of the reader (either pass).
 void control_character_stop(bool ctrl_z_found, std::int32_t pos, std::int32_t line, int code, vz::errmes_t& errmes) {
   if (ctrl_z_found) {
@@ -544,8 +575,10 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
         }
         if (count != 1) {
           report(count == 0 ? "Unknown keyword" : "Ambiguous keyword", word, ln, false);
-          if (count == 0 && !prelim)
+          if (count == 0 && !prelim) {
             vz_output::vz_to_out_1('t', 0, "  (The statements a Command file may hold: docs/statements.md.)");
+            say_first_words(scmd);
+          }
           resync = true;
           continue;
         }

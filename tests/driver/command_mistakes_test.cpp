@@ -79,10 +79,10 @@ TEST_F(CommandMistakes, TheLineOnTheErrorStreamNamesTheCauseAndTheLine) {
       // A closure short of exogenous components names the variables that the blocks they occur in
       // cannot determine: p_MIN_CLF, left out, and the two whose blocks it shares.
       {"a closure short of exogenous variables", " p_MIN_CLF ;", " ;", "exogenous p_",
-       "(" + std::to_string(short_by) + " more exogenous). The variables p_ML_GPF, p_CAL_GAPF and p_MIN_CLF have " +
-           std::to_string(3 * short_by) + " endogenous components, but the blocks E_ML_GPF and E_CAL_GAPF they occur "
-           "in have " + std::to_string(2 * short_by) + " rows: " + std::to_string(short_by) +
-           " of their components must be exogenous. (E-Unexpected input in non-recovery mode)",
+       "(" + std::to_string(short_by) + " more exogenous). " + std::to_string(short_by) +
+           " of the endogenous components of p_ML_GPF, p_CAL_GAPF and p_MIN_CLF must be exogenous: these variables "
+           "have " + std::to_string(3 * short_by) + " endogenous components, but the blocks they occur in have " +
+           std::to_string(2 * short_by) + " rows (E_ML_GPF and E_CAL_GAPF). (E-Unexpected input in non-recovery mode)",
        "(The closure begins at line "},
       // A word refused where a statement takes one of a few: what it takes.
       {"a method that is none of the methods", "method = johansen ;", "method = rk4 ;", "method = rk4",
