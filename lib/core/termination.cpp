@@ -241,6 +241,10 @@ std::string warnings_summary() {
   // What the run printed before its end is the cause of an error only when it stops with one.
   if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});
   vz::run_cause::freeze();
+  // The LOG gives the Command file's line of the error, as the standard error stream does.
+  if (begins_with(vz::trim_right(errmes), "E")) {
+    if (const std::string note = vz::run_cause::place_note(); !note.empty()) out("  " + note);
+  }
 
   // Duplicate headers, then the floating-point flags.
   char dupfat = ' ', dupocc = ' ';
@@ -444,7 +448,7 @@ std::string warnings_summary() {
   }
 
   close_remaining_files();
-  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml)) {
+  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml || vz::run_cause::log_asked())) {
     std::string_view m = vz::trim_right(errmes);
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     // A LOG that could not be published (a folder that cannot be written) is not pointed to.

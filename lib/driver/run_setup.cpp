@@ -23,6 +23,7 @@
 #include "command/scratch_dir.hpp"
 #include "command/solution_statements.hpp"
 #include "command/start_checks.hpp"
+#include "command/stmt_access.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
@@ -306,6 +307,12 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   }
   if (!delnewtl::delnewtavailable) {
     if (s.o.usenwt) {
+      // Newton's method was asked for by "NWT = yes" or "method = newton".
+      if (statement_line("NWT") > 0) {
+        statement_is_place("NWT");
+      } else {
+        statement_is_place("method");
+      }
       say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
           "ran "
           "KAVRO?");

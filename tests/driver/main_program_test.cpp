@@ -703,7 +703,9 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
   // A value for each word that takes one, fit for the Gragg example (2, 4 and 6 steps).
   const std::map<std::string, std::string> values = {
       {"-meth=", "gragg"}, {"-steps=", "2,4,6"}, {"-msc=", "23"},         {"-si=", "2"}, {"-ap=", "80"}, {"-af=", "4"},
-      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p1=", "x"}, {"-p9=", "y"}};
+      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p0=", "x"}, {"-p9=", "y"},
+      {"-minvf=", "0"},    {"-mindf=", "0"},     {"-minoallvf=", "0"},    {"-minoalldf=", "0"},
+      {"-aaflsi=", "1"},   {"-aaflsia=", "1"},   {"-csifludexsi=", "1"},  {"-csiflud=", "1,2"}};
   std::vector<std::string> words;
   for (std::size_t at = text.find("`-"); at != std::string::npos; at = text.find("`-", at + 1)) {
     const std::size_t end = text.find('`', at + 1);

@@ -174,6 +174,7 @@ TEST_F(StartupTest, CommandFileWithLogCopiesTheTemporaryLog) {
 TEST_F(StartupTest, RepeatedCommandFileStopsWithTwoLines) {
   EXPECT_EQ(run_program({"-cmf", "a.cmf", "-cmf", "b.cmf"}), 1);
   EXPECT_NE(out().find(" %% \"-cmf\" appears twice on the command line.\n"
+                       "     First with 'a.cmf', then with 'b.cmf'.\n"
                        " \n"
                        " (ERROR RETURN FROM ROUTINE:VZPCML)\n"
                        " (E-Repeated key on command line)\n"),

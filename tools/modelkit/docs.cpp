@@ -334,8 +334,13 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
        "comment to the end of the line (\"!!\" stands for one \"!\"). A statement has the shape of one prototype below: a word matches an "
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
        "user's (a file name, a number); `...` any number of words up to the \";\". The alternative in capitals is the "
-       "default, taken when the statement is absent. The programs accept the " << prototypes.size()
-    << " statements below; any other first word is an unknown keyword.\n\n";
+       "default, taken when the statement is absent; the other defaults are the reader's own. The programs accept the "
+    << prototypes.size()
+    << " statements below; any other first word is an unknown keyword. Each example runs as it stands when it takes its "
+       "place in a Command file of the kit's examples (a closure statement in the closure, a file statement in place of "
+       "the one for its file, a multi-step setting under a multi-step method). Where a program refuses a statement, "
+       "\"what it does\" says so: \"the run stops with\" and the message where the statement is always refused, "
+       "\"refused with\" and the message where it is refused in the case named.\n\n";
   o << "| # | statement | values | default | what it does | example |\n|---|---|---|---|---|---|\n";
   const auto texts = statement_texts();
   for (std::size_t k = 0; k < prototypes.size(); ++k) {
@@ -350,7 +355,7 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
     // The values: the alternatives after "=", or the statement's own words.
     const auto w = words_of(prototypes[k]);
     const auto eq = std::find(w.begin(), w.end(), "=");
-    std::string values(t->values), fallback(t->fallback);
+    std::string values(t->values), fallback = statement_default(*t);
     if (values.empty() && eq != w.end() && eq + 1 != w.end()) {
       const auto alternatives = split(*(eq + 1), '|');
       for (std::size_t a = 0; a < alternatives.size(); ++a) values += (a > 0 ? ", " : "") + alternatives[a];
