@@ -148,6 +148,8 @@ void set_publish(std::int32_t unit, publish_t when);
 // temporary is put in place at the end, whatever the end); no other output may take its name
 // (ios_replaces_log).
 void set_log(std::int32_t unit);
+// Whether the unit holds the file set_log made the LOG (until that unit is closed).
+bool is_log(std::int32_t unit);
 // Files made in this folder (or below it) are published when closed: it is where this process and
 // another exchange files while both run.
 void hand_over_folder(std::string_view folder);
