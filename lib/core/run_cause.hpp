@@ -25,6 +25,9 @@ void at_command_line(std::string_view file, std::int32_t line, bool message_foll
 void set(std::string_view message);
 // The error stop has begun: nothing printed from now on changes the cause.
 void freeze();
+// The cause of a failure that the end of the run found itself (its LOG could not be written),
+// after the freeze: replaces the cause, its place in the Command file too.
+void set_at_end(std::string_view message);
 
 // The message gathered ("" when none, or when too many lines came after it to be the error's).
 std::string message();
