@@ -193,7 +193,7 @@ TEST_P(DamagedInputs, ADataFileFollowedByZeroBytesIsRefusedAtOnceNamingIt) {
   };
   const tail tails[] = {{"8 zero bytes", 8, false},
                         {"200 MB of zero bytes", std::uintmax_t{200} << 20, false},
-                        {"100 GB of zero bytes, SIGTERM after 20 ms", std::uintmax_t{100} << 30, true}};
+                        {"100 GB of zero bytes, SIGTERM as the run reads its files", std::uintmax_t{100} << 30, true}};
   for (const tail& t : tails) {
     SCOPED_TRACE(t.what);
     fs::remove_all(run);
@@ -205,8 +205,9 @@ TEST_P(DamagedInputs, ADataFileFollowedByZeroBytesIsRefusedAtOnceNamingIt) {
     for (const auto& e : fs::directory_iterator(run)) inputs.push_back(e.path().filename().string());
     vz::test::run_options o{run, 20.0};
     if (t.sigterm) {
+      // Once the run has begun (its LOG is there): it reads its data files next.
       o.signal = SIGTERM;
-      o.signal_after = 0.02;
+      o.signal_when = run / "run.log";
     }
     const auto r = vz::test::run_program(built().string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, o);
     EXPECT_FALSE(r.timed_out);
