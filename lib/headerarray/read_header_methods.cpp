@@ -508,9 +508,8 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     ok = check_size_on_file(unitnr, data, "parse_main_header");
   }
   if (!ok) return false;
-  return skip_to_next(s, hindex, at_end, unitnr,
-                      dtype != "1C" && dtype != "2I" && dtype != "2R" && store == "SPSE" ? header_end::counted_after_head
-                                                                                       : header_end::counted);
+  const bool sparse_block = !matrix && store == "SPSE";
+  return skip_to_next(s, hindex, at_end, unitnr, sparse_block ? header_end::counted_after_head : header_end::counted);
 }
 
 bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {

@@ -148,7 +148,8 @@ TEST(OsStart, AnEmptyValueIsReplacedForAsLongAsTheLibrariesStart) {
 
 TEST(OsStart, AValueChoosesThreadsWhenItIsAWholeNumberAboveZero) {
   for (const char* yes : {"1", "4", "15", "0100", "2147483647"}) EXPECT_TRUE(vz::os::blas_threads_chosen(yes)) << yes;
-  for (const char* no : {"", "0", "00", "-1", "+4", " 4", "4 ", "4x", "four", "1.5", "2147483648", "99999999999999999999"})
+  for (const char* no :
+       {"", "0", "00", "-1", "+4", " 4", "4 ", "4x", "four", "1.5", "2147483648", "99999999999999999999"})
     EXPECT_FALSE(vz::os::blas_threads_chosen(no)) << '"' << no << '"';
   EXPECT_FALSE(vz::os::blas_threads_chosen(nullptr));
 }

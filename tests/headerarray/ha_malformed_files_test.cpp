@@ -145,16 +145,19 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
       // (records of length 0), or by any other record, is damaged.
       {"zero bytes after the last header", good_2r("ABCD").s + zeros(8), std::string(rweh_not_a_header), 1},
       {"many zero bytes after the last header", good_2r("ABCD").s + zeros(4096), std::string(rweh_not_a_header), 1},
-      {"zero bytes after a version-3 header", v3_header("ABCD", {2, 1}).s + zeros(8), std::string(rweh_not_a_header), 1},
+      {"zero bytes after a version-3 header", v3_header("ABCD", {2, 1}).s + zeros(8), std::string(rweh_not_a_header),
+       1},
       {"zero bytes after a sparse header", sparse_rl("SPAR").s + zeros(8), std::string(rweh_not_a_header), 1},
-      {"zero bytes after a header of many records", long_2r("LONG", 5).s + zeros(16), std::string(rweh_not_a_header), 1},
+      {"zero bytes after a header of many records", long_2r("LONG", 5).s + zeros(16),
+       std::string(rweh_not_a_header), 1},
       {"zero bytes between two headers", good_2r("ABCD").s + zeros(8) + good_2r("EFGH").s,
        std::string(rweh_not_a_header), 1},
       {"a record after the end of a header", good_2r("ABCD").s + bytes().rec(bytes().blanks(4).i4(1).i4(0)).s,
        std::string(rweh_not_a_header), 1},
       {"a record after the end of a version-3 header",
        v3_header("ABCD", {1}).s + bytes().rec(bytes().blanks(8).i8(1)).s, std::string(rweh_not_a_header), 1},
-      {"a record of 3 bytes inside a header", bytes().rec(name_rec("ABCD")).rec(type_rec("2R", "FULL", {2, 1})).rec(bytes().blanks(3)).s,
+      {"a record of 3 bytes inside a header",
+       bytes().rec(name_rec("ABCD")).rec(type_rec("2R", "FULL", {2, 1})).rec(bytes().blanks(3)).s,
        std::string(rweh_not_a_header), 1},
       {"zero bytes cut short", good_2r("ABCD").s + zeros(5), "E-End of file during read", 1},
   };
@@ -178,9 +181,9 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
 TEST_F(HaMalformed, BytesAfterTheLastHeaderNameTheFileAndTheHeader) {
   write_bytes("tail.har", good_2r("GOOD").s + good_2r("LAST").s + zeros(64));
   EXPECT_EQ(exit_code_of([&] { open_har(63, "tail.har", true); }), 1);
-  EXPECT_NE(out().find("%% File 'tail.har' is damaged: it holds bytes after the end of header 'LAST' that are not a header."),
-            std::string::npos)
-      << out();
+  const std::string said =
+      "%% File 'tail.har' is damaged: it holds bytes after the end of header 'LAST' that are not a header.";
+  EXPECT_NE(out().find(said), std::string::npos) << out();
   EXPECT_EQ(read_write_error_handler::last_failure.message, rweh_not_a_header);
 }
 

@@ -626,7 +626,7 @@ TEST_F(StartupTest, ARunWhoseLogCannotBeWrittenLeavesNothingAndSaysWhyInOneLine)
     EXPECT_EQ(code, 1) << out();
     EXPECT_EQ(files_here(), std::vector<std::string>{"a.sti"});
     const std::string lead = "The run failed: The disk is full: no room to write file '";
-    ASSERT_EQ(err().rfind(lead, 0), 0U) << err() << "\n" << out() << "\n" << (files_here().size() > 1 ? read_file(dir() / "run.log") : "");
+    ASSERT_EQ(err().rfind(lead, 0), 0U) << err() << "\n" << out();
     EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
     const std::string file = err().substr(lead.size(), err().find('\'', lead.size()) - lead.size());
     if (std::find(files_named.begin(), files_named.end(), file) == files_named.end()) files_named.push_back(file);
