@@ -157,6 +157,8 @@ void release_log();
 // The LOG that waits is put in place at `other` instead, a name in its own folder where no file
 // stands (ios_file_exists otherwise); the earlier file at its own name stays as it is.
 std::int32_t move_log(std::string_view other);
+// Whether the unit holds the file set_log made the LOG (until that unit is closed).
+bool is_log(std::int32_t unit);
 // Files made in this folder (or below it) are published when closed: it is where this process and
 // another exchange files while both run.
 void hand_over_folder(std::string_view folder);

@@ -165,6 +165,16 @@ void freeze() {
   g.frozen = true;
 }
 
+void set_at_end(std::string_view message) {
+  g.text.clear();
+  append(trimmed(message));
+  g.file.clear();
+  g.line = 0;
+  g.collecting = false;
+  g.waiting_body = false;
+  g.lines_since = 0;
+}
+
 std::string message() { return stale() ? std::string() : g.text; }
 
 std::string place_note() {

@@ -40,6 +40,9 @@ void log_asked(bool asked);
 bool log_asked();
 // The error stop has begun: nothing printed from now on changes the cause.
 void freeze();
+// The cause of a failure that the end of the run found itself (its LOG could not be written),
+// after the freeze: replaces the cause, its place in the Command file too.
+void set_at_end(std::string_view message);
 
 // The LOG's note of the error's place when the LOG has not given it yet ("(Line 12 of Command file
 // 'run.cmf'.)"), for the stop to print: a place that came from a statement taken, not from a

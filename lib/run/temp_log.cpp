@@ -85,6 +85,24 @@ void discard_temporary_log() {
 
 const bool cleanup_registered = vz::register_exit_cleanup(&discard_temporary_log);
 
+// A silent run that stopped before it could open the LOG its command line names keeps its
+// temporary log, the only copy of what it printed: it is put at the LOG's name, as the LOG would
+// have been, where the LOG may take that name. Returns the name ("" when it stays).
+std::string place_temporary_log(const std::string& path) {
+  namespace v = vzbas1_variables;
+  if (!(v::logcml || v::loncml) || !v::cmdlinelogfil.trimmed().empty()) return {};
+  const std::string name(v::logfil.trimmed());
+  if (name.empty() || path.empty() || !log_may_replace(name)) return {};
+  std::error_code ec;
+  std::filesystem::rename(path, name, ec);
+  return ec ? std::string() : name;
+}
+
+const bool placement_registered = [] {
+  termination::log_hooks::place_temporary_log = &place_temporary_log;
+  return true;
+}();
+
 }  // namespace
 
 void vztmn2(std::string_view suffix, std::string_view nothis, vz::text_field fname,
@@ -164,6 +182,7 @@ void vzplog(std::int32_t logun, vz::errmes_t& errmes) {
   if (!log_state_ok("VZPLOG", true, tmpun, errmes)) return;
   std::int32_t ios = vz::io::write_line(tmpun, end_marker);
   if (ios != 0) {
+    termination::log_not_written(tmpun);
     termination::error_stop("VZPLOG", errmes.view(), termination::write_err_id, ios, tmpun);
     return;
   }
@@ -191,6 +210,7 @@ void vzplog(std::int32_t logun, vz::errmes_t& errmes) {
     if (text.empty()) text = " ";
     ios = vz::io::write_line(logun, text);
     if (ios != 0) {
+      termination::log_not_written(logun);
       termination::error_stop("VZPLOG", errmes.view(), termination::write_err_id, ios, logun);
       return;
     }

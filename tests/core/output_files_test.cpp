@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/state.hpp"
 #include "support/scratch_mount.hpp"
 #include "support/vz_test.hpp"
 
@@ -377,6 +379,44 @@ TEST_F(OutputFiles, AFullDiskIsNamedAndNothingPartialIsPublished) {
   EXPECT_NE(r.failures[0].find("big.bin"), std::string::npos);
   EXPECT_EQ(read_file("big.bin"), "earlier");
   EXPECT_EQ(listing(dir()), std::vector<std::string>{"big.bin"});
+}
+
+// A file whose folder refused its temporary is copied into its folder when it is put in place; a
+// disk that is full by then fails the copy as a full disk, with the message that names the file
+// and the disk and the status of a full disk, both when the file is closed and at the end of a run.
+TEST_F(OutputFiles, AFullDiskMetWhileAFileIsCopiedIntoItsFolderIsAFullDisk) {
+  vz::test::scratch_mount m(dir() / "ro", "64k");
+  if (!m.mounted() || !m.make_read_only()) GTEST_SKIP() << "needs the right to mount a tmpfs";
+  const std::string disk = fs::canonical(dir() / "ro").string();
+  const auto full_disk = [&](const std::string& message, const std::string& file) {
+    EXPECT_EQ(message, "The disk is full: no room to write file '" + file + "' on the disk mounted at '" + disk +
+                           "' (" + std::strerror(ENOSPC) + ")");
+  };
+  // Outside a run: put in place when closed.
+  ASSERT_EQ(io::open(20, text("ro/closed.txt", io::status_t::replace)), 0) << io::last_message();
+  ASSERT_EQ(io::write_line(20, "its line"), 0);
+  ASSERT_EQ(io::flush(20), 0);
+  ASSERT_TRUE(m.make_writable());
+  io::fail_writes_after(0, ENOSPC);
+  EXPECT_EQ(io::close(20), io::ios_disk_full);
+  full_disk(io::last_message(), "ro/closed.txt");
+  full_disk(io::write_failure(), "ro/closed.txt");
+  io::fail_writes_after(-1, 0);
+  EXPECT_EQ(listing(dir() / "ro"), std::vector<std::string>{});
+  // In a run: at its end.
+  vz::state::reset_all();
+  ASSERT_TRUE(m.make_read_only());
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("ro/result.txt", io::status_t::replace)), 0) << io::last_message();
+  write_and_close(20, {"result"});
+  ASSERT_TRUE(m.make_writable());
+  io::fail_writes_after(0, ENOSPC);
+  const io::finish_report r = io::finish_outputs(true);
+  io::fail_writes_after(-1, 0);
+  EXPECT_FALSE(r.success);
+  ASSERT_EQ(r.failures.size(), 1U);
+  full_disk(r.failures[0], "ro/result.txt");
+  EXPECT_EQ(listing(dir() / "ro"), std::vector<std::string>{});
 }
 
 // A folder that refuses new files: a work file that the run deletes is written elsewhere; a result

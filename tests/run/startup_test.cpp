@@ -2,7 +2,10 @@
 // codes of whole start-ups.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -592,6 +595,103 @@ TEST_F(StartupTest, SilentRunWhoseLogCannotBeOpenedKeepsTheTemporaryLog) {
   EXPECT_NE(log.find("  (The program terminated with an error.)\n"), std::string::npos);
 }
 
+// A silent run that stops after its command line was read but before the LOG it names was open
+// keeps its temporary log, the only account of what it printed: at the LOG's name, where the LOG
+// could have taken that name (no file there, or an earlier LOG); else under its own name.
+TEST_F(StartupTest, ASilentRunThatStopsBeforeItsLogIsOpenLeavesTheAccountAtTheLogsName) {
+  const std::string earlier_log = " \n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n";
+  struct row {
+    const char* what;
+    const char* there;  // what stands at the LOG's name before the run (nullptr: nothing)
+    bool placed;
+  };
+  const row rows[] = {{"no file of the name", nullptr, true},
+                      {"an earlier LOG", earlier_log.c_str(), true},
+                      {"a file that is not a LOG", "the user's data\n", false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (const auto& f : files_here()) std::filesystem::remove_all(dir() / f);
+    vz::state::reset_all();
+    clear_output();
+    if (r.there != nullptr) write_file("run.log", r.there);
+    vz::set_process_arguments({"-cmf", "sim.cmf", "-los", "run.log"});
+    vz::errmes_t e;
+    vztlog("<agrolat 04-NOV-2024 (a KAVRO-generated program)>", e);
+    vzpcml("KVPROG", e);
+    vz_output::vz_to_out_1('t', 0, " %% Unable to allocate sufficient memory.");
+    EXPECT_EQ(exit_code_of([&] {
+                termination::error_stop("KVPROG", "E-Insufficient memory", termination::user_err_id);
+              }),
+              1);
+    EXPECT_EQ(out(), "");
+    const std::string log = log_of(r.placed ? "run.log" : "vzxx1.log");
+    EXPECT_EQ(log.substr(0, std::string(heading).size()), heading);
+    EXPECT_NE(log.find(" (E-Insufficient memory)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  (The program terminated with an error.)\n"), std::string::npos) << log;
+    const std::vector<std::string> left =
+        r.placed ? std::vector<std::string>{"run.log"} : std::vector<std::string>{"run.log", "vzxx1.log"};
+    EXPECT_EQ(files_here(), left);
+    if (!r.placed) EXPECT_EQ(read_file(dir() / "run.log"), r.there);
+    EXPECT_EQ(err(), std::string("The run failed: Unable to allocate sufficient memory. (E-Insufficient memory) - see "
+                                 "the LOG file '") +
+                         (r.placed ? "run.log" : "vzxx1.log") + "'\n");
+  }
+}
+
+// A run whose LOG cannot be written (the disk is full: every write fails once a budget of bytes is
+// spent, at each point of the start-up in turn: the temporary log's first line, its later lines,
+// the copy into the LOG, the LOG's own lines) stops at that first failure, removes the LOG files,
+// so that nothing is left, and says on the standard error stream, in one line, that the disk is
+// full and which. Nothing that follows the failure is reported as another error.
+TEST_F(StartupTest, ARunWhoseLogCannotBeWrittenLeavesNothingAndSaysWhyInOneLine) {
+  const std::string disk = [&] {
+    // The disk the test's folder is on: its highest folder on the same device.
+    std::filesystem::path p = std::filesystem::canonical(dir());
+    struct stat here {};
+    ::stat(p.c_str(), &here);
+    while (p.has_relative_path()) {
+      struct stat up {};
+      if (::stat(p.parent_path().c_str(), &up) != 0 || up.st_dev != here.st_dev) break;
+      p = p.parent_path();
+    }
+    return p.string();
+  }();
+  int failed = 0;
+  std::vector<std::string> files_named;
+  for (std::int64_t budget = 0; budget <= 20000; budget += 97) {
+    SCOPED_TRACE(budget);
+    for (const auto& f : files_here()) std::filesystem::remove_all(dir() / f);
+    vz::state::reset_all();
+    clear_output();
+    write_file("a.sti", "bat ! run in batch\n");
+    vz::io::fail_writes_after(budget, ENOSPC);
+    const int code = exit_code_of([&] {
+      vz::errmes_t e;
+      start({"-sti", "a.sti", "-los", "run.log"}, e);
+      termination::vzstop(e);
+    });
+    vz::io::fail_writes_after(-1, 0);
+    if (code == 0) break;
+    ++failed;
+    EXPECT_EQ(code, 1) << out();
+    EXPECT_EQ(files_here(), std::vector<std::string>{"a.sti"});
+    const std::string lead = "The run failed: The disk is full: no room to write file '";
+    ASSERT_EQ(err().rfind(lead, 0), 0U) << err() << "\n" << out();
+    EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+    const std::string file = err().substr(lead.size(), err().find('\'', lead.size()) - lead.size());
+    if (std::find(files_named.begin(), files_named.end(), file) == files_named.end()) files_named.push_back(file);
+    EXPECT_NE(err().find("' on the disk mounted at '" + disk + "' (E-The disk is full) (no LOG file was written)\n"),
+              std::string::npos)
+        << err();
+    for (const char* later : {"REWINDING", "ERROR RETURN FROM ROUTINE: CLSEQ", "While the run was stopping",
+                              "internal", "Internal"})
+      EXPECT_EQ(out().find(later), std::string::npos) << later << "\n" << out();
+  }
+  EXPECT_GE(failed, 5);
+  // The temporary log and the LOG each failed first at some budget.
+  std::sort(files_named.begin(), files_named.end());
+  EXPECT_EQ(files_named, (std::vector<std::string>{"run.log", "vzxx1.log"}));
+}
 
 // Runs a built program in the current directory with the system's temporary directory set to
 // tmp; its output is dropped. Returns its exit status (-1: it did not start, -2: it did not exit).
