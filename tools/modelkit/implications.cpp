@@ -94,6 +94,15 @@ std::vector<double> spending_over_income(const run_results& r, double percent) {
   return ratio;
 }
 
+// The effect of the run "implied_income" (+10 % income per head) on spending: how many times the
+// change of income per head spending per head moves, by region, with two places.
+implication spending_effect(const run_results& income) {
+  implication e{"`shock p_INC_PC = uniform 10 ;`", "spending per head moves", range(spending_over_income(income, 10.0))};
+  e.decimals = 2;
+  e.signed_figures = false;
+  return e;
+}
+
 plan agrolat_plan() {
   plan p;
   p.runs = {{"implied_crop_m20", "shock p_AOCROPgl = uniform -20 ;\n"},
@@ -142,11 +151,7 @@ plan agrolat_plan() {
     out.push_back({p20, "the world's crop emissions (p_C_EMISW)", {up.result("p_C_EMISW").at(0)}});
     out.push_back({p20, "what the cells earn for their crops against what their markets pay for them:",
                    range(earned(up))});
-    implication spending{"`shock p_INC_PC = uniform 10 ;`", "spending per head moves",
-                         range(spending_over_income(runs.at("implied_income"), 10.0))};
-    spending.decimals = 2;
-    spending.signed_figures = false;
-    out.push_back(spending);
+    out.push_back(spending_effect(runs.at("implied_income")));
     return out;
   };
   return p;
@@ -189,11 +194,7 @@ plan noadapt_plan() {
     out.push_back({pop10, "the crops processed (p_QCRPFOOD)", range(p_food)});
     out.push_back({pop10, "livestock productivity (p_TFP_LVSTOCK)", range(pop.result("p_TFP_LVSTOCK"))});
     out.push_back({pop10, "processed-food productivity (p_TFP_PROC_FD)", range(pop.result("p_TFP_PROC_FD"))});
-    implication spending{"`shock p_INC_PC = uniform 10 ;`", "spending per head moves",
-                         range(spending_over_income(runs.at("implied_income"), 10.0))};
-    spending.decimals = 2;
-    spending.signed_figures = false;
-    out.push_back(spending);
+    out.push_back(spending_effect(runs.at("implied_income")));
     // The regions whose crops for biofuel fall below zero after +21 % of the food supply, in the
     // order of REG.
     const auto& bio = runs.at("implied_food_supply").result("p_QCRPBIOF");
