@@ -314,8 +314,7 @@ int main(int argc, char** argv) {
   const std::int32_t srank = vz::lutool::structural_rank_if_short(a);
   if (srank >= 0) return singular(file, true, srank, n);
 
-  std::vector<double> xtrue(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xtrue = vz::lutool::tool_solution(static_cast<std::size_t>(n));
   const std::vector<double> b = vz::lutool::multiply(a, xtrue);
   if (path_option == "--pivots") return print_pivots(a);
   int rc = 0;

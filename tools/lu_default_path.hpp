@@ -24,6 +24,14 @@
 namespace vz::lutool {
 
 // y = A x in double precision.
+// The solution lu_check gives every system: 1, 1 + 1/7, .. 1 + 6/7, repeated; the right-hand side
+// is the matrix times it.
+inline std::vector<double> tool_solution(std::size_t n) {
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  return x;
+}
+
 inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {
   std::vector<double> y(static_cast<std::size_t>(a.nrows), 0.0);
   for (std::size_t k = 0; k < a.row.size(); ++k)

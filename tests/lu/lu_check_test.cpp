@@ -148,8 +148,7 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     coo_matrix a;
     std::string why;
     ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, why)) << why;
-    std::vector<double> xt(static_cast<std::size_t>(a.nrows));
-    for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+    const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
     const std::vector<double> b = vz::lutool::multiply(a, xt);
     std::vector<double> xr;
     double rcond = 0.0;
@@ -244,8 +243,7 @@ TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
   coo_matrix a;
   std::string err;
   ASSERT_TRUE(vz::lutool::read_matrix_market(file.string(), a, err)) << err;
-  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   std::vector<double> xr;
   double rcond = 0.0;
@@ -328,8 +326,7 @@ long double residual_ld(const coo_matrix& a, const std::vector<double>& x, const
 // 1e-16, measured in long double), and the default path's to the classic path's.
 TEST_F(LuCheck, RefinementInDoubleReachesTheFloorWhenItConvergesSlowly) {
   const coo_matrix a = slowly_refined_matrix();
-  std::vector<double> xt(40);
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(40);
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   vz::lutool::default_lu dlu(a);
   ASSERT_GE(dlu.analyse(a.val), 0);
@@ -440,8 +437,7 @@ hidden_error_system hidden_error_matrix() {
     put(i + 1, i + 1, b * c + g);
   }
   put(41, 41, 1e-8);
-  std::vector<double> xt(41);
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(41);
   s.b = vz::lutool::multiply(a, xt);
   s.exact.resize(41);
   for (std::size_t i = 0; i < 40; i += 2) {
@@ -508,8 +504,7 @@ TEST_F(LuCheck, ToolRefinesEveryPathToTheAccuracyOfADoubleSolver) {
   }
   const std::string file = (dir() / write_file("regional.mtx", text)).string();
   // The reference: the tool's own right-hand side, solved in double precision.
-  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   std::vector<double> xr;
   double rcond = 0.0;
