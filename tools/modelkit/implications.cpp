@@ -37,12 +37,24 @@ struct run_results {
   }
 };
 
+// An effect with its figures, a percentage with one place.
+implication effect(std::string scope, std::string lead, std::vector<double> figures) {
+  implication e;
+  e.scope = std::move(scope);
+  e.lead = std::move(lead);
+  e.figures = std::move(figures);
+  return e;
+}
+
 // The least and the largest of some values (both 0 when there are none).
 std::vector<double> range(const std::vector<double>& x) {
   if (x.empty()) return {0.0, 0.0};
   const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
   return {*lo, *hi};
 }
+
+// The least of some values (which 0) or the largest (which 1), as a single figure.
+std::vector<double> range(const std::vector<double>& x, int which) { return {range(x)[static_cast<std::size_t>(which)]}; }
 
 // The level after a run from the level before and the run's percentage change.
 double after(double before, double percent) { return before * (1.0 + percent / 100.0); }
@@ -97,7 +109,7 @@ std::vector<double> spending_over_income(const run_results& r, double percent) {
 // The effect of the run "implied_income" (+10 % income per head) on spending: how many times the
 // change of income per head spending per head moves, by region, with two places.
 implication spending_effect(const run_results& income) {
-  implication e{"`shock p_INC_PC = uniform 10 ;`", "spending per head moves", range(spending_over_income(income, 10.0))};
+  implication e = effect("`shock p_INC_PC = uniform 10 ;`", "spending per head moves", range(spending_over_income(income, 10.0)));
   e.decimals = 2;
   e.signed_figures = false;
   return e;
@@ -138,19 +150,19 @@ plan agrolat_plan() {
     const run_results& down = runs.at("implied_crop_m20");
     const run_results& up = runs.at("implied_crop_p20");
     const std::string m20 = "`shock p_AOCROPgl = uniform -20 ;`", p20 = "`shock p_AOCROPgl = uniform 20 ;`";
-    out.push_back({m20, "the regions' crop prices (p_PCROPr)", range(down.result("p_PCROPr"))});
-    out.push_back({m20, "the cells' crop prices (p_PCROPgl)", range(down.result("p_PCROPgl"))});
-    out.push_back({m20, "crop output (p_QCROPr)", range(down.result("p_QCROPr"))});
-    out.push_back({m20, "the cells' land rents (p_PLANDgl)", range(down.result("p_PLANDgl"))});
-    out.push_back({m20, "their land in crops (p_QLANDgl)", range(down.result("p_QLANDgl"))});
-    out.push_back({m20, "what the cells earn for their crops against what their markets pay for them:",
-                   range(earned(down))});
-    out.push_back({p20, "the regions' crop prices (p_PCROPr)", range(up.result("p_PCROPr"))});
-    out.push_back({p20, "the cells' land rents (p_PLANDgl)", range(up.result("p_PLANDgl"))});
-    out.push_back({p20, "the world's land in crops (p_QLANDw)", {up.result("p_QLANDw").at(0)}});
-    out.push_back({p20, "the world's crop emissions (p_C_EMISW)", {up.result("p_C_EMISW").at(0)}});
-    out.push_back({p20, "what the cells earn for their crops against what their markets pay for them:",
-                   range(earned(up))});
+    out.push_back(effect(m20, "the regions' crop prices (p_PCROPr)", range(down.result("p_PCROPr"))));
+    out.push_back(effect(m20, "the cells' crop prices (p_PCROPgl)", range(down.result("p_PCROPgl"))));
+    out.push_back(effect(m20, "crop output (p_QCROPr)", range(down.result("p_QCROPr"))));
+    out.push_back(effect(m20, "the cells' land rents (p_PLANDgl)", range(down.result("p_PLANDgl"))));
+    out.push_back(effect(m20, "their land in crops (p_QLANDgl)", range(down.result("p_QLANDgl"))));
+    out.push_back(effect(m20, "what the cells earn for their crops against what their markets pay for them:",
+                   range(earned(down))));
+    out.push_back(effect(p20, "the regions' crop prices (p_PCROPr)", range(up.result("p_PCROPr"))));
+    out.push_back(effect(p20, "the cells' land rents (p_PLANDgl)", range(up.result("p_PLANDgl"))));
+    out.push_back(effect(p20, "the world's land in crops (p_QLANDw)", range(up.result("p_QLANDw"), 1)));
+    out.push_back(effect(p20, "the world's crop emissions (p_C_EMISW)", range(up.result("p_C_EMISW"), 1)));
+    out.push_back(effect(p20, "what the cells earn for their crops against what their markets pay for them:",
+                   range(earned(up))));
     out.push_back(spending_effect(runs.at("implied_income")));
     return out;
   };
@@ -189,11 +201,11 @@ plan noadapt_plan() {
       }
     }
     const std::string pop10 = "`shock p_POP = uniform 10 ;`", food21 = "`shock p_QSFOOD = uniform 21 ;`";
-    out.push_back({pop10, "the crops eaten, fed and processed exceed the crops available by", range(excess)});
-    out.push_back({pop10, "the crops fed (p_QCRPFEED)", range(p_feed)});
-    out.push_back({pop10, "the crops processed (p_QCRPFOOD)", range(p_food)});
-    out.push_back({pop10, "livestock productivity (p_TFP_LVSTOCK)", range(pop.result("p_TFP_LVSTOCK"))});
-    out.push_back({pop10, "processed-food productivity (p_TFP_PROC_FD)", range(pop.result("p_TFP_PROC_FD"))});
+    out.push_back(effect(pop10, "the crops eaten, fed and processed exceed the crops available by", range(excess)));
+    out.push_back(effect(pop10, "the crops fed (p_QCRPFEED)", range(p_feed)));
+    out.push_back(effect(pop10, "the crops processed (p_QCRPFOOD)", range(p_food)));
+    out.push_back(effect(pop10, "livestock productivity (p_TFP_LVSTOCK)", range(pop.result("p_TFP_LVSTOCK"))));
+    out.push_back(effect(pop10, "processed-food productivity (p_TFP_PROC_FD)", range(pop.result("p_TFP_PROC_FD"))));
     out.push_back(spending_effect(runs.at("implied_income")));
     // The regions whose crops for biofuel fall below zero after +21 % of the food supply, in the
     // order of REG.
@@ -202,12 +214,12 @@ plan noadapt_plan() {
     std::vector<std::string> below;
     for (std::size_t g = 0; g < bio.size(); ++g)
       if (bio[g] < -100.0 && reg > 0) below.push_back(el[static_cast<std::size_t>(reg - 1)][g]);
-    implication names{food21, "the crops for biofuel (p_QCRPBIOF) fall below zero in"};
+    implication names = effect(food21, "the crops for biofuel (p_QCRPBIOF) fall below zero in", {});
     for (std::size_t k = 0; k < below.size(); ++k)
       names.words += (k == 0 ? "" : k + 1 == below.size() ? " and " : ", ") + below[k];
     if (below.empty()) names.words = "no region";
     out.push_back(names);
-    out.push_back({food21, "the largest fall of the crops for biofuel", {range(bio)[0]}});
+    out.push_back(effect(food21, "the largest fall of the crops for biofuel", range(bio, 0)));
     (void)v;
     return out;
   };
