@@ -1,7 +1,8 @@
 // The check of an existing file named as the LOG on the command line ("-lon in.log"): a file that is
-// not a LOG of these programs (nor empty) must not be replaced by the LOG. The input is that file;
-// the tiny program runs its start and its Command file's options with it (the Command file or the
-// Stored-input file may be named as the LOG too: the leading choice byte picks the words).
+// not a LOG of these programs (whose first lines are not those of a LOG) must not be replaced by
+// the LOG. The input is that file; the tiny program runs its start and its Command file's options
+// with it (the Command file or the Stored-input file may be named as the LOG too: the leading
+// choice byte picks the words).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -11,7 +11,8 @@
 #     --programs "P ..."            (agrolat agrolat_noAdapt_ghg)
 #     --cases "C ..."               of example-johansen example-gragg large-johansen large-gragg
 #                                   (the first three)
-#     --threads "T ..."             OPENBLAS_NUM_THREADS: "unset" or a number (unset 1)
+#     --threads "T ..."             OPENBLAS_NUM_THREADS: "unset", "empty" (set to nothing) or a
+#                                   number (unset 1)
 #     --keep DIR                    the scratch folder (kept); by default a new one, removed
 #
 # Each run has a folder of its own, a copy of the instance (the program's kit examples, or the
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
     --cases) cases=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -76,7 +77,11 @@ run_one() {
   start=$(date +%s.%N)
   (
     cd "$dir" || exit 99
-    if [ "$t" = unset ]; then unset OPENBLAS_NUM_THREADS; else export OPENBLAS_NUM_THREADS=$t; fi
+    case "$t" in
+      unset) unset OPENBLAS_NUM_THREADS ;;
+      empty) export OPENBLAS_NUM_THREADS= ;;
+      *) export OPENBLAS_NUM_THREADS=$t ;;
+    esac
     ulimit -v $((mb * 1024))
     exec timeout -k 5 "$time_limit" "$build/models/$p/$p" -cmf "$cmf.cmf" -los "$cmf.log" \
       > stdout.sweep 2> stderr.sweep

@@ -651,9 +651,11 @@ inline solution read_solution(const detail::reader& f) {
   const auto elad = f.integers("ELAD", false);
   std::int64_t elements = 0;
   for (std::size_t k = 0; k < set_names.size(); ++k) {
-    const std::int64_t n = set_sizes[k];
-    elements += std::max<std::int64_t>(n, 0);
-    if (n < 0 || elements > f.most()) f.bad("the size of set " + in_quotes(set_names[k]) + " is out of range");
+    // A negative size is a size never settled: a set of the post-simulation part of a run that
+    // did not do that part. It has no elements here, and no variable can range over it.
+    const std::int64_t n = std::max<std::int64_t>(set_sizes[k], 0);
+    elements += n;
+    if (elements > f.most()) f.bad("the size of set " + in_quotes(set_names[k]) + " is out of range");
     set_info si{set_names[k], {}};
     const bool has_elements = k < known.size() && !known[k].empty() && (known[k][0] == 'k' || known[k][0] == 'K');
     if (has_elements && n > 0) {

@@ -3,7 +3,9 @@
 // one line: order, entries, the rank the factorisation found, relative residual, relative
 // error, the analyse, factorise, refactorise (pivots reused) and solve times in seconds, and
 // the residual and error after refinement in double precision with the same factors (with the
-// number of corrections), which shows what the single-precision factors can reach.
+// number of corrections, and of the Krylov cycles that follow them where the corrections stop
+// short of the accuracy of double precision), which shows what the single-precision factors can
+// reach.
 //
 // lu_check [--classic|--ma28] FILE.eq4 FILE.cmf does the same for the left-hand side of a pass: the
 // matrix of an Equations file that a run wrote, restricted to the endogenous columns of the
@@ -50,16 +52,19 @@ struct times {
 };
 
 // The line of a solved matrix: the residual and error of the library's solve (x), then those
-// after refinement in double precision with the same factors (refined, `steps` corrections).
+// after refinement in double precision with the same factors (refined, `steps.steps`
+// corrections, then "krylov" and the number of Krylov cycles when there were any).
 void print_line(const vz::lutool::coo_matrix& a, std::int32_t rank, const std::vector<double>& x,
                 const std::vector<double>& b, const std::vector<double>& xtrue, const times& t,
-                const std::vector<double>& refined, int steps, const char* note) {
+                const std::vector<double>& refined, vz::lutool::refinement_count steps, const char* note) {
+  char cycles[32] = "";
+  if (steps.cycles > 0) std::snprintf(cycles, sizeof cycles, " krylov %d", steps.cycles);
   std::printf("order %d entries %d rank %d residual %.3e error %.3e analyse %.6f factorise %.6f "
-              "refactorise %.6f solve %.6f refined residual %.3e error %.3e steps %d%s\n",
+              "refactorise %.6f solve %.6f refined residual %.3e error %.3e steps %d%s%s\n",
               a.nrows, a.nnz(), rank, vz::lutool::relative_residual(a, x, b),
               vz::lutool::relative_difference(x, xtrue), t.analyse, t.factorise, t.refactorise,
               t.solve, vz::lutool::relative_residual(a, refined, b),
-              vz::lutool::relative_difference(refined, xtrue), steps, note);
+              vz::lutool::relative_difference(refined, xtrue), steps.steps, cycles, note);
 }
 
 // Tells a singular result; returns the exit code.
@@ -109,7 +114,7 @@ int run_ma28(const char* file, const vz::lutool::coo_matrix& a, const std::vecto
   lu.solve(b, x);
   t.solve = now_seconds() - t0;
   std::vector<double> xr = x;
-  const int steps = vz::lutool::refine_in_double(
+  const vz::lutool::refinement_count steps = vz::lutool::refine_to_floor(
       a, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d); });
   constexpr double unit = FLT_EPSILON / 2.0;
   const double residual = vz::lutool::relative_residual(a, x, b);
@@ -153,7 +158,7 @@ int run_classic(const char* file, const vz::lutool::coo_matrix& given,
   const std::int32_t sinfo = lu.solve(b, x);
   t.solve = now_seconds() - t0;
   std::vector<double> xr = x;
-  const int steps = vz::lutool::refine_in_double(
+  const vz::lutool::refinement_count steps = vz::lutool::refine_to_floor(
       given, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d, 1); });
   print_line(given, rank, x, b, xtrue, t, xr, steps, sinfo == 0 ? "" : " (refinement did not converge)");
   return 0;
@@ -187,7 +192,7 @@ int run_default(const char* file, const vz::lutool::coo_matrix& a, const std::ve
   const std::int32_t sinfo = lu.solve(b, x);
   t.solve = now_seconds() - t0;
   std::vector<double> xr = x;
-  const int steps = vz::lutool::refine_in_double(
+  const vz::lutool::refinement_count steps = vz::lutool::refine_to_floor(
       a, b, xr, [&lu](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d, 1); });
   print_line(a, rank, x, b, xtrue, t, xr, steps, sinfo == 0 ? "" : " (refinement did not converge)");
   return 0;
@@ -309,8 +314,7 @@ int main(int argc, char** argv) {
   const std::int32_t srank = vz::lutool::structural_rank_if_short(a);
   if (srank >= 0) return singular(file, true, srank, n);
 
-  std::vector<double> xtrue(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i) xtrue[static_cast<std::size_t>(i)] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xtrue = vz::lutool::tool_solution(static_cast<std::size_t>(n));
   const std::vector<double> b = vz::lutool::multiply(a, xtrue);
   if (path_option == "--pivots") return print_pivots(a);
   int rc = 0;

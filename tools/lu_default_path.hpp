@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,6 +24,14 @@
 namespace vz::lutool {
 
 // y = A x in double precision.
+// The solution lu_check gives every system: 1, 1 + 1/7, .. 1 + 6/7, repeated; the right-hand side
+// is the matrix times it.
+inline std::vector<double> tool_solution(std::size_t n) {
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  return x;
+}
+
 inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {
   std::vector<double> y(static_cast<std::size_t>(a.nrows), 0.0);
   for (std::size_t k = 0; k < a.row.size(); ++k)
@@ -105,6 +114,178 @@ int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vec
   }
   x.swap(best);
   return best_step;
+}
+
+// Refinement in double precision by a Krylov method around the same single-precision solve:
+// restarted flexible GMRES, each cycle from the residual b - A x in double, with the solve as
+// its preconditioner (z = solve(v) for every basis vector v; the correction is the combination
+// of the z that minimises the residual in the 2-norm). A cycle ends after `krylov_basis` solves
+// or when its residual has fallen by `krylov_reduction`.
+//
+// The corrections of refine_in_double converge only while the solve's error, I - A solve,
+// shrinks every vector, and only as fast as it shrinks the slowest: on a system whose condition
+// number is beyond single precision (about 1e8 and more), single-precision factors may leave a
+// few directions in which it grows, and that refinement then ends without progress, or a few
+// in which it shrinks by a few per cent a step, and the residual, in which such directions
+// hardly show, reaches the floor of double precision long before the error in them has gone.
+// A Krylov cycle takes those directions out together with the rest, with the same factors.
+inline constexpr int krylov_basis = 30;
+inline constexpr double krylov_reduction = 1e-10;
+class krylov_cycles {
+ public:
+  krylov_cycles(const coo_matrix& a, const std::vector<double>& b)
+      : a_(a), b_(b), n_(b.size()), v_(m_ + 1), z_(m_), h_((m_ + 1) * m_), cs_(m_), sn_(m_), g_(m_ + 1), y_(m_) {}
+
+  // r = b - A x; returns the largest |r(i)|, not a number when one of them is not finite.
+  double residual(const std::vector<double>& x, std::vector<double>& r) const {
+    const std::vector<double> ax = multiply(a_, x);
+    double rn = 0.0;
+    bool finite = true;
+    r.resize(n_);
+    for (std::size_t i = 0; i < n_; ++i) {
+      r[i] = b_[i] - ax[i];
+      finite &= std::isfinite(r[i]);
+      rn = std::max(rn, std::fabs(r[i]));
+    }
+    return finite ? rn : std::numeric_limits<double>::quiet_NaN();
+  }
+
+  // One cycle from x, whose residual is r: adds its correction to x and returns the correction's
+  // largest component, or 0 when the cycle found none (no finite solve, no new direction).
+  template <class Solve>
+  double cycle(std::vector<double>& x, const std::vector<double>& r, Solve&& solve) {
+    const double beta = std::sqrt(dot(r, r));
+    if (!(beta > 0.0) || !std::isfinite(beta)) return 0.0;
+    v_[0].resize(n_);
+    for (std::size_t i = 0; i < n_; ++i) v_[0][i] = r[i] / beta;
+    std::fill(g_.begin(), g_.end(), 0.0);
+    g_[0] = beta;
+    std::size_t k = 0;  // basis vectors whose correction is taken
+    for (std::size_t j = 0; j < m_; ++j) {
+      solve(v_[j], z_[j]);
+      if (z_[j].size() != n_ || !std::all_of(z_[j].begin(), z_[j].end(), [](double t) { return std::isfinite(t); }))
+        break;
+      std::vector<double>& w = v_[j + 1];
+      w = multiply(a_, z_[j]);
+      for (std::size_t i = 0; i <= j; ++i) {  // modified Gram-Schmidt
+        const double hij = dot(w, v_[i]);
+        h(i, j) = hij;
+        for (std::size_t q = 0; q < n_; ++q) w[q] -= hij * v_[i][q];
+      }
+      const double wn = std::sqrt(dot(w, w));
+      for (std::size_t i = 0; i < j; ++i) {  // the rotations of the earlier columns
+        const double t = cs_[i] * h(i, j) + sn_[i] * h(i + 1, j);
+        h(i + 1, j) = -sn_[i] * h(i, j) + cs_[i] * h(i + 1, j);
+        h(i, j) = t;
+      }
+      const double d = std::hypot(h(j, j), wn);
+      if (!(d > 0.0) || !std::isfinite(d)) break;  // no new direction
+      cs_[j] = h(j, j) / d;
+      sn_[j] = wn / d;
+      h(j, j) = d;
+      g_[j + 1] = -sn_[j] * g_[j];
+      g_[j] = cs_[j] * g_[j];
+      k = j + 1;
+      if (!(wn > 0.0) || std::fabs(g_[j + 1]) <= krylov_reduction * beta) break;
+      for (std::size_t q = 0; q < n_; ++q) w[q] /= wn;
+    }
+    for (std::size_t i = k; i-- > 0;) {
+      double s = g_[i];
+      for (std::size_t l = i + 1; l < k; ++l) s -= h(i, l) * y_[l];
+      y_[i] = s / h(i, i);
+    }
+    double dmax = 0.0;
+    for (std::size_t q = 0; q < n_ && k > 0; ++q) {
+      double dq = 0.0;
+      for (std::size_t l = 0; l < k; ++l) dq += y_[l] * z_[l][q];
+      x[q] += dq;
+      dmax = std::max(dmax, std::fabs(dq));
+    }
+    return std::isfinite(dmax) ? dmax : 0.0;
+  }
+
+ private:
+  double dot(const std::vector<double>& u, const std::vector<double>& v) const {
+    double s = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) s += u[i] * v[i];
+    return s;
+  }
+  double& h(std::size_t i, std::size_t j) { return h_[j * (m_ + 1) + i]; }
+
+  const coo_matrix& a_;
+  const std::vector<double>& b_;
+  std::size_t n_;
+  static constexpr std::size_t m_ = krylov_basis;
+  std::vector<std::vector<double>> v_, z_;
+  std::vector<double> h_, cs_, sn_, g_, y_;
+};
+
+// Krylov cycles from x until its relative residual (relative_residual) is at `refined_floor`
+// or below. A cycle's result is kept when it lowers the largest absolute residual or reaches the
+// floor; the refinement also stops when the residual is zero, after `cycles` cycles, when a cycle
+// finds no correction, or when `krylov_patience` cycles in a row have kept nothing (it goes on
+// from where each of them ended). x is left at the last result kept. Returns the number of
+// cycles up to that point.
+inline constexpr double refined_floor = 4.0 * DBL_EPSILON;
+inline constexpr int krylov_patience = 3;
+template <class Solve>
+int refine_by_krylov(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
+                     Solve&& solve, int cycles = 50) {
+  krylov_cycles k(a, b);
+  std::vector<double> r, best = x;
+  double best_rn = k.residual(x, r);
+  bool at_floor = relative_residual(a, x, b) <= refined_floor;
+  int best_cycle = 0, without_progress = 0;
+  for (int c = 1; c <= cycles && !at_floor && best_rn > 0.0 && std::isfinite(best_rn); ++c) {
+    if (k.cycle(x, r, solve) == 0.0) break;
+    const double rn = k.residual(x, r);
+    at_floor = std::isfinite(rn) && relative_residual(a, x, b) <= refined_floor;
+    if (rn < best_rn || at_floor) {
+      without_progress = 0;
+      best_rn = std::min(best_rn, rn);
+      best = x;
+      best_cycle = c;
+    } else if (++without_progress == krylov_patience || !std::isfinite(rn)) {
+      break;
+    }
+  }
+  x.swap(best);
+  return best_cycle;
+}
+
+// The refinement in double that lu_check reports: the corrections of refine_in_double, then,
+// when they end above the floor, the Krylov cycles of refine_by_krylov. When they end at the
+// floor, a Krylov cycle tells whether the error has gone with the residual: its correction is
+// the error that is left, and the correction of a second cycle after it that of a point at the
+// floor. The first cycle's result is kept when its correction is more than `krylov_noise_ratio`
+// times the second's (the error was more than the floor's), otherwise the point of the
+// corrections stays.
+inline constexpr double krylov_noise_ratio = 16.0;
+struct refinement_count {
+  int steps = 0;   // corrections of refine_in_double
+  int cycles = 0;  // Krylov cycles after them
+};
+template <class Solve>
+refinement_count refine_to_floor(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
+                                 Solve&& solve) {
+  refinement_count c;
+  c.steps = refine_in_double(a, b, x, solve);
+  if (relative_residual(a, x, b) > refined_floor) {
+    c.cycles = refine_by_krylov(a, b, x, solve);
+    return c;
+  }
+  krylov_cycles k(a, b);
+  std::vector<double> r, x1 = x;
+  k.residual(x1, r);
+  const double c1 = k.cycle(x1, r, solve);
+  if (!(std::isfinite(k.residual(x1, r)) && relative_residual(a, x1, b) <= refined_floor)) return c;
+  std::vector<double> x2 = x1;
+  const double c2 = k.cycle(x2, r, solve);
+  if (c1 > krylov_noise_ratio * c2) {
+    x.swap(x1);
+    c.cycles = 1;
+  }
+  return c;
 }
 
 // Row and column factors, powers of two, that bring the largest entry of every row and then of

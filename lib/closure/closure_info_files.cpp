@@ -1,10 +1,13 @@
 #include "closure/closure_info_files.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "core/io_runtime.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzrun.hpp"
 
 namespace {
 
@@ -30,6 +33,18 @@ class line_buffer {
 };
 
 void put(std::int32_t unit, std::string_view s) { vz_output::vz_to_out_1('u', unit, m_str::str(s)); }
+
+// An element line: the element name in its 12 characters, trailing blanks kept.
+void put_element(std::int32_t unit, std::string_view name) {
+  std::string line(name.substr(0, std::min<std::size_t>(12, name.size())));
+  line.resize(12, ' ');
+  const std::int32_t iostat = vz::io::write_line(unit, line);
+  if (iostat == 0) return;
+  bool stopping = false;
+  vzistp(stopping);
+  if (stopping) return;  // a failure while the run stops after an error is not reported again
+  termination::error_stop("ENWCLI", "E-WRITE ERROR", termination::write_err_id, iostat, unit);
+}
 
 std::string field(std::int64_t v, std::size_t width) {
   line_buffer l;
@@ -92,7 +107,7 @@ void enwcli(std::string_view action, std::int32_t cliun, std::int32_t numst, con
     l.text(32, stlb(i));
     put(cliun, l.str());
     if (ch(stelst, i) == 'k' && size > 0)
-      for (std::int32_t e = 1; e <= size; ++e) put(cliun, stel(at(elad, i) + e - 1));
+      for (std::int32_t e = 1; e <= size; ++e) put_element(cliun, stel(at(elad, i) + e - 1));
   }
 
   put(cliun, "#VARIABLES");

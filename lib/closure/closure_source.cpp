@@ -7,6 +7,7 @@
 
 #include "closure/closure_compat.hpp"
 #include "closure/closure_echo.hpp"
+#include "closure/closure_shortfall.hpp"
 #include "closure/closure_editor.hpp"
 #include "closure/closure_statements.hpp"
 #include "closure/closure_summary.hpp"
@@ -200,6 +201,70 @@ std::int32_t closure_statement_line() {
   return 0;
 }
 
+// The variables that a closure short of exogenous components cannot place, counted by the blocks
+// of the condensed system that they occur in ("" when the tables do not tell, or nothing is found).
+std::string shortfall_text(std::int32_t nvar, const vz::text_array& vname, std::span<const std::int32_t> ncomp,
+                           std::int32_t nequat, std::span<const std::int32_t> exog, const vz::closure_tables& t) {
+  if (t.eqoccinfo.empty() || t.eqnsubmat.empty() || t.allvcnam.size() == 0) return {};
+  std::vector<vz::closure::block_of_rows> blocks;
+  std::vector<std::string> block_names;
+  std::int64_t argument = 0, record = 0, rows = 0;
+  for (std::int32_t b = 1; b <= t.numeq; ++b) {
+    const auto bi = static_cast<std::size_t>(b - 1);
+    if (bi >= t.eqnind.size() || bi >= t.eqnsubmat.size() || static_cast<std::int64_t>(bi) >= t.eqstat.size() ||
+        static_cast<std::int64_t>(bi) >= t.eqnam.size())
+      return {};
+    const std::int32_t nind = t.eqnind[bi], nsub = t.eqnsubmat[bi];
+    vz::closure::block_of_rows r;
+    r.rows = 1;
+    for (std::int32_t a = 0; a < nind; ++a, ++argument) {
+      if (argument >= static_cast<std::int64_t>(t.eqstn.size())) return {};
+      const std::int32_t set = t.eqstn[static_cast<std::size_t>(argument)];
+      if (set < 1 || static_cast<std::size_t>(set) > t.ssz.size()) return {};
+      r.rows *= std::max(t.ssz[static_cast<std::size_t>(set - 1)], 0);
+    }
+    for (std::int32_t m = 0; m < nsub; ++m, record += 3) {
+      if (record >= static_cast<std::int64_t>(t.eqoccinfo.size())) return {};
+      const std::int32_t full = t.eqoccinfo[static_cast<std::size_t>(record)];
+      if (full < 1 || full > t.allvcnam.size()) continue;
+      for (std::int32_t v = 1; v <= nvar; ++v)
+        if (vz::text_equal(vz::trim_right(vname(v)), vz::trim_right(t.allvcnam(full)))) r.variables.push_back(v - 1);
+    }
+    if (vz::trim_right(t.eqstat(b)) != "c") continue;
+    rows += r.rows;
+    blocks.push_back(std::move(r));
+    block_names.emplace_back(vz::trim_right(t.eqnam(b)));
+  }
+  // The tables must count the system's rows as the closure does.
+  if (rows != nequat) return {};
+  std::vector<std::int64_t> endogenous(static_cast<std::size_t>(std::max(nvar, 0)));
+  for (std::int32_t v = 0; v < nvar; ++v)
+    endogenous[static_cast<std::size_t>(v)] =
+        std::int64_t{ncomp[static_cast<std::size_t>(v)]} - exog[static_cast<std::size_t>(v)];
+  const vz::closure::shortfall f = vz::closure::short_of_exogenous(blocks, endogenous);
+  if (f.variables.empty()) return {};
+  // Names, as many as a screenful holds.
+  auto listed = [](const std::vector<std::string>& names) {
+    constexpr std::size_t screenful = 1500;
+    std::string s;
+    std::size_t k = 0;
+    for (; k < names.size() && s.size() + names[k].size() < screenful; ++k)
+      s += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    if (k < names.size()) s += " and " + std::to_string(names.size() - k) + " more";
+    return s;
+  };
+  std::vector<std::string> vars, blks;
+  for (const std::int32_t v : f.variables) vars.emplace_back(vz::trim_right(vname(v + 1)));
+  for (const std::int32_t b : f.blocks) blks.push_back(block_names[static_cast<std::size_t>(b)]);
+  const bool one = vars.size() == 1;
+  const std::string text = std::to_string(f.excess()) + " of the endogenous components of " + listed(vars) +
+                  " must be exogenous: " + (one ? "it has " : "these variables have ") + std::to_string(f.endogenous) +
+                  " endogenous components, but the " + (blks.size() == 1 ? "block " : "blocks ") +
+                  (one ? "it occurs in " : "they occur in ") + (blks.size() == 1 ? "has " : "have ") +
+                  std::to_string(f.rows) + " rows";
+  return text + (blks.empty() ? std::string(".") : " (" + listed(blks) + ").");
+}
+
 // The word after skip words of statement n, blank-padded to 512.
 std::string word_of(std::int32_t n, std::int32_t skip, vz::errmes_t& errmes) {
   std::string w(512, ' ');
@@ -261,6 +326,20 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     say("\\\\n End of Closure on Command file.");
     say("\\\\n %% E-Environment not ok for using.");
     ensum(c.ncol, nequat, nvar, exog, enok, errmes);
+    // Short of exogenous components: where, as far as the blocks tell.
+    std::string where;
+    {
+      std::int64_t total = 0;
+      for (std::int32_t v = 0; v < nvar; ++v) total += exog[static_cast<std::size_t>(v)];
+      if (nequat < c.ncol && total < std::int64_t{c.ncol} - nequat) where = shortfall_text(nvar, vname, ncomp, nequat, exog, t);
+    }
+    // (In lines of the LOG's width, broken at blanks.)
+    for (std::string rest = where; !rest.empty();) {
+      std::size_t cut = rest.size() <= 74 ? rest.size() : rest.rfind(' ', 74);
+      if (cut == std::string::npos || cut == 0) cut = std::min<std::size_t>(rest.size(), 74);
+      say("   " + rest.substr(0, cut));
+      rest = cut < rest.size() ? rest.substr(cut + (rest[cut] == ' ' ? 1 : 0)) : std::string();
+    }
     if (nequat >= c.ncol)
       say("\\\\n %% Serious problem. You do not have more equations\\\\n   than variables so do not have a valid "
           "model.\\\\n [That is why required number of exog is shown as " + num(std::int64_t{c.ncol} - nequat) + ".]");
@@ -273,7 +352,7 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
         vz::run_cause::at_command_line(command_file_name(), line, false);
       }
     }
-    if (nequat < c.ncol) vz::run_cause::set(ensum_line(c.ncol, nequat, nvar, exog));
+    if (nequat < c.ncol) vz::run_cause::set(ensum_line(c.ncol, nequat, nvar, exog) + (where.empty() ? "" : " " + where));
     stop("E-Environment not ok for using", termination::inp_non_recov_err_id);
   };
 

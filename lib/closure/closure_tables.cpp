@@ -59,6 +59,9 @@ closure_tables condensed_tables() {
   t.eqstat = first_texts(k::eqstat, k::mmneq);
   t.deqstn = k::deqstn;
   t.eqstn = first(k::eqstn, k::deqstn);
+  t.eqnsubmat = first(k::eqnsubmat, std::min<std::int64_t>(k::numeq, k::mmneq));
+  t.eqoccinfo = first(k::eqoccinfo, k::topeqoccinfo);
+  t.allvcnam = first_texts(k::vcnam, k::numvc);
   return t;
 }
 

@@ -50,6 +50,11 @@ struct closure_tables {
   vz::text_array eqstat;  // 1 character: "c" in the condensed system
   std::int32_t deqstn = 0;
   std::span<const std::int32_t> eqstn;
+  // The variables that occur in each block: eqnsubmat(b) records of three numbers each in
+  // eqoccinfo, the blocks one after another, the first a variable's number in the model's
+  // variables vcnam (15 characters). Empty when not known.
+  std::span<const std::int32_t> eqnsubmat, eqoccinfo;
+  vz::text_array allvcnam;
 };
 
 // The tables of the condensed system: sets and elements of kxkvcom1 and dxinc3, the argument

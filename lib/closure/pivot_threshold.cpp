@@ -62,7 +62,7 @@ void pzusp(bool useolu, std::int32_t luunit, float& u, vz::errmes_t& errmes) {
       if (found) {
         u = rval;
       } else {
-        u = 0.1F;
+        u = harwell_parameter_start;
         check = false;
       }
     } else {
@@ -72,8 +72,8 @@ void pzusp(bool useolu, std::int32_t luunit, float& u, vz::errmes_t& errmes) {
     }
   }
   // (A value that is not a number is outside the range too.)
-  if (check && !(u >= 0.01F && u <= 1.0F)) {
-    u = u > 1.0F ? 1.0F : 0.01F;
+  if (check && !(u >= harwell_parameter_lowest && u <= harwell_parameter_highest)) {
+    u = u > harwell_parameter_highest ? harwell_parameter_highest : harwell_parameter_lowest;
     say(" %%WARNING:  value of U must be between 0.01 and one.");
     termination::vzwrn("in", 1);
     errmes = "W-U must be between 0.01 and one";

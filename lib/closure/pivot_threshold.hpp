@@ -7,4 +7,9 @@
 
 #include "core/errmes.hpp"
 
+// The threshold without a statement, and the range a given one is moved into.
+inline constexpr float harwell_parameter_start = 0.1F;
+inline constexpr float harwell_parameter_lowest = 0.01F;
+inline constexpr float harwell_parameter_highest = 1.0F;
+
 void pzusp(bool useolu, std::int32_t luunit, float& u, vz::errmes_t& errmes);

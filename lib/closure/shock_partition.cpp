@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/run_areas.hpp"
+#include "closure/shock_statements.hpp"
 #include "closure/shock_work_file.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
@@ -75,6 +76,7 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
 // of the linearised model far outside where it describes anything.
 void check_negative_level(float v, const std::string& name, vz::errmes_t& errmes) {
   if (!(v < -100.0F)) return;
+  place_at_shock_of(name, -100.0);
   vz_output::vz_to_out_1('t', 0,
                          "\\\\n %% The shock of " + real(v) + " per cent to one of the components of '" + name +
                              "'\\\\n  would make the levels value of that variable negative: a percentage change "

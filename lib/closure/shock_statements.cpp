@@ -77,6 +77,39 @@ saved_store& store() {
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
+}  // namespace vz::shocks
+
+void place_at_shock_of(std::string_view variable, double below) {
+  using vz::shocks::keywords;
+  std::int32_t first = 0, chosen = 0;
+  for (std::int32_t n = 1; n <= vzcm::ncm && chosen == 0; ++n) {
+    const std::string_view st = vzcm::statement(n);
+    // The statement's words: its keyword, then the variable (with its arguments) and the values.
+    std::vector<std::string_view> w;
+    for (std::size_t p = 0; p < st.size();) {
+      while (p < st.size() && st[p] == ' ') ++p;
+      const std::size_t b = p;
+      while (p < st.size() && st[p] != ' ') ++p;
+      if (p > b) w.push_back(st.substr(b, p - b));
+    }
+    if (w.size() < 2) continue;
+    bool shock = false;
+    for (const auto& k : keywords) shock = shock || vz::equal_ignoring_case(w[0], k.word);
+    const std::string_view name = w[1].substr(0, w[1].find('('));
+    if (!shock || !vz::equal_ignoring_case(name, variable)) continue;
+    if (first == 0) first = n;
+    for (std::size_t k = 2; k < w.size() && chosen == 0; ++k) {
+      const std::string word(w[k]);
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end != word.c_str() && *end == '\0' && v < below) chosen = n;
+    }
+  }
+  statement_is_place(chosen != 0 ? chosen : first);
+}
+
+namespace vz::shocks {
+
 void reader::show(std::int32_t pos) const {
   vz::errmes_t e;
   if (cmdnum > 0) cmsep("sm", cmdnum, std::abs(vzcm::cmst(cmdnum)) + pos, e);
@@ -151,6 +184,7 @@ bool reader::next_statement() {
     cmgnck(keywords[k].word, n, errmes);
     if (n == 0) continue;
     cmdnum = n;
+    statement_in_hand(n);
     kw = &keywords[k];
     if (pelta) {
       if (kw->fam == family::additional) termination::stop("CMCHSH", "E-no ashock with pelta", prog, errmes);
@@ -163,6 +197,7 @@ bool reader::next_statement() {
     header_done[k] = true;
     return true;
   }
+  statement_out_of_hand();
   return false;
 }
 

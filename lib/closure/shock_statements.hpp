@@ -35,3 +35,9 @@ void cmchsh(std::string_view caller, std::int32_t numcvc, const vz::text_array& 
             std::int32_t mmshk, std::string_view name2, std::span<float> shock, std::int32_t shkun,
             vz::text_field shfile, std::int32_t dbset, std::span<char> bset, std::int32_t dsset, std::span<char> sset,
             const vz::component_work& work, const vz::closure_tables& t, bool autshk, vz::errmes_t& errmes);
+
+// An error found later about the shock of a variable (a value its levels value cannot take) is
+// about the statement that gives it: the line of the first shock statement of that variable with a
+// number below `below` among its values, else of its first shock statement, is the place of the
+// error told next. Nothing when no statement shocks the variable.
+void place_at_shock_of(std::string_view variable, double below);

@@ -227,6 +227,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
   }
   std::int32_t cmdnum = 0;
   cmgnck(keyword, cmdnum, errmes);
+  statement_in_hand(cmdnum);
   if (cmdnum != 0) {
     if (dbset < r.ncol || dsset < r.ncol || static_cast<std::int32_t>(bset.size()) < r.ncol ||
         static_cast<std::int32_t>(sset.size()) < r.ncol) {
@@ -246,6 +247,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       if (!r.words(p, subtotal ? "=" : ";")) return;
       if (!subtotal) {
         cmgnck(keyword, cmdnum, errmes);
+        statement_in_hand(cmdnum);
         continue;
       }
       // The description: the text between "=" and the final ";".
@@ -267,6 +269,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       say(" (Subtotal description is\\\\b '" + text + "'.)");
       break;
     }
+    statement_out_of_hand();
     ssctl('y', dsset, 1, sset, nvar, vectle, nvar, 0, newcom, mmlist, name1, 0, newlis, nnewls, errmes);
     if (vz::is_error(errmes)) return;
   } else if (deflt == 'a') {

@@ -152,6 +152,7 @@ void pzvdcf(std::string_view method, std::int32_t nmstsl, std::span<const std::i
   std::int32_t again = 0;
   cmgnck("verbal", again, errmes);
   if (again != 0) {
+    statement_is_place(again);
     say("\\\\n Found at least two lots of verbal description.\\\\n  This is not allowed.");
     errmes = "E-Repeated verbal description";
     termination::error_stop(me, errmes.view(), termination::user_err_id);

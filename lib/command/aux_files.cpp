@@ -8,6 +8,7 @@
 
 #include "command/file_checks.hpp"
 #include "command/input_guard.hpp"
+#include "command/run_file_names.hpp"
 #include "command/run_areas.hpp"
 #include "command/stmt_values.hpp"
 #include "core/io_runtime.hpp"
@@ -135,12 +136,26 @@ void kvoaxf(std::string_view caller, vz::ftext<512>& axsfil, vz::ftext<512>& axt
 
   const std::string axsname = std::string(axsfil.trimmed()) + std::string(sxs.trimmed());
   const std::string axtname = std::string(axtfil.trimmed()) + std::string(sxt.trimmed());
-  // The files this run reads from the start.
-  input_guard::protect(axsname);
-  input_guard::protect(axtname);
+  // The files this run reads from the start: the program itself, its auxiliary files, the
+  // Stored-input and Command files.
+  namespace v = vzbas1_variables;
+  if (v::programfullpathnameknown) input_guard::protect(v::programfullpathname.view(), "program's own binary");
+  input_guard::protect(axsname, "Auxiliary Statement file");
+  input_guard::protect(axtname, "Auxiliary Table file");
+  if (v::sticml)
+    input_guard::protect(v::stifil.view(), "Stored-input file", run_file_names::command_line_words({"-sti"}, v::stifil.view()));
   if (iscmdf) {
-    input_guard::protect(vzbas1_variables::cmdfil.view());
-    input_guard::protect(kvbas1::origcmfname.view());
+    input_guard::protect(kvbas1::origcmfname.view(), "Command file",
+                         v::cmfcml ? run_file_names::command_line_words({"-cmf"}, kvbas1::origcmfname.view())
+                                   : std::string());
+    // The Command file with the parameters of the command line put in (-newcmf=) is one the run
+    // writes.
+    if (kvbas1::newcmffilewritten) {
+      run_file_names::note(v::cmdfil.view(), "new Command file",
+                           "-newcmf=" + std::string(kvbas1::newcmfnamecommandline.trimmed()), errmes);
+    } else {
+      input_guard::protect(v::cmdfil.view(), "Command file");
+    }
   }
 
   vz_output::vz_to_out('t', 0, "\\\\n ", kind_word, " Statement File\\\\n ---------------------");

@@ -10,6 +10,7 @@
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/state.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -99,6 +100,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
     const std::size_t lenthisline = vz::trim_right(line).size();
     const std::int32_t l0 = before_comment(line, std::max<std::size_t>(lenthisline, 1));
     if (l0 > static_cast<std::int32_t>(max_before_comment)) {
+      vz::run_cause::at_command_line(vz::trim_right(thiscmfname), ln);
       vz_output::vz_to_out_1('t', 0,
                              "\\\\n %% This line of the new Command file is too long.\\\\n  At most 500 characters are "
                              "allowed in each line.\\\\n The line in question begins with:");
@@ -134,10 +136,13 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
         // A parameter that no "-pN=" gives would leave a hole in a statement (a file name of its
         // own suffix only, a shock of nothing): the user's error, not an empty value.
         const std::string marker = "<p" + std::string(1, static_cast<char>('0' + n)) + ">";
+        vz::run_cause::at_command_line(vz::trim_right(thiscmfname), ln);
         vz_output::vz_to_out('t', 0, "\\\\n %% The Command file uses the parameter ", marker, ", but no \"-p",
                              std::string(1, static_cast<char>('0' + n)),
                              "=\" on the command line gives its value.\\\\n  The line in question is:");
         vz_output::vz_to_out('t', 0, "  ", vz::trim_right(std::string_view(line).substr(0, max_before_comment)));
+        vz_output::vz_to_out('t', 0, "  (Line ", std::to_string(ln), " of Command file '", vz::trim_right(thiscmfname),
+                             "'.)");
         errmes = "E-Command-file parameter " + marker + " not set on command line";
         termination::error_stop(me, errmes.view(), termination::user_err_id);
         return;

@@ -196,6 +196,80 @@ std::string missing_semicolon_note(std::string_view word) {
   return "Is a ';' missing at the end of the statement before '" + std::string(vz::trim_right(word)) + "'?";
 }
 
+namespace {
+
+std::vector<std::string_view> words_of(std::string_view s) {
+  std::vector<std::string_view> w;
+  std::size_t p = 0;
+  while (p < s.size()) {
+    while (p < s.size() && s[p] == ' ') ++p;
+    const std::size_t b = p;
+    while (p < s.size() && s[p] != ' ') ++p;
+    if (p > b) w.push_back(s.substr(b, p - b));
+  }
+  return w;
+}
+
+std::string lower_text(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+// "a, b or c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string t;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    t += (k == 0 ? "" : k + 1 == items.size() ? " or " : ", ") + items[k];
+  return t;
+}
+
+}  // namespace
+
+std::string accepted_words(std::string_view keywords, std::int32_t word, std::string_view letters) {
+  const auto keys = words_of(keywords);
+  std::vector<std::string> alternatives;
+  for (const prototype_text& p : cmf_prototypes()) {
+    const auto w = words_of(p.view());
+    if (word < 1 || static_cast<std::size_t>(word) > w.size() || keys.size() > w.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < keys.size() && same; ++k) {
+      bool m = false;
+      vz::ftext<512> match;
+      std::int32_t endm = 0;
+      vz::errmes_t e;
+      cmmat(keys[k], w[k], m, match, endm, e);
+      same = m;
+    }
+    if (!same) continue;
+    const std::string_view target = w[static_cast<std::size_t>(word - 1)];
+    if (target == "*" || target == "...") break;
+    std::size_t start = 0;
+    while (start <= target.size()) {
+      const std::size_t bar = target.find('|', start);
+      alternatives.push_back(lower_text(target.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+    break;
+  }
+  if (letters.empty()) return listed(alternatives);
+  std::vector<std::string> chosen;
+  for (const char c : letters) {
+    const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    std::size_t before = chosen.size();
+    for (const std::string& a : alternatives)
+      if (!a.empty() && a[0] == l) chosen.push_back(a);
+    if (chosen.size() == before) {
+      if (l == 'y') chosen.emplace_back("yes");
+      else if (l == 'n') chosen.emplace_back("no");
+      // Another letter stands for a word that the prototype does not show (a debug switch's).
+    }
+  }
+  return listed(chosen);
+}
+
 std::string command_file_name() { return std::string(kvbas1::origcmfname.trimmed()); }
 
 std::string command_line_note(std::int32_t line) {
@@ -246,6 +320,37 @@ void cmmat(std::string_view word, std::string_view target, bool& ismat, vz::ftex
 
 namespace {
 
+// The words a statement may begin with, in lines of the LOG's width: what the reader takes in
+// place of an unknown keyword (about a screenful).
+void say_first_words(const std::vector<prototype_text>& scmd) {
+  std::vector<std::string> words;
+  for (const prototype_text& p : scmd) {
+    const std::string_view first = first_word(p.view());
+    if (first == "=") continue;
+    for (std::size_t start = 0; start <= first.size();) {
+      const std::size_t bar = first.find('|', start);
+      words.emplace_back(first.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+  }
+  std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+    return lower_text(a) < lower_text(b) || (lower_text(a) == lower_text(b) && a < b);
+  });
+  words.erase(std::unique(words.begin(), words.end(),
+                          [](const std::string& a, const std::string& b) { return lower_text(a) == lower_text(b); }),
+              words.end());
+  std::string line = "  A statement begins with one of:";
+  for (const std::string& w : words) {
+    if (line.size() + w.size() + 1 > 78) {
+      vz_output::vz_to_out_1('t', 0, line);
+      line = "   ";
+    }
+    line += " " + w;
+  }
+  vz_output::vz_to_out_1('t', 0, line + ".");
+}
+
 // The control-character stops of the reader (either pass).
 void control_character_stop(bool ctrl_z_found, std::int32_t pos, std::int32_t line, int code, vz::errmes_t& errmes) {
   if (ctrl_z_found) {
@@ -288,16 +393,24 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
   }
   // A complaint about a word of line ln: the line and, where the word would begin a statement,
   // the question whether a ';' is missing before it.
-  auto report = [&](std::string_view message, std::string_view word, std::int32_t ln, bool unexpected) {
+  // takes: what the statement takes in place of the word ("" when anything would do).
+  auto report = [&](std::string_view message, std::string_view word, std::int32_t ln, bool unexpected,
+                    std::string_view takes = {}) {
     doneok = false;
     if (prelim) return;
     const std::string_view w = vz::trim_right(word);
     vz_output::vz_to_out('t', 0, " %% ", message, " '", w, "'");
     const std::string note = unexpected ? missing_semicolon_note(w) : std::string();
+    // (Where a ';' is missing, the question says what the statement takes.)
+    const std::string expected = takes.empty() || (!note.empty() && takes == "';'")
+                                     ? std::string()
+                                     : "The statement takes " + std::string(takes) + " there.";
     if (!note.empty()) vz_output::vz_to_out_1('t', 0, "   " + note);
+    if (!expected.empty()) vz_output::vz_to_out_1('t', 0, "   " + expected);
     vz_output::vz_to_out_1('t', 0, "   " + command_line_note(ln));
     if (g_first.line == 0) {
-      g_first.text = std::string(message) + " '" + std::string(w) + "'" + (note.empty() ? "" : ". " + note);
+      g_first.text = std::string(message) + " '" + std::string(w) + "'" + (note.empty() ? "" : ". " + note) +
+                     (expected.empty() ? "" : (note.empty() ? ". " : " ") + expected);
       g_first.line = ln;
     }
   };
@@ -462,8 +575,10 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
         }
         if (count != 1) {
           report(count == 0 ? "Unknown keyword" : "Ambiguous keyword", word, ln, false);
-          if (count == 0 && !prelim)
+          if (count == 0 && !prelim) {
             vz_output::vz_to_out_1('t', 0, "  (The statements a Command file may hold: docs/statements.md.)");
+            say_first_words(scmd);
+          }
           resync = true;
           continue;
         }
@@ -483,7 +598,17 @@ void cmrdf(std::int32_t nscmd, const std::vector<prototype_text>& scmd, bool pre
         if (!proto_word(nwrd, pword)) return;
         cmmat(word, pword, ismat, match, endm, errmes);
         if (!ismat) {
-          report("Unexpected input", word, ln, true);
+          // The prototype's word: its alternatives, or the one word it must be.
+          std::vector<std::string> alternatives;
+          for (std::size_t start = 0; start <= pword.size();) {
+            const std::size_t bar = pword.find('|', start);
+            alternatives.push_back(
+                "'" + lower_text(pword.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start)) +
+                "'");
+            if (bar == std::string_view::npos) break;
+            start = bar + 1;
+          }
+          report("Unexpected input", word, ln, true, (alternatives.size() > 1 ? "one of " : "") + listed(alternatives));
           resync = true;
           continue;
         }

@@ -35,6 +35,13 @@ bool starts_statement(std::string_view word);
 // The question that follows a complaint about a word that would begin a statement ("Is a ';'
 // missing at the end of the statement before 'steps'?"); "" for a word that would not.
 std::string missing_semicolon_note(std::string_view word);
+// What a statement takes at word `word` (1-based) of its prototype, for the messages that refuse
+// a word there: the prototype's alternatives ("johansen, euler, midpoint, gragg or newton"),
+// those of them that begin with one of the letters `letters` when letters are given (the option
+// letters a reader takes, "yn" read as yes or no where the prototype has "*"), or "" when the
+// prototype does not say. `keywords`: the statement's first words, as the readers name it
+// ("method =", "udc file").
+std::string accepted_words(std::string_view keywords, std::int32_t word, std::string_view letters = {});
 // The Command file's name as the user gave it, for the messages that give a line of it.
 std::string command_file_name();
 // The LOG's note of the Command file's line ("(Line 25 of Command file 'run.cmf'.)").

@@ -68,6 +68,32 @@ void show_error(std::string_view line, std::int32_t col, std::int32_t maxcol, co
   vz_output::vz_to_out_1('t', 0, message.find("%%") == std::string::npos ? " %%" + message : message);
 }
 
+// The elements of a set, for a message that refuses an argument: as many as a screenful holds
+// (about 20 lines), then how many more there are.
+void say_elements(std::string_view set, std::int32_t size, std::int64_t base, const vz::text_array& stel) {
+  constexpr std::size_t width = 76, screenful = 20 * width;
+  if (size < 1 || base < 1 || base + size - 1 > static_cast<std::int64_t>(stel.size())) return;
+  std::string all = "   The " + std::to_string(size) + " elements of '" + std::string(set) + "' are:";
+  std::int32_t shown = 0;
+  for (std::int32_t e = 1; e <= size; ++e) {
+    const std::string name(vz::trim_right(stel(base + e - 1)));
+    if (all.size() + name.size() + 1 > screenful) break;
+    all += " " + name;
+    ++shown;
+  }
+  all += shown < size ? " ... and " + std::to_string(size - shown) + " more." : ".";
+  // Lines of at most the width, broken at blanks.
+  while (!all.empty()) {
+    std::size_t cut = all.size();
+    if (cut > width) {
+      cut = all.rfind(' ', width);
+      if (cut == std::string::npos || cut < 4) cut = width;
+    }
+    vz_output::vz_to_out_1('t', 0, all.substr(0, cut));
+    all = cut < all.size() ? "    " + all.substr(all.find_first_not_of(' ', cut)) : std::string();
+  }
+}
+
 bool is_number(std::string_view w, std::int32_t& v) {
   if (w.empty() || w[0] < '0' || w[0] > '9') return false;
   bool isint = false;
@@ -365,6 +391,7 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
         vz_output::vz_to_out('t', 0, "\\\\n %% Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              "\"", arge[static_cast<std::size_t>(k - 1)].trimmed(), "\"", "'.\\\\n ",
                              " This is not an element of the required set '", set_name(tset), "'.");
+        say_elements(set_name(tset), tsize, base, t.stel);
         return fail();
       }
       vals.push_back(pos);
@@ -378,6 +405,11 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
         vz_output::vz_to_out('t', 0, "\\\\n %% Argument number ", m_str::str_from_int(k), " of variable '", name, "' is '",
                              set_name(a), "'.\\\\n ", " This is not a subset of the required set '", set_name(tset),
                              "'.");
+        vz_output::vz_to_out('t', 0, "   A word without quotes names a set: an element of '", set_name(tset),
+                             "' is written in double quotes, as in ", name, "(\"", set_name(a), "\").");
+        const std::int64_t base =
+            static_cast<std::size_t>(tset) <= t.elad.size() ? t.elad[static_cast<std::size_t>(tset - 1)] : 0;
+        say_elements(set_name(tset), tsize, base, t.stel);
         return fail();
       }
       for (std::int32_t e = 1; e <= t.ssz[static_cast<std::size_t>(a - 1)]; ++e) {

@@ -251,7 +251,9 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
         if (terminal) continue;
       }
     }
-    if (isold) input_guard::protect(afn(i, 1).view());
+    if (isold)
+      input_guard::protect(afn(i, 1).view(), "data file",
+                           run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
     if (isold && form == 'h') domain_marker::warn_if_marked(unit, afn(i, 1).trimmed(), lname);
     if (isold && vzcvnm::convch == 'y') {
       afn(i, 1) = vzcvnm::convnm;

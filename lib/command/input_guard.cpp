@@ -25,24 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> protected_names;
-
-bool case_sensitive() {
-  std::int32_t csen = 1;
-  vz::errmes_t e;
-  vzbnf1("case-sensitive file names", csen, e);
-  return csen != 0;
-}
-
-// The file's absolute path, normalised, in lower case where case does not count.
-std::string key_of(std::string_view name) {
-  std::error_code ec;
-  fs::path p = fs::absolute(fs::path(std::string(vz::trim_right(name))), ec);
-  std::string k = p.lexically_normal().string();
-  if (!case_sensitive()) std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
-  return k;
-}
-
 // The words of a stored statement.
 std::vector<std::string> words_of(std::string_view st) {
   std::vector<std::string> w;
@@ -81,52 +63,30 @@ std::string with_cmf_root(std::string name, bool cmrtok, std::string_view cmroot
 
 }  // namespace
 
-void protect(std::string_view name) {
-  if (vz::trim_right(name).empty()) return;
-  // The LOG of the command line was made before the Command file was read: a file to read that is
-  // that LOG has been replaced by it.
-  namespace v = vzbas1_variables;
-  if (!v::cmdlinelogfil.blank()) {
-    std::error_code ec;
-    const std::string n(vz::trim_right(name)), log(v::cmdlinelogfil.trimmed());
-    if (key_of(n) == key_of(log) || (fs::exists(n, ec) && fs::exists(log, ec) && fs::equivalent(n, log, ec))) {
-      vz_output::vz_to_out(
-          't', 0, "\\\\n %% The file '", n,
-          "' that this run reads is the LOG file of this run,\\\\n  which has replaced it. Please choose "
-          "another name for the LOG.");
-      termination::error_stop("KVCHNEW", "E-New file would replace an input file", termination::user_err_id);
-      return;
-    }
-  }
-  const std::string k = key_of(name);
-  if (std::find(protected_names.begin(), protected_names.end(), k) == protected_names.end())
-    protected_names.push_back(k);
+void protect(std::string_view name, std::string_view what, std::string_view statement) {
+  vz::errmes_t e;
+  run_file_names::note_input(name, what, statement, e);
 }
 
-bool is_protected(std::string_view name) {
-  if (vz::trim_right(name).empty()) return false;
-  const std::string k = key_of(name);
-  std::error_code ec;
-  for (const std::string& p : protected_names) {
-    if (p == k) return true;
-    if (fs::exists(p, ec) && fs::exists(k, ec) && fs::equivalent(p, k, ec)) return true;
-  }
-  return false;
-}
+bool is_protected(std::string_view name) { return run_file_names::is_input(name); }
 
 void protect_named_input_files() {
   using namespace kxkvcom1;
   auto is_old = [](std::int32_t p) { return p >= 1 && p <= numfl && fltyp(p) == "old"; };
   for (std::int32_t p = 1; p <= numfl; ++p)
-    if (is_old(p) && flstat(p) == "a") protect(flanam(p).view());
+    if (is_old(p) && flstat(p) == "a")
+      protect(flanam(p).view(), "data file",
+              run_file_names::statement_beginning("file " + std::string(fllnam(p).trimmed()) + " ="));
   bool cmrtok = false;
   vz::ftext<512> cmroot;
   std::int32_t lcmroot = 0;
   vz::errmes_t e;
   kvcmrt(cmrtok, cmroot, lcmroot, e);
   auto is = [](const std::string& a, std::string_view b) { return vz::equal_ignoring_case(a, b); };
-  auto named = [&](const std::string& name) {
-    if (!name.empty() && name != "=" && name != ";") protect(with_cmf_root(name, cmrtok, cmroot.trimmed()));
+  // A file named in the statement st, read as what.
+  auto named = [&](const std::string& name, std::string_view what, std::string_view st) {
+    if (!name.empty() && name != "=" && name != ";")
+      protect(with_cmf_root(name, cmrtok, cmroot.trimmed()), what, vz::trim_right(st));
   };
   // Statements that read values from a file: "... file <name> ...".
   static constexpr std::string_view value_readers[] = {
@@ -135,13 +95,14 @@ void protect_named_input_files() {
       "tchange",     "apercent_change", "tpercent_change", "swap",         "cumulatively-retained",
       "XAC-retained"};
   for (std::int32_t i = 1; i <= vzcm::ncm; ++i) {
-    const std::vector<std::string> w = words_of(vzcm::statement(i));
+    const std::string_view st = vzcm::statement(i);
+    const std::vector<std::string> w = words_of(st);
     if (w.empty()) continue;
     if (w.size() >= 4 && is(w[0], "file") && w[2] == "=") {
       bool found = false;
       std::int32_t p = 0;
       if (numfl > 0) gicfd(w[1], numfl, fllnam, 1, numfl, found, p, e);
-      if (found && is_old(p)) named(w[3]);
+      if (found && is_old(p)) named(w[3], "data file", st);
       continue;
     }
     // "use|take closure from|modify closure from ... file <name> ;", "base analyse-closure file = <name> ;"
@@ -151,10 +112,17 @@ void protect_named_input_files() {
     const bool values = std::any_of(std::begin(value_readers), std::end(value_readers),
                                     [&](std::string_view r) { return is(w[0], r); });
     if (whole_file || values) {
+      // What the file is: "shock file", "closure file", "<kind> file" of "use <kind> file".
+      const bool shock = values && (w[0].find("shock") != std::string::npos || w[0].find("change") != std::string::npos ||
+                                    w[0].find("level") != std::string::npos);
+      const std::string what = shock                                ? std::string("shock file")
+                               : is(w[0], "use") && w.size() > 2 ? w[1] + " file"
+                               : is(w[0], "base")                  ? std::string("base file of the closure analysis")
+                                                                   : std::string("closure file");
       for (std::size_t k = 0; k + 1 < w.size(); ++k) {
         if (!is(w[k], "file")) continue;
         const std::size_t at = w[k + 1] == "=" ? k + 2 : k + 1;
-        if (at < w.size()) named(w[at]);
+        if (at < w.size()) named(w[at], what, st);
       }
       continue;
     }
@@ -165,26 +133,13 @@ void protect_named_input_files() {
         if (x.find("new") != std::string::npos || x.find("NEW") != std::string::npos) made = true;
       if (!made)
         for (const auto& x : w)
-          if (x.size() > 2 && x.front() == '"') named(x);
+          if (x.size() > 2 && x.front() == '"') named(x, "extra file", st);
     }
   }
-}
-
-void reset() { protected_names.clear(); }
-
-namespace {
-const bool registered = vz::state::register_reset(&reset);
 }
 
 }  // namespace input_guard
 
 void kvchnew(std::string_view name, std::string_view what, vz::errmes_t& errmes, std::string_view statement) {
-  if (!input_guard::is_protected(name)) {
-    run_file_names::note(name, what, statement, errmes);
-    return;
-  }
-  vz_output::vz_to_out('t', 0, "\\\\n %% The new ", vz::trim_right(what), " '", vz::trim_right(name),
-                       "'\\\\n  would replace a file that this run reads. Please choose another name.");
-  errmes = "E-New file would replace an input file";
-  termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+  run_file_names::note(name, what, statement, errmes);
 }

@@ -141,7 +141,7 @@ bool default_lu(vz::errmes_t& errmes) {
     note("  ");
     vz_output::vz_to_out('t', 0, " Search depth for LU is set to ", m_str::str_from_int(m_ma50flo::lu_max_search));
     vz_output::vz_to_out('t', 0, " Column Filter threshold is set to ", m_str::str_from_re(m_ma50flo::lu_eps_col));
-    vz_output::vz_to_out('t', 0, " Harwell paramter for reuse is set to ", m_str::str_from_re(m_ma50flo::lu_reuse_u));
+    vz_output::vz_to_out('t', 0, " Harwell parameter for reuse is set to ", m_str::str_from_re(m_ma50flo::lu_reuse_u));
     note("  ");
   }
   kvmemwf::nzshm = false;

@@ -157,7 +157,7 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
           termination::stop("KVONDF", "E-Could not open Equations file ", 15500, errmes);
           return;
         }
-        input_guard::protect(kvbas1::eqsfil.view());
+        input_guard::protect(kvbas1::eqsfil.view(), "Equations file", run_file_names::statement_beginning("use equations file"));
         kvlg1::eqsop = true;
         rmodel(kvun1::eqsun, false, "  ", dxinc1::model, dxinc1::vers, dxinc1::modid, errmes, termination::user_err_id);
         vziefn(0, kvun1::eqsun, "Using existing Equations file", errmes);
@@ -177,7 +177,8 @@ void open_result_files(kvondf_settings& s, stage_state& st, vz::errmes_t& errmes
             termination::stop("KVONDF", "E-Could not open existing SLC file", 15500, errmes);
             return;
           }
-          input_guard::protect(kvbas1::bcvfil.view());
+          input_guard::protect(kvbas1::bcvfil.view(), "SLC file",
+                               run_file_names::statement_beginning(slc.found ? "use slc file" : "use equations file"));
           kvlg1::bcvop = true;
           kvrun1::usoebc = true;
           vziefn(0, kvun1::bcvun, "Using existing SLC file", errmes);

@@ -14,11 +14,17 @@
 
 #include "command/vzcm.hpp"
 #include "core/ftext.hpp"
+#include "core/io_runtime.hpp"
 #include "core/names.hpp"
 #include "core/platform_constants.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "core/termination_types.hpp"
 #include "core/vz_output.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "core/vzrun.hpp"
+#include "run/command_line.hpp"
+#include "run/temp_log.hpp"
 
 namespace run_file_names {
 
@@ -40,9 +46,14 @@ struct entry {
   std::string what;
   std::string statement;
   file_id id;
+  bool input = false;  // a file the run reads; else one it writes
 };
 
 std::vector<entry> entries;
+// The name of the run's LOG as recorded ("" before it is).
+std::string log_noted;
+
+constexpr std::string_view log_what = "LOG file";
 
 bool case_sensitive() {
   std::int32_t csen = 1;
@@ -87,22 +98,60 @@ bool same_file(const file_id& a, const file_id& b) {
   return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
 }
 
-// "the Solution file 'x.sl4', named in the statement\n    solution file = x ;" and the like.
-std::string described(const std::string& what, const std::string& name, const std::string& statement) {
-  std::string d = "the " + what + " '" + name + "'";
-  if (statement.empty()) return d + ",\\\\n    a name this run makes from the Command file's or the Solution file's name";
-  return d + ", named in the statement\\\\n    " + statement;
+// "the Solution file 'x.sl4', named in the statement\n    solution file = x ;" and the like; words
+// of the command line ("-cmf x.cmf") are named as such.
+std::string described(const entry& e) {
+  std::string d = "the " + e.what + " '" + e.name + "'";
+  if (e.statement.empty()) {
+    if (e.input || e.what == log_what) return d;
+    return d + ",\\\\n    a name this run makes from the Command file's or the Solution file's name";
+  }
+  if (e.statement.front() == '-') return d + ", named on the command line\\\\n    " + e.statement;
+  return d + ", named in the statement\\\\n    " + e.statement;
 }
 
 bool refuse(const entry& first, const entry& second, vz::errmes_t& errmes) {
-  vz_output::vz_to_out('t', 0, "\\\\n %% Two files of this run would be one file:\\\\n  ",
-                       described(first.what, first.name, first.statement), "\\\\n  and ",
-                       described(second.what, second.name, second.statement),
+  vz_output::vz_to_out('t', 0, "\\\\n %% Two files of this run would be one file:\\\\n  ", described(first),
+                       "\\\\n  and ", described(second),
                        "\\\\n  One would overwrite the other while the run goes on. Please give one of them another "
                        "name.");
   errmes = "E-Two files of the run would be one file";
   termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
   return false;
+}
+
+// A file the run writes that is a file it reads. A LOG that waits to replace that file is put in
+// place under another name, and the file stays as it is.
+bool refuse_input(const entry& input, const entry& output, vz::errmes_t& errmes) {
+  const bool log = output.what == log_what;
+  const std::string aside = log ? move_log_aside() : std::string();
+  vz_output::vz_to_out('t', 0, "\\\\n %% A file that this run writes would replace a file that it reads:\\\\n  ",
+                       described(output), "\\\\n  would replace ", described(input),
+                       log ? "\\\\n  Please choose another name for the LOG." : "\\\\n  Please choose another name.");
+  if (!aside.empty())
+    vz_output::vz_to_out('t', 0, "\\\\n (This LOG is kept as '", aside, "', and '", input.name, "' as it was.)");
+  errmes = "E-New file would replace an input file";
+  termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+  return false;
+}
+
+// A file the run writes that is its LOG: refused as the opening of a file of the LOG's name is.
+bool refuse_log(const entry& log, const entry& output, vz::errmes_t& errmes) {
+  vz_output::vz_to_out('t', 0, "\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'", output.name, "'.");
+  vz_output::say("  It is the LOG file of this run. Please choose another name.");
+  vz_output::vz_to_out('t', 0, "\\\\n (The new file: ", described(output), "\\\\n  the LOG: ", described(log), ")");
+  errmes = "E-New file would replace the LOG file";
+  termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+  return false;
+}
+
+// Two recorded files that are one: which of the refusals applies (first recorded before second).
+bool refuse_pair(const entry& first, const entry& second, vz::errmes_t& errmes) {
+  if (first.input) return refuse_input(first, second, errmes);
+  if (second.input) return refuse_input(second, first, errmes);
+  if (first.what == log_what) return refuse_log(first, second, errmes);
+  if (second.what == log_what) return refuse_log(second, first, errmes);
+  return refuse(first, second, errmes);
 }
 
 std::string lower(std::string_view s) {
@@ -127,6 +176,32 @@ std::vector<std::string> words(std::string_view s) {
 
 }  // namespace
 
+bool note_log(vz::errmes_t& errmes) {
+  char logch = 'n';
+  std::int32_t logun = 0;
+  vz::errmes_t e;
+  vzlog(logch, logun, e);
+  if ((logch != 'b' && logch != 'l') || logun == 0 || logun == termination_types::temporary_log_unit) return true;
+  vz::io::inquiry q;
+  if (vz::io::inquire_unit(logun, q) != 0 || !q.opened) return true;
+  const std::string name(vz::trim_right(q.name));
+  if (name.empty() || name == log_noted) return true;
+  log_noted = name;
+  namespace v = vzbas1_variables;
+  std::string statement;
+  if ((v::logcml || v::loncml) && name == v::cmdlinelogfil.trimmed()) {
+    statement = command_line_words({"-log", "-lon", "-los"}, name);
+  } else {
+    statement = statement_beginning("log file =");
+    if (statement.empty()) statement = statement_beginning("log only =");
+  }
+  entry log{name, std::string(log_what), statement, id_of(name)};
+  for (const entry& other : entries)
+    if (same_file(other.id, log.id)) return refuse_pair(other, log, errmes);
+  entries.push_back(std::move(log));
+  return true;
+}
+
 bool is_work_file(std::string_view what) {
   const std::string w = lower(vz::trim_right(what));
   const std::string tail = "work file";
@@ -147,13 +222,14 @@ std::string statement_beginning(std::string_view lead) {
 }
 
 bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes) {
+  if (!note_log(errmes)) return false;
   if (vz::trim_right(name).empty()) return true;
   entry e{std::string(vz::trim_right(name)), std::string(vz::trim_right(what)), std::string(vz::trim_right(statement)),
           id_of(name)};
   for (const entry& other : entries) {
     if (!same_file(other.id, e.id)) continue;
-    if (other.what == e.what && other.statement == e.statement) return true;
-    return refuse(other, e, errmes);
+    if (!other.input && other.what == e.what && other.statement == e.statement) return true;
+    return refuse_pair(other, e, errmes);
   }
   if (!is_work_file(e.what) && !e.id.path.empty()) {
     // A result is written under a temporary name in its own folder and renamed there at the end:
@@ -171,6 +247,35 @@ bool note(std::string_view name, std::string_view what, std::string_view stateme
   }
   entries.push_back(std::move(e));
   return true;
+}
+
+std::string command_line_words(std::initializer_list<std::string_view> keys, std::string_view name) {
+  const std::vector<std::string>& args = vz::process_arguments();
+  for (std::size_t k = 0; k + 1 < args.size(); ++k)
+    for (const std::string_view key : keys)
+      if (vz::equal_ignoring_case(args[k], key)) return args[k] + " " + std::string(vz::trim_right(name));
+  return {};
+}
+
+bool note_input(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes) {
+  if (!note_log(errmes)) return false;
+  if (vz::trim_right(name).empty()) return true;
+  entry e{std::string(vz::trim_right(name)), std::string(vz::trim_right(what)), std::string(vz::trim_right(statement)),
+          id_of(name), true};
+  bool known = false;
+  for (const entry& other : entries) {
+    if (!same_file(other.id, e.id)) continue;
+    if (!other.input) return refuse_pair(other, e, errmes);
+    known = true;
+  }
+  if (!known) entries.push_back(std::move(e));
+  return true;
+}
+
+bool is_input(std::string_view name) {
+  if (vz::trim_right(name).empty()) return false;
+  const file_id id = id_of(name);
+  return std::any_of(entries.begin(), entries.end(), [&](const entry& e) { return e.input && same_file(e.id, id); });
 }
 
 bool check_step_files(std::string_view base, int calculations, vz::errmes_t& errmes) {
@@ -199,12 +304,15 @@ bool check_step_files(std::string_view base, int calculations, vz::errmes_t& err
     }
     if (!step_file) continue;
     const entry work{e.name, "step work file", "", e.id};
-    return refuse(e, work, errmes);
+    return refuse_pair(e, work, errmes);
   }
   return true;
 }
 
-void reset() { entries.clear(); }
+void reset() {
+  entries.clear();
+  log_noted.clear();
+}
 
 namespace {
 const bool registered = vz::state::register_reset(&reset);

@@ -1,11 +1,15 @@
-// The names of every file a run writes (its results and its work files), kept from the moment
-// each name is settled, so that two of them that are one file are refused before the simulation
-// instead of one overwriting the other while it runs. Two names are one file when they resolve to
-// the same path (the folders' links and "..", and a link at the name, followed as the system
-// follows them) or, where both exist, when they are the same file (device and inode). A result
-// whose folder cannot be written is refused at the same time, rather than after the simulation.
+// Every file of a run, kept from the moment each name is settled: the files it reads (the Command
+// and Stored-input files, the auxiliary files, the program's own binary, every data, shock,
+// closure, Environment, Equations or LU file it reads) and the files it writes (its results, its
+// work files and its LOG), so that a file the run writes that is one it reads, or two files it
+// writes that are one file, are refused before the simulation instead of one overwriting the
+// other while it runs. Two names are one file when, where both exist, they are the same file
+// (device and inode), or when they resolve to the same path (the folders' links and "..", and a
+// link at the name, followed as the system follows them). A result whose folder cannot be written
+// is refused at the same time, rather than after the simulation.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +24,23 @@ namespace run_file_names {
 // run (user error, false) when the name is another recorded file's, or, for a result, when its
 // folder refuses new files.
 bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes);
+// Records that the run reads the file `name` as `what` ("Command file", "data file" ...).
+// `statement` is the Command-file statement that names it, the words of the command line that
+// name it ("-cmf johansen.cmf"), or "" (a file the program finds itself: its binary, the
+// auxiliary files beside it). A file may be read more than once, as more than one thing. Stops
+// the run (user error, false) when a file the run writes, its LOG included, is that file; a LOG
+// that waits to replace it (vz::io::set_log) is then put in place under another name.
+bool note_input(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes);
+// The run's LOG, once it is open (not the start-up's temporary log), is one of the files it
+// writes: recorded by note and note_input the first time they are called after it was opened, and
+// compared with the files recorded before it (a LOG that waits to replace a file the run reads is
+// then put in place under another name). Stops the run (user error, false) when it is one of them.
+bool note_log(vz::errmes_t& errmes);
+// Whether name is a file the run reads.
+bool is_input(std::string_view name);
+// The words of the command line that name a file: the first of the keys given there ("-cmf")
+// followed by name, or "" when none is.
+std::string command_line_words(std::initializer_list<std::string_view> keys, std::string_view name);
 // Whether a file of this description is a work file (removed at the end of the run) rather than
 // a result: descriptions of work files end in "work file", and the RDT file and the intermediate
 // versions of the data files are work files too. So, here, is the assertion-failure file, which

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "command/cmf_reader.hpp"
 #include "command/input_guard.hpp"
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
@@ -104,6 +105,7 @@ bool step_counts(std::int32_t number, std::int32_t& n, std::array<std::int32_t, 
     if (n > dxinc5::dmstsl) {
       show(number, nextp - 2, errmes);
       say(" %% At most " + num(dxinc5::dmstsl) + " separate solutions are allowed.");
+      if (const std::string note = missing_semicolon_note(word.trimmed()); !note.empty()) say("   " + note);
       termination::stop("KVONDF", "E-Too many solutions requested", 15500, errmes);
       return false;
     }
@@ -116,8 +118,11 @@ bool step_counts(std::int32_t number, std::int32_t& n, std::array<std::int32_t, 
           " is not.");
       bool digits_only = true;
       for (const char c : word.trimmed()) digits_only = digits_only && c >= '0' && c <= '9';
-      if (!digits_only)
+      if (const std::string note = missing_semicolon_note(word.trimmed()); !note.empty()) {
+        say("   " + note);
+      } else if (!digits_only) {
         say("    (Is the \";\" that ends this statement missing before " + quoted(word.trimmed().substr(0, 40)) + "?)");
+      }
       termination::stop("KVONDF", "E-Integer steps >= 1 expected", 15500, errmes);
       return false;
     }
@@ -491,9 +496,9 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
       st.steps_statement = number;
       if (number == 0) {
         if (autacc) {
-          mstsl[1] = 2;
-          mstsl[2] = 4;
-          mstsl[3] = 6;
+          mstsl[1] = solution_defaults::automatic_steps[0];
+          mstsl[2] = solution_defaults::automatic_steps[1];
+          mstsl[3] = solution_defaults::automatic_steps[2];
           nmstsl = 3;
         } else {
           say("\\\\n %% Number of steps has not been specified.\\\\n (Put a statement of the form\\\\n  " +
@@ -629,8 +634,8 @@ bool simulation_statements(kvondf_settings& s, stage_state& st, vz::errmes_t& er
     }
     if (!given) {
       if (autacc) {
-        kvrun1::nsint = 2;
-        say("(Setting 2 subintervals initially, by default.)");
+        kvrun1::nsint = solution_defaults::automatic_subintervals;
+        say("(Setting " + num(kvrun1::nsint) + " subintervals initially, by default.)");
       }
     } else {
       if (n < 1) {
@@ -723,7 +728,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   if (st.iscmdf) kvcmrt(st.cmrtok, st.cmroot, st.lcmroot, errmes);
   // The data files that the Command file names for reading are inputs of this run from now on.
   if (st.iscmdf) {
-    input_guard::protect(vzbas1_variables::cmdfil.view());
+    if (!kvbas1::newcmffilewritten) input_guard::protect(vzbas1_variables::cmdfil.view(), "Command file");
     input_guard::protect_named_input_files();
   }
 
@@ -738,11 +743,11 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   s.extrap = false;
   dxinc1::method.clear();
   kvrcw1::autacc = false;
-  s.accfig = 4;
-  s.accpc = 80.0F;
-  s.acctst = 'd';
-  s.minsil = 1.0e-6F;
-  s.minsfl = 's';
+  s.accfig = solution_defaults::accuracy_figures;
+  s.accpc = solution_defaults::accuracy_percent;
+  s.acctst = solution_defaults::accuracy_criterion;
+  s.minsil = solution_defaults::minimum_subinterval_length;
+  s.minsfl = solution_defaults::minimum_subinterval_fails;
   kvrcw2::udrtst = 'b';
   kvrcw2::inrtst = 'y';
   s.scaleq = false;
@@ -782,7 +787,7 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
     const value v = read_value("BCV file =", 'c', 4, errmes);
     if (v.found) {
       say("%% BCV files are no longer produced so " + quoted("BCV file =") +
-          "\\\\n    statements are no lonber allowed on a Command file.\\\\n     Please delete that statement.");
+          "\\\\n    statements are no longer allowed on a Command file.\\\\n     Please delete that statement.");
       termination::stop("KVONDF", "E-BCV files no longer produced", 15500, errmes);
       return;
     }

@@ -39,6 +39,19 @@ struct command_line_settings {
   bool udcsetcommandline = false;
 };
 
+// What the solution statements take when a statement is absent.
+namespace solution_defaults {
+inline constexpr std::int32_t accuracy_figures = 4;
+inline constexpr float accuracy_percent = 80.0F;
+inline constexpr char accuracy_criterion = 'd';  // 'd' data, 's' solution, 'b' both
+inline constexpr float minimum_subinterval_length = 1.0e-6F;
+inline constexpr char minimum_subinterval_fails = 's';  // 's' stop, 'c' continue
+// Under automatic accuracy: the step counts without a "steps" statement, and the subintervals
+// without a "subintervals" statement.
+inline constexpr std::int32_t automatic_steps[3] = {2, 4, 6};
+inline constexpr std::int32_t automatic_subintervals = 2;
+}  // namespace solution_defaults
+
 struct kvondf_settings {
   // In.
   bool pgdoeq = false;  // in/out: the model has equations to do (cleared when nothing needs them)
@@ -56,11 +69,11 @@ struct kvondf_settings {
   std::int32_t mmrdr = 0;
   std::int32_t leqsf = 1, lsmdf = 1, ldspf = 1, lstpf = 1, lbcvf = 1, lslnf = 1;
   bool extrap = false;
-  std::int32_t accfig = 4;
-  float accpc = 80.0F;
-  char acctst = 'd';
-  float minsil = 1.0e-6F;
-  char minsfl = 's';
+  std::int32_t accfig = solution_defaults::accuracy_figures;
+  float accpc = solution_defaults::accuracy_percent;
+  char acctst = solution_defaults::accuracy_criterion;
+  float minsil = solution_defaults::minimum_subinterval_length;
+  char minsfl = solution_defaults::minimum_subinterval_fails;
   bool scaleq = false;
   std::int32_t cstsun = 0;
   bool cstsop = false;

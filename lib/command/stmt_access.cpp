@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +122,9 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, vz::errmes_t& errmes)
     if (ok && j == key.size()) {
       vzcm::cmst(i) = -std::abs(vzcm::cmst(i));
       number = i;
+      // What goes wrong with the statement from here on is told with its line.
+      if (const std::int32_t line = vzcm::line_of(std::abs(vzcm::cmst(i))); line > 0)
+        vz::run_cause::statement_taken(command_file_name(), line);
       return;
     }
   }
@@ -143,6 +147,29 @@ std::int32_t statement_line(std::string_view keywrd) {
   }
   return 0;
 }
+
+namespace {
+void place_at_line(std::int32_t line) {
+  if (line <= 0) return;
+  vz_output::vz_to_out_1('t', 0, "  " + command_line_note(line));
+  vz::run_cause::at_command_line(command_file_name(), line);
+}
+}  // namespace
+
+void statement_is_place(std::int32_t cmdnum) {
+  if (cmdnum < 1 || cmdnum > vzcm::ncm) return;
+  place_at_line(vzcm::line_of(std::abs(vzcm::cmst(cmdnum))));
+}
+
+void statement_is_place(std::string_view keywrd) { place_at_line(statement_line(keywrd)); }
+
+void statement_in_hand(std::int32_t cmdnum) {
+  if (cmdnum < 1 || cmdnum > vzcm::ncm) return;
+  if (const std::int32_t line = vzcm::line_of(std::abs(vzcm::cmst(cmdnum))); line > 0)
+    vz::run_cause::statement_taken(command_file_name(), line, std::numeric_limits<int>::max());
+}
+
+void statement_out_of_hand() { vz::run_cause::statement_taken({}, 0); }
 
 void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::text_field word, std::int32_t& nextp,
             vz::errmes_t& errmes) {

@@ -23,6 +23,15 @@ void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t skip, std
 // The Command file's line of the first statement (used or not) that begins with the words of
 // keywrd (whole words, ignoring case); 0 when there is none or its line is not known.
 std::int32_t statement_line(std::string_view keywrd);
+// The error being told is about statement cmdnum, or, by keyword, about the first statement that
+// begins with the words of keywrd: its line is the error's place on the standard error stream (the
+// message is printed, or given, after this).
+void statement_is_place(std::int32_t cmdnum);
+void statement_is_place(std::string_view keywrd);
+// A reader works on statement cmdnum (a shock or subtotal statement, judged at length): an error
+// it tells with no place of its own is about that statement, until it takes the next or lets go.
+void statement_in_hand(std::int32_t cmdnum);
+void statement_out_of_hand();
 // Shows statement cmdnum (or a 76-character window of it) with "?" under store position
 // cmchps; type "sy" (syntax) or "sm" (semantic). With the Command file's line, which is also the
 // place of the error whose message follows.

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "command/cmf_reader.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/conversions.hpp"
 #include "core/kvdebg.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -118,6 +120,10 @@ void cmpsoc(std::string_view keywd, std::int32_t wrdno, std::string_view opts, b
   const std::string_view w = vz::trim_right(word);
   vz_output::vz_to_out('t', 0, "\\\\n %% Unexpected word number ", m_str::str_from_int(wrdno), " ", quoted(w),
                        " in Command file\\\\n    statement beginning ", quoted(keywd), ".");
+  // What the statement takes there; the message stays the cause over the references below.
+  if (const std::string takes = accepted_words(keywd, wrdno, opts); !takes.empty())
+    vz_output::vz_to_out_1('t', 0, "    It takes " + takes + " there.");
+  vz::run_cause::hold();
   vzmanref::manreftt("vzd3.18", "[See VZD-3 for allowed options for this statement.]", errmes);
   vzmanref::manreftt("vzd3.14", "[See chapter 14 of VZD-3]", errmes);
   errmes = "E-Unexpected option " + std::string(w) + " in Command file statement";

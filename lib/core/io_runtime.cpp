@@ -88,6 +88,8 @@ bool g_atexit = false;
 std::vector<pending_file> g_pending;  // in the order they were made
 bool g_run = false;
 std::string g_log_key;
+// The LOG replaces an earlier file and waits under its temporary name until release_log().
+bool g_log_waits = false;
 std::vector<std::string> g_handover;  // folder keys, each ending with '/'
 std::string g_write_failure;
 // The files this process made and put in place, as they were then: a removal of one of them (and
@@ -660,12 +662,15 @@ std::int32_t unit_or_unlink(std::int32_t unit, const open_spec& how, int fd, con
 }
 
 // Puts the file of an entry under its name. Its unit, when still open, is flushed and stays
-// connected to the published file.
-bool publish(pending_file& p, std::string& why) {
+// connected to the published file. Returns the status (ios_ok, or the failure's, with why its
+// message: ios_disk_full for a full disk).
+std::int32_t publish(pending_file& p, std::string& why) {
   unit_file* u = p.unit >= 0 ? find(p.unit) : nullptr;
-  if (u != nullptr && flush_buf(*u) != 0) {
-    why = g_msg;
-    return false;
+  if (u != nullptr) {
+    if (const std::int32_t s = flush_buf(*u); s != ios_ok) {
+      why = g_msg;
+      return s;
+    }
   }
   if (p.away) {
     // Copied into the final folder first; a folder that refuses it fails the publishing.
@@ -678,17 +683,25 @@ bool publish(pending_file& p, std::string& why) {
         ::close(out);
         ::unlink(temp.c_str());
       }
+      if (!away && (err == ENOSPC || err == EDQUOT)) {
+        const std::int32_t s = output_fail("creating", p.name, p.key, err);
+        why = g_msg;
+        return s;
+      }
       why = "Cannot write file '" + p.name + "' in its folder: " + std::strerror(away ? EACCES : err);
-      return false;
+      return ios_os_error;
     }
     const int in = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) err = errno;
     bool writing = false;
-    if (in < 0 || !copy_bytes(in, out, err, writing) || ::close(out) != 0) {
-      if (in < 0 || !writing) err = in < 0 ? errno : err;
-      why = output_fail("writing", p.name, p.key, err == 0 ? errno : err);
+    const bool copied = in >= 0 && copy_bytes(in, out, err, writing);
+    const int close_err = ::close(out) == 0 ? 0 : errno;
+    if (!copied || close_err != 0) {
+      const std::int32_t s = output_fail("writing", p.name, p.key, copied ? close_err : err != 0 ? err : EIO);
+      why = g_msg;
       if (in >= 0) ::close(in);
       ::unlink(temp.c_str());
-      return false;
+      return s;
     }
     ::close(in);
     ::unlink(p.temp.c_str());
@@ -707,14 +720,14 @@ bool publish(pending_file& p, std::string& why) {
   const bool known = ::stat(p.temp.c_str(), &st) == 0;
   if (::rename(p.temp.c_str(), p.key.c_str()) != 0) {
     why = "Cannot put file '" + p.name + "' in place: " + std::strerror(errno);
-    return false;
+    return ios_os_error;
   }
   if (known) g_made.push_back(made_file{p.key, st.st_dev, st.st_ino});
   if (u != nullptr) {
     u->owned = false;
     u->path = p.key;
   }
-  return true;
+  return ios_ok;
 }
 
 // Removes an entry's temporary; its unit, when still open, stays connected to the removed file.
@@ -899,7 +912,8 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
   unit_file* u = find(unit);
   if (u == nullptr) return ios_ok;
   const bool remove = fate == close_t::remove && !u->scratch;
-  std::int32_t s = remove && u->owned ? ios_ok : flush_buf(*u);
+  // A file to be removed needs none of its buffered output: also one that could not be written.
+  std::int32_t s = remove ? ios_ok : flush_buf(*u);
   if (s != 0 && !force) return s;
   if (::close(u->fd) != 0 && s == 0 && u->owned) s = output_fail("closing", u->name, u->path, errno);
   pending_file* p = u->owned ? pending_of(u->key) : nullptr;
@@ -929,16 +943,19 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
     p->unit = -1;
     if (p->publish == publish_t::at_close || (!g_run && p->publish == publish_t::at_any_end)) {
       std::string why;
-      if (publish(*p, why)) {
+      if (const std::int32_t published = publish(*p, why); published == ios_ok) {
         forget(*p);
       } else if (s == 0) {
-        s = fail(ios_os_error, why);
+        s = fail(published, why);
         if (g_write_failure.empty()) g_write_failure = why;
       }
     }
   }
   // The LOG closed: the run has ended, and its name is no longer kept from other outputs.
-  if (!u->key.empty() && u->key == g_log_key) g_log_key.clear();
+  if (!u->key.empty() && u->key == g_log_key) {
+    g_log_key.clear();
+    g_log_waits = false;
+  }
   g_open.erase(std::find(g_open.begin(), g_open.end(), unit));
   if (unit >= 0 && unit < k_table) {
     g_small[static_cast<std::size_t>(unit)].reset();
@@ -955,6 +972,11 @@ std::int32_t close(std::int32_t unit, close_t fate) {
 }
 
 bool is_open(std::int32_t unit) { return unit >= 0 && find(unit) != nullptr; }
+
+bool is_log(std::int32_t unit) {
+  const unit_file* u = unit >= 0 ? find(unit) : nullptr;
+  return u != nullptr && !u->key.empty() && u->key == g_log_key;
+}
 
 std::int32_t flush(std::int32_t unit) {
   unit_file* u = nullptr;
@@ -981,6 +1003,7 @@ void reset() {
   g_pending.clear();
   g_run = false;
   g_log_key.clear();
+  g_log_waits = false;
   g_handover.clear();
   g_write_failure.clear();
   g_made.clear();
@@ -1023,11 +1046,54 @@ void set_log(std::int32_t unit) {
   pending_file* p = pending_of(u->key);
   if (p == nullptr) return;
   p->publish = publish_t::at_any_end;
+  // A LOG that would replace an earlier file in a run waits: the run may yet find that file to
+  // be one it reads (release_log, move_log).
+  struct stat st{};
+  if (g_run && ::lstat(p->key.c_str(), &st) == 0) {
+    g_log_waits = true;
+    return;
+  }
   // The LOG is read while the run goes on (followed with `tail -f`, or, for a servant's, by its
   // master), is kept at any end, and must outlive a process that is killed: it is put in place at
   // once and written there. One whose folder refuses it waits for the end like the other outputs.
   std::string why;
-  if (publish(*p, why)) forget(*p);
+  if (publish(*p, why) == ios_ok) forget(*p);
+}
+
+bool log_waits() { return g_log_waits && pending_of(g_log_key) != nullptr; }
+
+void release_log() {
+  if (!g_log_waits) return;
+  g_log_waits = false;
+  pending_file* p = pending_of(g_log_key);
+  if (p == nullptr || p->temp.empty()) return;
+  std::string why;
+  if (publish(*p, why) == ios_ok) forget(*p);
+}
+
+std::int32_t move_log(std::string_view other) {
+  pending_file* p = log_waits() ? pending_of(g_log_key) : nullptr;
+  if (p == nullptr) return fail(ios_bad_operation, "The LOG does not wait to be put in place");
+  const std::string name(trimmed(other));
+  const std::string key = key_of(name);
+  if (key.empty() || folder_of(key) != folder_of(p->key)) {
+    return fail(ios_bad_specifier, "'" + name + "' is not a name in the LOG's folder");
+  }
+  struct stat st{};
+  if (pending_of(key) != nullptr || ::lstat(key.c_str(), &st) == 0) {
+    return fail(ios_file_exists, "File '" + name + "' already exists");
+  }
+  if (p->unit >= 0) {
+    if (unit_file* u = find(p->unit); u != nullptr) {
+      u->name = name;
+      u->key = key;
+    }
+  }
+  p->key = key;
+  p->name = name;
+  g_log_key = key;
+  g_msg.clear();
+  return ios_ok;
 }
 
 void hand_over_folder(std::string_view folder) {
@@ -1146,10 +1212,10 @@ std::int32_t whole_output(const std::string& name, F&& fill) {
   pending_file& p = record(key, name, temp, away, -1);
   if (p.publish == publish_t::at_close) {
     std::string why;
-    if (!publish(p, why)) {
+    if (const std::int32_t published = publish(p, why); published != ios_ok) {
       discard(p);
       forget(p);
-      return fail(ios_os_error, why);
+      return fail(published, why);
     }
     forget(p);
   }
@@ -1206,7 +1272,7 @@ finish_report finish_outputs(bool success) {
     if (!p->away) continue;
     std::string why;
     // An away file is copied and renamed in one step; the others follow only when all copies work.
-    if (!publish(*p, why)) {
+    if (publish(*p, why) != ios_ok) {
       r.failures.push_back(why);
       ready = false;
       discard(*p);
@@ -1228,7 +1294,7 @@ finish_report finish_outputs(bool success) {
     if (p.temp.empty()) continue;
     const bool now = success || p.publish == publish_t::at_any_end;
     std::string why;
-    if (now && publish(p, why)) {
+    if (now && publish(p, why) == ios_ok) {
       r.published.push_back(p.name);
       continue;
     }

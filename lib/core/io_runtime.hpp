@@ -146,8 +146,19 @@ void set_publish(std::int32_t unit, publish_t when);
 // The unit holds the run's LOG: put in place at once and written at its name from then on, so
 // that it can be followed while the run goes and is kept at any end (one whose folder refuses its
 // temporary is put in place at the end, whatever the end); no other output may take its name
-// (ios_replaces_log).
+// (ios_replaces_log). In a run (begin_run), a LOG that would replace a file standing at its name
+// waits under its temporary name, the earlier file untouched, until release_log() or the end of
+// the run, whatever the end: until the run has made sure that the file is none it reads.
 void set_log(std::int32_t unit);
+// Whether the LOG waits to replace an earlier file (set_log).
+bool log_waits();
+// A LOG that waits is put in place now.
+void release_log();
+// The LOG that waits is put in place at `other` instead, a name in its own folder where no file
+// stands (ios_file_exists otherwise); the earlier file at its own name stays as it is.
+std::int32_t move_log(std::string_view other);
+// Whether the unit holds the file set_log made the LOG (until that unit is closed).
+bool is_log(std::int32_t unit);
 // Files made in this folder (or below it) are published when closed: it is where this process and
 // another exchange files while both run.
 void hand_over_folder(std::string_view folder);

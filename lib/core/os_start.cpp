@@ -11,7 +11,9 @@ extern char** environ;
 namespace vz::os {
 namespace {
 
-char one_blas_thread[] = "OPENBLAS_NUM_THREADS=1";
+constexpr const char* blas_threads_lead = "OPENBLAS_NUM_THREADS=";
+// The setting the library finds: the name and up to ten digits.
+char setting[32] = "OPENBLAS_NUM_THREADS=1";
 // The entry whose place the setting took, and where (null: none).
 char* displaced = nullptr;
 char** displaced_at = nullptr;
@@ -26,45 +28,107 @@ bool read_as_libraries_start(const char* entry) {
   return false;
 }
 
-}  // namespace
-
-std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_space_limit) {
-  if (address_space_limit == static_cast<unsigned long long>(RLIM_INFINITY) || envp == nullptr) return -1;
-  std::ptrdiff_t slot = -1;
-  for (std::ptrdiff_t i = 0; envp[i] != nullptr; ++i) {
-    if (begins_with(envp[i], "OPENBLAS_NUM_THREADS=")) return -1;
-    if (slot < 0 && !read_as_libraries_start(envp[i])) slot = i;
+// The number of threads a value chooses (0: none).
+unsigned long long threads_of(const char* value) {
+  if (value == nullptr || *value == '\0') return 0;
+  // The library reads the value as a C int: a larger one is no number to it either.
+  unsigned long long n = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return 0;
+    n = n * 10 + static_cast<unsigned long long>(*c - '0');
+    if (n > 2147483647ULL) return 0;
   }
-  return slot;
+  return n;
 }
 
-void settle_blas_threads(char** envp, unsigned long long address_space_limit) {
+// The position of the first entry of the name OPENBLAS_NUM_THREADS (the one the library reads),
+// -1 when none.
+std::ptrdiff_t blas_entry(char* const* envp) {
+  for (std::ptrdiff_t i = 0; envp[i] != nullptr; ++i)
+    if (begins_with(envp[i], blas_threads_lead)) return i;
+  return -1;
+}
+
+bool limited(unsigned long long address_space_limit) {
+  return address_space_limit != static_cast<unsigned long long>(RLIM_INFINITY);
+}
+
+}  // namespace
+
+bool blas_threads_chosen(const char* value) { return threads_of(value) > 0; }
+
+unsigned long long blas_threads_allowed(unsigned long long address_space_limit, unsigned long long stack_limit) {
+  if (!limited(address_space_limit)) return ~0ULL;
+  // The stack of a thread: the limit on the stack, or the largest default of the system's thread
+  // library where there is none.
+  const unsigned long long stack =
+      stack_limit == static_cast<unsigned long long>(RLIM_INFINITY) ? 32ULL << 20 : stack_limit;
+  const unsigned long long per_thread = blas_thread_buffer_bytes + stack;
+  return std::max(1ULL, address_space_limit / 2 / per_thread);
+}
+
+std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_space_limit,
+                                 unsigned long long stack_limit) {
+  if (!limited(address_space_limit) || envp == nullptr) return -1;
+  if (const std::ptrdiff_t at = blas_entry(envp); at >= 0) {
+    // Set to no number of threads, it is as if it were not set; set to more than the limit
+    // allows, it is lowered. The setting takes its place.
+    const unsigned long long chosen = threads_of(envp[at] + std::strlen(blas_threads_lead));
+    return chosen == 0 || chosen > blas_threads_allowed(address_space_limit, stack_limit) ? at : -1;
+  }
+  for (std::ptrdiff_t i = 0; envp[i] != nullptr; ++i)
+    if (!read_as_libraries_start(envp[i])) return i;
+  return -1;
+}
+
+unsigned long long blas_threads_set(char* const* envp, unsigned long long address_space_limit,
+                                    unsigned long long stack_limit) {
+  if (blas_threads_slot(envp, address_space_limit, stack_limit) < 0) return 0;
+  const std::ptrdiff_t at = blas_entry(envp);
+  const unsigned long long chosen = at < 0 ? 0 : threads_of(envp[at] + std::strlen(blas_threads_lead));
+  return chosen == 0 ? 1 : std::min(chosen, blas_threads_allowed(address_space_limit, stack_limit));
+}
+
+void settle_blas_threads(char** envp, unsigned long long address_space_limit, unsigned long long stack_limit) {
   if (displaced != nullptr) return;
-  const std::ptrdiff_t slot = blas_threads_slot(envp, address_space_limit);
+  const std::ptrdiff_t slot = blas_threads_slot(envp, address_space_limit, stack_limit);
   if (slot < 0) return;
+  // The digits written by hand: the libraries (the C library's formatting among them) have not
+  // started.
+  unsigned long long n = blas_threads_set(envp, address_space_limit, stack_limit);
+  char digits[24];
+  std::size_t k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && k < 10);
+  char* p = setting + std::strlen(blas_threads_lead);
+  while (k > 0) *p++ = digits[--k];
+  *p = '\0';
   displaced = envp[slot];
   displaced_at = &envp[slot];
-  envp[slot] = one_blas_thread;
+  envp[slot] = setting;
 }
 
 void restore_environment(char** env) {
   if (displaced == nullptr) return;
   // Where the array was copied meanwhile (an entry set), the copy holds the setting too.
   for (char** e = env; e != nullptr && *e != nullptr; ++e)
-    if (*e == one_blas_thread) *e = displaced;
-  if (*displaced_at == one_blas_thread) *displaced_at = displaced;
+    if (*e == setting) *e = displaced;
+  if (*displaced_at == setting) *displaced_at = displaced;
   displaced = nullptr;
   displaced_at = nullptr;
 }
 
 void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
   // A limit on the data segment limits the same memory (ulimit -d).
-  rlimit as{}, data{};
+  rlimit as{}, data{}, stack{};
   if (getrlimit(RLIMIT_AS, &as) != 0 || getrlimit(RLIMIT_DATA, &data) != 0) return;
+  if (getrlimit(RLIMIT_STACK, &stack) != 0) stack.rlim_cur = RLIM_INFINITY;
   const rlim_t limit = as.rlim_cur == RLIM_INFINITY ? data.rlim_cur
                        : data.rlim_cur == RLIM_INFINITY ? as.rlim_cur
                                                         : std::min(as.rlim_cur, data.rlim_cur);
-  settle_blas_threads(envp, static_cast<unsigned long long>(limit));
+  settle_blas_threads(envp, static_cast<unsigned long long>(limit), static_cast<unsigned long long>(stack.rlim_cur));
 }
 
 void after_libraries() { restore_environment(environ); }

@@ -6,14 +6,18 @@
 // process before main (a thread that cannot be made raises SIGINT), or leaves threads that retry
 // their refused buffer for ever, so that the run turns the processors over and its end waits for
 // them. A program whose address space is limited therefore runs the BLAS routines on its own
-// thread alone, unless
-// OPENBLAS_NUM_THREADS says otherwise: the library, as it starts, finds OPENBLAS_NUM_THREADS=1
-// in the environment. Without a limit nothing changes.
+// thread alone, unless OPENBLAS_NUM_THREADS says otherwise: the library, as it starts, finds
+// OPENBLAS_NUM_THREADS=1 in the environment. A value that is no number of threads (empty, 0, or
+// not a whole number) is as if it were not set: the library would take it as one thread per
+// processor. A number of threads is kept as far as the limit allows it: the threads' buffers and
+// stacks take at most half of the limit (the rest is the run's), and a larger number is lowered
+// to that (never below one). Without a limit nothing changes.
 //
 // The environment cannot grow before the libraries start (the C library takes the array the
 // system gave the process as it is), so the setting takes, for that time only, the place of one
-// entry that no library reads as it starts; once they have started the entry is back in its
-// place and the environment is the one the program was given. A program enables this with
+// entry: the OPENBLAS_NUM_THREADS entry it stands for, or, where there is none, one that no
+// library reads as it starts; once they have started the entry is back in its place and the
+// environment is the one the program was given. A program enables this with
 //   [[gnu::section(".preinit_array"), gnu::used]] static auto* const s = &vz::os::before_libraries;
 //   [[gnu::constructor(101)]] static void r() { vz::os::after_libraries(); }
 // (the dynamic loader calls the functions of .preinit_array before any library starts; the
@@ -24,19 +28,37 @@
 
 namespace vz::os {
 
-// The entry whose place the setting takes: -1 when the environment envp (null-terminated)
-// already sets OPENBLAS_NUM_THREADS, when the address space is not limited (address_space_limit
-// is RLIM_INFINITY), or when every entry is one that a library reads as it starts (OMP_, GOMP_,
-// KMP_, GFORTRAN_, OPENBLAS_, GOTO_, GLIBC, LD_, MALLOC_).
-std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_space_limit);
+// The address space one thread of the BLAS library takes for its work buffer (the linked
+// OpenBLAS's 128 MB and the pages it aligns it with, with room to spare).
+inline constexpr unsigned long long blas_thread_buffer_bytes = (128ULL << 20) + (256ULL << 10);
+
+// Whether a value of OPENBLAS_NUM_THREADS chooses a number of threads: a whole number from 1 to
+// 2147483647, digits only.
+bool blas_threads_chosen(const char* value);
+// The most threads of the BLAS library a limit on the address space allows (see above), given
+// the limit on a thread's stack (RLIM_INFINITY: none); at least 1.
+unsigned long long blas_threads_allowed(unsigned long long address_space_limit,
+                                        unsigned long long stack_limit = 8ULL << 20);
+// The entry whose place the setting takes: the environment's (first) OPENBLAS_NUM_THREADS entry
+// when its value is no number of threads or more than the limit allows; where there is none,
+// the first entry that no library reads as it starts (one that does not begin with OMP_, GOMP_,
+// KMP_, GFORTRAN_, OPENBLAS_, GOTO_, GLIBC, LD_ or MALLOC_). -1 when the environment envp
+// (null-terminated) chooses a number of threads the limit allows, when the address space is not
+// limited (address_space_limit is RLIM_INFINITY), or when there is no such entry.
+std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_space_limit,
+                                 unsigned long long stack_limit = 8ULL << 20);
+// The number of threads the setting gives the library (0: no setting).
+unsigned long long blas_threads_set(char* const* envp, unsigned long long address_space_limit,
+                                    unsigned long long stack_limit = 8ULL << 20);
 
 // The setting put in the environment envp under the process's limit (see above), and the entry
 // it stands for given back; both only system calls and fixed storage (the libraries have not
 // started).
 void before_libraries(int argc, char** argv, char** envp);
 void after_libraries();
-// The same on a given environment and limit (tests): the entry given back is put back in env.
-void settle_blas_threads(char** envp, unsigned long long address_space_limit);
+// The same on a given environment and limits (tests): the entry given back is put back in env.
+void settle_blas_threads(char** envp, unsigned long long address_space_limit,
+                         unsigned long long stack_limit = 8ULL << 20);
 void restore_environment(char** env);
 
 }  // namespace vz::os

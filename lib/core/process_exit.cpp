@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "core/io_runtime.hpp"
@@ -49,7 +50,16 @@ void process_exit(int code) {
   os::current().flush();
   if (g_throw) throw ProcessExit{code};
   std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check runs among the exit handlers.
   std::exit(code);
+#else
+  // Everything the run leaves is settled: its files, its LOG and what it printed. The handlers
+  // that exit() would still run belong to the libraries, and the BLAS library's waits for its
+  // threads to finish; under a limit on the address space a thread may never finish (it retries
+  // for ever a work buffer it cannot have), and the process would never end. So it ends here.
+  ::_exit(code);
+#endif
 }
 
 [[noreturn]] void check_failed(const char* what, const char* file, int line) {

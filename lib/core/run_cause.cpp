@@ -21,6 +21,14 @@ struct cause_state {
   int lines_since = 0;
   std::string file;
   std::int32_t line = 0;
+  // The statement a reader took last, and the lines printed since.
+  std::string taken_file;
+  std::int32_t taken_line = 0;
+  int since_taken = 0;
+  int taken_fresh = 0;  // the lines after which it is no longer the place of a new message
+  bool held = false;    // the message is held: the lines after it do not make it stale
+  bool log_asked = false;
+  bool noted = true;  // the LOG gives the place: the routine that gave it printed it
 };
 cause_state g;
 
@@ -59,6 +67,10 @@ bool stale() { return g.lines_since > stale_after; }
 void line_printed(std::string_view line) {
   if (g.frozen) return;
   const std::string_view t = trimmed(line);
+  if (!t.empty() && g.taken_line > 0 && ++g.since_taken > g.taken_fresh) g.taken_line = 0;
+  const bool starts = t.substr(0, 2) == "%%" && !(t.size() > 2 && (t[2] == 'W' || t[2] == 'w'));
+  if (g.held && !starts) return;
+  g.held = false;
   if (t.substr(0, 2) == "%%") {
     if (t.size() > 2 && (t[2] == 'W' || t[2] == 'w')) {
       // A warning: no error's message, and the end of one that went before.
@@ -66,10 +78,12 @@ void line_printed(std::string_view line) {
       ++g.lines_since;
       return;
     }
-    // A new message. Its place is the one just given when that one's message has not begun.
+    // A new message. Its place is the one just given when that one's message has not begun,
+    // else the statement just taken, if any.
     if (!g.waiting_body) {
-      g.file.clear();
-      g.line = 0;
+      g.file = g.taken_line > 0 ? g.taken_file : std::string();
+      g.line = g.taken_line;
+      g.noted = false;
     }
     g.text.clear();
     append(trimmed(t.substr(2)));
@@ -103,10 +117,30 @@ void at_command_line(std::string_view file, std::int32_t line, bool message_foll
   if (g.frozen) return;
   g.file = std::string(trimmed(file));
   g.line = line;
+  g.noted = true;
   if (!message_follows) return;
   g.text.clear();
   g.collecting = true;
   g.waiting_body = true;
+  g.lines_since = 0;
+}
+
+void statement_taken(std::string_view file, std::int32_t line, int lines) {
+  if (g.frozen) return;
+  g.taken_file = std::string(trimmed(file));
+  g.taken_line = line;
+  g.since_taken = 0;
+  g.taken_fresh = lines;
+}
+
+void log_asked(bool asked) { g.log_asked = asked; }
+bool log_asked() { return g.log_asked; }
+
+void hold() {
+  if (g.frozen) return;
+  g.held = true;
+  g.collecting = false;
+  g.waiting_body = false;
   g.lines_since = 0;
 }
 
@@ -119,9 +153,35 @@ void set(std::string_view message) {
   g.lines_since = 0;
 }
 
-void freeze() { g.frozen = true; }
+void freeze() {
+  if (g.frozen) return;
+  // A stop with no message of its own, soon after a reader took a statement, is about it.
+  if (g.line == 0 && message().empty() && g.taken_line > 0) {
+    g.file = g.taken_file;
+    g.line = g.taken_line;
+    g.noted = false;
+    g.lines_since = 0;
+  }
+  g.frozen = true;
+}
+
+void set_at_end(std::string_view message) {
+  g.text.clear();
+  append(trimmed(message));
+  g.file.clear();
+  g.line = 0;
+  g.collecting = false;
+  g.waiting_body = false;
+  g.lines_since = 0;
+}
 
 std::string message() { return stale() ? std::string() : g.text; }
+
+std::string place_note() {
+  if (g.noted || command_line() <= 0) return {};
+  return "(Line " + std::to_string(g.line) + " of " +
+         (g.file.empty() ? std::string("the Command file") : "Command file '" + g.file + "'") + ".)";
+}
 
 const std::string& command_file() {
   static const std::string none;

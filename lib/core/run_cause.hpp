@@ -7,7 +7,9 @@
 // "%%W...") starts a message; the lines after it carry it on up to a blank line or a note in
 // brackets. A routine that knows better gives the message itself (set). A routine that names the
 // place of an error in the Command file gives it (at_command_line); the lines that follow are then
-// the message. The error stop freezes the cause before it prints its own lines.
+// the message. A statement that a reader has just taken from the Command file is the place of an
+// error whose message begins soon after (statement_taken), when no routine gave one. The error
+// stop freezes the cause before it prints its own lines.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +23,31 @@ void line_printed(std::string_view line);
 // The error whose message comes next (message_follows) or has just been printed is in the
 // Command file `file` at line `line` (1-based).
 void at_command_line(std::string_view file, std::int32_t line, bool message_follows = true);
+// A reader has taken the statement that begins at line `line` of the Command file `file`: a
+// message that begins within `lines` printed lines of it (blank ones apart), with no place of its
+// own, is placed there; so is a stop in that time that has no message. A reader that judges the
+// statement itself at length (a shock or closure statement) gives more lines than the two that
+// taking a statement to read one value from it leaves.
+void statement_taken(std::string_view file, std::int32_t line, int lines = 2);
+// Hold on to the message gathered so far: it stays the error's, however many lines (references,
+// notes) are printed after it, until another message begins.
+void hold();
 // The message of the error, given by the routine that found it (replaces what was gathered).
 void set(std::string_view message);
+// The command line asks for the run's output in a LOG ("-log", "-lon" or "-los" stands on it): a
+// failure is told on the standard error stream also when it comes before that word is read.
+void log_asked(bool asked);
+bool log_asked();
 // The error stop has begun: nothing printed from now on changes the cause.
 void freeze();
+// The cause of a failure that the end of the run found itself (its LOG could not be written),
+// after the freeze: replaces the cause, its place in the Command file too.
+void set_at_end(std::string_view message);
 
+// The LOG's note of the error's place when the LOG has not given it yet ("(Line 12 of Command file
+// 'run.cmf'.)"), for the stop to print: a place that came from a statement taken, not from a
+// routine that printed it; "" otherwise.
+std::string place_note();
 // The message gathered ("" when none, or when too many lines came after it to be the error's).
 std::string message();
 // The Command file and line of the error (line 0: not in the Command file, or not known).

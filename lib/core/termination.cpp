@@ -46,6 +46,10 @@ constexpr int max_error_stop_depth = 8;
 // The error that is ending the run, once its stop has begun to close the run's files: an error
 // that comes up while it does so is reported, and the first one still ends the LOG.
 std::string first_caller, first_message;
+// The units of LOG files that could not be written, still to be removed; and whether the run had
+// one (its failure is then said on the standard error stream, whatever its output words).
+std::vector<std::int32_t> unwritten_logs;
+bool log_lost = false;
 
 // Sets a flag for the lifetime of the guard (also when a test's exit unwinds through it).
 struct flag_guard {
@@ -233,6 +237,19 @@ std::string warnings_summary() {
   return s;
 }
 
+// The LOG files that could not be written are removed: a LOG that holds only part of what the
+// run printed (or nothing) is no record of the run. Their buffered lines are not written again.
+void remove_unwritten_logs() {
+  for (const std::int32_t unit : unwritten_logs) {
+    if (unit == termination_types::temporary_log_unit) {
+      termination_types::temporary_log_unit = 0;
+      termination_types::temporary_log_path.clear();
+    }
+    if (vz::io::is_open(unit)) vz::io::close(unit, vz::io::close_t::remove);
+  }
+  unwritten_logs.clear();
+}
+
 [[noreturn]] void run_end(std::string& errmes) {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
@@ -241,6 +258,10 @@ std::string warnings_summary() {
   // What the run printed before its end is the cause of an error only when it stops with one.
   if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});
   vz::run_cause::freeze();
+  // The LOG gives the Command file's line of the error, as the standard error stream does.
+  if (begins_with(vz::trim_right(errmes), "E")) {
+    if (const std::string note = vz::run_cause::place_note(); !note.empty()) out("  " + note);
+  }
 
   // Duplicate headers, then the floating-point flags.
   char dupfat = ' ', dupocc = ' ';
@@ -323,6 +344,7 @@ std::string warnings_summary() {
     }
   }
 
+  remove_unwritten_logs();
   // The LOG's name, for the line that a failing run with its output in the LOG alone leaves on the
   // standard error stream.
   char logch = 'n';
@@ -394,14 +416,18 @@ std::string warnings_summary() {
   // silent run's, which holds the only copy of what the run printed, is kept like a LOG file.
   const bool temporary_log =
       logging && termination_types::temporary_log_unit != 0 && logun == termination_types::temporary_log_unit;
+  const std::string temporary_log_path = termination_types::temporary_log_path;
   if (temporary_log) {
     termination_types::temporary_log_unit = 0;
     termination_types::temporary_log_path.clear();
   }
+  const auto unwritten = [](std::int32_t unit) {
+    return std::find(unwritten_logs.begin(), unwritten_logs.end(), unit) != unwritten_logs.end();
+  };
   if (temporary_log && !silent) {
     // It only repeats what the terminal showed, and would be left behind by every such run.
     vzslog(false, logun, 'n', e);
-    clseq(logun, "delete", e);
+    if (!unwritten(logun)) clseq(logun, "delete", e);
   } else if (logging) {
     vzslog(false, logun, 'n', e);
     if (!silent) vziefn(0, logun, "Output has also been written to log file", e);
@@ -411,7 +437,12 @@ std::string warnings_summary() {
     std::string line = " This run ended " + std::string(when.view());
     if (line.size() > 75) line.resize(75);
     vz_output::vz_to_out_1('f', logun, line);
-    clseq(logun, "keep", e);
+    if (!unwritten(logun)) clseq(logun, "keep", e);
+    // A silent run's temporary log, kept: at the LOG's name where it can be.
+    if (temporary_log && !unwritten(logun) && log_hooks::place_temporary_log != nullptr) {
+      if (const std::string placed = log_hooks::place_temporary_log(temporary_log_path); !placed.empty())
+        log_name = placed;
+    }
   }
 
   bool isrpt = false;
@@ -444,7 +475,24 @@ std::string warnings_summary() {
   }
 
   close_remaining_files();
-  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml)) {
+  // A LOG that could not be written as the run ended: removed, and the run has failed (what it
+  // put in place stays).
+  if (!unwritten_logs.empty()) {
+    remove_unwritten_logs();
+    log_name.clear();
+    if (!is_error) {
+      const std::string cause = full_disk_cause();
+      errmes = fit(cause.empty() ? std::string("E-The LOG file could not be written") : std::string(disk_full_error),
+                   std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
+      out(" ");
+      if (!cause.empty()) out(" (" + cause + ".)");
+      out(" (" + std::string(vz::trim_right(errmes)) + ")");
+      out(" (The program terminated with an error.)");
+      vz::run_cause::set_at_end(cause.empty() ? vz::io::write_failure() : cause);
+      is_error = true;
+    }
+  }
+  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml || vz::run_cause::log_asked() || log_lost)) {
     std::string_view m = vz::trim_right(errmes);
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     // A LOG that could not be published (a folder that cannot be written) is not pointed to.
@@ -591,6 +639,19 @@ void vzstop(vz::errmes_t& errmes) {
 
 bool run_is_ending() { return in_run_end; }
 
+void log_not_written(std::int32_t unit) {
+  if (unit <= 0 || std::find(unwritten_logs.begin(), unwritten_logs.end(), unit) != unwritten_logs.end()) return;
+  unwritten_logs.push_back(unit);
+  log_lost = true;
+  vz::errmes_t e;
+  char logch = 'n';
+  std::int32_t logun = 0;
+  vzlog(logch, logun, e);
+  if (logch != 'n' && logun == unit) vzslog(false, 0, 'n', e);
+  // Not closed with the run's files: the end of the run removes it.
+  termination_types::delete_file_handle(unit);
+}
+
 void vzwrn(std::string_view action, std::int32_t counter, std::string_view wtype) {
   if (!warning_count.created) warning_count = vz_dict_str_int::create_dict(20, "WARNINGS");
   const m_str::str category(wtype);
@@ -613,6 +674,8 @@ void reset() {
   error_stop_depth = 0;
   first_caller.clear();
   first_message.clear();
+  unwritten_logs.clear();
+  log_lost = false;
 }
 
 namespace {

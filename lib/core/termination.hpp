@@ -48,6 +48,20 @@ void print_original_err_format(std::string_view caller, std::string_view errmes)
 
 void reset();
 
+// The run's LOG, or the start-up's temporary log that stands in for it, cannot be written (a write
+// to it failed: a full disk): from now on the run prints to the terminal alone; the end of the run
+// removes the file, and a failed run says on the standard error stream why it failed.
+void log_not_written(std::int32_t unit);
+
+// Where the end of a silent run that stopped before the LOG named on its command line was open puts
+// the temporary log it keeps, the only copy of what the run printed: the layer that knows the LOG's
+// name registers it at static initialisation. Given the temporary log's path, it returns the name
+// the file now has, "" when it stays where it is.
+namespace log_hooks {
+using place_fn = std::string (*)(const std::string& path);
+inline place_fn place_temporary_log = nullptr;
+}  // namespace log_hooks
+
 // What a servant adds to a fatal error and to the end of its run: the Master Stop file with the
 // error's message (while the "IsSlave" error context is active), and, last of all, the Servant
 // Finished file (run_finished does nothing in a run that is not a servant). The servant files

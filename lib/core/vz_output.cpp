@@ -76,9 +76,15 @@ void process_escapes(std::string& w, std::string_view prefix) {
 void write_unit(std::int32_t unit, std::string_view line) {
   const std::int32_t iostat = vz::io::write_line(unit, line);
   if (iostat == 0) return;
+  // A LOG that cannot be written takes no more lines: what follows, the report of this failure
+  // among it, goes to the terminal.
+  const bool log = vz::io::is_log(unit);
+  if (log) termination::log_not_written(unit);
   bool stopping = false;
   vzistp(stopping);
-  if (stopping) return;  // a failure while the run stops after an error is not reported again
+  // A failure while the run stops after an error is not reported again; nor is the LOG's while the
+  // run ends (the end goes on, on the terminal, and fails the run).
+  if (stopping || (log && termination::run_is_ending())) return;
   termination::error_stop("VZ_TO_OUT_1", "E-WRITE ERROR", termination::write_err_id, iostat, unit);
 }
 

@@ -114,6 +114,9 @@ struct loop_counters {
   double cpu_reads = 0.0, cpu_equations = 0.0, cpu_solve = 0.0, cpu_backsolve = 0.0, cpu_updates = 0.0;
   bool strhs = false, rustp1 = false, rhonew = false;
   std::int32_t strhnz = 0;
+  // The entries of the left-hand side of the first pass of the first calculation, whose pivots the
+  // classic driver keeps as "PIV1" (a servant takes its master's).
+  std::int32_t lhsnz1 = 0;
   float prevas = 0.0F;  // the sum of the absolute values of the previous pass's endogenous results
   std::int32_t nwens_at_attempt = 0, nwensalloksubint = 0;
   // The final status of the run, kept apart from the error buffer so that a failure reported late

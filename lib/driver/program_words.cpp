@@ -48,6 +48,9 @@ std::string digits(std::int32_t n) { return m_str::str_from_int(n).chars(); }
 
 using vz_output::say;
 
+// Refuses a word that is none of the program's, listing the start-up words.
+void refuse_unknown(const std::string& key, vz::errmes_t& errmes);
+
 // The servant's identity and file names, from a word "-servant<k>=<directory>".
 void start_servant(const word& w, vz::errmes_t& errmes) {
   const char k = w.key.size() >= 8 ? w.key[7] : ' ';
@@ -223,7 +226,14 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
       std::int32_t n = 0;
       vzchti(k.substr(1, 1), n, errmes);
       if (value.empty()) {
-        say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
+        // The word as given: "-p1" lacks its "=", "-p1=" the value after it.
+        if (w.has_equals) {
+          say("%% Expecting a value after \"=\" when using command-line parameters, for example -p1=10.5.");
+          say("   The word \"-" + k + "=\" has no value.");
+        } else {
+          say("%% Expecting \"=\" when using command-line parameters, for example -p1=10.5.");
+          say("   The word \"-" + k + "\" has no \"=\".");
+        }
         kvprog::stop_program("E-Expecting \"=\" when using command-line parameters", user_err_id, errmes);
       }
       if (n < 0 || n > 9) kvprog::stop_program("E-Expect TMPI3 between 0 and 9", prog_err_id, errmes);
@@ -372,7 +382,7 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
   } else if (k.compare(0, 7, "servant") == 0) {
     start_servant(w, errmes);
   } else {
-    kvprog::stop_program("E-Unexpected option on command line: " + k, user_err_id, errmes);
+    refuse_unknown(k, errmes);
   }
 }
 
@@ -454,8 +464,60 @@ constexpr help_entry help_table[] = {
     {"-tr", "LU-decompose the transpose"},
     {"-deb=<switch>", "set a debug switch (1 to 400)"},
     {"-newcmf=<file>", "write the Command file with its parameters put in to this file"},
-    {"-p1=<text> ... -p9=<text>", "the Command-file parameters <p1> ... <p9>"},
+    {"-p0=<text> ... -p9=<text>", "the Command-file parameters <p0> ... <p9>"},
+    {"-serv1", "run the multi-step calculations with one servant (as servants = 1 ;)"},
+    {"-serv2", "run the multi-step calculations with two servants (as servants = 2 ;)"},
+    {"-minvf=<face>", "stop when the accuracy face number (0 to 10) of the variables in a subinterval is below this"},
+    {"-mindf=<face>", "stop when the accuracy face number (0 to 10) of the data in a subinterval is below this"},
+    {"-minoallvf=<face>", "stop when the accuracy face number (0 to 10) of the variables over the run is below this"},
+    {"-minoalldf=<face>", "stop when the accuracy face number (0 to 10) of the data over the run is below this"},
+    {"-shm", "accepted, with no effect"},
+    {"-aaflsi=<subinterval>", "test aid: automatic accuracy fails this subinterval once"},
+    {"-aaflsia=<attempt>", "test aid: automatic accuracy fails this attempt once"},
+    {"-aafllast", "test aid: automatic accuracy fails the last subinterval once"},
+    {"-csifludexsi=<subinterval>", "test aid: the complementarity check fails once at the end of this subinterval"},
+    {"-csiflud=<subinterval>,<calculation>", "test aid: the complementarity check fails once in this calculation"},
+    {"-likeserv1", "test aid: the master starts calculation 2 as a servant would"},
+    {"-likeserv2", "test aid: the master starts calculation 3 as a servant would"},
 };
+
+// The key of an entry ("-meth=<method>": "meth"); the parameters' entry stands for p0 ... p9.
+std::string key_of(std::string_view word) {
+  std::size_t b = 0;
+  while (b < word.size() && word[b] == '-') ++b;
+  std::size_t e = b;
+  while (e < word.size() && word[e] != '=' && word[e] != ' ') ++e;
+  return std::string(word.substr(b, e - b));
+}
+
+// The start-up words for a refusal: every word as --help shows it, in lines of the LOG's width.
+void say_words() {
+  std::string line = "    The start-up words are:";
+  for (const help_entry& e : help_table) {
+    const std::string w(e.word);
+    if (line.size() + w.size() + 1 > 78) {
+      say(line);
+      line = "     ";
+    }
+    line += " " + w;
+  }
+  say(line + ".");
+}
+}  // namespace
+
+bool program_word(std::string_view key) {
+  if (key.size() == 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '9') return true;
+  for (const help_entry& e : help_table)
+    if (e.word.substr(0, 2) != "--" && key_of(e.word) == key) return true;
+  return false;
+}
+
+namespace {
+void refuse_unknown(const std::string& key, vz::errmes_t& errmes) {
+  say("\\\\n %% Processing command line. The word \"-" + key + "\" is not one of the program's words.");
+  say_words();
+  kvprog::stop_program("E-Unexpected option on command line: " + key, user_err_id, errmes);
+}
 }  // namespace
 
 std::span<const help_entry> help_entries() { return help_table; }

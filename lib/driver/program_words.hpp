@@ -40,8 +40,12 @@ struct help_entry {
   std::string_view word;  // as typed, with "<...>" where a value goes
   std::string_view what;
 };
-// The start-up words (of the start-up and of the program), in the order "--help" lists them.
+// The start-up words (of the start-up and of the program), in the order "--help" lists them:
+// every word a user may give (the servant's own words, "-servant1=" to "-servant3=", which a
+// master gives its servants, apart).
 std::span<const help_entry> help_entries();
+// Whether key (as in "-key" or "-key=value") is one of the program's own words that --help lists.
+bool program_word(std::string_view key);
 // What "--help" prints for the program named program.
 std::string help_text(std::string_view program);
 // What "--version" prints: the program and its banner, the library's release, the compiler and the

@@ -19,9 +19,11 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/run_file_names.hpp"
+#include "core/io_runtime.hpp"
 #include "command/scratch_dir.hpp"
 #include "command/solution_statements.hpp"
 #include "command/start_checks.hpp"
+#include "command/stmt_access.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
@@ -305,6 +307,12 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   }
   if (!delnewtl::delnewtavailable) {
     if (s.o.usenwt) {
+      // Newton's method was asked for by "NWT = yes" or "method = newton".
+      if (statement_line("NWT") > 0) {
+        statement_is_place("NWT");
+      } else {
+        statement_is_place("method");
+      }
       say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
           "ran "
           "KAVRO?");
@@ -394,6 +402,9 @@ void last_checks(vz::errmes_t& errmes) {
     if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail)
       run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
   }
+  // Every file the run reads is known now: a LOG that waits to replace an earlier file, none of
+  // them, is put in place.
+  if (run_file_names::note_log(errmes)) vz::io::release_log();
 }
 
 }  // namespace kvprog

@@ -268,6 +268,7 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   vz::servants::job j;
   j.master_cmf = std::string(vzbas1_variables::cmdfil.trimmed());
   j.nonzero_capacities = {kvmnz::mmnz, kvmnz::mmnz1, kvmnz::mmnz2};
+  j.lhsnz1 = loops.lhsnz1;
   j.use48 = s.o.use48;
   j.ksint = kvrun1::ksint;
   j.ksinta = kvrun1::ksinta;
@@ -626,6 +627,7 @@ void closure_from_master(vz::errmes_t& errmes) {
   j.columns = dxinc5::nsubto + 1;
   vz::servants::read_job_file(mslave::thisslavejobinfofile.trimmed(), "rest", j, errmes);
   run.o.use48 = j.use48;
+  loops.lhsnz1 = j.lhsnz1;
   cplog1::cpdoac = j.cpdoac;
   kvpiv2lh2::piv2lh2valid = j.piv2lh2valid;
   if (!kvmnz::eqcoef.allocated() || kvmnz::mmnz <= 1) first_nonzero_allocation(j.nonzero_capacities, errmes);
@@ -690,7 +692,10 @@ namespace {
 // The LU reuse state after the first solve of the subinterval: every later calculation of it starts
 // from this state, as a servant that takes one of them over does, so that a run gives the same
 // results bit for bit with servants and without (a factorisation whose reused pivots turned out
-// unstable chooses some anew, and the next calculation would otherwise start from those).
+// unstable chooses some anew, and the next calculation would otherwise start from those). The
+// first solve of the next subinterval, or of the next attempt at this one, starts from it too: what
+// the later passes leave depends on which calculations this process did itself (the first solve is
+// the only one a master does whatever calculations its servants take), so none of it is carried on.
 std::vector<std::int32_t> first_solve_state;
 std::int32_t restored_for = 0;  // the calculation that last started from it
 const bool state_reset_registered = vz::state::register_reset([] {
@@ -702,10 +707,13 @@ const bool state_reset_registered = vz::state::register_reset([] {
 
 role at_pass_start(vz::errmes_t& errmes) {
   const std::int32_t kmstsl = kvrun1::kmstsl;
-  if (!mslave::isslave && !dxinc1::prelim && !dxinc1::isextp && kmstsl >= 2 && restored_for != kmstsl &&
-      !first_solve_state.empty()) {
-    vz::lu_reuse_state::restore(first_solve_state, errmes);
-    restored_for = kmstsl;
+  if (!mslave::isslave && !dxinc1::prelim && !dxinc1::isextp && !first_solve_state.empty()) {
+    if (kmstsl >= 2 && restored_for != kmstsl) {
+      vz::lu_reuse_state::restore(first_solve_state, errmes);
+      restored_for = kmstsl;
+    } else if (kmstsl == 1 && kvrun1::kstepa == 1) {
+      vz::lu_reuse_state::restore(first_solve_state, errmes);
+    }
   }
   if (mslave::isslave) {
     if (dxinc1::prelim) return role::run;

@@ -514,8 +514,11 @@ void discard_unwritten_updates() {
 // accuracy has the subinterval redone; otherwise it ends the run.
 void solve(pass_state& ps, vz::errmes_t& errmes) {
   main_settings& s = run;
+  // The sets wait only for the post-simulation job's third pass, which writes them with the sets
+  // of the post-simulation part; a job of one pass (a UDC file, the Newton errors at the end)
+  // writes none, so without a third pass they are written with the rest of the top.
   if (dxinc1::pgdsim && first_attempt_first_pass() && nwnz::nmnzal == 1)
-    kvssim(psimmod1::dopostsimpass1 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
+    kvssim(psimmod1::dopostsimpass3 ? "notstss" : "all", dxinc1::fmrhsc, s.o.tssl, loops.npassa, kvrcw1::autacc, errmes);
   // (an analysis of the closure ends the run with its Solution and SLC files: the updated data are
   // never written, the work files and an Equations file it never filled go as at the end of any
   // run, and so does the AAL file of automatic accuracy, which no subinterval filled)
@@ -543,11 +546,14 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   a.rustp1 = loops.rustp1;
   a.rhonew = loops.rhonew;
   a.strhnz = loops.strhnz;
+  a.lhsnz1 = loops.lhsnz1;
   a.prevas = loops.prevas;
   a.svef = s.solution.svef;
   a.usenwt = s.o.usenwt;
   a.pgdocp = s.pgdocp;
   a.ludecomposetranspose = s.o.ludecomposetranspose;
+  a.keepaddingrupivcmffile = s.o.keepaddingrupivcmffile;  // "pivots keep adding MA48"
+  a.modifypivotinfocmffile = s.o.modifypivotinfocmffile;  // "pivots modify MA48"
   a.likeserv1 = s.words.likeserv1;
   a.likeserv2 = s.words.likeserv2;
   a.prognv = s.prognv;
@@ -555,6 +561,7 @@ void solve(pass_state& ps, vz::errmes_t& errmes) {
   kveqb(a, errmes);
   termination_types::deactivate_error_handling("kvdxeqb1_sing");
   loops.strhnz = a.strhnz;
+  loops.lhsnz1 = a.lhsnz1;
   loops.prevas = a.prevas;
   s.newtcn = a.newtcn;
   if (vz::is_error(errmes)) {

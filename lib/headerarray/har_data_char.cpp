@@ -76,7 +76,7 @@ void write_block(stream& s, std::int32_t unit, const std::string& name, bool spa
     const std::size_t n = 32 + npos + entries.size();
     unsigned char* pay = rb.payload(n);
     put_v3_head(pay, nrec, count, total + 1);
-    if (sparse) std::memcpy(pay + 32, positions.data(), npos);
+    if (npos > 0) std::memcpy(pay + 32, positions.data(), npos);
     if (!entries.empty()) std::memcpy(pay + 32 + npos, entries.data(), entries.size());
     rb.write(s, n, name, line, unit);
     total += count;

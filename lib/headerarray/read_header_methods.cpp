@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/stop_signals.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "headerarray/create_header_methods.hpp"
@@ -144,10 +145,25 @@ bool read_len(vz::ha::seek_stream& s, std::int32_t& n, std::string_view caller, 
   return true;
 }
 
+// Where the records of a header end, for the walk to the next header: a version-3 header ends with
+// its END record, read before the walk; a version-1 header with the data record whose count of
+// records still to come is 1 (in a sparse RE or RL block, after the block's head record, which
+// carries no count).
+enum class header_end { read, counted, counted_after_head };
+
+// Every record but a header's name record is longer than one.
+constexpr std::int32_t shortest_data_record = 8;
+
 // Skips the records from the current position to the next name record (left positioned at it) or
-// the end of the file.
-bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::int32_t unit) {
+// the end of the file. What follows the end of the header must be the next header's name record
+// or the end of the file: other bytes there belong to no header (the file is damaged, as a file
+// followed by zero bytes is). A stop signal is seen at every record, however long the walk.
+bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::int32_t unit, header_end end) {
+  bool ended = end == header_end::read;
+  bool head = end == header_end::counted_after_head;
   for (;;) {
+    if (vz::stop_signals::pending != 0) [[unlikely]]
+      vz::stop_signals::act();
     const std::int64_t q = s.position();
     if (s.remaining() <= 0) {
       at_end = true;
@@ -160,6 +176,16 @@ bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::in
       rweh::check_read("parse_next_header", 0, -1, n, n, "", unit);
       return false;
     }
+    // A data record begins with blanks and its count of records still to come.
+    std::int32_t nrec = 0;
+    if (n >= shortest_data_record && !ended && !head) {
+      unsigned char b[8];
+      if (s.read(b, 8) != 0) {
+        rweh::check_read("parse_next_header", 0, -1, n, n, "", unit);
+        return false;
+      }
+      nrec = get_le<std::int32_t>(b + 4);
+    }
     s.seek(q + 4 + n);
     std::int32_t n1 = 0;
     if (!read_len(s, n1, "parse_next_header", unit)) return false;
@@ -171,6 +197,19 @@ bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::in
       s.seek(q);
       at_end = false;
       return true;
+    }
+    if (ended || n < shortest_data_record) {
+      rweh::report_damaged_file("parse_next_header", 0, rweh::msg_not_a_header,
+                                "File '" + std::string(vz::trim_right(s.name())) +
+                                    "' is damaged: it holds bytes after the end of header '" + h->header_name +
+                                    "' that are not a header",
+                                unit);
+      return false;
+    }
+    if (head) {
+      head = false;
+    } else if (nrec == 1) {
+      ended = true;
     }
   }
 }
@@ -400,7 +439,7 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
   if (dtype == "V3" || dtype == "V4") {
     hindex->headerversion = 3;
     if (!parse_header_v3(unitnr, hindex)) return false;
-    return skip_to_next(s, hindex, at_end, unitnr);
+    return skip_to_next(s, hindex, at_end, unitnr, header_end::read);
   }
   if (dtype == "03" || dtype == "DE" || dtype == "DL") {
     rweh::report_bad_record("parse_main_header", 0, "Found previous attempted version " + dtype, unitnr);
@@ -469,7 +508,8 @@ bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) 
     ok = check_size_on_file(unitnr, data, "parse_main_header");
   }
   if (!ok) return false;
-  return skip_to_next(s, hindex, at_end, unitnr);
+  const bool sparse_block = !matrix && store == "SPSE";
+  return skip_to_next(s, hindex, at_end, unitnr, sparse_block ? header_end::counted_after_head : header_end::counted);
 }
 
 bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {
@@ -505,6 +545,8 @@ bool parse_header_v3(std::int32_t unitnr, header_index* hindex) {
       if (!has_data) continue;
       std::int64_t prev = 0;
       for (;;) {
+        if (vz::stop_signals::pending != 0) [[unlikely]]
+          vz::stop_signals::act();
         if (!rec.read(s, 8, "skip_data_block_v3", 0, unitnr)) return false;
         if (rec.length() < 16) {
           rweh::report_bad_record("skip_data_block_v3", 0, rweh::msg_length_mismatch, unitnr);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/run_cause.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -81,6 +82,14 @@ void check_write(std::string_view caller, std::int32_t line, std::int32_t ios,
 void report_bad_record(std::string_view caller, std::int32_t line, std::string_view message,
                        std::optional<std::int32_t> unit) {
   print_report("reading", caller, line);
+  record_and_stop(caller, message, termination::read_err_id, std::nullopt, unit);
+}
+
+void report_damaged_file(std::string_view caller, std::int32_t line, std::string_view message, std::string_view cause,
+                         std::optional<std::int32_t> unit) {
+  print_report("reading", caller, line);
+  vz_output::vz_to_out('t', 0, m_str::str("\\\\n %% ") + m_str::str(cause) + m_str::str(".\\\\n"));
+  vz::run_cause::set(std::string(cause) + ".");
   record_and_stop(caller, message, termination::read_err_id, std::nullopt, unit);
 }
 

@@ -44,6 +44,12 @@ void check_write(std::string_view caller, std::int32_t line, std::int32_t ios,
 void report_bad_record(std::string_view caller, std::int32_t line, std::string_view message,
                        std::optional<std::int32_t> unit = std::nullopt);
 
+// A file whose records are sound but which holds something no Header Array file holds: as
+// report_bad_record, and the cause, a sentence that names the file, is printed (after "%%") and
+// becomes the cause of the run's failure.
+void report_damaged_file(std::string_view caller, std::int32_t line, std::string_view message, std::string_view cause,
+                         std::optional<std::int32_t> unit = std::nullopt);
+
 // Messages for records whose framing is sound but whose contents are not.
 inline constexpr std::string_view msg_length_mismatch = "E-Record length mismatch ";
 inline constexpr std::string_view msg_record_count = "E-Wrong record count in data block";
@@ -52,6 +58,8 @@ inline constexpr std::string_view msg_bad_position = "E-Bad position in sparse d
 inline constexpr std::string_view msg_long_string = "E-String too long in data block";
 inline constexpr std::string_view msg_bad_dimension = "E-Negative dimension on file";
 inline constexpr std::string_view msg_beyond_file = "E-Array on file larger than the file";
+// Bytes after the end of a header that are not the next header (a file followed by zero bytes).
+inline constexpr std::string_view msg_not_a_header = "E-Bytes after the end of a header that are not a header";
 
 void reset();
 

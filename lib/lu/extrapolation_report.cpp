@@ -17,6 +17,7 @@
 #include "core/vz_output.hpp"
 #include "lu/convergence_summary.hpp"
 #include "lu/extrapolation_codes.hpp"
+#include "lu/extrapolation_verdicts.hpp"
 #include "lu/support_errors.hpp"
 #include "model/dxinc1.hpp"
 #include "model/kxkvcom1.hpp"
@@ -118,6 +119,10 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
   }
   if (dxinc1::scshm) return lu_support::error_exit("KVEXSL", "E-SCSHM should not be true", termination::prog_err_id, errmes);
 
+  // The cumulative results of this attempt at the subinterval replace those of an earlier attempt:
+  // the accuracy codes of a subinterval done again start from those of the subinterval before.
+  const bool again = three && ksubto == 1 && extrapolation_verdicts::results().begin(ksint);
+
   auto sol = [&](i32 k, i32 calc) { return mstsol(k, ksubto, calc); };
   const extrapolation_steps st(mstsl, method == "euler");
   struct pick {
@@ -207,6 +212,8 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
               minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
               if (f >= 0) ++npfig[static_cast<std::size_t>(f)];
               ++lnpfig[static_cast<std::size_t>(lf)];
+              if (ksubto == 1 && extrapolation_verdicts::untrusted(lf))
+                extrapolation_verdicts::results().note(k, {ksint, r, lf});
             }
             if (ksubto == 1) {
               if (r == 18 && f == 0 && (nsint > 1 || autacc)) mvxtpc(k) = 'b';
@@ -217,13 +224,15 @@ void kvexsl(i32 slxun, bool slxop, i32 /*dmstsl*/, i32 nmstsl, std::span<const i
                                        digit(lf),    digit(r),                  digit(r)};
                   code6 = std::string_view(now, 6);
                 } else {
-                  const std::string_view old = code6.view();
-                  const char now[6] = {old[1],
-                                       f >= 0 ? digit(std::min(value_of(old[1]), f)) : old[1],
-                                       old[3],
-                                       digit(std::min(value_of(old[3]), lf)),
-                                       old[5],
-                                       digit(combined_result(value_of(old[5]), r))};
+                  const std::string_view stored = code6.view();
+                  const char old[3] = {again ? stored[0] : stored[1], again ? stored[2] : stored[3],
+                                       again ? stored[4] : stored[5]};
+                  const char now[6] = {old[0],
+                                       f >= 0 ? digit(std::min(value_of(old[0]), f)) : old[0],
+                                       old[1],
+                                       digit(std::min(value_of(old[1]), lf)),
+                                       old[2],
+                                       digit(combined_result(value_of(old[2]), r))};
                   code6 = std::string_view(now, 6);
                 }
               }

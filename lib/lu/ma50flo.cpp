@@ -581,10 +581,10 @@ void release_pivs() { pivs.deallocate(); }
 void reset() {
   kept = kept_storage{};
   std::vector<std::int32_t>().swap(column_starts_given);
-  lu_max_search = 256;
+  lu_max_search = lu_max_search_start;
   lu_eps_col = lu_eps_col_start;
-  lu_max_col_dense = 45000;
-  lu_reuse_u = -1.0f;
+  lu_max_col_dense = lu_max_col_dense_start;
+  lu_reuse_u = lu_reuse_u_start;
   vzluoptimize = false;
   attempt_reuse = false;
   pivs.deallocate();

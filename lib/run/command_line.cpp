@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/run_cause.hpp"
 #include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -90,8 +91,15 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     vzssil(false, errmes);
     return;
   }
+  // A LOG word anywhere on the line: a bad word before it is told on the standard error stream too.
+  for (const std::string& a : vz::process_arguments()) {
+    const std::string w = lower(std::string(vz::trim_right(a)));
+    if (w == "-log" || w == "-lon" || w == "-los") vz::run_cause::log_asked(true);
+  }
   const std::string_view l = line.view();
   std::int32_t startp = 1;
+  // The key words as given ("-los" is read as "-lon"), with the file names they took.
+  std::string given_log, given_sti, given_cmf;
   for (;;) {
     bool found = false;
     std::int32_t ts = 0, te = 0;
@@ -206,9 +214,19 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     std::string fname(l.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1)));
     vzomq(fname, errmes);
 
+    // The word as given, and the one given before it for the same key.
+    const std::string typed(k4.substr(0, 3));
+    std::string& before = key == "sti" ? given_sti : key == "cmf" ? given_cmf : given_log;
     auto repeated = [&]() {
       vz_output::vz_to_out('t', 0, "\\\\n");
-      vz_output::vz_to_out('t', 0, " %% \"-", key, "\" appears twice on the command line.");
+      const std::string_view first = key == "sti" ? v::stifil.trimmed() : key == "cmf" ? v::cmdfil.trimmed() : v::logfil.trimmed();
+      if (before == typed) {
+        vz_output::vz_to_out('t', 0, " %% \"-", typed, "\" appears twice on the command line.");
+      } else {
+        vz_output::vz_to_out('t', 0, " %% \"-", before, "\" and \"-", typed,
+                             "\" both appear on the command line: each names the LOG file, written alone.");
+      }
+      vz_output::vz_to_out('t', 0, "    First with '", first, "', then with '", fname, "'.");
       user_stop("E-Repeated key on command line", errmes);
     };
     auto both = [&](std::string_view a, std::string_view b, std::string_view message) {
@@ -216,6 +234,8 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       vz_output::vz_to_out('t', 0, " %% Both \"-", a, "\" and \"-", b, "\" appear on the command line.");
       user_stop(message, errmes);
     };
+    const bool seen = key == "sti" ? v::sticml : key == "cmf" ? v::cmfcml : key == "lon" ? v::loncml : v::logcml;
+    if (!seen && before.empty()) before = typed;
     if (key == "sti") {
       if (v::sticml) return repeated();
       if (v::cmfcml) return both("sti", "cmf", "E-sti and cmf both on command line");

@@ -271,6 +271,18 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       say("\\\\n FILE TO WRITE OUTPUT TO");
       vz::ftext<512> name;
       opfile(unit, "nwk", "formatted", name, openok, errmes);
+      // Opened under a temporary name: the file of that name is untouched until the LOG is put in
+      // place, and a file that is not a LOG is never replaced by it.
+      if (openok && !log_may_replace(name.view())) {
+        clseq(unit, "delete", errmes);
+        vz_output::vz_to_out(
+            't', 0, "\\\\n %% The LOG file '", name.trimmed(),
+            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
+        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
+                          errmes);
+        release(unit, errmes);
+        return;
+      }
     }
     if (openok) {
       if (cmdline_log) v::cmdlinelogfil = v::logfil;

@@ -1,5 +1,6 @@
 #include "run/temp_log.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,10 @@
 namespace {
 
 constexpr std::string_view end_marker = "$$$XYXYXY$$$";
+
+// The first line of a LOG's heading, around the time and date of vztdc.
+constexpr std::string_view heading_lead = " This ORVANTE log file was created ";
+constexpr std::string_view heading_tail = " by the program";
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   bool eq = false;
@@ -80,6 +85,24 @@ void discard_temporary_log() {
 
 const bool cleanup_registered = vz::register_exit_cleanup(&discard_temporary_log);
 
+// A silent run that stopped before it could open the LOG its command line names keeps its
+// temporary log, the only copy of what it printed: it is put at the LOG's name, as the LOG would
+// have been, where the LOG may take that name. Returns the name ("" when it stays).
+std::string place_temporary_log(const std::string& path) {
+  namespace v = vzbas1_variables;
+  if (!(v::logcml || v::loncml) || !v::cmdlinelogfil.trimmed().empty()) return {};
+  const std::string name(v::logfil.trimmed());
+  if (name.empty() || path.empty() || !log_may_replace(name)) return {};
+  std::error_code ec;
+  std::filesystem::rename(path, name, ec);
+  return ec ? std::string() : name;
+}
+
+const bool placement_registered = [] {
+  termination::log_hooks::place_temporary_log = &place_temporary_log;
+  return true;
+}();
+
 }  // namespace
 
 void vztmn2(std::string_view suffix, std::string_view nothis, vz::text_field fname,
@@ -109,8 +132,7 @@ void vzloghead(std::int32_t unit, std::string_view prognv, vz::errmes_t& errmes)
   vz::ftext<70> release;
   relinf(release, errmes);
   const vz::ftext<70> description(prognv);
-  vz_output::vz_to_out('f', unit, "\\\\n This ORVANTE log file was created ", when.trimmed(),
-                       " by the program\\\\n  ", description.trimmed(),
+  vz_output::vz_to_out('f', unit, "\\\\n", heading_lead, when.trimmed(), heading_tail, "\\\\n  ", description.trimmed(),
                        "\\\\n which accesses some of the routines in the ORVANTE software release",
                        "\\\\n  ", release.trimmed(), "\\\\n");
 }
@@ -160,6 +182,7 @@ void vzplog(std::int32_t logun, vz::errmes_t& errmes) {
   if (!log_state_ok("VZPLOG", true, tmpun, errmes)) return;
   std::int32_t ios = vz::io::write_line(tmpun, end_marker);
   if (ios != 0) {
+    termination::log_not_written(tmpun);
     termination::error_stop("VZPLOG", errmes.view(), termination::write_err_id, ios, tmpun);
     return;
   }
@@ -187,6 +210,7 @@ void vzplog(std::int32_t logun, vz::errmes_t& errmes) {
     if (text.empty()) text = " ";
     ios = vz::io::write_line(logun, text);
     if (ios != 0) {
+      termination::log_not_written(logun);
       termination::error_stop("VZPLOG", errmes.view(), termination::write_err_id, ios, logun);
       return;
     }
@@ -219,6 +243,29 @@ void echprv(std::string_view prognv, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, release.trimmed(), "\\\\n");
 }
 
+bool begins_as_log(std::string_view text) {
+  // The heading begins with a line break, which the LOG shows as a line of one blank.
+  if (!text.starts_with(" \n")) return false;
+  text.remove_prefix(2);
+  const std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.starts_with(heading_lead) || !line.ends_with(heading_tail)) return false;
+  const std::string_view when =
+      line.substr(heading_lead.size(), line.size() - heading_lead.size() - heading_tail.size());
+  // vztdc's form: "at hh:mm:ss on dd-MMM-yyyy".
+  constexpr std::string_view form = "at 99:99:99 on 99-MMM-9999";
+  if (when.size() != form.size()) return false;
+  for (std::size_t k = 0; k < form.size(); ++k) {
+    if (form[k] == '9' ? std::isdigit(static_cast<unsigned char>(when[k])) == 0
+                       : form[k] != 'M' && when[k] != form[k])
+      return false;
+  }
+  constexpr std::string_view months = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
+  const std::string_view month = when.substr(form.find('M'), 3);
+  for (std::size_t k = 0; k < months.size(); k += 3)
+    if (months.substr(k, 3) == month) return true;
+  return false;
+}
+
 bool log_may_replace(std::string_view name) {
   namespace fs = std::filesystem;
   const std::string n(vz::trim_right(name));
@@ -229,10 +276,32 @@ bool log_may_replace(std::string_view name) {
     if (!other.empty() && fs::exists(other, ec) && fs::equivalent(n, other, ec)) return false;
   }
   if (!fs::is_regular_file(n, ec)) return false;
-  if (fs::file_size(n, ec) == 0) return true;
   std::ifstream in(n, std::ios::binary);
-  std::string head(1024, '\0');
+  std::string head(256, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
-  return head.find("ORVANTE log file was created") != std::string::npos;
+  return begins_as_log(head);
+}
+
+std::string move_log_aside() {
+  if (!vz::io::log_waits()) return {};
+  char logch = 'n';
+  std::int32_t logun = 0;
+  vz::errmes_t e;
+  vzlog(logch, logun, e);
+  vz::io::inquiry q;
+  if (logun == 0 || vz::io::inquire_unit(logun, q) != 0 || !q.opened) return {};
+  const std::filesystem::path folder = std::filesystem::path(std::string(vz::trim_right(q.name))).parent_path();
+  vz::ftext<4> suffix;
+  std::int32_t lsuf = 0;
+  vzsuf("log", suffix, lsuf, e);
+  for (int i = 1; i <= 99; ++i) {
+    const std::string digits = std::to_string(i);
+    const std::string base = std::string("vzxxx").substr(0, 5 - digits.size()) + digits + std::string(suffix.trimmed());
+    const std::string other = folder.empty() ? base : (folder / base).string();
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(other, ec)) || vz::io::exists(other)) continue;
+    if (vz::io::move_log(other) == 0) return other;
+  }
+  return {};
 }

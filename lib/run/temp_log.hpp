@@ -18,10 +18,18 @@ void vztmpn(std::string_view suffix, vz::text_field fname, vz::errmes_t& errmes)
 void vzplog(std::int32_t logun, vz::errmes_t& errmes);
 // End of the options stage: deletes the temporary log unless kptlog; tlogop becomes false.
 void vztlg(bool& tlogop, bool kptlog, vz::errmes_t& errmes);
-// Whether the LOG file of the command line may take this name: there is no file of the name, or an
-// empty one, or a LOG file of the suite (its heading says so), and it is neither the Command file
-// nor the Stored-input file of the command line. Any other file would be lost to the LOG.
+// Whether a LOG file may take this name: there is no file of the name, or a LOG file of these
+// programs (its first lines are those vzloghead writes), and it is neither the Command file nor
+// the Stored-input file. Any other file would be lost to the LOG.
 bool log_may_replace(std::string_view name);
+// Whether text begins with the first lines of a LOG's heading exactly as vzloghead writes them: a
+// blank line and " This ORVANTE log file was created at hh:mm:ss on dd-MMM-yyyy by the program".
+bool begins_as_log(std::string_view text);
+// The LOG waits to replace a file that proves to be one the run reads (vz::io::set_log): it is put
+// in place under the first free name "vzxx1.log" ... "vzx99.log" of its own folder instead, and
+// the file at its name stays as it is. Returns that name, "" when the LOG does not wait or no name
+// is free.
+std::string move_log_aside();
 
 // The heading of a log file, written to the file on unit only.
 void vzloghead(std::int32_t unit, std::string_view prognv, vz::errmes_t& errmes);

@@ -94,10 +94,8 @@ void kvcrmv(bool autacc, bool accok, bool accstp, i32 ksint, double done_before,
 void kvwmve(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVWMVE");
   bool any = false;
-  i32 components = 0;
   for (i32 i = 1; i <= d5::kxcol; ++i) {
     if (d5::mvsint(i) <= 0) continue;
-    ++components;
     if (!any) {
       vz_output::vz_to_out('t', 0, "%%WARNING. One or more convergence problems have been reported;\\\\n",
                            " search for '%%Convergence problem' in your log file to see them.");
@@ -107,7 +105,7 @@ void kvwmve(vz::errmes_t& errmes) {
     const std::string name = owner_name("KVWMVE", i, errmes);
     if (vz::is_error(errmes)) return;
     vz_output::vz_to_out('t', 0, " %% ", name, " in subinterval number ", std::to_string(d5::mvsint(i)), ".");
+    domain_checks::note_movement(i);
   }
-  domain_checks::note_convergence(components);
   if (any) errmes = "W-Convergence problems";
 }

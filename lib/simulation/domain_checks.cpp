@@ -1,7 +1,9 @@
 #include "simulation/domain_checks.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "closure/component_names.hpp"
@@ -20,7 +22,10 @@
 #include "core/vzrun.hpp"
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
+#include "lu/extrapolation_codes.hpp"
+#include "lu/extrapolation_verdicts.hpp"
 #include "model/dxinc1.hpp"
+#include "model/kvrun1.hpp"
 #include "model/kxkvcom1.hpp"
 #include "run/open_files.hpp"
 #include "simulation/multistep_support.hpp"
@@ -35,9 +40,17 @@ namespace k = kxkvcom1;
 constexpr std::size_t lines_in_full = 200;
 
 std::int64_t changed = 0;       // levels components that changed sign
-std::int64_t not_converged = 0;  // components with a convergence problem
+std::set<std::int32_t> moved;   // components the movement check found a convergence problem with
 std::string first_name;         // the first component that changed sign
 double first_before = 0.0, first_after = 0.0;
+
+// What the end of the run found of the extrapolation's convergence.
+struct unconverged {
+  std::int64_t components = 0;   // results: the movement check's and those without a trusted figure
+  std::int64_t data_values = 0;  // updated data values without a trusted figure
+  std::string first_component, first_data_value;
+};
+unconverged not_converged;
 
 bool reported(i32 v) {
   const std::string_view st = k::vcstat(v).view();
@@ -52,6 +65,96 @@ std::string component_name(i32 b, i32 j, vz::errmes_t& errmes) {
 }
 
 std::string real(double v) { return multistep::real_text(v); }
+
+// The reported variable b (0 when none) and its component j of result component k (from 1, over
+// the reported variables' components in order).
+std::pair<i32, i32> owner(i32 k) {
+  i32 first = 0;
+  for (i32 b = 1; b <= dxinc1::numbvc; ++b) {
+    if (k <= first + dxinc1::bvcncp(b)) return {b, k - first};
+    first += dxinc1::bvcncp(b);
+  }
+  return {0, 0};
+}
+
+std::string result_name(i32 k, vz::errmes_t& errmes) {
+  const auto [b, j] = owner(k);
+  if (b == 0) {
+    termination::stop("KVDOMN", "E-I,BVC problem", termination::prog_err_id, errmes);
+    return {};
+  }
+  return component_name(b, j, errmes);
+}
+
+std::string data_value_name(i32 coefficient, std::int64_t j, vz::errmes_t& errmes) {
+  vz::ftext<128> name;
+  i32 len = 0;
+  kvcvac("cs", coefficient, true, static_cast<i32>(std::min<std::int64_t>(j, 1 << 30)), {}, ",", false, name, len,
+         errmes);
+  return std::string(name.view().substr(0, static_cast<std::size_t>(std::clamp(len, 0, 128))));
+}
+
+// What the extrapolation said of a result it judged accurate to no figure, for the LOG.
+std::string verdict_text(const extrapolation_verdicts::verdict& v) {
+  std::string where(vz::trim_right(extrapolation_codes::code[static_cast<std::size_t>(std::clamp(v.code, 1, 18) - 1)]));
+  if (kvrun1::nsint > 1) where += ", subinterval " + std::to_string(v.subinterval);
+  return "judged accurate to 0 figures (" + where + ")";
+}
+
+// The results and updated data values that the extrapolation judged accurate to no figure, and
+// the components of the movement check: a warning line for each of the first in full, and one
+// "domain" warning for each.
+void check_convergence(vz::errmes_t& errmes) {
+  const auto results = extrapolation_verdicts::results().all();
+  const auto data = extrapolation_verdicts::data().all();
+  std::set<i32> components = moved;
+  for (const auto& [k, v] : results) components.insert(k);
+  not_converged = {};
+  not_converged.components = static_cast<std::int64_t>(components.size());
+  not_converged.data_values = static_cast<std::int64_t>(data.size());
+  if (!components.empty()) {
+    not_converged.first_component = result_name(*components.begin(), errmes);
+    if (vz::is_error(errmes)) return;
+  }
+  if (!data.empty()) {
+    not_converged.first_data_value = data_value_name(data.begin()->first.first, data.begin()->first.second, errmes);
+    if (vz::is_error(errmes)) return;
+  }
+  if (results.empty() && data.empty()) {
+    if (!moved.empty()) termination::vzwrn("in", static_cast<i32>(std::min<std::size_t>(moved.size(), 1 << 30)), "domain");
+    return;
+  }
+  vz_output::vz_to_out('t', 0, "\\\\n %%WARNING. The extrapolation did not converge: results judged accurate to",
+                       "\\\\n  0 figures are outside the model's domain.");
+  std::size_t lines = 0;
+  for (const auto& [k, v] : results) {
+    if (++lines > lines_in_full) break;
+    const std::string name = result_name(k, errmes);
+    if (vz::is_error(errmes)) return;
+    const bool percent = dxinc1::bvctp(owner(k).first).at(1) == 'p';
+    vz_output::vz_to_out('t', 0, " %%WARNING. The extrapolation did not converge for ", name, ": ",
+                         percent ? "its levels value is " : "", verdict_text(v), ".");
+  }
+  for (const auto& [key, v] : data) {
+    if (++lines > lines_in_full) break;
+    const std::string name = data_value_name(key.first, key.second, errmes);
+    if (vz::is_error(errmes)) return;
+    vz_output::vz_to_out('t', 0, " %%WARNING. The extrapolation did not converge for the updated value of ", name,
+                         ": ", verdict_text(v), ".");
+  }
+  const std::size_t all = results.size() + data.size();
+  if (all > lines_in_full)
+    vz_output::vz_to_out('t', 0, "  (", std::to_string(all - lines_in_full), " more results did not converge.)");
+  const std::size_t count = components.size() + data.size();
+  termination::vzwrn("in", static_cast<i32>(std::min<std::size_t>(count, 1 << 30)), "domain");
+}
+
+// "N things (first and others)".
+std::string counted(std::int64_t n, const std::string& one, const std::string& first) {
+  std::string text = std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+  if (!first.empty()) text += " (" + first + (n == 1 ? ")" : " and others)");
+  return text;
+}
 
 }  // namespace
 
@@ -95,21 +198,32 @@ void check_levels(vz::fview<const float> prelev, vz::fview<const float> pstlev, 
   if (changed > 0) termination::vzwrn("in", static_cast<i32>(std::min<std::int64_t>(changed, 1 << 30)), "domain");
 }
 
-void note_convergence(std::int32_t components) { not_converged += std::max(components, 0); }
+void note_movement(std::int32_t component) { moved.insert(component); }
 
-bool outside() { return changed > 0 || not_converged > 0 || !domain_marker::marked_files_read().empty(); }
+bool outside() {
+  return changed > 0 || !moved.empty() || !extrapolation_verdicts::results().empty() ||
+         !extrapolation_verdicts::data().empty() || !domain_marker::marked_files_read().empty();
+}
 
 void finish(vz::errmes_t& errmes) {
   VZ_ROUTINE("KVDOMF");
   if (!outside()) return;
+  check_convergence(errmes);
+  if (vz::is_error(errmes)) return;
   std::vector<std::string> why;
   if (changed > 0)
     why.push_back(std::to_string(changed) + " levels value" + (changed == 1 ? "" : "s") + " changed sign (" +
                   first_name + " from " + real(first_before) + " to " + real(first_after) +
                   (changed == 1 ? ")" : " and others)"));
-  if (not_converged > 0)
-    why.push_back("the extrapolation did not converge for " + std::to_string(not_converged) + " component" +
-                  (not_converged == 1 ? "" : "s"));
+  if (not_converged.components > 0 || not_converged.data_values > 0) {
+    std::string what;
+    if (not_converged.components > 0)
+      what = counted(not_converged.components, "component", not_converged.first_component);
+    if (not_converged.data_values > 0)
+      what += (what.empty() ? "" : " and ") +
+              counted(not_converged.data_values, "updated data value", not_converged.first_data_value);
+    why.push_back("the extrapolation did not converge for " + what);
+  }
   const std::vector<std::string>& marked = domain_marker::marked_files_read();
   if (!marked.empty()) {
     std::string names;
@@ -177,7 +291,8 @@ void finish(vz::errmes_t& errmes) {
 
 void reset() {
   changed = 0;
-  not_converged = 0;
+  moved.clear();
+  not_converged = {};
   first_name.clear();
   first_before = first_after = 0.0;
 }

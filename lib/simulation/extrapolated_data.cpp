@@ -23,6 +23,7 @@
 #include "lu/convergence_summary.hpp"
 #include "lu/extrapolation_codes.hpp"
 #include "lu/extrapolation_report.hpp"
+#include "lu/extrapolation_verdicts.hpp"
 #include "memory/argument_queries.hpp"
 #include "memory/dxinc5.hpp"
 #include "model/array_sizes.hpp"
@@ -168,6 +169,8 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
 
   const bool three = nmstsl == 3, keep_state = autacc || kvrun1::nsint > 1;
   const bool redo = ksint > 1 && ksint == extrapolated_data::last_coded_subinterval;
+  // The values of this attempt at the subinterval replace those of an earlier attempt.
+  if (three) extrapolation_verdicts::data().begin(ksint);
   const std::span<const i32> steps(&dxinc5::mstsl[1], 3);
   const bool euler = vz::trim_right(dxinc1::method.view()) == "euler";
   const richardson_weights weights(nmstsl, steps, euler);
@@ -239,6 +242,7 @@ void kvextdat(i32 ksint, std::span<i32> dsum, std::span<i32> dnpfig, bool autacc
         ++sum[static_cast<std::size_t>(r - 1)];
         minf[static_cast<std::size_t>(r - 1)] = std::min(minf[static_cast<std::size_t>(r - 1)], f);
         if (f >= 0) ++dnpfig[static_cast<std::size_t>(f)];
+        if (extrapolation_verdicts::untrusted(f)) extrapolation_verdicts::data().note({i, j}, {ksint, r, f});
         if (keep_state) {
           if (position + j > dxinc5::datnfga.size()) {
             termination::stop("KVEXTDAT", "E-DATNFGA too small", prog, errmes);

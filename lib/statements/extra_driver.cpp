@@ -12,6 +12,7 @@
 #include "core/io_runtime.hpp"
 #include "core/kxunits.hpp"
 #include "core/m_str.hpp"
+#include "core/run_cause.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
@@ -191,9 +192,17 @@ void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop,
   if (ginfop) clseq(ginfun, "delete", errmes);
   ginfop = false;
   if (!kxpflags::semok) {
+    // The error found last in those statements, with its line, is the cause that the stop names.
+    const std::string file = vz::run_cause::command_file(), found = vz::run_cause::message();
+    const std::int32_t line = vz::run_cause::command_line();
     vz_output::vz_to_out('t', 0,
                          "\\\\n %% Stopping because errors have been found in\\\\n  the \"extra\" KAVRO-like "
                          "statements on the Command file.");
+    if (line > 0 && !found.empty()) {
+      vz::run_cause::at_command_line(file, line, false);
+      vz::run_cause::set(found + " Stopping because errors have been found in the \"extra\" KAVRO-like statements on "
+                                 "the Command file.");
+    }
     vz::statements::stop_and_abandon("KVPEND", "E-Errors found in \"extra\" statements on Command file",
                                      termination::user_err_id, errmes);
   }

@@ -67,11 +67,11 @@ TEST_F(InfoFiles, LayoutOfTheSections) {
       "#SETS",
       "    4",
       "    1 REG                  2  kRegions",
-      "r1",
-      "r2",
+      "r1          ",
+      "r2          ",
       "    2 COM                  2  k",
-      "food",
-      "fibre",
+      "food        ",
+      "fibre       ",
       "    3 NEG                 -1  kA set of negative size",
       "    4 UNK                  5  uNames unknown",
       "#VARIABLES",
@@ -93,9 +93,8 @@ TEST_F(InfoFiles, LayoutOfTheSections) {
       "     1",
       "     1     3     1",
   };
-  std::vector<std::string> got = lines_of("t.cli");
-  for (auto& l : got) l = std::string(vz::trim_right(l));
-  EXPECT_EQ(got, want);
+  // Element lines keep their 12 characters; every other line is written without trailing blanks.
+  EXPECT_EQ(lines_of("t.cli"), want);
 }
 
 TEST_F(InfoFiles, OtherVariablesAndLongStatusLines) {
@@ -200,8 +199,26 @@ TEST_F(GraggExample, ClosureInformationAndSviFiles) {
   ASSERT_GT(svi.size(), 100u);
   EXPECT_EQ(svi[0], "#SETS");
   EXPECT_EQ(svi[1], "   57");
-  EXPECT_EQ(vz::trim_right(svi[2]), "    1 REG                 17  kRegions");
-  EXPECT_EQ(vz::trim_right(svi[3]), "EEU");
+  EXPECT_EQ(svi[2], "    1 REG                 17  kRegions");
+  EXPECT_EQ(svi[3], "EEU         ");
+  EXPECT_EQ(cli[3], "EEU         ");
+  // Every element line of both files is its element's name in 12 characters.
+  for (const auto* f : {&svi, &cli}) {
+    const std::size_t nsets = std::stoul((*f)[1]);
+    std::size_t at = 2, elements = 0;
+    for (std::size_t i = 1; i <= nsets && at < f->size(); ++i) {
+      const std::string& set = (*f)[at++];
+      ASSERT_GT(set.size(), 30u) << set;
+      const long size = std::stol(set.substr(18, 10));
+      if (set[30] != 'k' || size <= 0) continue;
+      for (long k = 0; k < size && at < f->size(); ++k, ++at, ++elements) {
+        EXPECT_EQ((*f)[at].size(), 12u) << '"' << (*f)[at] << '"';
+        EXPECT_NE((*f)[at][0], ' ');
+      }
+    }
+    EXPECT_GT(elements, 100u);
+    EXPECT_EQ((*f)[at], "#VARIABLES");
+  }
   // The two files differ in the closure characters and component blocks only.
   const auto vars = std::find(cli.begin(), cli.end(), "#VARIABLES");
   ASSERT_NE(vars, cli.end());

@@ -3,6 +3,7 @@
 // none may begin asks whether a ';' is missing, and the reader's first complaint is the run's cause.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "command/stmt_access.hpp"
@@ -90,10 +91,24 @@ TEST_F(CommandLines, TheReadersComplaintsGiveTheLine) {
        {"  %% Unexpected input 'subint'", "    Is a ';' missing at the end of the statement before 'subint'?",
         "    (Line 3 of Command file 't.cmf'.)"},
        "Unexpected input 'subint'. Is a ';' missing at the end of the statement before 'subint'?", 3},
-      {"a word that begins no statement",
+      {"a word that begins no statement, with what the statement takes there",
        "ma48 compress = f ;\n",
-       {"  %% Unexpected input 'f'", "    (Line 1 of Command file 't.cmf'.)"},
-       "Unexpected input 'f'", 1},
+       {"  %% Unexpected input 'f'",
+        "    The statement takes one of 'yes', 'no', 'few', 'slow', 'medium', 'fast' or 'veryfast' there.",
+        "    (Line 1 of Command file 't.cmf'.)"},
+       "Unexpected input 'f'. The statement takes one of 'yes', 'no', 'few', 'slow', 'medium', 'fast' or 'veryfast' "
+       "there.",
+       1},
+      {"a method that is none of the methods",
+       "method = rk4 ;\n",
+       {"  %% Unexpected input 'rk4'",
+        "    The statement takes one of 'johansen', 'euler', 'midpoint', 'gragg' or 'newton' there.",
+        "    (Line 1 of Command file 't.cmf'.)"},
+       "Unexpected input 'rk4'. The statement takes one of 'johansen', 'euler', 'midpoint', 'gragg' or 'newton' there.",
+       1},
+      {"a word in place of the ';' that the statement takes", "method = euler 5 ;\n",
+       {"  %% Unexpected input '5'", "    The statement takes ';' there.", "    (Line 1 of Command file 't.cmf'.)"},
+       "Unexpected input '5'. The statement takes ';' there.", 1},
       {"a misspelt keyword", "! first\nsolutoin file = a ;\n",
        {"  %% Unknown keyword 'solutoin'", "    (Line 2 of Command file 't.cmf'.)"}, "Unknown keyword 'solutoin'", 2},
       {"the last statement not ended", "method = euler ;\nsteps = 2\n\n! end\n",
@@ -119,6 +134,24 @@ TEST_F(CommandLines, TheReadersComplaintsGiveTheLine) {
               "The run failed: Command file 't.cmf', line " + std::to_string(c.line) + ": " + c.cause +
                   " (E-Error in command file input) - see the LOG file 't.log'");
   }
+}
+
+// In place of an unknown keyword the reader lists the words a statement may begin with, each once,
+// in about a screenful.
+TEST_F(CommandLines, AnUnknownKeywordIsAnsweredWithTheStatementsFirstWords) {
+  kvbas1::origcmfname = "t.cmf";
+  EXPECT_EQ(exit_code_of([&] { load("solutoin file = a ;\n"); }), 1);
+  const std::string all = out();
+  const std::size_t at = all.find("A statement begins with one of:");
+  ASSERT_NE(at, std::string::npos) << all;
+  const std::string list = all.substr(at, all.find(".\n", at) - at);
+  std::vector<std::string> words;
+  std::istringstream in(list.substr(std::string("A statement begins with one of:").size()));
+  for (std::string w; in >> w;) words.push_back(w);
+  for (const char* w : {"method", "shock", "solution", "ashock", "VZLUMaxColDense", "tshock", "xwrite", "final_level"})
+    EXPECT_EQ(std::count(words.begin(), words.end(), std::string(w)), 1) << w << "\n" << list;
+  EXPECT_LE(std::count(list.begin(), list.end(), '\n'), 20) << list;
+  EXPECT_EQ(vz::run_cause::message(), "Unknown keyword 'solutoin'");
 }
 
 // Whether a word would begin a statement, by the reader's own rule: the first word of exactly one

@@ -1,5 +1,6 @@
-// The names of the files a run writes, compared by the file they name: other spellings, absolute
-// paths, links at the name or on the way, hard links, and the step work files that come later.
+// The names of the files a run reads and writes, compared by the file they name: other spellings,
+// absolute paths, links at the name or on the way (and ".." after them), hard links, and the step
+// work files that come later. A file the run writes may be no file it reads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -80,6 +81,74 @@ TEST_F(RunFileNames, TheSameFileForTheSameUseIsNotASecondFile) {
   EXPECT_EQ(second_of("x.upd", "./x.upd", "updated data file", "updated file A = x ;"), 0);
   EXPECT_EQ(second_of("x.upd", "x.upd", "Solution file", ""), 1);
   EXPECT_EQ(second_of("x.upd", "x.upd", "updated data file", "updated file B = x ;"), 1);
+}
+
+// A file the run reads and a file it writes, recorded in either order, are refused when they are one
+// file, with a message that names both and their statements; a file read twice, as two things, is
+// no second file.
+TEST_F(RunFileNames, AFileTheRunWritesIsNoFileItReads) {
+  fs::create_directories("deep/sub");
+  fs::create_directory_symlink("deep/sub", "lnk");  // lnk/../.. is this folder, lexically its parent
+  std::ofstream("m.har") << "data";
+  std::ofstream("deep/other.har") << "other data";
+  fs::create_hard_link("m.har", "deep/hard.har");
+  fs::create_symlink("m.har", "link.har");
+  const std::string abs = fs::current_path().string();
+  struct Case {
+    std::string input, output;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"m.har", "lnk/../../m.har", true},      {"lnk/../../m.har", "m.har", true},
+      {"m.har", "./m.har", true},              {"m.har", abs + "/m.har", true},
+      {"m.har", "deep/hard.har", true},        {"m.har", "link.har", true},
+      {"deep/other.har", "lnk/../other.har", true},
+      {"m.har", "deep/m.har", false},          {"m.har", "../m.har", false},
+      {"deep/other.har", "lnk/other.har", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool input_first : {true, false}) {
+      SCOPED_TRACE(c.input + " read, " + c.output + " written, " + (input_first ? "read first" : "written first"));
+      clear_output();
+      vz::errmes_t e;
+      int code = 0;
+      try {
+        if (input_first) {
+          EXPECT_TRUE(run_file_names::note_input(c.input, "data file", "file M = " + c.input + " ;", e));
+          if (!run_file_names::note(c.output, "updated data file", "updated file M = " + c.output + " ;", e)) code = -1;
+        } else {
+          EXPECT_TRUE(run_file_names::note(c.output, "updated data file", "updated file M = " + c.output + " ;", e));
+          if (!run_file_names::note_input(c.input, "data file", "file M = " + c.input + " ;", e)) code = -1;
+        }
+      } catch (const vz::ProcessExit& x) {
+        code = x.code;
+      }
+      EXPECT_EQ(run_file_names::is_input(c.output), c.refused && input_first);
+      run_file_names::reset();
+      EXPECT_EQ(code, c.refused ? 1 : 0);
+      if (!c.refused) continue;
+      EXPECT_NE(out().find("%% A file that this run writes would replace a file that it reads:\n"
+                           "   the updated data file '" + c.output + "', named in the statement\n"
+                           "     updated file M = " + c.output + " ;\n"
+                           "   would replace the data file '" + c.input + "', named in the statement\n"
+                           "     file M = " + c.input + " ;\n"),
+                std::string::npos)
+          << out();
+      EXPECT_NE(out().find("(E-New file would replace an input file)"), std::string::npos) << out();
+    }
+  }
+  // One file read as two things, and an input named on the command line.
+  vz::errmes_t e;
+  EXPECT_TRUE(run_file_names::note_input("m.har", "data file", "file A = m.har ;", e));
+  EXPECT_TRUE(run_file_names::note_input("./m.har", "shock file", "shock x = file m.har ;", e));
+  EXPECT_TRUE(run_file_names::note_input("c.cmf", "Command file", "-cmf c.cmf", e));
+  EXPECT_TRUE(run_file_names::is_input("link.har"));
+  EXPECT_FALSE(run_file_names::is_input("deep/other.har"));
+  clear_output();
+  EXPECT_THROW(run_file_names::note("lnk/../../c.cmf", "Solution file", "", e), vz::ProcessExit);
+  EXPECT_NE(out().find("would replace the Command file 'c.cmf', named on the command line\n     -cmf c.cmf\n"),
+            std::string::npos)
+      << out();
 }
 
 TEST_F(RunFileNames, StepFilesOfTheCalculationsTheRunMakes) {

@@ -1,6 +1,12 @@
 // The foundation types: fixed-length texts, Fortran-indexed arrays, process exit, state reset.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
 #include "core/process_exit.hpp"
@@ -91,6 +97,32 @@ class FoundationTest : public VzTest {};
 TEST_F(FoundationTest, ProcessExitThrowsInTests) {
   EXPECT_EQ(exit_code_of([] { vz::process_exit(3); }), 3);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A program's end settles what the run leaves (here a buffered file's last bytes) and ends the
+// process with the run's code without the exit handlers of the libraries: the BLAS library's waits
+// for threads of its own, which under a limit on the address space may never finish. The handler
+// registered here stands for such a one; were it run, the process would end with code 7.
+TEST(ProcessExitDeath, TheProcessEndsWithoutTheLibrariesExitHandlers) {
+  const std::string file = ::testing::TempDir() + "vz_process_exit_" + std::to_string(::getpid());
+  EXPECT_EXIT(
+      {
+        vz::throw_on_exit(false);
+        std::atexit([] { std::_Exit(7); });
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs("the last line", f);
+        vz::process_exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char got[32] = {};
+  EXPECT_EQ(std::fread(got, 1, sizeof got - 1, f), 13U);
+  std::fclose(f);
+  std::remove(file.c_str());
+  EXPECT_STREQ(got, "the last line");
+}
+#endif
 
 namespace counter_module {
 inline int value = 0;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr unsigned long long limited = 200ULL << 20;
+constexpr unsigned long long roomy = 4ULL << 30;
 const unsigned long long unlimited = static_cast<unsigned long long>(RLIM_INFINITY);
 
 // A null-terminated environment array over the given entries.
@@ -37,26 +38,83 @@ TEST(OsStart, TheSettingTakesThePlaceOfTheFirstEntryNoLibraryReadsAsItStarts) {
     std::vector<std::string> env;
     unsigned long long limit;
     std::ptrdiff_t slot;
+    unsigned long long threads;  // what the library finds in the setting (0: no setting)
   };
   const row rows[] = {
-      {"no limit", {"HOME=/root", "PATH=/bin"}, unlimited, -1},
-      {"a limit", {"HOME=/root", "PATH=/bin"}, limited, 0},
-      {"a limit, the threads chosen", {"HOME=/root", "OPENBLAS_NUM_THREADS=4"}, limited, -1},
-      {"a limit, one thread chosen after the first entry", {"PATH=/bin", "OPENBLAS_NUM_THREADS=1"}, limited, -1},
+      {"no limit", {"HOME=/root", "PATH=/bin"}, unlimited, -1, 0},
+      {"a limit", {"HOME=/root", "PATH=/bin"}, limited, 0, 1},
+      {"a limit, one thread chosen after the first entry", {"PATH=/bin", "OPENBLAS_NUM_THREADS=1"}, limited, -1, 0},
+      {"a large limit, the threads chosen", {"HOME=/root", "OPENBLAS_NUM_THREADS=4"}, roomy, -1, 0},
+      {"a large limit, as many threads as it allows", {"OPENBLAS_NUM_THREADS=15", "PATH=/bin"}, roomy, -1, 0},
+      // More threads than the limit allows: lowered, in the entry's own place.
+      {"a limit, four threads chosen", {"HOME=/root", "OPENBLAS_NUM_THREADS=4"}, limited, 1, 1},
+      {"a limit of 700 MB, fifteen threads chosen", {"OPENBLAS_NUM_THREADS=15", "PATH=/bin"}, 700ULL << 20, 0, 2},
+      {"a limit of 1 GB, four threads chosen", {"PATH=/bin", "OPENBLAS_NUM_THREADS=4"}, 1ULL << 30, 1, 3},
+      {"a large limit, sixteen threads chosen", {"OPENBLAS_NUM_THREADS=16"}, roomy, 0, 15},
+      // A value that chooses no number of threads is as if it were not set; the setting takes its
+      // place, where the library reads it (also when an entry before it would do).
+      {"a limit, an empty value", {"HOME=/root", "OPENBLAS_NUM_THREADS="}, limited, 1, 1},
+      {"a large limit, an empty value first", {"OPENBLAS_NUM_THREADS=", "HOME=/root"}, roomy, 0, 1},
+      {"a limit, zero threads", {"PATH=/bin", "OPENBLAS_NUM_THREADS=0"}, limited, 1, 1},
+      {"a limit, zeros", {"OPENBLAS_NUM_THREADS=000"}, limited, 0, 1},
+      {"a limit, a negative number", {"OPENBLAS_NUM_THREADS=-4"}, roomy, 0, 1},
+      {"a limit, a word", {"OPENBLAS_NUM_THREADS=all"}, limited, 0, 1},
+      {"a limit, a number and more", {"OPENBLAS_NUM_THREADS=4x"}, roomy, 0, 1},
+      {"a limit, a blank before the number", {"OPENBLAS_NUM_THREADS= 4"}, roomy, 0, 1},
+      {"a limit, a number too large for the library", {"OPENBLAS_NUM_THREADS=99999999999"}, roomy, 0, 1},
+      {"a limit, a number of threads after an empty entry of the name",
+       {"OPENBLAS_NUM_THREADS=", "OPENBLAS_NUM_THREADS=4"}, roomy, 0, 1},
+      {"no limit, an empty value", {"OPENBLAS_NUM_THREADS="}, unlimited, -1, 0},
+      {"no limit, many threads", {"OPENBLAS_NUM_THREADS=64"}, unlimited, -1, 0},
       {"the entries the libraries read are passed over",
        {"OMP_NUM_THREADS=2", "GOMP_SPINCOUNT=1", "KMP_X=1", "GFORTRAN_UNBUFFERED_ALL=1", "OPENBLAS_VERBOSE=2",
         "GOTO_NUM_THREADS=3", "GLIBC_TUNABLES=x", "LD_LIBRARY_PATH=/l", "MALLOC_ARENA_MAX=1", "TERM=xterm"},
-       limited, 9},
-      {"only entries the libraries read", {"OMP_NUM_THREADS=2", "LD_LIBRARY_PATH=/l"}, limited, -1},
-      {"an empty environment", {}, limited, -1},
-      {"a name that only begins like OMP", {"OMPX=1"}, limited, 0},
+       limited, 9, 1},
+      {"only entries the libraries read", {"OMP_NUM_THREADS=2", "LD_LIBRARY_PATH=/l"}, limited, -1, 0},
+      {"an empty environment", {}, limited, -1, 0},
+      {"a name that only begins like OMP", {"OMPX=1"}, limited, 0, 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     environment e(r.env);
     EXPECT_EQ(vz::os::blas_threads_slot(e.envp(), r.limit), r.slot);
+    EXPECT_EQ(vz::os::blas_threads_set(e.envp(), r.limit), r.threads);
   }
   EXPECT_EQ(vz::os::blas_threads_slot(nullptr, limited), -1);
+}
+
+// The threads' work buffers (128 MB and a little more each) and stacks take at most half of the
+// limit; one thread is always allowed.
+TEST(OsStart, TheThreadsAllowedTakeAtMostHalfOfTheLimit) {
+  constexpr unsigned long long mb = 1ULL << 20;
+  const unsigned long long buffer = 128 * mb + 256 * 1024;
+  struct row {
+    unsigned long long limit, stack, threads;
+  };
+  const row rows[] = {
+      {60 * mb, 8 * mb, 1},      {150 * mb, 8 * mb, 1},      {300 * mb, 8 * mb, 1},
+      {700 * mb, 8 * mb, 2},     {1024 * mb, 8 * mb, 3},     {4096 * mb, 8 * mb, 15},
+      {4096 * mb, 1024 * mb, 1}, {4096 * mb, unlimited, 12}, {unlimited, 8 * mb, ~0ULL},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.limit / mb) + " MB, stack " + std::to_string(r.stack / mb) + " MB");
+    EXPECT_EQ(vz::os::blas_threads_allowed(r.limit, r.stack), r.threads);
+    if (r.limit != unlimited && r.threads > 1) {
+      const unsigned long long stack = r.stack == unlimited ? 32 * mb : r.stack;
+      EXPECT_LE(r.threads * (buffer + stack), r.limit / 2);
+      EXPECT_GT((r.threads + 1) * (buffer + stack), r.limit / 2);
+    }
+  }
+}
+
+// A number of threads the limit does not allow is lowered where it stands, and comes back.
+TEST(OsStart, ANumberOfThreadsTooLargeForTheLimitIsLoweredWhileTheLibrariesStart) {
+  environment e({"PATH=/bin", "OPENBLAS_NUM_THREADS=15", "HOME=/root"});
+  const std::vector<std::string> given = e.now();
+  vz::os::settle_blas_threads(e.envp(), 1ULL << 30);
+  EXPECT_EQ(e.now(), (std::vector<std::string>{"PATH=/bin", "OPENBLAS_NUM_THREADS=3", "HOME=/root"}));
+  vz::os::restore_environment(e.envp());
+  EXPECT_EQ(e.now(), given);
 }
 
 TEST(OsStart, TheEntryComesBackOnceTheLibrariesHaveStarted) {
@@ -75,6 +133,25 @@ TEST(OsStart, TheEntryComesBackOnceTheLibrariesHaveStarted) {
   // Nothing to give back any more.
   vz::os::restore_environment(e.envp());
   EXPECT_EQ(e.now(), given);
+}
+
+// An empty value under a limit: the library finds one thread where the empty entry stood, and the
+// entry comes back as it was.
+TEST(OsStart, AnEmptyValueIsReplacedForAsLongAsTheLibrariesStart) {
+  environment e({"PATH=/bin", "OPENBLAS_NUM_THREADS=", "HOME=/root"});
+  const std::vector<std::string> given = e.now();
+  vz::os::settle_blas_threads(e.envp(), limited);
+  EXPECT_EQ(e.now(), (std::vector<std::string>{"PATH=/bin", "OPENBLAS_NUM_THREADS=1", "HOME=/root"}));
+  vz::os::restore_environment(e.envp());
+  EXPECT_EQ(e.now(), given);
+}
+
+TEST(OsStart, AValueChoosesThreadsWhenItIsAWholeNumberAboveZero) {
+  for (const char* yes : {"1", "4", "15", "0100", "2147483647"}) EXPECT_TRUE(vz::os::blas_threads_chosen(yes)) << yes;
+  for (const char* no :
+       {"", "0", "00", "-1", "+4", " 4", "4 ", "4x", "four", "1.5", "2147483648", "99999999999999999999"})
+    EXPECT_FALSE(vz::os::blas_threads_chosen(no)) << '"' << no << '"';
+  EXPECT_FALSE(vz::os::blas_threads_chosen(nullptr));
 }
 
 TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {

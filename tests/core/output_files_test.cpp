@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/state.hpp"
 #include "support/scratch_mount.hpp"
 #include "support/vz_test.hpp"
 
@@ -199,9 +201,9 @@ TEST_F(OutputFiles, NamesThatAreNoRegularFilesAreRefused) {
 }
 
 // The LOG's name is no output's: refused before anything is written, and the LOG goes on. The
-// LOG is at its own name from the moment it is the LOG (over an earlier LOG, and over a link,
-// which is replaced), each line there as soon as it is written, so that it can be followed while
-// the run goes.
+// LOG is at its own name from the moment it is the LOG, each line there as soon as it is written,
+// so that it can be followed while the run goes; one that replaces an earlier file (an earlier
+// LOG, or a link, which is replaced) waits, the earlier file untouched, until the run lets it go.
 TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
   write_file("earlier.log", "the earlier LOG\n");
   fs::create_symlink("earlier.log", "run.log");
@@ -209,6 +211,13 @@ TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
   ASSERT_EQ(io::open(30, text("run.log", io::status_t::replace)), 0);
   ASSERT_EQ(io::write_line(30, "first line"), 0);
   io::set_log(30);
+  EXPECT_TRUE(io::log_waits());
+  EXPECT_TRUE(fs::is_symlink("run.log")) << "replaced before the run let it";
+  io::set_log(30);  // set again (a change of the log's kind): still waits
+  EXPECT_TRUE(fs::is_symlink("run.log"));
+  EXPECT_EQ(io::open(20, text("run.log", io::status_t::replace)), io::ios_replaces_log);
+  io::release_log();
+  EXPECT_FALSE(io::log_waits());
   EXPECT_FALSE(fs::is_symlink("run.log"));
   EXPECT_EQ(read_file("run.log"), "first line\n");
   EXPECT_EQ(read_file("earlier.log"), "the earlier LOG\n");
@@ -228,6 +237,51 @@ TEST_F(OutputFiles, NoOutputTakesTheLogsName) {
   EXPECT_FALSE(fs::exists("result.txt"));
   EXPECT_EQ(r.not_made, std::vector<std::string>{"result.txt"});
   EXPECT_EQ(read_file("earlier.log"), "the earlier LOG\n");
+}
+
+// A LOG at a name where no file stands is put in place at once. One that waits to replace an
+// earlier file is put in place at a failed end all the same, or, where the earlier file must stay,
+// at another name of its folder; the earlier file is then as it was.
+TEST_F(OutputFiles, ALogThatWaitsIsKeptAtAnyEndOrElsewhere) {
+  io::begin_run();
+  ASSERT_EQ(io::open(30, text("new.log", io::status_t::replace)), 0);
+  io::set_log(30);
+  EXPECT_FALSE(io::log_waits());
+  EXPECT_TRUE(fs::exists("new.log"));
+  EXPECT_NE(io::move_log("other.log"), 0) << "only a LOG that waits moves";
+  ASSERT_EQ(io::close(30), 0);
+  io::finish_outputs(true);
+
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved);
+    io::reset();
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+    fs::create_directory("sub");
+    write_file("sub/read.txt", "a file the run reads\n");
+    write_file("sub/taken.log", "taken\n");
+    io::begin_run();
+    ASSERT_EQ(io::open(30, text("sub/read.txt", io::status_t::replace)), 0);
+    ASSERT_EQ(io::write_line(30, "the LOG"), 0);
+    io::set_log(30);
+    ASSERT_TRUE(io::log_waits());
+    if (moved) {
+      EXPECT_EQ(io::move_log("elsewhere.log"), io::ios_bad_specifier) << "not in the LOG's folder";
+      EXPECT_EQ(io::move_log("sub/taken.log"), io::ios_file_exists);
+      ASSERT_EQ(io::move_log("sub/aside.log"), 0);
+      io::inquiry q;
+      ASSERT_EQ(io::inquire_unit(30, q), 0);
+      EXPECT_EQ(q.name, "sub/aside.log");
+    }
+    ASSERT_EQ(io::write_line(30, "its last line"), 0);
+    ASSERT_EQ(io::close(30), 0);
+    io::finish_outputs(false);
+    EXPECT_EQ(read_file(moved ? "sub/aside.log" : "sub/read.txt"), "the LOG\nits last line\n");
+    if (moved) { EXPECT_EQ(read_file("sub/read.txt"), "a file the run reads\n"); }
+    EXPECT_EQ(read_file("sub/taken.log"), "taken\n");
+    std::vector<std::string> want{"read.txt", "taken.log"};
+    if (moved) want.insert(want.begin(), "aside.log");
+    EXPECT_EQ(listing(dir() / "sub"), want) << "a temporary left";
+  }
 }
 
 // A LOG whose folder refuses its temporary cannot be put in place at once: it waits, as every
@@ -325,6 +379,44 @@ TEST_F(OutputFiles, AFullDiskIsNamedAndNothingPartialIsPublished) {
   EXPECT_NE(r.failures[0].find("big.bin"), std::string::npos);
   EXPECT_EQ(read_file("big.bin"), "earlier");
   EXPECT_EQ(listing(dir()), std::vector<std::string>{"big.bin"});
+}
+
+// A file whose folder refused its temporary is copied into its folder when it is put in place; a
+// disk that is full by then fails the copy as a full disk, with the message that names the file
+// and the disk and the status of a full disk, both when the file is closed and at the end of a run.
+TEST_F(OutputFiles, AFullDiskMetWhileAFileIsCopiedIntoItsFolderIsAFullDisk) {
+  vz::test::scratch_mount m(dir() / "ro", "64k");
+  if (!m.mounted() || !m.make_read_only()) GTEST_SKIP() << "needs the right to mount a tmpfs";
+  const std::string disk = fs::canonical(dir() / "ro").string();
+  const auto full_disk = [&](const std::string& message, const std::string& file) {
+    EXPECT_EQ(message, "The disk is full: no room to write file '" + file + "' on the disk mounted at '" + disk +
+                           "' (" + std::strerror(ENOSPC) + ")");
+  };
+  // Outside a run: put in place when closed.
+  ASSERT_EQ(io::open(20, text("ro/closed.txt", io::status_t::replace)), 0) << io::last_message();
+  ASSERT_EQ(io::write_line(20, "its line"), 0);
+  ASSERT_EQ(io::flush(20), 0);
+  ASSERT_TRUE(m.make_writable());
+  io::fail_writes_after(0, ENOSPC);
+  EXPECT_EQ(io::close(20), io::ios_disk_full);
+  full_disk(io::last_message(), "ro/closed.txt");
+  full_disk(io::write_failure(), "ro/closed.txt");
+  io::fail_writes_after(-1, 0);
+  EXPECT_EQ(listing(dir() / "ro"), std::vector<std::string>{});
+  // In a run: at its end.
+  vz::state::reset_all();
+  ASSERT_TRUE(m.make_read_only());
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("ro/result.txt", io::status_t::replace)), 0) << io::last_message();
+  write_and_close(20, {"result"});
+  ASSERT_TRUE(m.make_writable());
+  io::fail_writes_after(0, ENOSPC);
+  const io::finish_report r = io::finish_outputs(true);
+  io::fail_writes_after(-1, 0);
+  EXPECT_FALSE(r.success);
+  ASSERT_EQ(r.failures.size(), 1U);
+  full_disk(r.failures[0], "ro/result.txt");
+  EXPECT_EQ(listing(dir() / "ro"), std::vector<std::string>{});
 }
 
 // A folder that refuses new files: a work file that the run deletes is written elsewhere; a result

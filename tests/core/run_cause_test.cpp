@@ -111,6 +111,56 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
          for (int i = 0; i < 12; ++i) cause::line_printed(" (a later line)");
        },
        "'x' is wrong.", "", 0},
+      {"a message soon after a statement was taken is about it",
+       [] {
+         cause::statement_taken("run.cmf", 12);
+         cause::line_printed(" (Reading the statement.)");
+         cause::line_printed(" %% Its value is wrong.");
+       },
+       "Its value is wrong.", "run.cmf", 12},
+      {"a message after more lines than the taking allows is not",
+       [] {
+         cause::statement_taken("run.cmf", 12);
+         for (int i = 0; i < 3; ++i) cause::line_printed(" (another line)");
+         cause::line_printed(" %% Something later.");
+       },
+       "Something later.", "", 0},
+      {"a statement held in hand places every message until it is let go",
+       [] {
+         cause::statement_taken("run.cmf", 30, 1000);
+         for (int i = 0; i < 50; ++i) cause::line_printed(" (working on it)");
+         cause::line_printed(" %% Argument number 1 is wrong.");
+       },
+       "Argument number 1 is wrong.", "run.cmf", 30},
+      {"a statement let go places nothing",
+       [] {
+         cause::statement_taken("run.cmf", 30, 1000);
+         cause::statement_taken({}, 0);
+         cause::line_printed(" %% Elsewhere.");
+       },
+       "Elsewhere.", "", 0},
+      {"the place a routine gives wins over the statement taken",
+       [] {
+         cause::statement_taken("run.cmf", 12);
+         cause::at_command_line("run.cmf", 14);
+         cause::line_printed(" %% The marked word is wrong.");
+       },
+       "The marked word is wrong.", "run.cmf", 14},
+      {"a stop with no message soon after a statement was taken is about it",
+       [] {
+         cause::statement_taken("run.cmf", 7);
+         cause::line_printed(" Found at least two of them.");
+         cause::freeze();
+       },
+       "", "run.cmf", 7},
+      {"a held message outlives the references printed after it",
+       [] {
+         cause::line_printed(" %% Unexpected word.");
+         cause::line_printed("    It takes yes or no there.");
+         cause::hold();
+         for (int i = 0; i < 20; ++i) cause::line_printed("   [See a chapter of the manual.]");
+       },
+       "Unexpected word. It takes yes or no there.", "", 0},
       {"nothing after the error stop changes it",
        [] {
          cause::line_printed(" %% The cause.");
@@ -129,6 +179,21 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
     EXPECT_EQ(cause::command_file(), c.file);
     EXPECT_EQ(cause::command_line(), c.line);
   }
+}
+
+// The LOG gives the place of an error that came from a statement taken (no routine printed it),
+// and not again one that a routine printed.
+TEST_F(RunCause, ThePlaceNoteIsForAPlaceTheLogHasNotGiven) {
+  cause::statement_taken("run.cmf", 12);
+  cause::line_printed(" %% Its value is wrong.");
+  EXPECT_EQ(cause::place_note(), "(Line 12 of Command file 'run.cmf'.)");
+  vz::state::reset_all();
+  cause::at_command_line("run.cmf", 14);
+  cause::line_printed(" %% The marked word is wrong.");
+  EXPECT_EQ(cause::place_note(), "");
+  vz::state::reset_all();
+  cause::line_printed(" %% Not in the Command file.");
+  EXPECT_EQ(cause::place_note(), "");
 }
 
 // A message that runs on and on is cut.

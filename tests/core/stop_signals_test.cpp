@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/clocks.hpp"
 #include "core/os_seam.hpp"
+#include "core/state.hpp"
 #include "core/stop_signals.hpp"
 #include "core/termination.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -61,27 +63,61 @@ TEST_F(StopSignals, ASignalStopsTheRunAtTheNextRoutine) {
   EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
 }
 
-// Signal after signal while a signal's stop cleans up: the stop finishes as it began.
-TEST_F(StopSignals, SignalsDuringTheStopOfASignalChangeNothing) {
-  signal_at_every_line(SIGTERM);
-  vz::stop_signals::pending = SIGTERM;
-  EXPECT_EQ(exit_code_of([] { vzsstp(false); }), 1);
-  EXPECT_EQ(count("The run was stopped by signal"), 1U) << out();
-  EXPECT_EQ(count("also reported"), 0U) << out();
-  EXPECT_EQ(last_error(), " (E-Run stopped by a signal)") << out();
-  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
-  EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
-}
-
-// Signals while the stop of an error cleans up: the run ends with that error, as it would have.
-TEST_F(StopSignals, SignalsDuringTheStopOfAnErrorChangeNothing) {
-  signal_at_every_line(SIGHUP);
-  EXPECT_EQ(exit_code_of([] { termination::error_stop("READ", "E-Damaged data file", termination::user_err_id); }), 1);
-  EXPECT_EQ(count("The run was stopped by signal"), 0U) << out();
-  EXPECT_EQ(count("also reported"), 0U) << out();
-  EXPECT_EQ(last_error(), " (E-Damaged data file)") << out();
-  EXPECT_EQ(count("(The program terminated with an error.)"), 1U) << out();
-  EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
+// Signal after signal while the run stops or ends: the stop or the end finishes as it began, with
+// its last lines (and the line on the standard error stream), and the run ends as it would have.
+TEST_F(StopSignals, SignalsDuringTheStopOrTheEndOfTheRunChangeNothing) {
+  struct during_case {
+    const char* what;
+    int signal;
+    std::function<void()> end;  // begins the stop or the end
+    int exit_code;
+    std::size_t stopped_by_signal;  // lines "The run was stopped by signal"
+    const char* last_error;         // nullptr: none
+    const char* last_line;
+    const char* err;  // on the standard error stream (nullptr: nothing)
+  };
+  const during_case cases[] = {
+      {"the stop of a signal", SIGTERM,
+       [] {
+         vz::stop_signals::pending = SIGTERM;
+         vzsstp(false);
+       },
+       1, 1, " (E-Run stopped by a signal)", "(The program terminated with an error.)", nullptr},
+      {"the stop of an error", SIGHUP,
+       [] { termination::error_stop("READ", "E-Damaged data file", termination::user_err_id); }, 1, 0,
+       " (E-Damaged data file)", "(The program terminated with an error.)", nullptr},
+      // The signals come once the results are in place: the run has completed, with its warning.
+      {"the end of a run without error", SIGINT,
+       [] {
+         termination::vzwrn("in", 1, "accuracy");
+         vz::errmes_t e;
+         termination::vzstop(e);
+       },
+       0, 0, nullptr, "(The program has completed without error.)", "The run completed with warnings: 1 accuracy warning"},
+  };
+  for (const during_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vz::state::reset_all();
+    clear_output();
+    vz::errmes_t e;
+    vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
+             e);
+    auto write = vz::os::current().write_terminal;
+    signal_at_every_line(c.signal);
+    EXPECT_EQ(exit_code_of(c.end), c.exit_code);
+    vz::os::current().write_terminal = write;
+    vz::stop_signals::pending = 0;
+    EXPECT_EQ(count("The run was stopped by signal"), c.stopped_by_signal) << out();
+    EXPECT_EQ(count("also reported"), 0U) << out();
+    EXPECT_EQ(last_error(), c.last_error == nullptr ? "" : c.last_error) << out();
+    EXPECT_EQ(count(c.last_line), 1U) << out();
+    EXPECT_EQ(count("Total elapsed time is:"), 1U) << out();
+    if (c.err == nullptr) {
+      EXPECT_EQ(err(), "");
+    } else {
+      EXPECT_NE(err().find(c.err), std::string::npos) << err();
+    }
+  }
 }
 
 // A signal that comes as a run without error ends, before its results are put in place, still

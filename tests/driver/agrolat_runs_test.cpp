@@ -107,11 +107,12 @@ class AgrolatRuns : public vz::test::VzTest {
   }
 
   // Runs the program on the Command file `cmf` (a file of the working directory); its exit code.
-  int run(const std::string& cmf) {
+  int run(const std::string& cmf, const std::vector<std::string>& words = {}) {
     const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
     const std::string stem = fs::path(cmf).stem().string();
-    vz::os::child_process child(binary.string(), {binary.string(), "-cmf", cmf, "-los", stem + ".log"},
-                                dir().string());
+    std::vector<std::string> argv{binary.string(), "-cmf", cmf, "-los", stem + ".log"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    vz::os::child_process child(binary.string(), argv, dir().string());
     if (!child.started()) return -1;
     return child.wait();
   }
@@ -605,6 +606,84 @@ TEST_F(AgrolatRuns, ServantsAtTenTimesTheExampleGiveTheSameResults) {
   std::size_t differ = 0;
   for (std::size_t k = 0; k < alone.size(); ++k) differ += served[k] != alone[k] ? 1 : 0;
   EXPECT_EQ(differ, 0u);
+}
+
+// The number of values that differ between two lists of values (all of them when the lengths do).
+std::size_t values_differing(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) n += a[k] != b[k] ? 1 : 0;
+  return n;
+}
+
+// With a population shock of 100 % over four subintervals on the kit's example, pivots that the
+// first solve of a subinterval found fail their stability test in later passes and some are chosen
+// anew. Every assignment of calculations to servants still gives the cumulative and levels results,
+// the accuracy summaries and every updated value bit for bit as the run that does all three
+// calculations itself: the calculations of a subinterval, and the first solve of the next, start
+// from the pivots of its first solve in the master and in a servant alike (the next subinterval
+// once started from those that the subinterval's last calculation left, which with servants only a
+// servant had seen).
+TEST_F(AgrolatRuns, ServantsGiveTheSameResultsWhereReusedPivotsFailInLaterPasses) {
+  const std::vector<std::pair<std::string, std::string>> edits{{"shock p_POP = uniform 10 ;", "shock p_POP = uniform 100 ;"},
+                                                               {"subintervals = 3 ;", "subintervals = 4 ;"}};
+  write_edited("gragg.cmf", "alone.cmf", edits);
+  ASSERT_EQ(run("alone.cmf"), 0) << slurp(dir() / "alone.log");
+  const std::string log = slurp(dir() / "alone.log");
+  // The reuse fails in a later pass of a later subinterval, and the factorisation goes on with
+  // pivots of its own.
+  const std::size_t second = log.find("+++>  Beginning subinterval number 2.");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(log.find("Failed Reusing pivots in subblock", second), std::string::npos);
+  EXPECT_NE(log.find("Only part of previous pivots have been reused", second), std::string::npos);
+  // Every real array that the program reads from a file it updates, as the updated file holds it.
+  const auto updated = [&](const std::string& stem) {
+    std::map<std::string, std::vector<double>> values;
+    for (const md::read_def& r : model.reads) {
+      const std::string file = lower(model.files[static_cast<std::size_t>(r.file - 1)].name);
+      if (file == "sets" || file == "params") continue;
+      if (model.coefficients[static_cast<std::size_t>(r.coefficient - 1)].type != 'r') continue;
+      values[file + " " + std::string(r.header)] = header_values(dir() / (stem + "-" + file + ".upd"), r.header);
+    }
+    return values;
+  };
+  const auto accuracy = [&](const std::string& stem, std::string_view header) {
+    kit_test::ha_file f(77, (dir() / (stem + ".sl4")).string());
+    return f.ok() ? f.texts(header) : std::vector<std::string>{};
+  };
+  const std::map<std::string, std::vector<double>> alone_updated = updated("alone");
+  ASSERT_GT(alone_updated.size(), 20u);
+  for (const auto& [header, values] : alone_updated) EXPECT_FALSE(values.empty()) << header;
+  struct served_case {
+    std::string statement;
+    std::vector<std::string> words;
+  };
+  const std::vector<served_case> cases{{"servants = 2 ;", {}},
+                                       {"servants = 1 ;", {}},
+                                       {"servants = 2 ;", {"-deb=145"}},
+                                       {"servants = 1 ;", {"-deb=145"}}};
+  for (const served_case& c : cases) {
+    SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]));
+    std::ofstream(dir() / "served.cmf", std::ios::binary) << slurp(dir() / "alone.cmf") << c.statement << "\n";
+    ASSERT_EQ(run("served.cmf", c.words), 0) << slurp(dir() / "served.log");
+    EXPECT_EQ(slurp(dir() / "served.log").find("[Will not be a master.]"), std::string::npos);
+    for (const char* header : {"CUMS", "LEVB", "LEVA"}) {
+      const std::vector<double> alone = header_values(dir() / "alone.sl4", header);
+      EXPECT_GT(alone.size(), 3000u) << header;
+      EXPECT_EQ(values_differing(header_values(dir() / "served.sl4", header), alone), 0u) << header;
+    }
+    for (const char* header : {"ACSV", "ACSD"}) {
+      EXPECT_FALSE(accuracy("alone", header).empty()) << header;
+      EXPECT_EQ(accuracy("served", header), accuracy("alone", header)) << header;
+    }
+    const std::map<std::string, std::vector<double>> served_updated = updated("served");
+    ASSERT_EQ(served_updated.size(), alone_updated.size());
+    for (const auto& [header, values] : alone_updated) {
+      const auto found = served_updated.find(header);
+      ASSERT_NE(found, served_updated.end()) << header;
+      EXPECT_EQ(values_differing(found->second, values), 0u) << header;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "instance_files.hpp"
 #include "models/agrolat/model_description.hpp"
@@ -44,6 +45,12 @@ TEST_F(CommandMistakes, TheLineOnTheErrorStreamNamesTheCauseAndTheLine) {
   const std::size_t short_by = elements[static_cast<std::size_t>(left_out.args[0] - 1)].size();
   ASSERT_GT(short_by, 0u);
 
+  // The regions, as a refusal of an element lists them.
+  const auto& regions = elements[static_cast<std::size_t>(
+      std::find_if(d.sets.begin(), d.sets.end(), [](const auto& s) { return s.name == "REG"; })->number - 1)];
+  std::string region_list;
+  for (const auto& r : regions) region_list += " " + r;
+
   struct Case {
     const char* what;
     std::string from, to;
@@ -69,9 +76,50 @@ TEST_F(CommandMistakes, TheLineOnTheErrorStreamNamesTheCauseAndTheLine) {
        ""},
       {"a wrong file name", "file SETS = sets.har ;", "file SETS = setz.har ;", "file SETS",
        "UNABLE TO OPEN FILE 'setz.har'. It seems that the file does not exist. (E-File not opened)", ""},
+      // A closure short of exogenous components names the variables that the blocks they occur in
+      // cannot determine: p_MIN_CLF, left out, and the two whose blocks it shares.
       {"a closure short of exogenous variables", " p_MIN_CLF ;", " ;", "exogenous p_",
-       "(" + std::to_string(short_by) + " more exogenous). (E-Unexpected input in non-recovery mode)",
+       "(" + std::to_string(short_by) + " more exogenous). " + std::to_string(short_by) +
+           " of the endogenous components of p_ML_GPF, p_CAL_GAPF and p_MIN_CLF must be exogenous: these variables "
+           "have " + std::to_string(3 * short_by) + " endogenous components, but the blocks they occur in have " +
+           std::to_string(2 * short_by) + " rows (E_ML_GPF and E_CAL_GAPF). (E-Unexpected input in non-recovery mode)",
        "(The closure begins at line "},
+      // A word refused where a statement takes one of a few: what it takes.
+      {"a method that is none of the methods", "method = johansen ;", "method = rk4 ;", "method = rk4",
+       "Unexpected input 'rk4'. The statement takes one of 'johansen', 'euler', 'midpoint', 'gragg' or 'newton' "
+       "there. (E-Error in command file input)",
+       ""},
+      {"a file name where the statement takes yes or no", "method = johansen ;", "method = johansen ;\nUDC file = sim.udc ;",
+       "UDC file", "Unexpected word number 4 \"sim.udc\" in Command file statement beginning \"udc file\". It takes yes "
+       "or no there. (E-Unexpected option sim.udc in Command file statement)",
+       ""},
+      // A missing ';' after the steps, told on the error stream as in the LOG.
+      {"a missing ';' after the steps", "steps = 1 ;", "steps = 1", "shock p_POP",
+       "Number of steps must be integer and at least 1: \"shock\" is not. Is a ';' missing at the end of the statement "
+       "before 'shock'? (E-Integer steps >= 1 expected)",
+       ""},
+      // An element that is not in the variable's set: the set's elements.
+      {"a shock to an element not in the set", "shock p_POP = uniform 10 ;", "shock p_POP(\"XYZ\") = 10 ;",
+       "shock p_POP", "Argument number 1 of variable 'p_POP' is '\"XYZ\"'. This is not an element of the required set "
+       "'REG'. The " + std::to_string(regions.size()) + " elements of 'REG' are:" + region_list +
+           ". (E-Unexpected input in non-recovery mode)",
+       ""},
+      {"an element without quotes", "shock p_POP = uniform 10 ;", "shock p_POP = uniform 10 ;\nashock p_POP(EEU) = 5 ;",
+       "ashock p_POP", "Argument number 1 of variable 'p_POP' is 'EEU'. This is not a subset of the required set 'REG'. "
+       "A word without quotes names a set: an element of 'REG' is written in double quotes, as in p_POP(\"EEU\"). The " +
+           std::to_string(regions.size()) + " elements of 'REG' are:" + region_list +
+           ". (E-Unexpected input in non-recovery mode)",
+       ""},
+      // A shock that the simulation finds it cannot give, long after the statement was read.
+      {"a shock below -100 per cent", "shock p_POP = uniform 10 ;", "shock p_POP = uniform -150 ;", "shock p_POP",
+       "The shock of -150.0000 per cent to one of the components of 'p_POP' would make the levels value of that "
+       "variable negative: a percentage change cannot be below -100 per cent (a shock of -100 per cent takes the "
+       "levels value to zero). (E-Shock would make a levels value negative)",
+       ""},
+      {"a statement that is no longer allowed", "method = johansen ;", "method = johansen ;\nBCV file = sim.bcv ;",
+       "BCV file", "BCV files are no longer produced so \"BCV file =\" statements are no longer allowed on a Command "
+       "file. Please delete that statement. (E-BCV files no longer produced)",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,6 +155,52 @@ TEST_F(CommandMistakes, TheLineOnTheErrorStreamNamesTheCauseAndTheLine) {
     const std::string note = c.log.empty() ? "(Line " + std::to_string(line) + " of Command file 'johansen.cmf'.)"
                                            : c.log + std::to_string(line) + " of Command file 'johansen.cmf'.)";
     EXPECT_NE(log.find(note), std::string::npos) << log;
+  }
+}
+
+// The mistakes in the start-up words, given as a modeller gives them (the LOG word last): the line
+// on the standard error stream names the word as given and, where the program refuses a word, what
+// it takes; also when the word that fails comes before the LOG word.
+TEST_F(CommandMistakes, TheStartUpWordsMessagesNameTheWordGiven) {
+  copy_examples();
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;
+    std::vector<std::string> said;  // on the standard error stream
+    std::string code;
+  };
+  const Case cases[] = {
+      {"a parameter without its value", {"-cmf", "johansen.cmf", "-p1=", "-los", "run.log"},
+       {"Expecting a value after \"=\"", "The word \"-p1=\" has no value."},
+       "(E-Expecting \"=\" when using command-line parameters)"},
+      {"a parameter without its \"=\"", {"-cmf", "johansen.cmf", "-p2", "-los", "run.log"},
+       {"Expecting \"=\" when using command-line parameters", "The word \"-p2\" has no \"=\"."},
+       "(E-Expecting \"=\" when using command-line parameters)"},
+      {"two LOG words", {"-cmf", "johansen.cmf", "-los", "a.log", "-los", "b.log"},
+       {"\"-los\" appears twice on the command line.", "First with 'a.log', then with 'b.log'."},
+       "(E-Repeated key on command line)"},
+      {"a LOG word of each kind", {"-cmf", "johansen.cmf", "-lon", "a.log", "-los", "b.log"},
+       {"\"-lon\" and \"-los\" both appear on the command line"}, "(E-Repeated key on command line)"},
+      {"two Command files, the LOG word after them", {"-cmf", "johansen.cmf", "-cmf", "gragg.cmf", "-los", "run.log"},
+       {"\"-cmf\" appears twice on the command line.", "First with 'johansen.cmf', then with 'gragg.cmf'."},
+       "(E-Repeated key on command line)"},
+      {"a method that is none of the methods", {"-cmf", "johansen.cmf", "-meth=rk4", "-los", "run.log"},
+       {"The word \"-meth=\" has the value \"rk4\".", "johansen, euler, midpoint, gragg or newton"},
+       "(E-Unexpected method after -meth= on command line)"},
+      {"a word that is none of the program's", {"-cmf", "johansen.cmf", "-stepz=2", "-los", "run.log"},
+       {"The word \"-stepz\" is not one of the program's words.", "The start-up words are:", "-steps=<steps>"},
+       "(E-Unexpected option on command line: stepz)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vz::test::run_options o;
+    o.workdir = dir();
+    const auto r = vz::test::run_program(binary(), c.words, o);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const auto& w : c.said) EXPECT_NE(r.err.find(w), std::string::npos) << w << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.code), std::string::npos) << r.err;
   }
 }
 

@@ -5,6 +5,9 @@
 // made the same way for any number of them.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -174,6 +177,58 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(run / file), bytes) << file;
     EXPECT_EQ(slurp_file(bin / (name() + ".axs")), d.axs);
     EXPECT_EQ(slurp_file(bin / (name() + ".axt")), d.axt);
+  }
+}
+
+// A data file followed by zero bytes (records of length 0 after its last header) is the user's
+// damaged file: refused at once with exit 1, naming the file and its last header, however long the
+// tail (200 MB; 100 GB, a hole in the file, with SIGTERM sent while the run reads it), and nothing
+// of the run's is left but its LOG.
+TEST_P(DamagedInputs, ADataFileFollowedByZeroBytesIsRefusedAtOnceNamingIt) {
+  const fs::path run = dir() / "run";
+  struct tail {
+    const char* what;
+    std::uintmax_t bytes;
+    bool sigterm;
+  };
+  const tail tails[] = {{"8 zero bytes", 8, false},
+                        {"200 MB of zero bytes", std::uintmax_t{200} << 20, false},
+                        {"100 GB of zero bytes, SIGTERM as the run reads its files", std::uintmax_t{100} << 30, true}};
+  for (const tail& t : tails) {
+    SCOPED_TRACE(t.what);
+    fs::remove_all(run);
+    fs::create_directories(run);
+    for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
+    const std::string markets = slurp_file(run / "markets.har");
+    fs::resize_file(run / "markets.har", markets.size() + t.bytes);
+    std::vector<std::string> inputs;
+    for (const auto& e : fs::directory_iterator(run)) inputs.push_back(e.path().filename().string());
+    vz::test::run_options o{run, 20.0};
+    if (t.sigterm) {
+      // Once the run has begun (its LOG is there): it reads its data files next.
+      o.signal = SIGTERM;
+      o.signal_when = run / "run.log";
+    }
+    const auto r = vz::test::run_program(built().string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_LT(r.seconds, 2.0);
+    const std::string log = slurp_file(run / "run.log");
+    const std::string said = "File 'markets.har' is damaged: it holds bytes after the end of header '";
+    // Refused as damaged, or stopped by the signal first; either way nothing else is left.
+    if (!t.sigterm || log.find("(E-Run stopped by a signal)") == std::string::npos) {
+      EXPECT_NE(log.find("  %% " + said), std::string::npos) << log;
+      EXPECT_EQ(r.err.rfind("The run failed: " + said, 0), 0U) << r.err;
+    }
+    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    inputs.push_back("run.log");
+    std::sort(inputs.begin(), inputs.end());
+    EXPECT_EQ(vz::test::names_in(run), inputs);
+    EXPECT_EQ(fs::file_size(run / "markets.har"), markets.size() + t.bytes);
+    std::ifstream in(run / "markets.har", std::ios::binary);
+    std::string head(markets.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, markets);
   }
 }
 

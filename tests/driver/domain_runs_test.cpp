@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,14 +48,14 @@ class DomainRuns : public vz::test::VzTest {
   // The kit's one-step example turned into the large-shock experiment: the crop prices made
   // exogenous in place of the market shifters and raised by `price` percent, the population by 10 %.
   void write_experiment(const std::string& name, double price, const std::string& steps, int subintervals,
-                        const std::string& data_prefix = {}) {
+                        const std::string& data_prefix = {}, const std::string& method = "gragg") {
     std::string text = vz::test::slurp_file(dir() / "johansen.cmf");
     auto replace = [&](const std::string& from, const std::string& to) {
       const std::size_t at = text.find(from);
       ASSERT_NE(at, std::string::npos) << from;
       text.replace(at, from.size(), to);
     };
-    replace("method = johansen ;", "method = gragg ;");
+    replace("method = johansen ;", "method = " + method + " ;");
     replace("steps = 1 ;", "steps = " + steps + " ;\nsubintervals = " + std::to_string(subintervals) + " ;");
     char shock[64];
     std::snprintf(shock, sizeof shock, "%g", price);
@@ -116,6 +118,17 @@ class DomainRuns : public vz::test::VzTest {
     }
     return out;
   }
+  // The domain warnings of the extrapolation's convergence that the LOG names: each component or
+  // updated data value that did not converge, and each component of the movement check's list.
+  static std::size_t convergence_warnings(const std::string& log) {
+    std::set<std::string> names;
+    const std::regex said(R"(%%WARNING\. The extrapolation did not converge for ([^:]+):)");
+    const std::regex moved(R"(\n %% (\S+) in subinterval number \d+\.)");
+    for (const std::regex* re : {&said, &moved})
+      for (auto m = std::sregex_iterator(log.begin(), log.end(), *re); m != std::sregex_iterator(); ++m)
+        names.insert((*m)[1].str());
+    return names.size();
+  }
   static std::map<std::string, std::size_t> by_variable(const std::set<std::string>& s) {
     std::map<std::string, std::size_t> out;
     for (const auto& c : s) ++out[c.substr(0, c.find('#'))];
@@ -130,13 +143,27 @@ bool has_header(const fs::path& file, std::string_view header) {
 
 // +60 % and +30 % on the crop prices, and a fall of 60 %: within the domain, or told to be
 // outside it; at least one of them (the fall, under which the overweight gap indicators pass zero)
-// is outside, so that the warnings are seen.
+// is outside, so that the warnings are seen. A fall of 100 % in one Johansen step takes the crop
+// prices to zero exactly, which is no change of sign.
 TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
+  struct shock_case {
+    double price;
+    const char* method;
+    const char* coarse_steps;
+    int coarse_subintervals;
+    const char* fine_steps;
+    int fine_subintervals;
+    bool chained;  // a next run starts from the updated data
+  };
   int outside = 0;
-  for (const double price : {60.0, 30.0, -60.0}) {
-    SCOPED_TRACE(price);
-    write_experiment("coarse.cmf", price, "2 4 6", 3);
-    write_experiment("fine.cmf", price, "4 6 8", 10);
+  for (const shock_case& sc : {shock_case{60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{30.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-100.0, "johansen", "1", 1, "1", 1, false}}) {
+    const double price = sc.price;
+    SCOPED_TRACE(std::to_string(price) + " % by " + sc.method);
+    write_experiment("coarse.cmf", price, sc.coarse_steps, sc.coarse_subintervals, {}, sc.method);
+    write_experiment("fine.cmf", price, sc.fine_steps, sc.fine_subintervals, {}, sc.method);
     const auto coarse = run("coarse.cmf");
     const auto fine = run("fine.cmf");
     const std::string log = vz::test::slurp_file(dir() / "coarse.log");
@@ -164,7 +191,9 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
     EXPECT_EQ(logged_by_variable(log), by_variable(changed));
     EXPECT_NE(log.find("%%WARNING. The results of this simulation are outside the model's domain"), std::string::npos);
     if (!changed.empty()) {
-      EXPECT_NE(log.find("(There were " + std::to_string(changed.size()) + " domain warnings.)"), std::string::npos)
+      EXPECT_NE(log.find("(There were " + std::to_string(changed.size() + convergence_warnings(log)) +
+                         " domain warnings.)"),
+                std::string::npos)
           << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
       EXPECT_NE(coarse.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos)
           << coarse.err;
@@ -175,6 +204,7 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
     for (const std::string f : {"landdata", "markets", "nutrition", "health"})
       EXPECT_TRUE(has_header(dir() / ("coarse-" + f + ".upd"), "XDOM")) << f;
     EXPECT_FALSE(has_header(dir() / "markets.har", "XDOM"));
+    if (!sc.chained) continue;
 
     // A run from the marked data says what it read, and marks its own updated data.
     write_experiment("next.cmf", 1.0, "2 4 6", 1, "coarse");
@@ -207,9 +237,207 @@ TEST_F(DomainRuns, AutomaticAccuracyOutsideTheDomainEndsWithDomainWarnings) {
   const std::set<std::string> changed = sign_changes("auto");
   ASSERT_FALSE(changed.empty());
   EXPECT_EQ(logged_by_variable(log), by_variable(changed));
-  EXPECT_NE(log.find("(There were " + std::to_string(changed.size()) + " domain warnings.)"), std::string::npos);
+  EXPECT_NE(log.find("(There were " + std::to_string(changed.size() + convergence_warnings(log)) + " domain warnings.)"),
+            std::string::npos);
   EXPECT_NE(r.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos) << r.err;
   EXPECT_TRUE(has_header(dir() / "auto-markets.upd", "XDOM"));
+}
+
+// The components whose levels values the extrapolation judged accurate to 0 figures in some
+// subinterval, read from the run's Extrapolation Accuracy file: every line of a component's three
+// results carries its result code and figures at column 92, and a percentage change its levels
+// figures after " L" at column 98 (a name longer than 25 characters stands on the line before).
+// The file holds the accepted attempt at each subinterval only.
+std::set<std::string> no_figure_on_xac(const std::string& text) {
+  static const std::set<std::string> codes = {"EMA", "ERA", "XMA", "XRA", "C0 ", "FC0", "CX ", "FCX", "MVC",
+                                              "MN0", "MC?", "MD?", "MD!", "OVC", "ON0", "OC?", "OD?", "OD!"};
+  std::set<std::string> out;
+  std::istringstream in(text);
+  std::string line, long_name;
+  bool results = false;
+  while (std::getline(in, line)) {
+    if (line.find("---> EXTRAPOLATION RESULTS") != std::string::npos) results = true;
+    if (!results) continue;
+    if (line.size() < 96 || line.starts_with("  -->") || !codes.contains(line.substr(91, 3))) {
+      if (line.size() > 1 && line[1] != ' ' && line.find(' ', 1) == std::string::npos) long_name = line.substr(1);
+      continue;
+    }
+    std::string name = line.substr(1, 25);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty()) name = long_name;
+    long_name.clear();
+    const std::string code = line.substr(91, 3);
+    if (code == "C0 " || code == "FC0") continue;  // judged zero
+    const int figures = line.size() >= 99 && line.substr(96, 2) == " L" ? line[98] - '0' : line[95] - '0';
+    if (figures == 0) out.insert(name);
+  }
+  return out;
+}
+
+// What the LOG names after key, up to the next end.
+std::set<std::string> named_in_log(const std::string& log, const std::string& key, char end) {
+  std::set<std::string> out;
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    out.insert(log.substr(from, log.find(end, from) - from));
+  }
+  return out;
+}
+
+// The count of "N results are judged accurate to 0 figures." in a summary of the LOG: after
+// several subintervals the overall one, of the updated data or of the results' levels values; after
+// one, the updated data's. 0 when the summary has no such line.
+std::size_t without_a_figure(const std::string& log, bool overall, bool data) {
+  std::size_t from = log.find(!overall ? "NEXT SUMMARY IS FOR ALL UPDATED DATA"
+                              : data   ? "\n  ACCURACY SUMMARY FOR OVERALL DATA"
+                                       : "\n  ACCURACY SUMMARY FOR OVERALL RESULTS");
+  if (from == std::string::npos) return 0;
+  if (!data) from = log.find("Below are for levels values", from);
+  const std::size_t to = log.find(overall ? "END OF ACCURACY SUMMARY" : "face\"", from);
+  const std::string block = log.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  std::smatch m;
+  if (!std::regex_search(block, m, std::regex(R"(\n +(\d+) results are judged accurate to 0 figures\.)"))) return 0;
+  return static_cast<std::size_t>(std::stoul(m[1].str()));
+}
+
+// A fall of the crop prices by 44 %, by Gragg 2-4-6 over 1 and 3 subintervals and 4-6-8 over 10:
+// p_OV_GP_IND_m(BRA) rises by some 1,800 % to 33,000 % or falls by 5,900 % (4-6-8 over 200
+// subintervals gives about -5,000 %), and the extrapolation itself judges results accurate to no
+// figure. So does a fall of 60 % under automatic accuracy, which redoes a subinterval. Each such
+// run tells it: the LOG names every component whose levels value the extrapolation (its
+// Extrapolation Accuracy file, which keeps the accepted attempts) judged accurate to 0 figures in
+// some subinterval, as many as the overall summary counts, and as many updated data values as the
+// updated data's summary has without a figure; one domain warning for each of them and for each
+// sign change; the domain summary, the line on the standard error stream and XDOM in every
+// updated file; never "completed without warnings". The population's +10 % over 1 and 3
+// subintervals, which converges, stays silent.
+TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheDomain) {
+  struct domain_case {
+    const char* stem;
+    double price;  // the crop prices' shock; 0: the examples' own +10 % population alone
+    const char* steps;
+    int subintervals;
+    bool automatic = false;
+  } cases[] = {
+      {"fall246x1", -44.0, "2 4 6", 1},  {"fall246x3", -44.0, "2 4 6", 3}, {"fall468x10", -44.0, "4 6 8", 10},
+      {"fall60auto", -60.0, "2 4 6", 2, true}, {"pop246x1", 0.0, "2 4 6", 1}, {"pop246x3", 0.0, "2 4 6", 3},
+  };
+  const auto regions = kit_test::ha_file(75, (dir() / "sets.har").string()).texts("REG");
+  const std::size_t bra = static_cast<std::size_t>(std::find(regions.begin(), regions.end(), "BRA") - regions.begin());
+  ASSERT_LT(bra, regions.size());
+  std::vector<double> falls;
+  for (const domain_case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    const std::string stem = c.stem, cmf = stem + ".cmf";
+    std::string text;
+    if (c.price != 0.0) {
+      write_experiment(cmf, c.price, c.steps, c.subintervals);
+      text = vz::test::slurp_file(dir() / cmf);
+    } else {
+      text = vz::test::slurp_file(dir() / "gragg.cmf");
+      const std::size_t at = text.find("subintervals = 3 ;");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 18, "subintervals = " + std::to_string(c.subintervals) + " ;");
+    }
+    const std::size_t method = text.find("method = gragg ;");
+    ASSERT_NE(method, std::string::npos);
+    text.replace(method, 16,
+                 std::string("method = gragg ;\nextrapolation accuracy file = yes ;\n") +
+                     (c.automatic ? "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n" : ""));
+    std::ofstream(dir() / cmf, std::ios::binary) << text;
+    const auto r = run(cmf);
+    const std::string log = vz::test::slurp_file(dir() / (stem + ".log"));
+    ASSERT_EQ(r.exit_code, 0) << log;
+    EXPECT_EQ(r.out, "");
+    if (c.automatic) {
+      EXPECT_NE(log.find("Redoing subinterval number"), std::string::npos);
+    }
+    const std::set<std::string> xac = no_figure_on_xac(vz::test::slurp_file(dir() / (stem + ".xac")));
+    std::set<std::string> results, data;
+    for (const auto& n : named_in_log(log, "%%WARNING. The extrapolation did not converge for ", ':'))
+      (n.starts_with("the updated value of ") ? data : results).insert(n);
+    EXPECT_EQ(results, xac);
+    EXPECT_EQ(data.size(), without_a_figure(log, c.subintervals > 1, true));
+    if (c.subintervals > 1) {
+      EXPECT_EQ(xac.size(), without_a_figure(log, true, false));
+    }
+    // The domain warnings: the components above and those of the movement check's list, the updated
+    // data values, the sign changes.
+    std::set<std::string> components = xac;
+    const std::regex moved(R"(\n %% (\S+) in subinterval number \d+\.)");
+    for (auto m = std::sregex_iterator(log.begin(), log.end(), moved); m != std::sregex_iterator(); ++m)
+      components.insert((*m)[1].str());
+    const std::size_t warnings = sign_changes(stem).size() + components.size() + data.size();
+    if (c.price == 0.0) {
+      EXPECT_EQ(warnings, 0U) << log;
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(log.find("(The program has completed without warnings.)"), std::string::npos);
+      for (const std::string f : {"landdata", "markets", "nutrition", "health"})
+        EXPECT_FALSE(has_header(dir() / (stem + "-" + f + ".upd"), "XDOM")) << f;
+      continue;
+    }
+    ASSERT_FALSE(xac.empty()) << log;
+    if (c.price == -44.0) {
+      EXPECT_TRUE(xac.contains("p_OV_GP_IND_m(BRA)"));
+      const auto a = modelkit::read_solution((dir() / (stem + ".sl4")).string());
+      ASSERT_EQ(a.error, "");
+      falls.push_back(a.values.at("p_OV_GP_IND_m").at(bra));
+    }
+    EXPECT_EQ(log.find("(The program has completed without warnings.)"), std::string::npos);
+    EXPECT_NE(log.find("(There were " + std::to_string(warnings) + " domain warnings.)"), std::string::npos)
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("%%WARNING. The results of this simulation are outside the model's domain"), std::string::npos);
+    const std::string told = "the extrapolation did not converge for " + std::to_string(components.size()) + " components";
+    EXPECT_NE(log.find(told), std::string::npos);
+    EXPECT_NE(r.err.find("Warning: the results are outside the model's domain: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    if (!data.empty()) {
+      EXPECT_NE(r.err.find(" and " + std::to_string(data.size()) + " updated data values"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(r.err.find("see the LOG file '" + stem + ".log'"), std::string::npos) << r.err;
+    for (const std::string f : {"landdata", "markets", "nutrition", "health"})
+      EXPECT_TRUE(has_header(dir() / (stem + "-" + f + ".upd"), "XDOM")) << f;
+  }
+  // The three coarse results of p_OV_GP_IND_m(BRA) under the fall of 44 % are far apart: none
+  // within half of another.
+  ASSERT_EQ(falls.size(), 3U);
+  for (std::size_t i = 0; i < falls.size(); ++i)
+    for (std::size_t j = i + 1; j < falls.size(); ++j)
+      EXPECT_GT(std::fabs(falls[i] - falls[j]), 0.5 * std::max(std::fabs(falls[i]), std::fabs(falls[j])))
+          << falls[i] << " " << falls[j];
+}
+
+// Every kit example of both programs converges and stays silent: exit 0, nothing on either
+// stream, "completed without warnings", no mark in its updated data.
+TEST_F(DomainRuns, EveryKitExampleOfBothProgramsIsSilent) {
+  for (const std::string program : {"agrolat", "agrolat_noAdapt_ghg"}) {
+    const fs::path folder = dir() / program;
+    fs::create_directory(folder);
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / program / "examples"))
+      fs::copy_file(e.path(), folder / e.path().filename());
+    std::size_t examples = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / program / "examples")) {
+      if (e.path().extension() != ".cmf") continue;
+      ++examples;
+      const std::string stem = e.path().stem().string();
+      SCOPED_TRACE(program + " " + stem);
+      vz::test::run_options o;
+      o.workdir = folder;
+      o.time_limit = 300.0;
+      const auto r = vz::test::run_program((fs::path(VZ_MODELS_BINARY_DIR) / program / program).string(),
+                                           {"-cmf", stem + ".cmf", "-los", stem + ".log"}, o);
+      const std::string log = vz::test::slurp_file(folder / (stem + ".log"));
+      ASSERT_EQ(r.exit_code, 0) << log;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(log.find("(The program has completed without warnings.)"), std::string::npos);
+      for (const auto& f : fs::directory_iterator(folder)) {
+        if (f.path().extension() != ".upd" || !f.path().stem().string().starts_with(stem + "-")) continue;
+        EXPECT_FALSE(has_header(f.path(), "XDOM")) << f.path();
+      }
+    }
+    EXPECT_EQ(examples, 5U);
+  }
 }
 
 // The examples' own experiment stays in the domain: no domain warning, no mark, nothing on stderr.

@@ -27,3 +27,6 @@ target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR})
 add_executable(vz_address_limit ${CMAKE_CURRENT_SOURCE_DIR}/support/address_limit_main.cpp)
 add_dependencies(${suite} vz_address_limit)
 target_compile_definitions(${suite} PRIVATE VZ_ADDRESS_LIMIT="$<TARGET_FILE:vz_address_limit>")
+
+# The Solution files of the runs are tabled by ha_table.
+add_dependencies(${suite} ha_table)

@@ -29,6 +29,19 @@ std::string report(const modelkit::verification& v, const vz::model_desc::instan
   return text;
 }
 
+// The runs of the checks converge: each ends without a warning (no result outside the model's
+// domain, none that the extrapolation judges accurate to no figure).
+void expect_runs_without_warnings(const fs::path& folder, const std::string& what) {
+  std::size_t runs = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".log" || !e.path().stem().string().starts_with("check")) continue;
+    ++runs;
+    EXPECT_NE(vz::test::slurp_file(e.path()).find("(The program has completed without warnings.)"), std::string::npos)
+        << what << " " << e.path().filename();
+  }
+  EXPECT_GE(runs, 6U) << what;
+}
+
 class LevelsRuns : public vz::test::VzTest, public ::testing::WithParamInterface<const char*> {
  protected:
   std::string binary() const { return (fs::path(VZ_MODELS_BINARY_DIR) / GetParam() / GetParam()).string(); }
@@ -50,6 +63,7 @@ TEST_P(LevelsRuns, TheExampleHoldsTogetherUnderTheKitsChecks) {
     checks.insert(c.check);
   }
   EXPECT_EQ(checks, (std::set<std::string>{"consistency", "chaining", "smoothness", "positive quantities", "homogeneity"}));
+  expect_runs_without_warnings(dir(), "the example");
   // Each exception of the instance is a finding of these runs.
   for (const auto& e : k->instance->exceptions) {
     bool found = false;
@@ -70,6 +84,7 @@ TEST_P(LevelsRuns, TheInstanceAtTwiceTheExampleHoldsTogetherToo) {
   const std::string text = report(v, *k->instance);
   ASSERT_EQ(v.error, "") << text;
   EXPECT_TRUE(v.passed()) << text;
+  expect_runs_without_warnings(dir(), "twice the example");
 }
 
 // The experiments may shock another entry of the closure: a whole variable, or some of its
@@ -87,6 +102,7 @@ TEST_P(LevelsRuns, TheChecksTakeTheShockedEntryOfTheClosureGiven) {
     const std::string text = report(v, *k->instance);
     ASSERT_EQ(v.error, "") << shocked << "\n" << text;
     EXPECT_TRUE(v.passed()) << shocked << "\n" << text;
+    expect_runs_without_warnings(dir(), shocked);
     EXPECT_NE(vz::test::slurp_file(dir() / "check10a.cmf").find(std::string("shock ") + shocked + " = uniform 10 ;"),
               std::string::npos);
   }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,21 +172,24 @@ class EdgeRuns : public vz::test::VzTest, public ::testing::WithParamInterface<c
 // Under each limit the run ends by itself, in seconds: with its results and exit 0 where it fits,
 // else with "E-Insufficient memory" and exit 1, its LOG at its name and nothing else of its own
 // left; with the BLAS library's threads left to their default (one per processor, which under
-// such a limit could not all be had) and with one thread. The smallest limit leaves no room for
-// the run's first arrays, the next ones (for agrolat) none for the BLAS library's work buffer, the
-// largest fits.
+// such a limit could not all be had), set to no number (empty: the same as not set), to one
+// thread, to four and to one per processor (more than such a limit has room for: as many as it
+// has). The smallest limit leaves no room for the run's first arrays, the next ones (for agrolat)
+// none for the BLAS library's work buffer, the largest fits.
 TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
-  for (const char* threads : {"", "1"}) {
+  const std::string cores = std::to_string(std::max(1U, std::thread::hardware_concurrency()));
+  const std::optional<std::string> settings[] = {std::nullopt, "", "1", "4", cores};
+  for (const std::optional<std::string>& threads : settings) {
     int fitted = 0, insufficient = 0;
     for (const int mb : {64, 90, 150, 210, 270, 700}) {
-      SCOPED_TRACE(std::string("OPENBLAS_NUM_THREADS=") + (*threads ? threads : "(not set)") + ", limit " +
-                   std::to_string(mb) + " MB");
+      SCOPED_TRACE(std::string("OPENBLAS_NUM_THREADS=") + (threads ? "'" + *threads + "'" : "(not set)") +
+                   ", limit " + std::to_string(mb) + " MB");
       const fs::path folder = copy_examples("run");
       const std::vector<std::string> inputs = names_in(folder);
       launch l;
       l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
       l.folder = folder;
-      if (*threads) l.env.push_back(std::string("OPENBLAS_NUM_THREADS=") + threads);
+      if (threads) l.env.push_back("OPENBLAS_NUM_THREADS=" + *threads);
       const ended r = run(l);
       ASSERT_FALSE(r.timed_out) << "still running after " << r.seconds << " s";
       EXPECT_LT(r.seconds, 30.0);

@@ -487,64 +487,161 @@ TEST_F(MainProgram, CommandLineWords) {
   }
 }
 
-// No file that the run reads is lost to a file it makes: not to the LOG, which is opened before the
-// Command file is read, and not to an updated data file or the Solution file.
-TEST_F(MainProgram, NoInputIsReplacedByAFileTheRunMakes) {
+// Every regular file below folder, by its path relative to it, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+  std::map<std::string, std::string> f;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && !e.is_symlink()) f[fs::relative(e.path(), folder).string()] = slurp(e.path());
+  return f;
+}
+
+// The text a LOG's heading begins with, in the form a LOG of these programs writes it.
+const std::string log_heading = " \n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n";
+// The words of its first line, 70 characters, as a header's long name holds them.
+const std::string log_words_70 = "ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program";
+
+// The long name of the first header of a Header Array file (the 70 characters after its
+// storage word) replaced by text.
+void first_long_name(const fs::path& file, const std::string& text) {
+  std::string bytes = slurp(file);
+  const std::size_t at = bytes.substr(0, 64).find("FULL");
+  ASSERT_NE(at, std::string::npos) << file;
+  ASSERT_EQ(text.size(), 70U);
+  bytes.replace(at + 4, 70, text);
+  write(file, bytes);
+}
+
+// No file that the run reads is lost to a file it makes, whatever its name: not to the LOG, which
+// replaces only a LOG of these programs (opened before the Command file is read, it waits to
+// replace one until the run knows the files it reads), and not to an updated data file named
+// through a link and "..": not the Command file (also a shock-file one), a data file, a shock
+// file, an auxiliary file or the program's own binary (a copy beside its auxiliary files). Each
+// such run ends with exit 1 before its first pass, every file as it was; a LOG that replaces an
+// earlier LOG, and results that replace earlier ones, are still put in place.
+TEST_P(Scenarios, NoInputIsReplacedByAFileTheRunMakes) {
+  const program_case& c = *GetParam();
+  const std::string name(c.p->name);
   struct Case {
     const char* what;
-    std::string cmf;                                         // the example Command file used
+    std::string cmf;                                         // the example Command file used as case.cmf
     std::vector<std::pair<std::string, std::string>> edits;  // text replaced in it
-    std::vector<std::string> words;
-    std::string message;  // on the terminal or in the LOG
+    std::vector<std::string> words;                          // the whole command line
+    std::string message;              // on the terminal or in a LOG
+    std::vector<std::string> named;   // what the message names: both files' statements, words, files
+    bool program_copy = false;        // run the copy of the program in prog/
   };
+  const std::string new_upd = "updated file MARKETS = <cmf>-markets.upd ;";
+  auto updated_as = [&](const std::string& file) {
+    return std::vector<std::pair<std::string, std::string>>{{new_upd, "updated file MARKETS = " + file + " ;"}};
+  };
+  auto statement_of = [](const std::string& file) { return "updated file MARKETS = " + file + " ;"; };
+  const std::string not_a_log = "(E-LOG file would replace a file that is not a LOG)";
+  const std::string input = "(E-New file would replace an input file)";
+  const std::vector<std::string> cmf_los{"-cmf", "case.cmf", "-los", "run.log"};
+  const std::string axs = "lnk/../../prog/" + name + ".axs", program = "prog/" + name;
   const std::vector<Case> cases = {
-      {"the LOG named as the Command file",
-       "johansen.cmf",
-       {},
-       {"-los", "case.cmf"},
-       "(E-LOG file would replace a file that is not a LOG)"},
-      {"the LOG named as a data file",
-       "johansen.cmf",
-       {},
-       {"-lon", "landdata.har"},
-       "(E-LOG file would replace a file that is not a LOG)"},
-      {"the LOG named as the shock file",
-       "shockfile.cmf",
-       {},
-       {"-log", "shocks.har"},
-       "(E-LOG file would replace a file that is not a LOG)"},
-      {"an updated data file named as the shock file",
-       "shockfile.cmf",
-       {{"updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = shocks.har ;"}},
-       {"-los", "run.log"},
-       "(E-New file would replace an input file)"},
-      {"an old LOG read as a data file",
-       "johansen.cmf",
-       {{"file SETS = sets.har ;", "file SETS = old.log ;"}},
-       {"-los", "old.log"},
-       "(E-New file would replace an input file)"},
+      {"the LOG named as the Command file", "johansen.cmf", {}, {"-cmf", "case.cmf", "-los", "case.cmf"}, not_a_log,
+       {"The LOG file 'case.cmf'"}},
+      {"the LOG named as a data file", "johansen.cmf", {}, {"-cmf", "case.cmf", "-lon", "landdata.har"}, not_a_log,
+       {"The LOG file 'landdata.har'"}},
+      {"the LOG named as the shock file", "shockfile.cmf", {}, {"-cmf", "case.cmf", "-log", "shocks.har"}, not_a_log,
+       {"The LOG file 'shocks.har'"}},
+      {"-los naming a data file whose first header holds a LOG's first line", "johansen.cmf", {},
+       {"-cmf", "case.cmf", "-los", "sets.har"}, not_a_log, {"The LOG file 'sets.har'"}},
+      {"-lon naming a data file whose first header holds a LOG's first line", "johansen.cmf", {},
+       {"-cmf", "case.cmf", "-lon", "sets.har"}, not_a_log, {"The LOG file 'sets.har'"}},
+      {"-los naming the Command file, a LOG's first line in a comment", "johansen.cmf",
+       {{"! One Johansen step", "!" + log_heading.substr(2)}}, {"-cmf", "case.cmf", "-los", "case.cmf"}, not_a_log,
+       {"The LOG file 'case.cmf'"}},
+      {"-los naming another Command file, a LOG's first line in a comment", "johansen.cmf", {},
+       {"-cmf", "case.cmf", "-los", "other.cmf"}, not_a_log, {"The LOG file 'other.cmf'"}},
+      {"a LOG statement naming a data file", "johansen.cmf", {{"steps = 1 ;", "steps = 1 ;\nlog only = markets.har ;"}},
+       {"-cmf", "case.cmf"}, not_a_log, {"The LOG file 'markets.har'"}},
+      {"a Stored-input file's LOG naming a data file", "johansen.cmf", {}, {"-sti", "case.sti"}, not_a_log,
+       {"The LOG file 'markets.har'"}},
+      {"an updated data file named as the Command file", "johansen.cmf", updated_as("lnk/../../case.cmf"), cmf_los,
+       input, {statement_of("lnk/../../case.cmf"), "the Command file 'case.cmf', named on the command line\n     -cmf case.cmf"}},
+      {"an updated data file named as a data file", "johansen.cmf", updated_as("lnk/../../markets.har"), cmf_los, input,
+       {statement_of("lnk/../../markets.har"), "the data file 'markets.har', named in the statement\n     file MARKETS = markets.har ;"}},
+      {"an updated data file named as the shock file", "shockfile.cmf", updated_as("lnk/../../shocks.har"), cmf_los,
+       input, {statement_of("lnk/../../shocks.har"), "the shock file 'shocks.har', named in the statement\n     shock p_POP = file shocks.har header \"SHK1\" ;"}},
+      {"an updated data file named as a shock-file Command file", "shockfile.cmf", updated_as("lnk/../../case.cmf"),
+       cmf_los, input, {statement_of("lnk/../../case.cmf"), "-cmf case.cmf"}},
+      {"an updated data file named as an auxiliary file", "johansen.cmf", updated_as(axs), cmf_los, input,
+       {statement_of(axs), "the Auxiliary Statement file '" + (dir() / "prog" / (name + ".axs")).string() + "'"}, true},
+      {"an updated data file named as the program", "johansen.cmf", updated_as(program), cmf_los, input,
+       {statement_of(program), "the program's own binary '" + (dir() / "prog" / name).string() + "'"}, true},
+      {"the new Command file (-newcmf=) named as a data file", "johansen.cmf",
+       {{"file SETS = sets.har ;", "file SETS = sets.cmf ;"}}, {"-cmf", "case.cmf", "-los", "run.log", "-newcmf=sets"},
+       input, {"the new Command file 'sets.cmf', named on the command line\n     -newcmf=sets", "file SETS = sets.cmf ;"}},
+      {"an old LOG read as a data file", "johansen.cmf", {{"file SETS = sets.har ;", "file SETS = old.log ;"}},
+       {"-cmf", "case.cmf", "-los", "old.log"}, input,
+       {"the LOG file 'old.log', named on the command line\n     -los old.log", "file SETS = old.log ;",
+        "(This LOG is kept as 'vzxx1.log', and 'old.log' as it was.)"}},
+      {"an old LOG read as the shock file", "shockfile.cmf", {{"file shocks.har", "file old.log"}},
+       {"-cmf", "case.cmf", "-los", "old.log"}, input,
+       {"-los old.log", "shock p_POP = file old.log header \"SHK1\" ;", "(This LOG is kept as 'vzxx1.log'"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
     for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
-    auto inputs = copy_examples(agrolat);
-    std::string cmf = inputs.at(c.cmf);
-    for (const auto& [from, to] : c.edits) cmf.replace(cmf.find(from), from.size(), to);
+    auto inputs = copy_examples(c);
+    std::string cmf = inputs.at(k.cmf);
+    for (const auto& [from, to] : k.edits) {
+      const std::size_t at = cmf.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      cmf.replace(at, from.size(), to);
+    }
     write(dir() / "case.cmf", cmf);
-    inputs["case.cmf"] = cmf;
+    write(dir() / "other.cmf", "!" + log_heading.substr(2) + inputs.at("johansen.cmf"));
+    write(dir() / "case.sti", "bpr\nlog\nl\nmarkets.har\ncmf\ncase.cmf\n\n");
     // An earlier run's LOG, which a LOG may replace.
-    write(dir() / "old.log", "\n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n");
-    std::vector<std::string> words{"-cmf", "case.cmf"};
-    words.insert(words.end(), c.words.begin(), c.words.end());
-    const auto r = vz::test::run_program(agrolat.binary().string(), words, {dir(), 60.0});
-    EXPECT_EQ(r.exit_code, 1);
-    // What the run said: on the terminal, in its LOG, or in the temporary log it kept when it stopped
-    // before its LOG was open.
+    write(dir() / "old.log", log_heading);
+    fs::copy_file(dir() / "sets.har", dir() / "sets.cmf");
+    first_long_name(dir() / "sets.har", log_words_70);
+    fs::create_directories(dir() / "deep" / "sub");
+    fs::create_directory_symlink("deep/sub", dir() / "lnk");
+    fs::create_directories(dir() / "prog");
+    for (const char* ext : {"", ".axs", ".axt"})
+      fs::copy_file(c.binary().string() + ext, dir() / "prog" / (name + ext));
+    const auto before = files_below(dir());
+    ASSERT_NE(slurp(dir() / "sets.har").substr(0, 1024).find("ORVANTE log file was created"), std::string::npos);
+    const fs::path binary = k.program_copy ? dir() / "prog" / name : c.binary();
+    const auto r = vz::test::run_program(binary.string(), k.words, {dir(), 60.0});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    // What the run said: on the terminal, in its LOG, or in the log it kept when its LOG was refused.
     std::string said = r.out;
     for (const auto& e : fs::directory_iterator(dir()))
-      if (e.path().extension() == ".log") said += slurp(e.path());
-    EXPECT_NE(said.find(c.message), std::string::npos) << said;
-    expect_inputs_unchanged(inputs);
+      if (e.path().extension() == ".log" && e.path().filename() != "old.log") said += slurp(e.path());
+    EXPECT_NE(said.find(k.message), std::string::npos) << said;
+    for (const std::string& n : k.named) EXPECT_NE(said.find(n), std::string::npos) << n << "\n" << said;
+    EXPECT_EQ(said.find("Beginning the preliminary pass"), std::string::npos);
+    EXPECT_EQ(said.find("Beginning pass number"), std::string::npos);
+    // Every file as it was; nothing new but the run's LOG.
+    const auto after = files_below(dir());
+    for (const auto& [file, bytes] : before) {
+      const auto found = after.find(file);
+      ASSERT_NE(found, after.end()) << file << " is gone";
+      EXPECT_TRUE(found->second == bytes) << file << " has changed";
+    }
+    for (const auto& [file, bytes] : after)
+      if (before.count(file) == 0 && fs::path(file).extension() != ".log") ADD_FAILURE() << file << " is left";
+  }
+
+  // An earlier LOG that the run does not read is replaced by the LOG, and earlier results by the
+  // results of a run that ends without error.
+  for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+  copy_examples(c);
+  write(dir() / "old.log", log_heading);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const auto r = vz::test::run_program(c.binary().string(), {"-cmf", "johansen.cmf", "-los", "old.log"}, {dir(), 60.0});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string log = slurp(dir() / "old.log");
+    EXPECT_NE(log, log_heading);
+    EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_regular_file(dir() / "johansen-markets.upd"));
+    EXPECT_TRUE(fs::is_regular_file(dir() / "johansen.sl4"));
   }
 }
 
@@ -606,7 +703,9 @@ TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
   // A value for each word that takes one, fit for the Gragg example (2, 4 and 6 steps).
   const std::map<std::string, std::string> values = {
       {"-meth=", "gragg"}, {"-steps=", "2,4,6"}, {"-msc=", "23"},         {"-si=", "2"}, {"-ap=", "80"}, {"-af=", "4"},
-      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p1=", "x"}, {"-p9=", "y"}};
+      {"-ac=", "data"},    {"-deb=", "5"},       {"-newcmf=", "new.cmf"}, {"-p0=", "x"}, {"-p9=", "y"},
+      {"-minvf=", "0"},    {"-mindf=", "0"},     {"-minoallvf=", "0"},    {"-minoalldf=", "0"},
+      {"-aaflsi=", "1"},   {"-aaflsia=", "1"},   {"-csifludexsi=", "1"},  {"-csiflud=", "1,2"}};
   std::vector<std::string> words;
   for (std::size_t at = text.find("`-"); at != std::string::npos; at = text.find("`-", at + 1)) {
     const std::size_t end = text.find('`', at + 1);

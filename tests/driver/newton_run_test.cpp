@@ -186,7 +186,7 @@ TEST_F(NewtonRun, WhatItCannotDoIsRefused) {
 // two Euler steps, 100 (LOGE(PRICE') - ELAS LOGE(VALUE')) for the price of each component (the
 // Euler price drifting from the levels equation) and 0 for the totals, each listed with its
 // equation, their sum of absolute values and the largest. The results are those of the run
-// without the report.
+// without the report, and the job, which writes no sets, leaves the sets in the Solution file.
 TEST_F(NewtonRun, TheNewtonErrorsAtTheEndComeFromThePostSimulationJob) {
   ASSERT_EQ(run(command_file("method = euler ;\nsteps = 2 ;\nreport newton errors = final ;\n")), 0) << log();
   const std::string text = log();
@@ -227,6 +227,13 @@ TEST_F(NewtonRun, TheNewtonErrorsAtTheEndComeFromThePostSimulationJob) {
     for (int j = 1; j <= 2; ++j) want *= 1.0 + elas * (shocks[k] / 200.0) / (1.0 + (j - 1) * shocks[k] / 200.0);
     EXPECT_NEAR(price[k], want, 1.0e-5 * want) << k;
   }
+  std::int32_t u = 0;
+  vz::errmes_t e;
+  vzunit("new", u, e);
+  vz::ha::test::open_har(u, (dir() / "case.sl4").string(), true);
+  for (const char* h : {"STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD", "STTP"})
+    EXPECT_TRUE(har_files::file_has_header(u, h)) << h;
+  vz::ha::test::close_har(u);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 // complete files; a full disk and a read-only run folder end as they should.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -320,6 +324,48 @@ TEST_P(OutputSafety, AFullDiskEndsTheRunWithNoPartialResult) {
   EXPECT_EQ(r.err.rfind("The run failed: The disk is full: no room to write file '", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("(E-"), std::string::npos) << r.err;
   EXPECT_EQ(names_in(disk), inputs) << "a result or a temporary was left";
+}
+
+// A run started on a full disk (its folder, where its LOG would be written): it cannot write even
+// the temporary log that stands in for its LOG until the LOG is open. It stops at that first
+// failure, leaves nothing on the disk, and its only line on the standard error stream says that
+// the disk is full and which. On a tmpfs of the test's own, filled, where it may mount one; else
+// with the I/O layer's seam (every write fails as on a full disk).
+TEST_P(OutputSafety, ARunOnAFullDiskSaysSoInOneLineAndLeavesNothing) {
+  const fs::path disk = dir() / "full";
+  vz::test::scratch_mount m(disk, "1m");
+  copy_examples(disk);
+  if (m.mounted()) {
+    const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  } else {
+    std::cout << "[ note ] no tmpfs (needs the right to mount): the full disk is the I/O layer's seam\n";
+    ::setenv("VZ_TEST_FAIL_WRITES_AFTER", "0", 1);
+  }
+  const std::vector<std::string> before = names_in(disk);
+  const auto r = run(disk, {"-cmf", "johansen.cmf", "-los", "johansen.log"});
+  ::unsetenv("VZ_TEST_FAIL_WRITES_AFTER");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(names_in(disk), before) << "a file was left";
+  const std::string mounted = fs::canonical(m.mounted() ? disk : fs::path(dir())).string();
+  // The seam names the disk of the folder the test's folder is on.
+  const std::string lead = "The run failed: The disk is full: no room to write file '";
+  EXPECT_EQ(r.err.rfind(lead, 0), 0U) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  if (m.mounted()) {
+    EXPECT_NE(r.err.find("' on the disk mounted at '" + mounted + "' (E-The disk is full) (no LOG file was written)\n"),
+              std::string::npos)
+        << r.err;
+  } else {
+    EXPECT_NE(r.err.find("(E-The disk is full) (no LOG file was written)\n"), std::string::npos) << r.err;
+  }
+  // Stopped at its first failure: nothing after it is reported as another.
+  for (const char* later : {"REWINDING", "ERROR RETURN FROM ROUTINE: CLSEQ", "While the run was stopping"})
+    EXPECT_EQ(r.out.find(later), std::string::npos) << later << "\n" << r.out;
 }
 
 // A read-only run folder (read-only for root too, on a file system of the test's own) works when

@@ -251,10 +251,10 @@ TEST_F(StartupWords, EachBadCommandFileValueIsAUserErrorNamingTheStatement) {
       {&agrolat, "johansen.cmf", steps("steps = 1 ;\nsubintervals = 0 ;"), "Number of subintervals must be at least 1.",
        "(E-Subinterval number problem)"},
       // A missing ";" runs the steps statement on into the next one: the marker is under the word.
-      {&agrolat, "johansen.cmf", steps("steps = 1"), "(Is the \";\" that ends this statement missing before \"shock\"?)",
+      {&agrolat, "johansen.cmf", steps("steps = 1"), "Is a ';' missing at the end of the statement before 'shock'?",
        "(E-Integer steps >= 1 expected)"},
       {&noadapt, "gragg.cmf", {{"steps = 2 4 6 ;", "steps = 2 4"}},
-       "(Is the \";\" that ends this statement missing before \"subintervals\"?)", "(E-Integer steps >= 1 expected)"},
+       "Is a ';' missing at the end of the statement before 'subintervals'?", "(E-Integer steps >= 1 expected)"},
       // Accuracy values: a percentage is more than 0 and at most 100, figures 1 to 6, also without
       // automatic accuracy.
       {&agrolat, "johansen.cmf", steps("steps = 1 ;\naccuracy percent = 0 ;"),
@@ -307,6 +307,8 @@ TEST_F(StartupWords, EachBadCommandFileValueIsAUserErrorNamingTheStatement) {
     const std::string text = log();
     EXPECT_TRUE(has(text, b.said)) << b.said << "\n" << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
     EXPECT_EQ(last_error(text), b.message);
+    // The line on the standard error stream names the Command file and the statement's line.
+    EXPECT_TRUE(has(r.err, "The run failed: Command file 'case.cmf', line ")) << r.err;
     EXPECT_FALSE(fs::exists(dir() / "case.sl4"));
     // No file named by an empty parameter ("<p2>.upd" would be the hidden ".upd").
     EXPECT_FALSE(fs::exists(dir() / ".upd"));
@@ -361,6 +363,19 @@ TEST_F(StartupWords, HelpAndVersion) {
       std::string w = words.substr(at + 1, words.find('`', at + 1) - at - 1);
       w = w.substr(0, w.find_first_of("<="));
       EXPECT_TRUE(has(help.out, w)) << w;
+    }
+    // And the other way: the README and docs/runs.md name every word that --help lists (each of the
+    // parameters' words, -p0= to -p9=, by the first and the last).
+    const std::string runs = slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md");
+    for (const auto& e : program_words::help_entries()) {
+      const std::string word(e.word);
+      for (std::string w : {word.substr(0, word.find(" ... ")), word.substr(word.find(" ... ") == std::string::npos
+                                                                                 ? 0
+                                                                                 : word.find(" ... ") + 5)}) {
+        w = w.substr(0, w.find_first_of("<= "));
+        EXPECT_TRUE(has(readme, "`" + w)) << w << " is not in the README";
+        EXPECT_TRUE(has(runs, "`" + w) || has(runs, "| `" + word)) << w << " is not in docs/runs.md";
+      }
     }
     EXPECT_FALSE(fs::exists(dir() / "run.log"));
 

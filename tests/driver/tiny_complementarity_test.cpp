@@ -85,10 +85,11 @@ class TinyComplementarity : public vz::test::VzTest {
     return s.str();
   }
 
-  int run(const std::string& cmf) {
+  int run(const std::string& cmf, const std::vector<std::string>& words = {}) {
     std::ofstream(dir() / "case.cmf", std::ios::binary) << cmf;
     const fs::path binary = fs::path(VZ_TINY_BINARY_DIR) / "tiny_cp";
     std::vector<std::string> args{binary.string(), "-cmf", "case.cmf", "-los", "run.log"};
+    args.insert(args.end(), words.begin(), words.end());
     vz::os::child_process child(binary.string(), args, dir().string());
     if (!child.started()) return -1;
     return child.wait();
@@ -131,6 +132,12 @@ std::vector<double> numbers_after(const std::string& text, const std::string& pa
   for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
     v.push_back(std::strtod((*it)[1].str().c_str(), nullptr));
   return v;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
 }
 
 // The approximate run (4 Euler steps of 0.25): the first step with a state change is the third
@@ -342,6 +349,147 @@ TEST_F(TinyComplementarity, ServantsGiveTheSameResults) {
   EXPECT_EQ(solution("002S"), food);
   EXPECT_EQ(header("case-data.upd", "FPRC", {ncom, nreg}), fp);
   ASSERT_EQ(total.size(), 21u);
+}
+
+// The statements "pivots keep adding MA48" and "pivots modify MA48" reach the classic solver
+// ("OrvanteLU = no ;"), which reuses the pivots of an earlier step while the left-hand side has no
+// entry where that step's had none. Each component that crosses the floor in the approximate run
+// moves its E_COMP entry from c_CEXP's column to c_FP's: one pass per crossing has an entry in a
+// new position, and at each the solver either gives up the reuse (a new analysis follows) or
+// rewrites the stored pivot information to take the entry in (a refactorisation only). The first
+// passes of the approximate and of the accurate run are analysed in any case. Keeping adding, the
+// solver gives the new analysis the earlier pivot matrix and the new entries, so that the LHS
+// grows by one entry at each give-up; not keeping adding, the analysis takes the step's own LHS.
+// Answered no, "pivots modify MA48" has the new entries neither classified against the blocks of
+// the permuted pivot matrix nor taken in; answered above, an entry inside a diagonal block makes
+// the solver give up. Debug switch 47 has the solver say which strategies are in force; with 169 an
+// entry below the diagonal of a triangular block may be taken in. Without the statements the solver
+// keeps adding and modifies where it can: the answers yes change nothing.
+TEST_F(TinyComplementarity, ThePivotStatementsReachTheClassicSolver) {
+  std::size_t crossed = 0;
+  for (std::size_t k = 0; k < base.size(); ++k)
+    if (crossing(k) > 0.0) ++crossed;
+  ASSERT_EQ(crossed, 3u);
+  struct report {
+    std::size_t analyses, refactorised_modified, gave_up, classified, kept_adding_note, keep_adding_off_note,
+        release9_note, modify_in_or_above_note, modify_above_only_note, triangular_refusals, in_block_refusals;
+    std::vector<double> lhs_grown_from, lhs_grown_to;  // the LHS of each give-up and its enlargement
+    std::vector<double> in_blocks;  // per classified pass, its new entries inside diagonal blocks
+    std::vector<double> cums;
+  };
+  const auto run_with = [&](const std::string& statements, std::vector<std::string> words) {
+    SCOPED_TRACE(statements + (words.empty() ? "" : " " + words.back()));
+    const std::string cmf = command_file("method = gragg ;\nsteps = 2 4 6 ;\nOrvanteLU = no ;\n" + statements);
+    words.insert(words.begin(), "-deb=47");
+    report r{};
+    EXPECT_EQ(run(cmf, words), 0) << log();
+    const std::string text = log();
+    r.analyses = count_of(text, "[Calling MA48AG with LHSNZ=");
+    r.refactorised_modified = count_of(text, "as part of modifying pivots for reuse.)");
+    EXPECT_EQ(count_of(text, "[Calling MA48B with JOB=1 - partial reuse of pivots]"), r.refactorised_modified);
+    r.gave_up = count_of(text, "(Unable to reuse pivots - one entry in new position)");
+    r.classified = count_of(text, "\"new\" entries above the diagonal blocks.");
+    r.kept_adding_note = count_of(text, "[Release 10 reuse of pivots idea - always increase");
+    r.keep_adding_off_note = count_of(text, "** KeepAddingToRUPivLHSMA48 is false. **");
+    r.release9_note = count_of(text, "** KeepAddingToRUPivLHSMA48 and MayModifyPivotInfo are false");
+    r.modify_in_or_above_note = count_of(text, "\"new\" entries are in or above diagonal of");
+    r.modify_above_only_note = count_of(text, "\"new\" entries are above (but not IN) diagonal of");
+    r.triangular_refusals = count_of(text, "would be no longer triangular.]");
+    r.in_block_refusals = count_of(text, "[Not reusing pivots since are \"new\" entries in");
+    r.lhs_grown_from = numbers_after(text, R"(from ([0-9]+) to [0-9]+ to assist in reusing pivots\.\))");
+    r.lhs_grown_to = numbers_after(text, R"(to ([0-9]+) to assist in reusing pivots\.\))");
+    r.in_blocks = numbers_after(text, R"(Are ([0-9]+) "new" entries in the diagonal blocks\.)");
+    // Whatever the strategy, one pass per crossing has an entry in a new position, and the result
+    // is the closed form.
+    EXPECT_EQ(r.gave_up + r.refactorised_modified, crossed) << text;
+    EXPECT_EQ(r.analyses, 2 + r.gave_up) << text;
+    const std::vector<float> fp = header("case-data.upd", "FPRC", {ncom, nreg});
+    EXPECT_EQ(fp.size(), base.size());
+    for (std::size_t k = 0; k < fp.size(); ++k) {
+      const double want = std::max(after(k), floor_price);
+      EXPECT_NEAR(fp[k], want, 2.0e-5 * want) << k;
+    }
+    r.cums = solution("CUMS");
+    EXPECT_EQ(r.cums.size(), 21u);
+    return r;
+  };
+  // Keeping adding, the k-th give-up analyses the step's LHS and the k entries it met in new
+  // positions: that give-up's and the earlier ones' (a step's LHS has the same count throughout the
+  // approximate run).
+  const auto grown = [](const report& r) {
+    std::vector<double> v;
+    for (std::size_t k = 1; k <= r.lhs_grown_from.size(); ++k)
+      v.push_back(r.lhs_grown_from[k - 1] + static_cast<double>(k));
+    return v;
+  };
+  const std::string keep_yes = "pivots keep adding MA48 = yes ;\n", keep_no = "pivots keep adding MA48 = no ;\n";
+  const std::string modify_yes = "pivots modify MA48 = yes ;\n", modify_no = "pivots modify MA48 = no ;\n",
+                    modify_above = "pivots modify MA48 = above ;\n";
+
+  // Without the statements: keep adding, and classify the new entries to modify the pivots.
+  const report plain = run_with("", {});
+  EXPECT_GT(plain.kept_adding_note, 0u);
+  EXPECT_EQ(plain.keep_adding_off_note + plain.release9_note + plain.modify_above_only_note, 0u);
+  EXPECT_GT(plain.modify_in_or_above_note, 0u);
+  EXPECT_EQ(plain.lhs_grown_to, grown(plain));
+  // Here the first new entry lies below the diagonal of a triangular block, which is never
+  // modified: a give-up.
+  EXPECT_GT(plain.triangular_refusals, 0u);
+  EXPECT_EQ(plain.gave_up, crossed);
+
+  // Both answered yes: the same run, bit for bit.
+  const report yes = run_with(keep_yes + modify_yes, {});
+  EXPECT_EQ(yes.cums, plain.cums);
+  EXPECT_EQ(yes.analyses, plain.analyses);
+  EXPECT_EQ(yes.gave_up, plain.gave_up);
+  EXPECT_EQ(yes.triangular_refusals, plain.triangular_refusals);
+  EXPECT_EQ(yes.lhs_grown_to, plain.lhs_grown_to);
+  EXPECT_EQ(yes.kept_adding_note, plain.kept_adding_note);
+  EXPECT_EQ(yes.modify_in_or_above_note, plain.modify_in_or_above_note);
+
+  // Not keeping adding: each give-up analyses the step's own LHS.
+  const report keep_off = run_with(keep_no, {});
+  EXPECT_EQ(keep_off.kept_adding_note, 0u);
+  EXPECT_GT(keep_off.keep_adding_off_note, 0u);
+  EXPECT_EQ(keep_off.release9_note, 0u);
+  EXPECT_GT(keep_off.gave_up, 0u);
+  EXPECT_TRUE(keep_off.lhs_grown_to.empty());
+
+  // Not modifying: no new entry classified or taken in; every one a give-up, keeping adding.
+  const report modify_off = run_with(modify_no, {});
+  EXPECT_EQ(modify_off.modify_in_or_above_note + modify_off.modify_above_only_note, 0u);
+  EXPECT_EQ(modify_off.classified + modify_off.triangular_refusals + modify_off.in_block_refusals, 0u);
+  EXPECT_EQ(modify_off.refactorised_modified, 0u);
+  EXPECT_EQ(modify_off.gave_up, crossed);
+  EXPECT_EQ(modify_off.lhs_grown_to, grown(modify_off));
+  EXPECT_EQ(modify_off.lhs_grown_to.size(), crossed);
+
+  // Neither: the strategy of reusing only an unchanged pattern.
+  const report neither = run_with(keep_no + modify_no, {});
+  EXPECT_GT(neither.release9_note, 0u);
+  EXPECT_EQ(neither.kept_adding_note + neither.keep_adding_off_note + neither.modify_in_or_above_note, 0u);
+  EXPECT_EQ(neither.gave_up, crossed);
+  EXPECT_EQ(neither.analyses, 2 + crossed);
+  EXPECT_TRUE(neither.lhs_grown_to.empty());
+
+  // Entries below the diagonal of triangular blocks allowed (169): the pivots are modified and no
+  // new analysis is needed, unless the statement forbids it.
+  const report plain169 = run_with("", {"-deb=169"});
+  EXPECT_GT(plain169.refactorised_modified, 0u);
+  EXPECT_LT(plain169.analyses, 2 + crossed);
+  ASSERT_FALSE(plain169.in_blocks.empty());
+  const report modify_off169 = run_with(modify_no, {"-deb=169"});
+  EXPECT_EQ(modify_off169.refactorised_modified, 0u);
+  EXPECT_EQ(modify_off169.analyses, 2 + crossed);
+  // Answered above: the first new entry, which lies inside a diagonal block (the runs are the same
+  // up to it), is not taken in, and no pivot information is modified with an entry in a block.
+  EXPECT_GT(plain169.in_blocks.front(), 0.0);
+  const report above169 = run_with(modify_above, {"-deb=169"});
+  EXPECT_GT(above169.modify_above_only_note, 0u);
+  EXPECT_EQ(above169.modify_in_or_above_note, 0u);
+  EXPECT_GT(above169.in_block_refusals, 0u);
+  EXPECT_GT(above169.gave_up, 0u);
+  for (const double n : above169.in_blocks) EXPECT_EQ(n, 0.0);
 }
 
 }  // namespace

@@ -702,7 +702,8 @@ TEST_F(TinyProgram, APostSimulationPartRunsInPassesTwoAndThree) {
 // Solution file and of the updated data bit for bit as the run that does all three itself, in one
 // subinterval, over two and three (the servants of a later subinterval starting from the master's
 // updated values), with a post-simulation job and under automatic accuracy (with attempts that fail
-// in the master and in a servant); the servants' folders go at the end.
+// in the master and in a servant), also with the classic solver; the servants' folders go at the
+// end.
 TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   struct servant_case {
     experiment x;
@@ -715,6 +716,7 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const experiment three{.method = "gragg", .steps = "2 4 6", .subintervals = 3};
   const experiment automatic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true};
   const experiment post{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "udc file = yes ;\n"};
+  const experiment classic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "OrvanteLU = no ;\n"};
   std::vector<servant_case> cases{{one, "servants = 2 ;", {}, {2, 3}},
                                   {one, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {one, "servants = 1 ;", {}, {3}},
@@ -723,6 +725,11 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
                                   {three, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {three, "servants = 1 ;", {}, {3}},
                                   {post, "servants = 2 ;", {}, {2, 3}},
+                                  // The classic solver: a servant reuses the pivots of its master's
+                                  // first pass, and so does the master's last calculation under
+                                  // the test word -likeserv1.
+                                  {classic, "servants = 2 ;", {}, {2, 3}},
+                                  {classic, "servants = 1 ;", {"-likeserv1"}, {3}},
                                   {automatic, "servants = 2 ;", {}, {2, 3}},
                                   // The attempt fails in the master, then in a servant (whose
                                   // Master Stop file says "outrange"), and is redone.
@@ -734,7 +741,7 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
   for (const servant_case& c : cases) {
     SCOPED_TRACE(c.statement + (c.words.empty() ? "" : " " + c.words[0]) + " subintervals " +
-                 std::to_string(c.x.subintervals) + (c.x.automatic ? " automatic" : ""));
+                 std::to_string(c.x.subintervals) + (c.x.automatic ? " automatic" : "") + " " + c.x.extra);
     const std::string plain_cmf = command_file(c.x);
     ASSERT_EQ(run(plain_cmf, c.words), 0) << log();
     const std::vector<double> alone = results();

@@ -2,15 +2,23 @@
 // sound oddities (an empty file, sparse real headers) are accepted.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/stop_signals.hpp"
 #include "core/termination.hpp"
+#include "headerarray/read_write_error_handler.hpp"
 #include "ha_file_util.hpp"
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
 namespace {
+
+constexpr std::string_view rweh_not_a_header = read_write_error_handler::msg_not_a_header;
 
 bytes type_rec(const std::string& type, const std::string& store, std::vector<std::int32_t> dims) {
   bytes p;
@@ -58,6 +66,29 @@ bytes re_header(std::int32_t nunique, char status, int lists) {
   for (int k = 0; k < lists; ++k) f.rec(bytes().blanks(4).i4(1).i4(2).i4(2).text("usa         eu          "));
   return f;
 }
+
+// A 2R header of one column of `records` x 3 values, one record per block of 3 rows (counts
+// records, records - 1, ..., 1).
+bytes long_2r(const std::string& name, std::int32_t records) {
+  bytes f;
+  f.rec(name_rec(name)).rec(type_rec("2R", "FULL", {3 * records, 1}));
+  for (std::int32_t k = 1; k <= records; ++k)
+    f.rec(bytes().blanks(4).i4(records - k + 1).i4(3 * records).i4(1).i4(3 * k - 2).i4(3 * k).i4(1).i4(1).r4(1.0f).r4(
+        2.0f).r4(3.0f));
+  return f;
+}
+
+// A sparse RL header of 2 values, one of them nonzero: the block's head record (no count) and one
+// nonzero record.
+bytes sparse_rl(const std::string& name) {
+  bytes f;
+  f.rec(name_rec(name)).rec(type_rec("RL", "SPSE", {2, 1, 1, 1, 1, 1, 1}));
+  f.rec(bytes().blanks(4).i4(1).i4(4).i4(4).blanks(80));
+  f.rec(bytes().blanks(4).i4(1).i4(1).i4(1).i4(2).r4(5.0f));
+  return f;
+}
+
+const std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
 struct bad_file {
   const char* what;
@@ -110,6 +141,25 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
       {"non-blank prefix", nonblank, "E-Nonblank at start of record", 1},
       {"fewer element lists than announced", re_header(2, 'k', 1).s, "nunique /= nread", 1},
       {"unknown argument status", re_header(1, 'x', 1).s, "Bad ArgStatus", 1},
+      // Nothing but the next header may follow the end of a header: a file followed by zero bytes
+      // (records of length 0), or by any other record, is damaged.
+      {"zero bytes after the last header", good_2r("ABCD").s + zeros(8), std::string(rweh_not_a_header), 1},
+      {"many zero bytes after the last header", good_2r("ABCD").s + zeros(4096), std::string(rweh_not_a_header), 1},
+      {"zero bytes after a version-3 header", v3_header("ABCD", {2, 1}).s + zeros(8), std::string(rweh_not_a_header),
+       1},
+      {"zero bytes after a sparse header", sparse_rl("SPAR").s + zeros(8), std::string(rweh_not_a_header), 1},
+      {"zero bytes after a header of many records", long_2r("LONG", 5).s + zeros(16),
+       std::string(rweh_not_a_header), 1},
+      {"zero bytes between two headers", good_2r("ABCD").s + zeros(8) + good_2r("EFGH").s,
+       std::string(rweh_not_a_header), 1},
+      {"a record after the end of a header", good_2r("ABCD").s + bytes().rec(bytes().blanks(4).i4(1).i4(0)).s,
+       std::string(rweh_not_a_header), 1},
+      {"a record after the end of a version-3 header",
+       v3_header("ABCD", {1}).s + bytes().rec(bytes().blanks(8).i8(1)).s, std::string(rweh_not_a_header), 1},
+      {"a record of 3 bytes inside a header",
+       bytes().rec(name_rec("ABCD")).rec(type_rec("2R", "FULL", {2, 1})).rec(bytes().blanks(3)).s,
+       std::string(rweh_not_a_header), 1},
+      {"zero bytes cut short", good_2r("ABCD").s + zeros(5), "E-End of file during read", 1},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
@@ -127,6 +177,62 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
   EXPECT_NE(out().find("bad.har"), std::string::npos);
 }
 
+// The damaged tail is named in the report: the file, and the header after whose end it begins.
+TEST_F(HaMalformed, BytesAfterTheLastHeaderNameTheFileAndTheHeader) {
+  write_bytes("tail.har", good_2r("GOOD").s + good_2r("LAST").s + zeros(64));
+  EXPECT_EQ(exit_code_of([&] { open_har(63, "tail.har", true); }), 1);
+  const std::string said =
+      "%% File 'tail.har' is damaged: it holds bytes after the end of header 'LAST' that are not a header.";
+  EXPECT_NE(out().find(said), std::string::npos) << out();
+  EXPECT_EQ(read_write_error_handler::last_failure.message, rweh_not_a_header);
+}
+
+// A file of 200 MB of zero bytes after its headers (a hole: no disk space) is refused at its first
+// zero record, without walking the rest.
+TEST_F(HaMalformed, ALongTailOfZeroBytesIsRefusedAtOnce) {
+  write_bytes("tail.har", good_2r("ABCD").s);
+  std::filesystem::resize_file("tail.har", std::filesystem::file_size("tail.har") + (std::uintmax_t{200} << 20));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(exit_code_of([&] { open_har(63, "tail.har", true); }), 1);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+  EXPECT_EQ(read_write_error_handler::last_failure.message, rweh_not_a_header);
+}
+
+// A stop signal that comes while a file is indexed stops the run at the next record the walk over
+// the file's records takes (nothing else on the way notices it), over a version-1 header's data
+// records and over a version-3 header's data block alike: the damage at the end of each file is
+// never reached.
+TEST_F(HaMalformed, AStopSignalStopsTheWalkOverAFilesRecords) {
+  std::vector<std::int64_t> counts;
+  for (std::int64_t k = 500; k >= 2; --k) counts.push_back(k);
+  counts.push_back(2);
+  struct row {
+    const char* what;
+    std::string file;
+    std::string damage;
+  };
+  const row rows[] = {{"a version-1 header followed by zero bytes", long_2r("LONG", 2000).s + zeros(8),
+                       std::string(rweh_not_a_header)},
+                      {"a version-3 header whose last count is wrong", v3_header("V3HD", counts).s, "nrec problem"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    write_bytes("long.har", r.file);
+    for (const bool signal : {false, true}) {
+      vz::state::reset_all();
+      vz::throw_on_exit();
+      read_write_error_handler::last_failure = {};
+      const std::size_t before = out().size();
+      if (signal) vz::stop_signals::pending = SIGTERM;
+      EXPECT_EQ(exit_code_of([&] { open_har(63, "long.har", true); }), 1);
+      const bool stopped = out().find("The run was stopped by signal 15 (SIGTERM).", before) != std::string::npos;
+      EXPECT_EQ(stopped, signal) << out().substr(before);
+      EXPECT_EQ(read_write_error_handler::last_failure.message, signal ? "" : r.damage);
+      EXPECT_EQ(vz::stop_signals::pending, 0);
+      vz::io::close(63);
+    }
+  }
+}
+
 TEST_F(HaMalformed, ReportsOfRecordChecksNameTheFileAndHeader) {
   std::string mism = good_2r("GOOD").s + good_2r("ABCD").s;
   mism[mism.size() - 4] = 5;  // the closing length of ABCD's data record
@@ -139,6 +245,12 @@ TEST_F(HaMalformed, ReportsOfRecordChecksNameTheFileAndHeader) {
 }
 
 TEST_F(HaMalformed, SoundOdditiesAreAccepted) {
+  // Headers of many records, a sparse one among them, each followed directly by the next header
+  // or by the end of the file.
+  write_bytes("many.har", long_2r("LONG", 7).s + sparse_rl("SPAR").s + v3_header("V3HD", {2, 1}).s + good_2r("LAST").s);
+  open_har(63, "many.har", true);
+  EXPECT_EQ(har_files::get_headers_on_file(63), (std::vector<std::string>{"LONG", "SPAR", "V3HD", "LAST"}));
+  close_har(63);
   write_bytes("empty.har", "");
   open_har(63, "empty.har", true);
   EXPECT_TRUE(har_files::get_headers_on_file(63).empty());

@@ -210,11 +210,26 @@ TEST_F(ClassicAnalysis, ArrowheadPivotsFollowTheDiagonalAndLeaveTheDenseLinesLas
   }
 }
 
+// A random n-by-n pattern with a full diagonal, the given density of further entries, and a full
+// row and a full column at line `full` (long enough for the analysis to follow the places of
+// their entries).
+std::vector<triplet> random_block_with_full_lines(i32 n, double density, i32 full, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> val(-1.0f, 1.0f);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<triplet> e;
+  for (i32 j = 1; j <= n; ++j)
+    for (i32 i = 1; i <= n; ++i)
+      if (i == j || i == full || j == full || u(gen) < density) e.push_back({i, j, i == j ? 0.1f * val(gen) : val(gen)});
+  return e;
+}
+
 struct resume_case {
   const char* name;
   const char* mode;
   i32 la_factor;  // starting LA in units of NE/4
   i32 icntl4;
+  i32 full_lines = 0;  // the order of a block with a full row and column (0: the 70 by 70 block)
 };
 
 TEST_F(ClassicAnalysis, ResumedAnalysisMatchesOneCallWithLargeArrays) {
@@ -223,10 +238,16 @@ TEST_F(ClassicAnalysis, ResumedAnalysisMatchesOneCallWithLargeArrays) {
       {"few_compressions", "few", 5, 3},
       {"compress_then_grow", "yes", 4, 0},
       {"no_compression_markowitz", "no ", 4, 0},
+      // Compressions while a line of more than 512 entries is followed by the places of its entries.
+      {"compress_then_grow_with_full_lines", "yes", 4, 0, 600},
+      {"few_compressions_with_full_lines", "few", 5, 3, 600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const block_input b = by_columns(70, 70, random_block(70, 70, 0.06, 99u));
+    const block_input b = c.full_lines > 0
+                              ? by_columns(c.full_lines, c.full_lines,
+                                           random_block_with_full_lines(c.full_lines, 0.004, c.full_lines / 3, 7u))
+                              : by_columns(70, 70, random_block(70, 70, 0.06, 99u));
     fvec cntl = block_cntl(0.1f);
     cntl[0] = 1.0f;
     ivec icntl = {0, 0, 0, c.icntl4, 32, 0, 0};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cfenv>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/kvdebg.hpp"
 #include "lu/extrapolation_codes.hpp"
 #include "lu/extrapolation_report.hpp"
+#include "lu/extrapolation_verdicts.hpp"
 #include "lu_support_model.hpp"
 #include "model/dxinc1.hpp"
 #include "support/vz_test.hpp"
@@ -306,6 +308,60 @@ TEST_F(ExtrapolationFile, AnOverflowStopsAtItsComponent) {
   EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), FE_DIVBYZERO);
   std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
   EXPECT_EQ(vsum[6], 3);  // code 7 for all three
+}
+
+// The components whose levels values the extrapolation judges accurate to 0 figures are kept over
+// the subintervals, each with the verdict of the first subinterval where it had none; a subinterval
+// done again forgets what its earlier attempt found, and so do the accuracy codes that the overall
+// summary counts. A percentage change that is left without a
+// figure only by its small size (its levels value agrees to several) and a component outside the
+// retained lists are not kept.
+TEST_F(ExtrapolationFile, ResultsAccurateToNoFigureAreKeptOverTheSubintervals) {
+  namespace ev = extrapolation_verdicts;
+  using kept_map = std::map<i32, std::array<i32, 3>>;  // component: subinterval, code, figures
+  auto kept = [] {
+    kept_map m;
+    for (const auto& [k, v] : ev::results().all()) m[k] = {v.subinterval, v.code, v.figures};
+    return m;
+  };
+  EXPECT_TRUE(ev::untrusted(0));
+  EXPECT_FALSE(ev::untrusted(1));
+  EXPECT_FALSE(ev::untrusted(-1));  // judged zero
+
+  results(1, {1.525f, 1.25625f, 1.1694444f});  // code 7, 1 figure
+  results(2, {1.0f, 2.0f, -2.0f});             // code 18, 0 figures
+  results(3, {2.0e-2f, 1.375e-2f, 1.2222222e-2f});  // a percentage change: 0 figures, its levels value more
+  report(1, 3, {2, 1}, {});
+  EXPECT_EQ(vnfga[2].view().substr(0, 2), "60");
+  EXPECT_GE(vnfga[2].view()[3], '3') << vnfga[2].view();
+  EXPECT_EQ(kept(), (kept_map{{2, {1, 18, 0}}}));
+
+  // Subinterval 2: x(e1) has no figure; x(e2) converges now and stays as subinterval 1 found it.
+  results(1, {2.0f, 1.375f, 1.2222222f});  // code 11, 0 figures
+  results(2, {1.5f, 1.25f, 1.1666667f});
+  report(2, 3, {2, 1}, {});
+  EXPECT_EQ(kept(), (kept_map{{1, {2, 11, 0}}, {2, {1, 18, 0}}}));
+
+  EXPECT_EQ(vnfga[0].view(), "10107;");
+
+  // Subinterval 2 done again, converging: the attempt before is forgotten, here and in the
+  // accuracy codes, which combine with those of subinterval 1 (code 7, 1 figure) as if the
+  // rejected attempt had not been.
+  results(1, {1.5f, 1.25f, 1.1666667f});  // code 3, 6 figures
+  report(2, 3, {2, 1}, {});
+  EXPECT_EQ(kept(), (kept_map{{2, {1, 18, 0}}}));
+  EXPECT_EQ(vnfga[0].view(), "111177");
+
+  // Subinterval 3 with x(e2) alone retained: x(e1), without a figure, is not judged.
+  results(1, {2.0f, 1.375f, 1.2222222f});
+  report(3, 3, {1, 0}, {2});
+  EXPECT_EQ(kept(), (kept_map{{2, {1, 18, 0}}}));
+
+  // One subinterval (no accuracy codes kept across subintervals) is judged all the same.
+  ev::reset();
+  results(1, {2.0f, 1.375f, 1.2222222f});
+  report(1, 1, {2, 1}, {});
+  EXPECT_EQ(kept(), (kept_map{{1, {1, 11, 0}}}));
 }
 
 TEST_F(ExtrapolationFile, TwoCalculationsWriteValuesOnly) {

@@ -136,21 +136,48 @@ TEST_F(LuCheck, EverySharedMatrixIsSolvedAndAgreesWithTheReference) {
   }
 }
 
+// Every path of the tool on every shared matrix: one line, full rank, and after refinement in
+// double precision with its single-precision factors the residual and the error of a
+// double-precision solver (UMFPACK on the tool's right-hand side: within 10 times its residual
+// and 100 times its error) wherever that solver itself keeps more than six figures. Where it does
+// not (nnc1374, whose condition number is about 1e14), single-precision factors cannot be
+// refined to it, and the refinement only has to leave the residual no larger than it found it.
 TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
-  for (const auto& f : shared_matrices())
+  for (const auto& f : shared_matrices()) {
+    SCOPED_TRACE(f.filename().string());
+    coo_matrix a;
+    std::string why;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, why)) << why;
+    const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
+    const std::vector<double> b = vz::lutool::multiply(a, xt);
+    std::vector<double> xr;
+    double rcond = 0.0;
+    ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
+    const double ref_resid = vz::lutool::relative_residual(a, xr, b);
+    const double ref_error = vz::lutool::relative_difference(xr, xt);
     for (const std::string option : {"", "--classic", "--ma28"}) {
-    SCOPED_TRACE(option);
-    std::string out, err;
-    EXPECT_EQ(run_lu_check(f.string(), out, err, option), 0) << f << err;
-    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    double resid = 1.0;
-    int order = 0, entries = 0, rank = 0;
-    ASSERT_EQ(std::sscanf(out.c_str(), "order %d entries %d rank %d residual %lf", &order, &entries, &rank, &resid), 4) << out;
-    EXPECT_GT(order, 0);
-    EXPECT_EQ(rank, order);
-    EXPECT_LE(resid, 1e-5) << f;
-    EXPECT_NE(out.find("refactorise"), std::string::npos);
+      SCOPED_TRACE(option);
+      std::string out, err;
+      EXPECT_EQ(run_lu_check(f.string(), out, err, option), 0) << f << err;
+      ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+      double resid = 1.0;
+      int order = 0, entries = 0, rank = 0;
+      ASSERT_EQ(std::sscanf(out.c_str(), "order %d entries %d rank %d residual %lf", &order, &entries, &rank, &resid), 4) << out;
+      EXPECT_GT(order, 0);
+      EXPECT_EQ(rank, order);
+      EXPECT_LE(resid, option == "--ma28" ? 1e-2 : 1e-5) << f;  // MA28's solve does not refine
+      EXPECT_NE(out.find("refactorise"), std::string::npos);
+      const std::size_t at = out.find("refined residual");
+      ASSERT_NE(at, std::string::npos) << out;
+      double refined_resid = 1.0, refined_error = 1.0;
+      ASSERT_EQ(std::sscanf(out.c_str() + at, "refined residual %lf error %lf", &refined_resid, &refined_error), 2) << out;
+      EXPECT_LE(refined_resid, resid) << out;
+      if (ref_error <= 1e-6) {
+        EXPECT_LE(refined_resid, 10.0 * std::max(ref_resid, 1e-16)) << out << "reference " << ref_resid;
+        EXPECT_LE(refined_error, 100.0 * std::max(ref_error, 1e-15)) << out << "reference " << ref_error;
+      }
     }
+  }
 }
 
 // A matrix as the text of a Matrix Market file.
@@ -216,8 +243,7 @@ TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
   coo_matrix a;
   std::string err;
   ASSERT_TRUE(vz::lutool::read_matrix_market(file.string(), a, err)) << err;
-  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   std::vector<double> xr;
   double rcond = 0.0;
@@ -300,8 +326,7 @@ long double residual_ld(const coo_matrix& a, const std::vector<double>& x, const
 // 1e-16, measured in long double), and the default path's to the classic path's.
 TEST_F(LuCheck, RefinementInDoubleReachesTheFloorWhenItConvergesSlowly) {
   const coo_matrix a = slowly_refined_matrix();
-  std::vector<double> xt(40);
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(40);
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   vz::lutool::default_lu dlu(a);
   ASSERT_GE(dlu.analyse(a.val), 0);
@@ -378,6 +403,91 @@ TEST_F(LuCheck, RefinementInDoubleEndsOnWhatCannotBeRefined) {
   EXPECT_LE(residual_ld(s, x, bs), before);
 }
 
+// A matrix of 2 x 2 blocks [[1, b], [c, bc + g]] (as above, all well conditioned) and a last
+// row and column of its own with the diagonal 1e-8, and a solve that is exact (the blocks
+// solved in long double) except along that last variable, where it gives `factor` times the
+// exact correction. The error in that variable changes by 1 - factor at every correction and
+// shows in the residual only at 1e-8 of its size. Factor -1.4 (the error grows by 2.4 at each
+// correction, as single-precision factors of a system beyond single precision can do in a few
+// directions): the corrections of refine_in_double end after the first one, which has taken
+// the residual of every other equation to the floor, with the error in the last variable where
+// that correction left it; Krylov cycles with the same solve end at the floor with the error of
+// a double-precision solve. Factor 0.1 (the error shrinks by 0.9 at each correction): the
+// residual reaches the floor of the other equations while that error is still above 1e-8, and
+// the corrections stop making progress there; the first Krylov cycle takes it out. Factor 1
+// (an exact solve): the corrections end at the floor with the exact solution, and the Krylov
+// cycle after them is only the rounding of a point there, which is not kept.
+struct hidden_error_system {
+  coo_matrix a;
+  std::vector<double> b, exact;  // exact: the solution of A x = b, worked out in long double
+};
+hidden_error_system hidden_error_matrix() {
+  hidden_error_system s;
+  coo_matrix& a = s.a;
+  a.nrows = a.ncols = 41;
+  auto put = [&a](std::int32_t i, std::int32_t j, double v) {
+    a.row.push_back(i), a.col.push_back(j), a.val.push_back(v);
+  };
+  for (std::int32_t k = 0; k < 20; ++k) {
+    const std::int32_t i = 2 * k + 1;
+    const double b = 0.5 + 0.075 * k, c = 2.0 - 0.07 * k, g = 0.3 + 0.035 * k;
+    put(i, i, 1.0);
+    put(i, i + 1, b);
+    put(i + 1, i, c);
+    put(i + 1, i + 1, b * c + g);
+  }
+  put(41, 41, 1e-8);
+  const std::vector<double> xt = vz::lutool::tool_solution(41);
+  s.b = vz::lutool::multiply(a, xt);
+  s.exact.resize(41);
+  for (std::size_t i = 0; i < 40; i += 2) {
+    const std::size_t q = 2 * i;  // the block's four entries, by rows
+    const long double a11 = a.val[q], a12 = a.val[q + 1], a21 = a.val[q + 2], a22 = a.val[q + 3];
+    const long double det = a11 * a22 - a12 * a21, b1 = s.b[i], b2 = s.b[i + 1];
+    s.exact[i] = static_cast<double>((b1 * a22 - a12 * b2) / det);
+    s.exact[i + 1] = static_cast<double>((a11 * b2 - a21 * b1) / det);
+  }
+  s.exact[40] = static_cast<double>(static_cast<long double>(s.b[40]) / 1e-8L);
+  return s;
+}
+
+TEST_F(LuCheck, KrylovCyclesTakeOutTheErrorTheCorrectionsLeave) {
+  const hidden_error_system s = hidden_error_matrix();
+  const coo_matrix& a = s.a;
+  struct Case {
+    double factor;
+    double corrections_error;  // the error refine_in_double leaves is at least this
+    int cycles;                // Krylov cycles kept
+  } cases[] = {{-1.4, 1.0, 1}, {0.1, 1e-8, 1}, {1.0, 0.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("factor " + std::to_string(c.factor));
+    auto solve = [&](const std::vector<double>& r, std::vector<double>& d) {
+      d.assign(r.size(), 0.0);
+      for (std::size_t i = 0; i < 40; i += 2) {
+        const std::size_t q = 2 * i;
+        const long double a11 = a.val[q], a12 = a.val[q + 1], a21 = a.val[q + 2], a22 = a.val[q + 3];
+        const long double det = a11 * a22 - a12 * a21;
+        d[i] = static_cast<double>((r[i] * a22 - a12 * r[i + 1]) / det);
+        d[i + 1] = static_cast<double>((a11 * r[i + 1] - a21 * r[i]) / det);
+      }
+      d[40] = c.factor * r[40] / 1e-8;
+    };
+    std::vector<double> x(41, 0.0);
+    const int steps = vz::lutool::refine_in_double(a, s.b, x, solve);
+    const double corrections_error = vz::lutool::relative_difference(x, s.exact);
+    EXPECT_GE(corrections_error, c.corrections_error);
+    std::vector<double> y(41, 0.0);
+    const vz::lutool::refinement_count n = vz::lutool::refine_to_floor(a, s.b, y, solve);
+    EXPECT_EQ(n.steps, steps);
+    EXPECT_EQ(n.cycles, c.cycles);
+    EXPECT_LE(vz::lutool::relative_residual(a, y, s.b), vz::lutool::refined_floor);
+    EXPECT_LE(vz::lutool::relative_difference(y, s.exact), 1e-14);
+    if (c.cycles == 0) {
+      EXPECT_EQ(y, x);
+    }
+  }
+}
+
 // A regional system (aggregate rows, global variables), written as a file: every path of the
 // tool solves it, and refinement in double precision with its single-precision factors brings
 // the residual and the error to within ten times those of a double-precision solver.
@@ -394,8 +504,7 @@ TEST_F(LuCheck, ToolRefinesEveryPathToTheAccuracyOfADoubleSolver) {
   }
   const std::string file = (dir() / write_file("regional.mtx", text)).string();
   // The reference: the tool's own right-hand side, solved in double precision.
-  std::vector<double> xt(static_cast<std::size_t>(a.nrows));
-  for (std::size_t i = 0; i < xt.size(); ++i) xt[i] = 1.0 + static_cast<double>(i % 7) / 7.0;
+  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
   const std::vector<double> b = vz::lutool::multiply(a, xt);
   std::vector<double> xr;
   double rcond = 0.0;
@@ -545,6 +654,18 @@ TEST_F(LuCheck, ReaderExpandsSymmetricAndArrayStorage) {
     ASSERT_TRUE(vz::lutool::parse_matrix_market(c.text, a, err)) << err;
     EXPECT_EQ(triples(a), c.want);
   }
+  // The shared file stored symmetric (7834 entries of the lower triangle, 914 of them on the
+  // diagonal): read as both triangles, the matrix equals its transpose.
+  coo_matrix a;
+  std::string err;
+  ASSERT_TRUE(vz::lutool::read_matrix_market((fs::path(VZ_MATRIX_DIR) / "hangGlider_2.mtx").string(), a, err)) << err;
+  std::size_t diagonal = 0;
+  for (std::size_t k = 0; k < a.row.size(); ++k) diagonal += a.row[k] == a.col[k] ? 1 : 0;
+  EXPECT_EQ(diagonal, 914u);
+  EXPECT_EQ(a.nnz(), 2 * 7834 - 914);
+  coo_matrix t = a;
+  t.row.swap(t.col);
+  EXPECT_EQ(triples(t), triples(a));
 }
 
 // The MA28 path starts from arrays too small for the factors of a generated system and grows

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cblas.h>
 #include <omp.h>
 
 #include <array>
@@ -153,6 +154,14 @@ struct ma48_solve {
 };
 
 TEST_F(Refinement, ImprovesTheForwardErrorOnAnIllConditionedSharedMatrix) {
+  // nnc1374's condition (about 1e14) is far beyond single precision: whether refinement contracts
+  // depends on the rounding of the dense part's factors, and so on how many threads the BLAS
+  // multiply splits it over. One thread, whatever the machine, makes the factors those of every run.
+  struct one_blas_thread {
+    int before = openblas_get_num_threads();
+    one_blas_thread() { openblas_set_num_threads(1); }
+    ~one_blas_thread() { openblas_set_num_threads(before); }
+  } pinned;
   const lu_test::coo a = shared_matrix("nnc1374");
   ASSERT_GT(a.n, 0);
   const auto n = static_cast<std::size_t>(a.n);

@@ -5,14 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command/cmf_reader.hpp"
+#include "command/ma50flo_settings.hpp"
+#include "command/option_settings.hpp"
+#include "command/solution_statements.hpp"
+#include "core/state.hpp"
+#include "model/kvrun1.hpp"
 #include "description_checks.hpp"
 #include "descriptions.hpp"
 #include "docs.hpp"
@@ -109,6 +118,43 @@ TEST(Docs, TheStatementReferenceNamesEveryPrototypeOfTheReader) {
     }
     EXPECT_TRUE(found) << "statement " << k + 1 << " \"" << p << "\" has no row in docs/statements.md";
   }
+}
+
+// The defaults the statement reference gives are the reader's own: the start values of its settings
+// (after the whole process is reset) and the defaults its statements take. A run's LOG shows the
+// ones it echoes (driver tests, StatementExamples); these are the others.
+TEST(Docs, TheStatementDefaultsAreTheReadersOwn) {
+  vz::state::reset_all();
+  std::map<std::string, std::string> defaults;
+  for (const auto& r : lines_of(read(source_dir / "docs" / "statements.md"))) {
+    const auto c = cells(r);
+    if (c.size() == 6 && !c[0].empty() && std::isdigit(static_cast<unsigned char>(c[0][0]))) defaults[c[1]] = c[3];
+  }
+  auto number_after = [&](const std::string& statement, const std::string& label) {
+    const auto it = defaults.find("`" + escaped(statement) + "`");
+    EXPECT_NE(it, defaults.end()) << statement;
+    if (it == defaults.end()) return std::nan("");
+    const auto at = it->second.find(label);
+    EXPECT_NE(at, std::string::npos) << it->second << " has no " << label;
+    return at == std::string::npos ? std::nan("") : std::strtod(it->second.c_str() + at + label.size(), nullptr);
+  };
+  EXPECT_EQ(number_after("VZLUSearchDepth = * ;", ""), m_ma50flo::lu_max_search);
+  EXPECT_FLOAT_EQ(static_cast<float>(number_after("VZLUEpsColFilter = * ;", "")), m_ma50flo::lu_eps_col);
+  EXPECT_EQ(number_after("VZLUMaxColDense = * ;", ""), m_ma50flo::lu_max_col_dense);
+  EXPECT_FLOAT_EQ(static_cast<float>(number_after("VZLUHarwellReuseU = * ;", "")), m_ma50flo::lu_reuse_u);
+  const run_options o{};
+  EXPECT_EQ(number_after("display file|width|length|decimals = * ;", "width "), o.dsppw);
+  EXPECT_EQ(number_after("display file|width|length|decimals = * ;", "length "), o.dsppl);
+  EXPECT_EQ(number_after("display file|width|length|decimals = * ;", "decimals "), o.dspdec);
+  EXPECT_EQ(number_after("RQF = * ;", ""), o.reqf);
+  EXPECT_EQ(number_after("threads = * ;", ""), kvrun1::numthreadsforsm);
+  EXPECT_EQ(number_after("subintervals = * ;", ""), kvrun1::nsint);
+  const kvondf_settings k{};
+  EXPECT_EQ(number_after("accuracy figures|percent|criterion = * ;", "figures "), k.accfig);
+  EXPECT_FLOAT_EQ(static_cast<float>(number_after("accuracy figures|percent|criterion = * ;", "percent ")), k.accpc);
+  EXPECT_FLOAT_EQ(static_cast<float>(number_after("minimum subinterval length|fails = * ;", "length ")), k.minsil);
+  EXPECT_EQ(number_after("Newton shock|steps-per-euler|extra-steps-at-end = * ;", "steps-per-euler: "), newti::nwtcad);
+  EXPECT_EQ(number_after("Newton shock|steps-per-euler|extra-steps-at-end = * ;", "extra-steps-at-end: "), newti::nwtext);
 }
 
 TEST(Docs, TheModelReferencesGiveEveryVariableAMeaning) {

@@ -90,8 +90,9 @@ void put_reals(std::int32_t u, const char* header, const std::vector<float>& v, 
 // Opens the Header Array file on unit u as an unformatted stream, in the test's own folder (its
 // working folder); the open's status.
 std::int32_t open_stream(std::int32_t u, const fs::path& file, vz::io::status_t status, vz::io::action_t action) {
+  const std::string name = file.filename().string();  // the open takes a view of the name
   vz::io::open_spec how;
-  how.file = file.filename().string();
+  how.file = name;
   how.status = status;
   how.access = vz::io::access_t::stream;
   how.form = vz::io::form_t::unformatted;

@@ -121,6 +121,14 @@ TEST_F(PivotCheck, WhatLeavesARowWithoutAPivotIsFound) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(check(v, r.closure), r.problems);
   }
+  // All of them checked together, with the example closure among them, on one condensed matrix:
+  // each closure's lines are those it has alone.
+  std::vector<std::span<const std::string_view>> closures{example.exogenous};
+  for (const row& r : table) closures.emplace_back(r.closure);
+  const auto together = modelkit::check_closures(noadapt, &modelkit::noadapt_terms::entries, v, closures);
+  ASSERT_EQ(together.size(), closures.size());
+  EXPECT_TRUE(together[0].empty());
+  for (std::size_t k = 0; k < std::size(table); ++k) EXPECT_EQ(together[k + 1], table[k].problems) << table[k].what;
   // A value of zero that a generated term divides by.
   instance_values zero = v;
   zero.real[24][static_cast<std::size_t>(zero.offset(25, zero.maps[6][0], 3))] = 0.0F;  // VCONS(livestock, 3)
@@ -168,6 +176,51 @@ TEST_F(PivotCheck, AgrolatsClosureIsCheckedAtEveryScale) {
               0u);
     EXPECT_TRUE(fs::is_empty(at));
   }
+}
+
+TEST_F(PivotCheck, ALargeInstanceTellsItsStagesAndHasItsClosuresBalanceChecked) {
+  // agrolat at thirty times its size: over a million rows, too many to seek their pivots. Each stage
+  // is told as it ends, in the order of the work; the closure's balance is still checked, and an
+  // instance whose closure does not balance is refused. The default instance, small, tells nothing.
+  const auto& m = agrolat_model::description;
+  std::vector<std::string> lines;
+  const modelkit::progress_fn keep = [&](const std::string& line) { lines.push_back(line); };
+  const fs::path large = dir() / "large";
+  ASSERT_EQ(modelkit::write_instance(m, agrolat_model::example, large.string(), 30, 0, keep), "");
+  EXPECT_TRUE(fs::exists(large / "markets.har"));
+  const auto told = [&](std::string_view what) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("agrolat at scale 30: " + std::string(what), 0) == 0;
+    });
+  };
+  const std::vector<std::string_view> stages = {"the elements of the sets",
+                                                "the base data",
+                                                "the data's own rules checked",
+                                                "the balance of the closure and its swap",
+                                                "the file sets.har",
+                                                "the file shocks.har",
+                                                "the Command files"};
+  for (std::size_t k = 0; k < stages.size(); ++k) {
+    SCOPED_TRACE(stages[k]);
+    ASSERT_NE(told(stages[k]), lines.end());
+    if (k > 0) EXPECT_LT(told(stages[k - 1]), told(stages[k]));
+  }
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " s)");
+
+  std::vector<std::string_view> closure(std::begin(agrolat_model::instance_exogenous),
+                                        std::end(agrolat_model::instance_exogenous));
+  closure.push_back("p_QCRPTOT");
+  md::instance unbalanced = agrolat_model::example;
+  unbalanced.exogenous = closure;
+  const fs::path refused = dir() / "refused";
+  EXPECT_EQ(modelkit::write_instance(m, unbalanced, refused.string(), 30, 0, keep)
+                .rfind("the instance's data would make a run fail: the closure leaves ", 0),
+            0u);
+  EXPECT_FALSE(fs::exists(refused));
+
+  lines.clear();
+  ASSERT_EQ(modelkit::write_instance(m, agrolat_model::example, (dir() / "small").string(), 1, 0, keep), "");
+  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

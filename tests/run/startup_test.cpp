@@ -2,7 +2,10 @@
 // codes of whole start-ups.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -174,6 +177,7 @@ TEST_F(StartupTest, CommandFileWithLogCopiesTheTemporaryLog) {
 TEST_F(StartupTest, RepeatedCommandFileStopsWithTwoLines) {
   EXPECT_EQ(run_program({"-cmf", "a.cmf", "-cmf", "b.cmf"}), 1);
   EXPECT_NE(out().find(" %% \"-cmf\" appears twice on the command line.\n"
+                       "     First with 'a.cmf', then with 'b.cmf'.\n"
                        " \n"
                        " (ERROR RETURN FROM ROUTINE:VZPCML)\n"
                        " (E-Repeated key on command line)\n"),
@@ -512,6 +516,55 @@ TEST_F(StartupTest, TemporaryLogKeptByChoiceOutlivesTheRun) {
   EXPECT_NE(log.find("  (The program has completed without error.)\n"), std::string::npos);
 }
 
+// A LOG replaces a file only when the file is a LOG of these programs: its first lines are a LOG's
+// as the programs write them (not the words of its heading elsewhere, in a comment or in a data
+// file's header), and never the Command or Stored-input file.
+TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
+  ASSERT_EQ(run_program({"-los", "made.log"}), 0);
+  EXPECT_TRUE(log_may_replace("made.log")) << "a LOG the start-up wrote";
+  EXPECT_TRUE(log_may_replace("none.log")) << "no file";
+  const std::string first = " This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"a LOG's heading", " \n" + first + "\n  <agrolat 04-NOV-2024>\n", true},
+      {"a LOG's first lines alone", " \n" + first, true},
+      {"another time and month", " \n This ORVANTE log file was created at 23:59:59 on 31-DEC-1999 by the program\n", true},
+      {"an empty file", "", false},
+      {"no blank line first", first + "\n", false},
+      {"an empty first line", "\n" + first + "\n", false},
+      {"line ends of another system", " \r\n" + first + "\r\n", false},
+      {"the heading in a comment", "!" + first + "\n", false},
+      {"the heading after other text", "file SETS = sets.har ;\n \n" + first + "\n", false},
+      {"the words in a data file's header",
+       std::string("\x04\0\0\0SETS\x04\0\0\0", 12) + "    1CFULL" + first.substr(1, 70), false},
+      {"a month that is none", " \n This ORVANTE log file was created at 09:00:00 on 01-JUX-2026 by the program\n",
+       false},
+      {"a time that is none", " \n This ORVANTE log file was created at 09:0x:00 on 01-JAN-2026 by the program\n",
+       false},
+      {"more words", " \n" + first + " again\n", false},
+      {"another spelling", " \n This Orvante log file was created at 09:00:00 on 01-JAN-2026 by the program\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("at.log", c.bytes);
+    EXPECT_EQ(log_may_replace("at.log"), c.replaced);
+    EXPECT_EQ(begins_as_log(c.bytes), c.replaced);
+  }
+  // Never the run's Command or Stored-input file, a LOG's heading or not.
+  write_file("at.log", " \n" + first + "\n");
+  for (vz::ftext<512>* input : {&v::cmdfil, &v::stifil}) {
+    *input = "./at.log";
+    EXPECT_FALSE(log_may_replace("at.log"));
+    input->clear();
+  }
+  EXPECT_TRUE(log_may_replace("at.log"));
+}
+
 // A LOG named on the command line that cannot be opened ends the run also when no Stored-input
 // or Command file follows (the run would have gone on with nothing to log to).
 TEST_F(StartupTest, ACommandLineLogThatCannotBeOpenedEndsTheRun) {
@@ -542,6 +595,103 @@ TEST_F(StartupTest, SilentRunWhoseLogCannotBeOpenedKeepsTheTemporaryLog) {
   EXPECT_NE(log.find("  (The program terminated with an error.)\n"), std::string::npos);
 }
 
+// A silent run that stops after its command line was read but before the LOG it names was open
+// keeps its temporary log, the only account of what it printed: at the LOG's name, where the LOG
+// could have taken that name (no file there, or an earlier LOG); else under its own name.
+TEST_F(StartupTest, ASilentRunThatStopsBeforeItsLogIsOpenLeavesTheAccountAtTheLogsName) {
+  const std::string earlier_log = " \n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n";
+  struct row {
+    const char* what;
+    const char* there;  // what stands at the LOG's name before the run (nullptr: nothing)
+    bool placed;
+  };
+  const row rows[] = {{"no file of the name", nullptr, true},
+                      {"an earlier LOG", earlier_log.c_str(), true},
+                      {"a file that is not a LOG", "the user's data\n", false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (const auto& f : files_here()) std::filesystem::remove_all(dir() / f);
+    vz::state::reset_all();
+    clear_output();
+    if (r.there != nullptr) write_file("run.log", r.there);
+    vz::set_process_arguments({"-cmf", "sim.cmf", "-los", "run.log"});
+    vz::errmes_t e;
+    vztlog("<agrolat 04-NOV-2024 (a KAVRO-generated program)>", e);
+    vzpcml("KVPROG", e);
+    vz_output::vz_to_out_1('t', 0, " %% Unable to allocate sufficient memory.");
+    EXPECT_EQ(exit_code_of([&] {
+                termination::error_stop("KVPROG", "E-Insufficient memory", termination::user_err_id);
+              }),
+              1);
+    EXPECT_EQ(out(), "");
+    const std::string log = log_of(r.placed ? "run.log" : "vzxx1.log");
+    EXPECT_EQ(log.substr(0, std::string(heading).size()), heading);
+    EXPECT_NE(log.find(" (E-Insufficient memory)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  (The program terminated with an error.)\n"), std::string::npos) << log;
+    const std::vector<std::string> left =
+        r.placed ? std::vector<std::string>{"run.log"} : std::vector<std::string>{"run.log", "vzxx1.log"};
+    EXPECT_EQ(files_here(), left);
+    if (!r.placed) EXPECT_EQ(read_file(dir() / "run.log"), r.there);
+    EXPECT_EQ(err(), std::string("The run failed: Unable to allocate sufficient memory. (E-Insufficient memory) - see "
+                                 "the LOG file '") +
+                         (r.placed ? "run.log" : "vzxx1.log") + "'\n");
+  }
+}
+
+// A run whose LOG cannot be written (the disk is full: every write fails once a budget of bytes is
+// spent, at each point of the start-up in turn: the temporary log's first line, its later lines,
+// the copy into the LOG, the LOG's own lines) stops at that first failure, removes the LOG files,
+// so that nothing is left, and says on the standard error stream, in one line, that the disk is
+// full and which. Nothing that follows the failure is reported as another error.
+TEST_F(StartupTest, ARunWhoseLogCannotBeWrittenLeavesNothingAndSaysWhyInOneLine) {
+  const std::string disk = [&] {
+    // The disk the test's folder is on: its highest folder on the same device.
+    std::filesystem::path p = std::filesystem::canonical(dir());
+    struct stat here {};
+    ::stat(p.c_str(), &here);
+    while (p.has_relative_path()) {
+      struct stat up {};
+      if (::stat(p.parent_path().c_str(), &up) != 0 || up.st_dev != here.st_dev) break;
+      p = p.parent_path();
+    }
+    return p.string();
+  }();
+  int failed = 0;
+  std::vector<std::string> files_named;
+  for (std::int64_t budget = 0; budget <= 20000; budget += 97) {
+    SCOPED_TRACE(budget);
+    for (const auto& f : files_here()) std::filesystem::remove_all(dir() / f);
+    vz::state::reset_all();
+    clear_output();
+    write_file("a.sti", "bat ! run in batch\n");
+    vz::io::fail_writes_after(budget, ENOSPC);
+    const int code = exit_code_of([&] {
+      vz::errmes_t e;
+      start({"-sti", "a.sti", "-los", "run.log"}, e);
+      termination::vzstop(e);
+    });
+    vz::io::fail_writes_after(-1, 0);
+    if (code == 0) break;
+    ++failed;
+    EXPECT_EQ(code, 1) << out();
+    EXPECT_EQ(files_here(), std::vector<std::string>{"a.sti"});
+    const std::string lead = "The run failed: The disk is full: no room to write file '";
+    ASSERT_EQ(err().rfind(lead, 0), 0U) << err() << "\n" << out();
+    EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+    const std::string file = err().substr(lead.size(), err().find('\'', lead.size()) - lead.size());
+    if (std::find(files_named.begin(), files_named.end(), file) == files_named.end()) files_named.push_back(file);
+    EXPECT_NE(err().find("' on the disk mounted at '" + disk + "' (E-The disk is full) (no LOG file was written)\n"),
+              std::string::npos)
+        << err();
+    for (const char* later : {"REWINDING", "ERROR RETURN FROM ROUTINE: CLSEQ", "While the run was stopping",
+                              "internal", "Internal"})
+      EXPECT_EQ(out().find(later), std::string::npos) << later << "\n" << out();
+  }
+  EXPECT_GE(failed, 5);
+  // The temporary log and the LOG each failed first at some budget.
+  std::sort(files_named.begin(), files_named.end());
+  EXPECT_EQ(files_named, (std::vector<std::string>{"run.log", "vzxx1.log"}));
+}
 
 // Runs a built program in the current directory with the system's temporary directory set to
 // tmp; its output is dropped. Returns its exit status (-1: it did not start, -2: it did not exit).

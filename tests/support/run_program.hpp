@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,7 @@ inline program_run run_program(const std::string& program, const std::vector<std
   namespace fs = std::filesystem;
   program_run r;
   const fs::path dir = o.workdir.empty() ? fs::current_path() : o.workdir;
-  static int serial = 0;
+  static std::atomic<int> serial{0};  // runs may be started from several threads at once
   const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(++serial);
   const fs::path of = fs::temp_directory_path() / ("vzrun_out_" + tag);
   const fs::path ef = fs::temp_directory_path() / ("vzrun_err_" + tag);

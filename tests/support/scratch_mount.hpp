@@ -29,6 +29,8 @@ class scratch_mount {
   bool make_read_only() const {
     return mounted_ && ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
   }
+  // Makes it writable again.
+  bool make_writable() const { return mounted_ && ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }
 
  private:
   std::filesystem::path at_;

@@ -152,13 +152,14 @@ std::string block_of(const md::model& m, std::string_view variable) {
 }
 
 // The sections of description.md that say what the given terms let a shock show: every section
-// whose heading names the findings of the checks or the shocks, and every paragraph beginning
-// "What the given terms", copied as they stand (their headings one level below this page's).
+// whose heading names the findings of the checks, the shocks or what the given terms imply, and
+// every paragraph beginning "What the given terms", copied as they stand (their headings one level
+// below this page's).
 std::string findings_text(std::string_view description_md) {
   const std::vector<std::string> lines = split(description_md, '\n');
   const auto wanted = [](const std::string& heading) {
     return heading.find("do not let hold") != std::string::npos || heading.find("checks of real runs") != std::string::npos ||
-           heading.find("shock") != std::string::npos;
+           heading.find("shock") != std::string::npos || heading.find("What the given terms imply") != std::string::npos;
   };
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -333,8 +334,13 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
        "comment to the end of the line (\"!!\" stands for one \"!\"). A statement has the shape of one prototype below: a word matches an "
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
        "user's (a file name, a number); `...` any number of words up to the \";\". The alternative in capitals is the "
-       "default, taken when the statement is absent. The programs accept the " << prototypes.size()
-    << " statements below; any other first word is an unknown keyword.\n\n";
+       "default, taken when the statement is absent; the other defaults are the reader's own. The programs accept the "
+    << prototypes.size()
+    << " statements below; any other first word is an unknown keyword. Each example runs as it stands when it takes its "
+       "place in a Command file of the kit's examples (a closure statement in the closure, a file statement in place of "
+       "the one for its file, a multi-step setting under a multi-step method). Where a program refuses a statement, "
+       "\"what it does\" says so: \"the run stops with\" and the message where the statement is always refused, "
+       "\"refused with\" and the message where it is refused in the case named.\n\n";
   o << "| # | statement | values | default | what it does | example |\n|---|---|---|---|---|---|\n";
   const auto texts = statement_texts();
   for (std::size_t k = 0; k < prototypes.size(); ++k) {
@@ -349,7 +355,7 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
     // The values: the alternatives after "=", or the statement's own words.
     const auto w = words_of(prototypes[k]);
     const auto eq = std::find(w.begin(), w.end(), "=");
-    std::string values(t->values), fallback(t->fallback);
+    std::string values(t->values), fallback = statement_default(*t);
     if (values.empty() && eq != w.end() && eq + 1 != w.end()) {
       const auto alternatives = split(*(eq + 1), '|');
       for (std::size_t a = 0; a < alternatives.size(); ++a) values += (a > 0 ? ", " : "") + alternatives[a];
@@ -413,9 +419,14 @@ std::string runs_page() {
   o << "Every file a run writes, but the LOG, is written under a hidden temporary name in its own folder "
        "(`.<name>.vz` and six characters) and renamed over its name only when the run ends without error: until "
        "then an earlier file of that name is untouched. A run that fails, or is stopped by a signal, removes its "
-       "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept.\n\n";
+       "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept. No file "
+       "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
+       "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
+       "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
+       "only an earlier LOG of these programs.\n\n";
   o << "## Following a run\n\n"
-       "The LOG is written at its own name from the start and flushed line by line, so that\n\n"
+       "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
+       "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
        "```sh\n"
        "tail -f johansen.log\n"
        "```\n\n"

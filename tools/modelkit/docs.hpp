@@ -22,14 +22,21 @@ struct doc_page {
 
 // What a statement of the Command file does, for the statement reference. `prototype` is the
 // reader's prototype text exactly; `values` and `fallback` are given where the prototype does not
-// show them (a "*" or "...", or no value in capitals).
+// show them (a "*" or "...", or no value in capitals). A default that the reader holds as a number
+// or a setting of its own is not written here but taken from the reader (`reader_default`), so
+// that the page cannot give another. The example must run as the page says when it stands in its
+// place in a kit Command file; where the program refuses the statement, `meaning` says so with the
+// refusal's message ("the run stops with "E-..."").
 struct statement_text {
   std::string_view prototype;
   std::string_view meaning;
   std::string_view example;
   std::string_view values = {};
   std::string_view fallback = {};
+  std::string (*reader_default)() = nullptr;
 };
+// The default of a statement as the page gives it ("" when it has none).
+std::string statement_default(const statement_text& t);
 std::span<const statement_text> statement_texts();
 
 // The relations in levels of description.md's table of the blocks (the table whose columns begin

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -19,6 +21,9 @@ namespace modelkit {
 namespace {
 
 constexpr std::int32_t data_unit = 73;
+
+// Called as each stage of writing an instance ends, with what it made.
+using stage_report = std::function<void(const std::string&)>;
 
 std::vector<std::string> words(std::string_view s) {
   std::vector<std::string> out;
@@ -218,9 +223,15 @@ std::vector<std::pair<std::string, std::string>> command_files(const md::model& 
 
 namespace {
 
-// The pivots of the example closure are sought in a left-hand side of at most this many rows (the
-// instance at ten times the default size); a larger instance has its closure's balance checked.
-constexpr std::int64_t max_matched_rows = 2'000'000;
+// The pivots of the example closure are sought in a left-hand side of at most this many rows (either
+// program's instance at ten times the default size); a larger instance has its closure's balance
+// checked. The condensed matrix the search needs grows faster than the base data (agrolat's holds
+// 40 million entries at thirty times the default size, where the base data are 8 MB), so above this
+// size it would cost many times the rest of the instance.
+constexpr std::int64_t max_matched_rows = 200'000;
+
+// An instance with at least this many bytes of base data reports each stage as it ends.
+constexpr std::int64_t large_instance_bytes = std::int64_t{4} << 20;
 
 // The base data of an instance at most this large (bytes of values and names); a larger scale is
 // refused before anything is made.
@@ -261,23 +272,31 @@ std::int64_t instance_bytes(const md::model& m, const md::instance& inst, std::i
 }
 
 std::string write_files(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
-                        std::int32_t commodity_scale) {
+                        std::int32_t commodity_scale, const stage_report& stage) {
   const auto el = all_elements(m, inst, scale, commodity_scale);
+  stage("the elements of the sets");
   // The base data, shaped and checked by the model's own rules before anything is written.
   instance_values values = base_values(m, el);
   add_command_sets(values, inst, el);
+  stage("the base data");
   for (const auto& k : known_models()) {
     if (k.model != &m || k.rules == nullptr) continue;
     if (k.rules->shape != nullptr) k.rules->shape(values);
     if (k.rules->check == nullptr) continue;
     auto problems = k.rules->check(values);
+    stage("the data's own rules checked");
     // The example closure balances at every scale; a pivot for every row is sought as well where
     // the left-hand side is small enough to be worked out here.
     if (problems.empty() && k.terms != nullptr) {
       const auto swapped = swapped_closure(inst.exogenous, inst.swap_out, inst.swap_in);
       const bool match = layout_of(m, values).total_rows <= max_matched_rows;
-      problems = check_pivots(m, k.terms, values, inst.exogenous, match);
-      for (const auto& p : check_pivots(m, k.terms, values, swapped, match)) problems.push_back("after the swap: " + p);
+      const std::span<const std::string_view> closures[] = {inst.exogenous, swapped};
+      auto found = check_closures(m, k.terms, values, closures, match);
+      problems = std::move(found[0]);
+      for (const auto& p : found[1]) problems.push_back("after the swap: " + p);
+      stage(match ? "a pivot for every row under the closure and its swap"
+                  : "the balance of the closure and its swap (the pivots are sought only up to " +
+                        std::to_string(max_matched_rows) + " rows)");
     }
     if (!problems.empty())
       return "the instance's data would make a run fail: " + problems.front() +
@@ -316,6 +335,7 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     }
     o.close();
     if (!o.error().empty()) return o.error();
+    stage("the file " + std::string(fi.actual));
   }
   // The shock file: the shocked variable's values under "SHK1", over its sets.
   {
@@ -335,19 +355,21 @@ std::string write_files(const md::model& m, const md::instance& inst, const std:
     o.reals("SHK1", s, dims, v->name, "Shocks");
     o.close();
     if (!o.error().empty()) return o.error();
+    stage("the file shocks.har");
   }
   for (const auto& [name, text] : command_files(m, inst, scale, commodity_scale)) {
     std::ofstream out(dir + "/" + name, std::ios::binary);
     out << text;
     if (!out) return "cannot write " + dir + "/" + name;
   }
+  stage("the Command files");
   return "";
 }
 
 }  // namespace
 
 std::string write_instance(const md::model& m, const md::instance& inst, const std::string& dir, std::int32_t scale,
-                           std::int32_t commodity_scale) {
+                           std::int32_t commodity_scale, const progress_fn& progress) {
   const std::int64_t bytes = instance_bytes(m, inst, scale, commodity_scale, max_instance_bytes);
   if (bytes > max_instance_bytes)
     return "an instance of scale " + std::to_string(scale) + " would hold more than " +
@@ -385,7 +407,16 @@ std::string write_instance(const md::model& m, const md::instance& inst, const s
   for (const auto& [name, text] : command_files(m, inst)) files.emplace_back(dir + "/" + name);
   std::string err;
   try {
-    err = write_files(m, inst, dir, scale, commodity_scale);
+    // A large instance tells each stage as it ends, with the seconds since the start.
+    const auto start = std::chrono::steady_clock::now();
+    const stage_report stage = [&](const std::string& what) {
+      if (!progress || bytes < large_instance_bytes) return;
+      const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", t.count());
+      progress(std::string(m.id.program) + " at scale " + std::to_string(scale) + ": " + what + " (" + seconds + " s)");
+    };
+    err = write_files(m, inst, dir, scale, commodity_scale, stage);
   } catch (const std::bad_alloc&) {
     err = "not enough memory to make the instance of scale " + std::to_string(scale);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,7 +65,10 @@ bool names_command_set(std::string_view entry, std::span<const std::string_view>
 // again when the instance cannot be made whole), every read set `scale` times its default
 // size, the commodity sets `commodity_scale` times when that is given (above 0: the benchmarks of
 // the pass keep them at their default size). "" on success, else what went wrong.
+// A large instance (megabytes of base data) gives progress a line as each stage ends.
+using progress_fn = std::function<void(const std::string&)>;
 std::string write_instance(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
-                           const std::string& dir, std::int32_t scale, std::int32_t commodity_scale = 0);
+                           const std::string& dir, std::int32_t scale, std::int32_t commodity_scale = 0,
+                           const progress_fn& progress = {});
 
 }  // namespace modelkit

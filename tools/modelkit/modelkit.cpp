@@ -11,11 +11,18 @@
 //                                       checks its consistency, chaining, smoothness and homogeneity;
 //                                       the experiments shock SHOCKED, a closure entry, when it is
 //                                       given, else the instance's shocked variable
+//   modelkit implications MODEL PROGRAM DIR
+//                                       runs PROGRAM on the example instance in DIR, works out the
+//                                       effects that the section "What the given terms imply" of the
+//                                       model's description.md states, and compares them with it
 //   modelkit docs DIR [SOURCE]          the reference pages (docs.hpp) into DIR, from the descriptions
 //                                       and the description.md files of the source folder SOURCE
 //                                       (default: the one the kit was built from)
 //   modelkit list                       the models the kit knows
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -27,6 +34,7 @@
 #include "descriptions.hpp"
 #include "docs.hpp"
 #include "description_checks.hpp"
+#include "implications.hpp"
 #include "instance_files.hpp"
 #include "run_checks.hpp"
 #include "tools/tool_version.hpp"
@@ -34,7 +42,7 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | docs DIR [SOURCE] | list | --version\n";
+    "usage: modelkit aux MODEL DIR | instance MODEL DIR [K [C]] | check MODEL | verify MODEL PROGRAM DIR [K [SHOCKED]] | implications MODEL PROGRAM DIR | docs DIR [SOURCE] | list | --version\n";
 
 // A scale: a whole number from 1; 0 when the text is none.
 int scale_of(const std::string& text) {
@@ -42,6 +50,11 @@ int scale_of(const std::string& text) {
   const auto* s = text.data();
   const auto r = std::from_chars(s, s + text.size(), scale);
   return r.ec != std::errc{} || r.ptr != s + text.size() || scale < 1 ? 0 : scale;
+}
+
+// A program named by a path is started from the instance's folder: its path made absolute.
+std::string program_path(const std::string& name) {
+  return name.find('/') == std::string::npos ? name : std::filesystem::absolute(name).string();
 }
 
 int usage() {
@@ -88,13 +101,32 @@ int main(int argc, char** argv) {
     const int scale = a.size() >= 4 ? scale_of(a[3]) : 1;
     const int commodity_scale = a.size() == 5 ? scale_of(a[4]) : scale;
     if (scale == 0 || commodity_scale == 0) return usage();
-    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale);
+    err = modelkit::write_instance(*k->model, *k->instance, a[2], scale, commodity_scale,
+                                   [](const std::string& line) { std::cout << "modelkit: " << line << std::endl; });
   } else if (a[0] == "verify" && a.size() >= 4 && a.size() <= 6) {
     const int scale = a.size() >= 5 ? scale_of(a[4]) : 1;
     if (scale == 0) return usage();
-    const auto v = modelkit::verify_runs(*k, a[2], a[3], scale, 600.0, a.size() == 6 ? a[5] : std::string());
+    const auto v = modelkit::verify_runs(*k, program_path(a[2]), a[3], scale, 600.0, a.size() == 6 ? a[5] : std::string());
     for (const auto& line : modelkit::report_lines(v, *k->instance)) std::cout << line << '\n';
     return v.passed() ? 0 : 1;
+  } else if (a[0] == "implications" && a.size() == 4) {
+    const auto found = modelkit::measure_implications(*k, program_path(a[2]), a[3]);
+    if (!found.error.empty()) {
+      std::cerr << "modelkit: " << found.error << '\n';
+      return 1;
+    }
+    for (const auto& x : found.effects) std::cout << x.scope << ": " << x.lead << " " << modelkit::written(x) << '\n';
+    const std::string md = std::string(modelkit::source_folder()) + "/models/" + std::string(k->name) + "/description.md";
+    std::ifstream in(md, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::cerr << "modelkit: cannot read " << md << '\n';
+      return 1;
+    }
+    const auto wrong = modelkit::misstated(modelkit::implications_section(text.str()), found.effects);
+    for (const auto& w : wrong) std::cerr << "modelkit: " << md << ": " << w << '\n';
+    return wrong.empty() ? 0 : 1;
   } else {
     return usage();
   }

@@ -276,12 +276,8 @@ check_outcome positive_quantities(const md::model& m, const solution_results& ru
   return c;
 }
 
-namespace {
-
-// One run of the program in the folder: the Command file `stem`.cmf written from the experiment, the
-// program started on it, waited for within the time limit. "" when it ended with exit code 0.
-std::string run(const known_model& k, const std::string& program, const std::string& dir, std::int32_t scale,
-                const std::string& stem, const experiment& x, double time_limit) {
+std::string run_experiment(const known_model& k, const std::string& program, const std::string& dir,
+                           std::int32_t scale, const std::string& stem, const experiment& x, double time_limit) {
   const std::string cmf = dir + "/" + stem + ".cmf";
   {
     std::ofstream out(cmf, std::ios::binary);
@@ -303,8 +299,6 @@ std::string run(const known_model& k, const std::string& program, const std::str
   if (code != 0) return "the run " + stem + " ended with exit code " + std::to_string(code) + " (see " + stem + ".log)";
   return "";
 }
-
-}  // namespace
 
 verification verify_runs(const known_model& k, const std::string& program, const std::string& dir, std::int32_t scale,
                          double time_limit, std::string_view shocked_entry) {
@@ -375,7 +369,7 @@ verification verify_runs(const known_model& k, const std::string& program, const
     runs.push_back({"checkhom", h});
   }
   for (const auto& r : runs) {
-    out.error = run(k, program, dir, scale, r.stem, r.x, time_limit);
+    out.error = run_experiment(k, program, dir, scale, r.stem, r.x, time_limit);
     if (!out.error.empty()) return out;
   }
   auto solution = [&](const std::string& stem) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "descriptions.hpp"
+#include "instance_files.hpp"
 #include "models/description_types.hpp"
 
 namespace modelkit {
@@ -102,6 +103,12 @@ check_outcome homogeneity(const vz::model_desc::model& m, const vz::model_desc::
 // No quantity level of a run falls below zero: every result of a quantity variable with levels
 // values is above -100 %.
 check_outcome positive_quantities(const vz::model_desc::model& m, const solution_results& run);
+
+// One run of the program in the folder of an instance of the kit at the given scale: the Command
+// file `stem`.cmf written from the experiment, the program started on it (its LOG `stem`.log) and
+// waited for within the time limit (in seconds). "" when it ended with exit code 0, else why not.
+std::string run_experiment(const known_model& k, const std::string& program, const std::string& dir,
+                           std::int32_t scale, const std::string& stem, const experiment& x, double time_limit);
 
 // The runs of the checks, made by the program in the folder of an instance of the kit at the given
 // scale, and every check on them. A run that fails, or that takes longer than time_limit seconds,

@@ -4,9 +4,118 @@
 // prototype has no entry here.
 #include "docs.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "closure/pivot_threshold.hpp"
+#include "command/ma50flo_settings.hpp"
+#include "command/option_settings.hpp"
+#include "command/solution_statements.hpp"
+#include "core/vzbas1_variables.hpp"
+#include "model/kvrun1.hpp"
+
 namespace modelkit {
 
 namespace {
+
+// A number as the page shows it: "80.0", "0.05", "1.0e-6".
+std::string decimal(float v) {
+  char b[32];
+  if (v == std::trunc(v) && std::fabs(v) < 1.0e7F) {
+    std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
+    return b;
+  }
+  if (std::fabs(v) < 1.0e-3F) {
+    std::snprintf(b, sizeof b, "%.1e", static_cast<double>(v));
+    std::string t(b);
+    // "1.0e-06" as "1.0e-6".
+    const auto e = t.find('e');
+    std::size_t z = e + 2;
+    while (z + 1 < t.size() && t[z] == '0') t.erase(z, 1);
+    return t;
+  }
+  const auto r = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, r.ptr);
+}
+
+std::string whole(std::int64_t v) { return std::to_string(v); }
+
+std::string yes_no(bool v) { return v ? "yes" : "no"; }
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string harwell_default() { return decimal(harwell_parameter_start); }
+
+std::string steps_default() {
+  const auto& a = solution_defaults::automatic_steps;
+  return "none (without one, refused with \"E-Number of steps not specified\"); 1 under Johansen's method, " + whole(a[0]) +
+         " " + whole(a[1]) + " " + whole(a[2]) + " under automatic accuracy";
+}
+
+std::string display_default() {
+  const run_options o{};
+  return "file: the Command file's name with .dis; width " + whole(o.dsppw) + ", length " + whole(o.dsppl) +
+         ", decimals " + whole(o.dspdec);
+}
+
+std::string rqf_default() { return whole(run_options{}.reqf) + " (none required)"; }
+
+std::string subintervals_default() {
+  return whole(kvrun1::nsint) + " (" + whole(solution_defaults::automatic_subintervals) + " under automatic accuracy)";
+}
+
+std::string accuracy_default() {
+  namespace d = solution_defaults;
+  const char c = d::accuracy_criterion;
+  return "figures " + whole(d::accuracy_figures) + ", percent " + decimal(d::accuracy_percent) + ", criterion " +
+         (c == 'd' ? "data" : c == 's' ? "solution" : "both");
+}
+
+std::string subinterval_default() {
+  namespace d = solution_defaults;
+  return "length " + decimal(d::minimum_subinterval_length) + ", fails " +
+         (d::minimum_subinterval_fails == 's' ? "stop" : "continue");
+}
+
+std::string check_on_read_default() {
+  // One letter each for sets, elements, coefficients and exact: 'y' yes, 'w' warn, 'n' no.
+  const std::string_view c = kvchel::chstel.view();
+  auto word = [&](std::size_t k) {
+    const char l = k < c.size() ? c[k] : 'n';
+    return std::string(l == 'y' ? "yes" : l == 'w' ? "warn" : "no");
+  };
+  return "sets: " + word(0) + ", elements: " + word(1) + ", coefficients: " + word(2) + ", exact: " + word(3);
+}
+
+std::string ma48_default() {
+  return "use_original: " + yes_no(kv48or::use48orig) + "; compress: " + trimmed(vzbas1_variables::compressma48a.view()) +
+         " (yes when sharing memory); increase_mmnz: " + trimmed(vzbas1_variables::increasemmnzratema48.view()) +
+         " (medium when sharing memory)";
+}
+
+std::string newton_default() {
+  return std::string("shock: ") + (newtc::nwtucd == 'c' ? "yes" : "no") + ", steps-per-euler: " + whole(newti::nwtcad) +
+         ", extra-steps-at-end: " + whole(newti::nwtext);
+}
+
+std::string newton_report_default() {
+  using namespace newtrptlog;
+  const std::string when = rnwterrall ? "all" : rnwterrsubint ? "subinterval" : rnwterrend ? "final" : rnwterrinit ? "initial" : "none";
+  return "errors: " + when + ", min_error: " + decimal(newtr::nwtres);
+}
+
+std::string threads_default() { return whole(kvrun1::numthreadsforsm); }
+
+std::string search_depth_default() { return whole(m_ma50flo::lu_max_search_start); }
+std::string column_filter_default() { return decimal(m_ma50flo::lu_eps_col_start); }
+std::string reuse_default() {
+  return decimal(m_ma50flo::lu_reuse_u_start) + " (below 0: the Harwell parameter U, taken at the first LU)";
+}
+std::string max_col_dense_default() { return whole(m_ma50flo::lu_max_col_dense_start); }
 
 constexpr statement_text texts[] = {
     {"equations file = * ;",
@@ -43,8 +152,8 @@ constexpr statement_text texts[] = {
      "shocks exogenous components: a uniform value, a list, values selected from a file or a coefficient",
      "shock p_POP = uniform 10 ;", "variable = uniform v, a list of values, or file <file> header \"<header>\"", "no shock"},
     {"Harwell parameter = * ;",
-     "the pivot threshold of the sparse LU (from 0 to 1)",
-     "Harwell parameter = 0.1 ;", "a real number", "0.1"},
+     "the pivot threshold U of the sparse LU, from 0.01 to 1: a value outside is moved to the nearer end, with a warning",
+     "Harwell parameter = 0.1 ;", "a real number", {}, harwell_default},
     {"save environment|LU file * ;",
      "writes the closure to an Environment file, or the closure and LU decomposition to an LU file",
      "save environment file sim.en4 ;", "a file name", "none"},
@@ -56,16 +165,18 @@ constexpr statement_text texts[] = {
      "method = gragg ;"},
     {"steps = ... ;",
      "the numbers of steps of the one to three multi-step calculations",
-     "steps = 2 4 6 ;", "one to three increasing whole numbers"},
+     "steps = 2 4 6 ;", "one to three increasing whole numbers", {}, steps_default},
     {"SSL = NONE|all|last ;",
-     "which of the individual solutions of the multi-step calculations the Solution file holds",
+     "which of the individual solutions of the multi-step calculations the Solution file holds; in a run of one "
+     "subinterval (with more, refused with \"E-SSL/SUP incompatible with more than one subinterval\")",
      "SSL = all ;"},
     {"SUP = NONE|all|last ;",
-     "which of the updated data of the individual multi-step calculations are written",
+     "which of the updated data of the individual multi-step calculations are written; in a run of one subinterval "
+     "(with more, refused with \"E-SSL/SUP incompatible with more than one subinterval\")",
      "SUP = last ;"},
     {"display file|width|length|decimals = * ;",
      "the display file's name, and the width (70 to 200), length (at least 20) and decimals (0 to 10) of its pages",
-     "display width = 132 ;", "a file name, or a whole number"},
+     "display width = 132 ;", "a file name, or a whole number", {}, display_default},
     {"extrapolation accuracy file = yes|NO ;",
      "writes the Extrapolation Accuracy file, which compares the multi-step calculations",
      "extrapolation accuracy file = yes ;"},
@@ -76,8 +187,9 @@ constexpr statement_text texts[] = {
      "names the file for the updated data of a logical file (or of data read from the terminal, or of FORMULA(INITIAL) values)",
      "updated file MARKETS = <cmf>-markets.upd ;", "logical name = file name", "none"},
     {"intermediate file|extra * = * ;",
-     "names a file of intermediate values (a logical file the model writes), or of an extra statement's file",
-     "intermediate file WORK = work.har ;", "logical name = file name", "none"},
+     "the stem of the files of the intermediate updated values of a data file of the model (its logical name) in a "
+     "multi-step run, or of the extra statements' data (intermediate extra data)",
+     "intermediate file MARKETS = <cmf>-markets ;", "logical name = file stem", "the updated file's name less its suffix"},
     {"model = * ;",
      "the name of the model, checked against the auxiliary files",
      "model = agrolat ;", "a name", "none"},
@@ -131,7 +243,7 @@ constexpr statement_text texts[] = {
      "DWS = yes ;"},
     {"RQF = * ;",
      "the figures of accuracy required",
-     "RQF = 4 ;", "a whole number"},
+     "RQF = 4 ;", "a whole number", {}, rqf_default},
     {"TWC = yes|NO ;",
      "writes to the terminal in column order (else row order)",
      "TWC = yes ;"},
@@ -140,12 +252,12 @@ constexpr statement_text texts[] = {
      "NWE = yes ;"},
     {"subintervals = * ;",
      "the number of subintervals the shocks are split into",
-     "subintervals = 3 ;", "a whole number, at least 1", "1"},
+     "subintervals = 3 ;", "a whole number, at least 1", {}, subintervals_default},
     {"Auxiliary files = * ;",
      "the stem of the Auxiliary Statement and Table files",
      "Auxiliary files = agrolat ;", "a file stem", "the program's own, next to it"},
     {"BCV file = * ;",
-     "names the BCV file of the run",
+     "no longer available (the run writes no BCV file): the run stops with \"E-BCV files no longer produced\"",
      "BCV file = sim.bcv ;", "a file name", "none"},
     {"NSC = yes|NO ;",
      "no longer available: the run stops with \"E-NSC/NSE statements no longer available\"",
@@ -179,15 +291,16 @@ constexpr statement_text texts[] = {
      "xfile (new) out1 \"out1.har\" ;", "a FILE statement", "none"},
     {"xset ... ;",
      "an extra SET statement of the model language for this run",
-     "xset XFCOM # Food commodities the equations do not name # (f004, f005) ;", "a SET statement", "none"},
+     "xset XCROPS # Crops alone # (crops) ;", "a SET statement", "none"},
     {"xsubset ... ;",
      "an extra SUBSET statement of the model language for this run",
-     "xsubset XFCOM is subset of FCOM ;", "a SUBSET statement", "none"},
+     "xset XCROPS # Crops alone # (crops) ; xsubset XCROPS is subset of FCOM ;", "a SUBSET statement", "none"},
     {"NAS = yes|NO ;",
      "does no assertions",
      "NAS = yes ;"},
     {"NWT = yes|NO ;",
-     "uses Newton's method",
+     "uses Newton's method, which needs a model with the Newton variable \"$del_Newton\": neither program has it, and "
+     "the run stops with \"E-Newton variable not found\"",
      "NWT = yes ;"},
     {"SUI = yes|NO ;",
      "saves the updated FORMULA(INITIAL) data",
@@ -197,13 +310,17 @@ constexpr statement_text texts[] = {
      "automatic accuracy = yes ;"},
     {"accuracy figures|percent|criterion = * ;",
      "the accuracy automatic accuracy asks for: figures (1 to 6), percent of components (more than 0, at most 100), criterion (data, solution or both)",
-     "accuracy figures = 4 ;", "a whole number, a percent or data, solution, both"},
+     "accuracy figures = 4 ;", "a whole number, a percent or data, solution, both", {}, accuracy_default},
     {"minimum subinterval length|fails = * ;",
-     "under automatic accuracy, the shortest subinterval and the number of failures at it allowed",
-     "minimum subinterval length = 1.0e-6 ;", "length: a real number; fails: a word"},
+     "under automatic accuracy, the shortest length a subinterval may be cut to (length), and whether the run stops "
+     "or continues when a subinterval would have to be cut shorter (fails)",
+     "minimum subinterval length = 1.0e-6 ;", "length: a real number, at least 0; fails: stop or continue", {},
+     subinterval_default},
     {"range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;",
      "tests the updated or initial values against the model's ranges",
-     "range test updated values = warn ;", {}, "updated values: BOTH; initial values: YES"},
+     "range test updated values = warn ;", {},
+     "updated values: BOTH under automatic accuracy, else warn; initial values: YES under automatic accuracy, else "
+     "warn"},
     {"scale equations = yes|NO ;",
      "scales the equations before they are solved",
      "scale equations = yes ;"},
@@ -227,10 +344,10 @@ constexpr statement_text texts[] = {
      "start with MMNZ = 2000000 ;", "MMNZ, MMNZ1 or MMNZ2 = a whole number", "worked out by the run"},
     {"check-on-read coefficients|sets|elements|all|exact = yes|warn|no ;",
      "checks what a READ finds on the data files (coefficient names, sets, elements) against the model",
-     "check-on-read elements = warn ;"},
+     "check-on-read elements = warn ;", {}, {}, check_on_read_default},
     {"ashock ... ;",
      "an additional shock, added to those of the shock statements",
-     "ashock p_POP(EEU) = 5 ;", "as a shock statement", "no shock"},
+     "ashock p_POP(\"EEU\") = 5 ;", "as a shock statement", "no shock"},
     {"assertions = YES|no|warn ;",
      "whether a failed assertion is fatal, a warning or ignored",
      "assertions = warn ;"},
@@ -242,10 +359,11 @@ constexpr statement_text texts[] = {
      "slc file = no ;"},
     {"xtransfer ... ;",
      "an extra TRANSFER statement of the model language for this run",
-     "xtransfer unread from file in1 to file out1 ;", "a TRANSFER statement", "none"},
+     "xfile (new) out1 \"out1.har\" ; xtransfer unread from file MARKETS to file out1 ;", "a TRANSFER statement",
+     "none"},
     {"tshock ... ;",
      "a target shock: the shock that brings a variable to the value given",
-     "tshock p_POP = 10 ;", "as a shock statement", "no shock"},
+     "tshock p_POP = uniform 10 ;", "as a shock statement", "no shock"},
     {"duplicate headers = DELETE|keep|warn|ignore ;",
      "what is done with duplicate headers on a data file",
      "duplicate headers = warn ;"},
@@ -265,11 +383,12 @@ constexpr statement_text texts[] = {
      "names the CVL file (the coefficients' values at the end)",
      "CVL file = sim.cvl ;", "a file name", "none"},
     {"UDC file = * ;",
-     "names the UDC file",
-     "UDC file = sim.udc ;", "a file name", "none"},
+     "writes the UDC file, named after the Solution file with .udc: the coefficients' values after the simulation",
+     "UDC file = yes ;", "yes or no", "no"},
     {"AVC file = * ;",
-     "names the AVC file",
-     "AVC file = sim.avc ;", "a file name", "none"},
+     "writes the AVC file, named after the Solution file with .avc: the coefficients' average values over the "
+     "simulation; it needs the SLC and UDC files (without them, refused with \"E-AVC/SLC/UDC problem\")",
+     "UDC file = yes ; AVC file = yes ;", "yes or no", "no"},
     {"final_level|change|percent_change|tfinal_level|achange|tchange|apercent_change|tpercent_change ... ;",
      "a shock given as the final level, the ordinary change or the percentage change of a variable (a: additional, t: target)",
      "final_level p_POP = uniform 110 ;", "as a shock statement", "no shock"},
@@ -287,19 +406,19 @@ constexpr statement_text texts[] = {
      "OrvanteLU = no ;"},
     {"VZLUSearchDepth = * ;",
      "the pivot search depth of the default LU",
-     "VZLUSearchDepth = 256 ;", "a whole number", "256"},
+     "VZLUSearchDepth = 256 ;", "a whole number", {}, search_depth_default},
     {"VZLUEpsColFilter = * ;",
      "the column filter of the default LU",
-     "VZLUEpsColFilter = 0.05 ;", "a real number", "0.05"},
+     "VZLUEpsColFilter = 0.05 ;", "a real number", {}, column_filter_default},
     {"VZLUHarwellReuseU = * ;",
      "the pivot threshold of the default LU when it reuses pivots",
-     "VZLUHarwellReuseU = 0.1 ;", "a real number"},
+     "VZLUHarwellReuseU = 0.1 ;", "a real number", {}, reuse_default},
     {"VZLUOptimize = * ;",
      "does no simulation but times the LU over search depths and column filters and recommends settings",
      "VZLUOptimize = yes ;", "yes or no", "no"},
     {"VZLUMaxColDense = * ;",
      "the largest column count of the default LU's sparse part before the rest is left dense",
-     "VZLUMaxColDense = 1000 ;", "a whole number"},
+     "VZLUMaxColDense = 1000 ;", "a whole number", {}, max_col_dense_default},
     {" = YES|no ;",
      "a statement with no keyword (its first word is \"=\"): accepted and stored; no option is read from it",
      "= yes ;"},
@@ -308,13 +427,13 @@ constexpr statement_text texts[] = {
      "Markowitz pivots in MA48 = yes ;"},
     {"ma48 use_original|compress|increase_mmnz = yes|no|few|slow|medium|fast|veryfast ;",
      "use_original: the plain variants of the sparse LU; compress: the compression mode of the pivot analysis; increase_mmnz: how fast the nonzero arrays grow",
-     "ma48 compress = medium ;"},
+     "ma48 increase_mmnz = medium ;", {}, {}, ma48_default},
     {"Newton shock|steps-per-euler|extra-steps-at-end = * ;",
      "settings of Newton's method: its shock, the Euler steps between Newton steps, extra steps at the end",
-     "Newton steps-per-euler = 2 ;", "a number"},
+     "Newton steps-per-euler = 2 ;", "a number", {}, newton_default},
     {"report Newton errors|min_error = * ;",
      "when to report the Newton errors (initial, final, subinterval, all, none) and the least residual reported",
-     "report Newton errors = all ;", "a word, or a real number"},
+     "report Newton errors = all ;", "a word, or a real number", {}, newton_report_default},
     {"xpostsim ... ;",
      "an extra POSTSIM statement of the model language for this run",
      "xpostsim (begin) ;", "a POSTSIM statement", "none"},
@@ -362,7 +481,7 @@ constexpr statement_text texts[] = {
      "data job low memory = no ;"},
     {"threads = * ;",
      "the number of threads of the solve and the updates",
-     "threads = 4 ;", "a whole number", "1"},
+     "threads = 4 ;", "a whole number", {}, threads_default},
     {"tear-case = * ;",
      "a setting of the tearing of equation blocks",
      "tear-case = 0 ;", "a whole number", "none"},
@@ -374,5 +493,9 @@ constexpr statement_text texts[] = {
 }  // namespace
 
 std::span<const statement_text> statement_texts() { return texts; }
+
+std::string statement_default(const statement_text& t) {
+  return t.reader_default != nullptr ? t.reader_default() : std::string(t.fallback);
+}
 
 }  // namespace modelkit

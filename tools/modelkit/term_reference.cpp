@@ -354,8 +354,11 @@ std::vector<bool> endogenous_columns(const md::model& m, const instance_values& 
   return endogenous;
 }
 
-std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn generated, const instance_values& v,
-                                      std::span<const std::string_view> exogenous, bool match) {
+namespace {
+
+// The closure's entries that name no condensed variable, or no components of one.
+std::vector<std::string> entry_problems(const md::model& m, const instance_values& v,
+                                        std::span<const std::string_view> exogenous) {
   std::vector<std::string> problems;
   for (const std::string_view entry : exogenous) {
     const closure_entry x = closure_components(m, v, entry);
@@ -365,21 +368,14 @@ std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn gen
     else if (x.variable == 0)
       problems.push_back(x.problem);
   }
-  if (!problems.empty()) return problems;
-  const condensed_layout l = layout_of(m, v);
-  const auto endogenous = endogenous_columns(m, v, exogenous);
-  // The endogenous columns numbered from 0 in column order.
-  std::vector<std::int64_t> number(endogenous.size(), -1);
-  std::int64_t columns = 0;
-  for (std::size_t c = 0; c < endogenous.size(); ++c)
-    if (endogenous[c]) number[c] = columns++;
-  if (columns != l.total_rows) {
-    problems.push_back("the closure leaves " + std::to_string(columns) + " endogenous components for " +
-                       std::to_string(l.total_rows) + " equations");
-    return problems;
-  }
-  if (!match) return problems;
-  const auto matrix = condensed_matrix(m, generated, v, &problems);
+  return problems;
+}
+
+// The blocks whose rows a largest matching of rows to the closure's endogenous columns leaves
+// without a pivot; number gives each column's place among the endogenous ones (-1: exogenous).
+void add_unmatched_blocks(const md::model& m, const condensed_layout& l, std::span<const matrix_entry> matrix,
+                          const std::vector<std::int64_t>& number, std::int64_t columns,
+                          std::vector<std::string>& problems) {
   std::vector<std::int64_t> start(static_cast<std::size_t>(l.total_rows) + 1, 0), col;
   for (const auto& x : matrix) {
     const std::int64_t c = number[static_cast<std::size_t>(x.column - 1)];
@@ -400,7 +396,51 @@ std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn gen
                          std::to_string(unmatched) + " of its rows without a pivot (the first: row " +
                          std::to_string(first) + ")");
   }
-  return problems;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> check_closures(const md::model& m, generated_terms_fn generated,
+                                                     const instance_values& v,
+                                                     std::span<const std::span<const std::string_view>> closures,
+                                                     bool match) {
+  std::vector<std::vector<std::string>> out(closures.size());
+  const condensed_layout l = layout_of(m, v);
+  // The condensed matrix does not depend on the closure: it is worked out once, for the first
+  // closure that balances, and serves every closure after it.
+  std::vector<matrix_entry> matrix;
+  std::vector<std::string> term_problems;
+  bool made = false;
+  for (std::size_t k = 0; k < closures.size(); ++k) {
+    auto& problems = out[k];
+    problems = entry_problems(m, v, closures[k]);
+    if (!problems.empty()) continue;
+    const auto endogenous = endogenous_columns(m, v, closures[k]);
+    // The endogenous columns numbered from 0 in column order.
+    std::vector<std::int64_t> number(endogenous.size(), -1);
+    std::int64_t columns = 0;
+    for (std::size_t c = 0; c < endogenous.size(); ++c)
+      if (endogenous[c]) number[c] = columns++;
+    if (columns != l.total_rows) {
+      problems.push_back("the closure leaves " + std::to_string(columns) + " endogenous components for " +
+                         std::to_string(l.total_rows) + " equations");
+      continue;
+    }
+    if (!match) continue;
+    if (!made) {
+      matrix = condensed_matrix(m, generated, v, &term_problems);
+      made = true;
+    }
+    problems = term_problems;
+    add_unmatched_blocks(m, l, matrix, number, columns, problems);
+  }
+  return out;
+}
+
+std::vector<std::string> check_pivots(const md::model& m, generated_terms_fn generated, const instance_values& v,
+                                      std::span<const std::string_view> exogenous, bool match) {
+  const std::span<const std::string_view> one[] = {exogenous};
+  return std::move(check_closures(m, generated, v, one, match).front());
 }
 
 std::vector<std::string_view> swapped_closure(std::span<const std::string_view> exogenous, std::string_view out,

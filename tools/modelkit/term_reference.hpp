@@ -89,6 +89,13 @@ std::vector<std::string> check_pivots(const vz::model_desc::model& m, generated_
                                       const instance_values& v, std::span<const std::string_view> exogenous,
                                       bool match = true);
 
+// check_pivots for several closures of one instance, their lines in the order of the closures: the
+// condensed matrix, which no closure changes, is worked out once for all of them.
+std::vector<std::vector<std::string>> check_closures(const vz::model_desc::model& m, generated_terms_fn generated,
+                                                     const instance_values& v,
+                                                     std::span<const std::span<const std::string_view>> closures,
+                                                     bool match = true);
+
 // The example closure with one variable swapped: out exogenous no more, in exogenous instead.
 std::vector<std::string_view> swapped_closure(std::span<const std::string_view> exogenous, std::string_view out,
                                               std::string_view in);
