@@ -6,13 +6,15 @@
 // rows and global variables, runs as econ_<order>). Times are the thread's processor time, so
 // that a loaded machine changes them little; the solve is timed apart from the factorisation.
 //   full/<matrix>:     analyse + factorise (ours_over_klu: over KLU's analyze + factor), then a
-//                      solve (solve_over_klu); also the peak memory of ours and of KLU for one
-//                      fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB, mem_over_klu),
-//                      counted over every allocation of the library and of KLU
+//                      solve (solve_over_klu); the factorisation over the analysis that found its
+//                      pivots (factorise_over_analyse); also the peak memory of ours and of KLU for
+//                      one fresh analyse + factorise + solve (mem_ours_MB, mem_klu_MB,
+//                      mem_over_klu), counted over every allocation of the library and of KLU
 //   refactor/<matrix>: the analysis that reuses the pivots of an earlier one + factorise, on the
 //                      next pass's values for a generated system (the same values for the others),
 //                      over KLU's refactor (ours_over_klu); also our own fresh analyse +
-//                      factorise on the same values (refactor_over_fresh)
+//                      factorise on the same values (refactor_over_fresh), and the reusing
+//                      analysis + factorise over that fresh analysis (refactorise_over_analyse)
 // At the end the run prints, for each generated family, the median times and the exponent of a
 // least-squares fit of time against order (log-log), for ours and for KLU.
 //
@@ -330,6 +332,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
     if (with_superlu) slu.full(bs);
   }
   double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0, t_solve = 0.0, t_klu_solve = 0.0;
+  double t_analyse = 0.0, t_factorise = 0.0, t_fresh_analyse = 0.0;
   std::vector<double> xf, vals = a.val;
   std::int32_t pass = 0;
   family_times* ft = bc.generated() ? &families()[bc.family][a.nrows] : nullptr;
@@ -342,8 +345,11 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
     double t0 = thread_seconds();
     if (!refactor) m_ma50flo::attempt_reuse = false;
     lu.analyse(vals);
+    const double ta = thread_seconds() - t0;
     lu.factorise();
     const double t = thread_seconds() - t0;
+    t_analyse += ta;
+    t_factorise += t - ta;
     t0 = thread_seconds();
     lu.solve(rhs, x, 1);
     t_solve += thread_seconds() - t0;
@@ -376,6 +382,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
       t0 = thread_seconds();
       m_ma50flo::attempt_reuse = false;
       lu.analyse(vals);
+      t_fresh_analyse += thread_seconds() - t0;
       lu.factorise();
       t_fresh += thread_seconds() - t0;
     }
@@ -384,7 +391,12 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
       (refactor ? ft->klu_refactor : ft->klu_full).push_back(tk);
     }
   }
-  if (refactor) state.counters["refactor_over_fresh"] = t_ours / t_fresh;
+  if (refactor) {
+    state.counters["refactor_over_fresh"] = t_ours / t_fresh;
+    state.counters["refactorise_over_analyse"] = t_ours / t_fresh_analyse;
+  } else {
+    state.counters["factorise_over_analyse"] = t_factorise / t_analyse;
+  }
   state.counters["ours_over_klu"] = t_ours / t_klu;
   state.counters["solve_over_klu"] = t_solve / t_klu_solve;
   if (with_superlu) state.counters["ours_over_superlu"] = t_ours / t_slu;

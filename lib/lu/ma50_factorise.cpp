@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "core/m_str.hpp"
 #include "core/os_memory.hpp"
 #include "core/termination.hpp"
@@ -50,6 +52,53 @@ struct l_span {
 };
 std::vector<l_span> span_work;
 std::vector<i32> path_work;  // the pivotal rows through which the search went down
+// By step (1-based): 1 when every value of the step's L part after the pivot is finite, so that
+// a zero multiplier leaves every entry it would update as it is. Built from the factors at every
+// entry, kept as the steps are done, released at every exit.
+std::vector<std::uint8_t> finite_work;
+
+// Columns worked together go in lanes: row i of lane l lies at work[i * lanes + l].
+constexpr i32 lanes = 8;
+
+// The lanes' rows in `store`, 32-byte aligned; lane_rows makes rows 0 .. m, zero.
+float* lane_base(std::vector<float>& store) {
+  const auto at = reinterpret_cast<std::uintptr_t>(store.data());
+  return store.data() + ((32 - at % 32) % 32) / sizeof(float);
+}
+float* lane_rows(std::vector<float>& store, i32 m) {
+  store.assign((static_cast<std::size_t>(m) + 1) * lanes + lanes, 0.0f);
+  return lane_base(store);
+}
+
+// A column of a batch of heavy sparse columns (see "Heavy sparse columns in batches").
+struct ahead_entry {
+  i32 k = 0;            // its step
+  i32 row = 0;          // the pivot row chosen ahead (0: chosen once the column is whole)
+  float pivot = 0.0f;   // that row's value
+  float maxent = 0.0f;  // the largest modulus among the early candidates, then among all
+  i32 l0 = 0, ncand = 0;  // its candidates lie at l0+1 .. l0+ncand
+  bool late_skips = false;  // no negative zero among its late rows' values
+  bool usual = false;       // its matrix column's values all finite, no negative zero
+  // What the call held before the column, for taking it back.
+  i32 iu1 = 0, info4 = 0, info5 = 0, mord = 0, nullc = 0;
+  float rinfo = 0.0f;
+  std::size_t early_size = 0, log_size = 0;
+};
+
+struct ahead_state {
+  bool on = false;
+  i32 late = 0;  // rows after this one are late
+  i32 redo = 0;  // a step taken back, to be worked one at a time
+  // The early entries (rows up to `late`) of each step's L part after the pivot.
+  std::vector<i32> early_begin, early_end, early_rows;
+  std::vector<float> early_vals;
+  std::vector<std::uint8_t> finite_early, finite_late;
+  std::vector<ahead_entry> batch;
+  // What the batch's pruning changed: swaps (two positions) and ends (-step, old end).
+  std::vector<std::pair<i32, i32>> log;
+  std::vector<float> lane_store;
+};
+ahead_state ahead;
 
 // The whole elimination. `resumable` is false for the plain variant, which also has no
 // debug switches and no terminal messages.
@@ -90,6 +139,16 @@ struct block_lu {
   // the cache, and reading them costs fewer instructions than keeping the spans.
   bool by_span = false;
 
+  // Updates by a zero multiplier are left out; for the column being worked, when it holds no
+  // negative zero.
+  bool skip_zero = false;
+  bool column_skips_zero = false;
+  // The full part's columns are searched as they come and computed together at the end.
+  bool together = false;
+  // Factor entries read by the last sparse column's updates; pruning logged (a batch is open).
+  i64 last_work = 0;
+  bool prune_log = false;
+
   // The spans of every step already done, from IP, IPTRU and IPTRL (large blocks).
   void build_spans() {
     by_span = M > ma50_span_block_rows;
@@ -103,6 +162,22 @@ struct block_lu {
       span[i] = l_span{IPTRU[c] + 2, IPTRL[c], c};
     }
   }
+
+  // Whether a step's L part holds only finite values, from the factors of the steps already
+  // done (large and small blocks alike).
+  void build_step_flags() {
+    skip_zero = ma50_skip_zero_updates;
+    finite_work.assign(static_cast<std::size_t>(N) + 1, 0);
+    for (i32 k = 1; k < K; ++k) finite_work[static_cast<std::size_t>(k)] = l_part_finite(k);
+  }
+  bool l_part_finite(i32 k) const {
+    bool fin = true;
+    for (i32 p = IPTRU[k] + 2; p <= IPTRL[k]; ++p) fin &= std::isfinite(FACT[p]);
+    return fin;
+  }
+
+  // The full part is computed together: JOB 1 and 3 when nothing is dropped.
+  bool full_together() const { return ma50_full_columns_together && !(CNTL[3] > 0.0f); }
 
   bool debug(i32 n) const { return DEBG != nullptr && n <= MMDEBG && DEBG[n] != 0; }
   bool counting() const { return INFO[1] == -3; }
@@ -304,8 +379,10 @@ struct block_lu {
     return shortage::go_on;
   }
 
-  // Loads column J into W and the marks; false on a repeated row (INFO(1) = -4).
-  bool load_column() {
+  // Loads column J into W (not when its values come later) and the marks; false on a repeated
+  // row (INFO(1) = -4).
+  bool load_column(bool values = true) {
+    bool minus_zero = false;
     for (i32 t = 0; t <= IA2 - IA1; ++t) {
       const i32 row = IRNA[IA1 + t];
       if (IW[N + row] == -1) {
@@ -315,8 +392,13 @@ struct block_lu {
       }
       IRNF[IL1 + t] = row;
       IW[N + row] = -1;
-      W[row] = AA[IA1 + t];
+      if (values) {
+        const float a = AA[IA1 + t];
+        W[row] = a;
+        minus_zero |= a == 0.0f && std::signbit(a);
+      }
     }
+    column_skips_zero = skip_zero && !minus_zero;
     IPTRL[K] = IF1 - 1;
     IW[M + N + K] = IF1 - 1;
     IW[K] = IL1;
@@ -412,6 +494,11 @@ struct block_lu {
     const l_span* const spans = span_work.data();
     float rinfo = RINFO;  // the same additions in the same order, kept out of memory
     const i32 iu1 = IU1;
+    // A zero multiplier adds zeros: x + 0 is x, but for -0 + +0 (a column with a negative zero
+    // is updated in full) and for a value that is not finite times zero (finite_work).
+    const bool skips = column_skips_zero;
+    const std::uint8_t* const finite = finite_work.data();
+    i64 work = 0;
     for (i32 p = iu2; p > iu1; --p) {
       if (spans_kept && p - ahead > iu1) {
         const i32 first = spans[irnf[p - ahead]].first;
@@ -421,22 +508,26 @@ struct block_lu {
       const i32 r = irnf[p];
       const float w = w_[r];
       if (std::fabs(w) < drop_tol) continue;
-      i32 l1, l2;
+      i32 l1, l2, c;
       if constexpr (spans_kept) {
         const l_span sp = spans[r];
         l1 = sp.first;
         l2 = sp.last;
+        c = sp.step;
       } else {
-        const i32 c = -ip[r];
+        c = -ip[r];
         l1 = iptru[c] + 2;
         l2 = iptrl[c];
       }
       const float u = -w * fact[l1 - 1];
       w_[r] = u;
-      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
       rinfo += static_cast<float>(1 + 2 * (l2 - l1 + 1));
+      work += l2 - l1 + 1;
+      if (u == 0.0f && skips && finite[c]) continue;
+      for (i32 q = l1; q <= l2; ++q) w_[irnf[q]] += fact[q] * u;
     }
     RINFO = rinfo;
+    last_work = work;
   }
 
   // The U part stays where the U list is (packed when entries are dropped).
@@ -468,7 +559,8 @@ struct block_lu {
     IPTRU[K] = out;
   }
 
-  bool full_column() {
+  // The column's values go to the full part (not when they come later; the room is taken).
+  bool full_column(bool values = true) {
     if (static_cast<i64>(IF2) + MF > LFACT) {
       if (resumable) {
         say(m_str::str("\\\\n %% IF2=") + num(IF2) + ", MF=" + num(MF) + " so LFACT=" + num(LFACT) +
@@ -478,7 +570,7 @@ struct block_lu {
       return false;
     }
     const i32 list = LFACT - MF;
-    for (i32 t = 1; t <= MF; ++t) {
+    for (i32 t = 1; t <= MF && values; ++t) {
       const i32 row = IRNF[list + t];
       FACT[IF2 + t] = W[row];
       W[row] = 0.0f;
@@ -552,6 +644,11 @@ struct block_lu {
     ++MORD;
     IPTRL[K] = l0 + ncand;
     if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    if (!finite_work.empty()) {
+      bool fin = true;
+      for (i32 p = l0 + 2; p <= l0 + ncand; ++p) fin &= std::isfinite(fact[p]);
+      finite_work[static_cast<std::size_t>(K)] = fin;
+    }
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
@@ -585,9 +682,233 @@ struct block_lu {
         if (front >= back) break;
         std::swap(irnf[front], irnf[back]);
         std::swap(fact[front], fact[back]);
+        if (prune_log) ahead.log.emplace_back(front, back);
       }
+      if (prune_log) ahead.log.emplace_back(-c, lend[c]);
       lend[c] = -(front - 1);
     }
+  }
+
+  // ---- Heavy sparse columns in batches: the columns one at a time, in their early rows ---------
+
+  // Whether batches can be used in this call; the early entries and flags of the steps done.
+  void ahead_start() {
+    ahead.on = false;
+    ahead.redo = 0;
+    ahead.batch.clear();
+    ahead.log.clear();
+    if (!ma50_sparse_batches || JOB != 1 || !resumable || debug(109) || debug(20) || debug(27) ||
+        CNTL[3] > 0.0f || counting() || NP >= M || K > NP)
+      return;
+    // The recommended order must be the natural one: every row not pivotal has IP(i) = i, and
+    // every pivotal row lies up to NP.
+    for (i32 i = 1; i <= M; ++i)
+      if (IP[i] > 0 ? IP[i] != i : i > NP) return;
+    ahead.on = true;
+    ahead.late = NP;
+    const std::size_t n1 = static_cast<std::size_t>(N) + 1;
+    ahead.early_begin.assign(n1, 0);
+    ahead.early_end.assign(n1, 0);
+    ahead.finite_early.assign(n1, 0);
+    ahead.finite_late.assign(n1, 0);
+    ahead.early_rows.clear();
+    ahead.early_vals.clear();
+    lane_rows(ahead.lane_store, M - NP + 1);  // the late rows, and a row that takes the early ones
+    for (i32 k = 1; k < K; ++k) keep_early(k, true);
+  }
+
+  // The early entries of step k's L part after its pivot, and whether its early and (when their
+  // values are there) late entries are finite.
+  void keep_early(i32 k, bool late_known) {
+    const std::size_t sk = static_cast<std::size_t>(k);
+    ahead.early_begin[sk] = static_cast<i32>(ahead.early_rows.size());
+    bool fe = true, fl = true;
+    for (i32 p = IPTRU[k] + 2; p <= IPTRL[k]; ++p) {
+      const i32 row = IRNF[p];
+      const float v = FACT[p];
+      if (row <= ahead.late) {
+        ahead.early_rows.push_back(row);
+        ahead.early_vals.push_back(v);
+        fe &= std::isfinite(v);
+      } else {
+        fl &= std::isfinite(v);
+      }
+    }
+    ahead.early_end[sk] = static_cast<i32>(ahead.early_rows.size());
+    ahead.finite_early[sk] = fe;
+    if (late_known) ahead.finite_late[sk] = fl;
+  }
+
+  // Loads column J's early rows into W and all its rows into the marks; false on a repeated row.
+  bool ahead_load(ahead_entry& e) {
+    bool early_minus = false, late_minus = false, unusual = false;
+    for (i32 t = 0; t <= IA2 - IA1; ++t) {
+      const i32 row = IRNA[IA1 + t];
+      if (IW[N + row] == -1) {
+        INFO[1] = -4;
+        dup_row = row;
+        return false;
+      }
+      IRNF[IL1 + t] = row;
+      IW[N + row] = -1;
+      const float a = AA[IA1 + t];
+      const bool minus = a == 0.0f && std::signbit(a);
+      unusual |= minus || !std::isfinite(a);
+      if (row <= ahead.late) {
+        W[row] = a;
+        early_minus |= minus;
+      } else {
+        late_minus |= minus;
+      }
+    }
+    column_skips_zero = skip_zero && !early_minus;
+    e.late_skips = skip_zero && !late_minus;
+    e.usual = !unusual;
+    IPTRL[K] = IF1 - 1;
+    IW[M + N + K] = IF1 - 1;
+    IW[K] = IL1;
+    return true;
+  }
+
+  // update_steps in the early rows: the steps' early entries are all that is read.
+  template <bool spans_kept>
+  void ahead_update(i32 iu2) {
+    const float drop_tol = CNTL[3];
+    float* const w_ = W;
+    const float* const fact = FACT;
+    const i32* const irnf = IRNF;
+    const i32* const ip = IP;
+    const i32* const iptru = IPTRU;
+    const i32* const iptrl = IPTRL;
+    const l_span* const spans = span_work.data();
+    const i32* const erow = ahead.early_rows.data();
+    const float* const eval = ahead.early_vals.data();
+    const i32* const ebegin = ahead.early_begin.data();
+    const i32* const eend = ahead.early_end.data();
+    const std::uint8_t* const efinite = ahead.finite_early.data();
+    const bool skips = column_skips_zero;
+    float rinfo = RINFO;
+    i64 work = 0;
+    for (i32 p = iu2; p > IU1; --p) {
+      const i32 r = irnf[p];
+      const float w = w_[r];
+      if (std::fabs(w) < drop_tol) continue;  // never (nothing is dropped here), made for its flag
+      const i32 c = spans_kept ? spans[r].step : -ip[r];
+      const i32 pc = iptru[c] + 1;
+      const i32 len = iptrl[c] - pc;
+      const float u = -w * fact[pc];
+      w_[r] = u;
+      rinfo += static_cast<float>(1 + 2 * len);
+      work += len;
+      if (u == 0.0f && skips && efinite[c]) continue;
+      for (i32 q = ebegin[c]; q < eend[c]; ++q) w_[erow[q]] += eval[q] * u;
+    }
+    RINFO = rinfo;
+    last_work = work;
+  }
+
+  // The pivot chosen ahead: the candidates move after the U part as in choose_pivot (the late
+  // ones without their values yet), and the pivot is the one the early candidates choose. False
+  // when none of them is acceptable: the choice then waits for the late values.
+  bool ahead_choose(ahead_entry& e) {
+    const float pivtol = CNTL[4];
+    i32* const irnf = IRNF;
+    float* const w_ = W;
+    float* const fact = FACT;
+    const i32* const ip = IP;
+    const i32 il2 = IL2, ncand = IL1 - 1 - IL2;  // nothing is dropped
+    float maxent = 0.0f;
+    for (i32 p = il2 + 1; p <= il2 + ncand; ++p) {
+      const i32 row = irnf[p];
+      if (row > ahead.late) continue;
+      const float a = std::fabs(w_[row]);
+      if (a > maxent) maxent = a;
+    }
+    const i32 l0 = IPTRU[K];
+    e.l0 = l0;
+    e.ncand = ncand;
+    e.maxent = maxent;
+    e.row = 0;
+    if (ncand == 0) {
+      IPTRL[K] = l0;
+      ++NULLC;
+      return true;
+    }
+    const float pivlim = maxent * U;
+    i32 best = 0;
+    i32 bestip = std::numeric_limits<i32>::max();
+    for (i32 t = 1; t <= ncand; ++t) {
+      const i32 row = irnf[il2 + t];
+      irnf[l0 + t] = row;
+      if (row > ahead.late) {
+        fact[l0 + t] = 0.0f;
+        continue;
+      }
+      const float v = w_[row];
+      w_[row] = 0.0f;
+      fact[l0 + t] = v;
+      const float a = std::fabs(v);
+      if (a >= pivlim && a > pivtol && ip[row] < bestip) {
+        bestip = ip[row];
+        best = l0 + t;
+      }
+    }
+    IPTRL[K] = l0 + ncand;
+    if (best == 0) return false;
+    std::swap(IRNF[best], IRNF[l0 + 1]);
+    std::swap(FACT[best], FACT[l0 + 1]);
+    const i32 row = IRNF[l0 + 1];
+    e.row = row;
+    e.pivot = FACT[l0 + 1];
+    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
+    IP[row] = -K;
+    ++INFO[5];
+    RINFO += 1.0f;
+    ++MORD;
+    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    keep_early(K, false);
+    return true;
+  }
+
+  // The pivot of a column whose choice waited, among its candidates at l0+1 .. l0+ncand, now all
+  // with their values; maxent is the largest modulus among them.
+  void choose_moved(const ahead_entry& e) {
+    const float pivtol = CNTL[4];
+    const i32 l0 = e.l0, ncand = e.ncand;
+    const float pivlim = e.maxent * U;
+    i32 best = 0;
+    i32 bestip = std::numeric_limits<i32>::max();
+    for (i32 t = 1; t <= ncand; ++t) {
+      const i32 row = IRNF[l0 + t];
+      const float a = std::fabs(FACT[l0 + t]);
+      if (a >= pivlim && a > pivtol && IP[row] < bestip) {
+        bestip = IP[row];
+        best = l0 + t;
+      }
+    }
+    if (best == 0) {
+      IPTRL[K] = l0;
+      ++NULLC;
+      return;
+    }
+    std::swap(IRNF[best], IRNF[l0 + 1]);
+    std::swap(FACT[best], FACT[l0 + 1]);
+    const i32 row = IRNF[l0 + 1];
+    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
+    IP[row] = -K;
+    ++INFO[5];
+    RINFO += 1.0f;
+    ++MORD;
+    IPTRL[K] = l0 + ncand;
+    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    finite_work[static_cast<std::size_t>(K)] = l_part_finite(K);
+  }
+
+  // After a column worked one at a time: its early entries; a late pivot row ends the batches.
+  void ahead_after_column() {
+    if (!ahead.on || K > NP) return;
+    keep_early(K, true);
+    if (IPTRL[K] > IPTRU[K] && IRNF[IPTRU[K] + 1] > ahead.late) ahead.on = false;
   }
 
   // IP after a -3 exit from the elimination: steps for the pivotal rows, then K, K+1, ...
@@ -696,6 +1017,375 @@ void move_down(float* dst, float* src, i64 n) {
   }
 }
 
+// ---- The full part's columns together ----------------------------------------------------
+//
+// Every column of the full part, once its U list is known (the steps that reach it, in the order
+// in which they update it), is worked in lanes of eight: row i of lane l lies at
+// work[i * lanes + l]. Each round takes the smallest step at the head of a lane's list, gives
+// the lanes whose next step it is their multiplier (stored in their U part, the pivot row's place
+// cleared) and adds the step's L part times those multipliers to them, reading it once. Each
+// column still meets its steps in its own order, one after the other, and adds the same products
+// in the same order: the values are those of the columns worked one at a time (the U lists
+// mostly run through the steps in increasing order, so most rounds serve several lanes). A
+// multiplier of zero is left out as in the sparse part. The lanes that a round does not serve
+// add f * 0, which leaves every value but -0 as it is and raises no flag for a finite f; so a
+// column with a negative zero or a value that is not finite, and a step whose L part has a value
+// that is not finite, are worked lane by lane: no value changes and no floating-point flag is
+// raised that one column at a time would not have raised.
+
+// work[rows[q] * lanes + l] += fact[q] * u[l] for the lanes l in `mask` and q = 0 .. count-1;
+// u[l] is zero for the other lanes and fact finite.
+void lane_update_plain(const i32* rows, const float* fact, i32 count, float* work, const float* u,
+                       std::uint32_t mask) {
+  for (i32 q = 0; q < count; ++q) {
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    const float f = fact[q];
+    for (i32 l = 0; l < lanes; ++l)
+      if (mask >> l & 1u) row[l] += f * u[l];
+  }
+}
+
+__attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const float* fact, i32 count,
+                                                      float* work, const float* u, std::uint32_t mask) {
+  // Every lane takes the product: the others' u is +0, and x + f * 0 is x bit for bit for every
+  // x but -0, which the lanes never hold (a column with a negative zero goes lane by lane), with
+  // no flag for a finite f. Multiply, then add: the two roundings of the scalar form. Four rows
+  // are read before any is written (the rows of one step differ).
+  (void)mask;
+  const __m256 uv = _mm256_loadu_ps(u);
+#define VZ_LANE_ADD(x, f) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
+  i32 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * lanes;
+    float* const r2 = work + static_cast<std::ptrdiff_t>(rows[q + 2]) * lanes;
+    float* const r3 = work + static_cast<std::ptrdiff_t>(rows[q + 3]) * lanes;
+    const __m256 x0 = _mm256_load_ps(r0), x1 = _mm256_load_ps(r1), x2 = _mm256_load_ps(r2),
+                 x3 = _mm256_load_ps(r3);
+    _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q]));
+    _mm256_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1]));
+    _mm256_store_ps(r2, VZ_LANE_ADD(x2, fact[q + 2]));
+    _mm256_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3]));
+  }
+  for (; q < count; ++q) {
+    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q]));
+  }
+#undef VZ_LANE_ADD
+}
+
+using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
+
+lane_update_fn lane_update() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && ma50_lanes_in_vectors ? lane_update_avx2 : lane_update_plain;
+}
+
+
+bool usual_value(float a) { return std::isfinite(a) && !(a == 0.0f && std::signbit(a)); }
+
+// Computes the U values and the full-part columns of the steps NP+1 .. N from their U lists (the
+// steps, by position, of each column: the last position first), the L parts of the sparse steps
+// and the matrix; the full part's column k - NP goes to block + (k - NP - 1) * MF, its rows
+// rows[0 .. MF-1]. RINFO takes the columns' counts in their order.
+void full_columns_together(block_lu& b, float* block, const i32* rows) {
+  const i32 M = b.M, N = b.N, NP = b.NP, MF = b.MF;
+  const i32* const irnf = b.IRNF;
+  float* const fact = b.FACT;
+  const i32* const iptru = b.IPTRU;
+  const i32* const iptrl = b.IPTRL;
+  auto first_u = [&](i32 k) { return (k == 1 ? 2 : iptrl[k - 1]) + 1; };
+  float rinfo = b.RINFO;
+  for (i32 k = NP + 1; k <= N; ++k)
+    for (i32 p = iptru[k]; p >= first_u(k); --p) {
+      const i32 c = irnf[p];
+      rinfo += static_cast<float>(1 + 2 * (iptrl[c] - iptru[c] - 1));
+    }
+  b.RINFO = rinfo;
+
+  std::vector<float> store;
+  float* const work = lane_rows(store, M);  // zero between groups
+  const std::uint8_t* const finite = finite_work.data();
+  const lane_update_fn update = lane_update();
+  const float drop_tol = b.CNTL[3];
+  for (i32 k0 = NP + 1; k0 <= N; k0 += lanes) {
+    const i32 nl = std::min(lanes, N - k0 + 1);
+    i32 pos[lanes], end[lanes];
+    bool plain = false;  // every lane alone
+    std::uint32_t active = 0;
+    for (i32 l = 0; l < nl; ++l) {
+      const i32 k = k0 + l;
+      const i32 j = b.IQ[1] > 0 ? b.IQ[k] : k;
+      const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
+      for (i32 q = a1; q <= a2; ++q) {
+        const float a = b.AA[q];
+        work[static_cast<std::ptrdiff_t>(b.IRNA[q]) * lanes + l] = a;
+        plain |= !usual_value(a);
+      }
+      pos[l] = iptru[k];
+      end[l] = first_u(k);
+      if (pos[l] >= end[l]) active |= 1u << l;
+    }
+    // A column with a negative zero is updated by every step, also with a zero multiplier.
+    const bool skips = b.skip_zero && !plain;
+    while (active != 0) {
+      i32 c = std::numeric_limits<i32>::max();
+      for (i32 l = 0; l < nl; ++l)
+        if (active >> l & 1u) c = std::min(c, irnf[pos[l]]);
+      const i32 pc = iptru[c] + 1, r = irnf[pc], l1 = pc + 1, count = iptrl[c] - pc;
+      const float inv = fact[pc];
+      float u[lanes] = {};
+      std::uint32_t mask = 0;
+      for (i32 l = 0; l < nl; ++l) {
+        if (!(active >> l & 1u) || irnf[pos[l]] != c) continue;
+        float& w = work[static_cast<std::ptrdiff_t>(r) * lanes + l];
+        // The drop test of one column at a time never holds here (nothing is dropped), but is
+        // made as there: for a value that is not a number it raises the same flag.
+        const bool kept = !(std::fabs(w) < drop_tol);
+        const float ul = -w * inv;
+        fact[pos[l]] = ul;
+        w = 0.0f;
+        if (kept && !(skips && ul == 0.0f && finite[c])) {
+          u[l] = ul;
+          mask |= 1u << l;
+        }
+        if (--pos[l] < end[l]) active &= ~(1u << l);
+      }
+      if (mask == 0 || count <= 0) continue;
+      if (!plain && finite[c] != 0) {
+        update(irnf + l1, fact + l1, count, work, u, mask);
+      } else {
+        for (i32 l = 0; l < nl; ++l) {
+          if (!(mask >> l & 1u)) continue;
+          const float ul = u[l];
+          for (i32 q = l1; q < l1 + count; ++q) work[static_cast<std::ptrdiff_t>(irnf[q]) * lanes + l] += fact[q] * ul;
+        }
+      }
+    }
+    // The full part's columns; every other row the lanes touched was a pivot row, cleared.
+    for (i32 l = 0; l < nl; ++l) {
+      float* const out = block + static_cast<i64>(k0 + l - NP - 1) * MF;
+      for (i32 t = 0; t < MF; ++t) {
+        float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * lanes + l];
+        out[t] = w;
+        w = 0.0f;
+      }
+    }
+  }
+}
+
+// ---- Heavy sparse columns in batches -------------------------------------------------------
+//
+// Late in a block that fills, the sparse columns grow heavy, and most of their work falls in the
+// rows after NP: rows that the natural recommended order keeps for the full part, and that are
+// never pivotal unless a recommended pivot fails. Their values count only for the column's own
+// pivot test and for the values stored; the multipliers come from the rows up to NP (the early
+// rows). So a batch of up to eight heavy columns is worked one by one in the early rows alone,
+// reading only the early entries of each step's L part (kept apart as the steps are done), with
+// the pivot that the early candidates choose (the row of smallest IP among the acceptable ones;
+// a late row's IP is larger than any early row's). Its late rows are then worked together in
+// lanes, as the full part's columns are: each column through its own steps in its own order,
+// with the multipliers it found, a step's late values written into its L part as soon as its
+// column is whole. Each column's pivot is then checked against the largest modulus among all
+// its candidates: where the pivot chosen ahead would no longer be acceptable, the batch is taken
+// back from that column (its pivots, the pruning it did, the marks and counts, all as they were)
+// and that column is worked one at a time; a column whose early candidates offer no pivot ends
+// its batch and is chosen once whole. Every row gets the same products in the same order as one
+// column at a time: the factors are the same.
+
+// work[(rows[q] - late) * lanes + l] += fact[q] * u[l] for the lanes l in `mask` and the rows
+// after `late`; u[l] is zero for the other lanes and fact finite. The early rows are read from
+// row 0, which stays zero, and written to row `trash`, which nothing reads.
+void late_update_plain(const i32* rows, const float* fact, i32 count, i32 late, i32 trash,
+                       float* work, const float* u, std::uint32_t mask) {
+  (void)trash;
+  for (i32 q = 0; q < count; ++q) {
+    if (rows[q] <= late) continue;
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q] - late) * lanes;
+    const float f = fact[q];
+    for (i32 l = 0; l < lanes; ++l)
+      if (mask >> l & 1u) row[l] += f * u[l];
+  }
+}
+
+__attribute__((target("avx2"))) void late_update_avx2(const i32* rows, const float* fact, i32 count,
+                                                      i32 late, i32 trash, float* work,
+                                                      const float* u, std::uint32_t mask) {
+  // Every lane takes the product, as in lane_update_avx2; an early row's sum is 0 + f * u, the
+  // product alone (which one column at a time also computes), and goes nowhere.
+  (void)mask;
+  const __m256 uv = _mm256_loadu_ps(u);
+#define VZ_LATE_FROM(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : 0) * lanes)
+#define VZ_LATE_TO(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : trash) * lanes)
+#define VZ_LATE_ADD(x, q) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(fact[q]), uv))
+  i32 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    const __m256 x0 = _mm256_load_ps(VZ_LATE_FROM(q)), x1 = _mm256_load_ps(VZ_LATE_FROM(q + 1)),
+                 x2 = _mm256_load_ps(VZ_LATE_FROM(q + 2)), x3 = _mm256_load_ps(VZ_LATE_FROM(q + 3));
+    _mm256_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(x0, q));
+    _mm256_store_ps(VZ_LATE_TO(q + 1), VZ_LATE_ADD(x1, q + 1));
+    _mm256_store_ps(VZ_LATE_TO(q + 2), VZ_LATE_ADD(x2, q + 2));
+    _mm256_store_ps(VZ_LATE_TO(q + 3), VZ_LATE_ADD(x3, q + 3));
+  }
+  for (; q < count; ++q) _mm256_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm256_load_ps(VZ_LATE_FROM(q)), q));
+#undef VZ_LATE_ADD
+#undef VZ_LATE_TO
+#undef VZ_LATE_FROM
+}
+
+// The late rows of the open batch's columns; returns the first of them (its place in the batch;
+// they need not become whole in that order) whose pivot chosen ahead is not acceptable, or -1.
+i32 work_late_rows(block_lu& b) {
+  std::vector<ahead_entry>& batch = ahead.batch;
+  const i32 nl = static_cast<i32>(batch.size());
+  const i32 late = ahead.late, N = b.N;
+  i32* const irnf = b.IRNF;
+  float* const fact = b.FACT;
+  const i32* const iptru = b.IPTRU;
+  const i32* const iptrl = b.IPTRL;
+  float* const work = lane_base(ahead.lane_store);  // zero between batches (but row trash)
+  const i32 trash = b.M - late + 1;
+  const bool vectors = __builtin_cpu_supports("avx2") && ma50_lanes_in_vectors;
+  i32 pos[lanes], end[lanes];
+  std::uint32_t active = 0;
+  bool usual = true;
+  for (i32 l = 0; l < nl; ++l) {
+    const i32 k = batch[static_cast<std::size_t>(l)].k;
+    const i32 j = b.IQ[1] > 0 ? b.IQ[k] : k;
+    const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
+    for (i32 q = a1; q <= a2; ++q)
+      if (b.IRNA[q] > late) work[static_cast<std::ptrdiff_t>(b.IRNA[q] - late) * lanes + l] = b.AA[q];
+    usual &= batch[static_cast<std::size_t>(l)].usual;
+    pos[l] = iptru[k];
+    end[l] = (k == 1 ? 2 : iptrl[k - 1]) + 1;
+    if (pos[l] >= end[l]) active |= 1u << l;
+  }
+  i32 failed = -1;
+  // A whole column: its late values to its L part, and its pivot checked.
+  auto whole = [&](i32 l) {
+    ahead_entry& e = batch[static_cast<std::size_t>(l)];
+    const std::size_t sk = static_cast<std::size_t>(e.k);
+    float maxent = 0.0f;
+    bool fin = true;
+    for (i32 p = e.l0 + 1; p <= e.l0 + e.ncand; ++p) {
+      const i32 row = irnf[p];
+      if (row <= late) continue;
+      float& w = work[static_cast<std::ptrdiff_t>(row - late) * lanes + l];
+      const float v = w;
+      w = 0.0f;
+      fact[p] = v;
+      const float a = std::fabs(v);
+      if (a > maxent) maxent = a;
+      fin &= std::isfinite(v);
+    }
+    ahead.finite_late[sk] = fin;
+    if (maxent > e.maxent) e.maxent = maxent;
+    if (e.row == 0) return;  // no pivot, or the choice waits
+    finite_work[sk] = ahead.finite_early[sk] && fin;
+    if (!(std::fabs(e.pivot) >= e.maxent * b.U) && (failed < 0 || l < failed)) failed = l;
+  };
+  for (i32 l = 0; l < nl; ++l)
+    if (!(active >> l & 1u)) whole(l);
+  while (active != 0) {
+    i32 c = std::numeric_limits<i32>::max();
+    for (i32 l = 0; l < nl; ++l)
+      if (active >> l & 1u) c = std::min(c, irnf[pos[l]]);
+    const std::size_t sc = static_cast<std::size_t>(c);
+    const i32 l1 = iptru[c] + 2, count = iptrl[c] - l1 + 1;
+    alignas(32) float u[lanes] = {};
+    std::uint32_t mask = 0, done = 0;
+    for (i32 l = 0; l < nl; ++l) {
+      if (!(active >> l & 1u) || irnf[pos[l]] != c) continue;
+      const float ul = fact[pos[l]];
+      if (!(ul == 0.0f && ahead.finite_late[sc] && batch[static_cast<std::size_t>(l)].late_skips)) {
+        u[l] = ul;
+        mask |= 1u << l;
+      }
+      if (--pos[l] < end[l]) done |= 1u << l;
+    }
+    active &= ~done;
+    if (mask != 0 && count > 0) {
+      if (usual && ahead.finite_early[sc] && ahead.finite_late[sc]) {
+        (vectors ? late_update_avx2 : late_update_plain)(irnf + l1, fact + l1, count, late, trash, work, u, mask);
+      } else {
+        for (i32 l = 0; l < nl; ++l) {
+          if (!(mask >> l & 1u)) continue;
+          const float ul = u[l];
+          for (i32 q = l1; q < l1 + count; ++q)
+            if (irnf[q] > late) work[static_cast<std::ptrdiff_t>(irnf[q] - late) * lanes + l] += fact[q] * ul;
+        }
+      }
+    }
+    for (i32 l = 0; l < nl; ++l)
+      if (done >> l & 1u) whole(l);
+  }
+  return failed;
+}
+
+// Takes the open batch back from its t-th column on; the loop goes on at that column, which is
+// then worked one at a time.
+void take_back(block_lu& b, i32 t) {
+  std::vector<ahead_entry>& batch = ahead.batch;
+  const i32 nl = static_cast<i32>(batch.size());
+  i32* const lend = b.IW + b.M + b.N;
+  for (i32 i = nl - 1; i >= t; --i) {
+    const ahead_entry& e = batch[static_cast<std::size_t>(i)];
+    const std::size_t to = i + 1 < nl ? batch[static_cast<std::size_t>(i + 1)].log_size : ahead.log.size();
+    for (std::size_t q = to; q-- > e.log_size;) {
+      const auto [x, y] = ahead.log[q];
+      if (x < 0) {
+        lend[-x] = y;
+      } else {
+        std::swap(b.IRNF[x], b.IRNF[y]);
+        std::swap(b.FACT[x], b.FACT[y]);
+      }
+    }
+    if (e.row > 0) {
+      b.IP[e.row] = e.row;  // the natural order
+      if (b.by_span) span_work[static_cast<std::size_t>(e.row)] = l_span{0, -1, 0};
+    }
+  }
+  const ahead_entry& e = batch[static_cast<std::size_t>(t)];
+  b.IU1 = e.iu1;
+  b.INFO[4] = e.info4;
+  b.INFO[5] = e.info5;
+  b.MORD = e.mord;
+  b.NULLC = e.nullc;
+  b.RINFO = e.rinfo;
+  ahead.early_rows.resize(e.early_size);
+  ahead.early_vals.resize(e.early_size);
+  for (i32 i = 1; i <= b.M; ++i)
+    if (b.IW[b.N + i] >= e.k) b.IW[b.N + i] = 0;
+  ahead.redo = e.k;
+  b.K = e.k - 1;  // the loop's next column is e.k
+  batch.clear();
+  ahead.log.clear();
+  b.prune_log = false;
+}
+
+// Works out the open batch; a last column whose pivot waited is chosen and finished. False when
+// the batch was taken back (the loop goes on at the column taken back).
+bool flush_batch(block_lu& b) {
+  if (ahead.batch.empty()) return true;
+  const i32 failed = work_late_rows(b);
+  if (failed >= 0) {
+    take_back(b, failed);
+    return false;
+  }
+  const ahead_entry last = ahead.batch.back();
+  ahead.batch.clear();
+  ahead.log.clear();
+  b.prune_log = false;
+  if (last.row == 0 && last.ncand > 0) {  // the column b.K, whose choice waited
+    b.choose_moved(last);
+    b.IW[b.M + b.N + b.K] = b.IPTRL[b.K];
+    b.IU1 = b.IPTRL[b.K];
+    b.prune();
+    b.ahead_after_column();
+  }
+  return true;
+}
+
 // Elimination and completion for JOB 1 and 3; false when the call ends without the dense step.
 // One form for the blocks that keep the spans and one for those that do not.
 template <bool spans_kept>
@@ -708,6 +1398,19 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
 
   for (; b.K <= N; ++b.K) {
     const i32 K = b.K;
+    // A heavy sparse column joins the open batch; any other column waits until it is worked out.
+    const bool batched = ahead.on && K <= NP && K != ahead.redo && b.last_work >= ma50_batch_work;
+    if (!batched && !ahead.batch.empty() && !flush_batch(b)) continue;
+    ahead_entry e;
+    if (batched) {
+      e.k = K;
+      e.iu1 = b.IU1;
+      e.info4 = INFO[4];
+      e.info5 = INFO[5];
+      e.mord = b.MORD;
+      e.nullc = b.NULLC;
+      e.rinfo = b.RINFO;
+    }
     if (!resuming) {
       if (b.resumable && b.debug(20) && K % 50 == 0)
         say(m_str::str("MA50BG. When K=") + num(K) + ", INFO(4)=" + num(INFO[4]));
@@ -720,6 +1423,8 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
         b.take_column();
         b.raise_estimate();
         if (!b.column_fits()) {
+          // A stop leaves no batch open.
+          if (!ahead.batch.empty() && !flush_batch(b)) continue;
           const shortage s = b.handle_shortage(at_load);
           if (s == shortage::stopped) return false;
           if (s == shortage::minus3) return b.minus3_exit(), false;
@@ -737,12 +1442,35 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
         return false;
       }
     }
-    if (!b.load_column()) return false;
+    if (batched) {  // the column's early rows now, its late rows with its batch
+      e.early_size = ahead.early_rows.size();
+      e.log_size = ahead.log.size();  // (after any stop's flush)
+      if (!b.ahead_load(e)) return false;
+      const i32 iu2 = b.template search_steps<spans_kept>();
+      b.template ahead_update<spans_kept>(iu2);
+      b.template store_u<spans_kept>(iu2);
+      const bool chosen = b.ahead_choose(e);
+      ahead.batch.push_back(e);
+      if (!chosen) {  // the choice waits for the late rows: the batch ends with this column
+        flush_batch(b);
+        continue;
+      }
+      b.IW[M + N + K] = b.IPTRL[K];
+      b.IU1 = b.IPTRL[K];
+      b.prune_log = true;
+      b.prune();
+      if ((static_cast<i32>(ahead.batch.size()) == lanes || K == NP) && !flush_batch(b)) continue;
+      continue;
+    }
+    if (K == ahead.redo) ahead.redo = 0;
+    // A column of the full part is only searched here when the full part is computed together.
+    const bool later = b.together && K > NP;
+    if (!b.load_column(!later)) return false;
     const i32 iu2 = b.template search_steps<spans_kept>();
-    b.template update_steps<spans_kept>(iu2);
+    if (!later) b.template update_steps<spans_kept>(iu2);
     b.template store_u<spans_kept>(iu2);
     if (K > NP) {
-      if (!b.full_column()) return b.minus3_exit(), false;
+      if (!b.full_column(!later)) return b.minus3_exit(), false;
       b.IPTRL[K] = b.IPTRU[K];
     } else {
       b.choose_pivot();
@@ -750,6 +1478,7 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
     b.IW[M + N + K] = b.IPTRL[K];
     b.IU1 = b.IPTRL[K];
     if (!b.DROP && !b.counting()) b.prune();
+    b.ahead_after_column();
   }
 
   // Completion: the full part when it was not set up during the elimination.
@@ -793,8 +1522,14 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
     INFO[1] = -3;
     return false;
   }
-  // Move the full part down behind the sparse factors.
+  // Move the full part down behind the sparse factors; when its columns were only searched,
+  // they are computed there.
   const i64 mfnf = static_cast<i64>(b.MF) * b.NF;
+  if (b.together && NP < N) {
+    if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
+    full_columns_together(b, b.FACT + b.IU1 + 1, b.IRNF + b.IU1 + 1);
+    return true;
+  }
   if (mfnf > 0) move_down(b.FACT + b.IU1 + 1, b.FACT + b.IF1, mfnf);
   if (b.MF > 0) std::memmove(b.IRNF + b.IU1 + 1, b.IRNF + b.LFACT - b.MF + 1, sizeof(i32) * b.MF);
   return true;
@@ -802,11 +1537,15 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
 
 bool eliminate(block_lu& b, bool fresh_call) {
   b.build_spans();
-  if (!b.by_span) return eliminate_steps<false>(b, fresh_call);
-  const bool done = eliminate_steps<true>(b, fresh_call);
+  b.build_step_flags();
+  b.together = b.full_together();
+  b.ahead_start();
+  const bool done = b.by_span ? eliminate_steps<true>(b, fresh_call) : eliminate_steps<false>(b, fresh_call);
   // Given back at once, as a block's own arrays would be (they are built again at every entry).
   std::vector<l_span>().swap(span_work);
   std::vector<i32>().swap(path_work);
+  std::vector<std::uint8_t>().swap(finite_work);
+  ahead = ahead_state{};
   return done;
 }
 
@@ -1085,7 +1824,8 @@ void ma50bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
       fatal(errmes, "E-Unexpected saved state of the full part", termination::prog_err_id);
       return;
     }
-    if (b.IF2 >= b.IF1) {
+    // (Columns computed together at the end have left nothing there yet.)
+    if (b.IF2 >= b.IF1 && !b.full_together()) {
       std::memmove(b.FACT + b.IF1 + extra, b.FACT + b.IF1, sizeof(float) * (b.IF2 - b.IF1 + 1));
       // What the move left below the full part's new place holds nothing that is read again.
       const i64 left = std::min<i64>(extra, static_cast<i64>(b.IF2) - b.IF1 + 1);

@@ -1,6 +1,8 @@
 // Numerical factorisation of one sparse block in a given pivot order: left-looking sparse
 // steps, then a dense kernel on the remaining rectangle. ma50bg can stop for more factor
 // space (INFO(1) = 11) and resume from the state it saved in HOLDINT50B/HOLDREAL50B.
+// The switches below choose between forms of the work that give the same factors, bit for bit
+// (the tests compare them).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,28 @@
 // reads on large blocks); smaller blocks read the steps through IP, IPTRU and IPTRL. Both give
 // the same factors.
 inline std::int32_t ma50_span_block_rows = 4096;
+
+// A step met with a multiplier of exactly zero changes no value of the column it updates: its
+// update is left out (unless the column holds a negative zero, whose sign such an update could
+// change, or the step's L part holds a value that is not finite). The factors are the same
+// either way.
+inline bool ma50_skip_zero_updates = true;
+
+// The columns of the full part (JOB 1 and 3 without dropping, JOB 2) are first searched one by
+// one, as they come, and then computed eight at a time: each step's L part is read once for all
+// of those that take it next. Every column goes through its own steps in its own order, so the
+// factors are the same as one column at a time.
+inline bool ma50_full_columns_together = true;
+// The eight lanes in one vector instruction where the processor has them (AVX2), else one by one.
+inline bool ma50_lanes_in_vectors = true;
+
+// Heavy sparse columns (JOB 1 in the natural recommended row order) are worked in batches of up
+// to eight: one by one in the rows up to NP, which hold every pivot, then together in lanes in
+// the rows after NP; each pivot is checked once its column is whole, and a batch is taken back
+// from a column whose pivot would have been another. A column is heavy when the one before it
+// read at least `ma50_batch_work` factor entries.
+inline bool ma50_sparse_batches = true;
+inline std::int32_t ma50_batch_work = 4096;
 
 // Arguments in order: M, N, NE, JOB, AA(NE), IRNA(NE), IPTRA(N), CNTL(4), ICNTL(7), IP(M),
 // IQ(N), NP, LFACT, FACT(LFACT), IRNF(LFACT), IPTRL(N), IPTRU(N), W(M), IW(M+2N), INFO(7),

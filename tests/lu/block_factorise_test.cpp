@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -280,6 +283,214 @@ TEST(BlockFactorise, ResumingAfterShortageGivesTheSameFactors) {
     for (int p = 0; p < big.iptrl.back() + mf + nf; ++p) ASSERT_EQ(small.irnf[p], big.irnf[p]) << p;
     EXPECT_LE(rebuild_error(small, b), 1e-5);
   }
+}
+
+// What a call leaves, bit for bit, and the floating-point flags it raised.
+struct outcome {
+  ivec info, ip, iptrl, iptru, irnf;
+  std::vector<std::uint32_t> fact, w;
+  std::uint32_t rinfo = 0;
+  int flags = 0;
+  bool operator==(const outcome&) const = default;
+};
+
+std::uint32_t bits(float x) {
+  std::uint32_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+outcome outcome_of(const run& r, int flags) {
+  outcome o;
+  o.info = r.info;
+  o.ip = r.ip;
+  o.iptrl = r.iptrl;
+  o.iptru = r.iptru;
+  o.rinfo = bits(r.rinfo);
+  o.flags = flags;
+  for (float x : r.w) o.w.push_back(bits(x));
+  if (r.info[0] < 0) return o;  // the factors are partly written
+  const int mf = r.irnf[1], nf = r.n - r.np, end = r.iptrl.back();
+  o.irnf.assign(r.irnf.begin(), r.irnf.begin() + end + mf + nf);
+  for (int p = 0; p < end + mf * nf; ++p) o.fact.push_back(bits(r.fact[p]));
+  return o;
+}
+
+struct form {
+  bool skip_zero, together;
+  std::int32_t span_rows;
+  bool vectors = true;
+  bool batches = false;
+  std::int32_t batch_work = 0;
+};
+
+// One call of JOB 1 (resumed after each stop when the arrays start short), then JOB 3 and JOB 2
+// on values changed by up to 20 %, each with the switches of `f`.
+std::vector<outcome> outcomes(const block& b0, int np, bool short_arrays, bool plain, form f) {
+  const bool skip = ma50_skip_zero_updates, together = ma50_full_columns_together,
+             vectors = ma50_lanes_in_vectors, batches = ma50_sparse_batches;
+  const std::int32_t span_rows = ma50_span_block_rows, batch_work = ma50_batch_work;
+  ma50_skip_zero_updates = f.skip_zero;
+  ma50_full_columns_together = f.together;
+  ma50_span_block_rows = f.span_rows;
+  ma50_lanes_in_vectors = f.vectors;
+  ma50_sparse_batches = f.batches;
+  ma50_batch_work = f.batch_work;
+  block b = b0;
+  const int watched = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+  std::vector<outcome> out;
+  run r(b.m, b.n, np, short_arrays ? std::max(b.m, b.ne() + 2) : 8 * b.ne() + 2 * b.m * b.n + 10);
+  std::feclearexcept(watched);
+  plain ? r.call_plain(b, 1) : r.call(b, 1);
+  while (r.info[0] == 11) {
+    r.grow(r.hold[32]);
+    r.call(b, 1);
+  }
+  out.push_back(outcome_of(r, std::fetestexcept(watched)));
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<float> s(0.8f, 1.2f);
+  for (auto& x : b.aa) x *= s(gen);
+  for (int job : {3, 2}) {
+    if (r.info[0] < 0 || r.irnf[0] != 0) break;
+    r.grow(r.lfact + 2 * b.m * b.n);  // JOB 3 may need more room than JOB 1 did
+    std::feclearexcept(watched);
+    plain ? r.call_plain(b, job) : r.call(b, job);
+    while (r.info[0] == 11) {
+      r.grow(r.hold[32]);
+      r.call(b, job);
+    }
+    out.push_back(outcome_of(r, std::fetestexcept(watched)));
+  }
+  std::feclearexcept(watched);
+  ma50_skip_zero_updates = skip;
+  ma50_full_columns_together = together;
+  ma50_span_block_rows = span_rows;
+  ma50_lanes_in_vectors = vectors;
+  ma50_sparse_batches = batches;
+  ma50_batch_work = batch_work;
+  return out;
+}
+
+struct same_case {
+  const char* name;
+  int m, n, np;
+  double density;
+  int zero_every;    // every k-th off-diagonal value exactly 0 (0: none)
+  int special;       // 1: some values -0; 2: also an infinite one; 3: a NaN; 4: the block below
+  int late_scale;    // every value in the rows after NP of every third column times this
+  bool short_arrays, plain;
+};
+
+// Leaving out the updates of zero multipliers, computing the full part's columns together and
+// working heavy sparse columns in batches give the factors of one column at a time with every
+// update made, bit for bit, and the same floating-point flags: on blocks whose explicit zeros
+// give many zero multipliers, with negative zeros and values that are not finite, full parts of
+// 1 to 21 columns (whole and partial groups of lanes), late rows that outweigh the recommended
+// pivots (batches taken back), after stops for space (also among the full part's columns),
+// JOB 3, JOB 2 and the plain variant, whichever way the steps' L parts are found, whether the
+// lanes go in vector instructions or one by one, and whether all sparse columns go in batches or
+// only those after a column that read 40 entries.
+TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
+  const same_case cases[] = {
+      {"no_zeros", 70, 70, 55, 0.07, 0, 0, 1, false, false},
+      {"zeros", 70, 70, 55, 0.07, 3, 0, 1, false, false},
+      {"many_zeros_wide_full_part", 90, 90, 69, 0.06, 2, 0, 1, false, false},
+      {"one_full_column", 40, 40, 39, 0.1, 3, 0, 1, false, false},
+      {"all_full", 20, 20, 0, 0.2, 3, 0, 1, false, false},
+      {"no_full_part", 60, 60, 60, 0.08, 3, 0, 1, false, false},
+      {"minus_zeros", 70, 70, 55, 0.07, 3, 1, 1, false, false},
+      {"infinite", 70, 70, 55, 0.07, 3, 2, 1, false, false},
+      {"not_a_number", 70, 70, 55, 0.07, 3, 3, 1, false, false},
+      {"stops", 80, 80, 60, 0.06, 3, 0, 1, true, false},
+      {"stops_minus_zeros", 80, 80, 60, 0.06, 3, 1, 1, true, false},
+      {"tall", 90, 60, 45, 0.07, 3, 0, 1, false, false},
+      {"wide", 60, 90, 45, 0.07, 3, 0, 1, false, false},
+      {"plain", 70, 70, 55, 0.07, 3, 0, 1, false, true},
+      {"nan_in_l_part_met_by_zero", 10, 10, 7, 0.0, 0, 4, 1, false, false},
+      // Late rows that outweigh the recommended pivots: pivots checked and batches taken back.
+      {"late_rows_heavy", 80, 80, 50, 0.08, 3, 0, 40, false, false},
+      {"late_rows_heavy_stops", 80, 80, 50, 0.08, 3, 0, 40, true, false},
+      {"late_rows_heavy_all_sparse", 90, 60, 60, 0.08, 2, 0, 40, false, false},
+      {"late_rows_heavy_minus_zeros", 80, 80, 50, 0.08, 3, 1, 40, false, false},
+      {"late_rows_dominant", 100, 100, 60, 0.1, 4, 0, 300, false, false},
+  };
+  const form reference{false, false, 2147483647};
+  const form forms[] = {{true, false, 2147483647},        {false, true, 2147483647},
+                        {true, true, 2147483647},         {true, true, 0},
+                        {false, true, 0},                 {true, true, 2147483647, false},
+                        {true, true, 2147483647, true, true}, {true, true, 0, true, true},
+                        {false, false, 0, true, true},    {true, true, 0, false, true},
+                        {true, true, 0, true, true, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    block b = random_block(c.m, c.n, c.density, true, 101u + c.m + c.np);
+    if (c.special == 4) {
+      // Step 1's L part holds a NaN (never a pivot); columns 2 (sparse) and 9 (full) meet
+      // step 1 with a multiplier of zero, from an explicit zero in row 1.
+      b = block{};
+      b.m = b.n = c.n;
+      for (int j = 1; j <= c.n; ++j) {
+        b.iptra.push_back(b.ne() + 1);
+        if (j == 2 || j == 9) b.aa.push_back(0.0f), b.irna.push_back(1);
+        b.aa.push_back(2.0f + 0.1f * j);
+        b.irna.push_back(j);
+        if (j == 1) b.aa.push_back(std::numeric_limits<float>::quiet_NaN()), b.irna.push_back(2);
+      }
+    }
+    int offdiag = 0, zeros = 0;
+    for (int j = 1; j <= b.n; ++j)
+      for (int p = b.iptra[j - 1]; p < (j == b.n ? b.ne() + 1 : b.iptra[j]); ++p) {
+        if (b.irna[p - 1] == j) continue;
+        if (c.zero_every > 0 && ++offdiag % c.zero_every == 0) {
+          b.aa[p - 1] = (c.special >= 1 && zeros % 4 == 1) ? -0.0f : 0.0f;
+          ++zeros;
+        }
+      }
+    for (int j = 3; j <= b.n; j += 3)
+      for (int p = b.iptra[j - 1]; p < (j == b.n ? b.ne() + 1 : b.iptra[j]); ++p)
+        if (b.irna[p - 1] > c.np) b.aa[p - 1] *= static_cast<float>(c.late_scale);
+    if (c.special == 2) b.aa[b.ne() / 3] = std::numeric_limits<float>::infinity();
+    if (c.special == 3) b.aa[b.ne() / 3] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<outcome> want = outcomes(b, c.np, c.short_arrays, c.plain, reference);
+    ASSERT_GE(want.size(), 1u);
+    if (c.special <= 1) {
+      ASSERT_GE(want[0].info[0], 0);
+      EXPECT_EQ(want.size(), 3u);
+    }
+    for (const form& f : forms) {
+      SCOPED_TRACE(std::to_string(f.skip_zero) + std::to_string(f.together) + std::to_string(f.span_rows));
+      const std::vector<outcome> got = outcomes(b, c.np, c.short_arrays, c.plain, f);
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t t = 0; t < got.size(); ++t) EXPECT_TRUE(got[t] == want[t]) << "call " << t;
+    }
+  }
+}
+
+// The same on 600 random blocks with explicit zeros whose late rows (after NP) outweigh the
+// recommended pivots in every third column, so that pivots chosen ahead fail now and then,
+// batches are taken back from columns that need not become whole first, and columns wait for
+// their late rows; every other block starts short of room. The forms go round.
+TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactorsOnRandomBlocks) {
+  const form forms[] = {{false, false, 2147483647, true, true, 0},
+                        {true, true, 0, true, true, 0},
+                        {true, true, 0, false, true, 30}};
+  int bad = 0;
+  unsigned first_bad = 0;
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    const int m = 60 + static_cast<int>(seed % 40), np = m * 5 / 8;
+    block b = random_block(m, m, 0.08, true, seed);
+    int offdiag = 0;
+    for (int j = 1; j <= b.n; ++j)
+      for (int p = b.iptra[j - 1]; p < (j == b.n ? b.ne() + 1 : b.iptra[j]); ++p) {
+        if (b.irna[p - 1] == j) continue;
+        if (++offdiag % 3 == 0) b.aa[p - 1] = 0.0f;
+        if (j % 3 == 0 && b.irna[p - 1] > np) b.aa[p - 1] *= 40.0f;
+      }
+    const bool short_arrays = seed % 2 == 0;
+    const std::vector<outcome> want = outcomes(b, np, short_arrays, false, form{false, false, 2147483647});
+    if (!(outcomes(b, np, short_arrays, false, forms[seed % 3]) == want) && ++bad == 1) first_bad = seed;
+  }
+  EXPECT_EQ(bad, 0) << "first at seed " << first_bad;
 }
 
 TEST(BlockFactorise, ClassicShortageCountsTheSpaceNeeded) {
