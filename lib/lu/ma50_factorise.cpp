@@ -170,6 +170,21 @@ struct block_lu {
     finite_work.assign(static_cast<std::size_t>(N) + 1, 0);
     for (i32 k = 1; k < K; ++k) finite_work[static_cast<std::size_t>(k)] = l_part_finite(k);
   }
+  // Takes the candidate at `best` as step K's pivot: it moves to l0+1 and its inverse is kept
+  // there, its row is marked as step K's and the step's L part runs to l0+ncand. Returns the row.
+  i32 take_pivot(i32 best, i32 l0, i32 ncand) {
+    std::swap(IRNF[best], IRNF[l0 + 1]);
+    std::swap(FACT[best], FACT[l0 + 1]);
+    const i32 row = IRNF[l0 + 1];
+    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
+    IP[row] = -K;
+    ++INFO[5];
+    RINFO += 1.0f;
+    ++MORD;
+    IPTRL[K] = l0 + ncand;
+    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    return row;
+  }
   bool l_part_finite(i32 k) const {
     bool fin = true;
     for (i32 p = IPTRU[k] + 2; p <= IPTRL[k]; ++p) fin &= std::isfinite(FACT[p]);
@@ -634,21 +649,8 @@ struct block_lu {
       ++NULLC;
       return;
     }
-    std::swap(IRNF[best], IRNF[l0 + 1]);
-    std::swap(FACT[best], FACT[l0 + 1]);
-    const i32 row = IRNF[l0 + 1];
-    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
-    IP[row] = -K;
-    ++INFO[5];
-    RINFO += 1.0f;
-    ++MORD;
-    IPTRL[K] = l0 + ncand;
-    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
-    if (!finite_work.empty()) {
-      bool fin = true;
-      for (i32 p = l0 + 2; p <= l0 + ncand; ++p) fin &= std::isfinite(fact[p]);
-      finite_work[static_cast<std::size_t>(K)] = fin;
-    }
+    const i32 row = take_pivot(best, l0, ncand);
+    if (!finite_work.empty()) finite_work[static_cast<std::size_t>(K)] = l_part_finite(K);
     if (resumable && debug(27) && row != K)
       say(m_str::str(" [MA50BG. Recommended pivot number ") + num(K) + " changed to be in row " +
           num(row) + ".]");
@@ -855,17 +857,8 @@ struct block_lu {
     }
     IPTRL[K] = l0 + ncand;
     if (best == 0) return false;
-    std::swap(IRNF[best], IRNF[l0 + 1]);
-    std::swap(FACT[best], FACT[l0 + 1]);
-    const i32 row = IRNF[l0 + 1];
-    e.row = row;
-    e.pivot = FACT[l0 + 1];
-    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
-    IP[row] = -K;
-    ++INFO[5];
-    RINFO += 1.0f;
-    ++MORD;
-    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    e.pivot = FACT[best];
+    e.row = take_pivot(best, l0, ncand);
     keep_early(K, false);
     return true;
   }
@@ -891,16 +884,7 @@ struct block_lu {
       ++NULLC;
       return;
     }
-    std::swap(IRNF[best], IRNF[l0 + 1]);
-    std::swap(FACT[best], FACT[l0 + 1]);
-    const i32 row = IRNF[l0 + 1];
-    FACT[l0 + 1] = 1.0f / FACT[l0 + 1];
-    IP[row] = -K;
-    ++INFO[5];
-    RINFO += 1.0f;
-    ++MORD;
-    IPTRL[K] = l0 + ncand;
-    if (by_span) span_work[static_cast<std::size_t>(row)] = l_span{l0 + 2, l0 + ncand, K};
+    take_pivot(best, l0, ncand);
     finite_work[static_cast<std::size_t>(K)] = l_part_finite(K);
   }
 
