@@ -31,15 +31,16 @@ struct triplet {
   float v;
 };
 
-// Random m-by-n pattern with a full diagonal and the given density of further entries.
-std::vector<triplet> random_block(i32 m, i32 n, double density, unsigned seed) {
+// Random m-by-n pattern with a full diagonal and the given density of further entries; with
+// `full` (1-based) also a full row and a full column at that line.
+std::vector<triplet> random_block(i32 m, i32 n, double density, unsigned seed, i32 full = 0) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<float> val(-1.0f, 1.0f);
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<triplet> e;
   for (i32 j = 1; j <= n; ++j)
     for (i32 i = 1; i <= m; ++i)
-      if (i == j || u(gen) < density) e.push_back({i, j, i == j ? 0.1f * val(gen) : val(gen)});
+      if (i == j || i == full || j == full || u(gen) < density) e.push_back({i, j, i == j ? 0.1f * val(gen) : val(gen)});
   return e;
 }
 
@@ -214,14 +215,7 @@ TEST_F(ClassicAnalysis, ArrowheadPivotsFollowTheDiagonalAndLeaveTheDenseLinesLas
 // row and a full column at line `full` (long enough for the analysis to follow the places of
 // their entries).
 std::vector<triplet> random_block_with_full_lines(i32 n, double density, i32 full, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<float> val(-1.0f, 1.0f);
-  std::uniform_real_distribution<double> u(0, 1);
-  std::vector<triplet> e;
-  for (i32 j = 1; j <= n; ++j)
-    for (i32 i = 1; i <= n; ++i)
-      if (i == j || i == full || j == full || u(gen) < density) e.push_back({i, j, i == j ? 0.1f * val(gen) : val(gen)});
-  return e;
+  return random_block(n, n, density, seed, full);
 }
 
 struct resume_case {

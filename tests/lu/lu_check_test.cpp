@@ -62,6 +62,33 @@ bool umfpack_solve(const coo_matrix& a, const std::vector<double>& b, std::vecto
   return ss == UMFPACK_OK;
 }
 
+// A matrix as the text of a Matrix Market file.
+std::string matrix_text(const coo_matrix& a) {
+  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
+                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
+  char buf[96];
+  for (std::size_t k = 0; k < a.row.size(); ++k) {
+    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
+    text += buf;
+  }
+  return text;
+}
+
+// The tool's own right-hand side for a matrix (b = A xt) and UMFPACK's double-precision solution
+// of it, with that solution's relative residual and its error against xt.
+struct tool_reference {
+  std::vector<double> xt, b, xr;
+  double rcond = 0.0, resid = 0.0, error = 0.0;
+};
+bool reference_of(const coo_matrix& a, tool_reference& r) {
+  r.xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
+  r.b = vz::lutool::multiply(a, r.xt);
+  if (!umfpack_solve(a, r.b, r.xr, r.rcond)) return false;
+  r.resid = vz::lutool::relative_residual(a, r.xr, r.b);
+  r.error = vz::lutool::relative_difference(r.xr, r.xt);
+  return true;
+}
+
 // Agreement to single-precision accuracy: the forward difference within what the condition
 // number allows in single precision. Where that bound exceeds 1 no digit is determined in single
 // precision, and the backward error checked by the caller is the whole test.
@@ -148,13 +175,9 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
     coo_matrix a;
     std::string why;
     ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, why)) << why;
-    const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
-    const std::vector<double> b = vz::lutool::multiply(a, xt);
-    std::vector<double> xr;
-    double rcond = 0.0;
-    ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
-    const double ref_resid = vz::lutool::relative_residual(a, xr, b);
-    const double ref_error = vz::lutool::relative_difference(xr, xt);
+    tool_reference ref;
+    ASSERT_TRUE(reference_of(a, ref));
+    const double ref_resid = ref.resid, ref_error = ref.error;
     for (const std::string option : {"", "--classic", "--ma28"}) {
       SCOPED_TRACE(option);
       std::string out, err;
@@ -178,18 +201,6 @@ TEST_F(LuCheck, ToolPrintsOneLineForEachSharedMatrix) {
       }
     }
   }
-}
-
-// A matrix as the text of a Matrix Market file.
-std::string matrix_text(const coo_matrix& a) {
-  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
-                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
-  char buf[96];
-  for (std::size_t k = 0; k < a.row.size(); ++k) {
-    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
-    text += buf;
-  }
-  return text;
 }
 
 // --pivots: one line of five digests, the same for the same matrix on every run, other digests
@@ -243,11 +254,11 @@ TEST_F(LuCheck, RefinementInDoubleGoesOnWhileItMakesProgress) {
   coo_matrix a;
   std::string err;
   ASSERT_TRUE(vz::lutool::read_matrix_market(file.string(), a, err)) << err;
-  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
-  const std::vector<double> b = vz::lutool::multiply(a, xt);
-  std::vector<double> xr;
-  double rcond = 0.0;
-  ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
+  tool_reference ref;
+  ASSERT_TRUE(reference_of(a, ref));
+  const std::vector<double>& xt = ref.xt;
+  const std::vector<double>& b = ref.b;
+  const std::vector<double>& xr = ref.xr;
   // The exact correction A^-1 r, from the reference solution: A^-1 r = xr - x.
   std::vector<double> x(xt.size(), 0.0);
   const double start = vz::lutool::relative_residual(a, x, b);
@@ -495,22 +506,11 @@ TEST_F(LuCheck, ToolRefinesEveryPathToTheAccuracyOfADoubleSolver) {
   vz::lutool::econ_shape shape;
   shape.order = 1200;
   const coo_matrix a = vz::lutool::econ_matrix(shape);
-  std::string text = "%%MatrixMarket matrix coordinate real general\n" + std::to_string(a.nrows) + " " +
-                     std::to_string(a.ncols) + " " + std::to_string(a.nnz()) + "\n";
-  char buf[96];
-  for (std::size_t k = 0; k < a.row.size(); ++k) {
-    std::snprintf(buf, sizeof buf, "%d %d %.17g\n", a.row[k], a.col[k], a.val[k]);
-    text += buf;
-  }
-  const std::string file = (dir() / write_file("regional.mtx", text)).string();
+  const std::string file = (dir() / write_file("regional.mtx", matrix_text(a))).string();
   // The reference: the tool's own right-hand side, solved in double precision.
-  const std::vector<double> xt = vz::lutool::tool_solution(static_cast<std::size_t>(a.nrows));
-  const std::vector<double> b = vz::lutool::multiply(a, xt);
-  std::vector<double> xr;
-  double rcond = 0.0;
-  ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
-  const double ref_resid = vz::lutool::relative_residual(a, xr, b);
-  const double ref_error = vz::lutool::relative_difference(xr, xt);
+  tool_reference ref;
+  ASSERT_TRUE(reference_of(a, ref));
+  const double ref_resid = ref.resid, ref_error = ref.error;
   for (const std::string option : {"", "--classic", "--ma28"}) {
     SCOPED_TRACE(option);
     std::string out, err;
