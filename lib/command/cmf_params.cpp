@@ -16,6 +16,7 @@
 #include "core/vz_output.hpp"
 #include "manref/vzmanref.hpp"
 #include "model/kvbas1.hpp"
+#include "run/mslave.hpp"
 
 namespace kvrwcmf_state {
 namespace {
@@ -24,6 +25,7 @@ const bool registered = vz::state::register_reset(&reset);
 void reset() {
   foundparamorigfile = false;
   foundparamnoncommentpart = false;
+  translated.clear();
 }
 }  // namespace kvrwcmf_state
 
@@ -90,6 +92,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
     ++nlines;
   }
   vz::io::rewind(unit);
+  translated.clear();
   vzcm::vzalcmfl(nlines, errmes);
   if (vz::is_error(errmes)) return;
 
@@ -116,7 +119,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
     std::int32_t l = l0;
     // Substitute from the end of the line. Text just inserted is never scanned again, so a value
     // that names a marker (its own included) is taken literally.
-    std::size_t limit = nl.size();
+    std::size_t limit = mslave::isslave ? 0 : nl.size();
     while (limit >= 2) {
       const std::size_t k0 = nl.rfind("<p", limit - 2);
       if (k0 == std::string::npos) break;
@@ -182,6 +185,8 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
     }
     ++vzcm::numcmflines;
     vzcm::cmflines(vzcm::numcmflines) = std::string_view(nl).substr(0, static_cast<std::size_t>(std::max(lennewline, 1)));
+    translated += vz::trim_right(vzcm::cmflines(vzcm::numcmflines).view());
+    translated += '\n';
   }
 
   if (!kvbas1::newcmfsetcommandline) {

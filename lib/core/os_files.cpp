@@ -1,7 +1,7 @@
 #include "core/os_files.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -80,38 +80,24 @@ bool make_directory(std::string_view path, std::string* why) {
   return true;
 }
 
+new_directory make_new_directory(std::string_view path, std::string* why) {
+  if (path.empty()) {
+    fail(why, "the name is blank");
+    return new_directory::failed;
+  }
+  if (::mkdir(std::string(path).c_str(), 0777) == 0) return new_directory::made;
+  const int err = errno;
+  if (err == EEXIST) return new_directory::exists;
+  fail(why, std::error_code(err, std::generic_category()).message());
+  return new_directory::failed;
+}
+
 bool remove_directory(std::string_view path, std::string* why) {
   if (!directory_exists(path)) return fail(why, "no such directory");
   if (::rmdir(std::string(path).c_str()) != 0) {
     return fail(why, std::error_code(errno, std::generic_category()).message());
   }
   return true;
-}
-
-directory_hold::result directory_hold::take(std::string_view path) {
-  release();
-  int fd;
-  do {
-    fd = ::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return result::failed;
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const int err = errno;
-    ::close(fd);
-    return err == EWOULDBLOCK ? result::in_use : result::failed;
-  }
-  fd_ = fd;
-  return result::held;
-}
-
-void directory_hold::release() {
-  if (fd_ < 0) return;
-  ::close(fd_);  // drops the hold
-  fd_ = -1;
 }
 
 int remove_files_in(std::string_view directory, std::string* why) {

@@ -32,32 +32,16 @@ bool copy_file(std::string_view from, std::string_view to, std::string* why = nu
 bool remove_file(std::string_view path, std::string* why = nullptr);
 // Makes one directory (its parent must exist). An existing directory counts as success.
 bool make_directory(std::string_view path, std::string* why = nullptr);
+// Makes one new directory (its parent must exist), never taking one that is there already:
+// exists when any file, folder or link stands at the name, made only when this call made it.
+enum class new_directory { made, exists, failed };
+new_directory make_new_directory(std::string_view path, std::string* why = nullptr);
 // Removes an empty directory.
 bool remove_directory(std::string_view path, std::string* why = nullptr);
 // Removes every file directly inside a directory (subdirectories and their contents stay).
 // Returns the number of files that could not be removed, or -1 when the directory cannot be
 // read; the first reason goes to why.
 int remove_files_in(std::string_view directory, std::string* why = nullptr);
-
-// A process's exclusive hold on a directory, kept until release() or the end of the process
-// (however it ends: the system drops it then). Advisory: it keeps out only the runs that ask for
-// it too. The hold is not handed to programs the process starts.
-class directory_hold {
- public:
-  enum class result { held, in_use, failed };
-  directory_hold() = default;
-  ~directory_hold() { release(); }
-  directory_hold(const directory_hold&) = delete;
-  directory_hold& operator=(const directory_hold&) = delete;
-  // Takes the hold on path (releasing any other this one had): in_use while another process holds
-  // it, failed when the directory cannot be opened or the file system keeps no holds.
-  result take(std::string_view path);
-  void release();
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 // One line naming the operating system and its release, for the start-up report; nothing when
 // it cannot be found.

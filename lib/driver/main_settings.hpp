@@ -47,6 +47,10 @@ struct program_words : command_line_settings {
   std::int32_t csifludksint = 0, csifludkmstsl = 0;
   bool csifludexsi = false;
   std::int32_t csifludexsiksint = 0;
+  // The words of the master's command line that its servants are started with too, as given: those
+  // that decide how a calculation is done (its method, steps, subintervals, solver, accuracy, debug
+  // switches), so that a servant does its calculation as the master would.
+  std::vector<std::string> servant_words;
 };
 
 // The extra statements of the Command file, counted before the tables are sized.

@@ -388,6 +388,17 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
 
 }  // namespace
 
+bool is_servant_word(std::string_view key) {
+  // Not the Command-file parameters (a servant's Command file holds their values), nor the words
+  // that are the master's alone: its servants, its new Command file, its accuracy limits and the
+  // test aids of its own accuracy and its own calculations ("-csiflud=" goes to the servant it
+  // names, once).
+  static constexpr std::array<std::string_view, 15> words{"si",  "meth",  "nrp",   "aa",  "ap",
+                                                          "af",  "ac",    "tr",    "m28", "nosim",
+                                                          "nps", "udc",   "steps", "msc", "deb"};
+  return std::find(words.begin(), words.end(), key) != words.end();
+}
+
 word split(std::string_view text) {
   word w;
   if (text.empty() || text[0] != '-') return w;
@@ -423,7 +434,9 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
   for (std::int32_t i = 1; i <= n; ++i) words.push_back(split(text(i)));
   for (std::int32_t i = 1; i <= n; ++i) {
     const word& w = words[static_cast<std::size_t>(i - 1)];
-    if (w.dash) one_word(s, w, static_cast<std::int32_t>(text(i).size()), errmes);
+    if (!w.dash) continue;
+    one_word(s, w, static_cast<std::int32_t>(text(i).size()), errmes);
+    if (is_servant_word(w.key)) s.words.servant_words.push_back(text(i));
   }
 
   // The words without "-" go to the front of the list.

@@ -32,6 +32,10 @@ word split(std::string_view text);
 // stops the run (routine "KVPROG"), the settings of the words before it already made.
 void read(kvprog::main_settings& s, vz::errmes_t& errmes);
 
+// Whether the master's word of this key (as split gives it) goes to its servants too
+// (main_settings' program_words::servant_words).
+bool is_servant_word(std::string_view key);
+
 // The notes about the strategy of pivot reuse that debug switch 47 asks for.
 void debug_notes();
 

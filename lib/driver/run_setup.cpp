@@ -26,7 +26,6 @@
 #include "command/stmt_access.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
-#include "core/os_files.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_output.hpp"
@@ -253,10 +252,9 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
       mslave_methods::masterslavefilenames("kv", kvbas1::slnfil.trimmed(), errmes);
       for (std::size_t k = 1; k <= 3; ++k) {
         if (!m::dokmstslbyslave[k]) continue;
-        // Made (and recorded as made by this run, so that the end of the run removes it); a
+        // A new folder, recorded as made by this run, so that the end of the run removes it; a
         // folder that cannot be made stops the run.
         mslave_methods::makeslaveworkdir(static_cast<std::int32_t>(k), errmes);
-        if (!vz::os::directory_exists(m::slaveworkdir[k].trimmed())) vzmkdir(m::slaveworkdir[k].trimmed(), errmes);
       }
     }
   }

@@ -30,6 +30,7 @@
 #include "closure/shock_work_file.hpp"
 #include "closure/shock_columns.hpp"
 #include "command/servant_files.hpp"
+#include "command/cmf_params.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
@@ -99,14 +100,15 @@ std::array<std::unique_ptr<vz::os::child_process>, 4>& processes() {
   return p;
 }
 // The file in a servant's folder that carries the master's kept LU orders and pivots.
-std::string reuse_file(std::string_view dir) { return (fs::path(dir) / "servant-lu.ms0").string(); }
+std::string reuse_file(std::string_view dir) { return (fs::path(dir) / mslave::lureuse_short).string(); }
 
-// A servant failed: its folder (with its LOG file) stays for the user to read.
-bool keep_folders = false;
+// The servants that failed, by slot: of their folders, what tells why stays for the user to read.
+std::array<bool, 4> failed{};
+const bool failed_reset_registered = vz::state::register_reset([] { failed.fill(false); });
 
 // Whatever way the master ends: servants still running are asked to stop, given a few seconds,
-// then ended; every one is collected, so that none outlives the master. Folders that this run made
-// go unless a servant failed.
+// then ended; every one is collected, so that none outlives the master. The run's files in the
+// folders it made go, but the LOG file and what it printed of each servant that failed.
 void end_servants() {
   auto& procs = processes();
   bool any = false;
@@ -132,29 +134,27 @@ void end_servants() {
     p->wait();
     p.reset();
   }
-  if (!mslave::ismaster || keep_folders) return;
+  if (!mslave::ismaster) return;
   for (std::int32_t k = 1; k <= 3; ++k) {
-    if (!mslave::dokmstslbyslave[at(k)]) continue;
-    const std::string dir = slot_name(mslave::slaveworkdir, k);
-    if (mslave_methods::madeworkdir[at(k)] && !dir.empty()) {
-      // The folder is this run's own: everything in it was made by the run.
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-      if (!ec) mslave_methods::madeworkdir[at(k)] = false;
+    if (failed[at(k)]) {
+      mslave_methods::masterkeepfailedservantfiles(k);
     } else {
       vz::errmes_t e;
       mslave_methods::masterdeleteslaveworkfiles(k, e);
-      std::error_code ec;
-      fs::remove(reuse_file(dir), ec);
     }
   }
 }
 const bool cleanup_registered = vz::register_exit_cleanup(&end_servants);
 
 
+// The note on a servant that failed: the file that tells why.
 std::string log_note(std::int32_t k) {
-  return " [A run-time error of the servant may be the cause: see its LOG file \"" +
-         slot_name(mslave::slavelogfile, k) + "\".]";
+  const std::string report = mslave_methods::failedservantreport(k);
+  if (report.empty()) return " [A run-time error of the servant may be the cause; it left no LOG file.]";
+  if (report == slot_name(mslave::slavelogfile, k))
+    return " [A run-time error of the servant may be the cause: see its LOG file \"" + report + "\".]";
+  return " [A run-time error of the servant may be the cause: it stopped before its LOG file was open;\\\\n   "
+         "what it printed is in \"" + report + "\".]";
 }
 
 // Appends the servant's LOG file to the master's.
@@ -262,7 +262,8 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
                            std::string(suffix.trimmed());
     copy_unit_file(true, unit, std::string(name->trimmed()) + std::string(suffix.trimmed()), to);
   }
-  if (vz::io::copy_file(vzbas1_variables::cmdfil.trimmed(), slot_name(mslave::slavecmffile, k)) != vz::io::ios_ok)
+  // The Command file as the master runs it: its parameters <p0> ... <p9> put in place.
+  if (vz::io::write_file(slot_name(mslave::slavecmffile, k), kvrwcmf_state::translated) != vz::io::ios_ok)
     return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
   main_settings& s = run;
   vz::servants::job j;
@@ -290,11 +291,7 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
   if (kvrun1::ksint > 1) j.start_values = updated_arrays();
   // The servant's factorisations reuse the pivots of the master's first one, as the master's own
   // later calculations do: written once for the servants of this start, copied for the others.
-  const std::string lu = reuse_file(slot_name(mslave::slaveworkdir, k));
-  {
-    std::error_code ec;
-    fs::remove(lu, ec);
-  }
+  const std::string lu = slot_name(mslave::slavelureusefile, k);
   if (reuse_written.empty()) {
     vz::lu_reuse_state::write(lu, errmes);
     reuse_written = lu;
@@ -322,9 +319,9 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
     return termination::stop("KVSTSL", "E-Expect to know the program's own path", prog_err_id, errmes);
   const std::string dir = slot_name(mslave::slaveworkdir, k);
   const program_words& w = run.words;
+  // The master's words that decide how a calculation is done go with it.
   std::vector<std::string> argv{*program, "-servant" + digit(k) + "=" + dir};
-  if (w.automaticaccuracysetcommandline) argv.emplace_back("-aa");
-  if (w.ludectransposesetcommandline) argv.emplace_back("-tr");
+  argv.insert(argv.end(), w.servant_words.begin(), w.servant_words.end());
   // The test word that makes the first attempt at a subinterval fail after the calculation it
   // names goes to the servant that does that calculation, once.
   static bool failure_handed_on = false;
@@ -334,13 +331,16 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
   }
   if (kvdebg::debg(202) != 0)
     say(" Command for starting servant doing multi-step calculation " + digit(k) + " is:\\\\n  ",
-        command_text(*program, k, dir, w.automaticaccuracysetcommandline, w.ludectransposesetcommandline));
+        command_text(*program, k, dir, w.servant_words));
   if (kvdebg::debg(205) != 0)
     say(" [Before starting servant to do multi-step calculation " + digit(k) + " ,\\\\n   master started waiting " +
         now_text() + ".]");
   if (kvdebg::debg(240) != 0) say(" " + now_text() + " -- starting servant [KVSTSL]");
   // What the servant prints outside its LOG file (before the LOG is open, or a failure of the
-  // process itself) goes to a file of its folder, never to the master's terminal.
+  // process itself) goes to a file of its folder, never to the master's terminal: made here, as
+  // every file of the run is, and filled by the servant.
+  if (vz::io::write_file(slot_name(mslave::slavestandarderrorfile, k), "") != vz::io::ios_ok)
+    return termination::stop("KVSTSL", "E-Could not make a file in a servant's folder", user_err_id, errmes);
   auto child = std::make_unique<vz::os::child_process>(*program, argv, std::string{},
                                                        slot_name(mslave::slavestandarderrorfile, k));
   if (!child->started()) {
@@ -362,7 +362,7 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
       say("\\\\n %% Sorry. It seems that the servant to do multi-step calculation " + digit(k) +
               "\\\\n    did not start running.\\\\n",
           log_note(k));
-      keep_folders = true;
+      failed[at(k)] = true;
       return termination::stop("KVSTSL", "E-Servant did not start running", user_err_id, errmes);
     }
     pause_ms(50);
@@ -402,16 +402,18 @@ void kvmsse(vz::errmes_t& errmes) {
     if (vz::servants::read_stop_file(slot_name(mslave::masterstopfile, k), line)) {
       mslave::doingkmstslbyslave[at(k)] = false;
       append_log(k);
-      keep_folders = true;
       if (line == "outrange") {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has encountered \\\\n     Coefficient out of range, so must stop.");
         // Only automatic accuracy can redo the subinterval.
-        if (!cplog4::autac0) return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
-        keep_folders = false;
+        if (!cplog4::autac0) {
+          failed[at(k)] = true;
+          return termination::stop("KVMSSE", "E-Expect AUTAC0 true here", prog_err_id, errmes);
+        }
         master_must_stop = true;
         tell_others_to_stop();
         continue;
       }
+      failed[at(k)] = true;
       if (!line.empty() && line[0] == 'E') {
         say("\\\\n %% Servant running KMSTSL=" + digit(k) + " has had fatal error\\\\n    so must stop.", log_note(k));
         return termination::stop("KVMSSE", "E-Stopping because a servant has stopped with fatal error", user_err_id,
@@ -421,7 +423,7 @@ void kvmsse(vz::errmes_t& errmes) {
     }
     if (ended && !exists(slot_name(mslave::slavefinishedfile, k))) {
       mslave::doingkmstslbyslave[at(k)] = false;
-      keep_folders = true;
+      failed[at(k)] = true;
       say("\\\\n %% Sorry, it seems that the servant running multi-step calculation " + digit(k) +
               "\\\\n   has terminated abnormally.",
           log_note(k));
@@ -433,7 +435,7 @@ void kvmsse(vz::errmes_t& errmes) {
       }
       const std::string printed = slot_name(mslave::slavestandarderrorfile, k);
       std::error_code ec;
-      if (exists(printed) && fs::file_size(printed, ec) > 0 && !ec)
+      if (mslave_methods::failedservantreport(k) != printed && exists(printed) && fs::file_size(printed, ec) > 0 && !ec)
         say(" [What it printed outside its LOG file is in \"" + printed + "\".]");
       return termination::stop("KVMWSF", "E-Servant job has terminated abnormally", user_err_id, errmes);
     }
@@ -661,10 +663,10 @@ void first_step_from_master(float& prevas, vz::errmes_t& errmes) {
 
 void note_master() { master_pid = ::getppid(); }
 
-std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr) {
+std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir,
+                         const std::vector<std::string>& words) {
   std::string c = "\"" + std::string(program) + "\" -servant" + digit(k) + "=" + std::string(workdir);
-  if (aa) c += " -aa";
-  if (tr) c += " -tr";
+  for (const std::string& w : words) c += " " + w;
   return c;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -77,7 +78,8 @@ void attempt_abandoned(vz::errmes_t& errmes);
 void at_stage_end(vz::errmes_t& errmes);
 
 // The text of the command that starts a servant, for the report of debug switch 202 only (it is
-// never run): the quoted program, the servant word, " -aa" and " -tr".
-std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir, bool aa, bool tr);
+// never run): the quoted program, the servant word and the master's words that go with it.
+std::string command_text(std::string_view program, std::int32_t k, std::string_view workdir,
+                         const std::vector<std::string>& words);
 
 }  // namespace kvprog::servant_runs

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vz_callinfo.hpp"
+#include "core/vz_output.hpp"
 #include "core/vzjobs.hpp"
 
 namespace mslave {
@@ -46,13 +49,14 @@ void reset() {
                      &slaveoutputfile, &slavejobinfofile, &slavelogfile, &slavecmffile, &slavexsfile,
                      &slavextfile, &slavestopfile, &masterstopfile, &slavefinishedfile,
                      &slaverunningfile, &slavestandarderrorfile, &slaveswkfile, &slavepwkfile,
-                     &slavesbtfile, &slavebcvfile, &slaveiwkfile, &slaveensfile, &slavepnsfile})
+                     &slavesbtfile, &slavebcvfile, &slaveiwkfile, &slaveensfile, &slavepnsfile,
+                     &slavelureusefile})
     for (auto& n : *s) n.clear();
   thisslavekmstsl = thisslaveksint = thisslaveksinta = 0;
   mslave_methods::slaveprocesshandle.fill(0);
   mslave_methods::slavethreadhandle.fill(0);
   mslave_methods::madeworkdir.fill(false);
-  mslave_methods::release_workdirs();
+  mslave_methods::reset_base_names();
 }
 namespace {
 const bool registered = vz::state::register_reset(&reset);
@@ -119,7 +123,7 @@ std::vector<slot_file> slot_files() {
           {&slavepnsfile, &slavepnsshortname, {}},       {&slaveensfile, &slaveensshortname, {}},
           {&slavestopfile, nullptr, slavestop_short},    {&masterstopfile, nullptr, masterstop_short},
           {&slavefinishedfile, nullptr, finished_short}, {&slaverunningfile, nullptr, running_short},
-          {&slavestandarderrorfile, nullptr, stderror_short}};
+          {&slavestandarderrorfile, nullptr, stderror_short}, {&slavelureusefile, nullptr, lureuse_short}};
 }
 
 bool slot_ok(std::int32_t k) { return k >= 1 && k <= 3; }
@@ -133,12 +137,36 @@ void slot_names(std::size_t k, const std::string& dir, vz::errmes_t& errmes) {
   }
 }
 
-// The master's hold on each slot's folder while it uses it: another run of the program that
-// names the same folder (the same Solution file's stem in the same place) takes one of its own
-// instead of emptying this one under a running servant.
-std::array<vz::os::directory_hold, 4>& holds() {
-  static std::array<vz::os::directory_hold, 4> h;
-  return h;
+// The folder name each slot takes first (the Solution file's stem followed by "-ms" and the
+// digit), before any "-2", "-3", ...
+std::array<std::string, 4>& base_names() {
+  static std::array<std::string, 4> b;
+  return b;
+}
+
+// The run's files in the folder of slot k (one this process made), but those named in keep.
+std::vector<std::string> run_files(std::size_t k, std::initializer_list<std::string_view> keep) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  if (!madeworkdir[k]) return files;
+  std::error_code ec;
+  for (fs::directory_iterator it(std::string(slaveworkdir[k].trimmed()), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!is_servant_file_name(name) || std::find(keep.begin(), keep.end(), name) != keep.end()) continue;
+    std::error_code kec;
+    if (it->symlink_status(kec).type() != fs::file_type::directory) files.push_back(it->path().string());
+  }
+  return files;
+}
+
+// Removes the run's files in a folder this process made, but those named in keep; then the folder
+// when nothing is left in it. A folder that keeps files is the user's from then on: nothing later
+// in the run removes them. Errors are not handed back.
+void remove_run_files(std::size_t k, std::initializer_list<std::string_view> keep) {
+  if (!madeworkdir[k]) return;
+  for (const std::string& f : run_files(k, keep)) vz::os::remove_file(f);
+  // Only an empty folder is removed.
+  if (vz::os::remove_directory(slaveworkdir[k].trimmed()) || keep.size() > 0) madeworkdir[k] = false;
 }
 
 void bad_slot(std::string_view routine, vz::errmes_t& errmes) {
@@ -182,7 +210,8 @@ void masterslavefilenames(std::string_view, std::string_view solutionfilename, v
   for (std::size_t k = 1; k <= 3; ++k) {
     name_t dir = stem + "-ms" + std::to_string(k);
     vzrcst(dir, " ", "@", errmes);
-    slot_names(k, std::string(dir.trimmed()), errmes);
+    base_names()[k] = std::string(dir.trimmed());
+    slot_names(k, base_names()[k], errmes);
   }
 }
 
@@ -253,47 +282,77 @@ void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
   VZ_ROUTINE("MAKESLAVEWORKDIR");
   if (!slot_ok(thiskmstsl)) return bad_slot("MAKESLAVEWORKDIR", errmes);
   const auto k = static_cast<std::size_t>(thiskmstsl);
-  const std::string base(slaveworkdir[k].trimmed());
-  // Once held, the folder stays the slot's for the run.
+  if (madeworkdir[k] && vz::os::directory_exists(slaveworkdir[k].trimmed())) return;
+  madeworkdir[k] = false;
+  const std::string base = base_names()[k].empty() ? std::string(slaveworkdir[k].trimmed()) : base_names()[k];
   constexpr int most_names = 99;
-  for (int n = 1; n <= (holds()[k].held() ? 1 : most_names); ++n) {
+  for (int n = 1; n <= most_names; ++n) {
     const std::string dir = n == 1 ? base : base + "-" + std::to_string(n);
-    const bool made = !vz::os::directory_exists(dir) && vz::os::make_directory(dir);
-    if (!vz::os::directory_exists(dir)) return;  // the caller stops: no folder
-    // Another run's folder is left as it is (also when both found it missing at once).
-    if (!holds()[k].held() && holds()[k].take(dir) == vz::os::directory_hold::result::in_use) continue;
-    if (made) madeworkdir[k] = true;
-    if (dir != base) slot_names(k, dir, errmes);
+    std::string why;
+    const vz::os::new_directory made = vz::os::make_new_directory(dir, &why);
+    if (made == vz::os::new_directory::exists) continue;
+    if (made == vz::os::new_directory::failed) {
+      vz_output::vz_to_out('t', 0, "\\\\n", " Unable to make directory \"", dir, "\" (", why, ")");
+      errmes = "E-Unable to make directory";
+      termination::error_stop("MAKESLAVEWORKDIR", errmes.view(), termination::user_err_id);
+      return;
+    }
+    madeworkdir[k] = true;
+    slot_names(k, dir, errmes);
     // The master and its servant exchange files there while both run.
     vz::io::hand_over_folder(dir);
     return;
   }
+  vz_output::vz_to_out('t', 0, "\\\\n %% The folder of the servant doing multi-step calculation ",
+                       std::to_string(thiskmstsl), " cannot be made:\\\\n   \"", base, "\" and \"", base, "-2\" to \"",
+                       base, "-", std::to_string(most_names),
+                       "\" all exist.\\\\n   A run uses only servants' folders that it makes itself; remove those "
+                       "that are not needed.");
+  errmes = "E-No free name for a servant's folder";
+  termination::error_stop("MAKESLAVEWORKDIR", errmes.view(), termination::user_err_id);
 }
 
-void release_workdirs() {
-  for (vz::os::directory_hold& h : holds()) h.release();
+void reset_base_names() {
+  for (std::string& b : base_names()) b.clear();
+}
+
+bool is_servant_file_name(std::string_view filename) {
+  if (!filename.empty() && filename.front() == '.') filename.remove_prefix(1);  // a temporary
+  return filename.starts_with("servant-") || filename.starts_with("master-");
 }
 
 void masteremptyslaveworkdir(std::int32_t thiskmstsl) {
   if (!slot_ok(thiskmstsl)) return;
-  const auto k = static_cast<std::size_t>(thiskmstsl);
-  // Only the files this program writes there; errors are not handed back.
-  for (const slot_file& f : slot_files()) {
-    const std::string name((*f.full)[k].trimmed());
-    if (!name.empty() && vz::os::file_exists(name)) vz::os::remove_file(name);
-  }
+  for (const std::string& f : run_files(static_cast<std::size_t>(thiskmstsl), {})) vz::os::remove_file(f);
 }
 
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t&) {
   VZ_ROUTINE("MASTERDELETESLAVEWORKFILES");
   if (!slot_ok(thiskmstsl)) return;
+  remove_run_files(static_cast<std::size_t>(thiskmstsl), {});
+}
+
+void masterkeepfailedservantfiles(std::int32_t thiskmstsl) {
+  if (!slot_ok(thiskmstsl)) return;
   const auto k = static_cast<std::size_t>(thiskmstsl);
-  masteremptyslaveworkdir(thiskmstsl);
-  if (madeworkdir[k]) {
-    if (vz::os::remove_directory(slaveworkdir[k].trimmed())) madeworkdir[k] = false;
+  // An empty file of what the servant printed tells nothing.
+  const std::string printed(slavestandarderrorfile[k].trimmed());
+  std::error_code ec;
+  if (madeworkdir[k] && std::filesystem::is_regular_file(printed, ec) && std::filesystem::file_size(printed, ec) == 0 && !ec)
+    vz::os::remove_file(printed);
+  remove_run_files(k, {log_short, stderror_short});
+}
+
+std::string failedservantreport(std::int32_t thiskmstsl) {
+  if (!slot_ok(thiskmstsl)) return {};
+  const auto k = static_cast<std::size_t>(thiskmstsl);
+  for (const slots_t* f : {&slavelogfile, &slavestandarderrorfile}) {
+    const std::string name((*f)[k].trimmed());
+    std::error_code ec;
+    if (!name.empty() && std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) > 0 && !ec)
+      return name;
   }
-  // The run is done with the folder: its name is free for other runs.
-  holds()[k].release();
+  return {};
 }
 
 bool write_stop_file(const std::string& file, std::string_view line) {

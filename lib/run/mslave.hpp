@@ -44,6 +44,8 @@ inline constexpr std::string_view masterstop_short = "master-stop";
 inline constexpr std::string_view finished_short = "servant-finished.ms0";
 inline constexpr std::string_view running_short = "servant-running.ms0";
 inline constexpr std::string_view stderror_short = "servant-stderror.ms0";
+// The master's kept LU orders and pivots, which its servants' factorisations reuse.
+inline constexpr std::string_view lureuse_short = "servant-lu.ms0";
 
 // Work-file short names: "servant-output" and the suffix of their kind.
 inline name_t slaveswkshortname, slavepwkshortname, slavesbtshortname, slavebcvshortname,
@@ -53,7 +55,8 @@ inline name_t slaveswkshortname, slavepwkshortname, slavesbtshortname, slavebcvs
 inline slots_t slaveworkdir, slavesetinfofile, slaveslcinfofile, slavetopsolfile, slaveoutputfile,
     slavejobinfofile, slavelogfile, slavecmffile, slavexsfile, slavextfile, slavestopfile,
     masterstopfile, slavefinishedfile, slaverunningfile, slavestandarderrorfile, slaveswkfile,
-    slavepwkfile, slavesbtfile, slavebcvfile, slaveiwkfile, slaveensfile, slavepnsfile;
+    slavepwkfile, slavesbtfile, slavebcvfile, slaveiwkfile, slaveensfile, slavepnsfile,
+    slavelureusefile;
 
 // The servant's own names.
 inline name_t thisslaveworkdir, thisslavelogfile, thisslavesetinfofile, thisslaveslcinfofile,
@@ -73,7 +76,7 @@ namespace mslave_methods {
 
 inline std::array<std::int32_t, 4> slaveprocesshandle{};
 inline std::array<std::int32_t, 4> slavethreadhandle{};
-// Directories this process made for its servants; only these are ever removed.
+// Directories this process made for its servants: the only ones it ever writes in or removes.
 inline std::array<bool, 4> madeworkdir{};
 
 void masterslavefilenames(std::string_view caller, std::string_view solutionfilename,
@@ -83,18 +86,30 @@ void slavefilenames(std::int32_t thiskmstsl, vz::errmes_t& errmes);
 void writeslaverunningfile(vz::errmes_t& errmes);
 void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, vz::errmes_t& errmes);
 void vzisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, vz::errmes_t& errmes);
-// Makes the servant's work directory (and records that this process made it) and holds it for
-// the run. While another run holds the folder of that name, the slot takes the first of the
-// name followed by "-2", "-3", ... that no run holds, and its file names follow.
+// Makes the servant's work directory, a new one: a folder that this run did not make is never
+// used. Where anything stands at the name (a folder of another run, one that an earlier run kept,
+// a user's folder or file), the slot takes the first of the name followed by "-2", "-3", ... "-99"
+// that it can make, and its file names follow. Once made, the folder is the slot's for the run.
+// Stops the run when no folder can be made.
 void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes);
-// Gives up the holds makeslaveworkdir took on the servants' folders.
-void release_workdirs();
-// Deletes the files the program writes in the servant's work directory, then the directory
-// when this process made it and it is empty, and gives up the run's hold on it.
+// Forgets the folder names that masterslavefilenames gave the slots (the module reset).
+void reset_base_names();
+// Whether a file of this name in a servant's work directory is one that the run writes there (the
+// master or its servant): the names beginning "servant-" or "master-", and their temporaries.
+bool is_servant_file_name(std::string_view filename);
+// Deletes the run's files in the servant's work directory (of a folder this process made; no
+// other is touched), then the directory when nothing else is in it.
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, vz::errmes_t& errmes);
-// Deletes the files the program writes in the servant's work directory; the directory stays the
-// run's.
+// Deletes the run's files in the servant's work directory before a start of servants; the
+// directory stays the run's.
 void masteremptyslaveworkdir(std::int32_t thiskmstsl);
+// A servant that failed: of the run's files in its work directory only its LOG file and what it
+// printed (when it printed anything) stay, for the user to read; the directory goes when neither
+// is there.
+void masterkeepfailedservantfiles(std::int32_t thiskmstsl);
+// The file that tells why the servant failed: its LOG file where it has one, else the file of
+// what it printed; "" when neither is there.
+std::string failedservantreport(std::int32_t thiskmstsl);
 // Writes a one-line stop file under a temporary name in its folder and renames it, so that a
 // reader never finds it without its line; false when it could not be made.
 bool write_stop_file(const std::string& file, std::string_view line);

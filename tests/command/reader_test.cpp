@@ -8,6 +8,7 @@
 #include "core/state.hpp"
 #include "core/vzrun.hpp"
 #include "model/kvbas1.hpp"
+#include "run/mslave.hpp"
 
 namespace {
 
@@ -266,6 +267,28 @@ TEST_F(ParameterTest, AValueNamingItsOwnMarkerIsTakenLiterally) {
   param(1, "<p1>");
   param(2, "<p1>x");
   EXPECT_EQ(read_lines("a <p2> <p1> ;\n"), "a <p1>x <p1> ;\n");
+}
+
+// The lines as the run reads them, parameters in place, are what a master writes as its servants'
+// Command file; a servant reads that file as it stands, so that a value that names a marker stays
+// text and a servant, which is given no "-pN=", reads what its master read.
+TEST_F(ParameterTest, AServantReadsItsMastersLinesAsTheyStand) {
+  param(1, "10");
+  param(2, "<p1>");
+  const std::string master = read_lines("shock x = uniform <p1> ; ! <p3> gone\nverbal description = <p2> ;\n");
+  EXPECT_EQ(master, "shock x = uniform 10 ; !  gone\nverbal description = <p1> ;\n");
+  EXPECT_EQ(kvrwcmf_state::translated, master);
+  const std::string written = kvrwcmf_state::translated;
+  vz::state::reset_all();
+  clear_output();
+  mslave::isslave = true;
+  EXPECT_EQ(read_lines(written), written);
+  EXPECT_EQ(kvrwcmf_state::translated, written);
+  EXPECT_EQ(out().find("Have translated parameters"), std::string::npos) << out();
+  // The same file outside a servant is refused: no "-p1=" gives <p1>.
+  vz::state::reset_all();
+  EXPECT_EQ(exit_code_of([&] { read_lines(written); }), 1);
+  EXPECT_NE(out().find("(E-Command-file parameter <p1> not set on command line)"), std::string::npos) << out();
 }
 
 TEST_F(ParameterTest, NewCommandFile) {

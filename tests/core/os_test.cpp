@@ -144,6 +144,27 @@ TEST_F(OsLayer, DirectoriesAreMadeAndRemoved) {
   EXPECT_FALSE(fs::exists("a dir"));
 }
 
+// A new directory is made only where nothing stands: an existing folder, a file, a link (also one
+// that points nowhere) are each "exists", and the call leaves them as they were.
+TEST_F(OsLayer, ANewDirectoryIsNeverOneThatWasThere) {
+  using nd = vz::os::new_directory;
+  EXPECT_EQ(vz::os::make_new_directory("fresh"), nd::made);
+  EXPECT_TRUE(fs::is_directory("fresh"));
+  write_file("fresh/mine.txt", "x");
+  EXPECT_EQ(vz::os::make_new_directory("fresh"), nd::exists);
+  EXPECT_EQ(read_file("fresh/mine.txt"), "x");
+  write_file("file", "y");
+  EXPECT_EQ(vz::os::make_new_directory("file"), nd::exists);
+  EXPECT_EQ(read_file("file"), "y");
+  fs::create_symlink("nowhere", "dangling");
+  EXPECT_EQ(vz::os::make_new_directory("dangling"), nd::exists);
+  EXPECT_TRUE(fs::is_symlink("dangling"));
+  std::string why;
+  EXPECT_EQ(vz::os::make_new_directory("no/parent", &why), nd::failed);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(vz::os::make_new_directory(""), nd::failed);
+}
+
 TEST_F(OsLayer, CurrentDirectoryAndProgramPath) {
   const auto cwd = vz::os::current_directory();
   ASSERT_TRUE(cwd.has_value());

@@ -416,6 +416,51 @@ TEST_P(Scenarios, TheKitsExamplesWithServantsGiveTheSameResults) {
   }
 }
 
+// The kit's Gragg example with its shock given by a Command-file parameter ("-p1=10") and two
+// servants gives every value of the Solution file and of the updated data bit for bit as the
+// example itself: the servants run their master's Command file with the parameter in place. A
+// folder of a servant's name that was there before (a user's, with files of the servants' names)
+// is left byte for byte as it was, and the run's own servants' folders go.
+TEST_P(Scenarios, TheKitsGraggWithAParameterAndServantsGivesTheExamplesResults) {
+  const program_case& c = *GetParam();
+  auto inputs = copy_examples(c);
+  ASSERT_EQ(run(c.binary(), {"-cmf", "gragg.cmf"}), 0) << log();
+  std::string cmf = inputs.at("gragg.cmf");
+  const std::string shock = "shock p_POP = uniform 10 ;";
+  const std::size_t at = cmf.find(shock);
+  ASSERT_NE(at, std::string::npos);
+  cmf.replace(at, shock.size(), "shock p_POP = uniform <p1> ;");
+  write(dir() / "param.cmf", cmf + "servants = 2 ;\n");
+  fs::create_directory(dir() / "param-ms2");
+  const std::map<std::string, std::string> users = {{"servant-log.ms0", "a LOG the user keeps\n"},
+                                                    {"servant-xs.axs", "an input of the user's\n"},
+                                                    {"notes.txt", "the user's notes\n"}};
+  for (const auto& [name, text] : users) write(dir() / "param-ms2" / name, text);
+  ASSERT_EQ(run(c.binary(), {"-cmf", "param.cmf", "-p1=10"}), 0) << log();
+  EXPECT_NE(log().find("[Servant to do multi-step calculation 3 started"), std::string::npos);
+  EXPECT_EQ(log().find("not set on command line"), std::string::npos) << log();
+  for (const auto& [made, example] : {std::pair<std::string, std::string>{"param.sl4", "gragg.sl4"},
+                                      {"param-landdata.upd", "gragg-landdata.upd"},
+                                      {"param-markets.upd", "gragg-markets.upd"}}) {
+    SCOPED_TRACE(made);
+    const std::map<std::string, std::string> alone = solution_values(dir() / example);
+    const std::map<std::string, std::string> with = solution_values(dir() / made);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(with.size(), alone.size());
+    for (const auto& [header, values] : alone) EXPECT_EQ(with.count(header) ? with.at(header) : "", values) << header;
+  }
+  std::size_t files = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir() / "param-ms2")) {
+    ++files;
+    const std::string name = e.path().filename().string();
+    ASSERT_EQ(users.count(name), 1u) << name;
+    EXPECT_EQ(slurp(e.path()), users.at(name)) << name;
+  }
+  EXPECT_EQ(files, users.size());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir()))
+    if (e.path().filename() != "param-ms2") EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
+}
+
 // "xwrite (postsim)" writes the post-simulation values of a coefficient to the file it names: the
 // values the updated data hold, whatever the method (the last update phase of a multi-step run
 // leaves its own row of file names behind).

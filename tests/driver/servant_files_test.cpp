@@ -353,11 +353,11 @@ TEST_F(ServantFiles, AStopJustAfterAServantStartsLeavesNoServantBehind) {
 }
 
 // Two runs in one folder whose Solution files share a stem would share the servants' folders,
-// each emptying the other's under its running servant. A folder that another run holds is left
-// to it: the slot takes the next free name, and its files follow; the run keeps its own folder
-// while it empties it before each start, and gives it up at its end.
-TEST_F(ServantFiles, AServantFolderThatAnotherRunHoldsIsLeftToIt) {
-  using hold = vz::os::directory_hold;
+// each emptying the other's under its running servant, and a folder that a user or an earlier run
+// left would lose its files. A folder that the run did not make is left as it is: the slot makes
+// the next free name, and its files follow; the run keeps its own folder while it empties it before
+// each start, and removes it at its end.
+TEST_F(ServantFiles, AServantFolderThatTheRunDidNotMakeIsLeftAsItIs) {
   const auto name_of = [](const mslave::slots_t& names) {
     return fs::path(std::string(names[2].trimmed())).lexically_relative(".").string();
   };
@@ -366,8 +366,7 @@ TEST_F(ServantFiles, AServantFolderThatAnotherRunHoldsIsLeftToIt) {
   ASSERT_EQ(name_of(mslave::slaveworkdir), "sim-ms2");
   fs::create_directory("sim-ms2");
   write_file("sim-ms2/servant-log.ms0", "the other run's");
-  hold other;
-  ASSERT_EQ(other.take("sim-ms2"), hold::result::held);
+  write_file("sim-ms2/servant-xs.axs", "a user's input");
 
   mslave_methods::makeslaveworkdir(2, e);
   EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2-2");
@@ -379,20 +378,19 @@ TEST_F(ServantFiles, AServantFolderThatAnotherRunHoldsIsLeftToIt) {
   mslave_methods::makeslaveworkdir(2, e);
   EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2-2");
   EXPECT_FALSE(fs::exists("sim-ms2-2/servant-log.ms0"));
-  EXPECT_EQ(read_file("sim-ms2/servant-log.ms0"), "the other run's");
-  hold third;
-  EXPECT_EQ(third.take("sim-ms2-2"), hold::result::in_use);
 
-  mslave_methods::masterdeleteslaveworkfiles(2, e);
-  EXPECT_FALSE(fs::exists("sim-ms2-2"));
-  EXPECT_TRUE(fs::exists("sim-ms2/servant-log.ms0"));
-
-  // Once no run holds it, the folder of the stem's own name is the slot's again.
-  other.release();
-  mslave_methods::masterslavefilenames("TEST", "sim.sl4", e);
+  // A second run of the same stem, while this one has its folder: a third name.
+  mslave::slaveworkdir[2] = "sim-ms2-2";
+  const mslave::name_t mine = mslave::slaveworkdir[2];
+  mslave_methods::madeworkdir[2] = false;
   mslave_methods::makeslaveworkdir(2, e);
-  EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2");
-  EXPECT_EQ(third.take("sim-ms2"), hold::result::in_use);
+  EXPECT_EQ(name_of(mslave::slaveworkdir), "sim-ms2-3");
+  mslave_methods::masterdeleteslaveworkfiles(2, e);
+  EXPECT_FALSE(fs::exists("sim-ms2-3"));
+  EXPECT_TRUE(fs::is_directory(std::string(mine.trimmed())));
+
+  EXPECT_EQ(read_file("sim-ms2/servant-log.ms0"), "the other run's");
+  EXPECT_EQ(read_file("sim-ms2/servant-xs.axs"), "a user's input");
 }
 
 // The servants' folders are named after the Solution file's stem: one that names no folder of
@@ -635,9 +633,9 @@ TEST_F(ServantCheck, TheFirstStepIsTheMastersFromTheJobFile) {
 }
 
 TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {
-  EXPECT_EQ(kvprog::servant_runs::command_text("/opt/my prog", 3, "a@b-ms3", true, true),
+  EXPECT_EQ(kvprog::servant_runs::command_text("/opt/my prog", 3, "a@b-ms3", {"-aa", "-tr"}),
             "\"/opt/my prog\" -servant3=a@b-ms3 -aa -tr");
-  EXPECT_EQ(kvprog::servant_runs::command_text("tiny", 2, "case-ms2", false, false), "\"tiny\" -servant2=case-ms2");
+  EXPECT_EQ(kvprog::servant_runs::command_text("tiny", 2, "case-ms2", {}), "\"tiny\" -servant2=case-ms2");
 }
 
 }  // namespace

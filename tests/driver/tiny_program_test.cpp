@@ -73,6 +73,7 @@ struct experiment {
   std::int32_t subintervals = 1;
   bool automatic = false;
   std::string extra{};  // more statements
+  std::string shock = "10 20 30 40 50 60";  // the shocks to p_VALUE, as the statement gives them
 };
 
 class TinyProgram : public vz::test::VzTest {
@@ -91,7 +92,7 @@ class TinyProgram : public vz::test::VzTest {
       << "method = " << x.method << " ;\nsteps = " << x.steps << " ;\n";
     if (x.subintervals > 1) s << "subintervals = " << x.subintervals << " ;\n";
     if (x.automatic) s << "automatic accuracy = yes ;\naccuracy figures = 4 ;\naccuracy percent = 90 ;\n";
-    s << "shock p_VALUE = 10 20 30 40 50 60 ;\n" << x.extra;
+    s << "shock p_VALUE = " << x.shock << " ;\n" << x.extra;
     return s.str();
   }
 
@@ -717,6 +718,10 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
   const experiment automatic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .automatic = true};
   const experiment post{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "udc file = yes ;\n"};
   const experiment classic{.method = "gragg", .steps = "2 4 6", .subintervals = 2, .extra = "OrvanteLU = no ;\n"};
+  // A parameter in a statement and one in a comment; with "-p2=<p1>" a value that names a marker
+  // is text (the comment takes it).
+  const experiment with_parameter{.method = "gragg", .steps = "2 4 6", .subintervals = 2,
+                                  .extra = "! shocked by <p1> per cent (<p2>)\n", .shock = "<p1> 20 30 40 50 60"};
   std::vector<servant_case> cases{{one, "servants = 2 ;", {}, {2, 3}},
                                   {one, "servants = 2 ;", {"-deb=145"}, {1, 2}},
                                   {one, "servants = 1 ;", {}, {3}},
@@ -735,7 +740,17 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
                                   // Master Stop file says "outrange"), and is redone.
                                   {automatic, "servants = 2 ;", {"-csiflud=1,1"}, {2, 3}},
                                   {automatic, "servants = 2 ;", {"-csiflud=2,2"}, {2, 3}},
-                                  {automatic, "servants = 2 ;", {"-deb=145", "-csiflud=2,1"}, {1, 2}}};
+                                  {automatic, "servants = 2 ;", {"-deb=145", "-csiflud=2,1"}, {1, 2}},
+                                  // The master's Command-file parameters are in its servants'
+                                  // Command file, and its words that decide how a calculation is
+                                  // done go with them.
+                                  {with_parameter, "servants = 2 ;", {"-p1=10"}, {2, 3}},
+                                  {with_parameter, "servants = 1 ;", {"-p1=10", "-p2=<p1>"}, {3}},
+                                  {one, "servants = 2 ;", {"-steps=4,6,8"}, {2, 3}},
+                                  {one, "servants = 2 ;", {"-si=2"}, {2, 3}},
+                                  {two, "servants = 2 ;", {"-meth=gragg", "-steps=3,5,7", "-si=3"}, {2, 3}},
+                                  {two, "servants = 2 ;", {"-nrp"}, {2, 3}},
+                                  {automatic, "servants = 2 ;", {"-ap=95", "-af=5"}, {2, 3}}};
   // Debug switch 142 steps master and servants by hand, but never waits for input that is no
   // terminal (the programs share this test's input).
   if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
@@ -773,10 +788,14 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
       std::int32_t starts = 0;
       for (std::size_t at = text.find(started); at != std::string::npos; at = text.find(started, at + 1)) ++starts;
       const bool by_servant = std::find(c.by_servants.begin(), c.by_servants.end(), k) != c.by_servants.end();
+      // The subintervals that "-si=" sets, or the Command file's.
+      std::int32_t subintervals = c.x.subintervals;
+      for (const std::string& w : c.words)
+        if (w.rfind("-si=", 0) == 0) subintervals = std::stoi(w.substr(4));
       if (c.x.automatic)
         EXPECT_EQ(starts > 0, by_servant) << "calculation " << k;
       else
-        EXPECT_EQ(starts, by_servant ? c.x.subintervals : 0) << "calculation " << k;
+        EXPECT_EQ(starts, by_servant ? subintervals : 0) << "calculation " << k;
     }
     const std::vector<double> with = results();
     ASSERT_EQ(with.size(), alone.size());
@@ -864,25 +883,67 @@ TEST_F(TinyProgram, AKilledServantEndsTheMasterAndNoProcessIsLeft) {
   EXPECT_NE(text.find("see its LOG file \"case-ms2/servant-log.ms0\""), std::string::npos) << text;
   EXPECT_NE(text.find("(E-Servant job has terminated abnormally)"), std::string::npos) << text;
   for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_runs(pid)) << cmdline;
-  // The failed servant's LOG stays for the user.
+  // The failed servant's LOG stays for the user, and nothing else of the servants' folders.
   EXPECT_TRUE(fs::exists(dir() / "case-ms2" / "servant-log.ms0"));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir() / "case-ms2")) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "servant-log.ms0" || (name == "servant-stderror.ms0" && fs::file_size(e.path()) > 0)) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir() / "case-ms3"));
 }
 
-// A servant that stops on an error of its own (here its Solution file cannot be made, a folder
-// standing in its place) tells its master, which stops with its own message; a servant folder
-// that was there before the run keeps what the run did not make.
-TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndLeavesOthersFiles) {
+// The files (and folders) in a folder, with what each holds ("<folder>" for a folder), by name.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+  std::map<std::string, std::string> c;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    c[e.path().filename().string()] = e.is_directory() ? "<folder>" : slurp(e.path());
+  return c;
+}
+
+// A folder of a servant's name that the run did not make (a user's, one an earlier run kept, with
+// files of the servant's names in it, and a folder where a servant's Solution file would go) is
+// never used, emptied or removed: the servant takes a folder of its own beside it, and the run
+// ends as without it, that folder gone.
+TEST_F(TinyProgram, AServantFolderThatWasThereIsLeftAsItWas) {
   fs::create_directories(dir() / "case-ms2" / "servant-output.sl4");
   std::ofstream(dir() / "case-ms2" / "keep.txt") << "the user's\n";
-  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 1) << log();
+  std::ofstream(dir() / "case-ms2" / "servant-log.ms0") << "an earlier run's LOG\n";
+  std::ofstream(dir() / "case-ms2" / "servant-xs.axs") << "an input of the user's\n";
+  const std::map<std::string, std::string> before = contents(dir() / "case-ms2");
+  ASSERT_EQ(run(command_file({.method = "gragg", .steps = "2 4 6", .extra = "servants = 2 ;\n"})), 0) << log();
+  EXPECT_NE(log().find("'case-ms2-2/servant-job.ms0'"), std::string::npos) << log();
+  expect_near_relative(results(), exact(), 1.0e-5);
+  EXPECT_EQ(contents(dir() / "case-ms2"), before);
+  for (const fs::directory_entry& e : fs::directory_iterator(dir()))
+    if (e.path().filename() != "case-ms2")
+      EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
+}
+
+// A servant that stops on an error of its own (here its Slave Output file cannot be made, a folder
+// put in its place while it runs) tells its master, which stops with its own message. Of the
+// servants' folders only what tells why the servant failed stays: its LOG file (and what it
+// printed, where it printed anything); the other servant's folder goes.
+TEST_F(TinyProgram, AServantsErrorStopsTheMasterAndKeepsOnlyItsLog) {
+  vz::os::child_process master;
+  const std::map<pid_t, std::string> servants =
+      start_master(dir(), command_file({.method = "gragg", .steps = "2000 4000 6000", .extra = "servants = 2 ;\n"}), master);
+  ASSERT_EQ(servants.size(), 2u) << log();
+  fs::create_directory(dir() / "case-ms2" / "servant-output");
+  ASSERT_TRUE(ends_within(master.pid(), 60)) << "the master still runs a minute after its servant failed";
+  EXPECT_EQ(master.wait(), 1);
   const std::string text = log();
   EXPECT_NE(text.find("Servant running KMSTSL=2 has had fatal error"), std::string::npos) << text;
+  EXPECT_NE(text.find("see its LOG file \"case-ms2/servant-log.ms0\""), std::string::npos) << text;
   EXPECT_NE(text.find("(E-Stopping because a servant has stopped with fatal error)"), std::string::npos) << text;
-  EXPECT_EQ(slurp(dir() / "case-ms2" / "keep.txt"), "the user's\n");
-  EXPECT_TRUE(fs::is_directory(dir() / "case-ms2" / "servant-output.sl4"));
-  std::string line;
-  std::ifstream(dir() / "case-ms2" / "master-stop") >> line;
-  EXPECT_EQ(line.substr(0, 2), "E-");
+  for (const auto& [pid, cmdline] : servants) EXPECT_FALSE(process_runs(pid)) << cmdline;
+  std::map<std::string, std::string> kept = contents(dir() / "case-ms2");
+  EXPECT_NE(kept["servant-log.ms0"].find("servant-output"), std::string::npos) << kept["servant-log.ms0"];
+  EXPECT_EQ(kept["servant-output"], "<folder>");  // the test's, not the run's
+  kept.erase("servant-log.ms0");
+  kept.erase("servant-output");
+  if (kept.count("servant-stderror.ms0") != 0 && !kept["servant-stderror.ms0"].empty()) kept.erase("servant-stderror.ms0");
+  EXPECT_TRUE(kept.empty()) << kept.begin()->first;
+  EXPECT_FALSE(fs::exists(dir() / "case-ms3"));
 }
 
 // A master killed while its servants run leaves none of them running for long: each sees at its

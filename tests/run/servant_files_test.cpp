@@ -131,25 +131,128 @@ TEST_F(ServantFilesTest, RunningAndFinishedMarkers) {
 
 TEST_F(ServantFilesTest, CleanUpRemovesOnlyTheProgramsOwnFiles) {
   mslave_methods::masterslavefilenames("test", "sim.sl4", e);
-  // A directory the program made: its files go, then the directory.
+  // A directory the program made: its files go (the master's, the servant's and their hidden
+  // temporaries), then the directory.
   mslave_methods::makeslaveworkdir(1, e);
   write_file("sim-ms1/servant-log.ms0", "log");
   write_file("sim-ms1/servant-output.swk", "work");
+  write_file("sim-ms1/servant-cmf-1-1.uc5", "step");
+  write_file("sim-ms1/.servant-output.sl4.vzab12cd", "temporary");
+  write_file("sim-ms1/master-stop", "E-stop");
   mslave_methods::masterdeleteslaveworkfiles(1, e);
   EXPECT_FALSE(fs::exists(dir() / "sim-ms1"));
+  EXPECT_FALSE(mslave_methods::madeworkdir[1]);
   // A user's file in it stays, and so does the directory.
   mslave_methods::makeslaveworkdir(2, e);
   write_file("sim-ms2/servant-log.ms0", "log");
   write_file("sim-ms2/notes.txt", "mine");
   mslave_methods::masterdeleteslaveworkfiles(2, e);
   EXPECT_FALSE(fs::exists(dir() / "sim-ms2" / "servant-log.ms0"));
-  EXPECT_TRUE(fs::exists(dir() / "sim-ms2" / "notes.txt"));
-  // A directory that existed before is never removed, even when empty.
+  EXPECT_EQ(read_file(dir() / "sim-ms2" / "notes.txt"), "mine");
+  // A directory that existed before is never used: the slot makes one of its own, and removes
+  // only that.
   fs::create_directory(dir() / "sim-ms3");
+  write_file("sim-ms3/servant-log.ms0", "an earlier run's");
   mslave_methods::makeslaveworkdir(3, e);
+  EXPECT_EQ(mslave::slaveworkdir[3], "sim-ms3-2");
+  write_file("sim-ms3-2/servant-log.ms0", "log");
   mslave_methods::masterdeleteslaveworkfiles(3, e);
-  EXPECT_TRUE(fs::exists(dir() / "sim-ms3"));
+  EXPECT_FALSE(fs::exists(dir() / "sim-ms3-2"));
+  EXPECT_EQ(read_file(dir() / "sim-ms3" / "servant-log.ms0"), "an earlier run's");
   EXPECT_TRUE(e.blank());
+}
+
+// Before each start of servants the run's files in the folder go (a servant of the last
+// subinterval left its markers and step files there); the folder stays, and so does a file that
+// is not the run's.
+TEST_F(ServantFilesTest, EmptyingBeforeAStartKeepsTheFolder) {
+  mslave_methods::masterslavefilenames("test", "sim.sl4", e);
+  mslave_methods::makeslaveworkdir(2, e);
+  for (const char* f : {"servant-finished.ms0", "servant-running.ms0", "master-stop", "servant-cmf-1-2.uc6",
+                        "servant-lu.ms0", "servant-output"})
+    write_file(dir() / "sim-ms2" / f, "x");
+  write_file("sim-ms2/readme.txt", "mine");
+  mslave_methods::masteremptyslaveworkdir(2);
+  std::vector<std::string> left;
+  for (const fs::directory_entry& f : fs::directory_iterator(dir() / "sim-ms2")) left.push_back(f.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"readme.txt"});
+  EXPECT_TRUE(mslave_methods::madeworkdir[2]);
+  // The next start finds the folder the slot made and keeps it.
+  mslave_methods::makeslaveworkdir(2, e);
+  EXPECT_EQ(mslave::slaveworkdir[2], "sim-ms2");
+}
+
+// The names of the files the run writes in a servant's folder, and no others.
+TEST_F(ServantFilesTest, TheRunsFileNamesInAServantsFolder) {
+  for (const char* f : {"servant-log.ms0", "servant-cmf.cmf", "servant-output", "servant-cmf-12-3.uc7", "master-stop",
+                        ".servant-output.sl4.vzQ1w2E3", ".master-stop.vz000000"})
+    EXPECT_TRUE(mslave_methods::is_servant_file_name(f)) << f;
+  for (const char* f : {"notes.txt", "servant", "Servant-log.ms0", "my-servant-log.ms0", ".hidden", "", "..servant-x",
+                        "masterstop"})
+    EXPECT_FALSE(mslave_methods::is_servant_file_name(f)) << f;
+}
+
+// A servant that failed keeps only what tells why (its LOG file, what it printed when that is not
+// empty), and from then on the folder is the user's: the end of the run leaves it.
+TEST_F(ServantFilesTest, AFailedServantKeepsItsLogAndWhatItPrinted) {
+  mslave_methods::masterslavefilenames("test", "sim.sl4", e);
+  for (std::int32_t k = 1; k <= 3; ++k) mslave_methods::makeslaveworkdir(k, e);
+  for (const char* f : {"servant-slc.ms0", "servant-xs.axs", "servant-job.ms0", "master-stop", "servant-finished.ms0"})
+    for (const char* d : {"sim-ms1", "sim-ms2", "sim-ms3"}) write_file(dir() / d / f, "copy");
+  write_file("sim-ms1/servant-log.ms0", "its LOG");
+  write_file("sim-ms1/servant-stderror.ms0", "");
+  write_file("sim-ms2/servant-stderror.ms0", "E-Command-file parameter <p1> not set on command line\n");
+  EXPECT_EQ(mslave_methods::failedservantreport(1), "sim-ms1/servant-log.ms0");
+  EXPECT_EQ(mslave_methods::failedservantreport(2), "sim-ms2/servant-stderror.ms0");
+  EXPECT_EQ(mslave_methods::failedservantreport(3), "");
+  for (std::int32_t k = 1; k <= 3; ++k) mslave_methods::masterkeepfailedservantfiles(k);
+  const auto files = [&](const char* d) {
+    std::vector<std::string> v;
+    for (const fs::directory_entry& f : fs::directory_iterator(dir() / d)) v.push_back(f.path().filename());
+    return v;
+  };
+  EXPECT_EQ(files("sim-ms1"), std::vector<std::string>{"servant-log.ms0"});
+  EXPECT_EQ(files("sim-ms2"), std::vector<std::string>{"servant-stderror.ms0"});
+  EXPECT_FALSE(fs::exists(dir() / "sim-ms3"));  // nothing told why: nothing stays
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    mslave_methods::masterdeleteslaveworkfiles(k, e);
+    EXPECT_FALSE(mslave_methods::madeworkdir[static_cast<std::size_t>(k)]);
+  }
+  EXPECT_EQ(read_file(dir() / "sim-ms1" / "servant-log.ms0"), "its LOG");
+  EXPECT_TRUE(fs::exists(dir() / "sim-ms2" / "servant-stderror.ms0"));
+}
+
+// Each name that stands already (a folder, a file, a link) is passed over; with all of them taken,
+// or a folder that refuses new folders, the run stops naming the folder.
+TEST_F(ServantFilesTest, AServantFolderIsAlwaysANewOne) {
+  mslave_methods::masterslavefilenames("test", "sim.sl4", e);
+  fs::create_directory("sim-ms2");
+  write_file("sim-ms2-2", "a file");
+  fs::create_symlink("elsewhere", "sim-ms2-3");
+  mslave_methods::makeslaveworkdir(2, e);
+  EXPECT_EQ(mslave::slaveworkdir[2], "sim-ms2-4");
+  EXPECT_EQ(mslave::slavelogfile[2], "sim-ms2-4/servant-log.ms0");
+  EXPECT_EQ(mslave::slavelureusefile[2], "sim-ms2-4/servant-lu.ms0");
+  EXPECT_TRUE(fs::is_directory("sim-ms2-4"));
+  EXPECT_TRUE(fs::is_symlink("sim-ms2-3"));
+  EXPECT_EQ(read_file(dir() / "sim-ms2-2"), "a file");
+
+  for (int n = 2; n <= 99; ++n) fs::create_directory(dir() / ("sim-ms3-" + std::to_string(n)));
+  fs::create_directory("sim-ms3");
+  EXPECT_EQ(exit_code_of([&] { mslave_methods::makeslaveworkdir(3, e); }), 1);
+  EXPECT_NE(out().find("E-No free name for a servant's folder"), std::string::npos) << out();
+  EXPECT_NE(out().find("\"sim-ms3\" and \"sim-ms3-2\" to \"sim-ms3-99\" all exist"), std::string::npos) << out();
+  EXPECT_FALSE(mslave_methods::madeworkdir[3]);
+  clear_output();
+
+  // A folder that cannot be made where it is named (here below a file).
+  vz::state::reset_all();
+  write_file("plain", "a file");
+  mslave::slaveworkdir[1] = "plain/sim-ms1";
+  vz::errmes_t e1;
+  EXPECT_EQ(exit_code_of([&] { mslave_methods::makeslaveworkdir(1, e1); }), 1);
+  EXPECT_NE(out().find("Unable to make directory \"plain/sim-ms1\""), std::string::npos) << out();
+  EXPECT_NE(out().find("E-Unable to make directory"), std::string::npos) << out();
 }
 
 TEST_F(ServantFilesTest, CommandFileRoot) {

@@ -415,7 +415,8 @@ std::string runs_page() {
        "\"%%\" |\n"
        "| an Equations, Environment, LU, CVL, UDC, AVC, Extrapolation Accuracy, Closure Information or SVI file, a "
        "display file | only when a statement asks for it (statements.md) |\n"
-       "| work files and servants' folders | hidden names of their own to each run, removed at its end |\n\n";
+       "| work files | hidden names of their own to each run, removed at its end |\n"
+       "| servants' folders (`<stem>-ms2`, `<stem>-ms3`) | new folders of each run's own (a folder that stands at the name already is never used: the run takes `<stem>-ms2-2` and so on), removed at its end; a servant that fails leaves its LOG file there |\n\n";
   o << "Every file a run writes, but the LOG, is written under a hidden temporary name in its own folder "
        "(`.<name>.vz` and six characters) and renamed over its name only when the run ends without error: until "
        "then an earlier file of that name is untouched. A run that fails, or is stopped by a signal, removes its "
