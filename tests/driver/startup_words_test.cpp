@@ -488,15 +488,22 @@ TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
   EXPECT_TRUE(has(text, "%% Sorry, it seems that the servant running multi-step calculation 2\n"
                         "    has terminated abnormally.")) << text.substr(text.size() - 2000);
   EXPECT_TRUE(has(text, " [It was ended by signal 9.]"));
-  EXPECT_TRUE(has(text, "see its LOG file \"case-ms2/servant-log.ms0\""));
+  // The note names the file that tells why, and it is there: the servant's LOG where it had opened
+  // one, else what it printed (killed as it starts, it often had no LOG yet).
+  const bool with_log = has(text, "see its LOG file \"case-ms2/servant-log.ms0\"");
+  EXPECT_TRUE(with_log || has(text, "what it printed is in \"case-ms2/servant-stderror.ms0\"")) << text;
+  EXPECT_GT(fs::file_size(dir() / "case-ms2" / (with_log ? "servant-log.ms0" : "servant-stderror.ms0")), 0u);
   EXPECT_EQ(last_error(text), "(E-Servant job has terminated abnormally)");
   EXPECT_FALSE(has(text, "internal program error"));
   // With -los the terminal gets nothing but the one line that names the failure, with its message,
   // and the LOG.
   EXPECT_EQ(slurp_file(dir() / "terminal.txt"),
             "The run failed: Sorry, it seems that the servant running multi-step calculation 2 has terminated "
-            "abnormally. [A run-time error of the servant may be the cause: see its LOG file "
-            "\"case-ms2/servant-log.ms0\".] (E-Servant job has terminated abnormally) - see the LOG file 'run.log'\n");
+            "abnormally. [A run-time error of the servant may be the cause: " +
+                (with_log ? std::string("see its LOG file \"case-ms2/servant-log.ms0\"")
+                          : std::string("it stopped before its LOG file was open; what it printed is in "
+                                        "\"case-ms2/servant-stderror.ms0\"")) +
+                ".] (E-Servant job has terminated abnormally) - see the LOG file 'run.log'\n");
 }
 
 }  // namespace
