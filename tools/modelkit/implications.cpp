@@ -213,7 +213,8 @@ plan agrolat_plan() {
     out.push_back(spending_effect(income));
     // The income per head that the round trips give back (the rise was 10 % and 30 %).
     const std::string trip = "`swap p_INC_PC = p_CALORIES ;`";
-    implication back = effect(trip, "give back the income per head (p_INC_PC)", range(runs.at("implied_calories").result("p_INC_PC")));
+    implication back = effect(trip, "give back the income per head (p_INC_PC)",
+                              range(runs.at("implied_calories").result("p_INC_PC")));
     back.decimals = 4;
     out.push_back(back);
     implication back30 = effect(trip, "the same round trip from +30 % gives back",
