@@ -262,8 +262,12 @@ void servant_files(std::int32_t k, vz::errmes_t& errmes) {
                            std::string(suffix.trimmed());
     copy_unit_file(true, unit, std::string(name->trimmed()) + std::string(suffix.trimmed()), to);
   }
-  // The Command file as the master runs it: its parameters <p0> ... <p9> put in place.
-  if (vz::io::write_file(slot_name(mslave::slavecmffile, k), kvrwcmf_state::translated) != vz::io::ios_ok)
+  // The Command file as the master runs it: its parameters <p0> ... <p9> put in place (a copy of the
+  // file where the master read none).
+  const std::string& lines = kvrwcmf_state::translated;
+  const std::string cmf = slot_name(mslave::slavecmffile, k);
+  if ((lines.empty() ? vz::io::copy_file(vzbas1_variables::cmdfil.trimmed(), cmf) : vz::io::write_file(cmf, lines)) !=
+      vz::io::ios_ok)
     return termination::stop("KVWFSL", "E-Could not copy the Command file to a servant's folder", user_err_id, errmes);
   main_settings& s = run;
   vz::servants::job j;
