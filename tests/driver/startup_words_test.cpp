@@ -489,20 +489,32 @@ TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
                         "    has terminated abnormally.")) << text.substr(text.size() - 2000);
   EXPECT_TRUE(has(text, " [It was ended by signal 9.]"));
   // The note names the file that tells why, and it is there: the servant's LOG where it had opened
-  // one, else what it printed (killed as it starts, it often had no LOG yet).
-  const bool with_log = has(text, "see its LOG file \"case-ms2/servant-log.ms0\"");
-  EXPECT_TRUE(with_log || has(text, "what it printed is in \"case-ms2/servant-stderror.ms0\"")) << text;
-  EXPECT_GT(fs::file_size(dir() / "case-ms2" / (with_log ? "servant-log.ms0" : "servant-stderror.ms0")), 0u);
+  // one, else what it printed; killed as it starts, it may have left neither (what it printed
+  // waits in its buffer), and the note says so.
+  const std::string log_file = "see its LOG file \"case-ms2/servant-log.ms0\"";
+  const std::string printed = "it stopped before its LOG file was open; what it printed is in "
+                              "\"case-ms2/servant-stderror.ms0\"";
+  const std::string nothing = "it left no LOG file";
+  std::string note;
+  if (has(text, log_file)) {
+    note = log_file;
+    EXPECT_GT(fs::file_size(dir() / "case-ms2" / "servant-log.ms0"), 0u);
+  } else if (has(text, "what it printed is in \"case-ms2/servant-stderror.ms0\"")) {
+    note = printed;
+    EXPECT_GT(fs::file_size(dir() / "case-ms2" / "servant-stderror.ms0"), 0u);
+  } else {
+    note = nothing;
+    EXPECT_TRUE(has(text, nothing)) << text;
+    EXPECT_FALSE(fs::exists(dir() / "case-ms2"));
+  }
   EXPECT_EQ(last_error(text), "(E-Servant job has terminated abnormally)");
   EXPECT_FALSE(has(text, "internal program error"));
   // With -los the terminal gets nothing but the one line that names the failure, with its message,
   // and the LOG.
+  const std::string sep = note == nothing ? "; " : ": ";
   EXPECT_EQ(slurp_file(dir() / "terminal.txt"),
             "The run failed: Sorry, it seems that the servant running multi-step calculation 2 has terminated "
-            "abnormally. [A run-time error of the servant may be the cause: " +
-                (with_log ? std::string("see its LOG file \"case-ms2/servant-log.ms0\"")
-                          : std::string("it stopped before its LOG file was open; what it printed is in "
-                                        "\"case-ms2/servant-stderror.ms0\"")) +
+            "abnormally. [A run-time error of the servant may be the cause" + sep + note +
                 ".] (E-Servant job has terminated abnormally) - see the LOG file 'run.log'\n");
 }
 
