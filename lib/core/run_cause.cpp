@@ -146,6 +146,13 @@ void hold() {
 
 void set(std::string_view message) {
   if (g.frozen) return;
+  // A message with no place of its own, given while a reader has a statement in hand, is about it
+  // (as a printed one is).
+  if (!g.waiting_body && g.line == 0 && g.taken_line > 0) {
+    g.file = g.taken_file;
+    g.line = g.taken_line;
+    g.noted = false;
+  }
   g.text.clear();
   append(trimmed(message));
   g.collecting = false;

@@ -32,7 +32,8 @@ void statement_taken(std::string_view file, std::int32_t line, int lines = 2);
 // Hold on to the message gathered so far: it stays the error's, however many lines (references,
 // notes) are printed after it, until another message begins.
 void hold();
-// The message of the error, given by the routine that found it (replaces what was gathered).
+// The message of the error, given by the routine that found it (replaces what was gathered). With
+// no place given, the statement a reader has just taken is its place, as for a printed message.
 void set(std::string_view message);
 // The command line asks for the run's output in a LOG ("-log", "-lon" or "-los" stands on it): a
 // failure is told on the standard error stream also when it comes before that word is read.

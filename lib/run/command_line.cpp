@@ -201,8 +201,8 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       continue;
     }
 
-    // A key followed by its file name.
-    const std::string keyword = "-" + key;
+    // A key followed by its file name, named in messages as typed ("-los" is read as "-lon").
+    const std::string keyword = "-" + std::string(k4.substr(0, 3));
     vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) {
       vz_output::vz_to_out('t', 0, "\\\\n");
