@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/run_cause.hpp"
 #include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -90,11 +89,6 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
   if (line.blank()) {
     vzssil(false, errmes);
     return;
-  }
-  // A LOG word anywhere on the line: a bad word before it is told on the standard error stream too.
-  for (const std::string& a : vz::process_arguments()) {
-    const std::string w = lower(std::string(vz::trim_right(a)));
-    if (w == "-log" || w == "-lon" || w == "-los") vz::run_cause::log_asked(true);
   }
   const std::string_view l = line.view();
   std::int32_t startp = 1;

@@ -53,6 +53,10 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
        0},
       {"a warning neither starts nor replaces one",
        print({" %% The error.", " %%WARNING. Something else.", "  more of the warning"}), "The error.", "", 0},
+      {"a note for information neither starts nor replaces one",
+       print({" %% The error.", " %% INFORMATION. Ignoring servants statement in Command file.",
+              "   [Will not be a master.]"}),
+       "The error.", "", 0},
       {"a line that only mentions %% starts nothing", print({" (Search for %% in this LOG file.)"}), "", "", 0},
       {"nothing printed", [] {}, "", "", 0},
       {"the place of an error: the lines after it are its message",
@@ -161,6 +165,23 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
          for (int i = 0; i < 20; ++i) cause::line_printed("   [See a chapter of the manual.]");
        },
        "Unexpected word. It takes yes or no there.", "", 0},
+      // The internal error's notice is framed by rows of '%' signs: neither row is a message, and
+      // the notice's lines are no message either.
+      {"the frame of the internal error's notice is no message",
+       print({" ", "  " + std::string(56, '%'), "  A fatal error has occurred while running this program.",
+              " This is probably the result of an internal program error.", "  " + std::string(56, '%'), "  "}),
+       "", "", 0},
+      {"a message before the internal error's notice stays the error's",
+       print({" %% Table XYZ is broken.", " ", "  " + std::string(56, '%'),
+              "  A fatal error has occurred while running this program.", "  " + std::string(56, '%')}),
+       "Table XYZ is broken.", "", 0},
+      {"a message the routine gives while a statement is in hand is placed there",
+       [] {
+         cause::statement_taken("run.cmf", 44, 1000);
+         cause::line_printed(" (Opened, as text, existing file 'sh.txt'.)");
+         cause::set("Expected real data but found integer data on the file.");
+       },
+       "Expected real data but found integer data on the file.", "run.cmf", 44},
       {"nothing after the error stop changes it",
        [] {
          cause::line_printed(" %% The cause.");
