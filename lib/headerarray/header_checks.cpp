@@ -122,7 +122,7 @@ void vzcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool&
   }
   const std::string said = std::string("Expected ") + type_name(e) + " data but found " + type_name(n) +
                            " data on the file.";
-  vz_output::vz_to_out_1('t', 0, m_str::str(" \\\\n" + said));
+  vz_output::vz_to_out_1('t', 0, m_str::str(" \\\\n %% " + said));
   // The reason of the stop that follows when the caller cannot take the data.
   vz::run_cause::set(said);
 }

@@ -60,7 +60,7 @@ void check_read(std::string_view caller, std::int32_t line, std::int32_t ios, st
   }
   if (ios < 0) {
     print_report("reading", caller, line);
-    record_and_stop(caller, "E-End of file during read", termination::end_in_read_err_id, std::nullopt, unit);
+    record_and_stop(caller, "E-End of file during read", damaged_file_code, std::nullopt, unit);
   }
   if (rec_len1 != rec_len) {
     print_report("reading", caller, line);

@@ -28,18 +28,18 @@ inline failure last_failure;
 // Records the name of the file open on the unit and the header name for the reports.
 void set_error_info(std::int32_t unitnr, std::string_view header);
 
-// The code of the stops for a record that the file system read whole but that is not what a
-// Header Array file holds there (unequal length fields, a prefix that is not blank, a record whose
-// contents contradict themselves): the file is damaged, a user's error, and the stop keeps its own
-// message ("E-Record length mismatch ", "E-Nonblank at start of record ", "Found previous
-// attempted version DL" ...). Read errors and an end of file inside a record keep the I/O run
-// time's codes, whose reports tell the unit and its status.
+// The code of the stops for a record that is not what a Header Array file holds there (unequal
+// length fields, a prefix that is not blank, a record that the end of the file cuts, a record
+// whose contents contradict themselves): the file is damaged, a user's error, and the stop keeps
+// its own message ("E-Record length mismatch ", "E-Nonblank at start of record ", "E-End of file
+// during read", "Found previous attempted version DL" ...). A read that the system fails keeps the
+// I/O run time's code, whose report tells the unit and its status.
 inline constexpr std::int32_t damaged_file_code = termination::user_err_id;
 
 // Checks one record read: the status of the read, the two length fields around the record and
 // its blank prefix (empty when there is none). On failure it prints the two report lines and
-// stops: a read error with code 23700, an end of file with 23500, unequal length fields and a
-// prefix that is not blank with damaged_file_code.
+// stops: a read error with code 23700, an end of file, unequal length fields and a prefix that is
+// not blank with damaged_file_code.
 void check_read(std::string_view caller, std::int32_t line, std::int32_t ios, std::int32_t rec_len,
                 std::int32_t rec_len1, std::string_view blanks,
                 std::optional<std::int32_t> unit = std::nullopt);

@@ -339,7 +339,9 @@ TEST_F(RunEndLines, ARunThatEndsWithWarningsSaysSo) {
        },
        "", 0, ""},
       {"no warnings", [] { termination::vzwrn("st", 0); }, "", 0, ""},
-      {"a failed run is no run with warnings", [] { termination::vzwrn("in", 1, "accuracy"); }, "E-failed", 1, ""},
+      // A failed run says it failed (whatever its output words), not that it had warnings.
+      {"a failed run is no run with warnings", [] { termination::vzwrn("in", 1, "accuracy"); }, "E-failed", 1,
+       "The run failed: E-failed (no LOG file was written)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
