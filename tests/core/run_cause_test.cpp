@@ -320,6 +320,22 @@ TEST_F(RunEndLines, AFailedRunNamesItsCause) {
             "non-recovery mode) (no LOG file was written)\n");
 }
 
+// An internal error's line carries its message, not the frame of its notice; a message printed
+// before it stays the cause.
+TEST_F(RunEndLines, AnInternalErrorsLineCarriesItsMessage) {
+  EXPECT_EQ(exit_code_of([] { termination::error_stop("MAIN", "E-Broken table", termination::prog_err_id); }), 4);
+  EXPECT_NE(out().find(std::string(56, '%')), std::string::npos) << out();
+  EXPECT_EQ(err(), "The run failed: E-Broken table (no LOG file was written)\n");
+  vz::state::reset_all();
+  clear_output();
+  EXPECT_EQ(exit_code_of([] {
+              vz_output::vz_to_out('t', 0, " %% Table XYZ has 3 rows, not 4.");
+              termination::error_stop("MAIN", "E-Broken table", termination::prog_err_id);
+            }),
+            4);
+  EXPECT_EQ(err(), "The run failed: Table XYZ has 3 rows, not 4. (E-Broken table) (no LOG file was written)\n");
+}
+
 TEST_F(RunEndLines, ARunThatEndsWithWarningsSaysSo) {
   struct Case {
     const char* what;
