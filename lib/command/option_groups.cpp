@@ -559,7 +559,7 @@ bool threads(vz::errmes_t& errmes) {
   if (!ok(errmes)) return false;
   // A run has at least one thread.
   if (found && ival < 1) {
-    note("\\\\n %% The number of threads in \"threads = 0 ;\" must be at least 1.");
+    note("\\\\n %% The number of threads in \"threads = " + std::to_string(ival) + " ;\" must be at least 1.");
     termination::stop("KVOPCF", "E-Unexpected number of threads", termination::user_err_id, errmes);
     return false;
   }
