@@ -207,6 +207,10 @@ TEST_F(StartupWords, EachGoodValueStillRuns) {
        "New Command file (contains translated parameters passed in) is:",
        {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.har ;"}},
        "new.sl4"},
+      // The LOG says that the outputs named after the Command file take the new file's name.
+      {&noadapt, "johansen.cmf", {"-newcmf=new"},
+       "among them, are named after 'new', not after 'case'.)",
+       {}, "new.sl4"},
   };
   for (const good_word& g : table) {
     SCOPED_TRACE(std::string(g.c->p->name) + " " + g.words.front());
