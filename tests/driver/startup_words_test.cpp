@@ -175,6 +175,57 @@ TEST_F(StartupWords, EachBadValueIsAUserErrorNamingTheWordAndTheValue) {
   }
 }
 
+// A word that the start-up refuses as it reads the command line ("-in=", "-out=", a sixteenth of the
+// program's own words), in a run that asks for its output in the LOG alone: the terminal stays
+// silent, one line on the standard error stream names the error and the LOG, and the LOG's name
+// holds what the run printed, wherever the LOG word stands. With "-log" the terminal shows it.
+TEST_F(StartupWords, ARefusalOfTheCommandLineInASilentRunIsSilent) {
+  struct refused {
+    std::vector<std::string> words;
+    std::string message;
+  };
+  const std::vector<std::string> sixteen(16, "-nrp");
+  const std::vector<refused> cases = {
+      {{"-in=x.har"}, "(E-No -in=<filename> allowed on the Command line here)"},
+      {{"-out=x.har"}, "(E-No -out=<filename> allowed on the Command line here)"},
+      {sixteen, "(E-Too many extra words on the Command line)"},
+  };
+  for (const program_case* c : {&agrolat, &noadapt}) {
+    for (const auto& rc : cases) {
+      for (const char* key : {"-los", "-lon", "-log"}) {
+        for (const bool log_first : {false, true}) {
+          SCOPED_TRACE(std::string(c->p->name) + " " + rc.words.front() + " " + key + (log_first ? " first" : " last"));
+          examples(*c);
+          std::vector<std::string> args{"-cmf", "case.cmf"};
+          if (log_first) args.insert(args.end(), {key, "run.log"});
+          args.insert(args.end(), rc.words.begin(), rc.words.end());
+          if (!log_first) args.insert(args.end(), {key, "run.log"});
+          const auto r = vz::test::run_program(c->binary().string(), args, {dir(), 60.0});
+          EXPECT_EQ(r.exit_code, 1);
+          EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+          EXPECT_TRUE(has(r.err, rc.message)) << r.err;
+          for (const auto& e : fs::directory_iterator(dir()))
+            EXPECT_NE(e.path().filename().string().substr(0, 4), "vzxx") << e.path();
+          if (std::string(key) == "-log") {
+            // Shown on the terminal; no LOG was opened.
+            EXPECT_TRUE(has(r.out, rc.message)) << r.out;
+            EXPECT_TRUE(has(r.err, "(no LOG file was written)")) << r.err;
+            EXPECT_FALSE(fs::exists(dir() / "run.log"));
+            continue;
+          }
+          EXPECT_EQ(r.out, "");
+          EXPECT_TRUE(has(r.err, "- see the LOG file 'run.log'")) << r.err;
+          ASSERT_TRUE(fs::exists(dir() / "run.log"));
+          const std::string text = log();
+          EXPECT_TRUE(has(text, "%% Found " + rc.words.front() + " on the Command line")) << text;
+          EXPECT_EQ(last_error(text), rc.message);
+          EXPECT_TRUE(has(text, "(The program terminated with an error.)"));
+        }
+      }
+    }
+  }
+}
+
 // Good values: the run goes to its end. The kit examples are of the same form in both programs.
 struct good_word {
   const program_case* c;
