@@ -373,6 +373,54 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
   return o.str();
 }
 
+// What the accuracy summary of a multi-step run says, and where it overstates. The figures are
+// those of the kit's runs named here; tests/driver/accuracy_summary_test.cpp runs them again.
+std::string accuracy_section() {
+  std::ostringstream o;
+  o << "## The accuracy summary of a multi-step run\n\n"
+       "A run of two or three multi-step calculations (Euler, midpoint or Gragg with `steps = 2 4 6 ;`) extrapolates "
+       "their results at the end of each subinterval and prints in its LOG a \"SUMMARY OF CONVERGENCE RESULTS\": how "
+       "many results took each verdict (XMA, CX, MC?, OD! ...) with the fewest figures among them, then \"N results "
+       "are judged accurate to k figures\" twice, first for the results themselves (the percentage changes and "
+       "changes: \"Above is for linearised variables\"), then for their levels values (\"Below are for levels values "
+       "...\"); the same follows for the updated data, and the accuracy \"face\" numbers (0 to 10, from the figures "
+       "of the levels values and of the data; one of 3 or less stops the run with \"E-Accuracy too low\"). The Extrapolation Accuracy file (`extrapolation accuracy file = yes ;`) gives each result's "
+       "calculations, its extrapolation, its verdict and its figures, subinterval by subinterval.\n\n"
+       "k figures means that the calculations agree on k significant figures: it measures how far they agree with "
+       "one another, not how far the result is from the solution of the model's levels equations. The two are "
+       "close where the calculations are near that solution and their error falls with the steps as the method's "
+       "order says. Two cases where the figures do not tell the accuracy:\n\n"
+       "- A percentage change far off while its level agrees. A change near zero is the small difference of two "
+       "close levels; its own figures say little, and the run judges it by its levels value, as the face numbers "
+       "do. The kit's agrolat instance at 10 times (`modelkit instance agrolat DIR 10`), with `gragg.cmf` changed to "
+       "`method = euler ;` and `subintervals = 1 ;` (Euler 2-4-6 over one subinterval), gives "
+       "`p_QDCROPr(\"r151\",\"procfood\",\"global\")` +0.01177 %, against +0.000414 % and +0.000415 % by Gragg 2-4-6 "
+       "over one and over three subintervals; its levels values (3.762850 before) 3.763293 and 3.762865 agree to 4 "
+       "figures. The summary counts 41 results accurate to 0 figures and no levels value below 3 figures; the "
+       "run ends with exit 0 and no warning, since a result whose levels value agrees to a figure or more is not "
+       "counted as outside the domain. Read such a change as accurate in proportion to its level (here about "
+       "1e-4 of it), not to itself.\n"
+       "- Near a pole of the model, where a levels value rises steeply over the shock, every calculation errs the "
+       "same way and their agreement overstates the accuracy. The kit's agrolat examples with `swap p_AOCROPm = "
+       "p_P(\"crops\",REG) ;` and the shocks `shock p_POP = uniform 10 ;` and `shock p_P(\"crops\",REG) = uniform "
+       "-43.25 ;`: `gragg.cmf` (Gragg 2-4-6 over 3 subintervals) gives `p_OV_GP_m(\"BRA\")` +3,575 %, over 10 and 30 "
+       "subintervals +3,318 % and +3,192 %, and Gragg 4-6-8 over 30, 100 and 300 subintervals +3,161.7 %, +3,160.9 % "
+       "and +3,160.0 %: the kit's result is 13 % too high, with exit 0 and no warning. Its Extrapolation Accuracy "
+       "file gives that result 2 figures in the third subinterval (2, 4 and 6 steps +1,254.7 %, +1,774.7 % and "
+       "+1,880.8 %, extrapolated +1,967.9 %), and "
+       "`p_OV_GP_IND_m(\"BRA\")` 1 figure (+7,617 % against +6,831 %). Euler and midpoint 2-4-6 over 3 subintervals "
+       "(+551 % and +920 %) and Gragg over one subinterval (+1,912 %) end with the domain warning; automatic "
+       "accuracy (`autoacc.cmf` with the same swap and shocks) gives +3,122 %, with the domain warning for 3 "
+       "updated data values.\n\n"
+       "To check a result: run it again with a second method, or with more subintervals (and steps), and compare; a "
+       "result that moves by more than its figures allow is not accurate to them. The domain warning (one line on "
+       "the standard error stream, \"%%WARNING\" in the LOG and header `XDOM` in the updated data, which `ha_table` "
+       "names) says where the calculations do not agree on a first figure or a levels value changed sign: such "
+       "results are no answer of the model. Automatic accuracy redoes a subinterval until its results agree to the "
+       "figures asked for, which is agreement, not accuracy, near a pole too.\n\n";
+  return o.str();
+}
+
 std::string runs_page() {
   std::ostringstream o;
   o << "# Runs: what a run reads and writes, its exit codes, how to follow it\n\n";
@@ -391,7 +439,13 @@ std::string runs_page() {
   o << "## Start-up words\n\n| word | what it does |\n|---|---|\n";
   for (const auto& h : program_words::help_entries()) o << "| " << code(cell(h.word)) << " | " << text(h.what) << " |\n";
   o << "\nThe program's own words (from `-meth=` on) need `-cmf`; at most 15 of them are taken. A word that takes no "
-       "value refuses one, and a value out of its range is refused.\n\n";
+       "value refuses one (all but `-shm`, which takes any value and has no effect), and a value out of its range is "
+       "refused. `--trace=` times every routine (its table \"TIMING INFORMATION\" at the end of the LOG) and traces "
+       "each entry and exit into the LOG; a level takes the routines of that level and below, and every routine of "
+       "these programs is of level 1, so that the levels 1 to 4 give the same LOG. A run given `-newcmf=<file>` writes "
+       "the Command file with the parameters put in to that file and runs from it: `<cmf>` then stands for the new "
+       "file's name, and so do the names of the outputs named after the Command file (`-newcmf=new` with "
+       "`-cmf johansen.cmf` writes `new.sl4`, not `johansen.sl4`); the LOG says so.\n\n";
   o << "## What a run reads\n\n| file | what it holds |\n|---|---|\n"
        "| the Command file (`-cmf`) | the experiment: files, closure, shocks, method and options (statements.md) |\n"
        "| `<program>.axs`, `<program>.axt` | the Auxiliary Statement and Table files: the model's statements and "
@@ -408,7 +462,8 @@ std::string runs_page() {
        "sets, closure, change type, label and the cumulative change of each component, the subtotals and "
        "individual solutions asked for, the levels before and after where the model has them; `ha_table` shows it "
        "by set element |\n"
-       "| the SLC file (`<cmf>.slc`) | the coefficients' values at the start of the simulation |\n"
+       "| the SLC file (the Solution file's name with `.slc`: `<cmf>.slc` when the Solution file is `<cmf>.sl4`, "
+       "`sim.slc` after `solution file = sim.sl4 ;`) | the coefficients' values at the start of the simulation |\n"
        "| the updated data (`updated file <logical name> = <file> ;`) | the base data moved by the results: the "
        "start of a next run |\n"
        "| the LOG file (`-log`, `-lon`, `-los`, `log file = ... ;`) | everything the run prints; an error is marked "
@@ -424,6 +479,7 @@ std::string runs_page() {
        "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
        "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
        "only an earlier LOG of these programs.\n\n";
+  o << accuracy_section();
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
        "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
