@@ -273,8 +273,8 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     p.solutionmethodsetcommandline = true;
     p.solutionmethodcommandline = m.substr(0, 6);
   } else if (k == "shm") {
-    // Accepted, with no effect, with a value or without one: a word of other builds that a
-    // command line may still carry.
+    // Accepted, with no effect, with a value or without one: the one word that no value makes
+    // wrong.
   } else if (k == "nrp") {
     no_value(w, errmes);
     p.nrp = true;

@@ -226,6 +226,32 @@ TEST_F(StartupWords, ARefusalOfTheCommandLineInASilentRunIsSilent) {
   }
 }
 
+// Every routine of the programs is traced at level 1, so that the trace levels 1 to 4 give the same
+// trace lines (the routines entered and left, in the same order), as the help and docs/runs.md say.
+TEST_F(StartupWords, TheTraceLevelsGiveTheSameTrace) {
+  auto trace = [&](const std::string& word) {
+    examples(agrolat);
+    const auto r = run(agrolat, {word});
+    EXPECT_EQ(r.exit_code, 0);
+    std::istringstream in(log());
+    std::vector<std::string> lines;
+    static const std::regex entry(R"(^ \d+ (>>>|<<<)+\S.*)");
+    for (std::string l; std::getline(in, l);) {
+      if (!std::regex_match(l, entry)) continue;
+      lines.push_back(l.substr(0, l.find(" Time: ")));  // the times differ from run to run
+    }
+    return lines;
+  };
+  const std::vector<std::string> one = trace("--trace=1");
+  EXPECT_GT(one.size(), 100u);
+  for (const char* level : {"--trace=2", "--trace=4"}) EXPECT_EQ(trace(level), one) << level;
+  std::string help;
+  for (const auto& e : program_words::help_entries())
+    if (e.word.substr(0, 7) == "--trace") help = std::string(e.what);
+  EXPECT_TRUE(has(help, "the four give the same LOG")) << help;
+  EXPECT_TRUE(has(slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md"), "the levels 1 to 4 give the same LOG"));
+}
+
 // Good values: the run goes to its end. The kit examples are of the same form in both programs.
 struct good_word {
   const program_case* c;
@@ -258,6 +284,9 @@ TEST_F(StartupWords, EachGoodValueStillRuns) {
        "New Command file (contains translated parameters passed in) is:",
        {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.har ;"}},
        "new.sl4"},
+      // "-shm" is taken with a value too, and changes nothing.
+      {&agrolat, "johansen.cmf", {"-shm=3"}, "(The program has completed without error.)"},
+      {&noadapt, "johansen.cmf", {"-shm"}, "(The program has completed without error.)"},
       // The LOG says that the outputs named after the Command file take the new file's name.
       {&noadapt, "johansen.cmf", {"-newcmf=new"},
        "among them, are named after 'new', not after 'case'.)",
