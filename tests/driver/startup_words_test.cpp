@@ -220,6 +220,12 @@ TEST_F(StartupWords, ARefusalOfTheCommandLineInASilentRunIsSilent) {
           EXPECT_TRUE(has(text, "%% Found " + rc.words.front() + " on the Command line")) << text;
           EXPECT_EQ(last_error(text), rc.message);
           EXPECT_TRUE(has(text, "(The program terminated with an error.)"));
+          // It begins as every LOG does: the next run given that LOG replaces it.
+          if (!log_first && std::string(key) == "-los") {
+            const auto next = run(*c, {});
+            EXPECT_EQ(next.exit_code, 0) << next.err;
+            EXPECT_TRUE(has(log(), "(The program has completed without error.)"));
+          }
         }
       }
     }
