@@ -280,8 +280,9 @@ std::string model_page(const md::model& m, const md::instance& inst, std::string
   }
 
   const auto relations = block_relations(m, description_md);
-  o << "\n## Equation blocks\n\nEvery block is the differential of a relation in levels (a block reads "
-       "SUM(terms) = 0, a term a coefficient or constant times a variable's change). The relation is description.md's "
+  o << "\n## Equation blocks\n\nEvery block is the differential of a relation in levels, but where its relation "
+       "below says that it is not (a block reads SUM(terms) = 0, a term a coefficient or constant times a variable's "
+       "change). The relation is description.md's "
        "where its table of the blocks gives one; the blocks whose terms the program alone fixes say where they come "
        "from.\n\n";
   o << "| block | rows over | status | meaning | levels relation |\n|---|---|---|---|---|\n";
