@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/run_cause.hpp"
 #include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -128,11 +127,6 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     vzssil(false, errmes);
     return;
   }
-  // A LOG word anywhere on the line: a bad word before it is told on the standard error stream too.
-  for (const std::string& a : vz::process_arguments()) {
-    const std::string w = lower(std::string(vz::trim_right(a)));
-    if (w == "-log" || w == "-lon" || w == "-los") vz::run_cause::log_asked(true);
-  }
   const std::string_view l = line.view();
   std::int32_t startp = 1;
   // The key words as given ("-los" is read as "-lon"), with the file names they took.
@@ -241,8 +235,8 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       continue;
     }
 
-    // A key followed by its file name.
-    const std::string keyword = "-" + key;
+    // A key followed by its file name, named in messages as typed ("-los" is read as "-lon").
+    const std::string keyword = "-" + std::string(k4.substr(0, 3));
     vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) {
       silent_refusal(errmes);
