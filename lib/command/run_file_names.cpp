@@ -260,6 +260,20 @@ std::string statement_beginning(std::string_view lead) {
   return {};
 }
 
+std::string statement_with(std::string_view lead, std::string_view word) {
+  const std::vector<std::string> want = words(lead);
+  const std::string w = lower(vz::trim_right(word));
+  if (want.empty() || w.empty()) return {};
+  for (std::int32_t i = 1; i <= vzcm::ncm; ++i) {
+    const std::string_view text = vzcm::statement(i);
+    const std::vector<std::string> have = words(text);
+    if (have.size() >= want.size() && std::equal(want.begin(), want.end(), have.begin()) &&
+        std::find(have.begin() + static_cast<std::ptrdiff_t>(want.size()), have.end(), w) != have.end())
+      return std::string(vz::trim_right(text));
+  }
+  return {};
+}
+
 bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes) {
   if (!note_log(errmes)) return false;
   if (vz::trim_right(name).empty()) return true;

@@ -68,6 +68,10 @@ bool check_step_files(std::string_view base, int calculations, vz::errmes_t& err
 // and case do not count), or "".
 std::string statement_beginning(std::string_view lead);
 
+// The first statement whose leading words are `lead` and whose later words include `word` (case
+// does not count): the extra FILE statement of a logical file, "xfile (new) out1 "out1.har" ;".
+std::string statement_with(std::string_view lead, std::string_view word);
+
 void reset();
 
 }  // namespace run_file_names
