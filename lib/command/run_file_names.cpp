@@ -201,10 +201,14 @@ bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
   if (refusing) return false;
   // The same refusal as for a file a writer names: it stops the run (and returns only where an
   // error context catches the stop).
-  refusing = true;
+  struct refusal {
+    refusal() { refusing = true; }
+    ~refusal() { refusing = false; }
+    refusal(const refusal&) = delete;
+    refusal& operator=(const refusal&) = delete;
+  } during;
   vz::errmes_t errmes;
   refuse_pair(first, made, errmes);
-  refusing = false;
   return false;
 }
 
@@ -358,6 +362,7 @@ bool check_step_files(std::string_view base, int calculations, vz::errmes_t& err
 void reset() {
   entries.clear();
   log_noted.clear();
+  refusing = false;
 }
 
 namespace {
