@@ -143,12 +143,15 @@ std::vector<std::string> words(std::string_view s) {
 // A file that the run puts in place in its folder at the end (a result, the LOG): written under a
 // temporary name there and renamed, so that a folder that refuses new files would fail it only
 // then, after the whole simulation. Stops the run (false) for such a folder.
-bool folder_takes(const entry& e, vz::errmes_t& errmes) {
+// A LOG refused so (log_unit) is a LOG that cannot be written: it takes no more lines, and what
+// follows, the refusal first, goes to the terminal and, in one line, to the standard error stream.
+bool folder_takes(const entry& e, vz::errmes_t& errmes, std::int32_t log_unit = 0) {
   if (e.id.path.empty()) return true;
   const std::string folder = fs::path(e.id.path).parent_path().string();
   if (folder.empty() || ::access(folder.c_str(), W_OK) == 0) return true;
   const int err = errno;
   if (err != EROFS && err != EACCES && err != EPERM) return true;
+  if (log_unit != 0) termination::log_not_written(log_unit);
   vz_output::vz_to_out('t', 0, "\\\\n %% The ", e.what, " '", e.name, "' cannot be written: its folder '", folder,
                        "' refuses new files (", std::strerror(err), ").");
   errmes = "E-The folder of a new file cannot be written";
@@ -236,7 +239,7 @@ bool note_log(vz::errmes_t& errmes) {
     if (!other.unnamed && same_file(other.id, log.id)) return refuse_pair(other, log, errmes);
   // Kept at any end and written at its name while the run goes: a folder that refuses it would fail
   // it only at the end of the run, with every result of the run.
-  if (!folder_takes(log, errmes)) return false;
+  if (!folder_takes(log, errmes, logun)) return false;
   if (entry* made = unnamed_entry(log.id); made != nullptr) {
     *made = std::move(log);
   } else {
