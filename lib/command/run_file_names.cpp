@@ -193,8 +193,9 @@ bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
   if (input == nullptr && other_kind == nullptr) {
     // A name no writer gave before: recorded as a file (or folder) the run writes, so that no later
     // input may be it either. Outside a run (a tool, a test's fixture) nothing is recorded.
-    if (!known && vz::io::run_begun())
+    if (!known && vz::io::run_begun()) {
       entries.push_back(entry{n, folder ? "folder" : "file", "", id, false, true, folder});
+    }
     return true;
   }
   const entry made{n, folder ? "folder" : "file", "", id, false, true, folder};
