@@ -52,11 +52,16 @@ std::string log_noted;
 
 constexpr std::string_view log_what = "LOG file";
 
+// Whether file names are case-sensitive: asked once a run (the gate asks for every file made).
+int csen_known = -1;
 bool case_sensitive() {
-  std::int32_t csen = 1;
-  vz::errmes_t e;
-  vzbnf1("case-sensitive file names", csen, e);
-  return csen != 0;
+  if (csen_known < 0) {
+    std::int32_t csen = 1;
+    vz::errmes_t e;
+    vzbnf1("case-sensitive file names", csen, e);
+    csen_known = csen != 0 ? 1 : 0;
+  }
+  return csen_known == 1;
 }
 
 file_id id_of(std::string_view given) { return vz::file_identity::of(given, case_sensitive()); }
@@ -174,7 +179,8 @@ bool refusing = false;
 
 bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
   const std::string n(vz::trim_right(name));
-  if (n.empty()) return true;
+  // Outside a run, with nothing recorded, there is nothing to ask.
+  if (n.empty() || (entries.empty() && !vz::io::run_begun())) return true;
   const bool folder = what == vz::file_gate::kind::folder;
   const file_id id = id_of(n);
   const entry* input = nullptr;
@@ -367,6 +373,7 @@ void reset() {
   entries.clear();
   log_noted.clear();
   refusing = false;
+  csen_known = -1;
 }
 
 namespace {
