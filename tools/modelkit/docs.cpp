@@ -485,8 +485,9 @@ std::string runs_page() {
        "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept. No file "
        "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
        "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
-       "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
-       "only an earlier LOG of these programs or an empty file.\n\n";
+       "such a name is refused before the first pass (\"E-New file would replace an input file\"), and so is a "
+       "result or a LOG named in a folder that refuses new files (\"E-The folder of a new file cannot be written\"). "
+       "The LOG replaces only an earlier LOG of these programs or an empty file.\n\n";
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
        "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
