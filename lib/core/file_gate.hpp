@@ -2,8 +2,10 @@
 // replaces a file (io_runtime: a new, replaced or missing file opened for writing, a file claimed
 // in place, the first write to a file the process did not make, an output reserved for another
 // process, a copy or a whole file written at once) and before a file is copied over or a folder
-// made (os_files: copy_file, make_directory, which every folder-making routine calls), the name is
-// put to the gate. The layer that keeps the run's record of its files (lib/command,
+// made (os_files: copy_file, and make_directory, which every routine that makes a folder of a
+// given name calls: vzmkdir of lib/files, the servants' and the scratch folders), the name is put
+// to the gate. (Temporaries and folders of names made at random and exclusively, mkostemp and
+// mkdtemp, cannot be a file that exists, and are not asked about.) The layer that keeps the run's record of its files (lib/command,
 // run_file_names) installs it: it refuses a name that is a file the run reads, and records the
 // others as files the run writes, so that no writer can make a file without it being asked. With
 // no gate installed every name passes.
