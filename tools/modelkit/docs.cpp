@@ -326,6 +326,41 @@ std::string model_page(const md::model& m, const md::instance& inst, std::string
   return o.str();
 }
 
+namespace {
+
+using enum name_rule;
+
+// Every start-up word that makes the run write a file, in the order of the start-up words.
+constexpr word_output word_files[] = {
+    {"-log <LOG file>", {"the LOG file", "-log {}"}},
+    {"-lon <LOG file>", {"the LOG file", "-lon {}"}},
+    {"-los <LOG file>", {"the LOG file", "-los {}"}},
+    {"-newcmf=<file>",
+     {"the Command file with its parameters put in", "-newcmf={} -p1=10", added, ".cmf", "verbal description = run <p1> ;"}},
+};
+
+// The table of the files that rows write: "| <first cells> | the file | written by | under the name |".
+std::string written_cells(const written_file& f) {
+  std::string by = code(cell(f.names));
+  if (!f.with.empty()) by += ", the Command file holding " + code(cell(f.with));
+  return text(f.what) + " | " + by + " | " + written_name(f);
+}
+
+}  // namespace
+
+std::string written_name(const written_file& f) {
+  const std::string suffix = code(cell(f.suffix));
+  switch (f.rule) {
+    case name_rule::replaced: return "the name given without its " + suffix + " (in any case), followed by " + suffix;
+    case name_rule::added: return "the name given, followed by " + suffix + " where it does not end with it (in any case)";
+    case name_rule::always: return "the name given followed by " + suffix;
+    case name_rule::as_given: break;
+  }
+  return "the name given";
+}
+
+std::span<const word_output> word_outputs() { return word_files; }
+
 std::string statements_page(const std::vector<std::string>& prototypes, std::vector<std::string>& missing) {
   std::ostringstream o;
   o << "# Command-file statements\n\n";
@@ -372,6 +407,23 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
     }
     o << "| " << k + 1 << " | " << code(cell(p)) << " | " << text(values.empty() ? "-" : values) << " | "
       << text(fallback.empty() ? "-" : fallback) << " | " << text(t->meaning) << " | " << code(cell(t->example)) << " |\n";
+  }
+  o << "\n## Statements that write a file\n\n"
+       "Each statement below makes the run write a file, under a name it gives. The statements of the column "
+       "\"written by\" make a run of a kit example under Johansen's method write it (with the setting the file needs, "
+       "where it needs one), `{}` standing for the name, and the last column says which name the file is written "
+       "under. No file a run writes may be a file it reads, or another that it writes, however it is named: such "
+       "a name is refused before the first pass, and the file it names stays as it was (runs.md, \"What a run "
+       "writes\"). A test names each of these files as each file a run reads.\n\n"
+       "| # | statement | the file | written by | under the name |\n|---|---|---|---|---|\n";
+  for (const statement_output& w : statement_outputs()) {
+    const auto at = std::find(prototypes.begin(), prototypes.end(), std::string(w.prototype));
+    if (at == prototypes.end()) {
+      missing.push_back(std::string(w.prototype));
+      continue;
+    }
+    o << "| " << at - prototypes.begin() + 1 << " | " << code(cell(trim(w.prototype))) << " | " << written_cells(w.file)
+      << " |\n";
   }
   return o.str();
 }
@@ -449,6 +501,14 @@ std::string runs_page() {
        "the Command file with the parameters put in to that file and runs from it: `<cmf>` then stands for the new "
        "file's name, and so do the names of the outputs named after the Command file (`-newcmf=new` with "
        "`-cmf johansen.cmf` writes `new.sl4`, not `johansen.sl4`); the LOG says so.\n\n";
+  o << "### Start-up words that write a file\n\n"
+       "Each word below makes the run write a file, under the name it gives: the words of the column \"written by\" "
+       "do so in a run of a kit example (`{}` standing for the name), and the last column says which name the file "
+       "is written under. As for the statements that write a file (statements.md), no such file may be a file the "
+       "run reads.\n\n"
+       "| word | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const word_output& w : word_outputs()) o << "| " << code(cell(w.word)) << " | " << written_cells(w.file) << " |\n";
+  o << "\n";
   o << "## What a run reads\n\n| file | what it holds |\n|---|---|\n"
        "| the Command file (`-cmf`) | the experiment: files, closure, shocks, method and options (statements.md) |\n"
        "| `<program>.axs`, `<program>.axt` | the Auxiliary Statement and Table files: the model's statements and "
@@ -480,8 +540,9 @@ std::string runs_page() {
        "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept. No file "
        "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
        "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
-       "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
-       "only an earlier LOG of these programs or an empty file.\n\n";
+       "such a name is refused before the first pass (\"E-New file would replace an input file\"), and so is a "
+       "result or a LOG named in a folder that refuses new files (\"E-The folder of a new file cannot be written\"). "
+       "The LOG replaces only an earlier LOG of these programs or an empty file.\n\n";
   o << accuracy_section();
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
@@ -528,6 +589,11 @@ std::vector<doc_page> docs_pages(const std::string& source_dir, std::vector<std:
   std::vector<std::string> missing;
   pages.push_back({"statements.md", statements_page(prototypes, missing)});
   for (const auto& p : missing) problems.push_back("no statement text for the prototype \"" + p + "\"");
+  for (const word_output& w : word_outputs()) {
+    const auto entries = program_words::help_entries();
+    if (std::none_of(entries.begin(), entries.end(), [&](const auto& h) { return h.word == w.word; }))
+      problems.push_back("no start-up word \"" + std::string(w.word) + "\" for the file it writes");
+  }
   pages.push_back({"runs.md", runs_page()});
   return pages;
 }
