@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/file_gate.hpp"
 #include "core/state.hpp"
 
 namespace vz::io {
@@ -453,6 +454,7 @@ std::string_view status_text(std::int32_t iostat) {
     case ios_disk_full: return "The disk is full";
     case ios_not_regular: return "Not a regular file: cannot be written as an output";
     case ios_replaces_log: return "New file would replace the LOG file";
+    case ios_refused: return "New file refused: it would replace a file the run reads";
     default: return "Unknown input/output status";
   }
 }
@@ -592,6 +594,14 @@ std::int32_t check_output(const std::string& name, const std::string& key, bool 
     return fail(ios_replaces_log, "New file '" + name + "' would replace the LOG file");
   }
   return ios_ok;
+}
+
+// Puts a name that is about to be created or replaced to the gate (file_gate), which may also stop
+// the run itself.
+std::int32_t ask_gate(const std::string& name) {
+  std::string why;
+  if (vz::file_gate::allows(name, vz::file_gate::kind::file, why)) return ios_ok;
+  return fail(ios_refused, why.empty() ? "New file '" + name + "' refused: it would replace a file the run reads" : why);
 }
 
 std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const std::string& name,
@@ -807,6 +817,11 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     }
   }
 
+  const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
+                       (how.status == status_t::unknown && !exists);
+  if (creates) {
+    if (const std::int32_t s = ask_gate(name); s != 0) return s;
+  }
   // A folder that refuses it (read only) holds no other run's claim either: the file is then made
   // as any other, under a temporary (in the system's temporary folder).
   const int claimed = how.claim && how.status == status_t::new_file && writes
@@ -825,8 +840,6 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     g_made.push_back(made_file{key, u->dev, u->ino});
     return ios_ok;
   }
-  const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
-                       (how.status == status_t::unknown && !exists);
   if (creates) {
     if (!writes) {
       // A new file that may only be read: an empty file of the run's.
@@ -877,6 +890,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
 namespace {
 
 std::int32_t take_over(unit_file& u) {
+  if (const std::int32_t s = ask_gate(u.name); s != 0) return s;
   std::string temp;
   bool away = false;
   int err = 0;
@@ -1163,6 +1177,7 @@ std::int32_t reserve_output(std::string_view file, std::string& path) {
   if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
     return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
   }
+  if (const std::int32_t s = ask_gate(name); s != 0) return s;
   std::string temp;
   bool away = false;
   int err = 0;
@@ -1188,6 +1203,7 @@ std::int32_t whole_output(const std::string& name, F&& fill) {
   if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
     return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
   }
+  if (const std::int32_t s = ask_gate(name); s != 0) return s;
   struct stat st{};
   if (pending_of(key) == nullptr && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     return fail(ios_not_regular, "'" + name + "' is not a regular file: it is not written over");
