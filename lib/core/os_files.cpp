@@ -90,7 +90,14 @@ new_directory make_new_directory(std::string_view path, std::string* why) {
     fail(why, "the name is blank");
     return new_directory::failed;
   }
-  if (::mkdir(std::string(path).c_str(), 0777) == 0) return new_directory::made;
+  const std::string p(path);
+  struct stat st{};
+  if (::lstat(p.c_str(), &st) == 0) return new_directory::exists;
+  if (std::string refused; !vz::file_gate::allows(path, vz::file_gate::kind::folder, refused)) {
+    fail(why, refused);
+    return new_directory::failed;
+  }
+  if (::mkdir(p.c_str(), 0777) == 0) return new_directory::made;
   const int err = errno;
   if (err == EEXIST) return new_directory::exists;
   fail(why, std::error_code(err, std::generic_category()).message());

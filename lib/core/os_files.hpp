@@ -35,7 +35,8 @@ bool remove_file(std::string_view path, std::string* why = nullptr);
 // to be made is first put to the gate of new files (core/file_gate.hpp).
 bool make_directory(std::string_view path, std::string* why = nullptr);
 // Makes one new directory (its parent must exist), never taking one that is there already:
-// exists when any file, folder or link stands at the name, made only when this call made it.
+// exists when any file, folder or link stands at the name, made only when this call made it. A
+// folder to be made is first put to the gate of new files (core/file_gate.hpp).
 enum class new_directory { made, exists, failed };
 new_directory make_new_directory(std::string_view path, std::string* why = nullptr);
 // Removes an empty directory.

@@ -240,6 +240,8 @@ TEST_F(RunFileNames, EveryWriterAsksTheGate) {
        }},
       {"os copy_file", [](const std::string& n) { return vz::os::copy_file("other.txt", n) ? 0 : 1; }},
       {"os make_directory", [](const std::string& n) { return vz::os::make_directory(n) ? 0 : 1; }, true},
+      {"os make_new_directory",
+       [](const std::string& n) { return vz::os::make_new_directory(n) == vz::os::new_directory::made ? 0 : 1; }, true},
   };
   for (const writer& w : writers) {
     for (const std::string name : {"in.har", "./in.har", "lnk/../../in.har"}) {
@@ -258,7 +260,7 @@ TEST_F(RunFileNames, EveryWriterAsksTheGate) {
       run_file_names::reset();
       EXPECT_EQ(code, 1);
       EXPECT_NE(out().find("%% A file that this run writes would replace a file that it reads:\n"
-                           "   the " + std::string(std::string_view(w.what) == "os make_directory" ? "folder" : "file") +
+                           "   the " + std::string(std::string_view(w.what).ends_with("directory") ? "folder" : "file") +
                            " '" + name + "', which this run makes\n"
                            "   would replace the data file 'in.har', named in the statement\n"),
                 std::string::npos)
