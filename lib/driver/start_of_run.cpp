@@ -1,6 +1,7 @@
 // The start of a run of a model program, up to the tables: identity, start values, the start-up
 // routine, the program's own words, the Command file and its option statements, the auxiliary
 // files opened.
+#include <cctype>
 #include <span>
 
 #include "closure/named_components.hpp"
@@ -167,11 +168,18 @@ void start_of_run(const vz::model_program& p, const std::vector<std::string>& ar
 
   step("defaults");
   set_entry_values(s);
+  // A servant is started with its own word ahead of the words its master hands on, which may be
+  // all 15 of the master's.
+  if (!args.empty() && args[0].size() >= 8) {
+    std::string first = args[0].substr(0, 8);
+    for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (first == "-servant") vzbas1_variables::pgmaxotherwordscommandline = 16;
+  }
 
   step("vzstrt");
   vzstrt(p.banner, false, "KVPROG", vz::program_version, errmes);
   if (vzbas1_variables::logcml || vzbas1_variables::loncml) s.o.tlogop = false;
-  if (vzbas1_variables::pgmaxotherwordscommandline > 15)
+  if (vzbas1_variables::pgmaxotherwordscommandline > 16)
     stop_program("E-LocalDimOtherWords too small", prog_err_id, errmes);
 
   step("words");

@@ -750,7 +750,13 @@ TEST_F(TinyProgram, ServantsGiveTheSameResultsBitForBit) {
                                   {one, "servants = 2 ;", {"-si=2"}, {2, 3}},
                                   {two, "servants = 2 ;", {"-meth=gragg", "-steps=3,5,7", "-si=3"}, {2, 3}},
                                   {two, "servants = 2 ;", {"-nrp"}, {2, 3}},
-                                  {automatic, "servants = 2 ;", {"-ap=95", "-af=5"}, {2, 3}}};
+                                  {automatic, "servants = 2 ;", {"-ap=95", "-af=5"}, {2, 3}},
+                                  // All 15 words a master may have go with its servants, after
+                                  // their own.
+                                  {one, "servants = 2 ;",
+                                   {"-meth=gragg", "-steps=2,4,6", "-si=1", "-nrp", "-nrp", "-nrp", "-nrp", "-nrp", "-nrp",
+                                    "-nrp", "-nrp", "-nrp", "-nrp", "-nrp", "-nrp"},
+                                   {2, 3}}};
   // Debug switch 142 steps master and servants by hand, but never waits for input that is no
   // terminal (the programs share this test's input).
   if (::isatty(STDIN_FILENO) == 0) cases.push_back({one, "servants = 2 ;", {"-deb=142"}, {2, 3}});
