@@ -119,6 +119,8 @@ struct folder_ref {
   std::vector<std::string> spellings;
 };
 std::vector<folder_ref> g_folders;
+// The run's folder, as resolved when the run began ("" outside a run).
+std::string g_run_folder;
 // The first shortage met (see shortage()).
 shortage_t g_shortage = shortage_t::none;
 std::string g_shortage_cause;
@@ -182,11 +184,13 @@ std::int32_t output_fail(std::string_view what, const std::string& name, const s
     note_shortage(shortage_t::disk_full, g_msg.substr(0, g_msg.rfind(" (")));
   } else if (err == EFBIG) {
     const std::string kb = limit_text(RLIMIT_FSIZE, 1024);
-    g_msg = kb.empty() ? "File '" + name + "' is too large for its file system: it cannot grow further"
-                       : "The limit on the size of a file is reached: file '" + name +
-                             "' cannot grow beyond the " + kb + " KB the run may write to one file (ulimit -f)";
+    const std::string cause = kb.empty() ? "File '" + name + "' is too large for its file system: it cannot grow further"
+                                         : "The limit on the size of a file is reached: file '" + name +
+                                               "' cannot grow beyond the " + kb +
+                                               " KB the run may write to one file (ulimit -f)";
+    g_msg = cause + " (" + std::strerror(err) + ")";
     code = ios_file_too_large;
-    note_shortage(shortage_t::file_size, g_msg);
+    note_shortage(shortage_t::file_size, cause);
   } else {
     g_msg = "Error " + std::string(what) + " file '" + name + "': " + std::strerror(err);
   }
@@ -558,12 +562,14 @@ folder_ref* held_folder(const std::string& folder) {
 }
 
 // The folder of a name as the name spells it: absolute from the run's folder as it was resolved
-// at the start (the first held folder), "." and ".." taken lexically.
+// at the start (outside a run, from the current folder), "." and ".." taken lexically.
 std::string spelt_folder(const fs::path& given) {
   fs::path folder = given.parent_path();
   if (folder.is_relative()) {
-    if (g_folders.empty()) return {};
-    folder = fs::path(g_folders.front().path) / folder;
+    std::error_code ec;
+    const fs::path from = g_run_folder.empty() ? fs::current_path(ec) : fs::path(g_run_folder);
+    if (ec) return {};
+    folder = from / folder;
   }
   std::string s = folder.lexically_normal().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -582,10 +588,14 @@ std::string key_of(const std::string& name) {
         f->spellings.push_back(spelt);
       return (fs::path(f->path) / base).string();
     }
-    // A spelling that led to a held folder before, which is no longer there.
-    for (const folder_ref& f : g_folders)
-      if (f.path == spelt || std::find(f.spellings.begin(), f.spellings.end(), spelt) != f.spellings.end())
+    // A spelling that led to a held folder before, which is no longer there (where it is still
+    // there, the name leads to another folder as the system resolves it).
+    for (const folder_ref& f : g_folders) {
+      if (f.path != spelt && std::find(f.spellings.begin(), f.spellings.end(), spelt) == f.spellings.end()) continue;
+      struct stat st{};
+      if (::stat(f.path.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino)
         return (fs::path(f.path) / base).string();
+    }
   }
   const fs::path p = fs::absolute(given, ec);
   if (ec) return {};
@@ -1261,6 +1271,7 @@ void reset() {
   for (const folder_ref& f : g_folders)
     if (f.fd != AT_FDCWD) ::close(f.fd);
   g_folders.clear();
+  g_run_folder.clear();
   g_shortage = shortage_t::none;
   g_shortage_cause.clear();
   g_moved_folder.clear();
@@ -1276,7 +1287,10 @@ void begin_run() {
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
   int err = 0;
-  if (!ec) (void)hold_folder_of((here / "x").string(), err);
+  if (!ec) {
+    g_run_folder = here.string();
+    (void)hold_folder_of((here / "x").string(), err);
+  }
   if (const char* v = std::getenv("VZ_TEST_FAIL_WRITES_AFTER"); v != nullptr && *v != '\0') {
     char* end = nullptr;
     const long long bytes = std::strtoll(v, &end, 10);
