@@ -117,6 +117,7 @@ struct folder_ref {
   // taken lexically), that have led to it: a name spelt so still means this folder where the
   // path now leads elsewhere (the folder moved away or replaced by a link).
   std::vector<std::string> spellings;
+  bool pinned = false;  // the run's folder: held for the whole run
 };
 std::vector<folder_ref> g_folders;
 // The run's folder, as resolved when the run began ("" outside a run).
@@ -632,12 +633,48 @@ bool moved(const folder_ref& f) {
 
 // Holds the folder of a key (a folder the process will make a file in); false with err set where
 // the folder cannot be opened (k_moved when it is held and has moved).
-bool hold_folder_of(const std::string& key, int& err) {
-  if (const folder_ref* f = folder_by_path(key); f != nullptr) {
-    if (!moved(*f)) return true;
-    err = k_moved;
-    return false;
+// Whether the process has a file of its own in a held folder: a temporary, or a file open on a
+// unit (a claimed work file among them).
+bool holds_files(const folder_ref& f) {
+  for (const pending_file& p : g_pending)
+    if (!p.temp.empty() && (folder_of(p.temp) == f.path || folder_of(p.key) == f.path)) return true;
+  for (const std::int32_t n : g_open) {
+    const unit_file* u = find(n);
+    if (u != nullptr && !u->key.empty() && folder_of(u->key) == f.path) return true;
   }
+  return false;
+}
+
+// Holds the folder of a key (a folder the process will make a file in, in a run); false with err
+// set where the folder cannot be opened (k_moved when it is held, has moved, and holds files of
+// the run's own). One that has moved but holds none (a folder the run made, emptied, removed and
+// makes again) is let go, and the folder now at its path is held instead.
+// The held folder of a key where it is still there (true), or where it has moved away holding
+// files of the run's own (false, err k_moved); one that has moved holding none is let go (true).
+bool held_folder_stays(const std::string& key, int& err, bool& held) {
+  held = false;
+  for (auto it = g_folders.begin(); it != g_folders.end(); ++it) {
+    if (it->path != folder_of(key)) continue;
+    if (!moved(*it)) {
+      held = true;
+      return true;
+    }
+    if (it->pinned || holds_files(*it)) {
+      err = k_moved;
+      return false;
+    }
+    if (it->fd != AT_FDCWD) ::close(it->fd);
+    g_folders.erase(it);
+    return true;
+  }
+  return true;
+}
+
+bool hold_folder_of(const std::string& key, int& err) {
+  if (!g_run) return true;
+  bool held = false;
+  if (!held_folder_stays(key, err, held)) return false;
+  if (held) return true;
   const std::string folder = folder_of(key);
   struct stat st{}, here{};
   if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::stat(".", &here) == 0 &&
@@ -1071,8 +1108,9 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   // as any other, under a temporary (in the system's temporary folder).
   // The claim is made in the folder of the name (where a held folder has moved, in none).
   const bool claims = how.claim && how.status == status_t::new_file && writes;
-  if (const folder_ref* f = claims ? folder_by_path(key) : nullptr; f != nullptr && moved(*f)) {
-    return folder_moved_fail(name, f->path);
+  if (int err = 0; claims) {
+    bool held = false;
+    if (!held_folder_stays(key, err, held)) return folder_moved_fail(name, g_moved_folder);
   }
   const int claimed = claims ? at_open(key, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
   const int claim_err = errno;
@@ -1289,7 +1327,7 @@ void begin_run() {
   int err = 0;
   if (!ec) {
     g_run_folder = here.string();
-    (void)hold_folder_of((here / "x").string(), err);
+    if (hold_folder_of((here / "x").string(), err) && !g_folders.empty()) g_folders.back().pinned = true;
   }
   if (const char* v = std::getenv("VZ_TEST_FAIL_WRITES_AFTER"); v != nullptr && *v != '\0') {
     char* end = nullptr;
