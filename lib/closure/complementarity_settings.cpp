@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command/cmf_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/conversions.hpp"
@@ -108,9 +109,9 @@ void kvcpbt(bool iscmdf, vz::errmes_t& errmes) {
     if (kind == nullptr) break;
     const word_at value_word = word_of(cmdnum, 1, 3, errmes);
     if (vz::is_error(errmes)) return;
-    bool ok = false;
     float value = 0.0F;
-    vzchtr(value_word.text, ok, value, errmes);
+    const bool ok = cmf_numbers::read_real(cmdnum, value_word.store_position, value_word.text, value, errmes);
+    if (vz::is_error(errmes)) return;
     if (!ok) {
       refuse(cmdnum, value_word.store_position, " Expected real value for complementarity tolerance",
              "E-real value complementarity tolerance not valid", errmes);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/cmf_reader.hpp"
+#include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/consistency_checks.hpp"
@@ -87,8 +88,12 @@ void cai1v2(const vz::status_choice& sc, std::string_view vname, char which, cha
   outcome result = outcome::done;
   std::string name;
   if (!found) {
-    say(" '" + std::string(wanted) + "' is not one of the variables.");
-    if (const std::string note = missing_semicolon_note(wanted); !note.empty()) say(" " + note);
+    if (const std::string outside = outside_condensed_system(iscmdf ? cmdnum : 0, wanted); !outside.empty()) {
+      vz_output::vz_to_out('t', 0, outside);
+    } else {
+      say(" '" + std::string(wanted) + "' is not one of the variables.");
+      if (const std::string note = missing_semicolon_note(wanted); !note.empty()) say(" " + note);
+    }
     result = outcome::unknown;
   } else {
     vnum = pos;

@@ -43,7 +43,8 @@ void check_exact_zero(float v, std::int32_t nsint, std::int32_t nmstsl, std::spa
         const double big = static_cast<double>(std::int64_t{n} * 100 * nsint);
         const double jj = big + static_cast<double>((std::int64_t{i} - 1) * n + j - 1) * w;
         if (jj != 0.0) continue;
-        const std::string head = "\\\\n The shock of " + real(v) + " per cent to one of the components of '" + name +
+        place_at_shock_of(name, -99.9);
+        const std::string head = "\\\\n %% The shock of " + real(v) + " per cent to one of the components of '" + name +
                                  "\\\\n  would result in that variable being exactly zero (in\\\\n  levels) ";
         if (nsint == 1) {
           vz_output::vz_to_out_1('t', 0, head + "after " + num(j - 1) + " passes of the " + num(g) +
@@ -96,6 +97,7 @@ void check_gragg(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<con
                          (static_cast<double>(n) * static_cast<double>(std::int64_t{nsint} * 100));
     const auto ival = static_cast<float>(((1.0 / static_cast<double>(bign)) * 100.0) / ratio);
     if (!(std::fabs(ival) >= 200000.0F)) continue;
+    place_at_shock_of(name, -99.9);
     vz_output::vz_to_out_1('t', 0,
                            "\\\\n %% The shock of " + real(v) + " per cent to one of the components of '" + name +
                                "\\\\n  would result in that variable being very close to zero\\\\n  (in levels) prior "
@@ -122,7 +124,7 @@ void check_gragg(float v, std::int32_t nsint, std::int32_t nmstsl, std::span<con
 
 void zero_in_auto(const char* routine, vz::errmes_t& errmes) {
   vz_output::vz_to_out_1('t', 0,
-                         "\\\\n Error partitioning shock in automatic accuracy case.\\\\n Levels value is zero before "
+                         "\\\\n %% Error partitioning shock in automatic accuracy case.\\\\n Levels value is zero before "
                          "this substep.");
   termination::stop(routine, "E-Partition shock error", user, errmes);
 }
@@ -148,7 +150,7 @@ void kvcpsi(std::int32_t swkun, std::int32_t numcvc, std::span<const std::int32_
         const double e = v * sidone + 100.0;
         if (e == 0.0) {
           vz_output::vz_to_out_1('t', 0,
-                                 "\\\\n Error partitioning shock.\\\\n Levels value is zero before this subinterval.");
+                                 "\\\\n %% Error partitioning shock.\\\\n Levels value is zero before this subinterval.");
           return termination::stop("KVCPSI", "E-Partition shock error", user, errmes);
         }
         s = static_cast<float>(((v * silen) * 100.0) / e);

@@ -142,6 +142,8 @@ struct reader {
   // ---- Helpers.
   void show(std::int32_t pos) const;
   std::string word_at(std::int32_t p, std::int32_t& next) const;
+  // The statement-store position of the word that word_at gave, ending before next.
+  std::int32_t word_position(std::int32_t next, const std::string& word) const;
   std::int32_t offset(std::int32_t v) const { return colbf[static_cast<std::size_t>(v - 1)]; }
   char& mark(std::int32_t v, std::int32_t c) { return sset[static_cast<std::size_t>(offset(v) + c - 1)]; }
   std::int32_t shksk() const;  // shocks of the variables before vnum

@@ -121,6 +121,10 @@ std::string reader::word_at(std::int32_t p, std::int32_t& next) const {
   return std::string(vz::trim_right(w));
 }
 
+std::int32_t reader::word_position(std::int32_t next, const std::string& word) const {
+  return std::abs(vzcm::cmst(cmdnum)) + std::max(next - static_cast<std::int32_t>(word.size()) - 1, 0);
+}
+
 std::int32_t reader::shksk() const {
   std::int32_t s = 0;
   for (std::int32_t v = 1; v < vnum; ++v) s += shkcmp[static_cast<std::size_t>(v - 1)];

@@ -12,6 +12,7 @@
 #include "closure/header_slice.hpp"
 #include "closure/shock_statement_reader.hpp"
 #include "closure/text_values.hpp"
+#include "command/cmf_numbers.hpp"
 #include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -134,9 +135,9 @@ void reader::values(std::int32_t& p) {
 void reader::uniform_value(std::int32_t& p) {
   std::int32_t next = 0;
   const std::string w = word_at(p, next);
-  bool isok = false;
   float v = 0.0F;
-  vzchtr(w, isok, v, errmes);
+  const bool isok = cmf_numbers::read_real(cmdnum, word_position(next, w), w, v, errmes);
+  if (vz::is_error(errmes)) return;
   if (!isok) {
     say("\\\\n %% Expected a real number but found \"" + w + "\".");
     return termination::stop("CMCHSH", "E-problem converting string to real in shock command [1]", user, errmes);
@@ -152,15 +153,14 @@ void reader::list_values(std::int32_t& p) {
     std::int32_t next = 0;
     const std::string w = word_at(p, next);
     if (w == ";") break;
-    bool isok = false;
     std::int64_t count = 0;
     float v = 0.0F;
-    vz::ftext<80> mes;
+    std::string mes;
     std::int32_t errpos = 0;
-    vzctmr(w, isok, count, v, mes, errpos, errmes);
+    const bool isok = cmf_numbers::read_list_item(cmdnum, word_position(next, w), w, count, v, mes, errpos, errmes);
+    if (vz::is_error(errmes)) return;
     if (!isok) {
-      say("\\\\n Shock value input \"" + w + "\" not as expected. [Error message is:\\\\n    " +
-          std::string(mes.trimmed()) + "]");
+      say("\\\\n Shock value input \"" + w + "\" not as expected. [Error message is:\\\\n    " + mes + "]");
       return termination::stop("CMCHSH", "E-problem converting string to real(s) in shock command [2]", user, errmes);
     }
     const std::int64_t total = static_cast<std::int64_t>(staged.size()) + count;

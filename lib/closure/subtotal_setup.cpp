@@ -183,7 +183,10 @@ void pzuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t sbt
            sbtdes, errmes);
     if (vz::is_error(errmes)) return;
     if (nchosn == 0) {
-      say(" No exogenous components chosen to be summed over.");
+      // The statement just read is the place of the error.
+      statement_is_place(statement_of_last_word());
+      say(" %% No exogenous components chosen to be summed over: a subtotal sums the effects of shocks to\\\\n"
+          "    exogenous components, and the statement names none.");
       errmes = "E-Nothing summed over";
       termination::error_stop("PZUIST", errmes.view(), user);
       return;

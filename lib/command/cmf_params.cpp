@@ -29,6 +29,7 @@ void reset() {
 
 namespace {
 
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t max_before_comment = 500;
 
 // The text before the comment of the first n characters of line.
@@ -96,6 +97,8 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   for (std::int32_t ln = 1; ln <= nlines; ++ln) {
     const std::int32_t ios = vz::io::read_line(unit, line);
     if (ios != vz::io::ios_ok) return read_error(ios);
+    // A UTF-8 byte-order mark (an editor's mark of the encoding) is no part of the first word.
+    if (ln == 1 && line.starts_with(utf8_byte_order_mark)) line.erase(0, utf8_byte_order_mark.size());
     if (line.size() > 512) line.resize(512);
     const std::size_t lenthisline = vz::trim_right(line).size();
     const std::int32_t l0 = before_comment(line, std::max<std::size_t>(lenthisline, 1));

@@ -94,6 +94,19 @@ void say_elements(std::string_view set, std::int32_t size, std::int64_t base, co
   }
 }
 
+// The first set of the model that has an element of this name (ignoring case), "" when none has.
+std::string set_of_element(std::string_view name) {
+  namespace k = kxkvcom1;
+  for (std::int32_t s = 1; s <= k::numst && s <= k::stadd.size() && s <= k::ssz.size(); ++s) {
+    const std::int32_t base = k::stadd(s);
+    for (std::int32_t e = 0; e < k::ssz(s); ++e) {
+      if (base + e < 1 || base + e > dxinc3::stel.size()) break;
+      if (vz::equal_ignoring_case(dxinc3::stel(base + e).trimmed(), name)) return std::string(k::stnam(s).trimmed());
+    }
+  }
+  return {};
+}
+
 bool is_number(std::string_view w, std::int32_t& v) {
   if (w.empty() || w[0] < '0' || w[0] > '9') return false;
   bool isint = false;
@@ -175,7 +188,13 @@ void clas(char action, std::string_view line, std::int32_t numst, const vz::text
           std::int32_t pos = 0;
           if (numst > 0) gicfd(w, static_cast<std::int32_t>(stnam.size()), stnam, 1, numst, fnd, pos, errmes);
           if (!fnd) {
-            argument(ts, "Unknown set name '" + std::string(w) + "'.");
+            // An element written without its quotes: said so, as for an argument that names a set.
+            const std::string of = set_of_element(w);
+            argument(ts, "Unknown set name '" + std::string(w) + "'." +
+                             (of.empty() ? std::string()
+                                         : "\\\\n   A word without quotes names a set: an element is written in double "
+                                           "quotes, as in \"" + std::string(w) + "\" ('" + std::string(w) +
+                                               "' is an element of '" + of + "')."));
           } else if (narg > mmarg) {
             argument(ts, "Too many arguments. At most " + std::to_string(mmarg) + " are allowed.");
           } else if (colon) {
@@ -249,6 +268,7 @@ void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t numst, const v
   std::int32_t endpos = 0;
   auto check = [&] {
     if (syntok && argok) return true;
+    statement_was_place(cmdnum);
     errmes = "E-Error reading set arguments";
     termination::error_stop("CMGAS", errmes.view(), termination::user_err_id);
     return false;
@@ -338,6 +358,10 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, std::
   if (!found && levok && nvar > 0 && static_cast<std::int32_t>(t.cvclvn.size()) >= nvar)
     gicfd(name, static_cast<std::int32_t>(t.cvclvn.size()), t.cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
+    if (const std::string outside = outside_condensed_system(statement_of_last_word(), name); !outside.empty()) {
+      vz_output::vz_to_out('t', 0, "\\\\n %%" + outside);
+      return fail();
+    }
     vz_output::vz_to_out('t', 0, "\\\\n %% Unknown variable '", name, "'.");
     return fail();
   }
@@ -682,6 +706,48 @@ void clcmp2(char action, std::string_view line, bool knvcsz, std::string_view vc
   }
 }
 
+std::string outside_condensed_system(std::int32_t cmdnum, std::string_view name) {
+  namespace k = kxkvcom1;
+  name = vz::trim_right(name);
+  std::int32_t v = 0;
+  for (std::int32_t i = 1; i <= k::numvc && v == 0; ++i)
+    if (vz::equal_ignoring_case(k::vcnam(i).trimmed(), name)) v = i;
+  if (v == 0) return {};
+  const char status = k::vcstat(v).at(1);
+  if (status != 'b' && status != 's' && status != 'o') return {};
+  // What the statement would do with it, by its first word.
+  std::string first;
+  if (cmdnum > 0 && cmdnum <= vzcm::ncm) {
+    const std::string_view st = vzcm::statement(cmdnum);
+    const std::size_t b = st.find_first_not_of(' ');
+    if (b != std::string_view::npos) first = std::string(st.substr(b, st.find(' ', b) - b));
+  }
+  for (char& c : first)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::string cannot;
+  if (first == "swap") {
+    cannot = "cannot be swapped: only a variable of that system can be made exogenous";
+  } else if (first == "subtotal") {
+    cannot = "has no exogenous components to be summed over";
+  } else if (first == "exogenous") {
+    cannot = "cannot be made exogenous";
+  } else if (first == "endogenous" || first == "cumulatively-retained" || first == "xac-retained") {
+    cannot = "is not named in this statement: it is endogenous, and its results come from its equation";
+  } else {
+    cannot = "cannot be shocked";
+  }
+  const std::string vname(k::vcnam(v).trimmed());
+  std::string from;
+  const std::int32_t e = k::vcbseq.size() >= v ? k::vcbseq(v) : 0;
+  if (e >= 1 && e <= k::numeq) from = " from its equation " + std::string(k::eqnam(e).trimmed());
+  if (status == 'o')
+    return " '" + vname + "' is an omitted variable: the condensation took it out of the model (it is zero "
+           "throughout), so it " + cannot + ".";
+  const std::string kind = status == 'b' ? "backsolved" : "substituted";
+  return " '" + vname + "' is a " + kind + " variable: the condensation took it out of the system the run solves (its "
+         "values are computed" + from + " after each solve),\\\\n  so it is endogenous and " + cannot + ".";
+}
+
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var, std::span<const std::int32_t> vectle,
             bool levok, const vz::text_array& cvclvn, std::int32_t mmcomp, std::string_view dname, std::int32_t& nextp,
             vz::text_field vnam, char& which, std::span<std::int32_t> comps, std::int32_t& ncmp, bool& isinc,
@@ -702,6 +768,12 @@ void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var,
     gicfd(vnam.trimmed(), static_cast<std::int32_t>(cvclvn.size()), cvclvn, 1, nvar, found, v, errmes);
   if (!found) {
     cmsep("sm", cmdnum, std::abs(vzcm::cmst(cmdnum)) + beginp, errmes);
+    if (const std::string outside = outside_condensed_system(cmdnum, vnam.trimmed()); !outside.empty()) {
+      vz_output::vz_to_out('t', 0, outside);
+      errmes = "E-Variable not in the condensed system";
+      termination::error_stop(me, errmes.view(), termination::user_err_id);
+      return;
+    }
     vz_output::vz_to_out(
         't', 0, " '", vnam.trimmed(),
         levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");

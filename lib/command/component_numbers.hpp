@@ -68,6 +68,12 @@ void pone(std::int32_t dcomp, std::int32_t skip, std::int32_t k, std::span<std::
 void prange(std::int32_t dcomp, std::int32_t skip, std::int32_t m, std::int32_t n, std::span<std::int32_t> comp,
             std::int32_t& nsofar, bool& isinc, std::int32_t& code, std::int32_t& value);
 
+// A name that a closure, shock, swap or subtotal statement of statement cmdnum gives as a variable
+// and that is none of the condensed system's: when it is a variable of the model that the
+// condensation took out (backsolved, substituted or omitted), the line that says so and why the
+// statement cannot take it (shocked, swapped, summed over, made exogenous); "" otherwise.
+std::string outside_condensed_system(std::int32_t cmdnum, std::string_view name);
+
 // A variable name and the component list that may follow it in a stored statement. which is
 // 'a' (all components) or 's' (those listed).
 void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, const vz::text_array& var, std::span<const std::int32_t> vectle,

@@ -203,7 +203,11 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes,
                          run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
       bool openok = false;
+      // Opening a Header Array file reads it through: a damaged file is an error of its statement.
+      const bool named_here = su.iscmdf && flstat(i) != "a";
+      if (named_here) statement_in_hand("file " + lname);
       opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", ftype, openok, errmes);
+      if (named_here && openok) statement_out_of_hand();
       if (!openok) {
         // The statement that names the file, in the LOG and as the place of the error.
         if (su.iscmdf && flstat(i) != "a") {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command/cmf_numbers.hpp"
 #include "command/kvsim_vz.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "command/ma50flo_settings.hpp"
@@ -457,9 +458,10 @@ bool initialise_coefficients(vz::errmes_t& errmes) {
     note("\\\\n (Will not initialise coefficients.)");
     return true;
   }
-  bool isok = false;
   float value = 0.0f;
-  vzchtr(w.empty() ? std::string_view(" ") : w, isok, value, errmes);
+  const bool isok = cmf_numbers::read_real(with_s ? "initialise coefficients" : "initialize coefficients", w, value,
+                                           errmes);
+  if (!ok(errmes)) return false;
   if (isok) {
     kvincf::incfrl = value;
     kvincf::incflg = true;

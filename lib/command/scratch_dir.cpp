@@ -43,7 +43,7 @@ void make(vz::errmes_t& errmes) {
     made_here = true;
     return;
   }
-  vz_output::vz_to_out('t', 0, "\\\\n Unable to make the scratch directory \"", dir, "\" (", ec.message(), ")");
+  vz_output::vz_to_out('t', 0, "\\\\n %% Unable to make the scratch directory \"", dir, "\" (", ec.message(), ")");
   errmes = "E-Unable to make directory";
   termination::error_stop("KVMKSCRDIR", errmes.view(), termination::user_err_id);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "command/cmf_numbers.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/input_guard.hpp"
 #include "command/kvondf_stages.hpp"
@@ -109,9 +110,13 @@ bool step_counts(std::int32_t number, std::int32_t& n, std::array<std::int32_t, 
       termination::stop("KVONDF", "E-Too many solutions requested", 15500, errmes);
       return false;
     }
-    bool isint = false;
+    bool isint = false, toolarge = false;
+    std::string mess;
     std::int32_t v = 0;
-    vzctip(word.trimmed(), isint, v, errmes);
+    cmf_numbers::read_whole(number, std::abs(vzcm::cmst(number)) + at_word, word.trimmed(), isint, toolarge, mess, v,
+                            errmes, true);
+    if (vz::is_error(errmes)) return false;
+    isint = isint && !toolarge;
     if (!isint) {
       show(number, at_word, errmes);
       say(" %% Number of steps must be integer and at least 1: " + quoted(word.trimmed().substr(0, 40)) +

@@ -163,17 +163,41 @@ void statement_is_place(std::int32_t cmdnum) {
 
 void statement_is_place(std::string_view keywrd) { place_at_line(statement_line(keywrd)); }
 
+void statement_was_place(std::int32_t cmdnum) {
+  if (cmdnum < 1 || cmdnum > vzcm::ncm) return;
+  const std::int32_t line = vzcm::line_of(std::abs(vzcm::cmst(cmdnum)));
+  if (line <= 0) return;
+  vz_output::vz_to_out_1('t', 0, "  " + command_line_note(line));
+  vz::run_cause::at_command_line(command_file_name(), line, false);
+}
+
 void statement_in_hand(std::int32_t cmdnum) {
   if (cmdnum < 1 || cmdnum > vzcm::ncm) return;
   if (const std::int32_t line = vzcm::line_of(std::abs(vzcm::cmst(cmdnum))); line > 0)
     vz::run_cause::statement_taken(command_file_name(), line, std::numeric_limits<int>::max());
 }
 
+void statement_in_hand(std::string_view keywrd) {
+  if (const std::int32_t line = statement_line(keywrd); line > 0)
+    vz::run_cause::statement_taken(command_file_name(), line, std::numeric_limits<int>::max());
+}
+
 void statement_out_of_hand() { vz::run_cause::statement_taken({}, 0); }
+
+namespace {
+std::int32_t g_last_word_statement = 0;
+void reset_last_word() { g_last_word_statement = 0; }
+const bool last_word_registered = vz::state::register_reset(&reset_last_word);
+}  // namespace
+
+std::int32_t statement_of_last_word() {
+  return g_last_word_statement >= 1 && g_last_word_statement <= vzcm::ncm ? g_last_word_statement : 0;
+}
 
 void cmgnwc(std::int32_t cmdnum, std::int32_t positn, std::int32_t skip, vz::text_field word, std::int32_t& nextp,
             vz::errmes_t& errmes) {
   VZ_ROUTINE("CMGNWC");
+  g_last_word_statement = cmdnum;
   word.clear();
   const std::string_view st = vzcm::statement(cmdnum);
   std::int32_t p = std::max(positn, 1);

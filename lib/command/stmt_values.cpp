@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "command/cmf_numbers.hpp"
 #include "command/cmf_reader.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -61,10 +62,11 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         break;
       case 'i': {
         bool alldigits = false, toolarge = false;
-        std::string mess(70, ' ');
+        std::string mess;
         std::int32_t v = -1;
-        vzctip2(w, alldigits, toolarge, mess, v, errmes);
-        if (!alldigits || w.empty()) {
+        cmf_numbers::read_whole(number, marker, w, alldigits, toolarge, mess, v, errmes);
+        if (vz::is_error(errmes)) return;
+        if (!alldigits) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected integer after \\\\b", quoted(keywd), ".");
           return termination::stop(me, "E-Expected integer in Command file statement", termination::user_err_id,
@@ -72,7 +74,7 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         }
         if (toolarge) {
           cmsep("sm", number, marker, errmes);
-          vz_output::vz_to_out('t', 0, "  After ", quoted(keywd), ", ", vz::trim_right(mess), ".");
+          vz_output::vz_to_out('t', 0, "  After ", quoted(keywd), ", ", mess, ".");
           vzmanref::manreftt("vzd9.4.1.1", "[See section 4.1.1 of VZD-9.]", errmes);
           return termination::stop(me, "E-Integer is too large", termination::user_err_id, errmes);
         }
@@ -80,11 +82,10 @@ void cmpsc(std::string_view keywd, char exval, std::int32_t wrdno, bool& found, 
         break;
       }
       case 'r': {
-        bool isok = false;
         float v = 0.0F;
-        vzchtr(w, isok, v, errmes);
-        // "nan" and "inf" are read as numbers, but no statement takes them.
-        if (!isok || !std::isfinite(v)) {
+        const bool isok = cmf_numbers::read_real(number, marker, w, v, errmes);
+        if (vz::is_error(errmes)) return;
+        if (!isok) {
           cmsep("sm", number, marker, errmes);
           vz_output::vz_to_out('t', 0, "Expected real number after \\\\b", quoted(keywd), ".");
           return termination::stop(me, "E-Expected real number in Command file statement", termination::user_err_id,
@@ -186,10 +187,12 @@ void cmdbop(vz::errmes_t& errmes) {
       skip = 0;
       const std::string_view w = vz::trim_right(word);
       if (w == ";") break;
-      bool isint = false;
+      bool isint = false, toolarge = false;
+      std::string mess;
       std::int32_t v = 0;
-      vzctip(w, isint, v, errmes);
-      if (!isint || v < 1) {
+      cmf_numbers::read_whole(number, marker, w, isint, toolarge, mess, v, errmes, true);
+      if (vz::is_error(errmes)) return;
+      if (!isint || toolarge || v < 1) {
         cmsep("sm", number, marker, errmes);
         vz_output::vz_to_out_1('t', 0, " %% Positive integer debug options expected but not found.");
         return termination::stop(me, "E-integer debug options expected", termination::user_err_id, errmes);

@@ -27,7 +27,6 @@ struct cause_state {
   int since_taken = 0;
   int taken_fresh = 0;  // the lines after which it is no longer the place of a new message
   bool held = false;    // the message is held: the lines after it do not make it stale
-  bool log_asked = false;
   bool noted = true;  // the LOG gives the place: the routine that gave it printed it
 };
 cause_state g;
@@ -68,12 +67,25 @@ void line_printed(std::string_view line) {
   if (g.frozen) return;
   const std::string_view t = trimmed(line);
   if (!t.empty() && g.taken_line > 0 && ++g.since_taken > g.taken_fresh) g.taken_line = 0;
-  const bool starts = t.substr(0, 2) == "%%" && !(t.size() > 2 && (t[2] == 'W' || t[2] == 'w'));
+  // A row of '%' signs (the frame of the internal error's notice) begins no message and carries
+  // none on.
+  if (t.size() > 2 && t.find_first_not_of('%') == std::string_view::npos) {
+    if (g.held) return;
+    g.collecting = false;
+    ++g.lines_since;
+    return;
+  }
+  // A warning ("%%WARNING", "%%W-...") or a note for information ("%% INFORMATION. ...") is no
+  // error's message.
+  const bool marked = t.substr(0, 2) == "%%";
+  const bool note = marked && ((t.size() > 2 && (t[2] == 'W' || t[2] == 'w')) ||
+                               trimmed(t.substr(2)).substr(0, 11) == "INFORMATION");
+  const bool starts = marked && !note;
   if (g.held && !starts) return;
   g.held = false;
-  if (t.substr(0, 2) == "%%") {
-    if (t.size() > 2 && (t[2] == 'W' || t[2] == 'w')) {
-      // A warning: no error's message, and the end of one that went before.
+  if (marked) {
+    if (note) {
+      // A warning or a note: no error's message, and the end of one that went before.
       g.collecting = false;
       ++g.lines_since;
       return;
@@ -133,8 +145,6 @@ void statement_taken(std::string_view file, std::int32_t line, int lines) {
   g.taken_fresh = lines;
 }
 
-void log_asked(bool asked) { g.log_asked = asked; }
-bool log_asked() { return g.log_asked; }
 
 void hold() {
   if (g.frozen) return;
@@ -146,6 +156,13 @@ void hold() {
 
 void set(std::string_view message) {
   if (g.frozen) return;
+  // A message with no place of its own, given while a reader has a statement in hand, is about it
+  // (as a printed one is).
+  if (!g.waiting_body && g.line == 0 && g.taken_line > 0) {
+    g.file = g.taken_file;
+    g.line = g.taken_line;
+    g.noted = false;
+  }
   g.text.clear();
   append(trimmed(message));
   g.collecting = false;

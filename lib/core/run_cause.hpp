@@ -1,4 +1,4 @@
-// The cause of a failed run, for the one line that a run with its output in its LOG alone leaves on
+// The cause of a failed run, for the one line that a failed run leaves on
 // the standard error stream: the error's own message as the LOG shows it (its "%%" line and the
 // lines that carry it on, joined into one), and, for an error in the Command file, the file's name
 // and the line. Also the line that a run ending with warnings leaves there.
@@ -32,12 +32,9 @@ void statement_taken(std::string_view file, std::int32_t line, int lines = 2);
 // Hold on to the message gathered so far: it stays the error's, however many lines (references,
 // notes) are printed after it, until another message begins.
 void hold();
-// The message of the error, given by the routine that found it (replaces what was gathered).
+// The message of the error, given by the routine that found it (replaces what was gathered). With
+// no place given, the statement a reader has just taken is its place, as for a printed message.
 void set(std::string_view message);
-// The command line asks for the run's output in a LOG ("-log", "-lon" or "-los" stands on it): a
-// failure is told on the standard error stream also when it comes before that word is read.
-void log_asked(bool asked);
-bool log_asked();
 // The error stop has begun: nothing printed from now on changes the cause.
 void freeze();
 // The cause of a failure that the end of the run found itself (its LOG could not be written),

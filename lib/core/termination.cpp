@@ -508,7 +508,9 @@ void remove_unwritten_logs() {
       is_error = true;
     }
   }
-  if (is_error && (vzbas1_variables::logcml || vzbas1_variables::loncml || vz::run_cause::log_asked() || log_lost)) {
+  // A failed run says why on the standard error stream in every output mode: its output may go to
+  // a LOG alone, or to a terminal stream that the user sends to a file.
+  if (is_error) {
     std::string_view m = vz::trim_right(errmes);
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     // A LOG that could not be published (a folder that cannot be written) is not pointed to.

@@ -416,8 +416,12 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
   };
 
   // Words on the command line need "-cmf", unless the first makes the process a servant.
-  if (!v::cmfcml && lower(text(1)).substr(0, 8) != "-servant")
+  if (!v::cmfcml && lower(text(1)).substr(0, 8) != "-servant") {
+    say("\\\\n %% Processing command line. The word \"" + text(1) +
+        "\" is one of the program's own words, which are taken only\\\\n"
+        "    with a Command file named by \"-cmf\" (a Stored-input file gives its options itself).");
     kvprog::stop_program("E-Options on command line allowed only if also have \"-cmf\"", user_err_id, errmes);
+  }
 
   std::vector<word> words;
   for (std::int32_t i = 1; i <= n; ++i) words.push_back(split(text(i)));

@@ -38,7 +38,7 @@ void vzcpfl(std::string_view infile, std::string_view outfile, vz::errmes_t& err
   const std::string to = plain_name(outfile);
   std::string why;
   if (vz::os::copy_file(from, to, &why)) return;
-  vz_output::vz_to_out('t', 0, nl, " Unable to copy file ", quoted(from), nl, " to ", quoted(to),
+  vz_output::vz_to_out('t', 0, nl, " %% Unable to copy file ", quoted(from), nl, " to ", quoted(to),
                        " (", why, ")");
   errmes = "E-Unable to copy file";
   termination::error_stop("VZCPFL", errmes.view(), termination::user_err_id);
@@ -49,7 +49,7 @@ void vzmkdir(std::string_view directoryname, vz::errmes_t& errmes) {
   const std::string dir = plain_name(directoryname);
   std::string why;
   if (vz::os::make_directory(dir, &why)) return;
-  vz_output::vz_to_out('t', 0, nl, " Unable to make directory ", quoted(dir), " (", why, ")");
+  vz_output::vz_to_out('t', 0, nl, " %% Unable to make directory ", quoted(dir), " (", why, ")");
   errmes = "E-Unable to make directory";
   termination::error_stop("VZMKDIR", errmes.view(), termination::user_err_id);
 }
@@ -98,7 +98,7 @@ void vzd1fl(std::string_view thisfilename, bool fataliffail, vz::errmes_t& errme
   }
   const std::string name = quoted(vz::trim_right(thisfilename));
   if (fataliffail) {
-    vz_output::vz_to_out('t', 0, nl, " Unable to delete file ", name);
+    vz_output::vz_to_out('t', 0, nl, " %% Unable to delete file ", name);
     errmes = "E-Unable to delete file";
     termination::error_stop("VZD1FL", errmes.view(), termination::user_err_id);
     wait_one_second();
@@ -122,7 +122,7 @@ void vzdfld(std::string_view thisdirectory, vz::errmes_t& errmes) {
   if (!vz::os::directory_exists(dir)) return;  // nothing to delete
   std::string why;
   if (vz::os::remove_files_in(dir, &why) == 0) return;
-  vz_output::vz_to_out('t', 0, nl, " Unable to delete the files in directory ", quoted(dir), nl,
+  vz_output::vz_to_out('t', 0, nl, " %% Unable to delete the files in directory ", quoted(dir), nl,
                        " (", why, ")");
   errmes = "E-Unable to delete file";
   termination::error_stop("VZDFLD", errmes.view(), termination::user_err_id);

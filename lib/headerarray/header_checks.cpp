@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/m_str.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -119,9 +120,11 @@ void vzcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool&
     termination::error_stop("VZCDT2", errmes.view(), termination::prog_err_id);
     return;
   }
-  vz_output::vz_to_out_1('t', 0,
-                         m_str::str(std::string(" \\\\nExpected ") + type_name(e) + " data but found " +
-                                    type_name(n) + " data on the file."));
+  const std::string said = std::string("Expected ") + type_name(e) + " data but found " + type_name(n) +
+                           " data on the file.";
+  vz_output::vz_to_out_1('t', 0, m_str::str(" \\\\n %% " + said));
+  // The reason of the stop that follows when the caller cannot take the data.
+  vz::run_cause::set(said);
 }
 
 void vzcdt(std::string_view extp, std::string_view newtp, bool& dtok, vz::errmes_t& errmes) {

@@ -161,6 +161,14 @@ constexpr std::int32_t shortest_data_record = 8;
 bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::int32_t unit, header_end end) {
   bool ended = end == header_end::read;
   bool head = end == header_end::counted_after_head;
+  auto damaged = [&] {
+    rweh::report_damaged_file("parse_next_header", 0, rweh::msg_not_a_header,
+                              "File '" + std::string(vz::trim_right(s.name())) +
+                                  "' is damaged: it holds bytes after the end of header '" + h->header_name +
+                                  "' that are not a header",
+                              unit);
+    return false;
+  };
   for (;;) {
     if (vz::stop_signals::pending != 0) [[unlikely]]
       vz::stop_signals::act();
@@ -169,9 +177,13 @@ bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::in
       at_end = true;
       return true;
     }
+    // After the end of the header, bytes too few for a whole record (a record has its two length
+    // fields) are no header either.
+    if (ended && s.remaining() < 8) return damaged();
     std::int32_t n = 0;
     if (!read_len(s, n, "parse_next_header", unit)) return false;
     h->max_rec_len = std::max<std::int64_t>(h->max_rec_len, n);
+    if (ended && (n < 0 || static_cast<std::int64_t>(n) + 4 > s.remaining())) return damaged();
     if (n < 0 || static_cast<std::int64_t>(n) + 4 > s.remaining()) {
       rweh::check_read("parse_next_header", 0, -1, n, n, "", unit);
       return false;
@@ -198,14 +210,7 @@ bool skip_to_next(vz::ha::seek_stream& s, header_index* h, bool& at_end, std::in
       at_end = false;
       return true;
     }
-    if (ended || n < shortest_data_record) {
-      rweh::report_damaged_file("parse_next_header", 0, rweh::msg_not_a_header,
-                                "File '" + std::string(vz::trim_right(s.name())) +
-                                    "' is damaged: it holds bytes after the end of header '" + h->header_name +
-                                    "' that are not a header",
-                                unit);
-      return false;
-    }
+    if (ended || n < shortest_data_record) return damaged();
     if (head) {
       head = false;
     } else if (nrec == 1) {

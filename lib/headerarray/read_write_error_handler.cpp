@@ -60,15 +60,15 @@ void check_read(std::string_view caller, std::int32_t line, std::int32_t ios, st
   }
   if (ios < 0) {
     print_report("reading", caller, line);
-    record_and_stop(caller, "E-End of file during read", termination::end_in_read_err_id, std::nullopt, unit);
+    record_and_stop(caller, "E-End of file during read", damaged_file_code, std::nullopt, unit);
   }
   if (rec_len1 != rec_len) {
     print_report("reading", caller, line);
-    record_and_stop(caller, msg_length_mismatch, termination::read_err_id, std::nullopt, unit);
+    record_and_stop(caller, msg_length_mismatch, damaged_file_code, std::nullopt, unit);
   }
   if (blanks.find_first_not_of(' ') != std::string_view::npos) {
     print_report("reading", caller, line);
-    record_and_stop(caller, "E-Nonblank at start of record ", termination::read_err_id, std::nullopt, unit);
+    record_and_stop(caller, "E-Nonblank at start of record ", damaged_file_code, std::nullopt, unit);
   }
 }
 
@@ -82,7 +82,7 @@ void check_write(std::string_view caller, std::int32_t line, std::int32_t ios,
 void report_bad_record(std::string_view caller, std::int32_t line, std::string_view message,
                        std::optional<std::int32_t> unit) {
   print_report("reading", caller, line);
-  record_and_stop(caller, message, termination::read_err_id, std::nullopt, unit);
+  record_and_stop(caller, message, damaged_file_code, std::nullopt, unit);
 }
 
 void report_damaged_file(std::string_view caller, std::int32_t line, std::string_view message, std::string_view cause,
@@ -90,7 +90,7 @@ void report_damaged_file(std::string_view caller, std::int32_t line, std::string
   print_report("reading", caller, line);
   vz_output::vz_to_out('t', 0, m_str::str("\\\\n %% ") + m_str::str(cause) + m_str::str(".\\\\n"));
   vz::run_cause::set(std::string(cause) + ".");
-  record_and_stop(caller, message, termination::read_err_id, std::nullopt, unit);
+  record_and_stop(caller, message, damaged_file_code, std::nullopt, unit);
 }
 
 }  // namespace read_write_error_handler

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/m_str.hpp"
+#include "core/termination.hpp"
 
 namespace read_write_error_handler {
 
@@ -27,10 +28,18 @@ inline failure last_failure;
 // Records the name of the file open on the unit and the header name for the reports.
 void set_error_info(std::int32_t unitnr, std::string_view header);
 
+// The code of the stops for a record that is not what a Header Array file holds there (unequal
+// length fields, a prefix that is not blank, a record that the end of the file cuts, a record
+// whose contents contradict themselves): the file is damaged, a user's error, and the stop keeps
+// its own message ("E-Record length mismatch ", "E-Nonblank at start of record ", "E-End of file
+// during read", "Found previous attempted version DL" ...). A read that the system fails keeps the
+// I/O run time's code, whose report tells the unit and its status.
+inline constexpr std::int32_t damaged_file_code = termination::user_err_id;
+
 // Checks one record read: the status of the read, the two length fields around the record and
 // its blank prefix (empty when there is none). On failure it prints the two report lines and
-// stops: a read error with code 23700, an end of file with 23500, unequal length fields and a
-// prefix that is not blank with 23700.
+// stops: a read error with code 23700, an end of file, unequal length fields and a prefix that is
+// not blank with damaged_file_code.
 void check_read(std::string_view caller, std::int32_t line, std::int32_t ios, std::int32_t rec_len,
                 std::int32_t rec_len1, std::string_view blanks,
                 std::optional<std::int32_t> unit = std::nullopt);
@@ -40,7 +49,7 @@ void check_write(std::string_view caller, std::int32_t line, std::int32_t ios,
                  std::optional<std::int32_t> unit = std::nullopt);
 
 // A record whose contents contradict themselves or the caller's array: prints the two report
-// lines of a failed read and stops with the message and code 23700.
+// lines of a failed read and stops with the message and damaged_file_code.
 void report_bad_record(std::string_view caller, std::int32_t line, std::string_view message,
                        std::optional<std::int32_t> unit = std::nullopt);
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/run_cause.hpp"
 #include "core/argument_text.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
@@ -90,11 +89,6 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
   if (line.blank()) {
     vzssil(false, errmes);
     return;
-  }
-  // A LOG word anywhere on the line: a bad word before it is told on the standard error stream too.
-  for (const std::string& a : vz::process_arguments()) {
-    const std::string w = lower(std::string(vz::trim_right(a)));
-    if (w == "-log" || w == "-lon" || w == "-los") vz::run_cause::log_asked(true);
   }
   const std::string_view l = line.view();
   std::int32_t startp = 1;
@@ -201,8 +195,8 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       continue;
     }
 
-    // A key followed by its file name.
-    const std::string keyword = "-" + key;
+    // A key followed by its file name, named in messages as typed ("-los" is read as "-lon").
+    const std::string keyword = "-" + std::string(k4.substr(0, 3));
     vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) {
       vz_output::vz_to_out('t', 0, "\\\\n");

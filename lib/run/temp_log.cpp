@@ -276,6 +276,8 @@ bool log_may_replace(std::string_view name) {
     if (!other.empty() && fs::exists(other, ec) && fs::equivalent(n, other, ec)) return false;
   }
   if (!fs::is_regular_file(n, ec)) return false;
+  // An empty file holds nothing that the LOG could lose.
+  if (const auto size = fs::file_size(n, ec); !ec && size == 0) return true;
   std::ifstream in(n, std::ios::binary);
   std::string head(256, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -18,9 +18,9 @@ void vztmpn(std::string_view suffix, vz::text_field fname, vz::errmes_t& errmes)
 void vzplog(std::int32_t logun, vz::errmes_t& errmes);
 // End of the options stage: deletes the temporary log unless kptlog; tlogop becomes false.
 void vztlg(bool& tlogop, bool kptlog, vz::errmes_t& errmes);
-// Whether a LOG file may take this name: there is no file of the name, or a LOG file of these
-// programs (its first lines are those vzloghead writes), and it is neither the Command file nor
-// the Stored-input file. Any other file would be lost to the LOG.
+// Whether a LOG file may take this name: there is no file of the name, an empty file, or a LOG
+// file of these programs (its first lines are those vzloghead writes), and it is neither the
+// Command file nor the Stored-input file. Any other file would be lost to the LOG.
 bool log_may_replace(std::string_view name);
 // Whether text begins with the first lines of a LOG's heading exactly as vzloghead writes them: a
 // blank line and " This ORVANTE log file was created at hh:mm:ss on dd-MMM-yyyy by the program".

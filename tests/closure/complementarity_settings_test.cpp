@@ -84,6 +84,13 @@ TEST_F(ComplementaritySettings, BadToleranceStatementsStopTheRun) {
   for (const row& r : {
            row{"complementarity tolerance = abc ;\n", " Expected real value for complementarity tolerance",
                "E-real value complementarity tolerance not valid"},
+           // A decimal comma, in every tolerance statement.
+           row{"complementarity tolerance = 0,004 ;\n", " %% \"0,004\" is not a number as it stands",
+               "E-Digits after the comma or slash that ends a number"},
+           row{"complementarity expression_tolerance = 0,004 ;\n", "The decimal mark is a point, as in 0.004.",
+               "E-Digits after the comma or slash that ends a number"},
+           row{"complementarity variable_tolerance = 1/2 floor ;\n", " %% \"1/2\" is not a number as it stands",
+               "E-Digits after the comma or slash that ends a number"},
            row{"complementarity tolerance = 0.1 QUOT ;\n", " Complementarity name \"QUOT\" not in model",
                "E-Complementarity name not found"},
            row{"complementarity tolerance = 0.1 ;\ncomplementarity expression_tolerance = 0.2 ;\n",

@@ -208,7 +208,7 @@ TEST_F(Subtotals, Refusals) {
     EXPECT_EQ(set_up(std::string(r.statements) + "\n"), r.code) << r.statements << "\n" << out();
     EXPECT_TRUE(has(r.message)) << r.statements << "\n" << out();
   }
-  EXPECT_TRUE(has(" No exogenous components chosen to be summed over."));
+  EXPECT_TRUE(has(" %% No exogenous components chosen to be summed over: a subtotal sums the effects of shocks"));
 }
 
 TEST_F(Subtotals, CountOfStatements) {

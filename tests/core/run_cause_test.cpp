@@ -53,6 +53,10 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
        0},
       {"a warning neither starts nor replaces one",
        print({" %% The error.", " %%WARNING. Something else.", "  more of the warning"}), "The error.", "", 0},
+      {"a note for information neither starts nor replaces one",
+       print({" %% The error.", " %% INFORMATION. Ignoring servants statement in Command file.",
+              "   [Will not be a master.]"}),
+       "The error.", "", 0},
       {"a line that only mentions %% starts nothing", print({" (Search for %% in this LOG file.)"}), "", "", 0},
       {"nothing printed", [] {}, "", "", 0},
       {"the place of an error: the lines after it are its message",
@@ -161,6 +165,23 @@ TEST_F(RunCause, TheMessageIsGatheredFromWhatTheRunPrints) {
          for (int i = 0; i < 20; ++i) cause::line_printed("   [See a chapter of the manual.]");
        },
        "Unexpected word. It takes yes or no there.", "", 0},
+      // The internal error's notice is framed by rows of '%' signs: neither row is a message, and
+      // the notice's lines are no message either.
+      {"the frame of the internal error's notice is no message",
+       print({" ", "  " + std::string(56, '%'), "  A fatal error has occurred while running this program.",
+              " This is probably the result of an internal program error.", "  " + std::string(56, '%'), "  "}),
+       "", "", 0},
+      {"a message before the internal error's notice stays the error's",
+       print({" %% Table XYZ is broken.", " ", "  " + std::string(56, '%'),
+              "  A fatal error has occurred while running this program.", "  " + std::string(56, '%')}),
+       "Table XYZ is broken.", "", 0},
+      {"a message the routine gives while a statement is in hand is placed there",
+       [] {
+         cause::statement_taken("run.cmf", 44, 1000);
+         cause::line_printed(" (Opened, as text, existing file 'sh.txt'.)");
+         cause::set("Expected real data but found integer data on the file.");
+       },
+       "Expected real data but found integer data on the file.", "run.cmf", 44},
       {"nothing after the error stop changes it",
        [] {
          cause::line_printed(" %% The cause.");
@@ -299,6 +320,22 @@ TEST_F(RunEndLines, AFailedRunNamesItsCause) {
             "non-recovery mode) (no LOG file was written)\n");
 }
 
+// An internal error's line carries its message, not the frame of its notice; a message printed
+// before it stays the cause.
+TEST_F(RunEndLines, AnInternalErrorsLineCarriesItsMessage) {
+  EXPECT_EQ(exit_code_of([] { termination::error_stop("MAIN", "E-Broken table", termination::prog_err_id); }), 4);
+  EXPECT_NE(out().find(std::string(56, '%')), std::string::npos) << out();
+  EXPECT_EQ(err(), "The run failed: E-Broken table (no LOG file was written)\n");
+  vz::state::reset_all();
+  clear_output();
+  EXPECT_EQ(exit_code_of([] {
+              vz_output::vz_to_out('t', 0, " %% Table XYZ has 3 rows, not 4.");
+              termination::error_stop("MAIN", "E-Broken table", termination::prog_err_id);
+            }),
+            4);
+  EXPECT_EQ(err(), "The run failed: Table XYZ has 3 rows, not 4. (E-Broken table) (no LOG file was written)\n");
+}
+
 TEST_F(RunEndLines, ARunThatEndsWithWarningsSaysSo) {
   struct Case {
     const char* what;
@@ -318,7 +355,9 @@ TEST_F(RunEndLines, ARunThatEndsWithWarningsSaysSo) {
        },
        "", 0, ""},
       {"no warnings", [] { termination::vzwrn("st", 0); }, "", 0, ""},
-      {"a failed run is no run with warnings", [] { termination::vzwrn("in", 1, "accuracy"); }, "E-failed", 1, ""},
+      // A failed run says it failed (whatever its output words), not that it had warnings.
+      {"a failed run is no run with warnings", [] { termination::vzwrn("in", 1, "accuracy"); }, "E-failed", 1,
+       "The run failed: E-failed (no LOG file was written)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

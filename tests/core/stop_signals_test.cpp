@@ -82,10 +82,11 @@ TEST_F(StopSignals, SignalsDuringTheStopOrTheEndOfTheRunChangeNothing) {
          vz::stop_signals::pending = SIGTERM;
          vzsstp(false);
        },
-       1, 1, " (E-Run stopped by a signal)", "(The program terminated with an error.)", nullptr},
+       1, 1, " (E-Run stopped by a signal)", "(The program terminated with an error.)",
+       "The run failed: The run was stopped by signal 15 (SIGTERM). (E-Run stopped by a signal)"},
       {"the stop of an error", SIGHUP,
        [] { termination::error_stop("READ", "E-Damaged data file", termination::user_err_id); }, 1, 0,
-       " (E-Damaged data file)", "(The program terminated with an error.)", nullptr},
+       " (E-Damaged data file)", "(The program terminated with an error.)", "The run failed: E-Damaged data file"},
       // The signals come once the results are in place: the run has completed, with its warning.
       {"the end of a run without error", SIGINT,
        [] {

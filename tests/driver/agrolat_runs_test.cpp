@@ -10,16 +10,24 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/errmes.hpp"
+#include "core/ftext.hpp"
 #include "core/os_process.hpp"
+#include "core/platform_constants.hpp"
 #include "equations/equations_file_readers.hpp"
+#include "headerarray/ha_general.hpp"
+#include "headerarray/vz_header_interface.hpp"
+#include "support/har_copy.hpp"
 #include "models/agrolat/model_description.hpp"
 #include "models/agrolat/updates.hpp"
 #include "instance_files.hpp"
@@ -320,6 +328,124 @@ TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
   }
   // All but a handful agree to four figures without the Euler run's own error.
   EXPECT_GE(strict, total - total / 200) << strict << " of " << total;
+}
+
+// Writes `to`, a copy of the parameter file `from` in which the slopes of the income elasticities
+// (header EINC, EINC_PAR(COM,PARK), the column of the PARK element "slope" found by the header's
+// labels) are zero, so that the formula of EINC gives each commodity its constant whatever the
+// income. Every other header is copied as it is.
+void copy_with_constant_income_elasticities(const fs::path& from, const fs::path& to) {
+  vz::errmes_t e;
+  vzscmp(e);  // the compiler code, as the start-up records it: the writer of a new file needs it
+  vz::test::copy_replacing(from, to, "EINC", [&](std::int32_t in, std::int32_t out) {
+    vz_header_interface::header_facts facts;
+    ASSERT_TRUE(vz_header_interface::get_header_info(in, "EINC", std::nullopt, facts));
+    ASSERT_EQ(facts.dims.size(), 2U);
+    ha_selection sel;
+    sel.numdims = 2;
+    for (std::size_t k = 0; k < 2; ++k) sel.dimarray[k] = sel.hmtoarray[k] = facts.dims[k];
+    std::vector<float> values(static_cast<std::size_t>(facts.dims[0] * facts.dims[1]), 0.0F);
+    ha_arrays a;
+    a.use_single = true;
+    a.sizesinglearray = static_cast<std::int64_t>(values.size());
+    a.singlearr = values.data();
+    vz::ftext<70> ln;
+    std::int32_t ndims = 0;
+    tphasetandeltinfo setel;
+    tphabasicinfo basic;
+    getv3hace(in, "EINC", sel, a, false, ln, ndims, setel, basic, e);
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+    ASSERT_TRUE(setel.setinfoknown);
+    const auto len = static_cast<std::size_t>(setel.lenstringsinstel);
+    std::int64_t slope = -1;
+    for (std::int64_t j = 0; j < facts.dims[1]; ++j) {
+      const auto at = static_cast<std::size_t>(setel.argelad[1] - 1 + j) * len;
+      ASSERT_LE(at + len, setel.stel.size());
+      std::string name(setel.stel.begin() + static_cast<std::ptrdiff_t>(at),
+                       setel.stel.begin() + static_cast<std::ptrdiff_t>(at + len));
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (name == "slope") slope = j;
+    }
+    ASSERT_GE(slope, 0) << "no element slope in EINC's labels";
+    for (std::int64_t c = 0; c < facts.dims[0]; ++c) values[static_cast<std::size_t>(c + facts.dims[0] * slope)] = 0.0F;
+    putv3haess(out, "EINC", sel, a, true, true, setel, ln.trimmed(), false, e);
+    ASSERT_FALSE(vz::is_error(e)) << e.view();
+  });
+}
+
+// The round trip of the income per head and the calories: +S % income per head under the example
+// closure (Gragg 2-4-6 over 3 subintervals), then, from the same base data, the closure swapped
+// (p_INC_PC endogenous, p_CALORIES exogenous) and each region's p_CALORIES shocked by its result of
+// the first run. Were the linearised equations the differential of one system of levels relations,
+// the second run would end at the first run's levels by another path: p_INC_PC comes back as S,
+// and every result of both runs is the same, to single precision (four units of the last place of
+// a level: 4 x 2^-23 x (100 + S) for a result, the largest result's for the others).
+// - With the income elasticities constant (EINC_PAR's slopes zero), the round trip closes at +10 %
+//   and at +30 %: every block the demands, the calories and the crop markets pass through is the
+//   differential of its levels relation.
+// - On the example's data the given formula moves EINC with the nominal income per head, and
+//   E_QPC, which weighs the income and the price with it, is the differential of no levels
+//   relation: the income comes back off by more than 1e-5 S^2 (1e-3 at +10 %, 9e-3 at +30 %), as
+//   "What the given terms imply" states (its figures are the implications test's).
+TEST_F(AgrolatRuns, TheIncomeAndCaloriesRoundTripClosesWhereTheIncomeElasticitiesStay) {
+  copy_with_constant_income_elasticities(dir() / "params.har", dir() / "flat.har");
+  if (HasFatalFailure()) return;
+  struct trip {
+    double percent;
+    bool constant_elasticities;
+  };
+  for (const trip t : {trip{10.0, true}, trip{30.0, true}, trip{10.0, false}, trip{30.0, false}}) {
+    const std::string name = std::string(t.constant_elasticities ? "flat" : "example") +
+                             std::to_string(static_cast<int>(t.percent));
+    SCOPED_TRACE(name);
+    char shock[32];
+    std::snprintf(shock, sizeof shock, "%g", t.percent);
+    std::vector<std::pair<std::string, std::string>> data;
+    if (t.constant_elasticities) data.emplace_back("file PARAMS = params.har ;", "file PARAMS = flat.har ;");
+    auto edits = data;
+    edits.emplace_back("shock p_POP = uniform 10 ;", "shock p_INC_PC = uniform " + std::string(shock) + " ;");
+    write_edited("gragg.cmf", name + "a.cmf", edits);
+    ASSERT_EQ(run(name + "a.cmf"), 0) << slurp(dir() / (name + "a.log"));
+    const solution first = read_solution(name + "a");
+    const auto& calories = first.results.at("p_CALORIES");
+    ASSERT_FALSE(calories.empty());
+    std::string back = "shock p_CALORIES =";
+    for (const double c : calories) {
+      char v[32];
+      std::snprintf(v, sizeof v, " %.9g", c);
+      back += v;
+      EXPECT_GT(c, 0.0);
+    }
+    edits = data;
+    edits.emplace_back("rest endogenous ;", "rest endogenous ;\nswap p_INC_PC = p_CALORIES ;");
+    edits.emplace_back("shock p_POP = uniform 10 ;", back + " ;");
+    write_edited("gragg.cmf", name + "b.cmf", edits);
+    ASSERT_EQ(run(name + "b.cmf"), 0) << slurp(dir() / (name + "b.log"));
+    const solution second = read_solution(name + "b");
+    const auto& income = second.results.at("p_INC_PC");
+    ASSERT_EQ(income.size(), calories.size());
+    const double ulps = 4.0 * std::ldexp(1.0, -23);
+    double off = 0.0;
+    for (const double i : income) off = std::max(off, std::fabs(i - t.percent));
+    if (!t.constant_elasticities) {
+      EXPECT_GT(off, t.percent * t.percent * 1e-5) << "the income per head came back within " << off;
+      continue;
+    }
+    EXPECT_LE(off, ulps * (100.0 + t.percent));
+    // Every other result of the two runs, where both make it endogenous.
+    std::size_t compared = 0;
+    for (const auto& [variable, a] : first.results) {
+      const auto b = second.results.find(variable);
+      if (b == second.results.end() || variable == "p_CALORIES") continue;
+      ASSERT_EQ(b->second.size(), a.size()) << variable;
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_NEAR(b->second[k], a[k], ulps * (100.0 + std::max(first.largest, std::fabs(a[k]))))
+            << variable << " component " << k + 1;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 3000U);
+  }
 }
 
 // The first pass's left-hand side as the Equations file holds it (every column of every condensed

@@ -214,11 +214,19 @@ TEST_P(DamagedInputs, ADataFileFollowedByZeroBytesIsRefusedAtOnceNamingIt) {
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_LT(r.seconds, 2.0);
     const std::string log = slurp_file(run / "run.log");
-    const std::string said = "File 'markets.har' is damaged: it holds bytes after the end of header '";
+    // The place of the error: the statement that names the file.
+    const std::string cmf = slurp_file(run / "johansen.cmf");
+    const std::size_t at = cmf.find("file MARKETS =");
+    ASSERT_NE(at, std::string::npos);
+    const std::string said =
+        "File 'markets.har' is damaged: it holds bytes after the end of header '";
+    const std::string place =
+        "Command file 'johansen.cmf', line " +
+        std::to_string(std::count(cmf.begin(), cmf.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1) + ": ";
     // Refused as damaged, or stopped by the signal first; either way nothing else is left.
     if (!t.sigterm || log.find("(E-Run stopped by a signal)") == std::string::npos) {
       EXPECT_NE(log.find("  %% " + said), std::string::npos) << log;
-      EXPECT_EQ(r.err.rfind("The run failed: " + said, 0), 0U) << r.err;
+      EXPECT_EQ(r.err.rfind("The run failed: " + place + said, 0), 0U) << r.err;
     }
     EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
     inputs.push_back("run.log");

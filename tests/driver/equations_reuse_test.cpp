@@ -190,7 +190,7 @@ TEST_F(EquationsReuse, ADamagedOrMismatchedEquationsFileEndsTheRun) {
   };
   for (const bad b : {bad{"small", "small2", "(E-Eq file not compatible with Auxiliary files)",
                           "Is count mismatch between some features of the"},
-                      bad{"cut", "cut", "(E--END OF FILE DURING READ)", "reading file \"cut.eq4\""},
+                      bad{"cut", "cut", "(E-End of file during read)", "reading file \"cut.eq4\""},
                       bad{"old", "wrong", "(E-", "wrong.slc"},
                       bad{"old", "bare", "(E-Incompatible BCV file)", "bare.slc' is not a Header Array file"}}) {
     SCOPED_TRACE(b.eq);

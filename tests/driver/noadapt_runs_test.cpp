@@ -279,6 +279,53 @@ TEST_F(NoadaptRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
   EXPECT_GT(compared, static_cast<std::int32_t>(g.cumulative.size() / 4));
 }
 
+// The example swap (p_INC_PC endogenous, p_QCRPFOOD exogenous, the crops processed into food 2 %
+// higher), solved by Gragg 2-4-6 over 3 subintervals, gives each region's income per head of the
+// levels relations, worked out here from the base data in double precision. The food supply of
+// processed food stays (p_QSFOOD is given): TFP_PROC_FD QCRPFOOD = its base value, with TFP_PROC_FD =
+// (P(crops) QCRPFOOD + PNCRPFOOD QNCRPFOOD) / VCONS(procfood), the non-crop input QNCRPFOOD in fixed
+// proportion to QCONS(procfood) and the prices given, so that the consumption of processed food
+// grows by q = P QC1^2 / (QC0 (P QC0 + PN QN0) - PN QN0 QC1); the demand per head (the population
+// given) grows by as much, and its levels relation ln QPC = EINC_PAR(const) ln INC_PC +
+// EINC_PAR(slope) (ln INC_PC)^2 / 2 + a constant, whose differential is E_QPC_3, gives the income.
+TEST_F(NoadaptRuns, TheSwapFindsTheIncomePerHeadOfTheLevelsRelations) {
+  std::ofstream(dir() / "swapg.cmf") << edited("swap.cmf", {{"method = euler ;", "method = gragg ;"},
+                                                            {"steps = 2 ;", "steps = 2 4 6 ;\nsubintervals = 3 ;"},
+                                                            {"<cmf>", "swapg"},
+                                                            {"<cmf>", "swapg"}});
+  ASSERT_EQ(run("swapg.cmf"), 0) << log("swapg");
+  const std::vector<double> income = results("swapg", "p_INC_PC", "p_QCRPFOOD").of("p_INC_PC", 0.0);
+  auto data = [&](std::int32_t coefficient) {
+    const auto read = std::find_if(std::begin(md::reads), std::end(md::reads),
+                                   [&](const auto& rd) { return rd.coefficient == coefficient; });
+    EXPECT_NE(read, std::end(md::reads));
+    har markets(dir() / "markets.har");
+    return markets.reals(read->header, -1);
+  };
+  const std::vector<double> inc = data(27), qcons = data(24), vcons = data(25), par = data(30), qcrpfood = data(23),
+                            vncrpfood = data(42), pncrpfood = data(44);
+  const std::size_t regions = inc.size(), commodities = qcons.size() / regions;
+  ASSERT_EQ(income.size(), regions);
+  ASSERT_EQ(commodities, 4u);  // crops, livestock, procfood, nonfood; PARK const, slope
+  ASSERT_EQ(par.size(), 2 * commodities);
+  const std::size_t crops = 0, procfood = 2;
+  const double k = par[procfood], slope = par[procfood + commodities];
+  ASSERT_GT(slope, 0.0);
+  for (std::size_t r = 0; r < regions; ++r) {
+    SCOPED_TRACE(r + 1);
+    const double p = vcons[crops + r * commodities] / qcons[crops + r * commodities], pn = pncrpfood[r];
+    const double qc0 = qcrpfood[r], qc1 = 1.02 * qc0, qn0 = vncrpfood[r];
+    const double q = p * qc1 * qc1 / (qc0 * (p * qc0 + pn * qn0) - pn * qn0 * qc1);
+    const double l0 = std::log(inc[r]);
+    // slope / 2 l1^2 + k l1 - (k l0 + slope / 2 l0^2 + ln q) = 0, the root above l0.
+    const double c = k * l0 + 0.5 * slope * l0 * l0 + std::log(q);
+    const double l1 = (-k + std::sqrt(k * k + 2.0 * slope * c)) / slope;
+    const double want = 100.0 * (std::exp(l1 - l0) - 1.0);
+    EXPECT_GT(want, 5.0);
+    EXPECT_NEAR(income[r], want, 1.0e-4 * std::abs(want));
+  }
+}
+
 // Writing the Equations file changes how the first pass collects its matrix (the whole matrix, the
 // closure applied in the solve), not the results: Euler 2 steps and Gragg 2-4-6 with an Equations
 // file give the results of the runs without one, and their shocked components add up to the shock.

@@ -85,6 +85,10 @@ TEST_F(FileOps, MakeDirectory) {
   write_file("plain", "x");
   EXPECT_EQ(exit_code_of([&] { vzmkdir("plain", e); }), 1);
   EXPECT_EQ(e.trimmed(), "E-Unable to make directory");
+  // Marked as the LOG marks an error, and the cause on the standard error stream.
+  EXPECT_NE(out().find(" %% Unable to make directory \"plain\" ("), std::string::npos) << out();
+  EXPECT_EQ(err().rfind("The run failed: Unable to make directory \"plain\" (", 0), 0u) << err();
+  EXPECT_NE(err().find(") (E-Unable to make directory)"), std::string::npos) << err();
 }
 
 TEST_F(FileOps, DeleteSucceedsAfterOneWait) {
@@ -104,7 +108,7 @@ TEST_F(FileOps, UndeletableFileIsTriedSixTimes) {
   EXPECT_EQ(exit_code_of([&] { vzd1fl(stubborn, true, e); }), 1);
   EXPECT_EQ(e.trimmed(), "E-Unable to delete file");
   EXPECT_EQ(sleeps, 11);
-  EXPECT_NE(out().find("Unable to delete file \"/proc/version\""), std::string::npos);
+  EXPECT_NE(out().find(" %% Unable to delete file \"/proc/version\""), std::string::npos);
 
   // Not fatal: the caller goes on, but the failure is not passed off as success.
   sleeps = 0;

@@ -134,7 +134,8 @@ TEST_P(DirectRead, BadRecordInsideATransferStopsWithItsMessage) {
       EXPECT_EQ(code, 1) << c.what;
       EXPECT_EQ(failure().routine, wide ? "read_header_r_d_full" : "read_header_r_r_full") << c.what;
       EXPECT_EQ(failure().message, c.message) << c.what;
-      EXPECT_EQ(failure().code, termination::read_err_id) << c.what;
+      EXPECT_EQ(failure().code, rweh::damaged_file_code) << c.what;
+      EXPECT_NE(out().find(stop_line(c.message)), std::string::npos) << c.what;
       // The records before the bad one are in place, the rest of the walk holds zeros (no bytes
       // of the file), and nothing outside the walk changed.
       const std::int64_t in_place = 7996 * c.sound;

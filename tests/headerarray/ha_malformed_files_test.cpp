@@ -159,7 +159,13 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
       {"a record of 3 bytes inside a header",
        bytes().rec(name_rec("ABCD")).rec(type_rec("2R", "FULL", {2, 1})).rec(bytes().blanks(3)).s,
        std::string(rweh_not_a_header), 1},
-      {"zero bytes cut short", good_2r("ABCD").s + zeros(5), "E-End of file during read", 1},
+      // Bytes too few for a record after the last header are no header either: 1 to 7 of them.
+      {"one zero byte after the last header", good_2r("ABCD").s + zeros(1), std::string(rweh_not_a_header), 1},
+      {"three zero bytes after the last header", good_2r("ABCD").s + zeros(3), std::string(rweh_not_a_header), 1},
+      {"five zero bytes after the last header", good_2r("ABCD").s + zeros(5), std::string(rweh_not_a_header), 1},
+      {"seven zero bytes after the last header", good_2r("ABCD").s + zeros(7), std::string(rweh_not_a_header), 1},
+      {"five zero bytes after a version-3 header", v3_header("ABCD", {2, 1}).s + zeros(5),
+       std::string(rweh_not_a_header), 1},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
@@ -169,9 +175,10 @@ TEST_F(HaMalformed, EachStopsWithItsMessage) {
     const std::size_t before = out().size();
     const int code = exit_code_of([&] { open_har(63, "bad.har", true); });
     EXPECT_EQ(code, c.exit_code) << c.what;
-    // Record checks report the file and header and keep their own message; other stops print theirs.
-    const std::string said = out().substr(before) + read_write_error_handler::last_failure.message;
-    EXPECT_NE(said.find(c.message), std::string::npos) << c.what << "\n" << said;
+    // Every stop ends with its own message, as printed (the record checks' too, after their
+    // report of the file and the header).
+    const std::string said = out().substr(before);
+    EXPECT_NE(said.find(stop_line(c.message)), std::string::npos) << c.what << "\n" << said;
     vz::io::close(63);
   }
   EXPECT_NE(out().find("bad.har"), std::string::npos);
@@ -241,7 +248,8 @@ TEST_F(HaMalformed, ReportsOfRecordChecksNameTheFileAndHeader) {
   EXPECT_NE(out().find("Encountered error while reading file"), std::string::npos);
   EXPECT_NE(out().find("m.har\""), std::string::npos);
   EXPECT_NE(out().find("at header \"ABCD\""), std::string::npos);
-  EXPECT_EQ(read_write_error_handler::last_failure.code, termination::read_err_id);
+  EXPECT_EQ(read_write_error_handler::last_failure.code, read_write_error_handler::damaged_file_code);
+  EXPECT_NE(out().find("(E-Record length mismatch)"), std::string::npos) << out();
 }
 
 TEST_F(HaMalformed, SoundOdditiesAreAccepted) {

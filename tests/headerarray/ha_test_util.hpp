@@ -15,6 +15,14 @@
 
 namespace vz::ha::test {
 
+// The beginning of the line that the error stop prints for a stop with this message: "(E-" and the
+// message without its "E-" and its trailing blanks (the stop may add to it, as a file's name).
+inline std::string stop_line(std::string_view message) {
+  if (message.substr(0, 2) == "E-") message.remove_prefix(2);
+  while (!message.empty() && message.back() == ' ') message.remove_suffix(1);
+  return "(E-" + std::string(message);
+}
+
 // Little-endian fields appended one by one.
 struct bytes {
   std::string s;

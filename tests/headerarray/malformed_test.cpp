@@ -63,12 +63,10 @@ std::vector<bad_case> cases() {
   const std::string good = bytes().rec(four_values(1, 1)).s;
   const char* f = "read_header_r_r_full";
   const char* sp = "read_header_r_r_sparse";
-  const std::int32_t rd = termination::read_err_id;
+  const std::int32_t rd = rweh::damaged_file_code;
   return {
-      {"file ends inside the record", reader::v3_full, cut(good, 6), f, "E-End of file during read",
-       termination::end_in_read_err_id},
-      {"file ends inside the length", reader::v3_full, good.substr(0, 2), f,
-       "E-End of file during read", termination::end_in_read_err_id},
+      {"file ends inside the record", reader::v3_full, cut(good, 6), f, "E-End of file during read", rd},
+      {"file ends inside the length", reader::v3_full, good.substr(0, 2), f, "E-End of file during read", rd},
       {"trailing length differs", reader::v3_full, set_byte(good, good.size() - 4, 0x31), f,
        rweh::msg_length_mismatch, rd},
       {"prefix not blank", reader::v3_full, set_byte(good, 6, 'x'), f,
@@ -203,6 +201,8 @@ TEST_P(Malformed, StopsWithReadError) {
   EXPECT_EQ(failure().message, c.message) << c.what;
   EXPECT_EQ(failure().code, c.code) << c.what;
   EXPECT_NE(out().find("This happened in routine " + std::string(c.routine)), std::string::npos);
+  // The stop ends with the record check's own message, as printed.
+  EXPECT_NE(out().find(stop_line(c.message)), std::string::npos) << c.what << "\n" << out();
   EXPECT_EQ(r[0], -1.0f);
   EXPECT_EQ(r[5], -1.0f);
   EXPECT_EQ(std::string(ch.begin() + 6, ch.end()), "###");

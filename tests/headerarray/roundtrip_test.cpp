@@ -461,7 +461,8 @@ TEST_F(RoundTrip, UnitOfTheIoRunTime) {
   ASSERT_EQ(vz::io::set_pos(23, 5), 0);
   EXPECT_EQ(exit_code_of([&] { read_v3<'i', 'i'>(23, view(b), w, true); }), 1);
   EXPECT_EQ(failure().message, "E-End of file during read");
-  EXPECT_EQ(failure().code, termination::end_in_read_err_id);
+  EXPECT_EQ(failure().code, read_write_error_handler::damaged_file_code);
+  EXPECT_NE(out().find("(E-End of file during read)"), std::string::npos);
   vz::io::close(23);
 }
 

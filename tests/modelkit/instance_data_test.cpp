@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -177,6 +179,97 @@ TEST_F(InstanceData, WhatWouldMakeARunOfAgrolatNoAdaptGhgFailIsFound) {
     const auto problems = rules.check(v);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front(), r.problem);
+  }
+}
+
+// The income elasticities of agrolat_noAdapt_ghg's data, EINC(i, r) = EINC_PAR(i, const) +
+// EINC_PAR(i, slope) ln INC_PC(r) (adhocEINC), worked out here in double precision from the base
+// data, the parameters found by the names of their elements: by region, commodity fastest.
+std::vector<double> noadapt_income_elasticities(const instance_values& v, std::int32_t scale) {
+  const auto el = modelkit::instance_elements(agrolat_noadapt_ghg_model::description, agrolat_noadapt_ghg_model::example, scale);
+  const auto& park = el[5 - 1];
+  const auto at = [&](const char* name) {
+    return static_cast<std::int64_t>(std::find(park.begin(), park.end(), name) - park.begin()) + 1;
+  };
+  const std::int64_t at_const = at("const"), at_slope = at("slope");
+  EXPECT_LE(at_const, static_cast<std::int64_t>(park.size()));
+  EXPECT_LE(at_slope, static_cast<std::int64_t>(park.size()));
+  const std::int64_t commodities = v.sizes[2 - 1], regions = v.sizes[1 - 1];
+  std::vector<double> e;
+  for (std::int64_t r = 1; r <= regions; ++r)
+    for (std::int64_t i = 1; i <= commodities; ++i)
+      e.push_back(static_cast<double>(v.at(30, i, at_const)) +
+                  static_cast<double>(v.at(30, i, at_slope)) * std::log(static_cast<double>(v.at(27, r))));
+  return e;
+}
+
+// Every income elasticity lies between 0.2 and 1.05 at every size (0.2 to 0.5 at the lowest income
+// of the instance), far from the income at which a demand per head turns (elasticity 0): the swap
+// of the kit's Command files, which finds the income per head from the demand for processed food,
+// needs a change of income of the demand's over the elasticity.
+TEST_F(InstanceData, AgrolatNoAdaptGhgsIncomeElasticitiesStayAwayFromZeroAtEverySize) {
+  const auto& rules = modelkit::noadapt_reference::rules();
+  for (const std::int32_t scale : {1, 2, 3, 10, 30}) {
+    SCOPED_TRACE(scale);
+    instance_values v = noadapt_values(scale);
+    rules.shape(v);
+    EXPECT_TRUE(rules.check(v).empty());
+    const auto e = noadapt_income_elasticities(v, scale);
+    ASSERT_EQ(e.size(), static_cast<std::size_t>(v.sizes[0]) * static_cast<std::size_t>(v.sizes[1]));
+    for (const double x : e) {
+      EXPECT_GE(x, 0.2 - 1e-6);
+      EXPECT_LT(x, 1.05 + 1e-6);
+    }
+    // The program's formula gives the same values (the check leaves them in v).
+    const auto& held = v.real[31 - 1];
+    ASSERT_EQ(held.size(), e.size());
+    for (std::size_t k = 0; k < e.size(); ++k) EXPECT_NEAR(held[k], e[k], 1e-5) << k;
+  }
+}
+
+// The kit refuses elasticities below 0.1: a commodity whose elasticity is 0.05 in every region, and
+// the kit's generic parameters (each in [0.5, 1.5)) at ten times the example, with which the
+// swap's income per head of region r036 fell below zero ("E-loge of zero or of a negative number").
+TEST_F(InstanceData, AgrolatNoAdaptGhgsIncomeElasticitiesNearZeroAreRefused) {
+  const auto& rules = modelkit::noadapt_reference::rules();
+  const std::string why =
+      "): a demand per head near the income at which it turns, where a closure that finds the income per head "
+      "from a demand needs a change of income 1 / elasticity times the demand's";
+  {
+    instance_values v = noadapt_values(1);
+    rules.shape(v);
+    const std::int64_t procfood = 3;
+    v.real[30 - 1][static_cast<std::size_t>(v.offset(30, procfood, 1))] = 0.05F;  // const
+    v.real[30 - 1][static_cast<std::size_t>(v.offset(30, procfood, 2))] = 0.0F;   // slope
+    const auto problems = rules.check(v);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "formula 13 (adhocEINC): 17 income elasticities below 0.1 (the least 0.05, of commodity 3 in region 1" + why);
+  }
+  {
+    instance_values v = noadapt_values(10);
+    rules.shape(v);
+    auto& par = v.real[30 - 1];
+    for (std::size_t k = 0; k < par.size(); ++k) par[k] = modelkit::base_value(30, static_cast<std::int64_t>(k));
+    const auto e = noadapt_income_elasticities(v, 10);
+    std::size_t below = 0, least = 0;
+    for (std::size_t k = 0; k < e.size(); ++k)
+      if (e[k] < 0.1) {
+        if (below == 0 || e[k] < e[least]) least = k;
+        ++below;
+      }
+    const auto commodities = static_cast<std::size_t>(v.sizes[1]);
+    // Processed food, the commodity of the swap, turns among the regions' incomes.
+    std::size_t procfood_below = 0;
+    for (std::size_t k = 2; k < e.size(); k += commodities) procfood_below += e[k] < 0.1 ? 1 : 0;
+    EXPECT_GT(procfood_below, 10u);
+    EXPECT_LT(e[2 + 52 * commodities], 0.0);  // r036, element 53 of REG (17 named regions, then r001 ...)
+    const auto problems = rules.check(v);
+    ASSERT_EQ(problems.size(), 1u);
+    char least_figure[32];
+    std::snprintf(least_figure, sizeof least_figure, "%.4g", e[least]);
+    EXPECT_EQ(problems[0], "formula 13 (adhocEINC): " + std::to_string(below) + " income elasticities below 0.1 (the least " +
+                               least_figure + ", of commodity " + std::to_string(least % commodities + 1) + " in region " +
+                               std::to_string(least / commodities + 1) + why);
   }
 }
 

@@ -533,7 +533,8 @@ TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
       {"a LOG's heading", " \n" + first + "\n  <agrolat 04-NOV-2024>\n", true},
       {"a LOG's first lines alone", " \n" + first, true},
       {"another time and month", " \n This ORVANTE log file was created at 23:59:59 on 31-DEC-1999 by the program\n", true},
-      {"an empty file", "", false},
+      // An empty file holds nothing the LOG could lose (it is no LOG's heading all the same).
+      {"an empty file", "", true},
       {"no blank line first", first + "\n", false},
       {"an empty first line", "\n" + first + "\n", false},
       {"line ends of another system", " \r\n" + first + "\r\n", false},
@@ -553,7 +554,7 @@ TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
     SCOPED_TRACE(c.what);
     write_file("at.log", c.bytes);
     EXPECT_EQ(log_may_replace("at.log"), c.replaced);
-    EXPECT_EQ(begins_as_log(c.bytes), c.replaced);
+    EXPECT_EQ(begins_as_log(c.bytes), c.replaced && !c.bytes.empty());
   }
   // Never the run's Command or Stored-input file, a LOG's heading or not.
   write_file("at.log", " \n" + first + "\n");

@@ -280,8 +280,9 @@ std::string model_page(const md::model& m, const md::instance& inst, std::string
   }
 
   const auto relations = block_relations(m, description_md);
-  o << "\n## Equation blocks\n\nEvery block is the differential of a relation in levels (a block reads "
-       "SUM(terms) = 0, a term a coefficient or constant times a variable's change). The relation is description.md's "
+  o << "\n## Equation blocks\n\nEvery block is the differential of a relation in levels, but where its relation "
+       "below says that it is not (a block reads SUM(terms) = 0, a term a coefficient or constant times a variable's "
+       "change). The relation is description.md's "
        "where its table of the blocks gives one; the blocks whose terms the program alone fixes say where they come "
        "from.\n\n";
   o << "| block | rows over | status | meaning | levels relation |\n|---|---|---|---|---|\n";
@@ -333,7 +334,9 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
   o << "A Command file is a sequence of statements, each ending with \";\" and free to run over lines; \"!\" starts a "
        "comment to the end of the line (\"!!\" stands for one \"!\"). A statement has the shape of one prototype below: a word matches an "
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
-       "user's (a file name, a number); `...` any number of words up to the \";\". The alternative in capitals is the "
+       "user's (a file name, a number); `...` any number of words up to the \";\". A number's decimal mark is a "
+       "point: a comma or \"/\" ends a number, and a number whose word goes on with digits after one (`10,5`, "
+       "`2/3`) is refused, naming its line and the value (a bare trailing comma, as in `5,`, is read as 5). The alternative in capitals is the "
        "default, taken when the statement is absent; the other defaults are the reader's own. The programs accept the "
     << prototypes.size()
     << " statements below; any other first word is an unknown keyword. Each example runs as it stands when it takes its "
@@ -423,7 +426,7 @@ std::string runs_page() {
        "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
        "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
        "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
-       "only an earlier LOG of these programs.\n\n";
+       "only an earlier LOG of these programs or an empty file.\n\n";
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
        "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
@@ -431,8 +434,9 @@ std::string runs_page() {
        "tail -f johansen.log\n"
        "```\n\n"
        "follows a run while it goes (with `-los` or `-lon` the terminal stays silent). An error is marked \"%%\" "
-       "in the LOG (\"Search for %% in this LOG file.\"); with `-los` or `-lon` a failed run also writes one "
-       "line on the standard error stream that names the error and the LOG.\n\n";
+       "in the LOG (\"Search for %% in this LOG file.\"); in every output mode (`-los`, `-lon`, `-log` or no "
+       "LOG word) a failed run also writes one line on the standard error stream that names the error, its "
+       "Command-file line where it has one, and the LOG.\n\n";
   o << "## Exit codes\n\n";
   const std::string help = program_words::help_text("program");
   const auto k = help.find("Exit code:");

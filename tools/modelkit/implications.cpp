@@ -76,13 +76,39 @@ std::int32_t set_number(const md::model& m, std::string_view name) {
   return 0;
 }
 
+using runs_so_far = std::map<std::string, run_results>;
+
+// One run of a program's effects: its Command file's stem, the statements that follow the example
+// closure (a swap) and its shock statements, or, where the shocks are the results of a run before
+// it, the function that writes them from those runs ("" when a result it needs is missing).
+struct planned_run {
+  std::string stem;
+  std::string shocks;
+  std::string closure;
+  std::function<std::string(const runs_so_far&)> shocks_from = {};
+};
+
 // The experiments of a program's effects and the effects worked out from their runs.
 struct plan {
-  std::vector<std::pair<std::string, std::string>> runs;  // stem, shock statements
-  std::function<std::vector<implication>(const std::map<std::string, run_results>&, const instance_values&,
+  std::vector<planned_run> runs;  // in the order they are made
+  std::function<std::vector<implication>(const runs_so_far&, const instance_values&,
                                          const std::vector<std::vector<std::string>>&)>
       effects;
 };
+
+// A shock statement that gives each component of a variable its own value (a list, in component
+// order, with the 9 significant figures that keep a single-precision result as it is), eight values
+// a line; "" without values.
+std::string shock_list(const std::string& variable, const std::vector<double>& values) {
+  if (values.empty()) return "";
+  std::string s = "shock " + variable + " =";
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    char v[32];
+    std::snprintf(v, sizeof v, "%.9g", values[k]);
+    s += (k % 8 == 0 ? "\n  " : " ") + std::string(v);
+  }
+  return s + " ;\n";
+}
 
 // Spending per head against income per head after a rise of the income per head by `percent`
 // (the population given): the change of SUM(c, VCONS(c,r)) / POP(r) over the change of INC_PC(r),
@@ -117,11 +143,25 @@ implication spending_effect(const run_results& income) {
 
 plan agrolat_plan() {
   plan p;
-  p.runs = {{"implied_crop_m20", "shock p_AOCROPgl = uniform -20 ;\n"},
-            {"implied_crop_p20", "shock p_AOCROPgl = uniform 20 ;\n"},
-            {"implied_income", "shock p_INC_PC = uniform 10 ;\n"}};
-  p.effects = [](const std::map<std::string, run_results>& runs, const instance_values& v,
-                 const std::vector<std::vector<std::string>>&) {
+  // The round trip of the income per head and the calories: the calories of each region after a
+  // rise of the income per head, given back as the shock of the swapped closure (p_INC_PC
+  // endogenous, p_CALORIES exogenous) from the same base data. Were the model's equations the
+  // differential of one system of levels relations, the second run would end where the first did and
+  // give back the rise of the income per head.
+  const auto calories_of = [](std::string stem) {
+    return [stem](const runs_so_far& runs) {
+      const auto it = runs.find(stem);
+      return it == runs.end() ? std::string() : shock_list("p_CALORIES", it->second.result("p_CALORIES"));
+    };
+  };
+  const std::string swap = "swap p_INC_PC = p_CALORIES ;\n";
+  p.runs = {{"implied_crop_m20", "shock p_AOCROPgl = uniform -20 ;\n", ""},
+            {"implied_crop_p20", "shock p_AOCROPgl = uniform 20 ;\n", ""},
+            {"implied_income", "shock p_INC_PC = uniform 10 ;\n", ""},
+            {"implied_calories", "", swap, calories_of("implied_income")},
+            {"implied_income30", "shock p_INC_PC = uniform 30 ;\n", ""},
+            {"implied_calories30", "", swap, calories_of("implied_income30")}};
+  p.effects = [](const runs_so_far& runs, const instance_values& v, const std::vector<std::vector<std::string>>&) {
     std::vector<implication> out;
     const md::model& m = *runs.begin()->second.m;
     const auto market_of_cell = mapping(m, v, "MAP_GM");
@@ -163,7 +203,24 @@ plan agrolat_plan() {
     out.push_back(effect(p20, "the world's crop emissions (p_C_EMISW)", range(up.result("p_C_EMISW"), 1)));
     out.push_back(effect(p20, "what the cells earn for their crops against what their markets pay for them:",
                    range(earned(up))));
-    out.push_back(spending_effect(runs.at("implied_income")));
+    // A rise of the demands for crops (+10 % income per head) raises the markets' crop prices, and
+    // the cells' prices do not follow.
+    const run_results& income = runs.at("implied_income");
+    const std::string cells = "The crop prices that income per head 10 % higher brings";
+    out.push_back(effect(cells, "the regions' crop prices (p_PCROPr)", range(income.result("p_PCROPr"))));
+    out.push_back(effect(cells, "what the cells earn for their crops against what their markets pay for them:",
+                         range(earned(income))));
+    out.push_back(spending_effect(income));
+    // The income per head that the round trips give back (the rise was 10 % and 30 %).
+    const std::string trip = "`swap p_INC_PC = p_CALORIES ;`";
+    implication back = effect(trip, "give back the income per head (p_INC_PC)",
+                              range(runs.at("implied_calories").result("p_INC_PC")));
+    back.decimals = 4;
+    out.push_back(back);
+    implication back30 = effect(trip, "the same round trip from +30 % gives back",
+                                range(runs.at("implied_calories30").result("p_INC_PC")));
+    back30.decimals = 3;
+    out.push_back(back30);
     return out;
   };
   return p;
@@ -171,42 +228,47 @@ plan agrolat_plan() {
 
 plan noadapt_plan() {
   plan p;
-  p.runs = {{"implied_population", "shock p_POP = uniform 10 ;\n"},
-            {"implied_income", "shock p_INC_PC = uniform 10 ;\n"},
-            {"implied_food_supply", "shock p_QSFOOD = uniform 21 ;\n"}};
-  p.effects = [](const std::map<std::string, run_results>& runs, const instance_values& v,
-                 const std::vector<std::vector<std::string>>& el) {
+  p.runs = {{"implied_population", "shock p_POP = uniform 10 ;\n", ""},
+            {"implied_income", "shock p_INC_PC = uniform 10 ;\n", ""},
+            {"implied_food_supply", "shock p_QSFOOD = uniform 21 ;\n", ""}};
+  p.effects = [](const runs_so_far& runs, const instance_values& v, const std::vector<std::vector<std::string>>& el) {
     std::vector<implication> out;
     const md::model& m = *runs.begin()->second.m;
-    // The crops eaten, fed and processed after +10 % population, QCONS(crops,r) + QCRPFEED(r) +
-    // QCRPFOOD(r), against the crops available QCRP_AVL(r): percent more, by region.
-    const run_results& pop = runs.at("implied_population");
-    const auto& qcons = pop.before("QCONS");
-    const auto& feed = pop.before("QCRPFEED");
-    const auto& food = pop.before("QCRPFOOD");
-    const auto& avl = pop.before("QCRP_AVL");
-    const auto& p_qcons = pop.result("p_QCONS");
-    const auto& p_feed = pop.result("p_QCRPFEED");
-    const auto& p_food = pop.result("p_QCRPFOOD");
-    const auto& p_avl = pop.result("p_QCRP_AVL");
-    const std::size_t regions = avl.size();
-    std::vector<double> excess;
-    if (regions > 0 && qcons.size() % regions == 0 && p_qcons.size() == qcons.size() && p_feed.size() == regions &&
-        p_food.size() == regions && p_avl.size() == regions && feed.size() == regions && food.size() == regions) {
-      const std::size_t commodities = qcons.size() / regions;  // crops is the first
-      for (std::size_t g = 0; g < regions; ++g) {
-        const std::size_t k = commodities * g;
-        const double uses = after(qcons[k], p_qcons[k]) + after(feed[g], p_feed[g]) + after(food[g], p_food[g]);
-        excess.push_back(100.0 * (uses / after(avl[g], p_avl[g]) - 1.0));
+    // The crops eaten, fed and processed after a run, QCONS(crops,r) + QCRPFEED(r) + QCRPFOOD(r),
+    // against the crops available QCRP_AVL(r): percent more, by region.
+    const auto excess_of = [](const run_results& r) {
+      const auto& qcons = r.before("QCONS");
+      const auto& feed = r.before("QCRPFEED");
+      const auto& food = r.before("QCRPFOOD");
+      const auto& avl = r.before("QCRP_AVL");
+      const auto& p_qcons = r.result("p_QCONS");
+      const auto& p_feed = r.result("p_QCRPFEED");
+      const auto& p_food = r.result("p_QCRPFOOD");
+      const auto& p_avl = r.result("p_QCRP_AVL");
+      const std::size_t regions = avl.size();
+      std::vector<double> excess;
+      if (regions > 0 && qcons.size() % regions == 0 && p_qcons.size() == qcons.size() && p_feed.size() == regions &&
+          p_food.size() == regions && p_avl.size() == regions && feed.size() == regions && food.size() == regions) {
+        const std::size_t commodities = qcons.size() / regions;  // crops is the first
+        for (std::size_t g = 0; g < regions; ++g) {
+          const std::size_t k = commodities * g;
+          const double uses = after(qcons[k], p_qcons[k]) + after(feed[g], p_feed[g]) + after(food[g], p_food[g]);
+          excess.push_back(100.0 * (uses / after(avl[g], p_avl[g]) - 1.0));
+        }
       }
-    }
+      return excess;
+    };
+    const run_results& pop = runs.at("implied_population");
+    const run_results& income = runs.at("implied_income");
     const std::string pop10 = "`shock p_POP = uniform 10 ;`", food21 = "`shock p_QSFOOD = uniform 21 ;`";
-    out.push_back(effect(pop10, "the crops eaten, fed and processed exceed the crops available by", range(excess)));
-    out.push_back(effect(pop10, "the crops fed (p_QCRPFEED)", range(p_feed)));
-    out.push_back(effect(pop10, "the crops processed (p_QCRPFOOD)", range(p_food)));
+    const std::string lead = "the crops eaten, fed and processed exceed the crops available by";
+    out.push_back(effect(pop10, lead, range(excess_of(pop))));
+    out.push_back(effect(pop10, "the crops fed (p_QCRPFEED)", range(pop.result("p_QCRPFEED"))));
+    out.push_back(effect(pop10, "the crops processed (p_QCRPFOOD)", range(pop.result("p_QCRPFOOD"))));
     out.push_back(effect(pop10, "livestock productivity (p_TFP_LVSTOCK)", range(pop.result("p_TFP_LVSTOCK"))));
     out.push_back(effect(pop10, "processed-food productivity (p_TFP_PROC_FD)", range(pop.result("p_TFP_PROC_FD"))));
-    out.push_back(spending_effect(runs.at("implied_income")));
+    out.push_back(spending_effect(income));
+    out.push_back(effect("`shock p_INC_PC = uniform 10 ;`", lead, range(excess_of(income))));
     // The regions whose crops for biofuel fall below zero after +21 % of the food supply, in the
     // order of REG.
     const auto& bio = runs.at("implied_food_supply").result("p_QCRPBIOF");
@@ -251,11 +313,16 @@ implications measure_implications(const known_model& k, const std::string& progr
   implications out;
   const plan* p = plan_of(k.name);
   if (p == nullptr) return out;
-  std::map<std::string, run_results> runs;
-  for (const auto& [stem, shocks] : p->runs) {
+  runs_so_far runs;
+  for (const auto& [stem, shocks, closure, shocks_from] : p->runs) {
     experiment x;
     x.title = "What the given terms imply: " + stem;
-    x.shocks = shocks;
+    x.closure_extra = closure;
+    x.shocks = shocks_from ? shocks_from(runs) : shocks;
+    if (x.shocks.empty()) {
+      out.error = "the run " + stem + " has no shocks: a result of the run it follows is missing";
+      return out;
+    }
     out.error = run_experiment(k, program, dir, 1, stem, x, time_limit);
     if (!out.error.empty()) return out;
     run_results r;
