@@ -547,12 +547,7 @@ const std::string& last_message() { return g_msg; }
 
 namespace {
 
-// The final path of a name: its folder's canonical path (links followed, then "..", as the
-// system resolves a path) and the name itself (a link there is not followed). "" for a name that
-// ends in a folder ("x/", "x/.."). A folder that cannot be resolved (missing, or a file on the way)
-// stays as written, so that creating the file there fails as the system says.
-// A name in a folder the process holds is that folder's path, as it was first resolved, and the
-// name: the same key wherever the folder has gone since.
+// The held folder a folder path leads to now (by device and inode), or null.
 folder_ref* held_folder(const std::string& folder) {
   if (g_folders.empty()) return nullptr;
   struct stat st{};
@@ -577,6 +572,12 @@ std::string spelt_folder(const fs::path& given) {
   return s;
 }
 
+// The final path of a name: its folder's canonical path (links followed, then "..", as the
+// system resolves a path) and the name itself (a link there is not followed). "" for a name that
+// ends in a folder ("x/", "x/.."). A folder that cannot be resolved (missing, or a file on the way)
+// stays as written, so that creating the file there fails as the system says. A name in a held
+// folder (by the folder it leads to, or by a spelling that led there before the folder went) is
+// that folder's path as first resolved and the name.
 std::string key_of(const std::string& name) {
   std::error_code ec;
   const fs::path given(name);
@@ -631,8 +632,6 @@ bool moved(const folder_ref& f) {
   return true;
 }
 
-// Holds the folder of a key (a folder the process will make a file in); false with err set where
-// the folder cannot be opened (k_moved when it is held and has moved).
 // Whether the process has a file of its own in a held folder: a temporary, or a file open on a
 // unit (a claimed work file among them).
 bool holds_files(const folder_ref& f) {
@@ -645,12 +644,9 @@ bool holds_files(const folder_ref& f) {
   return false;
 }
 
-// Holds the folder of a key (a folder the process will make a file in, in a run); false with err
-// set where the folder cannot be opened (k_moved when it is held, has moved, and holds files of
-// the run's own). One that has moved but holds none (a folder the run made, emptied, removed and
-// makes again) is let go, and the folder now at its path is held instead.
-// The held folder of a key where it is still there (true), or where it has moved away holding
-// files of the run's own (false, err k_moved); one that has moved holding none is let go (true).
+// The held folder of a key where it is still there (true, held), or where it has moved away
+// holding files of the run's own (false, err k_moved); one that has moved holding none (a folder
+// the run made, emptied, removed and makes again) is let go (true).
 bool held_folder_stays(const std::string& key, int& err, bool& held) {
   held = false;
   for (auto it = g_folders.begin(); it != g_folders.end(); ++it) {
@@ -670,6 +666,9 @@ bool held_folder_stays(const std::string& key, int& err, bool& held) {
   return true;
 }
 
+// Holds the folder of a key (a folder the process will make a file in, in a run): the folder now
+// at its path where none is held there; false with err set where the folder cannot be opened, or
+// k_moved (above).
 bool hold_folder_of(const std::string& key, int& err) {
   if (!g_run) return true;
   bool held = false;
