@@ -18,7 +18,9 @@
 // the standard output, so that a table redirected to a file is either whole or absent: the file
 // is read and checked before a table is begun, and a table then goes out as its values are read
 // (only a read that the system fails while a table is written, or a file changed under it, can
-// end a table part-way, with exit code 1).
+// end a table part-way, with exit code 1). A file that carries the mark of a run whose results
+// left the model's domain (header XDOM) is named in one line on the standard error stream; the
+// table is the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +33,9 @@
 #include "core/io_runtime.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
+#include "command/domain_marker.hpp"
 #include "core/process_exit.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/read_header_methods.hpp"
 #include "ha_table.hpp"
 #include "tool_version.hpp"
@@ -65,6 +69,13 @@ bool open_file(std::int32_t unit, const std::string& file) {
     return false;
   }
   read_header_methods::create_har_file_index(unit);
+  if (har_files::file_has_header(unit, domain_marker::header)) {
+    const std::string h(domain_marker::header);
+    std::fprintf(stderr,
+                 "ha_table: %s carries header %s: a run whose results are outside the model's domain wrote it, so "
+                 "its values are no benchmark of the model (ha_dump %s %s says why)\n",
+                 file.c_str(), h.c_str(), file.c_str(), h.c_str());
+  }
   return true;
 }
 

@@ -140,7 +140,7 @@ void kven(std::string_view caller, bool usoebc, std::string_view prognv, std::in
   pzesvvz(luop, d1::pgdsim, saveun, ludecomposetranspose, prognv, d1::model.view(), d1::vers, d1::modid.view(), numcvc,
           names(d1::cvcnam, numcvc), first(d1::cvcncp, numcvc), first(d1::excmp, numcvc), first(d1::endcmp, numcvc),
           d5::mmlist, d5::texlst, first(d5::exlst, d5::mmlist), d5::tndlst, first(d5::endlst, d5::mmlist), savelu,
-          spfile.view(), modenv, errmes);
+          errmes);
   if (!d1::pgdsim && usoebc) {
     abtsim = true;
     return;

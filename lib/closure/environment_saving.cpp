@@ -4,6 +4,7 @@
 
 #include "closure/environment_file.hpp"
 #include "closure/save_files.hpp"
+#include "command/saved_closure_files.hpp"
 #include "command/stmt_values.hpp"
 #include "core/argument_text.hpp"
 #include "core/ftext.hpp"
@@ -41,7 +42,7 @@ void pzesvvz(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
              const vz::text_array& vnam, std::span<const std::int32_t> ncomp, std::span<const std::int32_t> excmp,
              std::span<const std::int32_t> endcmp, std::int32_t mmlist, std::int32_t texlst,
              std::span<const std::int32_t> exlst, std::int32_t tndlst, std::span<const std::int32_t> endlst,
-             bool& savelu, std::string_view spfile, bool modenv, vz::errmes_t& errmes) {
+             bool& savelu, vz::errmes_t& errmes) {
   VZ_ROUTINE("PZESVVZ");
   savelu = false;
   bool iscmdf = false;
@@ -69,33 +70,15 @@ void pzesvvz(bool useolu, bool dosim, std::int32_t savun, bool ludecomposetransp
     return true;
   };
   if (iscmdf) {
-    vz::ftext<512> name;
-    std::int32_t i0 = 0;
-    float r0 = 0.0F;
-    cmpsc("save Environment file", 'c', 4, saveenv, name, i0, r0, errmes);
-    if (saveenv) {
-      vzomsf(name, ensuf, errmes);
-      envname = name.trimmed();
-      if (modenv) {
-        std::string old(vz::trim_right(spfile));
-        vzomsf(old, ensuf, errmes);
-        if (vz::equal_ignoring_case(vz::trim_right(old), envname)) {
-          say("\\\\n %% Cannot save a new Environment file with same name as the old Environment file being modified.");
-          return termination::stop("PZESVVZ", "E-Modify/Save Environment file must not have same name",
-                                   termination::user_err_id, errmes);
-        }
-      }
-    }
-    cmpsc("save LU file", 'c', 4, savelufile, name, i0, r0, errmes);
+    // The names as the run's record of its files has them: a name that is a file the run reads (the
+    // file the closure is taken from among them) was refused before the first pass, by the file it
+    // names (another spelling of it too, but not another file on a case-sensitive disk).
+    envname = saved_closure_files::environment_file(errmes);
+    saveenv = !envname.empty();
+    luname = saved_closure_files::lu_file(errmes);
+    savelufile = !luname.empty();
     if (!saveenv && !savelufile) return;
-    if (savelufile) {
-      if (!lu_checks()) return;
-      vzomsf(name, lusuf, errmes);
-      const std::string_view cmd = vzbas1_variables::cmdfil.trimmed();
-      if (cmd.size() > 4 && vz::equal_ignoring_case(cmd.substr(cmd.size() - 4), ".cmf"))
-        vzreps("cmf", true, cmd.substr(0, cmd.size() - 4), name, errmes);
-      luname = name.trimmed();
-    }
+    if (savelufile && !lu_checks()) return;
   } else {
     const bool offer_lu = !useolu && dosim && !ludecomposetranspose;
     vz::ftext<1> answer;

@@ -242,6 +242,22 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   vz_output::vz_to_out('t', 0, "New Command file (contains translated parameters passed in) is: \\\\b   ",
                        vz::trim_right(name));
   vz_output::vz_to_out_1('t', 0, " [Will now proceed as if this were the original CMF file.]");
+  // Its name takes the original's place in the outputs' names too: <cmf> and the names made from
+  // the Command file's.
+  {
+    auto stem_of = [](std::string_view file) {
+      std::string stem(vz::trim_right(file));
+      const auto slash = stem.find_last_of('/');
+      if (slash != std::string::npos) stem.erase(0, slash + 1);
+      const auto dot = stem.find_last_of('.');
+      if (dot != std::string::npos && dot > 0) stem.erase(dot);
+      return stem;
+    };
+    const std::string stem = stem_of(name);
+    vz_output::vz_to_out('t', 0, " (So <cmf> in the file names of the Command file stands for '", stem,
+                         "',\\\\n  and the outputs named after the Command file by default, the Solution file",
+                         "\\\\n  among them, are named after '", stem, "', not after '", stem_of(thiscmfname), "'.)");
+  }
   if (!foundparamorigfile)
     vz_output::vz_to_out('t', 0, " %\\", m_str::str_from_int(0),
                          "INFORMATION. Did not find any parameters <px> in\\\\n  the original Command file \\\\b\"",

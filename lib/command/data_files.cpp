@@ -113,6 +113,13 @@ namespace {
 using namespace kvoadf_detail;
 using namespace kxkvcom1;
 
+// The statement that names a new data file of the logical name: its "file" statement, or the extra
+// FILE statement that declares it ("xfile (new) out1 "out1.har" ;").
+std::string naming_statement(std::string_view lname) {
+  std::string st = run_file_names::statement_beginning("file " + std::string(lname) + " =");
+  return st.empty() ? run_file_names::statement_with("xfile", lname) : st;
+}
+
 // Phase 1a: the "file" statements.
 bool file_statements(setup& su, vz::errmes_t& errmes) {
   for (;;) {
@@ -200,8 +207,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       // An old and a new file of one name: refused before anything is opened, so that the
       // existing file is never replaced.
       if (!no_conflict(i, su, numfl, errmes)) return false;
-      if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes,
-                         run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
+      if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes, naming_statement(fllnam(i).trimmed()));
       bool openok = false;
       // Opening a Header Array file reads it through: a damaged file is an error of its statement.
       const bool named_here = su.iscmdf && flstat(i) != "a";
@@ -240,8 +246,7 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
             terminal = true;
             break;
           }
-          if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes,
-                         run_file_names::statement_beginning("file " + std::string(fllnam(i).trimmed()) + " ="));
+          if (isnew) kvchnew(afn(i, 1).view(), "data file", errmes, naming_statement(fllnam(i).trimmed()));
           opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", "formatted", openok, errmes);
           if (openok) break;
           say("\\\\n Unable to open this.");

@@ -33,14 +33,13 @@ void kvrfe(std::int32_t axtun, std::int32_t mmnst, std::int32_t numst, const vz:
   } else {
     vztmpn(".el2", name, errmes);
   }
+  // Recorded as it is named, before it is made: a file the run reads of that name is refused.
+  if (!run_file_names::note(name.view(), "set-element work file", "", errmes)) return;
   vzsefo(false, errmes);
   bool openok = false;
   opdpfn(el2un, name.trimmed(), "new", "unformatted", 52, 0, 0, openok, errmes);
   vzsefo(true, errmes);
-  if (openok) {
-    termination_types::set_file_handle(el2un, "set-element work file", "delete");
-    run_file_names::note(name.view(), "set-element work file", "", errmes);
-  }
+  if (openok) termination_types::set_file_handle(el2un, "set-element work file", "delete");
   if (!openok) {
     // Without its work file the run cannot form its sets: stop here, naming the file.
     vz_output::vz_to_out('t', 0, "\\\\n %% Unable to create the set-element work file '", name.trimmed(), "'.");

@@ -61,6 +61,31 @@ std::string with_cmf_root(std::string name, bool cmrtok, std::string_view cmroot
   return name;
 }
 
+// Whether word is a leading part of full (any case), as the statements' words are matched.
+bool leads(std::string_view word, std::string_view full) {
+  return !word.empty() && word.size() <= full.size() && vz::equal_ignoring_case(word, full.substr(0, word.size()));
+}
+
+// The file a reader opens for the name of a closure or Equations file of kind `kind` (the word of
+// its statement: environment, lu, solution, equations, slc): the name less its suffix (any case)
+// followed by the suffix, as the readers open it; "" for another kind (the name is read as given).
+std::string suffix_for(std::string_view kind) {
+  if (leads(kind, "environment")) return ".en4";
+  if (leads(kind, "lu")) return ".lu4";
+  if (leads(kind, "solution")) return ".sl4";
+  if (leads(kind, "equations")) return ".eq4";
+  if (leads(kind, "slc")) return ".slc";
+  return {};
+}
+
+std::string as_opened(std::string name, std::string_view suffix) {
+  if (suffix.empty()) return name;
+  if (name.size() >= suffix.size() &&
+      vz::equal_ignoring_case(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+    name.resize(name.size() - suffix.size());
+  return name + std::string(suffix);
+}
+
 }  // namespace
 
 void protect(std::string_view name, std::string_view what, std::string_view statement) {
@@ -83,10 +108,11 @@ void protect_named_input_files() {
   vz::errmes_t e;
   kvcmrt(cmrtok, cmroot, lcmroot, e);
   auto is = [](const std::string& a, std::string_view b) { return vz::equal_ignoring_case(a, b); };
-  // A file named in the statement st, read as what.
-  auto named = [&](const std::string& name, std::string_view what, std::string_view st) {
+  // A file named in the statement st, read as what (the suffix the reader adds, when it adds one,
+  // put on the name).
+  auto named = [&](const std::string& name, std::string_view what, std::string_view st, std::string_view suffix = {}) {
     if (!name.empty() && name != "=" && name != ";")
-      protect(with_cmf_root(name, cmrtok, cmroot.trimmed()), what, vz::trim_right(st));
+      protect(as_opened(with_cmf_root(name, cmrtok, cmroot.trimmed()), suffix), what, vz::trim_right(st));
   };
   // Statements that read values from a file: "... file <name> ...".
   static constexpr std::string_view value_readers[] = {
@@ -119,10 +145,17 @@ void protect_named_input_files() {
                                : is(w[0], "use") && w.size() > 2 ? w[1] + " file"
                                : is(w[0], "base")                  ? std::string("base file of the closure analysis")
                                                                    : std::string("closure file");
+      // The file of a closure (or Equations) statement is opened with its kind's suffix: "use <kind>
+      // file", "take|modify closure from <kind> file", and the base Solution file of an analysis.
+      const std::string suffix = !whole_file                      ? std::string()
+                                 : is(w[0], "base")               ? std::string(".sl4")
+                                 : is(w[0], "use") && w.size() > 1 ? suffix_for(w[1])
+                                 : w.size() > 3                   ? suffix_for(w[3])
+                                                                  : std::string();
       for (std::size_t k = 0; k + 1 < w.size(); ++k) {
         if (!is(w[k], "file")) continue;
         const std::size_t at = w[k + 1] == "=" ? k + 2 : k + 1;
-        if (at < w.size()) named(w[at], what, st);
+        if (at < w.size()) named(w[at], what, st, suffix);
       }
       continue;
     }

@@ -84,10 +84,16 @@ void intermediate_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) 
       if (nmstsl == 1 && mstsl1 == 1) continue;
       if (fludst(i) != "y" && fltyp(i) != "wuv") {
         if (kvrun1::usoebc && (autacc || nsint > 1)) {
+          // The later subintervals start from the data that the one before updated: a file of
+          // which nothing is updated has no such data, and the Equations and SLC files (which
+          // stand in this build for the BCV file) hold only the start of the first.
+          const std::string how = autacc ? std::string("this run uses automatic accuracy")
+                                         : "this run has " + std::to_string(nsint) + " subintervals";
           say("\\\\n %% Nothing on data file with logical name '" + std::string(fllnam(i).trimmed()) +
-              "' is updated.\\\\n " + "Consequently, at present you cannot carry out this");
-          say("  simulation starting from existing Equations and BCV files.\\\\n Please re-run this starting from the "
-              "original data\\\\n  files (rather than from the Equations/BCV files).");
+              "' is updated, and " + how + ":\\\\n  each subinterval after the first starts from the data that "
+              "the one before updated.\\\\n Consequently, at present you cannot carry out this");
+          say("  simulation starting from existing Equations and SLC files.\\\\n Please re-run it over one subinterval "
+              "without automatic accuracy,\\\\n  or from the original data files.");
           termination::stop("KVOADF", "E-Must start from original data", 15500, errmes);
           return;
         }

@@ -10,6 +10,7 @@
 #include "core/vzbas1_variables.hpp"
 #include "command/ma50flo_settings.hpp"
 #include "command/option_statements.hpp"
+#include "command/run_file_names.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "core/conversions.hpp"
@@ -343,12 +344,15 @@ bool information_files(bool cmrtok, std::string_view root, vz::errmes_t& errmes)
     std::int32_t wrdno;
     bool* write;
     vz::ftext<512>* name;
+    const char* what;
+    std::string_view suffix;  // added to the name for the file written
   };
   const info_file files[] = {
-      {"closure information file", 5, &kvrun1::wrcli, &kvrun1::clifil},
-      {"SVI file", 4, &kvrun1::wrsvi, &kvrun1::svifil},
-      {"condensation information file", 5, &kvrun1::wrcdi, &kvrun1::cdifil},
-      {"submatrix nonzeros information file", 6, &kvrun1::wrsmz, &kvrun1::smzfil},
+      {"closure information file", 5, &kvrun1::wrcli, &kvrun1::clifil, "Closure Information file", {}},
+      {"SVI file", 4, &kvrun1::wrsvi, &kvrun1::svifil, "SVI file", {}},
+      {"condensation information file", 5, &kvrun1::wrcdi, &kvrun1::cdifil, "Condensation Information file", {}},
+      {"submatrix nonzeros information file", 6, &kvrun1::wrsmz, &kvrun1::smzfil,
+       "submatrix nonzeros information file", kvrun1::smzsuffix},
   };
   for (const auto& f : files) {
     std::int32_t ival = 0;
@@ -357,6 +361,11 @@ bool information_files(bool cmrtok, std::string_view root, vz::errmes_t& errmes)
     if (!ok(errmes)) return false;
     vzreps("cmf", cmrtok, root, *f.name, errmes);
     if (!ok(errmes)) return false;
+    // One of the files the run writes from now on, by the name it is written under: a file the run
+    // reads, or another it writes, is refused now rather than replaced on the first pass.
+    if (*f.write && !run_file_names::note(std::string(f.name->trimmed()) + std::string(f.suffix), f.what,
+                                          run_file_names::statement_beginning(std::string(f.keywd) + " ="), errmes))
+      return false;
   }
   return true;
 }
@@ -561,7 +570,7 @@ bool threads(vz::errmes_t& errmes) {
   if (!ok(errmes)) return false;
   // A run has at least one thread.
   if (found && ival < 1) {
-    note("\\\\n %% The number of threads in \"threads = 0 ;\" must be at least 1.");
+    note("\\\\n %% The number of threads in \"threads = " + std::to_string(ival) + " ;\" must be at least 1.");
     termination::stop("KVOPCF", "E-Unexpected number of threads", termination::user_err_id, errmes);
     return false;
   }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "command/vzcm.hpp"
+#include "core/file_gate.hpp"
+#include "core/file_identity.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
 #include "core/names.hpp"
@@ -32,21 +34,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a name stands for: the path the system opens (links followed) and, where a file stands
-// there, its device and inode.
-struct file_id {
-  std::string path;
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-};
+using file_id = vz::file_identity::id;
 
 struct entry {
   std::string name;
   std::string what;
   std::string statement;
   file_id id;
-  bool input = false;  // a file the run reads; else one it writes
+  bool input = false;    // a file the run reads; else one it writes
+  bool unnamed = false;  // a file (or folder) the run makes that no writer named first: met at the gate
+  bool folder = false;   // a folder the run makes
 };
 
 std::vector<entry> entries;
@@ -55,53 +52,27 @@ std::string log_noted;
 
 constexpr std::string_view log_what = "LOG file";
 
+// Whether file names are case-sensitive: asked once a run (the gate asks for every file made).
+int csen_known = -1;
 bool case_sensitive() {
-  std::int32_t csen = 1;
-  vz::errmes_t e;
-  vzbnf1("case-sensitive file names", csen, e);
-  return csen != 0;
+  if (csen_known < 0) {
+    std::int32_t csen = 1;
+    vz::errmes_t e;
+    vzbnf1("case-sensitive file names", csen, e);
+    csen_known = csen != 0 ? 1 : 0;
+  }
+  return csen_known == 1;
 }
 
-file_id id_of(std::string_view given) {
-  file_id id;
-  const std::string name(vz::trim_right(given));
-  std::error_code ec;
-  fs::path p = fs::absolute(fs::path(name), ec);
-  if (ec) p = fs::path(name);
-  // A link at the name is followed as an open follows it (a chain of them, up to the system's
-  // own limit of hops); the folders on the way are resolved with their links and "..".
-  for (int hop = 0; hop < 40; ++hop) {
-    const fs::path base = p.filename();
-    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-    if (ec) folder = p.parent_path().lexically_normal();
-    const fs::path at = base.empty() || base == "." || base == ".." ? (folder / base).lexically_normal() : folder / base;
-    p = at;
-    if (!fs::is_symlink(at, ec)) break;
-    const fs::path target = fs::read_symlink(at, ec);
-    if (ec) break;
-    p = target.is_absolute() ? target : folder / target;
-  }
-  id.path = p.string();
-  if (!case_sensitive())
-    std::transform(id.path.begin(), id.path.end(), id.path.begin(), [](unsigned char c) { return std::tolower(c); });
-  struct stat st{};
-  if (::stat(name.c_str(), &st) == 0) {
-    id.exists = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-  }
-  return id;
-}
+file_id id_of(std::string_view given) { return vz::file_identity::of(given, case_sensitive()); }
 
-bool same_file(const file_id& a, const file_id& b) {
-  if (a.path == b.path) return true;
-  return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
-}
+bool same_file(const file_id& a, const file_id& b) { return vz::file_identity::same(a, b); }
 
 // "the Solution file 'x.sl4', named in the statement\n    solution file = x ;" and the like; words
 // of the command line ("-cmf x.cmf") are named as such.
 std::string described(const entry& e) {
   std::string d = "the " + e.what + " '" + e.name + "'";
+  if (e.unnamed) return d + ", which this run makes";
   if (e.statement.empty()) {
     if (e.input || e.what == log_what) return d;
     return d + ",\\\\n    a name this run makes from the Command file's or the Solution file's name";
@@ -174,7 +145,82 @@ std::vector<std::string> words(std::string_view s) {
   return w;
 }
 
+// A file that the run puts in place in its folder at the end (a result, the LOG): written under a
+// temporary name there and renamed, so that a folder that refuses new files would fail it only
+// then, after the whole simulation. Stops the run (false) for such a folder.
+// A LOG refused so (log_unit) is a LOG that cannot be written: it takes no more lines, and what
+// follows, the refusal first, goes to the terminal and, in one line, to the standard error stream.
+bool folder_takes(const entry& e, vz::errmes_t& errmes, std::int32_t log_unit = 0) {
+  if (e.id.path.empty()) return true;
+  const std::string folder = fs::path(e.id.path).parent_path().string();
+  if (folder.empty() || ::access(folder.c_str(), W_OK) == 0) return true;
+  const int err = errno;
+  if (err != EROFS && err != EACCES && err != EPERM) return true;
+  if (log_unit != 0) termination::log_not_written(log_unit);
+  vz_output::vz_to_out('t', 0, "\\\\n %% The ", e.what, " '", e.name, "' cannot be written: its folder '", folder,
+                       "' refuses new files (", std::strerror(err), ").");
+  errmes = "E-The folder of a new file cannot be written";
+  termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
+  return false;
+}
+
+// The entry of a file that the run met at the gate before a writer named it, when e is that file:
+// the writer's name for it takes its place.
+entry* unnamed_entry(const file_id& id) {
+  for (entry& other : entries)
+    if (other.unnamed && same_file(other.id, id)) return &other;
+  return nullptr;
+}
+
+// True while the gate reports a refusal (the error stop that follows may make files of its own).
+bool refusing = false;
+
 }  // namespace
+
+bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
+  const std::string n(vz::trim_right(name));
+  // Outside a run, with nothing recorded, there is nothing to ask.
+  if (n.empty() || (entries.empty() && !vz::io::run_begun())) return true;
+  const bool folder = what == vz::file_gate::kind::folder;
+  const file_id id = id_of(n);
+  const entry* input = nullptr;
+  const entry* other_kind = nullptr;
+  bool known = false;
+  for (const entry& e : entries) {
+    if (!same_file(e.id, id)) continue;
+    if (e.input) {
+      input = &e;
+    } else if (e.folder != folder) {
+      other_kind = &e;
+    } else {
+      known = true;
+    }
+  }
+  if (input == nullptr && other_kind == nullptr) {
+    // A name no writer gave before: recorded as a file (or folder) the run writes, so that no later
+    // input may be it either. Outside a run (a tool, a test's fixture) nothing is recorded.
+    if (!known && vz::io::run_begun()) {
+      entries.push_back(entry{n, folder ? "folder" : "file", "", id, false, true, folder});
+    }
+    return true;
+  }
+  const entry made{n, folder ? "folder" : "file", "", id, false, true, folder};
+  const entry& first = input != nullptr ? *input : *other_kind;
+  why = input != nullptr ? "New file '" + n + "' would replace the " + first.what + " '" + first.name + "'"
+                         : "New " + made.what + " '" + n + "' would be the " + first.what + " '" + first.name + "'";
+  if (refusing) return false;
+  // The same refusal as for a file a writer names: it stops the run (and returns only where an
+  // error context catches the stop).
+  struct refusal {
+    refusal() { refusing = true; }
+    ~refusal() { refusing = false; }
+    refusal(const refusal&) = delete;
+    refusal& operator=(const refusal&) = delete;
+  } during;
+  vz::errmes_t errmes;
+  refuse_pair(first, made, errmes);
+  return false;
+}
 
 bool note_log(vz::errmes_t& errmes) {
   char logch = 'n';
@@ -197,8 +243,15 @@ bool note_log(vz::errmes_t& errmes) {
   }
   entry log{name, std::string(log_what), statement, id_of(name)};
   for (const entry& other : entries)
-    if (same_file(other.id, log.id)) return refuse_pair(other, log, errmes);
-  entries.push_back(std::move(log));
+    if (!other.unnamed && same_file(other.id, log.id)) return refuse_pair(other, log, errmes);
+  // Kept at any end and written at its name while the run goes: a folder that refuses it would fail
+  // it only at the end of the run, with every result of the run.
+  if (!folder_takes(log, errmes, logun)) return false;
+  if (entry* made = unnamed_entry(log.id); made != nullptr) {
+    *made = std::move(log);
+  } else {
+    entries.push_back(std::move(log));
+  }
   return true;
 }
 
@@ -221,31 +274,38 @@ std::string statement_beginning(std::string_view lead) {
   return {};
 }
 
+std::string statement_with(std::string_view lead, std::string_view word) {
+  const std::vector<std::string> want = words(lead);
+  const std::string w = lower(vz::trim_right(word));
+  if (want.empty() || w.empty()) return {};
+  for (std::int32_t i = 1; i <= vzcm::ncm; ++i) {
+    const std::string_view text = vzcm::statement(i);
+    const std::vector<std::string> have = words(text);
+    if (have.size() >= want.size() && std::equal(want.begin(), want.end(), have.begin()) &&
+        std::find(have.begin() + static_cast<std::ptrdiff_t>(want.size()), have.end(), w) != have.end())
+      return std::string(vz::trim_right(text));
+  }
+  return {};
+}
+
 bool note(std::string_view name, std::string_view what, std::string_view statement, vz::errmes_t& errmes) {
   if (!note_log(errmes)) return false;
   if (vz::trim_right(name).empty()) return true;
   entry e{std::string(vz::trim_right(name)), std::string(vz::trim_right(what)), std::string(vz::trim_right(statement)),
           id_of(name)};
   for (const entry& other : entries) {
-    if (!same_file(other.id, e.id)) continue;
+    if (other.unnamed || !same_file(other.id, e.id)) continue;
     if (!other.input && other.what == e.what && other.statement == e.statement) return true;
     return refuse_pair(other, e, errmes);
   }
-  if (!is_work_file(e.what) && !e.id.path.empty()) {
-    // A result is written under a temporary name in its own folder and renamed there at the end:
-    // a folder that refuses new files would fail it only then, after the whole simulation.
-    const std::string folder = fs::path(e.id.path).parent_path().string();
-    if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0 &&
-        (errno == EROFS || errno == EACCES || errno == EPERM)) {
-      const int err = errno;
-      vz_output::vz_to_out('t', 0, "\\\\n %% The ", e.what, " '", e.name, "' cannot be written: its folder '", folder,
-                           "' refuses new files (", std::strerror(err), ").");
-      errmes = "E-The folder of a new file cannot be written";
-      termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
-      return false;
-    }
+  if (!is_work_file(e.what) && !folder_takes(e, errmes)) return false;
+  if (entry* made = unnamed_entry(e.id); made != nullptr && !made->folder) {
+    *made = std::move(e);
+  } else if (made != nullptr) {
+    return refuse_pair(*made, e, errmes);
+  } else {
+    entries.push_back(std::move(e));
   }
-  entries.push_back(std::move(e));
   return true;
 }
 
@@ -312,10 +372,17 @@ bool check_step_files(std::string_view base, int calculations, vz::errmes_t& err
 void reset() {
   entries.clear();
   log_noted.clear();
+  refusing = false;
+  csen_known = -1;
 }
 
 namespace {
 const bool registered = vz::state::register_reset(&reset);
+// Every file the I/O run time creates or replaces, and every folder made, asks here first.
+const bool gate_installed = [] {
+  vz::file_gate::install(&gate);
+  return true;
+}();
 }
 
 }  // namespace run_file_names

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/os_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -39,11 +40,14 @@ void make(vz::errmes_t& errmes) {
   const std::string dir(kvbas1::progscratchdir.trimmed());
   std::error_code ec;
   if (dir.empty() || fs::is_directory(dir, ec)) return;
-  if (fs::create_directory(dir, ec)) {
+  // Through the folder maker of the operating-system layer, which puts the name to the gate of new
+  // files first.
+  std::string why;
+  if (vz::os::make_directory(dir, &why)) {
     made_here = true;
     return;
   }
-  vz_output::vz_to_out('t', 0, "\\\\n %% Unable to make the scratch directory \"", dir, "\" (", ec.message(), ")");
+  vz_output::vz_to_out('t', 0, "\\\\n %% Unable to make the scratch directory \"", dir, "\" (", why, ")");
   errmes = "E-Unable to make directory";
   termination::error_stop("KVMKSCRDIR", errmes.view(), termination::user_err_id);
 }

@@ -12,6 +12,7 @@
 #include "command/kvondf_stages.hpp"
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
+#include "command/saved_closure_files.hpp"
 #include "command/stmt_access.hpp"
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
@@ -735,6 +736,9 @@ void kvondf(kvondf_settings& s, vz::errmes_t& errmes) {
   if (st.iscmdf) {
     if (!kvbas1::newcmffilewritten) input_guard::protect(vzbas1_variables::cmdfil.view(), "Command file");
     input_guard::protect_named_input_files();
+    // So, from now on, are the Environment and LU files it is to save: one that is a file the run
+    // reads (the closure's own file among them) is refused now, not replaced on the first pass.
+    if (!saved_closure_files::note(errmes)) return;
   }
 
   kvlg1::bcvop = false;

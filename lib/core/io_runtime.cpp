@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/file_gate.hpp"
 #include "core/state.hpp"
 
 namespace vz::io {
@@ -534,6 +535,7 @@ std::string_view status_text(std::int32_t iostat) {
     case ios_disk_full: return "The disk is full";
     case ios_not_regular: return "Not a regular file: cannot be written as an output";
     case ios_replaces_log: return "New file would replace the LOG file";
+    case ios_refused: return "New file refused: it would replace a file the run reads";
     case ios_file_too_large: return "The limit on the size of a file is reached";
     case ios_no_descriptor: return "Too many open files";
     case ios_folder_moved: return "The folder of the file was moved or replaced";
@@ -880,6 +882,14 @@ std::int32_t check_output(const std::string& name, const std::string& key, bool 
   return ios_ok;
 }
 
+// Puts a name that is about to be created or replaced to the gate (file_gate), which may also stop
+// the run itself.
+std::int32_t ask_gate(const std::string& name) {
+  std::string why;
+  if (vz::file_gate::allows(name, vz::file_gate::kind::file, why)) return ios_ok;
+  return fail(ios_refused, why.empty() ? "New file '" + name + "' refused: it would replace a file the run reads" : why);
+}
+
 std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const std::string& name,
                        const std::string& key, const std::string& path, bool can_read, bool can_write) {
   struct stat st{};
@@ -1103,9 +1113,14 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     }
   }
 
-  // A folder that refuses it (read only) holds no other run's claim either: the file is then made
-  // as any other, under a temporary (in the system's temporary folder).
-  // The claim is made in the folder of the name (where a held folder has moved, in none).
+  const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
+                       (how.status == status_t::unknown && !exists);
+  if (creates) {
+    if (const std::int32_t s = ask_gate(name); s != 0) return s;
+  }
+  // A claim is made in the folder of the name (where a held folder has moved, in none). A folder
+  // that refuses it (read only) holds no other run's claim either: the file is then made as any
+  // other, under a temporary (in the system's temporary folder).
   const bool claims = how.claim && how.status == status_t::new_file && writes;
   if (int err = 0; claims) {
     bool held = false;
@@ -1123,8 +1138,6 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     g_made.push_back(made_file{key, u->dev, u->ino});
     return ios_ok;
   }
-  const bool creates = how.status == status_t::new_file || how.status == status_t::replace ||
-                       (how.status == status_t::unknown && !exists);
   if (creates) {
     if (!writes) {
       // A new file that may only be read: an empty file of the run's.
@@ -1175,6 +1188,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
 namespace {
 
 std::int32_t take_over(unit_file& u) {
+  if (const std::int32_t s = ask_gate(u.name); s != 0) return s;
   std::string temp;
   bool away = false;
   int err = 0;
@@ -1476,6 +1490,7 @@ std::int32_t reserve_output(std::string_view file, std::string& path) {
   if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
     return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
   }
+  if (const std::int32_t s = ask_gate(name); s != 0) return s;
   std::string temp;
   bool away = false;
   int err = 0;
@@ -1501,6 +1516,7 @@ std::int32_t whole_output(const std::string& name, F&& fill) {
   if (const pending_file* p = pending_of(key); p != nullptr && p->unit >= 0) {
     return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(p->unit));
   }
+  if (const std::int32_t s = ask_gate(name); s != 0) return s;
   struct stat st{};
   if (pending_of(key) == nullptr && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     return fail(ios_not_regular, "'" + name + "' is not a regular file: it is not written over");

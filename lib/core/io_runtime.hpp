@@ -25,7 +25,10 @@
 //   - at any end, for the run's records that a failure needs (the report file): set_publish;
 //   - at once, for the LOG, which is then written at its name (set_log).
 // A name that exists and is not a regular file (folder, device, named pipe, socket) is refused as
-// an output. Removing a file that the process did not make only removes it from the run's view
+// an output. Every file that is created or replaced is first put to the gate (core/file_gate.hpp):
+// a new, replaced or missing file opened for writing, a file claimed in place, the first write to
+// a file the process did not make, reserve_output, copy_file and write_file; a name it refuses
+// gives ios_refused (when the gate does not stop the run itself). Removing a file that the process did not make only removes it from the run's view
 // (allow_removal makes a removal real). A write, flush or close that fails is remembered: a run
 // whose output could not be written never ends without error (write_failure).
 //
@@ -71,9 +74,10 @@ inline constexpr std::int32_t ios_corrupt_record = 5017;  // unformatted record 
 inline constexpr std::int32_t ios_disk_full = 5018;       // no space left (or quota exceeded)
 inline constexpr std::int32_t ios_not_regular = 5019;     // an output name that is no regular file
 inline constexpr std::int32_t ios_replaces_log = 5020;    // an output would replace the LOG file
-inline constexpr std::int32_t ios_file_too_large = 5021;  // the limit on a file's size (ulimit -f)
-inline constexpr std::int32_t ios_no_descriptor = 5022;   // too many open files (ulimit -n)
-inline constexpr std::int32_t ios_folder_moved = 5023;    // the folder of the run's file moved away
+inline constexpr std::int32_t ios_refused = 5021;         // the gate (file_gate) refuses the new file
+inline constexpr std::int32_t ios_file_too_large = 5022;  // the limit on a file's size (ulimit -f)
+inline constexpr std::int32_t ios_no_descriptor = 5023;   // too many open files (ulimit -n)
+inline constexpr std::int32_t ios_folder_moved = 5024;    // the folder of the run's file moved away
 
 // The run time's text for a status ("" for 0). The texts of 5001, 5008, 5016, -1 and -2 are the
 // ones the system prints when no other message is available.

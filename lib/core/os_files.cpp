@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_gate.hpp"
+
 namespace vz::os {
 namespace fs = std::filesystem;
 namespace {
@@ -57,6 +59,7 @@ std::optional<std::string> program_path() {
 
 bool copy_file(std::string_view from, std::string_view to, std::string* why) {
   if (kind_of(from) == file_kind::directory) return fail(why, "the source is a directory");
+  if (std::string refused; !vz::file_gate::allows(to, vz::file_gate::kind::file, refused)) return fail(why, refused);
   std::error_code ec;
   fs::copy_file(as_path(from), as_path(to), fs::copy_options::overwrite_existing, ec);
   if (ec) return fail(why, ec.message());
@@ -73,6 +76,8 @@ bool remove_file(std::string_view path, std::string* why) {
 }
 
 bool make_directory(std::string_view path, std::string* why) {
+  if (std::string refused; !directory_exists(path) && !vz::file_gate::allows(path, vz::file_gate::kind::folder, refused))
+    return fail(why, refused);
   std::error_code ec;
   fs::create_directory(as_path(path), ec);
   if (ec) return fail(why, ec.message());

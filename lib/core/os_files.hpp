@@ -26,11 +26,13 @@ std::optional<std::string> program_path();
 // Each operation returns true on success; on failure it returns false and, when why is given,
 // puts the operating system's reason there.
 
-// Copies a file, replacing the target when it exists. A directory is not copied.
+// Copies a file, replacing the target when it exists. A directory is not copied. The target is
+// first put to the gate of new files (core/file_gate.hpp).
 bool copy_file(std::string_view from, std::string_view to, std::string* why = nullptr);
 // Removes one file. A directory is not removed; a missing file is a failure.
 bool remove_file(std::string_view path, std::string* why = nullptr);
-// Makes one directory (its parent must exist). An existing directory counts as success.
+// Makes one directory (its parent must exist). An existing directory counts as success. A folder
+// to be made is first put to the gate of new files (core/file_gate.hpp).
 bool make_directory(std::string_view path, std::string* why = nullptr);
 // Removes an empty directory.
 bool remove_directory(std::string_view path, std::string* why = nullptr);

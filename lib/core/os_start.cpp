@@ -20,6 +20,8 @@ char setting[32] = "OPENBLAS_NUM_THREADS=1";
 // The entry whose place the setting took, and where (null: none).
 char* displaced = nullptr;
 char** displaced_at = nullptr;
+// What the setting gave, for the run's report.
+blas_settlement settled;
 
 bool begins_with(const char* entry, const char* lead) { return std::strncmp(entry, lead, std::strlen(lead)) == 0; }
 
@@ -99,6 +101,8 @@ void settle_blas_threads(char** envp, unsigned long long address_space_limit, un
   // The digits written by hand: the libraries (the C library's formatting among them) have not
   // started.
   unsigned long long n = blas_threads_set(envp, address_space_limit, stack_limit);
+  const std::ptrdiff_t entry = blas_entry(envp);
+  settled = {n, entry < 0 ? 0 : threads_of(envp[entry] + std::strlen(blas_threads_lead))};
   char digits[24];
   std::size_t k = 0;
   do {
@@ -122,6 +126,8 @@ void restore_environment(char** env) {
   displaced = nullptr;
   displaced_at = nullptr;
 }
+
+blas_settlement blas_threads_settled() { return settled; }
 
 namespace {
 // The signal mask the process was started with, while the stop signals are blocked.

@@ -71,4 +71,12 @@ void settle_blas_threads(char** envp, unsigned long long address_space_limit,
                          unsigned long long stack_limit = 8ULL << 20);
 void restore_environment(char** env);
 
+// What the setting gave the library as it started: the number of threads (0: the program set
+// none) and the number the environment chose (0: none, or no number of threads).
+struct blas_settlement {
+  unsigned long long threads = 0;
+  unsigned long long asked = 0;
+};
+blas_settlement blas_threads_settled();
+
 }  // namespace vz::os

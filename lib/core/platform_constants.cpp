@@ -1,5 +1,6 @@
 #include "core/platform_constants.hpp"
 
+#include <cblas.h>
 #include <omp.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "core/ftext.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
+#include "core/os_start.hpp"
 #include "core/vzrun.hpp"
 #include "core/process_exit.hpp"
 #include "core/state.hpp"
@@ -335,6 +337,16 @@ void vz_echo_omp_info(vz::errmes_t&) {
   vz_output::vz_to_out_1('t', 0, " BLAS library: OpenBlas");
   const int threads = omp_get_max_threads();
   vz_output::vz_to_out('t', 0, " OPENMP number of threads: ", m_str::str_from_int(threads));
+  // The BLAS library's own threads, which are not OpenMP's: under a limit on the run's memory the
+  // program gives it fewer (see os_start.hpp).
+  const int blas = openblas_get_num_threads();
+  const vz::os::blas_settlement s = vz::os::blas_threads_settled();
+  std::string why;
+  if (s.threads > 0) {
+    why = s.asked > 0 ? " (OPENBLAS_NUM_THREADS=" + std::to_string(s.asked) + " lowered under the limit on the run's memory)"
+                      : " (one under the limit on the run's memory, where OPENBLAS_NUM_THREADS gives no number)";
+  }
+  vz_output::vz_to_out('t', 0, " BLAS number of threads: ", m_str::str_from_int(blas), why);
 }
 
 void vz_echo_svn_rev() {

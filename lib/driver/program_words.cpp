@@ -273,7 +273,8 @@ void one_word(kvprog::main_settings& s, const word& w, std::int32_t length, vz::
     p.solutionmethodsetcommandline = true;
     p.solutionmethodcommandline = m.substr(0, 6);
   } else if (k == "shm") {
-    // Accepted, with no effect.
+    // Accepted, with no effect, with a value or without one: the one word that no value makes
+    // wrong.
   } else if (k == "nrp") {
     no_value(w, errmes);
     p.nrp = true;
@@ -449,7 +450,9 @@ constexpr help_entry help_table[] = {
     {"-log <LOG file>", "write what the run prints to the LOG file and to the terminal"},
     {"-lon <LOG file>", "write what the run prints to the LOG file only"},
     {"-los <LOG file>", "write what the run prints to the LOG file only"},
-    {"--trace=<level>", "time the routines and trace them into the LOG (level 1 to 4)"},
+    {"--trace=<level>",
+     "time the routines and trace them into the LOG (level 1 to 4: a level takes the routines of that level and "
+     "below, and every routine of these programs is of level 1, so the four give the same LOG)"},
     {"--help", "print the start-up words and end"},
     {"--version", "print the program's version, the library's, the compiler and the commit it was built from"},
     {"-meth=<method>", "the solution method: johansen, euler, midpoint, gragg or newton (or a leading part)"},
@@ -467,7 +470,9 @@ constexpr help_entry help_table[] = {
     {"-m28", "use MA28"},
     {"-tr", "LU-decompose the transpose"},
     {"-deb=<switch>", "set a debug switch (1 to 400)"},
-    {"-newcmf=<file>", "write the Command file with its parameters put in to this file"},
+    {"-newcmf=<file>",
+     "write the Command file with its parameters put in to this file and run from it: <cmf>, and the names of the "
+     "outputs named after the Command file, then stand for this file's name"},
     {"-p0=<text> ... -p9=<text>", "the Command-file parameters <p0> ... <p9>"},
     {"-serv1", "run the multi-step calculations with one servant (as servants = 1 ;)"},
     {"-serv2", "run the multi-step calculations with two servants (as servants = 2 ;)"},
@@ -475,7 +480,7 @@ constexpr help_entry help_table[] = {
     {"-mindf=<face>", "stop when the accuracy face number (0 to 10) of the data in a subinterval is below this"},
     {"-minoallvf=<face>", "stop when the accuracy face number (0 to 10) of the variables over the run is below this"},
     {"-minoalldf=<face>", "stop when the accuracy face number (0 to 10) of the data over the run is below this"},
-    {"-shm", "accepted, with no effect"},
+    {"-shm", "accepted with no effect, also with a value (-shm=3): the one word that takes any"},
     {"-aaflsi=<subinterval>", "test aid: automatic accuracy fails this subinterval once"},
     {"-aaflsia=<attempt>", "test aid: automatic accuracy fails this attempt once"},
     {"-aafllast", "test aid: automatic accuracy fails the last subinterval once"},

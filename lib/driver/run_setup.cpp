@@ -276,7 +276,13 @@ void master_and_servants(main_settings& s, vz::errmes_t& errmes) {
 void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   using namespace kxkvcom1;
   if (numig > s.sizes.numigo && kvrun1::usoebc) {
-    say("\\\\n Using existing BCV file is not compatible with\\\\n  extra KAVRO-like statements on Command file.");
+    // The SLC file stands in this build for the BCV file of a start from existing files.
+    say("\\\\n %% Using existing Equations and SLC files is not compatible with\\\\n  extra KAVRO-like statements on "
+        "Command file.");
+    say("  The run takes its equations and coefficients' values from '" + std::string(kvbas1::eqsfil.trimmed()) +
+        "'\\\\n  and '" + std::string(kvbas1::bcvfil.trimmed()) +
+        "' as the earlier run left them: extra statements (xset,\\\\n  xwrite ...) cannot add to them. Leave them out, or "
+        "start from the\\\\n  original data files.");
     stop_program("E-BCV and extra statements not compatible", user_err_id, errmes);
   }
   if (kvrcw1::autacc)
@@ -289,7 +295,7 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   // Only the start from existing Equations and BCV files keeps the levels results away from a run
   // that would have them: the message says so in that case alone.
   if (kvrun1::usoebc && asked && dxinc1::pgdsim && any_levels)
-    say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
+    say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and SLC files.");
   dolevl::dolev = asked && dxinc1::pgdsim && any_levels && !kvrun1::usoebc;
   if (!dxinc1::pgdsim) s.pgdocp = false;
 

@@ -163,7 +163,7 @@ void kvwceqinfo(std::string_view caller, vz::errmes_t& errmes) {
   if (vz::trim_right(caller) != "kv")
     return termination::stop("KVWCEQInfo", "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id, errmes);
   if (!kvrun1::wrsmz) return;
-  const std::string name = std::string(kvrun1::smzfil.trimmed()) + "-CEQNZ.har";
+  const std::string name = kvrun1::submatrix_nonzeros_file();
   std::int32_t unit = 0;
   vzuni2("new", unit, "CEQInf", errmes);
   bool ok = false;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/ftext.hpp"
 #include "core/state.hpp"
@@ -27,6 +29,9 @@ inline vz::ftext<512> clifil;
 inline vz::ftext<512> svifil;
 inline vz::ftext<512> cdifil;
 inline vz::ftext<512> smzfil;
+// The file the submatrix nonzeros information goes to: its statement's name followed by this.
+inline constexpr std::string_view smzsuffix = "-CEQNZ.har";
+inline std::string submatrix_nonzeros_file() { return std::string(smzfil.trimmed()) + std::string(smzsuffix); }
 // Thread counts for formulas, submatrices, updates and backsolves.
 inline std::int32_t numthreadsforfm = 1;
 inline std::int32_t numthreadsforsm = 1;

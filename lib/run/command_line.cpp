@@ -1,6 +1,7 @@
 #include "run/command_line.hpp"
 
 #include <string>
+#include <vector>
 
 #include "core/argument_text.hpp"
 #include "core/m_str.hpp"
@@ -46,6 +47,42 @@ std::string lower(std::string s) {
   vz::errmes_t e;
   kxtrcs(s, "lower", e);
   return s;
+}
+
+// The LOG file of a silent run, as the command line names it before it is read: the name after
+// its one LOG word when that word is "-los" or "-lon" ("" when there is no such word, more than
+// one LOG word, or a name that the reading of the line would still change: "%cmf", "#sti" ...).
+std::string silent_log_named() {
+  const std::vector<std::string>& args = vz::process_arguments();
+  std::string name;
+  int log_words = 0;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string w = lower(std::string(vz::trim_right(args[k])));
+    if (w != "-log" && w != "-lon" && w != "-los") continue;
+    ++log_words;
+    if (w != "-log" && k + 1 < args.size()) name = std::string(vz::trim_right(args[k + 1]));
+  }
+  if (log_words != 1 || name.empty() || name[0] == '-' || name[0] == '%' || name[0] == '#') return {};
+  return name;
+}
+
+// A refusal of the command line in a run that asks for its output in the LOG alone: silent on
+// the terminal from its first line, as the run would have been, and with the LOG's name known,
+// so that the end of the run puts what it printed there (as it does for a silent run that stops
+// before its LOG is open) and its one line on the standard error stream names it.
+void silent_refusal(vz::errmes_t& errmes) {
+  const std::string name = silent_log_named();
+  if (name.empty()) return;
+  char logch = 'n';
+  std::int32_t logun = 0;
+  vzlog(logch, logun, errmes);
+  if (logch != 'b') return;
+  if (!v::logcml && !v::loncml) {
+    v::loncml = true;
+    v::logfil = name;
+  }
+  vzslog(true, logun, 'l', errmes);
+  vzssil(true, errmes);
 }
 
 // Up to the next blank.
@@ -116,6 +153,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
         close = l.find('"', open + 1);
         later = true;
         if (close == std::string_view::npos || close >= vz::trim_right(l).size()) {
+          silent_refusal(errmes);
           vz_output::vz_to_out('t', 0, "\\\\n");
           vz_output::vz_to_out('t', 0, " %% Processing command line. Did not find matching ", "\"",
                                " after ", first_part(origword), ".");
@@ -156,6 +194,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
       ++v::pgnumotherwordscommandline;
       if (v::pgnumotherwordscommandline > v::pgmaxotherwordscommandline) {
+        silent_refusal(errmes);
         if (v::pgmaxotherwordscommandline == 0) {
           vz_output::vz_to_out('t', 0, " %% Found unexpected word ", origword, " on the Command line.");
           user_stop("E-No extra words allowed on the Command line", errmes);
@@ -180,6 +219,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       const std::int32_t max = in ? v::pgmaxallowedinfiles : v::pgmaxallowedoutfiles;
       ++count;
       if (count > max) {
+        silent_refusal(errmes);
         vz_output::vz_to_out('t', 0, " %% Found ", origword, " on the Command line");
         const std::string what = in ? "-in=<filename>" : "-out=<filename>";
         user_stop(max == 0 ? "E-No " + what + " allowed on the Command line here"
@@ -199,6 +239,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     const std::string keyword = "-" + std::string(k4.substr(0, 3));
     vzgnw3(l, startp, false, " ", true, found, ts, te, errmes);
     if (!found) {
+      silent_refusal(errmes);
       vz_output::vz_to_out('t', 0, "\\\\n");
       vz_output::vz_to_out('t', 0, " %% Expected a file name to follow '", keyword, "' on the command line.");
       user_stop("E-File name missing on command line", errmes);
@@ -212,6 +253,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
     const std::string typed(k4.substr(0, 3));
     std::string& before = key == "sti" ? given_sti : key == "cmf" ? given_cmf : given_log;
     auto repeated = [&]() {
+      silent_refusal(errmes);
       vz_output::vz_to_out('t', 0, "\\\\n");
       const std::string_view first = key == "sti" ? v::stifil.trimmed() : key == "cmf" ? v::cmdfil.trimmed() : v::logfil.trimmed();
       if (before == typed) {
@@ -224,6 +266,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       user_stop("E-Repeated key on command line", errmes);
     };
     auto both = [&](std::string_view a, std::string_view b, std::string_view message) {
+      silent_refusal(errmes);
       vz_output::vz_to_out('t', 0, "\\\\n");
       vz_output::vz_to_out('t', 0, " %% Both \"-", a, "\" and \"-", b, "\" appear on the command line.");
       user_stop(message, errmes);
@@ -241,6 +284,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       if (v::sticml) return both("sti", "cmf", "E-sti and cmf both on command line");
       const vz::ftext<8> p(prname);
       if (!(p == "DORVEX" || p == "PELTA" || p == "KVPROG")) {
+        silent_refusal(errmes);
         vz_output::vz_to_out('t', 0, "\\\\n");
         say(" %% \"-cmf\" cannot appear on the command line with this program.");
         user_stop("E-\"-cmf\" not allowed here on command line", errmes);
@@ -261,6 +305,7 @@ void vzpcml(std::string_view prname, vz::errmes_t& errmes) {
       if (head == "%sti" || head == "#sti" || head == "%cmf" || head == "#cmf") {
         const bool sti = head.substr(1) == "sti";
         if (!(sti ? v::sticml : v::cmfcml)) {
+          silent_refusal(errmes);
           vz_output::vz_to_out('t', 0, "\\\\n");
           vz_output::vz_to_out('t', 0, " %% \"-log ", v::logfil.trimmed(), "\" can only appear after \"-",
                                sti ? "sti" : "cmf", "\" part of the command line.");

@@ -132,7 +132,15 @@ void vzloghead(std::int32_t unit, std::string_view prognv, vz::errmes_t& errmes)
   vz::ftext<70> release;
   relinf(release, errmes);
   const vz::ftext<70> description(prognv);
-  vz_output::vz_to_out('f', unit, "\\\\n", heading_lead, when.trimmed(), heading_tail, "\\\\n  ", description.trimmed(),
+  // Its first line is one blank, as the copy of a temporary log into a LOG writes an empty line:
+  // a temporary log put at the LOG's name (a silent run that stops before its LOG is open) begins
+  // as every LOG does, and a later run may replace it.
+  if (const std::int32_t ios = vz::io::write_line(unit, " "); ios != 0) {
+    termination::log_not_written(unit);
+    termination::error_stop("VZLOGHEAD", errmes.view(), termination::write_err_id, ios, unit);
+    return;
+  }
+  vz_output::vz_to_out('f', unit, heading_lead, when.trimmed(), heading_tail, "\\\\n  ", description.trimmed(),
                        "\\\\n which accesses some of the routines in the ORVANTE software release",
                        "\\\\n  ", release.trimmed(), "\\\\n");
 }

@@ -37,13 +37,17 @@ namespace {
 constexpr std::array<std::string_view, 7> keywords{"xfile",     "xset",      "xsubset", "xwrite",
                                                    "xdisplay",  "xtransfer", "xpostsim"};
 
-// Registers a work file made here: it goes at the error stop of a run that fails, and no other
-// file of the run may take its name.
-bool made(std::int32_t unit, const std::string& name, std::string_view code, vz::errmes_t& errmes) {
-  termination_types::add_file_handle(unit, "extra-statement work file", "delete", name);
+// A work file of the given suffix code, recorded among the run's files as it is named (before it
+// is made), so that no other file of the run takes its name.
+bool named(const std::string& name, std::string_view code, vz::errmes_t& errmes) {
   std::string what(code);
   for (char& c : what) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  run_file_names::note(name, what + " work file", "", errmes);
+  return run_file_names::note(name, what + " work file", "", errmes);
+}
+
+// A work file made here goes at the error stop of a run that fails.
+bool made(std::int32_t unit, const std::string& name) {
+  termination_types::add_file_handle(unit, "extra-statement work file", "delete", name);
   return true;
 }
 
@@ -66,7 +70,8 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
   if (rootok && lroot > 0) {
     name = std::string(root.view().substr(0, static_cast<std::size_t>(lroot))) + std::string(suffix.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return made(unit, name, code, errmes);
+    if (!named(name, code, errmes)) return false;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
   }
   vz::ftext<30> tname, previous;
   for (int attempt = 1; attempt <= 200; ++attempt) {
@@ -74,7 +79,8 @@ bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz
            errmes);
     name = std::string(tname.trimmed());
     how.file = name;
-    if (vz::io::open(unit, how) == 0) return made(unit, name, code, errmes);
+    if (!named(name, code, errmes)) return false;
+    if (vz::io::open(unit, how) == 0) return made(unit, name);
     previous = tname;
   }
   return false;

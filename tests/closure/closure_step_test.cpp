@@ -3,6 +3,7 @@
 // report of a closure that is not valid, and the error cases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <set>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "closure/closure_step.hpp"
+#include "command/input_guard.hpp"
+#include "command/saved_closure_files.hpp"
+#include "support/run_program.hpp"
 #include "memory/dxinc5.hpp"
 #include "closure_support.hpp"
 #include "core/vzbas1_variables.hpp"
@@ -52,11 +56,17 @@ class ClosureStep : public vz::test::VzTest {
     clear_output();
   }
   // The closure step as the main program calls it; the exit code, or 0 when it returned.
-  int run(const std::string& cmf, bool usoebc = false) {
+  // With named, the files the Command file names are first recorded among the run's files, as the
+  // run's set-up records them before the first pass.
+  int run(const std::string& cmf, bool usoebc = false, bool named = false) {
     vz::test::load_command_file(*this, cmf);
     clear_output();
     return exit_code_or_zero([&] {
       vz::errmes_t e;
+      if (named) {
+        input_guard::protect_named_input_files();
+        if (!saved_closure_files::note(e)) return;
+      }
       vzunit("new", envun, e);
       kven("kv", usoebc, "test program", 8000, 8000, 30000, envun, false, uma28, luop, savelu, saveun,
            std::span<char>(dxinc5::bgset1.data(), dxinc5::bgset1.size()),
@@ -174,10 +184,31 @@ TEST_F(ClosureStep, SavedEnvironmentUsedAndModified) {
         << out();
     EXPECT_EQ(count("p_INC_PC"), size("p_INC_PC"));
     EXPECT_EQ(count("p_CALORIES"), 0);
-    // Saving under the name of the file being modified is refused.
+    // Saving over the file being modified is refused by the file it names, whatever the spelling,
+    // once the run has recorded its files (before the first pass); the file stays as it was.
+    const std::string before = vz::test::slurp_file("swapped.en4");
+    for (const char* name : {"swapped", "swapped.en4", "./swapped.EN4", "sub/../swapped"}) {
+      SCOPED_TRACE(name);
+      std::filesystem::create_directories("sub");
+      model(*p.m, *p.inst);
+      vzbas1_variables::programenvfilewritetype = layout;
+      EXPECT_EQ(run(std::string("modify closure from environment file swapped ;\nsave environment file ") + name +
+                        " ;\n",
+                    false, true),
+                1);
+      EXPECT_TRUE(has("%% A file that this run writes would replace a file that it reads:")) << out();
+      EXPECT_TRUE(has("(E-New file would replace an input file)")) << out();
+      EXPECT_EQ(vz::test::slurp_file("swapped.en4"), before);
+    }
+    // Another name is another file on a case-sensitive disk, however like the first: saved.
     model(*p.m, *p.inst);
-    EXPECT_EQ(run("modify closure from environment file swapped ;\nsave environment file SWAPPED.en4 ;\n"), 1);
-    EXPECT_TRUE(has("Cannot save a new Environment file with same name as the old Environment file being modified."));
+    vzbas1_variables::programenvfilewritetype = layout;
+    EXPECT_EQ(run("modify closure from environment file swapped ;\nsave environment file SWAPPED.en4 ;\n", false, true),
+              0)
+        << out();
+    EXPECT_TRUE(has(" Saved Environment file 'SWAPPED.en4'")) << out();
+    EXPECT_EQ(vz::test::slurp_file("swapped.en4"), before);
+    EXPECT_TRUE(std::filesystem::is_regular_file("SWAPPED.en4"));
   }
 }
 

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "command/run_file_names.hpp"
+#include "core/io_runtime.hpp"
+#include "core/os_files.hpp"
+#include "support/run_program.hpp"
 #include "command_support.hpp"
 
 namespace {
@@ -191,6 +195,123 @@ TEST_F(RunFileNames, TheStatementThatNamesAFile) {
   EXPECT_EQ(run_file_names::statement_beginning("updated file SETS ="), "");
   EXPECT_EQ(run_file_names::statement_beginning("updated file MARKET ="), "");  // a whole word, not a part
   EXPECT_EQ(run_file_names::statement_beginning(""), "");
+}
+
+// The gate of new files: every way the I/O run time creates or replaces a file, and the
+// operating-system layer's copy and folder making, ask the run's record of its files first, so that
+// no writer replaces a file the run reads, by whatever name; the file stays byte for byte.
+TEST_F(RunFileNames, EveryWriterAsksTheGate) {
+  fs::create_directories("deep/sub");
+  fs::create_directory_symlink("deep/sub", "lnk");
+  const std::string bytes = "data the run reads";
+  std::ofstream("in.har", std::ios::binary) << bytes;
+  std::ofstream("other.txt") << "other";
+  namespace io = vz::io;
+  // missing: the writer makes a file (or folder) where none stands, at the name of a file the run
+  // reads that is not there now: then nothing may be made there.
+  struct writer {
+    const char* what;
+    std::function<std::int32_t(const std::string&)> write;
+    bool missing = false;
+  };
+  auto opened = [](const std::string& name, io::status_t status, io::action_t action) {
+    io::open_spec how;
+    how.file = name;
+    how.status = status;
+    how.action = action;
+    return io::open(71, how);
+  };
+  const std::vector<writer> writers = {
+      {"open, replace", [&](const std::string& n) { return opened(n, io::status_t::replace, io::action_t::write); }},
+      {"open, unknown", [&](const std::string& n) { return opened(n, io::status_t::unknown, io::action_t::readwrite); },
+       true},
+      {"open, new", [&](const std::string& n) { return opened(n, io::status_t::new_file, io::action_t::write); }, true},
+      {"open, then the first write",
+       [&](const std::string& n) {
+         if (const std::int32_t s = opened(n, io::status_t::old_file, io::action_t::readwrite); s != 0) return s;
+         return io::write_line(71, "over");
+       }},
+      {"copy_file", [](const std::string& n) { return io::copy_file("other.txt", n); }},
+      {"write_file", [](const std::string& n) { return io::write_file(n, "over"); }},
+      {"reserve_output",
+       [](const std::string& n) {
+         std::string path;
+         return io::reserve_output(n, path);
+       }},
+      {"os copy_file", [](const std::string& n) { return vz::os::copy_file("other.txt", n) ? 0 : 1; }},
+      {"os make_directory", [](const std::string& n) { return vz::os::make_directory(n) ? 0 : 1; }, true},
+  };
+  for (const writer& w : writers) {
+    for (const std::string name : {"in.har", "./in.har", "lnk/../../in.har"}) {
+      SCOPED_TRACE(std::string(w.what) + " " + name);
+      if (w.missing) fs::remove("in.har");
+      vz::errmes_t e;
+      ASSERT_TRUE(run_file_names::note_input("in.har", "data file", "file M = in.har ;", e));
+      clear_output();
+      int code = 0;
+      try {
+        w.write(name);
+      } catch (const vz::ProcessExit& x) {
+        code = x.code;
+      }
+      io::close(71, io::close_t::keep);
+      run_file_names::reset();
+      EXPECT_EQ(code, 1);
+      EXPECT_NE(out().find("%% A file that this run writes would replace a file that it reads:\n"
+                           "   the " + std::string(std::string_view(w.what) == "os make_directory" ? "folder" : "file") +
+                           " '" + name + "', which this run makes\n"
+                           "   would replace the data file 'in.har', named in the statement\n"),
+                std::string::npos)
+          << out();
+      EXPECT_NE(out().find("(E-New file would replace an input file)"), std::string::npos) << out();
+      if (w.missing) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status("in.har")));
+        std::ofstream("in.har", std::ios::binary) << bytes;
+      }
+      EXPECT_EQ(vz::test::slurp_file("in.har"), bytes);
+      EXPECT_EQ(vz::test::names_in("."), (std::vector<std::string>{"deep", "in.har", "lnk", "other.txt"}));
+    }
+  }
+  // Any other name passes.
+  vz::errmes_t e;
+  ASSERT_TRUE(run_file_names::note_input("in.har", "data file", "file M = in.har ;", e));
+  EXPECT_EQ(io::write_file("out.txt", "new"), io::ios_ok);
+  EXPECT_TRUE(vz::os::make_directory("made"));
+}
+
+// In a run, a file that no writer named before the gate saw it is one the run writes: no later
+// input may be it, and a writer that names it later takes it over under its own description. A
+// folder made where a file of the run is to be is refused. Outside a run nothing is recorded.
+TEST_F(RunFileNames, FilesMetAtTheGateAreFilesTheRunWrites) {
+  namespace io = vz::io;
+  vz::errmes_t e;
+  EXPECT_EQ(io::write_file("before.txt", "made outside a run"), io::ios_ok);
+  EXPECT_TRUE(run_file_names::note_input("before.txt", "data file", "file A = before.txt ;", e));
+  run_file_names::reset();
+
+  io::begin_run();
+  ASSERT_EQ(io::write_file("made.txt", "made in the run"), io::ios_ok);
+  clear_output();
+  EXPECT_THROW(run_file_names::note_input("./made.txt", "data file", "file A = made.txt ;", e), vz::ProcessExit);
+  EXPECT_NE(out().find("   the file 'made.txt', which this run makes\n   would replace the data file './made.txt'"),
+            std::string::npos)
+      << out();
+  // Named by its writer after the gate saw it: the writer's name for it, then a second writer refused.
+  EXPECT_TRUE(run_file_names::note("made.txt", "updated data file", "updated file A = made.txt ;", e));
+  EXPECT_TRUE(run_file_names::note("made.txt", "updated data file", "updated file A = made.txt ;", e));
+  clear_output();
+  EXPECT_THROW(run_file_names::note("made.txt", "Solution file", "solution file = made ;", e), vz::ProcessExit);
+  EXPECT_NE(out().find("the updated data file 'made.txt', named in the statement"), std::string::npos) << out();
+  // A folder where a file of the run's is to be, and a file where the run made a folder.
+  EXPECT_TRUE(run_file_names::note("x.upd", "updated data file", "updated file B = x.upd ;", e));
+  clear_output();
+  EXPECT_THROW(vz::os::make_directory("x.upd"), vz::ProcessExit);
+  EXPECT_NE(out().find("%% Two files of this run would be one file:"), std::string::npos) << out();
+  EXPECT_FALSE(fs::exists("x.upd"));
+  ASSERT_TRUE(vz::os::make_directory("folder"));
+  clear_output();
+  EXPECT_THROW(run_file_names::note("folder", "updated data file", "updated file C = folder ;", e), vz::ProcessExit);
+  EXPECT_NE(out().find("the folder 'folder', which this run makes"), std::string::npos) << out();
 }
 
 TEST_F(RunFileNames, WorkFilesAndResults) {

@@ -119,6 +119,9 @@ TEST(OsStart, ANumberOfThreadsTooLargeForTheLimitIsLoweredWhileTheLibrariesStart
   const std::vector<std::string> given = e.now();
   vz::os::settle_blas_threads(e.envp(), 1ULL << 30);
   EXPECT_EQ(e.now(), (std::vector<std::string>{"PATH=/bin", "OPENBLAS_NUM_THREADS=3", "HOME=/root"}));
+  // What the run's report tells: the threads given and the number the environment asked for.
+  EXPECT_EQ(vz::os::blas_threads_settled().threads, 3u);
+  EXPECT_EQ(vz::os::blas_threads_settled().asked, 15u);
   vz::os::restore_environment(e.envp());
   EXPECT_EQ(e.now(), given);
 }

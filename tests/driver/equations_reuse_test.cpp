@@ -231,3 +231,69 @@ TEST_F(EquationsReuse, LevelsResultsAreNotAvailable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kit's agrolat started from the Equations and SLC files of its Johansen example: what such a
+// start cannot do is refused naming what the user asked for and why, in the LOG ("%%") and in the
+// one line on the standard error stream; the Equations and SLC files are named as what they are
+// (no BCV file is involved).
+class KitEquationsReuse : public vz::test::VzTest {
+ protected:
+  vz::test::program_run run(const std::string& stem, const std::string& cmf) {
+    std::ofstream(dir() / (stem + ".cmf"), std::ios::binary) << cmf;
+    const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
+    return vz::test::run_program(binary.string(), {"-cmf", stem + ".cmf", "-los", stem + ".log"}, {dir(), 300.0});
+  }
+  static std::string kit(const std::string& name) {
+    return slurp(fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples" / name);
+  }
+};
+
+TEST_F(KitEquationsReuse, WhatAStartFromOldFilesCannotDoIsNamed) {
+  for (const auto& e : fs::directory_iterator(fs::path(VZ_SOURCE_DIR) / "models" / "agrolat" / "examples"))
+    fs::copy_file(e.path(), dir() / e.path().filename());
+  const auto old = run("old", kit("johansen.cmf") + "equations file = old ;\n");
+  ASSERT_EQ(old.exit_code, 0) << old.err;
+  const std::string reuse = "use equations file old.eq4 ;\nuse slc file old.slc ;\n";
+  struct refused {
+    std::string cmf, message;
+    std::vector<std::string> reasons;  // on the standard error stream and in the LOG's "%%" message
+  };
+  const std::vector<refused> cases = {
+      {kit("johansen.cmf") + reuse + "xset XCROPS # Crops alone # (crops) ;\n",
+       "(E-BCV and extra statements not compatible)",
+       {"Using existing Equations and SLC files is not compatible with extra KAVRO-like statements",
+        "from 'old.eq4' and 'old.slc' as the earlier run left them", "Leave them out"}},
+      {kit("gragg.cmf") + reuse, "(E-Must start from original data)",
+       {"Nothing on data file with logical name 'SETS' is updated, and this run has 3 subintervals",
+        "starting from existing Equations and SLC files", "over one subinterval without automatic accuracy"}},
+      {kit("autoacc.cmf") + reuse, "(E-Must start from original data)", {"this run uses automatic accuracy"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto r = run("new", c.cmf);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string log = slurp(dir() / "new.log");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(log.find("BCV file"), std::string::npos) << "no BCV file is involved";
+    const auto mark = log.rfind("%% ");
+    ASSERT_NE(mark, std::string::npos) << log;
+    std::string message;  // the "%%" message of the LOG, its lines joined
+    for (std::size_t at = mark + 3; at < log.size() && log[at] != '(';) {
+      const auto end = log.find('\n', at);
+      std::string l = log.substr(at, end - at);
+      l.erase(0, l.find_first_not_of(' '));
+      if (l.empty()) break;
+      message += (message.empty() ? "" : " ") + l;
+      at = end == std::string::npos ? log.size() : end + 1;
+    }
+    for (const auto& reason : c.reasons) {
+      EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+      EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace

@@ -12,10 +12,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +211,19 @@ TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
       if (r.status == 0) {
         ++fitted;
         EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos) << log;
+        // The LOG gives the BLAS library's threads as the run has them: one where the setting gives
+        // no number, else the number set as far as half the limit has room for a thread's buffer
+        // (128 MB) and stack.
+        const std::size_t at = log.find("  BLAS number of threads: ");
+        ASSERT_NE(at, std::string::npos) << log.substr(0, 3000);
+        const int logged = std::atoi(log.c_str() + at + 26);
+        rlimit stack{};
+        ASSERT_EQ(::getrlimit(RLIMIT_STACK, &stack), 0);
+        const double per_thread = 128.25 * 1048576.0 +
+                                  (stack.rlim_cur == RLIM_INFINITY ? 32.0 * 1048576.0 : static_cast<double>(stack.rlim_cur));
+        const int room = std::max(1, static_cast<int>(std::floor(mb * 1048576.0 / 2.0 / per_thread)));
+        const int asked = threads && !threads->empty() ? std::atoi(threads->c_str()) : 0;
+        EXPECT_EQ(logged, asked == 0 ? 1 : std::min(asked, room)) << log.substr(at, 200);
         for (const char* result : {"johansen.sl4", "johansen.slc", "johansen-landdata.upd", "johansen-markets.upd"})
           EXPECT_TRUE(fs::is_regular_file(folder / result)) << result;
       } else {

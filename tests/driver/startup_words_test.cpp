@@ -175,6 +175,89 @@ TEST_F(StartupWords, EachBadValueIsAUserErrorNamingTheWordAndTheValue) {
   }
 }
 
+// A word that the start-up refuses as it reads the command line ("-in=", "-out=", a sixteenth of the
+// program's own words), in a run that asks for its output in the LOG alone: the terminal stays
+// silent, one line on the standard error stream names the error and the LOG, and the LOG's name
+// holds what the run printed, wherever the LOG word stands. With "-log" the terminal shows it.
+TEST_F(StartupWords, ARefusalOfTheCommandLineInASilentRunIsSilent) {
+  struct refused {
+    std::vector<std::string> words;
+    std::string message;
+  };
+  const std::vector<std::string> sixteen(16, "-nrp");
+  const std::vector<refused> cases = {
+      {{"-in=x.har"}, "(E-No -in=<filename> allowed on the Command line here)"},
+      {{"-out=x.har"}, "(E-No -out=<filename> allowed on the Command line here)"},
+      {sixteen, "(E-Too many extra words on the Command line)"},
+  };
+  for (const program_case* c : {&agrolat, &noadapt}) {
+    for (const auto& rc : cases) {
+      for (const char* key : {"-los", "-lon", "-log"}) {
+        for (const bool log_first : {false, true}) {
+          SCOPED_TRACE(std::string(c->p->name) + " " + rc.words.front() + " " + key + (log_first ? " first" : " last"));
+          examples(*c);
+          std::vector<std::string> args{"-cmf", "case.cmf"};
+          if (log_first) args.insert(args.end(), {key, "run.log"});
+          args.insert(args.end(), rc.words.begin(), rc.words.end());
+          if (!log_first) args.insert(args.end(), {key, "run.log"});
+          const auto r = vz::test::run_program(c->binary().string(), args, {dir(), 60.0});
+          EXPECT_EQ(r.exit_code, 1);
+          EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+          EXPECT_TRUE(has(r.err, rc.message)) << r.err;
+          for (const auto& e : fs::directory_iterator(dir()))
+            EXPECT_NE(e.path().filename().string().substr(0, 4), "vzxx") << e.path();
+          if (std::string(key) == "-log") {
+            // Shown on the terminal; no LOG was opened.
+            EXPECT_TRUE(has(r.out, rc.message)) << r.out;
+            EXPECT_TRUE(has(r.err, "(no LOG file was written)")) << r.err;
+            EXPECT_FALSE(fs::exists(dir() / "run.log"));
+            continue;
+          }
+          EXPECT_EQ(r.out, "");
+          EXPECT_TRUE(has(r.err, "- see the LOG file 'run.log'")) << r.err;
+          ASSERT_TRUE(fs::exists(dir() / "run.log"));
+          const std::string text = log();
+          EXPECT_TRUE(has(text, "%% Found " + rc.words.front() + " on the Command line")) << text;
+          EXPECT_EQ(last_error(text), rc.message);
+          EXPECT_TRUE(has(text, "(The program terminated with an error.)"));
+          // It begins as every LOG does: the next run given that LOG replaces it.
+          if (!log_first && std::string(key) == "-los") {
+            const auto next = run(*c, {});
+            EXPECT_EQ(next.exit_code, 0) << next.err;
+            EXPECT_TRUE(has(log(), "(The program has completed without error.)"));
+          }
+        }
+      }
+    }
+  }
+}
+
+// Every routine of the programs is traced at level 1, so that the trace levels 1 to 4 give the same
+// trace lines (the routines entered and left, in the same order), as the help and docs/runs.md say.
+TEST_F(StartupWords, TheTraceLevelsGiveTheSameTrace) {
+  auto trace = [&](const std::string& word) {
+    examples(agrolat);
+    const auto r = run(agrolat, {word});
+    EXPECT_EQ(r.exit_code, 0);
+    std::istringstream in(log());
+    std::vector<std::string> lines;
+    static const std::regex entry(R"(^ \d+ (>>>|<<<)+\S.*)");
+    for (std::string l; std::getline(in, l);) {
+      if (!std::regex_match(l, entry)) continue;
+      lines.push_back(l.substr(0, l.find(" Time: ")));  // the times differ from run to run
+    }
+    return lines;
+  };
+  const std::vector<std::string> one = trace("--trace=1");
+  EXPECT_GT(one.size(), 100u);
+  for (const char* level : {"--trace=2", "--trace=4"}) EXPECT_EQ(trace(level), one) << level;
+  std::string help;
+  for (const auto& e : program_words::help_entries())
+    if (e.word.substr(0, 7) == "--trace") help = std::string(e.what);
+  EXPECT_TRUE(has(help, "the four give the same LOG")) << help;
+  EXPECT_TRUE(has(slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md"), "the levels 1 to 4 give the same LOG"));
+}
+
 // Good values: the run goes to its end. The kit examples are of the same form in both programs.
 struct good_word {
   const program_case* c;
@@ -207,6 +290,13 @@ TEST_F(StartupWords, EachGoodValueStillRuns) {
        "New Command file (contains translated parameters passed in) is:",
        {{"file LANDDATA = landdata.har ;", "file LANDDATA = <p1>data.har ;"}},
        "new.sl4"},
+      // "-shm" is taken with a value too, and changes nothing.
+      {&agrolat, "johansen.cmf", {"-shm=3"}, "(The program has completed without error.)"},
+      {&noadapt, "johansen.cmf", {"-shm"}, "(The program has completed without error.)"},
+      // The LOG says that the outputs named after the Command file take the new file's name.
+      {&noadapt, "johansen.cmf", {"-newcmf=new"},
+       "among them, are named after 'new', not after 'case'.)",
+       {}, "new.sl4"},
   };
   for (const good_word& g : table) {
     SCOPED_TRACE(std::string(g.c->p->name) + " " + g.words.front());

@@ -2,7 +2,10 @@
 // put in its place in a kit Command file of agrolat (a closure statement in the closure, a file
 // statement in place of the one for its file, a shock in place of the shock it replaces), runs to
 // the end, or is refused as the page says ("the run stops with "E-...""), the refusal naming the
-// example's line. And the defaults that the page gives are the ones a real run takes.
+// example's line; every shock-like example (a shock, ashock, tshock or final_level statement) also
+// runs under the kit's Gragg Command file, and under both methods its results stay in the model's
+// domain. Every refusal that the page names for a case ("refused with "E-..."") is the one a run
+// of that case ends with. And the defaults that the page gives are the ones a real run takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +94,25 @@ std::string refusal_of(const page_row& r) {
   static const std::regex stops("stops with \"(E-[^\"]*)\"");
   std::smatch m;
   return std::regex_search(r.meaning, m, stops) ? m[1].str() : std::string();
+}
+
+// The refusals the page states for a case of a statement ("refused with "E-...""), in its default
+// and in what it does.
+std::vector<std::string> case_refusals_of(const page_row& r) {
+  static const std::regex refused("refused with \"(E-[^\"]*)\"");
+  std::vector<std::string> found;
+  for (const std::string* cell : {&r.fallback, &r.meaning}) {
+    const std::string text = unquoted(*cell);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), refused); it != std::sregex_iterator(); ++it)
+      found.push_back((*it)[1].str());
+  }
+  return found;
+}
+
+// A statement that shocks: its example moves the results, so it runs under a multi-step method too.
+bool shock_like(const page_row& r) {
+  const std::string first = lower(words_of(r.statement).empty() ? std::string() : words_of(r.statement)[0]);
+  return first == "shock" || r.values == "as a shock statement";
 }
 
 // The statements of an example ("UDC file = yes ; AVC file = yes ;": two).
@@ -257,10 +279,13 @@ class StatementExamples : public vz::test::VzTest {
     ASSERT_TRUE(fs::exists(folder / "base.sl4") && fs::exists(folder / "base.en4"));
   }
 
-  // Runs the example in a folder of its own and says how it ended against what the page says.
-  static outcome run_example(const page_row& r, const fs::path& folder) {
+  // Runs the example in a folder of its own, in the kit's Command file `base` (by default the one
+  // its statements need), and says how it ended against what the page says. A shock-like example
+  // must leave the results in the model's domain (no domain warning).
+  static outcome run_example(const page_row& r, const fs::path& folder, std::string base = {}) {
     outcome o{r.number, r.example, refusal_of(r), {}, {}};
-    command_file f = command_file::read(examples_dir / (needs_multistep(r.example) ? "gragg.cmf" : "johansen.cmf"));
+    if (base.empty()) base = needs_multistep(r.example) ? "gragg.cmf" : "johansen.cmf";
+    command_file f = command_file::read(examples_dir / base);
     const auto statements = statements_of(r.example);
     for (const auto& s : statements) place(f, s);
     o.cmf = f.text();
@@ -281,6 +306,8 @@ class StatementExamples : public vz::test::VzTest {
     std::ostringstream why;
     if (o.refusal.empty()) {
       if (run.exit_code != 0) why << "exit " << run.exit_code << ": " << run.err << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0);
+      else if (shock_like(r) && run.err.find("outside the model's domain") != std::string::npos)
+        why << "under " << base << " the results are outside the model's domain: " << run.err;
     } else if (run.exit_code != 1) {
       why << "exit " << run.exit_code << " where the page says the run stops with \"" << o.refusal << "\"";
     } else if (run.err.find("(" + o.refusal + ")") == std::string::npos) {
@@ -303,29 +330,98 @@ TEST_F(StatementExamples, EveryExampleRunsOrIsRefusedAsThePageSays) {
   const fs::path base = dir() / "base";
   copy_examples(base);
   earlier_run(base);
-  // Each example in a copy of the folder; four runs at a time.
-  std::vector<outcome> outcomes(rows.size());
+  // Every example where it belongs, and each shock-like one under Gragg's method too.
+  struct job {
+    page_row row;
+    std::string cmf;  // "" where the example's statements place it
+  };
+  std::vector<job> jobs;
+  for (const auto& r : rows) {
+    jobs.push_back({r, {}});
+    if (shock_like(r)) jobs.push_back({r, "gragg.cmf"});
+  }
+  // Each run in a copy of the folder; four runs at a time.
+  std::vector<outcome> outcomes(jobs.size());
   std::size_t next = 0;
   constexpr std::size_t at_once = 4;
-  while (next < rows.size()) {
+  while (next < jobs.size()) {
     std::vector<std::future<outcome>> runs;
-    for (std::size_t k = 0; k < at_once && next < rows.size(); ++k, ++next) {
-      const fs::path folder = dir() / ("row" + std::to_string(rows[next].number));
+    for (std::size_t k = 0; k < at_once && next < jobs.size(); ++k, ++next) {
+      const job& j = jobs[next];
+      const fs::path folder = dir() / ("row" + std::to_string(j.row.number) + (j.cmf.empty() ? "" : "-gragg"));
       fs::create_directories(folder);
       for (const auto& e : fs::directory_iterator(base))
         if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
-      runs.push_back(std::async(std::launch::async, [r = rows[next], folder] { return run_example(r, folder); }));
+      runs.push_back(std::async(std::launch::async, [j, folder] { return run_example(j.row, folder, j.cmf); }));
     }
     for (std::size_t k = 0; k < runs.size(); ++k) outcomes[next - runs.size() + k] = runs[k].get();
   }
-  std::size_t refused = 0;
-  for (const auto& o : outcomes) {
-    refused += o.refusal.empty() ? 0 : 1;
-    EXPECT_TRUE(o.why.empty()) << "statement " << o.row << ", example `" << o.example << "`: " << o.why
+  std::size_t refused = 0, under_gragg = 0;
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    const outcome& o = outcomes[k];
+    refused += o.refusal.empty() || !jobs[k].cmf.empty() ? 0 : 1;
+    under_gragg += jobs[k].cmf.empty() ? 0 : 1;
+    EXPECT_TRUE(o.why.empty()) << "statement " << o.row << ", example `" << o.example << "`"
+                               << (jobs[k].cmf.empty() ? "" : " under gragg.cmf") << ": " << o.why
                                << "\nThe Command file:\n" << o.cmf;
   }
   // The statements that the page says are refused: NSC, NSE, BCV file, NWT.
   EXPECT_EQ(refused, 4u);
+  // shock, ashock, tshock and the final_level family at least.
+  EXPECT_GE(under_gragg, 4u);
+}
+
+// Each refusal that the page names for a case of a statement ("refused with "E-..."") is what a
+// run of that case ends with: exit 1 and the message. The cases are the test's own; every refusal
+// of the page must have one.
+TEST_F(StatementExamples, EveryRefusalOfACaseIsTheRunsOwn) {
+  const auto rows = statement_rows(slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "statements.md"));
+  struct refusal_case {
+    const char* message;
+    const char* cmf;  // the kit's Command file it starts from
+    std::vector<std::string> place;
+    std::vector<std::string> erase;  // the first words of the statements left out
+    bool keep_shocks = false;        // the statements placed at the end, the shocks kept
+  };
+  const std::vector<refusal_case> cases = {
+      {"E-Number of steps not specified", "gragg.cmf", {}, {"steps"}},
+      {"E-SSL/SUP incompatible with more than one subinterval", "gragg.cmf", {"SSL = all ;"}, {}},
+      {"E-AVC/SLC/UDC problem", "johansen.cmf", {"AVC file = yes ;"}, {}},
+      {"E-Johansen and auto accuracy inconsistent", "johansen.cmf", {"automatic accuracy = yes ;"}, {}},
+      {"E-Unexpected number of steps specified", "gragg.cmf", {"automatic accuracy = yes ;", "steps = 2 4 ;"}, {}},
+      {"E-Subinterval/steps problem", "gragg.cmf", {"steps = 2 ;"}, {}},
+      {"E-Normal shocks not allowed with auto homo sim", "johansen.cmf", {"homogeneity simulation = nominal ;"}, {},
+       true},
+      {"E-Unexpected number of threads", "johansen.cmf", {"threads = 0 ;"}, {}},
+  };
+  std::vector<std::string> on_page;
+  for (const auto& r : rows)
+    for (const auto& m : case_refusals_of(r))
+      if (std::find(on_page.begin(), on_page.end(), m) == on_page.end()) on_page.push_back(m);
+  ASSERT_FALSE(on_page.empty());
+  for (const auto& m : on_page)
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const refusal_case& c) { return m == c.message; }))
+        << "the page names \"" << m << "\" and the test has no case of it";
+  const one_thread_each threads;
+  copy_examples(dir());
+  vz::test::run_options o;
+  o.workdir = dir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_NE(std::find(on_page.begin(), on_page.end(), std::string(c.message)), on_page.end())
+        << "the page no longer names it";
+    command_file f = command_file::read(examples_dir / c.cmf);
+    for (const auto& e : c.erase)
+      f.erase_if([&](const std::string& t) { return command_file::first(t) == e; });
+    for (const auto& s : c.place) {
+      if (c.keep_shocks) f.statements.push_back(s);
+      else place(f, s);
+    }
+    std::ofstream(dir() / "case.cmf") << f.text();
+    const auto r = vz::test::run_program(binary(), {"-cmf", "case.cmf", "-los", "case.log"}, o);
+    EXPECT_EQ(r.exit_code, 1) << f.text();
+    EXPECT_NE(r.err.find(std::string("(") + c.message + ")"), std::string::npos) << r.err << "\n" << f.text();
+  }
 }
 
 // The defaults the page gives are those a run takes: the LOG of a run under automatic accuracy

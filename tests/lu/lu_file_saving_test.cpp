@@ -44,7 +44,7 @@ class LuFileSaving : public vz::test::VzTest {
     const std::vector<i32> ncomp{2, 3}, excmp{2, 1}, endcmp{0, 2}, exlst{2}, endlst{1, 3};
     vzunit("new", savun, e);
     pzesvvz(useolu, dosim, savun, transpose, "test program", "tiny", 1, "tiny model", 2,
-            vz::text_array(names.data(), 15, 2), ncomp, excmp, endcmp, 4, 1, exlst, 2, endlst, savelu, "", false, e);
+            vz::text_array(names.data(), 15, 2), ncomp, excmp, endcmp, 4, 1, exlst, 2, endlst, savelu, e);
   }
   // U from pzusp, with an old LU file open on a unit when luname is given.
   float threshold(const std::string& luname = "") {

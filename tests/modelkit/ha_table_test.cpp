@@ -176,6 +176,68 @@ class HaTable : public vz::test::VzTest {
   vz::test::program_run table(const std::vector<std::string>& args, const fs::path& where) {
     return vz::test::run_program(table_tool, args, {where, 60.0});
   }
+  // A data header by element, of the base file and of the updated file alone (`ha_table --csv FILE
+  // HEADER`) and side by side (`ha_table --csv BASE UPDATED HEADER`), against the values read in the
+  // test from both files: whether the update moved a value, and what the calls that read the
+  // updated file wrote on the error stream (the base file's call must write nothing there).
+  struct table_calls {
+    bool changed = false;
+    std::string err;
+  };
+  table_calls check_data_header(const fs::path& run, const std::string& base_file, const std::string& upd_file,
+                                const std::string& header) {
+    table_calls calls;
+    kit_test::ha_file base(85, (run / base_file).string());
+    kit_test::ha_file upd(86, (run / upd_file).string());
+    const auto b = base.real_array(header);
+    const auto u = upd.real_array(header);
+    vz_header_interface::har_meta_type meta;
+    vz_header_interface::compile_har_meta_data(85, header, "DATA", meta);
+    EXPECT_TRUE(meta.has_sets);
+    if (!meta.has_sets) return calls;
+    std::vector<std::vector<std::string>> sets;
+    for (std::size_t j = 0; j < meta.setnames.size(); ++j) {
+      const auto from = static_cast<std::size_t>(meta.startinstel[j] - 1);
+      sets.emplace_back(meta.stel.begin() + static_cast<std::ptrdiff_t>(from),
+                        meta.stel.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(meta.dims[j])));
+    }
+    const auto alone_base = table({"--csv", base_file, header}, run);
+    EXPECT_EQ(alone_base.exit_code, 0) << alone_base.err;
+    EXPECT_EQ(alone_base.err, "");
+    const auto alone_upd = table({"--csv", upd_file, header}, run);
+    EXPECT_EQ(alone_upd.exit_code, 0) << alone_upd.err;
+    const auto two = table({"--csv", base_file, upd_file, header}, run);
+    EXPECT_EQ(two.exit_code, 0) << two.err;
+    calls.err = alone_upd.err + two.err;
+    const csv_table tb = csv_of(alone_base.out), tu = csv_of(alone_upd.out), t2 = csv_of(two.out);
+    EXPECT_EQ(tb.rows.size(), b.size());
+    EXPECT_EQ(tu.rows.size(), b.size());
+    EXPECT_EQ(t2.rows.size(), b.size());
+    if (tb.rows.size() != b.size() || tu.rows.size() != b.size() || t2.rows.size() != b.size()) return calls;
+    for (std::size_t j = 0; j < sets.size(); ++j) EXPECT_EQ(tb.head[j], kit_test::trimmed(meta.setnames[j]));
+    EXPECT_EQ(tu.head, tb.head);
+    for (std::size_t c = 0; c < b.size(); ++c) {
+      const auto els = elements_of(sets, c);
+      for (std::size_t j = 0; j < els.size(); ++j) {
+        EXPECT_EQ(kit_test::trimmed(tb.rows[c][j]), kit_test::trimmed(els[j]));
+        EXPECT_EQ(tu.rows[c][j], tb.rows[c][j]);
+        EXPECT_EQ(t2.rows[c][j], tb.rows[c][j]);
+      }
+      expect_cell(tb.rows[c][tb.col(header)], b[c], "value");
+      expect_cell(tu.rows[c][tu.col(header)], u[c], "updated value");
+      expect_cell(t2.rows[c][t2.col("base")], b[c], "base");
+      expect_cell(t2.rows[c][t2.col("updated")], u[c], "updated");
+      EXPECT_NEAR(std::stod(t2.rows[c][t2.col("change")]), u[c] - b[c], 1e-7 * std::max(1.0, std::fabs(u[c])));
+      if (b[c] != 0.0) {
+        EXPECT_NEAR(std::stod(t2.rows[c][t2.col("% change")]), 100.0 * (u[c] - b[c]) / b[c],
+                    1e-6 * std::max(1.0, std::fabs(100.0 * (u[c] - b[c]) / b[c])));
+      } else {
+        EXPECT_EQ(t2.rows[c][t2.col("% change")], "");
+      }
+      calls.changed = calls.changed || u[c] != b[c];
+    }
+    return calls;
+  }
   // The CSV of a variable against the values read from the Solution file.
   void check_variable(const fs::path& run, const std::string& sl4, const std::string& name) {
     SCOPED_TRACE(name);
@@ -279,51 +341,43 @@ TEST_F(HaTable, SubtotalsAreColumnsThatAddUpToTheTotal) {
 // A data header by element, alone and beside its updated values.
 TEST_F(HaTable, DataHeadersByElementAndSideBySide) {
   const fs::path run = kit_run("agrolat", "johansen");
-  kit_test::ha_file base(85, (run / "markets.har").string());
-  kit_test::ha_file upd(86, (run / "johansen-markets.upd").string());
   for (const char* header : {"QDCR", "QCRP", "QSCR"}) {
     SCOPED_TRACE(header);
-    const auto b = base.real_array(header);
-    const auto u = upd.real_array(header);
-    vz_header_interface::har_meta_type meta;
-    vz_header_interface::compile_har_meta_data(85, header, "DATA", meta);
-    ASSERT_TRUE(meta.has_sets);
-    std::vector<std::vector<std::string>> sets;
-    for (std::size_t j = 0; j < meta.setnames.size(); ++j) {
-      const auto from = static_cast<std::size_t>(meta.startinstel[j] - 1);
-      sets.emplace_back(meta.stel.begin() + static_cast<std::ptrdiff_t>(from),
-                        meta.stel.begin() + static_cast<std::ptrdiff_t>(from + static_cast<std::size_t>(meta.dims[j])));
-    }
-    const auto one = table({"--csv", "markets.har", header}, run);
-    ASSERT_EQ(one.exit_code, 0) << one.err;
-    const csv_table t1 = csv_of(one.out);
-    const auto two = table({"--csv", "markets.har", "johansen-markets.upd", header}, run);
-    ASSERT_EQ(two.exit_code, 0) << two.err;
-    const csv_table t2 = csv_of(two.out);
-    ASSERT_EQ(t1.rows.size(), b.size());
-    ASSERT_EQ(t2.rows.size(), b.size());
-    for (std::size_t j = 0; j < sets.size(); ++j) EXPECT_EQ(t1.head[j], kit_test::trimmed(meta.setnames[j]));
-    bool changed = false;
-    for (std::size_t c = 0; c < b.size(); ++c) {
-      const auto els = elements_of(sets, c);
-      for (std::size_t j = 0; j < els.size(); ++j) {
-        EXPECT_EQ(kit_test::trimmed(t1.rows[c][j]), kit_test::trimmed(els[j]));
-        EXPECT_EQ(t2.rows[c][j], t1.rows[c][j]);
-      }
-      expect_cell(t1.rows[c][t1.col(header)], b[c], "value");
-      expect_cell(t2.rows[c][t2.col("base")], b[c], "base");
-      expect_cell(t2.rows[c][t2.col("updated")], u[c], "updated");
-      EXPECT_NEAR(std::stod(t2.rows[c][t2.col("change")]), u[c] - b[c], 1e-7 * std::max(1.0, std::fabs(u[c])));
-      if (b[c] != 0.0) {
-        EXPECT_NEAR(std::stod(t2.rows[c][t2.col("% change")]), 100.0 * (u[c] - b[c]) / b[c],
-                    1e-6 * std::max(1.0, std::fabs(100.0 * (u[c] - b[c]) / b[c])));
-      } else {
-        EXPECT_EQ(t2.rows[c][t2.col("% change")], "");
-      }
-      changed = changed || u[c] != b[c];
-    }
-    EXPECT_TRUE(changed) << "the shock moves the header";
+    const table_calls calls = check_data_header(run, "markets.har", "johansen-markets.upd", header);
+    EXPECT_TRUE(calls.changed) << "the shock moves the header";
+    EXPECT_EQ(calls.err, "");
   }
+}
+
+// Data that a run outside the model's domain wrote (its updated files carry header XDOM): ha_table
+// says so in one line on the standard error stream for each call that reads such a file, and
+// tables the same values as for any other file; a file without the mark gets no such line.
+TEST_F(HaTable, AFileMarkedOutsideTheDomainIsNamedOnTheErrorStream) {
+  // An income fall of 90 % under Johansen's method takes levels values below zero.
+  const fs::path run = kit_run("agrolat", "johansen", "shock p_INC_PC = uniform -90 ;\n");
+  ASSERT_TRUE(kit_test::ha_file(84, (run / "johansen-markets.upd").string()).has("XDOM"));
+  ASSERT_FALSE(kit_test::ha_file(84, (run / "markets.har").string()).has("XDOM"));
+  const std::string line =
+      "ha_table: johansen-markets.upd carries header XDOM: a run whose results are outside the model's domain "
+      "wrote it, so its values are no benchmark of the model (ha_dump johansen-markets.upd XDOM says why)\n";
+  for (const char* header : {"QDCR", "QCRP"}) {
+    SCOPED_TRACE(header);
+    const table_calls calls = check_data_header(run, "markets.har", "johansen-markets.upd", header);
+    EXPECT_TRUE(calls.changed);
+    EXPECT_EQ(calls.err, line + line) << "one line for each of the two calls that read the marked file";
+  }
+  // The list of its headers (XDOM among them) as for any file, and the line; none for the base file.
+  const auto list = table({"johansen-markets.upd"}, run);
+  EXPECT_EQ(list.exit_code, 0);
+  EXPECT_EQ(list.err, line);
+  EXPECT_NE(list.out.find("XDOM"), std::string::npos) << list.out;
+  const auto base = table({"markets.har"}, run);
+  EXPECT_EQ(base.exit_code, 0);
+  EXPECT_EQ(base.err, "");
+  // The Solution file of the run carries no mark.
+  const auto sl4 = table({"johansen.sl4", "p_POP"}, run);
+  EXPECT_EQ(sl4.exit_code, 0);
+  EXPECT_EQ(sl4.err, "");
 }
 
 // What ha_table refuses, with its exit code and message.

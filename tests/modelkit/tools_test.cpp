@@ -62,6 +62,15 @@ TEST_F(Tools, AnInstanceMakesItsFolder) {
   EXPECT_EQ(ok.exit_code, 0) << ok.err;
   for (const char* f : {"landdata.har", "markets.har", "sets.har", "johansen.cmf", "gragg.cmf"})
     EXPECT_TRUE(fs::is_regular_file(deep / f)) << f;
+  // What the README says it writes: base data and Command files, no auxiliary file.
+  for (const auto& e : fs::directory_iterator(deep)) {
+    const std::string suffix = e.path().extension().string();
+    EXPECT_TRUE(suffix == ".har" || suffix == ".cmf") << e.path();
+  }
+  const std::string readme = vz::test::slurp_file(fs::path(VZ_SOURCE_DIR) / "README.md");
+  EXPECT_NE(readme.find("`modelkit instance <program> <folder> [<scale>]` writes an instance (base data and Command "
+                        "files;"),
+            std::string::npos);
   std::ofstream(dir() / "file") << "a file\n";
   const auto on_file = vz::test::run_program(tool("modelkit"), {"instance", "agrolat", (dir() / "file").string(), "1"},
                                              {dir(), 30.0});

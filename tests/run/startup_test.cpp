@@ -96,7 +96,8 @@ const char* const banner_and_report =
     "<machine line>\n"
     "<machine line>\n"
     "<machine line>\n"
-    "<machine line>\n";
+    "<machine line>\n"
+    "<machine line>\n";  // the path, compiler, BLAS library, OpenMP and BLAS threads, build, system
 
 const char* const closing =
     " \n"

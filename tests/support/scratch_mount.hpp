@@ -37,4 +37,26 @@ class scratch_mount {
   bool mounted_ = false;
 };
 
+// One folder seen at another place too: `at` bound to `folder` (mount(2) with MS_BIND, no shell),
+// so that two spellings of one folder cannot be told to be one by their paths. Needs the right to
+// mount, as scratch_mount does; mounted() says whether it worked.
+class bind_mount {
+ public:
+  bind_mount(const std::filesystem::path& folder, const std::filesystem::path& at) : at_(at) {
+    std::error_code ec;
+    std::filesystem::create_directories(at_, ec);
+    mounted_ = ::mount(folder.c_str(), at_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~bind_mount() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bind_mount(const bind_mount&) = delete;
+  bind_mount& operator=(const bind_mount&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
 }  // namespace vz::test

@@ -326,6 +326,41 @@ std::string model_page(const md::model& m, const md::instance& inst, std::string
   return o.str();
 }
 
+namespace {
+
+using enum name_rule;
+
+// Every start-up word that makes the run write a file, in the order of the start-up words.
+constexpr word_output word_files[] = {
+    {"-log <LOG file>", {"the LOG file", "-log {}"}},
+    {"-lon <LOG file>", {"the LOG file", "-lon {}"}},
+    {"-los <LOG file>", {"the LOG file", "-los {}"}},
+    {"-newcmf=<file>",
+     {"the Command file with its parameters put in", "-newcmf={} -p1=10", added, ".cmf", "verbal description = run <p1> ;"}},
+};
+
+// The table of the files that rows write: "| <first cells> | the file | written by | under the name |".
+std::string written_cells(const written_file& f) {
+  std::string by = code(cell(f.names));
+  if (!f.with.empty()) by += ", the Command file holding " + code(cell(f.with));
+  return text(f.what) + " | " + by + " | " + written_name(f);
+}
+
+}  // namespace
+
+std::string written_name(const written_file& f) {
+  const std::string suffix = code(cell(f.suffix));
+  switch (f.rule) {
+    case name_rule::replaced: return "the name given without its " + suffix + " (in any case), followed by " + suffix;
+    case name_rule::added: return "the name given, followed by " + suffix + " where it does not end with it (in any case)";
+    case name_rule::always: return "the name given followed by " + suffix;
+    case name_rule::as_given: break;
+  }
+  return "the name given";
+}
+
+std::span<const word_output> word_outputs() { return word_files; }
+
 std::string statements_page(const std::vector<std::string>& prototypes, std::vector<std::string>& missing) {
   std::ostringstream o;
   o << "# Command-file statements\n\n";
@@ -373,6 +408,71 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
     o << "| " << k + 1 << " | " << code(cell(p)) << " | " << text(values.empty() ? "-" : values) << " | "
       << text(fallback.empty() ? "-" : fallback) << " | " << text(t->meaning) << " | " << code(cell(t->example)) << " |\n";
   }
+  o << "\n## Statements that write a file\n\n"
+       "Each statement below makes the run write a file, under a name it gives. The statements of the column "
+       "\"written by\" make a run of a kit example under Johansen's method write it (with the setting the file needs, "
+       "where it needs one), `{}` standing for the name, and the last column says which name the file is written "
+       "under. No file a run writes may be a file it reads, or another that it writes, however it is named: such "
+       "a name is refused before the first pass, and the file it names stays as it was (runs.md, \"What a run "
+       "writes\"). A test names each of these files as each file a run reads.\n\n"
+       "| # | statement | the file | written by | under the name |\n|---|---|---|---|---|\n";
+  for (const statement_output& w : statement_outputs()) {
+    const auto at = std::find(prototypes.begin(), prototypes.end(), std::string(w.prototype));
+    if (at == prototypes.end()) {
+      missing.push_back(std::string(w.prototype));
+      continue;
+    }
+    o << "| " << at - prototypes.begin() + 1 << " | " << code(cell(trim(w.prototype))) << " | " << written_cells(w.file)
+      << " |\n";
+  }
+  return o.str();
+}
+
+// What the accuracy summary of a multi-step run says, and where it overstates. The figures are
+// those of the kit's runs named here; tests/driver/accuracy_summary_test.cpp runs them again.
+std::string accuracy_section() {
+  std::ostringstream o;
+  o << "## The accuracy summary of a multi-step run\n\n"
+       "A run of two or three multi-step calculations (Euler, midpoint or Gragg with `steps = 2 4 6 ;`) extrapolates "
+       "their results at the end of each subinterval and prints in its LOG a \"SUMMARY OF CONVERGENCE RESULTS\": how "
+       "many results took each verdict (XMA, CX, MC?, OD! ...) with the fewest figures among them, then \"N results "
+       "are judged accurate to k figures\" twice, first for the results themselves (the percentage changes and "
+       "changes: \"Above is for linearised variables\"), then for their levels values (\"Below are for levels values "
+       "...\"); the same follows for the updated data, and the accuracy \"face\" numbers (0 to 10, from the figures "
+       "of the levels values and of the data; one of 3 or less stops the run with \"E-Accuracy too low\"). The Extrapolation Accuracy file (`extrapolation accuracy file = yes ;`) gives each result's "
+       "calculations, its extrapolation, its verdict and its figures, subinterval by subinterval.\n\n"
+       "k figures means that the calculations agree on k significant figures: it measures how far they agree with "
+       "one another, not how far the result is from the solution of the model's levels equations. The two are "
+       "close where the calculations are near that solution and their error falls with the steps as the method's "
+       "order says. Two cases where the figures do not tell the accuracy:\n\n"
+       "- A percentage change far off while its level agrees. A change near zero is the small difference of two "
+       "close levels; its own figures say little, and the run judges it by its levels value, as the face numbers "
+       "do. The kit's agrolat instance at 10 times (`modelkit instance agrolat DIR 10`), with `gragg.cmf` changed to "
+       "`method = euler ;` and `subintervals = 1 ;` (Euler 2-4-6 over one subinterval), gives "
+       "`p_QDCROPr(\"r151\",\"procfood\",\"global\")` +0.01177 %, against +0.000414 % and +0.000415 % by Gragg 2-4-6 "
+       "over one and over three subintervals; its levels values (3.762850 before) 3.763293 and 3.762865 agree to 4 "
+       "figures. The summary counts 41 results accurate to 0 figures and no levels value below 3 figures; the "
+       "run ends with exit 0 and no warning, since a result whose levels value agrees to a figure or more is not "
+       "counted as outside the domain. Read such a change as accurate in proportion to its level (here about "
+       "1e-4 of it), not to itself.\n"
+       "- Near a pole of the model, where a levels value rises steeply over the shock, every calculation errs the "
+       "same way and their agreement overstates the accuracy. The kit's agrolat examples with `swap p_AOCROPm = "
+       "p_P(\"crops\",REG) ;` and the shocks `shock p_POP = uniform 10 ;` and `shock p_P(\"crops\",REG) = uniform "
+       "-43.25 ;`: `gragg.cmf` (Gragg 2-4-6 over 3 subintervals) gives `p_OV_GP_m(\"BRA\")` +3,575 %, over 10 and 30 "
+       "subintervals +3,318 % and +3,192 %, and Gragg 4-6-8 over 30, 100 and 300 subintervals +3,161.7 %, +3,160.9 % "
+       "and +3,160.0 %: the kit's result is 13 % too high, with exit 0 and no warning. Its Extrapolation Accuracy "
+       "file gives that result 2 figures in the third subinterval (2, 4 and 6 steps +1,254.7 %, +1,774.7 % and "
+       "+1,880.8 %, extrapolated +1,967.9 %), and "
+       "`p_OV_GP_IND_m(\"BRA\")` 1 figure (+7,617 % against +6,831 %). Euler and midpoint 2-4-6 over 3 subintervals "
+       "(+551 % and +920 %) and Gragg over one subinterval (+1,912 %) end with the domain warning; automatic "
+       "accuracy (`autoacc.cmf` with the same swap and shocks) gives +3,122 %, with the domain warning for 3 "
+       "updated data values.\n\n"
+       "To check a result: run it again with a second method, or with more subintervals (and steps), and compare; a "
+       "result that moves by more than its figures allow is not accurate to them. The domain warning (one line on "
+       "the standard error stream, \"%%WARNING\" in the LOG and header `XDOM` in the updated data, which `ha_table` "
+       "names) says where the calculations do not agree on a first figure or a levels value changed sign: such "
+       "results are no answer of the model. Automatic accuracy redoes a subinterval until its results agree to the "
+       "figures asked for, which is agreement, not accuracy, near a pole too.\n\n";
   return o.str();
 }
 
@@ -394,7 +494,21 @@ std::string runs_page() {
   o << "## Start-up words\n\n| word | what it does |\n|---|---|\n";
   for (const auto& h : program_words::help_entries()) o << "| " << code(cell(h.word)) << " | " << text(h.what) << " |\n";
   o << "\nThe program's own words (from `-meth=` on) need `-cmf`; at most 15 of them are taken. A word that takes no "
-       "value refuses one, and a value out of its range is refused.\n\n";
+       "value refuses one (all but `-shm`, which takes any value and has no effect), and a value out of its range is "
+       "refused. `--trace=` times every routine (its table \"TIMING INFORMATION\" at the end of the LOG) and traces "
+       "each entry and exit into the LOG; a level takes the routines of that level and below, and every routine of "
+       "these programs is of level 1, so that the levels 1 to 4 give the same LOG. A run given `-newcmf=<file>` writes "
+       "the Command file with the parameters put in to that file and runs from it: `<cmf>` then stands for the new "
+       "file's name, and so do the names of the outputs named after the Command file (`-newcmf=new` with "
+       "`-cmf johansen.cmf` writes `new.sl4`, not `johansen.sl4`); the LOG says so.\n\n";
+  o << "### Start-up words that write a file\n\n"
+       "Each word below makes the run write a file, under the name it gives: the words of the column \"written by\" "
+       "do so in a run of a kit example (`{}` standing for the name), and the last column says which name the file "
+       "is written under. As for the statements that write a file (statements.md), no such file may be a file the "
+       "run reads.\n\n"
+       "| word | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const word_output& w : word_outputs()) o << "| " << code(cell(w.word)) << " | " << written_cells(w.file) << " |\n";
+  o << "\n";
   o << "## What a run reads\n\n| file | what it holds |\n|---|---|\n"
        "| the Command file (`-cmf`) | the experiment: files, closure, shocks, method and options (statements.md) |\n"
        "| `<program>.axs`, `<program>.axt` | the Auxiliary Statement and Table files: the model's statements and "
@@ -411,7 +525,8 @@ std::string runs_page() {
        "sets, closure, change type, label and the cumulative change of each component, the subtotals and "
        "individual solutions asked for, the levels before and after where the model has them; `ha_table` shows it "
        "by set element |\n"
-       "| the SLC file (`<cmf>.slc`) | the coefficients' values at the start of the simulation |\n"
+       "| the SLC file (the Solution file's name with `.slc`: `<cmf>.slc` when the Solution file is `<cmf>.sl4`, "
+       "`sim.slc` after `solution file = sim.sl4 ;`) | the coefficients' values at the start of the simulation |\n"
        "| the updated data (`updated file <logical name> = <file> ;`) | the base data moved by the results: the "
        "start of a next run |\n"
        "| the LOG file (`-log`, `-lon`, `-los`, `log file = ... ;`) | everything the run prints; an error is marked "
@@ -425,8 +540,10 @@ std::string runs_page() {
        "temporaries, keeps the LOG, and leaves every earlier result unchanged; its LOG says what was kept. No file "
        "a run writes may be a file it reads (the Command or Stored-input file, the program or its auxiliary files, a "
        "data, shock or closure file, an Environment, Equations, SLC or LU file it starts from), however it is named: "
-       "such a name is refused before the first pass (\"E-New file would replace an input file\"). The LOG replaces "
-       "only an earlier LOG of these programs or an empty file.\n\n";
+       "such a name is refused before the first pass (\"E-New file would replace an input file\"), and so is a "
+       "result or a LOG named in a folder that refuses new files (\"E-The folder of a new file cannot be written\"). "
+       "The LOG replaces only an earlier LOG of these programs or an empty file.\n\n";
+  o << accuracy_section();
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
        "run has checked the files it reads, before its first pass) and flushed line by line, so that\n\n"
@@ -472,6 +589,11 @@ std::vector<doc_page> docs_pages(const std::string& source_dir, std::vector<std:
   std::vector<std::string> missing;
   pages.push_back({"statements.md", statements_page(prototypes, missing)});
   for (const auto& p : missing) problems.push_back("no statement text for the prototype \"" + p + "\"");
+  for (const word_output& w : word_outputs()) {
+    const auto entries = program_words::help_entries();
+    if (std::none_of(entries.begin(), entries.end(), [&](const auto& h) { return h.word == w.word; }))
+      problems.push_back("no start-up word \"" + std::string(w.word) + "\" for the file it writes");
+  }
   pages.push_back({"runs.md", runs_page()});
   return pages;
 }

@@ -161,10 +161,14 @@ constexpr statement_text texts[] = {
      "the description of the experiment recorded on the Solution file",
      "verbal description = Population up 10 % ;", "text up to \";\"", "none"},
     {"method = johansen|euler|midpoint|GRAGG|newton ;",
-     "the solution method: one Johansen step, or a multi-step method (Euler, midpoint, Gragg) extrapolated; newton needs a model with a Newton variable",
+     "the solution method: one Johansen step, or a multi-step method (Euler, midpoint, Gragg) extrapolated; newton needs a "
+     "model with a Newton variable; Johansen's method with automatic accuracy is refused with \"E-Johansen and auto "
+     "accuracy inconsistent\"",
      "method = gragg ;"},
     {"steps = ... ;",
-     "the numbers of steps of the one to three multi-step calculations",
+     "the numbers of steps of the one to three multi-step calculations; automatic accuracy needs three (with fewer, "
+     "refused with \"E-Unexpected number of steps specified\"), and more than one subinterval two or three (with one, "
+     "refused with \"E-Subinterval/steps problem\")",
      "steps = 2 4 6 ;", "one to three increasing whole numbers", {}, steps_default},
     {"SSL = NONE|all|last ;",
      "which of the individual solutions of the multi-step calculations the Solution file holds; in a run of one "
@@ -251,10 +255,13 @@ constexpr statement_text texts[] = {
      "does not warn how well the equations are solved",
      "NWE = yes ;"},
     {"subintervals = * ;",
-     "the number of subintervals the shocks are split into",
+     "the number of subintervals the shocks are split into; more than one needs two or three step numbers to "
+     "extrapolate from (with one, refused with \"E-Subinterval/steps problem\")",
      "subintervals = 3 ;", "a whole number, at least 1", {}, subintervals_default},
     {"Auxiliary files = * ;",
-     "the stem of the Auxiliary Statement and Table files",
+     "the stem of the Auxiliary Statement and Table files, read only when the program's own path is not known (no "
+     "/proc/self/exe, or a path of more than 512 characters); where it is known, as it usually is, the program takes "
+     "the files next to its binary and the statement is not read",
      "Auxiliary files = agrolat ;", "a file stem", "the program's own, next to it"},
     {"BCV file = * ;",
      "no longer available (the run writes no BCV file): the run stops with \"E-BCV files no longer produced\"",
@@ -306,7 +313,9 @@ constexpr statement_text texts[] = {
      "saves the updated FORMULA(INITIAL) data",
      "SUI = yes ;"},
     {"automatic accuracy = yes|NO ;",
-     "automatic accuracy: subintervals redone smaller until the results reach the accuracy asked for",
+     "automatic accuracy: subintervals redone smaller until the results reach the accuracy asked for; it needs three "
+     "step numbers (with fewer, refused with \"E-Unexpected number of steps specified\") and a multi-step method "
+     "(under Johansen's, refused with \"E-Johansen and auto accuracy inconsistent\")",
      "automatic accuracy = yes ;"},
     {"accuracy figures|percent|criterion = * ;",
      "the accuracy automatic accuracy asks for: figures (1 to 6), percent of components (more than 0, at most 100), criterion (data, solution or both)",
@@ -380,8 +389,9 @@ constexpr statement_text texts[] = {
      "applies the model's automatic shocks",
      "auto_shocks = no ;"},
     {"CVL file|system_coefficients = * ;",
-     "names the CVL file (the coefficients' values at the end)",
-     "CVL file = sim.cvl ;", "a file name", "none"},
+     "names the CVL file (the coefficients' values after the reads and formulas) of a run that does not simulate; a "
+     "simulating run writes none and says so (\"Ignoring request to write CVL file since are doing simulation.\")",
+     "simulation = no ; CVL file = sim.cvl ;", "a file name", "none"},
     {"UDC file = * ;",
      "writes the UDC file, named after the Solution file with .udc: the coefficients' values after the simulation",
      "UDC file = yes ;", "yes or no", "no"},
@@ -390,8 +400,9 @@ constexpr statement_text texts[] = {
      "simulation; it needs the SLC and UDC files (without them, refused with \"E-AVC/SLC/UDC problem\")",
      "UDC file = yes ; AVC file = yes ;", "yes or no", "no"},
     {"final_level|change|percent_change|tfinal_level|achange|tchange|apercent_change|tpercent_change ... ;",
-     "a shock given as the final level, the ordinary change or the percentage change of a variable (a: additional, t: target)",
-     "final_level p_POP = uniform 110 ;", "as a shock statement", "no shock"},
+     "a shock given as the final level, the ordinary change or the percentage change of a variable (a: additional, t: "
+     "target); the example takes the non-crop feed prices, 1 at the kit's base, to 1.1 (+10 %)",
+     "final_level p_PNCRPFEED = uniform 1.1 ;", "as a shock statement", "no shock"},
     {"structurally singular solve modified equations = yes|NO ;",
      "solves a structurally singular system by modifying equations, and keeps the results",
      "structurally singular solve modified equations = yes ;"},
@@ -471,7 +482,9 @@ constexpr statement_text texts[] = {
      "writes Header Array files in the second version of the layout never, always or when needed",
      "WriteHAV2 = Always ;", "", "Never"},
     {"homogeneity check|simulation = real|nominal ;",
-     "the automated homogeneity check of the model: a real or nominal homogeneity simulation",
+     "the automated homogeneity check of the model: a real or nominal homogeneity simulation, which brings its own "
+     "shocks (a shock, ashock, tshock or final_level statement with it is refused with \"E-Normal shocks not allowed "
+     "with auto homo sim\")",
      "homogeneity simulation = nominal ;", "", "none"},
     {"WriteHAV3 = Never|Always|IfNeeded ;",
      "writes Header Array files in the third version of the layout never, always or when needed",
@@ -480,7 +493,8 @@ constexpr statement_text texts[] = {
      "whether a data job (a model without equations) runs in low memory",
      "data job low memory = no ;"},
     {"threads = * ;",
-     "the number of threads of the solve and the updates",
+     "the number of threads of the solve and the updates, at least 1 (0 or fewer refused with \"E-Unexpected number "
+     "of threads\")",
      "threads = 4 ;", "a whole number", {}, threads_default},
     {"tear-case = * ;",
      "a setting of the tearing of equation blocks",
@@ -490,9 +504,44 @@ constexpr statement_text texts[] = {
      "mc66-blocks = 4 ;", "a whole number", "none"},
 };
 
+using enum name_rule;
+
+// Every statement that makes the run write a file, in the reader's order.
+constexpr statement_output outputs[] = {
+    {"equations file = * ;", {"the Equations file", "equations file = {} ;", replaced, ".eq4"}},
+    {"solution file = * ;", {"the Solution file", "solution file = {} ;", replaced, ".sl4"}},
+    {"save environment|LU file * ;", {"the Environment file", "save environment file {} ;", replaced, ".en4"}},
+    {"save environment|LU file * ;", {"the LU file", "save LU file {} ;", replaced, ".lu4"}},
+    {"display file|width|length|decimals = * ;", {"the display file", "xdisplay QCROPr ; display file = {} ;"}},
+    {"extrapolation accuracy file = yes|NO ;",
+     {"the Extrapolation Accuracy file",
+      "method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ; solution file = {} ;", always, ".xac"}},
+    {"updated file|terminal|formula ... ;", {"the updated data file", "updated file MARKETS = {} ;"}},
+    {"intermediate file|extra * = * ;",
+     {"the intermediate data file of the first calculation",
+      "method = gragg ; steps = 2 4 6 ; intermediate file MARKETS = {} ;", always, ".ud5"}},
+    {"log file|only = * ;", {"the LOG file", "log file = {} ;"}},
+    {"log file|only = * ;", {"the LOG file", "log only = {} ;"}},
+    {"xfile ... ;",
+     {"the extra data file", "xfile (new) out1 \"{}\" ; xtransfer unread from file MARKETS to file out1 ;"}},
+    {"closure information file = * ;", {"the Closure Information file", "closure information file = {} ;"}},
+    {"SVI file = * ;", {"the SVI file", "SVI file = {} ;"}},
+    {"slc file|system_coefficients = YES|no ;", {"the SLC file", "slc file = yes ; solution file = {} ;", always, ".slc"}},
+    {"CVL file|system_coefficients = * ;", {"the CVL file", "simulation = no ; CVL file = {} ;", replaced, ".cvl"}},
+    {"UDC file = * ;", {"the UDC file", "UDC file = yes ; solution file = {} ;", always, ".udc"}},
+    {"AVC file = * ;",
+     {"the AVC file", "UDC file = yes ; AVC file = yes ; solution file = {} ;", always, ".avc"}},
+    {"condensation information file = * ;",
+     {"the Condensation Information file", "condensation information file = {} ;"}},
+    {"submatrix nonzeros information file = * ;",
+     {"the submatrix nonzeros information file", "submatrix nonzeros information file = {} ;", always, "-CEQNZ.har"}},
+};
+
 }  // namespace
 
 std::span<const statement_text> statement_texts() { return texts; }
+
+std::span<const statement_output> statement_outputs() { return outputs; }
 
 std::string statement_default(const statement_text& t) {
   return t.reader_default != nullptr ? t.reader_default() : std::string(t.fallback);

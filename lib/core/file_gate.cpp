@@ -1,0 +1,17 @@
+#include "core/file_gate.hpp"
+
+namespace vz::file_gate {
+
+namespace {
+// Set once by the layer that installs it (not a run's state: a reset keeps it).
+gate_fn g_gate = nullptr;
+}  // namespace
+
+void install(gate_fn gate) { g_gate = gate; }
+
+bool allows(std::string_view name, kind what, std::string& why) {
+  if (g_gate == nullptr) return true;
+  return g_gate(name, what, why);
+}
+
+}  // namespace vz::file_gate
