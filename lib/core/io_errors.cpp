@@ -82,7 +82,7 @@ void vzwerr(std::int32_t unit, std::int32_t ios, vz::errmes_t& errmes) {
   VZ_ROUTINE("VZWERR");
   deps::set_write_error();
   // The question is asked only where the run time does not know the cause itself.
-  const bool known = ios == vz::io::ios_disk_full || (ios > vz::io::ios_os_error && ios <= vz::io::ios_replaces_log);
+  const bool known = vz::io::is_shortage(ios) || (ios > vz::io::ios_os_error && ios <= vz::io::ios_replaces_log);
   vz_output::vz_to_out('t', 0, "\\\\n  ** ERROR during write to unit number ", num(unit),
                        ".\\\\n     (IOSTAT value is ", num(ios), ".) \\\\n",
                        ios == vz::io::ios_disk_full ? " The disk is full.\\\\n"

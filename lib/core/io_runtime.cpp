@@ -1,12 +1,14 @@
 #include "core/io_runtime.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,29 @@ struct made_file {
   ino_t ino;
 };
 std::vector<made_file> g_made;
+// The folders that hold this process's files (the run's folder, resolved as the run begins, and
+// every folder a file of its own was made in): each as it was first resolved, with a descriptor
+// that holds it wherever it goes. The process's own files are made, renamed and removed there,
+// so that a folder moved while the run goes still gets them (and loses them) as the run made them.
+struct folder_ref {
+  std::string path;  // its canonical path when first resolved
+  // O_PATH | O_DIRECTORY; AT_FDCWD for the process's current folder, which the process holds
+  // already (the library never changes it; where a test does, the path is used instead).
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  // The folder paths, as names spell them (made absolute from the run's folder, "." and ".."
+  // taken lexically), that have led to it: a name spelt so still means this folder where the
+  // path now leads elsewhere (the folder moved away or replaced by a link).
+  std::vector<std::string> spellings;
+  bool pinned = false;  // the run's folder: held for the whole run
+};
+std::vector<folder_ref> g_folders;
+// The run's folder, as resolved when the run began ("" outside a run).
+std::string g_run_folder;
+// The first shortage met (see shortage()).
+shortage_t g_shortage = shortage_t::none;
+std::string g_shortage_cause;
 
 const bool registered = vz::state::register_reset(&reset);
 
@@ -136,19 +161,75 @@ std::string disk_of(const std::string& path) {
   return p.string();
 }
 
+void note_shortage(shortage_t kind, const std::string& cause) {
+  if (g_shortage != shortage_t::none) return;
+  g_shortage = kind;
+  g_shortage_cause = cause;
+}
+
+// The limit of a resource of the process as a number, "" where there is none.
+std::string limit_text(int resource, unsigned long long unit) {
+  rlimit l{};
+  if (::getrlimit(resource, &l) != 0 || l.rlim_cur == RLIM_INFINITY) return {};
+  return std::to_string(static_cast<unsigned long long>(l.rlim_cur) / unit);
+}
+
 // A write, flush or close of an output that failed: the message names the file, and for a full
-// disk the disk. The first such failure is remembered for the end of the run.
+// disk the disk, for the limit on the size of a file the limit. The first such failure is
+// remembered for the end of the run.
 std::int32_t output_fail(std::string_view what, const std::string& name, const std::string& path, int err) {
   std::int32_t code = ios_os_error;
   if (err == ENOSPC || err == EDQUOT) {
     g_msg = "The disk is full: no room to write file '" + name + "' on the disk mounted at '" + disk_of(path) +
             "' (" + std::strerror(err) + ")";
     code = ios_disk_full;
+    note_shortage(shortage_t::disk_full, g_msg.substr(0, g_msg.rfind(" (")));
+  } else if (err == EFBIG) {
+    const std::string kb = limit_text(RLIMIT_FSIZE, 1024);
+    const std::string cause = kb.empty() ? "File '" + name + "' is too large for its file system: it cannot grow further"
+                                         : "The limit on the size of a file is reached: file '" + name +
+                                               "' cannot grow beyond the " + kb +
+                                               " KB the run may write to one file (ulimit -f)";
+    g_msg = cause + " (" + std::strerror(err) + ")";
+    code = ios_file_too_large;
+    note_shortage(shortage_t::file_size, cause);
   } else {
     g_msg = "Error " + std::string(what) + " file '" + name + "': " + std::strerror(err);
   }
   if (g_write_failure.empty()) g_write_failure = g_msg;
   return code;
+}
+
+// An open or a creation that failed for want of a descriptor: the process's limit on its open
+// files (ulimit -n), or the system's.
+std::int32_t descriptor_fail(const std::string& name, int err) {
+  if (err == EMFILE) {
+    const std::string n = limit_text(RLIMIT_NOFILE, 1);
+    g_msg = "Too many open files: file '" + name + "' cannot be opened, since the run may have only " +
+            (n.empty() ? std::string("so many") : n) + " files open at once (ulimit -n)";
+  } else {
+    g_msg = "The system has too many open files: file '" + name + "' cannot be opened";
+  }
+  note_shortage(shortage_t::descriptors, g_msg);
+  return ios_no_descriptor;
+}
+
+// The failure of an open or of a creation at name (the final path key): a shortage of descriptors,
+// a full disk, a moved folder (err k_moved), else the system's reason.
+constexpr int k_moved = -1;
+std::string g_moved_folder;  // the folder of the last k_moved
+std::int32_t folder_moved_fail(const std::string& name, const std::string& folder) {
+  g_msg = "The folder '" + folder + "' of file '" + name +
+          "' was moved or replaced while the run went on: the run's files there are not where it made them";
+  note_shortage(shortage_t::folder_moved, g_msg);
+  return ios_folder_moved;
+}
+std::int32_t open_fail(const std::string& name, const std::string& key, int err, std::string_view what = "Cannot open file") {
+  if (err == EMFILE || err == ENFILE) return descriptor_fail(name, err);
+  if (err == ENOSPC || err == EDQUOT) return output_fail("creating", name, key, err);
+  if (err == k_moved) return folder_moved_fail(name, g_moved_folder);
+  g_msg = std::string(what) + " '" + name + "': " + std::strerror(err);
+  return ios_os_error;
 }
 std::int32_t write_fail(const unit_file& u, int err) { return output_fail("writing", u.name, u.path, err); }
 
@@ -455,6 +536,9 @@ std::string_view status_text(std::int32_t iostat) {
     case ios_not_regular: return "Not a regular file: cannot be written as an output";
     case ios_replaces_log: return "New file would replace the LOG file";
     case ios_refused: return "New file refused: it would replace a file the run reads";
+    case ios_file_too_large: return "The limit on the size of a file is reached";
+    case ios_no_descriptor: return "Too many open files";
+    case ios_folder_moved: return "The folder of the file was moved or replaced";
     default: return "Unknown input/output status";
   }
 }
@@ -465,22 +549,214 @@ const std::string& last_message() { return g_msg; }
 
 namespace {
 
+// The held folder a folder path leads to now (by device and inode), or null.
+folder_ref* held_folder(const std::string& folder) {
+  if (g_folders.empty()) return nullptr;
+  struct stat st{};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return nullptr;
+  for (folder_ref& f : g_folders)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f;
+  return nullptr;
+}
+
+// The folder of a name as the name spells it: absolute from the run's folder as it was resolved
+// at the start (outside a run, from the current folder), "." and ".." taken lexically.
+std::string spelt_folder(const fs::path& given) {
+  fs::path folder = given.parent_path();
+  if (folder.is_relative()) {
+    std::error_code ec;
+    const fs::path from = g_run_folder.empty() ? fs::current_path(ec) : fs::path(g_run_folder);
+    if (ec) return {};
+    folder = from / folder;
+  }
+  std::string s = folder.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 // The final path of a name: its folder's canonical path (links followed, then "..", as the
 // system resolves a path) and the name itself (a link there is not followed). "" for a name that
 // ends in a folder ("x/", "x/.."). A folder that cannot be resolved (missing, or a file on the way)
-// stays as written, so that creating the file there fails as the system says.
+// stays as written, so that creating the file there fails as the system says. A name in a held
+// folder (by the folder it leads to, or by a spelling that led there before the folder went) is
+// that folder's path as first resolved and the name.
 std::string key_of(const std::string& name) {
   std::error_code ec;
-  const fs::path p = fs::absolute(fs::path(name), ec);
-  if (ec) return {};
-  const fs::path base = p.filename();
+  const fs::path given(name);
+  const fs::path base = given.filename();
   if (base.empty() || base == "." || base == "..") return {};
+  if (!g_folders.empty()) {
+    const std::string spelt = spelt_folder(given);
+    if (folder_ref* f = held_folder(given.parent_path().string()); f != nullptr) {
+      if (!spelt.empty() && std::find(f->spellings.begin(), f->spellings.end(), spelt) == f->spellings.end())
+        f->spellings.push_back(spelt);
+      return (fs::path(f->path) / base).string();
+    }
+    // A spelling that led to a held folder before, which is no longer there (where it is still
+    // there, the name leads to another folder as the system resolves it).
+    for (const folder_ref& f : g_folders) {
+      if (f.path != spelt && std::find(f.spellings.begin(), f.spellings.end(), spelt) == f.spellings.end()) continue;
+      struct stat st{};
+      if (::stat(f.path.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino)
+        return (fs::path(f.path) / base).string();
+    }
+  }
+  const fs::path p = fs::absolute(given, ec);
+  if (ec) return {};
   fs::path folder = fs::canonical(p.parent_path(), ec);
   if (ec) folder = p.parent_path();
   return (folder / base).string();
 }
 
 std::string folder_of(const std::string& key) { return fs::path(key).parent_path().string(); }
+std::string base_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The held folder of a path the run time made (a key or a temporary), by the folder's path as
+// first resolved; null when the process holds no such folder.
+const folder_ref* folder_by_path(const std::string& path) {
+  if (g_folders.empty()) return nullptr;
+  const std::string folder = folder_of(path);
+  for (const folder_ref& f : g_folders) {
+    if (f.path != folder) continue;
+    if (f.fd != AT_FDCWD) return &f;
+    struct stat here{};
+    return ::stat(".", &here) == 0 && here.st_dev == f.dev && here.st_ino == f.ino ? &f : nullptr;
+  }
+  return nullptr;
+}
+
+// Whether a held folder is no longer at its path: moved away, or replaced there by another folder
+// or a link to one. The folder is noted for the message (g_moved_folder).
+bool moved(const folder_ref& f) {
+  struct stat st{};
+  if (::stat(f.path.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) return false;
+  g_moved_folder = f.path;
+  return true;
+}
+
+// Whether the process has a file of its own in a held folder: a temporary, or a file open on a
+// unit (a claimed work file among them).
+bool holds_files(const folder_ref& f) {
+  for (const pending_file& p : g_pending)
+    if (!p.temp.empty() && (folder_of(p.temp) == f.path || folder_of(p.key) == f.path)) return true;
+  for (const std::int32_t n : g_open) {
+    const unit_file* u = find(n);
+    if (u != nullptr && !u->key.empty() && folder_of(u->key) == f.path) return true;
+  }
+  return false;
+}
+
+// The held folder of a key where it is still there (true, held), or where it has moved away
+// holding files of the run's own (false, err k_moved); one that has moved holding none (a folder
+// the run made, emptied, removed and makes again) is let go (true).
+bool held_folder_stays(const std::string& key, int& err, bool& held) {
+  held = false;
+  for (auto it = g_folders.begin(); it != g_folders.end(); ++it) {
+    if (it->path != folder_of(key)) continue;
+    if (!moved(*it)) {
+      held = true;
+      return true;
+    }
+    if (it->pinned || holds_files(*it)) {
+      err = k_moved;
+      return false;
+    }
+    if (it->fd != AT_FDCWD) ::close(it->fd);
+    g_folders.erase(it);
+    return true;
+  }
+  return true;
+}
+
+// Holds the folder of a key (a folder the process will make a file in, in a run): the folder now
+// at its path where none is held there; false with err set where the folder cannot be opened, or
+// k_moved (above).
+bool hold_folder_of(const std::string& key, int& err) {
+  if (!g_run) return true;
+  bool held = false;
+  if (!held_folder_stays(key, err, held)) return false;
+  if (held) return true;
+  const std::string folder = folder_of(key);
+  struct stat st{}, here{};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::stat(".", &here) == 0 &&
+      here.st_dev == st.st_dev && here.st_ino == st.st_ino) {
+    g_folders.push_back(folder_ref{folder, AT_FDCWD, st.st_dev, st.st_ino, {}});
+    return true;
+  }
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    ::close(fd);
+    return false;
+  }
+  g_folders.push_back(folder_ref{folder, fd, st.st_dev, st.st_ino, {}});
+  return true;
+}
+
+// File operations on paths the run time made, in the held folder of the path where there is one.
+int at_open(const std::string& path, int flags, mode_t mode = 0) {
+  const folder_ref* f = folder_by_path(path);
+  return f != nullptr ? ::openat(f->fd, base_of(path).c_str(), flags, mode) : ::open(path.c_str(), flags, mode);
+}
+int at_unlink(const std::string& path) {
+  const folder_ref* f = folder_by_path(path);
+  return f != nullptr ? ::unlinkat(f->fd, base_of(path).c_str(), 0) : ::unlink(path.c_str());
+}
+int at_stat(const std::string& path, struct stat& st, bool follow = true) {
+  const folder_ref* f = folder_by_path(path);
+  const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+  return f != nullptr ? ::fstatat(f->fd, base_of(path).c_str(), &st, flags)
+                      : (follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st));
+}
+int at_rename(const std::string& from, const std::string& to) {
+  const folder_ref* a = folder_by_path(from);
+  const folder_ref* b = folder_by_path(to);
+  return ::renameat(a != nullptr ? a->fd : AT_FDCWD, a != nullptr ? base_of(from).c_str() : from.c_str(),
+                    b != nullptr ? b->fd : AT_FDCWD, b != nullptr ? base_of(to).c_str() : to.c_str());
+}
+
+// Six characters of a temporary name, from the letters and digits (as mkostemp takes them).
+std::string six_characters() {
+  static std::uint64_t state = 0;
+  if (state == 0) {
+    state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<std::uint64_t>(::getpid()) << 32) ^ 0x9e3779b97f4a7c15ULL;
+  }
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // splitmix64
+  state += 0x9e3779b97f4a7c15ULL;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  std::string six(6, 'X');
+  for (char& c : six) {
+    c = letters[z % 62];
+    z /= 62;
+  }
+  return six;
+}
+
+// Makes a new file of a name that begins with lead (a path whose folder is held, or any path)
+// and ends in six characters of its own, exclusively (never a name that exists, never through a
+// link); its path in made. Returns the descriptor, or -1 with errno set.
+int make_exclusive(const std::string& lead, std::string& made) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string path = lead + six_characters();
+    const int fd = at_open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      made = path;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 pending_file* pending_of(const std::string& key) {
   if (key.empty()) return nullptr;
@@ -503,24 +779,34 @@ mode_t process_umask() {
 int make_temp(const std::string& key, std::string& temp, bool& away, int& err) {
   std::string base = fs::path(key).filename().string();
   if (base.size() > 96) base.resize(96);
-  std::string tmpl = (fs::path(folder_of(key)) / ("." + base + ".vz")).string() + "XXXXXX";
   away = false;
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    err = errno;
+  std::string made;
+  int fd = -1;
+  if (hold_folder_of(key, err)) {
+    fd = make_exclusive((fs::path(folder_of(key)) / ("." + base + ".vz")).string(), made);
+    if (fd < 0) err = errno;
+  }
+  if (fd < 0 && (err == EACCES || err == EROFS || err == EPERM)) {
     std::error_code ec;
     const fs::path t = fs::temp_directory_path(ec);
     if (ec) return -1;
-    tmpl = (t / ("vz" + base + ".")).string() + "XXXXXX";
-    fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    const std::string lead = (t / ("vz" + base + ".")).string();
+    int e = 0;
+    if (!hold_folder_of(lead, e)) {
+      if (e == EMFILE || e == ENFILE) err = e;
+      return -1;
+    }
+    fd = make_exclusive(lead, made);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE) err = errno;
+      return -1;
+    }
     away = true;
   } else if (fd < 0) {
-    err = errno;
     return -1;
   }
   (void)::fchmod(fd, 0666 & ~process_umask());
-  temp = tmpl;
+  temp = made;
   return fd;
 }
 
@@ -566,7 +852,7 @@ pending_file& record(const std::string& key, const std::string& name, const std:
     p->key = key;
     p->publish = default_publish(key);
   } else if (!p->temp.empty()) {
-    ::unlink(p->temp.c_str());
+    at_unlink(p->temp);
   }
   p->name = name;
   p->temp = temp;
@@ -610,7 +896,7 @@ std::int32_t make_unit(std::int32_t unit, const open_spec& how, int fd, const st
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    return os_fail("Cannot open file '" + name + "'", err);
+    return open_fail(name, key, err);
   }
   // Memory that cannot be had leaves nothing open: the descriptor is closed and the failure goes
   // on to the caller, which removes the file it made for the unit.
@@ -664,10 +950,10 @@ std::int32_t unit_or_unlink(std::int32_t unit, const open_spec& how, int fd, con
   try {
     s = make_unit(unit, how, fd, name, key, path, can_read, can_write);
   } catch (const std::bad_alloc&) {
-    ::unlink(path.c_str());
+    at_unlink(path);
     throw;
   }
-  if (s != ios_ok) ::unlink(path.c_str());
+  if (s != ios_ok) at_unlink(path);
   return s;
 }
 
@@ -675,6 +961,9 @@ std::int32_t unit_or_unlink(std::int32_t unit, const open_spec& how, int fd, con
 // connected to the published file. Returns the status (ios_ok, or the failure's, with why its
 // message: ios_disk_full for a full disk).
 std::int32_t publish(pending_file& p, std::string& why) {
+  // A file kept at any end (the LOG) is put in place in its folder wherever that has gone, as the
+  // record of the run; a result is not (see moved).
+  const bool anywhere = p.publish == publish_t::at_any_end;
   unit_file* u = p.unit >= 0 ? find(p.unit) : nullptr;
   if (u != nullptr) {
     if (const std::int32_t s = flush_buf(*u); s != ios_ok) {
@@ -691,17 +980,17 @@ std::int32_t publish(pending_file& p, std::string& why) {
     if (out < 0 || away) {
       if (out >= 0) {
         ::close(out);
-        ::unlink(temp.c_str());
+        at_unlink(temp);
       }
-      if (!away && (err == ENOSPC || err == EDQUOT)) {
-        const std::int32_t s = output_fail("creating", p.name, p.key, err);
+      if (!away && (err == ENOSPC || err == EDQUOT || err == EMFILE || err == ENFILE || err == k_moved)) {
+        const std::int32_t s = open_fail(p.name, p.key, err);
         why = g_msg;
         return s;
       }
       why = "Cannot write file '" + p.name + "' in its folder: " + std::strerror(away ? EACCES : err);
       return ios_os_error;
     }
-    const int in = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = at_open(p.temp, O_RDONLY | O_CLOEXEC);
     if (in < 0) err = errno;
     bool writing = false;
     const bool copied = in >= 0 && copy_bytes(in, out, err, writing);
@@ -710,14 +999,14 @@ std::int32_t publish(pending_file& p, std::string& why) {
       const std::int32_t s = output_fail("writing", p.name, p.key, copied ? close_err : err != 0 ? err : EIO);
       why = g_msg;
       if (in >= 0) ::close(in);
-      ::unlink(temp.c_str());
+      at_unlink(temp);
       return s;
     }
     ::close(in);
-    ::unlink(p.temp.c_str());
+    at_unlink(p.temp);
     if (u != nullptr) {
       // The unit goes on with the copy.
-      const int again = ::open(temp.c_str(), (u->can_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+      const int again = at_open(temp, (u->can_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
       if (again >= 0) {
         ::close(u->fd);
         u->fd = again;
@@ -726,9 +1015,15 @@ std::int32_t publish(pending_file& p, std::string& why) {
     p.temp = temp;
     p.away = false;
   }
+  // Not in a folder that has moved away meanwhile: there the file would be where nobody named it.
+  if (const folder_ref* f = folder_by_path(p.key); !anywhere && f != nullptr && moved(*f)) {
+    const std::int32_t s = folder_moved_fail(p.name, f->path);
+    why = g_msg;
+    return s;
+  }
   struct stat st{};
-  const bool known = ::stat(p.temp.c_str(), &st) == 0;
-  if (::rename(p.temp.c_str(), p.key.c_str()) != 0) {
+  const bool known = at_stat(p.temp, st) == 0;
+  if (at_rename(p.temp, p.key) != 0) {
     why = "Cannot put file '" + p.name + "' in place: " + std::strerror(errno);
     return ios_os_error;
   }
@@ -748,7 +1043,7 @@ void discard(pending_file& p) {
       u->dirty = false;
     }
   }
-  if (!p.temp.empty()) ::unlink(p.temp.c_str());
+  if (!p.temp.empty()) at_unlink(p.temp);
 }
 
 void forget(const pending_file& p) {
@@ -781,6 +1076,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     std::string tmpl = (fs::temp_directory_path(ec) / "vzscrXXXXXX").string();
     if (ec) tmpl = "vzscrXXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) return descriptor_fail("(a scratch file)", errno);
     if (fd < 0) return os_fail("Cannot create scratch file", errno);
     ::unlink(tmpl.c_str());
     return make_unit(unit, how, fd, std::string(), std::string(), std::string(), true, true);
@@ -792,7 +1088,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   const bool removed = p != nullptr && p->temp.empty();
   struct stat st{};
   // What the name stands for in the run's view (links followed).
-  const bool exists = mine ? ::stat(p->temp.c_str(), &st) == 0 : !removed && ::stat(name.c_str(), &st) == 0;
+  const bool exists = mine ? at_stat(p->temp, st) == 0 : !removed && ::stat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return fail(ios_os_error, "'" + name + "' is a directory");
   // An existing file that is read must be a regular file (a named pipe would block the open and
   // never end a read).
@@ -822,18 +1118,20 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (creates) {
     if (const std::int32_t s = ask_gate(name); s != 0) return s;
   }
-  // A folder that refuses it (read only) holds no other run's claim either: the file is then made
-  // as any other, under a temporary (in the system's temporary folder).
-  const int claimed = how.claim && how.status == status_t::new_file && writes
-                          ? ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                          : -1;
+  // A claim is made in the folder of the name (where a held folder has moved, in none). A folder
+  // that refuses it (read only) holds no other run's claim either: the file is then made as any
+  // other, under a temporary (in the system's temporary folder).
+  const bool claims = how.claim && how.status == status_t::new_file && writes;
+  if (int err = 0; claims) {
+    bool held = false;
+    if (!held_folder_stays(key, err, held)) return folder_moved_fail(name, g_moved_folder);
+  }
+  const int claimed = claims ? at_open(key, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
   const int claim_err = errno;
-  if (how.claim && how.status == status_t::new_file && writes &&
-      (claimed >= 0 || (claim_err != EACCES && claim_err != EROFS && claim_err != EPERM))) {
+  if (claims && (claimed >= 0 || (claim_err != EACCES && claim_err != EROFS && claim_err != EPERM))) {
     const int fd = claimed;
     if (fd < 0 && claim_err == EEXIST) return fail(ios_file_exists, "File '" + name + "' already exists");
-    if (fd < 0 && (claim_err == ENOSPC || claim_err == EDQUOT)) return output_fail("creating", name, key, claim_err);
-    if (fd < 0) return os_fail("Cannot open file '" + name + "'", claim_err);
+    if (fd < 0) return open_fail(name, key, claim_err);
     if (const std::int32_t s = unit_or_unlink(unit, how, fd, name, key, name, can_read, true); s != 0) return s;
     if (removed) forget(*p);
     const unit_file* u = find(unit);
@@ -849,17 +1147,17 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     bool away = false;
     int err = 0;
     const int fd = make_temp(key, temp, away, err);
-    if (fd < 0 && (err == ENOSPC || err == EDQUOT)) return output_fail("creating", name, key, err);
-    if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
+    if (fd < 0) return open_fail(name, key, err);
     if (const std::int32_t s = unit_or_unlink(unit, how, fd, name, key, temp, can_read, writes); s != 0) return s;
     record(key, name, temp, away, unit);
     find(unit)->owned = true;
     return ios_ok;
   }
   if (mine) {
-    // The run's own version.
-    const int fd = ::open(p->temp.c_str(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return os_fail("Cannot open file '" + name + "'", errno);
+    // The run's own version, where the run made it.
+    if (const folder_ref* f = folder_by_path(p->key); f != nullptr && moved(*f)) return folder_moved_fail(name, f->path);
+    const int fd = at_open(p->temp, (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return open_fail(name, key, errno);
     if (const std::int32_t s = make_unit(unit, how, fd, name, key, p->temp, can_read, writes); s != 0) return s;
     p->unit = unit;
     find(unit)->owned = true;
@@ -870,7 +1168,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (writes && ::access(name.c_str(), W_OK) != 0) {
     const int err = errno;
     if (how.action != action_t::readwrite_or_read || (err != EACCES && err != EROFS && err != EPERM)) {
-      return os_fail("Cannot open file '" + name + "'", err);
+      return open_fail(name, key, err);
     }
     may_write = false;
   }
@@ -880,7 +1178,7 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
     if (err == ENOENT && how.status == status_t::old_file) {
       return fail(ios_file_not_found, "File '" + name + "' does not exist");
     }
-    return os_fail("Cannot open file '" + name + "'", err);
+    return open_fail(name, key, err);
   }
   if (const std::int32_t s = make_unit(unit, how, fd, name, key, name, can_read, may_write); s != 0) return s;
   find(unit)->cow = may_write;
@@ -895,11 +1193,11 @@ std::int32_t take_over(unit_file& u) {
   bool away = false;
   int err = 0;
   const int fd = make_temp(u.key, temp, away, err);
-  if (fd < 0) return os_fail("Cannot write file '" + u.name + "'", err);
+  if (fd < 0) return open_fail(u.name, u.key, err, "Cannot write file");
   bool writing = false;
   if (!copy_bytes(u.fd, fd, err, writing)) {
     ::close(fd);
-    ::unlink(temp.c_str());
+    at_unlink(temp);
     return writing ? output_fail("writing", u.name, temp, err) : os_fail("Error reading file '" + u.name + "'", err);
   }
   ::close(u.fd);
@@ -933,7 +1231,7 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
   pending_file* p = u->owned ? pending_of(u->key) : nullptr;
   if (remove) {
     if (p != nullptr) {
-      ::unlink(p->temp.c_str());
+      at_unlink(p->temp);
       p->temp.clear();
       p->unit = -1;
     } else if (!u->key.empty()) {
@@ -943,14 +1241,14 @@ std::int32_t disconnect(std::int32_t unit, close_t fate, bool force) {
         return m.key == u->key && m.dev == u->dev && m.ino == u->ino;
       });
       if (u->may_remove || made) {
-        if (::unlink(u->key.c_str()) != 0 && errno != ENOENT && s == 0) {
+        if (at_unlink(u->key) != 0 && errno != ENOENT && s == 0) {
           s = os_fail("Cannot delete file '" + u->name + "'", errno);
         }
       } else {
         record(u->key, u->name, std::string(), false, -1);
       }
     }
-    if (u->may_remove && p != nullptr && ::unlink(u->key.c_str()) != 0 && errno != ENOENT && s == 0) {
+    if (u->may_remove && p != nullptr && at_unlink(u->key) != 0 && errno != ENOENT && s == 0) {
       s = os_fail("Cannot delete file '" + u->name + "'", errno);
     }
   } else if (p != nullptr) {
@@ -1021,6 +1319,13 @@ void reset() {
   g_handover.clear();
   g_write_failure.clear();
   g_made.clear();
+  for (const folder_ref& f : g_folders)
+    if (f.fd != AT_FDCWD) ::close(f.fd);
+  g_folders.clear();
+  g_run_folder.clear();
+  g_shortage = shortage_t::none;
+  g_shortage_cause.clear();
+  g_moved_folder.clear();
   g_fail_budget = -1;
 }
 
@@ -1029,6 +1334,14 @@ void reset() {
 void begin_run() {
   if (g_run) return;
   g_run = true;
+  // The run's folder: its files are made there, wherever it goes.
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  int err = 0;
+  if (!ec) {
+    g_run_folder = here.string();
+    if (hold_folder_of((here / "x").string(), err) && !g_folders.empty()) g_folders.back().pinned = true;
+  }
   if (const char* v = std::getenv("VZ_TEST_FAIL_WRITES_AFTER"); v != nullptr && *v != '\0') {
     char* end = nullptr;
     const long long bytes = std::strtoll(v, &end, 10);
@@ -1063,7 +1376,7 @@ void set_log(std::int32_t unit) {
   // A LOG that would replace an earlier file in a run waits: the run may yet find that file to
   // be one it reads (release_log, move_log).
   struct stat st{};
-  if (g_run && ::lstat(p->key.c_str(), &st) == 0) {
+  if (g_run && at_stat(p->key, st, false) == 0) {
     g_log_waits = true;
     return;
   }
@@ -1094,7 +1407,7 @@ std::int32_t move_log(std::string_view other) {
     return fail(ios_bad_specifier, "'" + name + "' is not a name in the LOG's folder");
   }
   struct stat st{};
-  if (pending_of(key) != nullptr || ::lstat(key.c_str(), &st) == 0) {
+  if (pending_of(key) != nullptr || at_stat(key, st, false) == 0) {
     return fail(ios_file_exists, "File '" + name + "' already exists");
   }
   if (p->unit >= 0) {
@@ -1149,12 +1462,12 @@ std::int32_t remove_file(std::string_view file) {
   const std::string key = key_of(name);
   if (key.empty()) return fail(ios_not_regular, "'" + name + "' names a folder, not a file");
   struct stat st{};
-  const bool made = pending_of(key) == nullptr && ::stat(key.c_str(), &st) == 0 &&
+  const bool made = pending_of(key) == nullptr && at_stat(key, st) == 0 &&
                     std::any_of(g_made.begin(), g_made.end(), [&](const made_file& m) {
                       return m.key == key && m.dev == st.st_dev && m.ino == st.st_ino;
                     });
   if (made) {
-    if (::unlink(key.c_str()) != 0) return os_fail("Cannot delete file '" + name + "'", errno);
+    if (at_unlink(key) != 0) return os_fail("Cannot delete file '" + name + "'", errno);
   } else {
     record(key, name, std::string(), false, -1);
   }
@@ -1182,10 +1495,10 @@ std::int32_t reserve_output(std::string_view file, std::string& path) {
   bool away = false;
   int err = 0;
   const int fd = make_temp(key, temp, away, err);
-  if (fd < 0) return os_fail("Cannot open file '" + name + "'", err);
+  if (fd < 0) return open_fail(name, key, err);
   if (::close(fd) != 0) {
     const std::int32_t s = output_fail("closing", name, temp, errno);
-    ::unlink(temp.c_str());
+    at_unlink(temp);
     return s;
   }
   record(key, name, temp, away, -1);
@@ -1212,17 +1525,17 @@ std::int32_t whole_output(const std::string& name, F&& fill) {
   bool away = false;
   int err = 0;
   const int out = make_temp(key, temp, away, err);
-  if (out < 0) return os_fail("Cannot open file '" + name + "'", err);
+  if (out < 0) return open_fail(name, key, err);
   bool writing = true;
   const bool filled = fill(out, err, writing);
   if (!filled) {
     ::close(out);
-    ::unlink(temp.c_str());
+    at_unlink(temp);
     return writing ? output_fail("writing", name, temp, err) : fail(ios_os_error, g_msg);
   }
   if (::close(out) != 0) {
     const std::int32_t s = output_fail("closing", name, temp, errno);
-    ::unlink(temp.c_str());
+    at_unlink(temp);
     return s;
   }
   pending_file& p = record(key, name, temp, away, -1);
@@ -1243,8 +1556,8 @@ std::int32_t whole_output(const std::string& name, F&& fill) {
 std::int32_t copy_file(std::string_view from, std::string_view to) {
   const std::string source = disk_path(from);
   const std::string shown(trimmed(from));
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return os_fail("Cannot open file '" + shown + "'", errno);
+  const int in = at_open(source, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return open_fail(shown, source, errno);
   struct stat st{};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
@@ -1283,9 +1596,19 @@ finish_report finish_outputs(bool success) {
     if (p.temp.empty() || waits(p)) continue;
     if (success || p.publish == publish_t::at_any_end) go.push_back(&p);
   }
+  // No result is put in place where a folder of the results has moved away: none of them then.
+  for (const pending_file* p : go) {
+    const folder_ref* f = folder_by_path(p->key);
+    if (!success || p->publish == publish_t::at_any_end || f == nullptr || !moved(*f)) continue;
+    folder_moved_fail(p->name, f->path);
+    r.failures.push_back(g_msg);
+    if (g_write_failure.empty()) g_write_failure = g_msg;
+    success = false;
+    break;
+  }
   bool ready = true;
   for (pending_file* p : go) {
-    if (!p->away) continue;
+    if (!p->away || (!success && p->publish != publish_t::at_any_end)) continue;
     std::string why;
     // An away file is copied and renamed in one step; the others follow only when all copies work.
     if (publish(*p, why) != ios_ok) {
@@ -1320,7 +1643,7 @@ finish_report finish_outputs(bool success) {
     }
     discard(p);
     struct stat ls{};
-    (::lstat(p.key.c_str(), &ls) == 0 ? r.kept_earlier : r.not_made).push_back(p.name);
+    (at_stat(p.key, ls, false) == 0 ? r.kept_earlier : r.not_made).push_back(p.name);
   }
   g_pending = std::move(waiting);
   r.success = success;
@@ -1328,6 +1651,13 @@ finish_report finish_outputs(bool success) {
 }
 
 const std::string& write_failure() { return g_write_failure; }
+
+bool is_shortage(std::int32_t iostat) {
+  return iostat == ios_disk_full || iostat == ios_file_too_large || iostat == ios_no_descriptor ||
+         iostat == ios_folder_moved;
+}
+shortage_t shortage() { return g_shortage; }
+const std::string& shortage_cause() { return g_shortage_cause; }
 
 // ---- inquiry -----------------------------------------------------------------------------------
 
@@ -1390,7 +1720,7 @@ std::int32_t inquire_file(std::string_view file, inquiry& r) {
   r.path = disk_path(name);
   struct stat st{};
   r.exists = pending_of(key_of(name)) != nullptr ? r.path != name : ::stat(name.c_str(), &st) == 0;
-  if (r.exists && ::stat(r.path.c_str(), &st) == 0) r.size = static_cast<std::int64_t>(st.st_size);
+  if (r.exists && at_stat(r.path, st) == 0) r.size = static_cast<std::int64_t>(st.st_size);
   return ios_ok;
 }
 

@@ -32,6 +32,15 @@
 // (allow_removal makes a removal real). A write, flush or close that fails is remembered: a run
 // whose output could not be written never ends without error (write_failure).
 //
+// The folders of the process's files. A folder is held (by a descriptor) from the first file the
+// process makes in it, and the run's current folder from begin_run(): a name in a held folder
+// means the same file for the rest of the run, however the folder is reached (a relative name, an
+// absolute path, a link), and the process's own files there (temporaries, claimed work files) are
+// made, put in place and removed in that folder wherever it goes. A held folder that is no
+// longer at its path (moved away, or replaced by another folder or a link) takes no new file and
+// publishes none: the operation fails with ios_folder_moved, a shortage (see below), and the
+// end of the run removes the temporaries it holds.
+//
 // Hot path: reads are served from one large buffer per unit; a request at least as large as the
 // buffer goes straight from the file into the caller's memory. Look-up of a unit is a table index.
 #pragma once
@@ -66,6 +75,9 @@ inline constexpr std::int32_t ios_disk_full = 5018;       // no space left (or q
 inline constexpr std::int32_t ios_not_regular = 5019;     // an output name that is no regular file
 inline constexpr std::int32_t ios_replaces_log = 5020;    // an output would replace the LOG file
 inline constexpr std::int32_t ios_refused = 5021;         // the gate (file_gate) refuses the new file
+inline constexpr std::int32_t ios_file_too_large = 5022;  // the limit on a file's size (ulimit -f)
+inline constexpr std::int32_t ios_no_descriptor = 5023;   // too many open files (ulimit -n)
+inline constexpr std::int32_t ios_folder_moved = 5024;    // the folder of the run's file moved away
 
 // The run time's text for a status ("" for 0). The texts of 5001, 5008, 5016, -1 and -2 are the
 // ones the system prints when no other message is available.
@@ -203,6 +215,18 @@ struct finish_report {
 finish_report finish_outputs(bool success);
 // The message of the first write, flush or close that failed ("" when none did).
 const std::string& write_failure();
+// A shortage: a failure that comes of the machine or of the limits the run was started with, not
+// of the run: the disk full (or the quota), the limit on the size of a file reached (ulimit -f;
+// the process must ignore SIGXFSZ for a write to fail so), no descriptor left for a file to open
+// (ulimit -n, or the system's limit), a folder that holds files the run made moved away or
+// replaced while it goes. The status of each (ios_disk_full, ios_file_too_large,
+// ios_no_descriptor, ios_folder_moved) is one that a caller never retries.
+enum class shortage_t { none, disk_full, file_size, descriptors, folder_moved };
+bool is_shortage(std::int32_t iostat);
+// The first shortage the run met, and what it was: the file and, for a full disk, the disk, for a
+// limit the limit, for a folder the folder ("" and none before any).
+shortage_t shortage();
+const std::string& shortage_cause();
 // Test seam: every write to a file fails with the error err once `bytes` more bytes have been
 // written (bytes < 0: never), as on a disk that fills up. A run reads the same from the
 // environment variable VZ_TEST_FAIL_WRITES_AFTER (a number of bytes) when it begins.

@@ -1,10 +1,13 @@
 #include "core/os_start.hpp"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "core/stop_signals.hpp"
 
 extern char** environ;
 
@@ -126,7 +129,32 @@ void restore_environment(char** env) {
 
 blas_settlement blas_threads_settled() { return settled; }
 
+namespace {
+// The signal mask the process was started with, while the stop signals are blocked.
+sigset_t started_mask;
+bool blocked = false;
+}  // namespace
+
+void take_stop_signals() {
+  // Noted, and held until the run can stop (core/stop_signals.hpp).
+  stop_signals::hold();
+  stop_signals::install();
+  // Blocked while the libraries start: the threads they start (the BLAS library's) inherit the
+  // mask, so that a signal goes to the program's own thread, which takes the blocked ones as soon
+  // as they are unblocked again.
+  sigset_t stop;
+  sigemptyset(&stop);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stop, s);
+  blocked = sigprocmask(SIG_BLOCK, &stop, &started_mask) == 0;
+}
+
+void after_libraries_started() {
+  if (blocked) sigprocmask(SIG_SETMASK, &started_mask, nullptr);
+  blocked = false;
+}
+
 void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
+  take_stop_signals();
   // A limit on the data segment limits the same memory (ulimit -d).
   rlimit as{}, data{}, stack{};
   if (getrlimit(RLIMIT_AS, &as) != 0 || getrlimit(RLIMIT_DATA, &data) != 0) return;
@@ -137,6 +165,9 @@ void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
   settle_blas_threads(envp, static_cast<unsigned long long>(limit), static_cast<unsigned long long>(stack.rlim_cur));
 }
 
-void after_libraries() { restore_environment(environ); }
+void after_libraries() {
+  restore_environment(environ);
+  after_libraries_started();
+}
 
 }  // namespace vz::os

@@ -13,6 +13,13 @@
 // stacks take at most half of the limit (the rest is the run's), and a larger number is lowered
 // to that (never below one). Without a limit nothing changes.
 //
+// The run's stop signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are taken first of all, before the
+// libraries start: from then on a signal is only noted for the run to stop on
+// (core/stop_signals.hpp), and none ends the process by its default action. While the
+// libraries start, the signals are blocked, so that the threads they start inherit a mask that
+// keeps the signals for the program's own thread; it takes one that came meanwhile as soon as
+// they are unblocked, after the libraries have started.
+//
 // The environment cannot grow before the libraries start (the C library takes the array the
 // system gave the process as it is), so the setting takes, for that time only, the place of one
 // entry: the OPENBLAS_NUM_THREADS entry it stands for, or, where there is none, one that no
@@ -51,11 +58,14 @@ std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_s
 unsigned long long blas_threads_set(char* const* envp, unsigned long long address_space_limit,
                                     unsigned long long stack_limit = 8ULL << 20);
 
-// The setting put in the environment envp under the process's limit (see above), and the entry
-// it stands for given back; both only system calls and fixed storage (the libraries have not
-// started).
+// The stop signals taken and blocked, and the setting put in the environment envp under the
+// process's limit (see above); then the entry the setting stands for given back and the signals
+// unblocked: both only system calls and fixed storage (the libraries have not started).
 void before_libraries(int argc, char** argv, char** envp);
 void after_libraries();
+// The stop signals alone, as before_libraries and after_libraries take and unblock them.
+void take_stop_signals();
+void after_libraries_started();
 // The same on a given environment and limits (tests): the entry given back is put back in env.
 void settle_blas_threads(char** envp, unsigned long long address_space_limit,
                          unsigned long long stack_limit = 8ULL << 20);

@@ -50,7 +50,7 @@ void process_exit(int code) {
   os::current().flush();
   if (g_throw) throw ProcessExit{code};
   std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VZ_ADDRESS_SANITIZER)
   // The leak check runs among the exit handlers.
   std::exit(code);
 #else

@@ -1,6 +1,17 @@
 // The one way the process ends. Programs flush and exit; tests make it throw.
 #pragma once
 
+// Defined where the build has AddressSanitizer: the process then ends through exit(), so that its
+// leak check runs among the exit handlers. g++ defines __SANITIZE_ADDRESS__; clang tells it
+// through __has_feature (clang 14 defines no macro for it).
+#if defined(__SANITIZE_ADDRESS__)
+#define VZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace vz {
 
 struct ProcessExit {

@@ -71,8 +71,9 @@ void failed_with(try_state& t, std::int32_t ios) {
   t.has_ios = true;
   t.ios = ios;
   vzbas1_variables::iomsgstring = io::last_message();
-  // A name that can never be an output, or a full disk: no further tries.
-  if (ios == io::ios_not_regular || ios == io::ios_replaces_log || ios == io::ios_disk_full) {
+  // A name that can never be an output, or a shortage (a full disk, a limit, a moved folder): no
+  // further tries.
+  if (ios == io::ios_not_regular || ios == io::ios_replaces_log || io::is_shortage(ios)) {
     t.stop = true;
     oseq::openiostat = ios;
     oseq::openiostatset = true;
@@ -191,7 +192,7 @@ void pass_new(std::int32_t unit, std::string_view name, char form, int pass, std
     ws = io::write_bytes(unit, "OPSEQ ", 6);
   }
   if (ws == 0) ws = io::flush(unit);
-  if (ws == io::ios_disk_full) {
+  if (io::is_shortage(ws)) {
     oseq::omess = 3;
     failed_with(t, ws);
     (void)io::close(unit, io::close_t::remove);
@@ -322,9 +323,10 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
     vz::ftext<1> mark("n");
     vz::errmes_t qe;
     std::int32_t u = unit;
-    // In a fatal situation a unit the pool did not hand out is simply kept: the query would
-    // raise a second, internal error while the run is already ending.
-    if (!fatal || handed_out(unit)) vzuni2("tempc?", u, mark, qe);
+    // In a fatal situation, or while the run stops, a unit the pool did not hand out (or no longer
+    // does) is simply kept: the query would raise a second, internal error while the run is
+    // already ending.
+    if (!(fatal || stopping) || handed_out(unit)) vzuni2("tempc?", u, mark, qe);
     if (mark.at(1) == 'y') {
       fate = io::close_t::remove;
     } else if (mark.at(1) != 'n' && !fatal) {
@@ -364,7 +366,9 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
       } else {
         break;  // nothing left that another try could do
       }
-      if (!done && attempt < k_close_tries) vz::os::sleep_seconds(1.0);
+      // A shortage (a full disk, a limit reached, a moved folder) does not pass in a second.
+      if (!done && attempt < k_close_tries && !io::is_shortage(ios)) vz::os::sleep_seconds(1.0);
+      if (!done && io::is_shortage(ios)) break;
     }
     if (!done) {
       if (fatal) return;

@@ -51,7 +51,11 @@ std::string_view take() {
   return "E-Run stopped by a signal";
 }
 
+void hold() { detail::held = true; }
+void release() { detail::held = false; }
+
 void act() {
+  if (detail::held) return;
   // A stop or the end of the run under way finishes as it is: it is short, and ends the run.
   bool stopping = false;
   vzistp(stopping);

@@ -18,10 +18,19 @@ namespace vz::stop_signals {
 // The first signal received and not yet acted on (0: none).
 inline volatile std::sig_atomic_t pending = 0;
 
-// Installs the handlers (once per process).
+// Installs the handlers (once per process; again changes nothing). A program installs them as
+// its very first act, before the shared libraries it uses start (core/os_start.hpp), so that a
+// signal is only noted from then on.
 void install();
+// While the run starts (from the program's first act until its start-up has read the command
+// line and knows where its output goes) a signal is noted and held: the stop it causes comes at
+// the first routine after release(), when the stop can report it, keep the run's account at its
+// LOG's name and leave nothing else behind.
+void hold();
+void release();
 // Stops the run for the pending signal (see above); called only while one is pending. Does
-// nothing (the signal stays pending) while the run is already stopping or ending.
+// nothing (the signal stays pending) while the run is already stopping or ending, or while the
+// signal is held.
 void act();
 // Reports the pending signal in the run's output and takes it (pending is 0 after); returns the
 // message of the stop it causes.
@@ -30,11 +39,14 @@ std::string_view take();
 namespace detail {
 // The run is stopping for a signal.
 inline bool acting = false;
+// A signal is held (hold, release).
+inline bool held = false;
 }  // namespace detail
 
 inline void reset() {
   pending = 0;
   detail::acting = false;
+  detail::held = false;
 }
 inline const bool reset_registered = vz::state::register_reset(&reset);
 

@@ -69,18 +69,34 @@ struct depth_guard {
 
 bool begins_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// The error that ends a run whose output found the disk full.
-constexpr std::string_view disk_full_error = "E-The disk is full";
-
-// What the full disk was, naming the file and the disk: "The disk is full: no room to write file
-// '...' on the disk mounted at '...'"; "" when no write has found the disk full.
-std::string full_disk_cause() {
-  std::string m = vz::io::write_failure();
-  if (!begins_with(m, "The disk is full")) return {};
-  // Without the system's own words for it, which say the same.
-  if (const std::size_t at = m.rfind(" ("); at != std::string::npos && !m.empty() && m.back() == ')') m.resize(at);
-  return m;
+// The error that ends a run that met a shortage (vz::io::shortage): the disk full, the limit on
+// the size of a file reached, no descriptor left, a folder of the run's files moved away.
+std::string shortage_error() {
+  switch (vz::io::shortage()) {
+    case vz::io::shortage_t::disk_full: return "E-The disk is full";
+    case vz::io::shortage_t::file_size: return "E-The limit on the size of a file is reached";
+    case vz::io::shortage_t::descriptors: return "E-Too many open files";
+    case vz::io::shortage_t::folder_moved: return "E-A folder of the run was moved away";
+    case vz::io::shortage_t::none: break;
+  }
+  return {};
 }
+
+// The shortage in a few words, for a failure that came of it.
+std::string_view shortage_noun() {
+  switch (vz::io::shortage()) {
+    case vz::io::shortage_t::disk_full: return "the full disk";
+    case vz::io::shortage_t::file_size: return "the limit on the size of a file";
+    case vz::io::shortage_t::descriptors: return "the limit on open files";
+    case vz::io::shortage_t::folder_moved: return "the moved folder";
+    case vz::io::shortage_t::none: break;
+  }
+  return "a shortage";
+}
+
+// What the shortage was, naming the file and the disk, limit or folder, for example "The disk is
+// full: no room to write file '...' on the disk mounted at '...'"; "" when the run met none.
+std::string shortage_cause() { return vz::io::shortage_cause(); }
 
 int exit_code_for(std::string_view errmes) {
   if (vzbas1_variables::vzinternalerroroccurred) return 4;
@@ -203,8 +219,8 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
     for (const std::string& why : r.failures) vz_output::vz_to_out('t', 0, "   ", why, ".");
   }
   if (!is_error && !r.success) {
-    const bool full = !full_disk_cause().empty();
-    errmes = fit(full ? std::string(disk_full_error) : std::string("E-Output files could not be written"),
+    const std::string shortage = shortage_error();
+    errmes = fit(!shortage.empty() ? shortage : std::string("E-Output files could not be written"),
                  std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
     is_error = true;
   }
@@ -481,8 +497,8 @@ void remove_unwritten_logs() {
     remove_unwritten_logs();
     log_name.clear();
     if (!is_error) {
-      const std::string cause = full_disk_cause();
-      errmes = fit(cause.empty() ? std::string("E-The LOG file could not be written") : std::string(disk_full_error),
+      const std::string cause = shortage_cause();
+      errmes = fit(cause.empty() ? std::string("E-The LOG file could not be written") : shortage_error(),
                    std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
       out(" ");
       if (!cause.empty()) out(" (" + cause + ".)");
@@ -566,11 +582,14 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     return;
   }
 
-  // After a write that found the disk full, the run's later failures (a read, a rewind or a
-  // reopening of the file that could not be written whole) are the full disk's doing: no internal
-  // error, and the run ends naming the full disk.
-  const std::string full_disk = full_disk_cause();
-  if (!full_disk.empty() && error_type == prog_err_id) error_type = user_err_id;
+  // After a shortage (a write that found the disk full or the file at the limit of its size, an
+  // open that found no descriptor left, a folder of the run's files moved away), the run's later
+  // failures (a read, a rewind or a reopening of the file that could not be written whole, a file
+  // that could not be opened) are the shortage's doing: no internal error, and the run ends
+  // naming the shortage.
+  const std::string shortage = shortage_cause();
+  const std::string shortage_message = shortage_error();
+  if (!shortage.empty() && error_type == prog_err_id) error_type = user_err_id;
 
   const std::int32_t ios = iostatus.value_or(0);
   const std::int32_t unit = unit_nr.value_or(0);
@@ -602,15 +621,16 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     default: break;
   }
 
-  if (!full_disk.empty()) {
-    if (vz::trim_right(working) != disk_full_error) {
-      vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working),
-                           ", which came of the full disk.)");
-      working = fit(std::string(disk_full_error), working.size());
+  if (!shortage.empty()) {
+    if (vz::trim_right(working) != shortage_message) {
+      vz_output::vz_to_out('t', 0, "\\\\n (Routine ", caller, " reported ", vz::trim_right(working), ", which came of ",
+                           shortage_noun(), ".)");
+      working = fit(shortage_message, working.size());
     }
-    vz_output::vz_to_out('t', 0, " (", full_disk, ".)");
-    // The line on the standard error stream gives the full disk, the file and the disk as the cause.
-    vz::run_cause::set(full_disk);
+    vz_output::vz_to_out('t', 0, " (", shortage, ".)");
+    // The line on the standard error stream gives the shortage, the file and the disk, limit or
+    // folder as the cause.
+    vz::run_cause::set(shortage);
   }
   vz::run_cause::freeze();
 

@@ -153,6 +153,9 @@ void vztios(std::int32_t iostat) {
   std::string_view text = vz::trim_right(vzbas1_variables::iomsgstring.view());
   // A full disk is named with the file that could not be written.
   if (iostat == vz::io::ios_disk_full && !vz::io::write_failure().empty()) text = vz::io::write_failure();
+  // So is every other shortage, with what ran short.
+  if (iostat != vz::io::ios_disk_full && vz::io::is_shortage(iostat) && !vz::io::shortage_cause().empty())
+    text = vz::io::shortage_cause();
   if (text.empty()) {
     switch (iostat) {
       case 5001: text = "Tried formatted or unf read from opposite file type"; break;

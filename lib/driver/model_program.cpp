@@ -40,10 +40,14 @@ void run(const model_program& p, const std::vector<std::string>& args) {
                                          : program_words::version_text(p.name, p.banner));
     vz::process_exit(0);
   }
+  // Taken already as the program started (core/os_start.hpp), where it does so: a signal is held
+  // until the start-up has read the command line.
+  vz::stop_signals::hold();
   vz::stop_signals::install();
   vz::io::begin_run();
   // A job of the automated homogeneity check, started by the check of a run of this program.
   if (!args.empty() && args[0] == "-job") {
+    vz::stop_signals::release();
     homogeneity_jobs::run_job(std::span<const std::string>(args).subspan(1), errmes);
     vz::process_exit(0);
   }

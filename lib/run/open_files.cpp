@@ -209,6 +209,12 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
       vz_output::vz_to_out('t', 0, "  ", vzbas1_variables::iomsgstring.trimmed(), ".");
       return termination::stop("OPSFPN", "E-The disk is full", termination::user_err_id, errmes);
     }
+    if (oseq::openiostatset && vz::io::is_shortage(oseq::openiostat)) {
+      // The run's end names the shortage.
+      vz_output::vz_to_out('t', 0, "  ", vzbas1_variables::iomsgstring.trimmed(), ".");
+      return termination::stop("OPSFPN", "E-" + std::string(vz::io::status_text(oseq::openiostat)),
+                               termination::user_err_id, errmes);
+    }
     if (oseq::openiostatset && oseq::openiostat == vz::io::ios_replaces_log) {
       say("  It is the LOG file of this run. Please choose another name.");
       return termination::stop("OPSFPN", "E-New file would replace the LOG file", termination::user_err_id, errmes);

@@ -14,6 +14,7 @@
 #include "core/nd_random_number.hpp"
 #include "run/options_dialogue.hpp"
 #include "core/platform_constants.hpp"
+#include "core/stop_signals.hpp"
 #include "run/temp_log.hpp"
 #include "core/termination.hpp"
 #include "core/unit_pool.hpp"
@@ -108,6 +109,8 @@ void vzstrt(std::string_view prognv, bool optionsforced, std::string_view prname
     if (v::pgnuminfiles > 0 || v::pgnumoutfiles > 0 || v::pgnumotherwordscommandline > 0) jstcml = true;
     vzcbop(prognv, true, jstcml, errmes);
   }
+  // The run knows where its output goes: a signal that came meanwhile stops it from here on.
+  vz::stop_signals::release();
 
   echprv(prognv, errmes);
   // A trace word that gives no level is refused here, where the LOG (when asked for) is open.

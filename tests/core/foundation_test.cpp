@@ -98,7 +98,7 @@ TEST_F(FoundationTest, ProcessExitThrowsInTests) {
   EXPECT_EQ(exit_code_of([] { vz::process_exit(3); }), 3);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VZ_ADDRESS_SANITIZER)
 // A program's end settles what the run leaves (here a buffered file's last bytes) and ends the
 // process with the run's code without the exit handlers of the libraries: the BLAS library's waits
 // for threads of its own, which under a limit on the address space may never finish. The handler
@@ -121,6 +121,18 @@ TEST(ProcessExitDeath, TheProcessEndsWithoutTheLibrariesExitHandlers) {
   std::fclose(f);
   std::remove(file.c_str());
   EXPECT_STREQ(got, "the last line");
+}
+#else
+// Under AddressSanitizer (g++'s or clang's) the process ends through the exit handlers, among
+// which the leak check runs: the handler registered here is one of them.
+TEST(ProcessExitDeath, UnderAddressSanitizerTheExitHandlersRun) {
+  EXPECT_EXIT(
+      {
+        vz::throw_on_exit(false);
+        std::atexit([] { std::_Exit(7); });
+        vz::process_exit(3);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 #endif
 

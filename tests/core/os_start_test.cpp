@@ -1,14 +1,20 @@
 // What a program settles before its libraries start: under a limit on the address space, the
 // BLAS library finds OPENBLAS_NUM_THREADS=1 in the environment for as long as the libraries start,
-// in the place of an entry that none of them reads then; after, the environment is as given.
+// in the place of an entry that none of them reads then; after, the environment is as given. The
+// stop signals are the run's from the start, blocked while the libraries start.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/os_start.hpp"
+#include "core/stop_signals.hpp"
 
 namespace {
 
@@ -155,6 +161,43 @@ TEST(OsStart, AValueChoosesThreadsWhenItIsAWholeNumberAboveZero) {
        {"", "0", "00", "-1", "+4", " 4", "4 ", "4x", "four", "1.5", "2147483648", "99999999999999999999"})
     EXPECT_FALSE(vz::os::blas_threads_chosen(no)) << '"' << no << '"';
   EXPECT_FALSE(vz::os::blas_threads_chosen(nullptr));
+}
+
+// The stop signals are the run's before the libraries start, and blocked while they do: a thread
+// started then (as the BLAS library starts its own) has them blocked, so that a signal sent
+// meanwhile waits for the program's own thread, which takes it once they are unblocked.
+TEST(OsStart, TheStopSignalsAreTakenAndBlockedWhileTheLibrariesStart) {
+  constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  struct sigaction was[5] = {};
+  for (int k = 0; k < 5; ++k) sigaction(signals[k], nullptr, &was[k]);
+  sigset_t mask_before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask_before);
+  vz::stop_signals::pending = 0;
+  vz::os::take_stop_signals();
+  for (int k = 0; k < 4; ++k) {
+    struct sigaction now {};
+    sigaction(signals[k], nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL) << signals[k];
+  }
+  bool blocked_in_thread = false;
+  std::thread([&] {
+    sigset_t m;
+    pthread_sigmask(SIG_SETMASK, nullptr, &m);
+    blocked_in_thread = sigismember(&m, SIGINT) == 1 && sigismember(&m, SIGTERM) == 1 &&
+                        sigismember(&m, SIGHUP) == 1 && sigismember(&m, SIGPIPE) == 1;
+  }).join();
+  EXPECT_TRUE(blocked_in_thread);
+  // To this thread: the process's other threads (the test's BLAS library's) do not block it.
+  pthread_kill(pthread_self(), SIGTERM);
+  EXPECT_EQ(vz::stop_signals::pending, 0) << "taken while blocked";
+  vz::os::after_libraries_started();
+  EXPECT_EQ(vz::stop_signals::pending, SIGTERM);
+  sigset_t mask_after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask_after);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    EXPECT_EQ(sigismember(&mask_after, s), sigismember(&mask_before, s)) << s;
+  for (int k = 0; k < 5; ++k) sigaction(signals[k], &was[k], nullptr);
+  vz::stop_signals::reset();
 }
 
 TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -379,6 +381,169 @@ TEST_F(OutputFiles, AFullDiskIsNamedAndNothingPartialIsPublished) {
   EXPECT_NE(r.failures[0].find("big.bin"), std::string::npos);
   EXPECT_EQ(read_file("big.bin"), "earlier");
   EXPECT_EQ(listing(dir()), std::vector<std::string>{"big.bin"});
+}
+
+// A limit on the size of a file (ulimit -f), with SIGXFSZ ignored as the programs ignore it: the
+// write fails with a message that names the file and the limit, the run has met a shortage, and
+// nothing partial is put in place.
+TEST_F(OutputFiles, ALimitOnTheSizeOfAFileIsAShortageThatNamesTheFileAndTheLimit) {
+  write_file("big.bin", "earlier");
+  struct sigaction was {};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &was);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  io::begin_run();
+  io::open_spec how = text("big.bin", io::status_t::replace);
+  how.access = io::access_t::stream;
+  how.form = io::form_t::unformatted;
+  ASSERT_EQ(io::open(20, how), 0);
+  rlimit limit = before;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const std::string block(600000, 'x');
+  const std::int32_t s = io::write_bytes(20, block.data(), block.size());
+  setrlimit(RLIMIT_FSIZE, &before);
+  sigaction(SIGXFSZ, &was, nullptr);
+  EXPECT_EQ(s, io::ios_file_too_large);
+  EXPECT_TRUE(io::is_shortage(s));
+  const std::string cause = "The limit on the size of a file is reached: file 'big.bin' cannot grow beyond the 64 KB "
+                            "the run may write to one file (ulimit -f)";
+  EXPECT_EQ(io::last_message(), cause + " (" + std::strerror(EFBIG) + ")");
+  EXPECT_EQ(io::shortage(), io::shortage_t::file_size);
+  EXPECT_EQ(io::shortage_cause(), cause);
+  io::close(20);
+  const io::finish_report r = io::finish_outputs(true);
+  EXPECT_FALSE(r.success);
+  EXPECT_EQ(read_file("big.bin"), "earlier");
+  EXPECT_EQ(listing(dir()), std::vector<std::string>{"big.bin"});
+}
+
+// No descriptor left (ulimit -n): opening a file the run reads, making a new one and claiming a
+// work file all fail as a shortage that names the file and the limit; nothing is left behind.
+TEST_F(OutputFiles, NoDescriptorLeftIsAShortageThatNamesTheFileAndTheLimit) {
+  write_file("in.txt", "read\n");
+  io::begin_run();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  // The lowest free descriptor becomes the limit: every open from now on finds none.
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  ::close(probe);
+  rlimit limit = before;
+  limit.rlim_cur = static_cast<rlim_t>(probe);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  io::open_spec claim = text("work.tmp", io::status_t::new_file);
+  claim.claim = true;
+  const struct {
+    const char* what;
+    io::open_spec how;
+    const char* file;
+  } opens[] = {{"an input", text("in.txt", io::status_t::old_file, io::action_t::read), "in.txt"},
+               {"a new file", text("out.txt", io::status_t::replace), "out.txt"},
+               {"a claimed work file", claim, "work.tmp"}};
+  std::vector<std::int32_t> got;
+  std::vector<std::string> messages;
+  for (const auto& o : opens) {
+    got.push_back(io::open(20, o.how));
+    messages.push_back(io::last_message());
+  }
+  setrlimit(RLIMIT_NOFILE, &before);
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    SCOPED_TRACE(opens[k].what);
+    EXPECT_EQ(got[k], io::ios_no_descriptor);
+    EXPECT_EQ(messages[k], "Too many open files: file '" + std::string(opens[k].file) +
+                               "' cannot be opened, since the run may have only " + std::to_string(probe) +
+                               " files open at once (ulimit -n)");
+  }
+  EXPECT_EQ(io::shortage(), io::shortage_t::descriptors);
+  EXPECT_EQ(io::shortage_cause(), messages[0]);
+  EXPECT_FALSE(io::is_open(20));
+  io::finish_outputs(false);
+  EXPECT_EQ(listing(dir()), std::vector<std::string>{"in.txt"});
+}
+
+// A folder that holds files of the run's own, moved away while the run goes (and another made at
+// its path): the run's names there still mean its own files, but none is opened again, made or
+// put in place; the end removes the temporaries in the moved folder, leaves the new one as it
+// is, and keeps a LOG there that waits to replace an earlier one.
+TEST_F(OutputFiles, AFolderMovedAwayTakesNoNewFileAndPublishesNone) {
+  fs::create_directory("sub");
+  write_file("sub/earlier.log", "an earlier LOG\n");
+  io::begin_run();
+  ASSERT_EQ(io::open(30, text("sub/earlier.log", io::status_t::replace)), 0);
+  io::set_log(30);
+  ASSERT_TRUE(io::log_waits());
+  ASSERT_EQ(io::write_line(30, "the LOG"), 0);
+  ASSERT_EQ(io::open(20, text("sub/result.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"a result"});
+  fs::rename("sub", "sub.moved");
+  fs::create_directory("sub");
+  const std::string folder = fs::canonical(dir()).string() + "/sub";
+  const std::string moved_message = "The folder '" + folder +
+                                    "' of file 'sub/result.txt' was moved or replaced while the run went on: the "
+                                    "run's files there are not where it made them";
+  EXPECT_EQ(io::open(20, text("sub/result.txt", io::status_t::old_file)), io::ios_folder_moved);
+  EXPECT_EQ(io::last_message(), moved_message);
+  EXPECT_EQ(io::shortage(), io::shortage_t::folder_moved);
+  EXPECT_EQ(io::shortage_cause(), moved_message);
+  EXPECT_EQ(io::open(20, text("sub/other.txt", io::status_t::replace)), io::ios_folder_moved);
+  io::open_spec claim = text("sub/work.tmp", io::status_t::new_file);
+  claim.claim = true;
+  EXPECT_EQ(io::open(20, claim), io::ios_folder_moved);
+  // The same names through an absolute path: the same files.
+  EXPECT_EQ(io::open(20, text(folder + "/result.txt", io::status_t::old_file)), io::ios_folder_moved);
+  ASSERT_EQ(io::write_line(30, "its last line"), 0);
+  ASSERT_EQ(io::close(30), 0);
+  const io::finish_report r = io::finish_outputs(true);
+  EXPECT_FALSE(r.success);
+  ASSERT_FALSE(r.failures.empty());
+  EXPECT_EQ(r.failures[0], moved_message);
+  EXPECT_EQ(listing(dir() / "sub"), std::vector<std::string>{});
+  EXPECT_EQ(listing(dir() / "sub.moved"), std::vector<std::string>{"earlier.log"});
+  EXPECT_EQ(read_file("sub.moved/earlier.log"), "the LOG\nits last line\n");
+}
+
+// The run's own folder, held from the start of the run: moved away, it takes no new file, and the
+// end removes the run's temporaries from it wherever it is.
+TEST_F(OutputFiles, TheRunsFolderMovedAwayTakesNoNewFile) {
+  fs::create_directory("run");
+  fs::current_path("run");
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("result.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"a result"});
+  io::open_spec claim = text("work.tmp", io::status_t::new_file);
+  claim.claim = true;
+  ASSERT_EQ(io::open(21, claim), 0);
+  fs::rename(dir() / "run", dir() / "run.moved");
+  fs::create_directory(dir() / "run");
+  EXPECT_EQ(io::open(22, text("next.txt", io::status_t::replace)), io::ios_folder_moved);
+  EXPECT_NE(io::last_message().find("/run' of file 'next.txt' was moved or replaced"), std::string::npos)
+      << io::last_message();
+  ASSERT_EQ(io::close(21, io::close_t::remove), 0);
+  EXPECT_FALSE(io::finish_outputs(true).success);
+  fs::current_path(dir());
+  EXPECT_EQ(listing(dir() / "run"), std::vector<std::string>{});
+  EXPECT_EQ(listing(dir() / "run.moved"), std::vector<std::string>{});
+}
+
+// A folder replaced by a link to another folder while the run goes: its names still mean the
+// run's files in the folder it resolved them in, which it does not put in place; nothing is
+// made or left in the folder the link leads to.
+TEST_F(OutputFiles, AFolderReplacedByALinkTakesNoFileOfTheRun) {
+  fs::create_directory("out");
+  fs::create_directory("elsewhere");
+  io::begin_run();
+  ASSERT_EQ(io::open(20, text("out/result.txt", io::status_t::replace)), 0);
+  write_and_close(20, {"a result"});
+  fs::rename("out", "out.old");
+  fs::create_directory_symlink("elsewhere", "out");
+  EXPECT_EQ(io::open(20, text("out/result.txt", io::status_t::old_file)), io::ios_folder_moved);
+  EXPECT_EQ(io::open(20, text("out/other.txt", io::status_t::replace)), io::ios_folder_moved);
+  EXPECT_FALSE(io::finish_outputs(true).success);
+  EXPECT_EQ(listing(dir() / "out.old"), std::vector<std::string>{});
+  EXPECT_EQ(listing(dir() / "elsewhere"), std::vector<std::string>{});
 }
 
 // A file whose folder refused its temporary is copied into its folder when it is put in place; a

@@ -121,6 +121,21 @@ TEST_F(StopSignals, SignalsDuringTheStopOrTheEndOfTheRunChangeNothing) {
   }
 }
 
+// While the run starts, a signal is held: the routines it enters go on, and the first one after
+// the release stops the run for it.
+TEST_F(StopSignals, ASignalWhileTheRunStartsIsHeldUntilTheRelease) {
+  vz::stop_signals::hold();
+  vz::stop_signals::pending = SIGHUP;
+  vzsstp(false);
+  vzsstp(false);
+  EXPECT_EQ(vz::stop_signals::pending, SIGHUP);
+  EXPECT_EQ(count("The run was stopped by signal"), 0U) << out();
+  vz::stop_signals::release();
+  EXPECT_EQ(exit_code_of([] { vzsstp(false); }), 1);
+  EXPECT_EQ(count("The run was stopped by signal 1 (SIGHUP)."), 1U) << out();
+  EXPECT_EQ(last_error(), " (E-Run stopped by a signal)") << out();
+}
+
 // A signal that comes as a run without error ends, before its results are put in place, still
 // fails it, and the end of the run goes on to its last lines.
 TEST_F(StopSignals, ASignalAsTheRunEndsFailsTheRunAndTheEndGoesOn) {

@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -151,6 +157,94 @@ TEST_F(TerminationTest, InternalErrorShowsTheBannerAndGivesExitCodeFour) {
   EXPECT_EQ(lines()[1], percent);
   EXPECT_TRUE(printed("   A fatal error has occurred while running this program."));
   EXPECT_TRUE(vzbas1_variables::vzinternalerroroccurred);
+}
+
+// After each shortage the run can meet (vz::io::shortage_t: the disk full, the limit on a file's
+// size, no descriptor left, a folder of the run's files moved away), the failure that follows is
+// the shortage's doing, also where the routine that meets it would report an internal error: exit
+// 1, no banner, the LOG's last error line names the shortage, the line above it and the line on
+// the standard error stream say what ran short.
+TEST_F(TerminationTest, AfterAShortageEveryFailureEndsTheRunAsThatShortage) {
+  namespace io = vz::io;
+  const auto make_shortage = [](io::shortage_t kind) {
+    io::open_spec how;
+    how.file = "a.txt";
+    how.status = io::status_t::replace;
+    switch (kind) {
+      case io::shortage_t::none: break;
+      case io::shortage_t::disk_full:
+      case io::shortage_t::file_size:
+        io::fail_writes_after(0, kind == io::shortage_t::disk_full ? ENOSPC : EFBIG);
+        ASSERT_EQ(io::open(20, how), 0);
+        ASSERT_EQ(io::write_line(20, "a line"), 0);
+        EXPECT_TRUE(io::is_shortage(io::flush(20)));
+        io::fail_writes_after(-1, 0);
+        break;
+      case io::shortage_t::descriptors: {
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        ::close(probe);
+        rlimit limit = before;
+        limit.rlim_cur = static_cast<rlim_t>(probe);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        const std::int32_t s = io::open(20, how);
+        setrlimit(RLIMIT_NOFILE, &before);
+        EXPECT_TRUE(io::is_shortage(s));
+        break;
+      }
+      case io::shortage_t::folder_moved:
+        fs::create_directory("sub");
+        how.file = "sub/a.txt";
+        ASSERT_EQ(io::open(20, how), 0);
+        fs::rename("sub", "sub.moved");
+        fs::create_directory("sub");
+        how.file = "sub/b.txt";
+        EXPECT_TRUE(io::is_shortage(io::open(21, how)));
+        break;
+    }
+  };
+  const struct {
+    io::shortage_t kind;
+    const char* error;
+    const char* cause;  // the beginning of what ran short
+    const char* noun;
+  } kinds[] = {
+      {io::shortage_t::disk_full, " (E-The disk is full)", "The disk is full: no room to write file 'a.txt' on the disk",
+       "the full disk"},
+      {io::shortage_t::file_size, " (E-The limit on the size of a file is reached)",
+       "File 'a.txt' is too large for its file system", "the limit on the size of a file"},
+      {io::shortage_t::descriptors, " (E-Too many open files)", "Too many open files: file 'a.txt' cannot be opened",
+       "the limit on open files"},
+      {io::shortage_t::folder_moved, " (E-A folder of the run was moved away)", "The folder '",
+       "the moved folder"},
+  };
+  // Every kind the run time knows is here.
+  ASSERT_EQ(std::size(kinds), static_cast<std::size_t>(io::shortage_t::folder_moved));
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.error);
+    vz::state::reset_all();
+    for (const char* folder : {"sub", "sub.moved"}) fs::remove_all(folder);
+    fs::remove("a.txt");
+    clear_output();
+    start_the_clock();
+    vzbas1_variables::logcml = true;
+    io::begin_run();
+    make_shortage(k.kind);
+    ASSERT_EQ(io::shortage(), k.kind);
+    EXPECT_EQ(exit_code_of([] { error_stop("KVX", "E-Internal error in KVX", termination::prog_err_id); }), 1);
+    EXPECT_FALSE(vzbas1_variables::vzinternalerroroccurred);
+    EXPECT_EQ(out().find("A fatal error has occurred"), std::string::npos) << out();
+    EXPECT_TRUE(printed("  (Routine KVX reported E-Internal error in KVX, which came of " + std::string(k.noun) + ".)"))
+        << out();
+    const auto after = lines_from(" (ERROR RETURN FROM ROUTINE:KVX)");
+    ASSERT_GE(after.size(), 2u) << out();
+    EXPECT_EQ(after[1], k.error);
+    EXPECT_EQ(err().rfind("The run failed: " + std::string(k.cause), 0), 0u) << err();
+    EXPECT_NE(err().find(std::string(k.error).substr(1)), std::string::npos) << err();
+    EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+  }
 }
 
 TEST_F(TerminationTest, BadInputInRecoveryModeReturnsWithNothingPrinted) {

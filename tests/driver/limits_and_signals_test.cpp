@@ -3,7 +3,10 @@
 // anywhere in a run ends it as the insufficient-memory stop, and a run that receives two or three
 // signals in quick succession (as a time limit, a batch scheduler or a process-group kill sends
 // them) finishes its clean-up: exit 1, its LOG kept, no temporaries, every earlier result as it
-// was. A run started with hangups ignored (nohup) keeps ignoring them.
+// was. A run started with hangups ignored (nohup) keeps ignoring them. A run short of what it
+// needs (open files, room in a file under a limit on its size, its folder where it was) ends with
+// exit 1 and one line on the standard error stream that names the shortage, never as an internal
+// error, and leaves no temporary; a signal in the first milliseconds of a run ends it cleanly too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -80,6 +84,8 @@ struct launch {
   std::function<bool()> when;
   int first_signal = 0;
   std::vector<later_signal> then;
+  // Or done once `when` is true (instead of, or before, the first signal).
+  std::function<void()> action;
   bool ignore_hangups = false;  // started as under nohup
 };
 
@@ -135,8 +141,9 @@ ended run(const launch& l) {
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (l.first_signal != 0 && !first_sent && l.when && l.when()) {
-      ::kill(pid, l.first_signal);
+    if ((l.first_signal != 0 || l.action) && !first_sent && l.when && l.when()) {
+      if (l.action) l.action();
+      if (l.first_signal != 0) ::kill(pid, l.first_signal);
       first_sent = clock_type::now();
     }
     while (first_sent && next < l.then.size() && since(*first_sent) >= l.then[next].after) {
@@ -149,7 +156,8 @@ ended run(const launch& l) {
       waitpid(pid, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(first_sent && next < l.then.size() ? 100 : 1000));
+    const bool soon = (first_sent && next < l.then.size()) || (l.first_signal != 0 && !first_sent);
+    std::this_thread::sleep_for(std::chrono::microseconds(soon ? 100 : 1000));
   }
   r.seconds = since(start);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -2;
@@ -314,6 +322,196 @@ TEST_P(EdgeRuns, ARunStartedWithHangupsIgnoredKeepsIgnoringThem) {
   EXPECT_NE(slurp_file(folder / "gragg.log").find("(SIGTERM)"), std::string::npos);
   EXPECT_EQ(slurp_file(folder / "gragg.log").find("(SIGHUP)"), std::string::npos);
   EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+}
+
+// The names in a folder that a run may not leave: temporaries (hidden names) and temporary logs.
+std::vector<std::string> leftovers_in(const fs::path& folder) {
+  std::vector<std::string> v;
+  for (const std::string& n : names_in(folder))
+    if (n[0] == '.' || (n.rfind("vzxx", 0) == 0 && n.size() > 4 && n.substr(n.size() - 4) == ".log")) v.push_back(n);
+  return v;
+}
+
+std::size_t lines_in(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Under a limit on its open files (ulimit -n) or on the size of a file it writes (ulimit -f) a run
+// ends with its results, or with exit 1 and one line on the standard error stream that names what
+// ran short and the file; never as an internal error, and with no temporary left. Its inputs stay
+// as they were. The smallest limits stop it as it starts; the largest fit.
+TEST_P(EdgeRuns, UnderALimitOnItsOpenFilesOrOnTheSizeOfAFileARunEndsNamingIt) {
+  struct limit {
+    const char* word;  // of vz_address_limit
+    int amount;
+    // What the line on the standard error stream gives as the cause after exit 1 (after the
+    // Command file's line, where the file that could not be opened is named there).
+    const char* cause;
+    int status;         // -1: either
+  };
+  const limit limits[] = {
+      {"nofile", 6, "Too many open files: file '", 1},
+      {"nofile", 11, "Too many open files: file '", 1},
+      {"nofile", 16, "Too many open files: file '", 1},
+      {"nofile", 24, nullptr, 0},
+      {"fsize", 10, "The limit on the size of a file is reached: file '", 1},
+      {"fsize", 40, "The limit on the size of a file is reached: file '", 1},
+      {"fsize", 60, "The limit on the size of a file is reached: file '", 1},
+      {"fsize", 400, nullptr, 0},
+  };
+  const fs::path folder = copy_examples("run");
+  const files inputs = snapshot(folder);
+  for (const limit& k : limits) {
+    SCOPED_TRACE(std::string(k.word) + "=" + std::to_string(k.amount));
+    launch l;
+    l.argv = {VZ_ADDRESS_LIMIT, std::string(k.word) + "=" + std::to_string(k.amount), binary(), "-cmf", "johansen.cmf",
+              "-los", "johansen.log"};
+    l.folder = folder;
+    const ended r = run(l);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, k.status) << r.err;
+    EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+    for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(folder / file), bytes) << file << " changed";
+    if (r.status == 1) {
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+      EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(k.cause), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("%%%"), std::string::npos) << r.err;
+      // Nothing of the run's but its LOG (where the limit left room for one).
+      std::vector<std::string> want = names_in(folder);
+      want.erase(std::remove(want.begin(), want.end(), "johansen.log"), want.end());
+      std::vector<std::string> given;
+      for (const auto& [file, bytes] : inputs) given.push_back(file);
+      EXPECT_EQ(want, given);
+    }
+    for (const std::string& n : names_in(folder))
+      if (!inputs.count(n)) fs::remove(folder / n);
+  }
+}
+
+// The run's folder moved away while it solves (mv run run.moved; mkdir run): the run stops with
+// exit 1 and one line on the standard error stream naming the folder, leaves no temporary and no
+// work file in either folder, and keeps its LOG where it was written, in the moved folder.
+TEST_P(EdgeRuns, ARunWhoseFolderIsMovedAwayEndsWithExit1AndLeavesNoTemporary) {
+  const fs::path folder = copy_examples("run");
+  const std::vector<std::string> inputs = names_in(folder);
+  const fs::path moved = dir() / "run.moved";
+  launch l;
+  l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  l.folder = folder;
+  l.when = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+    return false;
+  };
+  l.action = [folder, moved] {
+    fs::rename(folder, moved);
+    fs::create_directory(folder);
+  };
+  const ended r = run(l);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("The run failed: The folder '" + fs::canonical(dir()).string() + "/run' of file '", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find("(E-A folder of the run was moved away)"), std::string::npos) << r.err;
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+  std::vector<std::string> want = inputs;
+  want.push_back("gragg.log");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(moved), want);
+  EXPECT_NE(slurp_file(moved / "gragg.log").find("(E-A folder of the run was moved away)"), std::string::npos);
+}
+
+// The folder of the updated files replaced by a link to another folder while the run solves: the
+// run ends with exit 1 and one line naming the folder (its results are nowhere a name leads), and
+// leaves nothing in the folder it wrote them in, in the folder the link leads to or in its own.
+TEST_P(EdgeRuns, AnOutputFolderReplacedByALinkLeavesNothingHidden) {
+  const fs::path folder = copy_examples("run");
+  fs::create_directory(folder / "out");
+  fs::create_directory(dir() / "elsewhere");
+  std::string cmf = slurp_file(folder / "gragg.cmf");
+  for (std::size_t at = cmf.find("= <cmf>-"); at != std::string::npos; at = cmf.find("= <cmf>-", at + 1))
+    cmf.replace(at, 2, "= out/");
+  std::ofstream(folder / "gragg.cmf", std::ios::binary) << cmf;
+  const std::vector<std::string> inputs = names_in(folder);
+  launch l;
+  l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  l.folder = folder;
+  l.when = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+    return false;
+  };
+  l.action = [folder, this] {
+    fs::rename(folder / "out", folder / "out.old");
+    fs::create_directory_symlink(dir() / "elsewhere", folder / "out");
+  };
+  const ended r = run(l);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(fs::exists(folder / "out.old")) << "the link was not made while the run went on";
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("/run/out' of file 'out/"), std::string::npos) << r.err;
+  EXPECT_EQ(names_in(folder / "out.old"), std::vector<std::string>{});
+  EXPECT_EQ(names_in(dir() / "elsewhere"), std::vector<std::string>{});
+  std::vector<std::string> want = inputs;
+  for (const char* n : {"gragg.log", "out.old"}) want.push_back(n);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(folder), want);
+}
+
+// A signal in the first milliseconds of a run, in a folder that holds the LOG of an earlier run:
+// the run ends by the signal's default action before it has made anything (the folder as it
+// was), or with exit 1, one line on the standard error stream and the earlier LOG kept or replaced
+// by a whole LOG of this run, or with its results; never with a temporary or a temporary log left.
+TEST_P(EdgeRuns, ASignalInTheFirstMillisecondsEndsTheRunCleanly) {
+  const fs::path folder = copy_examples("run");
+  launch first;
+  first.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  first.folder = folder;
+  ASSERT_EQ(run(first).status, 0);
+  const files before = snapshot(folder);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int by_default = 0;
+  for (int k = 0; k < 12; ++k) {
+    const int signal = signals[k % 3];
+    const double after = 0.0125 * k / 11;
+    SCOPED_TRACE("signal " + std::to_string(signal) + " " + std::to_string(after * 1000) + " ms after the start");
+    launch l = first;
+    auto started = std::make_shared<std::optional<clock_type::time_point>>();
+    l.when = [started, after] {
+      if (!*started) *started = clock_type::now();
+      return std::chrono::duration<double>(clock_type::now() - **started).count() >= after;
+    };
+    l.first_signal = signal;
+    const ended r = run(l);
+    ASSERT_FALSE(r.timed_out);
+    const files now = snapshot(folder);
+    EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+    if (r.status == 128 + signal) {
+      ++by_default;
+      EXPECT_TRUE(now == before) << "the run made something before its end by the signal";
+    } else if (r.status == 1) {
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+      EXPECT_NE(r.err.find("(E-Run stopped by a signal)"), std::string::npos) << r.err;
+      const std::string log = now.count("gragg.log") ? now.at("gragg.log") : std::string();
+      const bool earlier = log == before.at("gragg.log");
+      const bool whole = log.find("(E-Run stopped by a signal)") != std::string::npos &&
+                         log.find(" This run ended ") != std::string::npos;
+      EXPECT_TRUE(earlier || whole) << log;
+      for (const auto& [file, bytes] : before)
+        if (file != "gragg.log") {
+          EXPECT_TRUE(now.count(file) && now.at(file) == bytes) << file << " changed";
+        }
+      EXPECT_EQ(now.size(), before.size());
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+    // The next run starts from the same folder.
+    for (const auto& [file, bytes] : now)
+      if (!before.count(file)) fs::remove(folder / file);
+    for (const auto& [file, bytes] : before) std::ofstream(folder / file, std::ios::binary) << bytes;
+  }
+  RecordProperty("ended_by_the_default_action", by_default);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EdgeRuns,

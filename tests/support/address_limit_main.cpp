@@ -1,10 +1,15 @@
 // Runs a program under a limit on its address space, as `ulimit -v` does in a shell:
 //   vz_address_limit <kilobytes> <program> [<argument> ...]
+// or under a limit on its open files or on the size of a file it writes, as `ulimit -n` and
+// `ulimit -f` do:
+//   vz_address_limit nofile=<files> <program> [<argument> ...]
+//   vz_address_limit fsize=<kilobytes> <program> [<argument> ...]
 // The limit is set on this small process, the program is started from it (posix_spawn, the
 // environment as given), and this process ends as the program did: its exit status, or 128 plus
 // the signal that ended it. A signal this process receives (SIGINT, SIGTERM, SIGHUP) is passed
 // on to the program. The test process itself cannot lower its own limit for a child: its BLAS
-// threads already hold more address space than the limits tried.
+// threads already hold more address space than the limits tried (and a lower limit on its files
+// or on a file's size would hold for the test itself as well).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 extern char** environ;
@@ -27,15 +33,26 @@ extern "C" void pass_on(int signal) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: vz_address_limit <kilobytes> <program> [<argument> ...]\n");
+    std::fprintf(stderr, "usage: vz_address_limit [nofile=|fsize=]<amount> <program> [<argument> ...]\n");
     return 2;
   }
+  int resource = RLIMIT_AS;
+  unsigned long long unit = 1024ULL;
+  const char* amount = argv[1];
+  if (std::strncmp(amount, "nofile=", 7) == 0) {
+    resource = RLIMIT_NOFILE;
+    unit = 1;
+    amount += 7;
+  } else if (std::strncmp(amount, "fsize=", 6) == 0) {
+    resource = RLIMIT_FSIZE;
+    amount += 6;
+  }
   char* end = nullptr;
-  const unsigned long long kb = std::strtoull(argv[1], &end, 10);
-  if (end == argv[1] || *end != '\0') return 2;
+  const unsigned long long n = std::strtoull(amount, &end, 10);
+  if (end == amount || *end != '\0') return 2;
   rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(kb * 1024ULL);
-  if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(n * unit);
+  if (setrlimit(resource, &limit) != 0) return 2;
   struct sigaction how {};
   how.sa_handler = pass_on;
   sigemptyset(&how.sa_mask);
