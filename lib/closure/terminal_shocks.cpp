@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "closure/text_values.hpp"
 #include "core/consistency_checks.hpp"
 #include "core/ftext.hpp"
+#include "core/int_helpers.hpp"
 #include "core/m_str.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
@@ -88,14 +91,16 @@ void pzshk(std::int32_t nvar, const vz::text_array& vnam, std::span<const std::i
           bool doneok = false;
           vz::read_text_array(shkun, mmshk, "MMSHK in PZSHK", shock.data(), nshock + 1, sizes, doneok, errmes);
           if (doneok) {
-            std::int64_t found = 1;
-            for (const std::int32_t n : sizes) found *= n;
+            const std::int64_t found = saturated_product(std::span<const std::int32_t>(sizes));
             if (found == b) {
               clseq(shkun, "keep", errmes);
               vztoar('t', 0, mmshk, shock.data(), nshock + 1, b, 1, errmes);
             } else {
               say("");
-              say(" Expected " + std::to_string(b) + " values but found " + std::to_string(found) + ".");
+              // Sizes whose product passes every count are held at the largest 8-byte value.
+              const bool uncounted = found == std::numeric_limits<std::int64_t>::max();
+              say(" Expected " + std::to_string(b) + " values but found " +
+                  (uncounted ? std::string("more than can be counted") : std::to_string(found)) + ".");
               doneok = false;
             }
           }
