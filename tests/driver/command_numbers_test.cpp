@@ -22,6 +22,7 @@
 #include "models/agrolat/model_description.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
+#include "support/page_rows.hpp"
 
 namespace {
 
@@ -33,29 +34,7 @@ void put(const fs::path& p, const std::string& b) {
   out << b;
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
-// The cells of a row "| a | b |" of a page (an escaped bar "\|" stays in its cell).
-std::vector<std::string> cells(const std::string& row) {
-  std::vector<std::string> c;
-  std::string cur;
-  for (std::size_t k = 1; k < row.size(); ++k) {
-    if (row[k] == '\\' && k + 1 < row.size() && row[k + 1] == '|') {
-      cur += '|';
-      ++k;
-    } else if (row[k] == '|') {
-      c.push_back(trim(cur));
-      cur.clear();
-    } else {
-      cur += row[k];
-    }
-  }
-  return c;
-}
 
 // A statement that takes a number: the prototype it has the shape of (its number in the reader's
 // table), the statement with "@" where the number stands, the kit Command file it goes into and the
@@ -183,7 +162,7 @@ TEST_F(CommandNumbers, EveryStatementThatTakesANumberIsTried) {
   int rows = 0;
   std::istringstream page(slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "statements.md"));
   for (std::string row; std::getline(page, row);) {
-    const auto c = cells(row);
+    const auto c = vz::test::page_cells(row);
     if (c.size() != 6 || c[0].empty() || !std::all_of(c[0].begin(), c[0].end(), ::isdigit)) continue;
     ++rows;
     const int k = std::stoi(c[0]);

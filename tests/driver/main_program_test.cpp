@@ -458,7 +458,9 @@ TEST_P(Scenarios, TheKitsGraggWithAParameterAndServantsGivesTheExamplesResults) 
   }
   EXPECT_EQ(files, users.size());
   for (const fs::directory_entry& e : fs::directory_iterator(dir()))
-    if (e.path().filename() != "param-ms2") EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
+    if (e.path().filename() != "param-ms2") {
+      EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
+    }
 }
 
 // "xwrite (postsim)" writes the post-simulation values of a coefficient to the file it names: the

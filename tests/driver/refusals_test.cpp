@@ -291,8 +291,11 @@ TEST_F(Refusals, EachNamesItsLineAndItsReasonOnTheErrorStreamInEveryOutputMode) 
                   std::string::npos)
             << printed.substr(printed.size() > 3000 ? printed.size() - 3000 : 0);
         EXPECT_NE(printed.find("%%"), std::string::npos);
-        if (!m.terminal) EXPECT_EQ(res.out, "");
-        if (m.terminal) EXPECT_FALSE(res.out.empty());
+        if (m.terminal) {
+          EXPECT_FALSE(res.out.empty());
+        } else {
+          EXPECT_EQ(res.out, "");
+        }
       }
     }
   }

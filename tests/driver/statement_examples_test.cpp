@@ -23,6 +23,7 @@
 
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
+#include "support/page_rows.hpp"
 
 namespace {
 
@@ -41,29 +42,7 @@ std::vector<std::string> words_of(const std::string& s) {
   return w;
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\n") - b + 1);
-}
 
-// The cells of a row "| a | b |" of the page (an escaped bar "\|" stays in its cell, unescaped).
-std::vector<std::string> cells(const std::string& row) {
-  std::vector<std::string> c;
-  std::string cur;
-  for (std::size_t k = 1; k < row.size(); ++k) {
-    if (row[k] == '\\' && k + 1 < row.size() && row[k + 1] == '|') {
-      cur += '|';
-      ++k;
-    } else if (row[k] == '|') {
-      c.push_back(trim(cur));
-      cur.clear();
-    } else {
-      cur += row[k];
-    }
-  }
-  return c;
-}
 
 std::string unquoted(std::string s) {  // `code` and &lt; &gt;
   if (s.size() >= 2 && s.front() == '`' && s.back() == '`') s = s.substr(1, s.size() - 2);
@@ -82,7 +61,7 @@ std::vector<page_row> statement_rows(const std::string& page) {
   std::vector<page_row> rows;
   std::istringstream in(page);
   for (std::string l; std::getline(in, l);) {
-    const auto c = cells(l);
+    const auto c = vz::test::page_cells(l);
     if (c.size() != 6 || c[0].empty() || !std::isdigit(static_cast<unsigned char>(c[0][0]))) continue;
     rows.push_back({std::stoi(c[0]), unquoted(c[1]), c[2], unquoted(c[3]), unquoted(c[4]), unquoted(c[5])});
   }
@@ -124,11 +103,11 @@ std::vector<std::string> statements_of(const std::string& example) {
     cur += c;
     if (c == '"') quoted = !quoted;
     if (c == ';' && !quoted) {
-      s.push_back(trim(cur));
+      s.push_back(vz::test::trim_blanks(cur));
       cur.clear();
     }
   }
-  if (!trim(cur).empty()) s.push_back(trim(cur));
+  if (!vz::test::trim_blanks(cur).empty()) s.push_back(vz::test::trim_blanks(cur));
   return s;
 }
 

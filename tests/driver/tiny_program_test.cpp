@@ -921,8 +921,9 @@ TEST_F(TinyProgram, AServantFolderThatWasThereIsLeftAsItWas) {
   expect_near_relative(results(), exact(), 1.0e-5);
   EXPECT_EQ(contents(dir() / "case-ms2"), before);
   for (const fs::directory_entry& e : fs::directory_iterator(dir()))
-    if (e.path().filename() != "case-ms2")
+    if (e.path().filename() != "case-ms2") {
       EXPECT_EQ(e.path().filename().string().find("-ms"), std::string::npos) << e.path();
+    }
 }
 
 // A servant that stops on an error of its own (here its Slave Output file cannot be made, a folder

@@ -28,36 +28,14 @@
 #include "models/agrolat_noAdapt_ghg/program.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
+#include "support/page_rows.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
-// The cells of a row "| a | b |" of a page (an escaped bar "\|" stays in its cell, unescaped).
-std::vector<std::string> cells(const std::string& row) {
-  std::vector<std::string> c;
-  if (row.empty() || row[0] != '|') return c;
-  std::string cur;
-  for (std::size_t k = 1; k < row.size(); ++k) {
-    if (row[k] == '\\' && k + 1 < row.size() && row[k + 1] == '|') {
-      cur += '|';
-      ++k;
-    } else if (row[k] == '|') {
-      c.push_back(trim(cur));
-      cur.clear();
-    } else {
-      cur += row[k];
-    }
-  }
-  return c;
-}
 
 // The text of each `code` span of a cell, with &lt; and &gt; put back.
 std::vector<std::string> code_spans(const std::string& cell) {
@@ -95,7 +73,7 @@ std::vector<std::vector<std::string>> table_after(const std::string& page, const
   bool in_table = false;
   for (std::string l; std::getline(in, l);) {
     if (l.rfind("#", 0) == 0) break;  // the next heading
-    const auto c = cells(l);
+    const auto c = vz::test::page_cells(l);
     if (c.size() != n) {
       if (in_table) break;
       continue;
@@ -390,8 +368,9 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
     EXPECT_EQ(log.find("Beginning pass number"), std::string::npos) << "refused only after a pass";
     EXPECT_EQ(log.find("preliminary pass"), std::string::npos) << "refused only after a pass";
     EXPECT_EQ(log.find("fatal error"), std::string::npos) << "an internal error";
-    if (!log_row || w.names.rfind("-los", 0) == 0 || w.names.rfind("-lon", 0) == 0)
+    if (!log_row || w.names.rfind("-los", 0) == 0 || w.names.rfind("-lon", 0) == 0) {
       EXPECT_EQ(r.err.rfind("The run failed: ", 0), 0U) << r.err;
+    }
     // Every input as it was, and nothing new but the LOG.
     auto after = vz::test::folder_snapshot(c);
     after.erase("case.log");

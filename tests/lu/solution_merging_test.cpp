@@ -196,9 +196,10 @@ TEST_F(CombinedRuns, AnOverflowIsReportedAtItsComponent) {
     EXPECT_EQ(out().find("%%WARNING"), out().rfind("%%WARNING")) << j;
     EXPECT_TRUE(std::isinf(endsol[u])) << j;
     for (i32 q = n; q < 2 * n; ++q)
-      if (q != n + j - 1)
+      if (q != n + j - 1) {
         ASSERT_EQ(endsol[static_cast<std::size_t>(q)], start[static_cast<std::size_t>(q)] + extsol[static_cast<std::size_t>(q)])
             << j << " " << q;
+      }
   }
   std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
 }

@@ -203,7 +203,9 @@ TEST_F(PivotCheck, ALargeInstanceTellsItsStagesAndHasItsClosuresBalanceChecked) 
   for (std::size_t k = 0; k < stages.size(); ++k) {
     SCOPED_TRACE(stages[k]);
     ASSERT_NE(told(stages[k]), lines.end());
-    if (k > 0) EXPECT_LT(told(stages[k - 1]), told(stages[k]));
+    if (k > 0) {
+      EXPECT_LT(told(stages[k - 1]), told(stages[k]));
+    }
   }
   EXPECT_EQ(lines.back().substr(lines.back().size() - 3), " s)");
 

@@ -633,7 +633,9 @@ TEST_F(StartupTest, ASilentRunThatStopsBeforeItsLogIsOpenLeavesTheAccountAtTheLo
     const std::vector<std::string> left =
         r.placed ? std::vector<std::string>{"run.log"} : std::vector<std::string>{"run.log", "vzxx1.log"};
     EXPECT_EQ(files_here(), left);
-    if (!r.placed) EXPECT_EQ(read_file(dir() / "run.log"), r.there);
+    if (!r.placed) {
+      EXPECT_EQ(read_file(dir() / "run.log"), r.there);
+    }
     EXPECT_EQ(err(), std::string("The run failed: Unable to allocate sufficient memory. (E-Insufficient memory) - see "
                                  "the LOG file '") +
                          (r.placed ? "run.log" : "vzxx1.log") + "'\n");
