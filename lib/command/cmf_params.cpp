@@ -1,6 +1,7 @@
 #include "command/cmf_params.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "run/line_scan.hpp"
@@ -251,12 +252,7 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
   // the Command file's.
   {
     auto stem_of = [](std::string_view file) {
-      std::string stem(vz::trim_right(file));
-      const auto slash = stem.find_last_of('/');
-      if (slash != std::string::npos) stem.erase(0, slash + 1);
-      const auto dot = stem.find_last_of('.');
-      if (dot != std::string::npos && dot > 0) stem.erase(dot);
-      return stem;
+      return std::filesystem::path(std::string(vz::trim_right(file))).stem().string();
     };
     const std::string stem = stem_of(name);
     vz_output::vz_to_out('t', 0, " (So <cmf> in the file names of the Command file stands for '", stem,

@@ -367,8 +367,8 @@ void clfile(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
         break;  // nothing left that another try could do
       }
       // A shortage (a full disk, a limit reached, a moved folder) does not pass in a second.
-      if (!done && attempt < k_close_tries && !io::is_shortage(ios)) vz::os::sleep_seconds(1.0);
       if (!done && io::is_shortage(ios)) break;
+      if (!done && attempt < k_close_tries) vz::os::sleep_seconds(1.0);
     }
     if (!done) {
       if (fatal) return;

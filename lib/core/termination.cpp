@@ -94,10 +94,6 @@ std::string_view shortage_noun() {
   return "a shortage";
 }
 
-// What the shortage was, naming the file and the disk, limit or folder, for example "The disk is
-// full: no room to write file '...' on the disk mounted at '...'"; "" when the run met none.
-std::string shortage_cause() { return vz::io::shortage_cause(); }
-
 int exit_code_for(std::string_view errmes) {
   if (vzbas1_variables::vzinternalerroroccurred) return 4;
   if (begins_with(errmes, "E2")) return 2;
@@ -497,7 +493,7 @@ void remove_unwritten_logs() {
     remove_unwritten_logs();
     log_name.clear();
     if (!is_error) {
-      const std::string cause = shortage_cause();
+      const std::string cause = vz::io::shortage_cause();
       errmes = fit(cause.empty() ? std::string("E-The LOG file could not be written") : shortage_error(),
                    std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
       out(" ");
@@ -587,7 +583,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   // failures (a read, a rewind or a reopening of the file that could not be written whole, a file
   // that could not be opened) are the shortage's doing: no internal error, and the run ends
   // naming the shortage.
-  const std::string shortage = shortage_cause();
+  const std::string shortage = vz::io::shortage_cause();
   const std::string shortage_message = shortage_error();
   if (!shortage.empty() && error_type == prog_err_id) error_type = user_err_id;
 

@@ -23,6 +23,7 @@
 #include "core/io_runtime.hpp"
 #include "core/state.hpp"
 #include "support/scratch_mount.hpp"
+#include "descriptor_limit.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -425,15 +426,10 @@ TEST_F(OutputFiles, ALimitOnTheSizeOfAFileIsAShortageThatNamesTheFileAndTheLimit
 TEST_F(OutputFiles, NoDescriptorLeftIsAShortageThatNamesTheFileAndTheLimit) {
   write_file("in.txt", "read\n");
   io::begin_run();
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
   // The lowest free descriptor becomes the limit: every open from now on finds none.
-  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  vz::test::no_free_descriptor none;
+  const int probe = none.limit();
   ASSERT_GE(probe, 0);
-  ::close(probe);
-  rlimit limit = before;
-  limit.rlim_cur = static_cast<rlim_t>(probe);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   io::open_spec claim = text("work.tmp", io::status_t::new_file);
   claim.claim = true;
   const struct {
@@ -449,7 +445,7 @@ TEST_F(OutputFiles, NoDescriptorLeftIsAShortageThatNamesTheFileAndTheLimit) {
     got.push_back(io::open(20, o.how));
     messages.push_back(io::last_message());
   }
-  setrlimit(RLIMIT_NOFILE, &before);
+  none.restore();
   for (std::size_t k = 0; k < got.size(); ++k) {
     SCOPED_TRACE(opens[k].what);
     EXPECT_EQ(got[k], io::ios_no_descriptor);

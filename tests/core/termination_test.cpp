@@ -26,6 +26,7 @@
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "core/vzrun.hpp"
+#include "descriptor_limit.hpp"
 #include "support/vz_test.hpp"
 
 namespace {
@@ -181,16 +182,10 @@ TEST_F(TerminationTest, AfterAShortageEveryFailureEndsTheRunAsThatShortage) {
         io::fail_writes_after(-1, 0);
         break;
       case io::shortage_t::descriptors: {
-        rlimit before{};
-        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(probe, 0);
-        ::close(probe);
-        rlimit limit = before;
-        limit.rlim_cur = static_cast<rlim_t>(probe);
-        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        vz::test::no_free_descriptor none;
+        ASSERT_GE(none.limit(), 0);
         const std::int32_t s = io::open(20, how);
-        setrlimit(RLIMIT_NOFILE, &before);
+        none.restore();
         EXPECT_TRUE(io::is_shortage(s));
         break;
       }

@@ -27,12 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vz::test::put_file;
 using vz::test::slurp_file;
 
-void put(const fs::path& p, const std::string& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << b;
-}
 
 
 
@@ -119,7 +116,7 @@ class CommandNumbers : public vz::test::VzTest {
       if (at == std::string::npos) return 0;
       t.replace(at, s.replaces.size(), statement);
     }
-    put(dir() / s.cmf, t);
+    put_file(dir() / s.cmf, t);
     fs::remove(dir() / "run.log");
     return static_cast<std::int32_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
   }

@@ -26,12 +26,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vz::test::put_file;
 using vz::test::slurp_file;
 
-void put(const fs::path& p, const std::string& b) {
-  std::ofstream out(p, std::ios::binary);
-  out << b;
-}
 
 // The offset in a file of 4-byte framed sequential records of the first int32 of the data record
 // that follows the name record `name` (after that record's 4-byte blank prefix), plus 4 x field.
@@ -140,7 +137,7 @@ class DamagedInputs : public vz::test::VzTest, public ::testing::WithParamInterf
     for (int k : {0, 5}) {
       d.push_back({"sets.har truncated to " + std::to_string(k) + "/10", axs, axt, [k](const fs::path& run) {
                      const std::string b = slurp_file(run / "sets.har");
-                     put(run / "sets.har", b.substr(0, b.size() * static_cast<std::size_t>(k) / 10));
+                     put_file(run / "sets.har", b.substr(0, b.size() * static_cast<std::size_t>(k) / 10));
                    }});
     }
     return d;
@@ -156,8 +153,8 @@ TEST_P(DamagedInputs, EachRunEndsWithExitOneAndAMessageAndLeavesTheInputs) {
     fs::create_directories(bin);
     fs::create_directories(run);
     fs::copy_file(built(), bin / name());
-    put(bin / (name() + ".axs"), d.axs);
-    put(bin / (name() + ".axt"), d.axt);
+    put_file(bin / (name() + ".axs"), d.axs);
+    put_file(bin / (name() + ".axt"), d.axt);
     for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
     if (d.data) d.data(run);
     std::map<std::string, std::string> inputs;
@@ -262,11 +259,11 @@ TEST_P(DamagedInputs, ProgramFlagsThatDoNotGoTogetherAreRefused) {
   fs::create_directories(bin);
   fs::create_directories(run);
   fs::copy_file(built(), bin / name());
-  put(bin / (name() + ".axt"), axt);
+  put_file(bin / (name() + ".axt"), axt);
   for (const auto& e : fs::directory_iterator(examples())) fs::copy_file(e.path(), run / e.path().filename());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    put(bin / (name() + ".axs"), with_int(axs, field_after(axs, "BPNF", c.flag), c.value));
+    put_file(bin / (name() + ".axs"), with_int(axs, field_after(axs, "BPNF", c.flag), c.value));
     const auto r =
         vz::test::run_program((bin / name()).string(), {"-cmf", "johansen.cmf", "-los", "run.log"}, {run, 20.0});
     EXPECT_EQ(r.exit_code, 1);

@@ -167,6 +167,14 @@ ended run(const launch& l) {
   return r;
 }
 
+// Whether a run in folder has begun the first step of its simulation: its first step work file
+// (a .uc5 file) stands there under its temporary name.
+bool first_step_begun(const fs::path& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
+  return false;
+}
+
 class EdgeRuns : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
  protected:
   std::string name() const { return std::string(GetParam()->name); }
@@ -305,11 +313,7 @@ TEST_P(EdgeRuns, ARunStartedWithHangupsIgnoredKeepsIgnoringThem) {
   l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
   l.folder = folder;
   l.ignore_hangups = true;
-  l.when = [folder] {
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
-    return false;
-  };
+  l.when = [folder] { return first_step_begun(folder); };
   l.first_signal = SIGHUP;
   const ended r = run(l);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -397,11 +401,7 @@ TEST_P(EdgeRuns, ARunWhoseFolderIsMovedAwayEndsWithExit1AndLeavesNoTemporary) {
   launch l;
   l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
   l.folder = folder;
-  l.when = [folder] {
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
-    return false;
-  };
+  l.when = [folder] { return first_step_begun(folder); };
   l.action = [folder, moved] {
     fs::rename(folder, moved);
     fs::create_directory(folder);
@@ -436,11 +436,7 @@ TEST_P(EdgeRuns, AnOutputFolderReplacedByALinkLeavesNothingHidden) {
   launch l;
   l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
   l.folder = folder;
-  l.when = [folder] {
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().filename().string().find(".uc5.vz") != std::string::npos) return true;
-    return false;
-  };
+  l.when = [folder] { return first_step_begun(folder); };
   l.action = [folder, this] {
     fs::rename(folder / "out", folder / "out.old");
     fs::create_directory_symlink(dir() / "elsewhere", folder / "out");

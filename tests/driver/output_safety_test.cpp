@@ -33,10 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vz::test::put_file;
 using vz::test::slurp_file;
 using files = std::map<std::string, std::string>;
 
-void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 files snapshot(const fs::path& folder) { return vz::test::folder_snapshot(folder); }
 using vz::test::names_in;
@@ -133,7 +133,7 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.what);
-    put(folder / "gragg.cmf", c.cmf);
+    put_file(folder / "gragg.cmf", c.cmf);
     vz::test::run_options o;
     if (c.signal_if) {
       o.signal = c.signal;
@@ -155,7 +155,7 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
     }
     EXPECT_EQ(names_in(folder), names) << "a file was left or removed";
   }
-  put(folder / "gragg.cmf", good_cmf);
+  put_file(folder / "gragg.cmf", good_cmf);
 }
 
 // A symbolic link or a hard link at the name of each kind of output: the run replaces the link by
@@ -183,7 +183,7 @@ TEST_P(OutputSafety, LinksAndDevicesAtEachKindOfOutputName) {
       precious = slurp_file(at) + precious;
       fs::remove(at);
     }
-    put(outside / "target", precious);
+    put_file(outside / "target", precious);
     fs::create_symlink(fs::relative(outside / "target", folder), at);
     ASSERT_EQ(run(folder, words).exit_code, 0);
     EXPECT_EQ(slurp_file(outside / "target"), precious);
@@ -230,7 +230,7 @@ TEST_P(OutputSafety, AnOutputNamedLikeTheLogIsRefused) {
   const fs::path folder = dir() / "run";
   copy_examples(folder);
   const std::string cmf = slurp_file(folder / "johansen.cmf");
-  put(folder / "case.cmf", edited(cmf, "updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = case.log ;"));
+  put_file(folder / "case.cmf", edited(cmf, "updated file LANDDATA = <cmf>-landdata.upd ;", "updated file LANDDATA = case.log ;"));
   struct Case {
     const char* what;
     std::vector<std::string> words;
@@ -385,7 +385,7 @@ TEST_P(OutputSafety, AReadOnlyRunFolderWithOutputsElsewhere) {
       cmf = edited(cmf, line, std::string("updated file ") + logical + " = " + (out / ("ro-" + lower + ".upd")).string() + " ;");
   }
   cmf += "solution file = " + (out / "ro").string() + " ;\n";
-  put(ro / "ro.cmf", cmf);
+  put_file(ro / "ro.cmf", cmf);
   if (m.mounted()) {
     ASSERT_TRUE(m.make_read_only());
   } else {

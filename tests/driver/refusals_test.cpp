@@ -25,12 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vz::test::put_file;
 using vz::test::slurp_file;
 
-void put(const fs::path& p, const std::string& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << b;
-}
 
 // Replaces the first `from` of a file by `to` (the test's own mistake when `from` is not there).
 void edit(const fs::path& p, const std::string& from, const std::string& to) {
@@ -38,7 +35,7 @@ void edit(const fs::path& p, const std::string& from, const std::string& to) {
   const std::size_t at = t.find(from);
   ASSERT_NE(at, std::string::npos) << p << ": " << from;
   t.replace(at, from.size(), to);
-  put(p, t);
+  put_file(p, t);
 }
 
 // The 1-based line of the Command file whose statement text (its comment apart) holds `what`, 0
@@ -199,7 +196,7 @@ std::vector<refusal> refusals() {
          const std::size_t type = record_after_name(b, first_header(b));
          ASSERT_NE(type, std::string::npos);
          b[type + 4] = 'x';  // the type record's blank prefix
-         put(d / "sets.har", b);
+         put_file(d / "sets.har", b);
        },
        "file SETS",
        [](const fs::path&, const program& p) {
@@ -211,12 +208,12 @@ std::vector<refusal> refusals() {
        [](const fs::path& d, const program&) {
          std::string b = slurp_file(d / "markets.har");
          b[8] = 5;  // the first name record's closing length
-         put(d / "markets.har", b);
+         put_file(d / "markets.har", b);
        },
        "file MARKETS", same({"Error-Encountered error while reading file \"markets.har\" at header"}),
        "(E-Record length mismatch)"},
       {"five zero bytes after the last header of the markets file", "johansen.cmf",
-       [](const fs::path& d, const program&) { put(d / "markets.har", slurp_file(d / "markets.har") + std::string(5, '\0')); },
+       [](const fs::path& d, const program&) { put_file(d / "markets.har", slurp_file(d / "markets.har") + std::string(5, '\0')); },
        "file MARKETS",
        same({"File 'markets.har' is damaged: it holds bytes after the end of header '", "' that are not a header."}),
        "(E-Bytes after the end of a header that are not a header)"},
@@ -235,7 +232,7 @@ std::vector<refusal> refusals() {
        [](const fs::path& d, const program& p) {
          std::string t = std::to_string(p.regions.size()) + " integer ;\n";
          for (std::size_t k = 0; k < p.regions.size(); ++k) t += "5 ";
-         put(d / "shocks.txt", t + "\n");
+         put_file(d / "shocks.txt", t + "\n");
          edit(d / "shockfile.cmf", "shock p_POP = file shocks.har header \"SHK1\" ;", "shock p_POP = file shocks.txt ;");
        },
        "shock p_POP", same({"Expected real data but found integer data on the file."}),
@@ -315,7 +312,7 @@ TEST_F(Refusals, TheStartUpWordsRefusalsNameTheWordAsTyped) {
               "The run failed: Expected a file name to follow '-los' on the command line. (E-File name missing on "
               "command line) (no LOG file was written)\n");
     // A program word with a Stored-input file: its own words need "-cmf".
-    put(run / "start.sti", "bpr\ncmf\njohansen.cmf\n\n");
+    put_file(run / "start.sti", "bpr\ncmf\njohansen.cmf\n\n");
     for (const mode& m : modes) {
       SCOPED_TRACE(m.what);
       std::vector<std::string> words{"-sti", "start.sti", "-steps=2"};
@@ -342,7 +339,7 @@ TEST_F(Refusals, AByteOrderMarkIsSkippedAndAnEmptyFileIsTakenForTheLog) {
   for (const program& p : programs()) {
     SCOPED_TRACE(p.name);
     const fs::path run = fresh_copy(p, "bom");
-    put(run / "bom.cmf", "\xEF\xBB\xBF" + slurp_file(run / "johansen.cmf"));
+    put_file(run / "bom.cmf", "\xEF\xBB\xBF" + slurp_file(run / "johansen.cmf"));
     vz::test::run_options o;
     o.workdir = run;
     auto r = vz::test::run_program(p.binary().string(), {"-cmf", "bom.cmf", "-los", "bom.log"}, o);
@@ -353,11 +350,11 @@ TEST_F(Refusals, AByteOrderMarkIsSkippedAndAnEmptyFileIsTakenForTheLog) {
     EXPECT_EQ(log.find("\xEF\xBB\xBF"), std::string::npos);
     EXPECT_NE(log.find("(Finished reading the command file.)"), std::string::npos);
 
-    put(run / "empty.log", "");
+    put_file(run / "empty.log", "");
     r = vz::test::run_program(p.binary().string(), {"-cmf", "johansen.cmf", "-los", "empty.log"}, o);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(slurp_file(run / "empty.log").find("This ORVANTE log file was created"), std::string::npos);
-    put(run / "notes.log", " ");
+    put_file(run / "notes.log", " ");
     r = vz::test::run_program(p.binary().string(), {"-cmf", "johansen.cmf", "-los", "notes.log"}, o);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("(E-LOG file would replace a file that is not a LOG)"), std::string::npos) << r.err;

@@ -50,6 +50,11 @@ inline std::string slurp_file(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes bytes as the whole of a file (made or replaced).
+inline void put_file(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // Every regular file of a folder, by name, with its bytes.
 inline std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> f;
