@@ -67,10 +67,10 @@ class DomainRuns : public vz::test::VzTest {
     std::ofstream(dir() / name, std::ios::binary) << text;
   }
 
-  // The components whose levels change sign, worked out from the Solution file: a variable with
-  // levels values (LVOK) whose levels before (LEVB) are all above zero, and a component whose
-  // level after its cumulative result (compounded for a percentage change) is below zero. Names
-  // as the LOG writes them: the variable and its elements.
+  // The components whose levels change sign, worked out from the Solution file: a component of a
+  // variable with levels values (LVOK) whose level before (LEVB) is above zero and whose level
+  // after its cumulative result (compounded for a percentage change) is below zero. Names as the
+  // LOG writes them: the variable and its elements.
   std::set<std::string> sign_changes(const std::string& stem) {
     std::set<std::string> out;
     const std::string path = (dir() / (stem + ".sl4")).string();
@@ -92,14 +92,11 @@ class DomainRuns : public vz::test::VzTest {
     for (std::size_t v = 0; v < names.size() && v < levels.size(); ++v) {
       if (levels[v] != "y") continue;
       const auto& r = results.values.at(names[v]);
-      bool positive = true;
-      for (std::size_t k = 0; k < r.size(); ++k) positive = positive && before.at(at + k) > 0.0;
-      if (positive) {
-        const bool ordinary = type[names[v]] == "c";
-        for (std::size_t k = 0; k < r.size(); ++k) {
-          const double after = ordinary ? before[at + k] + r[k] : before[at + k] * (1.0 + r[k] / 100.0);
-          if (after < 0.0) out.insert(names[v] + "#" + std::to_string(k));
-        }
+      const bool ordinary = type[names[v]] == "c";
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        if (!(before.at(at + k) > 0.0)) continue;
+        const double after = ordinary ? before[at + k] + r[k] : before[at + k] * (1.0 + r[k] / 100.0);
+        if (after < 0.0) out.insert(names[v] + "#" + std::to_string(k));
       }
       at += r.size();
     }
