@@ -3344,9 +3344,6 @@ inline constexpr check_exception instance_exceptions[] = {
     {"consistency", "PCROPr_loc",
      "the given formula sets PCROPr_loc to PCROPr, the given terms of E_PCROPr_loc make it the price that clears "
      "the local market"},
-    {"chaining", "p_PCROP_QS",
-     "the second run starts from PCROP_QS recomputed from regional values that did not move (consistency of "
-     "PCROP_QS)"},
     {"homogeneity", "p_PCROPgl", cells_fixed},
     {"homogeneity", "p_PLANDgl", cells_fixed},
     {"homogeneity", "p_PNLANDgl", cells_fixed},
