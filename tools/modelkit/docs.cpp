@@ -354,6 +354,8 @@ std::string written_name(const written_file& f) {
     case name_rule::replaced: return "the name given without its " + suffix + " (in any case), followed by " + suffix;
     case name_rule::added: return "the name given, followed by " + suffix + " where it does not end with it (in any case)";
     case name_rule::always: return "the name given followed by " + suffix;
+    case name_rule::solution:
+      return "the Solution file's name without its " + code(".sl4") + " (in any case), followed by " + suffix;
     case name_rule::as_given: break;
   }
   return "the name given";
@@ -371,7 +373,10 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
        "user's (a file name, a number); `...` any number of words up to the \";\". A number's decimal mark is a "
        "point: a comma or \"/\" ends a number, and a number whose word goes on with digits after one (`10,5`, "
-       "`2/3`) is refused, naming its line and the value (a bare trailing comma, as in `5,`, is read as 5). The alternative in capitals is the "
+       "`2/3`) is refused, naming its line and the value; a bare trailing comma is read as the number before it where a "
+       "statement takes a real number (`accuracy percent = 80, ;`, `shock p_POP = uniform 10, ;`), and refused where "
+       "it takes whole numbers (`subintervals = 5, ;`: \"E-Expected integer in Command file statement\"; `steps = "
+       "2, 4, 6 ;`: \"E-Integer steps >= 1 expected\"). The alternative in capitals is the "
        "default, taken when the statement is absent; the other defaults are the reader's own. The programs accept the "
     << prototypes.size()
     << " statements below; any other first word is an unknown keyword. Each example runs as it stands when it takes its "
@@ -497,7 +502,8 @@ std::string runs_page() {
        "```\n\n"
        "runs the experiment of the Command file `johansen.cmf` and writes what it prints to the LOG file "
        "`johansen.log`. A file name in a Command file is relative to the folder the run starts in; the key `<cmf>` in "
-       "a name stands for the Command file's name without `.cmf`. The program finds its Auxiliary Statement and "
+       "a name stands for the Command file's name without `.cmf` (in every name but that of an Environment file to "
+       "save, which keeps the key as written: statements.md). The program finds its Auxiliary Statement and "
        "Table files (`<program>.axs`, `<program>.axt`) next to its binary.\n\n";
   o << "## Start-up words\n\n| word | what it does |\n|---|---|\n";
   for (const auto& h : program_words::help_entries()) o << "| " << code(cell(h.word)) << " | " << text(h.what) << " |\n";
@@ -527,7 +533,10 @@ std::string runs_page() {
        "examples' `shocks.har`) |\n"
        "| an earlier run's Environment, LU, Solution, Equations, SLC or BCV file (`take closure from`, `use ... file`) "
        "| its closure, its LU decomposition or its equations |\n"
-       "| a Stored-input file (`-sti`) | the answers to the start-up options and the Command file |\n\n";
+       "| a Stored-input file (`-sti`) | the answers to the start-up options and the Command file |\n\n"
+       "An input that is not there is looked for four times, a second apart, before the run says so: a missing "
+       "Command, data or shock file ends the run after about three seconds (\"UNABLE TO OPEN FILE '<file>'. It seems "
+       "that the file does not exist.\").\n\n";
   o << "## What a run writes\n\n| file | what it holds |\n|---|---|\n"
        "| the Solution file (`<cmf>.sl4`, or `solution file = ... ;`) | the results: for every stored variable its "
        "sets, closure, change type, label and the cumulative change of each component, the subtotals and "
