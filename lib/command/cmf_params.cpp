@@ -231,6 +231,9 @@ void kvrwcmf(std::string_view thiscmfname, vz::ftext<512>& newcmfname, vz::errme
     termination::error_stop(me, errmes.view(), termination::user_err_id);
     return;
   }
+  // The new Command file stays on disk whatever the run's end: it is the Command file the run
+  // goes on from, and the user's to look at when the run fails.
+  vz::io::set_publish(out, vz::io::publish_t::at_close);
   for (std::int32_t ln = 1; ln <= vzcm::numcmflines; ++ln) {
     const std::string_view t = vzcm::cmflines(ln).view();
     const std::int32_t ios = vz::io::write_line(out, t.substr(0, std::max<std::size_t>(1, vz::trim_right(t).size())));
