@@ -10,7 +10,8 @@
 //   lines naming the file and the header, and the run's policy: stopped by default, under "warn"
 //   the run goes on with the last copy, its results those of a file holding that copy alone.
 // - A subtotal description of 77 characters runs (the Solution file holds it whole), 78 is
-//   refused; a run from "-newcmf=" that fails keeps the Command file it wrote.
+//   refused; a run from "-newcmf=" that fails keeps the Command file it wrote (one that replaces an
+//   earlier file once the run knows that file is none it reads).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -276,6 +277,25 @@ TEST_P(KitInputs, AFailedRunKeepsTheCommandFileItWrote) {
   EXPECT_NE(made.find("\nshock p_NOSUCH = 10 ;\n"), std::string::npos) << made;
   EXPECT_EQ(made.find("<p1>"), std::string::npos) << made;
   EXPECT_FALSE(fs::exists(folder() / "made.sl4"));
+
+  // Over an earlier file of its name: kept as well once the run knows every file it reads (that
+  // file might have been one of them); a run that fails before, in its options, leaves the earlier
+  // file as it was and says so.
+  write("made.cmf", "earlier\n");
+  auto again = run({"-cmf", "case.cmf", "-newcmf=made", "-p1=10", "-los", "case.log"});
+  EXPECT_EQ(again.exit_code, 1) << log_tail();
+  EXPECT_EQ(slurp_file(folder() / "made.cmf"), made);
+  EXPECT_NE(log().find("(Kept, although the run failed: file 'made.cmf'.)"), std::string::npos) << log_tail();
+  write("made.cmf", "earlier\n");
+  write("case.cmf", slurp_file(examples() / "johansen.cmf") + "\ncheck-on-read exact = warn ; ! <p1>\n");
+  again = run({"-cmf", "case.cmf", "-newcmf=made", "-p1=10", "-los", "case.log"});
+  EXPECT_EQ(again.exit_code, 1) << log_tail();
+  EXPECT_NE(again.err.find("E-Unexpected check-on-read statement"), std::string::npos) << again.err;
+  EXPECT_EQ(slurp_file(folder() / "made.cmf"), "earlier\n");
+  EXPECT_NE(log().find("(Not kept, since the run failed: new file 'made.cmf'; the file of this name from before is "
+                       "unchanged.)"),
+            std::string::npos)
+      << log_tail();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, KitInputs, ::testing::ValuesIn(programs),
