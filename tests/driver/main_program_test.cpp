@@ -738,15 +738,16 @@ TEST_F(MainProgram, AFileToReadMustBeARegularFile) {
   }
 }
 
-// Every program word that the README names is taken by the program: a run given it (with a value
+// Every program word that the reference of the start-up words names (docs/runs.md, "More on the
+// start-up words", which the README points to) is taken by the program: a run given it (with a value
 // where it takes one) goes on to the end of its set-up.
 TEST_F(MainProgram, EveryWordTheReadmeNamesIsTaken) {
-  const std::string readme = slurp(fs::path(VZ_SOURCE_DIR) / "README.md");
-  const std::size_t from = readme.find("the program's own\nwords");
-  const std::size_t to = readme.find("`-in=` and `-out=` are refused", from);
+  const std::string runs = slurp(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md");
+  const std::size_t from = runs.find("the program's own\nwords");
+  const std::size_t to = runs.find("`-in=` and `-out=` are refused", from);
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
-  const std::string text = readme.substr(from, to - from);
+  const std::string text = runs.substr(from, to - from);
   // A value for each word that takes one, fit for the Gragg example (2, 4 and 6 steps).
   const std::map<std::string, std::string> values = {
       {"-meth=", "gragg"}, {"-steps=", "2,4,6"}, {"-msc=", "23"},         {"-si=", "2"}, {"-ap=", "80"}, {"-af=", "4"},

@@ -434,8 +434,9 @@ TEST_F(StartupWords, TheEdgesOfRefusedCommandFileValuesStillRun) {
   }
 }
 
-// "--help" lists every start-up word, also each of the README's; "--version" names the program, the
-// library's release, the compiler and the commit the build was made from. Both exit 0 at once.
+// "--help" lists every start-up word, also each that docs/runs.md gives in full; "--version" names
+// the program, the library's release, the compiler and the commit the build was made from. Both
+// exit 0 at once.
 TEST_F(StartupWords, HelpAndVersion) {
   for (const program_case* c : {&agrolat, &noadapt}) {
     SCOPED_TRACE(c->p->name);
@@ -443,27 +444,29 @@ TEST_F(StartupWords, HelpAndVersion) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.err, "");
     for (const auto& e : program_words::help_entries()) EXPECT_TRUE(has(help.out, std::string(e.word))) << e.word;
-    const std::string readme = slurp_file(fs::path(VZ_SOURCE_DIR) / "README.md");
-    const std::size_t from = readme.find("The other start-up words:");
-    const std::size_t to = readme.find("`-in=` and `-out=` are refused", from);
+    // The start-up words in full, which the README points to: docs/runs.md, "More on the start-up
+    // words", from "The start-up words in full:" on.
+    const std::string runs = slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md");
+    const std::size_t from = runs.find("The start-up words in full:");
+    const std::size_t to = runs.find("`-in=` and `-out=` are refused", from);
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
-    const std::string words = readme.substr(from, to - from);
+    const std::string words = runs.substr(from, to - from);
     for (std::size_t at = words.find("`-"); at != std::string::npos; at = words.find("`-", at + 1)) {
       std::string w = words.substr(at + 1, words.find('`', at + 1) - at - 1);
       w = w.substr(0, w.find_first_of("<="));
       EXPECT_TRUE(has(help.out, w)) << w;
     }
-    // And the other way: the README and docs/runs.md name every word that --help lists (each of the
-    // parameters' words, -p0= to -p9=, by the first and the last).
-    const std::string runs = slurp_file(fs::path(VZ_SOURCE_DIR) / "docs" / "runs.md");
+    // And the other way: the start-up words in full and docs/runs.md's table name every word that
+    // --help lists (each of the parameters' words, -p0= to -p9=, by the first and the last).
+    const std::string full = runs.substr(from, runs.find("\n## ", from) - from);
     for (const auto& e : program_words::help_entries()) {
       const std::string word(e.word);
       for (std::string w : {word.substr(0, word.find(" ... ")), word.substr(word.find(" ... ") == std::string::npos
                                                                                  ? 0
                                                                                  : word.find(" ... ") + 5)}) {
         w = w.substr(0, w.find_first_of("<= "));
-        EXPECT_TRUE(has(readme, "`" + w)) << w << " is not in the README";
+        EXPECT_TRUE(has(full, "`" + w)) << w << " is not in docs/runs.md's \"More on the start-up words\"";
         EXPECT_TRUE(has(runs, "`" + w) || has(runs, "| `" + word)) << w << " is not in docs/runs.md";
       }
     }

@@ -489,11 +489,12 @@ std::string accuracy_section() {
   return o.str();
 }
 
-std::string runs_page() {
+std::string runs_page(std::string_view notes) {
   std::ostringstream o;
   o << "# Runs: what a run reads and writes, its exit codes, how to follow it\n\n";
   o << "Written by `modelkit docs` (the start-up words and exit codes from the programs' own table of them, "
-       "`lib/driver/program_words.cpp`); regenerate it rather than edit it. The statements of a Command file are in "
+       "`lib/driver/program_words.cpp`, the sections from \"How long a build and a run take\" to \"Reading a Solution "
+       "file of any size\" from `tools/modelkit/runs_notes.md`); regenerate it rather than edit it. The statements of a Command file are in "
        "[statements.md](statements.md), the variables and equations of each program in [agrolat.md](agrolat.md) and "
        "[agrolat_noAdapt_ghg.md](agrolat_noAdapt_ghg.md).\n\n";
   o << "## Starting a run\n\n"
@@ -563,6 +564,7 @@ std::string runs_page() {
        "such a name is refused before the first pass (\"E-New file would replace an input file\"), and so is a "
        "result or a LOG named in a folder that refuses new files (\"E-The folder of a new file cannot be written\"). "
        "The LOG replaces only an earlier LOG of these programs or an empty file.\n\n";
+  if (!notes.empty()) o << notes << (notes.back() == '\n' ? "\n" : "\n\n");
   o << accuracy_section();
   o << "## Following a run\n\n"
        "The LOG is written at its own name from the start (one that replaces an earlier LOG, from the moment the "
@@ -614,7 +616,14 @@ std::vector<doc_page> docs_pages(const std::string& source_dir, std::vector<std:
     if (std::none_of(entries.begin(), entries.end(), [&](const auto& h) { return h.word == w.word; }))
       problems.push_back("no start-up word \"" + std::string(w.word) + "\" for the file it writes");
   }
-  pages.push_back({"runs.md", runs_page()});
+  const std::filesystem::path notes_file = std::filesystem::path(source_dir) / "tools" / "modelkit" / "runs_notes.md";
+  std::ifstream notes_in(notes_file, std::ios::binary);
+  if (!notes_in) problems.push_back("cannot read " + notes_file.string());
+  std::ostringstream notes;
+  notes << notes_in.rdbuf();
+  std::string text = notes.str();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  pages.push_back({"runs.md", runs_page(text.empty() ? text : text + "\n")});
   return pages;
 }
 

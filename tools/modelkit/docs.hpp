@@ -88,8 +88,10 @@ std::string model_page(const vz::model_desc::model& m, const vz::model_desc::ins
 // The statement reference: one entry for each prototype, in the reader's order. A prototype without
 // a statement text is named in `missing`.
 std::string statements_page(const std::vector<std::string>& prototypes, std::vector<std::string>& missing);
-// What a run reads and writes, its exit codes, how to follow it, the start-up words.
-std::string runs_page();
+// What a run reads and writes, its exit codes, how to follow it, the start-up words; `notes` (the
+// hand-written sections of tools/modelkit/runs_notes.md: what a run leaves, how long a build and a
+// run take, the start-up words in full ...) follow what a run writes.
+std::string runs_page(std::string_view notes);
 
 // Every page, made from the descriptions the kit knows and the description.md files under
 // source_dir; what stops a page from being made goes into problems (the pages are then incomplete).
