@@ -221,8 +221,10 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
 
 namespace {
 
-// Spare storage for moving a bucket's slots to a fresh layout.
+// Spare storage for moving a bucket's slots to a fresh layout, and for the columns of the runs
+// that a walk puts in front of its last run.
 std::vector<bucket_slot> spare_slots;
+std::vector<bucket_slot> spare_run_slots;
 
 // Advances the head past empty slots (the bucket holds a column).
 void skip_empty_head(ilinked_list_p& list) {
@@ -281,6 +283,79 @@ void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::i
   if (static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(n) <= list.slots.size()) return;
   const std::int32_t len = list.len_list;
   relocate(elems, list, std::min(list.head, std::max(8, len)), 2 * std::max(n, len));
+}
+
+namespace {
+
+// Moves the columns of slots [from, to) to the slots after `end`, in order.
+void move_range_to_end(ilinked_list* el, bucket_slot* base, std::int32_t from, std::int32_t to,
+                       std::int32_t& end) {
+  for (std::int32_t q = from; q < to; ++q) {
+    bucket_slot& s = base[q];
+    if (s.val == 0) continue;
+    base[end] = s;
+    el[s.val].slot = end;
+    empty_slot(s, q);
+    ++end;
+  }
+}
+
+}  // namespace
+
+void move_runs_to_end(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                      const std::vector<std::int32_t>& runs, std::int32_t moved) {
+  VZ_CHECK(static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(moved) <= list.slots.size(),
+           "move_runs_to_end: no room after the tail");
+  std::int32_t end = list.tail;
+  for (std::size_t r = 0; r < runs.size(); r += 2)
+    move_range_to_end(elems.data(), list.slots.data(), runs[r], runs[r + 1], end);
+  list.tail = end;
+}
+
+void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                   const std::vector<std::int32_t>& runs, std::int32_t last_run) {
+  ilinked_list* const el = elems.data();
+  bucket_slot* const base = list.slots.data();
+  std::int32_t moved = 0;
+  for (std::size_t r = 0; r < runs.size(); r += 2)
+    for (std::int32_t q = runs[r]; q < runs[r + 1]; ++q) moved += base[q].val != 0;
+  if (moved == 0) return;
+  // Whichever touches fewer slots: the columns before the last run laid out again (those that
+  // stay, then those of the runs), or every run moved to the end as it would be without it.
+  if (last_run - list.head > list.tail - last_run + moved) {
+    const std::int32_t old_tail = list.tail;
+    std::int32_t in_last = 0;
+    for (std::int32_t q = last_run; q < old_tail; ++q) in_last += base[q].val != 0;
+    move_runs_to_end(elems, list, runs, moved + in_last);
+    std::int32_t end = list.tail;
+    move_range_to_end(el, base, last_run, old_tail, end);
+    list.tail = end;
+    return;
+  }
+  if (spare_run_slots.size() < static_cast<std::size_t>(moved)) spare_run_slots.resize(static_cast<std::size_t>(moved));
+  bucket_slot* const tmp = spare_run_slots.data();
+  std::int32_t t = 0;
+  for (std::size_t r = 0; r < runs.size(); r += 2) {
+    for (std::int32_t q = runs[r]; q < runs[r + 1]; ++q) {
+      if (base[q].val == 0) continue;
+      tmp[t++] = base[q];
+      base[q].val = 0;
+    }
+  }
+  std::int32_t w = list.head;
+  for (std::int32_t q = list.head; q < last_run; ++q) {
+    if (base[q].val == 0) continue;
+    if (w != q) {
+      base[w] = base[q];
+      el[base[w].val].slot = w;
+    }
+    ++w;
+  }
+  for (std::int32_t k = 0; k < t; ++k, ++w) {
+    base[w] = tmp[k];
+    el[base[w].val].slot = w;
+  }
+  for (std::int32_t q = w; q < last_run; ++q) base[q] = bucket_slot{0, empty_slot_mark(last_run)};
 }
 
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list) {

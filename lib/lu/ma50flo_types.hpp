@@ -201,6 +201,16 @@ enum class walk_step { keep, to_end, stop };
 // Makes room for n more slots after the tail.
 void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
 
+// Work space of walk_bucket: the slot ranges of the runs of columns that go to the end.
+inline std::vector<std::int32_t> walk_runs;
+// The ends of a walk: the columns of the runs (slot ranges, in order; `moved` columns in all)
+// go to the end of the bucket, in their order; or, when the walk's last run reaches from slot
+// `last_run` to the end and stays, in front of that run, after every column that stays.
+void move_runs_to_end(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                      const std::vector<std::int32_t>& runs, std::int32_t moved);
+void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                   const std::vector<std::int32_t>& runs, std::int32_t last_run);
+
 // Visits the columns of the bucket (slot arrays) in order, as they stood when the walk began. The visitor
 // has three members:
 //   walk_step visit(column, minc): minc is the column's cached bound (which visit may change);
@@ -210,22 +220,35 @@ void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::i
 //     visited, they stay where they are (it is asked again after each visit);
 //   void kept(b): called, before the next visit, when the walk has passed such columns.
 // A column moved to the end is not visited again.
+//
+// The columns that go to the end are moved when the walk is over, run by run (a run: adjacent
+// columns that all go, empty slots between them aside), in their order. A last run that reaches
+// the end of the bucket stays where it is: the columns of the other runs are put in front of it
+// instead, which leaves the same order.
 template <class V>
 void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   if (list.len_list == 0) return;
   // Room for every column to move once, so that the slots stay in place during the walk.
   reserve_tail(elems, list, list.len_list);
   bucket_slot* const base = list.slots.data();
-  ilinked_list* const el = elems.data();
   const std::int32_t end0 = list.tail;
-  std::int32_t end = end0;
   std::int32_t p = list.head;
   std::int32_t kb = v.kept_minc();
   bool passed = false;  // columns with bound kb passed since the last report
+  bool stopped = false;
+  std::int32_t run_start = -1;  // first slot of the run being walked, or -1
+  std::vector<std::int32_t>& runs = walk_runs;  // slot ranges [start, end) of the runs before
+  runs.clear();
+  std::int32_t moved = 0;  // columns in those runs
   while (p < end0) {
     bucket_slot& s = base[p];
     const std::int32_t m = s.minc;
     if (m == kb) {  // passed without a visit
+      if (run_start >= 0) {
+        runs.push_back(run_start);
+        runs.push_back(p);
+        run_start = -1;
+      }
       passed = true;
       ++p;
       continue;
@@ -241,25 +264,37 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
       v.kept(kb);
       passed = false;
     }
-    const std::int32_t c = s.val;
-    const walk_step st = v.visit(c, s.minc);
+    const walk_step st = v.visit(s.val, s.minc);
     if (st == walk_step::to_end) {
-      if (p + 1 != end) {  // not last already
-        base[end] = s;
-        empty_slot(s, p);
-        el[c].slot = end;
-        ++end;
+      if (run_start < 0) run_start = p;
+      ++moved;
+    } else {
+      if (run_start >= 0) {
+        runs.push_back(run_start);
+        runs.push_back(p);
+        run_start = -1;
       }
-    } else if (st == walk_step::stop) {
-      break;
+      if (st == walk_step::stop) {
+        stopped = true;
+        break;
+      }
     }
     kb = v.kept_minc();
     ++p;
   }
   if (passed) v.kept(kb);
-  list.tail = end;
+  if (run_start >= 0 && !stopped) {
+    // The last run reaches the end: the others go in front of it.
+    if (!runs.empty()) keep_last_run(elems, list, runs, run_start);
+  } else {
+    if (run_start >= 0) {
+      runs.push_back(run_start);
+      runs.push_back(p);
+    }
+    if (moved > 0) move_runs_to_end(elems, list, runs, moved);
+  }
   std::int32_t h = list.head;
-  while (base[h].val == 0) ++h;
+  while (list.slots[static_cast<std::size_t>(h)].val == 0) ++h;
   list.head = h;
   tidy_bucket(elems, list);
 }
