@@ -25,154 +25,139 @@ std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   return k;
 }
 
-// Merge of two ascending lists into ivec/rvec; of two equal indices the augment entry goes
-// first, as in the in-place merge. Returns the merged length.
-std::int32_t merge_ascending(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                             std::int32_t aug_len, const float* rbase, const float* raug,
-                             std::int32_t* ivec, float* rvec) {
-  std::int32_t b = 0, a = 0, w = 0;
-  while (b < base_len && a < aug_len) {
-    if (aug[a] <= base[b]) {
-      ivec[w] = aug[a];
-      rvec[w] = raug[a];
-      ++a;
-    } else {
-      ivec[w] = base[b];
-      rvec[w] = rbase[b];
-      ++b;
-    }
-    ++w;
-  }
-  for (; a < aug_len; ++a, ++w) {
-    ivec[w] = aug[a];
-    rvec[w] = raug[a];
-  }
-  for (; b < base_len; ++b, ++w) {
-    ivec[w] = base[b];
-    rvec[w] = rbase[b];
-  }
-  return w;
-}
-
-// Merge of two ascending lists without used rows (their counts say so) into fresh storage:
-// merge_list_ir without its final compaction, which would find nothing to drop.
-void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                      std::int32_t aug_len, const float* rbase, const float* raug,
-                      std::int32_t* ivec, float* rvec) {
-  [[maybe_unused]] const std::int32_t w =
-      merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec);
-#if defined(VZ_CHECKS) && VZ_CHECKS
-  for (std::int32_t k = 0; k < w; ++k)
-    VZ_CHECK(!used_row[static_cast<std::size_t>(ivec[k])], "merge_live_lists: a used row");
-#endif
-}
-
-// Merges the list (ivec, rvec: len entries) with (add, radd: nadd entries) into fresh slices of
-// class c, which replace the list's slices of class ipow.
-void merge_to_new_slices(std::int32_t*& ivec, float*& rvec, mem_pool::block*& blk,
-                         mem_pool::rblock*& rblk, std::int32_t& ipow, std::int32_t c,
-                         std::int32_t len, const std::int32_t* add, const float* radd,
-                         std::int32_t nadd) {
+// Moves the column to slices of class c (larger than its own), taking its stored entries along.
+void grow_column(ivec_p& col, rvec_p& values, std::int32_t c) {
   mem_pool::block* nb = nullptr;
   mem_pool::rblock* nr = nullptr;
   mem_pool::get_block(nb, c);
   mem_pool::get_block_r(nr, c);
-  merge_live_lists(ivec, len, add, nadd, rvec, radd, nb->ivec, nr->rvec);
-  mem_pool::return_block(blk, ipow);
-  mem_pool::return_block_r(rblk, ipow);
-  blk = nb;
-  ivec = nb->ivec;
-  rblk = nr;
-  rvec = nr->rvec;
-  ipow = c;
+  const std::int32_t len = col.stored();
+  std::copy(col.ivec, col.ivec + len, nb->ivec);
+  std::copy(values.rvec, values.rvec + len, nr->rvec);
+  mem_pool::return_block(col.block, col.ipow);
+  mem_pool::return_block_r(values.block, col.ipow);
+  col.block = nb;
+  col.ivec = nb->ivec;
+  values.block = nr;
+  values.rvec = nr->rvec;
+  col.ipow = c;
 }
 
-void drop_augment(ivec_p& col, rvec_p& values) {
-  mem_pool::return_block(col.block2, col.ipow2);
-  mem_pool::return_block_r(values.block2, col.ipow2);
-  col.block2 = nullptr;
-  values.block2 = nullptr;
-  col.ivec_aug = nullptr;
-  values.rvec_aug = nullptr;
-  col.nelement_aug = 0;
-  col.vec_len_aug = 0;
-  col.ipow2 = -1;
+// Drops the stale entries of the main list; the augment list moves down behind what is kept.
+void compact_main(ivec_p& col, rvec_p& values) {
+  const std::int32_t kept = compact_rows(col.ivec, values.rvec, col.vec_len);
+  if (col.vec_len_aug > 0 && kept != col.vec_len) {
+    std::copy(col.ivec + col.vec_len, col.ivec + col.stored(), col.ivec + kept);
+    std::copy(values.rvec + col.vec_len, values.rvec + col.stored(), values.rvec + kept);
+  }
+  col.vec_len = kept;
 }
+
+void compact_aug(ivec_p& col, rvec_p& values) {
+  col.vec_len_aug = compact_rows(col.ivec_aug(), values.rvec + col.vec_len, col.vec_len_aug);
+}
+
+// Scratch of the sorts: keys of row and position.
+std::vector<std::uint64_t> sort_keys;
+std::vector<std::int32_t> sort_rows;
+std::vector<float> sort_values;
 
 }  // namespace
 
-std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                           std::int32_t aug_len, const float* rbase, const float* raug,
-                           std::int32_t* ivec, float* rvec) {
-  return compact_rows(ivec, rvec, merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec));
+void sort_by_row(std::int32_t* rows, float* values, std::int32_t len) {
+  if (len <= 1) return;
+  if (len <= 32) {
+    for (std::int32_t k = 1; k < len; ++k) {
+      const std::int32_t r = rows[k];
+      const float v = values[k];
+      std::int32_t q = k;
+      for (; q > 0 && rows[q - 1] > r; --q) {
+        rows[q] = rows[q - 1];
+        values[q] = values[q - 1];
+      }
+      rows[q] = r;
+      values[q] = v;
+    }
+    return;
+  }
+  const auto n = static_cast<std::size_t>(len);
+  if (sort_keys.size() < n) {
+    sort_keys.resize(n);
+    sort_rows.resize(n);
+    sort_values.resize(n);
+  }
+  // Rows are positive: the key orders by row, then by place.
+  for (std::size_t k = 0; k < n; ++k)
+    sort_keys[k] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[k])) << 32 | k;
+  std::sort(sort_keys.begin(), sort_keys.begin() + static_cast<std::ptrdiff_t>(n));
+  std::copy(rows, rows + len, sort_rows.begin());
+  std::copy(values, values + len, sort_values.begin());
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t from = static_cast<std::uint32_t>(sort_keys[k]);
+    rows[k] = sort_rows[from];
+    values[k] = sort_values[from];
+  }
 }
 
-void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                        std::int32_t aug_len, float* rbase, const float* raug) {
-  std::int32_t w = base_len + aug_len - 1;
-  std::int32_t b = base_len - 1;
-  for (std::int32_t a = aug_len - 1; a >= 0; --a) {
-    while (b >= 0 && base[b] >= aug[a]) {
-      base[w] = base[b];
-      rbase[w] = rbase[b];
-      --w;
-      --b;
+void sort_positions_by_row(std::int32_t* at, std::int32_t n, const std::int32_t* rows) {
+  if (n <= 1) return;
+  if (n <= 32) {
+    for (std::int32_t k = 1; k < n; ++k) {
+      const std::int32_t p = at[k];
+      const std::int32_t r = rows[p];
+      std::int32_t q = k;
+      for (; q > 0 && rows[at[q - 1]] > r; --q) at[q] = at[q - 1];
+      at[q] = p;
     }
-    base[w] = aug[a];
-    rbase[w] = raug[a];
-    --w;
+    return;
   }
+  const auto len = static_cast<std::size_t>(n);
+  if (sort_keys.size() < len) sort_keys.resize(len);
+  for (std::size_t k = 0; k < len; ++k)
+    sort_keys[k] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[at[k]])) << 32 |
+                   static_cast<std::uint32_t>(at[k]);
+  std::sort(sort_keys.begin(), sort_keys.begin() + static_cast<std::ptrdiff_t>(len));
+  for (std::size_t k = 0; k < len; ++k) at[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sort_keys[k]));
+}
+
+void fold_augment(ivec_p& col, rvec_p& values) {
+  if (col.has_aug()) {
+    if (col.vec_len != col.nelement - col.nelement_aug) compact_main(col, values);
+    if (col.vec_len_aug != col.nelement_aug) compact_aug(col, values);
+    if (col.vec_len_aug > 0) col.ordered = false;
+    col.vec_len += col.vec_len_aug;
+    col.vec_len_aug = 0;
+    col.nelement_aug = 0;
+    col.ipow2 = -1;
+  } else if (col.vec_len > 0 && col.vec_len != col.nelement) {
+    compact_main(col, values);
+  }
+  col.vec_len = col.nelement;
 }
 
 void merge_col_val_vec(ivec_p& col, rvec_p& values) {
-  if (col.ivec_aug) {
-    if (col.vec_len != col.nelement - col.nelement_aug)
-      col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
-    if (col.vec_len_aug != col.nelement_aug)
-      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
-    const std::int32_t c = mem_pool::size_class(col.vec_len + col.vec_len_aug);
-    if (col.ipow < c) {
-      merge_to_new_slices(col.ivec, values.rvec, col.block, values.block, col.ipow, c, col.vec_len,
-                          col.ivec_aug, values.rvec_aug, col.vec_len_aug);
-    } else {
-      merge_list_ir_base(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
-                         values.rvec_aug);
-    }
-    drop_augment(col, values);
-  } else if (col.vec_len > 0 && col.vec_len != col.nelement) {
-    col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
-  }
-  col.vec_len = col.nelement;
+  fold_augment(col, values);
+  if (!col.ordered) sort_by_row(col.ivec, values.rvec, col.vec_len);
+  col.ordered = true;
 }
 
 void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
                         const float* fill_val, std::int32_t nfill) {
   col.nelement += nfill;
-  if (col.ivec_aug) {
-    if (col.vec_len_aug != col.nelement_aug)
-      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
+  if (col.has_aug()) {
+    if (col.vec_len_aug != col.nelement_aug) compact_aug(col, values);
     col.nelement_aug += nfill;
-    const std::int32_t c = mem_pool::size_class(col.vec_len_aug + nfill);
-    if (col.ipow2 < c) {
-      merge_to_new_slices(col.ivec_aug, values.rvec_aug, col.block2, values.block2, col.ipow2, c,
-                          col.vec_len_aug, fill, fill_val, nfill);
-    } else {
-      merge_list_ir_base(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val);
-    }
   } else {
     col.nelement_aug = nfill;
-    col.ipow2 = mem_pool::size_class(nfill);
-    mem_pool::get_block(col.block2, col.ipow2);
-    mem_pool::get_block_r(values.block2, col.ipow2);
-    col.ivec_aug = col.block2->ivec;
-    values.rvec_aug = values.block2->rvec;
-    for (std::int32_t k = 0; k < nfill; ++k) {
-      col.ivec_aug[k] = fill[k];
-      values.rvec_aug[k] = fill_val[k];
-    }
   }
+  const std::int32_t c = mem_pool::size_class(col.stored() + nfill);
+  if (col.ipow < c) grow_column(col, values, c);
+  const std::int32_t at = col.stored();
+  std::copy(fill, fill + nfill, col.ivec + at);
+  std::copy(fill_val, fill_val + nfill, values.rvec + at);
   col.vec_len_aug = col.nelement_aug;
-  if (col.nelement_aug > 20) merge_col_val_vec(col, values);
+  col.ipow2 = mem_pool::size_class(col.vec_len_aug);
+  if (col.nelement_aug > 20) fold_augment(col, values);
 }
 
 void filter_row_col(ivec_p& row) {

@@ -10,30 +10,37 @@
 
 namespace ma50flo_types {
 
-// One sparse index list: a column's rows (main list plus augment list of fill-in) or a row's
-// columns. Entries k = 1..vec_len of the main list are ivec[k-1].
+// One sparse index list: a column's rows or a row's columns, in one pool slice. A row's list is
+// entries 1..vec_len (ivec[0 .. vec_len)), in the order the columns came. A column's slice holds
+// its main list, ivec[0 .. vec_len), and behind it its augment list of fill-in,
+// ivec[vec_len .. vec_len + vec_len_aug), each in no particular order: the order in which the
+// pivot search takes a column's entries (the main list by ascending rows, then the augment list
+// by ascending rows) is found when the search needs it, and nothing is merged in order while the
+// elimination runs. Removal is lazy: an entry whose row is used stays stored (stale) until its
+// list is compacted.
 struct ivec_p {
   std::int32_t nelement = 0;        // live entries (column: main and augment together)
   std::int32_t nscreened_rows = 0;  // rows: entries in columns set aside as dense
   std::int32_t nelement_aug = 0;    // columns: live entries of the augment list
   std::int32_t vec_len = 0;         // stored entries of the main list
   std::int32_t vec_len_aug = 0;     // stored entries of the augment list
-  std::int32_t ipow = 0;            // size class of the main slice
-  std::int32_t ipow2 = -1;          // size class of the augment slice, -1 when none
+  std::int32_t ipow = 0;            // size class of the slice
+  std::int32_t ipow2 = -1;          // columns: size class of the augment list's length, -1 when
+                                    // the column has no augment list
   mem_pool::block* block = nullptr;
   std::int32_t* ivec = nullptr;
-  mem_pool::block* block2 = nullptr;
-  std::int32_t* ivec_aug = nullptr;
+  bool ordered = false;             // columns: the main list is in ascending row order
+  bool has_aug() const { return ipow2 != -1; }
+  std::int32_t* ivec_aug() const { return ivec + vec_len; }
+  std::int32_t stored() const { return vec_len + vec_len_aug; }
 };
 
-// The values of one column, aligned with its ivec_p.
+// The values of one column, aligned with its ivec_p (the augment list's behind the main list's).
 struct rvec_p {
   float maxent = 0.0f;
   bool max_known = false;
   float* rvec = nullptr;
-  float* rvec_aug = nullptr;
   mem_pool::rblock* block = nullptr;
-  mem_pool::rblock* block2 = nullptr;
 };
 
 // Column buckets, in one of two layouts chosen per block.
@@ -107,7 +114,13 @@ inline constexpr std::int32_t minc_none = 2147483647;
 inline std::vector<std::uint8_t> used_row;
 inline std::vector<std::uint8_t> used_col;
 
+// Compacts a column (drops the stale entries of a list that holds any) and makes its augment
+// list part of the main list, which then holds every live entry (vec_len = nelement).
+void fold_augment(ivec_p& col, rvec_p& values);
+// fold_augment, and the main list then put in ascending row order.
 void merge_col_val_vec(ivec_p& col, rvec_p& values);
+// Adds nfill new entries (rows not yet in the column) to the column's augment list, compacted
+// first when it holds stale entries; an augment list of more than 20 live entries is folded in.
 void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
                         const float* fill_val, std::int32_t nfill);
 void filter_row_col(ivec_p& row);
@@ -120,14 +133,11 @@ inline void resize_row_vec(ivec_p& row, std::int32_t nadd) {
   grow_row_vec(row, nadd);
 }
 
-// Merge of two ascending lists with their values into ivec/rvec (fresh storage); entries whose
-// row is used are dropped. Returns the number of entries written.
-std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                           std::int32_t aug_len, const float* rbase, const float* raug,
-                           std::int32_t* ivec, float* rvec);
-// The same merge in place, from the back, into base (which must hold base_len + aug_len).
-void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                        std::int32_t aug_len, float* rbase, const float* raug);
+// Puts the entries rows[0 .. len) with their values in ascending row order (stable).
+void sort_by_row(std::int32_t* rows, float* values, std::int32_t len);
+// Puts the positions at[0 .. n) of a list in the ascending order of their rows (stable): the
+// order in which the search takes the entries at those positions.
+void sort_positions_by_row(std::int32_t* at, std::int32_t n, const std::int32_t* rows);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
 // The slot-array forms of the operations below.
