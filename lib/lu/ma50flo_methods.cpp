@@ -188,6 +188,18 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
 
 namespace {
 
+// The largest m >= -1 with float(m) <= b: every m above it has float(m) > b, and no m at or below
+// it has.
+std::int32_t last_not_above(float b) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(b) || b >= 2147483648.0f) return top;
+  if (b < 0.0f) return -1;
+  std::int32_t t = static_cast<std::int32_t>(b);
+  while (t < top && static_cast<float>(t + 1) <= b) ++t;
+  while (t >= 0 && static_cast<float>(t) > b) --t;
+  return t;
+}
+
 // The search inside one bucket, as a visitor of the bucket's columns.
 struct bucket_search {
   block_maps& mp;
@@ -207,14 +219,19 @@ struct bucket_search {
                                      : s_.cpiv / (rlen_ + 1.0f)) {
     set_kept();
   }
+  // Columns with a bound above `above` (float(bound) > bound of the search) go to the end unseen.
+  std::int32_t above = 0;
   void set_kept() {
     kb = -1;
     if (s.pivrat == 1.0f && bound >= 0.0f && bound < 16777216.0f &&
         bound == static_cast<float>(static_cast<std::int32_t>(bound)))
       kb = static_cast<std::int32_t>(bound);
+    above = last_not_above(bound);
   }
   std::int32_t kept_minc() const { return kb; }
   void kept(std::int32_t b) { gmin = std::min(gmin, b); }
+  std::int32_t skip_above() const { return above; }
+  void skipped(std::int32_t b) { gmin = std::min(gmin, b); }
 
   // Offers the entries of one list of column j, by ascending rows; true when the search ends. An
   // entry counts when its magnitude reaches the limit and its row is not used.

@@ -3,6 +3,7 @@
 // pivoted rows and columns, and the column buckets of the pivot search.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -229,7 +230,11 @@ void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
 //   std::int32_t kept_minc(): a bound b >= 0, or -1 for none: columns whose bound is b are not
 //     visited, they stay where they are (it is asked again after each visit);
 //   void kept(b): called, before the next visit, when the walk has passed such columns.
-// A column moved to the end is not visited again.
+// A column moved to the end is not visited again. A visitor may also have
+//   std::int32_t skip_above(): a bound t: a column whose bound is above t goes to the end without
+//     a visit (its visit would do nothing but send it there);
+//   void skipped(b): called for each stretch of such columns (between visited columns and empty
+//     slots), with the smallest bound among them.
 //
 // The columns that go to the end are moved when the walk is over, run by run (a run: adjacent
 // columns that all go, empty slots between them aside), in their order. A last run that reaches
@@ -273,6 +278,20 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
     if (passed) {
       v.kept(kb);
       passed = false;
+    }
+    if constexpr (requires { v.skip_above(); }) {
+      // A run of columns that go to the end without a look (empty slots end it here and
+      // are jumped above): their bounds are only read.
+      const std::int32_t t = v.skip_above();
+      if (m > t) {
+        if (run_start < 0) run_start = p;
+        std::int32_t lo = m, q = p + 1;
+        for (; q < end0 && base[q].minc > t; ++q) lo = std::min(lo, base[q].minc);
+        moved += q - p;
+        v.skipped(lo);
+        p = q;
+        continue;
+      }
     }
     const walk_step st = v.visit(s.val, s.minc);
     if (st == walk_step::to_end) {
