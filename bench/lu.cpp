@@ -15,6 +15,8 @@
 //                      over KLU's refactor (ours_over_klu); also our own fresh analyse +
 //                      factorise on the same values (refactor_over_fresh), and the reusing
 //                      analysis + factorise over that fresh analysis (refactorise_over_analyse)
+// Both report the times of ours and of KLU (ours_ms, klu_ms); the repeated cases also report the
+// least of their repetitions ("_min") besides the mean, median and spread.
 // At the end the run prints, for each generated family, the median times and the exponent of a
 // least-squares fit of time against order (log-log), for ours and for KLU.
 //
@@ -398,6 +400,10 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
     state.counters["factorise_over_analyse"] = t_factorise / t_analyse;
   }
   state.counters["ours_over_klu"] = t_ours / t_klu;
+  // The times themselves (per iteration), so that a script can take the least of repetitions.
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ours_ms"] = 1000.0 * t_ours / iterations;
+  state.counters["klu_ms"] = 1000.0 * t_klu / iterations;
   state.counters["solve_over_klu"] = t_solve / t_klu_solve;
   if (with_superlu) state.counters["ours_over_superlu"] = t_ours / t_slu;
   // The residual of the last solve, for the values it was computed with.
@@ -443,7 +449,10 @@ void register_case(const std::string& name, std::unique_ptr<bench_case> bc, bool
     auto* b = benchmark::RegisterBenchmark(((refactor ? "refactor/" : "full/") + name).c_str(),
                                            [p, refactor](benchmark::State& s) { run(s, *p, refactor); });
     b->UseManualTime()->Unit(large ? benchmark::kMillisecond : benchmark::kMicrosecond);
-    if (large) b->Iterations(1)->Repetitions(large_repeats())->ReportAggregatesOnly(true);
+    if (large) {
+      b->Iterations(1)->Repetitions(large_repeats())->ReportAggregatesOnly(true);
+      b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    }
   }
 }
 

@@ -2,12 +2,14 @@
 // the end; rewind and backspace reports; appending a text file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "core/io_runtime.hpp"
 #include "core/seq_files.hpp"
 #include "core/seqfile_deps.hpp"
+#include "core/state.hpp"
 #include "core/unit_pool.hpp"
 #include "screen_text.hpp"
 #include "support/vz_test.hpp"
@@ -224,6 +226,49 @@ TEST_F(SeqFiles, ClosingKeepsDeletesAndRefusesBadStatus) {
   EXPECT_EQ(exit_code_of([&] { clfile(u, "KEEP", e); }), 4);
   EXPECT_EQ(screen(out()).substr(0, 46), " Status must be lowercase 'keep' or 'delete'\n\n");
   EXPECT_NE(out().find("(E-Unexpected status)"), std::string::npos);
+}
+
+// A close whose buffered output cannot be written is tried again a second apart, four times in
+// all; a shortage (the disk full, the limit on a file's size reached) does not pass in a second,
+// so a close that meets one is tried once, with no wait. Either way the failure is reported once,
+// with its status, and the unit's file is not kept as if it were whole.
+TEST_F(SeqFiles, ACloseThatMeetsAShortageIsNotTriedAgain) {
+  struct Case {
+    const char* what;
+    int err;
+    std::int32_t status;
+    int sleeps;  // the waits between the tries
+  };
+  const Case cases[] = {{"the disk full", ENOSPC, io::ios_disk_full, 0},
+                        {"the limit on a file's size", EFBIG, io::ios_file_too_large, 0},
+                        {"an error of the device, no shortage", EIO, io::ios_os_error, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vz::state::reset_all();
+    std::int32_t d = 0;
+    vzuni2("begin", d, "", e);
+    io::begin_run();
+    clear_output();
+    sleeps = 0;
+    e = "";
+    const std::int32_t u = take();
+    ASSERT_TRUE(open(u, "out.txt", "new", "formatted"));
+    ASSERT_EQ(io::write_line(u, "a line that waits in the buffer"), 0);
+    io::fail_writes_after(0, c.err);
+    clfile(u, "keep", e);
+    io::fail_writes_after(-1, 0);
+    EXPECT_EQ(sleeps, c.sleeps);
+    EXPECT_TRUE(e == "E-Error closing unit") << e.view();
+    const std::string shown = screen(out());
+    EXPECT_NE(shown.find("** ERROR closing file attached to unit number"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(IOSTAT value is " + std::to_string(c.status).insert(0, 6 - std::to_string(c.status).size(), ' ') + ".)"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("ThisTry"), std::string::npos) << shown;
+    io::close_all();
+    EXPECT_FALSE(io::finish_outputs(true).success);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "out.txt"));
+  }
 }
 
 TEST_F(SeqFiles, ClosingAnUnconnectedUnit) {

@@ -13,11 +13,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/io_runtime.hpp"
@@ -522,6 +524,76 @@ TEST_F(OutputFiles, TheRunsFolderMovedAwayTakesNoNewFile) {
   fs::current_path(dir());
   EXPECT_EQ(listing(dir() / "run"), std::vector<std::string>{});
   EXPECT_EQ(listing(dir() / "run.moved"), std::vector<std::string>{});
+}
+
+// A folder of the run's files that moves away and back again while the run goes, with another
+// folder standing at its path in between (as a user's "mv sub sub.away; mkdir sub" and back, again
+// and again): the run makes, opens again and removes its work files and temporaries in the folder
+// it holds, wherever that folder is at the moment; a step that finds the folder away is refused
+// as a moved folder; and nothing of the run's ever lands in the folder that stood at the path
+// meanwhile. (The run holds a result in the folder throughout, so that it never lets go of it.)
+TEST_F(OutputFiles, FilesOfTheRunAreMadeInTheFolderItHoldsWhileThatFolderMoves) {
+  fs::create_directory("sub");
+  io::begin_run();
+  ASSERT_EQ(io::open(30, text("sub/held.txt", io::status_t::replace)), 0);
+  write_and_close(30, {"held"});
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::vector<std::string> strays;  // names found in the folder that stood at the path
+  std::thread swapper([&] {
+    std::error_code ec;
+    while (!stop.load()) {
+      if (::rename("sub", "sub.away") != 0) continue;
+      ::mkdir("sub", 0777);
+      for (const auto& e : fs::directory_iterator("sub", ec)) strays.push_back(e.path().filename().string());
+      fs::remove_all("sub", ec);
+      ::rename("sub.away", "sub");
+      swaps.fetch_add(1);
+    }
+  });
+  const auto allowed = [](std::int32_t s) { return s == io::ios_ok || s == io::ios_folder_moved; };
+  int made = 0, refused = 0;
+  std::vector<std::string> failures;
+  for (int k = 0; k < 4000 && failures.size() < 5; ++k) {
+    // A work file claimed at its name, written and removed.
+    io::open_spec claim = text("sub/work.tmp", io::status_t::new_file);
+    claim.claim = true;
+    std::int32_t s = io::open(20, claim);
+    if (!allowed(s)) failures.push_back("claim: " + io::last_message());
+    if (s == io::ios_ok) {
+      ++made;
+      if (io::write_line(20, "work") != 0) failures.push_back("claim, write: " + io::last_message());
+      if (io::close(20, io::close_t::remove) != 0) failures.push_back("claim, remove: " + io::last_message());
+    } else {
+      ++refused;
+    }
+    // A new file under its temporary, opened again by its name, read and removed.
+    s = io::open(21, text("sub/out.tmp", io::status_t::replace));
+    if (!allowed(s)) failures.push_back("new file: " + io::last_message());
+    if (s != io::ios_ok) continue;
+    ++made;
+    if (io::write_line(21, "out") != 0 || io::close(21) != 0) failures.push_back("new file, write: " + io::last_message());
+    s = io::open(21, text("sub/out.tmp", io::status_t::old_file, io::action_t::read));
+    if (!allowed(s)) failures.push_back("opened again: " + io::last_message());
+    std::string line;
+    if (s == io::ios_ok && (io::read_line(21, line) != 0 || line != "out")) failures.push_back("read: '" + line + "'");
+    if (s == io::ios_ok) {
+      if (io::close(21, io::close_t::remove) != 0) failures.push_back("removed: " + io::last_message());
+    } else if (io::remove_file("sub/out.tmp") != 0) {
+      failures.push_back("removed by name: " + io::last_message());
+    }
+  }
+  stop.store(true);
+  swapper.join();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  EXPECT_EQ(strays, std::vector<std::string>{});
+  // The test saw both: steps done and steps refused while the folder was away.
+  EXPECT_GT(swaps.load(), 10);
+  EXPECT_GT(made, 0);
+  EXPECT_GT(refused, 0);
+  ASSERT_TRUE(fs::is_directory("sub"));
+  io::finish_outputs(false);
+  EXPECT_EQ(listing(dir() / "sub"), std::vector<std::string>{});
 }
 
 // A folder replaced by a link to another folder while the run goes: its names still mean the

@@ -30,3 +30,6 @@ target_compile_definitions(${suite} PRIVATE VZ_ADDRESS_LIMIT="$<TARGET_FILE:vz_a
 
 # The Solution files of the runs are tabled by ha_table.
 add_dependencies(${suite} ha_table)
+
+# The guard of the LU's pivots runs lu_check on matrices, some of them written by lu_model_gen.
+add_dependencies(${suite} lu_check lu_model_gen)

@@ -11,3 +11,9 @@ target_link_libraries(${suite} PRIVATE ${LU_LAPACK_LIB} ${LU_BTF_LIB} ${LU_UMFPA
 add_dependencies(${suite} lu_check)
 # The step solve tests fill the model tables from the kit's tiny model.
 target_link_libraries(${suite} PRIVATE modelkit_lib)
+# Every LU test once more in one process at two BLAS threads, what a two-core machine gives the
+# library when nothing sets the number: the dense kernels' sums come in another order at each
+# number of threads, and a bound that holds at one order must hold at every order.
+add_test(NAME test_lu_at_two_blas_threads COMMAND ${suite})
+set_tests_properties(test_lu_at_two_blas_threads PROPERTIES ENVIRONMENT "OPENBLAS_NUM_THREADS=2"
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 600 LABELS lu)

@@ -89,13 +89,29 @@ bool reference_of(const coo_matrix& a, tool_reference& r) {
   return true;
 }
 
-// Agreement to single-precision accuracy: the forward difference within what the condition
-// number allows in single precision. Where that bound exceeds 1 no digit is determined in single
-// precision, and the backward error checked by the caller is the whole test.
-void expect_agreement(const std::vector<double>& x, const std::vector<double>& xr, double rcond) {
-  const double allowed = std::max(1e-4, 100.0 * FLT_EPSILON / std::max(rcond, 1e-300));
-  if (allowed < 1.0) {
-    EXPECT_LE(vz::lutool::relative_difference(x, xr), allowed) << "rcond " << rcond;
+// Agreement with the reference. The forward error of a single-precision solve is bounded only by
+// the condition number times its backward error (which the callers check), and the condition
+// number of several shared matrices is beyond single precision (hangGlider_2's is about 1e11, far
+// above what UMFPACK's reciprocal estimate, a ratio of pivots, suggests): there no digit of x is
+// determined, and which ones come out right depends on the order of the sums in the dense
+// kernels, so on the number of BLAS threads. What the factors must give is the reference's
+// solution once the solve is refined in double precision with them (the refinement lu_check
+// reports): wherever the reference keeps more than six figures of the true solution xt, the
+// refined solution is within 100 times the reference's own error of xt and of the reference. Where
+// it does not (nnc1374, condition number about 1e15), the refinement only has to leave the
+// residual no larger than the solve's.
+template <class Solve>
+void expect_agreement(const coo_matrix& a, const std::vector<double>& b, const std::vector<double>& x,
+                      const std::vector<double>& xt, const std::vector<double>& xr, Solve&& solve) {
+  std::vector<double> refined = x;
+  const vz::lutool::refinement_count steps = vz::lutool::refine_to_floor(a, b, refined, solve);
+  SCOPED_TRACE(testing::Message() << "refinement steps " << steps.steps << " krylov " << steps.cycles);
+  EXPECT_LE(vz::lutool::relative_residual(a, refined, b), vz::lutool::relative_residual(a, x, b));
+  const double ref_error = vz::lutool::relative_difference(xr, xt);
+  if (ref_error <= 1e-6) {
+    const double allowed = 100.0 * std::max(ref_error, 1e-15);
+    EXPECT_LE(vz::lutool::relative_difference(refined, xt), allowed) << "reference error " << ref_error;
+    EXPECT_LE(vz::lutool::relative_difference(refined, xr), allowed) << "reference error " << ref_error;
   }
 }
 
@@ -159,7 +175,7 @@ TEST_F(LuCheck, EverySharedMatrixIsSolvedAndAgreesWithTheReference) {
     std::vector<double> xr;
     double rcond = 0.0;
     ASSERT_TRUE(umfpack_solve(a, b, xr, rcond));
-    expect_agreement(x, xr, rcond);
+    expect_agreement(a, b, x, xt, xr, [&](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d); });
   }
 }
 
@@ -716,7 +732,7 @@ TEST_F(LuCheck, PivotsAreReusedForNewValuesOnTheSamePattern) {
     std::vector<double> xr;
     double rcond = 0.0;
     ASSERT_TRUE(umfpack_solve(a2, b, xr, rcond));
-    expect_agreement(x, xr, rcond);
+    expect_agreement(a2, b, x, xt, xr, [&](const std::vector<double>& r, std::vector<double>& d) { lu.solve(r, d); });
   }
 }
 

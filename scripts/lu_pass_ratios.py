@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The sparse LU on the left-hand side of the programs' first pass against KLU, in one run.
+
+For each program and scale: the instance that `modelkit instance PROGRAM DIR K` writes, a run of
+its johansen.cmf with "equations file = pass" added (pass.eq4), then
+  - bench_lu on pass.eq4 with the closure of pass.cmf (LU_BENCH_FILES): ours and KLU on the same
+    matrix in the same process, one factorisation per repetition, the thread's processor time
+    (with one BLAS thread, the process's); the least of the repetitions of each, and their ratio,
+    for analyse + factorise (full/) and for the refactorisation with the pivots kept (refactor/),
+    and the peak memory of one fresh analyse + factorise + solve of ours and of KLU;
+  - lu_check on the same files, the same number of times: the least of its own analyse +
+    factorise and refactorise times (elapsed time, as the tool prints them).
+Every command runs under `taskset -c CPUS` with OPENBLAS_NUM_THREADS=1.
+
+  scripts/lu_pass_ratios.py [--build build/bench] [--cases "agrolat:10,30 agrolat_noAdapt_ghg:30,100"]
+                            [--repeats 3] [--cpus 2-14] [--keep DIR]
+"""
+import argparse
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def run(argv, cwd=None, env=None):
+    """Runs an argument vector (no shell); its standard output, or a failure that names it."""
+    r = subprocess.run(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0:
+        sys.exit(f"failed ({r.returncode}): {' '.join(argv)}\n{r.stderr[-2000:]}")
+    return r.stdout
+
+
+def write_pass(build, program, scale, folder, pin, env):
+    folder.mkdir(parents=True, exist_ok=True)
+    run(pin + [str(build / "tools/modelkit/modelkit"), "instance", program, str(folder), str(scale)], env=env)
+    cmf = (folder / "johansen.cmf").read_text()
+    method = "method = johansen ;"
+    if method not in cmf:
+        sys.exit(f"{folder}/johansen.cmf: no '{method}'")
+    (folder / "pass.cmf").write_text(cmf.replace(method, method + "\nequations file = pass ;", 1))
+    run(pin + [str(build / "models" / program / program), "-cmf", "pass.cmf", "-los", "pass.log"], cwd=folder, env=env)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build/bench")
+    ap.add_argument("--cases", default="agrolat:10,30 agrolat_noAdapt_ghg:30,100")
+    ap.add_argument("--repeats", type=int, default=3)
+    ap.add_argument("--cpus", default="2-14")
+    ap.add_argument("--keep", default="")
+    a = ap.parse_args()
+    build = pathlib.Path(a.build).resolve()
+    env = dict(os.environ, OPENBLAS_NUM_THREADS="1")
+    pin = ["taskset", "-c", a.cpus]
+    work = pathlib.Path(a.keep) if a.keep else pathlib.Path(tempfile.mkdtemp(prefix="lu_pass_"))
+    cases = []
+    for item in a.cases.split():
+        program, scales = item.split(":")
+        for s in scales.split(","):
+            folder = work / f"{program}_{s}"
+            if not (folder / "pass.eq4").exists():
+                write_pass(build, program, int(s), folder, pin, env)
+            cases.append((program, int(s), folder))
+
+    files = ",".join(f"{f / 'pass.eq4'}:{f / 'pass.cmf'}" for _, _, f in cases)
+    names = "|".join(f"{f.name}_pass" for _, _, f in cases)
+    benv = dict(env, LU_BENCH_FILES=files, LU_BENCH_MODEL_ORDERS="0", LU_BENCH_ECON_ORDERS="0",
+                LU_BENCH_REPEATS=str(a.repeats))
+    report = work / "bench_lu.json"
+    run(pin + [str(build / "bench/bench_lu"), f"--benchmark_filter=^(full|refactor)/({names})/",
+               f"--benchmark_out={report}", "--benchmark_out_format=json"], env=benv)
+    stats = {}
+    for b in json.loads(report.read_text())["benchmarks"]:
+        stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
+
+    print(f"{'pass':<28} {'full ours/KLU':>13} {'ours ms':>9} {'KLU ms':>9} {'refactor ours/KLU':>17} "
+          f"{'ours ms':>9} {'KLU ms':>9} {'mem ours MB':>11} {'mem KLU MB':>10} {'lu_check a+f s':>14} {'refact s':>9}")
+    for program, scale, folder in cases:
+        name = f"{folder.name}_pass"
+        full, refa = stats[(f"full/{name}", "min")], stats[(f"refactor/{name}", "min")]
+        full_med = stats[(f"full/{name}", "median")]
+        af, rf = [], []
+        for _ in range(a.repeats):
+            line = run(pin + [str(build / "tools/lu_check"), "pass.eq4", "pass.cmf"], cwd=folder, env=env).split()
+            value = {line[k]: line[k + 1] for k in range(0, 20, 2)}
+            af.append(float(value["analyse"]) + float(value["factorise"]))
+            rf.append(float(value["refactorise"]))
+        print(f"{program + ' ' + str(scale) + 'x':<28} {full['ours_ms'] / full['klu_ms']:>13.3f} {full['ours_ms']:>9.2f} "
+              f"{full['klu_ms']:>9.2f} {refa['ours_ms'] / refa['klu_ms']:>17.3f} {refa['ours_ms']:>9.2f} "
+              f"{refa['klu_ms']:>9.2f} {full_med['mem_ours_MB']:>11.1f} {full_med['mem_klu_MB']:>10.1f} "
+              f"{min(af):>14.4f} {min(rf):>9.4f}")
+    if not a.keep:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,186 @@
+// The gate of new files: every writer of the I/O run time and of the operating-system layer puts
+// the name it is about to create or replace to the gate before anything is made, and makes nothing
+// when the gate refuses it; a file that is only read is never put to it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/file_gate.hpp"
+#include "core/io_runtime.hpp"
+#include "core/os_files.hpp"
+#include "core/state.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
+
+namespace {
+
+namespace io = vz::io;
+namespace fs = std::filesystem;
+namespace gate = vz::file_gate;
+using vz::test::VzTest;
+
+// What the gate was asked, and whether it lets the names pass.
+struct asked_name {
+  std::string name;
+  gate::kind what;
+};
+std::vector<asked_name> g_asked;
+bool g_refuse = false;
+const char* const k_refusal = "refused by the test's gate";
+
+bool test_gate(std::string_view name, gate::kind what, std::string& why) {
+  g_asked.push_back({std::string(name), what});
+  if (!g_refuse) return true;
+  why = k_refusal;
+  return false;
+}
+
+class FileGate : public VzTest {
+ protected:
+  void SetUp() override {
+    VzTest::SetUp();
+    g_asked.clear();
+    g_refuse = false;
+    gate::install(&test_gate);
+  }
+  // The gate is the process's, not a run's: a reset keeps it, so each test takes its own away.
+  void TearDown() override {
+    gate::install(nullptr);
+    VzTest::TearDown();
+  }
+};
+
+io::open_spec spec(std::string_view file, io::status_t st, io::action_t act = io::action_t::readwrite_or_read) {
+  io::open_spec s;
+  s.file = file;
+  s.status = st;
+  s.action = act;
+  return s;
+}
+
+// A writer: what it makes (the name the gate must be asked), the kind, and the call. The call
+// returns whether it succeeded.
+struct writer {
+  const char* what;
+  const char* name;
+  gate::kind kind;
+  std::function<bool()> write;
+};
+
+std::vector<writer> every_writer() {
+  return {
+      {"a new file opened on a unit", "new.txt", gate::kind::file,
+       [] {
+         if (io::open(20, spec("new.txt", io::status_t::new_file)) != 0) return false;
+         return io::write_line(20, "new") == 0 && io::close(20) == 0;
+       }},
+      {"an existing file replaced", "earlier.txt", gate::kind::file,
+       [] {
+         if (io::open(20, spec("earlier.txt", io::status_t::replace)) != 0) return false;
+         return io::write_line(20, "replaced") == 0 && io::close(20) == 0;
+       }},
+      {"a missing file opened with status unknown", "missing.txt", gate::kind::file,
+       [] {
+         if (io::open(20, spec("missing.txt", io::status_t::unknown)) != 0) return false;
+         return io::write_line(20, "made") == 0 && io::close(20) == 0;
+       }},
+      {"a work file claimed at its name", "claimed.tmp", gate::kind::file,
+       [] {
+         io::open_spec how = spec("claimed.tmp", io::status_t::new_file);
+         how.claim = true;
+         if (io::open(20, how) != 0) return false;
+         return io::write_line(20, "work") == 0 && io::close(20) == 0;
+       }},
+      {"the first write to an existing file opened for writing", "earlier.txt", gate::kind::file,
+       [] {
+         if (io::open(20, spec("earlier.txt", io::status_t::unknown, io::action_t::readwrite)) != 0) return false;
+         const bool wrote = io::write_line(20, "written over") == 0;
+         io::close(20);
+         return wrote;
+       }},
+      {"an output reserved for another process", "reserved.txt", gate::kind::file,
+       [] {
+         std::string path;
+         return io::reserve_output("reserved.txt", path) == 0;
+       }},
+      {"a copy made by the run time", "copy.txt", gate::kind::file, [] { return io::copy_file("source.txt", "copy.txt") == 0; }},
+      {"a whole file written at once", "whole.txt", gate::kind::file,
+       [] { return io::write_file("whole.txt", "whole\n") == 0; }},
+      {"a copy made by the operating-system layer", "oscopy.txt", gate::kind::file,
+       [] { return vz::os::copy_file("source.txt", "oscopy.txt"); }},
+      {"a folder made", "made", gate::kind::folder, [] { return vz::os::make_directory("made"); }},
+      {"a new folder made", "made_new", gate::kind::folder,
+       [] { return vz::os::make_new_directory("made_new") == vz::os::new_directory::made; }},
+  };
+}
+
+// Each writer asks the gate about its name (and about nothing else) before it makes anything; a
+// gate that lets the name pass lets the writer make its file, one that refuses it leaves the folder
+// as it was, every earlier file unchanged, with the gate's reason as the writer's message.
+TEST_F(FileGate, EveryWriterAsksTheGateBeforeItMakesAnything) {
+  for (const writer& w : every_writer()) {
+    for (const bool refuse : {false, true}) {
+      SCOPED_TRACE(std::string(w.what) + (refuse ? ", refused" : ", allowed"));
+      vz::state::reset_all();
+      for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+      write_file("earlier.txt", "earlier\n");
+      write_file("source.txt", "source\n");
+      const auto before = vz::test::folder_snapshot(dir());
+      g_asked.clear();
+      g_refuse = refuse;
+      const bool done = w.write();
+      ASSERT_EQ(g_asked.size(), 1U) << "the gate was asked " << g_asked.size() << " times";
+      EXPECT_EQ(g_asked[0].name, w.name);
+      EXPECT_EQ(g_asked[0].what, w.kind);
+      if (refuse) {
+        EXPECT_FALSE(done);
+        if (w.kind == gate::kind::file && std::string(w.what).find("operating-system") == std::string::npos) {
+          EXPECT_EQ(io::last_message(), k_refusal);
+        }
+        io::close_all();
+        io::finish_outputs(false);
+        EXPECT_EQ(vz::test::folder_snapshot(dir()), before);
+        EXPECT_EQ(vz::test::names_in(dir()), (std::vector<std::string>{"earlier.txt", "source.txt"}));
+      } else {
+        EXPECT_TRUE(done) << io::last_message();
+        // (An output reserved for another process stands under its temporary until the end of the
+        // run: it is there in the run's view.)
+        EXPECT_TRUE(io::exists(w.name) || fs::is_directory(dir() / w.name)) << w.name;
+      }
+    }
+  }
+}
+
+// A refused open says so by its status, and the unit stays free.
+TEST_F(FileGate, ARefusedOpenGivesTheRefusedStatus) {
+  g_refuse = true;
+  EXPECT_EQ(io::open(20, spec("out.txt", io::status_t::replace)), io::ios_refused);
+  EXPECT_EQ(io::last_message(), k_refusal);
+  EXPECT_FALSE(io::is_open(20));
+  EXPECT_FALSE(fs::exists(dir() / "out.txt"));
+}
+
+// Reading is no writing: opening an existing file to read it, or reading the run's own version of
+// a file it made, asks nothing.
+TEST_F(FileGate, AFileThatIsOnlyReadIsNeverPutToTheGate) {
+  write_file("input.txt", "input\n");
+  ASSERT_EQ(io::open(20, spec("input.txt", io::status_t::old_file, io::action_t::read)), 0);
+  std::string line;
+  ASSERT_EQ(io::read_line(20, line), 0);
+  EXPECT_EQ(line, "input");
+  ASSERT_EQ(io::close(20), 0);
+  EXPECT_TRUE(g_asked.empty());
+  io::begin_run();
+  ASSERT_EQ(io::write_file("mine.txt", "mine\n"), 0);
+  g_asked.clear();
+  ASSERT_EQ(io::open(21, spec("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::read_line(21, line), 0);
+  EXPECT_EQ(line, "mine");
+  ASSERT_EQ(io::close(21), 0);
+  EXPECT_TRUE(g_asked.empty());
+}
+
+}  // namespace
