@@ -2,7 +2,9 @@
 // text file, as a header of a Header Array file, or as a slice of such a header (with the count
 // and shape checks of the statement), or searched directly for a slice at an element. A small
 // condensed model gives the statement its variables: x over REG (r1 .. r4) and y over REG x YR
-// (y1, y2), every component exogenous. The input's first byte chooses the form.
+// (y1, y2), every component exogenous. The input's first byte chooses the form, and the
+// check-on-read setting of the labels of a header: as the option statements leave it by default, or
+// with exact checking.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "closure/shock_statements.hpp"
 #include "command/cmf_params.hpp"
 #include "command/cmf_reader.hpp"
+#include "command/option_settings.hpp"
 #include "command/vzcm.hpp"
 #include "core/errmes.hpp"
 #include "core/ftext.hpp"
@@ -42,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vzscmp(e);
     if (vzrun::vzrcon.at(13) == '?') vzrun::vzrcon.at(13) = 'n';
     vz::fuzz::shock_model();
+    kvchel::chstel = (plan & 0x20) != 0 ? "wfny" : "wfnn";
     std::int32_t unit = 0;
     vzunit("new", unit, e);
     if ((plan & 0x10) != 0) {

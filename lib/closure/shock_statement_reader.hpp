@@ -127,6 +127,9 @@ struct reader {
   void uniform_value(std::int32_t& p);
   void list_values(std::int32_t& p);
   void file_values(std::int32_t& p);
+  // The element labels of the header just read (at the slice at dimension slicedim, 0 none)
+  // checked against the sets the values are laid out over, as a data file's are.
+  void header_labels(const std::string& header, const std::string& fname, std::int32_t slicedim);
   void coefficient_values(std::int32_t& p);
   void select_from();
   // The current values of coefficient csno over the argument sets setno (or, where setno is 0,

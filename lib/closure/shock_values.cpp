@@ -14,6 +14,7 @@
 #include "closure/text_values.hpp"
 #include "command/cmf_numbers.hpp"
 #include "command/component_numbers.hpp"
+#include "command/option_settings.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
 #include "core/argument_text.hpp"
@@ -31,6 +32,7 @@
 #include "headerarray/har_files.hpp"
 #include "headerarray/header_checks.hpp"
 #include "manref/vzmanref.hpp"
+#include "model/check_on_read.hpp"
 #include "model/kxkvcom1.hpp"
 #include "model/subset_search.hpp"
 #include "output/hmd_line.hpp"
@@ -273,8 +275,8 @@ void reader::file_values(std::int32_t& p) {
   std::array<std::int32_t, 15> nels{};
   nels.fill(1);
   std::int64_t ntemp = 0;
+  std::int32_t slicedim = 0;
   if (is_slice) {
-    std::int32_t slicedim = 0;
     bool sliceok = false, noroom = false;
     vz::ftext<80> mes;
     vz::ftext<70> lname;
@@ -354,11 +356,75 @@ void reader::file_values(std::int32_t& p) {
       return termination::stop("CMCHSH", "E-Error reading shocks", user, errmes);
     }
   }
+  if (is_header) {
+    header_labels(header, fname, is_slice ? slicedim : 0);
+    if (vz::is_error(errmes)) return;
+  }
   if (!is_header) {
     clseq(shkun, "keep", errmes);
     shkop = false;
   }
   staged.assign(shock.begin() + base, shock.begin() + base + nextra);
+}
+
+void reader::header_labels(const std::string& header, const std::string& fname, std::int32_t slicedim) {
+  // What the values are laid out over: the variable's own sets when they are all of its
+  // components, the statement's arguments when it gives them; component numbers give no sets.
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected;  // set, element (0: the whole set)
+  const std::vector<std::int32_t> declared = variable_sets(vnum);
+  if (select || (!isarg && nextra == cvcncp[static_cast<std::size_t>(vnum - 1)])) {
+    for (const std::int32_t s : declared) expected.emplace_back(s, 0);
+  } else if (isarg) {
+    for (std::int32_t a = 0; a < narg && a < static_cast<std::int32_t>(declared.size()); ++a) {
+      const auto au = static_cast<std::size_t>(a);
+      if (arg[au] > 0) {
+        expected.emplace_back(arg[au], 0);
+        continue;
+      }
+      const std::int32_t d = declared[au];
+      std::int32_t at = 0;
+      for (std::int32_t e = 1; e <= t.ssz[static_cast<std::size_t>(d - 1)] && at == 0; ++e)
+        if (vz::equal_ignoring_case(vz::trim_right(t.stel(t.elad[static_cast<std::size_t>(d - 1)] + e - 1)),
+                                    arge[au].trimmed()))
+          at = e;
+      expected.emplace_back(d, at);
+    }
+  } else {
+    return;
+  }
+  if (expected.size() > 7) return;
+  tphasetandeltinfo setel;
+  tphabasicinfo basic;
+  vz_header_interface::translate_header_info(shkun, header, std::nullopt, &basic, &setel);
+  std::array<std::int64_t, 15> extents{};
+  extents.fill(1);
+  for (std::size_t k = 0; k < 15; ++k)
+    if (basic.sizearrayi8[k] > 0) extents[k] = basic.sizearrayi8[k];
+  // A slice: the header without the dimension it is taken at.
+  if (slicedim >= 1 && setel.coeffdimknown && slicedim <= setel.coeffdim && slicedim <= 15) {
+    for (std::size_t k = static_cast<std::size_t>(slicedim - 1); k + 1 < 15; ++k) {
+      setel.setnames[k] = setel.setnames[k + 1];
+      setel.argstatus[k] = setel.argstatus[k + 1];
+      setel.argelad[k] = setel.argelad[k + 1];
+      setel.argelno[k] = setel.argelno[k + 1];
+      setel.argeltnames[k] = setel.argeltnames[k + 1];
+      extents[k] = extents[k + 1];
+    }
+    --setel.coeffdim;
+  }
+  std::array<std::int32_t, 7> setno{}, eltno{};
+  for (std::size_t a = 0; a < expected.size(); ++a) {
+    setno[a] = expected[a].first;
+    eltno[a] = expected[a].second;
+  }
+  std::array<std::int64_t, 7> filled{};
+  std::copy_n(extents.begin(), 7, filled.begin());
+  const std::string into = "read as the " + std::string(kw->word) + " values of " + vname;
+  const header_read_target target{0, static_cast<std::int32_t>(expected.size()), fname, into};
+  bool ok = true;
+  vz::errmes_t e;
+  check_header_labels(kvchel::chstel.view(), header, target, setno, eltno, filled, setel, ok, e);
+  if (vz::is_error(e)) errmes = e;
 }
 
 void reader::coefficient_values(std::int32_t& p) {

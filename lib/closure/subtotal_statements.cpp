@@ -9,6 +9,7 @@
 #include "closure/component_lists.hpp"
 #include "closure/named_components.hpp"
 #include "closure/set_selection.hpp"
+#include "closure/subtotal_setup.hpp"
 #include "command/component_numbers.hpp"
 #include "command/stmt_access.hpp"
 #include "command/vzcm.hpp"
@@ -257,11 +258,17 @@ void cmchss(std::string_view olddes, std::string_view newdes, char deflt, std::i
       const std::size_t a = text.find_first_not_of(' ');
       text = a == std::string::npos ? std::string() : text.substr(a);
       text.resize(vz::trim_right(text).size());
-      if (text.size() > sbtdes.size()) {
+      // The limit is the system's, whatever buffer the caller gives: one too short for it would
+      // refuse descriptions that the Solution file holds.
+      if (sbtdes.size() < vz::subtotal_description_length) {
+        termination::stop("CMCHSS", "E-Subtotal description buffer shorter than the descriptions", prog, errmes);
+        return;
+      }
+      if (text.size() > vz::subtotal_description_length) {
         r.show(p);
         say("");
         say(" Subtotal description is too long.\\\\n  (Subtotal descriptions cannot exceed " +
-            std::to_string(sbtdes.size()) + " characters.)");
+            std::to_string(vz::subtotal_description_length) + " characters.)");
         termination::stop("CMCHSS", "E-Subtotal too long", user, errmes);
         return;
       }

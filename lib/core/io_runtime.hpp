@@ -159,6 +159,8 @@ void begin_run();
 bool run_begun();
 // When the file open on the unit is published (it must be a file this process writes).
 void set_publish(std::int32_t unit, publish_t when);
+// The same for the named file, open or closed, while it waits to be published (nothing otherwise).
+void set_publish_file(std::string_view file, publish_t when);
 // The unit holds the run's LOG: put in place at once and written at its name from then on, so
 // that it can be followed while the run goes and is kept at any end (one whose folder refuses its
 // temporary is put in place at the end, whatever the end); no other output may take its name

@@ -410,6 +410,11 @@ void set_publish(std::int32_t unit, publish_t when) {
   if (pending_file* p = pending_of(u->key); p != nullptr) p->publish = when;
 }
 
+void set_publish_file(std::string_view file, publish_t when) {
+  if (!g_run && when == publish_t::at_any_end) return;
+  if (pending_file* p = pending_of(key_of(std::string(trimmed(file)))); p != nullptr) p->publish = when;
+}
+
 void set_log(std::int32_t unit) {
   unit_file* u = find(unit);
   if (u == nullptr || u->key.empty()) return;

@@ -139,7 +139,7 @@ void subtotal_columns(std::int32_t n) {
 void set_up_subtotals(bool reexamine, vz::errmes_t& errmes) {
   main_settings& s = run;
   std::int32_t n = 0;
-  vz::ftext<70> sbtdes;
+  vz::ftext<vz::subtotal_description_length> sbtdes;
   dxinc6::setupssi4(errmes);
   pzuist("kv", s.o.iscmdf, kvlg1::sbtop, kvun1::sbtun, kvbas1::slnfil.trimmed(), "sln", n, dxinc1::numcvc,
          dxinc1::cvcnam, std::span<const std::int32_t>(dxinc1::cvcncp.data(), static_cast<std::size_t>(dxinc1::cvcncp.size())),

@@ -20,6 +20,7 @@
 #include "command/run_areas.hpp"
 #include "command/run_file_names.hpp"
 #include "core/io_runtime.hpp"
+#include "core/vzbas1_variables.hpp"
 #include "command/scratch_dir.hpp"
 #include "command/solution_statements.hpp"
 #include "command/start_checks.hpp"
@@ -407,8 +408,12 @@ void last_checks(vz::errmes_t& errmes) {
       run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
   }
   // Every file the run reads is known now: a LOG that waits to replace an earlier file, none of
-  // them, is put in place.
-  if (run_file_names::note_log(errmes)) vz::io::release_log();
+  // them, is put in place, and a new Command file (-newcmf=) that replaces one is kept at any end.
+  if (run_file_names::note_log(errmes)) {
+    vz::io::release_log();
+    if (kvbas1::newcmffilewritten)
+      vz::io::set_publish_file(vzbas1_variables::cmdfil.trimmed(), vz::io::publish_t::at_any_end);
+  }
 }
 
 }  // namespace kvprog

@@ -13,7 +13,7 @@
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
-#include "formulas/check_on_read.hpp"
+#include "model/check_on_read.hpp"
 #include "headerarray/ha_general.hpp"
 #include "memory/argument_queries.hpp"
 #include "memory/coefficient_memory.hpp"
@@ -274,7 +274,9 @@ void kvrdpcu(std::int32_t readunit, char filetype, std::string_view header, std:
     std::array<std::int64_t, 7> filled{};
     for (std::size_t k = 0; k < 7; ++k) filled[k] = hmtoreadarray[k];
     bool ok = false;
-    kvcse(chstel, header, csno, rdargsetno, rdargeltno, filled, setel, basic, ok, errmes);
+    vz::io::inquiry file;
+    vz::io::inquire_unit(readunit, file);
+    kvcse(chstel, header, csno, rdargsetno, rdargeltno, filled, setel, basic, ok, errmes, file.name);
     if (type == 'r' && !vz::is_error(errmes))
       refuse_nonfinite(readunit, header, csno, nind, dimarray, hmtoreadarray, rdargeltno, steps,
                        values.usesingle ? values.single : nullptr, values.usedouble ? values.dbl : nullptr, errmes);

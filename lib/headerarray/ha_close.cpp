@@ -13,8 +13,10 @@
 #include "core/m_str.hpp"
 #include "core/dup_headers.hpp"
 #include "core/kxunits.hpp"
+#include "core/run_cause.hpp"
 #include "core/vzjobs.hpp"
 #include "core/seq_files.hpp"
+#include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -27,6 +29,12 @@ constexpr std::int32_t prog = termination::prog_err_id;
 bool starts_e(const vz::errmes_t& e) { return !e.view().empty() && e.view()[0] == 'E'; }
 
 void out(const std::string& s) { vz_output::vz_to_out_1('t', 0, s); }
+
+// The files read whose duplicate headers have been reported: a file that a run opens again (in
+// each pass) is reported once.
+std::vector<std::string> reported_files;
+void forget_reported() { reported_files.clear(); }
+const bool reported_reset = vz::state::register_reset(&forget_reported);
 }  // namespace
 
 void clnwhf(std::int32_t unit, std::string_view status, vz::errmes_t& errmes) {
@@ -133,6 +141,76 @@ void duphd(std::int32_t, std::int32_t nhead, const char* head, std::int32_t len,
     }
   }
   if (any) out("**** END OF WARNING about duplicate headers.  ********\\\\n");
+}
+
+void check_read_duplicates(std::int32_t unit, const std::vector<std::string>& names, vz::errmes_t& errmes) {
+  VZ_ROUTINE("CKRDDH");
+  if (names.size() < 2) return;
+  // The first name that the file holds twice (apart from case), and where it stands.
+  auto lowered = [](std::string_view n) {
+    std::string l(vz::trim_right(n));
+    for (char& c : l) c = static_cast<char>(m_str::lower_map[static_cast<unsigned char>(c)]);
+    return l;
+  };
+  std::vector<std::string> low;
+  low.reserve(names.size());
+  for (const std::string& n : names) low.push_back(lowered(n));
+  {
+    std::vector<std::string> sorted = low;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;
+  }
+  std::string header;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < low.size() && at.empty(); ++i)
+    for (std::size_t j = i + 1; j < low.size(); ++j)
+      if (low[j] == low[i]) {
+        if (at.empty()) at.push_back(i + 1);
+        at.push_back(j + 1);
+      }
+  for (const std::size_t p : at)
+    if (header.empty()) header = std::string(vz::trim_right(names[p - 1]));
+  vz::io::inquiry q;
+  vz::io::inquire_unit(unit, q);
+  const std::string file(vz::trim_right(q.name));
+  const std::string& path = q.path.empty() ? file : q.path;
+  if (std::find(reported_files.begin(), reported_files.end(), path) != reported_files.end()) return;
+  reported_files.push_back(path);
+  // The warning lines with the details of every such name, and the file.
+  const std::size_t len = 40;
+  std::vector<char> head(names.size() * len, ' ');
+  for (std::size_t i = 0; i < names.size(); ++i)
+    std::memcpy(head.data() + i * len, names[i].data(), std::min(names[i].size(), len));
+  bool disthd = true;
+  vz::errmes_t w;
+  duphd(static_cast<std::int32_t>(names.size()), static_cast<std::int32_t>(names.size()), head.data(),
+        static_cast<std::int32_t>(len), disthd, w);
+  if (disthd) return;
+  vziefn(0, unit, "Headers above are on file", w);
+  std::string positions;
+  for (std::size_t k = 0; k < at.size(); ++k)
+    positions += (k == 0 ? "" : k + 1 == at.size() ? " and " : ", ") + std::to_string(at[k]);
+  const std::string what = "File '" + file + "' holds header '" + header + "' " + std::to_string(at.size()) +
+                           " times (at positions " + positions + " of its headers)";
+  // The policy: the fatal ones stop the run here, naming the file and the header; the others go on
+  // reading the last header of the name, and say so.
+  char policy = ' ', occurred = ' ';
+  std::int32_t dupun = unit;
+  // (A query before any policy was set, as outside a run, finds the default, delete.)
+  vz::errmes_t qe = "E-Quiet";
+  vzdphs('?', policy, occurred, dupun, qe);
+  if (policy == 'd' || policy == 'k') {
+    vz::run_cause::set(what + ": reading it would be unpredictable");
+    vz::run_cause::hold();
+  } else {
+    // The index holds one header of the name (apart from case): the last of them.
+    out(" (%%WARNING. " + what + ": the run reads the last of them.)");
+  }
+  char dupfat = ' ';
+  char dupocc = 'y';
+  vz::errmes_t pe;
+  vzdphs('o', dupfat, dupocc, dupun, pe);
+  if (starts_e(pe)) errmes = pe;
 }
 
 void vztrhd(std::string_view header, std::int32_t inun, std::int32_t outun, vz::errmes_t&) {

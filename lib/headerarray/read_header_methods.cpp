@@ -378,7 +378,8 @@ bool check_size_on_file(std::int32_t unitnr, const header_info* h, std::string_v
   return ok;
 }
 
-void create_har_file_index(std::int32_t unitnr) {
+std::vector<std::string> create_har_file_index(std::int32_t unitnr) {
+  std::vector<std::string> names;
   vz::ha::seek_scope sc(unitnr, 0);
   har_files::ensure_har_file_index(unitnr);
   bool at_end = sc.get().remaining() <= 0;
@@ -387,9 +388,13 @@ void create_har_file_index(std::int32_t unitnr) {
     // Given back also when a damaged header stops the parse (a stop that returns to a caller).
     const header_index_types::held_index holder{h};
     const bool ok = parse_next_header(unitnr, h, at_end);
-    if (ok) har_files::add_header_to_har_file(unitnr, h);
+    if (ok) {
+      names.push_back(h->header_name);
+      har_files::add_header_to_har_file(unitnr, h);
+    }
     if (!ok) break;
   }
+  return names;
 }
 
 bool parse_next_header(std::int32_t unitnr, header_index* hindex, bool& at_end) {

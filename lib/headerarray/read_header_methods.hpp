@@ -4,13 +4,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "headerarray/har_files.hpp"
 
 namespace read_header_methods {
 
-void create_har_file_index(std::int32_t unitnr);
+// Indexes the file open on the unit; returns the names of its headers in the order of the file, a
+// name as often as the file holds it (the index keeps the last header of a name).
+std::vector<std::string> create_har_file_index(std::int32_t unitnr);
 // Whether the sizes of a subheader read from the file are sound: no dimension or string length
 // is negative, and the number of its values (the product of its dimensions) fits in 8 bytes with
 // room to spare. Stops (false) when not. (Whoever makes an array for the values checks that the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run/answers.hpp"
 #include "run/creation_info.hpp"
@@ -115,9 +116,10 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
                                                                 : "formatted";
   opseq(unit, vzcvnm::convnm.trimmed(), status, access, dsrecl, acrecl, openok, errmes);
 
+  std::vector<std::string> headers;  // of a Header Array file, in the order of the file
   if (openok) {
     vzbas1_procedures::setvzishafile(unit, t == 'h', errmes);
-    if (t == 'h') read_header_methods::create_har_file_index(unit);
+    if (t == 'h') headers = read_header_methods::create_har_file_index(unit);
     if (t == 'u' && st == "o ") {
       setishaifmaybe(unit, vzcvnm::convnm.trimmed(), errmes);
       bool isha = false;
@@ -125,7 +127,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
       if (isha) {
         t = 'h';
         type_word = "header";
-        read_header_methods::create_har_file_index(unit);
+        headers = read_header_methods::create_har_file_index(unit);
       } else {
         clseq(unit, "keep", errmes);
         opseq(unit, vzcvnm::convnm.trimmed(), status, "unformatted", dsrecl, acrecl, openok, errmes);
@@ -165,6 +167,11 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
         say("\\\\n  %% WARNING. Problem in reading the Creation Information from this file..");
         if (t == 'h') say("    (Is this file really a Header Array file?)");
         say(" Despite that, continue executing the program.");
+      }
+      // A file read that holds a header twice: reading it would be unpredictable.
+      if (t == 'h' && openok) {
+        check_read_duplicates(unit, headers, errmes);
+        if (vz::is_error(errmes)) return;
       }
       if (t == 'h') vzrew(unit, errmes);
       return;

@@ -16,6 +16,7 @@
 #include "closure/shock_statements.hpp"
 #include "command/option_settings.hpp"
 #include "core/ftext.hpp"
+#include "core/run_cause.hpp"
 #include "core/seq_files.hpp"
 #include "core/unit_pool.hpp"
 #include "core/vzrun.hpp"
@@ -234,6 +235,91 @@ TEST_F(ShockStatements, ValuesFromFiles) {
     return n;
   };
   EXPECT_EQ(count("existing file 's.har'"), 1u) << out();
+}
+
+// The element labels of a shock file's header are checked as a data file's are, by the same rule
+// and the same check-on-read settings (here as the option statements leave them: "wfnn" by
+// default): labels of the variable's set in another order, another set's, a set the model does not
+// have; over the whole variable, its arguments, a slice, all of its components by number and
+// "select from". A refusal names the file, the header, the set and the first element that differs;
+// a warning says the same in the LOG and the values are read by position, as a data file's are.
+TEST_F(ShockStatements, TheLabelsOfAShockFileAreCheckedAsADataFilesAre) {
+  const auto el = vz::test::set_elements(*prog->m, *prog->inst);
+  const std::vector<std::string>& reg = el[0];
+  const std::vector<std::string>& nfcom = el[3];
+  const std::vector<std::string>& mkt = el[10];
+  ASSERT_EQ(reg.size(), 17u);
+  ASSERT_EQ(mkt.size(), 17u);
+  const std::vector<std::string> rev(reg.rbegin(), reg.rend());
+  std::vector<std::string> nfcom_rev(nfcom.rbegin(), nfcom.rend());
+  {
+    modelkit::ha_out o(79, "l.har");
+    const floats r17 = range(1, 17);
+    o.reals("RORD", r17, {{"REG", reg}}, "POP", "in the set's order");
+    o.reals("RREV", r17, {{"REG", rev}}, "POP", "reversed");
+    o.reals("RMKT", r17, {{"MKT", mkt}}, "POP", "another set of the same size");
+    o.reals("RXYZ", r17, {{"REGX", reg}}, "POP", "a set the model does not have");
+    o.reals("SREV", range(1, 34), {{"REG", rev}, {"YR", {"y2020", "y2030"}}}, "MINCAL", "a slice reversed");
+    o.reals("PORD", range(1, 51), {{"NFCOM", nfcom}, {"REG", reg}}, "P", "p_P over NFCOM x REG");
+    o.reals("PREV", range(1, 51), {{"NFCOM", nfcom_rev}, {"REG", reg}}, "P", "NFCOM reversed");
+    o.close();
+    ASSERT_TRUE(o.error().empty()) << o.error();
+  }
+  const std::string where = "header 'RREV' of file 'l.har'";
+  const std::string reversed = "element 1 of set 'REG' at argument 1 is '" + reg.back() + "' but expected '" + reg.front() + "'";
+  struct Case {
+    const char* chstel;
+    std::string statement;
+    int code;
+    std::string named;   // the refusal's message, or the warning's line, holds this ("" for neither)
+    floats values = {};  // the shocks of p_POP read (when not empty)
+    const char* extra = "";
+  };
+  const std::vector<Case> cases{
+      {"wfnn", "shock p_POP = file l.har header \"RORD\" ;", 0, "", range(1, 17)},
+      {"wfny", "shock p_POP = file l.har header \"RORD\" ;", 0, "", range(1, 17)},
+      {"wfnn", "shock p_POP = file l.har header \"RREV\" ;", 1, where + " (read as the shock values of p_POP): " + reversed},
+      {"wfny", "shock p_POP = file l.har header \"RREV\" ;", 1, reversed},
+      {"wfnn", "final_level p_POP = file l.har header \"RREV\" ;", 1,
+       where + " (read as the final_level values of p_POP): " + reversed},
+      {"wfnn", "shock p_POP 1-17 = file l.har header \"RREV\" ;", 1, reversed},
+      {"wwnn", "shock p_POP = file l.har header \"RREV\" ;", 0, reversed, range(1, 17)},
+      {"wnnn", "shock p_POP = file l.har header \"RREV\" ;", 0, "", range(1, 17)},
+      {"wfnn", "shock p_POP = file l.har header \"RMKT\" ;", 0,
+       "set 'MKT' at argument 1 but expected 'REG', its element 1 '" + mkt.front() + "' where '" + reg.front() +
+           "' is expected",
+       range(1, 17)},
+      {"ffnn", "shock p_POP = file l.har header \"RMKT\" ;", 1, "set 'MKT' at argument 1 but expected 'REG'"},
+      {"wfnn", "shock p_POP = file l.har header \"RXYZ\" ;", 0, "set 'REGX' is not a set of the model", range(1, 17)},
+      {"ffnn", "shock p_POP = file l.har header \"RXYZ\" ;", 1, "set 'REGX' at argument 1 is not a set of the model"},
+      {"wfnn", "shock p_MIN_CAL = file l.har header \"SREV\" slice \"y2030\" ;", 1,
+       "header 'SREV' of file 'l.har' (read as the shock values of p_MIN_CAL): " + reversed},
+      {"wfnn", "shock p_P(NFCOM,REG) = file l.har header \"PORD\" ;", 0, ""},
+      {"wfnn", "shock p_P(NFCOM,REG) = file l.har header \"PREV\" ;", 1,
+       "element 1 of set 'NFCOM' at argument 1 is '" + nfcom.back() + "' but expected '" + nfcom.front() + "'"},
+      {"wfnn", "shock p_INC_PC = select from file l.har header \"RREV\" ;", 1, reversed, {},
+       "swap p_INC_PC 1-3 = p_CALORIES 1-3 ;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement + " under " + c.chstel);
+    before_statements = [&] { kvchel::chstel = c.chstel; };
+    ASSERT_EQ(run(c.statement + "\n", c.extra), c.code) << out();
+    if (c.code != 0) {
+      EXPECT_TRUE(has("E:Check-on-read fatal error")) << out();
+      EXPECT_TRUE(has("(The header is on file 'l.har'.)")) << out();
+      EXPECT_NE(vz::run_cause::message().find(c.named), std::string::npos) << vz::run_cause::message();
+      EXPECT_EQ(vz::run_cause::message().rfind("Check-on-read: header '", 0), 0u) << vz::run_cause::message();
+      continue;
+    }
+    EXPECT_EQ(has("info mismatch reading from header"), !c.named.empty()) << out();
+    if (!c.named.empty()) {
+      EXPECT_TRUE(has(c.named + ".)")) << out();
+      EXPECT_TRUE(has("of file 'l.har'")) << out();
+    }
+    if (!c.values.empty()) {
+      EXPECT_EQ(shocks_of("p_POP"), c.values);
+    }
+  }
 }
 
 TEST_F(ShockStatements, ValuesFromCoefficients) {

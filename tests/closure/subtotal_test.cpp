@@ -92,7 +92,8 @@ class Subtotals : public vz::test::KitShocks {
   }
   std::int32_t sbtuni = 0, nsubto = 0;
   bool sbtope = false;
-  vz::ftext<77> sbtdes;
+  // The description's work space the caller gives (the set-up's own length unless a test changes it).
+  std::string sbtdes = std::string(77, ' ');
 };
 
 TEST_F(Subtotals, TwoStatementsAndTheAutomaticOneLast) {
@@ -188,6 +189,12 @@ TEST_F(Subtotals, DescriptionLength) {
   EXPECT_TRUE(has(" Subtotal description is too long.\n   (Subtotal descriptions cannot exceed 77 characters.)"))
       << out();
   EXPECT_TRUE(has("E-Subtotal too long"));
+  // The limit is the system's, not the length of the caller's work space: a caller with a shorter
+  // one is the program's fault, never a description refused or cut.
+  sbtdes = std::string(70, ' ');
+  EXPECT_EQ(set_up("subtotal p_POP = " + d77 + " ;\n"), 4);
+  EXPECT_TRUE(has("E-Subtotal description buffer shorter than the descriptions")) << out();
+  EXPECT_FALSE(has("Subtotal description is too long.")) << out();
 }
 
 TEST_F(Subtotals, Refusals) {

@@ -114,6 +114,27 @@ TEST_F(OutputFiles, EveryWayOfWritingWaitsForTheEndOfTheRun) {
   }
 }
 
+// A file that waits for the run's end may be told, by name, after it is closed, to be kept at any
+// end; a name that waits for nothing is left alone.
+TEST_F(OutputFiles, AClosedFileWaitingForTheEndIsKeptAtAnyEndWhenToldByName) {
+  io::begin_run();
+  write_file("a.txt", "earlier\n");
+  write_file("b.txt", "earlier\n");
+  for (const int unit : {20, 21}) {
+    ASSERT_EQ(io::open(unit, text(unit == 20 ? "a.txt" : "b.txt", io::status_t::replace)), 0);
+    write_and_close(unit, {"new"});
+  }
+  io::set_publish_file("a.txt", io::publish_t::at_any_end);
+  io::set_publish_file("none.txt", io::publish_t::at_any_end);
+  EXPECT_EQ(read_file("a.txt"), "earlier\n");  // not yet
+  const io::finish_report r = io::finish_outputs(false);
+  EXPECT_EQ(read_file("a.txt"), "new\n");
+  EXPECT_EQ(read_file("b.txt"), "earlier\n");
+  EXPECT_EQ(r.published, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(r.kept_earlier, std::vector<std::string>{"b.txt"});
+  EXPECT_EQ(listing(dir()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 // Outside a run a file is published when it is closed; until then the name shows the earlier file.
 TEST_F(OutputFiles, OutsideARunAFileIsPutInPlaceWhenClosed) {
   write_file("a.txt", "earlier\n");

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formulas/check_on_read.hpp"
+#include "core/process_exit.hpp"
+#include "core/run_cause.hpp"
+#include "model/check_on_read.hpp"
 #include "output/model_fixture.hpp"
 #include "output/set_element_info.hpp"
 
@@ -33,9 +35,9 @@ class CheckOnRead : public vz::output_test::ModelTest {
     n.resize(len, ' ');
     std::copy(n.begin(), n.end(), info.stel.begin() + static_cast<std::ptrdiff_t>((p - 1) * static_cast<std::int64_t>(len)));
   }
-  bool check(const char* chstel) {
+  bool check(const char* chstel, const char* file = "") {
     bool ok = false;
-    kvcse(chstel, "C001", 1, sets, whole, filled, info, basic, ok, e);
+    kvcse(chstel, "C001", 1, sets, whole, filled, info, basic, ok, e, file);
     return ok;
   }
 };
@@ -113,6 +115,59 @@ TEST_F(CheckOnRead, Warnings) {
   EXPECT_TRUE(said("(%%WARNING. Coefficient info mismatch reading from header 'C001')"));
   // Nothing checked at all.
   EXPECT_TRUE(check("nnnn"));
+}
+
+// What differs is named with the file and the header: in the error's message (the line a failed
+// run leaves on the standard error stream) and, for a warning, in a line of the LOG.
+TEST_F(CheckOnRead, TheFileTheHeaderTheSetAndTheElementAreNamed) {
+  struct Case {
+    const char* name;
+    const char* chstel;
+    std::function<void(CheckOnRead&)> change;
+    std::string named;  // after "<where>: "
+  };
+  const std::string where = "header 'C001' of file 'data.har' (coefficient C1)";
+  const std::vector<Case> cases{
+      {"an element of the list in another place", "wfnn", [](CheckOnRead& t) { t.rename_element(t.info.argelad[0] + 2, "aus"); },
+       "element 3 of set 'REG' at argument 1 is 'aus' but expected 'eu'"},
+      {"another set at an argument", "ffnn", [](CheckOnRead& t) { t.info.setnames[0] = "SUB"; },
+       "set 'SUB' at argument 1 but expected 'REG'"},
+      {"a set the model does not have", "ffnn", [](CheckOnRead& t) { t.info.setnames[1] = "GOODS"; },
+       "set 'GOODS' at argument 2 is not a set of the model"},
+      {"three arguments", "fffy", [](CheckOnRead& t) { t.info.coeffdim = 3; t.info.argstatus[2] = 'u'; },
+       "3 arguments but expected 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    written();
+    c.change(*this);
+    clear_output();
+    std::string message;  // taken before the stop returns the process to its start
+    EXPECT_EQ(model_stop_code([&] {
+                try {
+                  check(c.chstel, "data.har");
+                } catch (const vz::ProcessExit&) {
+                  message = vz::run_cause::message();
+                  throw;
+                }
+              }),
+              1);
+    EXPECT_EQ(message, "Check-on-read: " + where + ": " + c.named);
+    EXPECT_TRUE(said("(The header is on file 'data.har'.)")) << out();
+    info = tphasetandeltinfo{};
+    filled = {3, 4, 1, 1, 1, 1, 1};
+  }
+  // A warning: the Parts' line, then the line that names them, with the first element of the
+  // other set's labels that differs.
+  written();
+  info.setnames[0] = "SUB";
+  rename_element(info.argelad[0], "usa");
+  clear_output();
+  EXPECT_FALSE(check("wfnn", "data.har"));
+  EXPECT_TRUE(said("(%%WARNING. Set info mismatch reading from header 'C001')")) << out();
+  EXPECT_TRUE(said(" (" + where + ": set 'SUB' at argument 1 but expected 'REG', its element 1 'usa' where 'aus' is expected.)"))
+      << out();
+  EXPECT_EQ(e.trimmed(), "W-Check-on-read warning");
 }
 
 }  // namespace

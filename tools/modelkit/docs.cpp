@@ -500,7 +500,9 @@ std::string runs_page() {
        "these programs is of level 1, so that the levels 1 to 4 give the same LOG. A run given `-newcmf=<file>` writes "
        "the Command file with the parameters put in to that file and runs from it: `<cmf>` then stands for the new "
        "file's name, and so do the names of the outputs named after the Command file (`-newcmf=new` with "
-       "`-cmf johansen.cmf` writes `new.sl4`, not `johansen.sl4`); the LOG says so.\n\n";
+       "`-cmf johansen.cmf` writes `new.sl4`, not `johansen.sl4`); the LOG says so. That file stays, also when the "
+       "run fails; one that replaces an earlier file does so once the run knows that file is none it reads (a run "
+       "that fails before leaves the earlier file as it was).\n\n";
   o << "### Start-up words that write a file\n\n"
        "Each word below makes the run write a file, under the name it gives: the words of the column \"written by\" "
        "do so in a run of a kit example (`{}` standing for the name), and the last column says which name the file "

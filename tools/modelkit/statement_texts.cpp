@@ -352,7 +352,8 @@ constexpr statement_text texts[] = {
      "the initial sizes of the LU's nonzero arrays (MMNZ, MMNZ1, MMNZ2)",
      "start with MMNZ = 2000000 ;", "MMNZ, MMNZ1 or MMNZ2 = a whole number", "worked out by the run"},
     {"check-on-read coefficients|sets|elements|all|exact = yes|warn|no ;",
-     "checks what a READ finds on the data files (coefficient names, sets, elements) against the model",
+     "checks what a READ finds on the data files (coefficient names, sets, elements), and the sets and elements "
+     "of a shock file's header, against the model",
      "check-on-read elements = warn ;", {}, {}, check_on_read_default},
     {"ashock ... ;",
      "an additional shock, added to those of the shock statements",
@@ -374,7 +375,9 @@ constexpr statement_text texts[] = {
      "a target shock: the shock that brings a variable to the value given",
      "tshock p_POP = uniform 10 ;", "as a shock statement", "no shock"},
     {"duplicate headers = DELETE|keep|warn|ignore ;",
-     "what is done with duplicate headers on a data file",
+     "what is done when a Header Array file the run writes or reads holds two headers of one name: DELETE and keep "
+     "stop the run (DELETE removes a new file, never one that is read), warn and ignore let it go on, reading the "
+     "last of them from a file that is read",
      "duplicate headers = warn ;"},
     {"randomize = YES|no ;",
      "randomizes at the start of the run",

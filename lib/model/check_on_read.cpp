@@ -1,4 +1,4 @@
-#include "formulas/check_on_read.hpp"
+#include "model/check_on_read.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_callinfo.hpp"
@@ -29,12 +30,22 @@ bool same(std::string_view a, std::string_view b, std::size_t len) {
 std::string trimmed(std::string_view s) { return std::string(vz::trim_right(s)); }
 std::string num(std::int64_t n) { return std::to_string(n); }
 
-// One mismatch found: its word, the setting that governs it, its detail lines.
+// One mismatch found: its word, the setting that governs it, its detail lines, and what differs
+// in a few words (the set, the element) for the line that names the file and the header.
 struct mismatch {
   std::string word;
   char setting;
   std::vector<std::string> details;
+  std::string what;
 };
+
+// "header 'SHK1' of file 'shocks.har' (the shock to p_POP)"
+std::string where(std::string_view header, const header_read_target& target) {
+  std::string s = "header '" + trimmed(header) + "'";
+  if (!target.file.empty()) s += " of file '" + trimmed(target.file) + "'";
+  if (!target.into.empty()) s += " (" + std::string(target.into) + ")";
+  return s;
+}
 
 // An argument of the expected side or of the file.
 struct expected_arg {
@@ -48,13 +59,13 @@ struct file_arg {
 
 }  // namespace
 
-void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
-           const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
-           const std::array<std::int64_t, 7>& rssz, const tphasetandeltinfo& setel, const tphabasicinfo& basic,
-           bool& ok, vz::errmes_t& errmes) {
+void check_header_labels(std::string_view chstel, std::string_view header, const header_read_target& target,
+                         const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
+                         const std::array<std::int64_t, 7>& rssz, const tphasetandeltinfo& setel, bool& ok,
+                         vz::errmes_t& errmes) {
   VZ_ROUTINE("KVCSE");
-  (void)basic;
   ok = true;
+  const std::int32_t csno = target.csno;
   const auto at = [&](std::size_t k) { return k < chstel.size() ? chstel[k] : 'n'; };
   const char sets = at(0), elts = at(1), coef = at(2);
   const bool exact = at(3) == 'y';
@@ -67,15 +78,30 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
   const auto model_element = [](std::int32_t set, std::int64_t e) {
     return trimmed(dxinc3::stel(stadd(set) + static_cast<std::int32_t>(e) - 1).view());
   };
+  // The fatal end: the lines of the mismatch, the line that names the header, and the error's
+  // message for the one line a failed run leaves, naming the file, the header and what differs.
+  const auto fatal = [&](std::string_view word, std::string_view what) {
+    ok = false;
+    vz_output::vz_to_out('t', 0, "(", word, " information mismatch reading from header '", vz::trim_right(header), "')");
+    if (!target.file.empty())
+      vz_output::vz_to_out('t', 0, " (The header is on file '", vz::trim_right(target.file), "'.)");
+    vz::run_cause::set("Check-on-read: " + where(header, target) + ": " + std::string(what));
+    vz::run_cause::hold();
+    vz_output::vz_to_out('t', 0, " You can turn off check-on-read.");
+    vz::errmes_t mr;
+    vzmanref::manreftt("vzd3.4.4", "[See section 4.4 of VZD-3.]", mr);
+    errmes = "E:Check-on-read fatal error";
+    termination::error_stop("KVCSE", errmes.view(), termination::user_err_id);
+  };
 
   // The two lists, reduced unless exact.
   std::vector<expected_arg> ex;
-  for (std::int32_t y = 1; y <= std::min(csnind(csno), 7); ++y) {
+  for (std::int32_t y = 1; y <= std::min(target.nind, 7); ++y) {
     const expected_arg a{rdargsetno[static_cast<std::size_t>(y - 1)], rdargeltno[static_cast<std::size_t>(y - 1)]};
     if (exact || (a.elt == 0 && a.set >= 1 && a.set <= numst && ssz(a.set) > 1)) ex.push_back(a);
   }
   std::vector<file_arg> fl;
-  bool unexpected = false;
+  std::string unexpected_set;  // the first set on the file that the model does not have (sets 'w')
   const std::int32_t rdnind = setel.coeffdimknown ? std::clamp(setel.coeffdim, 0, 15) : 0;
   for (std::int32_t y = 1; y <= rdnind; ++y) {
     const auto k = static_cast<std::size_t>(y - 1);
@@ -97,16 +123,9 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
     if (sets == 'f') {
       vz_output::vz_to_out('t', 0, "\\\\n %% Unexpected set \"", a.setname,
                            "\" on the file.\\\\n   Unexpected since this set is not in the KAV file.");
-      ok = false;
-      vz_output::vz_to_out('t', 0, "(Set information mismatch reading from header '", vz::trim_right(header), "')");
-      vz_output::vz_to_out('t', 0, " You can turn off check-on-read.");
-      vz::errmes_t mr;
-      vzmanref::manreftt("vzd3.4.4", "[See section 4.4 of VZD-3.]", mr);
-      errmes = "E:Check-on-read fatal error";
-      termination::error_stop("KVCSE", errmes.view(), termination::user_err_id);
-      return;
+      return fatal("Set", "set '" + a.setname + "' at argument " + num(y) + " is not a set of the model");
     }
-    if (sets == 'w') unexpected = true;
+    if (sets == 'w' && unexpected_set.empty()) unexpected_set = a.setname;
   }
 
   // Every mismatch in the order of the checks.
@@ -116,10 +135,12 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
     const auto nind = static_cast<std::int32_t>(ex.size()), rnind = static_cast<std::int32_t>(fl.size());
     if (exact && sets != 'n' && rnind != nind) {
       found.push_back({"Number of arguments", sets,
-                       {"\\\\n%% Number of arguments on file is " + num(rnind) + ", expected " + num(nind) + "."}});
+                       {"\\\\n%% Number of arguments on file is " + num(rnind) + ", expected " + num(nind) + "."},
+                       num(rnind) + " arguments but expected " + num(nind)});
     }
     if (sets != 'n' || elts != 'n') {
-      if (unexpected) found.push_back({"Set", 'w', {}});
+      if (!unexpected_set.empty())
+        found.push_back({"Set", 'w', {}, "set '" + unexpected_set + "' is not a set of the model"});
       const std::int32_t both = std::min(nind, rnind);
       for (std::int32_t y = 1; y <= both; ++y) {
         const expected_arg& x = ex[static_cast<std::size_t>(y - 1)];
@@ -127,15 +148,26 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
         const std::string model_set = trimmed(stnam(x.set).view());
         const bool same_set = same(model_set, f.setname, 12);
         if (!same_set && sets != 'n') {
+          // Another set's labels: the first of its elements that differs from the expected set's.
+          std::string first;
+          if (x.elt == 0 && f.status == 'k' && stelst(x.set).view() == "k") {
+            for (std::int32_t k = 1; k <= ssz(x.set) && first.empty(); ++k) {
+              const std::string fe = trimmed(file_name(f.elad + k - 1)), me = model_element(x.set, k);
+              if (!same(fe, me, 40)) first = ", its element " + num(k) + " '" + fe + "' where '" + me + "' is expected";
+            }
+          }
           found.push_back({"Set", sets,
                            {"\\\\n%% Set at argument " + num(y) + " on file is '" + f.setname + "' but expected '" +
-                            model_set + "'."}});
+                            model_set + "'."},
+                           "set '" + f.setname + "' at argument " + num(y) + " but expected '" + model_set + "'" + first});
         }
         if (x.elt != 0) {
           if (f.status != 'e' && exact && stelst(x.set).view() == "k") {
             found.push_back({"Set/Element", either,
                              {"\\\\n%% Found set '" + f.setname + "' at argument " + num(y) + " on file but\\\\n  expected element '" +
-                              model_element(x.set, x.elt) + "'."}});
+                              model_element(x.set, x.elt) + "'."},
+                             "set '" + f.setname + "' at argument " + num(y) + " but expected element '" +
+                                 model_element(x.set, x.elt) + "'"});
           }
           if (f.status == 'e' && same_set && stelst(x.set).view() == "k" && elts != 'n') {
             const std::string fe = trimmed(file_name(f.elad));
@@ -143,7 +175,9 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
             if (!same(fe, me, 40)) {
               found.push_back({"Element", elts,
                                {"\\\\n%% Element at argument " + num(y) + " on file is '" + fe + "' but\\\\n  expected '" + me +
-                                "'."}});
+                                "'."},
+                               "element '" + fe + "' at argument " + num(y) + " (set '" + model_set +
+                                   "') but expected '" + me + "'"});
             }
           }
         } else if (f.status == 'e' && exact) {
@@ -152,7 +186,9 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
           if (stelst(x.set).view() == "k") {
             found.push_back({"Set/Element", either,
                              {"\\\\n%% Found element '" + trimmed(file_name(f.elad)) + "' at argument " + num(y) +
-                              " on file but\\\\n  expected set '" + model_set + "'."}});
+                              " on file but\\\\n  expected set '" + model_set + "'."},
+                             "element '" + trimmed(file_name(f.elad)) + "' at argument " + num(y) + " but expected set '" +
+                                 model_set + "'"});
           }
         }
       }
@@ -168,42 +204,48 @@ void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
             found.push_back({"Element", elts,
                              {"\\\\n%% Element number " + num(k) + " in set at argument " + num(y) + " on file\\\\n  is '" + fe +
                                   "' but expected '" + me + "'.",
-                              "(Set is '" + trimmed(stnam(x.set).view()) + "'.)"}});
+                              "(Set is '" + trimmed(stnam(x.set).view()) + "'.)"},
+                             "element " + num(k) + " of set '" + trimmed(stnam(x.set).view()) + "' at argument " + num(y) +
+                                 " is '" + fe + "' but expected '" + me + "'"});
             break;
           }
         }
       }
     }
   }
-  if (setel.coeffdimknown && coef != 'n' && !same(setel.csname.view(), csnam(csno).view(), 40)) {
+  if (setel.coeffdimknown && coef != 'n' && csno > 0 && !same(setel.csname.view(), csnam(csno).view(), 40)) {
     found.push_back({"Coefficient", coef,
                      {"\\\\n%% Coefficient name on file is '" + trimmed(setel.csname.view()) + "' but expected '" +
-                      trimmed(csnam(csno).view()) + "'."}});
+                      trimmed(csnam(csno).view()) + "'."},
+                     "coefficient name '" + trimmed(setel.csname.view()) + "' but expected '" +
+                         trimmed(csnam(csno).view()) + "'"});
   }
 
   // Pass 1: the first fatal mismatch stops the run; pass 2: the first other one is a warning.
   for (const mismatch& m : found) {
     if (m.setting != 'f') continue;
     for (const std::string& d : m.details) vz_output::vz_to_out('t', 0, d);
-    ok = false;
-    vz_output::vz_to_out('t', 0, "(", m.word, " information mismatch reading from header '", vz::trim_right(header),
-                         "')");
-    vz_output::vz_to_out('t', 0, " You can turn off check-on-read.");
-    vz::errmes_t mr;
-    vzmanref::manreftt("vzd3.4.4", "[See section 4.4 of VZD-3.]", mr);
-    errmes = "E:Check-on-read fatal error";
-    termination::error_stop("KVCSE", errmes.view(), termination::user_err_id);
-    return;
+    return fatal(m.word, m.what);
   }
   for (const mismatch& m : found) {
     if (m.setting == 'n') continue;
     ok = false;
     vz_output::vz_to_out('t', 0, "(%%WARNING. ", m.word, " info mismatch reading from header '", vz::trim_right(header),
                          "')");
+    vz_output::vz_to_out('t', 0, " (", where(header, target), ": ", m.what, ".)");
     vz::errmes_t mr;
     vzmanref::manreftt("vzd3.4.4", "[See section 4.4 of VZD-3.]", mr);
     errmes = "W-Check-on-read warning";
     termination::vzwrn("in", 1);
     return;
   }
+}
+
+void kvcse(std::string_view chstel, std::string_view header, std::int32_t csno,
+           const std::array<std::int32_t, 7>& rdargsetno, const std::array<std::int32_t, 7>& rdargeltno,
+           const std::array<std::int64_t, 7>& rssz, const tphasetandeltinfo& setel, const tphabasicinfo& basic,
+           bool& ok, vz::errmes_t& errmes, std::string_view file) {
+  (void)basic;
+  const std::string into = "coefficient " + trimmed(csnam(csno).view());
+  check_header_labels(chstel, header, {csno, csnind(csno), file, into}, rdargsetno, rdargeltno, rssz, setel, ok, errmes);
 }
