@@ -166,28 +166,26 @@ void check_levels(vz::fview<const float> prelev, vz::fview<const float> pstlev, 
     ++b;
     const i32 n = k::ncp(v);
     if (k::vclev(v) == 0) continue;
-    // Only a variable whose levels are all above zero before: a net quantity (a trade balance)
-    // may change sign, a price or a quantity may not.
-    bool positive = n > 0;
-    for (i32 j = 1; j <= n && positive; ++j) positive = prelev(lev + j) > 0.0F;
-    if (positive) {
-      for (i32 j = 1; j <= n; ++j) {
-        const float after = pstlev(lev + j);
-        if (!(after < 0.0F)) continue;
-        ++changed;
-        if (changed == 1 || static_cast<std::size_t>(changed) <= lines_in_full) {
-          const std::string name = component_name(b, j, errmes);
-          if (vz::is_error(errmes)) return;
-          if (changed == 1) {
-            vz_output::vz_to_out('t', 0, "\\\\n %%WARNING. Levels values of the simulation changed sign: the results",
-                                 "\\\\n  are outside the model's domain.");
-            first_name = name;
-            first_before = prelev(lev + j);
-            first_after = after;
-          }
-          vz_output::vz_to_out('t', 0, " %%WARNING. The levels value of ", name, " changed sign: from ",
-                               real(prelev(lev + j)), " to ", real(after), ".");
+    // Each component whose level is above zero before the simulation: a percentage change cannot
+    // take a level through zero, so that one that ends below zero has left the model's domain. A
+    // component at or below zero before (a net quantity of the data, a level the data leave at zero)
+    // is not asked to keep a sign, and the other components of its variable are still checked.
+    for (i32 j = 1; j <= n; ++j) {
+      const float after = pstlev(lev + j);
+      if (!(prelev(lev + j) > 0.0F) || !(after < 0.0F)) continue;
+      ++changed;
+      if (changed == 1 || static_cast<std::size_t>(changed) <= lines_in_full) {
+        const std::string name = component_name(b, j, errmes);
+        if (vz::is_error(errmes)) return;
+        if (changed == 1) {
+          vz_output::vz_to_out('t', 0, "\\\\n %%WARNING. Levels values of the simulation changed sign: the results",
+                               "\\\\n  are outside the model's domain.");
+          first_name = name;
+          first_before = prelev(lev + j);
+          first_after = after;
         }
+        vz_output::vz_to_out('t', 0, " %%WARNING. The levels value of ", name, " changed sign: from ",
+                             real(prelev(lev + j)), " to ", real(after), ".");
       }
     }
     lev += n;

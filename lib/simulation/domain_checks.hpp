@@ -1,9 +1,9 @@
-// Whether a simulation's results stay within the model's domain. A levels value of a variable
-// whose levels are all above zero before the simulation (a price, a quantity, a value) that ends
-// below zero, or an extrapolation that did not converge (a result it judges accurate to no figure,
-// or one its movement check finds a problem with), makes the results meaningless
-// as levels of the model, however well the linear systems were solved: the run says so in the
-// LOG and on the standard error stream, counts "domain" warnings, and marks its updated data.
+// Whether a simulation's results stay within the model's domain. A levels value above zero before
+// the simulation (of a price, a quantity, a value) that ends below zero, or an extrapolation that
+// did not converge (a result it judges accurate to no figure, or one its movement check finds a
+// problem with), makes the results meaningless as levels of the model, however well the linear
+// systems were solved: the run says so in the LOG and on the standard error stream, counts "domain"
+// warnings, and marks its updated data.
 #pragma once
 
 #include <cstdint>

@@ -3344,9 +3344,6 @@ inline constexpr check_exception instance_exceptions[] = {
     {"consistency", "PCROPr_loc",
      "the given formula sets PCROPr_loc to PCROPr, the given terms of E_PCROPr_loc make it the price that clears "
      "the local market"},
-    {"chaining", "p_PCROP_QS",
-     "the second run starts from PCROP_QS recomputed from regional values that did not move (consistency of "
-     "PCROP_QS)"},
     {"homogeneity", "p_PCROPgl", cells_fixed},
     {"homogeneity", "p_PLANDgl", cells_fixed},
     {"homogeneity", "p_PNLANDgl", cells_fixed},
@@ -3371,8 +3368,9 @@ inline constexpr std::string_view instance_shock_notes[] = {
     "  s_QLANDr, s_QWATSRFgl, s_QWATGRDgl): the only shocks that move crop output, land",
     "  and water; the crop prices then fall or rise to clear the markets.",
     "- prices: the non-food prices p_P(NFCOM,REG), the non-crop input prices and the",
-    "  income per head p_INC_PC are the numeraire (a uniform rise moves every price and",
-    "  value by as much and no quantity); a non-food price moves its own demand only.",
+    "  income per head p_INC_PC are the numeraire (a uniform rise moves the markets'",
+    "  prices and values by as much and no quantity, the grid cells' prices not at all);",
+    "  a non-food price moves its own demand only.",
     "  A crop price is endogenous: to shock it, swap p_AOCROPm = p_P(\"crops\",REG); the",
     "  market shifter then moves the crop output that clears the markets at that price.",
     "- income per head: the demands, through their income elasticities.",

@@ -335,42 +335,13 @@ TEST_F(AgrolatRuns, GraggAgreesWithEulerExtrapolatedToFourFigures) {
 // labels) are zero, so that the formula of EINC gives each commodity its constant whatever the
 // income. Every other header is copied as it is.
 void copy_with_constant_income_elasticities(const fs::path& from, const fs::path& to) {
-  vz::errmes_t e;
-  vzscmp(e);  // the compiler code, as the start-up records it: the writer of a new file needs it
-  vz::test::copy_replacing(from, to, "EINC", [&](std::int32_t in, std::int32_t out) {
-    vz_header_interface::header_facts facts;
-    ASSERT_TRUE(vz_header_interface::get_header_info(in, "EINC", std::nullopt, facts));
-    ASSERT_EQ(facts.dims.size(), 2U);
-    ha_selection sel;
-    sel.numdims = 2;
-    for (std::size_t k = 0; k < 2; ++k) sel.dimarray[k] = sel.hmtoarray[k] = facts.dims[k];
-    std::vector<float> values(static_cast<std::size_t>(facts.dims[0] * facts.dims[1]), 0.0F);
-    ha_arrays a;
-    a.use_single = true;
-    a.sizesinglearray = static_cast<std::int64_t>(values.size());
-    a.singlearr = values.data();
-    vz::ftext<70> ln;
-    std::int32_t ndims = 0;
-    tphasetandeltinfo setel;
-    tphabasicinfo basic;
-    getv3hace(in, "EINC", sel, a, false, ln, ndims, setel, basic, e);
-    ASSERT_FALSE(vz::is_error(e)) << e.view();
-    ASSERT_TRUE(setel.setinfoknown);
-    const auto len = static_cast<std::size_t>(setel.lenstringsinstel);
-    std::int64_t slope = -1;
-    for (std::int64_t j = 0; j < facts.dims[1]; ++j) {
-      const auto at = static_cast<std::size_t>(setel.argelad[1] - 1 + j) * len;
-      ASSERT_LE(at + len, setel.stel.size());
-      std::string name(setel.stel.begin() + static_cast<std::ptrdiff_t>(at),
-                       setel.stel.begin() + static_cast<std::ptrdiff_t>(at + len));
-      name.erase(name.find_last_not_of(' ') + 1);
-      if (name == "slope") slope = j;
-    }
-    ASSERT_GE(slope, 0) << "no element slope in EINC's labels";
-    for (std::int64_t c = 0; c < facts.dims[0]; ++c) values[static_cast<std::size_t>(c + facts.dims[0] * slope)] = 0.0F;
-    putv3haess(out, "EINC", sel, a, true, true, setel, ln.trimmed(), false, e);
-    ASSERT_FALSE(vz::is_error(e)) << e.view();
-  });
+  vz::test::copy_changing_matrix(from, to, "EINC",
+                                 [](std::vector<float>& values, std::int64_t rows, const vz::test::column_of& column) {
+                                   const std::int64_t slope = column("slope");
+                                   ASSERT_GE(slope, 0) << "no element slope in EINC's labels";
+                                   for (std::int64_t c = 0; c < rows; ++c)
+                                     values[static_cast<std::size_t>(c + rows * slope)] = 0.0F;
+                                 });
 }
 
 // The round trip of the income per head and the calories: +S % income per head under the example
@@ -385,8 +356,9 @@ void copy_with_constant_income_elasticities(const fs::path& from, const fs::path
 //   differential of its levels relation.
 // - On the example's data the given formula moves EINC with the nominal income per head, and
 //   E_QPC, which weighs the income and the price with it, is the differential of no levels
-//   relation: the income comes back off by more than 1e-5 S^2 (1e-3 at +10 %, 9e-3 at +30 %), as
-//   "What the given terms imply" states (its figures are the implications test's).
+//   relation: the income comes back off by more than 2e-6 S^2 (2e-4 at +10 %, 1.8e-3 at +30 %,
+//   about four times the closing tolerance at +10 % and thirty times it at +30 %), as "What the given
+//   terms imply" states (its figures are the implications test's).
 TEST_F(AgrolatRuns, TheIncomeAndCaloriesRoundTripClosesWhereTheIncomeElasticitiesStay) {
   copy_with_constant_income_elasticities(dir() / "params.har", dir() / "flat.har");
   if (HasFatalFailure()) return;
@@ -428,7 +400,7 @@ TEST_F(AgrolatRuns, TheIncomeAndCaloriesRoundTripClosesWhereTheIncomeElasticitie
     double off = 0.0;
     for (const double i : income) off = std::max(off, std::fabs(i - t.percent));
     if (!t.constant_elasticities) {
-      EXPECT_GT(off, t.percent * t.percent * 1e-5) << "the income per head came back within " << off;
+      EXPECT_GT(off, t.percent * t.percent * 2e-6) << "the income per head came back within " << off;
       continue;
     }
     EXPECT_LE(off, ulps * (100.0 + t.percent));

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "descriptions.hpp"
+#include "instance_files.hpp"
 #include "modelkit/kit_test_util.hpp"
 #include "run_checks.hpp"
+#include "support/har_copy.hpp"
 #include "support/run_program.hpp"
 #include "support/vz_test.hpp"
 
@@ -67,10 +70,10 @@ class DomainRuns : public vz::test::VzTest {
     std::ofstream(dir() / name, std::ios::binary) << text;
   }
 
-  // The components whose levels change sign, worked out from the Solution file: a variable with
-  // levels values (LVOK) whose levels before (LEVB) are all above zero, and a component whose
-  // level after its cumulative result (compounded for a percentage change) is below zero. Names
-  // as the LOG writes them: the variable and its elements.
+  // The components whose levels change sign, worked out from the Solution file: a component of a
+  // variable with levels values (LVOK) whose level before (LEVB) is above zero and whose level
+  // after its cumulative result (compounded for a percentage change) is below zero. Names as the
+  // LOG writes them: the variable and its elements.
   std::set<std::string> sign_changes(const std::string& stem) {
     std::set<std::string> out;
     const std::string path = (dir() / (stem + ".sl4")).string();
@@ -92,14 +95,11 @@ class DomainRuns : public vz::test::VzTest {
     for (std::size_t v = 0; v < names.size() && v < levels.size(); ++v) {
       if (levels[v] != "y") continue;
       const auto& r = results.values.at(names[v]);
-      bool positive = true;
-      for (std::size_t k = 0; k < r.size(); ++k) positive = positive && before.at(at + k) > 0.0;
-      if (positive) {
-        const bool ordinary = type[names[v]] == "c";
-        for (std::size_t k = 0; k < r.size(); ++k) {
-          const double after = ordinary ? before[at + k] + r[k] : before[at + k] * (1.0 + r[k] / 100.0);
-          if (after < 0.0) out.insert(names[v] + "#" + std::to_string(k));
-        }
+      const bool ordinary = type[names[v]] == "c";
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        if (!(before.at(at + k) > 0.0)) continue;
+        const double after = ordinary ? before[at + k] + r[k] : before[at + k] * (1.0 + r[k] / 100.0);
+        if (after < 0.0) out.insert(names[v] + "#" + std::to_string(k));
       }
       at += r.size();
     }
@@ -141,9 +141,9 @@ bool has_header(const fs::path& file, std::string_view header) {
   return f.ok() && f.has(header);
 }
 
-// +60 % and +30 % on the crop prices, and a fall of 60 %: within the domain, or told to be
-// outside it; at least one of them (the fall, under which the overweight gap indicators pass zero)
-// is outside, so that the warnings are seen. A fall of 100 % in one Johansen step takes the crop
+// +60 % and +30 % on the crop prices, and falls of 50 % and 80 %: within the domain, or told to be
+// outside it; at least one of them (the fall of 80 %, under which the overweight gap indicators
+// pass zero) is outside, so that the warnings are seen. A fall of 100 % in one Johansen step takes the crop
 // prices to zero exactly, which is no change of sign.
 TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
   struct shock_case {
@@ -158,7 +158,8 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
   int outside = 0;
   for (const shock_case& sc : {shock_case{60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
                                shock_case{30.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
-                               shock_case{-60.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-50.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
+                               shock_case{-80.0, "gragg", "2 4 6", 3, "4 6 8", 10, true},
                                shock_case{-100.0, "johansen", "1", 1, "1", 1, false}}) {
     const double price = sc.price;
     SCOPED_TRACE(std::to_string(price) + " % by " + sc.method);
@@ -224,7 +225,7 @@ TEST_F(DomainRuns, ALargePriceShockStaysInTheDomainOrEndsWithDomainWarnings) {
 // Automatic accuracy, which redoes subintervals until its accuracy holds, still tells results
 // outside the domain: every sign change of the Solution file's levels is a warning of the LOG.
 TEST_F(DomainRuns, AutomaticAccuracyOutsideTheDomainEndsWithDomainWarnings) {
-  write_experiment("auto.cmf", -60.0, "2 4 6", 2);
+  write_experiment("auto.cmf", -80.0, "2 4 6", 2);
   std::string text = vz::test::slurp_file(dir() / "auto.cmf");
   const std::string at = "subintervals = 2 ;\n";
   const std::size_t where = text.find(at);
@@ -300,10 +301,10 @@ std::size_t without_a_figure(const std::string& log, bool overall, bool data) {
   return static_cast<std::size_t>(std::stoul(m[1].str()));
 }
 
-// A fall of the crop prices by 44 %, by Gragg 2-4-6 over 1 and 3 subintervals and 4-6-8 over 10:
-// p_OV_GP_IND_m(BRA) rises by some 1,800 % to 33,000 % or falls by 5,900 % (4-6-8 over 200
-// subintervals gives about -5,000 %), and the extrapolation itself judges results accurate to no
-// figure. So does a fall of 60 % under automatic accuracy, which redoes a subinterval. Each such
+// A fall of the crop prices by 73 %, by Gragg 2-4-6 over 1 and 3 subintervals and 4-6-8 over 10:
+// p_OV_GP_m(BRA) rises by some 1,500 % or 36,000 % or falls by 5,900 % (4-6-8 over 200
+// subintervals gives about -22,000 %), and the extrapolation itself judges results accurate to no
+// figure. So does a fall of 73 % under automatic accuracy, which redoes a subinterval. Each such
 // run tells it: the LOG names every component whose levels value the extrapolation (its
 // Extrapolation Accuracy file, which keeps the accepted attempts) judged accurate to 0 figures in
 // some subinterval, as many as the overall summary counts, and as many updated data values as the
@@ -319,8 +320,8 @@ TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheD
     int subintervals;
     bool automatic = false;
   } cases[] = {
-      {"fall246x1", -44.0, "2 4 6", 1},  {"fall246x3", -44.0, "2 4 6", 3}, {"fall468x10", -44.0, "4 6 8", 10},
-      {"fall60auto", -60.0, "2 4 6", 2, true}, {"pop246x1", 0.0, "2 4 6", 1}, {"pop246x3", 0.0, "2 4 6", 3},
+      {"fall246x1", -73.0, "2 4 6", 1},  {"fall246x3", -73.0, "2 4 6", 3}, {"fall468x10", -73.0, "4 6 8", 10},
+      {"fall73auto", -73.0, "2 4 6", 2, true}, {"pop246x1", 0.0, "2 4 6", 1}, {"pop246x3", 0.0, "2 4 6", 3},
   };
   const auto regions = kit_test::ha_file(75, (dir() / "sets.har").string()).texts("REG");
   const std::size_t bra = static_cast<std::size_t>(std::find(regions.begin(), regions.end(), "BRA") - regions.begin());
@@ -377,11 +378,11 @@ TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheD
       continue;
     }
     ASSERT_FALSE(xac.empty()) << log;
-    if (c.price == -44.0) {
-      EXPECT_TRUE(xac.contains("p_OV_GP_IND_m(BRA)"));
+    if (c.price == -73.0 && !c.automatic) {
+      EXPECT_TRUE(xac.contains("p_OV_GP_m(BRA)"));
       const auto a = modelkit::read_solution((dir() / (stem + ".sl4")).string());
       ASSERT_EQ(a.error, "");
-      falls.push_back(a.values.at("p_OV_GP_IND_m").at(bra));
+      falls.push_back(a.values.at("p_OV_GP_m").at(bra));
     }
     EXPECT_EQ(log.find("(The program has completed without warnings.)"), std::string::npos);
     EXPECT_NE(log.find("(There were " + std::to_string(warnings) + " domain warnings.)"), std::string::npos)
@@ -398,7 +399,7 @@ TEST_F(DomainRuns, ResultsTheExtrapolationJudgesAccurateToNoFigureAreOutsideTheD
     for (const std::string f : {"landdata", "markets", "nutrition", "health"})
       EXPECT_TRUE(has_header(dir() / (stem + "-" + f + ".upd"), "XDOM")) << f;
   }
-  // The three coarse results of p_OV_GP_IND_m(BRA) under the fall of 44 % are far apart: none
+  // The three coarse results of p_OV_GP_m(BRA) under the fall of 73 % are far apart: none
   // within half of another.
   ASSERT_EQ(falls.size(), 3U);
   for (std::size_t i = 0; i < falls.size(); ++i)
@@ -437,6 +438,178 @@ TEST_F(DomainRuns, EveryKitExampleOfBothProgramsIsSilent) {
       }
     }
     EXPECT_EQ(examples, 5U);
+  }
+}
+
+// The components of a variable that the LOG says changed sign, by their names in the LOG.
+std::set<std::string> named_sign_changes(const std::string& log, const std::string& variable) {
+  std::set<std::string> out;
+  const std::string key = "%%WARNING. The levels value of " + variable + "(";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    const std::size_t from = at + key.size() - variable.size() - 1;
+    out.insert(log.substr(from, log.find(')', from) + 1 - from));
+  }
+  return out;
+}
+
+// The fitted calories tmp_CAL_COMM(i, r) = CAL_PAR(i, const) + CAL_PAR(i, slope) ln INC_PC(r) +
+// slack_cal of a folder's base data, and after a change of the income per head by `percent`: the
+// same relation at the new income (E_tmp_CAL_COMM's terms are its exact differential), worked
+// out here in double precision from the data files. By name as the LOG writes a component.
+struct fitted_calories {
+  std::map<std::string, double> before, after;
+};
+fitted_calories fitted_calories_of(const fs::path& folder, const std::string& params, double percent) {
+  fitted_calories out;
+  kit_test::ha_file sets(76, (folder / "sets.har").string());
+  const auto foods = sets.texts("FCOM"), regions = sets.texts("REG"), park = sets.texts("PARK");
+  const auto at_const = static_cast<std::size_t>(std::find(park.begin(), park.end(), "const") - park.begin());
+  const auto at_slope = static_cast<std::size_t>(std::find(park.begin(), park.end(), "slope") - park.begin());
+  EXPECT_LT(at_const, park.size());
+  EXPECT_LT(at_slope, park.size());
+  kit_test::ha_file p(77, (folder / params).string());
+  kit_test::ha_file m(78, (folder / "markets.har").string());
+  const auto par = p.real_array("CALP"), income = m.real_array("INCP");
+  EXPECT_EQ(par.size(), foods.size() * park.size());
+  EXPECT_EQ(income.size(), regions.size());
+  if (par.size() != foods.size() * park.size() || income.size() != regions.size()) return out;
+  const double slack = static_cast<double>(1.0e-7F);
+  for (std::size_t r = 0; r < regions.size(); ++r)
+    for (std::size_t i = 0; i < foods.size(); ++i) {
+      const double c = par[i + foods.size() * at_const], b = par[i + foods.size() * at_slope];
+      const std::string name = "p_tmp_CAL_COMM(" + foods[i] + "," + regions[r] + ")";
+      out.before[name] = c + b * std::log(income[r]) + slack;
+      out.after[name] = c + b * std::log(income[r] * (1.0 + percent / 100.0)) + slack;
+    }
+  return out;
+}
+
+// The kit's Gragg example with the income per head shocked by `percent` in place of the
+// population, from the parameter file given.
+void write_income_shock(const fs::path& folder, const std::string& cmf, double percent, const std::string& params) {
+  std::string text = vz::test::slurp_file(folder / "gragg.cmf");
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  char shock[64];
+  std::snprintf(shock, sizeof shock, "shock p_INC_PC = uniform %g ;", percent);
+  replace("shock p_POP = uniform 10 ;", shock);
+  replace("file PARAMS = params.har ;", "file PARAMS = " + params + " ;");
+  std::ofstream(folder / cmf, std::ios::binary) << text;
+}
+
+// The sign check takes each component whose level is above zero before the run, whatever the
+// other components of its variable: the fitted calories made below zero at base in the regions of
+// less than a middle income M and above zero in the others (CAL_PAR(i, slope) 0.3, CAL_PAR(i,
+// const) -0.3 ln M), a fall of 30 % of the income per head takes those of the regions with an
+// income between M and M / 0.7 below zero. The LOG names each of them, as the Solution file's levels
+// and the levels relation give them, and none of those at or below zero before; with the
+// components below zero at base the run used to say nothing of them.
+TEST_F(DomainRuns, EachComponentAboveZeroBeforeTheRunKeepsItsSignWhateverTheOthersOfItsVariable) {
+  std::vector<double> income = kit_test::ha_file(79, (dir() / "markets.har").string()).real_array("INCP");
+  ASSERT_GE(income.size(), 3u);
+  std::sort(income.begin(), income.end());
+  const std::size_t mid = income.size() / 2;
+  const double middle = std::sqrt(income[mid - 1] * income[mid]);
+  vz::test::copy_changing_matrix(dir() / "params.har", dir() / "mixed.har", "CALP",
+                                 [&](std::vector<float>& values, std::int64_t rows, const vz::test::column_of& column) {
+                                   const std::int64_t at_const = column("const"), at_slope = column("slope");
+                                   ASSERT_GE(at_const, 0);
+                                   ASSERT_GE(at_slope, 0);
+                                   for (std::int64_t i = 0; i < rows; ++i) {
+                                     values[static_cast<std::size_t>(i + rows * at_slope)] = 0.3F;
+                                     values[static_cast<std::size_t>(i + rows * at_const)] =
+                                         static_cast<float>(-0.3 * std::log(middle));
+                                   }
+                                 });
+  if (HasFatalFailure()) return;
+  write_income_shock(dir(), "mixed.cmf", -30.0, "mixed.har");
+  const auto r = run("mixed.cmf");
+  const std::string log = vz::test::slurp_file(dir() / "mixed.log");
+  ASSERT_EQ(r.exit_code, 0) << log;
+  const fitted_calories f = fitted_calories_of(dir(), "mixed.har", -30.0);
+  std::set<std::string> expected;
+  std::size_t below_before = 0;
+  for (const auto& [name, before] : f.before) {
+    below_before += before <= 0.0 ? 1 : 0;
+    if (before > 0.0 && f.after.at(name) < 0.0) expected.insert(name);
+  }
+  ASSERT_GT(below_before, 0u);
+  ASSERT_GT(expected.size(), 0u);
+  const std::set<std::string> named = named_sign_changes(log, "p_tmp_CAL_COMM");
+  EXPECT_EQ(named, expected);
+  for (const auto& n : named) EXPECT_GT(f.before.at(n), 0.0) << n;
+  // Every sign change of the Solution file's levels is named, and counted on the standard error stream.
+  const std::set<std::string> changed = sign_changes("mixed");
+  EXPECT_EQ(logged_by_variable(log), by_variable(changed));
+  EXPECT_NE(r.err.find(std::to_string(changed.size()) + " levels values changed sign"), std::string::npos) << r.err;
+  EXPECT_TRUE(has_header(dir() / "mixed-markets.upd", "XDOM"));
+}
+
+// At ten times the example the fitted calories stay above zero after a fall of 30 % of the income
+// per head (the kit's band: 0.5 or more at base, a slope below 0.5), as the levels relation says
+// and the run finds; after a fall of 90 % those that the relation takes below zero are every one
+// named in the LOG, and nothing else of them.
+TEST_F(DomainRuns, AtTenTimesTheExampleAFallOfTheIncomePerHeadNamesEveryFittedCalorieLevelThatChangesSign) {
+  const modelkit::known_model* k = modelkit::find_model("agrolat");
+  ASSERT_NE(k, nullptr);
+  const fs::path big = dir() / "big";
+  ASSERT_EQ(modelkit::write_instance(*k->model, *k->instance, big.string(), 10), "");
+  vz::test::run_options o;
+  o.workdir = big;
+  o.time_limit = 300.0;
+  const fs::path binary = fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat";
+  for (const double percent : {-30.0, -90.0}) {
+    SCOPED_TRACE(percent);
+    const std::string stem = percent > -50.0 ? "fall30" : "fall90";
+    write_income_shock(big, stem + ".cmf", percent, "params.har");
+    const auto r = vz::test::run_program(binary.string(), {"-cmf", stem + ".cmf", "-los", stem + ".log"}, o);
+    const std::string log = vz::test::slurp_file(big / (stem + ".log"));
+    ASSERT_EQ(r.exit_code, 0) << log;
+    const fitted_calories f = fitted_calories_of(big, "params.har", percent);
+    ASSERT_EQ(f.before.size(), 5100u);
+    std::set<std::string> expected;
+    for (const auto& [name, before] : f.before) {
+      EXPECT_GE(before, 0.5 - 1e-6) << name;
+      if (f.after.at(name) < 0.0) expected.insert(name);
+    }
+    const std::set<std::string> named = named_sign_changes(log, "p_tmp_CAL_COMM");
+    if (percent == -30.0) {
+      EXPECT_TRUE(expected.empty());
+      EXPECT_TRUE(named.empty());
+      // The run's levels after are the relation's.
+      const auto s = modelkit::read_solution((big / (stem + ".sl4")).string());
+      ASSERT_EQ(s.error, "");
+      const auto& results = s.values.at("p_tmp_CAL_COMM");
+      ASSERT_EQ(results.size(), f.before.size());
+      std::size_t compared = 0;
+      // By position: foods fastest, as the Solution file holds them.
+      kit_test::ha_file sets(81, (big / "sets.har").string());
+      const auto foods = sets.texts("FCOM"), regions = sets.texts("REG");
+      for (std::size_t rr = 0; rr < regions.size(); ++rr)
+        for (std::size_t i = 0; i < foods.size(); ++i) {
+          const std::string name = "p_tmp_CAL_COMM(" + foods[i] + "," + regions[rr] + ")";
+          const double level = f.before.at(name) * (1.0 + results.at(i + foods.size() * rr) / 100.0);
+          EXPECT_NEAR(level, f.after.at(name), 1e-4 * f.after.at(name)) << name;
+          ++compared;
+        }
+      EXPECT_EQ(compared, 5100u);
+      continue;
+    }
+    // Those the relation leaves within 1e-3 of zero are the method's to decide.
+    std::set<std::string> clear, near;
+    for (const auto& [name, after] : f.after) (std::fabs(after) < 1e-3 ? near : clear).insert(name);
+    std::set<std::string> named_clear, expected_clear;
+    for (const auto& n : named)
+      if (clear.contains(n)) named_clear.insert(n);
+    for (const auto& n : expected)
+      if (clear.contains(n)) expected_clear.insert(n);
+    ASSERT_GT(expected_clear.size(), 0u);
+    EXPECT_EQ(named_clear, expected_clear);
+    for (const auto& n : named) EXPECT_TRUE(clear.contains(n) || near.contains(n)) << n;
+    EXPECT_NE(r.err.find("levels values changed sign"), std::string::npos) << r.err;
   }
 }
 

@@ -372,6 +372,8 @@ TEST_F(StatementExamples, EveryRefusalOfACaseIsTheRunsOwn) {
       {"E-Normal shocks not allowed with auto homo sim", "johansen.cmf", {"homogeneity simulation = nominal ;"}, {},
        true},
       {"E-Unexpected number of threads", "johansen.cmf", {"threads = 0 ;"}, {}},
+      {"E-Aut acc and SUP,SSL incompatible", "autoacc.cmf", {"SUP = last ;"}, {}},
+      {"E-Log command invalid", "johansen.cmf", {"log file = other.log ;"}, {}},  // the run is given -los
   };
   std::vector<std::string> on_page;
   for (const auto& r : rows)

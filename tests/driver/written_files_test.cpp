@@ -85,12 +85,17 @@ std::vector<std::vector<std::string>> table_after(const std::string& page, const
   return rows;
 }
 
-// The name rule of a row's last cell.
+// The name rule of a row's last cell: the suffix is its last code span. A file named after the
+// Solution file ("the Solution file's name without its `.sl4` ..., followed by `.xac`") is written
+// by the row's statements with the stem given as the Solution file's name, as a name the row puts
+// its suffix on whatever it ends with.
 void read_rule(const std::string& cell, written& w) {
   const auto spans = code_spans(cell);
-  w.suffix = spans.empty() ? std::string() : spans[0];
-  w.always = !w.suffix.empty() && cell.find("without its") == std::string::npos &&
-             cell.find("where it does not end with it") == std::string::npos;
+  w.suffix = spans.empty() ? std::string() : spans.back();
+  const bool after_solution = cell.rfind("the Solution file's name without its `.sl4`", 0) == 0;
+  EXPECT_TRUE(!after_solution || (spans.size() == 2 && spans[0] == ".sl4")) << cell;
+  w.always = !w.suffix.empty() && (after_solution || (cell.find("without its") == std::string::npos &&
+                                                       cell.find("where it does not end with it") == std::string::npos));
   EXPECT_TRUE(spans.empty() == (cell == "the name given")) << cell;
 }
 

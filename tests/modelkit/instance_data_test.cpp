@@ -125,6 +125,140 @@ TEST_F(InstanceData, TheScaledInstancesOfTheProgramsAreSound) {
   EXPECT_EQ(k->rules, &modelkit::agrolat_reference::rules());
 }
 
+// A relation PAR(i, const) + PAR(i, slope) ln INC_PC(r) of a model's data, worked out here in double
+// precision from the base data, the parameters found by the names of the PARK elements: by region,
+// i fastest.
+std::vector<double> log_income_relation(const vz::model_desc::model& m, const vz::model_desc::instance& inst,
+                                        std::int32_t scale, const instance_values& v, std::int32_t parameters,
+                                        std::int32_t income, std::int32_t first_set) {
+  const auto el = modelkit::instance_elements(m, inst, scale);
+  const auto& park = el[5 - 1];
+  const auto at = [&](const char* name) {
+    return static_cast<std::int64_t>(std::find(park.begin(), park.end(), name) - park.begin()) + 1;
+  };
+  const std::int64_t at_const = at("const"), at_slope = at("slope");
+  EXPECT_LE(at_const, static_cast<std::int64_t>(park.size()));
+  EXPECT_LE(at_slope, static_cast<std::int64_t>(park.size()));
+  const std::int64_t first = v.sizes[static_cast<std::size_t>(first_set - 1)], regions = v.sizes[1 - 1];
+  std::vector<double> x;
+  for (std::int64_t r = 1; r <= regions; ++r)
+    for (std::int64_t i = 1; i <= first; ++i)
+      x.push_back(static_cast<double>(v.at(parameters, i, at_const)) +
+                  static_cast<double>(v.at(parameters, i, at_slope)) * std::log(static_cast<double>(v.at(income, r))));
+  return x;
+}
+
+// agrolat's income elasticities adhocEINC = EINC_PAR(i, const) + EINC_PAR(i, slope) ln INC_PC (the
+// weight of the income per head in E_QPC) lie between 0.2 and 1.05 at every size, and its fitted
+// calories tmp_CAL_COMM = CAL_PAR(i, const) + CAL_PAR(i, slope) ln INC_PC + slack_cal between 0.5
+// and 2.05 (each 0.2 to 0.5, or 0.5 to 1.5, at the lowest income of the instance, and rising with
+// it): above zero at base, where the generic parameters left fitted calories below zero at twice the
+// example and above, and elasticities below zero at every size.
+TEST_F(InstanceData, AgrolatsIncomeElasticitiesAndFittedCaloriesStayInTheirBandsAtEverySize) {
+  const auto& rules = modelkit::agrolat_reference::rules();
+  for (const std::int32_t scale : {1, 2, 3, 10, 30}) {
+    SCOPED_TRACE(scale);
+    instance_values v = agrolat_values(scale);
+    {
+      // The generic parameters, before the rules shape them, cross zero from twice the example on.
+      const auto generic = log_income_relation(agrolat_model::description, agrolat_model::example, scale, v, 110, 48, 3);
+      if (scale >= 2) {
+        EXPECT_LT(*std::min_element(generic.begin(), generic.end()), 0.0);
+      }
+    }
+    rules.shape(v);
+    EXPECT_TRUE(rules.check(v).empty());
+    struct band {
+      std::int32_t parameters, first_set, held;
+      double low, high, slack;
+    };
+    for (const band b : {band{51, 2, 53, 0.2, 1.05, 0.0}, band{110, 3, 112, 0.5, 2.05, static_cast<double>(1.0e-7F)}}) {
+      SCOPED_TRACE(b.parameters);
+      const auto x = log_income_relation(agrolat_model::description, agrolat_model::example, scale, v, b.parameters, 48,
+                                         b.first_set);
+      ASSERT_EQ(x.size(), static_cast<std::size_t>(v.sizes[0]) * static_cast<std::size_t>(v.sizes[static_cast<std::size_t>(b.first_set - 1)]));
+      for (const double e : x) {
+        EXPECT_GE(e + b.slack, b.low - 1e-6);
+        EXPECT_LT(e + b.slack, b.high + 1e-6);
+      }
+      // The program's formula gives the same values (the check leaves them in v).
+      const auto& held = v.real[static_cast<std::size_t>(b.held - 1)];
+      ASSERT_EQ(held.size(), x.size());
+      for (std::size_t k = 0; k < x.size(); ++k) ASSERT_NEAR(held[k], x[k] + b.slack, 1e-5) << k;
+    }
+  }
+}
+
+// The kit refuses agrolat's data with an income elasticity or a fitted calorie value below 0.1,
+// naming how many and the lowest: a commodity whose elasticity is 0.05 in every region, a food whose
+// fitted calories are -0.2 in every region, and the kit's generic parameters at ten times the
+// example.
+TEST_F(InstanceData, AgrolatsIncomeElasticitiesAndFittedCaloriesNearZeroAreRefused) {
+  const auto& rules = modelkit::agrolat_reference::rules();
+  const std::string elasticities_why =
+      "): a demand per head near the income at which it turns, where a closure that finds the income per head "
+      "from the calories needs a change of income 1 / elasticity times the demand's";
+  const std::string calories_why =
+      "): fitted calories near or below zero, whose percentage change divides by their level and which a fall of "
+      "the income per head takes below zero";
+  {
+    instance_values v = agrolat_values(1);
+    rules.shape(v);
+    const std::int64_t procfood = 3, livestock = 2;
+    v.real[51 - 1][static_cast<std::size_t>(v.offset(51, procfood, 1))] = 0.05F;  // const
+    v.real[51 - 1][static_cast<std::size_t>(v.offset(51, procfood, 2))] = 0.0F;   // slope
+    v.real[110 - 1][static_cast<std::size_t>(v.offset(110, livestock, 1))] = -0.2F;
+    v.real[110 - 1][static_cast<std::size_t>(v.offset(110, livestock, 2))] = 0.0F;
+    const auto problems = rules.check(v);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0],
+              "formula 27 (adhocEINC): 17 income elasticities below 0.1 (the least 0.05, of commodity 3 in region 1" +
+                  elasticities_why);
+    EXPECT_EQ(problems[1],
+              "formula 77 (tmp_CAL_COMM): 17 fitted calorie values below 0.1 (the least -0.2, of food commodity 2 in "
+              "region 1" + calories_why);
+  }
+  {
+    instance_values v = agrolat_values(10);
+    rules.shape(v);
+    for (const std::int32_t c : {51, 110}) {
+      auto& par = v.real[static_cast<std::size_t>(c - 1)];
+      for (std::size_t k = 0; k < par.size(); ++k) par[k] = modelkit::base_value(c, static_cast<std::int64_t>(k));
+    }
+    const auto problems = rules.check(v);
+    ASSERT_EQ(problems.size(), 2u);
+    struct expected {
+      std::int32_t parameters, first_set;
+      double slack;
+      std::string start, why;
+    };
+    const expected table[] = {
+        {51, 2, 0.0, "formula 27 (adhocEINC): ", elasticities_why},
+        {110, 3, static_cast<double>(1.0e-7F), "formula 77 (tmp_CAL_COMM): ", calories_why},
+    };
+    for (std::size_t t = 0; t < 2; ++t) {
+      const expected& x = table[t];
+      const auto e = log_income_relation(agrolat_model::description, agrolat_model::example, 10, v, x.parameters, 48,
+                                         x.first_set);
+      std::size_t below = 0, least = 0;
+      for (std::size_t k = 0; k < e.size(); ++k)
+        if (static_cast<float>(e[k] + x.slack) < 0.1F) {
+          if (below == 0 || e[k] < e[least]) least = k;
+          ++below;
+        }
+      ASSERT_GT(below, 0u);
+      const auto first = static_cast<std::size_t>(v.sizes[static_cast<std::size_t>(x.first_set - 1)]);
+      char least_figure[32];
+      std::snprintf(least_figure, sizeof least_figure, "%.4g", static_cast<double>(static_cast<float>(e[least] + x.slack)));
+      EXPECT_EQ(problems[t], x.start + std::to_string(below) + (x.parameters == 51 ? " income elasticities" : " fitted calorie values") +
+                                 " below 0.1 (the least " + least_figure + ", of " +
+                                 (x.parameters == 51 ? "commodity " : "food commodity ") +
+                                 std::to_string(least % first + 1) + " in region " + std::to_string(least / first + 1) +
+                                 x.why);
+    }
+  }
+}
+
 // ---- agrolat_noAdapt_ghg ----
 
 TEST_F(InstanceData, AgrolatNoAdaptGhgsCropValuesCoverTheLandAndWaterValues) {

@@ -234,7 +234,10 @@ TEST_F(LevelsChecks, ConsistencyFindsACoefficientThatIsNotItsLevelsVariablesResu
 }
 
 TEST_F(LevelsChecks, ChainedResultsAndAgreement) {
-  const md::instance& inst = agrolat_model::example;
+  // agrolat's example with a finding of the chaining check excused by name.
+  static constexpr md::check_exception excused[] = {{"chaining", "p_PCROP_QS", "excused for this test"}};
+  md::instance inst = agrolat_model::example;
+  inst.exceptions = excused;
   // 10 % then 10 % is 21 %; -50 % then +100 % is 0.
   const auto c = modelkit::chained({{"x", {10.0, -50.0}}}, {{"x", {10.0, 100.0}}});
   EXPECT_NEAR(c.at("x")[0], 21.0, 1e-12);

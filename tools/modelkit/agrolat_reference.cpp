@@ -7,6 +7,7 @@
 
 #include "benchmark.hpp"
 #include "formula_reference.hpp"
+#include "income_fits.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat/model_description.hpp"
 
@@ -584,8 +585,27 @@ struct value_fixed {
 };
 constexpr value_fixed fixed_values[] = {{39, 1.0F}, {40, 0.0F}, {73, 1.0F}, {74, 1.0F}};
 
-// The base data shaped: the parameters of the ranges above and the fixed values, then the calorie
-// limits set relative to the calories of their region (element k of a limit is the region's calories
+// The relations in ln INC_PC of the data, each with a band at the instance's lowest income and a
+// slope of 0 or more, so that every value lies in its band or above it at every size:
+// - the income elasticities adhocEINC(i, r) = EINC_PAR(i, const) + EINC_PAR(i, slope) ln INC_PC(r)
+//   (formula 27, the weight of the income per head in E_QPC): 0.2 to 0.5 at the lowest income,
+//   rising by 0 to 0.5 per unit of ln INC_PC, so 0.2 to 1.05 over incomes in [0.5, 1.5). The
+//   generic values (each in [0.5, 1.5)) put the income at which a demand per head turns among the
+//   regions' incomes, where the closure swap, which finds the income per head from the calories,
+//   needs a change of income 1 / elasticity times the demand's;
+// - the fitted calories tmp_CAL_COMM(i, r) = CAL_PAR(i, const) + CAL_PAR(i, slope) ln INC_PC(r) +
+//   slack_cal (formula 77): 0.5 to 1.5 at the lowest income (the range of the calories of a gram,
+//   CAL_COMM), rising by 0 to 0.5 per unit of ln INC_PC. With the generic values the constant fell
+//   below the slope's share of ln INC_PC at the lowest incomes: fitted calories below zero at base
+//   at twice the example and above, whose percentage change divides by a level near zero.
+constexpr log_income_fit income_elasticities{51, 48, 2, 6, 7, 0.2, 0.3, 0.5};
+constexpr log_income_fit fitted_calories{110, 48, 3, 6, 7, 0.5, 1.0, 0.5};
+// The least values the check lets the data give.
+constexpr double least_income_elasticity = 0.1;
+constexpr double least_fitted_calories = 0.1;
+
+// The base data shaped: the parameters of the ranges above, the fixed values and the relations in
+// ln INC_PC, then the benchmark, then the calorie limits set relative to the calories of their region (element k of a limit is the region's calories
 // times a value spread over [0.5, 1) for the malnutrition limits MIN_CAL, MIN_CLM and MIN_CLF, and
 // over [1, 1.5) for the overweight limits MAX_CAL_f and MAX_CAL_m), so that the normal distributions
 // of the indicators stay within their limits at every size of the instance, and the overweight gap's
@@ -599,6 +619,8 @@ void shape(instance_values& v) {
   }
   for (const value_fixed& f : fixed_values)
     for (float& x : v.real[static_cast<std::size_t>(f.coefficient - 1)]) x = f.value;
+  shape_log_income_fit(v, income_elasticities);
+  shape_log_income_fit(v, fitted_calories);
   // The crop markets, the crops' uses and the foods' values as a benchmark equilibrium.
   benchmark::calibrate(v, benchmark::agrolat_layout());
   for (const std::int32_t routine : {81, 85}) {
@@ -626,7 +648,20 @@ void shape(instance_values& v) {
 }
 
 std::vector<std::string> check(instance_values& v) {
-  return check_formulas(agrolat_model::description, &agrolat_reference::evaluate, v);
+  auto problems = check_formulas(agrolat_model::description, &agrolat_reference::evaluate, v);
+  const std::string elasticities = values_below(v.real[53 - 1], v.sizes[2 - 1], least_income_elasticity,
+                                                "income elasticity", "income elasticities", "commodity");
+  if (!elasticities.empty())
+    problems.push_back("formula 27 (adhocEINC): " + elasticities +
+                       ": a demand per head near the income at which it turns, where a closure that finds the "
+                       "income per head from the calories needs a change of income 1 / elasticity times the demand's");
+  const std::string calories = values_below(v.real[112 - 1], v.sizes[3 - 1], least_fitted_calories,
+                                            "fitted calorie value", "fitted calorie values", "food commodity");
+  if (!calories.empty())
+    problems.push_back("formula 77 (tmp_CAL_COMM): " + calories +
+                       ": fitted calories near or below zero, whose percentage change divides by their level and "
+                       "which a fall of the income per head takes below zero");
+  return problems;
 }
 
 }  // namespace

@@ -354,6 +354,8 @@ std::string written_name(const written_file& f) {
     case name_rule::replaced: return "the name given without its " + suffix + " (in any case), followed by " + suffix;
     case name_rule::added: return "the name given, followed by " + suffix + " where it does not end with it (in any case)";
     case name_rule::always: return "the name given followed by " + suffix;
+    case name_rule::solution:
+      return "the Solution file's name without its " + code(".sl4") + " (in any case), followed by " + suffix;
     case name_rule::as_given: break;
   }
   return "the name given";
@@ -371,7 +373,10 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
        "alternative (`a|b|c`) when it is a leading part of exactly one of them, in any case; `*` is one word of the "
        "user's (a file name, a number); `...` any number of words up to the \";\". A number's decimal mark is a "
        "point: a comma or \"/\" ends a number, and a number whose word goes on with digits after one (`10,5`, "
-       "`2/3`) is refused, naming its line and the value (a bare trailing comma, as in `5,`, is read as 5). The alternative in capitals is the "
+       "`2/3`) is refused, naming its line and the value; a bare trailing comma is read as the number before it where a "
+       "statement takes a real number (`accuracy percent = 80, ;`, `shock p_POP = uniform 10, ;`), and refused where "
+       "it takes whole numbers (`subintervals = 5, ;`: \"E-Expected integer in Command file statement\"; `steps = "
+       "2, 4, 6 ;`: \"E-Integer steps >= 1 expected\"). The alternative in capitals is the "
        "default, taken when the statement is absent; the other defaults are the reader's own. The programs accept the "
     << prototypes.size()
     << " statements below; any other first word is an unknown keyword. Each example runs as it stands when it takes its "
@@ -449,29 +454,37 @@ std::string accuracy_section() {
        "close levels; its own figures say little, and the run judges it by its levels value, as the face numbers "
        "do. The kit's agrolat instance at 10 times (`modelkit instance agrolat DIR 10`), with `gragg.cmf` changed to "
        "`method = euler ;` and `subintervals = 1 ;` (Euler 2-4-6 over one subinterval), gives "
-       "`p_QDCROPr(\"r151\",\"procfood\",\"global\")` +0.01177 %, against +0.000414 % and +0.000415 % by Gragg 2-4-6 "
-       "over one and over three subintervals; its levels values (3.762850 before) 3.763293 and 3.762865 agree to 4 "
-       "figures. The summary counts 41 results accurate to 0 figures and no levels value below 3 figures; the "
-       "run ends with exit 0 and no warning, since a result whose levels value agrees to a figure or more is not "
-       "counted as outside the domain. Read such a change as accurate in proportion to its level (here about "
-       "1e-4 of it), not to itself.\n"
+       "`p_QCONS(\"crops\",\"NAF\")` +0.005135 %, against -0.000418 % and -0.000417 % by Gragg 2-4-6 over one and "
+       "over three subintervals; its levels values (14.810802 before) 14.811563 and 14.810741 agree to 4 figures. "
+       "The summary counts 7 results accurate to 0 figures and no levels value below 4 figures; the run ends with "
+       "exit 0 and no warning, since a result whose levels value agrees to a figure or more is not counted as "
+       "outside the domain. Read such a change as accurate in proportion to its level (here about 5e-5 of it), not "
+       "to itself.\n"
        "- Near a pole of the model, where a levels value rises steeply over the shock, every calculation errs the "
-       "same way and their agreement overstates the accuracy. The kit's agrolat examples with `swap p_AOCROPm = "
+       "same way and their agreement can overstate the accuracy. The kit's agrolat examples with `swap p_AOCROPm = "
        "p_P(\"crops\",REG) ;` and the shocks `shock p_POP = uniform 10 ;` and `shock p_P(\"crops\",REG) = uniform "
-       "-43.25 ;`: `gragg.cmf` (Gragg 2-4-6 over 3 subintervals) gives `p_OV_GP_m(\"BRA\")` +3,575 %, over 10 and 30 "
-       "subintervals +3,318 % and +3,192 %, and Gragg 4-6-8 over 30, 100 and 300 subintervals +3,161.7 %, +3,160.9 % "
-       "and +3,160.0 %: the kit's result is 13 % too high, with exit 0 and no warning. Its Extrapolation Accuracy "
-       "file gives that result 2 figures in the third subinterval (2, 4 and 6 steps +1,254.7 %, +1,774.7 % and "
-       "+1,880.8 %, extrapolated +1,967.9 %), and "
-       "`p_OV_GP_IND_m(\"BRA\")` 1 figure (+7,617 % against +6,831 %). Euler and midpoint 2-4-6 over 3 subintervals "
-       "(+551 % and +920 %) and Gragg over one subinterval (+1,912 %) end with the domain warning; automatic "
-       "accuracy (`autoacc.cmf` with the same swap and shocks) gives +3,122 %, with the domain warning for 3 "
-       "updated data values.\n\n"
-       "To check a result: run it again with a second method, or with more subintervals (and steps), and compare; a "
-       "result that moves by more than its figures allow is not accurate to them. The domain warning (one line on "
-       "the standard error stream, \"%%WARNING\" in the LOG and header `XDOM` in the updated data, which `ha_table` "
-       "names) says where the calculations do not agree on a first figure or a levels value changed sign: such "
-       "results are no answer of the model. Automatic accuracy redoes a subinterval until its results agree to the "
+       "X ;`, where `p_OV_GP_m(\"BRA\")` rises steeply as the fall X nears 72 % (the overweight gap's divisor "
+       "vanishes as the mean intake nears twice the limit): `gragg.cmf` (Gragg 2-4-6 over 3 subintervals) ends with "
+       "exit 0 and no warning of any kind for every fall up to 71.94 %, and with the domain warning from 72 %. In "
+       "that silent band it overstates the result, against Gragg 4-6-8 over 30 subintervals (which agrees with 100 "
+       "subintervals within 0.1 % of the level): at -71 % it gives +798 % against +771.3 %, a levels value 3.1 % "
+       "too high, to which its Extrapolation Accuracy file gives 2 figures in the third subinterval, figures the "
+       "two levels values do not share; at -71.9 % +1,468 % against +1,368.0 %, 6.8 % too high (over 10 and 30 "
+       "subintervals +1,395 % and +1,368 %; the file gives it 1 figure, its 2, 4 and 6 steps in the third "
+       "subinterval +534.7 %, +781.8 % and +853.4 %, extrapolated +916.5 %); from -71.6 % to -71.92 % the levels "
+       "value is 5 % to 7 % too high, and at -71.93 % and -71.94 % it comes within 0.1 % again. At -71.9 % Euler's "
+       "method over the same subintervals stops with \"E-Accuracy too low\" after the domain warning, midpoint "
+       "(+573 %) and Gragg over one subinterval (+835 %) end with the domain warning, and automatic accuracy "
+       "(`autoacc.cmf` with the same swap and shocks) gives +1,440 %, 4.9 % too high, with exit 0 and no warning.\n\n"
+       "To check a result: run it again with a second method, or with more subintervals and more steps, and "
+       "compare several such runs; a result that moves by more than its figures allow is not accurate to them, and "
+       "one run more is not enough near a pole. Just past the silent band, at -72.25 %, `gragg.cmf` ends with the "
+       "domain warning at +1,957 % (a levels value 2.6 % below that of Gragg 4-6-8 over 30 subintervals, +2,013 %); "
+       "over 10 subintervals the warning goes and the answer moves away, +2,087 % (3.5 % above); over 30 it comes "
+       "back, +2,028 % (0.7 % above). The domain warning (one line on the standard error stream, \"%%WARNING\" in "
+       "the LOG and header `XDOM` in the updated data, which `ha_table` names) says where the calculations do not "
+       "agree on a first figure or a levels value changed sign: such results are no answer of the model; its "
+       "absence is no proof of accuracy. Automatic accuracy redoes a subinterval until its results agree to the "
        "figures asked for, which is agreement, not accuracy, near a pole too.\n\n";
   return o.str();
 }
@@ -489,7 +502,8 @@ std::string runs_page() {
        "```\n\n"
        "runs the experiment of the Command file `johansen.cmf` and writes what it prints to the LOG file "
        "`johansen.log`. A file name in a Command file is relative to the folder the run starts in; the key `<cmf>` in "
-       "a name stands for the Command file's name without `.cmf`. The program finds its Auxiliary Statement and "
+       "a name stands for the Command file's name without `.cmf` (in every name but that of an Environment file to "
+       "save, which keeps the key as written: statements.md). The program finds its Auxiliary Statement and "
        "Table files (`<program>.axs`, `<program>.axt`) next to its binary.\n\n";
   o << "## Start-up words\n\n| word | what it does |\n|---|---|\n";
   for (const auto& h : program_words::help_entries()) o << "| " << code(cell(h.word)) << " | " << text(h.what) << " |\n";
@@ -521,7 +535,10 @@ std::string runs_page() {
        "examples' `shocks.har`) |\n"
        "| an earlier run's Environment, LU, Solution, Equations, SLC or BCV file (`take closure from`, `use ... file`) "
        "| its closure, its LU decomposition or its equations |\n"
-       "| a Stored-input file (`-sti`) | the answers to the start-up options and the Command file |\n\n";
+       "| a Stored-input file (`-sti`) | the answers to the start-up options and the Command file |\n\n"
+       "An input that is not there is looked for four times, a second apart, before the run says so: a missing "
+       "Command, data or shock file ends the run after about three seconds (\"UNABLE TO OPEN FILE '<file>'. It seems "
+       "that the file does not exist.\").\n\n";
   o << "## What a run writes\n\n| file | what it holds |\n|---|---|\n"
        "| the Solution file (`<cmf>.sl4`, or `solution file = ... ;`) | the results: for every stored variable its "
        "sets, closure, change type, label and the cumulative change of each component, the subtotals and "

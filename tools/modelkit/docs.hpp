@@ -47,6 +47,7 @@ enum class name_rule {
   replaced,  // the name less the suffix (in any case), followed by the suffix
   added,     // the name, followed by the suffix where it does not end with it (in any case)
   always,    // the name followed by the suffix
+  solution,  // the Solution file's name less ".sl4" (in any case), followed by the suffix
 };
 struct written_file {
   std::string_view what;  // "the Solution file"

@@ -230,7 +230,9 @@ plan noadapt_plan() {
   plan p;
   p.runs = {{"implied_population", "shock p_POP = uniform 10 ;\n", ""},
             {"implied_income", "shock p_INC_PC = uniform 10 ;\n", ""},
-            {"implied_food_supply", "shock p_QSFOOD = uniform 21 ;\n", ""}};
+            {"implied_food_supply", "shock p_QSFOOD = uniform 21 ;\n", ""},
+            {"implied_feed_price", "shock p_PNCRPFEED = uniform 1 ;\n", ""},
+            {"implied_food_price", "shock p_PNCRPFOOD = uniform 1 ;\n", ""}};
   p.effects = [](const runs_so_far& runs, const instance_values& v, const std::vector<std::vector<std::string>>& el) {
     std::vector<implication> out;
     const md::model& m = *runs.begin()->second.m;
@@ -282,6 +284,18 @@ plan noadapt_plan() {
     if (below.empty()) names.words = "no region";
     out.push_back(names);
     out.push_back(effect(food21, "the largest fall of the crops for biofuel", range(bio, 0)));
+    // A dearer non-crop input (+1 % on its price, part of the numeraire) raises the productivity
+    // index that weighs it and cuts the crops that the given food supply then needs.
+    const run_results& feed = runs.at("implied_feed_price");
+    const run_results& food = runs.at("implied_food_price");
+    const std::string price = "`shock p_PNCRPFEED = uniform 1 ;`";
+    for (implication e : {effect(price, "raises livestock productivity (p_TFP_LVSTOCK)", range(feed.result("p_TFP_LVSTOCK"))),
+                          effect(price, "cuts the crops fed (p_QCRPFEED)", range(feed.result("p_QCRPFEED"))),
+                          effect(price, "processed food (p_TFP_PROC_FD", range(food.result("p_TFP_PROC_FD"))),
+                          effect(price, "the crops processed (p_QCRPFOOD)", range(food.result("p_QCRPFOOD")))}) {
+      e.decimals = 2;
+      out.push_back(e);
+    }
     (void)v;
     return out;
   };

@@ -1,9 +1,9 @@
 #include "noadapt_reference.hpp"
 
-#include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "benchmark.hpp"
+#include "income_fits.hpp"
 #include "instance_files.hpp"
 #include "models/agrolat_noAdapt_ghg/model_description.hpp"
 
@@ -175,23 +175,7 @@ constexpr double least_income_elasticity = 0.1;
 // elasticity 0) among the regions' incomes; next to it a closure that finds the income per head from
 // a demand (the example swap) needs a change of income 1 / elasticity times the demand's, and a few
 // per cent of a demand take the income below zero.
-void shape_income_elasticities(instance_values& v) {
-  const auto& income = v.real[27 - 1];
-  double lowest = 0.0;
-  for (std::size_t r = 0; r < income.size(); ++r)
-    if (income[r] > 0.0F && (r == 0 || std::log(static_cast<double>(income[r])) < lowest))
-      lowest = std::log(static_cast<double>(income[r]));
-  auto& par = v.real[30 - 1];
-  const std::int64_t at_const = v.maps[4 - 1][0], at_slope = v.maps[5 - 1][0];
-  for (std::int64_t i = 1; i <= v.sizes[2 - 1]; ++i) {
-    float& c = par[static_cast<std::size_t>(v.offset(30, i, at_const))];
-    float& s = par[static_cast<std::size_t>(v.offset(30, i, at_slope))];
-    const double slope = 0.5 * (static_cast<double>(s) - 0.5);
-    const double at_lowest = 0.2 + 0.3 * (static_cast<double>(c) - 0.5);
-    s = static_cast<float>(slope);
-    c = static_cast<float>(at_lowest - slope * lowest);
-  }
-}
+constexpr log_income_fit income_elasticities{30, 27, 2, 4, 5, 0.2, 0.3, 0.5};
 
 // The crop value of a grid cell and regime spread over [8, 12) in place of [0.5, 1.5): it covers the
 // land value and the three water values (each below 1.5). The base prices of the non-crop feed and
@@ -203,7 +187,7 @@ void shape(instance_values& v) {
     crop[k] = 8.0F + (base_value(10, static_cast<std::int64_t>(k)) - 0.5F) * 4.0F;
   for (const std::int32_t price : {43, 44})
     for (float& x : v.real[static_cast<std::size_t>(price - 1)]) x = 1.0F;
-  shape_income_elasticities(v);
+  shape_log_income_fit(v, income_elasticities);
   // The crop markets, the crops' uses and the foods' values as a benchmark equilibrium.
   benchmark::calibrate(v, benchmark::noadapt_layout());
 }
@@ -218,24 +202,12 @@ std::vector<std::string> check(instance_values& v) {
       break;
     }
   // Every income elasticity well away from the income at which its demand per head turns.
-  const auto& elasticity = v.real[31 - 1];
-  const auto commodities = static_cast<std::size_t>(v.sizes[2 - 1]);
-  std::size_t below = 0, least = 0;
-  for (std::size_t k = 0; k < elasticity.size(); ++k)
-    if (std::isfinite(elasticity[k]) && !(static_cast<double>(elasticity[k]) >= least_income_elasticity)) {
-      if (below == 0 || elasticity[k] < elasticity[least]) least = k;
-      ++below;
-    }
-  if (below > 0) {
-    char figures[96];
-    std::snprintf(figures, sizeof figures, "%zu income %s below %g (the least %.4g, of commodity ", below,
-                  below == 1 ? "elasticity" : "elasticities",
-                  least_income_elasticity, static_cast<double>(elasticity[least]));
-    problems.push_back("formula 13 (adhocEINC): " + std::string(figures) + std::to_string(least % commodities + 1) +
-                       " in region " + std::to_string(least / commodities + 1) +
-                       "): a demand per head near the income at which it turns, where a closure that finds the "
+  const std::string below = values_below(v.real[31 - 1], v.sizes[2 - 1], least_income_elasticity, "income elasticity",
+                                         "income elasticities", "commodity");
+  if (!below.empty())
+    problems.push_back("formula 13 (adhocEINC): " + below +
+                       ": a demand per head near the income at which it turns, where a closure that finds the "
                        "income per head from a demand needs a change of income 1 / elasticity times the demand's");
-  }
   return problems;
 }
 

@@ -155,7 +155,10 @@ constexpr statement_text texts[] = {
      "the pivot threshold U of the sparse LU, from 0.01 to 1: a value outside is moved to the nearer end, with a warning",
      "Harwell parameter = 0.1 ;", "a real number", {}, harwell_default},
     {"save environment|LU file * ;",
-     "writes the closure to an Environment file, or the closure and LU decomposition to an LU file",
+     "writes the closure to an Environment file, or the closure and LU decomposition to an LU file; in the LU file's "
+     "name the key <cmf> stands for the Command file's name without .cmf (\"save LU file <cmf> ;\" in sim.cmf "
+     "writes sim.lu4), while the Environment file's name keeps it as written (\"save environment file <cmf>-e ;\" "
+     "writes a file named <cmf>-e.en4)",
      "save environment file sim.en4 ;", "a file name", "none"},
     {"verbal description = ... ;",
      "the description of the experiment recorded on the Solution file",
@@ -175,8 +178,10 @@ constexpr statement_text texts[] = {
      "subinterval (with more, refused with \"E-SSL/SUP incompatible with more than one subinterval\")",
      "SSL = all ;"},
     {"SUP = NONE|all|last ;",
-     "which of the updated data of the individual multi-step calculations are written; in a run of one subinterval "
-     "(with more, refused with \"E-SSL/SUP incompatible with more than one subinterval\")",
+     "which of the updated data of the individual multi-step calculations are asked for; in a run of one subinterval "
+     "(with more, refused with \"E-SSL/SUP incompatible with more than one subinterval\"), not under automatic "
+     "accuracy (refused with \"E-Aut acc and SUP,SSL incompatible\"); this build writes no file for them: a run "
+     "with SUP = all or last writes the same files as one without it",
      "SUP = last ;"},
     {"display file|width|length|decimals = * ;",
      "the display file's name, and the width (70 to 200), length (at least 20) and decimals (0 to 10) of its pages",
@@ -192,7 +197,8 @@ constexpr statement_text texts[] = {
      "updated file MARKETS = <cmf>-markets.upd ;", "logical name = file name", "none"},
     {"intermediate file|extra * = * ;",
      "the stem of the files of the intermediate updated values of a data file of the model (its logical name) in a "
-     "multi-step run, or of the extra statements' data (intermediate extra data)",
+     "multi-step run, or of the extra statements' data (intermediate extra data): work files (the stem followed by "
+     ".ud3 to .ud9) that the run removes at its end, so that it keeps none of them",
      "intermediate file MARKETS = <cmf>-markets ;", "logical name = file stem", "the updated file's name less its suffix"},
     {"model = * ;",
      "the name of the model, checked against the auxiliary files",
@@ -207,7 +213,9 @@ constexpr statement_text texts[] = {
      "the variables whose results the Extrapolation Accuracy file keeps",
      "XAC-retained p_QCROPr ;", "variables or components", "every endogenous variable"},
     {"log file|only = * ;",
-     "writes what the run prints to this LOG file, and to the terminal (file) or not (only); \"yes\" names it after the Command file",
+     "writes what the run prints to this LOG file, and to the terminal (file) or not (only); \"yes\" names it after "
+     "the Command file; in a run given a LOG on its command line (-log, -lon or -los) refused with \"E-Log command "
+     "invalid\"",
      "log file = yes ;", "a file name or yes", "none"},
     {"simulation = YES|no|analyse-closure|policy-closure-analyse ;",
      "whether to simulate, or to write the SLC and Solution files for an analysis of the closure",
@@ -343,10 +351,11 @@ constexpr statement_text texts[] = {
      "puts levels results on the Solution file",
      "levels results = no ;"},
     {"closure information file = * ;",
-     "writes the Closure Information file",
+     "writes the Closure Information file; the key <cmf> in its name stands for the Command file's name without .cmf",
      "closure information file = sim.cli ;", "a file name", "none"},
     {"SVI file = * ;",
-     "writes the Set/Variable Information file",
+     "writes the Set/Variable Information file; the key <cmf> in its name stands for the Command file's name without "
+     ".cmf",
      "SVI file = sim.svi ;", "a file name", "none"},
     {"start with * = * ;",
      "the initial sizes of the LU's nonzero arrays (MMNZ, MMNZ1, MMNZ2)",
@@ -356,7 +365,8 @@ constexpr statement_text texts[] = {
      "of a shock file's header, against the model",
      "check-on-read elements = warn ;", {}, {}, check_on_read_default},
     {"ashock ... ;",
-     "an additional shock, added to those of the shock statements",
+     "an additional shock, combined with the shock statements' to the same components: compounded for a percentage "
+     "change (shock 4 then ashock 6 gives 10.24 %), added for an ordinary change (0.4 then 0.6 gives 1)",
      "ashock p_POP(\"EEU\") = 5 ;", "as a shock statement", "no shock"},
     {"assertions = YES|no|warn ;",
      "whether a failed assertion is fatal, a warning or ignored",
@@ -407,7 +417,9 @@ constexpr statement_text texts[] = {
      "target); the example takes the non-crop feed prices, 1 at the kit's base, to 1.1 (+10 %)",
      "final_level p_PNCRPFEED = uniform 1.1 ;", "as a shock statement", "no shock"},
     {"structurally singular solve modified equations = yes|NO ;",
-     "solves a structurally singular system by modifying equations, and keeps the results",
+     "solves a structurally singular system by modifying equations, and keeps the results; only with the classic LU "
+     "(OrvanteLU = no ;): under the default LU the run says \"%%W-solving modified equations not implemented for new LU "
+     "algorithm.\" (an input warning) and goes on without it",
      "structurally singular solve modified equations = yes ;"},
     {"initialise|initialize coefficients = * ;",
      "fills every coefficient with this value before the formulas and reads",
@@ -443,7 +455,9 @@ constexpr statement_text texts[] = {
      "use_original: the plain variants of the sparse LU; compress: the compression mode of the pivot analysis; increase_mmnz: how fast the nonzero arrays grow",
      "ma48 increase_mmnz = medium ;", {}, {}, ma48_default},
     {"Newton shock|steps-per-euler|extra-steps-at-end = * ;",
-     "settings of Newton's method: its shock, the Euler steps between Newton steps, extra steps at the end",
+     "settings of Newton's method: its shock, the Euler steps between Newton steps, extra steps at the end; ignored "
+     "under Johansen's method, and refused under Euler's, midpoint or Gragg (\"For Command file statement "
+     "... method must be newton.\", \"E - wrong method for newton ... command\")",
      "Newton steps-per-euler = 2 ;", "a number", {}, newton_default},
     {"report Newton errors|min_error = * ;",
      "when to report the Newton errors (initial, final, subinterval, all, none) and the least residual reported",
@@ -470,10 +484,12 @@ constexpr statement_text texts[] = {
      "runs the multi-step calculations in one or two servant processes besides the master",
      "servants = 2 ;", "", "no"},
     {"condensation information file = * ;",
-     "writes the condensation information file",
+     "writes the condensation information file; the key <cmf> in its name stands for the Command file's name without "
+     ".cmf",
      "condensation information file = sim-cnd.txt ;", "a file name", "none"},
     {"submatrix nonzeros information file = * ;",
-     "writes the submatrix nonzeros information file",
+     "writes the submatrix nonzeros information file; the key <cmf> in its name stands for the Command file's name "
+     "without .cmf",
      "submatrix nonzeros information file = sim-nz.txt ;", "a file name", "none"},
     {"pivots ... ;",
      "the pivot statements of MA48: \"pivots modify MA48 = yes or no ;\" and \"pivots keep adding MA48 = yes or no ;\"",
@@ -518,10 +534,10 @@ constexpr statement_output outputs[] = {
     {"display file|width|length|decimals = * ;", {"the display file", "xdisplay QCROPr ; display file = {} ;"}},
     {"extrapolation accuracy file = yes|NO ;",
      {"the Extrapolation Accuracy file",
-      "method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ; solution file = {} ;", always, ".xac"}},
+      "method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ; solution file = {} ;", solution, ".xac"}},
     {"updated file|terminal|formula ... ;", {"the updated data file", "updated file MARKETS = {} ;"}},
     {"intermediate file|extra * = * ;",
-     {"the intermediate data file of the first calculation",
+     {"the intermediate data file of the first calculation, a work file that the run removes at its end",
       "method = gragg ; steps = 2 4 6 ; intermediate file MARKETS = {} ;", always, ".ud5"}},
     {"log file|only = * ;", {"the LOG file", "log file = {} ;"}},
     {"log file|only = * ;", {"the LOG file", "log only = {} ;"}},
@@ -529,11 +545,11 @@ constexpr statement_output outputs[] = {
      {"the extra data file", "xfile (new) out1 \"{}\" ; xtransfer unread from file MARKETS to file out1 ;"}},
     {"closure information file = * ;", {"the Closure Information file", "closure information file = {} ;"}},
     {"SVI file = * ;", {"the SVI file", "SVI file = {} ;"}},
-    {"slc file|system_coefficients = YES|no ;", {"the SLC file", "slc file = yes ; solution file = {} ;", always, ".slc"}},
+    {"slc file|system_coefficients = YES|no ;", {"the SLC file", "slc file = yes ; solution file = {} ;", solution, ".slc"}},
     {"CVL file|system_coefficients = * ;", {"the CVL file", "simulation = no ; CVL file = {} ;", replaced, ".cvl"}},
-    {"UDC file = * ;", {"the UDC file", "UDC file = yes ; solution file = {} ;", always, ".udc"}},
+    {"UDC file = * ;", {"the UDC file", "UDC file = yes ; solution file = {} ;", solution, ".udc"}},
     {"AVC file = * ;",
-     {"the AVC file", "UDC file = yes ; AVC file = yes ; solution file = {} ;", always, ".avc"}},
+     {"the AVC file", "UDC file = yes ; AVC file = yes ; solution file = {} ;", solution, ".avc"}},
     {"condensation information file = * ;",
      {"the Condensation Information file", "condensation information file = {} ;"}},
     {"submatrix nonzeros information file = * ;",
