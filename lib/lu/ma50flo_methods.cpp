@@ -147,9 +147,11 @@ inline float eligibility_limit(float cntl4, float u, float maxent) {
 enum class scan_step { next, end_list, end_scan };
 
 // The positions of the entries of rows/vv[0 .. len) whose magnitude reaches the limit, in the
-// search's order (ascending rows); returns how many. Most entries fail the magnitude test, so the
-// positions that pass it are gathered first, without a branch.
-std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::int32_t len, float limit) {
+// search's order (ascending rows; a list in that order already is not sorted again); returns how
+// many. Most entries fail the magnitude test, so the positions that pass it are gathered first,
+// without a branch.
+std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::int32_t len, float limit,
+                              bool ordered) {
   if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
   std::int32_t* const at = passing.data();
   std::int32_t npass = 0;
@@ -157,7 +159,7 @@ std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::in
     at[npass] = p;
     npass += !(std::fabs(vv[p]) < limit);
   }
-  ma50flo_types::sort_positions_by_row(at, npass, rows);
+  if (!ordered) ma50flo_types::sort_positions_by_row(at, npass, rows);
   return npass;
 }
 
@@ -171,7 +173,7 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
     const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
     const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
     const std::int32_t len = part == 0 ? col.vec_len : (col.has_aug() ? col.vec_len_aug : 0);
-    const std::int32_t npass = passing_in_order(rows, vv, len, limit);
+    const std::int32_t npass = passing_in_order(rows, vv, len, limit, part == 0 && col.ordered);
     const std::int32_t* const at = passing.data();
     for (std::int32_t k = 0; k < npass; ++k) {
       const std::int32_t p = at[k];
@@ -235,9 +237,9 @@ struct bucket_search {
 
   // Offers the entries of one list of column j, by ascending rows; true when the search ends. An
   // entry counts when its magnitude reaches the limit and its row is not used.
-  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, std::int32_t j,
-                 float limit, std::int32_t& cmin, bool& accepted) {
-    const std::int32_t npass = passing_in_order(rows, vv, len, limit);
+  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, bool ordered,
+                 std::int32_t j, float limit, std::int32_t& cmin, bool& accepted) {
+    const std::int32_t npass = passing_in_order(rows, vv, len, limit, ordered);
     const std::int32_t* const at = passing.data();
     const std::uint8_t* const urow = used_row.data();
     const std::int32_t* const count = mp.row_count.data();
@@ -288,9 +290,10 @@ struct bucket_search {
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     bool accepted = false;
-    bool done = scan_list(col.ivec, val.rvec, col.vec_len, j, limit, cmin, accepted);
+    bool done = scan_list(col.ivec, val.rvec, col.vec_len, col.ordered, j, limit, cmin, accepted);
     if (!done && col.has_aug())
-      done = scan_list(col.ivec_aug(), val.rvec + col.vec_len, col.vec_len_aug, j, limit, cmin, accepted);
+      done = scan_list(col.ivec_aug(), val.rvec + col.vec_len, col.vec_len_aug, false, j, limit, cmin,
+                       accepted);
     minc = cmin;
     if (done) return walk_step::stop;
     if (accepted) set_kept();
