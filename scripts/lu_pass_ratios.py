@@ -9,7 +9,10 @@ its johansen.cmf with "equations file = pass" added (pass.eq4), then
     for analyse + factorise (full/) and for the refactorisation with the pivots kept (refactor/),
     and the peak memory of one fresh analyse + factorise + solve of ours and of KLU;
   - lu_check on the same files, the same number of times: the least of its own analyse +
-    factorise and refactorise times (elapsed time, as the tool prints them).
+    factorise and refactorise times (elapsed time, as the tool prints them), and its peak
+    resident memory (the whole tool: reading, the LU, the solve and its refinement).
+The memory bench_lu counts (mem_ours_MB) is that of the C++ heap; the LU's large arrays are mapped
+from the system and show in lu_check's peak.
 Every command runs under `taskset -c CPUS` with OPENBLAS_NUM_THREADS=1.
 
   scripts/lu_pass_ratios.py [--build build/bench] [--cases "agrolat:10,30 agrolat_noAdapt_ghg:30,100"]
@@ -25,12 +28,20 @@ import sys
 import tempfile
 
 
-def run(argv, cwd=None, env=None):
-    """Runs an argument vector (no shell); its standard output, or a failure that names it."""
-    r = subprocess.run(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if r.returncode != 0:
-        sys.exit(f"failed ({r.returncode}): {' '.join(argv)}\n{r.stderr[-2000:]}")
-    return r.stdout
+def run(argv, cwd=None, env=None, peak=None):
+    """Runs an argument vector (no shell); its standard output, or a failure that names it. With
+    `peak` (a list), appends the peak resident memory of the process in MB."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        p = subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=err)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        if p.returncode != 0:
+            sys.exit(f"failed ({p.returncode}): {' '.join(argv)}\n{err.read().decode(errors='replace')[-2000:]}")
+        if peak is not None:
+            peak.append(usage.ru_maxrss / 1024.0)
+        return out.read().decode(errors="replace")
 
 
 def write_pass(build, program, scale, folder, pin, env):
@@ -77,21 +88,22 @@ def main():
         stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
 
     print(f"{'pass':<28} {'full ours/KLU':>13} {'ours ms':>9} {'KLU ms':>9} {'refactor ours/KLU':>17} "
-          f"{'ours ms':>9} {'KLU ms':>9} {'mem ours MB':>11} {'mem KLU MB':>10} {'lu_check a+f s':>14} {'refact s':>9}")
+          f"{'ours ms':>9} {'KLU ms':>9} {'mem ours MB':>11} {'mem KLU MB':>10} {'lu_check a+f s':>14} {'refact s':>9} "
+          f"{'lu_check peak MB':>16}")
     for program, scale, folder in cases:
         name = f"{folder.name}_pass"
         full, refa = stats[(f"full/{name}", "min")], stats[(f"refactor/{name}", "min")]
         full_med = stats[(f"full/{name}", "median")]
-        af, rf = [], []
+        af, rf, rss = [], [], []
         for _ in range(a.repeats):
-            line = run(pin + [str(build / "tools/lu_check"), "pass.eq4", "pass.cmf"], cwd=folder, env=env).split()
+            line = run(pin + [str(build / "tools/lu_check"), "pass.eq4", "pass.cmf"], cwd=folder, env=env, peak=rss).split()
             value = {line[k]: line[k + 1] for k in range(0, 20, 2)}
             af.append(float(value["analyse"]) + float(value["factorise"]))
             rf.append(float(value["refactorise"]))
         print(f"{program + ' ' + str(scale) + 'x':<28} {full['ours_ms'] / full['klu_ms']:>13.3f} {full['ours_ms']:>9.2f} "
               f"{full['klu_ms']:>9.2f} {refa['ours_ms'] / refa['klu_ms']:>17.3f} {refa['ours_ms']:>9.2f} "
               f"{refa['klu_ms']:>9.2f} {full_med['mem_ours_MB']:>11.1f} {full_med['mem_klu_MB']:>10.1f} "
-              f"{min(af):>14.4f} {min(rf):>9.4f}")
+              f"{min(af):>14.4f} {min(rf):>9.4f} {max(rss):>16.1f}")
     if not a.keep:
         shutil.rmtree(work, ignore_errors=True)
 

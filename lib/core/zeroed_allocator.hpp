@@ -54,4 +54,43 @@ struct zeroed_allocator {
   friend bool operator==(const zeroed_allocator&, const zeroed_allocator&) { return true; }
 };
 
+// Allocator of std::vector work vectors that are sized once and whose every entry is written
+// before it is read: the storage comes from the arrays' storage as it is, without zeroing a block
+// that was used before (a large new one is zero pages all the same), and value-initialising an
+// entry writes nothing. In checked builds every entry starts as the overwrite mark
+// (array_storage::overwrite_mark), so that a read before the first write shows.
+template <class T>
+struct overwrite_allocator {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
+                "entries left as they are stand for value-initialised ones only for trivial types");
+  using value_type = T;
+
+  overwrite_allocator() = default;
+  template <class U>
+  overwrite_allocator(const overwrite_allocator<U>&) noexcept {}  // NOLINT: rebinding
+
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    T* p = static_cast<T*>(array_storage::take(n * sizeof(T), false).p);
+#if defined(VZ_CHECKS) && VZ_CHECKS
+    for (std::size_t k = 0; k < n; ++k) ::new (static_cast<void*>(p + k)) T(array_storage::overwrite_mark<T>());
+#endif
+    return p;
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    array_storage::give({p, array_storage::capacity_for(n * sizeof(T))});
+  }
+  // Value-initialisation leaves the entry as it is.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+
+  friend bool operator==(const overwrite_allocator&, const overwrite_allocator&) { return true; }
+};
+
 }  // namespace vz

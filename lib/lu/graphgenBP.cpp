@@ -8,12 +8,13 @@ namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
 std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
-ivec ks_degree;
+wvec ks_degree;
 std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
 // so their storage comes without a fill and only the part in use is touched.
 flags bfs_flag;
-ivec bfs_parent, bfs_qf, bfs_qfnext, bfs_root, bfs_leaf;
+wvec bfs_parent, bfs_qf, bfs_qfnext;
+ivec bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
 template <class V>
@@ -42,7 +43,7 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, flags& flag, ivec& 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
-                                    ivec& degree) {
+                                    wvec& degree) {
   // Explicit stack of (column vertex, next position in its list): the same order as the
   // recursive form, without its depth limit.
   std::vector<std::pair<std::int32_t, std::int64_t>>& stack = dfs_stack;
@@ -68,9 +69,9 @@ void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags(static_cast<std::size_t>(g.n) + 1);
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
-  ivec& degree = ks_degree;
+  wvec& degree = ks_degree;
   std::vector<std::int32_t>& degree1vtx = ks_degree1vtx;
-  degree = ivec(static_cast<std::size_t>(nr) + 1);
+  degree = wvec(static_cast<std::size_t>(nr) + 1);
   degree1vtx.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
     degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(g.row_end(u) - g.row_begin(u));
@@ -93,24 +94,24 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv.data();
   flags& flag = bfs_flag;
-  ivec& parent = bfs_parent;
+  wvec& parent = bfs_parent;
   ivec& root = bfs_root;
   ivec& leaf = bfs_leaf;
-  ivec& qf = bfs_qf;
-  ivec& qfnext = bfs_qfnext;
+  wvec& qf = bfs_qf;
+  wvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
   // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
   // only: a row's worth each instead of every vertex's.
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   flag = flags(nrow1);
-  parent = ivec(nrow1);
+  parent = wvec(nrow1);
   root = ivec(nv);
   leaf = ivec(nrow1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
-  qf = ivec(nrow1);
-  qfnext = ivec(nrow1);
+  qf = wvec(nrow1);
+  qfnext = wvec(nrow1);
   unmatchedu.clear();
   nextunmatchedu.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
@@ -255,7 +256,8 @@ void release_work() {
   give_back(ks_degree);
   give_back(ks_degree1vtx);
   give_back(bfs_flag);
-  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext, &bfs_root, &bfs_leaf}) give_back(*v);
+  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);
+  for (auto* v : {&bfs_root, &bfs_leaf}) give_back(*v);
   for (auto* v : {&bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
 }
 

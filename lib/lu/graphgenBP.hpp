@@ -15,6 +15,9 @@ namespace graphgenbp {
 using ivec = std::vector<std::int32_t, vz::zeroed_allocator<std::int32_t>>;
 using uvec = std::vector<std::uint32_t, vz::zeroed_allocator<std::uint32_t>>;
 using flags = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
+// Work vectors whose every entry in use is written before it is read: no zeroing of storage that
+// was used before.
+using wvec = std::vector<std::int32_t, vz::overwrite_allocator<std::int32_t>>;
 
 struct graph {
   std::int32_t n = 0;      // vertices, 2N
@@ -36,8 +39,8 @@ struct graph {
   // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
   // at most 2^31 - 1, so every one fits 32 bits without a sign.
   uvec col_pointer;
-  // Every slot but 0 is written before it is read, so its storage comes without a fill.
-  ivec endv;
+  // Every slot is written before it is read, so its storage comes without a fill.
+  wvec endv;
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
 };
@@ -47,7 +50,7 @@ struct graph {
 // before it returns.
 void karpsipserinits(const graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first.
-void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, ivec& degree);
+void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, wvec& degree);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);

@@ -32,11 +32,15 @@ using ivec = std::vector<i32>;
 // Work vectors sized once: zero storage without a fill pass (see core/zeroed_allocator.hpp), also
 // for those written before they are read, which then cost no pass that only clears them.
 using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
+// Work vectors whose every entry is written before it is read: storage as it comes, not zeroed
+// when it was used before (see core/zeroed_allocator.hpp).
+using ovec = std::vector<i32, vz::overwrite_allocator<i32>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
+ovec owork(i32 n) { return ovec(static_cast<std::size_t>(n) + 1); }
 
 
 // The assembly's walk down the columns colq[0..n-1] in turn: what the walk reads of the columns
@@ -120,7 +124,7 @@ struct block_result {
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
-  zvec irn_in, jcn_in;                    // the entry pattern
+  ovec irn_in, jcn_in;                    // the entry pattern
   ivec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
@@ -131,9 +135,9 @@ struct last_analysis {
   ivec blocks;                            // block sizes and flags before the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
-  zvec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
+  ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
-  zvec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
+  ovec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   ivec added_to;                          // positions the added entries go to (while they are listed)
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -182,11 +186,11 @@ struct last_analysis {
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
-  void save_keep(const i32* keep, zvec& perm, zvec& ptr) const {
+  void save_keep(const i32* keep, ovec& perm, ovec& ptr) const {
     perm.assign(keep, keep + m + n);
     ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
   }
-  void load_keep(i32* keep, const zvec& perm, const zvec& ptr) const {
+  void load_keep(i32* keep, const ovec& perm, const ovec& ptr) const {
     std::copy(perm.begin(), perm.end(), keep);
     std::copy(ptr.begin(), ptr.end(), keep + m + 3 * n);
   }
@@ -210,7 +214,8 @@ struct analysis {
   i32 minblk = 0;
 
   i32 nb = 0;
-  zvec loc_col_perm, iw_iq, bstart;
+  zvec loc_col_perm, iw_iq;
+  ovec bstart;
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
@@ -258,7 +263,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
   kvma48a1::maxnzbeforediagblocksize = -1;
-  bstart = work(nb);
+  bstart = owork(nb);
   {
     i32 s = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
@@ -371,7 +376,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
   std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
-  zvec iw_dia = work(n), iw_off = work(n);
+  ovec iw_dia = owork(n), iw_off = owork(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
     iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
@@ -464,7 +469,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
   last = last_analysis{};
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
-  zvec irn_given, jcn_given;
+  ovec irn_given, jcn_given;
 
   // Column lists, each from the column's last entry back to its first, as segments
   // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
@@ -480,7 +485,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   colstart[1] = 1;
   for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  zvec colorder = work(std::max(ne, 1));
+  ovec colorder = owork(std::max(ne, 1));
   {
     ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
     for (i32 k = 1; k <= ne; ++k) {
@@ -495,7 +500,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
   zvec lastc = work(std::max(m, n));
-  zvec iptra = work(n), lenc = work(n);
+  ovec iptra = owork(n), lenc = owork(n);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -539,7 +544,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  zvec iptrp = work(n), lenp = work(n), ib_iw = work(n);
+  ovec iptrp = owork(n), lenp = owork(n), ib_iw = owork(n);
   iw_iq = work(n);
   // The assembly, as the next call takes it: for each position, the entry (0-based) whose value
   // it takes (0 for one that takes none); the entries added to an earlier one and the positions
@@ -567,7 +572,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     bool fresh = true;
     if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
         block_starts.allocated() && block_starts.size() == nblock_save && block_starts(1) == 1) {
-      zvec block_map = work(n);
+      ovec block_map = owork(n);  // every position 1..N is in one block
       i32 counter = n;
       for (i32 b = nblock_save; b >= 1; --b) {
         while (counter >= block_starts(b) && counter >= 1) {
@@ -662,7 +667,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
     // The pattern's column starts and lengths in both orders and the block sizes are done with
     // until a retry builds them again: they go before the assembly takes its room.
-    for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) zvec().swap(*v);
+    for (ovec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) ovec().swap(*v);
 
     // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
     // position there: one pass with independent reads, so that the assembly's walk down the
@@ -764,7 +769,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
     std::fill(lastc.begin(), lastc.end(), 0);
     INFO(11) = 0;
-    for (zvec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = work(n);
+    for (ovec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = owork(n);
     nza = compress();
     reused_diag = false;
     attempt_reuse = false;
@@ -774,7 +779,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern as given, before the moves write over IRN(1..NE).
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given = zvec(static_cast<std::size_t>(ne));  // every entry is in one column's list
+    jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
     for (i32 j = 1; j <= n; ++j)
       for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q)
         jcn_given[static_cast<std::size_t>(colorder[static_cast<std::size_t>(q)] - 1)] = j;
@@ -808,7 +813,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&colstart, &lastc, &colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw}) zvec().swap(*v);
+  for (zvec* v : {&colstart, &lastc}) zvec().swap(*v);
+  for (ovec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw}) ovec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
