@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,12 +42,51 @@ class child_process {
   void kill_now();
   // The exit code once it has ended: the program's status, or 128 + the signal that ended it.
   std::optional<int> exit_code() const { return code_; }
+  // A descriptor that becomes readable when the process ends, or -1 when the system gives none.
+  int end_descriptor() const { return end_fd_; }
 
  private:
   bool collect(bool block);
+  void close_end_descriptor();
   pid_t pid_ = -1;
+  int end_fd_ = -1;
   std::optional<int> code_;
   std::string why_;
+};
+
+// Waits for news of running children without a timed pause: the end of a watched process, or a
+// change of a watched entry in a folder (made, moved in, written and closed, removed). News only
+// says that something may have changed: the caller looks again at what it waits for, and sets the
+// watch up before it looks, so that nothing that happens after the look goes unnoticed. Where the
+// system cannot watch a folder or a process, a wait comes back after a short pause instead.
+class child_watch {
+ public:
+  using clock = std::chrono::steady_clock;
+  child_watch();
+  ~child_watch();
+  child_watch(const child_watch&) = delete;
+  child_watch& operator=(const child_watch&) = delete;
+
+  // News when an entry of folder `dir` with one of the given names changes.
+  void watch_folder(const std::string& dir, std::vector<std::string> names);
+  // News when the process ends (at once if it has ended already).
+  void watch_end(const child_process& c);
+  // Waits until news comes (true) or the deadline passes (false); without a deadline, until
+  // news comes.
+  bool wait(std::optional<clock::time_point> deadline = std::nullopt);
+  // Whether every folder and process asked for is watched (no wait ends after a pause only).
+  bool sighted() const { return !blind_; }
+
+ private:
+  struct folder {
+    int wd;
+    std::vector<std::string> names;
+  };
+  bool news_from_folders();
+  int inotify_ = -1;
+  std::vector<folder> folders_;
+  std::vector<int> ends_;
+  bool blind_ = false;
 };
 
 }  // namespace vz::os

@@ -10,7 +10,7 @@
 #include <memory>
 #include <span>
 #include <system_error>
-#include <thread>
+#include <initializer_list>
 #include <vector>
 
 #include "command/run_areas.hpp"
@@ -85,7 +85,18 @@ void step_by_hand(const std::string& text) {
   std::getline(std::cin, line);
 }
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// A watch over slot k's folder: news when one of the files named there changes. Set up before the
+// files are looked at, so that nothing after the look is missed.
+void watch_slot(vz::os::child_watch& w, std::int32_t k, std::initializer_list<const mslave::slots_t*> files) {
+  std::vector<std::string> names;
+  std::string dir;
+  for (const mslave::slots_t* f : files) {
+    const fs::path p(slot_name(*f, k));
+    names.push_back(p.filename().string());
+    dir = p.parent_path().string();
+  }
+  w.watch_folder(dir.empty() ? std::string(".") : dir, std::move(names));
+}
 
 std::string now_text() {
   vz::ftext<40> when;
@@ -124,7 +135,11 @@ void end_servants() {
     for (std::int32_t k = 1; k <= 3; ++k) {
       auto& p = procs[at(k)];
       if (!p) continue;
-      while (!p->ended() && std::chrono::steady_clock::now() < deadline) pause_ms(20);
+      for (;;) {
+        vz::os::child_watch w;
+        w.watch_end(*p);
+        if (p->ended() || !w.wait(deadline)) break;
+      }
     }
   }
   for (std::int32_t k = 1; k <= 3; ++k) {
@@ -358,10 +373,16 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
   mslave::doingkmstslbyslave[at(k)] = true;
   say(" [Servant to do multi-step calculation " + digit(k) + " started " + now_text() + ".]");
   const std::string running = slot_name(mslave::slaverunningfile, k);
-  // About 100 seconds for the servant to start; it cannot start once its process has ended.
+  // About 100 seconds for the servant to start; it cannot start once its process has ended. The
+  // master wakes when the servant's Running file comes or its process ends.
   int retries = 0;
-  for (int round = 0; !exists(running); ++round) {
-    if (c.ended() || round > 2000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  for (;;) {
+    vz::os::child_watch w;
+    watch_slot(w, k, {&mslave::slaverunningfile});
+    w.watch_end(c);
+    if (exists(running)) break;
+    if (c.ended() || std::chrono::steady_clock::now() >= deadline) {
       if (exists(running)) break;
       say("\\\\n %% Sorry. It seems that the servant to do multi-step calculation " + digit(k) +
               "\\\\n    did not start running.\\\\n",
@@ -369,7 +390,7 @@ void kvstsl(std::int32_t k, vz::errmes_t& errmes) {
       failed[at(k)] = true;
       return termination::stop("KVSTSL", "E-Servant did not start running", user_err_id, errmes);
     }
-    pause_ms(50);
+    w.wait(deadline);
     ++retries;
   }
   if (kvdebg::debg(205) != 0)
@@ -458,9 +479,20 @@ void kvmwsf(vz::errmes_t& errmes) {
       say(" [Started waiting " + now_text() + " ]");
     }
     // A slot that scan finds stopped has been reported there; its process is collected below.
-    while (!exists(finished) && mslave::doingkmstslbyslave[at(k)]) {
+    // Between scans the master waits for news of any servant still at work: its Finished or
+    // Master Stop file, or the end of its process (one whose Finished file is there ends as
+    // expected).
+    for (;;) {
+      vz::os::child_watch w;
+      for (std::int32_t j = 1; j <= 3; ++j) {
+        if (!mslave::doingkmstslbyslave[at(j)]) continue;
+        watch_slot(w, j, {&mslave::slavefinishedfile, &mslave::masterstopfile});
+        if (auto& p = processes()[at(j)]; p && !exists(slot_name(mslave::slavefinishedfile, j))) w.watch_end(*p);
+      }
+      if (exists(finished) || !mslave::doingkmstslbyslave[at(k)]) break;
       kvmsse(errmes);
-      pause_ms(20);
+      if (exists(finished) || !mslave::doingkmstslbyslave[at(k)]) break;
+      w.wait();
     }
     const bool stopped = !mslave::doingkmstslbyslave[at(k)];
     if (!stopped) kvmsse(errmes);  // a Master Stop file written before the Finished file

@@ -40,6 +40,8 @@ struct elimination {
   std::int32_t high_bucket = 0;
   // A small block: linked-list buckets, simple column scans and updates, no look-ahead.
   bool plain = false;
+  // Work space of set_aside_column.
+  std::vector<std::int32_t> emptied_rows;
 
   ivec_p& col(std::int32_t j) { return mp.col_row_map[static_cast<std::size_t>(j)]; }
   rvec_p& val(std::int32_t j) { return mp.vals[static_cast<std::size_t>(j)]; }
@@ -124,14 +126,16 @@ void tear_down(elimination& el) {
 }
 
 // Moves column j to the end of the column order; rows left without a live entry go to the
-// end of the row order.
+// end of the row order, in ascending row order.
 void set_aside_column(elimination& el, std::int32_t j) {
   el.iq[el.n - el.ncol_dense - 1] = j;
   el.ncol_dense += 1;
   ivec_p& c = el.col(j);
   rvec_p& v = el.val(j);
   ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(c.nelement));
-  ma50flo_types::merge_col_val_vec(c, v);
+  ma50flo_types::fold_augment(c, v);
+  std::vector<std::int32_t>& emptied = el.emptied_rows;
+  emptied.clear();
   for (std::int32_t k = 0; k < c.vec_len; ++k) {
     const std::int32_t r = c.ivec[k];
     if (used_row[static_cast<std::size_t>(r)]) continue;
@@ -140,11 +144,16 @@ void set_aside_column(elimination& el, std::int32_t j) {
     rw.nelement -= 1;
     if (rw.nelement == 0) {
       used_row[static_cast<std::size_t>(r)] = 1;
-      el.ip[r - 1] = el.m - el.nrow_dense;
-      el.nrow_dense += 1;
-      mem_pool::return_block(rw.block, rw.ipow);
-      rw.ivec = nullptr;
+      emptied.push_back(r);
     }
+  }
+  std::sort(emptied.begin(), emptied.end());
+  for (const std::int32_t r : emptied) {
+    ivec_p& rw = el.row(r);
+    el.ip[r - 1] = el.m - el.nrow_dense;
+    el.nrow_dense += 1;
+    mem_pool::return_block(rw.block, rw.ipow);
+    rw.ivec = nullptr;
   }
   used_col[static_cast<std::size_t>(j)] = 1;
   mem_pool::return_block(c.block, c.ipow);
@@ -200,7 +209,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
                  float eps_col) {
   ivec_p& colp = el.col(jpiv);
   rvec_p& valp = el.val(jpiv);
-  ma50flo_types::merge_col_val_vec(colp, valp);
+  ma50flo_types::fold_augment(colp, valp);
   ivec_p& rowp = el.row(ipiv);
   ma50flo_types::filter_row_col(rowp);
   const std::int32_t nmax_add = rowp.nelement - 1;
@@ -348,14 +357,16 @@ void check_reuse(elimination& el, pivot_save& ps, std::int32_t iblock, std::int3
   }
   float value = 0.0f;
   bool found = false;
-  std::int32_t k = ma50flo_methods::find_in_ordered_row(i, c.ivec, 1, c.vec_len);
-  if (k != 0) {
+  // Row i among the live entries of the main list, and if not there of a live augment list.
+  std::int32_t k = c.ordered ? ma50flo_methods::find_in_ordered_row(i, c.ivec, 1, c.vec_len)
+                             : ma50flo_methods::find_row(i, c.ivec, c.vec_len);
+  if (k != 0 && !used_row[static_cast<std::size_t>(i)]) {
     value = v.rvec[k - 1];
     found = true;
   } else if (c.nelement_aug > 0) {
-    k = ma50flo_methods::find_in_ordered_row(i, c.ivec_aug, 1, c.vec_len_aug);
-    if (k != 0) {
-      value = v.rvec_aug[k - 1];
+    k = ma50flo_methods::find_row(i, c.ivec_aug(), c.vec_len_aug);
+    if (k != 0 && !used_row[static_cast<std::size_t>(i)]) {
+      value = v.rvec[c.vec_len + k - 1];
       found = true;
     }
   }

@@ -69,6 +69,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
     val.rvec = val.block->rvec;
     col.nelement = len;
     col.vec_len = 0;
+    col.ordered = true;  // filled by ascending rows below
     for (std::int32_t k = first - 1; k < last; ++k) {
       const std::int32_t i = row_numbers[k];
       ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
@@ -108,7 +109,7 @@ float get_maxent(rvec_p& values, const ivec_p& col) {
   if (values.max_known) return values.maxent;
   values.max_known = true;
   float mx = max_abs(values.rvec, col.vec_len, 0.0f);
-  if (col.nelement_aug > 0) mx = max_abs(values.rvec_aug, col.vec_len_aug, mx);
+  if (col.nelement_aug > 0) mx = max_abs(values.rvec + col.vec_len, col.vec_len_aug, mx);
   values.maxent = mx;
   return mx;
 }
@@ -145,22 +146,40 @@ inline float eligibility_limit(float cntl4, float u, float maxent) {
 
 enum class scan_step { next, end_list, end_scan };
 
+// The positions of the entries of rows/vv[0 .. len) whose magnitude reaches the limit, in the
+// search's order (ascending rows; a list in that order already is not sorted again); returns how
+// many. Most entries fail the magnitude test, so the positions that pass it are gathered first,
+// without a branch.
+std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::int32_t len, float limit,
+                              bool ordered) {
+  if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
+  std::int32_t* const at = passing.data();
+  std::int32_t npass = 0;
+  for (std::int32_t p = 0; p < len; ++p) {
+    at[npass] = p;
+    npass += !(std::fabs(vv[p]) < limit);
+  }
+  if (!ordered) ma50flo_types::sort_positions_by_row(at, npass, rows);
+  return npass;
+}
+
 // Offers f(row, |value|, row count) every live entry of the column whose magnitude reaches the
-// limit, the main list first, each list in stored order. Returns true when f ended the scan.
+// limit, the main list first, each list by ascending rows. Returns true when f ended the scan.
 template <class F>
 bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
   const std::uint8_t* urow = used_row.data();
   const std::int32_t* count = mp.row_count.data();
   for (int part = 0; part < 2; ++part) {
-    const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug;
-    const float* vv = part == 0 ? val.rvec : val.rvec_aug;
-    const std::int32_t len = part == 0 ? col.vec_len : (col.ivec_aug ? col.vec_len_aug : 0);
-    for (std::int32_t p = 0; p < len; ++p) {
+    const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
+    const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
+    const std::int32_t len = part == 0 ? col.vec_len : (col.has_aug() ? col.vec_len_aug : 0);
+    const std::int32_t npass = passing_in_order(rows, vv, len, limit, part == 0 && col.ordered);
+    const std::int32_t* const at = passing.data();
+    for (std::int32_t k = 0; k < npass; ++k) {
+      const std::int32_t p = at[k];
       const std::int32_t i = rows[p];
       if (urow[i]) continue;
-      const float a = std::fabs(vv[p]);
-      if (a < limit) continue;
-      const scan_step st = f(i, a, count[i]);
+      const scan_step st = f(i, std::fabs(vv[p]), count[i]);
       if (st == scan_step::end_scan) return true;
       if (st == scan_step::end_list) break;
     }
@@ -170,6 +189,18 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
 }  // namespace
 
 namespace {
+
+// The largest m >= -1 with float(m) <= b: every m above it has float(m) > b, and no m at or below
+// it has.
+std::int32_t last_not_above(float b) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(b) || b >= 2147483648.0f) return top;
+  if (b < 0.0f) return -1;
+  std::int32_t t = static_cast<std::int32_t>(b);
+  while (t < top && static_cast<float>(t + 1) <= b) ++t;
+  while (t >= 0 && static_cast<float>(t) > b) --t;
+  return t;
+}
 
 // The search inside one bucket, as a visitor of the bucket's columns.
 struct bucket_search {
@@ -190,28 +221,26 @@ struct bucket_search {
                                      : s_.cpiv / (rlen_ + 1.0f)) {
     set_kept();
   }
+  // Columns with a bound above `above` (float(bound) > bound of the search) go to the end unseen.
+  std::int32_t above = 0;
   void set_kept() {
     kb = -1;
     if (s.pivrat == 1.0f && bound >= 0.0f && bound < 16777216.0f &&
         bound == static_cast<float>(static_cast<std::int32_t>(bound)))
       kb = static_cast<std::int32_t>(bound);
+    above = last_not_above(bound);
   }
   std::int32_t kept_minc() const { return kb; }
   void kept(std::int32_t b) { gmin = std::min(gmin, b); }
+  std::int32_t skip_above() const { return above; }
+  void skipped(std::int32_t b) { gmin = std::min(gmin, b); }
 
-  // Offers the entries of one list of column j, in order; true when the search ends. An entry
-  // counts when its magnitude reaches the limit and its row is not used. Most entries fail
-  // the magnitude test, so the positions that pass it are gathered first (without a branch),
-  // and only their rows are looked up.
-  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, std::int32_t j,
-                 float limit, std::int32_t& cmin, bool& accepted) {
-    if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
-    std::int32_t* const at = passing.data();
-    std::int32_t npass = 0;
-    for (std::int32_t p = 0; p < len; ++p) {
-      at[npass] = p;
-      npass += !(std::fabs(vv[p]) < limit);
-    }
+  // Offers the entries of one list of column j, by ascending rows; true when the search ends. An
+  // entry counts when its magnitude reaches the limit and its row is not used.
+  bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, bool ordered,
+                 std::int32_t j, float limit, std::int32_t& cmin, bool& accepted) {
+    const std::int32_t npass = passing_in_order(rows, vv, len, limit, ordered);
+    const std::int32_t* const at = passing.data();
     const std::uint8_t* const urow = used_row.data();
     const std::int32_t* const count = mp.row_count.data();
     for (std::int32_t k = 0; k < npass; ++k) {
@@ -261,9 +290,10 @@ struct bucket_search {
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
     bool accepted = false;
-    bool done = scan_list(col.ivec, val.rvec, col.vec_len, j, limit, cmin, accepted);
-    if (!done && col.ivec_aug)
-      done = scan_list(col.ivec_aug, val.rvec_aug, col.vec_len_aug, j, limit, cmin, accepted);
+    bool done = scan_list(col.ivec, val.rvec, col.vec_len, col.ordered, j, limit, cmin, accepted);
+    if (!done && col.has_aug())
+      done = scan_list(col.ivec_aug(), val.rvec + col.vec_len, col.vec_len_aug, false, j, limit, cmin,
+                       accepted);
     minc = cmin;
     if (done) return walk_step::stop;
     if (accepted) set_kept();
@@ -392,12 +422,8 @@ inline void prefetch_lines(const void* p, std::int32_t n, std::int32_t max_lines
 void prefetch_column_lists(const block_maps& mp, std::int32_t j) {
   const ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
   const rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
-  prefetch_lines(col.ivec, col.vec_len, 8);
-  prefetch_lines(val.rvec, col.vec_len, 8);
-  if (col.ivec_aug) {
-    prefetch_lines(col.ivec_aug, col.vec_len_aug, 2);
-    prefetch_lines(val.rvec_aug, col.vec_len_aug, 2);
-  }
+  prefetch_lines(col.ivec, col.stored(), 8);
+  prefetch_lines(val.rvec, col.stored(), 8);
 }
 
 void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
@@ -443,6 +469,23 @@ std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t
     n -= half;
   }
   return *b == itarget ? static_cast<std::int32_t>(b - list) + 1 : 0;
+}
+
+std::int32_t find_row(std::int32_t itarget, const std::int32_t* list, std::int32_t len) {
+  std::int32_t p = 0;
+#if defined(__SSE2__)
+  const __m128i t = _mm_set1_epi32(itarget);
+  for (; p + 8 <= len; p += 8) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list + p + 4));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v0, t))) |
+                     _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v1, t))) << 4;
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask)) + 1;
+  }
+#endif
+  for (; p < len; ++p)
+    if (list[p] == itarget) return p + 1;
+  return 0;
 }
 
 std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
@@ -494,7 +537,7 @@ namespace {
   if (1.0f - static_cast<float>(colj.nelement - colj.nelement_aug) /
                  static_cast<float>(colj.vec_len) >
       0.05f)
-    ma50flo_types::merge_col_val_vec(colj, valj);
+    ma50flo_types::fold_augment(colj, valj);
 }
 
 }  // namespace
@@ -506,16 +549,19 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   ivec_p& colj = mp.col_row_map[static_cast<std::size_t>(j)];
   rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
   const std::int32_t nel = colp.nelement;
+  // The augment list is updated only while it holds live entries: a stale one holds no row of
+  // the pivot column (whose rows are all live).
   const bool aug_before = colj.nelement_aug > 0;
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
   // Local copies: the stores below into integer arrays could otherwise alias these fields.
   const std::int32_t* const pivot_rows = colp.ivec;
   const float* const pvals = pivot_value.data() + 1;
-  const std::int32_t* const jrows = colj.ivec;
-  const std::int32_t* const jrows_aug = colj.ivec_aug;
-  float* const jvals = valj.rvec;
-  float* const jvals_aug = valj.rvec_aug;
   const std::int32_t jlen = colj.vec_len;
+  const std::int32_t* const jrows = colj.ivec;
+  const std::int32_t* const jrows_aug = jrows + jlen;
+  float* const jvals = valj.rvec;
+  float* const jvals_aug = jvals + jlen;
+  const bool ordered = colj.ordered;
 
   std::int32_t* const fill_rows = fill_row_list.data();
   std::int32_t nmerge = 0;
@@ -526,63 +572,54 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     if (value == 0.0f) return;
     add_fill_entry(mp, j, pivot_rows[q], value, fill_rows, fill_vec, nmerge);
   };
-  // The multiplier, from column j's entry in the pivot row: the augment list is searched first
-  // when it holds live entries (a row lies at most once in the two lists together), and a
-  // stale augment list last.
+  // Long ordered column, short pivot column: a search in the main list for each pivot entry.
   const bool by_search =
-      static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug;
+      ordered && static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug;
+  // The multiplier, from column j's entry in the pivot row (a row lies at most once in the two
+  // lists together). In an ordered main list that the update reads whole, counting finds the
+  // entry without dependent loads.
   {
     float aval = 0.0f;
-    // The slot pass below reads both lists whole: counting finds the entry without dependent
-    // loads there.
-    auto find = [by_search](std::int32_t t, const std::int32_t* list, std::int32_t len) {
-      return by_search ? locate(t, list, len) : locate_by_count(t, list, len);
-    };
-    std::int32_t k = aug_before ? find(ipiv, jrows_aug, len_aug) : 0;
+    std::int32_t k = aug_before ? find_row(ipiv, jrows_aug, len_aug) : 0;
     if (k != 0) {
       aval = jvals_aug[k - 1];
       colj.nelement_aug -= 1;
-    } else if ((k = find(ipiv, jrows, jlen)) != 0) {
-      aval = jvals[k - 1];
-    } else if (!aug_before && jrows_aug) {
-      k = locate(ipiv, jrows_aug, colj.vec_len_aug);
-      if (k != 0) aval = jvals_aug[k - 1];
+    } else {
+      k = !ordered ? find_row(ipiv, jrows, jlen)
+                   : by_search ? locate(ipiv, jrows, jlen) : locate_by_count(ipiv, jrows, jlen);
+      if (k != 0) aval = jvals[k - 1];
     }
     amult = -aval / pvals[piv_pos - 1];
   }
+  // One pass over a list through the slots of the pivot column's rows: an entry with slot s > 0
+  // gets amult times the pivot value of slot s; the others keep their value.
+  const std::int32_t* const slot = pivot_slot.data();
+  std::uint8_t* const hit = pivot_hit.data();
+  std::fill(hit, hit + nel + 1, std::uint8_t{0});
+  auto update = [&](const std::int32_t* rows, float* v, std::int32_t len) {
+    std::int32_t n = 0;
+    const float* pval = pvals - 1;
+    for (std::int32_t p = 0; p < len; ++p) {
+      const std::int32_t s = slot[rows[p]];
+      const float old = v[p];
+      const float upd = old + pval[s] * amult;
+      v[p] = s != 0 ? upd : old;
+      hit[s] = 1;
+      n += s != 0;
+    }
+    return n;
+  };
+  std::int32_t nhit = update(jrows_aug, jvals_aug, len_aug);
   if (by_search) {
-    // Long column, short pivot column: search for each pivot entry.
     for (std::int32_t q = 0; q < nel; ++q) {
-      const std::int32_t r = pivot_rows[q];
-      std::int32_t k = aug_before ? locate(r, jrows_aug, len_aug) : 0;
-      if (k != 0) {
-        jvals_aug[k - 1] += pvals[q] * amult;
-      } else if ((k = locate(r, jrows, jlen)) != 0) {
+      if (hit[q + 1]) continue;
+      const std::int32_t k = locate(pivot_rows[q], jrows, jlen);
+      if (k != 0)
         jvals[k - 1] += pvals[q] * amult;
-      } else {
+      else
         add_fill(q);
-      }
     }
   } else {
-    // One pass over column j's lists through the slots of the pivot column's rows: an entry
-    // with slot s > 0 gets amult times the pivot value of slot s; the others keep their value.
-    const std::int32_t* const slot = pivot_slot.data();
-    std::uint8_t* const hit = pivot_hit.data();
-    std::fill(hit, hit + nel + 1, std::uint8_t{0});
-    auto update = [&](const std::int32_t* rows, float* v, std::int32_t len) {
-      std::int32_t n = 0;
-      const float* pval = pvals - 1;
-      for (std::int32_t p = 0; p < len; ++p) {
-        const std::int32_t s = slot[rows[p]];
-        const float old = v[p];
-        const float upd = old + pval[s] * amult;
-        v[p] = s != 0 ? upd : old;
-        hit[s] = 1;
-        n += s != 0;
-      }
-      return n;
-    };
-    std::int32_t nhit = update(jrows_aug, jvals_aug, len_aug);
     nhit += update(jrows, jvals, jlen);
     if (nhit < nel) {
       for (std::int32_t q = 0; q < nel; ++q)
@@ -602,59 +639,46 @@ void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t
   rvec_p& valj = mp.vals[static_cast<std::size_t>(j)];
   const std::int32_t nel = colp.nelement;
   // Where each pivot-column entry lies in column j: index + 1 in the main list, -(index + 1)
-  // in the augment list (searched first when it holds live entries), 0 when absent.
+  // in the augment list (looked at only while it holds live entries), 0 when absent.
   std::int32_t* const positions = pivot_positions.data() + 1;
   std::fill(positions, positions + nel, 0);
   const bool aug_before = colj.nelement_aug > 0;
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
   // Local copies: the stores below into integer arrays could otherwise alias these fields.
   const std::int32_t* const pivot_rows = colp.ivec;
-  const std::int32_t* const jrows = colj.ivec;
-  const std::int32_t* const jrows_aug = colj.ivec_aug;
   const std::int32_t jlen = colj.vec_len;
-  if (static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
-    // Long column, short pivot column: search for each pivot entry.
-    for (std::int32_t q = 0; q < nel; ++q) {
-      const std::int32_t r = pivot_rows[q];
-      std::int32_t k = aug_before ? find_in_ordered(r, jrows_aug, 1, len_aug) : 0;
-      if (k != 0) {
-        positions[q] = -k;
-      } else {
-        k = find_in_ordered(r, jrows, 1, jlen);
-        positions[q] = k;
-      }
-    }
+  const std::int32_t* const jrows = colj.ivec;
+  const std::int32_t* const jrows_aug = jrows + jlen;
+  // A row lies at most once in the two lists together.
+  const std::int32_t* const slot = pivot_slot.data();
+  for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
+  if (colj.ordered && static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
+    // Long ordered column, short pivot column: search the main list for each pivot entry.
+    for (std::int32_t q = 0; q < nel; ++q)
+      if (positions[q] == 0) positions[q] = find_in_ordered(pivot_rows[q], jrows, 1, jlen);
+  } else if (len_aug == 0) {
+    for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
   } else {
-    // A row lies at most once in the two lists together.
-    const std::int32_t* const slot = pivot_slot.data();
-    for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
-    if (len_aug == 0) {
-      for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
-    } else {
-      for (std::int32_t p = 0; p < jlen; ++p) {
-        std::int32_t& at = positions[slot[jrows[p]] - 1];
-        at = at == 0 ? p + 1 : at;
-      }
+    for (std::int32_t p = 0; p < jlen; ++p) {
+      std::int32_t& at = positions[slot[jrows[p]] - 1];
+      at = at == 0 ? p + 1 : at;
     }
   }
 
+  float* const jvals = valj.rvec;
+  float* const jvals_aug = jvals + jlen;
   float aval = 0.0f;
   const std::int32_t kp = positions[piv_pos - 1];
   if (kp > 0) {
-    aval = valj.rvec[kp - 1];
+    aval = jvals[kp - 1];
   } else if (kp < 0) {
-    aval = valj.rvec_aug[-kp - 1];
+    aval = jvals_aug[-kp - 1];
     colj.nelement_aug -= 1;
-  } else if (!aug_before && colj.ivec_aug) {
-    const std::int32_t k = find_in_ordered(ipiv, colj.ivec_aug, 1, colj.vec_len_aug);
-    if (k != 0) aval = valj.rvec_aug[k - 1];
   }
   const float amult = -aval / valp.rvec[piv_pos - 1];
 
   std::int32_t* const fill_rows = fill_row_list.data();
   std::int32_t nmerge = 0;
-  float* const jvals = valj.rvec;
-  float* const jvals_aug = valj.rvec_aug;
   const float* const pvals = valp.rvec;
   for (std::int32_t q = 0; q < nel; ++q) {
     const std::int32_t k = positions[q];

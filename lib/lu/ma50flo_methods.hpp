@@ -60,6 +60,8 @@ std::int32_t find_in_ordered_row(std::int32_t itarget, const std::int32_t* list,
 // loads, for lists that are read whole anyway (locate_by_count).
 std::int32_t locate(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
 std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
+// Position (1-based) of the first entry itarget in list[0..len), in any order, or 0.
+std::int32_t find_row(std::int32_t itarget, const std::int32_t* list, std::int32_t len);
 
 // State of one pivot search.
 struct search_state {

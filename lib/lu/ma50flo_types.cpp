@@ -25,154 +25,139 @@ std::int32_t compact_rows(std::int32_t* idx, float* val, std::int32_t len) {
   return k;
 }
 
-// Merge of two ascending lists into ivec/rvec; of two equal indices the augment entry goes
-// first, as in the in-place merge. Returns the merged length.
-std::int32_t merge_ascending(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                             std::int32_t aug_len, const float* rbase, const float* raug,
-                             std::int32_t* ivec, float* rvec) {
-  std::int32_t b = 0, a = 0, w = 0;
-  while (b < base_len && a < aug_len) {
-    if (aug[a] <= base[b]) {
-      ivec[w] = aug[a];
-      rvec[w] = raug[a];
-      ++a;
-    } else {
-      ivec[w] = base[b];
-      rvec[w] = rbase[b];
-      ++b;
-    }
-    ++w;
-  }
-  for (; a < aug_len; ++a, ++w) {
-    ivec[w] = aug[a];
-    rvec[w] = raug[a];
-  }
-  for (; b < base_len; ++b, ++w) {
-    ivec[w] = base[b];
-    rvec[w] = rbase[b];
-  }
-  return w;
-}
-
-// Merge of two ascending lists without used rows (their counts say so) into fresh storage:
-// merge_list_ir without its final compaction, which would find nothing to drop.
-void merge_live_lists(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                      std::int32_t aug_len, const float* rbase, const float* raug,
-                      std::int32_t* ivec, float* rvec) {
-  [[maybe_unused]] const std::int32_t w =
-      merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec);
-#if defined(VZ_CHECKS) && VZ_CHECKS
-  for (std::int32_t k = 0; k < w; ++k)
-    VZ_CHECK(!used_row[static_cast<std::size_t>(ivec[k])], "merge_live_lists: a used row");
-#endif
-}
-
-// Merges the list (ivec, rvec: len entries) with (add, radd: nadd entries) into fresh slices of
-// class c, which replace the list's slices of class ipow.
-void merge_to_new_slices(std::int32_t*& ivec, float*& rvec, mem_pool::block*& blk,
-                         mem_pool::rblock*& rblk, std::int32_t& ipow, std::int32_t c,
-                         std::int32_t len, const std::int32_t* add, const float* radd,
-                         std::int32_t nadd) {
+// Moves the column to slices of class c (larger than its own), taking its stored entries along.
+void grow_column(ivec_p& col, rvec_p& values, std::int32_t c) {
   mem_pool::block* nb = nullptr;
   mem_pool::rblock* nr = nullptr;
   mem_pool::get_block(nb, c);
   mem_pool::get_block_r(nr, c);
-  merge_live_lists(ivec, len, add, nadd, rvec, radd, nb->ivec, nr->rvec);
-  mem_pool::return_block(blk, ipow);
-  mem_pool::return_block_r(rblk, ipow);
-  blk = nb;
-  ivec = nb->ivec;
-  rblk = nr;
-  rvec = nr->rvec;
-  ipow = c;
+  const std::int32_t len = col.stored();
+  std::copy(col.ivec, col.ivec + len, nb->ivec);
+  std::copy(values.rvec, values.rvec + len, nr->rvec);
+  mem_pool::return_block(col.block, col.ipow);
+  mem_pool::return_block_r(values.block, col.ipow);
+  col.block = nb;
+  col.ivec = nb->ivec;
+  values.block = nr;
+  values.rvec = nr->rvec;
+  col.ipow = c;
 }
 
-void drop_augment(ivec_p& col, rvec_p& values) {
-  mem_pool::return_block(col.block2, col.ipow2);
-  mem_pool::return_block_r(values.block2, col.ipow2);
-  col.block2 = nullptr;
-  values.block2 = nullptr;
-  col.ivec_aug = nullptr;
-  values.rvec_aug = nullptr;
-  col.nelement_aug = 0;
-  col.vec_len_aug = 0;
-  col.ipow2 = -1;
+// Drops the stale entries of the main list; the augment list moves down behind what is kept.
+void compact_main(ivec_p& col, rvec_p& values) {
+  const std::int32_t kept = compact_rows(col.ivec, values.rvec, col.vec_len);
+  if (col.vec_len_aug > 0 && kept != col.vec_len) {
+    std::copy(col.ivec + col.vec_len, col.ivec + col.stored(), col.ivec + kept);
+    std::copy(values.rvec + col.vec_len, values.rvec + col.stored(), values.rvec + kept);
+  }
+  col.vec_len = kept;
 }
+
+void compact_aug(ivec_p& col, rvec_p& values) {
+  col.vec_len_aug = compact_rows(col.ivec_aug(), values.rvec + col.vec_len, col.vec_len_aug);
+}
+
+// Scratch of the sorts: keys of row and position.
+std::vector<std::uint64_t> sort_keys;
+std::vector<std::int32_t> sort_rows;
+std::vector<float> sort_values;
 
 }  // namespace
 
-std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                           std::int32_t aug_len, const float* rbase, const float* raug,
-                           std::int32_t* ivec, float* rvec) {
-  return compact_rows(ivec, rvec, merge_ascending(base, base_len, aug, aug_len, rbase, raug, ivec, rvec));
+void sort_by_row(std::int32_t* rows, float* values, std::int32_t len) {
+  if (len <= 1) return;
+  if (len <= 32) {
+    for (std::int32_t k = 1; k < len; ++k) {
+      const std::int32_t r = rows[k];
+      const float v = values[k];
+      std::int32_t q = k;
+      for (; q > 0 && rows[q - 1] > r; --q) {
+        rows[q] = rows[q - 1];
+        values[q] = values[q - 1];
+      }
+      rows[q] = r;
+      values[q] = v;
+    }
+    return;
+  }
+  const auto n = static_cast<std::size_t>(len);
+  if (sort_keys.size() < n) {
+    sort_keys.resize(n);
+    sort_rows.resize(n);
+    sort_values.resize(n);
+  }
+  // Rows are positive: the key orders by row, then by place.
+  for (std::size_t k = 0; k < n; ++k)
+    sort_keys[k] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[k])) << 32 | k;
+  std::sort(sort_keys.begin(), sort_keys.begin() + static_cast<std::ptrdiff_t>(n));
+  std::copy(rows, rows + len, sort_rows.begin());
+  std::copy(values, values + len, sort_values.begin());
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t from = static_cast<std::uint32_t>(sort_keys[k]);
+    rows[k] = sort_rows[from];
+    values[k] = sort_values[from];
+  }
 }
 
-void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                        std::int32_t aug_len, float* rbase, const float* raug) {
-  std::int32_t w = base_len + aug_len - 1;
-  std::int32_t b = base_len - 1;
-  for (std::int32_t a = aug_len - 1; a >= 0; --a) {
-    while (b >= 0 && base[b] >= aug[a]) {
-      base[w] = base[b];
-      rbase[w] = rbase[b];
-      --w;
-      --b;
+void sort_positions_by_row(std::int32_t* at, std::int32_t n, const std::int32_t* rows) {
+  if (n <= 1) return;
+  if (n <= 32) {
+    for (std::int32_t k = 1; k < n; ++k) {
+      const std::int32_t p = at[k];
+      const std::int32_t r = rows[p];
+      std::int32_t q = k;
+      for (; q > 0 && rows[at[q - 1]] > r; --q) at[q] = at[q - 1];
+      at[q] = p;
     }
-    base[w] = aug[a];
-    rbase[w] = raug[a];
-    --w;
+    return;
   }
+  const auto len = static_cast<std::size_t>(n);
+  if (sort_keys.size() < len) sort_keys.resize(len);
+  for (std::size_t k = 0; k < len; ++k)
+    sort_keys[k] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(rows[at[k]])) << 32 |
+                   static_cast<std::uint32_t>(at[k]);
+  std::sort(sort_keys.begin(), sort_keys.begin() + static_cast<std::ptrdiff_t>(len));
+  for (std::size_t k = 0; k < len; ++k) at[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sort_keys[k]));
+}
+
+void fold_augment(ivec_p& col, rvec_p& values) {
+  if (col.has_aug()) {
+    if (col.vec_len != col.nelement - col.nelement_aug) compact_main(col, values);
+    if (col.vec_len_aug != col.nelement_aug) compact_aug(col, values);
+    if (col.vec_len_aug > 0) col.ordered = false;
+    col.vec_len += col.vec_len_aug;
+    col.vec_len_aug = 0;
+    col.nelement_aug = 0;
+    col.ipow2 = -1;
+  } else if (col.vec_len > 0 && col.vec_len != col.nelement) {
+    compact_main(col, values);
+  }
+  col.vec_len = col.nelement;
 }
 
 void merge_col_val_vec(ivec_p& col, rvec_p& values) {
-  if (col.ivec_aug) {
-    if (col.vec_len != col.nelement - col.nelement_aug)
-      col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
-    if (col.vec_len_aug != col.nelement_aug)
-      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
-    const std::int32_t c = mem_pool::size_class(col.vec_len + col.vec_len_aug);
-    if (col.ipow < c) {
-      merge_to_new_slices(col.ivec, values.rvec, col.block, values.block, col.ipow, c, col.vec_len,
-                          col.ivec_aug, values.rvec_aug, col.vec_len_aug);
-    } else {
-      merge_list_ir_base(col.ivec, col.vec_len, col.ivec_aug, col.vec_len_aug, values.rvec,
-                         values.rvec_aug);
-    }
-    drop_augment(col, values);
-  } else if (col.vec_len > 0 && col.vec_len != col.nelement) {
-    col.vec_len = compact_rows(col.ivec, values.rvec, col.vec_len);
-  }
-  col.vec_len = col.nelement;
+  fold_augment(col, values);
+  if (!col.ordered) sort_by_row(col.ivec, values.rvec, col.vec_len);
+  col.ordered = true;
 }
 
 void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
                         const float* fill_val, std::int32_t nfill) {
   col.nelement += nfill;
-  if (col.ivec_aug) {
-    if (col.vec_len_aug != col.nelement_aug)
-      col.vec_len_aug = compact_rows(col.ivec_aug, values.rvec_aug, col.vec_len_aug);
+  if (col.has_aug()) {
+    if (col.vec_len_aug != col.nelement_aug) compact_aug(col, values);
     col.nelement_aug += nfill;
-    const std::int32_t c = mem_pool::size_class(col.vec_len_aug + nfill);
-    if (col.ipow2 < c) {
-      merge_to_new_slices(col.ivec_aug, values.rvec_aug, col.block2, values.block2, col.ipow2, c,
-                          col.vec_len_aug, fill, fill_val, nfill);
-    } else {
-      merge_list_ir_base(col.ivec_aug, col.vec_len_aug, fill, nfill, values.rvec_aug, fill_val);
-    }
   } else {
     col.nelement_aug = nfill;
-    col.ipow2 = mem_pool::size_class(nfill);
-    mem_pool::get_block(col.block2, col.ipow2);
-    mem_pool::get_block_r(values.block2, col.ipow2);
-    col.ivec_aug = col.block2->ivec;
-    values.rvec_aug = values.block2->rvec;
-    for (std::int32_t k = 0; k < nfill; ++k) {
-      col.ivec_aug[k] = fill[k];
-      values.rvec_aug[k] = fill_val[k];
-    }
   }
+  const std::int32_t c = mem_pool::size_class(col.stored() + nfill);
+  if (col.ipow < c) grow_column(col, values, c);
+  const std::int32_t at = col.stored();
+  std::copy(fill, fill + nfill, col.ivec + at);
+  std::copy(fill_val, fill_val + nfill, values.rvec + at);
   col.vec_len_aug = col.nelement_aug;
-  if (col.nelement_aug > 20) merge_col_val_vec(col, values);
+  col.ipow2 = mem_pool::size_class(col.vec_len_aug);
+  if (col.nelement_aug > 20) fold_augment(col, values);
 }
 
 void filter_row_col(ivec_p& row) {
@@ -221,8 +206,10 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
 
 namespace {
 
-// Spare storage for moving a bucket's slots to a fresh layout.
+// Spare storage for moving a bucket's slots to a fresh layout, and for the columns of the runs
+// that a walk puts in front of its last run.
 std::vector<bucket_slot> spare_slots;
+std::vector<bucket_slot> spare_run_slots;
 
 // Advances the head past empty slots (the bucket holds a column).
 void skip_empty_head(ilinked_list_p& list) {
@@ -281,6 +268,79 @@ void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::i
   if (static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(n) <= list.slots.size()) return;
   const std::int32_t len = list.len_list;
   relocate(elems, list, std::min(list.head, std::max(8, len)), 2 * std::max(n, len));
+}
+
+namespace {
+
+// Moves the columns of slots [from, to) to the slots after `end`, in order.
+void move_range_to_end(ilinked_list* el, bucket_slot* base, std::int32_t from, std::int32_t to,
+                       std::int32_t& end) {
+  for (std::int32_t q = from; q < to; ++q) {
+    bucket_slot& s = base[q];
+    if (s.val == 0) continue;
+    base[end] = s;
+    el[s.val].slot = end;
+    empty_slot(s, q);
+    ++end;
+  }
+}
+
+}  // namespace
+
+void move_runs_to_end(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                      const std::vector<std::int32_t>& runs, std::int32_t moved) {
+  VZ_CHECK(static_cast<std::size_t>(list.tail) + static_cast<std::size_t>(moved) <= list.slots.size(),
+           "move_runs_to_end: no room after the tail");
+  std::int32_t end = list.tail;
+  for (std::size_t r = 0; r < runs.size(); r += 2)
+    move_range_to_end(elems.data(), list.slots.data(), runs[r], runs[r + 1], end);
+  list.tail = end;
+}
+
+void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                   const std::vector<std::int32_t>& runs, std::int32_t last_run) {
+  ilinked_list* const el = elems.data();
+  bucket_slot* const base = list.slots.data();
+  std::int32_t moved = 0;
+  for (std::size_t r = 0; r < runs.size(); r += 2)
+    for (std::int32_t q = runs[r]; q < runs[r + 1]; ++q) moved += base[q].val != 0;
+  if (moved == 0) return;
+  // Whichever touches fewer slots: the columns before the last run laid out again (those that
+  // stay, then those of the runs), or every run moved to the end as it would be without it.
+  if (last_run - list.head > list.tail - last_run + moved) {
+    const std::int32_t old_tail = list.tail;
+    std::int32_t in_last = 0;
+    for (std::int32_t q = last_run; q < old_tail; ++q) in_last += base[q].val != 0;
+    move_runs_to_end(elems, list, runs, moved + in_last);
+    std::int32_t end = list.tail;
+    move_range_to_end(el, base, last_run, old_tail, end);
+    list.tail = end;
+    return;
+  }
+  if (spare_run_slots.size() < static_cast<std::size_t>(moved)) spare_run_slots.resize(static_cast<std::size_t>(moved));
+  bucket_slot* const tmp = spare_run_slots.data();
+  std::int32_t t = 0;
+  for (std::size_t r = 0; r < runs.size(); r += 2) {
+    for (std::int32_t q = runs[r]; q < runs[r + 1]; ++q) {
+      if (base[q].val == 0) continue;
+      tmp[t++] = base[q];
+      base[q].val = 0;
+    }
+  }
+  std::int32_t w = list.head;
+  for (std::int32_t q = list.head; q < last_run; ++q) {
+    if (base[q].val == 0) continue;
+    if (w != q) {
+      base[w] = base[q];
+      el[base[w].val].slot = w;
+    }
+    ++w;
+  }
+  for (std::int32_t k = 0; k < t; ++k, ++w) {
+    base[w] = tmp[k];
+    el[base[w].val].slot = w;
+  }
+  for (std::int32_t q = w; q < last_run; ++q) base[q] = bucket_slot{0, empty_slot_mark(last_run)};
 }
 
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list) {

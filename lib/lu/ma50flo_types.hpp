@@ -3,6 +3,7 @@
 // pivoted rows and columns, and the column buckets of the pivot search.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,30 +11,37 @@
 
 namespace ma50flo_types {
 
-// One sparse index list: a column's rows (main list plus augment list of fill-in) or a row's
-// columns. Entries k = 1..vec_len of the main list are ivec[k-1].
+// One sparse index list: a column's rows or a row's columns, in one pool slice. A row's list is
+// entries 1..vec_len (ivec[0 .. vec_len)), in the order the columns came. A column's slice holds
+// its main list, ivec[0 .. vec_len), and behind it its augment list of fill-in,
+// ivec[vec_len .. vec_len + vec_len_aug), each in no particular order: the order in which the
+// pivot search takes a column's entries (the main list by ascending rows, then the augment list
+// by ascending rows) is found when the search needs it, and nothing is merged in order while the
+// elimination runs. Removal is lazy: an entry whose row is used stays stored (stale) until its
+// list is compacted.
 struct ivec_p {
   std::int32_t nelement = 0;        // live entries (column: main and augment together)
   std::int32_t nscreened_rows = 0;  // rows: entries in columns set aside as dense
   std::int32_t nelement_aug = 0;    // columns: live entries of the augment list
   std::int32_t vec_len = 0;         // stored entries of the main list
   std::int32_t vec_len_aug = 0;     // stored entries of the augment list
-  std::int32_t ipow = 0;            // size class of the main slice
-  std::int32_t ipow2 = -1;          // size class of the augment slice, -1 when none
+  std::int32_t ipow = 0;            // size class of the slice
+  std::int32_t ipow2 = -1;          // columns: size class of the augment list's length, -1 when
+                                    // the column has no augment list
   mem_pool::block* block = nullptr;
   std::int32_t* ivec = nullptr;
-  mem_pool::block* block2 = nullptr;
-  std::int32_t* ivec_aug = nullptr;
+  bool ordered = false;             // columns: the main list is in ascending row order
+  bool has_aug() const { return ipow2 != -1; }
+  std::int32_t* ivec_aug() const { return ivec + vec_len; }
+  std::int32_t stored() const { return vec_len + vec_len_aug; }
 };
 
-// The values of one column, aligned with its ivec_p.
+// The values of one column, aligned with its ivec_p (the augment list's behind the main list's).
 struct rvec_p {
   float maxent = 0.0f;
   bool max_known = false;
   float* rvec = nullptr;
-  float* rvec_aug = nullptr;
   mem_pool::rblock* block = nullptr;
-  mem_pool::rblock* block2 = nullptr;
 };
 
 // Column buckets, in one of two layouts chosen per block.
@@ -107,7 +115,13 @@ inline constexpr std::int32_t minc_none = 2147483647;
 inline std::vector<std::uint8_t> used_row;
 inline std::vector<std::uint8_t> used_col;
 
+// Compacts a column (drops the stale entries of a list that holds any) and makes its augment
+// list part of the main list, which then holds every live entry (vec_len = nelement).
+void fold_augment(ivec_p& col, rvec_p& values);
+// fold_augment, and the main list then put in ascending row order.
 void merge_col_val_vec(ivec_p& col, rvec_p& values);
+// Adds nfill new entries (rows not yet in the column) to the column's augment list, compacted
+// first when it holds stale entries; an augment list of more than 20 live entries is folded in.
 void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
                         const float* fill_val, std::int32_t nfill);
 void filter_row_col(ivec_p& row);
@@ -120,14 +134,11 @@ inline void resize_row_vec(ivec_p& row, std::int32_t nadd) {
   grow_row_vec(row, nadd);
 }
 
-// Merge of two ascending lists with their values into ivec/rvec (fresh storage); entries whose
-// row is used are dropped. Returns the number of entries written.
-std::int32_t merge_list_ir(const std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                           std::int32_t aug_len, const float* rbase, const float* raug,
-                           std::int32_t* ivec, float* rvec);
-// The same merge in place, from the back, into base (which must hold base_len + aug_len).
-void merge_list_ir_base(std::int32_t* base, std::int32_t base_len, const std::int32_t* aug,
-                        std::int32_t aug_len, float* rbase, const float* raug);
+// Puts the entries rows[0 .. len) with their values in ascending row order (stable).
+void sort_by_row(std::int32_t* rows, float* values, std::int32_t len);
+// Puts the positions at[0 .. n) of a list in the ascending order of their rows (stable): the
+// order in which the search takes the entries at those positions.
+void sort_positions_by_row(std::int32_t* at, std::int32_t n, const std::int32_t* rows);
 
 // Bucket operations on celement_v (indexed by column) and one bucket.
 // The slot-array forms of the operations below.
@@ -201,6 +212,16 @@ enum class walk_step { keep, to_end, stop };
 // Makes room for n more slots after the tail.
 void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::int32_t n);
 
+// Work space of walk_bucket: the slot ranges of the runs of columns that go to the end.
+inline std::vector<std::int32_t> walk_runs;
+// The ends of a walk: the columns of the runs (slot ranges, in order; `moved` columns in all)
+// go to the end of the bucket, in their order; or, when the walk's last run reaches from slot
+// `last_run` to the end and stays, in front of that run, after every column that stays.
+void move_runs_to_end(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                      const std::vector<std::int32_t>& runs, std::int32_t moved);
+void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
+                   const std::vector<std::int32_t>& runs, std::int32_t last_run);
+
 // Visits the columns of the bucket (slot arrays) in order, as they stood when the walk began. The visitor
 // has three members:
 //   walk_step visit(column, minc): minc is the column's cached bound (which visit may change);
@@ -209,23 +230,40 @@ void reserve_tail(std::vector<ilinked_list>& elems, ilinked_list_p& list, std::i
 //   std::int32_t kept_minc(): a bound b >= 0, or -1 for none: columns whose bound is b are not
 //     visited, they stay where they are (it is asked again after each visit);
 //   void kept(b): called, before the next visit, when the walk has passed such columns.
-// A column moved to the end is not visited again.
+// A column moved to the end is not visited again. A visitor may also have
+//   std::int32_t skip_above(): a bound t: a column whose bound is above t goes to the end without
+//     a visit (its visit would do nothing but send it there);
+//   void skipped(b): called for each stretch of such columns (between visited columns and empty
+//     slots), with the smallest bound among them.
+//
+// The columns that go to the end are moved when the walk is over, run by run (a run: adjacent
+// columns that all go, empty slots between them aside), in their order. A last run that reaches
+// the end of the bucket stays where it is: the columns of the other runs are put in front of it
+// instead, which leaves the same order.
 template <class V>
 void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   if (list.len_list == 0) return;
   // Room for every column to move once, so that the slots stay in place during the walk.
   reserve_tail(elems, list, list.len_list);
   bucket_slot* const base = list.slots.data();
-  ilinked_list* const el = elems.data();
   const std::int32_t end0 = list.tail;
-  std::int32_t end = end0;
   std::int32_t p = list.head;
   std::int32_t kb = v.kept_minc();
   bool passed = false;  // columns with bound kb passed since the last report
+  bool stopped = false;
+  std::int32_t run_start = -1;  // first slot of the run being walked, or -1
+  std::vector<std::int32_t>& runs = walk_runs;  // slot ranges [start, end) of the runs before
+  runs.clear();
+  std::int32_t moved = 0;  // columns in those runs
   while (p < end0) {
     bucket_slot& s = base[p];
     const std::int32_t m = s.minc;
     if (m == kb) {  // passed without a visit
+      if (run_start >= 0) {
+        runs.push_back(run_start);
+        runs.push_back(p);
+        run_start = -1;
+      }
       passed = true;
       ++p;
       continue;
@@ -241,25 +279,51 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
       v.kept(kb);
       passed = false;
     }
-    const std::int32_t c = s.val;
-    const walk_step st = v.visit(c, s.minc);
-    if (st == walk_step::to_end) {
-      if (p + 1 != end) {  // not last already
-        base[end] = s;
-        empty_slot(s, p);
-        el[c].slot = end;
-        ++end;
+    if constexpr (requires { v.skip_above(); }) {
+      // A run of columns that go to the end without a look (empty slots end it here and
+      // are jumped above): their bounds are only read.
+      const std::int32_t t = v.skip_above();
+      if (m > t) {
+        if (run_start < 0) run_start = p;
+        std::int32_t lo = m, q = p + 1;
+        for (; q < end0 && base[q].minc > t; ++q) lo = std::min(lo, base[q].minc);
+        moved += q - p;
+        v.skipped(lo);
+        p = q;
+        continue;
       }
-    } else if (st == walk_step::stop) {
-      break;
+    }
+    const walk_step st = v.visit(s.val, s.minc);
+    if (st == walk_step::to_end) {
+      if (run_start < 0) run_start = p;
+      ++moved;
+    } else {
+      if (run_start >= 0) {
+        runs.push_back(run_start);
+        runs.push_back(p);
+        run_start = -1;
+      }
+      if (st == walk_step::stop) {
+        stopped = true;
+        break;
+      }
     }
     kb = v.kept_minc();
     ++p;
   }
   if (passed) v.kept(kb);
-  list.tail = end;
+  if (run_start >= 0 && !stopped) {
+    // The last run reaches the end: the others go in front of it.
+    if (!runs.empty()) keep_last_run(elems, list, runs, run_start);
+  } else {
+    if (run_start >= 0) {
+      runs.push_back(run_start);
+      runs.push_back(p);
+    }
+    if (moved > 0) move_runs_to_end(elems, list, runs, moved);
+  }
   std::int32_t h = list.head;
-  while (base[h].val == 0) ++h;
+  while (list.slots[static_cast<std::size_t>(h)].val == 0) ++h;
   list.head = h;
   tidy_bucket(elems, list);
 }

@@ -2,9 +2,12 @@
 // and program path, environment variables, and starting programs without a shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -223,6 +226,94 @@ TEST_F(OsLayer, EndOfAChildIsNoticedByPolling) {
   if (!p.ended()) p.wait();
   EXPECT_TRUE(p.ended());
   EXPECT_EQ(p.exit_code(), std::optional<int>(0));
+}
+
+// A watch over children wakes when a watched process ends, also one that ended before the wait,
+// and only then when nothing else is watched; the deadline is kept.
+TEST_F(OsLayer, ChildWatchWakesWhenAWatchedProcessEnds) {
+  using clock = std::chrono::steady_clock;
+  vz::os::child_process p("/bin/sleep", {"sleep", "0.3"});
+  ASSERT_TRUE(p.started());
+  EXPECT_GE(p.end_descriptor(), 0);
+  {
+    vz::os::child_watch w;
+    w.watch_end(p);
+    EXPECT_TRUE(w.sighted());
+    EXPECT_TRUE(w.wait(clock::now() + std::chrono::seconds(60)));
+    // The end is news once the process has ended: it can be collected at once.
+    EXPECT_TRUE(p.ended());
+  }
+  {
+    vz::os::child_watch w;  // set up after the end: news at once
+    w.watch_end(p);
+    EXPECT_TRUE(w.wait(clock::now() + std::chrono::seconds(60)));
+  }
+  EXPECT_EQ(p.exit_code(), std::optional<int>(0));
+  // A process still running and nothing else: the wait ends at the deadline.
+  vz::os::child_process q("/bin/sleep", {"sleep", "30"});
+  ASSERT_TRUE(q.started());
+  {
+    vz::os::child_watch w;
+    w.watch_end(q);
+    const auto t0 = clock::now();
+    EXPECT_FALSE(w.wait(t0 + std::chrono::milliseconds(150)));
+    EXPECT_GE(clock::now() - t0, std::chrono::milliseconds(150));
+  }
+  q.kill_now();
+  q.wait();
+}
+
+// A watch over a folder wakes when an entry with a watched name is made, written or moved in there,
+// not for other entries; entries of other folders are not watched.
+TEST_F(OsLayer, ChildWatchWakesForTheWatchedNamesOfAFolder) {
+  using clock = std::chrono::steady_clock;
+  fs::create_directory("w");
+  fs::create_directory("elsewhere");
+  struct row {
+    const char* name;
+    bool by_rename;  // the file is written under another name and moved in
+  };
+  for (const row& r : {row{"done", false}, row{"done", true}, row{"stop", false}}) {
+    SCOPED_TRACE(std::string(r.name) + (r.by_rename ? " moved in" : " written"));
+    fs::remove(fs::path("w") / r.name);
+    vz::os::child_watch w;
+    w.watch_folder((dir() / "w").string(), {"done", "stop"});
+    EXPECT_TRUE(w.sighted());
+    std::thread writer([&] {
+      std::ofstream(fs::path("w") / "other") << "x\n";
+      std::ofstream(fs::path("elsewhere") / r.name) << "x\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (r.by_rename) {
+        std::ofstream(fs::path("w") / ".pending") << "x\n";
+        fs::rename(fs::path("w") / ".pending", fs::path("w") / r.name);
+      } else {
+        std::ofstream(fs::path("w") / r.name) << "x\n";
+      }
+    });
+    const bool news = w.wait(clock::now() + std::chrono::seconds(60));
+    // Woken by the watched name, which is there by then, not by the entries before it.
+    const bool there = fs::exists(fs::path("w") / r.name);
+    writer.join();
+    EXPECT_TRUE(news);
+    EXPECT_TRUE(there);
+  }
+  // Nothing happens: the deadline ends the wait.
+  vz::os::child_watch w;
+  w.watch_folder((dir() / "w").string(), {"never"});
+  const auto t0 = clock::now();
+  EXPECT_FALSE(w.wait(t0 + std::chrono::milliseconds(150)));
+  EXPECT_GE(clock::now() - t0, std::chrono::milliseconds(150));
+}
+
+// A folder that cannot be watched leaves the watch without sight: its waits come back after a
+// short pause (well before the deadline), so that the caller keeps looking.
+TEST_F(OsLayer, ChildWatchThatCannotSeeLooksAgainAfterAPause) {
+  using clock = std::chrono::steady_clock;
+  vz::os::child_watch w;
+  w.watch_folder((dir() / "no such folder").string(), {"done"});
+  EXPECT_FALSE(w.sighted());
+  EXPECT_TRUE(w.wait(clock::now() + std::chrono::seconds(600)));
+  EXPECT_FALSE(w.wait(clock::now() - std::chrono::seconds(1)));  // a deadline already past
 }
 
 TEST_F(OsLayer, SpawnRunsInTheGivenDirectory) {

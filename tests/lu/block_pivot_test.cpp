@@ -542,3 +542,155 @@ TEST_F(BlockPivot, BucketsFollowPlainListsUnderRandomOperations) {
     }
   }
 }
+
+// A walk whose columns go to the end in runs: every run, in its order, ends up behind the columns
+// that stay, and the walk reports the visits and passes as they stood. The last run reaching the
+// end of the bucket is the case where the bucket keeps it in place and puts the other runs in
+// front of it; cases with a long and a short stretch before that run, with empty slots among the
+// columns, with a stop before the end and with nothing moved.
+TEST_F(BlockPivot, WalkMovesItsRunsBehindTheColumnsThatStay) {
+  using namespace ma50flo_types;
+  struct Case {
+    const char* name;
+    std::string plan;  // per column in bucket order: k stays, e goes to the end, s stops the walk
+    std::vector<std::int32_t> removed;  // columns taken out before the walk (empty slots)
+  } cases[] = {{"last run only", "kkkeee", {}},
+               {"one run before the last", "kekkee", {}},
+               {"long stretch before a short last run", "kkkkkkkkkkkkkkkkekkkkkkke", {}},
+               {"short stretch before a long last run", "kekeeeeeeeeeeeeeeeeeeeeee", {}},
+               {"runs and empty slots", "keekkekeekkeee", {3, 6, 12}},
+               {"stop before the end", "kekeesee", {}},
+               {"all go", "eeeeee", {}},
+               {"none goes", "kkkk", {}},
+               {"only the first goes", "ekkk", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto n = static_cast<std::int32_t>(c.plan.size());
+    std::vector<ilinked_list> elems(static_cast<std::size_t>(n) + 1);
+    ilinked_list_p b;
+    for (std::int32_t e = n; e >= 1; --e) ll_add_element(elems, e, b);
+    std::vector<std::int32_t> before;
+    for (std::int32_t e = 1; e <= n; ++e)
+      if (std::find(c.removed.begin(), c.removed.end(), e) == c.removed.end()) before.push_back(e);
+    for (std::int32_t e : c.removed) ll_remove_element(elems, e, b);
+    for (std::int32_t e : before) minc_of(elems, e, b) = 100 + e;
+    struct visitor {
+      const std::string& plan;
+      std::vector<std::int32_t> visited;
+      std::int32_t kept_minc() const { return -1; }
+      void kept(std::int32_t) { ADD_FAILURE() << "no column has a kept bound"; }
+      walk_step visit(std::int32_t col, std::int32_t& mc) {
+        EXPECT_EQ(mc, 100 + col);
+        mc = 200 + col;
+        visited.push_back(col);
+        const char p = plan[static_cast<std::size_t>(col - 1)];
+        return p == 'e' ? walk_step::to_end : p == 's' ? walk_step::stop : walk_step::keep;
+      }
+    } v{c.plan, {}};
+    walk_bucket(elems, b, v);
+    std::vector<std::int32_t> stay, go, rest;
+    bool stopped = false;
+    for (std::int32_t e : before) {
+      const char p = c.plan[static_cast<std::size_t>(e - 1)];
+      if (stopped) {
+        rest.push_back(e);
+        continue;
+      }
+      (p == 'e' ? go : stay).push_back(e);
+      stopped = p == 's';
+    }
+    std::vector<std::int32_t> want = stay;
+    want.insert(want.end(), rest.begin(), rest.end());
+    want.insert(want.end(), go.begin(), go.end());
+    std::vector<std::int32_t> seen = stay;
+    seen.insert(seen.end(), go.begin(), go.end());
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::int32_t> visited = v.visited;
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, seen);
+    EXPECT_EQ(bucket_order(elems, b), want);
+    for (std::int32_t e : want) {
+      const bool was_visited = std::binary_search(seen.begin(), seen.end(), e);
+      EXPECT_EQ(minc_of(elems, e, b), (was_visited ? 200 : 100) + e) << "column " << e;
+    }
+  }
+}
+
+// A visitor that names a bound above which columns go to the end unseen: those columns are not
+// visited, each run of them reports its smallest bound, and the bucket ends in the order that
+// visiting them (and sending them to the end) would leave; the other columns are visited as
+// before, and may still go to the end or stop the walk.
+TEST_F(BlockPivot, WalkSendsColumnsAboveTheSkipBoundToTheEndUnseen) {
+  using namespace ma50flo_types;
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> bounds;  // per column in bucket order
+    std::string plan;                  // for the visited ones: k stays, e goes, s stops
+    std::vector<std::int32_t> removed;
+  } cases[] = {{"a run at the end", {1, 2, 9, 9, 8}, "kkeee", {}},
+               {"runs inside", {9, 1, 8, 7, 2, 9, 3}, "ekeekek", {}},
+               {"runs across empty slots", {9, 9, 1, 9, 9, 9, 2, 9}, "eekeeeke", {2, 5}},
+               {"a visited column goes too", {1, 9, 2, 9, 3}, "kkeek", {}},
+               {"a stop after a run", {9, 8, 1, 9, 2}, "eesee", {}},
+               {"every column above", {7, 8, 9}, "eee", {}}};
+  static constexpr std::int32_t t = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto n = static_cast<std::int32_t>(c.bounds.size());
+    std::vector<ilinked_list> elems(static_cast<std::size_t>(n) + 1);
+    ilinked_list_p b;
+    for (std::int32_t e = n; e >= 1; --e) ll_add_element(elems, e, b);
+    std::vector<std::int32_t> before;
+    for (std::int32_t e = 1; e <= n; ++e)
+      if (std::find(c.removed.begin(), c.removed.end(), e) == c.removed.end()) before.push_back(e);
+    for (std::int32_t e : c.removed) ll_remove_element(elems, e, b);
+    for (std::int32_t e : before) minc_of(elems, e, b) = c.bounds[static_cast<std::size_t>(e - 1)];
+    struct visitor {
+      const Case& c;
+      std::vector<std::int32_t> visited, run_minima;
+      std::int32_t kept_minc() const { return -1; }
+      void kept(std::int32_t) { ADD_FAILURE() << "no column has a kept bound"; }
+      std::int32_t skip_above() const { return t; }
+      void skipped(std::int32_t lo) { run_minima.push_back(lo); }
+      walk_step visit(std::int32_t col, std::int32_t& mc) {
+        EXPECT_LE(mc, t) << "column " << col;
+        visited.push_back(col);
+        const char p = c.plan[static_cast<std::size_t>(col - 1)];
+        return p == 'e' ? walk_step::to_end : p == 's' ? walk_step::stop : walk_step::keep;
+      }
+    } v{c, {}, {}};
+    walk_bucket(elems, b, v);
+    // The plain model: every column in turn, those above t sent to the end unseen.
+    std::vector<std::int32_t> stay, go, rest, want_visited, want_minima;
+    bool stopped = false, in_run = false;
+    std::int32_t last = 0;
+    for (std::int32_t e : before) {
+      if (stopped) {
+        rest.push_back(e);
+        continue;
+      }
+      const std::int32_t bound = c.bounds[static_cast<std::size_t>(e - 1)];
+      if (e != last + 1) in_run = false;  // an empty slot between
+      last = e;
+      if (bound > t) {
+        if (!in_run) want_minima.push_back(bound);
+        want_minima.back() = std::min(want_minima.back(), bound);
+        in_run = true;
+        go.push_back(e);
+        continue;
+      }
+      in_run = false;
+      want_visited.push_back(e);
+      const char p = c.plan[static_cast<std::size_t>(e - 1)];
+      (p == 'e' ? go : stay).push_back(e);
+      stopped = p == 's';
+    }
+    std::vector<std::int32_t> want = stay;
+    want.insert(want.end(), rest.begin(), rest.end());
+    want.insert(want.end(), go.begin(), go.end());
+    EXPECT_EQ(v.visited, want_visited);
+    EXPECT_EQ(bucket_order(elems, b), want);
+    // One report per stretch of such columns between visited columns and empty slots.
+    EXPECT_EQ(v.run_minima, want_minima);
+  }
+}
