@@ -541,6 +541,8 @@ void stop(std::string_view routine, std::string_view message, std::int32_t code,
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   const depth_guard guard;
+  // What the run told last before this stop, for a stop that has no message of its own.
+  const std::string told = vz::run_cause::last_told();
   bool was_stopping = false;
   vzistp(was_stopping);
   vzsstp(true);
@@ -628,7 +630,24 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     // folder as the cause.
     vz::run_cause::set(shortage);
   }
+  // Every stop has its message ("%%"), in the LOG and on the standard error stream: a routine
+  // that printed none stops with what it told just before, or else with its own name and words.
+  std::string stop_line;
+  if (shortage.empty() && vz::run_cause::message().empty()) {
+    stop_line = told;
+    if (stop_line.empty()) {
+      std::string_view words = vz::trim_right(errmes);
+      while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+      if (words.size() >= 2 && words[0] == 'E' && (words[1] == '-' || words[1] == ':')) words.remove_prefix(2);
+      while (!words.empty() && (words.front() == ' ' || words.front() == '-')) words.remove_prefix(1);
+      stop_line = "Routine " + std::string(vz::trim_right(caller)) + " stopped the run";
+      if (!words.empty()) stop_line += ": " + std::string(words);
+      if (stop_line.back() != '.') stop_line += '.';
+    }
+    vz::run_cause::set(stop_line);
+  }
   vz::run_cause::freeze();
+  if (!stop_line.empty()) vz_output::vz_to_out_1('t', 0, " %% " + stop_line);
 
   first_caller = std::string(caller);
   first_message = working;

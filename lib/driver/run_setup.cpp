@@ -312,15 +312,23 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   }
   if (!delnewtl::delnewtavailable) {
     if (s.o.usenwt) {
-      // Newton's method was asked for by "NWT = yes" or "method = newton".
+      // Newton's method was asked for by "NWT = yes", by the start-up word "-meth=" or by "method
+      // = newton" (the word overrides the statement: the statement is then not the place).
+      const bool by_word = s.words.solutionmethodsetcommandline &&
+                           vz::equal_ignoring_case(s.words.solutionmethodcommandline.trimmed(), "newton");
       if (statement_line("NWT") > 0) {
         statement_is_place("NWT");
-      } else {
+      } else if (!by_word) {
         statement_is_place("method");
       }
-      say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
-          "ran "
-          "KAVRO?");
+      if (by_word && statement_line("NWT") <= 0) {
+        say("\\\\n %% The start-up word \"-meth=newton\" asks for Newton's method, but the Newton variable "
+            "\"$del_Newton\"\\\\n   is not in the model. Did you use option NWT when you ran KAVRO?");
+      } else {
+        say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
+            "ran "
+            "KAVRO?");
+      }
       vzmanref::manreftt("vzd3.7.5", "[See section 7.5 of VZD-3.]", errmes);
       stop_program("E-Newton variable not found", user_err_id, errmes);
     }

@@ -191,6 +191,7 @@ void kvpebg(std::int32_t& exsun, bool& exsop, std::int32_t& infun, bool& infop, 
   if (!infop) vz::statements::stop_and_abandon("KVPEBG", "E-Unable to open INF file", termination::user_err_id, errmes);
   kxpflags::semchk = true;
   kxpflags::semok = true;
+  kxpflags::first_kept = false;
 }
 
 void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop, vz::errmes_t& errmes) {
@@ -198,9 +199,12 @@ void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop,
   if (ginfop) clseq(ginfun, "delete", errmes);
   ginfop = false;
   if (!kxpflags::semok) {
-    // The error found last in those statements, with its line, is the cause that the stop names.
-    const std::string file = vz::run_cause::command_file(), found = vz::run_cause::message();
-    const std::int32_t line = vz::run_cause::command_line();
+    // The first error found in those statements, with its line, is the cause that the stop names
+    // (a later one may only follow from it).
+    const bool first = kxpflags::first_kept;
+    const std::string file = first ? kxpflags::first_file : vz::run_cause::command_file();
+    const std::string found = first ? kxpflags::first_message : vz::run_cause::message();
+    const std::int32_t line = first ? kxpflags::first_line : vz::run_cause::command_line();
     vz_output::vz_to_out('t', 0,
                          "\\\\n %% Stopping because errors have been found in\\\\n  the \"extra\" KAVRO-like "
                          "statements on the Command file.");

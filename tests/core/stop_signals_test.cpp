@@ -86,7 +86,8 @@ TEST_F(StopSignals, SignalsDuringTheStopOrTheEndOfTheRunChangeNothing) {
        "The run failed: The run was stopped by signal 15 (SIGTERM). (E-Run stopped by a signal)"},
       {"the stop of an error", SIGHUP,
        [] { termination::error_stop("READ", "E-Damaged data file", termination::user_err_id); }, 1, 0,
-       " (E-Damaged data file)", "(The program terminated with an error.)", "The run failed: E-Damaged data file"},
+       " (E-Damaged data file)", "(The program terminated with an error.)",
+       "The run failed: Routine READ stopped the run: Damaged data file. (E-Damaged data file)"},
       // The signals come once the results are in place: the run has completed, with its warning.
       {"the end of a run without error", SIGINT,
        [] {
