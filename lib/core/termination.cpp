@@ -632,9 +632,11 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   }
   // Every stop has its message ("%%"), in the LOG and on the standard error stream: a routine
   // that printed none stops with what it told just before, or else with its own name and words.
-  std::string stop_line;
+  std::string stop_line, marked;
   if (shortage.empty() && vz::run_cause::message().empty()) {
     stop_line = told;
+    // What it told is just above in the LOG: the stop's line points to it.
+    if (!stop_line.empty()) marked = "The run stops with the error told above.";
     if (stop_line.empty()) {
       std::string_view words = vz::trim_right(errmes);
       while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
@@ -647,7 +649,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     vz::run_cause::set(stop_line);
   }
   vz::run_cause::freeze();
-  if (!stop_line.empty()) vz_output::vz_to_out_1('t', 0, " %% " + stop_line);
+  if (!stop_line.empty()) vz_output::vz_to_out_1('t', 0, " %% " + (marked.empty() ? stop_line : marked));
 
   first_caller = std::string(caller);
   first_message = working;
