@@ -207,7 +207,7 @@ TEST_F(Tearing, StopsForTheStatementTheFormAndTheFiles) {
       {"the same, named as the error", "tear-case = alltime ;\n", {8, 7, 1.0f}, 1,
        "E-Tear-Case alltime: not bordered block-diagonal form"},
       {"an unknown tear set", "tear-case = time-mh ;\n", {0, 0, 0}, 1,
-       "tears on the set \"time\",\n    which this model does not have."},
+       "(tear-case = time-mh ;) tears on the set \"time\","},
       {"the same, named as the error", "tear-case = time-mh ;\n", {0, 0, 0}, 1, "E-Tear-Case time-mh: no set time"},
   };
   for (const auto& c : cases) {
