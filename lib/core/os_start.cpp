@@ -1,5 +1,6 @@
 #include "core/os_start.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/stop_causes.hpp"
 #include "core/stop_signals.hpp"
 
 extern char** environ;
@@ -133,6 +135,13 @@ namespace {
 // The signal mask the process was started with, while the stop signals are blocked.
 sigset_t started_mask;
 bool blocked = false;
+
+void stop_mask(sigset_t& mask) {
+  sigemptyset(&mask);
+  int signals[96];
+  const std::size_t n = stop_signals::stop_set(signals, sizeof signals / sizeof signals[0]);
+  for (std::size_t k = 0; k < n; ++k) sigaddset(&mask, signals[k]);
+}
 }  // namespace
 
 void take_stop_signals() {
@@ -143,17 +152,91 @@ void take_stop_signals() {
   // mask, so that a signal goes to the program's own thread, which takes the blocked ones as soon
   // as they are unblocked again.
   sigset_t stop;
-  sigemptyset(&stop);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stop, s);
+  stop_mask(stop);
   blocked = sigprocmask(SIG_BLOCK, &stop, &started_mask) == 0;
 }
 
 void after_libraries_started() {
-  if (blocked) sigprocmask(SIG_SETMASK, &started_mask, nullptr);
+  if (!blocked) return;
   blocked = false;
+  // The mask the process was started with, but that the stop signals are the run's: one blocked
+  // by the process that started it (a mask it should not have handed on) is unblocked too.
+  sigset_t stop;
+  stop_mask(stop);
+  sigprocmask(SIG_SETMASK, &started_mask, nullptr);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 }
 
+stack_settlement settle_stack_limit(unsigned long long soft, unsigned long long hard) {
+  constexpr auto none = static_cast<unsigned long long>(RLIM_INFINITY);
+  stack_settlement r;
+  if (soft == none || soft >= least_stack_bytes) return r;
+  if (hard != none && hard < needed_stack_bytes) {
+    r.refused = true;
+    return r;
+  }
+  r.raised_to = hard == none ? least_stack_bytes : std::min(hard, least_stack_bytes);
+  return r;
+}
+
+std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room) {
+  std::size_t n = 0;
+  const auto put = [&](const char* s) {
+    for (; *s != '\0' && n + 1 < room; ++s) text[n++] = *s;
+  };
+  const auto put_number = [&](unsigned long long v) {
+    char digits[24];
+    std::size_t k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0 && k < sizeof digits);
+    while (k > 0 && n + 1 < room) text[n++] = digits[--k];
+  };
+  put("The run failed: its stack is limited to ");
+  put_number(soft / 1024);
+  put(" KB (ulimit -s), and the run needs at least ");
+  put_number(needed_stack_bytes / 1024);
+  put(" KB, more than the hard limit allows; start it with a larger stack limit (ulimit -s ");
+  put_number(least_stack_bytes / 1024);
+  put(").\n");
+  text[n] = '\0';
+  return n;
+}
+
+namespace {
+
+// A stack too small for the run is raised within the hard limit, for the program's own thread (the
+// system grows its stack up to the limit in force) and for the threads it starts later (the C
+// library took the default size of a thread's stack from the limit the process started with); a
+// hard limit below what the run needs ends it here, before it has made anything.
+void settle_stack() {
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) != 0) return;
+  const stack_settlement s = settle_stack_limit(stack.rlim_cur, stack.rlim_max);
+  if (s.refused) {
+    char text[512];
+    const std::size_t n = stack_refusal(stack.rlim_cur, text, sizeof text);
+    for (std::size_t done = 0; done < n;) {
+      const ssize_t w = ::write(2, text + done, n - done);
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    ::_exit(1);
+  }
+  if (s.raised_to == 0) return;
+  stack.rlim_cur = static_cast<rlim_t>(s.raised_to);
+  if (setrlimit(RLIMIT_STACK, &stack) != 0) return;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) != 0) return;
+  if (pthread_attr_setstacksize(&attr, static_cast<std::size_t>(s.raised_to)) == 0) pthread_setattr_default_np(&attr);
+  pthread_attr_destroy(&attr);
+}
+
+}  // namespace
+
 void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
+  settle_stack();
   take_stop_signals();
   // A limit on the data segment limits the same memory (ulimit -d).
   rlimit as{}, data{}, stack{};
