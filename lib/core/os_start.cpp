@@ -1,5 +1,6 @@
 #include "core/os_start.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -179,12 +180,17 @@ stack_settlement settle_stack_limit(unsigned long long soft, unsigned long long 
   return r;
 }
 
-std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room) {
+namespace {
+
+// A line written into fixed storage, null-terminated, cut to its room (no library needed).
+struct fixed_line {
+  char* text;
+  std::size_t room;
   std::size_t n = 0;
-  const auto put = [&](const char* s) {
+  void put(const char* s) {
     for (; *s != '\0' && n + 1 < room; ++s) text[n++] = *s;
-  };
-  const auto put_number = [&](unsigned long long v) {
+  }
+  void put_number(unsigned long long v) {
     char digits[24];
     std::size_t k = 0;
     do {
@@ -192,16 +198,68 @@ std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room)
       v /= 10;
     } while (v > 0 && k < sizeof digits);
     while (k > 0 && n + 1 < room) text[n++] = digits[--k];
-  };
-  put("The run failed: its stack is limited to ");
-  put_number(soft / 1024);
-  put(" KB (ulimit -s), and the run needs at least ");
-  put_number(needed_stack_bytes / 1024);
-  put(" KB, more than the hard limit allows; start it with a larger stack limit (ulimit -s ");
-  put_number(least_stack_bytes / 1024);
-  put(").\n");
-  text[n] = '\0';
-  return n;
+  }
+  std::size_t end() {
+    if (room > 0) text[n] = '\0';
+    return n;
+  }
+};
+
+// Writes the line on the standard error stream and ends the process with exit 1.
+[[noreturn]] void refuse(const char* text, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::write(2, text + done, n - done);
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  ::_exit(1);
+}
+
+}  // namespace
+
+std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room) {
+  fixed_line l{text, room};
+  l.put("The run failed: its stack is limited to ");
+  l.put_number(soft / 1024);
+  l.put(" KB (ulimit -s), and the run needs at least ");
+  l.put_number(needed_stack_bytes / 1024);
+  l.put(" KB, more than the hard limit allows; start it with a larger stack limit (ulimit -s ");
+  l.put_number(least_stack_bytes / 1024);
+  l.put(").\n");
+  return l.end();
+}
+
+bool too_little_to_start(unsigned long long address_space_limit, unsigned long long loaded) {
+  if (address_space_limit == static_cast<unsigned long long>(RLIM_INFINITY) || loaded == 0) return false;
+  return address_space_limit < loaded || address_space_limit - loaded < least_start_room_bytes;
+}
+
+std::size_t address_space_refusal(unsigned long long address_space_limit, unsigned long long loaded, char* text,
+                                  std::size_t room) {
+  fixed_line l{text, room};
+  l.put("The run failed: its address space is limited to ");
+  l.put_number(address_space_limit / 1024);
+  l.put(" KB (ulimit -v), and the program takes ");
+  l.put_number(loaded / 1024);
+  l.put(" KB of it as it is loaded: too little is left for the run to start, which takes at least ");
+  l.put_number(least_start_room_bytes / 1024);
+  l.put(" KB more. (E-Insufficient memory)\n");
+  return l.end();
+}
+
+unsigned long long loaded_bytes() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  // The first field: the pages of the whole address space.
+  unsigned long long pages = 0;
+  for (ssize_t k = 0; k < n && text[k] >= '0' && text[k] <= '9'; ++k)
+    pages = pages * 10 + static_cast<unsigned long long>(text[k] - '0');
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 ? pages * static_cast<unsigned long long>(page) : 0;
 }
 
 namespace {
@@ -216,13 +274,7 @@ void settle_stack() {
   const stack_settlement s = settle_stack_limit(stack.rlim_cur, stack.rlim_max);
   if (s.refused) {
     char text[512];
-    const std::size_t n = stack_refusal(stack.rlim_cur, text, sizeof text);
-    for (std::size_t done = 0; done < n;) {
-      const ssize_t w = ::write(2, text + done, n - done);
-      if (w <= 0) break;
-      done += static_cast<std::size_t>(w);
-    }
-    ::_exit(1);
+    refuse(text, stack_refusal(stack.rlim_cur, text, sizeof text));
   }
   if (s.raised_to == 0) return;
   stack.rlim_cur = static_cast<rlim_t>(s.raised_to);
@@ -233,10 +285,24 @@ void settle_stack() {
   pthread_attr_destroy(&attr);
 }
 
+// Under a limit on the address space that leaves the run too little room beyond what the system
+// mapped as it loaded the program and its libraries, the libraries' and the program's own
+// start-up would fail (a crash, or an end before the run knows where its LOG goes): the run is
+// refused here instead, before anything has started or been made.
+void check_room_to_start() {
+  rlimit as{};
+  if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY) return;
+  const unsigned long long loaded = loaded_bytes();
+  if (!too_little_to_start(as.rlim_cur, loaded)) return;
+  char text[512];
+  refuse(text, address_space_refusal(as.rlim_cur, loaded, text, sizeof text));
+}
+
 }  // namespace
 
 void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
   settle_stack();
+  check_room_to_start();
   take_stop_signals();
   // A limit on the data segment limits the same memory (ulimit -d).
   rlimit as{}, data{}, stack{};

@@ -78,7 +78,19 @@ stack_settlement settle_stack_limit(unsigned long long soft, unsigned long long 
 // bytes with the null); returns its length. Only fixed storage: it serves before the libraries start.
 std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room);
 
-// The stack settled, the stop signals taken and blocked, and the setting put in the environment
+// The room the run needs in its address space beyond what the system mapped as it loaded the
+// program and its libraries (their start-up, the program's own arrays and the start of the run,
+// up to its LOG): under a limit that leaves less (ulimit -v) the program ends at once, before the
+// libraries start, with exit 1 and a line on the standard error stream that names the limit.
+inline constexpr unsigned long long least_start_room_bytes = 2ULL << 20;
+bool too_little_to_start(unsigned long long address_space_limit, unsigned long long loaded);
+std::size_t address_space_refusal(unsigned long long address_space_limit, unsigned long long loaded, char* text,
+                                  std::size_t room);
+// The address space of the process now (the first field of /proc/self/statm), in bytes; 0 where
+// it cannot be read. Only system calls.
+unsigned long long loaded_bytes();
+
+// The stack settled, the room to start checked, the stop signals taken and blocked, and the setting put in the environment
 // envp under the process's limit (see above); then the entry the setting stands for given back and the signals
 // unblocked: both only system calls and fixed storage (the libraries have not started).
 void before_libraries(int argc, char** argv, char** envp);

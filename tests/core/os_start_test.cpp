@@ -258,6 +258,30 @@ TEST(OsStart, AStackTooSmallIsRaisedWithinTheHardLimitOrRefused) {
   EXPECT_EQ(std::string(small), "The run failed: its");
 }
 
+// Under a limit on the address space that leaves less than the run needs to start beyond what the
+// system mapped as it loaded the program, the run is refused before its libraries start, naming
+// the limit; a limit with the room, or none, or an address space that could not be read, lets it go.
+TEST(OsStart, TooLittleRoomToStartIsRefusedNamingTheLimit) {
+  constexpr unsigned long long kb = 1024;
+  const unsigned long long loaded = 56000 * kb;
+  EXPECT_TRUE(vz::os::too_little_to_start(56500 * kb, loaded));
+  EXPECT_TRUE(vz::os::too_little_to_start(loaded + vz::os::least_start_room_bytes - 1, loaded));
+  EXPECT_TRUE(vz::os::too_little_to_start(50000 * kb, loaded)) << "a limit below what is mapped already";
+  EXPECT_FALSE(vz::os::too_little_to_start(loaded + vz::os::least_start_room_bytes, loaded));
+  EXPECT_FALSE(vz::os::too_little_to_start(unlimited, loaded));
+  EXPECT_FALSE(vz::os::too_little_to_start(56500 * kb, 0)) << "unknown: the run goes on";
+  char text[512];
+  const std::size_t n = vz::os::address_space_refusal(56500 * kb, loaded, text, sizeof text);
+  EXPECT_EQ(std::string(text, n),
+            "The run failed: its address space is limited to 56500 KB (ulimit -v), and the program takes 56000 KB of "
+            "it as it is loaded: too little is left for the run to start, which takes at least 2048 KB more. "
+            "(E-Insufficient memory)\n");
+  // What this process has mapped: more than nothing, less than all.
+  const unsigned long long now = vz::os::loaded_bytes();
+  EXPECT_GT(now, 1000 * kb);
+  EXPECT_LT(now, 1ULL << 50);
+}
+
 TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {
   environment e({"HOME=/root", "PATH=/bin"});
   vz::os::settle_blas_threads(e.envp(), unlimited);
