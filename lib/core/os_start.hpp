@@ -90,9 +90,10 @@ std::size_t address_space_refusal(unsigned long long address_space_limit, unsign
 // it cannot be read. Only system calls.
 unsigned long long loaded_bytes();
 
-// The stack settled, the room to start checked, the stop signals taken and blocked, and the setting put in the environment
-// envp under the process's limit (see above); then the entry the setting stands for given back and the signals
-// unblocked: both only system calls and fixed storage (the libraries have not started).
+// The stack settled, the room to start checked, the stop signals taken and blocked, and the
+// setting put in the environment envp under the process's limit (see above); then the entry the
+// setting stands for given back and the signals unblocked: both only system calls and fixed
+// storage (the libraries have not started).
 void before_libraries(int argc, char** argv, char** envp);
 void after_libraries();
 // The stop signals alone, as before_libraries and after_libraries take and unblock them.

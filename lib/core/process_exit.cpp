@@ -55,8 +55,9 @@ void process_exit(int code) {
   // What the run printed last could not be written to the terminal: the run has not done all it
   // was asked (a failure met earlier stopped the run and said so).
   if (code == 0 && stop_signals::terminal_failure() != 0) {
-    os::current().write_error(std::string("The run failed: its output to the terminal (its standard output) could not be written (") +
-                              std::strerror(stop_signals::terminal_failure()) + ")\n");
+    os::current().write_error(
+        std::string("The run failed: its output to the terminal (its standard output) could not be written (") +
+        std::strerror(stop_signals::terminal_failure()) + ")\n");
     code = 1;
   }
   if (g_throw) throw ProcessExit{code};

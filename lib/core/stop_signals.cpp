@@ -110,8 +110,9 @@ std::string_view take() {
   const std::string name = name_of(signal);
   if (signal == SIGXCPU) {
     const long long limit = causes_detail::cpu_limit_seconds;
-    vz_output::say("\\\\n %% The run was stopped by signal ", std::to_string(signal), " (SIGXCPU): it has used ",
-                   limit >= 0 ? "the " + std::to_string(limit) + " s of processor time" : std::string("the processor time"),
+    const std::string used =
+        limit >= 0 ? "the " + std::to_string(limit) + " s of processor time" : std::string("the processor time");
+    vz_output::say("\\\\n %% The run was stopped by signal ", std::to_string(signal), " (SIGXCPU): it has used ", used,
                    " that its limit allows (ulimit -t).");
     return "E-The limit on processor time is reached";
   }

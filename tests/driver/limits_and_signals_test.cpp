@@ -112,6 +112,9 @@ ended run(const launch& l) {
   posix_spawn_file_actions_addopen(&fa, 1, l.out.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, l.folder.c_str());
+  // Only the three standard streams: a descriptor that the test inherited (from its runner) would
+  // count against a limit on the program's open files.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setpgroup(&attr, 0);
@@ -256,48 +259,6 @@ TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
     EXPECT_GE(fitted, 1);
     EXPECT_GE(insufficient, 1);
   }
-}
-
-// The smallest limits on the address space, a megabyte apart from where the system cannot load the
-// program (exit 127) to where the run ends with its LOG: every run that the system loads either is
-// refused before its libraries start (exit 1, one line naming the limit, nothing made) or has its
-// LOG at its name; none crashes or ends without a word.
-TEST_P(EdgeRuns, AtTheSmallestLimitsOnTheAddressSpaceARunIsRefusedOrHasItsLog) {
-  const fs::path folder = copy_examples("run");
-  const files inputs = snapshot(folder);
-  int loader = 0, refused = 0, logged = 0;
-  for (int mb = 50; mb <= 68 && logged < 2; ++mb) {
-    SCOPED_TRACE(std::to_string(mb) + " MB");
-    launch l;
-    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
-    l.folder = folder;
-    const ended r = run(l);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
-    if (r.status == 127) {
-      ++loader;
-      EXPECT_EQ(logged + refused, 0) << "the loader failed above a limit the program started under";
-    } else if (fs::exists(folder / "johansen.log")) {
-      ++logged;
-      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
-      EXPECT_EQ(lines_in(r.err), r.status == 1 ? 1u : 0u) << r.err;
-    } else {
-      ++refused;
-      EXPECT_EQ(logged, 0) << "refused above a limit that gave a LOG";
-      EXPECT_EQ(r.status, 1) << r.err;
-      EXPECT_EQ(r.err.rfind("The run failed: its address space is limited to " + std::to_string(mb * 1024) +
-                                " KB (ulimit -v), and the program takes ",
-                            0),
-                0u)
-          << r.err;
-      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
-    }
-    for (const std::string& n : names_in(folder))
-      if (!inputs.count(n)) fs::remove(folder / n);
-  }
-  EXPECT_GT(loader, 0);
-  EXPECT_GT(refused, 0);
-  EXPECT_EQ(logged, 2);
 }
 
 // Two signals 1 to 20 ms apart, or three, while the run solves: the first stops it, the others
@@ -680,6 +641,48 @@ TEST_P(EdgeRuns, TooFewDescriptorsToReadTheEarlierLogNamesTheLimit) {
       << r.err;
   EXPECT_EQ(r.err.find("not a LOG"), std::string::npos) << r.err;
   EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+}
+
+// The smallest limits on the address space, a megabyte apart from where the system cannot load the
+// program (exit 127) to where the run ends with its LOG: every run that the system loads either is
+// refused before its libraries start (exit 1, one line naming the limit, nothing made) or has its
+// LOG at its name; none crashes or ends without a word.
+TEST_P(EdgeRuns, AtTheSmallestLimitsOnTheAddressSpaceARunIsRefusedOrHasItsLog) {
+  const fs::path folder = copy_examples("run");
+  const files inputs = snapshot(folder);
+  int loader = 0, refused = 0, logged = 0;
+  for (int mb = 50; mb <= 68 && logged < 2; ++mb) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    launch l;
+    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+    l.folder = folder;
+    const ended r = run(l);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+    if (r.status == 127) {
+      ++loader;
+      EXPECT_EQ(logged + refused, 0) << "the loader failed above a limit the program started under";
+    } else if (fs::exists(folder / "johansen.log")) {
+      ++logged;
+      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+      EXPECT_EQ(lines_in(r.err), r.status == 1 ? 1u : 0u) << r.err;
+    } else {
+      ++refused;
+      EXPECT_EQ(logged, 0) << "refused above a limit that gave a LOG";
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.err.rfind("The run failed: its address space is limited to " + std::to_string(mb * 1024) +
+                                " KB (ulimit -v), and the program takes ",
+                            0),
+                0u)
+          << r.err;
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+    }
+    for (const std::string& n : names_in(folder))
+      if (!inputs.count(n)) fs::remove(folder / n);
+  }
+  EXPECT_GT(loader, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(logged, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EdgeRuns,
