@@ -371,7 +371,12 @@ void remove_unwritten_logs() {
     std::int32_t unit = 0;
     vz::ftext<512> name;
     vzdfro(action, set, unit, name, e);
-    if (!set || (action[1] == 'o') == is_error) continue;
+    if (!set) continue;
+    // (A caller that keeps the file open on the unit it names: kept, closed.)
+    if ((action[1] == 'o') == is_error) {
+      if (unit > 0 && vz::io::is_open(unit)) clseq(unit, "keep", e);
+      continue;
+    }
     out(" ");
     if (vz::file_gate::awaiting_inputs()) {
       out("(The file named for deletion is kept: the run ended before it knew every file it reads.)");
