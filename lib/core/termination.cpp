@@ -657,7 +657,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     }
     vz_output::vz_to_out('t', 0, " (", shortage, ".)");
     // The line on the standard error stream gives the shortage, the file and the disk, limit or
-    // folder as the cause.
+    // folder as the cause (not the option being applied).
+    vz::run_cause::in_answer({});
     vz::run_cause::set(shortage);
   }
   vz::run_cause::freeze();

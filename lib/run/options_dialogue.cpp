@@ -183,7 +183,8 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
   // The option as given and where: what names its files, and the place of a refusal.
   const std::string given = (on ? "" : "-") + opt;
   const std::string by = vz::options::answer_named(onoff, opt);
-  const vz::options::answer_scope applied(by);
+  // (The command line's options are words, not answers: a failure there is the word's, named as such.)
+  const vz::options::answer_scope applied(vz::options::from_words ? std::string() : by);
   auto invalid = [&]() {
     if (!optbat && tsti == 'n') {
       mes = "Invalid option";
