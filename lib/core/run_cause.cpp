@@ -34,6 +34,7 @@ struct cause_state {
   std::string told;
   bool telling = false;
   bool warning = false;  // a warning's or a note's paragraph is being printed: not kept
+  std::string answer;  // the answer being applied (in_answer)
 };
 cause_state g;
 // The Command file's statement (file and line) that names each data file, by the file's name.
@@ -205,6 +206,11 @@ void about_file(std::string_view name) {
   statement_taken(it->second.first, it->second.second);
 }
 
+void in_answer(std::string_view place) {
+  if (g.frozen) return;
+  g.answer = std::string(trimmed(place));
+}
+
 void hold() {
   if (g.frozen) return;
   g.held = true;
@@ -277,6 +283,8 @@ std::string failure_line(std::string_view errmes, std::string_view log) {
     place = command_file().empty() ? std::string("Command file")
                                    : "Command file '" + command_file() + "'";
     place += ", line " + std::to_string(command_line());
+  } else if (!g.answer.empty()) {
+    place = g.answer;
   }
   std::string s = "The run failed: ";
   if (!place.empty()) s += place + ": ";
