@@ -25,7 +25,6 @@
 #include "headerarray/ha_calls.hpp"
 #include "headerarray/ha_close.hpp"
 #include "headerarray/har_files.hpp"
-#include "run/command_line.hpp"
 #include "run/open_files.hpp"
 #include "simulation/homogeneity_check.hpp"
 
@@ -252,17 +251,19 @@ void write_text(std::string_view routine, std::string_view file, std::span<const
 // outputs that are one file, are refused with every file as it was. An output that exists already
 // is refused too: a job replaces nothing (the homogeneity check runs its jobs in a folder of its
 // own, where none of their files exists).
+// The job's words on the command line ("-job raftun base -homo"), as the refusals name them.
+std::string& job_words() {
+  static std::string w;
+  return w;
+}
+
 struct job_file {
   std::string name;
   std::string what;
 };
 void note_job_files(std::string_view routine, std::span<const job_file> inputs, std::span<const job_file> outputs,
                     vz::errmes_t& errmes) {
-  const std::string words = [] {
-    std::string w;
-    for (const std::string& a : vz::process_arguments()) w += (w.empty() ? "" : " ") + a;
-    return w;
-  }();
+  const std::string& words = job_words();
   for (const job_file& f : inputs)
     if (!run_file_names::note_input(f.name, f.what, words, errmes)) return;
   for (const job_file& f : outputs)
@@ -543,6 +544,8 @@ void run_job(std::span<const std::string> words, vz::errmes_t& errmes) {
   vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
            errmes);
   const std::string job = words.empty() ? std::string() : lower(words[0]);
+  job_words() = "-job";
+  for (const std::string& w : words) job_words() += " " + w;
   if (job == "vantil2b" && words.size() == 3 && lower(words[1]) == "-sti") return vantil2b(words[2], errmes);
   if (job == "raftun" && words.size() == 3 && lower(words[2]) == "-homo") return raftun(words[1], errmes);
   if (job == "vergle" && words.size() == 4 && lower(words[3]) == "-sol") return vergle(words[1], words[2], errmes);
