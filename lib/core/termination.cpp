@@ -209,6 +209,8 @@ bool signal_fails_run(std::string& errmes) {
 }
 
 bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_name) {
+  // And once more before its results are put in place.
+  vz::os::current().flush();
   // A signal that came after the last routine began still stops a run that has not yet put its
   // results in place.
   if (!is_error && signal_fails_run(errmes)) is_error = true;
@@ -279,6 +281,9 @@ void remove_unwritten_logs() {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
   vz::errmes_t e;
+  // What the run printed is on its terminal (a write there that fails stops the run as a signal
+  // does, and is the cause the line on the standard error stream gives).
+  vz::os::current().flush();
   signal_fails_run(errmes);
   // What the run printed before its end is the cause of an error only when it stops with one.
   if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});

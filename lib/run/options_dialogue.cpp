@@ -256,12 +256,9 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     if (cmdline_log) {
       // The LOG is opened before the Command file is read: it never takes the place of a file
       // that is not a LOG (an input of this run, or any other).
-      if (!log_may_replace(v::logfil.view())) {
-        vz_output::vz_to_out(
-            't', 0, "\\\\n %% The LOG file '", v::logfil.trimmed(),
-            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
-        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
-                          errmes);
+      int err = 0;
+      if (const log_name_check why = check_log_name(v::logfil.view(), err); why != log_name_check::may) {
+        refuse_log_name("VZPBOP", v::logfil.view(), why, err, errmes);
         release(unit, errmes);
         return;
       }
@@ -273,13 +270,11 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       opfile(unit, "nwk", "formatted", name, openok, errmes);
       // Opened under a temporary name: the file of that name is untouched until the LOG is put in
       // place, and a file that is not a LOG is never replaced by it.
-      if (openok && !log_may_replace(name.view())) {
+      int err = 0;
+      if (const log_name_check why = openok ? check_log_name(name.view(), err) : log_name_check::may;
+          why != log_name_check::may) {
         clseq(unit, "delete", errmes);
-        vz_output::vz_to_out(
-            't', 0, "\\\\n %% The LOG file '", name.trimmed(),
-            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
-        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
-                          errmes);
+        refuse_log_name("VZPBOP", name.view(), why, err, errmes);
         release(unit, errmes);
         return;
       }

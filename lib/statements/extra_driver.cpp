@@ -52,15 +52,16 @@ bool made(std::int32_t unit, const std::string& name) {
 }
 
 // Opens unit on a new file of the given suffix code: the Command file's root with the suffix,
-// else a temporary name with it. Each name is claimed by creating the file exclusively, so that
-// two runs in one folder never share a work file.
+// else (a file of that name stands there) a temporary name with it. Like every file the run
+// makes, it is written under a hidden temporary name of its own (two runs in one folder never
+// share it, and a run that is killed leaves it only under that name); it is never put in place:
+// the run removes it as it closes it, or at its stop.
 bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz::errmes_t& errmes) {
   vz::ftext<4> suffix;
   std::int32_t lsuf = 0;
   vzsuf(code, suffix, lsuf, errmes);
   vz::io::open_spec how;
   how.status = vz::io::status_t::new_file;
-  how.claim = true;  // the name is the run's while it holds the file: another run picks another
   how.form = formatted ? vz::io::form_t::formatted : vz::io::form_t::unformatted;
   bool rootok = false;
   vz::ftext<512> root;

@@ -601,7 +601,7 @@ std::string runs_page(std::string_view notes) {
   const auto k = help.find("Exit code:");
   std::string codes = k == std::string::npos ? std::string() : help.substr(k);
   std::replace(codes.begin(), codes.end(), '\n', ' ');
-  o << trim(codes) << " An interrupted run (SIGINT, SIGTERM, SIGHUP or SIGPIPE) ends with 1 once it has cleaned up.\n";
+  o << trim(codes) << " An interrupted run (SIGINT, SIGTERM, SIGHUP, SIGPIPE or any other signal that would end it, but SIGKILL) ends with 1 once it has cleaned up.\n";
   return o.str();
 }
 
