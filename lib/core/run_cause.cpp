@@ -28,6 +28,7 @@ struct cause_state {
   int taken_fresh = 0;  // the lines after which it is no longer the place of a new message
   bool held = false;    // the message is held: the lines after it do not make it stale
   bool noted = true;  // the LOG gives the place: the routine that gave it printed it
+  std::string answer;  // the answer being applied (in_answer)
 };
 cause_state g;
 
@@ -146,6 +147,11 @@ void statement_taken(std::string_view file, std::int32_t line, int lines) {
 }
 
 
+void in_answer(std::string_view place) {
+  if (g.frozen) return;
+  g.answer = std::string(trimmed(place));
+}
+
 void hold() {
   if (g.frozen) return;
   g.held = true;
@@ -216,6 +222,8 @@ std::string failure_line(std::string_view errmes, std::string_view log) {
     place = command_file().empty() ? std::string("Command file")
                                    : "Command file '" + command_file() + "'";
     place += ", line " + std::to_string(command_line());
+  } else if (!g.answer.empty()) {
+    place = g.answer;
   }
   std::string s = "The run failed: ";
   if (!place.empty()) s += place + ": ";

@@ -9,6 +9,7 @@
 #include "core/arith_checks.hpp"
 #include "core/clocks.hpp"
 #include "core/dicts.hpp"
+#include "core/file_gate.hpp"
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
 #include "core/io_errors.hpp"
@@ -151,6 +152,30 @@ bool print_extra_error_information(const std::string& working) {
   return ignored;
 }
 
+// Deletes a file that the user named for deletion at the end of the run.
+void delete_named_file(std::string_view name) {
+  vz::errmes_t e;
+  // Where a caller keeps it open, through its unit.
+  if (const std::int32_t open = vz::io::unit_of_file(name); open >= 0) {
+    vz::io::allow_removal(open);
+    if (vz::io::close(open, vz::io::close_t::remove) != vz::io::ios_ok)
+      out(" (The file named for deletion could not be deleted: " + vz::io::last_message() + ")");
+    return;
+  }
+  std::int32_t unit = 0;
+  vzunit("new", unit, e);
+  vz::io::open_spec how;
+  how.file = name;
+  how.status = vz::io::status_t::old_file;
+  how.action = vz::io::action_t::read;
+  if (vz::io::open(unit, how) == vz::io::ios_ok) {
+    vz::io::allow_removal(unit);
+    if (vz::io::close(unit, vz::io::close_t::remove) != vz::io::ios_ok)
+      out(" (The file named for deletion could not be deleted: " + vz::io::last_message() + ")");
+  }
+  vzunit("end", unit, e);
+}
+
 // Takes out of the registered-file list the units that the run end closes itself.
 void perform_abort_file_handling(const std::string& working) {
   vz::errmes_t e(working);
@@ -280,6 +305,7 @@ void remove_unwritten_logs() {
 [[noreturn]] void run_end(std::string& errmes) {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
+  vz::file_gate::run_ends();
   vz::errmes_t e;
   // What the run printed is on its terminal (a write there that fails stops the run as a signal
   // does, and is the cause the line on the standard error stream gives).
@@ -355,23 +381,29 @@ void remove_unwritten_logs() {
     clseq(sifun, "keep", e);
   }
 
-  // Files to delete at the end.
+  // Files to delete at the end: named, never held open, and deleted only by an end that came after
+  // the run knew every file it reads (by then the gate has refused such a name that is a file the
+  // run reads or writes, or its LOG).
   for (const char* action : {"?o", "?e"}) {
     bool set = false;
     std::int32_t unit = 0;
     vz::ftext<512> name;
     vzdfro(action, set, unit, name, e);
     if (!set) continue;
-    const bool delete_it = (action[1] == 'o') != is_error;
-    if (delete_it) {
-      out(" ");
-      out(action[1] == 'o' ? "(Ran ok so deleting specified file)"
-                           : "(Ran with error so deleting specified file)");
-      vz_output::vz_to_out('t', 0, "(Specified file is ", name);
-      clseq(unit, "delete", e);
-    } else {
-      clseq(unit, "keep", e);
+    // (A caller that keeps the file open on the unit it names: kept, closed.)
+    if ((action[1] == 'o') == is_error) {
+      if (unit > 0 && vz::io::is_open(unit)) clseq(unit, "keep", e);
+      continue;
     }
+    out(" ");
+    if (vz::file_gate::awaiting_inputs()) {
+      out("(The file named for deletion is kept: the run ended before it knew every file it reads.)");
+      vz_output::vz_to_out('t', 0, "(Specified file is ", name.trimmed(), ")");
+      continue;
+    }
+    out(action[1] == 'o' ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
+    vz_output::vz_to_out('t', 0, "(Specified file is ", name);
+    delete_named_file(name.trimmed());
   }
 
   remove_unwritten_logs();
@@ -643,7 +675,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     }
     vz_output::vz_to_out('t', 0, " (", shortage, ".)");
     // The line on the standard error stream gives the shortage, the file and the disk, limit or
-    // folder as the cause.
+    // folder as the cause (not the option being applied).
+    vz::run_cause::in_answer({});
     vz::run_cause::set(shortage);
   }
   vz::run_cause::freeze();

@@ -19,6 +19,7 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/run_file_names.hpp"
+#include "core/file_gate.hpp"
 #include "core/vz_callinfo.hpp"
 #include "run/command_line.hpp"
 #include "lu/solution_stem.hpp"
@@ -461,6 +462,7 @@ void last_checks(vz::errmes_t& errmes) {
   // them, is put in place, and a new Command file (-newcmf=) that replaces one is kept at any end.
   if (run_file_names::note_log(errmes)) {
     vz::io::release_log();
+    vz::file_gate::inputs_known();
     if (kvbas1::newcmffilewritten)
       vz::io::set_publish_file(vzbas1_variables::cmdfil.trimmed(), vz::io::publish_t::at_any_end);
   }
