@@ -21,6 +21,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vz::file_gate {
 
@@ -36,6 +37,15 @@ using gate_fn = bool (*)(std::string_view name, kind what, std::string& why);
 void install(gate_fn gate);
 // Puts the name to the gate: true when it may be made; false with the reason in why.
 bool allows(std::string_view name, kind what, std::string& why);
+
+// A name put to the gate, as it was asked.
+struct asked {
+  std::string name;
+  kind what = kind::file;
+};
+// Keeps every name put to the gate from now on at the end of into, whatever the gate answers
+// (nullptr: no longer). The list of the files a run writes is held complete by what this sees.
+void record(std::vector<asked>* into);
 
 // The gate of a file the process reads: refuses (false, the reason in why, or stops the run) a name
 // that a writer took before the run knew its inputs; records the name as a file the run reads when
