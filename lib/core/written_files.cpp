@@ -8,7 +8,7 @@ using enum name_rule;
 using enum writer;
 
 // The statements in the Command-file reader's order, then the start-up words in the order of the
-// start-up words' table, the debug switches, the jobs and the servants' files.
+// start-up words' table, the debug switches, the options, the jobs and the servants' files.
 constexpr written_file rows[] = {
     {statement, "equations file = * ;", "the Equations file", "equations file = {} ;", replaced, ".eq4"},
     {statement, "solution file = * ;", "the Solution file", "solution file = {} ;", replaced, ".sl4"},
@@ -97,6 +97,14 @@ constexpr written_file rows[] = {
      ".lh", "OrvanteLU = no ; solution file = {} ;"},
     {debug_switch, "-deb=<switch>", "a copy of each updated data file whose name ends with .upd, under its name with .upd2 (debug switch 224)",
      "-deb=224", always, ".upd2", "updated file MARKETS = {}.upd ;"},
+
+    // The start-up options' files, each named on the line of the answers after the option's own.
+    {option, "rpt", "the report file", "rpt {}"},
+    {option, "sif", "the Stored-input file on which the answers given are stored", "sif {}"},
+    {option, "asi",
+     "the incomplete Stored-input file (the answers typed are added to it), chosen at the terminal only", "asi {}"},
+    {option, "dro", "no file: the file named is deleted when the run ends without error", "dro {}"},
+    {option, "dre", "no file: the file named is deleted when the run ends with an error", "dre {}"},
 
     {job, "-job vantil2b -sti <Stored-input file>", "the Solution file of the expected results",
      "-job vantil2b -sti {}", answer, ".sl4", {}, false, 9},

@@ -46,7 +46,7 @@ struct written_file {
   std::string_view what;  // "the Solution file"
   // The statements (or start-up words, or the job's words) that make a run of a kit example under
   // Johansen's method write it, "{}" standing for the name (with the setting the file needs: "UDC
-  // file = yes ; solution file = {} ;").
+  // file = yes ; solution file = {} ;"); for an option, its line of the answers and the name's.
   std::string_view names;
   name_rule rule = name_rule::as_given;
   std::string_view suffix = {};

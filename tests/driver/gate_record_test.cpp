@@ -128,6 +128,7 @@ struct run_given {
   std::vector<std::string> statements;
   std::vector<std::string> args;
   fs::path folder;
+  std::vector<std::string> answers;  // the lines of its answers: the Stored-input file's, then those typed
 };
 
 // The Solution file's name less ".sl4": the name given in a "solution file" statement, or the
@@ -181,7 +182,17 @@ bool of_row(const wf::written_file& r, const fs::path& seen, const run_given& g)
       }
     }
   };
-  take(std::string(r.names) + (statements ? "" : " ;"), statements);
+  if (r.by == wf::writer::option) {
+    // The name is the answer after the option's own line.
+    auto trimmed = [](const std::string& l) {
+      const auto first = l.find_first_not_of(' '), last = l.find_last_not_of(' ');
+      return first == std::string::npos ? std::string() : l.substr(first, last - first + 1);
+    };
+    for (std::size_t k = 0; k + 1 < g.answers.size(); ++k)
+      if (lower(trimmed(g.answers[k])) == r.source) given.push_back(trimmed(g.answers[k + 1]));
+  } else {
+    take(std::string(r.names) + (statements ? "" : " ;"), statements);
+  }
   take(std::string(r.with), true);
   auto is = [&](const std::string& name) { return same_name(seen, full(g.folder, name)); };
   switch (r.rule) {
@@ -323,13 +334,24 @@ class GateRecord : public vz::test::VzTest, public ::testing::WithParamInterface
   // name recorded, and that the row given (if one is) has a name among them. The number of names,
   // for the caller to see the run made some.
   std::size_t check_run(const std::string& cmf, const std::string& text, std::vector<std::string> words, int want,
-                        const wf::written_file* row = nullptr) {
+                        const wf::written_file* row = nullptr, const std::string& sti = {},
+                        const std::vector<std::string>& typed = {}) {
     std::string stem = cmf.substr(0, cmf.size() - 4);
     // A new Command file (-newcmf=) is the run's Command file.
     for (const auto& w : words)
       if (w.rfind("-newcmf=", 0) == 0) stem = ends_with_ci(w, ".cmf") ? w.substr(8, w.size() - 12) : w.substr(8);
     write_file(cmf, text);
-    std::vector<std::string> args{"-cmf", cmf};
+    // Answers of a Stored-input file take the Command file from there; typed ones, from the terminal.
+    std::vector<std::string> args{"-cmf", cmf}, answers;
+    if (!sti.empty() || !typed.empty()) args.clear();
+    if (!sti.empty()) {
+      write_file("answers.sti", sti);
+      args = {"-sti", "answers.sti"};
+      std::istringstream in(sti);
+      for (std::string l; std::getline(in, l);) answers.push_back(l);
+    }
+    answers.insert(answers.end(), typed.begin(), typed.end());
+    if (!typed.empty()) feed_terminal(typed);
     args.insert(args.end(), words.begin(), words.end());
     int code = -1;
     const auto names = recorded(args, code);
@@ -337,7 +359,7 @@ class GateRecord : public vz::test::VzTest, public ::testing::WithParamInterface
     for (std::size_t k = 0; k + 1 < words.size(); ++k)
       if (words[k] == "-los" || words[k] == "-lon" || words[k] == "-log") said += slurp_file(dir() / words[k + 1]);
     EXPECT_EQ(code, want) << said.substr(said.size() > 3000 ? said.size() - 3000 : 0);
-    run_given g{stem, statements_of(replaced(text, "<cmf>", stem)), args, dir()};
+    run_given g{stem, statements_of(replaced(text, "<cmf>", stem)), args, dir(), answers};
     EXPECT_EQ(outside(names, g), "") << "names no row of the list of the files a run writes holds";
     for (const auto& n : names)
       for (const auto& r : wf::all())
@@ -373,6 +395,20 @@ TEST_P(GateRecord, EveryNameARowMakesIsARowsName) {
     if (r.by == wf::writer::job || r.by == wf::writer::run || r.rule == wf::name_rule::in_folder) continue;
     SCOPED_TRACE(std::string(r.source) + " [" + std::string(r.names) + "]");
     const std::string given = "given" + std::to_string(++number);
+    if (r.by == wf::writer::option) {
+      // The option and the name on lines of their own: of a Stored-input file, or, for the option
+      // that adds to an incomplete one, typed at the terminal with the rest in that file.
+      const std::string rest = "cmf\ncase.cmf\n\n";
+      if (r.source == "asi") {
+        write_file(given, rest);
+        check_run("case.cmf", johansen, {"-los", "case.log"}, 0, &r, {}, {"asi", given});
+      } else {
+        if (r.source == "dro" || r.source == "dre") write_file(given, "to go\n");
+        check_run("case.cmf", johansen, {"-los", "case.log"}, 0, &r,
+                  "bpr\n" + std::string(r.source) + "\n" + given + "\n" + rest);
+      }
+      continue;
+    }
     std::string text = johansen;
     std::vector<std::string> words{"-los", "case.log"};
     const std::string names = replaced(std::string(r.names), "{}", given);
@@ -436,14 +472,17 @@ TEST_P(GateRecord, EveryNameAJobMakesIsARowsName) {
 TEST(GateRecordRule, ANameOutsideEveryRowIsFound) {
   const fs::path here = fs::current_path();
   const run_given g{"case", statements_of("solution file = sim ;\nupdated file MARKETS = up.har ;\n"),
-                    {"-cmf", "case.cmf", "-los", "case.log", "--trace=1"}, here};
+                    {"-cmf", "case.cmf", "-los", "case.log", "--trace=1"}, here,
+                    {"bpr", "rpt", " r.txt ", "dre", "gone.txt", "cmf", "case.cmf"}};
   auto in_rows = [&](const std::string& n) {
     const auto rows = wf::all();
     return std::any_of(rows.begin(), rows.end(), [&](const wf::written_file& r) { return of_row(r, full(here, n), g); });
   };
-  for (const char* n : {"sim.sl4", "up.har", "case.log", "test.callgraph", "sim.aal", "sim-rhomo.val", "sim-ms2"})
+  for (const char* n : {"sim.sl4", "up.har", "case.log", "test.callgraph", "sim.aal", "sim-rhomo.val", "sim-ms2",
+                        "r.txt", "gone.txt"})
     EXPECT_TRUE(in_rows(n)) << n;
-  for (const char* n : {"case.sl4", "other.har", "sim.xyz", "up.har.bak", "sub/up.har", "case.callgraph"})
+  for (const char* n : {"case.sl4", "other.har", "sim.xyz", "up.har.bak", "sub/up.har", "case.callgraph", "rpt",
+                        "case.cmf", "bpr"})
     EXPECT_FALSE(in_rows(n)) << n;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/written_files.hpp"
 #include "driver/model_program.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
@@ -139,7 +140,13 @@ TEST_P(OptionFiles, EachOptionsFileNamedAsAFileOfTheRunIsRefusedAtItsOption) {
     std::string named;  // the option and its line the stderr line names
   };
   std::vector<one_case> cases;
-  for (const std::string opt : {"rpt", "sif", "dro", "dre"})
+  // Each option of the list of the files a run writes that a Stored-input file can choose (adding to
+  // an incomplete one is chosen at the terminal only).
+  std::vector<std::string> options;
+  for (const auto& r : written_files::all())
+    if (r.by == written_files::writer::option && r.source != "asi") options.emplace_back(r.source);
+  EXPECT_EQ(options, (std::vector<std::string>{"rpt", "sif", "dro", "dre"}));
+  for (const std::string& opt : options)
     for (const target& t : targets)
       cases.push_back({{opt, t.name}, opt + " as " + t.what + " " + t.name, "option " + opt + " at line 2"});
   // Two options at one name: refused at the second.

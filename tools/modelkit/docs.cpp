@@ -525,6 +525,14 @@ std::string runs_page(std::string_view notes) {
   for (const auto& w : written_files::all())
     if (w.by == writer::word || w.by == writer::debug_switch)
       o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
+  o << "\n### Options that write a file\n\n"
+       "Each start-up option below, chosen among the answers of a Stored-input file (`-sti`) or at the terminal, "
+       "takes the name of a file on the next line: the column \"written by\" gives the option's line and the "
+       "name's (`{}` standing for the name). No such file may be a file the run reads, its LOG, one of its outputs or "
+       "another option's file.\n\n"
+       "| option | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const auto& w : written_files::all())
+    if (w.by == writer::option) o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
   o << "\n### Jobs that write a file\n\n"
        "The automated homogeneity check (`homogeneity simulation = real ;`, statements.md) runs the program's own "
        "jobs, the program started with `-job` and the job's words. Each job writes the files below, `{}` standing for "
