@@ -418,6 +418,8 @@ bool note_late_files(vz::errmes_t& errmes) {
     for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
                                  &f.expected_text, &f.comparison})
       if (!run_file_names::note(*p, "homogeneity simulation file", homogeneity, errmes)) return false;
+    // The check replaces no file: one of them that exists already is refused now, not after the passes.
+    if (!homogeneity::none_exists(kvbas1::slnfil.view(), kvbas1::autohomosimtodo, errmes)) return false;
   }
   // Debug switch 224 copies each updated data file named "<name>.upd" to "<name>.upd2" at the end.
   if (kvdebg::debg(224) != 0) {

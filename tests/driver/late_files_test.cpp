@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,35 @@ TEST_F(LateFiles, AFileWrittenAfterThePassesNamedAsAnotherOfTheRunIsRefusedBefor
     EXPECT_TRUE(after == before) << "a file changed, went or came";
     clear_output();
     fs::remove(dir() / log);
+  }
+}
+
+// The automated homogeneity simulation replaces no file: each file it would write that exists
+// already (an earlier run's) is refused before the first pass, named, and kept as it was.
+TEST_F(LateFiles, AnExistingFileOfTheHomogeneitySimulationIsRefusedBeforeTheFirstPass) {
+  const std::string no_shock = "shock p_POP = uniform 10 ;";
+  std::string text = johansen + "homogeneity simulation = real ;\n";
+  text.erase(text.find(no_shock), no_shock.size());
+  write_file("case.cmf", text);
+  for (const char* name : {"case-rhomo.val", "case-rhomo-vantil2.sti", "case-rhomo-vantil2.log",
+                           "case-rhomo-expected.sl4", "case.sol", "case-rhomo-expected.sol", "case-sl4-sol.cmh"}) {
+    SCOPED_TRACE(name);
+    write_file(name, "an earlier run's\n");
+    const auto before = vz::test::folder_snapshot(dir());
+    EXPECT_EQ(run({"-cmf", "case.cmf", "-los", "case.log"}), 1);
+    const std::string log = vz::test::slurp_file(dir() / "case.log");
+    EXPECT_EQ(log.find("Beginning pass number"), std::string::npos) << "refused only after a pass";
+    EXPECT_NE(log.find("%% The homogeneity check would write the file \"" + std::string(name) + "\""), std::string::npos)
+        << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+    EXPECT_EQ(err().rfind("The run failed: The homogeneity check would write the file \"" + std::string(name), 0), 0U)
+        << err();
+    EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+    auto after = vz::test::folder_snapshot(dir());
+    after.erase("case.log");
+    EXPECT_TRUE(after == before) << "a file changed, went or came";
+    clear_output();
+    fs::remove(dir() / name);
+    fs::remove(dir() / "case.log");
   }
 }
 
