@@ -43,6 +43,12 @@ bool file_exists(std::string_view path) {
 
 bool directory_exists(std::string_view path) { return kind_of(path) == file_kind::directory; }
 
+bool standard_error_is(std::string_view path) {
+  struct stat err{}, file{};
+  if (path.empty() || ::fstat(STDERR_FILENO, &err) != 0 || ::stat(std::string(path).c_str(), &file) != 0) return false;
+  return S_ISREG(err.st_mode) && S_ISREG(file.st_mode) && err.st_dev == file.st_dev && err.st_ino == file.st_ino;
+}
+
 std::optional<std::string> current_directory() {
   std::error_code ec;
   fs::path p = fs::current_path(ec);

@@ -46,6 +46,11 @@ bool remove_directory(std::string_view path, std::string* why = nullptr);
 // read; the first reason goes to why.
 int remove_files_in(std::string_view directory, std::string* why = nullptr);
 
+// Whether this process's standard error stream is the regular file at path (the same file, not
+// only one of the same name): how a process started with its error stream sent to a file it is
+// given knows that file is its own.
+bool standard_error_is(std::string_view path);
+
 // One line naming the operating system and its release, for the start-up report; nothing when
 // it cannot be found.
 std::optional<std::string> system_caption();

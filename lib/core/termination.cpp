@@ -22,6 +22,7 @@
 #include "core/program_messages.hpp"
 #include "core/run_cause.hpp"
 #include "core/dup_headers.hpp"
+#include "core/end_before_results.hpp"
 #include "core/kxunits.hpp"
 #include "core/vzjobs.hpp"
 #include "core/state.hpp"
@@ -50,6 +51,9 @@ std::string first_caller, first_message;
 // one (its failure is then said on the standard error stream, whatever its output words).
 std::vector<std::int32_t> unwritten_logs;
 bool log_lost = false;
+// Set by end_before_results: what ended the run as a success before it had its results ("" when
+// nothing did). Such an end publishes none of the files waiting for the end of the run.
+std::string ended_before_results;
 
 // Sets a flag for the lifetime of the guard (also when a test's exit unwinds through it).
 struct flag_guard {
@@ -208,13 +212,15 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
   // A signal that came after the last routine began still stops a run that has not yet put its
   // results in place.
   if (!is_error && signal_fails_run(errmes)) is_error = true;
-  const vz::io::finish_report r = vz::io::finish_outputs(!is_error);
+  const bool withheld = !ended_before_results.empty();
+  const vz::io::finish_report r = vz::io::finish_outputs(!is_error && !withheld);
   if (!r.failures.empty()) {
     out(" ");
     out(" %% Output of this run that could not be written:");
     for (const std::string& why : r.failures) vz_output::vz_to_out('t', 0, "   ", why, ".");
   }
-  if (!is_error && !r.success) {
+  // An end before the results asked for none to be published: only a failure fails it.
+  if (!is_error && !r.success && (!withheld || !r.failures.empty())) {
     const std::string shortage = shortage_error();
     errmes = fit(!shortage.empty() ? shortage : std::string("E-Output files could not be written"),
                  std::max<std::size_t>(errmes.size(), vz::errmes_t::length));
@@ -230,6 +236,13 @@ bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_n
                            "'; the file of this name from before is unchanged.)");
     for (const std::string& name : r.not_made)
       vz_output::vz_to_out('t', 0, " (Not kept, since the run failed: new file '", name, "'.)");
+  } else if (withheld) {
+    out(" ");
+    out(" (" + ended_before_results + ")");
+    out(" (This run has no results: it writes none, and removes its work files.)");
+    for (const std::string& name : r.kept_earlier)
+      vz_output::vz_to_out('t', 0, " (Not written: file '", name, "'; the file of this name from before is unchanged.)");
+    for (const std::string& name : r.not_made) vz_output::vz_to_out('t', 0, " (Not written: file '", name, "'.)");
   }
   return is_error;
 }
@@ -645,6 +658,18 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   run_end(working);
 }
 
+void end_before_results(std::string_view what, vz::errmes_t& errmes) {
+  if (vz::is_error(errmes)) vzstop(errmes);
+  ended_before_results = std::string(what);
+  if (ended_before_results.empty()) ended_before_results = "The run ends before its results.";
+  // The run's files are closed as a failed run's are: the work files removed, the results not
+  // put in place, so that every file of their names from before stays as it was.
+  const std::string working(errmes.view());
+  perform_abort_file_handling(working);
+  close_registered_files(working);
+  vzstop(errmes);
+}
+
 void vzstop(vz::errmes_t& errmes) {
   std::string message(errmes.view());
   struct write_back {
@@ -694,6 +719,7 @@ void reset() {
   first_message.clear();
   unwritten_logs.clear();
   log_lost = false;
+  ended_before_results.clear();
 }
 
 namespace {

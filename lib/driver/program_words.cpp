@@ -18,6 +18,7 @@
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
+#include "core/os_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/termination.hpp"
 #include "core/termination_types.hpp"
@@ -51,6 +52,8 @@ using vz_output::say;
 // Refuses a word that is none of the program's, listing the start-up words.
 void refuse_unknown(const std::string& key, vz::errmes_t& errmes);
 
+std::string shown(std::string_view value);
+
 // The servant's identity and file names, from a word "-servant<k>=<directory>".
 void start_servant(const word& w, vz::errmes_t& errmes) {
   const char k = w.key.size() >= 8 ? w.key[7] : ' ';
@@ -58,6 +61,19 @@ void start_servant(const word& w, vz::errmes_t& errmes) {
     kvprog::stop_program("E-Unexpected -servantx on command line", user_err_id, errmes);
   if (!w.has_equals) kvprog::stop_program("E-Expect \"=\" after -servantx on command line", user_err_id, errmes);
   namespace m = mslave;
+  // Only a master starts a servant: it prepares the folder (the job, the Command file) and sends
+  // the servant's standard error stream to the folder's file for it. Any other folder is refused
+  // before the servant writes anything there (its Running, Finished and Master Stop files).
+  {
+    vz::ftext<512> job, printed;
+    vzflfn(w.value, m::jobinfo_short, job, errmes);
+    vzflfn(w.value, m::stderror_short, printed, errmes);
+    if (!vz::os::file_exists(job.trimmed()) || !vz::os::standard_error_is(printed.trimmed())) {
+      say("\\\\n %% Processing command line. The word \"-" + w.key + "=\" is for a servant that its master starts\\\\n"
+          "    in a folder it prepared; no master prepared the folder " + shown(w.value) + ".");
+      kvprog::stop_program("E-No master prepared the servant's folder", user_err_id, errmes);
+    }
+  }
   m::thisslavekmstsl = k - '0';
   m::isslave = true;
   termination_types::activate_error_handling("IsSlave");

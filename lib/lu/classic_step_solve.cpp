@@ -15,6 +15,7 @@
 #include "core/io_errors.hpp"
 #include "core/kvdebg.hpp"
 #include "core/seq_files.hpp"
+#include "core/end_before_results.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -773,7 +774,9 @@ classic_analysis_step analysis_step(const step_solve_args& a, pass_state& p) {
           " and min value of MMNZ2 is " + num(minmmnz2[q]) + ".");
   }
   errmes.clear();
-  termination::vzstop(errmes);
+  // No simulation was done: the run has no results to put in place.
+  termination::end_before_results("The LU alternatives test (debug switch 177) has ended the run after its first LU.",
+                                  errmes);
 }
 
 }  // namespace

@@ -327,6 +327,7 @@ void kvsim_opt(step_solve_args& a, vz::errmes_t& errmes) {
     if (m_ma50flo::vzluoptimize) {
       dxinc5::solve_srw_for_pass(errmes);
       dxinc5::solve_work_for_pass(errmes);
+      // It ends the run; it returns only after an error that its stop handed back.
       optimize_factorization(lhsnz, kvpf1::u, info.view(), icntl.view(), cntl.view(), errmes);
       termination::vzstop(errmes);
     }

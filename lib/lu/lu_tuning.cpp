@@ -1,7 +1,7 @@
 // The LU parameter tuning run: the first LHS due for a new factorisation,
 // analysed and factorised under each pivot search depth and then under each
 // column filter threshold, timed by the wall clock; the fastest settings are
-// recommended and the program ends.
+// recommended and the program ends, with no result written (every earlier file kept as it was).
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "command/ma50flo_settings.hpp"
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
+#include "core/end_before_results.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
@@ -145,7 +146,8 @@ void optimize_factorization(i32 lhsnz, float uma28, vz::fview<i32> info, vz::fvi
   say(" VZLUEpsColFilter = " + std::string(epscoltxt[epsbestind]) + ";");
   say(" start with mmnz  = " + std::string(m_str::str_from_int(savemmnz).view()) + "; ! or larger");
   lindepj.deallocate();
-  termination::vzstop(errmes);
+  // No simulation was done: the run has no results to put in place.
+  termination::end_before_results("The LU tuning (VZLUOptimize = yes ;) has ended the run after its first LU.", errmes);
 }
 
 }  // namespace kvsim_vz

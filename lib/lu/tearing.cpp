@@ -96,7 +96,13 @@ void tear(vz::errmes_t& errmes) {
   i32 tearset = 0;
   gicfd(c->tearset, k::numst, k::stnam, 1, k::numst, found, tearset, errmes);
   if (vz::is_error(errmes)) return termination::error_stop(routine, errmes.view(), termination::user_err_id);
-  if (!found) return lu_support::error_exit(routine, "E-TearSetNo not found", termination::prog_err_id, errmes);
+  // The case is the user's choice, and its set need not be one of this model's.
+  if (!found) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% The tear case \"", c->name, "\" (tear-case = ", c->name, " ;) tears on the set \"",
+                         c->tearset, "\",\\\\n    which this model does not have.");
+    return lu_support::error_exit(routine, "E-Tear-Case " + std::string(c->name) + ": no set " + std::string(c->tearset),
+                                  termination::user_err_id, errmes);
+  }
   // 5. The rule of "qelm61-reg".
   if (!c->marked) {
     i32 qxs = 0;
@@ -310,7 +316,14 @@ void tear(vz::errmes_t& errmes) {
                          m_str::str_from_int(at(r.eqcolcopy, q)));
     broken = true;
   }
-  if (broken) return lu_support::error_exit(routine, "E-Not SBBD form", termination::prog_err_id, errmes);
+  // The model's matrix and the case the user chose decide it: a user error.
+  if (broken) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% The tear case \"", c->name, "\" (tear-case = ", c->name,
+                         " ;) does not put this model's matrix\\\\n    into bordered block-diagonal form: the entries above lie "
+                         "outside their blocks and the border.");
+    return lu_support::error_exit(routine, "E-Tear-Case " + std::string(c->name) + ": not bordered block-diagonal form",
+                                  termination::user_err_id, errmes);
+  }
   // 13. The files.
   kvtearout(r, errmes);
 }

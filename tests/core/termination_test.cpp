@@ -18,6 +18,7 @@
 #include "core/unit_pool.hpp"
 #include "core/program_messages.hpp"
 #include "core/dup_headers.hpp"
+#include "core/end_before_results.hpp"
 #include "core/kxunits.hpp"
 #include "core/vzjobs.hpp"
 #include "core/state.hpp"
@@ -443,6 +444,48 @@ TEST_F(TerminationTest, InternalErrorBannerMakesTheExitCodeFour) {
   vz::errmes_t e;
   vzpger(0, e);
   EXPECT_EQ(stop_with(""), 4);
+}
+
+// A run that ends as a success before it has results: exit 0, none of the files waiting for the end
+// of the run put in place (an earlier file of a result's name keeps its bytes, a new result is not
+// made), a registered work file removed, no temporary left; the LOG says what ended the run and
+// names the results it did not write. With an error in the buffer it is the failed end.
+TEST_F(TerminationTest, AnEndBeforeTheResultsWritesNoneOfThem) {
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "with an error" : "as a success");
+    vz::state::reset_all();
+    start_the_clock();
+    clear_output();
+    for (const auto& e : fs::directory_iterator(dir())) fs::remove(e.path());
+    write_file("result.har", "the earlier result\n");
+    vz::io::begin_run();
+    open_log();
+    ASSERT_TRUE(open_unit(60, "result.har"));
+    ASSERT_TRUE(open_unit(61, "run.pwk"));
+    ASSERT_TRUE(open_unit(62, "run.sl4"));
+    termination_types::add_file_handle(61, "created", "delete", "run.pwk");
+    for (const std::int32_t u : {60, 61, 62}) ASSERT_EQ(vz::io::write_line(u, "part of a run"), 0);
+    ASSERT_EQ(vz::io::close(62), 0);  // closed, waiting for the end of the run
+    const int code = exit_code_of([&] {
+      vz::errmes_t e(failed ? "E-it failed" : "");
+      termination::end_before_results("The test has ended the run.", e);
+    });
+    EXPECT_EQ(code, failed ? 1 : 0);
+    EXPECT_EQ(read_file(dir() / "result.har"), "the earlier result\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"result.har", "run.log"})) << "a result, a work file or a temporary left";
+    const std::string log = read_file(dir() / "run.log");
+    const auto has = [&](const std::string& line) { return log.find("\n  " + line + "\n") != std::string::npos; };
+    EXPECT_EQ(has("(The test has ended the run.)"), !failed) << log;
+    EXPECT_EQ(has("(This run has no results: it writes none, and removes its work files.)"), !failed);
+    EXPECT_EQ(has("(Not written: file 'result.har'; the file of this name from before is unchanged.)"), !failed);
+    EXPECT_EQ(has("(Not written: file 'run.sl4'.)"), !failed);
+    EXPECT_FALSE(has("(Not written: file 'run.pwk'.)"));
+    EXPECT_EQ(has("(The program has completed without error.)"), !failed);
+    EXPECT_EQ(has("(The program terminated with an error.)"), failed);
+  }
 }
 
 TEST_F(TerminationTest, ReportFileRecordsTheOutcome) {

@@ -158,6 +158,124 @@ TEST_P(OutputSafety, AFailedOrStoppedRerunLeavesEveryEarlierResult) {
   put_file(folder / "gragg.cmf", good_cmf);
 }
 
+// A rerun that ends as a success before it has any result (the LU tuning of "VZLUOptimize = yes ;",
+// the LU alternatives test of debug switch 177 under the classic LU) writes none: every earlier
+// result stays byte for byte, a user's files at the names of the run's work files are kept, and
+// nothing new is left in the folder but the LOG, which says what the run did and what it did not
+// write.
+TEST_P(OutputSafety, ARunEndingBeforeItsResultsKeepsEveryEarlierResult) {
+  const fs::path folder = dir() / "run";
+  copy_examples(folder);
+  ASSERT_EQ(run(folder, {"-cmf", "johansen.cmf", "-los", "johansen.log"}).exit_code, 0);
+  // Files of the user's at the names of the run's work files.
+  for (const char* work : {"johansen.pwk", "johansen.swk", "johansen.rdt", "johansen.exs"})
+    put_file(folder / work, std::string("the user's own ") + work + "\n");
+  const files earlier = snapshot(folder);
+  for (const char* result : {"johansen.sl4", "johansen.slc", "johansen-landdata.upd", "johansen-markets.upd"})
+    ASSERT_TRUE(earlier.count(result)) << result;
+  const std::vector<std::string> names = names_in(folder);
+  const std::string good_cmf = earlier.at("johansen.cmf");
+  struct early_end {
+    const char* what;
+    const char* statements;
+    std::vector<std::string> words;
+    const char* done;  // what the LOG says the run did
+    const char* said;  // and that it ended before its results
+  };
+  const early_end cases[] = {
+      {"the LU tuning", "VZLUOptimize = yes ;\n", {}, "Recommended input settings are:",
+       " (The LU tuning (VZLUOptimize = yes ;) has ended the run after its first LU.)\n"},
+      {"the LU alternatives test", "OrvanteLU = no ;\n", {"-deb=177"}, "CPU for LU decomp of LHS using MA48 was",
+       " (The LU alternatives test (debug switch 177) has ended the run after its first LU.)\n"},
+  };
+  for (const early_end& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(folder / "johansen.cmf", good_cmf + c.statements);
+    std::vector<std::string> words{"-cmf", "johansen.cmf", "-los", "johansen.log"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const auto r = run(folder, words);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string log = slurp_file(folder / "johansen.log");
+    EXPECT_NE(log.find(c.done), std::string::npos) << log;
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_NE(log.find(" (This run has no results: it writes none, and removes its work files.)"), std::string::npos);
+    for (const char* result : {"johansen-landdata.upd", "johansen-markets.upd"})
+      EXPECT_NE(log.find(std::string(" (Not written: file '") + result +
+                         "'; the file of this name from before is unchanged.)"),
+                std::string::npos)
+          << result << "\n" << log;
+    EXPECT_NE(log.find("(The program has completed without error.)"), std::string::npos);
+    for (const auto& [file, bytes] : earlier) {
+      if (file == "johansen.log" || file == "johansen.cmf") continue;
+      EXPECT_EQ(slurp_file(folder / file), bytes) << file << " changed";
+    }
+    EXPECT_EQ(names_in(folder), names) << "a file was left (a work file, a temporary) or removed";
+  }
+  put_file(folder / "johansen.cmf", good_cmf);
+}
+
+// A servant's word typed by hand, in a folder that no master prepared (a kit folder with a user's
+// files at the names of a servant's Running, Finished and Master Stop files, an empty folder, a
+// folder that is not there): refused before the process writes anything, naming the word.
+TEST_P(OutputSafety, AServantWordInAFolderNoMasterPreparedIsRefused) {
+  const fs::path folder = dir() / "run";
+  copy_examples(folder);
+  for (const char* own : {"master-stop", "servant-running.ms0", "servant-finished.ms0", "servant-job.ms0"})
+    put_file(folder / own, std::string("the user's own ") + own + "\n");
+  fs::create_directories(folder / "empty");
+  struct hand_run {
+    const char* what;
+    std::vector<std::string> words;
+  };
+  const hand_run cases[] = {
+      {"the kit folder", {"-servant2=."}},
+      {"the kit folder with more words", {"-servant3=.", "-nrp"}},
+      {"an empty folder", {"-servant1=empty"}},
+      {"a folder that is not there", {"-servant2=nowhere"}},
+  };
+  for (const hand_run& c : cases) {
+    SCOPED_TRACE(c.what);
+    const files before = snapshot(folder);
+    const std::vector<std::string> names = names_in(folder), empty = names_in(folder / "empty");
+    const auto r = run(folder, c.words);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("E-No master prepared the servant's folder"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("The word \"" + c.words[0].substr(0, c.words[0].find('=') + 1) + "\" is for a servant"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(snapshot(folder), before) << "a file changed";
+    EXPECT_EQ(names_in(folder), names) << "a file was left or removed";
+    EXPECT_EQ(names_in(folder / "empty"), empty);
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+  }
+}
+
+// A debug switch's tearing with a tear case that does not fit the model's matrix ("-deb=259" with
+// "tear-case = qelm61-reg ;") is the user's choice: a user error naming the case (exit 1, never
+// the internal error's 4), with the earlier results kept.
+TEST_P(OutputSafety, ATearCaseThatDoesNotFitIsAUserError) {
+  const fs::path folder = dir() / "run";
+  copy_examples(folder);
+  ASSERT_EQ(run(folder, {"-cmf", "johansen.cmf", "-los", "johansen.log"}).exit_code, 0);
+  const files earlier = snapshot(folder);
+  const std::vector<std::string> names = names_in(folder);
+  const std::string good_cmf = earlier.at("johansen.cmf");
+  put_file(folder / "johansen.cmf", good_cmf + "tear-case = qelm61-reg ;\n");
+  const auto r = run(folder, {"-cmf", "johansen.cmf", "-los", "johansen.log", "-deb=259"});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const std::string log = slurp_file(folder / "johansen.log");
+  EXPECT_NE(log.find("(E-Tear-Case qelm61-reg: not bordered block-diagonal form)"), std::string::npos) << log;
+  EXPECT_NE(log.find("%% The tear case \"qelm61-reg\" (tear-case = qelm61-reg ;) does not put"), std::string::npos)
+      << log;
+  EXPECT_NE(r.err.find("qelm61-reg"), std::string::npos) << r.err;
+  for (const auto& [file, bytes] : earlier) {
+    if (file == "johansen.log" || file == "johansen.cmf") continue;
+    EXPECT_EQ(slurp_file(folder / file), bytes) << file << " changed";
+  }
+  EXPECT_EQ(names_in(folder), names) << "a file was left or removed";
+  put_file(folder / "johansen.cmf", good_cmf);
+}
+
 // A symbolic link or a hard link at the name of each kind of output: the run replaces the link by
 // its complete file, and what the link pointed to (or the other name of the file) keeps its bytes.
 // A device node there is refused with a message naming it, and stays a device.

@@ -201,9 +201,14 @@ TEST_F(Tearing, StopsForTheStatementTheFormAndTheFiles) {
   } cases[] = {
       {"no statement", "\n", {0, 0, 0}, 1, "E-Expect \"tear-case = <TearCase> ;\" in Command file"},
       {"a case in capitals", "tear-case = ALLTIME ;\n", {0, 0, 0}, 1, "E-Unexpected Tear-Case: ALLTIME"},
-      {"an entry of period 2 in a column of period 1", "tear-case = alltime ;\n", {8, 7, 1.0f}, 4,
+      // The case is the user's word, and the model's matrix decides whether it fits: user errors.
+      {"an entry of period 2 in a column of period 1", "tear-case = alltime ;\n", {8, 7, 1.0f}, 1,
        "Entry E2(\"t2\") p(\"t1\") has EqBlock 2, ColBlock 1"},
-      {"an unknown tear set", "tear-case = time-mh ;\n", {0, 0, 0}, 4, "E-TearSetNo not found"},
+      {"the same, named as the error", "tear-case = alltime ;\n", {8, 7, 1.0f}, 1,
+       "E-Tear-Case alltime: not bordered block-diagonal form"},
+      {"an unknown tear set", "tear-case = time-mh ;\n", {0, 0, 0}, 1,
+       "(tear-case = time-mh ;) tears on the set \"time\","},
+      {"the same, named as the error", "tear-case = time-mh ;\n", {0, 0, 0}, 1, "E-Tear-Case time-mh: no set time"},
   };
   for (const auto& c : cases) {
     vz::state::reset_all();
