@@ -9,14 +9,22 @@ its johansen.cmf with "equations file = pass" added (pass.eq4), then
     for analyse + factorise (full/) and for the refactorisation with the pivots kept (refactor/),
     and the peak memory of one fresh analyse + factorise + solve of ours and of KLU;
   - lu_check on the same files, the same number of times: the least of its own analyse +
-    factorise and refactorise times (elapsed time, as the tool prints them), and its peak
-    resident memory (the whole tool: reading, the LU, the solve and its refinement).
+    factorise and refactorise times (the processor time of the process, as the tool prints
+    them), and its peak resident memory (the whole tool: reading, the LU, the solve and its
+    refinement).
 The memory bench_lu counts (mem_ours_MB) is that of the C++ heap; the LU's large arrays are mapped
 from the system and show in lu_check's peak.
 Every command runs under `taskset -c CPUS` with OPENBLAS_NUM_THREADS=1.
 
+With --econ ORDERS (comma-separated), the generated regional systems instead: bench_lu's
+econ_<order> cases (analyse + factorise of ours and of KLU on the same matrix, as above), and
+lu_check on the same matrix written by `lu_model_gen --econ ORDER FILE 0 11` (the seed and pass
+bench_lu takes): the least of its analyse, factorise and analyse + factorise times, and the last
+over KLU's least time of the same run.
+
   scripts/lu_pass_ratios.py [--build build/bench] [--cases "agrolat:10,30 agrolat_noAdapt_ghg:30,100"]
                             [--repeats 3] [--cpus 2-14] [--keep DIR]
+  scripts/lu_pass_ratios.py --econ 20000,50000,100000 [--build build/bench] [--repeats 3] [--cpus 12]
 """
 import argparse
 import json
@@ -55,6 +63,42 @@ def write_pass(build, program, scale, folder, pin, env):
     run(pin + [str(build / "models" / program / program), "-cmf", "pass.cmf", "-los", "pass.log"], cwd=folder, env=env)
 
 
+def lu_check_times(build, matrix, repeats, pin, env):
+    """The least analyse, factorise and analyse + factorise times of `repeats` runs of lu_check."""
+    an, fa, af = [], [], []
+    for _ in range(repeats):
+        line = run(pin + [str(build / "tools/lu_check"), str(matrix)], env=env).split()
+        value = {line[k]: line[k + 1] for k in range(0, 20, 2)}
+        an.append(float(value["analyse"]))
+        fa.append(float(value["factorise"]))
+        af.append(an[-1] + fa[-1])
+    return min(an), min(fa), min(af)
+
+
+def econ(a, build, env, pin, work):
+    orders = [int(o) for o in a.econ.split(",")]
+    work.mkdir(parents=True, exist_ok=True)
+    report = work / "bench_lu_econ.json"
+    benv = dict(env, LU_BENCH_MODEL_ORDERS="0", LU_BENCH_ECON_ORDERS=a.econ, LU_BENCH_REPEATS=str(a.repeats))
+    names = "|".join(f"econ_{o}" for o in orders)
+    run(pin + [str(build / "bench/bench_lu"), f"--benchmark_filter=^full/({names})/",
+               f"--benchmark_out={report}", "--benchmark_out_format=json"], env=benv)
+    stats = {}
+    for b in json.loads(report.read_text())["benchmarks"]:
+        stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
+    print(f"{'econ order':<12} {'ours/KLU':>9} {'ours ms':>10} {'KLU ms':>9} {'fact/anal':>9} "
+          f"{'lu_check a s':>12} {'f s':>9} {'a+f s':>9} {'a+f/KLU':>8}")
+    for o in orders:
+        full = stats[(f"full/econ_{o}", "min")]
+        matrix = work / f"econ_{o}.mtx"
+        if not matrix.exists():
+            run(pin + [str(build / "tools/lu_model_gen"), "--econ", str(o), str(matrix), "0", "11"], env=env)
+        an, fa, af = lu_check_times(build, matrix, a.repeats, pin, env)
+        print(f"{o:<12} {full['ours_ms'] / full['klu_ms']:>9.3f} {full['ours_ms']:>10.1f} {full['klu_ms']:>9.1f} "
+              f"{full['factorise_over_analyse']:>9.3f} {an:>12.3f} {fa:>9.3f} {af:>9.3f} "
+              f"{1000.0 * af / full['klu_ms']:>8.3f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/bench")
@@ -62,11 +106,17 @@ def main():
     ap.add_argument("--repeats", type=int, default=3)
     ap.add_argument("--cpus", default="2-14")
     ap.add_argument("--keep", default="")
+    ap.add_argument("--econ", default="", help="orders of the regional family instead of the passes")
     a = ap.parse_args()
     build = pathlib.Path(a.build).resolve()
     env = dict(os.environ, OPENBLAS_NUM_THREADS="1")
     pin = ["taskset", "-c", a.cpus]
     work = pathlib.Path(a.keep) if a.keep else pathlib.Path(tempfile.mkdtemp(prefix="lu_pass_"))
+    if a.econ:
+        econ(a, build, env, pin, work)
+        if not a.keep:
+            shutil.rmtree(work, ignore_errors=True)
+        return
     cases = []
     for item in a.cases.split():
         program, scales = item.split(":")

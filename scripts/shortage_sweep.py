@@ -16,19 +16,24 @@ moved    gragg.cmf with its folder moved away 0.1 s after the start (mv run run.
 linked   gragg.cmf of the 10 times larger instance (modelkit instance) with its updated files in
          a folder `out` that is replaced by a link to another folder while the run goes (0.3 s
          after the start), 3 times each.
-signals  gragg.cmf in a folder that holds the LOG of an earlier run, stopped by SIGTERM, SIGINT or
-         SIGHUP (in turn) 0 to 15 ms after the start (spread evenly over the runs).
+signals  gragg.cmf in a folder that holds the LOG of an earlier run, stopped by SIGTERM, SIGINT,
+         SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT or SIGXCPU
+         (in turn) 0 to 15 ms after the start (spread evenly over the runs).
 
-Every run has a folder of its own, its output in the LOG alone (-los). A run is clean when it
-ended by itself with exit 0 or 1, with one line on the standard error stream after exit 1, left
-no temporary (a hidden name) and no temporary log (vzxx1.log) in any folder it ran in, and, in
-the signals mode, either ended by the signal's default action with its folder as it was, or
-left the earlier LOG as it was or a whole LOG of its own at that name. One line per run, then
+Every run has a folder of its own, its output in the LOG alone (-los), and every signal at its
+default and unblocked, whatever this script was started with (under nohup, or as a background job
+of a script, it would hand on ignored hangups or interrupts). A run is clean when it ended by
+itself with exit 0 or 1, with one line on the standard error stream after exit 1, left no
+temporary (a hidden name) and no temporary log (vzxx1.log) in any folder it ran in, and, in the
+signals mode, either ended by the signal's default action with its folder as it was, or ended
+with exit 1 and left the earlier LOG as it was or a whole LOG of its own at that name: a run that
+was sent a signal and went on to exit 0 ignored it. One line per run, then
 the count of runs that were not clean (and, for signals, the share that ended by the default
 action). The exit status is 0 when every run was clean.
 """
 import argparse
 import concurrent.futures
+import ctypes
 import os
 import pathlib
 import resource
@@ -40,6 +45,20 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent.parent
+
+
+_libc = ctypes.CDLL(None)
+_libc.signal.argtypes = [ctypes.c_int, ctypes.c_void_p]
+_libc.signal.restype = ctypes.c_void_p
+
+
+def signals_at_default():
+    """In a run's process before it starts: every signal at its default action and unblocked (the
+    C library's call, which serves in a child of any thread of this script)."""
+    for s in range(1, signal.NSIG):
+        if s not in (signal.SIGKILL, signal.SIGSTOP):
+            _libc.signal(s, None)
+    signal.pthread_sigmask(signal.SIG_SETMASK, set())
 
 
 def copy_examples(program, to):
@@ -81,6 +100,7 @@ def run_limited(build, scratch, program, cmf, kind, value):
     amount = value if kind == "n" else value * 1024
 
     def limit():
+        signals_at_default()
         resource.setrlimit(which, (amount, amount))
 
     start = time.monotonic()
@@ -118,7 +138,8 @@ def mode_moved(args, build, scratch):
             run, moved = base / "run", base / "run.moved"
             copy_examples(program, run)
             p = subprocess.Popen([binary(build, program), "-cmf", "gragg.cmf", "-los", "gragg.log"], cwd=run,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 preexec_fn=signals_at_default)
             time.sleep(0.1)
             os.rename(run, moved)
             run.mkdir()
@@ -166,7 +187,8 @@ def mode_linked(args, build, scratch):
                 lines.append(line)
             (run / "gragg.cmf").write_text("\n".join(lines) + "\n")
             p = subprocess.Popen([binary(build, program), "-cmf", "gragg.cmf", "-los", "gragg.log"], cwd=run,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 preexec_fn=signals_at_default)
             time.sleep(0.3)
             os.rename(run / "out", run / "out.old")
             os.symlink(base / "elsewhere", run / "out")
@@ -193,20 +215,24 @@ def snapshot(folder):
 def mode_signals(args, build, scratch):
     results = []
     default_ends = 0
-    signals = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
+    signals = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+               signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGXCPU]
     for program in args.programs:
         folder = scratch / f"signals-{program}"
         copy_examples(program, folder)
         words = [binary(build, program), "-cmf", "gragg.cmf", "-los", "gragg.log"]
-        subprocess.run(words, cwd=folder, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(words, cwd=folder, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       preexec_fn=signals_at_default)
         before = snapshot(folder)
         earlier_log = before["gragg.log"]
         for k in range(args.runs):
             sig = signals[k % len(signals)]
             delay = 0.015 * k / max(1, args.runs - 1)
             p = subprocess.Popen(words, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE)
+                                 stderr=subprocess.PIPE, preexec_fn=signals_at_default)
             time.sleep(delay)
+            # Sent only to a run still going (send_signal sends nothing to one that has ended).
+            sent = p.poll() is None
             p.send_signal(sig)
             _, err = p.communicate(timeout=120)
             status = p.returncode if p.returncode >= 0 else 128 - p.returncode
@@ -224,7 +250,8 @@ def mode_signals(args, build, scratch):
                 default_ends += 1
                 ok = after == before and not left
             else:
-                ok = (status == 0 or (status == 1 and len(err_lines) == 1)) and not left and \
+                # A run that was sent the signal stops on it: exit 0 after it means the run ignored it.
+                ok = ((status == 0 and not sent) or (status == 1 and len(err_lines) == 1)) and not left and \
                      log_state in ("earlier", "whole") and (status == 0 or not changed)
             line = (f"{program} {signal.Signals(sig).name} {delay * 1000:.1f} ms after the start: status {status}, "
                     f"stderr lines {len(err_lines)}, LOG {log_state}, left {','.join(left) or '-'}, changed "

@@ -1,7 +1,8 @@
 // lu_check [--classic|--ma28] FILE.mtx: factorises a Matrix Market matrix on the default sparse
 // LU path (or the classic analysis, or the MA28 family), solves for a known solution and prints
 // one line: order, entries, the rank the factorisation found, relative residual, relative
-// error, the analyse, factorise, refactorise (pivots reused) and solve times in seconds, and
+// error, the analyse, factorise, refactorise (pivots reused) and solve times in seconds (processor
+// time of the process, so that a loaded machine changes them little; run with one BLAS thread), and
 // the residual and error after refinement in double precision with the same factors (with the
 // number of corrections, and of the Krylov cycles that follow them where the corrections stop
 // short of the accuracy of double precision), which shows what the single-precision factors can
@@ -22,7 +23,7 @@
 // line, or the structural rank (found from the entries alone, before anything is allocated for
 // the declared order) or the rank the factorisation found.
 #include <cfloat>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,8 +44,11 @@
 
 namespace {
 
+// Processor time of the process, in seconds.
 double now_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 struct times {

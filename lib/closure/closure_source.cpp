@@ -395,7 +395,10 @@ void enini(std::string_view caller, std::int32_t nvar, const vz::text_array& vna
     if (found) {
       uselu = olupos;
       if (!olupos) {
-        say("\\\\n Cannot use LU file here. Can only take closure from it.");
+        say("\\\\n %% Cannot use LU file '" + std::string(value.trimmed()) +
+            "' here: a run uses the LU decomposition of an LU file only when it takes its equations from an earlier "
+            "run's Equations file (\"use equations file <file> ;\") and is not started with \"-tr\". Here it can "
+            "only take the closure from it: \"take closure from LU file " + std::string(value.trimmed()) + " ;\".");
         return stop("E-Cannot use LU file");
       }
       onvan = 'l';

@@ -162,7 +162,7 @@ void reader::list_values(std::int32_t& p) {
     const bool isok = cmf_numbers::read_list_item(cmdnum, word_position(next, w), w, count, v, mes, errpos, errmes);
     if (vz::is_error(errmes)) return;
     if (!isok) {
-      say("\\\\n Shock value input \"" + w + "\" not as expected. [Error message is:\\\\n    " + mes + "]");
+      say("\\\\n %% Shock value input \"" + w + "\" not as expected. [Error message is:\\\\n    " + mes + "]");
       return termination::stop("CMCHSH", "E-problem converting string to real(s) in shock command [2]", user, errmes);
     }
     const std::int64_t total = static_cast<std::int64_t>(staged.size()) + count;
@@ -265,7 +265,7 @@ void reader::file_values(std::int32_t& p) {
   if (!openok) return termination::stop("CMCHSH", "E-Shock file not opened", user, errmes);
   const std::string fname(name.trimmed());
   if (is_header && !har_files::file_has_header(shkun, header)) {
-    say(" Header \"" + header + "\" not found on shock file \\\\n \"" + fname + "\"");
+    say(" %% Header \"" + header + "\" not found on shock file \\\\n \"" + fname + "\"");
     return termination::stop("CMCHSH", "E - Header not found on shock file", user, errmes);
   }
 

@@ -213,7 +213,11 @@ bool original_files(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
       const bool named_here = su.iscmdf && flstat(i) != "a";
       if (named_here) statement_in_hand("file " + lname);
       opflpn(unit, afn(i, 1).trimmed(), isold ? "old" : "new", ftype, openok, errmes);
-      if (named_here && openok) statement_out_of_hand();
+      if (named_here && openok) {
+        statement_out_of_hand();
+        // A header missing from the file later is an error of this statement too.
+        vz::run_cause::file_named_at(afn(i, 1).trimmed(), command_file_name(), statement_line("file " + lname));
+      }
       if (!openok) {
         // The statement that names the file, in the LOG and as the place of the error.
         if (su.iscmdf && flstat(i) != "a") {

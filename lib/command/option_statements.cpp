@@ -111,11 +111,11 @@ bool log_statements(run_options& o, bool cmrtok, std::string_view root, std::str
     }
   }
   // A file that is not a LOG is never replaced by the LOG (a servant's LOG is its own).
-  if (!mslave::isslave && !log_may_replace(logfil.view())) {
-    vz_output::vz_to_out('t', 0, "\\\\n %% The LOG file '", logfil.trimmed(),
-                         "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
-    termination::stop("KVOPCF", "E-LOG file would replace a file that is not a LOG", termination::user_err_id, errmes);
-    return false;
+  if (int err = 0; !mslave::isslave) {
+    if (const log_name_check why = check_log_name(logfil.view(), err); why != log_name_check::may) {
+      refuse_log_name("KVOPCF", logfil.view(), why, err, errmes);
+      return false;
+    }
   }
   bool openok = false;
   opflpn(logun, logfil.trimmed(), "nwk", "formatted", openok, errmes);

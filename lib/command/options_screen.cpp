@@ -11,6 +11,7 @@
 #include "run/open_files.hpp"
 #include "run/options_dialogue.hpp"
 #include "core/platform_constants.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "run/typed_answers.hpp"
 #include "core/unit_pool.hpp"
@@ -193,6 +194,8 @@ void kvcop(std::string_view caller, run_options& o, std::string_view prognv, std
     }
     const bool on = sel.on;
     const std::string& code = sel.code_text;
+    // An error that applying the option meets names it and its line.
+    const vz::options::answer_scope applied(vz::options::answer_named(on ? '+' : '-', code));
     vz::ftext<70> mes;
     bool isbop = false;
     vzbop(code, isbop, errmes);
@@ -338,6 +341,7 @@ void kvcop(std::string_view caller, run_options& o, std::string_view prognv, std
     }
     say("\\\\n Invalid option code");
     if (!s.bat && s.tsti == 'n') continue;
+    vz::run_cause::set("Invalid option code '" + std::string(on ? "" : "-") + code + "'");
     errmes = "E-Invalid option code";
     termination::error_stop("KVCOP", errmes.view(), termination::inp_non_recov_err_id);
     break;

@@ -70,6 +70,12 @@ bool same_file(const file_id& a, const file_id& b) { return vz::file_identity::s
 
 // "the Solution file 'x.sl4', named in the statement\n    solution file = x ;" and the like; words
 // of the command line ("-cmf x.cmf") are named as such.
+// A file that a start-up option names ("option rpt at line 2 of the Stored-input file 's.sti'").
+bool from_option(const entry& e) { return e.statement.rfind("option ", 0) == 0; }
+
+// A file the run deletes at its end, named for it (file_gate::kind::removal).
+bool is_removal(std::string_view what) { return what.rfind("file to delete", 0) == 0; }
+
 std::string described(const entry& e) {
   std::string d = "the " + e.what + " '" + e.name + "'";
   if (e.unnamed) return d + ", which this run makes";
@@ -78,6 +84,7 @@ std::string described(const entry& e) {
     return d + ",\\\\n    a name this run makes from the Command file's or the Solution file's name";
   }
   if (e.statement.front() == '-') return d + ", named on the command line\\\\n    " + e.statement;
+  if (from_option(e)) return d + ", named by the " + e.statement;
   return d + ", named in the statement\\\\n    " + e.statement;
 }
 
@@ -96,12 +103,17 @@ bool refuse(const entry& first, const entry& second, vz::errmes_t& errmes) {
 bool refuse_input(const entry& input, const entry& output, vz::errmes_t& errmes) {
   const bool log = output.what == log_what;
   const std::string aside = log ? move_log_aside() : std::string();
-  vz_output::vz_to_out('t', 0, "\\\\n %% A file that this run writes would replace a file that it reads:\\\\n  ",
-                       described(output), "\\\\n  would replace ", described(input),
-                       log ? "\\\\n  Please choose another name for the LOG." : "\\\\n  Please choose another name.");
+  if (is_removal(output.what)) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% A file that this run would delete at its end is a file that it reads:\\\\n  ",
+                         described(output), "\\\\n  is ", described(input), "\\\\n  Please choose another name.");
+  } else {
+    vz_output::vz_to_out('t', 0, "\\\\n %% A file that this run writes would replace a file that it reads:\\\\n  ",
+                         described(output), "\\\\n  would replace ", described(input),
+                         log ? "\\\\n  Please choose another name for the LOG." : "\\\\n  Please choose another name.");
+  }
   if (!aside.empty())
     vz_output::vz_to_out('t', 0, "\\\\n (This LOG is kept as '", aside, "', and '", input.name, "' as it was.)");
-  errmes = "E-New file would replace an input file";
+  errmes = is_removal(output.what) ? "E-File to delete is an input file" : "E-New file would replace an input file";
   termination::error_stop("KVCHNEW", errmes.view(), termination::user_err_id);
   return false;
 }
@@ -174,14 +186,31 @@ entry* unnamed_entry(const file_id& id) {
 
 // True while the gate reports a refusal (the error stop that follows may make files of its own).
 bool refusing = false;
+// The time of a refusal the gate reports.
+struct refusal {
+  refusal() { refusing = true; }
+  ~refusal() { refusing = false; }
+  refusal(const refusal&) = delete;
+  refusal& operator=(const refusal&) = delete;
+};
 
 }  // namespace
 
 bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
   const std::string n(vz::trim_right(name));
+  const bool folder = what == vz::file_gate::kind::folder;
+  // A file that its writer names as it makes it (an option's file), or a file named for deletion:
+  // recorded under that name, and refused as a writer's note of it is.
+  if (const vz::file_gate::name_giver* by = vz::file_gate::current_naming();
+      !n.empty() && !folder && by != nullptr && !refusing) {
+    vz::errmes_t errmes;
+    const refusal during;
+    if (note(n, by->what, by->by, errmes)) return true;
+    why = "New file '" + n + "' refused";
+    return false;
+  }
   // Outside a run, with nothing recorded, there is nothing to ask.
   if (n.empty() || (entries.empty() && !vz::io::run_begun())) return true;
-  const bool folder = what == vz::file_gate::kind::folder;
   const file_id id = id_of(n);
   const entry* input = nullptr;
   const entry* other_kind = nullptr;
@@ -190,7 +219,8 @@ bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
     if (!same_file(e.id, id)) continue;
     if (e.input) {
       input = &e;
-    } else if (e.folder != folder) {
+    } else if (e.folder != folder || is_removal(e.what)) {
+      // A file the run deletes at its end is no file for a writer to make.
       other_kind = &e;
     } else {
       known = true;
@@ -211,12 +241,7 @@ bool gate(std::string_view name, vz::file_gate::kind what, std::string& why) {
   if (refusing) return false;
   // The same refusal as for a file a writer names: it stops the run (and returns only where an
   // error context catches the stop).
-  struct refusal {
-    refusal() { refusing = true; }
-    ~refusal() { refusing = false; }
-    refusal(const refusal&) = delete;
-    refusal& operator=(const refusal&) = delete;
-  } during;
+  const refusal during;
   vz::errmes_t errmes;
   refuse_pair(first, made, errmes);
   return false;
@@ -298,7 +323,7 @@ bool note(std::string_view name, std::string_view what, std::string_view stateme
     if (!other.input && other.what == e.what && other.statement == e.statement) return true;
     return refuse_pair(other, e, errmes);
   }
-  if (!is_work_file(e.what) && !folder_takes(e, errmes)) return false;
+  if (!is_work_file(e.what) && !is_removal(e.what) && !folder_takes(e, errmes)) return false;
   if (entry* made = unnamed_entry(e.id); made != nullptr && !made->folder) {
     *made = std::move(e);
   } else if (made != nullptr) {
@@ -369,6 +394,46 @@ bool check_step_files(std::string_view base, int calculations, vz::errmes_t& err
   return true;
 }
 
+namespace {
+
+// The gate of a file the process reads before it knows every file it reads (file_gate::reads): a
+// file that a naming reads (the Stored-input file of the options) is recorded as one the run reads;
+// a file that an option took to write is refused.
+bool read_gate(std::string_view name, std::string& why) {
+  const std::string n(vz::trim_right(name));
+  if (n.empty()) return true;
+  vz::errmes_t errmes;
+  if (const vz::file_gate::name_giver* by = vz::file_gate::current_naming(); by != nullptr && !refusing) {
+    const refusal during;
+    if (note_input(n, by->what, by->by, errmes)) return true;
+    why = "File '" + n + "' refused";
+    return false;
+  }
+  if (refusing || std::none_of(entries.begin(), entries.end(), from_option)) return true;
+  const file_id id = id_of(n);
+  const auto taken = std::find_if(entries.begin(), entries.end(),
+                                  [&](const entry& e) { return !e.input && from_option(e) && same_file(e.id, id); });
+  if (taken == entries.end()) return true;
+  why = "File '" + n + "' is the " + taken->what + " '" + taken->name + "'";
+  const entry read{n, "file that this run reads", "", id, true};
+  const entry output = *taken;
+  const refusal during;
+  refuse_input(read, output, errmes);
+  return false;
+}
+
+// A deselected option's file: no longer one the run writes.
+void forget_name(std::string_view name) {
+  const std::string n(vz::trim_right(name));
+  if (n.empty()) return;
+  const file_id id = id_of(n);
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const entry& e) { return !e.input && from_option(e) && same_file(e.id, id); }),
+                entries.end());
+}
+
+}  // namespace
+
 void reset() {
   entries.clear();
   log_noted.clear();
@@ -381,6 +446,8 @@ const bool registered = vz::state::register_reset(&reset);
 // Every file the I/O run time creates or replaces, and every folder made, asks here first.
 const bool gate_installed = [] {
   vz::file_gate::install(&gate);
+  vz::file_gate::install_reader(&read_gate);
+  vz::file_gate::install_let_go(&forget_name);
   return true;
 }();
 }

@@ -163,6 +163,8 @@ void updated_versions(kvoadf_settings& s, setup& su, vz::errmes_t& errmes) {
         for (std::int32_t j = 1; j <= numfl && !again; ++j) {
           const vz::ftext<512>& orig = su.afnorig1[static_cast<std::size_t>(j)];
           if (orig.blank() || !same_name(orig.view(), afn(i, 2).view(), su.csen)) continue;
+          // The statement that names the updated file is the place of the error.
+          if (su.iscmdf && !su.isrec) statement_is_place("updated file " + std::string(fllnam(i).trimmed()));
           say("\\\\n %% Names for updated data files must\\\\n  not be the same as for any original data file.");
           say(" But you have used the same name " + quoted(afn(i, 2).trimmed()) + "\\\\n  for updated logical file " +
               quoted(fllnam(i).trimmed()) + " as for\\\\n  original logical file " + quoted(fllnam(j).trimmed()) + ".");

@@ -99,7 +99,10 @@ const folder_ref* folder_by_path(const std::string& path) {
 // or a link to one. The folder is noted for the message (g_moved_folder).
 bool moved(const folder_ref& f) {
   struct stat st{};
-  if (::stat(f.path.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) return false;
+  if (::stat(f.path.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) {
+    if (g_after_check != nullptr) g_after_check();
+    return false;
+  }
   g_moved_folder = f.path;
   return true;
 }
@@ -190,6 +193,7 @@ int at_rename(const std::string& from, const std::string& to) {
 }
 
 void reset_folders() {
+  g_after_check = nullptr;
   for (const folder_ref& f : g_folders)
     if (f.fd != AT_FDCWD) ::close(f.fd);
   g_folders.clear();

@@ -55,6 +55,10 @@ const folder_ref* folder_by_path(const std::string& path);
 // Whether a held folder is no longer at its path: moved away, or replaced there by another folder
 // or a link to one. The folder is noted for the message (g_moved_folder).
 bool moved(const folder_ref& f);
+// Test seam: called each time moved() finds a held folder still at its path, just before the run
+// time goes on to use it (null: nothing), so that a test can move the folder away at that very
+// moment, as a user may.
+inline void (*g_after_check)() = nullptr;
 // Whether the process has a file of its own in a held folder: a temporary, or a file open on a
 // unit (a claimed work file among them).
 bool holds_files(const folder_ref& f);

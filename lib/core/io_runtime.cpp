@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/file_gate.hpp"
 #include "core/held_folders.hpp"
 #include "core/io_shortages.hpp"
 #include "core/io_units.hpp"
@@ -199,6 +200,13 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
   if (writes) {
     if (const std::int32_t s = check_output(name, key, false); s != 0) return s;
   }
+  // Before the run knows every file it reads, a file of its own read by name may be one that a
+  // writer took early (an option's file over the Command file): the gate says whether it may be.
+  if (mine && how.status == status_t::old_file && vz::file_gate::awaiting_inputs()) {
+    if (std::string why; !vz::file_gate::reads(name, why)) {
+      return fail(ios_refused, why.empty() ? "File '" + name + "' is one this run writes" : why);
+    }
+  }
   if (const std::int32_t other = unit_of_file(name); other >= 0) {
     return fail(ios_already_open, "File '" + name + "' already connected to unit " + std::to_string(other));
   }
@@ -254,6 +262,19 @@ std::int32_t open(std::int32_t unit, const open_spec& how) {
 std::int32_t close(std::int32_t unit, close_t fate) {
   if (unit < 0) return fail(ios_bad_unit);
   return disconnect(unit, fate, false);
+}
+
+std::int32_t withdraw(std::int32_t unit) {
+  const unit_file* u = unit >= 0 ? find(unit) : nullptr;
+  if (u == nullptr) return ios_ok;
+  const std::string key = u->key;
+  const bool stood = pending_of(key) != nullptr;
+  const bool owned = u->owned;
+  const std::int32_t s = disconnect(unit, close_t::remove, true);
+  // The name stands again for the file on disk: the earlier file, untouched, or none.
+  if (pending_file* p = key.empty() ? nullptr : pending_of(key); p != nullptr && p->temp.empty() && (owned || !stood))
+    forget(*p);
+  return s;
 }
 
 bool is_open(std::int32_t unit) { return unit >= 0 && find(unit) != nullptr; }

@@ -118,6 +118,11 @@ std::int32_t open(std::int32_t unit, const open_spec& how);
 // Closing a unit that is not connected is no error. When buffered output cannot be written,
 // the unit stays connected (so that the close can be tried again) and the error is returned.
 std::int32_t close(std::int32_t unit, close_t fate = close_t::keep);
+// Disconnects the unit and takes back the file it made or replaced, as though it never had: its
+// temporary is removed and the name stands again for what is on disk (an earlier file, untouched,
+// or none); a new file of its own that it had put in place is removed. For a file whose writer is
+// withdrawn before it is of use (a deselected option's file).
+std::int32_t withdraw(std::int32_t unit);
 bool is_open(std::int32_t unit);
 // Writes buffered output of the unit (or of every unit) to the file.
 std::int32_t flush(std::int32_t unit);

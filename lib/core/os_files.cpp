@@ -43,6 +43,19 @@ bool file_exists(std::string_view path) {
 
 bool directory_exists(std::string_view path) { return kind_of(path) == file_kind::directory; }
 
+std::string broken_link(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  const fs::path p = as_path(path);
+  if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return {};
+  struct ::stat st{};
+  if (::stat(p.c_str(), &st) == 0) return {};
+  if (errno == ELOOP) return "it is a symbolic link that leads back to itself (a loop of links)";
+  const fs::path to = fs::read_symlink(p, ec);
+  if (ec) return "it is a symbolic link that leads to no file";
+  return "it is a symbolic link to '" + to.string() + "', which does not exist";
+}
+
 bool standard_error_is(std::string_view path) {
   struct stat err{}, file{};
   if (path.empty() || ::fstat(STDERR_FILENO, &err) != 0 || ::stat(std::string(path).c_str(), &file) != 0) return false;

@@ -17,6 +17,9 @@ file_kind kind_of(std::string_view path);
 bool file_exists(std::string_view path);
 // A directory of this name exists.
 bool directory_exists(std::string_view path);
+// Why a name that a symbolic link stands at leads to no file: "" when no link stands there or it
+// leads to one; otherwise the reason in words (a loop of links, or the missing file it points to).
+std::string broken_link(std::string_view path);
 
 // The current working directory; nothing when it cannot be found.
 std::optional<std::string> current_directory();

@@ -1,5 +1,6 @@
 #include "core/os_seam.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <thread>
 
 #include "core/os_files.hpp"
+#include "core/stop_causes.hpp"
+#include "core/stop_signals.hpp"
 
 namespace vz::os {
 namespace {
@@ -70,10 +73,17 @@ seam defaults() {
     if (sec > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sec));
   };
   s.read_terminal_line = real_read_line;
-  s.write_terminal = [](std::string_view v) { std::fwrite(v.data(), 1, v.size(), stdout); };
+  // A write to the terminal that fails (a full device, a closed pipe) stops the run: what it
+  // prints would be lost (core/stop_signals.hpp).
+  s.write_terminal = [](std::string_view v) {
+    errno = 0;
+    if (std::fwrite(v.data(), 1, v.size(), stdout) != v.size() || std::ferror(stdout) != 0)
+      stop_signals::note_terminal_failure(errno);
+  };
   s.write_error = [](std::string_view v) { std::fwrite(v.data(), 1, v.size(), stderr); };
   s.flush = [] {
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) stop_signals::note_terminal_failure(errno);
     std::fflush(stderr);
   };
   s.get_env = [](const std::string& name) -> std::optional<std::string> {

@@ -1,5 +1,7 @@
 #include "core/os_start.hpp"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/stop_causes.hpp"
 #include "core/stop_signals.hpp"
 
 extern char** environ;
@@ -133,6 +136,13 @@ namespace {
 // The signal mask the process was started with, while the stop signals are blocked.
 sigset_t started_mask;
 bool blocked = false;
+
+void stop_mask(sigset_t& mask) {
+  sigemptyset(&mask);
+  int signals[96];
+  const std::size_t n = stop_signals::stop_set(signals, sizeof signals / sizeof signals[0]);
+  for (std::size_t k = 0; k < n; ++k) sigaddset(&mask, signals[k]);
+}
 }  // namespace
 
 void take_stop_signals() {
@@ -143,17 +153,156 @@ void take_stop_signals() {
   // mask, so that a signal goes to the program's own thread, which takes the blocked ones as soon
   // as they are unblocked again.
   sigset_t stop;
-  sigemptyset(&stop);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stop, s);
+  stop_mask(stop);
   blocked = sigprocmask(SIG_BLOCK, &stop, &started_mask) == 0;
 }
 
 void after_libraries_started() {
-  if (blocked) sigprocmask(SIG_SETMASK, &started_mask, nullptr);
+  if (!blocked) return;
   blocked = false;
+  // The mask the process was started with, but that the stop signals are the run's: one blocked
+  // by the process that started it (a mask it should not have handed on) is unblocked too.
+  sigset_t stop;
+  stop_mask(stop);
+  sigprocmask(SIG_SETMASK, &started_mask, nullptr);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
 }
 
+stack_settlement settle_stack_limit(unsigned long long soft, unsigned long long hard) {
+  constexpr auto none = static_cast<unsigned long long>(RLIM_INFINITY);
+  stack_settlement r;
+  if (soft == none || soft >= least_stack_bytes) return r;
+  if (hard != none && hard < needed_stack_bytes) {
+    r.refused = true;
+    return r;
+  }
+  r.raised_to = hard == none ? least_stack_bytes : std::min(hard, least_stack_bytes);
+  return r;
+}
+
+namespace {
+
+// A line written into fixed storage, null-terminated, cut to its room (no library needed).
+struct fixed_line {
+  char* text;
+  std::size_t room;
+  std::size_t n = 0;
+  void put(const char* s) {
+    for (; *s != '\0' && n + 1 < room; ++s) text[n++] = *s;
+  }
+  void put_number(unsigned long long v) {
+    char digits[24];
+    std::size_t k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0 && k < sizeof digits);
+    while (k > 0 && n + 1 < room) text[n++] = digits[--k];
+  }
+  std::size_t end() {
+    if (room > 0) text[n] = '\0';
+    return n;
+  }
+};
+
+// Writes the line on the standard error stream and ends the process with exit 1.
+[[noreturn]] void refuse(const char* text, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::write(2, text + done, n - done);
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  ::_exit(1);
+}
+
+}  // namespace
+
+std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room) {
+  fixed_line l{text, room};
+  l.put("The run failed: its stack is limited to ");
+  l.put_number(soft / 1024);
+  l.put(" KB (ulimit -s), and the run needs at least ");
+  l.put_number(needed_stack_bytes / 1024);
+  l.put(" KB, more than the hard limit allows; start it with a larger stack limit (ulimit -s ");
+  l.put_number(least_stack_bytes / 1024);
+  l.put(").\n");
+  return l.end();
+}
+
+bool too_little_to_start(unsigned long long address_space_limit, unsigned long long loaded) {
+  if (address_space_limit == static_cast<unsigned long long>(RLIM_INFINITY) || loaded == 0) return false;
+  return address_space_limit < loaded || address_space_limit - loaded < least_start_room_bytes;
+}
+
+std::size_t address_space_refusal(unsigned long long address_space_limit, unsigned long long loaded, char* text,
+                                  std::size_t room) {
+  fixed_line l{text, room};
+  l.put("The run failed: its address space is limited to ");
+  l.put_number(address_space_limit / 1024);
+  l.put(" KB (ulimit -v), and the program takes ");
+  l.put_number(loaded / 1024);
+  l.put(" KB of it as it is loaded: too little is left for the run to start, which takes at least ");
+  l.put_number(least_start_room_bytes / 1024);
+  l.put(" KB more. (E-Insufficient memory)\n");
+  return l.end();
+}
+
+unsigned long long loaded_bytes() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  // The first field: the pages of the whole address space.
+  unsigned long long pages = 0;
+  for (ssize_t k = 0; k < n && text[k] >= '0' && text[k] <= '9'; ++k)
+    pages = pages * 10 + static_cast<unsigned long long>(text[k] - '0');
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 ? pages * static_cast<unsigned long long>(page) : 0;
+}
+
+namespace {
+
+// A stack too small for the run is raised within the hard limit, for the program's own thread (the
+// system grows its stack up to the limit in force) and for the threads it starts later (the C
+// library took the default size of a thread's stack from the limit the process started with); a
+// hard limit below what the run needs ends it here, before it has made anything.
+void settle_stack() {
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) != 0) return;
+  const stack_settlement s = settle_stack_limit(stack.rlim_cur, stack.rlim_max);
+  if (s.refused) {
+    char text[512];
+    refuse(text, stack_refusal(stack.rlim_cur, text, sizeof text));
+  }
+  if (s.raised_to == 0) return;
+  stack.rlim_cur = static_cast<rlim_t>(s.raised_to);
+  if (setrlimit(RLIMIT_STACK, &stack) != 0) return;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) != 0) return;
+  if (pthread_attr_setstacksize(&attr, static_cast<std::size_t>(s.raised_to)) == 0) pthread_setattr_default_np(&attr);
+  pthread_attr_destroy(&attr);
+}
+
+// Under a limit on the address space that leaves the run too little room beyond what the system
+// mapped as it loaded the program and its libraries, the libraries' and the program's own
+// start-up would fail (a crash, or an end before the run knows where its LOG goes): the run is
+// refused here instead, before anything has started or been made.
+void check_room_to_start() {
+  rlimit as{};
+  if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY) return;
+  const unsigned long long loaded = loaded_bytes();
+  if (!too_little_to_start(as.rlim_cur, loaded)) return;
+  char text[512];
+  refuse(text, address_space_refusal(as.rlim_cur, loaded, text, sizeof text));
+}
+
+}  // namespace
+
 void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
+  settle_stack();
+  check_room_to_start();
   take_stop_signals();
   // A limit on the data segment limits the same memory (ulimit -d).
   rlimit as{}, data{}, stack{};

@@ -13,12 +13,18 @@
 // stacks take at most half of the limit (the rest is the run's), and a larger number is lowered
 // to that (never below one). Without a limit nothing changes.
 //
-// The run's stop signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are taken first of all, before the
-// libraries start: from then on a signal is only noted for the run to stop on
+// The run's stop signals (every signal whose default action would end it) are taken first of all,
+// before the libraries start: from then on a signal is only noted for the run to stop on
 // (core/stop_signals.hpp), and none ends the process by its default action. While the
 // libraries start, the signals are blocked, so that the threads they start inherit a mask that
 // keeps the signals for the program's own thread; it takes one that came meanwhile as soon as
 // they are unblocked, after the libraries have started.
+//
+// A limit on the stack below what the run needs (ulimit -s; the run's deepest calls take some
+// hundreds of kilobytes) is raised first of all, within the hard limit, to least_stack_bytes, for
+// the program's thread and the threads it starts; where the hard limit is below
+// needed_stack_bytes the program ends at once with exit 1 and a line on the standard error stream
+// that names the limit, before it has made anything.
 //
 // The environment cannot grow before the libraries start (the C library takes the array the
 // system gave the process as it is), so the setting takes, for that time only, the place of one
@@ -58,9 +64,36 @@ std::ptrdiff_t blas_threads_slot(char* const* envp, unsigned long long address_s
 unsigned long long blas_threads_set(char* const* envp, unsigned long long address_space_limit,
                                     unsigned long long stack_limit = 8ULL << 20);
 
-// The stop signals taken and blocked, and the setting put in the environment envp under the
-// process's limit (see above); then the entry the setting stands for given back and the signals
-// unblocked: both only system calls and fixed storage (the libraries have not started).
+// The stack a run is given where its limit is lower, and the least it can work with.
+inline constexpr unsigned long long least_stack_bytes = 8ULL << 20;
+inline constexpr unsigned long long needed_stack_bytes = 256ULL << 10;
+// What becomes of a soft and a hard limit on the stack (RLIM_INFINITY: none): raised to
+// raised_to (0: kept as it is), or refused.
+struct stack_settlement {
+  unsigned long long raised_to = 0;
+  bool refused = false;
+};
+stack_settlement settle_stack_limit(unsigned long long soft, unsigned long long hard);
+// The line of the refusal of a stack limited to soft bytes, in text (null-terminated, at most room
+// bytes with the null); returns its length. Only fixed storage: it serves before the libraries start.
+std::size_t stack_refusal(unsigned long long soft, char* text, std::size_t room);
+
+// The room the run needs in its address space beyond what the system mapped as it loaded the
+// program and its libraries (their start-up, the program's own arrays and the start of the run,
+// up to its LOG): under a limit that leaves less (ulimit -v) the program ends at once, before the
+// libraries start, with exit 1 and a line on the standard error stream that names the limit.
+inline constexpr unsigned long long least_start_room_bytes = 2ULL << 20;
+bool too_little_to_start(unsigned long long address_space_limit, unsigned long long loaded);
+std::size_t address_space_refusal(unsigned long long address_space_limit, unsigned long long loaded, char* text,
+                                  std::size_t room);
+// The address space of the process now (the first field of /proc/self/statm), in bytes; 0 where
+// it cannot be read. Only system calls.
+unsigned long long loaded_bytes();
+
+// The stack settled, the room to start checked, the stop signals taken and blocked, and the
+// setting put in the environment envp under the process's limit (see above); then the entry the
+// setting stands for given back and the signals unblocked: both only system calls and fixed
+// storage (the libraries have not started).
 void before_libraries(int argc, char** argv, char** envp);
 void after_libraries();
 // The stop signals alone, as before_libraries and after_libraries take and unblock them.

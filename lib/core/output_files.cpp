@@ -402,17 +402,26 @@ void begin_run() {
 
 bool run_begun() { return g_run; }
 
+namespace {
+// A file kept at any end from now on: held until the run knows every file it reads, when it does
+// not yet (the LOG apart, which waits by its own rule: set_log).
+void keep_at(pending_file& p, publish_t when) {
+  p.publish = when;
+  p.held = when == publish_t::at_any_end && vz::file_gate::awaiting_inputs() && p.key != g_log_key;
+}
+}  // namespace
+
 void set_publish(std::int32_t unit, publish_t when) {
   const unit_file* u = find(unit);
   if (u == nullptr || !u->owned) return;
   // Outside a run a file is published when closed, whatever the end: already as early as any end.
   if (!g_run && when == publish_t::at_any_end) return;
-  if (pending_file* p = pending_of(u->key); p != nullptr) p->publish = when;
+  if (pending_file* p = pending_of(u->key); p != nullptr) keep_at(*p, when);
 }
 
 void set_publish_file(std::string_view file, publish_t when) {
   if (!g_run && when == publish_t::at_any_end) return;
-  if (pending_file* p = pending_of(key_of(std::string(trimmed(file)))); p != nullptr) p->publish = when;
+  if (pending_file* p = pending_of(key_of(std::string(trimmed(file)))); p != nullptr) keep_at(*p, when);
 }
 
 void set_log(std::int32_t unit) {
@@ -636,6 +645,12 @@ std::int32_t write_file(std::string_view file, std::string_view bytes) {
 
 finish_report finish_outputs(bool success) {
   finish_report r;
+  // Kept at any end: the LOG, the report; not a file held while the run does not yet know every
+  // file it reads (a failure then is one before that).
+  const bool inputs_known = !vz::file_gate::awaiting_inputs();
+  const auto any_end = [&](const pending_file& p) {
+    return p.publish == publish_t::at_any_end && (inputs_known || !p.held);
+  };
   if (!g_write_failure.empty()) {
     r.failures.push_back(g_write_failure);
     success = false;
@@ -647,12 +662,12 @@ finish_report finish_outputs(bool success) {
   std::vector<pending_file*> go;
   for (pending_file& p : g_pending) {
     if (p.temp.empty() || waits(p)) continue;
-    if (success || p.publish == publish_t::at_any_end) go.push_back(&p);
+    if (success || any_end(p)) go.push_back(&p);
   }
   // No result is put in place where a folder of the results has moved away: none of them then.
   for (const pending_file* p : go) {
     const folder_ref* f = folder_by_path(p->key);
-    if (!success || p->publish == publish_t::at_any_end || f == nullptr || !moved(*f)) continue;
+    if (!success || any_end(*p) || f == nullptr || !moved(*f)) continue;
     folder_moved_fail(p->name, f->path);
     r.failures.push_back(g_msg);
     if (g_write_failure.empty()) g_write_failure = g_msg;
@@ -661,7 +676,7 @@ finish_report finish_outputs(bool success) {
   }
   bool ready = true;
   for (pending_file* p : go) {
-    if (!p->away || (!success && p->publish != publish_t::at_any_end)) continue;
+    if (!p->away || (!success && !any_end(*p))) continue;
     std::string why;
     // An away file is copied and renamed in one step; the others follow only when all copies work.
     if (publish(*p, why) != ios_ok) {
@@ -669,7 +684,7 @@ finish_report finish_outputs(bool success) {
       ready = false;
       discard(*p);
       p->temp.clear();
-      (p->publish == publish_t::at_any_end ? r.not_made : r.kept_earlier).push_back(p->name);
+      (any_end(*p) ? r.not_made : r.kept_earlier).push_back(p->name);
     } else {
       r.published.push_back(p->name);
       p->temp.clear();
@@ -684,7 +699,7 @@ finish_report finish_outputs(bool success) {
       continue;
     }
     if (p.temp.empty()) continue;
-    const bool now = success || p.publish == publish_t::at_any_end;
+    const bool now = success || any_end(p);
     std::string why;
     if (now && publish(p, why) == ios_ok) {
       r.published.push_back(p.name);

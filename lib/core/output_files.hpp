@@ -29,6 +29,9 @@ struct pending_file {
   publish_t publish = publish_t::at_close;
   std::int32_t unit = -1;  // the unit it is open on; -1 when closed
   bool away = false;       // the temporary is in the system's temporary folder (see make_temp)
+  // Kept at any end, but not before the run knows every file it reads (file_gate): a failure
+  // before then removes it, as it does a result.
+  bool held = false;
 };
 
 inline std::vector<pending_file> g_pending;  // in the order they were made

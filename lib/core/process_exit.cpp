@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "core/io_runtime.hpp"
 #include "core/os_seam.hpp"
+#include "core/stop_causes.hpp"
+#include "core/stop_signals.hpp"
 
 namespace vz {
 namespace {
@@ -48,6 +52,14 @@ void process_exit(int code) {
     code = 1;
   }
   os::current().flush();
+  // What the run printed last could not be written to the terminal: the run has not done all it
+  // was asked (a failure met earlier stopped the run and said so).
+  if (code == 0 && stop_signals::terminal_failure() != 0) {
+    os::current().write_error(
+        std::string("The run failed: its output to the terminal (its standard output) could not be written (") +
+        std::strerror(stop_signals::terminal_failure()) + ")\n");
+    code = 1;
+  }
   if (g_throw) throw ProcessExit{code};
   std::fflush(nullptr);
 #if defined(VZ_ADDRESS_SANITIZER)

@@ -1,6 +1,7 @@
 #include "core/run_cause.hpp"
 
 #include <cctype>
+#include <map>
 
 #include "core/state.hpp"
 
@@ -28,8 +29,16 @@ struct cause_state {
   int taken_fresh = 0;  // the lines after which it is no longer the place of a new message
   bool held = false;    // the message is held: the lines after it do not make it stale
   bool noted = true;  // the LOG gives the place: the routine that gave it printed it
+  // The last paragraph printed (its lines up to a blank line, notes in brackets apart), and
+  // whether it is still being printed.
+  std::string told;
+  bool telling = false;
+  bool warning = false;  // a warning's or a note's paragraph is being printed: not kept
+  std::string answer;  // the answer being applied (in_answer)
 };
 cause_state g;
+// The Command file's statement (file and line) that names each data file, by the file's name.
+std::map<std::string, std::pair<std::string, std::int32_t>, std::less<>> file_statements;
 
 const bool registered = vz::state::register_reset(&reset);
 
@@ -63,9 +72,49 @@ bool stale() { return g.lines_since > stale_after; }
 
 }  // namespace
 
+namespace {
+// Keeps the paragraph that the run printed last: what a routine that stops without a message of
+// its own ("%%") told just before it stopped.
+void keep_told(std::string_view t) {
+  if (t.empty()) {
+    g.telling = false;
+    g.warning = false;
+    return;
+  }
+  if (t.substr(0, 2) == "%%" && t.size() > 2 &&
+      (t[2] == 'W' || t[2] == 'w' || trimmed(t.substr(2)).substr(0, 11) == "INFORMATION")) {
+    g.warning = true;
+    g.telling = false;
+    return;
+  }
+  if (g.warning) return;
+  if (t.front() == '(' || t.front() == '[') return;
+  if (t.size() > 2 && t.find_first_not_of('%') == std::string_view::npos) {
+    g.told.clear();
+    g.telling = false;
+    return;
+  }
+  if (t.substr(0, 2) == "%%") {
+    // A new message: a paragraph of its own.
+    t = trimmed(t.substr(2));
+    g.telling = false;
+  }
+  if (!g.telling) g.told.clear();
+  g.telling = true;
+  if (g.told.size() >= longest) return;
+  if (!g.told.empty()) g.told += ' ';
+  g.told += t;
+  if (g.told.size() > longest) {
+    g.told.resize(longest - 3);
+    g.told += "...";
+  }
+}
+}  // namespace
+
 void line_printed(std::string_view line) {
   if (g.frozen) return;
   const std::string_view t = trimmed(line);
+  keep_told(t);
   if (!t.empty() && g.taken_line > 0 && ++g.since_taken > g.taken_fresh) g.taken_line = 0;
   // A row of '%' signs (the frame of the internal error's notice) begins no message and carries
   // none on.
@@ -146,6 +195,22 @@ void statement_taken(std::string_view file, std::int32_t line, int lines) {
 }
 
 
+void file_named_at(std::string_view name, std::string_view cmf, std::int32_t line) {
+  if (trimmed(name).empty() || line <= 0) return;
+  file_statements[std::string(trimmed(name))] = {std::string(trimmed(cmf)), line};
+}
+
+void about_file(std::string_view name) {
+  const auto it = file_statements.find(trimmed(name));
+  if (it == file_statements.end()) return;
+  statement_taken(it->second.first, it->second.second);
+}
+
+void in_answer(std::string_view place) {
+  if (g.frozen) return;
+  g.answer = std::string(trimmed(place));
+}
+
 void hold() {
   if (g.frozen) return;
   g.held = true;
@@ -194,6 +259,8 @@ void set_at_end(std::string_view message) {
 
 std::string message() { return stale() ? std::string() : g.text; }
 
+std::string last_told() { return g.told; }
+
 std::string place_note() {
   if (g.noted || command_line() <= 0) return {};
   return "(Line " + std::to_string(g.line) + " of " +
@@ -216,6 +283,8 @@ std::string failure_line(std::string_view errmes, std::string_view log) {
     place = command_file().empty() ? std::string("Command file")
                                    : "Command file '" + command_file() + "'";
     place += ", line " + std::to_string(command_line());
+  } else if (!g.answer.empty()) {
+    place = g.answer;
   }
   std::string s = "The run failed: ";
   if (!place.empty()) s += place + ": ";
@@ -230,6 +299,9 @@ std::string warnings_line(std::string_view summary, std::string_view log) {
   return s;
 }
 
-void reset() { g = cause_state{}; }
+void reset() {
+  g = cause_state{};
+  file_statements.clear();
+}
 
 }  // namespace vz::run_cause

@@ -29,6 +29,14 @@ void at_command_line(std::string_view file, std::int32_t line, bool message_foll
 // statement itself at length (a shock or closure statement) gives more lines than the two that
 // taking a statement to read one value from it leaves.
 void statement_taken(std::string_view file, std::int32_t line, int lines = 2);
+// The statement at line `line` of the Command file `cmf` names the data file `name` (as it was
+// opened): a message about that file has the statement as its place.
+void file_named_at(std::string_view name, std::string_view cmf, std::int32_t line);
+// A message about the file `name` comes next: its place is the statement that names it, if any.
+void about_file(std::string_view name);
+// The answer being applied, for an error it meets that has no place in the Command file: "option
+// rpt at line 2 of the Stored-input file 's.sti'" while a start-up option is applied, "" once it is.
+void in_answer(std::string_view place);
 // Hold on to the message gathered so far: it stays the error's, however many lines (references,
 // notes) are printed after it, until another message begins.
 void hold();
@@ -47,13 +55,17 @@ void set_at_end(std::string_view message);
 std::string place_note();
 // The message gathered ("" when none, or when too many lines came after it to be the error's).
 std::string message();
+// The paragraph printed last (its lines joined, up to a blank line; notes in brackets and rows of
+// '%' apart): what a routine that gave no message of its own told before it stopped.
+std::string last_told();
 // The Command file and line of the error (line 0: not in the Command file, or not known).
 const std::string& command_file();
 std::int32_t command_line();
 
 // The line that the failed run leaves on the standard error stream (without its line end):
 // "The run failed: [Command file 'run.cmf', line 12: ]<message> (<errmes>) - see the LOG file
-// 'run.log'", or with errmes alone where no message is known. errmes: the run's error message
+// 'run.log'", or with errmes alone where no message is known; the answer being applied (in_answer)
+// takes the Command file's place. errmes: the run's error message
 // ("E-..."); log: the LOG's name, "" when the run has none.
 std::string failure_line(std::string_view errmes, std::string_view log);
 // The line that a run ending without error but with warnings leaves there. summary: the warnings

@@ -9,6 +9,7 @@
 #include "core/arith_checks.hpp"
 #include "core/clocks.hpp"
 #include "core/dicts.hpp"
+#include "core/file_gate.hpp"
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
 #include "core/io_errors.hpp"
@@ -151,6 +152,30 @@ bool print_extra_error_information(const std::string& working) {
   return ignored;
 }
 
+// Deletes a file that the user named for deletion at the end of the run.
+void delete_named_file(std::string_view name) {
+  vz::errmes_t e;
+  // Where a caller keeps it open, through its unit.
+  if (const std::int32_t open = vz::io::unit_of_file(name); open >= 0) {
+    vz::io::allow_removal(open);
+    if (vz::io::close(open, vz::io::close_t::remove) != vz::io::ios_ok)
+      out(" (The file named for deletion could not be deleted: " + vz::io::last_message() + ")");
+    return;
+  }
+  std::int32_t unit = 0;
+  vzunit("new", unit, e);
+  vz::io::open_spec how;
+  how.file = name;
+  how.status = vz::io::status_t::old_file;
+  how.action = vz::io::action_t::read;
+  if (vz::io::open(unit, how) == vz::io::ios_ok) {
+    vz::io::allow_removal(unit);
+    if (vz::io::close(unit, vz::io::close_t::remove) != vz::io::ios_ok)
+      out(" (The file named for deletion could not be deleted: " + vz::io::last_message() + ")");
+  }
+  vzunit("end", unit, e);
+}
+
 // Takes out of the registered-file list the units that the run end closes itself.
 void perform_abort_file_handling(const std::string& working) {
   vz::errmes_t e(working);
@@ -209,6 +234,8 @@ bool signal_fails_run(std::string& errmes) {
 }
 
 bool settle_outputs(std::string& errmes, bool is_error, const std::string& log_name) {
+  // And once more before its results are put in place.
+  vz::os::current().flush();
   // A signal that came after the last routine began still stops a run that has not yet put its
   // results in place.
   if (!is_error && signal_fails_run(errmes)) is_error = true;
@@ -278,7 +305,11 @@ void remove_unwritten_logs() {
 [[noreturn]] void run_end(std::string& errmes) {
   if (in_run_end) vz::process_exit(exit_code_for(errmes));
   const flag_guard running(in_run_end);
+  vz::file_gate::run_ends();
   vz::errmes_t e;
+  // What the run printed is on its terminal (a write there that fails stops the run as a signal
+  // does, and is the cause the line on the standard error stream gives).
+  vz::os::current().flush();
   signal_fails_run(errmes);
   // What the run printed before its end is the cause of an error only when it stops with one.
   if (!begins_with(vz::trim_right(errmes), "E")) vz::run_cause::set({});
@@ -350,23 +381,29 @@ void remove_unwritten_logs() {
     clseq(sifun, "keep", e);
   }
 
-  // Files to delete at the end.
+  // Files to delete at the end: named, never held open, and deleted only by an end that came after
+  // the run knew every file it reads (by then the gate has refused such a name that is a file the
+  // run reads or writes, or its LOG).
   for (const char* action : {"?o", "?e"}) {
     bool set = false;
     std::int32_t unit = 0;
     vz::ftext<512> name;
     vzdfro(action, set, unit, name, e);
     if (!set) continue;
-    const bool delete_it = (action[1] == 'o') != is_error;
-    if (delete_it) {
-      out(" ");
-      out(action[1] == 'o' ? "(Ran ok so deleting specified file)"
-                           : "(Ran with error so deleting specified file)");
-      vz_output::vz_to_out('t', 0, "(Specified file is ", name);
-      clseq(unit, "delete", e);
-    } else {
-      clseq(unit, "keep", e);
+    // (A caller that keeps the file open on the unit it names: kept, closed.)
+    if ((action[1] == 'o') == is_error) {
+      if (unit > 0 && vz::io::is_open(unit)) clseq(unit, "keep", e);
+      continue;
     }
+    out(" ");
+    if (vz::file_gate::awaiting_inputs()) {
+      out("(The file named for deletion is kept: the run ended before it knew every file it reads.)");
+      vz_output::vz_to_out('t', 0, "(Specified file is ", name.trimmed(), ")");
+      continue;
+    }
+    out(action[1] == 'o' ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
+    vz_output::vz_to_out('t', 0, "(Specified file is ", name);
+    delete_named_file(name.trimmed());
   }
 
   remove_unwritten_logs();
@@ -554,6 +591,8 @@ void stop(std::string_view routine, std::string_view message, std::int32_t code,
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
                 std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   const depth_guard guard;
+  // What the run told last before this stop, for a stop that has no message of its own.
+  const std::string told = vz::run_cause::last_told();
   bool was_stopping = false;
   vzistp(was_stopping);
   vzsstp(true);
@@ -638,10 +677,30 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     }
     vz_output::vz_to_out('t', 0, " (", shortage, ".)");
     // The line on the standard error stream gives the shortage, the file and the disk, limit or
-    // folder as the cause.
+    // folder as the cause (not the option being applied).
+    vz::run_cause::in_answer({});
     vz::run_cause::set(shortage);
   }
+  // Every stop has its message ("%%"), in the LOG and on the standard error stream: a routine
+  // that printed none stops with what it told just before, or else with its own name and words.
+  std::string stop_line, marked;
+  if (shortage.empty() && vz::run_cause::message().empty()) {
+    stop_line = told;
+    // What it told is just above in the LOG: the stop's line points to it.
+    if (!stop_line.empty()) marked = "The run stops with the error told above.";
+    if (stop_line.empty()) {
+      std::string_view words = vz::trim_right(errmes);
+      while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
+      if (words.size() >= 2 && words[0] == 'E' && (words[1] == '-' || words[1] == ':')) words.remove_prefix(2);
+      while (!words.empty() && (words.front() == ' ' || words.front() == '-')) words.remove_prefix(1);
+      stop_line = "Routine " + std::string(vz::trim_right(caller)) + " stopped the run";
+      if (!words.empty()) stop_line += ": " + std::string(words);
+      if (stop_line.back() != '.') stop_line += '.';
+    }
+    vz::run_cause::set(stop_line);
+  }
   vz::run_cause::freeze();
+  if (!stop_line.empty()) vz_output::vz_to_out_1('t', 0, " %% " + (marked.empty() ? stop_line : marked));
 
   first_caller = std::string(caller);
   first_message = working;

@@ -26,7 +26,6 @@ std::vector<std::string> g_command_line;
 const bool registered = vz::state::register_reset(&reset);
 
 constexpr std::int32_t callgraph_unit = 2354;
-constexpr std::string_view callgraph_file = "test.callgraph";
 
 bool timing_ready() { return cinfo.routine_id_dict.created && cinfo.accum_info.created; }
 
@@ -248,6 +247,8 @@ void print_callstack(std::optional<std::string_view> reporting_routine) {
       vz_output::vz_to_out('t', 0, "\\\\t", vz::trim_right(*reporting_routine));
   }
 }
+
+bool writes_callgraph() { return cinfo.info_limit > 0; }
 
 void print_time_summary() {
   if (!timing_ready()) return;

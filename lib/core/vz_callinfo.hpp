@@ -57,6 +57,10 @@ inline constexpr std::int32_t max_trace_level = 4;
 // a word over; the start-up refuses it). The trace lines go to the LOG file when the run has one
 // and to the terminal when it has none.
 std::optional<std::int32_t> trace_level(std::string_view word);
+// The file of the call graph that print_time_summary writes in the folder the run starts in.
+inline constexpr std::string_view callgraph_file = "test.callgraph";
+// Whether the run writes it: a run traced by "--trace=<level>".
+bool writes_callgraph();
 void print_callstack(std::optional<std::string_view> reporting_routine = std::nullopt);
 void print_time_summary();
 void destroy_callinfo();

@@ -246,8 +246,6 @@ void vzdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, vz::ftext
       vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'y';
       rcni(slot) = dfroun;
       name = drofil;
-      // The user named this file for deletion at the end: its removal is real.
-      vz::io::allow_removal(dfroun);
     } else {
       vzrun::vzrcon.at(static_cast<std::size_t>(p)) = 'n';
       rcni(slot) = -1000;

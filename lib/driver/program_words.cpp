@@ -445,6 +445,10 @@ void read(kvprog::main_settings& s, vz::errmes_t& errmes) {
 
   // Words on the command line need "-cmf", unless the first makes the process a servant.
   if (!v::cmfcml && lower(text(1)).substr(0, 8) != "-servant") {
+    // A word that is none of the program's is named as such, whether or not "-cmf" is there.
+    if (const word first = split(text(1)); first.dash && !program_word(lower(first.key))) {
+      if (first.key.substr(0, 1) != "-") refuse_unknown(first.key, errmes);
+    }
     say("\\\\n %% Processing command line. The word \"" + text(1) +
         "\" is one of the program's own words, which are taken only\\\\n"
         "    with a Command file named by \"-cmf\" (a Stored-input file gives its options itself).");

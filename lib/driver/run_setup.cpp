@@ -19,6 +19,12 @@
 #include "command/option_settings.hpp"
 #include "command/run_areas.hpp"
 #include "command/run_file_names.hpp"
+#include "core/file_gate.hpp"
+#include "core/vz_callinfo.hpp"
+#include "run/command_line.hpp"
+#include "lu/solution_stem.hpp"
+#include "simulation/equation_homogeneity.hpp"
+#include "simulation/homogeneity_check.hpp"
 #include "core/io_runtime.hpp"
 #include "core/vzbas1_variables.hpp"
 #include "command/scratch_dir.hpp"
@@ -312,15 +318,23 @@ void levels_and_newton(main_settings& s, vz::errmes_t& errmes) {
   }
   if (!delnewtl::delnewtavailable) {
     if (s.o.usenwt) {
-      // Newton's method was asked for by "NWT = yes" or "method = newton".
+      // Newton's method was asked for by "NWT = yes", by the start-up word "-meth=" or by "method
+      // = newton" (the word overrides the statement: the statement is then not the place).
+      const bool by_word = s.words.solutionmethodsetcommandline &&
+                           vz::equal_ignoring_case(s.words.solutionmethodcommandline.trimmed(), "newton");
       if (statement_line("NWT") > 0) {
         statement_is_place("NWT");
-      } else {
+      } else if (!by_word) {
         statement_is_place("method");
       }
-      say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
-          "ran "
-          "KAVRO?");
+      if (by_word && statement_line("NWT") <= 0) {
+        say("\\\\n %% The start-up word \"-meth=newton\" asks for Newton's method, but the Newton variable "
+            "\"$del_Newton\"\\\\n   is not in the model. Did you use option NWT when you ran KAVRO?");
+      } else {
+        say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you "
+            "ran "
+            "KAVRO?");
+      }
       vzmanref::manreftt("vzd3.7.5", "[See section 7.5 of VZD-3.]", errmes);
       stop_program("E-Newton variable not found", user_err_id, errmes);
     }
@@ -380,6 +394,47 @@ void run_set_up(const vz::model_program& /*p*/, vz::errmes_t& errmes) {
   vzseha("off", errmes);
 }
 
+namespace {
+
+// The files written after the passes (the call graph of --trace=, the files of the homogeneity
+// check and of the automated homogeneity simulation), and the left-hand side that debug switch 101
+// writes on the first pass.
+bool note_late_files(vz::errmes_t& errmes) {
+  if (vz_callinfo::writes_callgraph()) {
+    std::string word;
+    for (const std::string& a : vz::process_arguments())
+      if (a.starts_with("--trace")) word = a;
+    if (!run_file_names::note(vz_callinfo::callgraph_file, "call graph file", word, errmes)) return false;
+  }
+  const std::string homogeneity = run_file_names::statement_beginning("homogeneity");
+  if (kvbas1::homotypetocheck == 'r' || kvbas1::homotypetocheck == 'n') {
+    const std::string report = homogeneity_report::file_name(dxinc1::pgdsim, kvbas1::slnfil.view(),
+                                                             vzbas1_variables::cmdfil.view(), kvbas1::homotypetocheck);
+    if (!run_file_names::note(report, "homogeneity check file", homogeneity, errmes)) return false;
+  }
+  if (dxinc1::pgdsim && (kvbas1::autohomosimtodo == 'r' || kvbas1::autohomosimtodo == 'n')) {
+    const homogeneity::file_names f = homogeneity::names_of(kvbas1::slnfil.view(), kvbas1::autohomosimtodo);
+    for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
+                                 &f.expected_text, &f.comparison})
+      if (!run_file_names::note(*p, "homogeneity simulation file", homogeneity, errmes)) return false;
+  }
+  // Debug switch 224 copies each updated data file named "<name>.upd" to "<name>.upd2" at the end.
+  if (kvdebg::debg(224) != 0) {
+    for (std::int32_t l = 1; l <= kxkvcom1::numfl; ++l) {
+      const std::string name(kxkvcom1::afn(l, 2).trimmed());
+      if (name.size() <= 4 || name.substr(name.size() - 4) != ".upd") continue;
+      if (!run_file_names::note(name + "2", "copy of the updated data file", "-deb=224", errmes)) return false;
+    }
+  }
+  if (kvdebg::debg(101) != 0 && dxinc1::pgdsim) {
+    const std::string lh = beside_solution_file(".lh", "MODEL", errmes);
+    if (!run_file_names::note(lh, "debug file of the left-hand side", "-deb=101", errmes)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void last_checks(vz::errmes_t& errmes) {
   main_settings& s = run;
   step("temporary log");
@@ -407,10 +462,15 @@ void last_checks(vz::errmes_t& errmes) {
     if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail)
       run_file_names::check_step_files(name.substr(0, name.size() - tail.size()), dxinc5::nmstsl, errmes);
   }
+  // The files the run writes after its passes, and those its debug switches write during them, are
+  // the run's files from now on: a name of one that is a file the run reads, or another it writes,
+  // is refused before the first pass.
+  if (!note_late_files(errmes)) return;
   // Every file the run reads is known now: a LOG that waits to replace an earlier file, none of
   // them, is put in place, and a new Command file (-newcmf=) that replaces one is kept at any end.
   if (run_file_names::note_log(errmes)) {
     vz::io::release_log();
+    vz::file_gate::inputs_known();
     if (kvbas1::newcmffilewritten)
       vz::io::set_publish_file(vzbas1_variables::cmdfil.trimmed(), vz::io::publish_t::at_any_end);
   }

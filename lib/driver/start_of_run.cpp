@@ -19,6 +19,7 @@
 #include "command/stmt_values.hpp"
 #include "command/vzcm.hpp"
 #include "core/clocks.hpp"
+#include "core/file_gate.hpp"
 #include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/platform_constants.hpp"
@@ -157,6 +158,9 @@ void start_of_run(const vz::model_program& p, const std::vector<std::string>& ar
   step("identity");
   // Every file the run writes waits for its end: put in place when it ends without error.
   vz::io::begin_run();
+  // Nor does the run know every file it reads before its last checks: the files made until then are
+  // kept at no end but a good one, and the names of the options are put to the gate.
+  vz::file_gate::await_inputs();
   kvbas1::iskvprog = true;
   kvbas1::isdorvex = false;
   kvbas1::axsfil = p.name;

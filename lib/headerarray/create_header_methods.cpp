@@ -286,9 +286,9 @@ void store_data_from_file(std::int32_t unitnr, header_index* hindex, std::string
   if (any) {
     vz::ha::seek_scope sc(unitnr, h->data_pos > 0 ? h->data_pos : 0);
     if (hindex->headerversion == 3) {
-      har_data_read::read_data_v3(unitnr, h);
+      har_data_read::read_data_v3(unitnr, h, hindex->header_name);
     } else {
-      har_data_read::read_data_v1(unitnr, h, hindex->max_rec_len);
+      har_data_read::read_data_v1(unitnr, h, hindex->max_rec_len, hindex->header_name);
     }
     if (m_str::equals_str_char(m_str::str(subhead), "HNAM"))
       hindex->header_name = header_info_types::first_string(h);

@@ -52,8 +52,7 @@ std::string dims_text(const std::vector<std::int32_t>& d) {
 // The header is there; otherwise the message line and the stop.
 bool header_present(std::int32_t unit, std::string_view header, std::string_view routine, char quote) {
   if (har_files::file_has_header(unit, header)) return true;
-  vz_output::vz_to_out_1('t', 0, "\\\\n There is no header " + std::string(1, quote) + trimmed(header) +
-                                     std::string(1, quote) + " on the file.");
+  har_files::say_header_missing(unit, header, quote);
   termination::error_stop(routine, "E-HEADER NOT FOUND", user);
   return false;
 }

@@ -113,7 +113,7 @@ void getv3hacessd(std::int32_t readunit, std::string_view header, const ha_selec
     return;
   }
   if (!har_files::file_has_header(readunit, header)) {
-    vz_output::vz_to_out_1('t', 0, "\\\\n There is no header \"" + std::string(vz::trim_right(header)) + "\" on the file.");
+    har_files::say_header_missing(readunit, header);
     termination::error_stop("GetV3HACESSD", "E-HEADER NOT FOUND", user);
     return;
   }

@@ -1,8 +1,11 @@
 #include "headerarray/har_files.hpp"
 
 #include <algorithm>
+#include <map>
 
+#include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
+#include "core/run_cause.hpp"
 #include "core/seq_files.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
@@ -282,6 +285,36 @@ void add_header_to_har_file(std::int32_t unitnr, header_index* hindex) {
   vz::ha::dict_set(d, hindex->header_name, hindex);
 }
 
+namespace {
+// The header each unit was last asked for, for the messages of its reading.
+std::map<std::int32_t, std::string>& last_headers() {
+  static std::map<std::int32_t, std::string> m;
+  return m;
+}
+void forget_last_headers() { last_headers().clear(); }
+const bool last_headers_reset = vz::state::register_reset(&forget_last_headers);
+}  // namespace
+
+std::string last_header(std::int32_t unitnr) {
+  const auto it = last_headers().find(unitnr);
+  return it == last_headers().end() ? std::string() : it->second;
+}
+
+std::string unit_file_name(std::int32_t unitnr) {
+  vz::io::inquiry q;
+  if (vz::io::inquire_unit(unitnr, q) != 0) return {};
+  return q.name;
+}
+
+void say_header_missing(std::int32_t unitnr, std::string_view header, char quote) {
+  const std::string file = unit_file_name(unitnr);
+  vz::run_cause::about_file(file);
+  const std::string h = std::string(1, quote) + std::string(vz::trim_right(header)) + std::string(1, quote);
+  vz_output::vz_to_out_1('t', 0, " ");
+  vz_output::vz_to_out_1('t', 0, file.empty() ? " %% There is no header " + h + " on the file."
+                                              : " %% There is no header " + h + " on file '" + file + "'.");
+}
+
 void get_header_index(std::int32_t unitnr, std::string_view header, header_index*& hindex,
                       bool should_generate) {
   hindex = nullptr;
@@ -291,9 +324,11 @@ void get_header_index(std::int32_t unitnr, std::string_view header, header_index
     return;
   }
   const std::string key(vz::trim_right(header));
+  last_headers()[unitnr] = key;
   vz::ha::dict_get(d, key, hindex);
   if (hindex != nullptr) return;
   if (!should_generate) {
+    say_header_missing(unitnr, key);
     termination::error_stop("get_header_index", "Header " + key + " not on file",
                             termination::user_err_id);
     return;

@@ -131,6 +131,14 @@ void get_subheader_info(std::int32_t unitnr, std::string_view header,
 bool file_has_header(std::int32_t unitnr, std::string_view header,
                      std::optional<std::string_view> subheader = std::nullopt,
                      std::int64_t* headerpos = nullptr);
+// The message of a header that a read asks for and the unit's file does not hold: the header, the
+// file and (through the run's cause) the Command-file statement that names the file. quote: the
+// quotation mark around the header.
+void say_header_missing(std::int32_t unitnr, std::string_view header, char quote = '"');
+// The header the unit was last asked for ("" when none).
+std::string last_header(std::int32_t unitnr);
+// The name the unit's file was opened with ("" when none).
+std::string unit_file_name(std::int32_t unitnr);
 // Names of the unit's headers in their order (file order, then registration order).
 std::vector<std::string> get_headers_on_file(std::int32_t unitnr);
 // The unit's header dictionary (no new reference), or null.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/io_runtime.hpp"
+#include "core/run_cause.hpp"
 #include "core/stop_signals.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -13,6 +14,7 @@
 #include "headerarray/ha_block_common.hpp"
 #include "headerarray/ha_record.hpp"
 #include "headerarray/ha_seek_stream.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/har_data_blocks.hpp"
 #include "headerarray/putheaders_v1.hpp"
 #include "headerarray/read_write_error_handler.hpp"
@@ -43,10 +45,18 @@ std::string type_name(char c) {
   return s;
 }
 
-void mismatch(std::string_view routine, char on_file, char memory) {
+void mismatch(std::string_view routine, char on_file, char memory, std::int32_t unitnr, std::string header) {
   const std::string f = type_name(on_file);
   const std::string m = type_name(memory);
-  vz_output::vz_to_out_1('t', 0, "   Can not read " + std::string(vz::trim_right(f)) + " into array of type " + m + "\\\\n");
+  const std::string file = har_files::unit_file_name(unitnr);
+  vz::run_cause::about_file(file);
+  if (vz::trim_right(header).empty()) header = har_files::last_header(unitnr);
+  std::string where;
+  if (!vz::trim_right(header).empty()) where += "header '" + std::string(vz::trim_right(header)) + "'";
+  if (!file.empty()) where += (where.empty() ? "file '" : " of file '") + file + "'";
+  vz_output::vz_to_out_1('t', 0, " ");
+  vz_output::vz_to_out_1('t', 0, " %% Can not read " + std::string(vz::trim_right(f)) + " into array of type " +
+                                     std::string(vz::trim_right(m)) + (where.empty() ? "" : ": " + where) + ".\\\\n");
   termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::user_err_id);
 }
 
@@ -60,7 +70,7 @@ char v1_letter(const std::string& dtype) {
 
 }  // namespace
 
-void read_data_v1(std::int32_t unitnr, header_info* hinfo, std::int64_t max_rec_len) {
+void read_data_v1(std::int32_t unitnr, header_info* hinfo, std::int64_t max_rec_len, std::string_view header) {
   auto& d = hinfo->in_data;
   const std::string& t = hinfo->onfile_dtype;
   const char m = d.thisdata;
@@ -80,10 +90,10 @@ void read_data_v1(std::int32_t unitnr, header_info* hinfo, std::int64_t max_rec_
   } else {
     return;
   }
-  mismatch("read_data_v1", v1_letter(t), m);
+  mismatch("read_data_v1", v1_letter(t), m, unitnr, std::string(header));
 }
 
-void read_data_v3(std::int32_t unitnr, header_info* hinfo) {
+void read_data_v3(std::int32_t unitnr, header_info* hinfo, std::string_view header) {
   auto& d = hinfo->in_data;
   const char f = hinfo->data_type;
   const char m = d.thisdata;
@@ -111,7 +121,7 @@ void read_data_v3(std::int32_t unitnr, header_info* hinfo) {
       break;
     default: break;
   }
-  mismatch("read_data_v3", f, m);
+  mismatch("read_data_v3", f, m, unitnr, std::string(header));
 }
 
 bool skip_data_block_v3(std::int32_t unitnr) {

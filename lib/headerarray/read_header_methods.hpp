@@ -32,8 +32,10 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
 
 namespace har_data_read {
 
-void read_data_v1(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t max_rec_len);
-void read_data_v3(std::int32_t unitnr, header_info_types::header_info* hinfo);
+// header: the header's name, for the message of data of a type the caller cannot take.
+void read_data_v1(std::int32_t unitnr, header_info_types::header_info* hinfo, std::int64_t max_rec_len,
+                  std::string_view header = {});
+void read_data_v3(std::int32_t unitnr, header_info_types::header_info* hinfo, std::string_view header = {});
 // Skips one version-3 data block at the current position.
 bool skip_data_block_v3(std::int32_t unitnr);
 

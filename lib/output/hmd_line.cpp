@@ -15,6 +15,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzrun.hpp"
+#include "headerarray/har_files.hpp"
 #include "headerarray/header_checks.hpp"
 #include "manref/vzmanref.hpp"
 #include "run/line_scan.hpp"
@@ -109,8 +110,9 @@ void txhmdf2(std::int32_t actun, std::span<std::int32_t> dimsz, std::int32_t& nu
     vz_output::vz_to_out_1('t', 0, " In all cases a semicolon ';' is required at the end.");
     vz_output::vz_to_out_1('t', 0, " The documentation has syntax details and examples.");
     vzmanref::manreftt("vzd4.6", "See chapter 6 of ORVANTE document VZD-4.", errmes);
-    vz_output::vz_to_out('t', 0, nl, "  When reading \"amount of data\" information from a text file,", nl, "  ",
-                         message, ".");
+    const std::string file = har_files::unit_file_name(actun);
+    vz_output::vz_to_out('t', 0, nl, " %% When reading \"amount of data\" information from text file",
+                         file.empty() ? std::string() : " '" + file + "'", ",", nl, "  ", message, ".");
     failure();
   };
   // Checks a type found against the caller's; false after the failure path.

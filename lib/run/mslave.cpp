@@ -292,7 +292,10 @@ void makeslaveworkdir(std::int32_t thiskmstsl, vz::errmes_t& errmes) {
     const vz::os::new_directory made = vz::os::make_new_directory(dir, &why);
     if (made == vz::os::new_directory::exists) continue;
     if (made == vz::os::new_directory::failed) {
-      vz_output::vz_to_out('t', 0, "\\\\n", " Unable to make directory \"", dir, "\" (", why, ")");
+      std::string parent = std::filesystem::path(dir).parent_path().string();
+      if (parent.empty()) parent = vz::os::current_directory().value_or(".");
+      vz_output::vz_to_out('t', 0, "\\\\n", " %% Unable to make directory \"", dir, "\" for servant ", std::to_string(thiskmstsl),
+                           " in folder \"", parent, "\" (", why, ").");
       errmes = "E-Unable to make directory";
       termination::error_stop("MAKESLAVEWORKDIR", errmes.view(), termination::user_err_id);
       return;

@@ -192,7 +192,13 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status,
         say(if_so_line);
         say(alternatively_line);
         break;
-      case 4: say("  It seems that the file does not exist."); break;
+      case 4:
+        if (const std::string link = vz::os::broken_link(name); !link.empty()) {
+          say("  The file cannot be reached: " + link + ".");
+        } else {
+          say("  It seems that the file does not exist.");
+        }
+        break;
       case 21:
         say("This file is a Fujitsu binary file. You need to convert it\\\\n to a Lahey binary file "
             "before this program read it.");

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/answers.hpp"
 #include "run/command_line.hpp"
 #include "run/creation_info.hpp"
+#include "core/file_gate.hpp"
+#include "core/io_runtime.hpp"
 #include "core/kvdebg.hpp"
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "run/open_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
@@ -31,9 +35,49 @@ namespace {
 std::int32_t sti_unit = 0;
 std::int32_t sif_unit = 0;
 std::int32_t log_unit = 0;
+// The options of the command line are being applied (not answers).
+bool from_words = false;
+// The place of the answer_scope that stands.
+std::string answer_in_scope;
 const bool registered = vz::state::register_reset(&reset);
+
+// Where the answer just read came from: "line 3 of the Stored-input file 's.sti'", "line 3 of the
+// terminal input", or "the command line".
+std::string answer_place() {
+  if (from_words) return "the command line";
+  vz::errmes_t e;
+  char issti = 'n';
+  std::int32_t stiun = 0;
+  vzsti(issti, stiun, e);
+  char ch = ' ';
+  std::int32_t l = 0, c = 0, line = 0;
+  vzstil("L", issti, ch, l, c, line, e);
+  if (issti == 'n') return "line " + std::to_string(line) + " of the terminal input";
+  vz::io::inquiry q;
+  vz::io::inquire_unit(stiun, q);
+  return "line " + std::to_string(line) + " of the Stored-input file '" + q.name + "'";
+}
 }  // namespace
-void reset() { sti_unit = sif_unit = log_unit = 0; }
+void reset() {
+  sti_unit = sif_unit = log_unit = 0;
+  from_words = false;
+  answer_in_scope.clear();
+}
+
+std::string answer_named(char onoff, std::string_view code) {
+  return "option " + std::string(onoff == '-' ? "-" : "") + std::string(vz::trim_right(code)) +
+         (from_words ? " on " : " at ") + answer_place();
+}
+
+answer_scope::answer_scope(std::string place) : outer_(answer_in_scope) {
+  answer_in_scope = std::move(place);
+  vz::run_cause::in_answer(answer_in_scope);
+}
+
+answer_scope::~answer_scope() {
+  answer_in_scope = outer_;
+  vz::run_cause::in_answer(answer_in_scope);
+}
 }  // namespace vz::options
 
 namespace {
@@ -49,6 +93,32 @@ void bad_input(vz::errmes_t& errmes) {
 void release(std::int32_t& unit, vz::errmes_t& errmes) {
   vzunit("end", unit, errmes);
 }
+
+// Whether a file to delete at the end (if the run ends without error: ok_case) is chosen.
+bool dfro_chosen(bool ok_case) {
+  bool chosen = false;
+  std::int32_t unit = 0;
+  vz::ftext<512> name;
+  vz::errmes_t e;
+  vzdfro(ok_case ? "?o" : "?e", chosen, unit, name, e);
+  return chosen;
+}
+
+// The name of the file open on a unit ("" when none).
+std::string name_on(std::int32_t unit) {
+  vz::io::inquiry q;
+  if (unit <= 0 || vz::io::inquire_unit(unit, q) != 0 || !q.opened) return {};
+  return q.name;
+}
+
+// A deselected option's file: its writer takes it back (the earlier file of its name untouched)
+// and the gate lets go of its name.
+void withdraw(std::int32_t unit) {
+  const std::string name = name_on(unit);
+  vz::io::withdraw(unit);
+  vz::file_gate::let_go(name);
+}
+
 
 // "b" or blank: terminal and LOG; "l": LOG only.
 char ask_output_choice(vz::errmes_t& errmes) {
@@ -110,11 +180,17 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
   }
   const bool on = onoff == '+';
   const std::string opt(vz::trim_right(curopt));
+  // The option as given and where: what names its files, and the place of a refusal.
+  const std::string given = (on ? "" : "-") + opt;
+  const std::string by = vz::options::answer_named(onoff, opt);
+  // (The command line's options are words, not answers: a failure there is the word's, named as such.)
+  const vz::options::answer_scope applied(vz::options::from_words ? std::string() : by);
   auto invalid = [&]() {
     if (!optbat && tsti == 'n') {
       mes = "Invalid option";
     } else {
       say("\\\\n Invalid option");
+      vz::run_cause::set("Invalid option '" + given + "'");
       bad_input(errmes);
     }
   };
@@ -159,6 +235,20 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       opfile(unit, "wro", "formatted", name, openok, errmes);
     }
     vzseci(true, errmes);
+    // The gate knows the file from now on: a Stored-input file as one the run reads, an incomplete
+    // one, which the answers typed are added to, as one it writes.
+    if (openok) {
+      const std::string file = named ? std::string(v::stifil.trimmed()) : std::string(name.trimmed());
+      std::string why;
+      if (sti) {
+        const vz::file_gate::naming naming("Stored-input file", named ? "-sti " + file : by);
+        openok = vz::file_gate::reads(file, why);
+      } else {
+        const vz::file_gate::naming naming("incomplete Stored-input file added to", by);
+        openok = vz::file_gate::allows(file, vz::file_gate::kind::file, why);
+      }
+      if (!openok) clseq(unit, "keep", errmes);
+    }
     if (openok) {
       sti_unit = unit;
       if (sti) {
@@ -168,7 +258,7 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       } else {
         tsti = 'a';
         if (tsif) {
-          clseq(sif_unit, "delete", errmes);
+          withdraw(sif_unit);
           release(sif_unit, errmes);
           vzssif(false, 0, errmes);
           tsif = false;
@@ -191,7 +281,10 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       say("\\\\n FILE TO STORE INPUTS ON");
       bool openok = false;
       vz::ftext<512> name;
-      opfile(unit, "nwk", "formatted", name, openok, errmes);
+      {
+        const vz::file_gate::naming naming("file to store inputs on", by);
+        opfile(unit, "nwk", "formatted", name, openok, errmes);
+      }
       if (openok) {
         tsif = true;
         sif_unit = unit;
@@ -207,7 +300,7 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       }
     } else {
       if (tsif) {
-        clseq(sif_unit, "delete", errmes);
+        withdraw(sif_unit);
         vzssif(false, 0, errmes);
         release(sif_unit, errmes);
       }
@@ -256,12 +349,9 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     if (cmdline_log) {
       // The LOG is opened before the Command file is read: it never takes the place of a file
       // that is not a LOG (an input of this run, or any other).
-      if (!log_may_replace(v::logfil.view())) {
-        vz_output::vz_to_out(
-            't', 0, "\\\\n %% The LOG file '", v::logfil.trimmed(),
-            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
-        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
-                          errmes);
+      int err = 0;
+      if (const log_name_check why = check_log_name(v::logfil.view(), err); why != log_name_check::may) {
+        refuse_log_name("VZPBOP", v::logfil.view(), why, err, errmes);
         release(unit, errmes);
         return;
       }
@@ -273,13 +363,11 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
       opfile(unit, "nwk", "formatted", name, openok, errmes);
       // Opened under a temporary name: the file of that name is untouched until the LOG is put in
       // place, and a file that is not a LOG is never replaced by it.
-      if (openok && !log_may_replace(name.view())) {
+      int err = 0;
+      if (const log_name_check why = openok ? check_log_name(name.view(), err) : log_name_check::may;
+          why != log_name_check::may) {
         clseq(unit, "delete", errmes);
-        vz_output::vz_to_out(
-            't', 0, "\\\\n %% The LOG file '", name.trimmed(),
-            "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
-        termination::stop("VZPBOP", "E-LOG file would replace a file that is not a LOG", termination::user_err_id,
-                          errmes);
+        refuse_log_name("VZPBOP", name.view(), why, err, errmes);
         release(unit, errmes);
         return;
       }
@@ -317,7 +405,7 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     vzrpt(isrpt, rptun, errmes);
     if (!on) {
       if (isrpt) {
-        clseq(rptun, "delete", errmes);
+        withdraw(rptun);
         vzsrpt(false, 0, errmes);
       }
       trpt = false;
@@ -334,7 +422,10 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     say("\\\\n FILE TO WRITE REPORTS TO");
     bool openok = false;
     vz::ftext<512> name;
-    opfile(unit, "new", "formatted", name, openok, errmes);
+    {
+      const vz::file_gate::naming naming("report file", by);
+      opfile(unit, "new", "formatted", name, openok, errmes);
+    }
     if (!openok) {
       mes = "(Not writing a report file)";
       release(unit, errmes);
@@ -378,12 +469,22 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     if (letter == 'n') mes = "Never writing " + n + " header arrays";
     if (letter == 'a') mes = "Always writing " + n + " header arrays";
     if (letter == 'y') mes = "Only writing " + n + " header arrays if needed";
-  } else if ((opt == "dro" || opt == "dre") && on) {
+  } else if ((opt == "dro" || opt == "dre") && (on || dfro_chosen(opt == "dro"))) {
     const bool ok_case = opt == "dro";
     bool chosen = false;
     std::int32_t dunit = 0;
     vz::ftext<512> dname;
     vzdfro(ok_case ? "?o" : "?e", chosen, dunit, dname, errmes);
+    if (!on) {
+      // Deselected once chosen: the file is no longer deleted, and its name is let go of.
+      vz::file_gate::let_go(dname.trimmed());
+      bool set = false;
+      std::int32_t none = -1000;
+      vz::ftext<512> blank;
+      vzdfro(ok_case ? "so" : "se", set, none, blank, errmes);
+      mes = ok_case ? "Not deleting a file if run ok" : "Not deleting a file if run with errors";
+      return;
+    }
     if (chosen) {
       mes = ok_case ? "DRO already chosen" : "DRE already chosen";
       return;
@@ -393,14 +494,26 @@ void vzpbop(char onoff, std::string_view curopt, bool& optbat, bool& optbpr, cha
     say("\\\\n FILE TO DELETE IF RUN OK");
     bool openok = false;
     opfile(unit, "wro", "formatted", dname, openok, errmes);
+    // The file is only named: it is not held open (a file of the run's of that name would find it
+    // taken), and is deleted at the end by its name, when the end says so. The gate takes the name
+    // as one the run deletes: it is refused where it is a file the run reads or writes, or its LOG.
+    if (openok) {
+      clseq(unit, "keep", errmes);
+      const vz::file_gate::naming naming(
+          ok_case ? "file to delete if the run ends without error" : "file to delete if the run ends with an error",
+          by);
+      std::string why;
+      openok = vz::file_gate::allows(dname.trimmed(), vz::file_gate::kind::removal, why);
+    }
+    release(unit, errmes);
     if (!openok) {
       mes = "(Could not open file to delete)";
-      release(unit, errmes);
       return;
     }
     mes = ok_case ? "Deleting specified file if run ok" : "Deleting specified file if run with errors";
     bool set = true;
-    vzdfro(ok_case ? "so" : "se", set, unit, dname, errmes);
+    std::int32_t none = -1000;
+    vzdfro(ok_case ? "so" : "se", set, none, dname, errmes);
   } else {
     invalid();
   }
@@ -445,8 +558,10 @@ void vzcbop(std::string_view prognv, bool docommandline, bool jstcml, vz::errmes
   if (from_command_line) {
     say("\\\\n (Processing command line options.)\\\\n");
     optbat = v::sticml || v::cmfcml;
+    vz::options::from_words = true;
     if (v::logcml || v::loncml) apply('+', "log");
     if (v::sticml) apply('+', "sti");
+    vz::options::from_words = false;
     menu = !jstcml;
   }
   if (menu) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/errmes.hpp"
@@ -19,6 +20,21 @@ namespace vz::options {
 // The caption of the compiler line of the start-up report and of the report file.
 inline constexpr std::string_view compiler_caption = "Compiler";
 void reset();
+// An option as given and where its answer came from: "option -sh2 at line 3 of the Stored-input
+// file 's.sti'", "option rpt at line 2 of the terminal input", "option sti on the command line".
+std::string answer_named(char onoff, std::string_view code);
+// While it stands, an error that stops the run is placed at the option (run_cause::in_answer):
+// the line the failed run leaves on the standard error stream names it. Scopes nest.
+class answer_scope {
+ public:
+  explicit answer_scope(std::string place);
+  ~answer_scope();
+  answer_scope(const answer_scope&) = delete;
+  answer_scope& operator=(const answer_scope&) = delete;
+
+ private:
+  std::string outer_;
+};
 }  // namespace vz::options
 
 // Runs the options stage. docommandline: apply the command line's options; jstcml: end after

@@ -1,6 +1,11 @@
 #include "run/temp_log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +16,7 @@
 #include "files/file_suffix.hpp"
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
+#include "core/io_shortages.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
 #include "core/process_exit.hpp"
@@ -274,23 +280,68 @@ bool begins_as_log(std::string_view text) {
   return false;
 }
 
-bool log_may_replace(std::string_view name) {
+log_name_check check_log_name(std::string_view name, int& err) {
   namespace fs = std::filesystem;
+  err = 0;
   const std::string n(vz::trim_right(name));
   std::error_code ec;
-  if (!fs::exists(n, ec)) return true;
+  if (!fs::exists(n, ec)) return log_name_check::may;
   for (const vz::ftext<512>* input : {&vzbas1_variables::cmdfil, &vzbas1_variables::stifil}) {
     const std::string other(input->trimmed());
-    if (!other.empty() && fs::exists(other, ec) && fs::equivalent(n, other, ec)) return false;
+    if (!other.empty() && fs::exists(other, ec) && fs::equivalent(n, other, ec)) return log_name_check::not_a_log;
   }
-  if (!fs::is_regular_file(n, ec)) return false;
+  if (!fs::is_regular_file(n, ec)) return log_name_check::not_a_log;
   // An empty file holds nothing that the LOG could lose.
-  if (const auto size = fs::file_size(n, ec); !ec && size == 0) return true;
-  std::ifstream in(n, std::ios::binary);
+  if (const auto size = fs::file_size(n, ec); !ec && size == 0) return log_name_check::may;
+  const int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return log_name_check::unreadable;
+  }
   std::string head(256, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return begins_as_log(head);
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t r = ::read(fd, head.data() + got, head.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno;
+      ::close(fd);
+      return log_name_check::unreadable;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  head.resize(got);
+  return begins_as_log(head) ? log_name_check::may : log_name_check::not_a_log;
+}
+
+bool log_may_replace(std::string_view name) {
+  int err = 0;
+  return check_log_name(name, err) == log_name_check::may;
+}
+
+void refuse_log_name(std::string_view routine, std::string_view name, log_name_check why, int err,
+                     vz::errmes_t& errmes) {
+  const std::string n(vz::trim_right(name));
+  if (why == log_name_check::unreadable && (err == EMFILE || err == ENFILE)) {
+    // What ran short is named: the stop gives the limit as the cause.
+    vz::io::shortages::descriptor_fail(n, err);
+    vz_output::vz_to_out('t', 0, "\\\\n %% The file at the LOG's name '", n,
+                         "' could not be opened to make sure that it is a LOG file.");
+    termination::stop(routine, "E-Unable to open log file", termination::user_err_id, errmes);
+    return;
+  }
+  if (why == log_name_check::unreadable) {
+    vz_output::vz_to_out('t', 0, "\\\\n %% The LOG file '", n, "' would replace a file that cannot be read (",
+                         std::strerror(err), ").\\\\n  Please choose another name for the LOG.");
+    termination::stop(routine, "E-LOG file would replace a file that cannot be read", termination::user_err_id,
+                      errmes);
+    return;
+  }
+  vz_output::vz_to_out('t', 0, "\\\\n %% The LOG file '", n,
+                       "' would replace a file that is not a LOG file.\\\\n  Please choose another name for the LOG.");
+  termination::stop(routine, "E-LOG file would replace a file that is not a LOG", termination::user_err_id, errmes);
 }
 
 std::string move_log_aside() {

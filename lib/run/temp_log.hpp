@@ -22,6 +22,16 @@ void vztlg(bool& tlogop, bool kptlog, vz::errmes_t& errmes);
 // file of these programs (its first lines are those vzloghead writes), and it is neither the
 // Command file nor the Stored-input file. Any other file would be lost to the LOG.
 bool log_may_replace(std::string_view name);
+// The same, and why not: the file there is not a LOG (or is an input of the run), or it could not
+// be read to tell (the system's error in err: for want of a descriptor, the limit on open files).
+enum class log_name_check { may, not_a_log, unreadable };
+log_name_check check_log_name(std::string_view name, int& err);
+// Stops the run for a LOG that may not take the name, as check_log_name found it: a file that is
+// not a LOG is named so; one that could not be read for want of a descriptor names the limit on
+// open files (ulimit -n) as what ran short, one that could not be read otherwise the system's
+// reason.
+void refuse_log_name(std::string_view routine, std::string_view name, log_name_check why, int err,
+                     vz::errmes_t& errmes);
 // Whether text begins with the first lines of a LOG's heading exactly as vzloghead writes them: a
 // blank line and " This ORVANTE log file was created at hh:mm:ss on dd-MMM-yyyy by the program".
 bool begins_as_log(std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/labels.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "core/termination.hpp"
 #include "core/text_array.hpp"
 #include "core/vz_output.hpp"
@@ -69,7 +70,7 @@ bool count_names(std::int32_t setno, std::int32_t maxsize, std::int32_t& size, s
   }
   const std::string header(stelhd(setno).trimmed());
   if (!har_files::file_has_header(kvrun1::rdun, stelhd(setno).view())) {
-    vz_output::vz_to_out('t', 0, "\\\\n There is no header '", header, "' on the file.");
+    har_files::say_header_missing(kvrun1::rdun, header, '\'');
     termination::stop("KVST", "E-HEADER NOT FOUND", termination::user_err_id, errmes);
     return false;
   }
@@ -175,8 +176,12 @@ bool read_names(std::int32_t setno, std::int32_t n, std::int32_t maxsize, std::i
   vzcda("first", size, vz::text_array(size > 0 ? dxinc3::stel(base).data() : nullptr, 12, size), 12, true, isdup, p1,
         p2, errmes);
   if (isdup) {
-    say("\\\\n  Element numbers " + num(p1) + " and " + num(p2) + " are the same '" +
-        std::string(dxinc3::stel(base + p1 - 1).trimmed()) + "' (ignoring case).\\\\n  This is not allowed.");
+    const std::string file = har_files::unit_file_name(kvrun1::rdun);
+    vz::run_cause::about_file(file);
+    say("\\\\n %% Set '" + std::string(stnam(setno).trimmed()) + "' (header '" + std::string(stelhd(setno).trimmed()) +
+        "'" + (file.empty() ? std::string() : " of file '" + file + "'") + ") holds one name twice: element numbers " +
+        num(p1) + " and " + num(p2) + " are the same '" + std::string(dxinc3::stel(base + p1 - 1).trimmed()) +
+        "' (ignoring case).\\\\n  This is not allowed.");
     termination::stop("KVST", "E-Duplicate names", termination::user_err_id, errmes);
     return false;
   }

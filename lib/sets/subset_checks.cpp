@@ -142,7 +142,7 @@ void kvssen(std::int32_t rdfno, std::int32_t& lfnord, std::int32_t rdfsno, std::
   }
   const std::string H(vz::trim_right(header));
   if (!har_files::file_has_header(unit, header)) {
-    vz_output::vz_to_out('t', 0, "\\\\n There is no header '", H, "' on the file.");
+    har_files::say_header_missing(unit, H, '\'');
     return termination::stop("KVSSEN", "E-HEADER NOT FOUND", termination::user_err_id, errmes);
   }
   if (dxinc6::dssmp < ssmpskippos + litsz)

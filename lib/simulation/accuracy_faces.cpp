@@ -45,10 +45,14 @@ i32 digit(char c, i32 top) {
 }
 
 // A face below a command-line minimum stops the run.
-bool below_minimum(bool set, i32 minimum, i32 value, const char* what, const char* name, vz::errmes_t& errmes) {
+bool below_minimum(bool set, i32 minimum, i32 value, const char* what, const char* name, const char* word,
+                   vz::errmes_t& errmes) {
   if (!set || value < 0 || value >= minimum) return false;
-  vz_output::vz_to_out('t', 0, what, "FaceNo=", std::to_string(value), " is less than ", name, "=",
-                       std::to_string(minimum));
+  vz_output::vz_to_out('t', 0, nl, " %% The accuracy face number of the ", std::string_view(what) == "Var" ? "variables" : "data",
+                       std::string_view(word).find("all") != std::string_view::npos ? " over the run" : " in this subinterval", " is ", std::to_string(value),
+                       " (out of 10),", nl, "  below the start-up word \"", word, std::to_string(minimum), "\".");
+  vz_output::vz_to_out('t', 0, " (", what, "FaceNo=", std::to_string(value), " is less than ", name, "=",
+                       std::to_string(minimum), ".)");
   termination::stop("KVFACE", std::string("E-") + what + "FaceNo less than " + name, user, errmes);
   return true;
 }
@@ -135,16 +139,16 @@ void kvface(std::string_view whencalled, std::string_view accuracy_case, i32 nms
     vz_output::vz_to_out('t', 0, nl, dline, nl);
   }
   namespace b = kvbas1;
-  if (below_minimum(b::minvfacesetcommandline, b::minvfaceintcommandline, vface, "Var", "MinVFaceIntCommandLine",
+  if (below_minimum(b::minvfacesetcommandline, b::minvfaceintcommandline, vface, "Var", "MinVFaceIntCommandLine", "-minvf=",
                     errmes) ||
-      below_minimum(b::mindfacesetcommandline, b::mindfaceintcommandline, dface, "Data", "MinDFaceIntCommandLine",
+      below_minimum(b::mindfacesetcommandline, b::mindfaceintcommandline, dface, "Data", "MinDFaceIntCommandLine", "-mindf=",
                     errmes))
     return;
   if (when == "end" &&
       (below_minimum(b::minoallvfacesetcommandline, b::minoallvfaceintcommandline, vface, "Var",
-                     "MinOALLVFaceIntCommandLine", errmes) ||
+                     "MinOALLVFaceIntCommandLine", "-minoallvf=", errmes) ||
        below_minimum(b::minoalldfacesetcommandline, b::minoalldfaceintcommandline, dface, "Data",
-                     "MinOALLDFaceIntCommandLine", errmes)))
+                     "MinOALLDFaceIntCommandLine", "-minoalldf=", errmes)))
     return;
   if (!toolow || kvdebg::debg(191) != 0) return;
   if (attheend || debg171) {

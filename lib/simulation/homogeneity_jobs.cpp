@@ -9,10 +9,12 @@
 #include <system_error>
 
 #include "closure/variable_list_headers.hpp"
+#include "command/run_file_names.hpp"
 #include "core/argument_text.hpp"
 #include "core/clocks.hpp"
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
+#include "core/os_files.hpp"
 #include "core/platform_constants.hpp"
 #include "core/seq_files.hpp"
 #include "core/termination.hpp"
@@ -244,6 +246,37 @@ void write_text(std::string_view routine, std::string_view file, std::span<const
   vzunit("end", u, errmes);
 }
 
+// The files of a job, known before it writes anything: each input recorded as a file the job reads,
+// then each output as one it writes, so that an output that is an input (however named), or two
+// outputs that are one file, are refused with every file as it was. An output that exists already
+// is refused too: a job replaces nothing (the homogeneity check runs its jobs in a folder of its
+// own, where none of their files exists).
+// The job's words on the command line ("-job raftun base -homo"), as the refusals name them.
+std::string& job_words() {
+  static std::string w;
+  return w;
+}
+
+struct job_file {
+  std::string name;
+  std::string what;
+};
+void note_job_files(std::string_view routine, std::span<const job_file> inputs, std::span<const job_file> outputs,
+                    vz::errmes_t& errmes) {
+  const std::string& words = job_words();
+  for (const job_file& f : inputs)
+    if (!run_file_names::note_input(f.name, f.what, words, errmes)) return;
+  for (const job_file& f : outputs)
+    if (!run_file_names::note(f.name, f.what, words, errmes)) return;
+  for (const job_file& f : outputs) {
+    if (!vz::os::file_exists(f.name)) continue;
+    fail(routine, "The " + f.what + " " + in_quotes(f.name) + " exists already. A job replaces no file: please move "
+                  "or remove it and run again.",
+         "E-Job file exists already", errmes);
+    return;
+  }
+}
+
 std::string number(float x) { return m_str::str_from_re(x).chars(); }
 
 std::string right(std::string s, std::size_t width) {
@@ -422,6 +455,11 @@ void vantil2b(std::string_view stored_input, vz::errmes_t& errmes) {
   VZ_ROUTINE("VANTIL2B");
   const stored_answers answers = read_stored_input(stored_input, errmes);
   const std::string expected = answers.expected_stem + ".sl4";
+  note_job_files("VANTIL2B",
+                 std::vector<job_file>{{std::string(stored_input), "Stored-input file"},
+                                       {answers.solution, "Solution file"},
+                                       {answers.values, "values file"}},
+                 std::vector<job_file>{{expected, "expected Solution file"}, {answers.job_log, "job log file"}}, errmes);
   input_file sol(answers.solution, "Solution file", "VANTIL2B", errmes);
   solution_contents s = read_solution(sol);
   const std::vector<std::vector<std::int32_t>> endogenous = component_list(sol, "ORND", s.sizes);
@@ -480,15 +518,23 @@ void vantil2b(std::string_view stored_input, vz::errmes_t& errmes) {
 void raftun(std::string_view stem, vz::errmes_t& errmes) {
   VZ_ROUTINE("RAFTUN");
   const std::string file = std::string(stem) + ".sl4";
+  const std::string text = std::string(stem) + ".sol";
+  note_job_files("RAFTUN", std::vector<job_file>{{file, "Solution file"}},
+                 std::vector<job_file>{{text, "text of the Solution file"}}, errmes);
   const std::vector<variable_results> r = read_results(file, errmes);
-  write_text("RAFTUN", std::string(stem) + ".sol", results_text(file, r), errmes);
+  write_text("RAFTUN", text, results_text(file, r), errmes);
 }
 
 void vergle(std::string_view first, std::string_view second, vz::errmes_t& errmes) {
   VZ_ROUTINE("VERGLE");
+  const std::string comparison = homogeneity::names_of(first, 'r').comparison;
+  note_job_files("VERGLE",
+                 std::vector<job_file>{{std::string(first), "first Solution file"},
+                                       {std::string(second), "second Solution file"}},
+                 std::vector<job_file>{{comparison, "comparison file"}}, errmes);
   const std::vector<variable_results> a = read_results(first, errmes);
   const std::vector<variable_results> b = read_results(second, errmes);
-  write_text("VERGLE", homogeneity::names_of(first, 'r').comparison, comparison_text(first, second, a, b), errmes);
+  write_text("VERGLE", comparison, comparison_text(first, second, a, b), errmes);
 }
 
 void run_job(std::span<const std::string> words, vz::errmes_t& errmes) {
@@ -498,6 +544,8 @@ void run_job(std::span<const std::string> words, vz::errmes_t& errmes) {
   vzielaps(vzbas1_variables::runstartyear, vzbas1_variables::runstartdayno, vzbas1_variables::runstartsecondsno,
            errmes);
   const std::string job = words.empty() ? std::string() : lower(words[0]);
+  job_words() = "-job";
+  for (const std::string& w : words) job_words() += " " + w;
   if (job == "vantil2b" && words.size() == 3 && lower(words[1]) == "-sti") return vantil2b(words[2], errmes);
   if (job == "raftun" && words.size() == 3 && lower(words[2]) == "-homo") return raftun(words[1], errmes);
   if (job == "vergle" && words.size() == 4 && lower(words[3]) == "-sol") return vergle(words[1], words[2], errmes);

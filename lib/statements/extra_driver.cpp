@@ -52,15 +52,16 @@ bool made(std::int32_t unit, const std::string& name) {
 }
 
 // Opens unit on a new file of the given suffix code: the Command file's root with the suffix,
-// else a temporary name with it. Each name is claimed by creating the file exclusively, so that
-// two runs in one folder never share a work file.
+// else (a file of that name stands there) a temporary name with it. Like every file the run
+// makes, it is written under a hidden temporary name of its own (two runs in one folder never
+// share it, and a run that is killed leaves it only under that name); it is never put in place:
+// the run removes it as it closes it, or at its stop.
 bool open_work_file(std::int32_t unit, std::string_view code, bool formatted, vz::errmes_t& errmes) {
   vz::ftext<4> suffix;
   std::int32_t lsuf = 0;
   vzsuf(code, suffix, lsuf, errmes);
   vz::io::open_spec how;
   how.status = vz::io::status_t::new_file;
-  how.claim = true;  // the name is the run's while it holds the file: another run picks another
   how.form = formatted ? vz::io::form_t::formatted : vz::io::form_t::unformatted;
   bool rootok = false;
   vz::ftext<512> root;
@@ -191,6 +192,7 @@ void kvpebg(std::int32_t& exsun, bool& exsop, std::int32_t& infun, bool& infop, 
   if (!infop) vz::statements::stop_and_abandon("KVPEBG", "E-Unable to open INF file", termination::user_err_id, errmes);
   kxpflags::semchk = true;
   kxpflags::semok = true;
+  kxpflags::first_kept = false;
 }
 
 void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop, vz::errmes_t& errmes) {
@@ -198,9 +200,12 @@ void kvpend(std::int32_t exsun, bool exsuse, std::int32_t& ginfun, bool& ginfop,
   if (ginfop) clseq(ginfun, "delete", errmes);
   ginfop = false;
   if (!kxpflags::semok) {
-    // The error found last in those statements, with its line, is the cause that the stop names.
-    const std::string file = vz::run_cause::command_file(), found = vz::run_cause::message();
-    const std::int32_t line = vz::run_cause::command_line();
+    // The first error found in those statements, with its line, is the cause that the stop names
+    // (a later one may only follow from it).
+    const bool first = kxpflags::first_kept;
+    const std::string file = first ? kxpflags::first_file : vz::run_cause::command_file();
+    const std::string found = first ? kxpflags::first_message : vz::run_cause::message();
+    const std::int32_t line = first ? kxpflags::first_line : vz::run_cause::command_line();
     vz_output::vz_to_out('t', 0,
                          "\\\\n %% Stopping because errors have been found in\\\\n  the \"extra\" KAVRO-like "
                          "statements on the Command file.");

@@ -4,6 +4,7 @@
 #include "core/kxunits.hpp"
 #include "core/m_str.hpp"
 #include "core/names.hpp"
+#include "core/run_cause.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
@@ -25,6 +26,10 @@ void reset() {
   rqszub = false;
   kxpflags::semchk = true;
   kxpflags::semok = true;
+  kxpflags::first_kept = false;
+  kxpflags::first_file.clear();
+  kxpflags::first_line = 0;
+  kxpflags::first_message.clear();
   dxl1::dorvex = false;
   dxl1::kvprog = false;
   nssbfi::nssbefig = 0;
@@ -73,6 +78,13 @@ namespace {
 
 void report(std::int32_t secpos, const xstatement& st, vz::errmes_t& errmes) {
   if (!st.extras) vz::statements::stop_and_abandon("KXSSE2", "E-Expect EXTRAS true", termination::prog_err_id, errmes);
+  if (!kxpflags::semok && !kxpflags::first_kept && vz::run_cause::command_line() > 0 &&
+      !vz::run_cause::message().empty()) {
+    kxpflags::first_kept = true;
+    kxpflags::first_file = vz::run_cause::command_file();
+    kxpflags::first_line = vz::run_cause::command_line();
+    kxpflags::first_message = vz::run_cause::message();
+  }
   cmsep("sm", st.cmdnum, secpos, errmes);
   kxpflags::semok = false;
   kxsdec::vzok = false;

@@ -43,6 +43,12 @@ void reset();
 namespace kxpflags {
 inline bool semchk = true;
 inline bool semok = true;
+// The first error found in the extra statements (its Command file, line and message), kept once a
+// second one is reported: the stop names the first, which the later ones may only follow from.
+inline bool first_kept = false;
+inline std::string first_file;
+inline std::int32_t first_line = 0;
+inline std::string first_message;
 }  // namespace kxpflags
 
 // Read by the expression rewriter: set for the extra statements (dorvex true, kvprog false).

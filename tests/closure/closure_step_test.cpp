@@ -233,7 +233,10 @@ TEST_F(ClosureStep, ClosureTakenFromAnLuFile) {
   // "use lu file" needs an old LU file whose factors can be used.
   model(*p.m, *p.inst);
   EXPECT_EQ(run("use lu file t-lu ;\n"), 1);
-  EXPECT_TRUE(has(" Cannot use LU file here. Can only take closure from it."));
+  EXPECT_TRUE(has(" %% Cannot use LU file 't-lu")) << out();
+  EXPECT_TRUE(has("a run uses the LU decomposition of an LU file only when it takes its equations from an earlier "
+                  "run's Equations file"))
+      << out();
   // With an existing Equations file it stays open for its factors.
   model(*p.m, *p.inst);
   ASSERT_EQ(run("use lu file t-lu ;\n", true), 0) << out();

@@ -38,17 +38,32 @@ bool test_gate(std::string_view name, gate::kind what, std::string& why) {
   return false;
 }
 
+// What the gate's reader was asked, and whether it lets the names pass.
+std::vector<std::string> g_read;
+bool g_refuse_read = false;
+
+bool test_reader(std::string_view name, std::string& why) {
+  g_read.emplace_back(name);
+  if (!g_refuse_read) return true;
+  why = k_refusal;
+  return false;
+}
+
 class FileGate : public VzTest {
  protected:
   void SetUp() override {
     VzTest::SetUp();
     g_asked.clear();
     g_refuse = false;
+    g_read.clear();
+    g_refuse_read = false;
     gate::install(&test_gate);
+    gate::install_reader(&test_reader);
   }
   // The gate is the process's, not a run's: a reset keeps it, so each test takes its own away.
   void TearDown() override {
     gate::install(nullptr);
+    gate::install_reader(nullptr);
     VzTest::TearDown();
   }
 };
@@ -181,6 +196,74 @@ TEST_F(FileGate, AFileThatIsOnlyReadIsNeverPutToTheGate) {
   EXPECT_EQ(line, "mine");
   ASSERT_EQ(io::close(21), 0);
   EXPECT_TRUE(g_asked.empty());
+}
+
+// Before the run knows every file it reads, the run's own version of a file it made is read only
+// where the gate's reader lets it (a writer of the options took the name of a file the run goes on
+// to read); another's file, and any file once the inputs are known, are read without asking.
+TEST_F(FileGate, BeforeTheInputsAreKnownTheRunsOwnFileIsReadOnlyWhereTheGateLetsIt) {
+  write_file("input.txt", "input\n");
+  io::begin_run();
+  gate::await_inputs();
+  ASSERT_EQ(io::write_file("mine.txt", "mine\n"), 0);
+  g_refuse_read = true;
+  EXPECT_EQ(io::open(20, spec("mine.txt", io::status_t::old_file, io::action_t::read)), io::ios_refused);
+  EXPECT_EQ(io::last_message(), k_refusal);
+  EXPECT_FALSE(io::is_open(20));
+  EXPECT_EQ(g_read, (std::vector<std::string>{"mine.txt"}));
+  ASSERT_EQ(io::open(21, spec("input.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::close(21), 0);
+  gate::inputs_known();
+  ASSERT_EQ(io::open(22, spec("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::close(22), 0);
+  EXPECT_EQ(g_read.size(), 1U);
+}
+
+// A file kept at any end (the report of a run) over an earlier file: a failure before the run knows
+// every file it reads leaves the earlier file as it was; once it does, a failure keeps the new one.
+TEST_F(FileGate, AFileKeptAtAnyEndIsKeptByAFailureOnlyOnceTheInputsAreKnown) {
+  for (const bool known : {false, true}) {
+    SCOPED_TRACE(known ? "inputs known" : "inputs not yet known");
+    vz::state::reset_all();
+    gate::install(&test_gate);
+    gate::install_reader(&test_reader);
+    write_file("report.txt", "earlier\n");
+    io::begin_run();
+    gate::await_inputs();
+    ASSERT_EQ(io::open(20, spec("report.txt", io::status_t::replace)), 0);
+    io::set_publish(20, io::publish_t::at_any_end);
+    ASSERT_EQ(io::write_line(20, "report"), 0);
+    if (known) gate::inputs_known();
+    const io::finish_report r = io::finish_outputs(false);
+    io::close_all();
+    EXPECT_EQ(read_file(dir() / "report.txt"), known ? "report\n" : "earlier\n");
+    EXPECT_EQ(vz::test::names_in(dir()), (std::vector<std::string>{"report.txt"}));
+    EXPECT_EQ(r.published.size(), known ? 1U : 0U);
+  }
+}
+
+// A file withdrawn by its writer (a deselected option's file): the earlier file of its name is
+// untouched and stands for the name again in the run's view; a new one is gone.
+TEST_F(FileGate, AWithdrawnFileLeavesTheEarlierFileAsItWas) {
+  write_file("earlier.txt", "earlier\n");
+  io::begin_run();
+  ASSERT_EQ(io::open(20, spec("earlier.txt", io::status_t::replace)), 0);
+  ASSERT_EQ(io::write_line(20, "replaced"), 0);
+  ASSERT_EQ(io::open(21, spec("new.txt", io::status_t::new_file)), 0);
+  ASSERT_EQ(io::write_line(21, "new"), 0);
+  EXPECT_EQ(io::withdraw(20), 0);
+  EXPECT_EQ(io::withdraw(21), 0);
+  EXPECT_FALSE(io::is_open(20));
+  EXPECT_TRUE(io::exists("earlier.txt"));
+  EXPECT_FALSE(io::exists("new.txt"));
+  ASSERT_EQ(io::open(22, spec("earlier.txt", io::status_t::old_file, io::action_t::read)), 0);
+  std::string line;
+  ASSERT_EQ(io::read_line(22, line), 0);
+  EXPECT_EQ(line, "earlier");
+  ASSERT_EQ(io::close(22), 0);
+  io::finish_outputs(true);
+  EXPECT_EQ(read_file(dir() / "earlier.txt"), "earlier\n");
+  EXPECT_EQ(vz::test::names_in(dir()), (std::vector<std::string>{"earlier.txt"}));
 }
 
 }  // namespace

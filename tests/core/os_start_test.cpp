@@ -200,6 +200,88 @@ TEST(OsStart, TheStopSignalsAreTakenAndBlockedWhileTheLibrariesStart) {
   vz::stop_signals::reset();
 }
 
+// A stop signal that the process that started the program blocked (a mask it handed on) is
+// unblocked once the libraries have started: the run takes it all the same.
+TEST(OsStart, AStopSignalBlockedAtTheStartIsUnblockedOnceTheLibrariesHaveStarted) {
+  struct sigaction was {};
+  sigaction(SIGUSR1, nullptr, &was);
+  sigset_t before, usr1;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigaddset(&usr1, SIGCHLD);
+  pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+  vz::stop_signals::pending = 0;
+  vz::os::take_stop_signals();
+  vz::os::after_libraries_started();
+  sigset_t after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  EXPECT_EQ(sigismember(&after, SIGUSR1), 0);
+  EXPECT_EQ(sigismember(&after, SIGCHLD), 1) << "no stop signal: as the process was started";
+  pthread_kill(pthread_self(), SIGUSR1);
+  EXPECT_EQ(vz::stop_signals::pending, SIGUSR1);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGUSR1, &was, nullptr);
+  vz::stop_signals::reset();
+}
+
+// A stack limit below what the run needs is raised to 8 MB, or as far as the hard limit allows;
+// below 256 KB of hard limit the run is refused. A limit high enough, or none, is kept.
+TEST(OsStart, AStackTooSmallIsRaisedWithinTheHardLimitOrRefused) {
+  constexpr unsigned long long kb = 1024;
+  struct stack_case {
+    unsigned long long soft, hard;
+    unsigned long long raised_to;
+    bool refused;
+  };
+  const stack_case cases[] = {
+      {32 * kb, unlimited, 8192 * kb, false}, {32 * kb, 65536 * kb, 8192 * kb, false},
+      {32 * kb, 1024 * kb, 1024 * kb, false}, {32 * kb, 256 * kb, 256 * kb, false},
+      {32 * kb, 32 * kb, 0, true},            {200 * kb, 255 * kb, 0, true},
+      {8192 * kb, 8192 * kb, 0, false},       {65536 * kb, unlimited, 0, false},
+      {unlimited, unlimited, 0, false},       {4096 * kb, unlimited, 8192 * kb, false},
+  };
+  for (const stack_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.soft) + " " + std::to_string(c.hard));
+    const vz::os::stack_settlement s = vz::os::settle_stack_limit(c.soft, c.hard);
+    EXPECT_EQ(s.raised_to, c.raised_to);
+    EXPECT_EQ(s.refused, c.refused);
+  }
+  char text[512];
+  const std::size_t n = vz::os::stack_refusal(32 * kb, text, sizeof text);
+  EXPECT_EQ(std::string(text, n),
+            "The run failed: its stack is limited to 32 KB (ulimit -s), and the run needs at least 256 KB, more "
+            "than the hard limit allows; start it with a larger stack limit (ulimit -s 8192).\n");
+  // Cut to the room given, and always ended.
+  char small[20];
+  EXPECT_EQ(vz::os::stack_refusal(32 * kb, small, sizeof small), 19U);
+  EXPECT_EQ(std::string(small), "The run failed: its");
+}
+
+// Under a limit on the address space that leaves less than the run needs to start beyond what the
+// system mapped as it loaded the program, the run is refused before its libraries start, naming
+// the limit; a limit with the room, or none, or an address space that could not be read, lets it go.
+TEST(OsStart, TooLittleRoomToStartIsRefusedNamingTheLimit) {
+  constexpr unsigned long long kb = 1024;
+  const unsigned long long loaded = 56000 * kb;
+  EXPECT_TRUE(vz::os::too_little_to_start(56500 * kb, loaded));
+  EXPECT_TRUE(vz::os::too_little_to_start(loaded + vz::os::least_start_room_bytes - 1, loaded));
+  EXPECT_TRUE(vz::os::too_little_to_start(50000 * kb, loaded)) << "a limit below what is mapped already";
+  EXPECT_FALSE(vz::os::too_little_to_start(loaded + vz::os::least_start_room_bytes, loaded));
+  EXPECT_FALSE(vz::os::too_little_to_start(unlimited, loaded));
+  EXPECT_FALSE(vz::os::too_little_to_start(56500 * kb, 0)) << "unknown: the run goes on";
+  char text[512];
+  const std::size_t n = vz::os::address_space_refusal(56500 * kb, loaded, text, sizeof text);
+  EXPECT_EQ(std::string(text, n),
+            "The run failed: its address space is limited to 56500 KB (ulimit -v), and the program takes 56000 KB of "
+            "it as it is loaded: too little is left for the run to start, which takes at least 2048 KB more. "
+            "(E-Insufficient memory)\n");
+  // What this process has mapped: more than nothing, less than all.
+  const unsigned long long now = vz::os::loaded_bytes();
+  EXPECT_GT(now, 1000 * kb);
+  EXPECT_LT(now, 1ULL << 50);
+}
+
 TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {
   environment e({"HOME=/root", "PATH=/bin"});
   vz::os::settle_blas_threads(e.envp(), unlimited);

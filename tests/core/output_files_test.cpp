@@ -18,10 +18,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/held_folders.hpp"
 #include "core/io_runtime.hpp"
 #include "core/state.hpp"
 #include "support/scratch_mount.hpp"
@@ -615,6 +617,83 @@ TEST_F(OutputFiles, FilesOfTheRunAreMadeInTheFolderItHoldsWhileThatFolderMoves) 
   ASSERT_TRUE(fs::is_directory("sub"));
   io::finish_outputs(false);
   EXPECT_EQ(listing(dir() / "sub"), std::vector<std::string>{});
+}
+
+// The folder swap of a user ("mv sub sub.away; mkdir sub") at the moment the run time has found
+// its held folder still in place and goes on to use it (the seam after the check), once.
+bool swap_armed = false;
+void swap_folder_once() {
+  if (!swap_armed) return;
+  swap_armed = false;
+  ASSERT_EQ(::rename("sub", "sub.away"), 0);
+  ASSERT_EQ(::mkdir("sub", 0777), 0);
+}
+
+// A folder of the run's files moved away just after the run found it in place: what the run
+// does next with its own files (opening its own version of a file again, claiming a work file,
+// making a temporary) is done in the folder it holds, wherever that is now, never at the path in
+// the folder that stands there since; the steps after it find the folder moved.
+TEST_F(OutputFiles, AFolderMovedJustAfterItWasFoundInPlaceStillGetsTheRunsOwnFiles) {
+  struct step {
+    const char* what;
+    std::function<std::int32_t()> act;
+    std::vector<std::string> in_held;  // the run's names in the held folder after it (but held.txt's temporary)
+  };
+  const step steps[] = {
+      {"its own version opened again",
+       [] {
+         const std::int32_t s = io::open(21, text("sub/out.tmp", io::status_t::old_file, io::action_t::read));
+         std::string line;
+         if (s == io::ios_ok && (io::read_line(21, line) != 0 || line != "out")) return std::int32_t{-1};
+         return s;
+       },
+       {".out.tmp.vz"}},
+      {"a work file claimed at its name",
+       [] {
+         io::open_spec claim = text("sub/work.tmp", io::status_t::new_file);
+         claim.claim = true;
+         const std::int32_t s = io::open(22, claim);
+         return s == io::ios_ok ? io::write_line(22, "work") : s;
+       },
+       {".out.tmp.vz", "work.tmp"}},
+      {"a new file made under its temporary",
+       [] {
+         const std::int32_t s = io::open(24, text("sub/new.txt", io::status_t::replace));
+         return s == io::ios_ok ? io::write_line(24, "new") : s;
+       },
+       {".new.txt.vz", ".out.tmp.vz"}},
+  };
+  for (const step& c : steps) {
+    SCOPED_TRACE(c.what);
+    vz::state::reset_all();
+    fs::remove_all("sub");
+    fs::remove_all("sub.away");
+    fs::create_directory("sub");
+    io::begin_run();
+    // A result held in the folder throughout, and a file of the run's waiting there.
+    ASSERT_EQ(io::open(30, text("sub/held.txt", io::status_t::replace)), 0);
+    write_and_close(30, {"held"});
+    ASSERT_EQ(io::open(21, text("sub/out.tmp", io::status_t::replace)), 0);
+    write_and_close(21, {"out"});
+    vz::io::folders::g_after_check = &swap_folder_once;
+    swap_armed = true;
+    EXPECT_EQ(c.act(), io::ios_ok) << io::last_message();
+    EXPECT_FALSE(swap_armed) << "the folder was not checked";
+    vz::io::folders::g_after_check = nullptr;
+    EXPECT_EQ(listing(dir() / "sub"), std::vector<std::string>{}) << "a file of the run at the path";
+    std::vector<std::string> held;
+    for (const std::string& n : listing(dir() / "sub.away"))
+      if (n.rfind(".held.txt.vz", 0) != 0) held.push_back(n[0] == '.' ? n.substr(0, n.rfind(".vz") + 3) : n);
+    EXPECT_EQ(held, c.in_held);
+    // From now on the folder is away: no new file of the run goes there or to the path.
+    EXPECT_EQ(io::open(23, text("sub/next.txt", io::status_t::replace)), io::ios_folder_moved);
+    // The work file goes as the run removes it.
+    if (io::is_open(22)) { EXPECT_EQ(io::close(22, io::close_t::remove), io::ios_ok) << io::last_message(); }
+    io::close_all();
+    io::finish_outputs(false);
+    EXPECT_EQ(listing(dir() / "sub"), std::vector<std::string>{});
+    EXPECT_EQ(listing(dir() / "sub.away"), std::vector<std::string>{});
+  }
 }
 
 // A folder replaced by a link to another folder while the run goes: its names still mean the

@@ -321,11 +321,14 @@ TEST_F(RunEndLines, AFailedRunNamesItsCause) {
 }
 
 // An internal error's line carries its message, not the frame of its notice; a message printed
-// before it stays the cause.
+// before it stays the cause. A stop that told nothing before it names its routine.
 TEST_F(RunEndLines, AnInternalErrorsLineCarriesItsMessage) {
   EXPECT_EQ(exit_code_of([] { termination::error_stop("MAIN", "E-Broken table", termination::prog_err_id); }), 4);
   EXPECT_NE(out().find(std::string(56, '%')), std::string::npos) << out();
-  EXPECT_EQ(err(), "The run failed: E-Broken table (no LOG file was written)\n");
+  // With no message of its own, the stop names its routine, in its own "%%" line and on the
+  // standard error stream.
+  EXPECT_NE(out().find(" %% Routine MAIN stopped the run: Broken table."), std::string::npos) << out();
+  EXPECT_EQ(err(), "The run failed: Routine MAIN stopped the run: Broken table. (E-Broken table) (no LOG file was written)\n");
   vz::state::reset_all();
   clear_output();
   EXPECT_EQ(exit_code_of([] {

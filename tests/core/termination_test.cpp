@@ -89,7 +89,9 @@ class TerminationTest : public vz::test::VzTest {
 
 TEST_F(TerminationTest, FatalErrorShowsTheTwoLineFormAndEndsTheRun) {
   EXPECT_EQ(exit_code_of([] { error_stop("NAME", "oops", termination::user_err_id); }), 1);
+  // A stop that told nothing before it gives its own "%%" line first.
   EXPECT_EQ(out(),
+            "  %% Routine NAME stopped the run: oops.\n"
             " \n"
             " (ERROR RETURN FROM ROUTINE:NAME)\n"
             " (E-oops)\n"

@@ -35,6 +35,7 @@
 #include "core/state.hpp"
 #include "driver/model_program.hpp"
 #include "instance_files.hpp"
+#include "models/agrolat/model_description.hpp"
 #include "models/agrolat/program.hpp"
 #include "models/agrolat_noAdapt_ghg/program.hpp"
 #include "support/run_program.hpp"
@@ -87,6 +88,7 @@ struct launch {
   // Or done once `when` is true (instead of, or before, the first signal).
   std::function<void()> action;
   bool ignore_hangups = false;  // started as under nohup
+  std::string out = "/dev/null";  // where its standard output goes
 };
 
 // Starts the program (posix_spawn, an argument vector) in its own process group, sends the
@@ -107,20 +109,26 @@ ended run(const launch& l) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, l.out.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, l.folder.c_str());
+  // Only the three standard streams: a descriptor that the test inherited (from its runner) would
+  // count against a limit on the program's open files.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setpgroup(&attr, 0);
   short flags = POSIX_SPAWN_SETPGROUP;
-  // A signal ignored at the start stays ignored in the program; the others start as defaults.
-  sigset_t defaults;
+  // A signal ignored at the start stays ignored in the program; every other starts at its
+  // default and unblocked, whatever the test was started with.
+  sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-    if (!(l.ignore_hangups && s == SIGHUP)) sigaddset(&defaults, s);
+  sigemptyset(&none);
+  for (int s = 1; s < NSIG; ++s)
+    if (s != SIGKILL && s != SIGSTOP && !(l.ignore_hangups && s == SIGHUP)) sigaddset(&defaults, s);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  flags |= POSIX_SPAWN_SETSIGDEF;
+  posix_spawnattr_setsigmask(&attr, &none);
+  flags |= POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   struct sigaction was {};
   if (l.ignore_hangups) {
     struct sigaction ignore {};
@@ -510,6 +518,173 @@ TEST_P(EdgeRuns, ASignalInTheFirstMillisecondsEndsTheRunCleanly) {
   RecordProperty("ended_by_the_default_action", by_default);
 }
 
+// Every other signal whose default action would end the run, sent while it solves, stops it as
+// SIGTERM does: exit 1, one line on the standard error stream that names the signal, the LOG
+// whole, no temporary left and every result of the earlier run as it was. (The whole table on
+// agrolat; two of them on the other program, which shares the code.)
+TEST_P(EdgeRuns, EverySignalThatWouldEndTheRunStopsItAsSIGTERMDoes) {
+  const fs::path folder = copy_examples("run");
+  launch first;
+  first.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  first.folder = folder;
+  ASSERT_EQ(run(first).status, 0);
+  const files earlier = snapshot(folder);
+  const std::vector<std::string> names = names_in(folder);
+  std::vector<std::pair<int, const char*>> signals = {{SIGUSR1, "SIGUSR1"}, {SIGPWR, "SIGPWR"}};
+  if (name() == "agrolat")
+    signals = {{SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"},
+               {SIGPROF, "SIGPROF"},     {SIGPWR, "SIGPWR"},   {SIGQUIT, "SIGQUIT"}, {SIGSTKFLT, "SIGSTKFLT"},
+               {SIGRTMIN + 1, "SIGRTMIN+1"}};
+  for (const auto& [signal, signal_name] : signals) {
+    SCOPED_TRACE(signal_name);
+    launch l = first;
+    l.when = [folder] { return first_step_begun(folder); };
+    l.first_signal = signal;
+    const ended r = run(l);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+    EXPECT_EQ(r.err, "The run failed: The run was stopped by signal " + std::to_string(signal) + " (" + signal_name +
+                         "). (E-Run stopped by a signal) - see the LOG file 'gragg.log'\n");
+    const std::string log = slurp_file(folder / "gragg.log");
+    EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+    EXPECT_NE(log.find(" This run ended "), std::string::npos) << log;
+    for (const auto& [file, bytes] : earlier)
+      if (file != "gragg.log") { EXPECT_EQ(slurp_file(folder / file), bytes) << file << " changed"; }
+    EXPECT_EQ(names_in(folder), names) << "a file was left or removed";
+  }
+}
+
+// Killed (SIGKILL, which no process can take) while it solves, a run leaves only its LOG and
+// hidden temporaries: every work file, the extra statements' among them, is made under a hidden
+// temporary name, never at a plain name that could replace a user's file.
+TEST_P(EdgeRuns, AKilledRunLeavesOnlyItsLogAndHiddenTemporaries) {
+  const fs::path folder = copy_examples("run");
+  const std::vector<std::string> inputs = names_in(folder);
+  launch l;
+  l.argv = {binary(), "-cmf", "gragg.cmf", "-los", "gragg.log"};
+  l.folder = folder;
+  // Killed once the run's extra-statement work file is there.
+  l.when = [folder] {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind(".gragg.exs.vz", 0) == 0) return true;
+    return false;
+  };
+  l.first_signal = SIGKILL;
+  const ended r = run(l);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 128 + SIGKILL) << "the run ended before it was killed: " << r.err;
+  std::vector<std::string> plain;
+  for (const std::string& n : names_in(folder))
+    if (n[0] != '.' && std::find(inputs.begin(), inputs.end(), n) == inputs.end()) plain.push_back(n);
+  EXPECT_EQ(plain, std::vector<std::string>{"gragg.log"});
+}
+
+// A run whose terminal output cannot be written (sent to a full device) fails instead of
+// seeming to succeed with all it printed lost: exit 1, one line on the standard error stream,
+// nothing left and the earlier results as they were.
+TEST_P(EdgeRuns, ARunWhoseTerminalIsAFullDeviceFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path folder = copy_examples("run");
+  launch first;
+  first.argv = {binary(), "-cmf", "johansen.cmf"};
+  first.folder = folder;
+  ASSERT_EQ(run(first).status, 0);
+  const files earlier = snapshot(folder);
+  launch l = first;
+  l.out = "/dev/full";
+  const ended r = run(l);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("could not be written (No space left on device)"), std::string::npos) << r.err;
+  EXPECT_TRUE(snapshot(folder) == earlier) << "a result replaced, or a file left";
+}
+
+// Under a limit on the stack that is too small for the run: raised where the hard limit allows
+// it (the run goes on to its results), else refused at once, naming the limit, with nothing made.
+TEST_P(EdgeRuns, AStackLimitTooSmallIsRaisedOrRefusedNamingIt) {
+  const fs::path folder = copy_examples("run");
+  const files inputs = snapshot(folder);
+  launch l;
+  l.argv = {VZ_ADDRESS_LIMIT, "stack=32", binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+  l.folder = folder;
+  const ended refused = run(l);
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(refused.err,
+            "The run failed: its stack is limited to 32 KB (ulimit -s), and the run needs at least 256 KB, more than "
+            "the hard limit allows; start it with a larger stack limit (ulimit -s 8192).\n");
+  EXPECT_TRUE(snapshot(folder) == inputs);
+  l.argv[1] = "stack-soft=32";
+  const ended raised = run(l);
+  EXPECT_EQ(raised.status, 0) << raised.err;
+  EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_regular_file(folder / "johansen.sl4"));
+}
+
+// At a limit on open files too small to read the earlier LOG at the LOG's name, the run names the
+// limit, never the earlier file as one that is not a LOG.
+TEST_P(EdgeRuns, TooFewDescriptorsToReadTheEarlierLogNamesTheLimit) {
+  const fs::path folder = copy_examples("run");
+  launch first;
+  first.argv = {binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+  first.folder = folder;
+  ASSERT_EQ(run(first).status, 0);
+  launch l = first;
+  l.argv = {VZ_ADDRESS_LIMIT, "nofile=4", binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+  const ended r = run(l);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("Too many open files: file 'johansen.log' cannot be opened, since the run may have only 4 files "
+                       "open at once (ulimit -n)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("not a LOG"), std::string::npos) << r.err;
+  EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+}
+
+// The smallest limits on the address space, a megabyte apart from where the system cannot load the
+// program (exit 127) to where the run ends with its LOG: every run that the system loads either is
+// refused before its libraries start (exit 1, one line naming the limit, nothing made) or has its
+// LOG at its name; none crashes or ends without a word.
+TEST_P(EdgeRuns, AtTheSmallestLimitsOnTheAddressSpaceARunIsRefusedOrHasItsLog) {
+  const fs::path folder = copy_examples("run");
+  const files inputs = snapshot(folder);
+  int loader = 0, refused = 0, logged = 0;
+  for (int mb = 50; mb <= 68 && logged < 2; ++mb) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    launch l;
+    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+    l.folder = folder;
+    const ended r = run(l);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+    if (r.status == 127) {
+      ++loader;
+      EXPECT_EQ(logged + refused, 0) << "the loader failed above a limit the program started under";
+    } else if (fs::exists(folder / "johansen.log")) {
+      ++logged;
+      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+      EXPECT_EQ(lines_in(r.err), r.status == 1 ? 1u : 0u) << r.err;
+    } else {
+      ++refused;
+      EXPECT_EQ(logged, 0) << "refused above a limit that gave a LOG";
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.err.rfind("The run failed: its address space is limited to " + std::to_string(mb * 1024) +
+                                " KB (ulimit -v), and the program takes ",
+                            0),
+                0u)
+          << r.err;
+      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+    }
+    for (const std::string& n : names_in(folder))
+      if (!inputs.count(n)) fs::remove(folder / n);
+  }
+  EXPECT_GT(loader, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(logged, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EdgeRuns,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
@@ -563,6 +738,34 @@ TEST_F(FailedAllocation, AnAllocationThatFailsAnywhereEndsTheRunAsInsufficientMe
     EXPECT_EQ(names_in(dir()), want);
     fs::remove(dir() / "case.log");
   }
+}
+
+// Under a soft limit on processor time (ulimit -S -t 1) the system sends SIGXCPU at the limit:
+// the run stops as on any other signal and the line names the limit. A larger instance, that the
+// run takes more than a second of processor time on. (The earlier results staying as they were
+// at such a stop is the signals' test above.)
+class ProcessorTimeLimit : public vz::test::VzTest {};
+
+TEST_F(ProcessorTimeLimit, ASoftLimitOnProcessorTimeStopsTheRunNamingTheLimit) {
+  ASSERT_EQ(modelkit::write_instance(agrolat_model::description, agrolat_model::example, dir().string(), 6), "");
+  launch first;
+  first.argv = {(fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat").string(), "-cmf", "gragg.cmf", "-los",
+                "gragg.log"};
+  first.folder = dir();
+  const files inputs = snapshot(dir());
+  launch l = first;
+  l.argv.insert(l.argv.begin(), {VZ_ADDRESS_LIMIT, "cpu-soft=1"});
+  const ended r = run(l);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "The run failed: The run was stopped by signal " + std::to_string(SIGXCPU) +
+                       " (SIGXCPU): it has used the 1 s of processor time that its limit allows (ulimit -t). (E-The "
+                       "limit on processor time is reached) - see the LOG file 'gragg.log'\n");
+  const std::string log = slurp_file(dir() / "gragg.log");
+  EXPECT_NE(log.find(" This run ended "), std::string::npos) << log;
+  for (const auto& [file, bytes] : inputs) EXPECT_EQ(slurp_file(dir() / file), bytes) << file << " changed";
+  // Nothing of the run's but its LOG.
+  EXPECT_EQ(names_in(dir()).size(), inputs.size() + 1);
 }
 
 }  // namespace

@@ -195,7 +195,10 @@ TEST_F(SavedFiles, TinyLuFileSavedThenUsed) {
   // The factors are not read where they cannot be used: without the Equations file of their run.
   write(dir() / "alone.cmf", tiny_cmf("use LU file factors ;\n", "data.har", false));
   EXPECT_EQ(run(tiny(), "alone.cmf"), 1);
-  EXPECT_NE(log("alone").find("Cannot use LU file here"), std::string::npos);
+  EXPECT_NE(log("alone").find("%% Cannot use LU file 'factors"), std::string::npos) << log("alone");
+  EXPECT_NE(log("alone").find("Here it can only take the closure from it: \"take closure from LU file factors"),
+            std::string::npos)
+      << log("alone");
 }
 
 TEST_F(SavedFiles, ProgramsLuFileSavedThenUsed) {

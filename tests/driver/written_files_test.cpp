@@ -61,6 +61,7 @@ struct written {
   bool words = false;
   std::string suffix;  // what the run puts on the name ("" for none)
   bool always = false;  // put on whatever the name ends with
+  bool fixed = false;   // the suffix is the whole name, in the folder the run starts in
 };
 
 // The rows of the table that follows the heading, of `n` cells each.
@@ -97,6 +98,7 @@ void read_rule(const std::string& cell, written& w) {
   w.always = !w.suffix.empty() && (after_solution || (cell.find("without its") == std::string::npos &&
                                                        cell.find("where it does not end with it") == std::string::npos));
   EXPECT_TRUE(spans.empty() == (cell == "the name given")) << cell;
+  w.fixed = spans.size() == 1 && cell == "`" + spans[0] + "`, in the folder the run starts in";
 }
 
 std::vector<written> files_written() {
@@ -279,6 +281,11 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
   // own suffix when the row puts none). "" when the row cannot name it.
   std::string target(input k, const written& w) const {
     const std::string& s = w.suffix;
+    // A file of a name of its own can be only a file of the run's folder named so.
+    if (w.fixed)
+      return k == input::command || k == input::data || k == input::shock || k == input::stored ? s : std::string();
+    // A homogeneity simulation brings its own shocks: it reads no shock file.
+    if (k == input::shock && w.names.find("homogeneity simulation") != std::string::npos) return {};
     auto stem = [&](const std::string& st, const std::string& own) { return st + (s.empty() ? own : s); };
     switch (k) {
       case input::command: return stem("case", ".cmf");
@@ -328,15 +335,19 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
       st.push_back(std::string("take closure from ") +
                    (k == input::environment ? "environment" : k == input::lu ? "LU" : "solution") + " file " + t + " ;");
     }
-    std::string arg = w.always ? t.substr(0, t.size() - w.suffix.size()) : t;
+    std::string arg = w.always && !w.fixed ? t.substr(0, t.size() - w.suffix.size()) : t;
     if (through_link) arg = "lnk/../../" + arg;
     std::vector<std::string> words;
     if (w.words) {
       words = words_of(replaced(w.names, "{}", arg));
-      merge(st, w.with);
+      merge(st, replaced(w.with, "{}", arg));
     } else {
       merge(st, replaced(w.names, "{}", arg));
     }
+    // A homogeneity simulation brings its own shocks: a shock statement with it is refused.
+    if (w.names.find("homogeneity simulation") != std::string::npos)
+      st.erase(std::remove_if(st.begin(), st.end(), [](const std::string& x) { return x.rfind("shock ", 0) == 0; }),
+               st.end());
     const std::string cmf = k == input::command ? t : "case.cmf";
     {
       std::ofstream out(c / cmf, std::ios::binary);
@@ -413,6 +424,9 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
         // file is open then; the program's own words need -cmf.
         {"-newcmf={} -p1=10", input::command, "(E-New file is open as an input file)"},
         {"-newcmf={} -p1=10", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-udc", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-deb=101", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-deb=224", input::stored, "Options on command line allowed only if also have \"-cmf\""},
     };
     for (const earlier& e : known)
       if (e.names == w.names && e.kind == k && said.find(e.error) != std::string::npos) return {'E'};
@@ -426,8 +440,8 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
 TEST_P(WrittenFiles, NoFileARunWritesIsAFileItReads) {
   const std::vector<written> rows = files_written();
   // Both pages have rows: the statements' table and the start-up words' table.
-  ASSERT_GE(std::count_if(rows.begin(), rows.end(), [](const written& w) { return !w.words; }), 15);
-  ASSERT_GE(std::count_if(rows.begin(), rows.end(), [](const written& w) { return w.words; }), 4);
+  ASSERT_GE(std::count_if(rows.begin(), rows.end(), [](const written& w) { return !w.words; }), 34);
+  ASSERT_GE(std::count_if(rows.begin(), rows.end(), [](const written& w) { return w.words; }), 8);
   std::ostringstream table;
   table << name() << ": R refused by the run's record of its files, L by the LOG's check, E by an earlier check, "
         << "- not nameable (plain / through lnk/../..)\n";

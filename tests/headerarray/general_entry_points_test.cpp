@@ -147,7 +147,7 @@ TEST_F(EntryPoints, Getv3hacessErrors) {
       {"no target", [](ha_selection&, ha_arrays& t) { t.use_single = false; }, "FOUR", 4,
        {"E-Problem with ReadInto logicals"}},
       {"header not on the file", [](ha_selection&, ha_arrays&) {}, "NONE", 1,
-       {"There is no header \"NONE\" on the file.", "E-HEADER NOT FOUND"}},
+       {"%% There is no header \"NONE\" on file 'e.har'.", "E-HEADER NOT FOUND"}},
       {"sizes other than the header's", [](ha_selection& s, ha_arrays&) { s.hmtoarray[0] = 3; }, "FOUR", 1,
        {"Mismatch between on file dimensions and coefficient dimensions"}},
   };

@@ -271,11 +271,29 @@ struct stop_case {
 
 class HaCallStops : public HaCalls {};
 
+// Data of a type the caller cannot take: the message names the header and the file, on the
+// standard error stream too.
+TEST_F(HaCallStops, ATypeMismatchNamesTheHeaderAndTheFile) {
+  const auto v = iota_i(12);
+  open_har(u, "s.har");
+  putim(u, "IMAT", v.data(), 3, 4, 3, 4, "", e);
+  putcv(u, "CHRS", vz::text_array("abcdefgh", 4, 2), 2, 1, 2, 4, "", e);
+  std::vector<std::int32_t> a(12);
+  EXPECT_EQ(exit_code_of([&] { getisc(u, "CHRS", a.data(), 12, 1, 1, 1, 0, 0, ln, e); }), 1);
+  EXPECT_TRUE(said(" %% Can not read Character into array of type 4byte Integer: header 'CHRS' of file 's.har'.")) << out();
+  EXPECT_EQ(err().rfind("The run failed: Can not read Character into array of type 4byte Integer: header 'CHRS' of file "
+                        "'s.har'. (E-incompatible data types on file and demanded by user)",
+                        0),
+            0u)
+      << err();
+  close_har(u);
+}
+
 TEST_F(HaCallStops, ErrorsEndTheRunWithTheirMessage) {
   const auto v = iota_i(12);
   const std::vector<stop_case> cases{
       {"missing header", [&](HaCalls& t) { getisc(u, "ABCD", nullptr, 1, 1, 1, 1, 0, 0, t.ln, t.e); },
-       "There is no header 'ABCD' on the file.", 1},
+       "There is no header 'ABCD' on file 's.har'.", 1},
       {"header larger than the array", [&](HaCalls& t) {
          std::vector<std::int32_t> a(6);
          getisc(u, "IMAT", a.data(), 2, 3, 1, 1, 0, 0, t.ln, t.e);
@@ -343,7 +361,7 @@ TEST_F(HaCalls, StopMessagesBreakTheirLines) {
   written([&] { putim(u, "IMAT", v.data(), 3, 4, 3, 4, "", e); });
   // A missing header: a blank line, then the message.
   EXPECT_EQ(exit_code_of([&] { getisc(u, "ABCD", nullptr, 1, 1, 1, 1, 0, 0, ln, e); }), 1);
-  EXPECT_TRUE(said(" \n  There is no header 'ABCD' on the file.\n")) << out();
+  EXPECT_TRUE(said(" \n  %% There is no header 'ABCD' on file 't.har'.\n")) << out();
   // A header past the array's start: the dimensions, then a blank line.
   vz::state::reset_all();
   vz::throw_on_exit();

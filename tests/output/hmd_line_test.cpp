@@ -172,7 +172,7 @@ TEST_F(HmdLine, StatementErrorsShowTheHelpAndTheManualReference) {
   EXPECT_TRUE(said(" For real or integer data, the expected format is"));
   EXPECT_TRUE(said(" For character string data, the expected format is"));
   EXPECT_TRUE(said(" In all cases a semicolon ';' is required at the end."));
-  EXPECT_TRUE(said("  When reading \"amount of data\" information from a text file,"));
+  EXPECT_TRUE(said("  %% When reading \"amount of data\" information from text file 'h.txt',"));
   EXPECT_TRUE(said("  encountered unexpected word 'xyz'."));
   clear_output();
   // A caller who fixed the type "r" sees the help of real and integer data only.

@@ -253,6 +253,15 @@ TEST_F(ServantFilesTest, AServantFolderIsAlwaysANewOne) {
   EXPECT_EQ(exit_code_of([&] { mslave_methods::makeslaveworkdir(1, e1); }), 1);
   EXPECT_NE(out().find("Unable to make directory \"plain/sim-ms1\""), std::string::npos) << out();
   EXPECT_NE(out().find("E-Unable to make directory"), std::string::npos) << out();
+  // The error's own line, in the LOG and on the standard error stream: the servant, the folder it
+  // was to be made in and the system's reason.
+  EXPECT_NE(out().find(" %% Unable to make directory \"plain/sim-ms1\" for servant 1 in folder \"plain\" ("),
+            std::string::npos)
+      << out();
+  EXPECT_EQ(err().rfind("The run failed: Unable to make directory \"plain/sim-ms1\" for servant 1 in folder \"plain\" (", 0),
+            0u)
+      << err();
+  EXPECT_NE(err().find("). (E-Unable to make directory)"), std::string::npos) << err();
 }
 
 TEST_F(ServantFilesTest, CommandFileRoot) {

@@ -23,6 +23,7 @@
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
 #include <functional>
+#include "core/descriptor_limit.hpp"
 #include "support/vz_test.hpp"
 
 extern char** environ;
@@ -565,6 +566,36 @@ TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
     input->clear();
   }
   EXPECT_TRUE(log_may_replace("at.log"));
+}
+
+// An earlier LOG at the LOG's name that cannot be read for want of a descriptor (the limit on open
+// files reached) is not taken for a file that is not a LOG: the run stops naming the limit as
+// what ran short, and the earlier file stays as it was.
+TEST_F(StartupTest, AnEarlierLogThatCannotBeReadForWantOfADescriptorNamesTheLimit) {
+  const std::string earlier = " \n This ORVANTE log file was created at 09:00:00 on 01-JAN-2026 by the program\n";
+  write_file("at.log", earlier);
+  int error = 0;
+  log_name_check why = log_name_check::may;
+  int limit = -1;
+  {
+    const vz::test::no_free_descriptor none;
+    limit = none.limit();
+    why = check_log_name("at.log", error);
+  }
+  EXPECT_EQ(why, log_name_check::unreadable);
+  EXPECT_EQ(error, EMFILE);
+  EXPECT_GT(limit, 0);
+  EXPECT_EQ(check_log_name("at.log", error), log_name_check::may) << "with a descriptor to read it";
+  EXPECT_EQ(check_log_name("none.log", error), log_name_check::may);
+  write_file("data.txt", "not a LOG\n");
+  EXPECT_EQ(check_log_name("data.txt", error), log_name_check::not_a_log);
+  vz::errmes_t e;
+  EXPECT_EQ(exit_code_of([&] { refuse_log_name("VZPBOP", "at.log", log_name_check::unreadable, EMFILE, e); }), 1);
+  EXPECT_NE(err().find("Too many open files: file 'at.log' cannot be opened"), std::string::npos) << err();
+  EXPECT_NE(err().find("(ulimit -n)"), std::string::npos) << err();
+  EXPECT_NE(err().find("(E-Too many open files)"), std::string::npos) << err();
+  EXPECT_EQ(err().find("not a LOG"), std::string::npos) << err();
+  EXPECT_EQ(read_file(dir() / "at.log"), earlier);
 }
 
 // A LOG named on the command line that cannot be opened ends the run also when no Stored-input

@@ -237,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"the statement that allows such names", read_names({"us$"}), true, 1,
                 "E-Illegal element name (KAVRO style)", "\"set elements read style = flexible ;\""},
         refusal{"names differing only in case", read_names({"Usa", "USA"}), false, 1, "E-Duplicate names",
-                "  Element numbers 1 and 2 are the same 'Usa' (ignoring case)."},
+                " %% Set 'NAMES' (header 'NMS' of file 'names.har') holds one name twice: element numbers 1 and 2 are "
+                "the same 'Usa' (ignoring case)."},
         refusal{"a blank name", read_names({"a", ""}), false, 1, "E-One name blank",
                 "  Element name number 2 is all blanks."},
         refusal{"more names than the maximum", read_names({"a", "b", "c"}, 'e', 2), true, 1, "E-Too many names",
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                   r.read(g, "NONE");
                   return g;
                 },
-                true, 1, "E-HEADER NOT FOUND", " There is no header 'NONE' on the file."},
+                true, 1, "E-HEADER NOT FOUND", " %% There is no header 'NONE' on file 'names.har'."},
         refusal{"an element file that cannot be opened",
                 [](SetsTest& t) {
                   auto& r = static_cast<SetRefusals&>(t);

@@ -16,8 +16,11 @@ TEST_F(ExtrasTest, WithoutExtraStatementsTheWorkFilesComeAndTheInfFileGoes) {
   EXPECT_NE(out().find("[Finished checking \"extra\" statements on the Command file.]"), std::string::npos);
   EXPECT_FALSE(exsuse);
   EXPECT_TRUE(exsop);
-  EXPECT_EQ(files_ending(".exs"), std::vector<std::string>{"t.exs"});
+  // Held under its hidden temporary, never at a plain name (which a killed run would leave).
+  EXPECT_TRUE(files_ending(".exs").empty());
+  EXPECT_EQ(temporaries_of("t.exs").size(), 1u);
   EXPECT_TRUE(files_ending(".inx").empty());
+  EXPECT_TRUE(temporaries_of(".inx").empty());
   EXPECT_EQ(numig, groups_before);
   EXPECT_EQ(numfl, files_before);
 }
@@ -163,8 +166,13 @@ TEST_F(ExtrasTest, WorkFilesOfAnotherRunAreNeverReused) {
   ASSERT_EQ(run(), 0) << out();
   EXPECT_EQ(read_file(dir() / "t.exs"), "another run's records");
   EXPECT_EQ(read_file(dir() / "t.inx"), "another run's reasons");
-  EXPECT_EQ(files_ending(".exs").size(), 2u);
-  EXPECT_EQ(files_ending(".inx").size(), 1u) << "only the other run's INF file stays";
+  // This run's EXS file under a hidden temporary of another name; the other run's files alone at
+  // plain names.
+  EXPECT_EQ(files_ending(".exs"), std::vector<std::string>{"t.exs"});
+  EXPECT_EQ(temporaries_of(".exs").size(), 1u);
+  EXPECT_TRUE(temporaries_of("t.exs").empty());
+  EXPECT_EQ(files_ending(".inx"), std::vector<std::string>{"t.inx"}) << "only the other run's INF file stays";
+  EXPECT_TRUE(temporaries_of(".inx").empty());
 }
 
 }  // namespace

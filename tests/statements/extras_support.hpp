@@ -103,6 +103,17 @@ class ExtrasTest : public RunFilesTest {
     }
     return v;
   }
+  // The run's hidden temporaries in the test's folder whose name stands for one that ends with
+  // suffix (".<name><suffix>.vz" and six characters).
+  std::vector<std::string> temporaries_of(const std::string& suffix) const {
+    std::vector<std::string> v;
+    for (const auto& f : std::filesystem::directory_iterator(dir())) {
+      const std::string n = f.path().filename().string();
+      const std::size_t at = n.rfind(suffix + ".vz");
+      if (n[0] == '.' && at != std::string::npos && at + suffix.size() + 9 == n.size()) v.push_back(n);
+    }
+    return v;
+  }
   // Number of times s occurs in the terminal output.
   std::size_t count_out(const std::string& s) const {
     std::size_t n = 0;

@@ -258,7 +258,8 @@ TEST_P(ProgramExtras, StatementsFillTheTablesAndTheWorkFile) {
   ASSERT_EQ(run(), 0) << out();
   EXPECT_NE(out().find("[Finished checking \"extra\" statements on the Command file.]"), std::string::npos);
   EXPECT_TRUE(exsuse);
-  EXPECT_EQ(files_ending(".exs"), std::vector<std::string>{"x.exs"});
+  EXPECT_TRUE(files_ending(".exs").empty()) << "a work file at a plain name";
+  EXPECT_EQ(temporaries_of("x.exs").size(), 1u);
   EXPECT_TRUE(files_ending(".inx").empty());
   expect_entries();
 

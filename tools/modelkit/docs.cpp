@@ -328,19 +328,8 @@ std::string model_page(const md::model& m, const md::instance& inst, std::string
 
 namespace {
 
-using enum name_rule;
-
-// Every start-up word that makes the run write a file, in the order of the start-up words.
-constexpr word_output word_files[] = {
-    {"-log <LOG file>", {"the LOG file", "-log {}"}},
-    {"-lon <LOG file>", {"the LOG file", "-lon {}"}},
-    {"-los <LOG file>", {"the LOG file", "-los {}"}},
-    {"-newcmf=<file>",
-     {"the Command file with its parameters put in", "-newcmf={} -p1=10", added, ".cmf", "verbal description = run <p1> ;"}},
-};
-
 // The table of the files that rows write: "| <first cells> | the file | written by | under the name |".
-std::string written_cells(const written_file& f) {
+std::string written_cells(const written_files::written_file& f) {
   std::string by = code(cell(f.names));
   if (!f.with.empty()) by += ", the Command file holding " + code(cell(f.with));
   return text(f.what) + " | " + by + " | " + written_name(f);
@@ -348,9 +337,18 @@ std::string written_cells(const written_file& f) {
 
 }  // namespace
 
-std::string written_name(const written_file& f) {
+std::string written_name(const written_files::written_file& f) {
+  using written_files::name_rule;
   const std::string suffix = code(cell(f.suffix));
   switch (f.rule) {
+    case name_rule::fixed: return suffix + ", in the folder the run starts in";
+    case name_rule::in_folder: return "a name beginning with " + suffix + " in the folder given";
+    case name_rule::command:
+      return "the Command file's name without its " + code(".cmf") + ", followed by " + suffix;
+    case name_rule::temporary: return "a name of the run's own ending with " + suffix + ", in the system's folder of temporary files";
+    case name_rule::answer:
+      return "the name on line " + std::to_string(f.line) + " of the Stored-input file given" +
+             (f.suffix.empty() ? std::string() : ", followed by " + suffix);
     case name_rule::replaced: return "the name given without its " + suffix + " (in any case), followed by " + suffix;
     case name_rule::added: return "the name given, followed by " + suffix + " where it does not end with it (in any case)";
     case name_rule::always: return "the name given followed by " + suffix;
@@ -360,8 +358,6 @@ std::string written_name(const written_file& f) {
   }
   return "the name given";
 }
-
-std::span<const word_output> word_outputs() { return word_files; }
 
 std::string statements_page(const std::vector<std::string>& prototypes, std::vector<std::string>& missing) {
   std::ostringstream o;
@@ -421,13 +417,14 @@ std::string statements_page(const std::vector<std::string>& prototypes, std::vec
        "a name is refused before the first pass, and the file it names stays as it was (runs.md, \"What a run "
        "writes\"). A test names each of these files as each file a run reads.\n\n"
        "| # | statement | the file | written by | under the name |\n|---|---|---|---|---|\n";
-  for (const statement_output& w : statement_outputs()) {
-    const auto at = std::find(prototypes.begin(), prototypes.end(), std::string(w.prototype));
+  for (const written_files::written_file& w : written_files::all()) {
+    if (w.by != written_files::writer::statement) continue;
+    const auto at = std::find(prototypes.begin(), prototypes.end(), std::string(w.source));
     if (at == prototypes.end()) {
-      missing.push_back(std::string(w.prototype));
+      missing.push_back(std::string(w.source));
       continue;
     }
-    o << "| " << at - prototypes.begin() + 1 << " | " << code(cell(trim(w.prototype))) << " | " << written_cells(w.file)
+    o << "| " << at - prototypes.begin() + 1 << " | " << code(cell(trim(w.source))) << " | " << written_cells(w)
       << " |\n";
   }
   return o.str();
@@ -524,7 +521,38 @@ std::string runs_page(std::string_view notes) {
        "is written under. As for the statements that write a file (statements.md), no such file may be a file the "
        "run reads.\n\n"
        "| word | the file | written by | under the name |\n|---|---|---|---|\n";
-  for (const word_output& w : word_outputs()) o << "| " << code(cell(w.word)) << " | " << written_cells(w.file) << " |\n";
+  using written_files::writer;
+  for (const auto& w : written_files::all())
+    if (w.by == writer::word || w.by == writer::debug_switch)
+      o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
+  o << "\n### Options that write a file\n\n"
+       "Each start-up option below, chosen among the answers of a Stored-input file (`-sti`) or at the terminal, "
+       "takes the name of a file on the next line: the column \"written by\" gives the option's line and the "
+       "name's (`{}` standing for the name). No such file may be a file the run reads, its LOG, one of its outputs or "
+       "another option's file.\n\n"
+       "| option | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const auto& w : written_files::all())
+    if (w.by == writer::option) o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
+  o << "\n### Jobs that write a file\n\n"
+       "The automated homogeneity check (`homogeneity simulation = real ;`, statements.md) runs the program's own "
+       "jobs, the program started with `-job` and the job's words. Each job writes the files below, `{}` standing for "
+       "the name of its first input; a job refuses to write a file that is one of its inputs, or one that exists "
+       "already (the check runs them in a folder of its own, where none does).\n\n"
+       "| job | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const auto& w : written_files::all())
+    if (w.by == writer::job) o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
+  o << "\n### The servants' files\n\n"
+       "A run with servants (`servants = 1 ;` or `2`, `-serv1`, `-serv2`) makes a folder of its own for each servant "
+       "and exchanges files with it there; a servant is the program started by its master with "
+       "`-servant<k>=<folder>`. Every such folder and file is the run's own and is removed at its end.\n\n"
+       "| statement or word | the file | written by | under the name |\n|---|---|---|---|\n";
+  for (const auto& w : written_files::all())
+    if (w.by == writer::servant) o << "| " << code(cell(w.source)) << " | " << written_cells(w) << " |\n";
+  o << "\n### Work files\n\n"
+       "Every run makes the work files below for its own use, and removes them at its end.\n\n"
+       "| the file | under the name |\n|---|---|\n";
+  for (const auto& w : written_files::all())
+    if (w.by == writer::run) o << "| " << text(w.what) << " | " << written_name(w) << " |\n";
   o << "\n";
   o << "## What a run reads\n\n| file | what it holds |\n|---|---|\n"
        "| the Command file (`-cmf`) | the experiment: files, closure, shocks, method and options (statements.md) |\n"
@@ -581,7 +609,7 @@ std::string runs_page(std::string_view notes) {
   const auto k = help.find("Exit code:");
   std::string codes = k == std::string::npos ? std::string() : help.substr(k);
   std::replace(codes.begin(), codes.end(), '\n', ' ');
-  o << trim(codes) << " An interrupted run (SIGINT, SIGTERM, SIGHUP or SIGPIPE) ends with 1 once it has cleaned up.\n";
+  o << trim(codes) << " An interrupted run (SIGINT, SIGTERM, SIGHUP, SIGPIPE or any other signal that would end it, but SIGKILL) ends with 1 once it has cleaned up.\n";
   return o.str();
 }
 
@@ -611,10 +639,11 @@ std::vector<doc_page> docs_pages(const std::string& source_dir, std::vector<std:
   std::vector<std::string> missing;
   pages.push_back({"statements.md", statements_page(prototypes, missing)});
   for (const auto& p : missing) problems.push_back("no statement text for the prototype \"" + p + "\"");
-  for (const word_output& w : word_outputs()) {
+  for (const auto& w : written_files::all()) {
+    if (w.by != written_files::writer::word && w.by != written_files::writer::debug_switch) continue;
     const auto entries = program_words::help_entries();
-    if (std::none_of(entries.begin(), entries.end(), [&](const auto& h) { return h.word == w.word; }))
-      problems.push_back("no start-up word \"" + std::string(w.word) + "\" for the file it writes");
+    if (std::none_of(entries.begin(), entries.end(), [&](const auto& h) { return h.word == w.source; }))
+      problems.push_back("no start-up word \"" + std::string(w.source) + "\" for the file it writes");
   }
   const std::filesystem::path notes_file = std::filesystem::path(source_dir) / "tools" / "modelkit" / "runs_notes.md";
   std::ifstream notes_in(notes_file, std::ios::binary);

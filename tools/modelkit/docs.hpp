@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/written_files.hpp"
 #include "models/description_types.hpp"
 
 namespace modelkit {
@@ -35,42 +36,9 @@ struct statement_text {
   std::string_view fallback = {};
   std::string (*reader_default)() = nullptr;
 };
-// A file that a statement or a start-up word makes the run write, as the pages list them (so that
-// a test can name each such file as each file a run reads, and a new row is covered by being added
-// here): `names` is the statements (or the start-up words) that make a run of a kit example under
-// Johansen's method write it, "{}" standing for the name (with the setting the file needs: "UDC
-// file = yes ; solution file = {} ;"); `with` holds the statements that the start-up words need in
-// the Command file. The file is written under the name given, or under that name with `suffix` as
-// `rule` says.
-enum class name_rule {
-  as_given,  // the name given
-  replaced,  // the name less the suffix (in any case), followed by the suffix
-  added,     // the name, followed by the suffix where it does not end with it (in any case)
-  always,    // the name followed by the suffix
-  solution,  // the Solution file's name less ".sl4" (in any case), followed by the suffix
-};
-struct written_file {
-  std::string_view what;  // "the Solution file"
-  std::string_view names;
-  name_rule rule = name_rule::as_given;
-  std::string_view suffix = {};
-  std::string_view with = {};
-};
-// How the pages say which name the file is written under.
-std::string written_name(const written_file& f);
-// The files the statements write: the prototype (exactly as the reader's table holds it) and the
-// file; a prototype may write more than one file.
-struct statement_output {
-  std::string_view prototype;
-  written_file file;
-};
-std::span<const statement_output> statement_outputs();
-// The files the start-up words write: the word as the start-up words' table gives it.
-struct word_output {
-  std::string_view word;
-  written_file file;
-};
-std::span<const word_output> word_outputs();
+// The name a file of the list of the files a run writes (core/written_files.hpp) is written
+// under, as the pages say it.
+std::string written_name(const written_files::written_file& f);
 
 // The default of a statement as the page gives it ("" when it has none).
 std::string statement_default(const statement_text& t);

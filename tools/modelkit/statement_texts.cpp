@@ -523,44 +523,9 @@ constexpr statement_text texts[] = {
      "mc66-blocks = 4 ;", "a whole number", "none"},
 };
 
-using enum name_rule;
-
-// Every statement that makes the run write a file, in the reader's order.
-constexpr statement_output outputs[] = {
-    {"equations file = * ;", {"the Equations file", "equations file = {} ;", replaced, ".eq4"}},
-    {"solution file = * ;", {"the Solution file", "solution file = {} ;", replaced, ".sl4"}},
-    {"save environment|LU file * ;", {"the Environment file", "save environment file {} ;", replaced, ".en4"}},
-    {"save environment|LU file * ;", {"the LU file", "save LU file {} ;", replaced, ".lu4"}},
-    {"display file|width|length|decimals = * ;", {"the display file", "xdisplay QCROPr ; display file = {} ;"}},
-    {"extrapolation accuracy file = yes|NO ;",
-     {"the Extrapolation Accuracy file",
-      "method = gragg ; steps = 2 4 6 ; extrapolation accuracy file = yes ; solution file = {} ;", solution, ".xac"}},
-    {"updated file|terminal|formula ... ;", {"the updated data file", "updated file MARKETS = {} ;"}},
-    {"intermediate file|extra * = * ;",
-     {"the intermediate data file of the first calculation, a work file that the run removes at its end",
-      "method = gragg ; steps = 2 4 6 ; intermediate file MARKETS = {} ;", always, ".ud5"}},
-    {"log file|only = * ;", {"the LOG file", "log file = {} ;"}},
-    {"log file|only = * ;", {"the LOG file", "log only = {} ;"}},
-    {"xfile ... ;",
-     {"the extra data file", "xfile (new) out1 \"{}\" ; xtransfer unread from file MARKETS to file out1 ;"}},
-    {"closure information file = * ;", {"the Closure Information file", "closure information file = {} ;"}},
-    {"SVI file = * ;", {"the SVI file", "SVI file = {} ;"}},
-    {"slc file|system_coefficients = YES|no ;", {"the SLC file", "slc file = yes ; solution file = {} ;", solution, ".slc"}},
-    {"CVL file|system_coefficients = * ;", {"the CVL file", "simulation = no ; CVL file = {} ;", replaced, ".cvl"}},
-    {"UDC file = * ;", {"the UDC file", "UDC file = yes ; solution file = {} ;", solution, ".udc"}},
-    {"AVC file = * ;",
-     {"the AVC file", "UDC file = yes ; AVC file = yes ; solution file = {} ;", solution, ".avc"}},
-    {"condensation information file = * ;",
-     {"the Condensation Information file", "condensation information file = {} ;"}},
-    {"submatrix nonzeros information file = * ;",
-     {"the submatrix nonzeros information file", "submatrix nonzeros information file = {} ;", always, "-CEQNZ.har"}},
-};
-
 }  // namespace
 
 std::span<const statement_text> statement_texts() { return texts; }
-
-std::span<const statement_output> statement_outputs() { return outputs; }
 
 std::string statement_default(const statement_text& t) {
   return t.reader_default != nullptr ? t.reader_default() : std::string(t.fallback);
