@@ -3,8 +3,10 @@
 # fuzz_<name>, which runs the target for VZ_FUZZ_SECONDS on its seed corpus fuzz/corpus/<name>/.
 find_program(VZ_CLANG NAMES clang clang-14 REQUIRED)
 find_program(VZ_CLANGXX NAMES clang++ clang++-14 REQUIRED)
-# About 690 s of fuzzing in all (CI: 2 cores, 25 minutes for everything): 46 targets of 15 s.
-set(VZ_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the test suite")
+# About 460 s of fuzzing in all (CI: 2 cores, an hour for everything, build included): 46 targets
+# of 10 s. Each target runs all its seeds first, whatever the time, and must then have gone on to
+# inputs of its own (fuzz/run_target.cmake).
+set(VZ_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the test suite")
 include(ProcessorCount)
 ProcessorCount(vz_cores)
 if(vz_cores LESS 1 OR vz_cores GREATER 4)

@@ -33,4 +33,42 @@ if(NOT rc EQUAL 0)
   message("${out}")
   message(FATAL_ERROR "fuzz target ${TARGET} failed (exit ${rc}); inputs: ${found}")
 endif()
-message("${TARGET}: ${SECONDS} s clean, ${runs}")
+# The time is a bound, not a promise: libFuzzer runs every seed before it mutates ("INITED" once
+# they all ran), whatever the time; the run must then have gone on to inputs of its own.
+string(REGEX MATCH "#([0-9]+)[ \t]+INITED" inited "${out}")
+set(seeds_run ${CMAKE_MATCH_1})
+string(REGEX MATCH "stat::number_of_executed_units: *([0-9]+)" total "${out}")
+set(units ${CMAKE_MATCH_1})
+if(NOT inited OR NOT units)
+  message("${out}")
+  message(FATAL_ERROR "fuzz target ${TARGET}: no record of its seeds having all run")
+endif()
+list(LENGTH seeds seed_files)
+if(units LESS_EQUAL seeds_run)
+  # The seeds alone took the time (a slow or loaded machine): go on from the corpus as it now is
+  # for a bounded number of inputs of its own, however long they take.
+  math(EXPR more "${seeds_run} + 64")
+  execute_process(
+    COMMAND ${TARGET} -runs=${more} -timeout=20 -rss_limit_mb=2048
+            -malloc_limit_mb=512 -detect_leaks=0 -print_final_stats=1
+            -artifact_prefix=${WORK}/ ${WORK}/corpus ${SEEDS}
+    RESULT_VARIABLE rc
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    file(GLOB found ${WORK}/crash-* ${WORK}/leak-* ${WORK}/timeout-* ${WORK}/oom-*)
+    message("${out}")
+    message(FATAL_ERROR "fuzz target ${TARGET} failed (exit ${rc}); inputs: ${found}")
+  endif()
+  string(REGEX MATCHALL "stat::number_of_executed_units: *[0-9]+" runs "${out}")
+  string(REGEX MATCH "#([0-9]+)[ \t]+INITED" inited "${out}")
+  set(seeds_run ${CMAKE_MATCH_1})
+  string(REGEX MATCH "stat::number_of_executed_units: *([0-9]+)" total "${out}")
+  set(units ${CMAKE_MATCH_1})
+  if(NOT inited OR NOT units OR units LESS_EQUAL seeds_run)
+    message("${out}")
+    message(FATAL_ERROR "fuzz target ${TARGET}: its ${seed_files} seeds ran, but no input of its own")
+  endif()
+endif()
+math(EXPR mutated "${units} - ${seeds_run}")
+message("${TARGET}: ${SECONDS} s clean, ${seed_files} seeds, ${mutated} inputs of its own, ${runs}")

@@ -15,6 +15,7 @@ file(CONFIGURE OUTPUT ${vz_seed_table} CONTENT "${vz_seed_entries}")
 add_executable(fuzz_seed_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay/seed_replay_main.cpp ${vz_seed_targets})
 target_include_directories(fuzz_seed_replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR}
                            ${CMAKE_CURRENT_BINARY_DIR})
+target_precompile_headers(fuzz_seed_replay PRIVATE ${VZ_STD_PCH_HEADERS})
 target_link_libraries(fuzz_seed_replay PRIVATE tiny_program_lib modelkit_lib vzlib_all)
 foreach(src ${vz_seed_targets})
   get_filename_component(name ${src} NAME_WE)

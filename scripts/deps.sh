@@ -9,7 +9,7 @@ case "${1:-}" in
   --test)
     pkgs+=(ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
            liblapack-dev liblapacke-dev libsuitesparse-dev libsuperlu-dev
-           clang libclang-rt-14-dev libomp-dev) ;;
+           clang libclang-rt-14-dev libomp-dev lld) ;;
   *) echo "usage: scripts/deps.sh [--test]" >&2; exit 1 ;;
 esac
 missing=()

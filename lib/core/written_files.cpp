@@ -97,6 +97,20 @@ constexpr written_file rows[] = {
      ".lh", "OrvanteLU = no ; solution file = {} ;"},
     {debug_switch, "-deb=<switch>", "a copy of each updated data file whose name ends with .upd, under its name with .upd2 (debug switch 224)",
      "-deb=224", always, ".upd2", "updated file MARKETS = {}.upd ;"},
+    {debug_switch, "-deb=<switch>",
+     "the left-hand side as the reuse of pivots finds it, removed again once the pivots are reused or the left-hand "
+     "side is rebuilt from it (debug switch 54)",
+     "-deb=54", solution, ".olh", "OrvanteLU = no ; method = gragg ; steps = 2 4 6 ; solution file = {} ;"},
+    {debug_switch, "-deb=<switch>", "the values of the coefficients and variables at every step (debug switch 248)", "-deb=248",
+     solution, "-DumpCUV.har", "solution file = {} ;"},
+    {debug_switch, "-deb=<switch>",
+     "the LHS file of the system torn into bordered block-diagonal form, under a tear case that fits the model "
+     "(debug switch 259)",
+     "-deb=259", solution, ".LHS", "tear-case = alltime ; solution file = {} ;"},
+    {debug_switch, "-deb=<switch>",
+     "the SBBD file of the system torn into bordered block-diagonal form, under a tear case that fits the model "
+     "(debug switch 259)",
+     "-deb=259", solution, ".SBBD", "tear-case = alltime ; solution file = {} ;"},
 
     // The start-up options' files, each named on the line of the answers after the option's own.
     {option, "rpt", "the report file", "rpt {}"},

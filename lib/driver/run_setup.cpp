@@ -397,8 +397,9 @@ void run_set_up(const vz::model_program& /*p*/, vz::errmes_t& errmes) {
 namespace {
 
 // The files written after the passes (the call graph of --trace=, the files of the homogeneity
-// check and of the automated homogeneity simulation), and the left-hand side that debug switch 101
-// writes on the first pass.
+// check and of the automated homogeneity simulation), and those the debug switches write during
+// them: the left-hand side of switch 101, the one that the reuse of pivots compares (54) and the
+// torn system of a tear case (259).
 bool note_late_files(vz::errmes_t& errmes) {
   if (vz_callinfo::writes_callgraph()) {
     std::string word;
@@ -417,6 +418,8 @@ bool note_late_files(vz::errmes_t& errmes) {
     for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
                                  &f.expected_text, &f.comparison})
       if (!run_file_names::note(*p, "homogeneity simulation file", homogeneity, errmes)) return false;
+    // The check replaces no file: one of them that exists already is refused now, not after the passes.
+    if (!homogeneity::none_exists(kvbas1::slnfil.view(), kvbas1::autohomosimtodo, errmes)) return false;
   }
   // Debug switch 224 copies each updated data file named "<name>.upd" to "<name>.upd2" at the end.
   if (kvdebg::debg(224) != 0) {
@@ -429,6 +432,15 @@ bool note_late_files(vz::errmes_t& errmes) {
   if (kvdebg::debg(101) != 0 && dxinc1::pgdsim) {
     const std::string lh = beside_solution_file(".lh", "MODEL", errmes);
     if (!run_file_names::note(lh, "debug file of the left-hand side", "-deb=101", errmes)) return false;
+  }
+  if (kvdebg::debg(54) != 0 && dxinc1::pgdsim) {
+    const std::string olh = beside_solution_file(".olh", "kvxxx", errmes);
+    if (!run_file_names::note(olh, "debug file of the left-hand side to reuse pivots on", "-deb=54", errmes))
+      return false;
+  }
+  if (kvdebg::debg(259) != 0 && dxinc1::pgdsim && !run_file_names::statement_beginning("tear-case =").empty()) {
+    for (const auto& [suffix, what] : {std::pair{".LHS", "LHS file"}, std::pair{".SBBD", "SBBD file"}})
+      if (!run_file_names::note(beside_solution_file(suffix, "MODEL", errmes), what, "-deb=259", errmes)) return false;
   }
   return true;
 }

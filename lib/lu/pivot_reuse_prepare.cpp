@@ -21,32 +21,32 @@
 #include "memory/kvmnz.hpp"
 #include "model/dxinc1.hpp"
 #include "run/list_writers.hpp"
+#include "run/open_files.hpp"
 
 namespace {
 
 using i32 = std::int32_t;
 
 // The current LHS as the comparison finds it, on a debug file beside the Solution file (a file of
-// this run, replaced by a rerun), and under debug switch 32 on the terminal.
+// this run, noted with its other files before the first pass and put in place only at a good end),
+// and under debug switch 32 on the terminal.
 void dump_current_lhs(i32 n, i32 totrow, vz::errmes_t& errmes) {
   i32 mmrlr = 8000, mmrli = 8000;
   vzbnf1("mmrlr", mmrlr, errmes);
   vzbnf1("mmrli", mmrli, errmes);
   const std::string name = beside_solution_file(".olh", "kvxxx", errmes);
-  kvchnew(name, "debug file of the left-hand side", errmes);
+  kvchnew(name, "debug file of the left-hand side to reuse pivots on", errmes, "-deb=54");
   i32 unit = 0;
   vzunit("new", unit, errmes);
-  vz::io::open_spec how;
-  how.file = name;
-  how.status = vz::io::status_t::replace;
-  how.form = vz::io::form_t::unformatted;
-  if (vz::io::open(unit, how) != 0) {
+  bool ok = false;
+  opflpn(unit, name, "new", "unformatted", ok, errmes);
+  if (!ok) {
     errmes = "E-OLH not open";
   } else {
     wr1r1b(unit, kvmnz::mmnz1, kvmnz::eqcoef.data(), 1, n, mmrlr, "    ", errmes);
     wr1i1b(unit, kvmnz::mmnz, kvmnz::eqrow.data(), 1, n, mmrli, "    ", errmes);
     wr1i1b(unit, static_cast<i32>(dxinc5::colptr.size()), dxinc5::colptr.data(), 1, totrow, mmrli, "    ", errmes);
-    vz::io::close(unit, vz::io::close_t::keep);
+    clseq(unit, "keep", errmes);
   }
   vzunit("end", unit, errmes);
   if (kvdebg::debg(32) != 0) {

@@ -31,11 +31,11 @@ namespace {
 
 using i32 = std::int32_t;
 
-// A new output file of this run: never a file the run reads; a file of that name left by an
-// earlier run is replaced when the run ends without error.
+// A new output file of this run (debug switch 259, noted with the run's other files before the
+// first pass): never a file the run reads; a file of that name left by an earlier run is replaced
+// when the run ends without error.
 bool open_new(i32 unit, const std::string& name, std::string_view type, std::string_view what, vz::errmes_t& errmes) {
-  kvchnew(name, what, errmes);
-  vz::io::remove_file(name);
+  kvchnew(name, what, errmes, "-deb=259");
   bool ok = false;
   opflpn(unit, name, "new", type, ok, errmes);
   return ok;

@@ -164,6 +164,19 @@ file_names names_of(std::string_view slnfil, char test) {
   return f;
 }
 
+bool none_exists(std::string_view slnfil, char test, vz::errmes_t& errmes) {
+  const file_names f = names_of(slnfil, test);
+  for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
+                               &f.expected_text, &f.comparison}) {
+    if (!vz::os::file_exists(*p)) continue;
+    vz_output::vz_to_out('t', 0, "\\\\n %% The homogeneity check would write the file ", in_quotes(*p),
+                         "\\\\n   but it exists already. Please move or remove it and run again.");
+    termination::stop("KVTHSIM", "E-Homogeneity check file exists already", termination::user_err_id, errmes);
+    return false;
+  }
+  return true;
+}
+
 std::vector<job> jobs_of(std::string_view program, const file_names& f) {
   const std::string p(program);
   return {
@@ -283,14 +296,8 @@ void check(char test, std::string_view slnfil, std::span<const variable> vars, s
   }
 
   // No file of another run is overwritten or deleted.
+  if (!none_exists(slnfil, test, errmes)) return;
   const file_names f = names_of(slnfil, test);
-  for (const std::string* p : {&f.values, &f.stored_input, &f.job_log, &f.expected_solution, &f.solution_text,
-                               &f.expected_text, &f.comparison}) {
-    if (!vz::os::file_exists(*p)) continue;
-    vz_output::vz_to_out('t', 0, "\\\\n %% The homogeneity check would write the file ", in_quotes(*p),
-                         "\\\\n   but it exists already. Please move or remove it and run again.");
-    return termination::stop("KVTHSIM", "E-Homogeneity check file exists already", termination::user_err_id, errmes);
-  }
 
   // The values file.
   std::int32_t valun = 0;

@@ -40,6 +40,10 @@ struct file_names {
   std::string comparison;         // R "-sl4-sol.cmh"
 };
 file_names names_of(std::string_view slnfil, char test);
+// Whether none of the files the check writes exists already. One that does (a file of another run,
+// an earlier check's) stops the run (user error, false), naming it: the run asks before its first
+// pass, and the check again before it writes its first file.
+bool none_exists(std::string_view slnfil, char test, vz::errmes_t& errmes);
 
 // One job: what it is called in messages, its argument vector (argv[0] the program), the file it
 // must make.

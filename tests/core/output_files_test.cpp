@@ -562,10 +562,19 @@ TEST_F(OutputFiles, FilesOfTheRunAreMadeInTheFolderItHoldsWhileThatFolderMoves) 
   write_and_close(30, {"held"});
   std::atomic<bool> stop{false};
   std::atomic<int> swaps{0};
+  std::atomic<int> steps{0};
   std::vector<std::string> strays;  // names found in the folder that stood at the path
+  // One swap for each step of the run at most: on a machine of few cores the swapper would
+  // otherwise keep the folder away for nearly every step.
   std::thread swapper([&] {
     std::error_code ec;
+    int seen = -1;
     while (!stop.load()) {
+      if (steps.load() == seen) {
+        std::this_thread::yield();
+        continue;
+      }
+      seen = steps.load();
       if (::rename("sub", "sub.away") != 0) continue;
       ::mkdir("sub", 0777);
       for (const auto& e : fs::directory_iterator("sub", ec)) strays.push_back(e.path().filename().string());
@@ -578,6 +587,7 @@ TEST_F(OutputFiles, FilesOfTheRunAreMadeInTheFolderItHoldsWhileThatFolderMoves) 
   int made = 0, refused = 0;
   std::vector<std::string> failures;
   for (int k = 0; k < 4000 && failures.size() < 5; ++k) {
+    steps.fetch_add(1);
     // A work file claimed at its name, written and removed.
     io::open_spec claim = text("sub/work.tmp", io::status_t::new_file);
     claim.claim = true;

@@ -280,6 +280,11 @@ std::string merged(const std::string& text, const std::string& more) {
   return t;
 }
 
+// The rows that no run of the kit's models can make: the torn system of debug switch 259 needs a
+// tear case that fits the model's matrix, and none of the cases fits these models (the tearing's
+// own test, tests/lu/tearing_test.cpp, records its files at the gate).
+bool no_kit_run_makes(const wf::written_file& r) { return r.by == wf::writer::debug_switch && r.names == "-deb=259"; }
+
 class GateRecord : public vz::test::VzTest, public ::testing::WithParamInterface<const vz::model_program*> {
  protected:
   std::string name() const { return std::string(GetParam()->name); }
@@ -392,7 +397,9 @@ TEST_P(GateRecord, EveryNameARowMakesIsARowsName) {
   int number = 0;
   for (const wf::written_file& r : wf::all()) {
     // The jobs below; the servant's own files in the servants' rows; the work files in every run.
-    if (r.by == wf::writer::job || r.by == wf::writer::run || r.rule == wf::name_rule::in_folder) continue;
+    if (r.by == wf::writer::job || r.by == wf::writer::run || r.rule == wf::name_rule::in_folder ||
+        no_kit_run_makes(r))
+      continue;
     SCOPED_TRACE(std::string(r.source) + " [" + std::string(r.names) + "]");
     const std::string given = "given" + std::to_string(++number);
     if (r.by == wf::writer::option) {
@@ -431,10 +438,12 @@ TEST_P(GateRecord, EveryNameARowMakesIsARowsName) {
               merged(johansen, "method = gragg ; steps = 2 4 6 ; subintervals = 2 ; subtotal p_POP = population ;"),
               {"-los", "case.log"}, 0);
   }
-  // Between them, the runs made a file of every row but the jobs' (run on their own below) and the
-  // servants' own (made by the servants' processes, which this process does not record).
+  // Between them, the runs made a file of every row but the jobs' (run on their own below), the
+  // servants' own (made by the servants' processes, which this process does not record) and the
+  // tearing's.
   for (const wf::written_file& r : wf::all())
-    EXPECT_TRUE(r.by == wf::writer::job || r.source.starts_with("-servant") || seen.count(&r) == 1)
+    EXPECT_TRUE(r.by == wf::writer::job || r.source.starts_with("-servant") || no_kit_run_makes(r) ||
+                seen.count(&r) == 1)
         << "no run made " << r.what << " (" << r.suffix << ")";
 }
 

@@ -427,6 +427,9 @@ class WrittenFiles : public vz::test::VzTest, public ::testing::WithParamInterfa
         {"-udc", input::stored, "Options on command line allowed only if also have \"-cmf\""},
         {"-deb=101", input::stored, "Options on command line allowed only if also have \"-cmf\""},
         {"-deb=224", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-deb=54", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-deb=248", input::stored, "Options on command line allowed only if also have \"-cmf\""},
+        {"-deb=259", input::stored, "Options on command line allowed only if also have \"-cmf\""},
     };
     for (const earlier& e : known)
       if (e.names == w.names && e.kind == k && said.find(e.error) != std::string::npos) return {'E'};

@@ -63,17 +63,26 @@ class RoundTrip : public HaTest {
     walk w(make_walk(l));
     const std::int64_t nnz = count_nonzero<M>(cview(src, stride), w);
     load("");
-    if (v1) {
-      write_v1<M>(unit, cview(src, stride), w, nnz, sparse);
-    } else {
+    // The old layout's routines exist for the memory types the library instantiates them for; a
+    // call for another type must not be left to the optimiser to drop.
+    constexpr bool has_v1 = M == 'r' || M == 'i' || M == 'd';
+    if (!has_v1 && v1) {
+      ADD_FAILURE() << "no old-layout routine for memory type " << M;
+      return;
+    }
+    if constexpr (has_v1) {
+      if (v1) write_v1<M>(unit, cview(src, stride), w, nnz, sparse);
+    }
+    if (!v1) {
       write_v3<M, F>(unit, cview(src, stride), w, nnz, sparse);
     }
     file.write("TAIL", 4);  // what follows the block must stay unread
     rewind();
     std::vector<T> dst(src.size(), T{77});
-    if (v1) {
-      read_v1<M>(unit, view(dst, stride), w, sparse);
-    } else {
+    if constexpr (has_v1) {
+      if (v1) read_v1<M>(unit, view(dst, stride), w, sparse);
+    }
+    if (!v1) {
       read_v3<F, M>(unit, view(dst, stride), w, sparse);
     }
     ASSERT_EQ(file.position() + 4, file.bytes().size()) << "unit not left after the block";

@@ -11,7 +11,9 @@
 #include "closure/component_list_headers.hpp"
 #include "command/command_support.hpp"
 #include "command/input_guard.hpp"
+#include "core/file_gate.hpp"
 #include "core/seq_files.hpp"
+#include "core/written_files.hpp"
 #include "core/vzrun.hpp"
 #include "core/unit_pool.hpp"
 #include "headerarray/ha_close.hpp"
@@ -189,6 +191,27 @@ TEST_F(Tearing, ABlockDiagonalSystemWithABorder) {
   vz::state::reset_all();
   prepare();
   EXPECT_EQ(tear("tear-case = alltime ;\n"), 0) << out();
+}
+
+// The files of the tearing pass the run's file gate, and each is a file of a row of the list of the
+// files a run writes: the Solution file's name less .sl4 with the row's suffix, under the switch.
+TEST_F(Tearing, ItsFilesPassTheGateAndAreRowsOfTheWrittenFiles) {
+  std::vector<vz::file_gate::asked> asked;
+  vz::file_gate::record(&asked);
+  const int code = tear("tear-case = alltime ;\n");
+  vz::file_gate::record(nullptr);
+  ASSERT_EQ(code, 0) << out();
+  std::set<std::string> names;
+  for (const auto& a : asked) names.insert(std::string(a.name.substr(0, a.name.find_last_not_of(' ') + 1)));
+  EXPECT_EQ(names.count("run.LHS"), 1u);
+  EXPECT_EQ(names.count("run.SBBD"), 1u);
+  for (const std::string& n : names) {
+    const auto rows = written_files::all();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const written_files::written_file& r) {
+      return r.by == written_files::writer::debug_switch && r.names == "-deb=259" &&
+             r.rule == written_files::name_rule::solution && "run" + std::string(r.suffix) == n;
+    })) << n << " is no file of the tearing's rows";
+  }
 }
 
 TEST_F(Tearing, StopsForTheStatementTheFormAndTheFiles) {

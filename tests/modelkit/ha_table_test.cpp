@@ -569,6 +569,14 @@ TEST_F(HaTable, EveryVariableAsOneTidyCsv) {
   }
   const std::size_t positions = static_cast<std::size_t>(*std::max_element(nargs.begin(), nargs.end()));
   ASSERT_GE(positions, 2U);
+  // What the Solution file holds of each variable, read from it once (every check below holds the
+  // tables against the same file).
+  std::map<std::string, expected_variable> expected;
+  auto expected_of = [&](const std::string& n) -> const expected_variable& {
+    auto at = expected.find(n);
+    if (at == expected.end()) at = expected.emplace(n, read_expected(run / "gragg.sl4", n)).first;
+    return at->second;
+  };
   // The variables to check against the file, each in the order asked.
   auto check = [&](const std::vector<std::string>& args, const std::vector<std::string>& names) {
     SCOPED_TRACE(args.back());
@@ -603,7 +611,7 @@ TEST_F(HaTable, EveryVariableAsOneTidyCsv) {
       for (const auto& n : names) {
         SCOPED_TRACE(n);
         const auto v = static_cast<std::size_t>(std::find(vars.begin(), vars.end(), n) - vars.begin());
-        const expected_variable x = read_expected(run / "gragg.sl4", n);
+        const expected_variable& x = expected_of(n);
         ASSERT_EQ(x.total.size(), static_cast<std::size_t>(sizes[v]));
         for (std::size_t c = 0; c < x.total.size(); ++c, ++at) {
           ASSERT_LT(at, t.rows.size());
