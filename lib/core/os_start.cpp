@@ -4,11 +4,16 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "core/log_heading.hpp"
 #include "core/stop_causes.hpp"
 #include "core/stop_signals.hpp"
 
@@ -190,6 +195,12 @@ struct fixed_line {
   void put(const char* s) {
     for (; *s != '\0' && n + 1 < room; ++s) text[n++] = *s;
   }
+  void put(std::string_view s) {
+    for (const char c : s) put_char(c);
+  }
+  void put_char(char c) {
+    if (n + 1 < room) text[n++] = c;
+  }
   void put_number(unsigned long long v) {
     char digits[24];
     std::size_t k = 0;
@@ -264,6 +275,161 @@ unsigned long long loaded_bytes() {
 
 namespace {
 
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
+    const char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// A word of the command line without its trailing blanks, into name (false: too long, or empty).
+bool trimmed_word(const char* w, char* name, std::size_t room) {
+  std::size_t n = std::strlen(w);
+  while (n > 0 && w[n - 1] == ' ') --n;
+  if (n == 0 || n >= room) return false;
+  std::memcpy(name, w, n);
+  name[n] = '\0';
+  return true;
+}
+
+// Whether the word (its trailing blanks apart) is key.
+bool is_key(const char* w, const char* key) {
+  char word[8];
+  return trimmed_word(w, word, sizeof word) && same_ignoring_case(word, key);
+}
+
+// Whether the file at name is the file that the words -cmf or -sti name (a file the run reads).
+bool is_named_input(int argc, char** argv, const struct stat& at) {
+  static char input[early_log_name_room];
+  for (int k = 1; k + 1 < argc; ++k) {
+    if (!is_key(argv[k], "-cmf") && !is_key(argv[k], "-sti")) continue;
+    struct stat st{};
+    if (trimmed_word(argv[k + 1], input, sizeof input) && ::stat(input, &st) == 0 && st.st_dev == at.st_dev &&
+        st.st_ino == at.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// Whether the LOG may take the name, as the run's own LOG would (run/temp_log.cpp, check_log_name):
+// no file there, an empty one, or a LOG; not a file that the run reads.
+bool log_may_take(const char* name, int argc, char** argv) {
+  struct stat st{};
+  if (::stat(name, &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || is_named_input(argc, argv, st)) return false;
+  if (st.st_size == 0) return true;
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  static char head[256];
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t r = ::read(fd, head + got, sizeof head - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  return log_heading::begins_as_log(std::string_view(head, got));
+}
+
+bool write_all(int fd, const char* text, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::write(fd, text + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+void put_two(fixed_line& l, int v) {
+  const char d[3] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), '\0'};
+  l.put(d);
+}
+
+}  // namespace
+
+bool early_log_name(int argc, char** argv, char* name, std::size_t room) {
+  int log_words = 0;
+  bool named = false;
+  for (int k = 1; k < argc; ++k) {
+    const bool log = is_key(argv[k], "-log");
+    if (!log && !is_key(argv[k], "-lon") && !is_key(argv[k], "-los")) continue;
+    ++log_words;
+    if (!log && k + 1 < argc) named = trimmed_word(argv[k + 1], name, room);
+  }
+  // A name that the reading of the line would still change, or take for a word of its own.
+  return log_words == 1 && named && name[0] != '-' && name[0] != '%' && name[0] != '#' && name[0] != '"';
+}
+
+std::size_t early_log_text(const char* program, const std::tm& when, const char* line, std::size_t n, char* text,
+                           std::size_t room) {
+  fixed_line l{text, room};
+  // The heading's first lines as the run's own LOG begins (core/log_heading.hpp).
+  l.put(" \n");
+  l.put(log_heading::lead);
+  l.put("at ");
+  put_two(l, when.tm_hour);
+  l.put(":");
+  put_two(l, when.tm_min);
+  l.put(":");
+  put_two(l, when.tm_sec);
+  l.put(" on ");
+  put_two(l, when.tm_mday);
+  l.put("-");
+  const int month = when.tm_mon >= 0 && when.tm_mon < 12 ? when.tm_mon : 0;
+  l.put(log_heading::months.substr(static_cast<std::size_t>(3 * month), 3));
+  l.put("-");
+  l.put_number(static_cast<unsigned long long>(when.tm_year + 1900));
+  l.put(log_heading::tail);
+  l.put("\n  ");
+  const char* base = std::strrchr(program, '/');
+  l.put(base != nullptr ? base + 1 : program);
+  l.put("\n \n ");
+  for (std::size_t k = 0; k < n && line[k] != '\n'; ++k) l.put_char(line[k]);
+  l.put("\n \n  (The program terminated with an error.)\n");
+  return l.end();
+}
+
+bool early_log(int argc, char** argv, const char* line, std::size_t n, char* name, std::size_t room) {
+  if (argc < 1 || !early_log_name(argc, argv, name, room) || !log_may_take(name, argc, argv)) return false;
+  // Written under a temporary name of its own beside the LOG's name, made exclusively, and put in
+  // place whole: the output mechanism's way, with system calls and fixed storage alone.
+  static char temp[early_log_name_room + 64];
+  const char* slash = std::strrchr(name, '/');
+  const std::size_t folder = slash == nullptr ? 0 : static_cast<std::size_t>(slash - name) + 1;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    fixed_line t{temp, sizeof temp};
+    t.put(std::string_view(name, folder));
+    t.put(".");
+    t.put(name + folder);
+    t.put(".vz");
+    t.put_number(static_cast<unsigned long long>(::getpid()));
+    t.put("-");
+    t.put_number(attempt);
+    t.end();
+    fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  const time_t now = ::time(nullptr);
+  std::tm when{};
+  if (::localtime_r(&now, &when) == nullptr) ::gmtime_r(&now, &when);
+  static char text[4096];
+  const std::size_t length = early_log_text(argv[0] != nullptr ? argv[0] : "", when, line, n, text, sizeof text);
+  const bool written = write_all(fd, text, length);
+  if (::close(fd) != 0 || !written || ::rename(temp, name) != 0) {
+    ::unlink(temp);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
 // A stack too small for the run is raised within the hard limit, for the program's own thread (the
 // system grows its stack up to the limit in force) and for the threads it starts later (the C
 // library took the default size of a thread's stack from the limit the process started with); a
@@ -288,21 +454,32 @@ void settle_stack() {
 // Under a limit on the address space that leaves the run too little room beyond what the system
 // mapped as it loaded the program and its libraries, the libraries' and the program's own
 // start-up would fail (a crash, or an end before the run knows where its LOG goes): the run is
-// refused here instead, before anything has started or been made.
-void check_room_to_start() {
+// refused here instead, before anything else has started or been made. A silent run that names
+// its LOG has the refusal there too, as every refusal of a silent run has (early_log), and its line
+// on the standard error stream names the LOG.
+void check_room_to_start(int argc, char** argv) {
   rlimit as{};
   if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY) return;
   const unsigned long long loaded = loaded_bytes();
   if (!too_little_to_start(as.rlim_cur, loaded)) return;
-  char text[512];
-  refuse(text, address_space_refusal(as.rlim_cur, loaded, text, sizeof text));
+  static char text[512 + early_log_name_room];
+  std::size_t n = address_space_refusal(as.rlim_cur, loaded, text, 512);
+  static char name[early_log_name_room];
+  if (n > 0 && text[n - 1] == '\n' && early_log(argc, argv, text, n, name, sizeof name)) {
+    fixed_line l{text, sizeof text, n - 1};
+    l.put(" - see the LOG file '");
+    l.put(name);
+    l.put("'\n");
+    n = l.end();
+  }
+  refuse(text, n);
 }
 
 }  // namespace
 
-void before_libraries(int /*argc*/, char** /*argv*/, char** envp) {
+void before_libraries(int argc, char** argv, char** envp) {
   settle_stack();
-  check_room_to_start();
+  check_room_to_start(argc, argv);
   take_stop_signals();
   // A limit on the data segment limits the same memory (ulimit -d).
   rlimit as{}, data{}, stack{};

@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 
 namespace vz::os {
 
@@ -86,6 +87,25 @@ inline constexpr unsigned long long least_start_room_bytes = 2ULL << 20;
 bool too_little_to_start(unsigned long long address_space_limit, unsigned long long loaded);
 std::size_t address_space_refusal(unsigned long long address_space_limit, unsigned long long loaded, char* text,
                                   std::size_t room);
+// The LOG of a run refused before its libraries start (for too little room in its address space):
+// a silent run whose command line names its LOG (its one LOG word, -los or -lon, followed by a name
+// that the reading of the line takes as it stands, as run/command_line.cpp reads it) has its LOG
+// at that name, holding the heading's first lines (core/log_heading.hpp), the refusal's line and
+// the end of a run with an error. It is written under a hidden temporary name of its own beside the
+// name, made exclusively, and put in place whole; it replaces only what the run's own LOG would
+// (no file, an empty file or a LOG; not the file that -cmf or -sti names). Only system calls and
+// fixed storage (and the C library's local time): the libraries have not started.
+inline constexpr std::size_t early_log_name_room = 4096;
+// The LOG's name from the command line into name (null-terminated); false when there is none.
+bool early_log_name(int argc, char** argv, char* name, std::size_t room);
+// The LOG's text for the program (its path: the name after the last '/' is shown), the local time
+// when, and the refusal's line (its first n bytes, up to a line end), in text (null-terminated, cut
+// to room); returns its length.
+std::size_t early_log_text(const char* program, const std::tm& when, const char* line, std::size_t n, char* text,
+                           std::size_t room);
+// Writes the LOG of the refusal line (n bytes); true, the LOG's name in name, when it is in place.
+bool early_log(int argc, char** argv, const char* line, std::size_t n, char* name, std::size_t room);
+
 // The address space of the process now (the first field of /proc/self/statm), in bytes; 0 where
 // it cannot be read. Only system calls.
 unsigned long long loaded_bytes();

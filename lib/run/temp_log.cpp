@@ -17,6 +17,7 @@
 #include "core/ftext.hpp"
 #include "core/io_runtime.hpp"
 #include "core/io_shortages.hpp"
+#include "core/log_heading.hpp"
 #include "core/names.hpp"
 #include "core/os_files.hpp"
 #include "core/process_exit.hpp"
@@ -35,8 +36,8 @@ namespace {
 constexpr std::string_view end_marker = "$$$XYXYXY$$$";
 
 // The first line of a LOG's heading, around the time and date of vztdc.
-constexpr std::string_view heading_lead = " This ORVANTE log file was created ";
-constexpr std::string_view heading_tail = " by the program";
+constexpr std::string_view heading_lead = vz::log_heading::lead;
+constexpr std::string_view heading_tail = vz::log_heading::tail;
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   bool eq = false;
@@ -257,29 +258,6 @@ void echprv(std::string_view prognv, vz::errmes_t& errmes) {
   vz_output::vz_to_out('t', 0, release.trimmed(), "\\\\n");
 }
 
-bool begins_as_log(std::string_view text) {
-  // The heading begins with a line break, which the LOG shows as a line of one blank.
-  if (!text.starts_with(" \n")) return false;
-  text.remove_prefix(2);
-  const std::string_view line = text.substr(0, text.find('\n'));
-  if (!line.starts_with(heading_lead) || !line.ends_with(heading_tail)) return false;
-  const std::string_view when =
-      line.substr(heading_lead.size(), line.size() - heading_lead.size() - heading_tail.size());
-  // vztdc's form: "at hh:mm:ss on dd-MMM-yyyy".
-  constexpr std::string_view form = "at 99:99:99 on 99-MMM-9999";
-  if (when.size() != form.size()) return false;
-  for (std::size_t k = 0; k < form.size(); ++k) {
-    if (form[k] == '9' ? std::isdigit(static_cast<unsigned char>(when[k])) == 0
-                       : form[k] != 'M' && when[k] != form[k])
-      return false;
-  }
-  constexpr std::string_view months = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-  const std::string_view month = when.substr(form.find('M'), 3);
-  for (std::size_t k = 0; k < months.size(); k += 3)
-    if (months.substr(k, 3) == month) return true;
-  return false;
-}
-
 log_name_check check_log_name(std::string_view name, int& err) {
   namespace fs = std::filesystem;
   err = 0;
@@ -313,7 +291,7 @@ log_name_check check_log_name(std::string_view name, int& err) {
   }
   ::close(fd);
   head.resize(got);
-  return begins_as_log(head) ? log_name_check::may : log_name_check::not_a_log;
+  return vz::log_heading::begins_as_log(head) ? log_name_check::may : log_name_check::not_a_log;
 }
 
 bool log_may_replace(std::string_view name) {

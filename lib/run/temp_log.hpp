@@ -32,9 +32,7 @@ log_name_check check_log_name(std::string_view name, int& err);
 // reason.
 void refuse_log_name(std::string_view routine, std::string_view name, log_name_check why, int err,
                      vz::errmes_t& errmes);
-// Whether text begins with the first lines of a LOG's heading exactly as vzloghead writes them: a
-// blank line and " This ORVANTE log file was created at hh:mm:ss on dd-MMM-yyyy by the program".
-bool begins_as_log(std::string_view text);
+// Whether text begins as a LOG's heading: vz::log_heading::begins_as_log (core/log_heading.hpp).
 // The LOG waits to replace a file that proves to be one the run reads (vz::io::set_log): it is put
 // in place under the first free name "vzxx1.log" ... "vzx99.log" of its own folder instead, and
 // the file at its name stays as it is. Returns that name, "" when the LOG does not wait or no name

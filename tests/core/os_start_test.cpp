@@ -9,12 +9,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/log_heading.hpp"
 #include "core/os_start.hpp"
 #include "core/stop_signals.hpp"
+#include "support/run_program.hpp"
+#include "support/vz_test.hpp"
 
 namespace {
 
@@ -280,6 +286,117 @@ TEST(OsStart, TooLittleRoomToStartIsRefusedNamingTheLimit) {
   const unsigned long long now = vz::os::loaded_bytes();
   EXPECT_GT(now, 1000 * kb);
   EXPECT_LT(now, 1ULL << 50);
+}
+
+// A command line as the loader hands it on: argv[0] the program, null-terminated.
+struct command_line {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  explicit command_line(std::vector<std::string> w) : words(std::move(w)) {
+    for (std::string& s : words) argv.push_back(s.data());
+    argv.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(words.size()); }
+};
+
+// The LOG of a run refused before its libraries start is named as the run's own reading of the
+// command line names the LOG of a silent run: the name after its one LOG word, -los or -lon (in
+// any case, blanks after it apart); none for -log, for two LOG words, for a missing name or for a
+// name that the reading would still change.
+TEST(OsStart, TheEarlyLogIsNamedAsASilentRunsLog) {
+  struct name_case {
+    std::vector<std::string> words;
+    const char* name;  // "" none
+  };
+  const name_case cases[] = {
+      {{"-cmf", "j.cmf", "-los", "j.log"}, "j.log"},
+      {{"-lon", "sub/j.log", "-cmf", "j.cmf"}, "sub/j.log"},
+      {{"-cmf", "j.cmf", "-LOS", "j.log  "}, "j.log"},
+      {{"-cmf", "j.cmf", "-log", "j.log"}, ""},
+      {{"-los", "j.log", "-lon", "k.log"}, ""},
+      {{"-los", "j.log", "-log", "k.log"}, ""},
+      {{"-cmf", "j.cmf", "-los"}, ""},
+      {{"-los", "-cmf", "j.cmf"}, ""},
+      {{"-los", "%cmf.log"}, ""},
+      {{"-los", "#sti"}, ""},
+      {{"-los", "\"j.log\""}, ""},
+      {{"-cmf", "j.cmf"}, ""},
+  };
+  for (const name_case& c : cases) {
+    std::vector<std::string> words{"/x/agrolat"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    command_line l(words);
+    char name[vz::os::early_log_name_room] = "";
+    const bool named = vz::os::early_log_name(l.argc(), l.argv.data(), name, sizeof name);
+    EXPECT_EQ(named ? std::string(name) : std::string(), c.name) << words.size() << " " << words.back();
+  }
+}
+
+// Its text: the heading's first lines as every LOG begins (so that a later run knows it for a LOG
+// it may replace), the program's name, the refusal's line and the end of a run with an error.
+TEST(OsStart, TheEarlyLogBeginsAsEveryLog) {
+  std::tm when{};
+  when.tm_hour = 7;
+  when.tm_min = 5;
+  when.tm_sec = 9;
+  when.tm_mday = 3;
+  when.tm_mon = 11;
+  when.tm_year = 2026 - 1900;
+  const std::string line = "The run failed: too little room (ulimit -v). (E-Insufficient memory)\n";
+  char text[1024];
+  const std::size_t n = vz::os::early_log_text("/opt/bin/agrolat", when, line.data(), line.size(), text, sizeof text);
+  EXPECT_EQ(std::string(text, n),
+            " \n This ORVANTE log file was created at 07:05:09 on 03-DEC-2026 by the program\n  agrolat\n \n"
+            " The run failed: too little room (ulimit -v). (E-Insufficient memory)\n \n"
+            "  (The program terminated with an error.)\n");
+  EXPECT_TRUE(vz::log_heading::begins_as_log(std::string_view(text, n)));
+  // Cut to its room, and always ended.
+  char small[12];
+  EXPECT_EQ(vz::os::early_log_text("agrolat", when, line.data(), line.size(), small, sizeof small), 11U);
+  EXPECT_EQ(std::string(small), " \n This ORV");
+}
+
+class EarlyLog : public vz::test::VzTest {
+ protected:
+  // Writes the early LOG of the line for the words; the name it took ("" none).
+  std::string write(std::vector<std::string> words) {
+    words.insert(words.begin(), "agrolat");
+    command_line l(words);
+    char name[vz::os::early_log_name_room] = "";
+    const std::string line = "The run failed: refused. (E-Insufficient memory)\n";
+    return vz::os::early_log(l.argc(), l.argv.data(), line.data(), line.size(), name, sizeof name) ? name : "";
+  }
+  std::vector<std::string> names() const { return vz::test::names_in(dir()); }
+};
+
+// The LOG is put in place whole, under its name, over no file, an empty file or an earlier LOG,
+// and leaves no temporary; a file that is not a LOG, the Command or Stored-input file the line
+// names, or a name in a folder that does not exist, is left as it is, with no LOG.
+TEST_F(EarlyLog, IsPutInPlaceOnlyWhereTheRunsLogWouldBe) {
+  EXPECT_EQ(write({"-cmf", "j.cmf", "-los", "j.log"}), "j.log");
+  const std::string first = vz::test::slurp_file(dir() / "j.log");
+  EXPECT_TRUE(vz::log_heading::begins_as_log(first));
+  EXPECT_NE(first.find("\n The run failed: refused. (E-Insufficient memory)\n"), std::string::npos) << first;
+  EXPECT_EQ(names(), std::vector<std::string>{"j.log"});
+  // An earlier LOG, and an empty file, are replaced.
+  EXPECT_EQ(write({"-lon", "j.log"}), "j.log");
+  write_file("empty.log", "");
+  EXPECT_EQ(write({"-los", "empty.log"}), "empty.log");
+  EXPECT_TRUE(vz::log_heading::begins_as_log(vz::test::slurp_file(dir() / "empty.log")));
+  // What the LOG may not replace.
+  write_file("notes.txt", "my notes\n");
+  write_file("j.cmf", vz::test::slurp_file(dir() / "j.log"));
+  write_file("s.sti", "");
+  std::filesystem::create_directory(dir() / "folder");
+  const auto before = vz::test::folder_snapshot(dir());
+  EXPECT_EQ(write({"-los", "notes.txt"}), "");
+  EXPECT_EQ(write({"-cmf", "j.cmf", "-los", "j.cmf"}), "") << "the Command file, though it begins as a LOG";
+  EXPECT_EQ(write({"-sti", "s.sti", "-los", "./s.sti"}), "") << "the Stored-input file, empty";
+  EXPECT_EQ(write({"-los", "folder"}), "");
+  EXPECT_EQ(write({"-los", "none/j.log"}), "");
+  EXPECT_EQ(write({"-log", "k.log"}), "");
+  EXPECT_TRUE(vz::test::folder_snapshot(dir()) == before) << "a file changed, went or came";
+  EXPECT_EQ(names(), (std::vector<std::string>{"empty.log", "folder", "j.cmf", "j.log", "notes.txt", "s.sti"}));
 }
 
 TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {

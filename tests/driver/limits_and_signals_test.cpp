@@ -643,39 +643,54 @@ TEST_P(EdgeRuns, TooFewDescriptorsToReadTheEarlierLogNamesTheLimit) {
   EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
 }
 
-// The smallest limits on the address space, a megabyte apart from where the system cannot load the
-// program (exit 127) to where the run ends with its LOG: every run that the system loads either is
-// refused before its libraries start (exit 1, one line naming the limit, nothing made) or has its
-// LOG at its name; none crashes or ends without a word.
-TEST_P(EdgeRuns, AtTheSmallestLimitsOnTheAddressSpaceARunIsRefusedOrHasItsLog) {
+// The smallest limits on the address space, 0.3 MB apart from where the system cannot load the
+// program (exit 127) to where the run goes past its start: every run that the system loads has its
+// LOG at its name. One refused before its libraries start ends with exit 1 and one line that names
+// the limit and the LOG, which holds that line, and makes nothing else; none crashes or ends
+// without a word.
+TEST_P(EdgeRuns, AtTheSmallestLimitsOnTheAddressSpaceEveryRunThatStartsHasItsLog) {
   const fs::path folder = copy_examples("run");
   const files inputs = snapshot(folder);
   int loader = 0, refused = 0, logged = 0;
-  for (int mb = 50; mb <= 68 && logged < 2; ++mb) {
-    SCOPED_TRACE(std::to_string(mb) + " MB");
+  for (int tenths = 500; tenths <= 680 && logged < 2; tenths += 3) {
+    const int kb = tenths * 1024 / 10;
+    SCOPED_TRACE(std::to_string(kb) + " KB");
     launch l;
-    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(mb * 1024), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(kb), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
     l.folder = folder;
     const ended r = run(l);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(leftovers_in(folder), std::vector<std::string>{});
+    const fs::path log = folder / "johansen.log";
     if (r.status == 127) {
       ++loader;
       EXPECT_EQ(logged + refused, 0) << "the loader failed above a limit the program started under";
-    } else if (fs::exists(folder / "johansen.log")) {
-      ++logged;
-      EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
-      EXPECT_EQ(lines_in(r.err), r.status == 1 ? 1u : 0u) << r.err;
+      EXPECT_FALSE(fs::exists(log));
     } else {
-      ++refused;
-      EXPECT_EQ(logged, 0) << "refused above a limit that gave a LOG";
-      EXPECT_EQ(r.status, 1) << r.err;
-      EXPECT_EQ(r.err.rfind("The run failed: its address space is limited to " + std::to_string(mb * 1024) +
-                                " KB (ulimit -v), and the program takes ",
-                            0),
-                0u)
-          << r.err;
-      EXPECT_EQ(lines_in(r.err), 1u) << r.err;
+      EXPECT_TRUE(fs::exists(log)) << "a run that started has no LOG at its name: " << r.status << ": " << r.err;
+      const std::string text = fs::exists(log) ? slurp_file(log) : std::string();
+      const std::string lead = "The run failed: its address space is limited to " + std::to_string(kb) +
+                               " KB (ulimit -v), and the program takes ";
+      EXPECT_EQ(lines_in(r.err), r.status == 0 ? 0u : 1u) << r.err;
+      if (r.err.rfind(lead, 0) == 0) {
+        ++refused;
+        EXPECT_EQ(logged, 0) << "refused before the libraries start above a limit that let a run go further";
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string tail = " (E-Insufficient memory) - see the LOG file 'johansen.log'\n";
+        ASSERT_GE(r.err.size(), tail.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+        // The LOG holds the line (less its pointer to the LOG), as a LOG that a later run may replace.
+        const std::string line = r.err.substr(0, r.err.size() - tail.size()) + " (E-Insufficient memory)\n";
+        EXPECT_NE(text.find("\n " + line), std::string::npos) << text;
+        EXPECT_EQ(text.rfind(" \n This ORVANTE log file was created at ", 0), 0u) << text;
+        std::vector<std::string> made;
+        for (const std::string& n : names_in(folder))
+          if (!inputs.count(n)) made.push_back(n);
+        EXPECT_EQ(made, std::vector<std::string>{"johansen.log"}) << "made more than its LOG";
+      } else {
+        ++logged;
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+      }
     }
     for (const std::string& n : names_in(folder))
       if (!inputs.count(n)) fs::remove(folder / n);

@@ -22,6 +22,7 @@
 #include "core/vz_output.hpp"
 #include "core/internal_stop.hpp"
 #include "core/io_runtime.hpp"
+#include "core/log_heading.hpp"
 #include <functional>
 #include "core/descriptor_limit.hpp"
 #include "support/vz_test.hpp"
@@ -556,7 +557,7 @@ TEST_F(StartupTest, ALogReplacesOnlyALogOfThesePrograms) {
     SCOPED_TRACE(c.what);
     write_file("at.log", c.bytes);
     EXPECT_EQ(log_may_replace("at.log"), c.replaced);
-    EXPECT_EQ(begins_as_log(c.bytes), c.replaced && !c.bytes.empty());
+    EXPECT_EQ(vz::log_heading::begins_as_log(c.bytes), c.replaced && !c.bytes.empty());
   }
   // Never the run's Command or Stored-input file, a LOG's heading or not.
   write_file("at.log", " \n" + first + "\n");
