@@ -39,7 +39,9 @@ foreach(src ${vz_fuzz_target_sources})
                    -DWORK=${VZ_FUZZ_BIN}/runs/${name} -DSECONDS=${VZ_FUZZ_SECONDS}
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_target.cmake)
   math(EXPR vz_fuzz_timeout "${VZ_FUZZ_SECONDS} + 120")
-  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT ${vz_fuzz_timeout} LABELS fuzz)
+  # Each runs for its time whatever the machine: started before the short tests (COST), which
+  # then fill the cores around them.
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT ${vz_fuzz_timeout} LABELS fuzz COST 100)
 endforeach()
 
 # The I/O run time's tests built against the sanitized library of the fuzz build (fuzz/CMakeLists.txt).

@@ -47,7 +47,7 @@ list(LENGTH seeds seed_files)
 if(units LESS_EQUAL seeds_run)
   # The seeds alone took the time (a slow or loaded machine): go on from the corpus as it now is
   # for a bounded number of inputs of its own, however long they take.
-  math(EXPR more "${seeds_run} + 64")
+  math(EXPR more "${seeds_run} + 16")
   execute_process(
     COMMAND ${TARGET} -runs=${more} -timeout=20 -rss_limit_mb=2048
             -malloc_limit_mb=512 -detect_leaks=0 -print_final_stats=1

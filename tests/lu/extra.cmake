@@ -15,5 +15,6 @@ target_link_libraries(${suite} PRIVATE modelkit_lib)
 # library when nothing sets the number: the dense kernels' sums come in another order at each
 # number of threads, and a bound that holds at one order must hold at every order.
 add_test(NAME test_lu_at_two_blas_threads COMMAND ${suite})
+# The longest single test of the suite: started first (COST), not left to run alone at the end.
 set_tests_properties(test_lu_at_two_blas_threads PROPERTIES ENVIRONMENT "OPENBLAS_NUM_THREADS=2"
-                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 600 LABELS lu)
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 600 LABELS lu COST 1000)
