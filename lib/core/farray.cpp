@@ -2,6 +2,7 @@
 
 #include "core/zeroed_allocator.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,26 @@ void unmap_kept() noexcept {
   kept.bytes = 0;
 }
 
-// A kept block cut to `len` bytes at an alignment of `align`, or an empty one; on a miss every
-// kept block goes back to the system.
+// Keeps a block for later takes, or gives it back to the system when it cannot be kept or is
+// too small for a take of mapped storage ever to use it.
+void keep_or_unmap(block b) noexcept {
+  if (b.bytes >= map_min) {
+    try {
+      kept.blocks.push_back(b);
+      kept.bytes += b.bytes;
+      return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  munmap(b.p, b.bytes);
+}
+
+// A kept block cut to `len` bytes at an alignment of `align`, its surplus kept in turn, or an
+// empty one. On a miss, kept blocks of at least `len` bytes in all go back to the system, the
+// smallest first (every one when they hold less), before the caller maps a new block: the
+// memory in use and kept then never exceeds what it was before the take, or what is in use
+// with the new block when nothing is left kept, so that the kept blocks never raise the peak
+// above that of a step that gave every block back at once.
 block take_kept(std::size_t len, std::size_t align) {
   std::size_t best = kept.blocks.size();
   for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
@@ -51,13 +70,25 @@ block take_kept(std::size_t len, std::size_t align) {
     if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes) best = i;
   }
   if (best == kept.blocks.size()) {
-    unmap_kept();
+    if (kept.bytes <= len) {
+      unmap_kept();
+      return {};
+    }
+    std::sort(kept.blocks.begin(), kept.blocks.end(), [](const block& x, const block& y) { return x.bytes < y.bytes; });
+    std::size_t freed = 0, k = 0;
+    while (freed < len) {
+      munmap(kept.blocks[k].p, kept.blocks[k].bytes);
+      freed += kept.blocks[k].bytes;
+      ++k;
+    }
+    kept.blocks.erase(kept.blocks.begin(), kept.blocks.begin() + static_cast<std::ptrdiff_t>(k));
+    kept.bytes -= freed;
     return {};
   }
   const block b = kept.blocks[best];
   kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(best));
   kept.bytes -= b.bytes;
-  if (b.bytes > len) munmap(static_cast<char*>(b.p) + len, b.bytes - len);
+  if (b.bytes > len) keep_or_unmap({static_cast<char*>(b.p) + len, b.bytes - len});
   return {b.p, len};
 }
 #endif
@@ -164,8 +195,11 @@ block take(std::size_t bytes, bool zeroed) {
       if (tail > 0) munmap(base + head + len, tail);
       base += head;
 #if defined(MADV_HUGEPAGE)
-      // A refusal only leaves the ordinary pages.
-      (void)madvise(base, len, MADV_HUGEPAGE);
+      // Only the large pages the request fills are advised: the system clears a large page
+      // whole at its first touch, so the part of the last one past the request stays on
+      // ordinary pages, which cost nothing while untouched. A refusal only leaves the
+      // ordinary pages.
+      (void)madvise(base, bytes / large_page * large_page, MADV_HUGEPAGE);
 #endif
     }
     return {base, len};

@@ -131,12 +131,13 @@ bool mapped(std::size_t bytes);
 
 // While one lives, the mapped blocks its thread gives back are kept instead of going back to the
 // system, and the thread's next takes are cut from them (the smallest that holds the request,
-// its surplus given back; cleared when a zero block is asked for): a step that takes and gives
-// back many large work arrays in turn then pays the first touch of their pages once, not once
-// an array. A take that none of them holds first gives every kept block back, so that memory
-// in use never stands beside kept blocks that a new one would have replaced; the rest goes
-// back when the outermost one ends, or when an allocation of the C or C++ heap would fail
-// without them. Nests; other threads are not affected.
+// its surplus kept for the takes after it; cleared when a zero block is asked for): a step that
+// takes and gives back many large work arrays in turn then pays the first touch of their pages
+// once, not once an array. A take that none of them holds first gives kept blocks of at least
+// its size back, the smallest first (all of them when they hold less), so that the memory in
+// use and kept never grows past what a step that gave every block back at once would have in
+// use; the rest goes back when the outermost one ends, or when an allocation of the C or C++
+// heap would fail without them. Nests; other threads are not affected.
 class reuse_scope {
  public:
   reuse_scope();

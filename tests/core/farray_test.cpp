@@ -256,11 +256,18 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
     const st::block b = st::take(c.asked, c.zeroed);
     EXPECT_EQ(b.p, a.p);  // the kept block, not a new one
     EXPECT_EQ(b.bytes, st::capacity_for(c.asked));
-    EXPECT_EQ(st::kept_bytes(), 0U);
     const auto* bytes = static_cast<const unsigned char*>(b.p);
     EXPECT_EQ(std::count(bytes, bytes + b.bytes, c.zeroed ? 0 : mark), static_cast<std::ptrdiff_t>(b.bytes));
-    // The surplus went back to the system.
-    EXPECT_TRUE(none_mapped(bytes + b.bytes, a.bytes - b.bytes));
+    // The surplus stays kept and serves the next take that it holds, zero when asked.
+    const std::size_t surplus = a.bytes - b.bytes;
+    EXPECT_EQ(st::kept_bytes(), surplus);
+    if (surplus >= 2 * mb) {
+      const st::block s = st::take(mb + 5, true);
+      EXPECT_EQ(s.p, static_cast<const void*>(bytes + b.bytes));
+      const auto* z = static_cast<const unsigned char*>(s.p);
+      EXPECT_EQ(std::count(z, z + s.bytes, 0), static_cast<std::ptrdiff_t>(s.bytes));
+      st::give(s);
+    }
     st::give(b);
   }
   EXPECT_EQ(st::kept_bytes(), 0U);
@@ -329,6 +336,37 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
     EXPECT_EQ(st::kept_bytes(), 0U);
     EXPECT_TRUE(none_mapped(d.p, d.bytes));
   }
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeepsTheRest) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  const st::reuse_scope scope;
+  // Four kept blocks of 3 MB, the first the smallest; a take of 5 MB none of them holds gives
+  // back the two smallest (6 MB, its size at least) and keeps the other two.
+  std::vector<st::block> given;
+  for (const std::size_t extra : {0, 1, 2, 3}) given.push_back(st::take(3 * mb + extra * 4096, true));
+  for (const st::block& b : given) {
+    mark_pages(b);
+    st::give(b);
+  }
+  const std::size_t kept_before = st::kept_bytes();
+  const st::block big = st::take(5 * mb, true);
+  EXPECT_EQ(st::kept_bytes(), given[2].bytes + given[3].bytes);
+  EXPECT_LE(st::kept_bytes() + big.bytes, kept_before);  // in use and kept: no more than before
+  EXPECT_TRUE(all_mapped(given[2].p, given[2].bytes));
+  EXPECT_TRUE(all_mapped(given[3].p, given[3].bytes));
+  const auto* z = static_cast<const unsigned char*>(big.p);
+  EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+  // The kept ones serve the takes they hold.
+  const st::block again = st::take(3 * mb, false);
+  EXPECT_TRUE(again.p == given[2].p || again.p == given[3].p);
+  st::give(again);
+  st::give(big);
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
 #endif
