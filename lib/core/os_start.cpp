@@ -430,6 +430,18 @@ bool early_log(int argc, char** argv, const char* line, std::size_t n, char* nam
 
 namespace {
 
+// The command line as the program was started with it, for a LOG written before the run's own.
+int started_argc = 0;
+char** started_argv = nullptr;
+
+}  // namespace
+
+bool early_log_of_run(const char* line, std::size_t n, char* name, std::size_t room) {
+  return started_argv != nullptr && early_log(started_argc, started_argv, line, n, name, room);
+}
+
+namespace {
+
 // A stack too small for the run is raised within the hard limit, for the program's own thread (the
 // system grows its stack up to the limit in force) and for the threads it starts later (the C
 // library took the default size of a thread's stack from the limit the process started with); a
@@ -478,6 +490,8 @@ void check_room_to_start(int argc, char** argv) {
 }  // namespace
 
 void before_libraries(int argc, char** argv, char** envp) {
+  started_argc = argc;
+  started_argv = argv;
   settle_stack();
   check_room_to_start(argc, argv);
   take_stop_signals();

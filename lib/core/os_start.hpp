@@ -105,6 +105,9 @@ std::size_t early_log_text(const char* program, const std::tm& when, const char*
                            std::size_t room);
 // Writes the LOG of the refusal line (n bytes); true, the LOG's name in name, when it is in place.
 bool early_log(int argc, char** argv, const char* line, std::size_t n, char* name, std::size_t room);
+// The same for a run that runs out of memory before it has opened its LOG, on the command line
+// that before_libraries was given (kept in fixed storage); false where it was given none.
+bool early_log_of_run(const char* line, std::size_t n, char* name, std::size_t room);
 
 // The address space of the process now (the first field of /proc/self/statm), in bytes; 0 where
 // it cannot be read. Only system calls.

@@ -275,6 +275,12 @@ const std::string& command_file() {
 std::int32_t command_line() { return stale() ? 0 : g.line; }
 
 std::string failure_line(std::string_view errmes, std::string_view log) {
+  std::string s = failure_text(errmes);
+  s += log.empty() ? std::string(" (no LOG file was written)") : " - see the LOG file '" + std::string(log) + "'";
+  return s;
+}
+
+std::string failure_text(std::string_view errmes) {
   const std::string code(trimmed(errmes));
   std::string cause = message();
   if (plain(cause) == plain(code)) cause.clear();
@@ -289,7 +295,6 @@ std::string failure_line(std::string_view errmes, std::string_view log) {
   std::string s = "The run failed: ";
   if (!place.empty()) s += place + ": ";
   s += cause.empty() ? code : cause + " (" + code + ")";
-  s += log.empty() ? std::string(" (no LOG file was written)") : " - see the LOG file '" + std::string(log) + "'";
   return s;
 }
 

@@ -68,6 +68,8 @@ std::int32_t command_line();
 // takes the Command file's place. errmes: the run's error message
 // ("E-..."); log: the LOG's name, "" when the run has none.
 std::string failure_line(std::string_view errmes, std::string_view log);
+// The same line without what it says of the LOG.
+std::string failure_text(std::string_view errmes);
 // The line that a run ending without error but with warnings leaves there. summary: the warnings
 // by kind ("2 accuracy warnings, 1 general warning").
 std::string warnings_line(std::string_view summary, std::string_view log);

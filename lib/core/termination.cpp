@@ -19,6 +19,7 @@
 #include "core/nonfinite_writes.hpp"
 #include "core/os_files.hpp"
 #include "core/os_seam.hpp"
+#include "core/os_start.hpp"
 #include "core/process_exit.hpp"
 #include "core/program_messages.hpp"
 #include "core/run_cause.hpp"
@@ -406,6 +407,11 @@ void remove_unwritten_logs() {
     delete_named_file(name.trimmed());
   }
 
+  // Whether the run had opened its LOG (or the start-up's temporary log) at all.
+  char log_state = 'n';
+  std::int32_t log_state_unit = 0;
+  vzlog(log_state, log_state_unit, e);
+  const bool log_begun = log_state == 'l' || log_state == 'b' || !unwritten_logs.empty();
   remove_unwritten_logs();
   // The LOG's name, for the line that a failing run with its output in the LOG alone leaves on the
   // standard error stream.
@@ -561,7 +567,15 @@ void remove_unwritten_logs() {
     while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
     // A LOG that could not be published (a folder that cannot be written) is not pointed to.
     const bool have_log = !log_name.empty() && vz::os::file_exists(log_name);
-    vz::os::write_error(vz::run_cause::failure_line(m, have_log ? log_name : std::string()) + "\n");
+    std::string shown_log = have_log ? log_name : std::string();
+    if (!have_log && !log_begun && begins_with(m, "E-Insufficient memory")) {
+      // Out of memory before the run opened its LOG: a silent run that names its LOG has the failure
+      // there all the same, written as a refusal at the start is (core/os_start.hpp).
+      const std::string text = vz::run_cause::failure_text(m) + "\n";
+      static char placed[vz::os::early_log_name_room];
+      if (vz::os::early_log_of_run(text.data(), text.size(), placed, sizeof placed)) shown_log = placed;
+    }
+    vz::os::write_error(vz::run_cause::failure_line(m, shown_log) + "\n");
   } else if (!is_error && !warnings.empty()) {
     // A run that ends with warnings says so, whatever its output shows.
     const bool have_log = !log_name.empty() && vz::os::file_exists(log_name);

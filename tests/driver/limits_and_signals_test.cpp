@@ -261,6 +261,63 @@ TEST_P(EdgeRuns, UnderEveryLimitOnTheAddressSpaceARunEndsByItself) {
   }
 }
 
+// Just above the least limit the program starts under, the run can still run out of memory
+// before it has opened its LOG (as it sets up its storage): such a run, like every other that got
+// past the loader, has its LOG at its name holding its failure, and its line on the standard error
+// stream names the LOG; it leaves no temporary and changes no input. Swept from where the program
+// cannot even be loaded up to 66 MB in steps of half a megabyte, and in steps of 0.1 MB over the
+// four megabytes above the start-up refusal, where the run's first arrays take the room left.
+TEST_P(EdgeRuns, AboveTheStartUpRefusalEveryRunHasItsLog) {
+  const fs::path folder = copy_examples("run");
+  const files inputs = snapshot(folder);
+  int refused = 0, past_refusal = 0;
+  // The run under a limit of kb kilobytes; whether the start-up refused it.
+  const auto run_under = [&](int kb) {
+    SCOPED_TRACE("limit " + std::to_string(kb) + " KB");
+    launch l;
+    l.argv = {VZ_ADDRESS_LIMIT, std::to_string(kb), binary(), "-cmf", "johansen.cmf", "-los", "johansen.log"};
+    l.folder = folder;
+    const ended r = run(l);
+    EXPECT_FALSE(r.timed_out) << "still running after " << r.seconds << " s";
+    EXPECT_EQ(hidden_in(folder), std::vector<std::string>{});
+    // The loader itself, or the C library as it starts, found no room: nothing of the run's.
+    if (r.status == 127) {
+      EXPECT_EQ(snapshot(folder), inputs);
+      return false;
+    }
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / "johansen.log")) << r.err;
+    const std::string log = slurp_file(folder / "johansen.log");
+    const bool at_start = r.err.find("too little is left for the run to start") != std::string::npos;
+    if (r.status == 1) {
+      EXPECT_NE(log.find("(E-Insufficient memory)"), std::string::npos) << log;
+      EXPECT_NE(log.find("(The program terminated with an error.)"), std::string::npos) << log;
+      EXPECT_NE(r.err.find("The run failed: "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("(E-Insufficient memory) - see the LOG file 'johansen.log'"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("no LOG file was written"), std::string::npos) << r.err;
+    }
+    // Nothing else of the run's is left (a run that fits may leave its results).
+    if (r.status == 1) {
+      files after = snapshot(folder);
+      after.erase("johansen.log");
+      EXPECT_EQ(after, inputs);
+    }
+    for (const auto& [name, bytes] : inputs) EXPECT_EQ(slurp_file(folder / name), bytes) << name;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (!inputs.count(e.path().filename().string())) fs::remove(e.path());
+    (at_start ? refused : past_refusal) += 1;
+    return at_start;
+  };
+  int last_refused = 0;
+  for (int kb = 50 * 1024; kb <= 66 * 1024; kb += 512)
+    if (run_under(kb)) last_refused = kb;
+  ASSERT_GT(last_refused, 0) << "no limit of the sweep was refused at the start";
+  for (int kb = last_refused + 102; kb <= last_refused + 4 * 1024; kb += 102) run_under(kb);
+  // The sweeps reached both sides of the start-up's refusal.
+  EXPECT_GE(refused, 1);
+  EXPECT_GE(past_refusal, 1);
+}
+
 // Two signals 1 to 20 ms apart, or three, while the run solves: the first stops it, the others
 // come during its clean-up and change nothing. Every run ends with exit 1 and its LOG, leaves no
 // temporary, and every result of the earlier run of the same Command file keeps its bytes.
