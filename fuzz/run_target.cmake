@@ -20,36 +20,12 @@ set(ENV{OPENBLAS_NUM_THREADS} 1)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0:allocator_may_return_null=0")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus)
-execute_process(
-  COMMAND ${TARGET} -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
-          -malloc_limit_mb=512 -detect_leaks=0 -print_final_stats=1
-          -artifact_prefix=${WORK}/ ${WORK}/corpus ${SEEDS}
-  RESULT_VARIABLE rc
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE out)
-string(REGEX MATCHALL "stat::number_of_executed_units: *[0-9]+" runs "${out}")
-if(NOT rc EQUAL 0)
-  file(GLOB found ${WORK}/crash-* ${WORK}/leak-* ${WORK}/timeout-* ${WORK}/oom-*)
-  message("${out}")
-  message(FATAL_ERROR "fuzz target ${TARGET} failed (exit ${rc}); inputs: ${found}")
-endif()
-# The time is a bound, not a promise: libFuzzer runs every seed before it mutates ("INITED" once
-# they all ran), whatever the time; the run must then have gone on to inputs of its own.
-string(REGEX MATCH "#([0-9]+)[ \t]+INITED" inited "${out}")
-set(seeds_run ${CMAKE_MATCH_1})
-string(REGEX MATCH "stat::number_of_executed_units: *([0-9]+)" total "${out}")
-set(units ${CMAKE_MATCH_1})
-if(NOT inited OR NOT units)
-  message("${out}")
-  message(FATAL_ERROR "fuzz target ${TARGET}: no record of its seeds having all run")
-endif()
-list(LENGTH seeds seed_files)
-if(units LESS_EQUAL seeds_run)
-  # The seeds alone took the time (a slow or loaded machine): go on from the corpus as it now is
-  # for a bounded number of inputs of its own, however long they take.
-  math(EXPR more "${seeds_run} + 16")
+# One run of the target with the bound given (-max_total_time=... or -runs=...): fails on a fault;
+# sets seeds_run (the inputs run when every seed had run), units (all inputs run) and runs (the
+# count as the target printed it).
+macro(fuzz_run bound)
   execute_process(
-    COMMAND ${TARGET} -runs=${more} -timeout=20 -rss_limit_mb=2048
+    COMMAND ${TARGET} ${bound} -timeout=20 -rss_limit_mb=2048
             -malloc_limit_mb=512 -detect_leaks=0 -print_final_stats=1
             -artifact_prefix=${WORK}/ ${WORK}/corpus ${SEEDS}
     RESULT_VARIABLE rc
@@ -61,11 +37,26 @@ if(units LESS_EQUAL seeds_run)
     message(FATAL_ERROR "fuzz target ${TARGET} failed (exit ${rc}); inputs: ${found}")
   endif()
   string(REGEX MATCHALL "stat::number_of_executed_units: *[0-9]+" runs "${out}")
+  # libFuzzer runs every seed before it mutates ("INITED" once they all ran), whatever the time.
   string(REGEX MATCH "#([0-9]+)[ \t]+INITED" inited "${out}")
   set(seeds_run ${CMAKE_MATCH_1})
   string(REGEX MATCH "stat::number_of_executed_units: *([0-9]+)" total "${out}")
   set(units ${CMAKE_MATCH_1})
-  if(NOT inited OR NOT units OR units LESS_EQUAL seeds_run)
+  if(NOT inited OR NOT units)
+    message("${out}")
+    message(FATAL_ERROR "fuzz target ${TARGET}: no record of its seeds having all run")
+  endif()
+endmacro()
+
+list(LENGTH seeds seed_files)
+# The time is a bound, not a promise: the run must have gone on from the seeds to inputs of its own.
+fuzz_run(-max_total_time=${SECONDS})
+if(units LESS_EQUAL seeds_run)
+  # The seeds alone took the time (a slow or loaded machine): go on from the corpus as it now is
+  # for a bounded number of inputs of its own, however long they take.
+  math(EXPR more "${seeds_run} + 16")
+  fuzz_run(-runs=${more})
+  if(units LESS_EQUAL seeds_run)
     message("${out}")
     message(FATAL_ERROR "fuzz target ${TARGET}: its ${seed_files} seeds ran, but no input of its own")
   endif()

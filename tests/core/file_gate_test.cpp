@@ -68,7 +68,7 @@ class FileGate : public VzTest {
   }
 };
 
-io::open_spec spec(std::string_view file, io::status_t st, io::action_t act = io::action_t::readwrite_or_read) {
+io::open_spec opening(std::string_view file, io::status_t st, io::action_t act = io::action_t::readwrite_or_read) {
   io::open_spec s;
   s.file = file;
   s.status = st;
@@ -89,29 +89,29 @@ std::vector<writer> every_writer() {
   return {
       {"a new file opened on a unit", "new.txt", gate::kind::file,
        [] {
-         if (io::open(20, spec("new.txt", io::status_t::new_file)) != 0) return false;
+         if (io::open(20, opening("new.txt", io::status_t::new_file)) != 0) return false;
          return io::write_line(20, "new") == 0 && io::close(20) == 0;
        }},
       {"an existing file replaced", "earlier.txt", gate::kind::file,
        [] {
-         if (io::open(20, spec("earlier.txt", io::status_t::replace)) != 0) return false;
+         if (io::open(20, opening("earlier.txt", io::status_t::replace)) != 0) return false;
          return io::write_line(20, "replaced") == 0 && io::close(20) == 0;
        }},
       {"a missing file opened with status unknown", "missing.txt", gate::kind::file,
        [] {
-         if (io::open(20, spec("missing.txt", io::status_t::unknown)) != 0) return false;
+         if (io::open(20, opening("missing.txt", io::status_t::unknown)) != 0) return false;
          return io::write_line(20, "made") == 0 && io::close(20) == 0;
        }},
       {"a work file claimed at its name", "claimed.tmp", gate::kind::file,
        [] {
-         io::open_spec how = spec("claimed.tmp", io::status_t::new_file);
+         io::open_spec how = opening("claimed.tmp", io::status_t::new_file);
          how.claim = true;
          if (io::open(20, how) != 0) return false;
          return io::write_line(20, "work") == 0 && io::close(20) == 0;
        }},
       {"the first write to an existing file opened for writing", "earlier.txt", gate::kind::file,
        [] {
-         if (io::open(20, spec("earlier.txt", io::status_t::unknown, io::action_t::readwrite)) != 0) return false;
+         if (io::open(20, opening("earlier.txt", io::status_t::unknown, io::action_t::readwrite)) != 0) return false;
          const bool wrote = io::write_line(20, "written over") == 0;
          io::close(20);
          return wrote;
@@ -172,7 +172,7 @@ TEST_F(FileGate, EveryWriterAsksTheGateBeforeItMakesAnything) {
 // A refused open says so by its status, and the unit stays free.
 TEST_F(FileGate, ARefusedOpenGivesTheRefusedStatus) {
   g_refuse = true;
-  EXPECT_EQ(io::open(20, spec("out.txt", io::status_t::replace)), io::ios_refused);
+  EXPECT_EQ(io::open(20, opening("out.txt", io::status_t::replace)), io::ios_refused);
   EXPECT_EQ(io::last_message(), k_refusal);
   EXPECT_FALSE(io::is_open(20));
   EXPECT_FALSE(fs::exists(dir() / "out.txt"));
@@ -182,7 +182,7 @@ TEST_F(FileGate, ARefusedOpenGivesTheRefusedStatus) {
 // a file it made, asks nothing.
 TEST_F(FileGate, AFileThatIsOnlyReadIsNeverPutToTheGate) {
   write_file("input.txt", "input\n");
-  ASSERT_EQ(io::open(20, spec("input.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::open(20, opening("input.txt", io::status_t::old_file, io::action_t::read)), 0);
   std::string line;
   ASSERT_EQ(io::read_line(20, line), 0);
   EXPECT_EQ(line, "input");
@@ -191,7 +191,7 @@ TEST_F(FileGate, AFileThatIsOnlyReadIsNeverPutToTheGate) {
   io::begin_run();
   ASSERT_EQ(io::write_file("mine.txt", "mine\n"), 0);
   g_asked.clear();
-  ASSERT_EQ(io::open(21, spec("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::open(21, opening("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
   ASSERT_EQ(io::read_line(21, line), 0);
   EXPECT_EQ(line, "mine");
   ASSERT_EQ(io::close(21), 0);
@@ -207,14 +207,14 @@ TEST_F(FileGate, BeforeTheInputsAreKnownTheRunsOwnFileIsReadOnlyWhereTheGateLets
   gate::await_inputs();
   ASSERT_EQ(io::write_file("mine.txt", "mine\n"), 0);
   g_refuse_read = true;
-  EXPECT_EQ(io::open(20, spec("mine.txt", io::status_t::old_file, io::action_t::read)), io::ios_refused);
+  EXPECT_EQ(io::open(20, opening("mine.txt", io::status_t::old_file, io::action_t::read)), io::ios_refused);
   EXPECT_EQ(io::last_message(), k_refusal);
   EXPECT_FALSE(io::is_open(20));
   EXPECT_EQ(g_read, (std::vector<std::string>{"mine.txt"}));
-  ASSERT_EQ(io::open(21, spec("input.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::open(21, opening("input.txt", io::status_t::old_file, io::action_t::read)), 0);
   ASSERT_EQ(io::close(21), 0);
   gate::inputs_known();
-  ASSERT_EQ(io::open(22, spec("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::open(22, opening("mine.txt", io::status_t::old_file, io::action_t::read)), 0);
   ASSERT_EQ(io::close(22), 0);
   EXPECT_EQ(g_read.size(), 1U);
 }
@@ -230,7 +230,7 @@ TEST_F(FileGate, AFileKeptAtAnyEndIsKeptByAFailureOnlyOnceTheInputsAreKnown) {
     write_file("report.txt", "earlier\n");
     io::begin_run();
     gate::await_inputs();
-    ASSERT_EQ(io::open(20, spec("report.txt", io::status_t::replace)), 0);
+    ASSERT_EQ(io::open(20, opening("report.txt", io::status_t::replace)), 0);
     io::set_publish(20, io::publish_t::at_any_end);
     ASSERT_EQ(io::write_line(20, "report"), 0);
     if (known) gate::inputs_known();
@@ -247,16 +247,16 @@ TEST_F(FileGate, AFileKeptAtAnyEndIsKeptByAFailureOnlyOnceTheInputsAreKnown) {
 TEST_F(FileGate, AWithdrawnFileLeavesTheEarlierFileAsItWas) {
   write_file("earlier.txt", "earlier\n");
   io::begin_run();
-  ASSERT_EQ(io::open(20, spec("earlier.txt", io::status_t::replace)), 0);
+  ASSERT_EQ(io::open(20, opening("earlier.txt", io::status_t::replace)), 0);
   ASSERT_EQ(io::write_line(20, "replaced"), 0);
-  ASSERT_EQ(io::open(21, spec("new.txt", io::status_t::new_file)), 0);
+  ASSERT_EQ(io::open(21, opening("new.txt", io::status_t::new_file)), 0);
   ASSERT_EQ(io::write_line(21, "new"), 0);
   EXPECT_EQ(io::withdraw(20), 0);
   EXPECT_EQ(io::withdraw(21), 0);
   EXPECT_FALSE(io::is_open(20));
   EXPECT_TRUE(io::exists("earlier.txt"));
   EXPECT_FALSE(io::exists("new.txt"));
-  ASSERT_EQ(io::open(22, spec("earlier.txt", io::status_t::old_file, io::action_t::read)), 0);
+  ASSERT_EQ(io::open(22, opening("earlier.txt", io::status_t::old_file, io::action_t::read)), 0);
   std::string line;
   ASSERT_EQ(io::read_line(22, line), 0);
   EXPECT_EQ(line, "earlier");
