@@ -1,13 +1,15 @@
 #include "lu/graphgenBP.hpp"
 
+#include <limits>
 #include <utility>
+
+#include "core/prefetch.hpp"
 
 namespace graphgenbp {
 
 namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
-std::vector<std::pair<std::int32_t, std::int64_t>> dfs_stack;
 wvec ks_degree;
 std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
@@ -22,20 +24,48 @@ void give_back(V& v) {
   V().swap(v);
 }
 
-// Matches u with its first free column; returns that column vertex or 0.
-std::int32_t take_first_free(std::int32_t u, const graph& g, flags& flag, ivec& mate) {
-  if (flag[static_cast<std::size_t>(u)] != 0) return 0;
-  flag[static_cast<std::size_t>(u)] = 1;
+// Karp-Sipser's state of row u lives in its degree: the count of its unmatched column neighbours
+// while u is still open, a large negative number once u was taken up (matched, or found with no
+// free column). Decrements of a taken row, one per entry at most, leave it negative, so that it
+// never reaches 1 again; the test of a row's state is then the read of its degree that the
+// search makes anyway.
+constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
+
+// Takes up open row u and matches it with its first free column; returns that column vertex,
+// or 0 when u was taken already or has no free column. Column flags are at v - N.
+std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag, std::int32_t* mate,
+                             std::int32_t* degree) {
+  if (degree[u] < 0) return 0;
+  degree[u] = taken_row;
+  const std::int32_t* const icn = g.icn;
+  const std::int32_t nr = g.nrows;
   for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
-    const std::int32_t v = g.row_edge(p);
-    if (flag[static_cast<std::size_t>(v)] == 0) {
-      flag[static_cast<std::size_t>(v)] = 1;
-      mate[static_cast<std::size_t>(u)] = v;
-      mate[static_cast<std::size_t>(v)] = u;
+    const std::int32_t c = icn[p];
+    if (colflag[c] == 0) {
+      colflag[c] = 1;
+      const std::int32_t v = nr + c;
+      mate[u] = v;
+      mate[v] = u;
       return v;
     }
   }
   return 0;
+}
+
+// One entry of the search's explicit stack: the next place in a column vertex's list and its end.
+struct dfs_entry {
+  std::uint32_t next, end;
+};
+std::vector<dfs_entry> dfs_stack;
+
+// Column vertex v's list onto the stack, the degrees its rows hold fetched ahead: they are read
+// next, one after another, each from a place of its own.
+inline void push_column(std::int32_t v, const graph& g, const std::int32_t* degree) {
+  const std::uint32_t b = g.col_pointer[static_cast<std::size_t>(v - g.nrows)];
+  const std::uint32_t e = g.col_pointer[static_cast<std::size_t>(v - g.nrows) + 1];
+  const std::int32_t* const endv = g.endv.data();
+  for (std::uint32_t p = b; p < e; ++p) vz::prefetch(degree + endv[p]);
+  dfs_stack.push_back({b, e});
 }
 
 }  // namespace
@@ -44,23 +74,27 @@ std::int32_t take_first_free(std::int32_t u, const graph& g, flags& flag, ivec& 
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
                                     wvec& degree) {
-  // Explicit stack of (column vertex, next position in its list): the same order as the
+  // Explicit stack of column vertices' lists (next place, end): the same order as the
   // recursive form, without its depth limit.
-  std::vector<std::pair<std::int32_t, std::int64_t>>& stack = dfs_stack;
+  std::vector<dfs_entry>& stack = dfs_stack;
   stack.clear();
-  const std::int32_t v0 = take_first_free(u, g, flag, mate);
+  std::uint8_t* const colflag = flag.data() + g.nrows;
+  std::int32_t* const m = mate.data();
+  std::int32_t* const deg = degree.data();
+  const std::int32_t* const endv = g.endv.data();
+  const std::int32_t v0 = take_first_free(u, g, colflag, m, deg);
   if (v0 == 0) return;
-  stack.emplace_back(v0, g.col_begin(v0));
+  push_column(v0, g, deg);
   while (!stack.empty()) {
-    auto& top = stack.back();
-    if (top.second == g.col_end(top.first)) {
+    dfs_entry& top = stack.back();
+    if (top.next == top.end) {
       stack.pop_back();
       continue;
     }
-    const std::int32_t w = g.endv[static_cast<std::size_t>(top.second++)];
-    if (--degree[static_cast<std::size_t>(w)] == 1) {
-      const std::int32_t v = take_first_free(w, g, flag, mate);
-      if (v != 0) stack.emplace_back(v, g.col_begin(v));
+    const std::int32_t w = endv[top.next++];
+    if (--deg[w] == 1) {
+      const std::int32_t v = take_first_free(w, g, colflag, m, deg);
+      if (v != 0) push_column(v, g, deg);
     }
   }
 }
@@ -78,9 +112,9 @@ void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
     if (degree[static_cast<std::size_t>(u)] == 1) degree1vtx.push_back(u);
   }
   for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, degree);
+  // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)
-    if (flag[static_cast<std::size_t>(u)] == 0 && degree[static_cast<std::size_t>(u)] > 0)
-      findmates(u, g, flag, mate, degree);
+    if (degree[static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, mate, degree);
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
@@ -103,6 +137,17 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
   // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
   // only: a row's worth each instead of every vertex's.
+  unmatchedu.clear();
+  nextunmatchedu.clear();
+  for (std::int32_t u = 1; u <= nr; ++u)
+    if (mate[static_cast<std::size_t>(u)] == 0 && g.row_end(u) > g.row_begin(u)) unmatchedu.push_back(u);
+  // Every row with an entry matched already: no search, and none of its work is taken.
+  if (unmatchedu.empty()) {
+    matched_rows = 0;
+    for (std::int32_t u = 1; u <= nr; ++u)
+      if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
+    return;
+  }
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   flag = flags(nrow1);
   parent = wvec(nrow1);
@@ -112,14 +157,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf = wvec(nrow1);
   qfnext = wvec(nrow1);
-  unmatchedu.clear();
-  nextunmatchedu.clear();
-  for (std::int32_t u = 1; u <= nr; ++u) {
-    if (mate[static_cast<std::size_t>(u)] == 0 && g.row_end(u) > g.row_begin(u)) {
-      unmatchedu.push_back(u);
-      root[static_cast<std::size_t>(u)] = u;
-    }
-  }
+  for (std::int32_t u : unmatchedu) root[static_cast<std::size_t>(u)] = u;
   std::int32_t qfsize = 0;
   for (std::int32_t u : unmatchedu) qf[static_cast<std::size_t>(qfsize++)] = u;
   std::int32_t qrsize = nr;

@@ -46,10 +46,12 @@ struct graph {
 };
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices (one byte
-// each, so that the scattered tests of the search stay in cache). Its own work is given back
+// each, so that the scattered tests of the search stay in cache), of which it sets those of the
+// column vertices it matched (a row's state is kept with its degree). Its own work is given back
 // before it returns.
 void karpsipserinits(const graph& g, ivec& mate, flags& flag);
-// Matches row u if possible and propagates the degree changes depth first.
+// Matches row u if possible and propagates the degree changes depth first. degree(u) holds an
+// open row's count of unmatched neighbours, a negative number for a row already taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, wvec& degree);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.

@@ -483,19 +483,25 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     const i32 i = IRN(k), j = JCN(k);
     if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
   }
+  // colstart(j+1): where column j's segment starts, and, as the entries are taken from the last
+  // to the first, where its next one goes; past them it is where column j+1's starts.
   colstart[1] = 1;
-  for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  ovec colorder = owork(std::max(ne, 1));
   {
-    ivec cend(colstart.begin() + 1, colstart.end());  // cend[j]: one past column j's segment
-    for (i32 k = 1; k <= ne; ++k) {
-      const i32 i = IRN(k), j = JCN(k);
-      if (in_range(i, j)) {
-        colorder[static_cast<std::size_t>(--cend[static_cast<std::size_t>(j)])] = k;
-      } else {
-        INFO(12) += 1;
-        JCN(k) = 0;
-      }
+    i32 s = 1;
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 c = colstart[static_cast<std::size_t>(j) + 1];
+      colstart[static_cast<std::size_t>(j) + 1] = s;
+      s += c;
+    }
+  }
+  ovec colorder = owork(std::max(ne, 1));
+  for (i32 k = ne; k >= 1; --k) {
+    const i32 i = IRN(k), j = JCN(k);
+    if (in_range(i, j)) {
+      colorder[static_cast<std::size_t>(colstart[static_cast<std::size_t>(j) + 1]++)] = k;
+    } else {
+      INFO(12) += 1;
+      JCN(k) = 0;
     }
   }
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).

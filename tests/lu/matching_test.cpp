@@ -2,9 +2,12 @@
 
 #include <btf.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "lu/graphgenBP.hpp"
 #include "lu/mc21_methods.hpp"
 #include "support/vz_test.hpp"
 
@@ -151,6 +154,80 @@ TEST_F(Matching, SizeAgreesWithReferenceOnRandomPatterns) {
       const int ref = btf_maxtrans(s.n, s.n, ap.data(), ai.data(), maxwork, &worked, bmatch.data(),
                                    work.data());
       EXPECT_EQ(numnz, ref) << "n=" << s.n << " rep=" << rep;
+    }
+  }
+}
+
+// The initial matching on rows as lists of columns, by its rule written out plainly: rows of one
+// entry first, in order, then every row still open with entries left, in order; a row taken up
+// matches its first free column, and each column matched lowers by one the count of every row
+// with an entry in it (the rows in increasing order), a row whose count falls to one being taken
+// up at once, depth first. Returns the mate of every vertex (rows 1..N, columns N+1..2N).
+std::vector<std::int32_t> initial_matching_by_rule(const std::vector<std::vector<std::int32_t>>& rows) {
+  const auto n = static_cast<std::int32_t>(rows.size());
+  std::vector<std::vector<std::int32_t>> cols(static_cast<std::size_t>(n) + 1);
+  for (std::int32_t u = 1; u <= n; ++u)
+    for (std::int32_t c : rows[static_cast<std::size_t>(u - 1)]) cols[static_cast<std::size_t>(c)].push_back(u);
+  std::vector<std::int32_t> mate(2 * static_cast<std::size_t>(n) + 1, 0), degree(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> taken(2 * static_cast<std::size_t>(n) + 1, false);
+  for (std::int32_t u = 1; u <= n; ++u) degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(rows[static_cast<std::size_t>(u - 1)].size());
+  std::function<void(std::int32_t)> take = [&](std::int32_t u) {
+    if (taken[static_cast<std::size_t>(u)]) return;
+    taken[static_cast<std::size_t>(u)] = true;
+    for (std::int32_t c : rows[static_cast<std::size_t>(u - 1)]) {
+      const std::int32_t v = n + c;
+      if (taken[static_cast<std::size_t>(v)]) continue;
+      taken[static_cast<std::size_t>(v)] = true;
+      mate[static_cast<std::size_t>(u)] = v;
+      mate[static_cast<std::size_t>(v)] = u;
+      for (std::int32_t w : cols[static_cast<std::size_t>(c)])
+        if (--degree[static_cast<std::size_t>(w)] == 1) take(w);
+      return;
+    }
+  };
+  std::vector<std::int32_t> ones;
+  for (std::int32_t u = 1; u <= n; ++u)
+    if (degree[static_cast<std::size_t>(u)] == 1) ones.push_back(u);
+  for (std::int32_t u : ones) take(u);
+  for (std::int32_t u = 1; u <= n; ++u)
+    if (!taken[static_cast<std::size_t>(u)] && degree[static_cast<std::size_t>(u)] > 0) take(u);
+  return mate;
+}
+
+// The initial matching is the one its rule gives, pair for pair (the transversal, and so every
+// pivot after it, depends on which pairs it takes), on random patterns: nearly triangular ones
+// whose rows of one entry set off long chains, denser ones, and ones with empty rows.
+TEST_F(Matching, InitialMatchingFollowsItsRule) {
+  std::mt19937 rng(2024);
+  struct Shape {
+    std::int32_t n;
+    double density;
+    bool lower;  // entries on and below the diagonal only, the diagonal sometimes left out
+  } shapes[] = {{8, 0.3, false}, {60, 0.05, false}, {300, 0.01, true}, {1000, 0.003, true},
+                {400, 0.02, false}, {2000, 0.001, false}};
+  for (const auto& s : shapes) {
+    for (int rep = 0; rep < 6; ++rep) {
+      std::bernoulli_distribution pick(s.density), keep_diagonal(0.9);
+      std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(s.n));
+      for (std::int32_t i = 1; i <= s.n; ++i)
+        for (std::int32_t j = 1; j <= (s.lower ? i : s.n); ++j)
+          if ((i == j && s.lower && keep_diagonal(rng)) || pick(rng)) rows[static_cast<std::size_t>(i - 1)].push_back(j);
+      std::vector<std::int32_t> icn, ip;
+      for (const auto& r : rows) {
+        ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+        icn.insert(icn.end(), r.begin(), r.end());
+      }
+      icn.push_back(0);
+      graphgenbp::graph g;
+      mc21_methods::graph_from_data(g, s.n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
+      graphgenbp::ivec mate;
+      graphgenbp::flags flag;
+      graphgenbp::karpsipserinits(g, mate, flag);
+      const std::vector<std::int32_t> want = initial_matching_by_rule(rows);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), mate.begin(), mate.end()))
+          << "n=" << s.n << " rep=" << rep;
+      mc21_methods::free_graph(g);
+      graphgenbp::release_work();
     }
   }
 }
