@@ -139,15 +139,15 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   // only: a row's worth each instead of every vertex's.
   unmatchedu.clear();
   nextunmatchedu.clear();
-  for (std::int32_t u = 1; u <= nr; ++u)
-    if (mate[static_cast<std::size_t>(u)] == 0 && g.row_end(u) > g.row_begin(u)) unmatchedu.push_back(u);
-  // Every row with an entry matched already: no search, and none of its work is taken.
-  if (unmatchedu.empty()) {
-    matched_rows = 0;
-    for (std::int32_t u = 1; u <= nr; ++u)
-      if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
-    return;
+  matched_rows = 0;
+  for (std::int32_t u = 1; u <= nr; ++u) {
+    if (mate[static_cast<std::size_t>(u)] != 0)
+      ++matched_rows;
+    else if (g.row_end(u) > g.row_begin(u))
+      unmatchedu.push_back(u);
   }
+  // Every row with an entry matched already: no search, and none of its work is taken.
+  if (unmatchedu.empty()) return;
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   flag = flags(nrow1);
   parent = wvec(nrow1);

@@ -43,6 +43,13 @@ zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 ovec owork(i32 n) { return ovec(static_cast<std::size_t>(n) + 1); }
 
 
+// The entry at place q of a column's list, which takes places start .. end-1: colorder[q], or,
+// for entries given in column order (colorder null), the entries start .. end-1 themselves, the
+// column's last first.
+[[gnu::always_inline]] inline i32 column_entry(const i32* colorder, i32 q, i32 start, i32 end) {
+  return colorder != nullptr ? colorder[q] : start + end - 1 - q;
+}
+
 // The assembly's walk down the columns colq[0..n-1] in turn: what the walk reads of the columns
 // a few steps after column j, each stage from what an earlier stage fetched: the column starts,
 // the column lists, the entries (their rows in the block form and their values), and what the
@@ -50,18 +57,18 @@ ovec owork(i32 n) { return ovec(static_cast<std::size_t>(n) + 1); }
 struct walk_ahead {
   const i32* colq;
   const i32* cstart;
-  const i32* corder;
+  const i32* corder;  // null: the entries are in column order (see column_entry)
   const i32* jcn;  // 1-based
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
     constexpr i32 far = 24, mid = 12, near = 6, next = 3;
     if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
-    if (j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
+    if (corder != nullptr && j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
     if (j + near <= n) {
       const i32 c = colq[j + near - 1];
       for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
-        const i32 e = corder[q];
+        const i32 e = column_entry(corder, q, cstart[c], end);
         vz::prefetch(jcn + e);
         vz::prefetch(a + e);
       }
@@ -69,7 +76,7 @@ struct walk_ahead {
     if (j + next <= n) {
       const i32 c = colq[j + next - 1];
       for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
-        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[corder[q]]));
+        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[column_entry(corder, q, cstart[c], end)]));
       }
     }
   }
@@ -479,31 +486,44 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
     return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
   };
-  for (i32 k = 1; k <= ne; ++k) {
-    const i32 i = IRN(k), j = JCN(k);
-    if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
-  }
-  // colstart(j+1): where column j's segment starts, and, as the entries are taken from the last
-  // to the first, where its next one goes; past them it is where column j+1's starts.
-  colstart[1] = 1;
+  // Entries given in column order, every one in range (as the programs give them): column j's
+  // entries are themselves the places colstart(j) .. colstart(j+1)-1, its list needs no array.
+  bool ordered = lists_from_column_order;
   {
+    i32 before = 1;
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 i = IRN(k), j = JCN(k);
+      const bool in = in_range(i, j);
+      ordered &= in & (j >= before);
+      before = j;
+      if (in) ++colstart[static_cast<std::size_t>(j) + 1];
+    }
+  }
+  colstart[1] = 1;
+  ovec colorder;
+  if (ordered) {
+    for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
+  } else {
+    // colstart(j+1): where column j's segment starts, and, as the entries are taken from the
+    // last to the first, where its next one goes; past them it is where column j+1's starts.
     i32 s = 1;
     for (i32 j = 1; j <= n; ++j) {
       const i32 c = colstart[static_cast<std::size_t>(j) + 1];
       colstart[static_cast<std::size_t>(j) + 1] = s;
       s += c;
     }
-  }
-  ovec colorder = owork(std::max(ne, 1));
-  for (i32 k = ne; k >= 1; --k) {
-    const i32 i = IRN(k), j = JCN(k);
-    if (in_range(i, j)) {
-      colorder[static_cast<std::size_t>(colstart[static_cast<std::size_t>(j) + 1]++)] = k;
-    } else {
-      INFO(12) += 1;
-      JCN(k) = 0;
+    colorder = owork(std::max(ne, 1));
+    for (i32 k = ne; k >= 1; --k) {
+      const i32 i = IRN(k), j = JCN(k);
+      if (in_range(i, j)) {
+        colorder[static_cast<std::size_t>(colstart[static_cast<std::size_t>(j) + 1]++)] = k;
+      } else {
+        INFO(12) += 1;
+        JCN(k) = 0;
+      }
     }
   }
+  const i32* const corder = ordered ? nullptr : colorder.data();
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
   zvec lastc = work(std::max(m, n));
   ovec iptra = owork(n), lenc = owork(n);
@@ -511,8 +531,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
       iptra[static_cast<std::size_t>(j)] = p;
-      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q) {
-        const i32 k = colorder[static_cast<std::size_t>(q)];
+      const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
+      for (i32 q = cs; q < ce; ++q) {
+        const i32 k = column_entry(corder, q, cs, ce);
         const i32 i = IRN(k);
         if (lastc[static_cast<std::size_t>(i)] == j) {
           INFO(11) += 1;
@@ -699,7 +720,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     i32 j = 0;
     // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
     // reads of the columns a few steps on is fetched ahead (walk_ahead).
-    const walk_ahead ahead{keepv.data() + m, colstart.data(), colorder.data(), jcnv.data() - 1,
+    const walk_ahead ahead{keepv.data() + m, colstart.data(), corder, jcnv.data() - 1,
                            av.data() - 1, seen.data()};
     for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
@@ -722,8 +743,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           ++d;
         }
         const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
-        for (i32 q = colstart[col]; q < colstart[col + 1]; ++q) {
-          const i32 e = colorder[static_cast<std::size_t>(q)];
+        for (i32 q = colstart[col], qend = colstart[col + 1]; q < qend; ++q) {
+          const i32 e = column_entry(corder, q, colstart[col], qend);
           const i32 i = JCN(e);
           if (seen_col(i) == j) {
             const i32 at = seen_at(i);
@@ -786,9 +807,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
-    for (i32 j = 1; j <= n; ++j)
-      for (i32 q = colstart[static_cast<std::size_t>(j)]; q < colstart[static_cast<std::size_t>(j) + 1]; ++q)
-        jcn_given[static_cast<std::size_t>(colorder[static_cast<std::size_t>(q)] - 1)] = j;
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
+      for (i32 q = cs; q < ce; ++q) jcn_given[static_cast<std::size_t>(column_entry(corder, q, cs, ce) - 1)] = j;
+    }
   }
 
   // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
@@ -865,23 +887,31 @@ void keep_for_reuse(analysis& an) {
   // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
   // added to it; the additions after it keep their order.
   {
-    std::vector<std::uint8_t> zero(static_cast<std::size_t>(ne) + 1, 0);  // 1: zero, 2: has its first
-    for (i32 d : last.zero_at) zero[static_cast<std::size_t>(d)] = 1;
+    // A zero diagonal takes no entry's value in the assembly, so `from` holds 0 there: -1 marks
+    // it until its first addition gives it that entry, and goes back to 0 where none comes.
+    i32* const from = last.from.data() - 1;  // from[p] for position p
+    for (i32 d : last.zero_at) from[d] = -1;
     last.zero_first.clear();
     last.zero_only.clear();
     last.rest_added.clear();
     last.rest_to.clear();
     for (std::size_t q = 0; q < last.added.size(); ++q) {
       const i32 p = last.added_to[q];
-      if (zero[static_cast<std::size_t>(p)] == 1) {
-        zero[static_cast<std::size_t>(p)] = 2;
-        last.from[static_cast<std::size_t>(p - 1)] = last.added[q] - 1;
+      if (from[p] == -1) {
+        from[p] = last.added[q] - 1;
       } else {
         last.rest_added.push_back(last.added[q]);
         last.rest_to.push_back(p);
       }
     }
-    for (i32 d : last.zero_at) (zero[static_cast<std::size_t>(d)] == 2 ? last.zero_first : last.zero_only).push_back(d);
+    for (i32 d : last.zero_at) {
+      if (from[d] == -1) {
+        from[d] = 0;
+        last.zero_only.push_back(d);
+      } else {
+        last.zero_first.push_back(d);
+      }
+    }
   }
   for (ivec* v : {&last.zero_at, &last.added, &last.added_to}) ivec().swap(*v);
   last.tri_nz = kvma48a2::totnztriangblocks;
@@ -1064,6 +1094,7 @@ void reset() {
   last = last_analysis{};
   factor_space = 0;
   copy_unchanged_form = true;
+  lists_from_column_order = true;
   keep_for_next_call = true;
   diag_perm.deallocate();
   strong_perm.deallocate();

@@ -25,6 +25,11 @@ void release_kept_orders();
 // built. Both give the same results; the switch exists for comparisons.
 inline bool copy_unchanged_form = true;
 
+// On (the default): entries given in column order, every one in range, are read as the column
+// lists themselves; off: the lists are always built. Both give the same results; the switch
+// exists for comparisons.
+inline bool lists_from_column_order = true;
+
 // On (the default): every analysis keeps what such a reusing call takes (its entry pattern, its
 // value assembly and its final structure: some five integers an entry). Off: the caller knows
 // that no further analysis comes (the last factorisation of the run), so the analysis keeps

@@ -5,6 +5,7 @@
 // the reused orders are unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -224,6 +225,63 @@ TEST_F(ReuseShortcuts, CopiedBlockFormGivesTheBuiltOne) {
       SCOPED_TRACE(f.filename().string() + ", step " + std::to_string(k + 1));
       EXPECT_EQ(runs[1][k], runs[0][k]);
       EXPECT_EQ(runs[2][k], runs[0][k]);
+    }
+  }
+}
+
+// The same matrix with its entries in column order (their order within a column kept), and the
+// same again with one entry given twice, the second right after the first.
+coo_matrix column_ordered(const coo_matrix& a) {
+  std::vector<std::size_t> at(a.row.size());
+  for (std::size_t k = 0; k < at.size(); ++k) at[k] = k;
+  std::stable_sort(at.begin(), at.end(), [&a](std::size_t x, std::size_t y) { return a.col[x] < a.col[y]; });
+  coo_matrix b = a;
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    b.row[k] = a.row[at[k]];
+    b.col[k] = a.col[at[k]];
+    b.val[k] = a.val[at[k]];
+  }
+  return b;
+}
+coo_matrix column_ordered_with_duplicate(const coo_matrix& a) {
+  coo_matrix b = column_ordered(a);
+  const std::size_t k = b.row.size() / 2;
+  b.val[k] *= 0.25;
+  b.row.insert(b.row.begin() + static_cast<std::ptrdiff_t>(k) + 1, b.row[k]);
+  b.col.insert(b.col.begin() + static_cast<std::ptrdiff_t>(k) + 1, b.col[k]);
+  b.val.insert(b.val.begin() + static_cast<std::ptrdiff_t>(k) + 1, b.val[k] * 3.0);
+  return b;
+}
+
+// Entries given in column order are read as the column lists themselves: the analyses, the
+// reusing ones and the factorisations and solves after them are those of the lists built, for
+// entries in column order with and without a duplicate, and for others (which build them).
+TEST_F(ReuseShortcuts, ColumnOrderedEntriesGiveWhatTheBuiltListsGive) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& f : files) {
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
+    const coo_matrix forms[] = {column_ordered(a), column_ordered_with_duplicate(a), reordered(a)};
+    std::vector<outcome> runs[2];
+    for (int variant = 0; variant < 2; ++variant) {
+      vz::state::reset_all();
+      ma48mod::lists_from_column_order = variant == 1;
+      std::uint32_t seed = 2463534242u;
+      for (const coo_matrix& b : forms) {
+        vz::lutool::default_lu lu(b);
+        m_ma50flo::attempt_reuse = false;
+        runs[variant].push_back(step(lu, b, b.val));
+        runs[variant].push_back(step(lu, b, scattered(b.val, 1e-3, seed += 7919u)));
+        m_ma50flo::attempt_reuse = false;
+        runs[variant].push_back(step(lu, b, scattered(b.val, 0.3, seed += 7919u)));
+      }
+    }
+    ma48mod::lists_from_column_order = true;
+    for (std::size_t k = 0; k < runs[0].size(); ++k) {
+      SCOPED_TRACE(f.filename().string() + ", step " + std::to_string(k + 1));
+      EXPECT_EQ(runs[1][k], runs[0][k]);
     }
   }
 }
