@@ -277,16 +277,15 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icnv, std::int32_t licn,
 
 namespace vz {
 
-void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<std::int32_t> ipv,
-                             vz::fview<std::int32_t> lenrv, vz::fview<std::int32_t> iorv,
-                             vz::fview<std::int32_t> ibv, std::int32_t& num) {
+namespace {
+
+// The search of strong_component_orders over lists that `lists` gives: lists.start(j), the place
+// in icn of node j's list, and lists.length(j), its length.
+template <class Lists>
+void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const Lists& lists,
+                             vz::fview<std::int32_t> iorv, vz::fview<std::int32_t> ibv, std::int32_t& num) {
   using i32 = std::int32_t;
-  num = 0;
-  if (n < 1) return;
-  if (ipv.size() < n || lenrv.size() < n || iorv.size() < n || ibv.size() < n) return stop_short("MC13E");
   const i32* const icn = icnv.data() - 1;
-  const i32* const ip = ipv.data() - 1;
-  const i32* const lenr = lenrv.data() - 1;
   // One record per node, half a cache line: its number (0 while unvisited), low link,
   // predecessor, the place of the next successor to look at, and the first successors
   // themselves. A list of up to 4 stands in the record, ended by 0 when shorter; a longer one
@@ -298,7 +297,7 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
   constexpr i32 inl = 4;
   std::int64_t extra = 0;
   for (i32 j = 1; j <= n; ++j)
-    if (lenr[j] > inl) extra += lenr[j] - (inl - 1) + 1;
+    if (lists.length(j) > inl) extra += lists.length(j) - (inl - 1) + 1;
   if (extra > std::numeric_limits<i32>::max()) return stop_short("MC13E");
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
   // straddles two cache lines), which the search's scattered reads need. Records that fill at
@@ -321,15 +320,16 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
     const std::int64_t len = icnv.size();
     i32 m = 0;
     for (i32 j = 1; j <= n; ++j) {
-      if (j + ahead <= n) vz::prefetch(icn + ip[j + ahead]);
+      if (j + ahead <= n) vz::prefetch(icn + lists.start(j + ahead));
       node& r = rec[j];
       r.numb = 0;
       r.next = 0;
       r.e[0] = r.e[1] = r.e[2] = r.e[3] = 0;
-      const i32 l = lenr[j];
+      const i32 l = lists.length(j);
       if (l <= 0) continue;
-      if (ip[j] < 1 || ip[j] + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
-      const i32* const src = icn + ip[j];
+      const i32 at = lists.start(j);
+      if (at < 1 || at + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
+      const i32* const src = icn + at;
       for (i32 q = 0; q < l; ++q)
         if (static_cast<std::uint32_t>(src[q]) - 1u >= static_cast<std::uint32_t>(n)) return stop_short("MC13E");
       if (l <= inl) {
@@ -411,6 +411,41 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
   }
   i32* const ior = iorv.data() - 1;
   for (i32 j = 1; j <= n; ++j) ior[rec[j].numb] = j;
+}
+
+}  // namespace
+
+void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<std::int32_t> ipv,
+                             vz::fview<std::int32_t> lenrv, vz::fview<std::int32_t> iorv,
+                             vz::fview<std::int32_t> ibv, std::int32_t& num) {
+  num = 0;
+  if (n < 1) return;
+  if (ipv.size() < n || lenrv.size() < n || iorv.size() < n || ibv.size() < n) return stop_short("MC13E");
+  struct given_lists {
+    const std::int32_t* ip;  // 1-based
+    const std::int32_t* lenr;
+    std::int32_t start(std::int32_t j) const { return ip[j]; }
+    std::int32_t length(std::int32_t j) const { return lenr[j]; }
+  };
+  strong_component_search(n, icnv, given_lists{ipv.data() - 1, lenrv.data() - 1}, iorv, ibv, num);
+}
+
+void strong_component_orders_permuted(std::int32_t n, vz::fview<std::int32_t> icnv, vz::fview<std::int32_t> ipv,
+                                      vz::fview<std::int32_t> permv, vz::fview<std::int32_t> iorv,
+                                      vz::fview<std::int32_t> ibv, std::int32_t& num) {
+  num = 0;
+  if (n < 1) return;
+  if (ipv.size() < n + 1 || permv.size() < n || iorv.size() < n || ibv.size() < n) return stop_short("MC13E");
+  const std::int32_t* const perm = permv.data() - 1;
+  for (std::int32_t j = 1; j <= n; ++j)
+    if (static_cast<std::uint32_t>(perm[j]) - 1u >= static_cast<std::uint32_t>(n)) return stop_short("MC13E");
+  struct permuted_lists {
+    const std::int32_t* ip;  // 1-based
+    const std::int32_t* perm;
+    std::int32_t start(std::int32_t j) const { return ip[perm[j]]; }
+    std::int32_t length(std::int32_t j) const { return ip[perm[j] + 1] - ip[perm[j]]; }
+  };
+  strong_component_search(n, icnv, permuted_lists{ipv.data() - 1, perm}, iorv, ibv, num);
 }
 
 }  // namespace vz

@@ -48,6 +48,11 @@ namespace vz {
 void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<std::int32_t> ip,
                              vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> ior,
                              vz::fview<std::int32_t> ib, std::int32_t& num);
+// The same for node j's list at the place of list perm(j) of lists stored one after another:
+// icn(ip(perm(j))) .. icn(ip(perm(j)+1)-1), ip of length N+1.
+void strong_component_orders_permuted(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<std::int32_t> ip,
+                                      vz::fview<std::int32_t> perm, vz::fview<std::int32_t> ior,
+                                      vz::fview<std::int32_t> ib, std::int32_t& num);
 }  // namespace vz
 
 // Block lower triangular form of an MA28 matrix held by rows from position 1.

@@ -33,8 +33,8 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 
 // Takes up open row u and matches it with its first free column; returns that column vertex,
 // or 0 when u was taken already or has no free column. Column flags are at v - N.
-std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag, std::int32_t* mate,
-                             std::int32_t* degree) {
+[[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
+                                                          std::int32_t* mate, std::int32_t* degree) {
   if (degree[u] < 0) return 0;
   degree[u] = taken_row;
   const std::int32_t* const icn = g.icn;
@@ -58,44 +58,49 @@ struct dfs_entry {
 };
 std::vector<dfs_entry> dfs_stack;
 
-// Column vertex v's list onto the stack, the degrees its rows hold fetched ahead: they are read
-// next, one after another, each from a place of its own.
-inline void push_column(std::int32_t v, const graph& g, const std::int32_t* degree) {
-  const std::uint32_t b = g.col_pointer[static_cast<std::size_t>(v - g.nrows)];
-  const std::uint32_t e = g.col_pointer[static_cast<std::size_t>(v - g.nrows) + 1];
-  const std::int32_t* const endv = g.endv.data();
-  for (std::uint32_t p = b; p < e; ++p) vz::prefetch(degree + endv[p]);
-  dfs_stack.push_back({b, e});
-}
-
 }  // namespace
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
                                     wvec& degree) {
-  // Explicit stack of column vertices' lists (next place, end): the same order as the
-  // recursive form, without its depth limit.
-  std::vector<dfs_entry>& stack = dfs_stack;
-  stack.clear();
   std::uint8_t* const colflag = flag.data() + g.nrows;
   std::int32_t* const m = mate.data();
   std::int32_t* const deg = degree.data();
-  const std::int32_t* const endv = g.endv.data();
   const std::int32_t v0 = take_first_free(u, g, colflag, m, deg);
   if (v0 == 0) return;
-  push_column(v0, g, deg);
-  while (!stack.empty()) {
-    dfs_entry& top = stack.back();
-    if (top.next == top.end) {
-      stack.pop_back();
+  const std::int32_t* const endv = g.endv.data();
+  const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
+  // The list in hand, (next, end), and below it on an explicit stack those it interrupted:
+  // the same order as the recursive form, without its depth limit. A list taken up has the
+  // degrees of its rows fetched ahead: they are read next, one after another, each from a
+  // place of its own.
+  std::vector<dfs_entry>& stack = dfs_stack;
+  if (stack.size() < 64) stack.resize(64);
+  dfs_entry* base = stack.data();
+  std::size_t depth = 0;
+  std::uint32_t next = cols[v0], end = cols[v0 + 1];
+  for (std::uint32_t p = next; p < end; ++p) vz::prefetch(deg + endv[p]);
+  for (;;) {
+    if (next == end) {
+      if (depth == 0) return;
+      --depth;
+      next = base[depth].next;
+      end = base[depth].end;
       continue;
     }
-    const std::int32_t w = endv[top.next++];
-    if (--deg[w] == 1) {
-      const std::int32_t v = take_first_free(w, g, colflag, m, deg);
-      if (v != 0) push_column(v, g, deg);
+    const std::int32_t w = endv[next++];
+    if (--deg[w] != 1) continue;
+    const std::int32_t v = take_first_free(w, g, colflag, m, deg);
+    if (v == 0) continue;
+    if (depth == stack.size()) {
+      stack.resize(2 * stack.size());
+      base = stack.data();
     }
+    base[depth++] = {next, end};
+    next = cols[v];
+    end = cols[v + 1];
+    for (std::uint32_t p = next; p < end; ++p) vz::prefetch(deg + endv[p]);
   }
 }
 

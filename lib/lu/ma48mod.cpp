@@ -131,7 +131,9 @@ struct block_result {
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
-  ovec irn_in, jcn_in;                    // the entry pattern
+  ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
+  ivec col_in;                            // their columns as the starts of each column's run
+                                          // (n + 1 of them) instead of jcn_in
   ivec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
@@ -179,8 +181,7 @@ struct last_analysis {
   // comparison and the copies each run over whole arrays.
   bool take_pattern(i32* irn, i32* jcn) const {
     const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
-    if (ne > 0 && (std::memcmp(irn, irn_in.data(), bytes) != 0 || std::memcmp(jcn, jcn_in.data(), bytes) != 0))
-      return false;
+    if (ne > 0 && (std::memcmp(irn, irn_in.data(), bytes) != 0 || !same_columns(jcn))) return false;
     if (ne > 0) {
       std::memcpy(irn, irn_fin.data(), bytes);
       std::memcpy(jcn, jcn_fin.data(), bytes);
@@ -189,7 +190,26 @@ struct last_analysis {
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
     std::copy(irn_in.begin(), irn_in.begin() + len, irn);
-    std::copy(jcn_in.begin(), jcn_in.begin() + len, jcn);
+    if (col_in.empty()) {
+      std::copy(jcn_in.begin(), jcn_in.begin() + len, jcn);
+      return;
+    }
+    for (i32 j = 1; j <= n; ++j)
+      std::fill(jcn + col_in[static_cast<std::size_t>(j) - 1] - 1, jcn + col_in[static_cast<std::size_t>(j)] - 1, j);
+  }
+  // JCN(1..NE) holds the kept columns.
+  bool same_columns(const i32* jcn) const {
+    if (col_in.empty()) return std::memcmp(jcn, jcn_in.data(), sizeof(i32) * static_cast<std::size_t>(ne)) == 0;
+    // Columns that never fall from one entry to the next, and that are j at both ends of each
+    // kept run of column j, are j all through it.
+    bool falls = false;
+    for (i32 k = 1; k < ne; ++k) falls |= jcn[k] < jcn[k - 1];
+    if (falls) return false;
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 b = col_in[static_cast<std::size_t>(j) - 1], e = col_in[static_cast<std::size_t>(j)];
+      if (b < e && (jcn[b - 1] != j || jcn[e - 2] != j)) return false;
+    }
+    return true;
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
@@ -524,9 +544,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   const i32* const corder = ordered ? nullptr : colorder.data();
-  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza).
+  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza): column j from iptra(j) to
+  // iptra(j+1)-1.
   zvec lastc = work(std::max(m, n));
-  ovec iptra = owork(n), lenc = owork(n);
+  ovec iptra = owork(n + 1);
   const auto compress = [&] {
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -543,8 +564,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           ++p;
         }
       }
-      lenc[static_cast<std::size_t>(j)] = p - iptra[static_cast<std::size_t>(j)];
     }
+    iptra[static_cast<std::size_t>(n) + 1] = p;
     return p - 1;
   };
   i32 nza = compress();
@@ -553,8 +574,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
+    // The lengths argument is not read: a row ends where the next begins.
     mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                  vz::view_of(lenc.data() + 1, n),
+                                  vz::view_of(iptra.data() + 1, n),
                                   vz::view_of(loc_col_perm.data() + 1, n), ndiag);
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
@@ -571,7 +593,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  ovec iptrp = owork(n), lenp = owork(n), ib_iw = owork(n);
+  ovec ib_iw = owork(n);
   iw_iq = work(n);
   // The assembly, as the next call takes it: for each position, the entry (0-based) whose value
   // it takes (0 for one that takes none); the entries added to an earlier one and the positions
@@ -589,12 +611,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       report_unmatched(m, n, loc_col_perm, KEEP, INFO);
       return false;
     }
-    // Matched order: position k pairs row k with its matched column.
-    for (i32 k = 1; k <= n; ++k) {
-      const i32 c = loc_col_perm[static_cast<std::size_t>(k)];
-      iptrp[static_cast<std::size_t>(k)] = iptra[static_cast<std::size_t>(c)];
-      lenp[static_cast<std::size_t>(k)] = lenc[static_cast<std::size_t>(c)];
-    }
+    // Matched order: position k pairs row k with its matched column, whose list is that of
+    // position k in the block form's search.
     // Block triangular form: the saved one while the pattern still fits it.
     bool fresh = true;
     if (attempt_reuse && strong_perm.allocated() && strong_perm.size() == n && nblock_save >= 1 &&
@@ -610,8 +628,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       bool ok = true;
       for (i32 j = 1; j <= n && ok; ++j) {
         const i32 bj = block_map[static_cast<std::size_t>(j)];
-        const i32 p0 = iptrp[static_cast<std::size_t>(j)];
-        for (i32 q = p0; q < p0 + lenp[static_cast<std::size_t>(j)]; ++q) {
+        const std::size_t c = static_cast<std::size_t>(loc_col_perm[static_cast<std::size_t>(j)]);
+        for (i32 q = iptra[c]; q < iptra[c + 1]; ++q) {
           if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
             ok = false;
             break;
@@ -629,9 +647,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       }
     }
     if (fresh) {
-      vz::strong_component_orders(n, vz::section(pattern, 1, nza), vz::view_of(iptrp.data() + 1, n),
-                                  vz::view_of(lenp.data() + 1, n), vz::section(keepv, m + 1, n),
-                                  vz::view_of(ib_iw.data() + 1, n), nb);
+      vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
+                                           vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
+                                           vz::view_of(ib_iw.data() + 1, n), nb);
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
       block_starts.allocate({nb});
       nblock_save = nb;
@@ -692,9 +710,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
     for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
 
-    // The pattern's column starts and lengths in both orders and the block sizes are done with
+    // The pattern's column starts and the block sizes are done with
     // until a retry builds them again: they go before the assembly takes its room.
-    for (ovec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) ovec().swap(*v);
+    for (ovec* v : {&iptra, &ib_iw}) ovec().swap(*v);
 
     // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
     // position there: one pass with independent reads, so that the assembly's walk down the
@@ -796,15 +814,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
     std::fill(lastc.begin(), lastc.end(), 0);
     INFO(11) = 0;
-    for (ovec* v : {&iptra, &lenc, &iptrp, &lenp, &ib_iw}) *v = owork(n);
+    iptra = owork(n + 1);
+    ib_iw = owork(n);
     nza = compress();
     reused_diag = false;
     attempt_reuse = false;
     matching(ndiag);
   }
 
-  // The pattern as given, before the moves write over IRN(1..NE).
-  if (keep_for_next) {
+  // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
+  // their columns as the column starts.
+  ivec col_given;
+  if (keep_for_next && ordered) {
+    irn_given.assign(irnv.data(), irnv.data() + ne);
+    col_given.assign(colstart.begin() + 1, colstart.end());
+  } else if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
     for (i32 j = 1; j <= n; ++j) {
@@ -842,7 +866,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
   for (zvec* v : {&colstart, &lastc}) zvec().swap(*v);
-  for (ovec* v : {&colorder, &iptra, &lenc, &iptrp, &lenp, &ib_iw}) ovec().swap(*v);
+  for (ovec* v : {&colorder, &iptra, &ib_iw}) ovec().swap(*v);
 
   block_analyses(injected);
   space_estimates();
@@ -853,6 +877,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
     last.irn_in.swap(irn_given);
     last.jcn_in.swap(jcn_given);
+    last.col_in.swap(col_given);
     last_analysis::keep_copy(last.diag, diag_perm);
     last_analysis::keep_copy(last.strong, strong_perm);
     last_analysis::keep_copy(last.starts, block_starts);

@@ -287,6 +287,30 @@ TEST(StrongComponents, OrdersAsMc13d) {
     ASSERT_EQ(c.num, ref.num);
     EXPECT_EQ(c.ior, ref.ior);
     EXPECT_EQ(ivec(c.ib.begin(), c.ib.begin() + c.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+    // The same lists stored one after another in another order, node j's as list perm(j): the
+    // search through the permutation gives the same orders.
+    ivec perm(static_cast<std::size_t>(p.n));
+    for (int j = 0; j < p.n; ++j) perm[static_cast<std::size_t>(j)] = j + 1;
+    std::shuffle(perm.begin(), perm.end(), gen2);
+    std::vector<ivec> stored(static_cast<std::size_t>(p.n));
+    for (int j = 1; j <= p.n; ++j) {
+      const auto at = r.icn.begin() + r.ip[static_cast<std::size_t>(j - 1)] - 1;
+      stored[static_cast<std::size_t>(perm[static_cast<std::size_t>(j - 1)] - 1)].assign(at, at + r.lenr[static_cast<std::size_t>(j - 1)]);
+    }
+    ivec icn2{0}, ip2;  // icn2 from position 2: the lists start past a stray entry
+    for (const ivec& l : stored) {
+      ip2.push_back(static_cast<std::int32_t>(icn2.size()) + 1);
+      icn2.insert(icn2.end(), l.begin(), l.end());
+    }
+    ip2.push_back(static_cast<std::int32_t>(icn2.size()) + 1);
+    icn2.push_back(0);
+    components d;
+    d.ior.assign(static_cast<std::size_t>(p.n), 0);
+    d.ib.assign(static_cast<std::size_t>(p.n), 0);
+    vz::strong_component_orders_permuted(p.n, view(icn2), view(ip2), view(perm), view(d.ior), view(d.ib), d.num);
+    ASSERT_EQ(d.num, ref.num);
+    EXPECT_EQ(d.ior, ref.ior);
+    EXPECT_EQ(ivec(d.ib.begin(), d.ib.begin() + d.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
   }
 }
 
@@ -310,6 +334,33 @@ TEST_F(StrongOrdersTest, PatternOutsideItsLengthStops) {
     ivec icn = c.icn, ip = c.ip, lenr = c.lenr, ior(2, -5), ib(2, -5);
     std::int32_t num = -1;
     const int code = exit_code_of([&] { vz::strong_component_orders(2, view(icn), view(ip), view(lenr), view(ior), view(ib), num); });
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
+    EXPECT_EQ(ior, ivec(2, -5));
+    EXPECT_EQ(ib, ivec(2, -5));
+  }
+}
+
+// Through a permutation: the same for the lists it points to, and a permutation that names a
+// list out of range stops too.
+TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
+  struct bad_case {
+    const char* name;
+    ivec icn, ip, perm;
+  };
+  const bad_case cases[] = {
+      {"list_past_end", {1, 2, 2}, {1, 2, 5}, {1, 2}},
+      {"node_out_of_range", {1, 3, 2}, {1, 2, 3}, {2, 1}},
+      {"start_before_one", {1, 2, 2}, {0, 2, 3}, {1, 2}},
+      {"perm_out_of_range", {1, 2}, {1, 2, 3}, {1, 3}},
+      {"perm_zero", {1, 2}, {1, 2, 3}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ivec icn = c.icn, ip = c.ip, perm = c.perm, ior(2, -5), ib(2, -5);
+    std::int32_t num = -1;
+    const int code = exit_code_of(
+        [&] { vz::strong_component_orders_permuted(2, view(icn), view(ip), view(perm), view(ior), view(ib), num); });
     EXPECT_NE(code, 0);
     EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
     EXPECT_EQ(ior, ivec(2, -5));

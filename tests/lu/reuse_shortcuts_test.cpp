@@ -253,9 +253,24 @@ coo_matrix column_ordered_with_duplicate(const coo_matrix& a) {
   return b;
 }
 
-// Entries given in column order are read as the column lists themselves: the analyses, the
-// reusing ones and the factorisations and solves after them are those of the lists built, for
-// entries in column order with and without a duplicate, and for others (which build them).
+// The same in column order with the last entry of the first column of two or more entries
+// moved to the next column: the same rows, the same number of entries, other columns.
+coo_matrix column_ordered_with_entry_moved(const coo_matrix& a) {
+  coo_matrix b = column_ordered(a);
+  for (std::size_t k = 1; k + 1 < b.col.size(); ++k) {
+    if (b.col[k] == b.col[k - 1] && b.col[k + 1] == b.col[k] + 1) {
+      b.col[k] = b.col[k + 1];
+      break;
+    }
+  }
+  return b;
+}
+
+// Entries given in column order are read as the column lists themselves, and kept as the starts
+// of the columns for the next call's comparison: the analyses, the reusing ones and the
+// factorisations and solves after them are those of the lists built, for entries in column order
+// with and without a duplicate, with an entry moved to another column after the pattern it came
+// from (which the next call must not take for it), and for others (which build the lists).
 TEST_F(ReuseShortcuts, ColumnOrderedEntriesGiveWhatTheBuiltListsGive) {
   const auto files = shared_matrices();
   ASSERT_FALSE(files.empty());
@@ -263,19 +278,24 @@ TEST_F(ReuseShortcuts, ColumnOrderedEntriesGiveWhatTheBuiltListsGive) {
     coo_matrix a;
     std::string err;
     ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
-    const coo_matrix forms[] = {column_ordered(a), column_ordered_with_duplicate(a), reordered(a)};
+    const coo_matrix forms[] = {column_ordered(a), column_ordered_with_entry_moved(a), column_ordered(a),
+                                column_ordered_with_duplicate(a), reordered(a)};
+    ASSERT_NE(forms[1].col, forms[0].col);
     std::vector<outcome> runs[2];
     for (int variant = 0; variant < 2; ++variant) {
       vz::state::reset_all();
       ma48mod::lists_from_column_order = variant == 1;
       std::uint32_t seed = 2463534242u;
-      for (const coo_matrix& b : forms) {
-        vz::lutool::default_lu lu(b);
+      std::vector<vz::lutool::default_lu> lus;
+      for (const coo_matrix& b : forms) lus.emplace_back(b);
+      m_ma50flo::attempt_reuse = false;
+      for (std::size_t q = 0; q < lus.size(); ++q) {
+        // The first step reuses what the last step of the form before kept, where it fits.
+        const coo_matrix& b = forms[q];
+        runs[variant].push_back(step(lus[q], b, b.val));
+        runs[variant].push_back(step(lus[q], b, scattered(b.val, 1e-3, seed += 7919u)));
         m_ma50flo::attempt_reuse = false;
-        runs[variant].push_back(step(lu, b, b.val));
-        runs[variant].push_back(step(lu, b, scattered(b.val, 1e-3, seed += 7919u)));
-        m_ma50flo::attempt_reuse = false;
-        runs[variant].push_back(step(lu, b, scattered(b.val, 0.3, seed += 7919u)));
+        runs[variant].push_back(step(lus[q], b, scattered(b.val, 0.3, seed += 7919u)));
       }
     }
     ma48mod::lists_from_column_order = true;
