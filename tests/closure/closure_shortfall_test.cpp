@@ -8,6 +8,7 @@
 #include "closure/closure_shortfall.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::closure::block_of_rows;
 using vz::closure::short_of_exogenous;
@@ -52,4 +53,5 @@ TEST(ClosureShortfall, TheVariablesTheBlocksCannotDetermine) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -398,4 +399,5 @@ TEST_F(Components, SubsetMapsOfSubsetsOfSubsets) {
             4);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -34,6 +34,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 
@@ -358,4 +359,5 @@ TEST_F(ClosureStep, TablesMustAgreeWithTheCondensedLists) {
   EXPECT_TRUE(has("E - NUMCVC incorrect"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

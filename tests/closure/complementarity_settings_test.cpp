@@ -12,6 +12,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ComplementaritySettings : public vz::test::VzTest {
  protected:
@@ -205,4 +206,5 @@ TEST_F(ComplementarityClosure, ItsErrors) {
   EXPECT_NE(out().find("E-Complementarity variable condensed out"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/state.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -372,4 +373,5 @@ TEST_F(Lists, ClosureSummaryTable) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

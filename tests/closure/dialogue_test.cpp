@@ -23,6 +23,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -327,4 +328,5 @@ TEST_F(Choice, FailedChoiceOutsideRecoveryModeStops) {
   EXPECT_TRUE(has("(E-Unexpected input in non-recovery mode)"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -26,6 +26,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -496,4 +497,5 @@ TEST_F(SolutionFile, FileOfNamedRecordsIsTheUsersError) {
   EXPECT_TRUE(has("'s.sl4'"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

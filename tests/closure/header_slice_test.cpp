@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using dims = std::vector<modelkit::ha_out::dimension>;
 
@@ -132,4 +133,5 @@ TEST_F(HeaderSlice, NoRoomReadsNothing) {
   EXPECT_TRUE(slice("ABC", "c2", 29, 10).ok);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

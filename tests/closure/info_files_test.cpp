@@ -23,6 +23,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -262,4 +263,5 @@ TEST_F(GraggExample, VerbalDescription) {
                                            "[CMF file: gragg.cmf]"}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

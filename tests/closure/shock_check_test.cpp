@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Model variables: x (closure, 1 component, exogenous and shocked), y (closure, 2, exogenous, not
 // shocked), z (backsolved, 3), w (closure, 2, endogenous), $del_Newton (closure, 1, exogenous and
@@ -326,4 +327,5 @@ TEST_F(ShockCheck, SolutionOfAnotherLengthIsAnInternalError) {
   EXPECT_NE(out().find("E-SOLSKIP/KXCOL problem"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

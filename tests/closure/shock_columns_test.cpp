@@ -27,6 +27,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using floats = std::vector<float>;
 
@@ -228,4 +229,5 @@ TEST_F(ShockColumns, TooFewColumns) {
   EXPECT_NE(out().find("mmncol < totcol"), std::string::npos) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

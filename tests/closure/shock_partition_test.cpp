@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // One closure variable per shock, of the types given.
 struct variables {
@@ -210,4 +211,5 @@ TEST_F(ShockPartition, AutomaticAccuracyAndReducedStepRules) {
   EXPECT_FLOAT_EQ(s[1], 2.5F);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -27,6 +27,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using floats = std::vector<float>;
 using ints = std::vector<std::int32_t>;
@@ -261,4 +262,5 @@ TEST_F(TerminalShocks, NotANumber) {
   EXPECT_TRUE(has("E-Shock value is not a finite number"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -29,6 +29,7 @@
 #include "shock_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 using floats = std::vector<float>;
@@ -599,4 +600,5 @@ TEST_F(ShockStatements, TooSmallAShockArray) {
   EXPECT_TRUE(has("E-Parameter value problem"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

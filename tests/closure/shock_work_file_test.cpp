@@ -29,6 +29,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -365,4 +366,5 @@ TEST_F(ShockWorkFile, TopSolutionDifferencesAndAShortShockBlock) {
   EXPECT_NE(out().find("E-N1/TSHOCK problem"), std::string::npos) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -17,6 +17,7 @@
 #include "run/command_line.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -212,4 +213,5 @@ TEST_F(Verbal, FromTheTerminal) {
   EXPECT_EQ(lines(), "[Solution method is euler. Steps = 1.]|");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

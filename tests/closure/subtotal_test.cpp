@@ -18,6 +18,7 @@
 #include "shock_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -273,4 +274,5 @@ TEST_F(Subtotals, OtherKeywordsMergeEveryStatement) {
   EXPECT_TRUE(has(" The cumulatively-retained endogenous variables have not been specified."));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/state.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::CommandTest;
 
@@ -253,4 +254,5 @@ TEST_F(KindsOfWorkStop, ComplementaritiesNeedFinalUpdates) {
   EXPECT_EQ(ndspg, 0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class CmfNumbers : public vz::test::VzTest {};
 
@@ -61,4 +62,5 @@ TEST_F(CmfNumbers, TheHintShowsThePointWhereItCan) {
             "\"2,4,6\"" + head + " The statement takes whole numbers there, separated by blanks.");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

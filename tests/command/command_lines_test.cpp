@@ -14,6 +14,7 @@
 #include "model/kvbas1.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::CommandTest;
 
@@ -188,4 +189,5 @@ TEST_F(CommandLines, AnErrorShownInAStatementGivesItsLine) {
   EXPECT_EQ(vz::run_cause::command_line(), 4);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

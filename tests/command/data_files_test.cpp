@@ -30,6 +30,7 @@
 #include "core/seq_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 namespace fs = std::filesystem;
@@ -284,9 +285,11 @@ TEST_F(DataFiles, HeaderUpdateFilesBeforeAnUpdatePhase) {
   EXPECT_NE(out().find("[AFN(1,5) is blank.]"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // A Header Array file with the given headers in order (each one integer).
 void headers_file(const std::string& name, const std::vector<std::string>& headers) {
@@ -412,4 +415,5 @@ TEST_F(DataFiles, CleanUpAfterAFatalErrorKeepsWhatItReportsAndDeletesTheRest) {
   EXPECT_TRUE(fs::exists(dir() / "base.har"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 using vz::test::snapshot;
@@ -131,4 +132,5 @@ TEST_F(RunFilesTest, CleanUpAfterAFatalErrorKeepsTheOriginals) {
   EXPECT_NE(out().find("Inputs have been taken from the Command file"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

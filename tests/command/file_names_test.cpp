@@ -16,6 +16,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 namespace fs = std::filesystem;
@@ -161,4 +162,5 @@ TEST_F(FileNames, DisplayFileAfterTheCommandFile) {
   EXPECT_EQ(solution.ldspf, 5);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 using vz::test::rewrite_axt;
@@ -254,4 +255,5 @@ INSTANTIATE_TEST_SUITE_P(
                   p40 + " [" + std::string(14, 'k') + ".kav,<sti>]"},
         name_case{p59, std::string(10, 'k') + ".kav", "s.sti", p59}));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/vzrun.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::CommandTest;
 
@@ -336,4 +337,5 @@ TEST_F(ComponentListTest, VariableWithComponentsInAStatement) {
   EXPECT_NE(out().find("'w' is not one of the variables (linear or levels)."), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -18,6 +18,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 namespace fs = std::filesystem;
@@ -254,4 +255,5 @@ TEST_F(MainFiles, ExistingSlcFileAgainstTheModel) {
   EXPECT_NE(out().find("(E-Incompatible BCV file)"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

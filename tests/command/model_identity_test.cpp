@@ -20,6 +20,7 @@
 #include "data_file_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ModelIdentity : public vz::test::DataFileTest {
  protected:
@@ -112,4 +113,5 @@ TEST_F(ModelIdentity, ProgramAndReleaseIntegers) {
   EXPECT_EQ(lname.trimmed(), "Program and ORVANTE Release version integers");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -26,6 +26,7 @@
 #include "run/temp_log.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class OptionStatementsTest : public vz::test::CommandTest {
  protected:
@@ -492,4 +493,5 @@ TEST_F(OptionStatementsTest, FullFileTranscript) {
   for (std::int32_t i = 1; i <= vzcm::ncm; ++i) EXPECT_TRUE(vzcm::used(i)) << vzcm::statement(i);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

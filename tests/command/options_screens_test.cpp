@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ScreensTest : public vz::test::VzTest {
  protected:
@@ -511,8 +512,10 @@ TEST_F(ScreensTest, DisplayHelpOnAll) {
   EXPECT_FALSE(has("End of help"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 namespace {
+namespace VZ_TEST_FILE {
 
 // One page as it reaches the terminal: heading, paragraphs and a manual reference.
 TEST_F(ScreensTest, HelpPageTranscript) {
@@ -535,4 +538,5 @@ TEST_F(ScreensTest, HelpPageTranscript) {
   EXPECT_TRUE(has(page)) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 using namespace kxkvcom1;
@@ -206,4 +207,5 @@ TEST_P(Programs, TheSolutionFileHistoryGivesTheMethodAndTheSteps) {
 
 INSTANTIATE_TEST_SUITE_P(Both, Programs, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

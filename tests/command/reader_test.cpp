@@ -11,6 +11,7 @@
 #include "run/mslave.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::CommandTest;
 
@@ -382,4 +383,5 @@ TEST_F(KeyTest, RefusedOrTooLongReplacementStops) {
   EXPECT_NE(out().find("The statement is: file x = ... ;"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -18,6 +18,7 @@
 #include "command_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -324,4 +325,5 @@ TEST_F(RunFileNames, WorkFilesAndResults) {
     EXPECT_FALSE(run_file_names::is_work_file(result)) << result;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "run_files_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 
@@ -221,4 +222,5 @@ TEST_F(RunFilesTest, RunWithoutSimulationReadsOnlyTheRangeTest) {
   EXPECT_FALSE(kvlg1::slnop);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/vzrun.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class StartChecksTest : public vz::test::CommandTest {
  protected:
@@ -216,4 +217,5 @@ TEST_F(StartChecksTest, ActionsReport) {
   EXPECT_TRUE(has("E-SKPSMD problem"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "data_file_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using strings = std::vector<std::string>;
 
@@ -198,4 +199,5 @@ TEST_F(TextHeaders, DirectRecordsShorterThanTheLines) {
   EXPECT_NE(out().find("E-LLDAF,MAXL problem"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

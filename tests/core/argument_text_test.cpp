@@ -9,6 +9,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ArgLists : public vz::test::VzTest {
  protected:
@@ -157,4 +158,5 @@ TEST_F(ArgLists, RemovingSuffixes) {
   EXPECT_FALSE(vz::is_error(errmes));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 namespace v = vzbas1_variables;
@@ -219,9 +220,11 @@ TEST_F(Arith, WholeArrayCopyBitForBit) {
   EXPECT_EQ(b, std::vector<float>(4, 2.0f));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Variables v0, p(COM), qo(REG,COM) over REG (aus, eu) and COM (crops, meat).
 class ArithComponent : public Arith {
@@ -257,4 +260,5 @@ TEST_F(ArithComponent, NamesTheComponentInTheReport) {
   EXPECT_EQ(e.trimmed(), "E-Arithmetic problem - arithmetic overflow");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

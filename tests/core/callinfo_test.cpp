@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 using namespace vz_callinfo;
@@ -315,4 +316,5 @@ TEST_F(Callinfo, RoutineScopePopsOnEveryExit) {
   EXPECT_EQ(out(), "");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 using vz::os::date_time;
@@ -196,4 +197,5 @@ TEST_F(Clocks, ElapsedTimeLines) {
   EXPECT_EQ(out(), " " + fits + " 25 seconds.\n");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

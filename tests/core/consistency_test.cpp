@@ -9,6 +9,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 
@@ -75,4 +76,5 @@ TEST_F(Consistency, MalformedCheckCodes) {
   EXPECT_EQ(e2.trimmed(), "E-invalid third argument in TSTEQI");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 
@@ -292,4 +293,5 @@ TEST_F(Constants, StartUpReportLines) {
   EXPECT_TRUE(e.blank());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

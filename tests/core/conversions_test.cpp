@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Conversions : public vz::test::VzTest {
  protected:
@@ -344,4 +345,5 @@ TEST_F(Conversions, RangeListLines) {
   EXPECT_EQ(curend, 0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz_dict_str_int;
 using namespace vz_dict_ivec_ivec;
@@ -165,4 +166,5 @@ TEST_F(Dicts, MisuseStops) {
   expect_stops(cases);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

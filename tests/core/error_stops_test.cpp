@@ -27,6 +27,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -278,4 +279,5 @@ TEST_F(ErrorStops, EveryStopOfTheTableSaysMoreThanItsCode) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

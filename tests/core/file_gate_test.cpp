@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 namespace fs = std::filesystem;
@@ -266,4 +267,5 @@ TEST_F(FileGate, AWithdrawnFileLeavesTheEarlierFileAsItWas) {
   EXPECT_EQ(vz::test::names_in(dir()), (std::vector<std::string>{"earlier.txt"}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

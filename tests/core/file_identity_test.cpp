@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace id = vz::file_identity;
@@ -79,4 +80,5 @@ TEST_F(FileIdentity, AFolderSeenThroughABindMountIsOneFolder) {
   EXPECT_TRUE(one("view/sub/../x.upd", "real/x.upd"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

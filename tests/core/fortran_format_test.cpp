@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::fmt::edit_exponent_only;
 using vz::fmt::edit_int;
@@ -392,4 +393,5 @@ TEST(FortranListRead, ReadListStopsAtFirstProblem) {
   EXPECT_EQ(x, -7);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

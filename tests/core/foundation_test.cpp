@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 
@@ -164,4 +165,5 @@ TEST_F(FoundationTest, TerminalAndClockSeamAreFake) {
   EXPECT_DOUBLE_EQ(vz::os::wall_seconds(), 1.0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

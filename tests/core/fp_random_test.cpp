@@ -7,6 +7,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using u64 = std::uint64_t;
 
@@ -77,4 +78,5 @@ TEST_F(FpRandomTest, MostNegativeSumGivesAsterisks) {
   EXPECT_EQ(nd_random_number::random_str_ch19(), std::string(19, '*'));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

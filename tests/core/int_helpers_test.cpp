@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class IntHelpers : public vz::test::VzTest {
  protected:
@@ -200,4 +201,5 @@ TEST_F(IntHelpers, RangeGathering) {
   EXPECT_EQ(out(), "  1, 3, 5,\n 7, 9, 11\n");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 using vz::test::screen;
@@ -166,4 +167,5 @@ TEST_F(IoErrors, ErrorReturnLines) {
             "\n **ERROR during internal write in PERETM.\n");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

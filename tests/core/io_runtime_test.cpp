@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 using vz::test::VzTest;
@@ -627,4 +628,5 @@ TEST(IoStatusText, TextsOfTheNamedStatuses) {
   for (const auto& c : cases) EXPECT_EQ(io::status_text(c.code), c.text) << c.code;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // A small model table: set 1 REG (known: aus, eu), set 2 COM (known: crops, meat), set 3 IND
 // (elements known by number only).
@@ -283,4 +284,5 @@ TEST_F(Labels, HeaderArraySetInformation) {
   EXPECT_NE(out().find("E-DimOutputArrays too small"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -177,4 +178,5 @@ TEST_F(LayeringCheck, FindsUpwardIncludesUnlistedFoldersAndBadLines) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz_list_str;
 using namespace vz_list_int;
@@ -182,4 +183,5 @@ TEST_F(Lists, MisuseStopsAsInternalError) {
   expect_stops(cases);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using m_str::str;
 using vz::test::VzTest;
@@ -344,4 +345,5 @@ TEST_F(MStr, DestroyRetainRelease) {
   m_str::str_release(obj);  // nothing for an empty reference
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Names : public vz::test::VzTest {
  protected:
@@ -283,4 +284,5 @@ TEST_F(Names, HashProbingAndTableErrors) {
   EXPECT_EQ(exit_code_of([&] { vzdup1::allhst("x", 1, errmes); }), 4);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

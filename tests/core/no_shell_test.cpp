@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -131,4 +132,5 @@ TEST(NoShell, NoSourceReachesAShell) {
   EXPECT_GT(scanned, 20u);  // the tree was found and read
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 using vz::test::screen;
@@ -386,4 +387,5 @@ TEST_F(SeqFiles, AppendTextFile) {
   EXPECT_NE(out().find("E-Unable to open old text file"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

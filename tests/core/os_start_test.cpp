@@ -23,6 +23,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 constexpr unsigned long long limited = 200ULL << 20;
 constexpr unsigned long long roomy = 4ULL << 30;
@@ -407,4 +408,5 @@ TEST(OsStart, WithoutALimitTheEnvironmentIsUntouched) {
   EXPECT_EQ(e.now(), (std::vector<std::string>{"HOME=/root", "PATH=/bin"}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::VzTest;
@@ -332,4 +333,5 @@ TEST_F(OsLayer, MissingProgramDoesNotStart) {
   EXPECT_EQ(p.wait(), -1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 using vz::test::screen;
@@ -354,4 +355,5 @@ TEST_F(OtherCompiler, DamagedForeignFileIsAUserError) {
   EXPECT_TRUE(std::filesystem::is_empty(dir() / "tmp"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -163,4 +164,5 @@ TEST(OutputEscapes, NoLibraryStringHoldsALoneBackslashEscape) {
   EXPECT_GT(scanned, 20u);  // the tree was found and read
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace io = vz::io;
 namespace fs = std::filesystem;
@@ -839,9 +840,11 @@ TEST_F(OutputFiles, ResetRemovesWhatWasWaiting) {
   EXPECT_TRUE(fs::is_empty(dir()));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Output names made at random from the pieces that go wrong ("..", ".", a trailing "/", links to
 // folders and files, dangling links, a folder, very long names): each is refused with a message
@@ -908,4 +911,5 @@ TEST_F(OutputFiles, RandomOutputNamesAreRefusedOrWrittenSafely) {
     EXPECT_EQ(e.path().filename().string().find(".vz"), std::string::npos) << e.path() << " was left";
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

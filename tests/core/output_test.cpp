@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz_output::vz_to_out_1;
 
@@ -200,4 +201,5 @@ TEST_F(OutputTest, AFailedLogWriteIsAFatalWriteError) {
   EXPECT_NE(out().find("(E-WRITE ERROR)"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

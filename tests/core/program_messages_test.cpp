@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ProgramMessagesTest : public vz::test::VzTest {
  protected:
@@ -89,4 +90,5 @@ TEST_F(ProgramMessagesTest, ProgramKindLetter) {
   EXPECT_TRUE(none.empty());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

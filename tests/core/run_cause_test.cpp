@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace cause = vz::run_cause;
 using vz::test::VzTest;
@@ -392,4 +393,5 @@ TEST_F(RunEndLines, AMessageBeforeANormalEndIsNoCause) {
   EXPECT_EQ(err(), "The run failed: E-Values that are not finite numbers written (no LOG file was written)\n");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

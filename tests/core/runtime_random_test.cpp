@@ -9,6 +9,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 namespace rr = vz::runtime_random;
@@ -62,12 +63,14 @@ TEST_F(RuntimeRandom, ShortAndZeroSeeds) {
   EXPECT_NE(v[5], 0.0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 #include "core/clocks.hpp"
 #include "core/nd_random_number.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Seeding : public vz::test::VzTest {};
 
@@ -108,4 +111,5 @@ TEST_F(Seeding, WithoutDrawingTheDefaultSeedIsKept) {
   EXPECT_NE(kxkvcom1::origseedvalues, dflt);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

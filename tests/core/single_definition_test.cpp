@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -493,4 +494,5 @@ TEST_F(SingleDefinitionCheck, FindsSplitTablesCopiedRoutinesAndPrivateHelpers) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 using ivec = std::vector<std::int32_t>;
@@ -107,4 +108,5 @@ TEST_F(Sorting, RankLeavesTheValuesAlone) {
   EXPECT_TRUE(errmes.blank());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

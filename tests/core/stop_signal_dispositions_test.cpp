@@ -16,6 +16,7 @@
 #include "core/stop_signals.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 constexpr int k_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
@@ -162,4 +163,5 @@ TEST(StopSignalNames, EachSignalByItsName) {
   for (const auto& [signal, name] : names) EXPECT_EQ(vz::stop_signals::name_of(signal), name) << signal;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class StopSignals : public vz::test::VzTest {
  protected:
@@ -245,4 +246,5 @@ TEST_F(StopSignals, AFailedWriteToTheTerminalAsTheRunEndsFailsIt) {
   EXPECT_EQ(err(), "");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

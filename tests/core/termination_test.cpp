@@ -31,6 +31,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using termination::error_stop;
@@ -583,4 +584,5 @@ TEST_F(TerminationTest, ErrorContextList) {
   EXPECT_EQ(extra_output, std::vector<std::string>{"IsSlave"});
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::screen;
 using vz::test::VzTest;
@@ -185,4 +186,5 @@ TEST_F(UnitPool, UnitDescriptionInReports) {
   EXPECT_EQ(exit_code_of([] { vztun(7); }), 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class RunFlagsTest : public vz::test::VzTest {};
 
@@ -94,4 +95,5 @@ TEST_F(RunFlagsTest, ClosedValueSettersStopOnOtherValues) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -283,4 +284,5 @@ TEST_F(AccuracySummary, APercentageChangeFarOffWhileItsLevelAgreesBringsNoWarnin
       << changes[0];
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -40,6 +40,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -683,9 +684,11 @@ TEST_F(AgrolatRuns, TwoSubtotalsAddUpToEveryResultUnderGragg) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // At ten times the kit's example, Gragg 2-4-6 over three subintervals with two servants gives every
 // cumulative result bit for bit as without them: each servant takes its master's first step and
@@ -784,4 +787,5 @@ TEST_F(AgrolatRuns, ServantsGiveTheSameResultsWhereReusedPivotsFailInLaterPasses
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

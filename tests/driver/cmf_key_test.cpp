@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -75,4 +76,5 @@ TEST_F(CmfKey, EachStatementThatNamesAFileTakesTheKeyByItsOwnRule) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

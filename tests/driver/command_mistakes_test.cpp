@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -204,4 +205,5 @@ TEST_F(CommandMistakes, TheStartUpWordsMessagesNameTheWordGiven) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/page_rows.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::put_file;
@@ -246,4 +247,5 @@ TEST_F(CommandNumbers, APointIsTakenAndABareTrailingCommaIsRead) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

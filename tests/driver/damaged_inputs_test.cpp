@@ -24,6 +24,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::put_file;
@@ -279,4 +280,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, DamagedInputs,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -624,4 +625,5 @@ TEST_F(DomainRuns, TheExamplesExperimentHasNoDomainWarning) {
   EXPECT_FALSE(has_header(dir() / "gragg-markets.upd", "XDOM"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -234,4 +235,5 @@ TEST_F(DriverRefusals, OldEquationsAndSlcFiles) {
   EXPECT_TRUE(fs::exists(dir() / "new.sl4"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tiny_answers.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -230,9 +231,11 @@ TEST_F(EquationsReuse, LevelsResultsAreNotAvailable) {
   EXPECT_NE(log("new").find("Levels results will not be available since are"), std::string::npos) << log("new");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // The kit's agrolat started from the Equations and SLC files of its Johansen example: what such a
 // start cannot do is refused naming what the user asked for and why, in the LOG ("%%") and in the
@@ -296,4 +299,5 @@ TEST_F(KitEquationsReuse, WhatAStartFromOldFilesCannotDoIsNamed) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

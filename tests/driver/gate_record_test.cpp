@@ -28,6 +28,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace wf = written_files;
@@ -499,4 +500,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, GateRecord,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

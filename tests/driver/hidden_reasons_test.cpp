@@ -18,6 +18,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::put_file;
@@ -192,4 +193,5 @@ TEST_F(HiddenReasons, EachRefusalNamesWhatIsWrongOnTheErrorStream) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -113,4 +114,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, HomogeneityRuns,
                                                         &agrolat_noadapt_ghg_model::description}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -49,4 +50,5 @@ TEST_P(Implications, TheDescriptionStatesWhatTheRunsGive) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Implications, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

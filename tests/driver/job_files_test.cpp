@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +121,5 @@ TEST_F(JobFiles, AJobsFileNamedAsOneOfItsInputsOrOneThatExistsIsRefused) {
   EXPECT_NE(vz::test::slurp_file(dir() / "base-sl4-sol.cmh").find(" End of comparison"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tools/ha_dump.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -303,4 +304,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, KitInputs, ::testing::ValuesIn(programs),
                            return std::string(i.param.name) == "agrolat" ? std::string("agrolat") : std::string("noadapt");
                          });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

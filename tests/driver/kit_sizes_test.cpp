@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -65,4 +66,5 @@ INSTANTIATE_TEST_SUITE_P(BothProgramsAtThreeSizes, KitSizes,
                            return std::string(std::get<0>(info.param)) + "_times" + std::to_string(std::get<1>(info.param));
                          });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

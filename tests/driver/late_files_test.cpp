@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -153,4 +154,5 @@ TEST_F(LateFiles, ADebugFileIsPutInPlaceOnlyAtAGoodEnd) {
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -139,4 +140,5 @@ TEST_P(LevelsRuns, TheInstanceAtTenTimesTheExampleSolves) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LevelsRuns, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

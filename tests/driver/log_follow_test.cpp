@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -79,4 +80,5 @@ TEST_F(LogFollow, TheLogShowsThePassesOfARunningGraggRun) {
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path() << " was left";
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

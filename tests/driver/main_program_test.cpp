@@ -37,6 +37,7 @@
 #include "tools/ha_dump.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -831,4 +832,5 @@ TEST_F(MainProgram, AuxiliaryFilesOfAnotherVersionAreRefused) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -236,4 +237,5 @@ TEST_F(NewtonRun, TheNewtonErrorsAtTheEndComeFromThePostSimulationJob) {
   vz::ha::test::close_har(u);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

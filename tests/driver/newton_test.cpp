@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using kvprog::run;
 namespace np = kvprog::newton_passes;
@@ -200,4 +201,5 @@ TEST_F(NewtonPassesTest, ErrorTermsWorkedOutOnTheirPasses) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

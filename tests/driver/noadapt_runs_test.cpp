@@ -47,6 +47,7 @@
 #include "term_reference.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = agrolat_noadapt_ghg_model;
@@ -611,4 +612,5 @@ TEST_F(NoadaptRuns, TheFirstPassMatrixSolvedHereGivesTheProgramsResults) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

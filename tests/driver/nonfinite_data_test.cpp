@@ -34,6 +34,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -281,4 +282,5 @@ INSTANTIATE_TEST_SUITE_P(KitData, NonfiniteData, ::testing::ValuesIn(data_files)
   return n;
 });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

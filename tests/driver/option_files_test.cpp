@@ -27,6 +27,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -232,4 +233,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, OptionFiles,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -117,4 +118,5 @@ TEST_F(OutputNames, EachNameIsRefusedWithAMessageOrWrittenSafely) {
     EXPECT_EQ(e.path().filename().string().find(".vz"), std::string::npos) << e.path() << " was left";
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::put_file;
@@ -544,4 +545,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, OutputSafety,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

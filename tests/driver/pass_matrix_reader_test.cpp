@@ -24,6 +24,7 @@
 #include "tools/lu_equations_reader.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::lutool::coo_matrix;
@@ -183,4 +184,5 @@ TEST_F(PassMatrixReader, RefusesCountsLargerThanTheFile) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

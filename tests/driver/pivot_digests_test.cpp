@@ -31,6 +31,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -385,4 +386,5 @@ INSTANTIATE_TEST_SUITE_P(Instances, ProgramDigests, ::testing::ValuesIn(instance
                            return n + "_x" + std::to_string(i.param.scale);
                          });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -7,6 +7,7 @@
 #include "driver/post_simulation.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using kvprog::coefficient_file_write;
 using kvprog::coefficient_files_wanted;
@@ -52,4 +53,5 @@ TEST(PostSimulationFiles, EachPassWritesTheFilesAskedForWithTheirParts) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

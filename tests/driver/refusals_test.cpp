@@ -23,6 +23,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::put_file;
@@ -362,4 +363,5 @@ TEST_F(Refusals, AByteOrderMarkIsSkippedAndAnEmptyFileIsTakenForTheLog) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

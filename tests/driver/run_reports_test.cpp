@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class RunReports : public vz::test::VzTest {};
 
@@ -47,4 +48,5 @@ TEST_F(RunReports, TheLargestResidualRatioLetsANanGiveWay) {
     }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -159,4 +160,5 @@ TEST_F(RunSetUp, WhatASimulationCannotDoIsRefusedOrNoted) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tiny_answers.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace fr = vz::test::file_records;
@@ -308,4 +309,5 @@ TEST_F(SavedFiles, OneByteOfTheOtherFramingAsTheSetsFileOfAgrolat) {
   EXPECT_TRUE(fs::is_empty(temp));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 
 namespace {
+namespace VZ_TEST_FILE {
 
 TEST(ServantAssignment, CalculationsGoToServantsAsTheMasterShares) {
   struct row {
@@ -31,4 +32,5 @@ TEST(ServantAssignment, CalculationsGoToServantsAsTheMasterShares) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

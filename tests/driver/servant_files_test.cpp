@@ -47,6 +47,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -638,4 +639,5 @@ TEST(ServantCommand, ThePrintedCommandQuotesTheProgram) {
   EXPECT_EQ(kvprog::servant_runs::command_text("tiny", 2, "case-ms2", {}), "\"tiny\" -servant2=case-ms2");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

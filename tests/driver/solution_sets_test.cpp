@@ -27,6 +27,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -189,4 +190,5 @@ TEST_F(SolutionSets, EveryRunWritesTheSetsWhateverFilesItWritesAndWhateverFollow
       }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -151,4 +152,5 @@ TEST_P(SolutionShocks, TheSolutionFileHoldsTheCommandFilesShocks) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, SolutionShocks, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"),
                          [](const auto& info) { return std::string(info.param); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -29,6 +29,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -611,4 +612,5 @@ TEST_F(StartupWords, AServantKilledByASignalIsNamedWithItsLog) {
                 ".] (E-Servant job has terminated abnormally) - see the LOG file 'run.log'\n");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/page_rows.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -461,4 +462,5 @@ TEST_F(StatementExamples, TheDefaultsOfThePageAreTheRunsOwn) {
                   static_cast<float>(logged(" Harwell parameter for reuse is set to ")));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -29,6 +29,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -492,4 +493,5 @@ TEST_F(TinyComplementarity, ThePivotStatementsReachTheClassicSolver) {
   for (const double n : above169.in_blocks) EXPECT_EQ(n, 0.0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/page_rows.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::slurp_file;
@@ -476,4 +477,5 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, WrittenFiles,
                          ::testing::Values(&agrolat_program::description, &agrolat_noadapt_ghg_program::description),
                          [](const auto& info) { return std::string(info.param->name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "memory/small_work_arrays.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 using strings = std::vector<std::string>;
@@ -103,4 +104,5 @@ TEST_F(AccuracySummary, TheEchoIsAsItWasAndUnknownKindsStop) {
   EXPECT_TRUE(has("E-Unexpected ACTION:x"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "headerarray/ha_4b.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 
@@ -112,4 +113,5 @@ TEST_F(ComponentLists, AComponentListedTwiceIsFatal) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 using vz::test::screen;
@@ -211,4 +212,5 @@ TEST_F(CondensationInfo, TextRoutines) {
   EXPECT_EQ(up.view(), "P_VALU");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

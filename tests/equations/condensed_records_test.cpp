@@ -22,6 +22,7 @@
 #include "model/kxkvcom1.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using strings = std::vector<std::string>;
@@ -223,4 +224,5 @@ TEST_F(NonzerosFile, Refusals) {
   EXPECT_TRUE(has("E-Unable to open CEQInfo file"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

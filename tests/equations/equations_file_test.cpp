@@ -16,6 +16,7 @@
 #include "toy_system.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 using strings = std::vector<std::string>;
@@ -209,4 +210,5 @@ TEST_F(EquationsFile, DamagedMatricesAndArraysTooSmall) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

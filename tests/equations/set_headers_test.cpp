@@ -14,6 +14,7 @@
 #include "headerarray/header_records.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 using strings = std::vector<std::string>;
@@ -306,4 +307,5 @@ TEST_F(SetHeaders, ReaderStopsOnElementsThatDoNotFit) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "headerarray/ha_4b.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 using strings = std::vector<std::string>;
@@ -199,4 +200,5 @@ TEST_F(SubsetVariableHeaders, ChangeTypesKeepTheEchoAndArgumentsMustFit) {
   EXPECT_TRUE(has("DVCSTN < NVCSTN"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

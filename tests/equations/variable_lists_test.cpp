@@ -10,6 +10,7 @@
 #include "equations_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 using strings = std::vector<std::string>;
@@ -107,4 +108,5 @@ TEST_F(VariableLists, MarkingOneVariable) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

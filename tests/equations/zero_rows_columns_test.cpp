@@ -16,6 +16,7 @@
 #include "model/equation_row_names.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace em = vz::equation_matrix;
 using ints = std::vector<std::int32_t>;
@@ -199,9 +200,11 @@ TEST_F(ZeroRowsColumns, Stops) {
   EXPECT_TRUE(has("DMRWPT too small"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Columns of an Equations file listed by number, runs of them as ranges: columns 2 to 4, 9 to 19
 // and 21 to 40 have no entries; 7 and 8 only zeros, so that they join the ranges of the second
@@ -229,4 +232,5 @@ TEST_F(ZeroRowsColumns, RunsOfColumnsListedAsRanges) {
                        columns_text);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::VzTest;
@@ -172,4 +173,5 @@ TEST_F(FileOps, DeleteAllReportsFilesThatStay) {
   EXPECT_EQ(e.trimmed(), "E-Unable to delete file");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

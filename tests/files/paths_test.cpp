@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::VzTest;
@@ -319,6 +320,7 @@ TEST_F(Paths, ChangeSuffix) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 #include "core/io_runtime.hpp"
@@ -326,6 +328,7 @@ TEST_F(Paths, ChangeSuffix) {
 #include "core/vzrun.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class UnitFiles : public vz::test::VzTest {
  protected:
@@ -394,4 +397,5 @@ TEST_F(UnitFiles, UnitFileNamedInTheReport) {
   EXPECT_TRUE(e.blank());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

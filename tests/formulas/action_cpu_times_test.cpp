@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -165,4 +166,5 @@ TEST_F(ActionCpuTimes, UnknownActionType) {
   EXPECT_EQ(exit_code_of([&] { kvcpu1act("eq", 0.0, 1, 0, e); }), 4);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "statements/statements_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::ha::test::close_har;
 using vz::ha::test::open_har;
@@ -284,4 +285,5 @@ TEST_F(ArithmeticErrorReport, HeaderNamesOnTheAuxiliaryTableFile) {
   EXPECT_TRUE(said("E-Unexpected ACTP: st [Expect fm,sm,bs or ud]"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "output/set_element_info.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class CheckOnRead : public vz::output_test::ModelTest {
  public:
@@ -170,4 +171,5 @@ TEST_F(CheckOnRead, TheFileTheHeaderTheSetAndTheElementAreNamed) {
   EXPECT_EQ(e.trimmed(), "W-Check-on-read warning");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

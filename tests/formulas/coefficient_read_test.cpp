@@ -15,6 +15,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using args7 = std::array<std::int32_t, 7>;
@@ -265,4 +266,5 @@ TEST_F(CoefficientRead, EightArgumentsAreTooMany) {
   EXPECT_TRUE(said("E-MMCSARG too small")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

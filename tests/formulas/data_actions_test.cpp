@@ -23,6 +23,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -333,4 +334,5 @@ TEST_F(DataActions, DispatchByActionType) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

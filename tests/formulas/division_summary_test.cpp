@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class DivisionSummary : public vz::test::VzTest {};
 
@@ -53,4 +54,5 @@ TEST_F(DivisionSummary, LinesForEachCase) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class NonzeroCounts : public vz::test::VzTest {};
 
@@ -36,4 +37,5 @@ TEST_F(NonzeroCounts, Lines) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class NormalIntrinsics : public vz::test::VzTest {};
 
@@ -109,4 +110,5 @@ TEST_F(NormalIntrinsics, EachLeavesTheCallStackAsItWas) {
   EXPECT_EQ(vz_callinfo::cinfo.stack_ptr, depth);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

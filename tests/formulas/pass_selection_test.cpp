@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -328,4 +329,5 @@ TEST_F(PassSelection, LastWriteToANewFile) {
   EXPECT_EQ(no, 7);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -16,6 +16,7 @@
 #include "output/model_fixture.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class RangeChecks : public vz::output_test::ModelTest {
  protected:
@@ -241,4 +242,5 @@ TEST_F(RangeChecks, SummaryAtTheEnd) {
   EXPECT_EQ(kvbas1::mxassfailpos, 20);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

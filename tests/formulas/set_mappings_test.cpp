@@ -16,6 +16,7 @@
 #include "sets/subset_checks.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 constexpr std::int32_t map_cs = 5, reg = 1, com = 2, sub = 3, com3 = 4;
@@ -301,4 +302,5 @@ TEST_F(SetMappings, CheckedOncePerRun) {
   kvchmr(true, map_cs, e);  // already checked
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -29,6 +29,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using entry = std::tuple<std::int32_t, std::int32_t, float>;  // row, column, value
@@ -243,4 +244,5 @@ TEST_F(SubmatrixHandover, TermsReadWhenNotNeeded) {
   EXPECT_EQ(kvmnz::eqnz, 6);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

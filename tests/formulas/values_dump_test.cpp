@@ -12,6 +12,7 @@
 #include "output/model_fixture.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::ha::test::open_har;
 
@@ -76,4 +77,5 @@ TEST_F(ValuesDump, StemsOfThePasses) {
   EXPECT_TRUE(said("E-Unexpected CSVCTP: xx"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace har_data_write_r_r;
@@ -225,4 +226,5 @@ TEST_F(BlockWrite, LargeBlocksEndTheirTransfersAtWholeMegabytes) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

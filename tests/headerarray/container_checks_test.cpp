@@ -11,6 +11,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace data_container_types;
@@ -376,4 +377,5 @@ TEST_F(Dict, InternalFailuresEndTheRunAsInternalErrors) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -9,6 +9,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 namespace rweh = read_write_error_handler;
@@ -156,4 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Files, DirectRead, ::testing::Values(false, true),
                          });
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

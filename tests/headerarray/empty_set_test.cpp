@@ -15,6 +15,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 std::string fixed(const std::string& s, std::size_t n) {
@@ -225,4 +226,5 @@ TEST_F(EmptySet, WrittenAsOneEmptyRecordAndReadBackInBothVersions) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -17,6 +17,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 std::array<std::int32_t, 15> sizes(std::vector<std::int32_t> d) {
@@ -411,4 +412,5 @@ TEST_F(EntryPoints, GrdvcReadsSingleOrDoubleVectorsAndChecksTheirSizes) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -8,6 +8,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace har_data_write_r_r;
@@ -317,4 +318,5 @@ TEST_F(Golden, WalkIsRestartedAfterWriting) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

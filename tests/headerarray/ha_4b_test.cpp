@@ -18,6 +18,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class Ha4b : public vz::test::VzTest {
@@ -421,4 +422,5 @@ TEST_F(Ha4b, DirectAccessErrors) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

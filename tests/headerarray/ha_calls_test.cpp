@@ -22,6 +22,7 @@
 #include "ha_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::ha::test;
 
@@ -388,9 +389,11 @@ TEST_F(HaCalls, OneValueByArgumentPositions) {
   EXPECT_EQ(i, 0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Reals that are not finite numbers are written as they are and counted with the first file and
 // header that received them; the values a partial write leaves out do not count, nor do integers.
@@ -418,4 +421,5 @@ TEST_F(HaCalls, ValuesThatAreNotFiniteNumbersAreCounted) {
   EXPECT_EQ(back[3], -inf);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class HaClose : public vz::test::VzTest {
@@ -188,4 +189,5 @@ TEST_F(HaClose, CopyingHeadersIndexesTheCopy) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -17,6 +17,7 @@
 #include "ha_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::ha::test;
 using header_index_types::header_index;
@@ -506,4 +507,5 @@ TEST_F(HaIndex, ReadingAndWritingAgainGivesTheSameBytes) {
   EXPECT_EQ(file_bytes("one.har"), file_bytes("two.har"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

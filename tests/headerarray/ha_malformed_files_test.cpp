@@ -16,6 +16,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 constexpr std::string_view rweh_not_a_header = read_write_error_handler::msg_not_a_header;
@@ -280,4 +281,5 @@ TEST_F(HaMalformed, SoundOdditiesAreAccepted) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -18,6 +18,7 @@
 #include "headerarray/read_write_error_handler.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 namespace rweh = read_write_error_handler;
@@ -293,4 +294,5 @@ TEST_F(HaMalformedSizes, IndexingStopsWithItsMessage) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -20,6 +20,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class HaMeta : public vz::test::VzTest {
@@ -257,9 +258,11 @@ TEST_F(HaMeta, SequentialSearchAndArrayCounters) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 TEST_F(HaMeta, SevenDimensionalWriters) {
@@ -290,9 +293,11 @@ TEST_F(HaMeta, SevenDimensionalWriters) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 TEST_F(HaMeta, GeneralWriterCopiesInsteadOfWriting) {
@@ -380,9 +385,11 @@ TEST_F(HaMeta, DoubleDataWrittenAsRealOrDouble) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 TEST_F(HaMeta, CharacterTargetAndElementNamesOfSets) {
@@ -423,4 +430,5 @@ TEST_F(HaMeta, CharacterTargetAndElementNamesOfSets) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

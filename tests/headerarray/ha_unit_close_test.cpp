@@ -14,6 +14,7 @@
 #include "ha_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::ha::test;
 
@@ -49,4 +50,5 @@ TEST_F(HaUnitClose, ClosingTheUnitForgetsItsHeaderIndex) {
   EXPECT_EQ(har_files::unit_headers(unit), nullptr);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using P = std::vector<std::int64_t>;
@@ -374,4 +375,5 @@ TEST_F(Copy, PositionsBeyondTheTargetAreNeverWritten) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

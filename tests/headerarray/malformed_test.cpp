@@ -10,6 +10,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 namespace rweh = read_write_error_handler;
@@ -270,4 +271,5 @@ TEST_F(Failures, WalkOutsideTheArrayIsRefused) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

@@ -13,6 +13,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 enum class layout { whole, strided, partial, mapped };
@@ -514,4 +515,5 @@ TEST_F(RoundTrip, SparseBlocksLongerThanTheReadAheadOfAUnit) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

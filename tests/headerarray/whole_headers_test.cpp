@@ -19,6 +19,7 @@
 #include "ha_test_util.hpp"
 
 namespace vz::ha::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using dims15 = std::array<std::int64_t, 15>;
@@ -291,4 +292,5 @@ TEST_F(WholeHeaders, RefusedHeaderLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::ha::test

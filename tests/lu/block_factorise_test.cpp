@@ -18,6 +18,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
@@ -673,4 +674,5 @@ TEST_F(BlockFactoriseStops, DebugSwitchesWriteProgressAndPivotChanges) {
   EXPECT_NE(out().find(" [MA50BG. Recommended pivot number "), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class BlockPools : public vz::test::VzTest {};
 
@@ -155,4 +156,5 @@ TEST_F(BlockPools, DestroyReleasesEveryClassAndStartsAfresh) {
   EXPECT_EQ(mem_pool::chunk_count(2), 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

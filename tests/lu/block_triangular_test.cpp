@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 using ivec = std::vector<std::int32_t>;
@@ -528,4 +529,5 @@ TEST_F(Mc23Test, Failures) {
       << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

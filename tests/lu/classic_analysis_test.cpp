@@ -16,6 +16,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
@@ -531,9 +532,11 @@ TEST_F(ClassicAnalysis, PlainAnalysisSumsDuplicatesAndFlagsThem) {
   EXPECT_EQ(jcn[1], jcn[2]);  // both copies point to one stored entry
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 TEST_F(ClassicAnalysis, GivenPermutationsAreKeptAndDuplicatesSummedWithJobTwo) {
   // 3-by-3 with entry (2,2) given twice; rows and columns given in reverse order.
@@ -586,4 +589,5 @@ TEST_F(ClassicAnalysis, DuplicateWhileSeekingTheBlockFormStopsTheSuiteVariant) {
   EXPECT_NE(out().find("E-Duplicate entry"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 struct Entries {
   std::int32_t n = 0;
@@ -469,9 +470,11 @@ TEST_F(CleanAnalysis, ReusedMatchingThatNoLongerFitsIsRedoneAfresh) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // Runs of reusing analyses on one pattern with duplicates and ignored entries give the same
 // arrays whether the block form is built each time or copied from the call before.
@@ -505,4 +508,5 @@ TEST_F(CleanAnalysis, CopiedBlockFormWithDuplicatesAndIgnoredEntries) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
@@ -407,4 +408,5 @@ TEST(KeptColumnSort, TheFirstOrderKeptWhenAsked) {
   EXPECT_FALSE(plain.keeps_order());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

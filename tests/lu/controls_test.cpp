@@ -17,6 +17,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Controls : public vz::test::VzTest {};
 
@@ -45,10 +46,12 @@ TEST_F(Controls, KeepOffsets) {
   EXPECT_EQ(vz::ma48_keep_length(7, 5, 2, true), 7 + 25 + 2 + 8);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using lu_test::view;
 
@@ -123,4 +126,5 @@ TEST_F(MessageUnit, NothingIsWrittenAtPrintLevelZero) {
   EXPECT_EQ(unit_text(), "");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

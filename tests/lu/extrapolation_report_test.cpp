@@ -18,6 +18,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -382,4 +383,5 @@ TEST_F(ExtrapolationFile, WrongSizesOrMethodStop) {
   EXPECT_NE(out().find("E-Unexpected method"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tiny_lhs.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ints = std::vector<i32>;
@@ -237,4 +238,5 @@ TEST_F(LhsAssembly, LinearlyDependentSet) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -132,4 +133,5 @@ TEST_F(LhsScaling, AMatrixWithoutEntriesCannotBeScaled) {
   EXPECT_NE(out().find("E-Error scaling LHS"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 
@@ -182,4 +183,5 @@ TEST_F(LuFileSaving, ChoicesAtTheTerminal) {
   EXPECT_FALSE(has("LU file                     [l]"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

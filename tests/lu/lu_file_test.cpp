@@ -20,6 +20,7 @@
 #include "memory/kvmnz.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ints = std::vector<i32>;
@@ -367,4 +368,5 @@ TEST_F(LuFile, RefusedFiles) {
   EXPECT_NE(out().find("E-LU file damaged: more factor entries than the file holds"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

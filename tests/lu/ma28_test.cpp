@@ -10,6 +10,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ivec = std::vector<i32>;
@@ -254,4 +255,5 @@ TEST_F(Ma28, SolveRestoresTheLastBlockMarkAndReportsRowsWithoutPivot) {
   EXPECT_NEAR(ma28f::resid, 2.0f, 1e-6f);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

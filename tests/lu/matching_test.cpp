@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Matching : public vz::test::VzTest {};
 
@@ -232,4 +233,5 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -94,4 +95,5 @@ TEST_F(MatrixCompare, StopsAtTheTwentiethDiscrepancy) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

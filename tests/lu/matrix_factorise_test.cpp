@@ -22,6 +22,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
@@ -516,4 +517,5 @@ TEST_F(MatrixFactorise, PlainVariantReportsShortageAndRerunSucceeds) {
   FAIL() << "no complete factorisation";
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

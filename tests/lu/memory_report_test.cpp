@@ -8,6 +8,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 constexpr float MB = 1048576.0F;
@@ -84,4 +85,5 @@ TEST_F(MemoryReport, SharingAndABreakdownForAPendingError) {
   EXPECT_TRUE(said(" [Total size of work files used to share memory is about       11.0 MB.]")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

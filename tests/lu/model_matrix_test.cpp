@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::lutool::coo_matrix;
 
@@ -102,9 +103,11 @@ TEST_F(ModelMatrix, PassesChangeValuesAndAreSolved) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 // The regional family: every entry once; a regional column holds its diagonal and at most two
 // rows of its sector block, two of other sectors of its region, one of the same sector of a
@@ -166,4 +169,5 @@ TEST_F(ModelMatrix, RegionalFamilyHasItsShape) {
   EXPECT_EQ(again.val, a.val);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -10,6 +10,7 @@
 #include "memory/kvmnz.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 
@@ -87,4 +88,5 @@ TEST_F(NonzeroStartSizes, TheValueArrayMustBeAtLeastAsLongAsTheRowArray) {
   EXPECT_NE(out().find("E-MMNZ1 less than MMNZ"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 
@@ -128,4 +129,5 @@ TEST_F(OmitHook, ItsFailuresEndTheRunWithTheirMessages) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

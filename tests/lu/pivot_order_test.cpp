@@ -26,6 +26,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using vz::lutool::coo_matrix;
@@ -550,4 +551,5 @@ TEST_F(PivotOrder, TheColumnFilterStartsAtFivePerCent) {
   expect_same(library(b, {}, true), five);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -364,4 +365,5 @@ TEST_F(PivotReuse, ThePlainAnalysisAsksForLargerArrays) {
   EXPECT_EQ(out().find("CPU time for MA48A"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

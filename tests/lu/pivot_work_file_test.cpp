@@ -22,6 +22,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using ints = std::vector<i32>;
@@ -281,4 +282,5 @@ TEST_F(PivotWorkFile, TooManyBlocksRefusedBeforeTheKeepArray) {
   EXPECT_EQ(r[0], "MA48");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

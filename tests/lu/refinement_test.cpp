@@ -32,6 +32,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -843,4 +844,5 @@ TEST_F(RefinementLoop, AnEmptySystemIsNotHandedToTheLu) {
   EXPECT_TRUE(e.blank()) << e.view();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

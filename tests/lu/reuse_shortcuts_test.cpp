@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::lutool::coo_matrix;
@@ -478,4 +479,5 @@ TEST_F(ReuseShortcuts, OtherColumnOrderOfABlockIsNotTakenForTheKeptOne) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -364,4 +365,5 @@ TEST_F(ReturnCodes, Ma28WithBothArraysLargeEnoughPrintsNeitherBlock) {
   EXPECT_LT(first, second);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

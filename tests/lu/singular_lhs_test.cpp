@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -176,4 +177,5 @@ TEST_F(Ma28Reuse, AGroupOfAnotherKindOrNoneStops) {
   EXPECT_EQ(exit_code_of([&] { kvsim4(2, 1, true, true, u, 10, nd28a, idisp, n2, "PIV3", e); }), 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

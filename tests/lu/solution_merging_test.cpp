@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -246,4 +247,5 @@ TEST_F(SolutionMerging, OneSubtotalByTheEnvironmentCodes) {
   EXPECT_NE(out().find("Their values are 2 and 3"), std::string::npos) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

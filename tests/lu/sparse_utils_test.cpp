@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ivec = std::vector<std::int32_t>;
 using fvec = std::vector<float>;
@@ -239,4 +240,5 @@ TEST(GrowthEstimate, LargestLRowSumTimesLargestUEntry) {
   EXPECT_EQ(w1[0], 0.0f);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using fvec = std::vector<float>;
@@ -232,4 +233,5 @@ TEST_F(StepRhs, ShocksMultipliedIntoTheColumnsInPlace) {
   EXPECT_EQ(nshuse, 3);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -40,6 +40,7 @@
 #include "tiny_lhs.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 namespace tl = vz::test::tiny_lhs;
@@ -719,4 +720,5 @@ TEST_F(StepSolveDrivers, TuningRunPrintsItsTable) {
   EXPECT_GE(std::stoi(out().substr(at + 20)), ne);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::lutool::coo_matrix;
@@ -169,4 +170,5 @@ TEST_F(StoreGrowth, AStoreShortAmongTheFullColumnsGrowsByItsProjectedNeed) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 using cells = std::set<std::pair<i32, i32>>;  // (row, column)
@@ -151,4 +152,5 @@ TEST_F(NewEntryPosition, BelowInAndAboveTheBlockOfItsRow) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

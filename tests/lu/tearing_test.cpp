@@ -27,6 +27,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 
@@ -248,4 +249,5 @@ TEST_F(Tearing, StopsForTheStatementTheFormAndTheFiles) {
   EXPECT_NE(out().find("E-New file would replace an input file"), std::string::npos) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

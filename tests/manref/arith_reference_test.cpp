@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 constexpr int all_flags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
@@ -44,4 +45,5 @@ TEST_F(ArithReference, ProblemReportEndsWithTheManualReference) {
   EXPECT_NE(report.find("at line 5 in the KAV file"), std::string::npos) << report;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

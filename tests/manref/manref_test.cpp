@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::VzTest;
 
@@ -541,4 +542,5 @@ TEST_F(ManrefTest, ShortestLocalRowGivesOneCharacterTitle) {
   EXPECT_EQ(entry(vzmanref::htm_manref_text[0]), "T");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

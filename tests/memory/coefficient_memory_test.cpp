@@ -25,6 +25,7 @@
 #include "run/program_start.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 
@@ -317,4 +318,5 @@ TEST_F(CoefficientMemory, FormulaStacksFollowTheLargestSet) {
   EXPECT_EQ(dxinc1b::dmmtog, 100);  // unchanged above 100
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

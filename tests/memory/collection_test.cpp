@@ -22,6 +22,7 @@
 #include "model/dxinc1.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 using triple = std::tuple<std::int32_t, std::int32_t, float>;  // row, column, value
@@ -408,4 +409,5 @@ TEST_F(Collection, AdviceWhenTheNonzerosDoNotFit) {
   EXPECT_TRUE(said("E-Unexpected type")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

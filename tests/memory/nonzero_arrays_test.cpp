@@ -19,6 +19,7 @@
 #include "memory_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using vz::test::MemoryTest;
@@ -427,4 +428,5 @@ TEST_F(NonzeroArrays, ColumnArrayLowered) {
   EXPECT_TRUE(work_files().empty());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/model_tables.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 namespace md = vz::model_desc;
@@ -278,4 +279,5 @@ TEST_F(ModelReportLimits, TooManyRows) {
   EXPECT_EQ(out(), "");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

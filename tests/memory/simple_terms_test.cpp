@@ -23,6 +23,7 @@
 #include "support/model_tables.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 using triple = std::tuple<std::int32_t, std::int32_t, float>;  // row, column, value
@@ -450,4 +451,5 @@ TEST_F(SimpleTerms, PositionsAndRecordCounts) {
   EXPECT_EQ(kvcsmr(3, e), 3);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -25,6 +25,7 @@
 #include "model/kxkvcom1.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 
@@ -526,4 +527,5 @@ TEST_F(SimulationArrays, ArgumentSetQueries) {
            {"another kind", [&] { dxinc5::getsizesarray("xx", 1, sizes, e); }, 4, "E-Unexpected CSVCTP: xx"}});
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

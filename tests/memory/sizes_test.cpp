@@ -19,6 +19,7 @@
 #include "model/kxkvcom1.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::MemoryTest;
 
@@ -271,4 +272,5 @@ TEST_F(Sizes, LayoutOfTheModelTables) {
   EXPECT_TRUE(said("E-Unexpected OBINCH")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

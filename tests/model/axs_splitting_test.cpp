@@ -18,6 +18,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz_list_int;
 
@@ -183,4 +184,5 @@ TEST_F(AxsSplitting, MalformedFilesAreRefused) {
   EXPECT_TRUE(said("E-Unable to open essential file missing.axs")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

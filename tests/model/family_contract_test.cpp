@@ -14,6 +14,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::tables::allocator_entry;
 using vz::tables::family;
@@ -258,4 +259,5 @@ TEST_F(FamilyContract, EveryAllocatorKeepsTheContractOfItsKind) {
     EXPECT_TRUE(names.count(n)) << n;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

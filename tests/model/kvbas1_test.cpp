@@ -14,6 +14,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::ModelTest;
 
@@ -322,4 +323,5 @@ TEST_F(SetExpressions, GrowersKeepTheEntriesAndCheckTheirArguments) {
   EXPECT_TRUE(said("KVASetExpArray")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

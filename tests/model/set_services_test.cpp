@@ -22,6 +22,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::ModelTest;
 
@@ -640,4 +641,5 @@ TEST_F(ModelTest, PlaceholdersReportAndReturn) {
   EXPECT_TRUE(said("'KXTMO'")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Stacks : public vz::test::ModelTest {};
 
@@ -50,4 +51,5 @@ TEST_F(Stacks, ValueWordsGrowWithoutTheValues) {
   EXPECT_TRUE(kxstack::divisionecskchar == "s");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

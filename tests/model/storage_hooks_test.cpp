@@ -22,6 +22,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using vz::storage::array_row;
@@ -715,4 +716,5 @@ TEST_F(RowNames, AFlagOtherThanYesOrNoStops) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -24,6 +24,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class Stores : public vz::test::ModelTest {
  protected:
@@ -269,4 +270,5 @@ TEST_F(Stores, FormulaWorkArraysFollowTheirRowCount) {
   EXPECT_TRUE(said("%% Trying to deallocate something not allocated.")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -312,9 +313,11 @@ TEST_F(Tables, ElementAddressesInEightBytes) {
   EXPECT_EQ(out(), "");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 TEST_F(Tables, PositionOfACoefficientValue) {
   allcs(2, e);
@@ -330,4 +333,5 @@ TEST_F(Tables, PositionOfACoefficientValue) {
   EXPECT_EQ(position, 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

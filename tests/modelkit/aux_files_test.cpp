@@ -18,6 +18,7 @@
 #include "kit_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using kit_test::axs_file;
 using kit_test::ha_file;
@@ -474,4 +475,5 @@ TEST_P(ProgramAuxFiles, StampsAndTheStatementsTheGeneratedCodeNames) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramAuxFiles, ::testing::Values(&agrolat_facts, &agrolat_noadapt_ghg_facts),
                          [](const auto& info) { return std::string(info.param->program); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using modelkit::instance_values;
 namespace bm = modelkit::benchmark;
@@ -97,4 +98,5 @@ TEST_F(Benchmark, TheIdentitiesFindAGap) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

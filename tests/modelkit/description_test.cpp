@@ -17,6 +17,7 @@
 #include "kit_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 using kit_test::numbers;
@@ -590,4 +591,5 @@ TEST(AgrolatNoAdaptGhg, SetFormulasAndCondensationFormulas) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

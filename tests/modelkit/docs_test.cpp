@@ -27,6 +27,7 @@
 #include "docs.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 namespace fs = std::filesystem;
@@ -236,4 +237,5 @@ TEST(Docs, BlockRelationsAreReadFromTheTableOfTheBlocks) {
   EXPECT_EQ(r, want);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

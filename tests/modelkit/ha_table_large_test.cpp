@@ -30,6 +30,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -415,4 +416,5 @@ TEST_F(HaTableLarge, ADamagedRecordOfAResultsHeaderStopsTheCallBeforeItWrites) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

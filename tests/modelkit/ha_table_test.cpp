@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -650,4 +651,5 @@ TEST_F(HaTable, EveryVariableAsOneTidyCsv) {
   for (const auto& v : vars) EXPECT_NE(every.out.find("Variable " + v), std::string::npos) << v;
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

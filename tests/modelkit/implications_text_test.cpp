@@ -10,6 +10,7 @@
 #include "implications.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using modelkit::implication;
 
@@ -83,4 +84,5 @@ TEST(ImplicationsText, EveryMisstatementIsFound) {
   EXPECT_EQ(modelkit::misstated(twice, p).size(), 1u);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 using modelkit::instance_values;
@@ -421,4 +422,5 @@ TEST_F(InstanceData, AnInstanceOfAgrolatNoAdaptGhgWithRegionsWithoutGridCellsIsN
   EXPECT_TRUE(fs::is_empty(dir()));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

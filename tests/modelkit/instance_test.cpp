@@ -17,6 +17,7 @@
 #include "kit_test_util.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -173,4 +174,5 @@ TEST_P(CommittedExamples, AreTheKitsOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommittedExamples, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

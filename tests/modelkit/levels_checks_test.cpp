@@ -22,6 +22,7 @@
 #include "term_reference.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 using modelkit::instance_values;
@@ -312,4 +313,5 @@ TEST_F(LevelsChecks, NoQuantityFallsBelowZero) {
   EXPECT_EQ(c.off[0].name, "p_QCROPr");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 namespace md = vz::model_desc;
@@ -225,4 +226,5 @@ TEST_F(PivotCheck, ALargeInstanceTellsItsStagesAndHasItsClosuresBalanceChecked) 
   EXPECT_TRUE(lines.empty());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -111,4 +112,5 @@ TEST_F(Tools, HaDumpReadsOnlyARegularFile) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -17,6 +17,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace agrolat_test;
 
@@ -261,4 +262,5 @@ TEST_F(Cases, TheFlagsWriteOnlyTheirNamedElements) {
   EXPECT_EQ(s.c<64>()(1), 0.0F);  // ISGLOBAL(local)
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -27,6 +27,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace agrolat_test;
 using agrolat_equations::submatrix_site;
@@ -461,4 +462,5 @@ TEST_F(AgrolatSubmatrices, AZeroPopulationOfARowOrOfTheWeightsGivesTheQuotientOn
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model_test_base.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace agrolat_test;
 using modelkit::agrolat_reference::members;
@@ -129,4 +130,5 @@ TEST_F(KitInstance, ASetFormulaOutsideThePassesThatBuildItsSetLeavesTheSubsetMap
   EXPECT_EQ(members(174, program_values(agrolat())), (std::vector<std::int64_t>{1, 18, 35}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

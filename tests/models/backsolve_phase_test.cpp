@@ -22,6 +22,7 @@
 #include "statements/current_action.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class BacksolvePhase : public vz::test::PhaseCases {
  protected:
@@ -413,4 +414,5 @@ TEST_F(BacksolvePhase, AgrolatNoAdaptGhgEchoesItsTwoBacksolvesAndReportsAnOverfl
   EXPECT_TRUE(std::isfinite(variable(30)[0]));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

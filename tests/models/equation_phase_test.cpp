@@ -32,6 +32,7 @@
 #include "term_reference.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace md = vz::model_desc;
 using vz::test::instance_values;
@@ -294,4 +295,5 @@ TEST_P(EquationPhase, AVariableWhoseSubmatricesAreNotWantedHasNoEntries) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EquationPhase, ::testing::ValuesIn(phase_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

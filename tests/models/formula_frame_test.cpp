@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::generated::formula_call;
 using vz::generated::formula_frame;
@@ -276,4 +277,5 @@ TEST_F(SubsetMapStore, GrowsToTheNeedOrHalfAgainKeepingItsEntries) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

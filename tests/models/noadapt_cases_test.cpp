@@ -18,6 +18,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace noadapt_test;
 using vz::generated::map1;
@@ -296,4 +297,5 @@ TEST_F(NoAdaptCases, ValuesOfSingleAndDoublePrecisionStepsToTheLastBit) {
   EXPECT_TRUE(reports.empty());
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

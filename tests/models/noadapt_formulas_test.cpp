@@ -19,6 +19,7 @@
 #include "noadapt_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace noadapt_test;
 using vz::generated::step_kind;
@@ -183,4 +184,5 @@ TEST(SequencerTables, TheRegionSubsetsOfAgrolatNoAdaptGhgSplitAsItsSequencersRun
   EXPECT_EQ(p.condensation_formulas[0], &m00007);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

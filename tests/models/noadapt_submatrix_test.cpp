@@ -22,6 +22,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace noadapt_test;
 using vz::test::collected_entry;
@@ -307,4 +308,5 @@ TEST_F(NoAdaptSubmatrices, ASetMappingBeyondTheVariableIsAUserErrorBeforeAnyEntr
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::arithmetic_report;
 using vz::test::reports;
@@ -57,4 +58,5 @@ TEST_F(ProgramCases, ALogarithmOfZeroIsReportedOnceForTheWholeCallAndTakenAllThe
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tables_from_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using vz::model_desc::model;
@@ -293,4 +294,5 @@ TEST_F(FixedShapes, TheProgramsCodeSeesTheArraysTheLibrarySees) {
   EXPECT_EQ(arrays.c<59>().data(), nullptr);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tables_from_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::generated;
 
@@ -157,4 +158,5 @@ TEST_F(StatementSteps, TheInitialRangeCheckIsMadeOnceAPassInTheFirstPass) {
   EXPECT_TRUE(pass.range_check_done);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -22,6 +22,7 @@
 #include "routine_cases.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::generated;
 using vz::test::collected_entry;
@@ -355,4 +356,5 @@ TEST_F(SubmatrixShapes, EmptySetsGiveNoRowsOrEmptyRows) {
   EXPECT_EQ(kxkvcom1::ceqrinfo(1, 2), 0.0F);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -31,6 +31,7 @@
 #include "statements/current_action.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::generated::change_form;
 using vz::generated::update_member;
@@ -349,4 +350,5 @@ TEST_F(UpdatePhase, AGridCellMappedOutsideTheRegionsStopsTheUpdatesThatReadItsRe
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -17,6 +17,7 @@
 #include "models/agrolat_noAdapt_ghg/updates.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::generated::update_member;
 
@@ -360,4 +361,5 @@ TEST(UpdateTables, EveryUpdateOfEitherProgramRunsOnce) {
   EXPECT_EQ(std::size(agrolat_noadapt_ghg_updates::updates), 5u);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "output/text_arrays.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 using args15 = std::array<std::int32_t, 15>;
@@ -158,4 +159,5 @@ TEST_F(CoefficientColumns, TooManyArgumentArrays) {
   EXPECT_TRUE(said("E-DimArgArrays too large"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -272,4 +273,5 @@ TEST_F(HeaderTransfers, RefusedTransfers) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "output_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -263,4 +264,5 @@ TEST_F(HmdLine, CoefficientCheckAgainstTheSetSizes) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -11,6 +11,7 @@
 #include "run/list_writers.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -146,4 +147,5 @@ TEST_F(ListWriters, CharacterListOneElementPerLine) {
   EXPECT_TRUE(said("E 1 130")) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

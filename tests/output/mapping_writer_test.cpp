@@ -16,6 +16,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 using sets15 = std::array<std::int32_t, 15>;
@@ -183,4 +184,5 @@ TEST_F(MappingWriter, RefusedStatements) {
   EXPECT_TRUE(said("E-Expect NIND=1 when writing set mapping"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "text_sets_fixture.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -424,4 +425,5 @@ TEST_F(SubmatrixDisplay, PartOfAnArrayAndErrors) {
   EXPECT_TRUE(said("E-Too many matrix headers already defined"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

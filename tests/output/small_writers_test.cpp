@@ -25,6 +25,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -407,4 +408,5 @@ TEST_F(SmallWriters, HistoryHeaderOfAnEquationsFile) {
   EXPECT_TRUE(said("E-Unexpected METHOD"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "output/table_writer.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -170,4 +171,5 @@ TEST_F(TableWriter, RefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(said("E-Unexpected wrTableType: X"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

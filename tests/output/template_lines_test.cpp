@@ -12,6 +12,7 @@
 #include "output_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -140,4 +141,5 @@ TEST(ArrayPositions, DirectAndIncremental) {
   EXPECT_EQ(base, before);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "output_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -307,4 +308,5 @@ TEST_F(TextArrayHeader, SizeListErrors) {
   EXPECT_TRUE(said("E-Cannot handle ACDIM>7. Use VZCPSZ2 instead?"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

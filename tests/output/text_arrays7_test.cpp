@@ -15,6 +15,7 @@
 #include "text_sets_fixture.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 using a7 = std::array<std::int32_t, 7>;
@@ -286,4 +287,5 @@ TEST_F(TextArrays7, RefusedCalls) {
   EXPECT_TRUE(said("E-Unexpected AVCH"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

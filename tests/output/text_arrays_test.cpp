@@ -19,6 +19,7 @@
 #include "text_sets_fixture.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -575,4 +576,5 @@ TEST_F(TextArrays, FaultyFilesAreExplainedNotFatalInRecoveryMode) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

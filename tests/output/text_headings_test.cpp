@@ -9,6 +9,7 @@
 #include "output/text_headings.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -68,4 +69,5 @@ TEST_F(TextHeadings, ScalarsFixedElementsAndRefusals) {
   EXPECT_TRUE(said("E-Cannot handle NIND>7. Use KVHWCT2 instead?"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -338,4 +339,5 @@ TEST_F(UpdatedData, WritesToTheTerminal) {
   EXPECT_EQ(done, std::vector<std::int32_t>{-g1});
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -8,6 +8,7 @@
 #include "output/updated_values.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -93,4 +94,5 @@ TEST_F(UpdatedValues, PointerRecordsViewTheUpdateArray) {
   EXPECT_EQ(rp.member(1).size(), 3);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

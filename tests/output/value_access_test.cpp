@@ -10,6 +10,7 @@
 #include "output/value_copy.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -88,4 +89,5 @@ TEST_F(ValueAccess, CurrentValuesCopiedOutAndVariablesCopiedIn) {
   EXPECT_TRUE(said("E-Unexpected CALLER: dx"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

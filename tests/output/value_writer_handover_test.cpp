@@ -12,6 +12,7 @@
 #include "output/value_writer.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 
@@ -61,4 +62,5 @@ TEST_F(ValueWriterHandover, DisplayBlockOnTheDisplayFile) {
   EXPECT_GT(kvdspi::dspcln, 0);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -25,6 +25,7 @@
 #include "run/open_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::output_test;
 using sets15 = std::array<std::int32_t, 15>;
@@ -349,4 +350,5 @@ TEST_F(ValueWriter, RefusedRequests) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class AnswersTest : public vz::test::VzTest {
  protected:
@@ -287,9 +288,11 @@ TEST_F(AnswersTest, CaseSwap) {
   EXPECT_EQ(f.view(), "Ab1!");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 namespace {
+namespace VZ_TEST_FILE {
 
 TEST_F(AnswersTest, TextFileLines) {
   write_file("data.txt", "!c\nvalue ! note\n");
@@ -314,4 +317,5 @@ TEST_F(AnswersTest, TextFileLines) {
   EXPECT_EQ(exit_code_of([&] { vzinc2(u, a, doneok, e); }), 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

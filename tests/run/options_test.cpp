@@ -18,6 +18,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class OptionsTest : public vz::test::VzTest {
  protected:
@@ -234,4 +235,5 @@ TEST_F(OptionsTest, DebugSwitches) {
   EXPECT_EQ(exit_code_of([&] { vzdbsl(400, debug, e); }), 1);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

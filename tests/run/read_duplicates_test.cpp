@@ -25,6 +25,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -178,4 +179,5 @@ TEST_F(ReadDuplicates, AFileOfDistinctHeadersIsReadWithoutAWord) {
   EXPECT_EQ(value("INCQ"), 2);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class RunLibTest : public vz::test::VzTest {
  protected:
@@ -373,4 +374,5 @@ TEST_F(RunLibTest, NameDialogue) {
   EXPECT_NE(out().find(" Filenames should not begin with a blank character."), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace fs = std::filesystem;
 
@@ -375,4 +376,5 @@ TEST_F(ServantFilesTest, JobStartsFromItsArgumentVectorAndItsEndIsSeen) {
   EXPECT_EQ(vzjobs::vzisjobdone(0, 12345, 0, code, e), 0);  // an unknown job is not done
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sets_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using ints = std::vector<std::int32_t>;
@@ -64,4 +65,5 @@ TEST_F(ModelArgumentLists, ASetThatIsNoSubsetOfTheArgumentSetStops) {
       << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

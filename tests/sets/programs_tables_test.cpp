@@ -14,6 +14,7 @@
 #include "sets_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::test::RunFilesTest;
 using namespace kxkvcom1;
@@ -170,4 +171,5 @@ TEST_P(ProgramTables, TablesMatchTheDescriptionAndSetsTheInstance) {
 
 INSTANTIATE_TEST_SUITE_P(Both, ProgramTables, ::testing::Values("agrolat", "agrolat_noAdapt_ghg"));
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sets_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using V = std::vector<std::string>;
 using namespace kxkvcom1;
@@ -180,4 +181,5 @@ TEST_F(Expressions, ExtraStatementsWorkOnTheElementWorkFile) {
  } catch (const vz::ProcessExit& x) { FAIL() << x.code << err() << out(); }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sets_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -204,4 +205,5 @@ TEST_F(Complements, SizeThatDoesNotFit) {
   EXPECT_NE(out().find("(E-ssz(litstn) /= nfound)"), std::string::npos) << out();
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

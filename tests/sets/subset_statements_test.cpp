@@ -9,6 +9,7 @@
 #include "sets_support.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -162,4 +163,5 @@ TEST_F(SubsetStatements, IntertemporalSubsetByNamesWithAGap) {
   EXPECT_TRUE(said("E-Not an intertemporal subset"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -14,6 +14,7 @@
 #include "simulation/accuracy_faces.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using ints = std::vector<i32>;
@@ -193,4 +194,5 @@ TEST_F(AccuracyFaces, OverallSummaries) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -13,6 +13,7 @@
 #include "simulation/multistep_support.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using ints = std::vector<i32>;
@@ -254,4 +255,5 @@ TEST_F(AutomaticAccuracy, PnsWorkFile) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -18,6 +18,7 @@
 #include "simulation/coefficient_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -299,4 +300,5 @@ TEST_F(BcvReader, AFileWithoutTheElementNamesStops) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simulation/coefficient_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using vz::records_test::RecordTest;
@@ -345,4 +346,5 @@ TEST_F(AvcFile, Refusals) {
   EXPECT_NE(out().find("E-Unexpected CSTP: s"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

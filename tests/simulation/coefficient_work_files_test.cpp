@@ -18,6 +18,7 @@
 #include "simulation/coefficient_work_files.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -217,4 +218,5 @@ TEST_F(WorkFiles, StepResultsIntoTheVariables) {
   EXPECT_NE(out().find("E-Unexpected ACTION"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

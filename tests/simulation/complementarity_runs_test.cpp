@@ -12,6 +12,7 @@
 #include "support/vz_test.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class ComplementarityRuns : public vz::test::VzTest {
  protected:
@@ -169,4 +170,5 @@ TEST_F(ComplementarityRuns, AStepToRedo) {
   EXPECT_EQ(lfnowr, 7);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using vz::cp::complementarity;
 using vz::cp::component_values;
@@ -386,4 +387,5 @@ TEST_F(ComplementarityStates, TheSlcHeaderOfAComplementarity) {
   EXPECT_EQ(exit_code_of([&] { kvcpslc(0, false, 1, "Q", 'L', 1, starr, e); }), 4);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -8,6 +8,7 @@
 #include "multistep_fixture.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class ComponentNames : public MultistepTest {
@@ -77,4 +78,5 @@ TEST_F(ComponentNames, Failures) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -9,6 +9,7 @@
 #include "simulation/convergence_checks.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class ConvergenceChecks : public MultistepTest {
@@ -124,4 +125,5 @@ TEST_F(ConvergenceChecks, NoProblemsNoWarning) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -19,6 +19,7 @@
 #include "simulation/multistep_support.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using ints = std::vector<i32>;
@@ -326,4 +327,5 @@ TEST_F(CumulativeResults, Failures) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

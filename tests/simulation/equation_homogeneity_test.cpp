@@ -24,6 +24,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 class EquationHomogeneity : public vz::test::VzTest {};
 
@@ -220,4 +221,5 @@ TEST_F(EquationHomogeneity, NoLevelsValuesAreToldOnlyForAVariableWhoseTermsAreWa
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -17,6 +17,7 @@
 #include "simulation/equation_order.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -185,4 +186,5 @@ TEST(EquationOrderRefusals, LeavesTheEntriesAsTheyWere) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

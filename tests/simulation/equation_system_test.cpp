@@ -20,6 +20,7 @@
 #include "simulation/equation_system.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 namespace em = vz::equation_matrix;
 using ints = std::vector<std::int32_t>;
@@ -212,4 +213,5 @@ TEST_F(EquationSystem, WrittenOnceInARun) {
   EXPECT_TRUE(has("E-Equations file written twice"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -19,6 +19,7 @@
 #include "simulation/extrapolated_data.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using reals = std::vector<float>;
@@ -220,4 +221,5 @@ TEST_F(ExtrapolatedData, OneCalculationIsKeptOnTheUc8FileAndRangeTested) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -17,6 +17,7 @@
 #include "simulation/multistep_support.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class Extrapolation : public MultistepTest {};
@@ -274,4 +275,5 @@ TEST_F(Extrapolation, StoringValues) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

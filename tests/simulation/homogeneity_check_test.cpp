@@ -23,6 +23,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using homogeneity::variable;
 constexpr float unknown = homogeneity::not_worked_out;
@@ -272,10 +273,12 @@ TEST_F(HomogeneityCheck, Failures) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace
 
 // The check of a run: the variables from the model's tables, the results from the run's arrays.
 namespace {
+namespace VZ_TEST_FILE {
 
 class RunCheck : public vz::test::VzTest {};
 
@@ -312,4 +315,5 @@ TEST_F(RunCheck, TakesTheModelAndTheRunsResults) {
   EXPECT_TRUE(std::filesystem::exists(dir() / "sim-rhomo.val"));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

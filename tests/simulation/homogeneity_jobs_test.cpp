@@ -23,6 +23,7 @@
 #include "simulation/homogeneity_jobs.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 using reals = std::vector<float>;
@@ -291,4 +292,5 @@ TEST_F(HomogeneityJobs, BadInputsEndTheJob) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

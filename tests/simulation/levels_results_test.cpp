@@ -21,6 +21,7 @@
 #include "simulation/levels_results.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 using reals = std::vector<float>;
@@ -169,4 +170,5 @@ TEST_F(LevelsResults, SequentialRecordFormWithRetainedComponents) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

@@ -9,6 +9,7 @@
 #include "simulation/levels_values.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using reals = std::vector<float>;
@@ -114,4 +115,5 @@ TEST_F(LevelsValues, Failures) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -13,6 +13,7 @@
 #include "multistep_fixture.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class ClosedForm : public MultistepTest {
@@ -206,4 +207,5 @@ TEST_F(ClosedForm, AutomaticAccuracyFollowsASharpBend) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

@@ -15,6 +15,7 @@
 #include "simulation/newton_report.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using i32 = std::int32_t;
 
@@ -119,4 +120,5 @@ TEST_F(NewtonReport, EquationAccuracySummary) {
   EXPECT_EQ(vz::trim_right(e.view()), "E-Expect NWENSAllOKSubint=0");
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

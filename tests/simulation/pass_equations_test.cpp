@@ -35,6 +35,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace vz::test::file_records;
 using strings = std::vector<std::string>;
@@ -444,4 +445,5 @@ TEST_F(TinySystemPass, NewtonTermsReportedWhenAskedFor) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

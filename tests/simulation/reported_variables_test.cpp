@@ -12,6 +12,7 @@
 #include "simulation/reported_variables.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -125,4 +126,5 @@ TEST_F(ReportedVariables, Refusals) {
   EXPECT_NE(out().find("E-Unable to open Closure Info file"), std::string::npos);
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

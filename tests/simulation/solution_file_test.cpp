@@ -34,6 +34,7 @@
 #include "tiny/model_description.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 using ints = std::vector<std::int32_t>;
@@ -431,4 +432,5 @@ TEST_F(SolutionFile, Refusals) {
   }
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

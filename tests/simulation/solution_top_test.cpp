@@ -7,6 +7,7 @@
 #include "simulation/solution_top.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using ints = std::vector<std::int32_t>;
 
@@ -36,4 +37,5 @@ TEST(SolutionTop, PolicyClosureShocks) {
   EXPECT_EQ(s.values, (std::vector<float>{333.0F, 6.0F, 222.0F, 111.0F, -3.0F, 333.0F, 111.0F}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

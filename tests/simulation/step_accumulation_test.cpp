@@ -14,6 +14,7 @@
 #include "output/value_copy.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class StepAccumulation : public MultistepTest {
@@ -253,4 +254,5 @@ TEST_F(StepAccumulation, ResultsIntoTheVariables) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

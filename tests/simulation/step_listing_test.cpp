@@ -9,6 +9,7 @@
 #include "simulation/step_listing.hpp"
 
 namespace vz::multistep_test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using lines = std::vector<std::string>;
@@ -103,4 +104,5 @@ TEST_F(StepListing, Failures) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::multistep_test

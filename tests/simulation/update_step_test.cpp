@@ -20,6 +20,7 @@
 #include "simulation/update_step.hpp"
 
 namespace {
+namespace VZ_TEST_FILE {
 
 using namespace kxkvcom1;
 
@@ -235,4 +236,5 @@ TEST_F(UpdateStep, DoublePrecisionTwin) {
   EXPECT_EQ(ux, (std::vector<double>{1.0 + 2 * 0.125, 2.0 - 2 * 0.5}));
 }
 
+}  // namespace VZ_TEST_FILE
 }  // namespace

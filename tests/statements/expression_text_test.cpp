@@ -11,6 +11,7 @@
 #include "statements/statements_test.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class ExpressionText : public StatementsTest {
@@ -254,4 +255,5 @@ TEST_F(ExpressionText, Refusals) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

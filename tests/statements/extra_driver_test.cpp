@@ -5,6 +5,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -176,4 +177,5 @@ TEST_F(ExtrasTest, WorkFilesOfAnotherRunAreNeverReused) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

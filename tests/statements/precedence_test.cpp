@@ -10,6 +10,7 @@
 #include "statements/token_reader.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class Precedence : public StatementsTest {};
@@ -88,4 +89,5 @@ TEST_F(Precedence, OperatorCodesMatchNoTokenRecord) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

@@ -14,6 +14,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -354,4 +355,5 @@ INSTANTIATE_TEST_SUITE_P(Both, ProgramExtraFaults,
                          });
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

@@ -17,6 +17,7 @@
 #include "statements/statements_test.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using kxstack::tpoesk;
@@ -584,4 +585,5 @@ TEST_F(RewriteSteps, ConditionScans) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

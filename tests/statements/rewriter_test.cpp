@@ -12,6 +12,7 @@
 #include "statements/statements_test.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using kxstack::tpvesk;
@@ -481,4 +482,5 @@ TEST_F(Rewriter, AnErrorContextThatReturnsAbandonsTheRewrite) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

@@ -6,6 +6,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -170,9 +171,11 @@ TEST_F(ExtrasTest, SetInsidePostsimStretchIsPostSimulation) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -273,9 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
         set_error{"xset c = ;", "Expecting first set name as part of set complement statement."}));
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -367,9 +372,11 @@ INSTANTIATE_TEST_SUITE_P(
         set_error{"xset c = a + d d ;", "Expecting set operator or ) as part of set expression."}));
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 TEST_F(ExtrasTest, FailedSetInsidePostsimStretchLeavesEarlierFlagsAlone) {
@@ -384,9 +391,11 @@ TEST_F(ExtrasTest, FailedSetInsidePostsimStretchLeavesEarlierFlagsAlone) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -472,4 +481,5 @@ INSTANTIATE_TEST_SUITE_P(
                   " \"READ ELEMENTS\" is not allowed for intertemporal sets."}));
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

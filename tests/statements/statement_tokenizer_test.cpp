@@ -11,6 +11,7 @@
 #include "support/vz_test.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using vz::statements::xstatement;
@@ -130,4 +131,5 @@ TEST_F(TokenizerTest, ExpectedWordIgnoresCaseButNotLengthOrKind) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

@@ -6,6 +6,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -93,4 +94,5 @@ INSTANTIATE_TEST_SUITE_P(
         subset_error{"xsubset a is subset of ;", " Expecting name of the big set.", 1}));
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

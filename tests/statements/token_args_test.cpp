@@ -10,6 +10,7 @@
 #include "statements/token_args.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class TokenArgs : public StatementsTest {
@@ -199,4 +200,5 @@ TEST_F(TokenArgs, Refusals) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

@@ -10,6 +10,7 @@
 #include "statements/token_reader.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace std::string_literals;
@@ -288,4 +289,5 @@ TEST_F(TokenRecords, FailedRecordTransfers) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

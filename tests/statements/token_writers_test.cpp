@@ -9,6 +9,7 @@
 #include "statements/statements_test.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 class TokenWriters : public StatementsTest {
@@ -140,4 +141,5 @@ TEST_F(TokenWriters, Refusals) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

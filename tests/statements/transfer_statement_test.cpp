@@ -5,6 +5,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -123,4 +124,5 @@ TEST_F(ExtrasTest, TransferToUpdatedFileClashesWithAReadOfThatHeader) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test

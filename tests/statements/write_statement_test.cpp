@@ -7,6 +7,7 @@
 #include "extras_support.hpp"
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -265,9 +266,11 @@ TEST_F(WriteTest, CoefficientWithoutValuesCannotBeWritten) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
 
 namespace vz::test {
+namespace VZ_TEST_FILE {
 namespace {
 
 using namespace kxkvcom1;
@@ -352,4 +355,5 @@ TEST_F(TableTest, SubstitutedVariableInATableStopsTheRun) {
 }
 
 }  // namespace
+}  // namespace VZ_TEST_FILE
 }  // namespace vz::test
