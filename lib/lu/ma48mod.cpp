@@ -132,41 +132,40 @@ struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
   ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
-  ivec col_in;                            // their columns as the starts of each column's run
+  ovec col_in;                            // their columns as the starts of each column's run
                                           // (n + 1 of them) instead of jcn_in
-  ivec diag, strong, starts;              // the orders
+  ovec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
-  // The assembly as the analysis did it, until keep_for_reuse turns it into the lists below:
-  ivec zero_at;                           // positions that start from 0.0 (triangular diagonals)
-  ivec added;                             // the entries added, in the order of the assembly
-  ivec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
+  ovec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
   ivec blocks;                            // block sizes and flags before the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
   ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
   ovec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
-  ivec added_to;                          // positions the added entries go to (while they are listed)
+  // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
-  ivec zero_first;                        // zero diagonals that take an added entry: `from`
-                                          // gives them their first, which 0.0 is added to
-  ivec zero_only;                         // zero diagonals that take no entry
-  ivec rest_added, rest_to;               // the other added entries and their positions
+  ovec zero_diags;                        // the positions that start from 0.0 (the triangular
+  std::size_t zero_first = 0;             // blocks' diagonals): the first zero_first take an
+                                          // added entry (`from` gives them their first, which
+                                          // 0.0 is added to), the others none
+  ovec rest_added, rest_to;               // the other added entries and their positions, in
+                                          // the order of the assembly
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
                                           // the next reuse writes over
 
-  static bool same(const ivec& v, const i32* p, i32 len) {
+  static bool same(const ovec& v, const i32* p, i32 len) {
     return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
   }
-  static bool same(const ivec& v, const vz::farray<i32>& a) {
+  static bool same(const ovec& v, const vz::farray<i32>& a) {
     return a.allocated() && same(v, a.data(), a.size());
   }
-  static void keep_copy(ivec& v, const vz::farray<i32>& a) {
+  static void keep_copy(ovec& v, const vz::farray<i32>& a) {
     v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
   }
 
@@ -595,15 +594,18 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   ovec ib_iw = owork(n);
   iw_iq = work(n);
-  // The assembly, as the next call takes it: for each position, the entry (0-based) whose value
-  // it takes (0 for one that takes none); the entries added to an earlier one and the positions
-  // they go to; and the positions that start from 0.0. The positions are written in the order
-  // the assembly fills them, up from 1 and down from NE.
+  // The assembly, as the next call takes it (see last_analysis): for each position, the entry
+  // (0-based) whose value it takes, a zero diagonal the first entry added to it, 0 where none;
+  // the zero diagonals, those that take an entry apart from those that take none; and the other
+  // entries added to an earlier one, with the positions they go to, in the order of the
+  // assembly. The positions are written in the order the assembly fills them, up from 1 and
+  // down from NE.
   // An entry out of range has lost its column (JCN holds 0 for it): such a pattern is not kept.
   if (INFO(12) > 0) keep_for_next = false;
   const bool keeping = keep_for_next;
   zvec from;
-  ivec added, added_at, zero_at;
+  ovec zero_diags, rest_added, rest_to;
+  std::size_t zero_first = 0;
   i32 nzd = 0, t = 0;
   for (;;) {
     INFO(10) = ndiag;
@@ -726,11 +728,23 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     zvec seen(2 * (static_cast<std::size_t>(n) + 1));
     const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
     const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
-    added.clear();
-    added_at.clear();
-    zero_at.clear();
-    zero_at.reserve(static_cast<std::size_t>(n));
-    if (keeping) from = zvec(static_cast<std::size_t>(ne));
+    // The zero diagonals go in from the front when an entry is added to them, from the back
+    // otherwise: each of the triangular blocks' columns has one. The other additions are the
+    // entries that repeat a row of their column (INFO(11) of them).
+    std::size_t zero_back = 0;
+    rest_added.clear();
+    rest_to.clear();
+    if (keeping) {
+      from = zvec(static_cast<std::size_t>(ne));
+      std::size_t ntri = 0;
+      for (i32 jb = 1; jb <= nb; ++jb)
+        if (KEEP(off.mblock + 3 * jb) < 0) ntri += static_cast<std::size_t>(KEEP(off.nblock + 3 * jb));
+      zero_diags = ovec(ntri);
+      zero_first = 0;
+      zero_back = ntri;
+      rest_added.reserve(static_cast<std::size_t>(INFO(11)));
+      rest_to.reserve(static_cast<std::size_t>(INFO(11)));
+    }
     i32* const from_at = keeping ? from.data() - 1 : nullptr;  // from_at[p] for position p
     i32 d = 1;
     t = ne;
@@ -748,6 +762,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         ahead.fetch(j, n);
         KEEP(off.iptrd + j) = d;
         KEEP(off.iptro + j) = t;
+        const i32 zero_d = d;  // the column's zero diagonal, in a triangular block
+        i32 open = 0;          // that diagonal while no entry has been added to it
         if (tri) {
           if (d > t) {
             overflow = true;
@@ -757,7 +773,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           A(ne + d) = 0.0f;
           IRN(ne + d) = j;
           seen_at(j) = d;
-          zero_at.push_back(d);
+          open = d;
           ++d;
         }
         const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
@@ -768,8 +784,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             const i32 at = seen_at(i);
             JCN(e) = at;
             A(ne + at) += A(e);
-            added.push_back(e);
-            if (keeping) added_at.push_back(at);
+            if (keeping) {
+              if (at == open) {
+                from_at[at] = e - 1;
+                open = 0;
+              } else {
+                rest_added.push_back(e);
+                rest_to.push_back(at);
+              }
+            }
           } else {
             if (d > t) {
               overflow = true;
@@ -793,6 +816,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             }
           }
         }
+        if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
       }
       j = j2;
     }
@@ -824,7 +848,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
   // their columns as the column starts.
-  ivec col_given;
+  ovec col_given;
   if (keep_for_next && ordered) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     col_given.assign(colstart.begin() + 1, colstart.end());
@@ -883,11 +907,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last_analysis::keep_copy(last.starts, block_starts);
     last.nblock = nblock_save;
     last.nb = nb, last.info11 = INFO(11), last.info12 = INFO(12);
-    last.zero_at.swap(zero_at);
     last.from.swap(from);
-    last.added_to.swap(added_at);
+    last.zero_diags.swap(zero_diags);
+    last.zero_first = zero_first;
+    last.rest_added.swap(rest_added);
+    last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
-    last.added.swap(added);
     last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
@@ -903,42 +928,10 @@ void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
   const i32 ne = an.ne;
   last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
-  // What follows takes its memory from the C heap, not from the blocks the analysis gave back.
-  vz::array_storage::give_back_kept();
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
   last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
-  // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
-  // added to it; the additions after it keep their order.
-  {
-    // A zero diagonal takes no entry's value in the assembly, so `from` holds 0 there: -1 marks
-    // it until its first addition gives it that entry, and goes back to 0 where none comes.
-    i32* const from = last.from.data() - 1;  // from[p] for position p
-    for (i32 d : last.zero_at) from[d] = -1;
-    last.zero_first.clear();
-    last.zero_only.clear();
-    last.rest_added.clear();
-    last.rest_to.clear();
-    for (std::size_t q = 0; q < last.added.size(); ++q) {
-      const i32 p = last.added_to[q];
-      if (from[p] == -1) {
-        from[p] = last.added[q] - 1;
-      } else {
-        last.rest_added.push_back(last.added[q]);
-        last.rest_to.push_back(p);
-      }
-    }
-    for (i32 d : last.zero_at) {
-      if (from[d] == -1) {
-        from[d] = 0;
-        last.zero_only.push_back(d);
-      } else {
-        last.zero_first.push_back(d);
-      }
-    }
-  }
-  for (ivec* v : {&last.zero_at, &last.added, &last.added_to}) ivec().swap(*v);
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -970,8 +963,11 @@ void reuse_last(analysis& an) {
     const i32* const from = last.from.data();  // from[p - 1] for position p
     for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
     for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
-    for (i32 d : last.zero_first) form[d] = form[d] + 0.0f;
-    for (i32 d : last.zero_only) form[d] = 0.0f;
+    // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
+    // added to it; the additions after it keep their order.
+    const i32* const zd = last.zero_diags.data();
+    for (std::size_t q = 0; q < last.zero_first; ++q) form[zd[q]] = form[zd[q]] + 0.0f;
+    for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const std::size_t na = last.rest_added.size();
     const i32* const added = last.rest_added.data();
     const i32* const to = last.rest_to.data();
