@@ -573,9 +573,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
-    // The lengths argument is not read: a row ends where the next begins.
-    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                  vz::view_of(iptra.data() + 1, n),
+    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n), {},
                                   vz::view_of(loc_col_perm.data() + 1, n), ndiag);
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
@@ -849,15 +847,16 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
   // their columns as the column starts.
   ovec col_given;
-  if (keep_for_next && ordered) {
+  if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
-    col_given.assign(colstart.begin() + 1, colstart.end());
-  } else if (keep_for_next) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
-    jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
-    for (i32 j = 1; j <= n; ++j) {
-      const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
-      for (i32 q = cs; q < ce; ++q) jcn_given[static_cast<std::size_t>(column_entry(corder, q, cs, ce) - 1)] = j;
+    if (ordered) {
+      col_given.assign(colstart.begin() + 1, colstart.end());
+    } else {
+      jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
+      for (i32 j = 1; j <= n; ++j) {
+        const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
+        for (i32 q = cs; q < ce; ++q) jcn_given[static_cast<std::size_t>(column_entry(corder, q, cs, ce) - 1)] = j;
+      }
     }
   }
 

@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_program.hpp"
 
 namespace {
 namespace VZ_TEST_FILE {
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 const char* const marker = "namespace VZ_TEST_FILE {";
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using vz::test::slurp_file;
 
 // The brace depth at the start of each line of src, braces in comments, string and character
 // literals (raw strings among them) not counted.
@@ -179,7 +175,7 @@ std::set<std::string> test_files(const fs::path& root, bool only_marked) {
   for (const auto& e : fs::recursive_directory_iterator(root / "tests")) {
     const std::string name = e.path().filename().string();
     if (!e.is_regular_file() || name.size() < 9 || name.substr(name.size() - 9) != "_test.cpp") continue;
-    if (only_marked && !marked(read_text(e.path()))) continue;
+    if (only_marked && !marked(slurp_file(e.path()))) continue;
     files.insert(fs::canonical(e.path()).string());
   }
   return files;
@@ -190,7 +186,7 @@ TEST(UnitBatches, EveryFileThatJoinsABatchKeepsItsCodeInItsNamespace) {
   const std::set<std::string> files = test_files(root, true);
   EXPECT_GT(files.size(), 100u);
   for (const std::string& f : files) {
-    for (const std::string& l : leaks(read_text(f)))
+    for (const std::string& l : leaks(slurp_file(f)))
       ADD_FAILURE() << fs::relative(f, root).string() << ":" << l;
   }
 }
@@ -206,7 +202,7 @@ TEST(UnitBatches, TheBuildsBatchesHoldExactlyTheMarkedFiles) {
     if (!e.is_regular_file() || e.path().parent_path().filename() != "Unity" ||
         e.path().extension() != ".cxx")
       continue;
-    std::istringstream in(read_text(e.path()));
+    std::istringstream in(slurp_file(e.path()));
     for (std::string line; std::getline(in, line);) {
       std::smatch m;
       if (std::regex_search(line, m, included)) batched.insert(fs::canonical(m[1].str()).string());
