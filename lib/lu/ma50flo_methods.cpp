@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ma50flo_methods {
 
@@ -511,6 +514,57 @@ std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
 
 namespace {
 
+std::int32_t update_list_plain(const std::int32_t* rows, float* v, std::int32_t len,
+                               const std::int32_t* slot, const float* pval, float amult) {
+  std::int32_t n = 0;
+  for (std::int32_t p = 0; p < len; ++p) {
+    const std::int32_t s = slot[rows[p]];
+    const float old = v[p];
+    const float upd = old + pval[s] * amult;
+    v[p] = s != 0 ? upd : old;
+    n += s != 0;
+  }
+  return n;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::int32_t update_list_avx2(const std::int32_t* rows, float* v,
+                                                              std::int32_t len,
+                                                              const std::int32_t* slot,
+                                                              const float* pval, float amult) {
+  // Eight entries a turn: their slots and pivot values gathered, the product taken in every
+  // lane with the multiplier cleared where the slot is 0 (so no lane forms 0 times an infinite
+  // multiplier), then multiply and add, the two roundings of the scalar form; a lane with slot
+  // 0 keeps its stored bits.
+  const __m256 am = _mm256_set1_ps(amult);
+  const __m256i zero = _mm256_setzero_si256();
+  std::int32_t n = 0, p = 0;
+  for (; p + 8 <= len; p += 8) {
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + p));
+    const __m256i s = _mm256_i32gather_epi32(slot, r, 4);
+    const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero));
+    const __m256 pv = _mm256_i32gather_ps(pval, s, 4);
+    const __m256 old = _mm256_loadu_ps(v + p);
+    const __m256 upd = _mm256_add_ps(old, _mm256_mul_ps(pv, _mm256_andnot_ps(none, am)));
+    _mm256_storeu_ps(v + p, _mm256_blendv_ps(upd, old, none));
+    n += 8 - __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(none)));
+  }
+  return n + update_list_plain(rows + p, v + p, len - p, slot, pval, amult);
+}
+#endif
+
+}  // namespace
+
+update_list_fn list_update() {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && column_update_in_vectors) return update_list_avx2;
+#endif
+  return update_list_plain;
+}
+
+namespace {
+
 // Row r of the pivot column, absent from column j, becomes fill-in there with the given value:
 // queued for the merge into column j, and put at the end of the row's list (room was made when
 // the pivot was taken).
@@ -592,25 +646,23 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
     amult = -aval / pvals[piv_pos - 1];
   }
   // One pass over a list through the slots of the pivot column's rows: an entry with slot s > 0
-  // gets amult times the pivot value of slot s; the others keep their value.
+  // gets amult times the pivot value of slot s; the others keep their value. Which slots were met
+  // is asked only when the passes met fewer than the pivot column's rows.
   const std::int32_t* const slot = pivot_slot.data();
   std::uint8_t* const hit = pivot_hit.data();
-  std::fill(hit, hit + nel + 1, std::uint8_t{0});
+  const update_list_fn update_list = list_update();
   auto update = [&](const std::int32_t* rows, float* v, std::int32_t len) {
-    std::int32_t n = 0;
-    const float* pval = pvals - 1;
-    for (std::int32_t p = 0; p < len; ++p) {
-      const std::int32_t s = slot[rows[p]];
-      const float old = v[p];
-      const float upd = old + pval[s] * amult;
-      v[p] = s != 0 ? upd : old;
-      hit[s] = 1;
-      n += s != 0;
-    }
-    return n;
+    return update_list(rows, v, len, slot, pivot_value.data(), amult);
+  };
+  // The slots met in a list, marked in hit (hit[0] for the rows outside the pivot column): only
+  // when some pivot-column row may be missing from column j.
+  auto mark = [&](const std::int32_t* rows, std::int32_t len) {
+    for (std::int32_t p = 0; p < len; ++p) hit[slot[rows[p]]] = 1;
   };
   std::int32_t nhit = update(jrows_aug, jvals_aug, len_aug);
   if (by_search) {
+    std::fill(hit, hit + nel + 1, std::uint8_t{0});
+    mark(jrows_aug, len_aug);
     for (std::int32_t q = 0; q < nel; ++q) {
       if (hit[q + 1]) continue;
       const std::int32_t k = locate(pivot_rows[q], jrows, jlen);
@@ -622,6 +674,9 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   } else {
     nhit += update(jrows, jvals, jlen);
     if (nhit < nel) {
+      std::fill(hit, hit + nel + 1, std::uint8_t{0});
+      mark(jrows_aug, len_aug);
+      mark(jrows, jlen);
       for (std::int32_t q = 0; q < nel; ++q)
         if (!hit[q + 1]) add_fill(q);
     }

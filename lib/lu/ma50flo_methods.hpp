@@ -116,6 +116,15 @@ void mark_pivot_rows(const ivec_p& colp, bool on);
 // Sizes the work space of apply_pivot_to_short_col for pivot columns of up to m rows.
 void size_short_col_work(std::int32_t m);
 
+// One pass of the column update over a list: each entry v[p] whose row rows[p] has slot
+// s = slot[rows[p]] > 0 becomes v[p] + pval[s] * amult, the others keep their bits. Returns how
+// many entries had a slot. pval[0] must be readable. The vector form (where the processor has
+// it and column_update_in_vectors is on) gives the same values bit for bit.
+using update_list_fn = std::int32_t (*)(const std::int32_t* rows, float* v, std::int32_t len,
+                                        const std::int32_t* slot, const float* pval, float amult);
+inline bool column_update_in_vectors = true;
+update_list_fn list_update();
+
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),
 // whose rows are marked.
 void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, block_maps& mp,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "lu/lu_views.hpp"
 #include "lu/ma50flo.hpp"
+#include "lu/ma50flo_methods.hpp"
 #include "lu/ma50flo_types.hpp"
 #include "support/vz_test.hpp"
 
@@ -693,4 +696,58 @@ TEST_F(BlockPivot, WalkSendsColumnsAboveTheSkipBoundToTheEndUnseen) {
     // One report per stretch of such columns between visited columns and empty slots.
     EXPECT_EQ(v.run_minima, want_minima);
   }
+}
+
+// The pass of the column update over one list, in vectors and entry by entry, against the rule
+// written out here: an entry whose row has a slot s > 0 becomes v + pval[s] * amult (one product,
+// one sum, each rounded to float), every other entry keeps its bits (a negative zero too, and
+// under an infinite multiplier). Lists of every length up to 40 cover the part done eight at a
+// time and what is left after it.
+TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
+  constexpr std::int32_t m = 300;
+  std::mt19937 gen(20261230u);
+  std::uniform_real_distribution<float> val(-4.0f, 4.0f);
+  std::vector<std::int32_t> slot(m + 1, 0);
+  std::vector<float> pval(1, 0.0f);
+  for (std::int32_t r = 1; r <= m; ++r) {
+    if (gen() % 3 == 0) continue;  // a row outside the pivot column
+    slot[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(pval.size());
+    const std::uint32_t kind = gen() % 8;
+    pval.push_back(kind == 0 ? 0.0f : kind == 1 ? -0.0f : kind == 2 ? 3e38f : val(gen));
+  }
+  const float multipliers[] = {0.75f, -1.5f, 0.0f, -0.0f, 1e30f, std::numeric_limits<float>::infinity()};
+  const bool saved = ma50flo_methods::column_update_in_vectors;
+  for (const bool vectors : {false, true}) {
+    ma50flo_methods::column_update_in_vectors = vectors;
+    const ma50flo_methods::update_list_fn pass = ma50flo_methods::list_update();
+    for (const float amult : multipliers) {
+      for (std::int32_t len = 0; len <= 40; ++len) {
+        std::vector<std::int32_t> rows(static_cast<std::size_t>(len));
+        std::vector<float> v(static_cast<std::size_t>(len));
+        for (std::int32_t p = 0; p < len; ++p) {
+          rows[static_cast<std::size_t>(p)] = 1 + static_cast<std::int32_t>(gen() % m);
+          const std::uint32_t kind = gen() % 6;
+          v[static_cast<std::size_t>(p)] = kind == 0 ? -0.0f : kind == 1 ? 1e-40f : val(gen);
+        }
+        std::vector<float> want = v;
+        std::int32_t nslot = 0;
+        for (std::int32_t p = 0; p < len; ++p) {
+          const std::int32_t s = slot[static_cast<std::size_t>(rows[static_cast<std::size_t>(p)])];
+          if (s == 0) continue;
+          ++nslot;
+          const float product = pval[static_cast<std::size_t>(s)] * amult;
+          want[static_cast<std::size_t>(p)] = v[static_cast<std::size_t>(p)] + product;
+        }
+        const std::int32_t got = pass(rows.data(), v.data(), len, slot.data(), pval.data(), amult);
+        SCOPED_TRACE("vectors " + std::to_string(vectors) + " multiplier " + std::to_string(amult) +
+                     " length " + std::to_string(len));
+        EXPECT_EQ(got, nslot);
+        for (std::int32_t p = 0; p < len; ++p)
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(v[static_cast<std::size_t>(p)]),
+                    std::bit_cast<std::uint32_t>(want[static_cast<std::size_t>(p)]))
+              << "entry " << p;
+      }
+    }
+  }
+  ma50flo_methods::column_update_in_vectors = saved;
 }

@@ -551,5 +551,27 @@ TEST_F(PivotOrder, TheColumnFilterStartsAtFivePerCent) {
   expect_same(library(b, {}, true), five);
 }
 
+// Blocks of more columns than these take the slot buckets, whose search keeps what it found of a
+// column (its passing entries) from one pivot to the next until the column changes: with every
+// block in that layout, the regional family (whose search meets most columns again unchanged,
+// and whose updates change them between searches) and a shared matrix are ordered as the rules
+// order them, under the default controls and under a strict threshold and a short search.
+TEST_F(PivotOrder, SlotBucketsFollowTheRules) {
+  vz::lutool::econ_shape shape;
+  shape.order = 2000;
+  const block blocks[] = {block_of(vz::lutool::econ_matrix(shape)), block_of(read_shared("bp_1200.mtx"))};
+  const controls settings[] = {{}, {0.5f, 256, 0.05f, 45000}, {0.1f, 4, 0.05f, 45000}};
+  const i32 saved = ma50flo_types::plain_block_columns;
+  ma50flo_types::plain_block_columns = 0;
+  for (const block& b : blocks) {
+    for (const controls& c : settings) {
+      SCOPED_TRACE("order " + std::to_string(b.n) + " u " + std::to_string(c.u) + " depth " +
+                   std::to_string(c.max_search));
+      expect_same(library(b, c), plain_analysis(b, c).run());
+    }
+  }
+  ma50flo_types::plain_block_columns = saved;
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
