@@ -15,7 +15,9 @@
 //                      over KLU's refactor (ours_over_klu); also our own fresh analyse +
 //                      factorise on the same values (refactor_over_fresh), and the reusing
 //                      analysis + factorise over that fresh analysis (refactorise_over_analyse)
-// Both report the times of ours and of KLU (ours_ms, klu_ms); the repeated cases also report the
+// Both report the times of ours and of KLU (ours_ms, klu_ms), and the pages of memory each touched
+// for the first time while it ran, the minor page faults (faults_ours, faults_klu): much of a
+// first analysis is the system giving it fresh pages. The repeated cases also report the
 // least of their repetitions ("_min") besides the mean, median and spread.
 // At the end the run prints, for each generated family, the median times and the exponent of a
 // least-squares fit of time against order (log-log), for ours and for KLU.
@@ -36,6 +38,7 @@
 #include <SuiteSparse_config.h>
 #include <klu.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <slu_sdefs.h>
 
 #include <algorithm>
@@ -132,6 +135,13 @@ double thread_seconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The minor page faults of the process so far: each is a page of memory touched for the first time.
+double minor_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt);
 }
 
 double median(std::vector<double> v) {
@@ -335,6 +345,7 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   }
   double t_ours = 0.0, t_klu = 0.0, t_slu = 0.0, t_fresh = 0.0, t_solve = 0.0, t_klu_solve = 0.0;
   double t_analyse = 0.0, t_factorise = 0.0, t_fresh_analyse = 0.0;
+  double f_ours = 0.0, f_klu = 0.0;  // pages touched afresh
   std::vector<double> xf, vals = a.val;
   std::int32_t pass = 0;
   family_times* ft = bc.generated() ? &families()[bc.family][a.nrows] : nullptr;
@@ -344,12 +355,14 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
       c.set_values(vals);
       slu.set_values(c);
     }
+    const double f0 = minor_faults();
     double t0 = thread_seconds();
     if (!refactor) m_ma50flo::attempt_reuse = false;
     lu.analyse(vals);
     const double ta = thread_seconds() - t0;
     lu.factorise();
     const double t = thread_seconds() - t0;
+    f_ours += minor_faults() - f0;
     t_analyse += ta;
     t_factorise += t - ta;
     t0 = thread_seconds();
@@ -359,12 +372,14 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
     state.SetIterationTime(t);
 
     bk = rhs;
+    const double fk0 = minor_faults();
     t0 = thread_seconds();
     if (refactor)
       klu.refactor_only(c);
     else
       klu.factor_only(c);
     const double tk = thread_seconds() - t0;
+    f_klu += minor_faults() - fk0;
     t0 = thread_seconds();
     klu.solve(c, bk);
     t_klu_solve += thread_seconds() - t0;
@@ -404,6 +419,8 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["ours_ms"] = 1000.0 * t_ours / iterations;
   state.counters["klu_ms"] = 1000.0 * t_klu / iterations;
+  state.counters["faults_ours"] = f_ours / iterations;
+  state.counters["faults_klu"] = f_klu / iterations;
   state.counters["solve_over_klu"] = t_solve / t_klu_solve;
   if (with_superlu) state.counters["ours_over_superlu"] = t_ours / t_slu;
   // The residual of the last solve, for the values it was computed with.

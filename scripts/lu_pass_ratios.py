@@ -75,6 +75,12 @@ def lu_check_times(build, matrix, repeats, pin, env):
     return min(an), min(fa), min(af)
 
 
+def aggregate(stats, name, which):
+    """The `which` aggregate ("min", "median") of a case's repetitions; with one repetition,
+    Google Benchmark writes no aggregates, and the one run is each of them."""
+    return stats.get((name, which)) or stats[(name, "")]
+
+
 def econ(a, build, env, pin, work):
     orders = [int(o) for o in a.econ.split(",")]
     work.mkdir(parents=True, exist_ok=True)
@@ -89,7 +95,7 @@ def econ(a, build, env, pin, work):
     print(f"{'econ order':<12} {'ours/KLU':>9} {'ours ms':>10} {'KLU ms':>9} {'fact/anal':>9} "
           f"{'lu_check a s':>12} {'f s':>9} {'a+f s':>9} {'a+f/KLU':>8}")
     for o in orders:
-        full = stats[(f"full/econ_{o}", "min")]
+        full = aggregate(stats, f"full/econ_{o}", "min")
         matrix = work / f"econ_{o}.mtx"
         if not matrix.exists():
             run(pin + [str(build / "tools/lu_model_gen"), "--econ", str(o), str(matrix), "0", "11"], env=env)
@@ -142,8 +148,8 @@ def main():
           f"{'lu_check peak MB':>16}")
     for program, scale, folder in cases:
         name = f"{folder.name}_pass"
-        full, refa = stats[(f"full/{name}", "min")], stats[(f"refactor/{name}", "min")]
-        full_med = stats[(f"full/{name}", "median")]
+        full, refa = aggregate(stats, f"full/{name}", "min"), aggregate(stats, f"refactor/{name}", "min")
+        full_med = aggregate(stats, f"full/{name}", "median")
         af, rf, rss = [], [], []
         for _ in range(a.repeats):
             line = run(pin + [str(build / "tools/lu_check"), "pass.eq4", "pass.cmf"], cwd=folder, env=env, peak=rss).split()

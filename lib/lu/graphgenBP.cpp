@@ -1,5 +1,6 @@
 #include "lu/graphgenBP.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -128,6 +129,10 @@ void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
 }
 
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
+  // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
+  // frontier, and how many columns of a row's list they fetch.
+  constexpr std::int32_t fetch_far = 24, fetch_mid = 12, fetch_near = 6;
+  constexpr std::int64_t fetch_columns = 4;
   const std::int32_t nr = g.nrows;
   const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
@@ -199,8 +204,29 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
           }
         }
       } else {
+        // The frontier is known ahead, and so is what its rows read: a row's tree and list
+        // bounds are fetched far ahead, its list nearer, and the flags, trees, parents and
+        // mates of the first columns on its list nearer still.
+        const std::int32_t* const front = qf.data();
         for (std::int32_t q = 0; q < qfsize; ++q) {
-          const std::int32_t u = qf[static_cast<std::size_t>(q)];
+          if (q + fetch_far < qfsize) {
+            const std::int32_t uf = front[q + fetch_far];
+            vz::prefetch(root.data() + uf);
+            vz::prefetch(g.ip + uf);
+          }
+          if (q + fetch_mid < qfsize) vz::prefetch(g.icn + g.row_begin(front[q + fetch_mid]));
+          if (q + fetch_near < qfsize) {
+            const std::int32_t un = front[q + fetch_near];
+            const std::int64_t b = g.row_begin(un), e = std::min(g.row_end(un), b + fetch_columns);
+            for (std::int64_t k = b; k < e; ++k) {
+              const std::int32_t c = g.icn[k];
+              vz::prefetch(flag.data() + c);
+              vz::prefetch(parent.data() + c);
+              vz::prefetch(root.data() + nr + c);
+              vz::prefetch(mate.data() + nr + c);
+            }
+          }
+          const std::int32_t u = front[q];
           const std::int32_t r = root[static_cast<std::size_t>(u)];
           if (leaf[static_cast<std::size_t>(r)] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
