@@ -80,7 +80,9 @@ cost="$work/src/build/test/Testing/Temporary/CTestCostData.txt"
 if [[ -e "$cost" ]]; then
   echo "ten costliest tests (seconds):"
   # Lines "name runs seconds" up to the "---" line that starts the list of failed tests.
-  awk '/^---/ {exit} NF == 3 {printf "%9.1f  %s\n", $3, $1}' "$cost" | sort -rn | head -10
+  # head stops reading after ten lines, and sort may then end on a broken pipe: that is not the
+  # run's status, which is .ci/run's.
+  awk '/^---/ {exit} NF == 3 {printf "%9.1f  %s\n", $3, $1}' "$cost" | sort -rn | head -10 || true
 else
   echo "no CTestCostData.txt: the suite did not run"
 fi
