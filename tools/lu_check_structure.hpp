@@ -44,8 +44,7 @@ inline std::int32_t structural_rank_if_short(const coo_matrix& a) {
   for (std::int32_t i = 1; i <= k; ++i) next[static_cast<std::size_t>(i)] = ip(i);
   for (std::size_t e = 0; e < ne; ++e) icn(next[static_cast<std::size_t>(r[e])]++) = c[e];
   std::int32_t numnz = 0;
-  mc21_methods::mc21a_interface(k, icn.view(), static_cast<std::int32_t>(ne), ip.view(), lenr.view(),
-                                iperm.view(), numnz);
+  mc21_methods::mc21a_interface(k, icn.view(), static_cast<std::int32_t>(ne), ip.view(), iperm.view(), numnz);
   return numnz;
 }
 

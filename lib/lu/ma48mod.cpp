@@ -573,7 +573,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
-    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n), {},
+    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                   vz::view_of(loc_col_perm.data() + 1, n), ndiag);
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];

@@ -50,8 +50,7 @@ void free_graph(graphgenbp::graph& g) {
 }
 
 void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr,
-                     vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
+                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
   numnz = 0;
   if (n <= 0) return;
   VZ_CHECK(icn.size() >= licn && ip.size() >= n && iperm.size() >= n,

@@ -11,12 +11,9 @@
 namespace mc21_methods {
 
 // Rows stored one after another: row i is ICN(IP(i)) .. ICN(IP(i+1)-1), row N up to LICN.
-// LENR stands in the argument list only: it is not read, and may be empty, as a row ends where
-// the next begins. IPERM(c) = row matched to column c (untouched for unmatched columns); NUMNZ =
-// pairs matched.
+// IPERM(c) = row matched to column c (untouched for unmatched columns); NUMNZ = pairs matched.
 void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> lenr,
-                     vz::fview<std::int32_t> iperm, std::int32_t& numnz);
+                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz);
 
 void int_prefixsum(std::vector<std::int64_t>& v);
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,

@@ -19,10 +19,9 @@ class Matching : public vz::test::VzTest {};
 // Rows as lists of column numbers; returns NUMNZ and IPERM (prefilled with 0).
 std::int32_t match(const std::vector<std::vector<std::int32_t>>& rows, std::vector<std::int32_t>& iperm) {
   const auto n = static_cast<std::int32_t>(rows.size());
-  std::vector<std::int32_t> icn, ip, lenr;
+  std::vector<std::int32_t> icn, ip;
   for (const auto& r : rows) {
     ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
-    lenr.push_back(static_cast<std::int32_t>(r.size()));
     icn.insert(icn.end(), r.begin(), r.end());
   }
   icn.push_back(0);  // keep data() valid for an empty pattern
@@ -30,8 +29,7 @@ std::int32_t match(const std::vector<std::vector<std::int32_t>>& rows, std::vect
   std::int32_t numnz = -1;
   mc21_methods::mc21a_interface(n, vz::view_of(icn.data(), static_cast<std::int64_t>(icn.size())),
                                 static_cast<std::int32_t>(icn.size()) - 1,
-                                vz::view_of(ip.data(), n), vz::view_of(lenr.data(), n),
-                                vz::view_of(iperm.data(), n), numnz);
+                                vz::view_of(ip.data(), n), vz::view_of(iperm.data(), n), numnz);
   return numnz;
 }
 
@@ -41,10 +39,9 @@ std::int32_t match(const std::vector<std::vector<std::int32_t>>& rows, std::vect
 std::int32_t match_stored_after(const std::vector<std::vector<std::int32_t>>& rows, std::int32_t lead,
                                 std::int32_t trail, std::vector<std::int32_t>& iperm) {
   const auto n = static_cast<std::int32_t>(rows.size());
-  std::vector<std::int32_t> icn(static_cast<std::size_t>(lead), 1), ip, lenr;
+  std::vector<std::int32_t> icn(static_cast<std::size_t>(lead), 1), ip;
   for (const auto& r : rows) {
     ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
-    lenr.push_back(static_cast<std::int32_t>(r.size()));
     icn.insert(icn.end(), r.begin(), r.end());
   }
   const auto licn = static_cast<std::int32_t>(icn.size());
@@ -52,8 +49,7 @@ std::int32_t match_stored_after(const std::vector<std::vector<std::int32_t>>& ro
   iperm.assign(static_cast<std::size_t>(n), 0);
   std::int32_t numnz = -1;
   mc21_methods::mc21a_interface(n, vz::view_of(icn.data(), static_cast<std::int64_t>(icn.size())), licn,
-                                vz::view_of(ip.data(), n), vz::view_of(lenr.data(), n),
-                                vz::view_of(iperm.data(), n), numnz);
+                                vz::view_of(ip.data(), n), vz::view_of(iperm.data(), n), numnz);
   return numnz;
 }
 
