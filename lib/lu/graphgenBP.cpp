@@ -11,7 +11,7 @@ namespace graphgenbp {
 namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
-wvec ks_degree;
+wvec ks_state;
 std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
 // so their storage comes without a fill and only the part in use is touched.
@@ -32,30 +32,48 @@ void give_back(V& v) {
 // search makes anyway.
 constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 
+// Row u's state is the pair state[2u] = its degree (above), state[2u + 1] = the exclusive or of
+// the columns the degree still counts. A column's list is walked once, when it is matched, so the
+// degree counts the free columns of u and those matched whose walk has not reached u yet, and the
+// exclusive or names that one column while the degree is 1: if it is free it is the row's first
+// free column, and if not the row has none. Only a row of a larger degree reads its list.
+//
 // Takes up open row u and matches it with its first free column; returns that column vertex,
 // or 0 when u was taken already or has no free column. Column flags are at v - N.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
-                                                          std::int32_t* mate, std::int32_t* degree) {
-  if (degree[u] < 0) return 0;
-  degree[u] = taken_row;
-  const std::int32_t* const icn = g.icn;
-  const std::int32_t nr = g.nrows;
-  for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
-    const std::int32_t c = icn[p];
-    if (colflag[c] == 0) {
-      colflag[c] = 1;
-      const std::int32_t v = nr + c;
-      mate[u] = v;
-      mate[v] = u;
-      return v;
-    }
+                                                          std::int32_t* mate, std::int32_t* state) {
+  const std::int32_t d = state[2 * static_cast<std::size_t>(u)];
+  if (d <= 0) {
+    if (d == 0) state[2 * static_cast<std::size_t>(u)] = taken_row;
+    return 0;
   }
-  return 0;
+  state[2 * static_cast<std::size_t>(u)] = taken_row;
+  const std::int32_t nr = g.nrows;
+  std::int32_t c = 0;
+  if (d == 1) {
+    c = state[2 * static_cast<std::size_t>(u) + 1];
+    if (colflag[c] != 0) return 0;
+  } else {
+    const std::int32_t* const icn = g.icn;
+    std::int64_t p = g.row_begin(u);
+    const std::int64_t e = g.row_end(u);
+    for (; p < e; ++p)
+      if (colflag[icn[p]] == 0) break;
+    if (p == e) return 0;
+    c = icn[p];
+  }
+  colflag[c] = 1;
+  const std::int32_t v = nr + c;
+  mate[u] = v;
+  mate[v] = u;
+  return v;
 }
 
-// One entry of the search's explicit stack: the next place in a column vertex's list and its end.
+// One entry of the search's explicit stack: the next place in a column's list, its end, and the
+// column.
 struct dfs_entry {
   std::uint32_t next, end;
+  std::int32_t col;
 };
 std::vector<dfs_entry> dfs_stack;
 
@@ -64,44 +82,49 @@ std::vector<dfs_entry> dfs_stack;
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
-                                    wvec& degree) {
+                                    wvec& state) {
   std::uint8_t* const colflag = flag.data() + g.nrows;
   std::int32_t* const m = mate.data();
-  std::int32_t* const deg = degree.data();
-  const std::int32_t v0 = take_first_free(u, g, colflag, m, deg);
+  std::int32_t* const st = state.data();
+  const std::int32_t nr = g.nrows;
+  const std::int32_t v0 = take_first_free(u, g, colflag, m, st);
   if (v0 == 0) return;
   const std::int32_t* const endv = g.endv.data();
   const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
-  // The list in hand, (next, end), and below it on an explicit stack those it interrupted:
-  // the same order as the recursive form, without its depth limit. A list taken up has the
-  // degrees of its rows fetched ahead: they are read next, one after another, each from a
+  // The list in hand, (next, end) of column col, and below it on an explicit stack those it
+  // interrupted: the same order as the recursive form, without its depth limit. A list taken up
+  // has the states of its rows fetched ahead: they are read next, one after another, each from a
   // place of its own.
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
   std::size_t depth = 0;
   std::uint32_t next = cols[v0], end = cols[v0 + 1];
-  for (std::uint32_t p = next; p < end; ++p) vz::prefetch(deg + endv[p]);
+  std::int32_t col = v0 - nr;
+  for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
   for (;;) {
     if (next == end) {
       if (depth == 0) return;
       --depth;
       next = base[depth].next;
       end = base[depth].end;
+      col = base[depth].col;
       continue;
     }
-    const std::int32_t w = endv[next++];
-    if (--deg[w] != 1) continue;
-    const std::int32_t v = take_first_free(w, g, colflag, m, deg);
+    const std::size_t w = static_cast<std::size_t>(endv[next++]);
+    st[2 * w + 1] ^= col;
+    if (--st[2 * w] != 1) continue;
+    const std::int32_t v = take_first_free(static_cast<std::int32_t>(w), g, colflag, m, st);
     if (v == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
       base = stack.data();
     }
-    base[depth++] = {next, end};
+    base[depth++] = {next, end, col};
     next = cols[v];
     end = cols[v + 1];
-    for (std::uint32_t p = next; p < end; ++p) vz::prefetch(deg + endv[p]);
+    col = v - nr;
+    for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
   }
 }
 
@@ -109,22 +132,26 @@ void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags(static_cast<std::size_t>(g.n) + 1);
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
-  wvec& degree = ks_degree;
+  wvec& state = ks_state;
   std::vector<std::int32_t>& degree1vtx = ks_degree1vtx;
-  degree = wvec(static_cast<std::size_t>(nr) + 1);
+  state = wvec(2 * (static_cast<std::size_t>(nr) + 1));
   degree1vtx.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
-    degree[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(g.row_end(u) - g.row_begin(u));
-    if (degree[static_cast<std::size_t>(u)] == 1) degree1vtx.push_back(u);
+    const std::int64_t b = g.row_begin(u), e = g.row_end(u);
+    std::int32_t x = 0;
+    for (std::int64_t p = b; p < e; ++p) x ^= g.icn[p];
+    state[2 * static_cast<std::size_t>(u)] = static_cast<std::int32_t>(e - b);
+    state[2 * static_cast<std::size_t>(u) + 1] = x;
+    if (e - b == 1) degree1vtx.push_back(u);
   }
-  for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, degree);
+  for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, state);
   // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)
-    if (degree[static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, mate, degree);
+    if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, mate, state);
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
-  give_back(ks_degree);
+  give_back(ks_state);
   give_back(ks_degree1vtx);
 }
 
@@ -322,7 +349,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
 
 void release_work() {
   give_back(dfs_stack);
-  give_back(ks_degree);
+  give_back(ks_state);
   give_back(ks_degree1vtx);
   give_back(bfs_flag);
   for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);

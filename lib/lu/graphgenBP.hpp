@@ -50,9 +50,10 @@ struct graph {
 // column vertices it matched (a row's state is kept with its degree). Its own work is given back
 // before it returns.
 void karpsipserinits(const graph& g, ivec& mate, flags& flag);
-// Matches row u if possible and propagates the degree changes depth first. degree(u) holds an
-// open row's count of unmatched neighbours, a negative number for a row already taken up.
-void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, wvec& degree);
+// Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
+// open row's count of unmatched neighbours (a negative number for a row already taken up), and
+// state(2u+1) the exclusive or of those neighbours' column numbers.
+void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, wvec& state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);
