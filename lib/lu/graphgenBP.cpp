@@ -11,8 +11,6 @@ namespace graphgenbp {
 namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
-wvec ks_state;
-std::vector<std::int32_t> ks_degree1vtx;
 // The search's flags take a byte each; its parents and queues are written before they are read,
 // so their storage comes without a fill and only the part in use is touched.
 flags bfs_flag;
@@ -128,31 +126,20 @@ std::vector<dfs_entry> dfs_stack;
   }
 }
 
-void karpsipserinits(const graph& g, ivec& mate, flags& flag) {
+void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags(static_cast<std::size_t>(g.n) + 1);
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
-  wvec& state = ks_state;
-  std::vector<std::int32_t>& degree1vtx = ks_degree1vtx;
-  state = wvec(2 * (static_cast<std::size_t>(nr) + 1));
-  degree1vtx.clear();
-  for (std::int32_t u = 1; u <= nr; ++u) {
-    const std::int64_t b = g.row_begin(u), e = g.row_end(u);
-    std::int32_t x = 0;
-    for (std::int64_t p = b; p < e; ++p) x ^= g.icn[p];
-    state[2 * static_cast<std::size_t>(u)] = static_cast<std::int32_t>(e - b);
-    state[2 * static_cast<std::size_t>(u) + 1] = x;
-    if (e - b == 1) degree1vtx.push_back(u);
-  }
-  for (std::int32_t u : degree1vtx) findmates(u, g, flag, mate, state);
+  wvec& state = g.row_state;
+  for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, mate, state);
   // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)
     if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, mate, state);
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
-  give_back(ks_state);
-  give_back(ks_degree1vtx);
+  give_back(g.row_state);
+  give_back(g.degree1_rows);
 }
 
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
@@ -349,8 +336,6 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
 
 void release_work() {
   give_back(dfs_stack);
-  give_back(ks_state);
-  give_back(ks_degree1vtx);
   give_back(bfs_flag);
   for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);
   for (auto* v : {&bfs_root, &bfs_leaf}) give_back(*v);

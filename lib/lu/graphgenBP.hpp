@@ -43,13 +43,19 @@ struct graph {
   wvec endv;
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
+  // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
+  // row_state[2u] its degree and row_state[2u+1] the exclusive or of its columns (see
+  // findmates), and the rows of degree 1 in increasing order. karpsipserinits uses them up and
+  // gives them back.
+  wvec row_state;
+  std::vector<std::int32_t> degree1_rows;
 };
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices (one byte
 // each, so that the scattered tests of the search stay in cache), of which it sets those of the
-// column vertices it matched (a row's state is kept with its degree). Its own work is given back
-// before it returns.
-void karpsipserinits(const graph& g, ivec& mate, flags& flag);
+// column vertices it matched (a row's state is kept with its degree). Its own work, and the
+// graph's row_state and degree1_rows, are given back before it returns.
+void karpsipserinits(graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of those neighbours' column numbers.

@@ -21,10 +21,25 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   g.licn = licn;
   // The rows are read from the pattern; only the columns' lists are built: column c's degree is
   // the number of entries naming it.
+  // The same pass gives Karp-Sipser each row's degree, the exclusive or of its columns and the
+  // rows of degree 1.
   g.col_pointer = graphgenbp::uvec(static_cast<std::size_t>(n) + 2);
+  g.row_state = graphgenbp::wvec(2 * (static_cast<std::size_t>(n) + 1));
+  g.degree1_rows.clear();
   std::uint32_t* ptr = g.col_pointer.data();
-  for (std::int32_t i = 1; i <= n; ++i)
-    for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) ++ptr[icn[k - 1] + 1];
+  std::int32_t* state = g.row_state.data();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int64_t b = g.row_begin(i), e = g.row_end(i);
+    std::int32_t x = 0;
+    for (std::int64_t k = b; k < e; ++k) {
+      const std::int32_t c = icn[k - 1];
+      ++ptr[c + 1];
+      x ^= c;
+    }
+    state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(e - b);
+    state[2 * static_cast<std::size_t>(i) + 1] = x;
+    if (e == b + 1) g.degree1_rows.push_back(i);
+  }
   // col_pointer(1) = 1 and col_pointer(c+1) = col_pointer(c) + degree(c).
   ptr[1] = 1;
   for (std::int32_t c = 1; c <= n; ++c) ptr[c + 1] += ptr[c];
@@ -43,6 +58,8 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 void free_graph(graphgenbp::graph& g) {
   graphgenbp::uvec().swap(g.col_pointer);
   decltype(g.endv)().swap(g.endv);
+  decltype(g.row_state)().swap(g.row_state);
+  std::vector<std::int32_t>().swap(g.degree1_rows);
   g.icn = g.ip = nullptr;
   g.licn = 0;
   g.n = g.nrows = 0;
