@@ -221,41 +221,50 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
         // The frontier is known ahead, and so is what its rows read: a row's tree and list
         // bounds are fetched far ahead, its list nearer, and the flags, trees, parents and
         // mates of the first columns on its list nearer still.
+        // The vectors' storage is held in locals: the byte stores to the flags could otherwise
+        // alias the vectors themselves, and their storage would be read again after each one.
         const std::int32_t* const front = qf.data();
+        std::uint8_t* const flag_p = flag.data();
+        std::int32_t* const parent_p = parent.data();
+        std::int32_t* const root_p = root.data();
+        std::int32_t* const leaf_p = leaf.data();
+        std::int32_t* const mate_p = mate.data();
+        std::int32_t* const next_p = qfnext.data();
+        const std::int32_t* const icn = g.icn;
         for (std::int32_t q = 0; q < qfsize; ++q) {
           if (q + fetch_far < qfsize) {
             const std::int32_t uf = front[q + fetch_far];
-            vz::prefetch(root.data() + uf);
+            vz::prefetch(root_p + uf);
             vz::prefetch(g.ip + uf);
           }
-          if (q + fetch_mid < qfsize) vz::prefetch(g.icn + g.row_begin(front[q + fetch_mid]));
+          if (q + fetch_mid < qfsize) vz::prefetch(icn + g.row_begin(front[q + fetch_mid]));
           if (q + fetch_near < qfsize) {
             const std::int32_t un = front[q + fetch_near];
             const std::int64_t b = g.row_begin(un), e = std::min(g.row_end(un), b + fetch_columns);
             for (std::int64_t k = b; k < e; ++k) {
-              const std::int32_t c = g.icn[k];
-              vz::prefetch(flag.data() + c);
-              vz::prefetch(parent.data() + c);
-              vz::prefetch(root.data() + nr + c);
-              vz::prefetch(mate.data() + nr + c);
+              const std::int32_t c = icn[k];
+              vz::prefetch(flag_p + c);
+              vz::prefetch(parent_p + c);
+              vz::prefetch(root_p + nr + c);
+              vz::prefetch(mate_p + nr + c);
             }
           }
           const std::int32_t u = front[q];
-          const std::int32_t r = root[static_cast<std::size_t>(u)];
-          if (leaf[static_cast<std::size_t>(r)] != 0) continue;
+          const std::int32_t r = root_p[u];
+          if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
-            const std::int32_t v = g.row_edge(p);
-            if (flag[col(v)] != 0) continue;
-            flag[col(v)] = 1;
-            root[static_cast<std::size_t>(v)] = r;
-            parent[col(v)] = u;
-            const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+            const std::int32_t c = icn[p];
+            if (flag_p[c] != 0) continue;
+            flag_p[c] = 1;
+            root_p[nr + c] = r;
+            parent_p[c] = u;
+            const std::int32_t mv = mate_p[nr + c];
             if (mv == 0) {
-              leaf[static_cast<std::size_t>(r)] = v;
+              leaf_p[r] = nr + c;
               break;
             }
-            root[static_cast<std::size_t>(mv)] = r;
-            qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
+            root_p[mv] = r;
+            next_p[qfnextsize++] = mv;
           }
         }
       }
