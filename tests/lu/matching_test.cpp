@@ -229,5 +229,45 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
   }
 }
 
+// A row whose count falls to one takes the one column its count still holds, if that column is
+// free: also when the count fell on the walk of a column matched later than a column whose walk
+// has not reached the row yet (the row then has no free column and stays unmatched).
+TEST_F(Matching, RowWhoseCountFallsToOneTakesTheColumnLeft) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    std::vector<std::int32_t> mate;  // rows 1..N, then columns N+1..2N (entry 0 unused)
+  } cases[] = {
+      // Row 1 takes column 1; on column 1's walk row 2 falls to one and takes column 2, on
+      // whose walk row 3 falls to one before column 1's walk reaches it: its columns 1 and 2
+      // are both matched. Row 4 takes column 3.
+      {"last counted column matched, its walk pending", {{1}, {1, 2}, {1, 2}, {3}}, {0, 5, 6, 0, 7, 1, 2, 4, 0}},
+      // Rows 1 and 2 take columns 1 and 2; row 3 falls to one on column 2's walk and takes 3.
+      {"last column after two walks", {{1}, {2}, {1, 2, 3}}, {0, 4, 5, 6, 1, 2, 3}},
+      // Row 2 falls to one on column 1's walk and takes the column its count holds, 3, not the
+      // first of its list.
+      {"column left is not the first", {{1}, {1, 3}, {2, 3}}, {0, 4, 6, 5, 1, 3, 2}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> icn, ip;
+    for (const auto& r : c.rows) {
+      ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+      icn.insert(icn.end(), r.begin(), r.end());
+    }
+    icn.push_back(0);
+    const auto n = static_cast<std::int32_t>(c.rows.size());
+    graphgenbp::graph g;
+    mc21_methods::graph_from_data(g, n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
+    graphgenbp::ivec mate;
+    graphgenbp::flags flag;
+    graphgenbp::karpsipserinits(g, mate, flag);
+    EXPECT_TRUE(std::equal(c.mate.begin(), c.mate.end(), mate.begin(), mate.end())) << c.name;
+    const std::vector<std::int32_t> rule = initial_matching_by_rule(c.rows);
+    EXPECT_EQ(rule, c.mate) << c.name;
+    mc21_methods::free_graph(g);
+    graphgenbp::release_work();
+  }
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
