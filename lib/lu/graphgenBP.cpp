@@ -118,9 +118,12 @@ std::vector<dfs_entry> dfs_stack;
       stack.resize(2 * stack.size());
       base = stack.data();
     }
+    // A column whose list holds only the row that took it has nothing to walk.
+    const std::uint32_t vb = cols[v], ve = cols[v + 1];
+    if (ve - vb <= 1) continue;
     base[depth++] = {next, end, col};
-    next = cols[v];
-    end = cols[v + 1];
+    next = vb;
+    end = ve;
     col = v - nr;
     for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
   }
