@@ -36,8 +36,14 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 // exclusive or names that one column while the degree is 1: if it is free it is the row's first
 // free column, and if not the row has none. Only a row of a larger degree reads its list.
 //
+// Column c's flag is bit c % 8 of byte c / 8: at the order of a large pass they then stay in the
+// processor's second-level cache.
+[[gnu::always_inline]] inline bool taken_column(const std::uint8_t* colflag, std::int32_t c) {
+  return ((colflag[c >> 3] >> (c & 7)) & 1u) != 0;
+}
+
 // Takes up open row u and matches it with its first free column; returns that column vertex,
-// or 0 when u was taken already or has no free column. Column flags are at v - N.
+// or 0 when u was taken already or has no free column.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
                                                           std::int32_t* mate, std::int32_t* state) {
   const std::int32_t d = state[2 * static_cast<std::size_t>(u)];
@@ -50,17 +56,17 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   std::int32_t c = 0;
   if (d == 1) {
     c = state[2 * static_cast<std::size_t>(u) + 1];
-    if (colflag[c] != 0) return 0;
+    if (taken_column(colflag, c)) return 0;
   } else {
     const std::int32_t* const icn = g.icn;
     std::int64_t p = g.row_begin(u);
     const std::int64_t e = g.row_end(u);
     for (; p < e; ++p)
-      if (colflag[icn[p]] == 0) break;
+      if (!taken_column(colflag, icn[p])) break;
     if (p == e) return 0;
     c = icn[p];
   }
-  colflag[c] = 1;
+  colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
   const std::int32_t v = nr + c;
   mate[u] = v;
   mate[v] = u;
@@ -81,7 +87,7 @@ std::vector<dfs_entry> dfs_stack;
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
                                     wvec& state) {
-  std::uint8_t* const colflag = flag.data() + g.nrows;
+  std::uint8_t* const colflag = flag.data();
   std::int32_t* const m = mate.data();
   std::int32_t* const st = state.data();
   const std::int32_t nr = g.nrows;
@@ -131,7 +137,7 @@ std::vector<dfs_entry> dfs_stack;
 
 void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
-  flag = flags(static_cast<std::size_t>(g.n) + 1);
+  flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
   wvec& state = g.row_state;
   for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, mate, state);

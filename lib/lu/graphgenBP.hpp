@@ -51,9 +51,9 @@ struct graph {
   std::vector<std::int32_t> degree1_rows;
 };
 
-// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the vertices (one byte
-// each, so that the scattered tests of the search stay in cache), of which it sets those of the
-// column vertices it matched (a row's state is kept with its degree). Its own work, and the
+// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
+// each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
+// cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
 // graph's row_state and degree1_rows, are given back before it returns.
 void karpsipserinits(graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
