@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -471,19 +472,24 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
-    // The factors of an earlier factorisation are not read again: the store past what the
-    // analysis starts with goes back to the system, and comes back as far as the next
-    // factorisation writes it, so that the analysis's own work does not come on top of them.
-    forget_beyond(kvmnz::eqcoef, la);
-    forget_beyond(kvmnz::eqrow, la);
+    // The entries' rows and columns are read from the matrix itself (its pattern does not
+    // change while this object lives). The factors of an earlier factorisation are not read
+    // again: before a whole analysis, the store past what the analysis starts with goes back
+    // to the system, and comes back as far as the next factorisation writes it, so that the
+    // analysis's own work does not come on top of them. An analysis that reuses the last
+    // one's structure needs little work of its own, and the store stays for the factorisation.
+    const std::function<void()> forget_factors = [la] {
+      forget_beyond(kvmnz::eqcoef, la);
+      forget_beyond(kvmnz::eqrow, la);
+    };
     if (kvmnz::len_eqcol() < ne_) kvmnz::eqcol.allocate({std::max(ne_, 1)});
     put_values(values);
-    put_pattern();
     const std::int32_t lac = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
     lindepj_.deallocate();
-    ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
-                         kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-                         info_.view(), rinfo_, lindepj_);
+    ma48mod::ma48a_clean_given(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
+                               kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+                               info_.view(), rinfo_, lindepj_, a_.row.data(), a_.col.data(), pattern_kept_,
+                               forget_factors);
     return info_(1);
   }
 
@@ -515,6 +521,7 @@ class default_lu : public ma48_store {
 
   std::int32_t initial_store_ = 0;
   bool size_from_analysis_ = true;
+  std::uint64_t pattern_kept_ = 0;  // the analysis kept for this pattern (ma48a_clean_given)
   vz::farray<std::int32_t> lindepj_;
 };
 
