@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -147,13 +146,10 @@ struct last_analysis {
   ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
   ovec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
-  // The assembly as the analysis did it, of the positions that the block analyses read (the
-  // analysis keeps it for all positions, keep_read_positions then for these alone):
+  // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
-                                          // order: the entry (0-based) whose value it takes;
-                                          // kept for reuse: the positions read, in order, and
-                                          // -1 for a zero diagonal that takes no entry
-  i32 low_end = 0;                        // the diagonal blocks' positions: 1 .. low_end
+                                          // order: the entry (0-based) whose value it takes
+  i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   ovec zero_diags;                        // the positions that start from 0.0 (the triangular
   std::size_t zero_first = 0;             // blocks' diagonals): the first zero_first take an
                                           // added entry (`from` gives them their first, which
@@ -941,59 +937,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.zero_first = zero_first;
     last.rest_added.swap(rest_added);
     last.rest_to.swap(rest_to);
+    last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
   }
   return true;
-}
-
-// The block analyses of a reusing call read the values of the non-triangular blocks and the
-// diagonals of the triangular ones, nothing else of the block form (the factorisation assembles
-// its own from A(1..NE)): `from` keeps, in place, the entries of those positions alone, in
-// the order of the blocks, with -1 for a zero diagonal that takes no entry; of the other
-// added entries, those that go to such a position stay, in their order.
-void keep_read_positions() {
-  const i32* const pd = last.iptrd_pre.data();  // pd[j - 1] is KEEP(IPTRD+j)
-  i32* const f = last.from.data();
-  // Zero diagonals without an entry: marked where `from` gives their position's entry.
-  for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) f[last.zero_diags[q] - 1] = -1;
-  std::size_t w = 0;
-  std::vector<std::pair<i32, bool>> block_at;  // first position of each block, triangular
-  i32 j1 = 1;
-  for (std::size_t b = 0; 2 * b < last.blocks.size(); ++b) {
-    const i32 nc = last.blocks[2 * b];
-    const bool tri = last.blocks[2 * b + 1] < 0;
-    block_at.emplace_back(pd[j1 - 1], tri);
-    if (tri) {
-      for (i32 j = j1; j < j1 + nc; ++j) f[w++] = f[pd[j - 1] - 1];
-    } else {
-      for (i32 p = pd[j1 - 1]; p < pd[j1 + nc - 1]; ++p) f[w++] = f[p - 1];
-    }
-    j1 += nc;
-  }
-  last.from.resize(w);
-  // A position p is read when it lies in a non-triangular block, or is the first position of
-  // a column of a triangular block.
-  const auto read = [&](i32 p) {
-    if (p < 1 || p > last.low_end) return false;
-    auto it = std::upper_bound(block_at.begin(), block_at.end(), p,
-                               [](i32 x, const std::pair<i32, bool>& y) { return x < y.first; });
-    if (it == block_at.begin()) return false;
-    if (!std::prev(it)->second) return true;
-    return std::binary_search(last.iptrd_pre.begin(), last.iptrd_pre.end(), p);
-  };
-  std::size_t k = 0;
-  for (std::size_t q = 0; q < last.rest_added.size(); ++q) {
-    if (!read(last.rest_to[q])) continue;
-    last.rest_added[k] = last.rest_added[q];
-    last.rest_to[k] = last.rest_to[q];
-    ++k;
-  }
-  last.rest_added.resize(k);
-  last.rest_to.resize(k);
-  ovec().swap(last.zero_diags);
 }
 
 // What every call that reuses the analysis just kept takes from it, taken once: the map
@@ -1004,9 +954,9 @@ void keep_for_reuse(analysis& an) {
   const i32 ne = an.ne;
   last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
-  // only take additions) and t+1 .. NE (the rest).
+  // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
+  // here, which its zero then replaces.
   last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
-  keep_read_positions();
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -1034,25 +984,16 @@ bool reuse_last(analysis& an) {
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
-    // The positions the block analyses read (see keep_read_positions) take their entries'
-    // values, in position order; then the added entries go on. A zero diagonal's first
-    // addition, 0.0 + a, is that entry's value with 0.0 added to it; the additions after it
-    // keep their order.
-    const i32* from = last.from.data();
-    const i32* const pd = last.iptrd_pre.data();  // pd[j - 1] is KEEP(IPTRD+j)
-    i32 j1 = 1;
-    for (std::size_t b = 0; 2 * b < last.blocks.size(); ++b) {
-      const i32 nc = last.blocks[2 * b];
-      if (last.blocks[2 * b + 1] < 0) {
-        for (i32 j = j1; j < j1 + nc; ++j) {
-          const i32 e = *from++;
-          form[pd[j - 1]] = e >= 0 ? a[e] + 0.0f : 0.0f;
-        }
-      } else {
-        for (i32 p = pd[j1 - 1], end = pd[j1 + nc - 1]; p < end; ++p) form[p] = a[*from++];
-      }
-      j1 += nc;
-    }
+    // Each assigned position takes its entry's value, in position order; then the zero
+    // diagonals start from 0.0 and the added entries go on.
+    const i32* const from = last.from.data();  // from[p - 1] for position p
+    for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+    for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+    // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
+    // added to it; the additions after it keep their order.
+    const i32* const zd = last.zero_diags.data();
+    for (std::size_t q = 0; q < last.zero_first; ++q) form[zd[q]] = form[zd[q]] + 0.0f;
+    for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const std::size_t na = last.rest_added.size();
     const i32* const added = last.rest_added.data();
     const i32* const to = last.rest_to.data();
