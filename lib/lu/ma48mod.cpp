@@ -967,9 +967,8 @@ void keep_for_reuse(analysis& an) {
 // of the last analysis with the new values, the block analyses run again, and the final
 // structure of the last analysis when the block orders come out the same (otherwise the whole
 // analysis, with the block results just found). IRN(1..NE) and JCN(1..NE) already hold the
-// final structure (last_analysis::take_pattern). Returns true when the block orders came out
-// the same.
-bool reuse_last(analysis& an) {
+// final structure (last_analysis::take_pattern).
+void reuse_last(analysis& an) {
   auto& KEEP = an.KEEP;
   auto& INFO = an.INFO;
   const i32 ne = an.ne, n = an.n;
@@ -1051,7 +1050,7 @@ bool reuse_last(analysis& an) {
       an.finish();
       keep_for_reuse(an);
     }
-    return false;
+    return;
   }
   an.results.swap(last.spare);
   an.space_estimates();
@@ -1062,7 +1061,6 @@ bool reuse_last(analysis& an) {
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
-  return true;
 }
 
 // The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
@@ -1074,8 +1072,7 @@ struct given_pattern {
 };
 
 // The analysis of the entries in IRN/JCN(1..NE), or, with `given`, of those in its arrays.
-// Returns true when it took the last analysis' structure.
-bool analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
+void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
              vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
              vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
              vz::farray<i32>& lindepj, const given_pattern* given) {
@@ -1097,14 +1094,13 @@ bool analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     }
   }
   if (reuse) {
-    reuse = reuse_last(an);
+    reuse_last(an);
   } else if (an.build(false, nullptr)) {
     an.finish();
     keep_for_reuse(an);
   }
   if (!keep_for_next_call) last = last_analysis{};
   if (given != nullptr) given->kept = last.valid ? last.id : 0;
-  return reuse;
 }
 
 // The checks of the arguments, the analysis, and the storage it gives back.
