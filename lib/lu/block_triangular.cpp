@@ -281,24 +281,26 @@ namespace {
 
 // The search of strong_component_orders over lists that `lists` gives: lists.start(j), the place
 // in icn of node j's list, and lists.length(j), its length.
+//
+// The search runs Tarjan's depth-first search as mc13d does, over one 16-byte record per node:
+// its state (0 while unvisited, its place on the stack while there, n + 1 once placed) and its
+// first successors other than itself. A node's own entries change nothing (its low link is never
+// above its number), so they are left out where the record holds its list. The open nodes' low
+// links, numbers and next successors stay on a path of their own, by depth; a successor on the
+// stack offers its number to the low link, which finds the same roots as mc13d's low links do,
+// so the depth-first order, the components and their order are those of mc13d.
 template <class Lists>
 void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const Lists& lists,
                              vz::fview<std::int32_t> iorv, vz::fview<std::int32_t> ibv, std::int32_t& num) {
   using i32 = std::int32_t;
+  using u32 = std::uint32_t;
   const i32* const icn = icnv.data() - 1;
-  // One record per node, half a cache line: its number (0 while unvisited), low link,
-  // predecessor, the place of the next successor to look at, and the first successors
-  // themselves. A list of up to 4 stands in the record, ended by 0 when shorter; a longer one
-  // has its first 3 there and the rest in `more`, ended by 0, from more[-e[3] - 1] on.
+  // For a node with at most two successors besides itself: a, the first (0: none), b, the second
+  // (0: none), h, a hint: the first successor of a. For one with more, its list as it stands:
+  // a, its first entry, b, -(its place in icn), h, its length.
   struct node {
-    i32 numb, lowl, prev, next;
-    i32 e[4];
+    i32 val, a, b, h;
   };
-  constexpr i32 inl = 4;
-  std::int64_t extra = 0;
-  for (i32 j = 1; j <= n; ++j)
-    if (lists.length(j) > inl) extra += lists.length(j) - (inl - 1) + 1;
-  if (extra > std::numeric_limits<i32>::max()) return stop_short("MC13E");
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
   // straddles two cache lines), which the search's scattered reads need. Records that fill at
   // least half of the smallest such block take the whole block: every record is written at
@@ -308,109 +310,147 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   if (const std::size_t large = vz::array_storage::large_pages_from();
       nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)
     nrec = large / sizeof(node);
-  std::vector<node, vz::zeroed_allocator<node>> recs(nrec);
-  std::vector<i32, vz::zeroed_allocator<i32>> more_store(static_cast<std::size_t>(std::max<std::int64_t>(extra, 1)));
+  std::vector<node, vz::overwrite_allocator<node>> recs(nrec);
   node* const rec = recs.data();
-  i32* const more = more_store.data();
-  rec[0] = node{1, 0, 0, 0, {0, 0, 0, 0}};  // never a successor; fetched ahead harmlessly
+  const i32 placed = n + 1;
+  rec[0] = node{placed, 0, 0, 0};  // never a successor; fetched ahead harmlessly
   {
-    // The lists are copied, and checked, in node order; the list starts of the nodes a few
-    // steps on are fetched ahead, their places being known.
+    // The lists are read, and checked, in node order; the list starts of the nodes a few steps
+    // on are fetched ahead, their places being known.
     constexpr i32 ahead = 16;
     const std::int64_t len = icnv.size();
-    i32 m = 0;
+    // Lists longer than 4 count their entries past the third, plus one: a pattern whose count
+    // passes 2^31 - 1 stops, as a search that copies those tails into 32-bit places must.
+    std::int64_t tails = 0;
+    u32 out = 0;  // non-zero once an entry names no node
     for (i32 j = 1; j <= n; ++j) {
       if (j + ahead <= n) vz::prefetch(icn + lists.start(j + ahead));
       node& r = rec[j];
-      r.numb = 0;
-      r.next = 0;
-      r.e[0] = r.e[1] = r.e[2] = r.e[3] = 0;
+      r.val = 0;
       const i32 l = lists.length(j);
-      if (l <= 0) continue;
+      if (l <= 0) {
+        r.a = r.b = r.h = 0;
+        continue;
+      }
       const i32 at = lists.start(j);
       if (at < 1 || at + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
       const i32* const src = icn + at;
-      for (i32 q = 0; q < l; ++q)
-        if (static_cast<std::uint32_t>(src[q]) - 1u >= static_cast<std::uint32_t>(n)) return stop_short("MC13E");
-      if (l <= inl) {
-        for (i32 q = 0; q < l; ++q) r.e[q] = src[q];
-      } else {
-        for (i32 q = 0; q < inl - 1; ++q) r.e[q] = src[q];
-        r.e[inl - 1] = -(m + 1);
-        for (i32 q = inl - 1; q < l; ++q) more[m++] = src[q];
-        more[m++] = 0;
+      if (l <= 3) {
+        const i32 x0 = src[0], x1 = l > 1 ? src[1] : j, x2 = l > 2 ? src[2] : j;
+        out |= static_cast<u32>(static_cast<u32>(x0) - 1u >= static_cast<u32>(n)) |
+               static_cast<u32>(static_cast<u32>(x1) - 1u >= static_cast<u32>(n)) |
+               static_cast<u32>(static_cast<u32>(x2) - 1u >= static_cast<u32>(n));
+        const bool k0 = x0 != j, k1 = x1 != j, k2 = x2 != j;
+        if (!(k0 && k1 && k2)) {
+          // At most two successors besides j: the first two of x0, x1, x2 that are not j.
+          const i32 c2 = k2 ? x2 : 0;
+          const i32 t1 = k1 ? x1 : c2, t2 = k1 ? c2 : 0;
+          r.a = k0 ? x0 : t1;
+          r.b = k0 ? t1 : t2;
+          r.h = 0;
+          continue;
+        }
       }
+      for (i32 q = 0; q < l; ++q) out |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n));
+      if (l > 4) tails += l - 2;
+      // A node with more: its list read in place (an entry naming the node itself is looked at
+      // and changes nothing).
+      r.a = src[0];
+      r.b = -at;
+      r.h = l;
+    }
+    if (out != 0 || tails > std::numeric_limits<i32>::max()) return stop_short("MC13E");
+    // The hints: the first successor of each node's first successor.
+    for (i32 j = 1; j <= n; ++j) {
+      node& r = rec[j];
+      if (r.b >= 0) r.h = rec[r.a].a;
     }
   }
-  // Successor number c (from 0) of the node of record r, 0 past its last.
-  const auto succ = [more](const node& r, i32 c) -> i32 {
-    if (c < inl - 1) return r.e[c];
-    const i32 t = r.e[inl - 1];
-    if (t >= 0) return c == inl - 1 ? t : 0;
-    return more[-t - 1 + (c - (inl - 1))];
+  // The open nodes by depth: the node, the next of its successors to look at (0: a; then, for a
+  // node with at most two, 1: b, 2: none, and for one with more, the entry of its list), its low
+  // link so far and its number.
+  struct open_node {
+    i32 v, k, low, numb;
+  };
+  std::vector<open_node> path(64);
+  // Successor of record r at k, with k moved past it; 0 past the last.
+  const auto next_successor = [icn](const node& r, i32& k) -> i32 {
+    if (k == 0) {
+      k = 1;
+      return r.a;
+    }
+    if (r.b < 0) return k < r.h ? icn[static_cast<std::ptrdiff_t>(-r.b) + k++] : 0;
+    if (k == 1) {
+      k = 2;
+      return r.b;
+    }
+    return 0;
   };
   i32* const ib = ibv.data() - 1;
+  i32* const ior = iorv.data() - 1;
   i32 icnt = 0;  // nodes placed so far
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
-    if (rec[isn].numb != 0) continue;
-    i32 iv = isn;
+    if (rec[isn].val != 0) continue;
     i32 ist = 1;  // stack depth; the stack grows down from ib(n)
-    rec[iv].lowl = rec[iv].numb = 1;
-    ib[n] = iv;
+    i32 d = 0;    // depth of the open node on the path
+    rec[isn].val = 1;
+    ib[n] = isn;
+    path[0] = open_node{isn, 0, 1, 1};
     while (true) {
-      node& r = rec[iv];
-      i32 c = r.next;
-      i32 w = succ(r, c);
-      if (w != 0) {
-        // IV's low link in a register while its successors are scanned (a successor that is
-        // IV itself holds a value no lower than it).
-        i32 low = r.lowl;
-        bool pushed = false;
-        for (; w != 0; w = succ(r, ++c)) {
-          node& s = rec[w];
-          if (s.numb == 0) {
-            // W's successors are read next: their records are fetched now.
-            vz::prefetch(rec + s.e[0]);
-            vz::prefetch(rec + s.e[1]);
-            vz::prefetch(rec + s.e[2]);
-            r.lowl = low;
-            r.next = c + 1;
-            s.prev = iv;
-            iv = w;
-            ++ist;
-            s.lowl = s.numb = ist;
-            ib[n + 1 - ist] = iv;
-            pushed = true;
-            break;
+      open_node& p = path[static_cast<std::size_t>(d)];
+      const node& r = rec[p.v];
+      i32 k = p.k;
+      i32 low = p.low;
+      bool pushed = false;
+      for (i32 w = next_successor(r, k); w != 0; w = next_successor(r, k)) {
+        node& s = rec[w];
+        const i32 sw = s.val;
+        if (sw == 0) {
+          // W's successors are read next, and its first successor's first: their records are
+          // fetched now.
+          vz::prefetch(rec + s.a);
+          if (s.b >= 0) {
+            vz::prefetch(rec + s.b);
+            vz::prefetch(rec + s.h);
+          } else {
+            vz::prefetch(icn - s.b);
           }
-          low = std::min(low, s.lowl);
+          p.k = k;
+          p.low = low;
+          ++ist;
+          s.val = ist;
+          ib[n + 1 - ist] = w;
+          if (static_cast<std::size_t>(++d) == path.size()) path.resize(2 * path.size());
+          path[static_cast<std::size_t>(d)] = open_node{w, 0, ist, ist};
+          pushed = true;
+          break;
         }
-        if (pushed) continue;
-        r.lowl = low;
-        r.next = c;
+        low = std::min(low, sw);
       }
-      if (r.lowl >= r.numb) {
-        // IV is the root of a component: pop it with everything above it.
+      if (pushed) continue;
+      const open_node& q = path[static_cast<std::size_t>(d)];
+      if (low >= q.numb) {
+        // The node is the root of a component: pop it with everything above it.
+        const i32 v = q.v;
         ++num;
         const i32 first = icnt + 1;
         while (true) {
           const i32 x = ib[n + 1 - ist];
-          rec[x].lowl = n + 1;
-          ++icnt;
-          rec[x].numb = icnt;
+          rec[x].val = placed;
+          ior[++icnt] = x;
           --ist;
-          if (x == iv) break;
+          if (x == v) break;
         }
         ib[num] = first;
-        if (ist == 0) break;
+        if (d == 0) break;
+        --d;
+      } else {
+        --d;
+        open_node& up = path[static_cast<std::size_t>(d)];
+        up.low = std::min(up.low, low);
       }
-      const i32 x = iv;
-      iv = rec[iv].prev;
-      rec[iv].lowl = std::min(rec[iv].lowl, rec[x].lowl);
     }
   }
-  i32* const ior = iorv.data() - 1;
-  for (i32 j = 1; j <= n; ++j) ior[rec[j].numb] = j;
 }
 
 }  // namespace

@@ -257,7 +257,8 @@ TEST(BlockTriangular, TransversalThenComponentsAgreeWithBtfOrder) {
 
 // strong_component_orders runs the search of mc13d on a layout of its own: the same ior, ib
 // and block count, on the generated patterns (lists of every length, so those kept whole in a
-// node's record and those that go on past it) and on a few long lists.
+// node's record and those that go on past it), on a few long lists, and on lists that name
+// their own node at every place, once, twice or only.
 TEST(StrongComponents, OrdersAsMc13d) {
   std::vector<pattern> cases;
   for (const auto& g : generated)
@@ -272,6 +273,22 @@ TEST(StrongComponents, OrdersAsMc13d) {
       for (int k = 0; k < i % 12; ++k) p.e.push_back({i, (i * 7 + k * 13) % p.n + 1});
       if (i % 5 == 0) p.e.push_back({i, i});
     }
+    cases.push_back(p);
+  }
+  {
+    // Lists of 1 to 5 entries with the node's own entry at each place or nowhere, some with a
+    // second one at the end, some with nothing else.
+    pattern p;
+    p.n = 90;
+    for (int i = 1; i <= p.n; ++i) {
+      const int len = 1 + i % 5, own = (i / 5) % (len + 1);
+      for (int t = 0; t < len; ++t) p.e.push_back({i, t == own ? i : (i * 11 + t * 17) % p.n + 1});
+      if (i % 7 == 0) p.e.push_back({i, i});
+      if (i % 13 == 0)
+        for (int t = 0; t < 1 + i % 4; ++t) p.e.push_back({i, i});
+    }
+    for (auto& [i, j] : p.e)
+      if (i % 13 == 0) j = i;
     cases.push_back(p);
   }
   int index = 0;
@@ -312,6 +329,22 @@ TEST(StrongComponents, OrdersAsMc13d) {
     ASSERT_EQ(d.num, ref.num);
     EXPECT_EQ(d.ior, ref.ior);
     EXPECT_EQ(ivec(d.ib.begin(), d.ib.begin() + d.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+    // The lists in node order from the first place of icn, without a gap.
+    ivec icn3, ip3, same(static_cast<std::size_t>(p.n));
+    for (int j = 1; j <= p.n; ++j) {
+      same[static_cast<std::size_t>(j - 1)] = j;
+      ip3.push_back(static_cast<std::int32_t>(icn3.size()) + 1);
+      const auto at = r.icn.begin() + r.ip[static_cast<std::size_t>(j - 1)] - 1;
+      icn3.insert(icn3.end(), at, at + r.lenr[static_cast<std::size_t>(j - 1)]);
+    }
+    ip3.push_back(static_cast<std::int32_t>(icn3.size()) + 1);
+    components e;
+    e.ior.assign(static_cast<std::size_t>(p.n), 0);
+    e.ib.assign(static_cast<std::size_t>(p.n), 0);
+    vz::strong_component_orders_permuted(p.n, view(icn3), view(ip3), view(same), view(e.ior), view(e.ib), e.num);
+    ASSERT_EQ(e.num, ref.num);
+    EXPECT_EQ(e.ior, ref.ior);
+    EXPECT_EQ(ivec(e.ib.begin(), e.ib.begin() + e.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
   }
 }
 
