@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -367,8 +369,8 @@ class ma48_store {
     if (moderate(eq_.row) && moderate(eq_.col)) {
       entry_scale_.resize(static_cast<std::size_t>(ne_));
       for (std::size_t q = 0; q < entry_scale_.size(); ++q)
-        entry_scale_[q] =
-            eq_.row[static_cast<std::size_t>(a_.row[q] - 1)] * eq_.col[static_cast<std::size_t>(a_.col[q] - 1)];
+        entry_scale_[q] = static_cast<std::int16_t>(std::ilogb(eq_.row[static_cast<std::size_t>(a_.row[q] - 1)]) +
+                                                    std::ilogb(eq_.col[static_cast<std::size_t>(a_.col[q] - 1)]));
     }
   }
 
@@ -381,7 +383,7 @@ class ma48_store {
     if (!entry_scale_.empty()) {
       float* const out = kvmnz::eqcoef.data();  // out[k - 1] is A(k)
       const double* const v = values.data();
-      const double* const sc = entry_scale_.data();
+      const std::int16_t* const sc = entry_scale_.data();
       // In runs of entries, each marked without a branch when one of them needs taking again.
       constexpr std::int32_t run = 512;
       for (std::int32_t q0 = 0; q0 < ne_; q0 += run) {
@@ -406,16 +408,18 @@ class ma48_store {
     }
   }
 
-  // out = v * sc over `len` values (a fixed length the compiler can unroll and vectorise);
-  // true when one of them comes out zero, infinite or NaN.
+  // out = v * 2^e over `len` values (a fixed length the compiler can unroll and vectorise);
+  // true when one of them comes out zero, infinite or NaN. The power of two is made from its
+  // exponent's bits (|e| <= 400, a normal double).
   template <std::int32_t len>
-  static bool scale_run(const double* v, const double* sc, float* out) {
-    return scale_run(v, sc, out, len);
+  static bool scale_run(const double* v, const std::int16_t* e, float* out) {
+    return scale_run(v, e, out, len);
   }
-  static bool scale_run(const double* v, const double* sc, float* out, std::int32_t len) {
+  static bool scale_run(const double* v, const std::int16_t* e, float* out, std::int32_t len) {
     int again = 0;
     for (std::int32_t q = 0; q < len; ++q) {
-      const float x = static_cast<float>(v[q] * sc[q]);
+      const double sc = std::bit_cast<double>(static_cast<std::uint64_t>(e[q] + 1023) << 52);
+      const float x = static_cast<float>(v[q] * sc);
       out[q] = x;
       const float y = std::fabs(x);
       again |= (y == 0.0f) | !(y <= std::numeric_limits<float>::max());
@@ -449,7 +453,8 @@ class ma48_store {
   vz::farray<std::int32_t> iw_;
   float rinfo_ = 0.0f;
   equilibration eq_;
-  std::vector<double> entry_scale_;  // row times column factor of each entry (see put_values)
+  // The exponent of the row times the column factor of each entry (see put_values).
+  std::vector<std::int16_t> entry_scale_;
 };
 
 // The default sparse LU path on the nonzero store of kvmnz, for the equilibrated matrix.
@@ -471,19 +476,24 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
-    // The factors of an earlier factorisation are not read again: the store past what the
-    // analysis starts with goes back to the system, and comes back as far as the next
-    // factorisation writes it, so that the analysis's own work does not come on top of them.
-    forget_beyond(kvmnz::eqcoef, la);
-    forget_beyond(kvmnz::eqrow, la);
+    // The entries' rows and columns are read from the matrix itself (its pattern does not
+    // change while this object lives). The factors of an earlier factorisation are not read
+    // again: before a whole analysis, the store past what the analysis starts with goes back
+    // to the system, and comes back as far as the next factorisation writes it, so that the
+    // analysis's own work does not come on top of them. An analysis that reuses the last
+    // one's structure needs little work of its own, and the store stays for the factorisation.
+    const std::function<void()> forget_factors = [la] {
+      forget_beyond(kvmnz::eqcoef, la);
+      forget_beyond(kvmnz::eqrow, la);
+    };
     if (kvmnz::len_eqcol() < ne_) kvmnz::eqcol.allocate({std::max(ne_, 1)});
     put_values(values);
-    put_pattern();
     const std::int32_t lac = std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow());
     lindepj_.deallocate();
-    ma48mod::ma48a_clean(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
-                         kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-                         info_.view(), rinfo_, lindepj_);
+    ma48mod::ma48a_clean_given(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
+                               kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+                               info_.view(), rinfo_, lindepj_, a_.row.data(), a_.col.data(), pattern_kept_,
+                               forget_factors);
     return info_(1);
   }
 
@@ -515,6 +525,7 @@ class default_lu : public ma48_store {
 
   std::int32_t initial_store_ = 0;
   bool size_from_analysis_ = true;
+  std::uint64_t pattern_kept_ = 0;  // the analysis kept for this pattern (ma48a_clean_given)
   vz::farray<std::int32_t> lindepj_;
 };
 

@@ -456,7 +456,9 @@ void factorise(factorisation& f, i32 la_plain) {
   const i32 M = f.M, N = f.N, NE = f.NE;
   const char* name = f.suite ? "MA48BG" : "MA48B";
   try {
-    f.iqb.assign(static_cast<std::size_t>(std::max(N, 1)), 0);
+    // The columns of every block stay in their order: IQ(1) = 0 tells the block factorisation
+    // so, and it reads no more of IQ.
+    f.iqb.assign(1, 0);
   } catch (const std::bad_alloc&) {
     if (!f.suite) say(" %% Problem allocating IQB in MA48D. Must stop");
     *f.errmes = "E-Allocation of IQB failed";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -130,6 +131,7 @@ struct block_result {
 // and the final structure.
 struct last_analysis {
   bool valid = false;
+  std::uint64_t id = 0;                   // its number among the analyses kept (kept_analysis)
   i32 m = 0, n = 0, ne = 0, minblk = 0;
   ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
   ovec col_in;                            // their columns as the starts of each column's run
@@ -196,6 +198,20 @@ struct last_analysis {
     for (i32 j = 1; j <= n; ++j)
       std::fill(jcn + col_in[static_cast<std::size_t>(j) - 1] - 1, jcn + col_in[static_cast<std::size_t>(j)] - 1, j);
   }
+  // When `known` (the caller vouches for it) or when irn_given and jcn_given (NE each) hold the
+  // kept entry pattern, puts the final structure in IRN(1..NE) and JCN(1..NE) and returns
+  // true; otherwise writes nothing and returns false.
+  bool take_given(const i32* irn_given, const i32* jcn_given, bool known, i32* irn, i32* jcn) const {
+    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
+    if (!known && ne > 0 &&
+        (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
+      return false;
+    if (ne > 0) {
+      std::memcpy(irn, irn_fin.data(), bytes);
+      std::memcpy(jcn, jcn_fin.data(), bytes);
+    }
+    return true;
+  }
   // JCN(1..NE) holds the kept columns.
   bool same_columns(const i32* jcn) const {
     if (col_in.empty()) return std::memcmp(jcn, jcn_in.data(), sizeof(i32) * static_cast<std::size_t>(ne)) == 0;
@@ -223,6 +239,7 @@ struct last_analysis {
 };
 
 last_analysis last;
+std::uint64_t analyses_kept = 0;
 
 // The inputs of one analysis, and the state it shares between its steps.
 struct analysis {
@@ -238,6 +255,14 @@ struct analysis {
   vz::farray<i32> icntl5;
   float tol = 0.0f;
   i32 minblk = 0;
+  // Off: a reusing call leaves IRN(NE+1..2NE) as it finds it, instead of where each block-form
+  // position went (see ma48a_clean_given).
+  bool map_behind = true;
+  // Runs before a whole analysis of a call that does not reuse the last one, when set.
+  const std::function<void()>* before_whole = nullptr;
+  void whole_follows() const {
+    if (before_whole != nullptr && *before_whole) (*before_whole)();
+  }
 
   i32 nb = 0;
   zvec loc_col_perm, iw_iq;
@@ -897,6 +922,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   if (keep_for_next) {
     last.valid = true;
+    last.id = ++analyses_kept;
     last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
     last.irn_in.swap(irn_given);
     last.jcn_in.swap(jcn_given);
@@ -1018,6 +1044,7 @@ void reuse_last(analysis& an) {
     // on the entries as given.
     last.give_back_pattern(an.irnv.data(), an.jcnv.data(), ne);
     const std::vector<block_result> found = std::move(an.results);
+    an.whole_follows();
     an.start_info();
     if (an.build(true, &found)) {
       an.finish();
@@ -1029,36 +1056,59 @@ void reuse_last(analysis& an) {
   an.space_estimates();
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
-  std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
+  if (an.map_behind) std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
   // The structure's statistics are those the kept analysis found.
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
 }
 
+// The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
+struct given_pattern {
+  const i32* irn;
+  const i32* jcn;
+  std::uint64_t& kept;
+  const std::function<void()>& before_whole;
+};
+
+// The analysis of the entries in IRN/JCN(1..NE), or, with `given`, of those in its arrays.
 void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> irnv,
              vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
              vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
-             vz::farray<i32>& lindepj) {
+             vz::farray<i32>& lindepj, const given_pattern* given) {
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
-  if (copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk) &&
-      last.take_pattern(irnv.data(), jcnv.data())) {
+  const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
+  bool reuse = false;
+  if (given == nullptr) {
+    reuse = fits && last.take_pattern(irnv.data(), jcnv.data());
+  } else {
+    an.map_behind = false;
+    an.before_whole = &given->before_whole;
+    reuse = fits && last.take_given(given->irn, given->jcn, given->kept != 0 && given->kept == last.id,
+                                    irnv.data(), jcnv.data());
+    if (!reuse) {
+      an.whole_follows();
+      std::copy(given->irn, given->irn + ne, irnv.data());
+      std::copy(given->jcn, given->jcn + ne, jcnv.data());
+    }
+  }
+  if (reuse) {
     reuse_last(an);
   } else if (an.build(false, nullptr)) {
     an.finish();
     keep_for_reuse(an);
   }
   if (!keep_for_next_call) last = last_analysis{};
+  if (given != nullptr) given->kept = last.valid ? last.id : 0;
 }
 
-}  // namespace
-
-void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
-                 std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
-                 vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
-                 vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
-                 vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj) {
+// The checks of the arguments, the analysis, and the storage it gives back.
+void clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
+           vz::fview<float> a, vz::fview<std::int32_t> irn, vz::fview<std::int32_t> jcn,
+           vz::fview<std::int32_t> keep, vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
+           vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj,
+           const given_pattern* given) {
   VZ_ROUTINE("MA48A_CLEAN");
   if (cplog9::cpstatechprevstep) m_ma50flo::attempt_reuse = false;
   // The matching and the block form need a square matrix.
@@ -1089,7 +1139,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     // The analysis's steps take and give back work arrays of the order's size one after
     // another: each takes its storage from those given back before it.
     const vz::array_storage::reuse_scope reuse;
-    analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj);
+    analyse(m, n, ne, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, given);
   } catch (const std::bad_alloc&) {
     mem_pool::release_spares(1);
     termination::error_stop("MA48A_CLEAN", "E-Allocation would exceed memory limit",
@@ -1101,6 +1151,27 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   // takes its store.
   mem_pool::release_spares(11, kept_pool_bytes);
   vz::os::return_free_heap();
+}
+
+}  // namespace
+
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+                 std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
+                 vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
+                 vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
+                 vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj) {
+  clean(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, nullptr);
+}
+
+void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
+                       std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
+                       vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
+                       vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
+                       vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj,
+                       const std::int32_t* irn_given, const std::int32_t* jcn_given,
+                       std::uint64_t& pattern_kept, const std::function<void()>& before_whole) {
+  const given_pattern given{irn_given, jcn_given, pattern_kept, before_whole};
+  clean(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, &given);
 }
 
 void release_kept_orders() {

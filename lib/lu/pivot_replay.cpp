@@ -74,6 +74,8 @@ struct sparse_columns {
     if (where.size() < static_cast<std::size_t>(m) + 1) where.resize(static_cast<std::size_t>(m) + 1, 0);
   }
   void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
+  // Room for `len` entries in column j.
+  void reserve(i32 j, i32 len) { cols[static_cast<std::size_t>(j)].reserve(static_cast<std::size_t>(len)); }
   i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
   std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
   std::span<const entry> pivot_column(i32 j) { return column(j); }
@@ -149,6 +151,7 @@ struct dense_columns {
     cnt[static_cast<std::size_t>(j)] += 1;
   }
   i32 count(i32 j) const { return cnt[static_cast<std::size_t>(j)]; }
+  void reserve(i32, i32) {}  // every column has its room
   std::span<const entry> pivot_column(i32 j) { return column(j); }
   // The live entries of column j, gathered into pcol.
   std::span<const entry> column(i32 j) {
@@ -209,14 +212,18 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   workspace& w = ws;
   w.prepare(m, n);
   st.prepare(m, n);
+  // Each row's list takes its entries' room at once (lists kept from an earlier call have it
+  // already), instead of growing entry by entry.
+  for (i32 k = 1; k <= ne; ++k) w.row_count[static_cast<std::size_t>(irn[k - 1])] += 1;
+  for (i32 i = 1; i <= m; ++i) w.rows[static_cast<std::size_t>(i)].reserve(static_cast<std::size_t>(w.row_count[static_cast<std::size_t>(i)]));
   for (i32 j = 1; j <= n; ++j) {
     const i32 first = col_starts[j - 1];
     const i32 last = j < n ? col_starts[j] - 1 : ne;
+    st.reserve(j, last - first + 1);
     for (i32 k = first; k <= last; ++k) {
       const i32 r = irn[k - 1];
       st.add(j, r, a[k - 1]);
       w.rows[static_cast<std::size_t>(r)].push_back(j);
-      w.row_count[static_cast<std::size_t>(r)] += 1;
     }
   }
   std::fill(ip, ip + m, 0);

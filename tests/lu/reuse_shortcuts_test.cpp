@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/state.hpp"
+#include "lu/ma48_controls.hpp"
 #include "lu/ma48mod.hpp"
 #include "lu/ma50_factorise.hpp"
 #include "lu/ma50flo.hpp"
@@ -477,6 +479,87 @@ TEST_F(ReuseShortcuts, OtherColumnOrderOfABlockIsNotTakenForTheKeptOne) {
     }
     EXPECT_EQ(keeps[1], keeps[0]);
   }
+}
+
+// The analysis of a pattern held in the caller's arrays gives what the analysis of the same
+// pattern in IRN/JCN(1..NE) gives, call after call: a whole analysis, reusing calls on the number
+// of the analysis kept, and, after another pattern was analysed in between, a call whose number
+// is out of date, which compares the pattern and analyses it whole. The caller's hook runs
+// before every whole analysis and before no reusing one.
+TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
+  const auto files = shared_matrices();
+  ASSERT_FALSE(files.empty());
+  int reused_throughout = 0;  // matrices whose other calls all reused
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    coo_matrix a;
+    std::string err;
+    ASSERT_TRUE(vz::lutool::read_matrix_market(f.string(), a, err)) << err;
+    const coo_matrix other = reordered(a);
+    const std::int32_t n = a.nrows, ne = a.nnz();
+    const std::int32_t la = 2 * ne + 10 * n + 1000;  // room for the block analyses too
+    struct result {
+      std::vector<std::int32_t> info, keep, irn, jcn;
+      std::vector<float> values;
+      bool operator==(const result&) const = default;
+    };
+    // Steps: the matrix (values scattered), or the other pattern analysed in between.
+    const int steps[] = {0, 0, 0, 1, 0, 0};
+    std::vector<result> runs[2];
+    int wholes = 0;
+    std::vector<bool> whole_at;  // of the calls on the caller's arrays
+    for (int given = 0; given < 2; ++given) {
+      vz::state::reset_all();
+      vz::farray<float> cntl({5}), av({la});
+      vz::farray<std::int32_t> icntl({9}), info({12}), irn({la}), jcn({ne + 1}), lindepj;
+      vz::farray<std::int32_t> keep({static_cast<std::int64_t>(vz::ma48_keep_length(n, n, n, false))});
+      ma48i(cntl.view(), icntl.view());
+      float rinfo = 0.0f;
+      std::uint64_t kept = 0;
+      const std::function<void()> count_whole = [&wholes] { ++wholes; };
+      std::uint32_t seed = 0;
+      for (const int s : steps) {
+        const coo_matrix& b = s == 0 ? a : other;
+        // New values that keep every pivot (a common power of two), so that the reusing calls
+        // reuse.
+        const double factor = std::ldexp(1.0, static_cast<int>(seed++ % 4u) - 1);
+        std::vector<double> v = b.val;
+        for (double& x : v) x *= factor;
+        for (std::int32_t k = 1; k <= ne; ++k) av(k) = static_cast<float>(v[static_cast<std::size_t>(k - 1)]);
+        for (std::int32_t k = ne + 1; k <= la; ++k) av(k) = 0.0f;
+        if (given == 1 && s == 0) {
+          ma48mod::ma48a_clean_given(n, n, ne, 1, la, av.view(), irn.view(), jcn.view(), keep.view(), cntl.view(),
+                                     icntl.view(), info.view(), rinfo, lindepj, b.row.data(), b.col.data(), kept,
+                                     count_whole);
+          whole_at.push_back(wholes > 0);
+          wholes = 0;
+        } else {
+          std::copy(b.row.begin(), b.row.end(), irn.data());
+          std::copy(b.col.begin(), b.col.end(), jcn.data());
+          ma48mod::ma48a_clean(n, n, ne, 1, la, av.view(), irn.view(), jcn.view(), keep.view(), cntl.view(),
+                               icntl.view(), info.view(), rinfo, lindepj);
+        }
+        ASSERT_GE(info(1), 0);
+        result r;
+        for (std::int32_t k = 1; k <= 12; ++k) r.info.push_back(info(k));
+        for (std::int32_t k = 1; k <= keep.size(); ++k) r.keep.push_back(keep(k));
+        for (std::int32_t k = 1; k <= ne; ++k) {
+          r.irn.push_back(irn(k));
+          r.jcn.push_back(jcn(k));
+        }
+        for (std::int32_t k = ne + 1; k <= 2 * ne; ++k) r.values.push_back(av(k));
+        runs[given].push_back(r);
+      }
+    }
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    for (std::size_t k = 0; k < runs[0].size(); ++k) EXPECT_TRUE(runs[1][k] == runs[0][k]) << "step " << k + 1;
+    // The first call and the one after the other pattern analyse whole; the others may reuse.
+    ASSERT_EQ(whole_at.size(), 5u);
+    EXPECT_TRUE(whole_at[0]);
+    EXPECT_TRUE(whole_at[3]);
+    if (!whole_at[1] && !whole_at[2] && !whole_at[4]) ++reused_throughout;
+  }
+  EXPECT_GT(reused_throughout, 0);
 }
 
 }  // namespace VZ_TEST_FILE
