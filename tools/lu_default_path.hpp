@@ -476,8 +476,8 @@ class default_lu : public ma48_store {
     const std::int32_t la = initial_store_;
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
-    // The entries' rows and columns are read from the matrix itself (its pattern does not
-    // change while this object lives). The factors of an earlier factorisation are not read
+    // The entries' rows and columns are read from the matrix itself, and compared with those
+    // the last analysis kept, as the programs' store is. The factors of an earlier factorisation are not read
     // again: before a whole analysis, the store past what the analysis starts with goes back
     // to the system, and comes back as far as the next factorisation writes it, so that the
     // analysis's own work does not come on top of them. An analysis that reuses the last
@@ -492,8 +492,7 @@ class default_lu : public ma48_store {
     lindepj_.deallocate();
     ma48mod::ma48a_clean_given(n_, n_, ne_, 1, lac, kvmnz::eqcoef.view(), kvmnz::eqrow.view(),
                                kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-                               info_.view(), rinfo_, lindepj_, a_.row.data(), a_.col.data(), pattern_kept_,
-                               forget_factors);
+                               info_.view(), rinfo_, lindepj_, a_.row.data(), a_.col.data(), forget_factors);
     return info_(1);
   }
 
@@ -525,7 +524,6 @@ class default_lu : public ma48_store {
 
   std::int32_t initial_store_ = 0;
   bool size_from_analysis_ = true;
-  std::uint64_t pattern_kept_ = 0;  // the analysis kept for this pattern (ma48a_clean_given)
   vz::farray<std::int32_t> lindepj_;
 };
 

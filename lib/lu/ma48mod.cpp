@@ -131,7 +131,6 @@ struct block_result {
 // and the final structure.
 struct last_analysis {
   bool valid = false;
-  std::uint64_t id = 0;                   // its number among the analyses kept (kept_analysis)
   i32 m = 0, n = 0, ne = 0, minblk = 0;
   ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
   ovec col_in;                            // their columns as the starts of each column's run
@@ -198,13 +197,12 @@ struct last_analysis {
     for (i32 j = 1; j <= n; ++j)
       std::fill(jcn + col_in[static_cast<std::size_t>(j) - 1] - 1, jcn + col_in[static_cast<std::size_t>(j)] - 1, j);
   }
-  // When `known` (the caller vouches for it) or when irn_given and jcn_given (NE each) hold the
-  // kept entry pattern, puts the final structure in IRN(1..NE) and JCN(1..NE) and returns
-  // true; otherwise writes nothing and returns false.
-  bool take_given(const i32* irn_given, const i32* jcn_given, bool known, i32* irn, i32* jcn) const {
+  // When irn_given and jcn_given (NE each) hold the kept entry pattern, puts the final
+  // structure in IRN(1..NE) and JCN(1..NE) and returns true; otherwise writes nothing and
+  // returns false.
+  bool take_given(const i32* irn_given, const i32* jcn_given, i32* irn, i32* jcn) const {
     const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
-    if (!known && ne > 0 &&
-        (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
+    if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
       return false;
     if (ne > 0) {
       std::memcpy(irn, irn_fin.data(), bytes);
@@ -239,7 +237,6 @@ struct last_analysis {
 };
 
 last_analysis last;
-std::uint64_t analyses_kept = 0;
 
 // The inputs of one analysis, and the state it shares between its steps.
 struct analysis {
@@ -255,9 +252,6 @@ struct analysis {
   vz::farray<i32> icntl5;
   float tol = 0.0f;
   i32 minblk = 0;
-  // Off: a reusing call leaves IRN(NE+1..2NE) as it finds it, instead of where each block-form
-  // position went (see ma48a_clean_given).
-  bool map_behind = true;
   // Runs before a whole analysis of a call that does not reuse the last one, when set.
   const std::function<void()>* before_whole = nullptr;
   void whole_follows() const {
@@ -922,7 +916,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   if (keep_for_next) {
     last.valid = true;
-    last.id = ++analyses_kept;
     last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
     last.irn_in.swap(irn_given);
     last.jcn_in.swap(jcn_given);
@@ -1056,7 +1049,7 @@ void reuse_last(analysis& an) {
   an.space_estimates();
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
-  if (an.map_behind) std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
+  std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
   // The structure's statistics are those the kept analysis found.
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
@@ -1067,7 +1060,6 @@ void reuse_last(analysis& an) {
 struct given_pattern {
   const i32* irn;
   const i32* jcn;
-  std::uint64_t& kept;
   const std::function<void()>& before_whole;
 };
 
@@ -1083,10 +1075,8 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   if (given == nullptr) {
     reuse = fits && last.take_pattern(irnv.data(), jcnv.data());
   } else {
-    an.map_behind = false;
     an.before_whole = &given->before_whole;
-    reuse = fits && last.take_given(given->irn, given->jcn, given->kept != 0 && given->kept == last.id,
-                                    irnv.data(), jcnv.data());
+    reuse = fits && last.take_given(given->irn, given->jcn, irnv.data(), jcnv.data());
     if (!reuse) {
       an.whole_follows();
       std::copy(given->irn, given->irn + ne, irnv.data());
@@ -1100,7 +1090,6 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
     keep_for_reuse(an);
   }
   if (!keep_for_next_call) last = last_analysis{};
-  if (given != nullptr) given->kept = last.valid ? last.id : 0;
 }
 
 // The checks of the arguments, the analysis, and the storage it gives back.
@@ -1169,8 +1158,8 @@ void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
                        vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
                        vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj,
                        const std::int32_t* irn_given, const std::int32_t* jcn_given,
-                       std::uint64_t& pattern_kept, const std::function<void()>& before_whole) {
-  const given_pattern given{irn_given, jcn_given, pattern_kept, before_whole};
+                       const std::function<void()>& before_whole) {
+  const given_pattern given{irn_given, jcn_given, before_whole};
   clean(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, &given);
 }
 

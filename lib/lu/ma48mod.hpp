@@ -58,22 +58,17 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 // ma48a_clean for a caller that holds the entries' rows and columns in arrays of its own,
 // IRN_GIVEN and JCN_GIVEN (NE each), which the analysis reads instead of IRN(1..NE) and
 // JCN(1..NE): those take the pattern only when the whole analysis runs, otherwise the final
-// structure alone. PATTERN_KEPT is the caller's record of its pattern: 0 at first; after each
-// call, the number of the analysis kept for the next call (0 for none). A caller that passes
-// that number back with the same pattern in the same arrays, unchanged, has its pattern taken
-// for the kept one without comparing them; another analysis in between keeps under another
-// number, and the pattern is then compared. BEFORE_WHOLE (when set) runs before a whole
-// analysis, and not before a call that reuses the last analysis' structure, so that the caller
-// can give back storage that only the whole analysis would need. Unlike ma48a_clean, a call
-// that reuses the last analysis leaves IRN(NE+1..2NE) as it was (the factorisation does not
-// read it). Results otherwise as ma48a_clean's.
+// structure alone. A call compares the given pattern with the one the last analysis kept, as
+// ma48a_clean compares IRN/JCN(1..NE). BEFORE_WHOLE (when set) runs before a whole analysis,
+// and not before a call that reuses the last analysis' structure, so that the caller can give
+// back storage that only the whole analysis would need. Results as ma48a_clean's.
 void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
                        std::int32_t la, vz::fview<float> a, vz::fview<std::int32_t> irn,
                        vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep,
                        vz::fview<float> cntl, vz::fview<std::int32_t> icntl,
                        vz::fview<std::int32_t> info, float& rinfo, vz::farray<std::int32_t>& lindepj,
                        const std::int32_t* irn_given, const std::int32_t* jcn_given,
-                       std::uint64_t& pattern_kept, const std::function<void()>& before_whole);
+                       const std::function<void()>& before_whole);
 
 void reset();
 

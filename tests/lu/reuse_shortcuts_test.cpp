@@ -482,10 +482,10 @@ TEST_F(ReuseShortcuts, OtherColumnOrderOfABlockIsNotTakenForTheKeptOne) {
 }
 
 // The analysis of a pattern held in the caller's arrays gives what the analysis of the same
-// pattern in IRN/JCN(1..NE) gives, call after call: a whole analysis, reusing calls on the number
-// of the analysis kept, and, after another pattern was analysed in between, a call whose number
-// is out of date, which compares the pattern and analyses it whole. The caller's hook runs
-// before every whole analysis and before no reusing one.
+// pattern in IRN/JCN(1..NE) gives, call after call: a whole analysis, reusing calls, and, after
+// another pattern was analysed in between, a call that finds its pattern unlike the kept one and
+// analyses it whole. The caller's hook runs before every whole analysis and before no reusing
+// one.
 TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
   const auto files = shared_matrices();
   ASSERT_FALSE(files.empty());
@@ -515,7 +515,6 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
       vz::farray<std::int32_t> keep({static_cast<std::int64_t>(vz::ma48_keep_length(n, n, n, false))});
       ma48i(cntl.view(), icntl.view());
       float rinfo = 0.0f;
-      std::uint64_t kept = 0;
       const std::function<void()> count_whole = [&wholes] { ++wholes; };
       std::uint32_t seed = 0;
       for (const int s : steps) {
@@ -529,8 +528,7 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
         for (std::int32_t k = ne + 1; k <= la; ++k) av(k) = 0.0f;
         if (given == 1 && s == 0) {
           ma48mod::ma48a_clean_given(n, n, ne, 1, la, av.view(), irn.view(), jcn.view(), keep.view(), cntl.view(),
-                                     icntl.view(), info.view(), rinfo, lindepj, b.row.data(), b.col.data(), kept,
-                                     count_whole);
+                                     icntl.view(), info.view(), rinfo, lindepj, b.row.data(), b.col.data(), count_whole);
           whole_at.push_back(wholes > 0);
           wholes = 0;
         } else {
