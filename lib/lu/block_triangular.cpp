@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/prefetch.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -336,17 +340,45 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       if (at < 1 || at + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
       const i32* const src = icn + at;
       if (l <= 3) {
-        const i32 x0 = src[0], x1 = l > 1 ? src[1] : j, x2 = l > 2 ? src[2] : j;
-        out |= static_cast<u32>(static_cast<u32>(x0) - 1u >= static_cast<u32>(n)) |
-               static_cast<u32>(static_cast<u32>(x1) - 1u >= static_cast<u32>(n)) |
-               static_cast<u32>(static_cast<u32>(x2) - 1u >= static_cast<u32>(n));
-        const bool k0 = x0 != j, k1 = x1 != j, k2 = x2 != j;
-        if (!(k0 && k1 && k2)) {
-          // At most two successors besides j: the first two of x0, x1, x2 that are not j.
-          const i32 c2 = k2 ? x2 : 0;
-          const i32 t1 = k1 ? x1 : c2, t2 = k1 ? c2 : 0;
-          r.a = k0 ? x0 : t1;
-          r.b = k0 ? t1 : t2;
+        // Bit q of own: entry q names j; of bad: it names no node; of keep: it is a successor.
+        const u32 entries = (1u << l) - 1u;
+        i32 x0 = 0, x1 = 0, x2 = 0;
+        u32 own = 0, bad = 0;
+#if defined(__SSE2__)
+        if (at + 3 <= len) {
+          // Four entries at once (the fourth only when it lies inside icn; its bits are dropped).
+          const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+          own = static_cast<u32>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, _mm_set1_epi32(j)))));
+          const __m128i sign = _mm_set1_epi32(std::numeric_limits<i32>::min());
+          const __m128i past = _mm_xor_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), sign);
+          bad = static_cast<u32>(_mm_movemask_ps(
+              _mm_castsi128_ps(_mm_cmpgt_epi32(past, _mm_xor_si128(_mm_set1_epi32(n - 1), sign)))));
+          x0 = src[0];
+          x1 = src[1];
+          x2 = src[2];
+        } else
+#endif
+        {
+          i32 x[3] = {0, 0, 0};
+          for (i32 q = 0; q < l; ++q) {
+            x[q] = src[q];
+            own |= static_cast<u32>(src[q] == j) << q;
+            bad |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n)) << q;
+          }
+          x0 = x[0];
+          x1 = x[1];
+          x2 = x[2];
+        }
+        out |= bad & entries;
+        const u32 keep = ~own & entries;
+        if (keep != 7u) {
+          // At most two successors besides j: the first two of x0, x1, x2 that are kept.
+          const i32 m0 = -static_cast<i32>(keep & 1u), m1 = -static_cast<i32>((keep >> 1) & 1u),
+                    m2 = -static_cast<i32>(keep >> 2);
+          const i32 c2 = x2 & m2;
+          const i32 t1 = (x1 & m1) | (c2 & ~m1), t2 = c2 & m1;
+          r.a = (x0 & m0) | (t1 & ~m0);
+          r.b = (t1 & m0) | (t2 & ~m0);
           r.h = 0;
           continue;
         }

@@ -362,6 +362,9 @@ TEST_F(StrongOrdersTest, PatternOutsideItsLengthStops) {
       {"node_out_of_range", {1, 3, 2}, {1, 2}, {1, 2}},
       {"node_zero", {1, 0, 2}, {1, 2}, {1, 2}},
       {"start_before_one", {1, 2, 2}, {0, 2}, {1, 1}},
+      // Short lists with room past them in icn.
+      {"node_out_of_range_before_more", {1, 2, 3, 1, 1, 1}, {1, 2}, {1, 2}},
+      {"node_negative_before_more", {2, -1, 1, 1, 1, 1}, {1, 2}, {1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,6 +391,8 @@ TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
       {"start_before_one", {1, 2, 2}, {0, 2, 3}, {1, 2}},
       {"perm_out_of_range", {1, 2}, {1, 2, 3}, {1, 3}},
       {"perm_zero", {1, 2}, {1, 2, 3}, {0, 1}},
+      {"node_zero_before_more", {1, 0, 2, 1, 1, 1}, {1, 2, 4}, {2, 1}},
+      {"node_past_n_before_more", {1, 2, 3, 2, 2, 2}, {1, 2, 4}, {2, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
