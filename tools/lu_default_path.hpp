@@ -477,11 +477,12 @@ class default_lu : public ma48_store {
     if (kvmnz::len_eqcoef() < la) kvmnz::eqcoef.allocate({la});
     if (kvmnz::len_eqrow() < la) kvmnz::eqrow.allocate({la});
     // The entries' rows and columns are read from the matrix itself, and compared with those
-    // the last analysis kept, as the programs' store is. The factors of an earlier factorisation are not read
-    // again: before a whole analysis, the store past what the analysis starts with goes back
-    // to the system, and comes back as far as the next factorisation writes it, so that the
-    // analysis's own work does not come on top of them. An analysis that reuses the last
-    // one's structure needs little work of its own, and the store stays for the factorisation.
+    // the last analysis kept, as the programs' store is. The factors of an earlier
+    // factorisation are not read again: before a whole analysis, the store past what the
+    // analysis starts with goes back to the system, and comes back as far as the next
+    // factorisation writes it, so that the analysis's own work does not come on top of them.
+    // An analysis that reuses the last one's structure needs little work of its own, and the
+    // store stays for the factorisation.
     const std::function<void()> forget_factors = [la] {
       forget_beyond(kvmnz::eqcoef, la);
       forget_beyond(kvmnz::eqrow, la);

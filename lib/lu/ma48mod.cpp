@@ -176,12 +176,14 @@ struct last_analysis {
            same(diag, diag_perm) && same(strong, strong_perm) && same(starts, block_starts);
   }
 
-  // When IRN(1..NE) and JCN(1..NE) hold the kept entry pattern, puts the final structure in
-  // their place and returns true; otherwise leaves them as they were and returns false. The
-  // comparison and the copies each run over whole arrays.
-  bool take_pattern(i32* irn, i32* jcn) const {
+  // When irn_given and jcn_given (NE each; they may be IRN and JCN themselves) hold the kept
+  // entry pattern, puts the final structure in IRN(1..NE) and JCN(1..NE) and returns true;
+  // otherwise writes nothing and returns false. The comparison and the copies each run over
+  // whole arrays.
+  bool take_pattern(const i32* irn_given, const i32* jcn_given, i32* irn, i32* jcn) const {
     const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
-    if (ne > 0 && (std::memcmp(irn, irn_in.data(), bytes) != 0 || !same_columns(jcn))) return false;
+    if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
+      return false;
     if (ne > 0) {
       std::memcpy(irn, irn_fin.data(), bytes);
       std::memcpy(jcn, jcn_fin.data(), bytes);
@@ -196,19 +198,6 @@ struct last_analysis {
     }
     for (i32 j = 1; j <= n; ++j)
       std::fill(jcn + col_in[static_cast<std::size_t>(j) - 1] - 1, jcn + col_in[static_cast<std::size_t>(j)] - 1, j);
-  }
-  // When irn_given and jcn_given (NE each) hold the kept entry pattern, puts the final
-  // structure in IRN(1..NE) and JCN(1..NE) and returns true; otherwise writes nothing and
-  // returns false.
-  bool take_given(const i32* irn_given, const i32* jcn_given, i32* irn, i32* jcn) const {
-    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
-    if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
-      return false;
-    if (ne > 0) {
-      std::memcpy(irn, irn_fin.data(), bytes);
-      std::memcpy(jcn, jcn_fin.data(), bytes);
-    }
-    return true;
   }
   // JCN(1..NE) holds the kept columns.
   bool same_columns(const i32* jcn) const {
@@ -1071,17 +1060,14 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
   const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
-  bool reuse = false;
-  if (given == nullptr) {
-    reuse = fits && last.take_pattern(irnv.data(), jcnv.data());
-  } else {
-    an.before_whole = &given->before_whole;
-    reuse = fits && last.take_given(given->irn, given->jcn, irnv.data(), jcnv.data());
-    if (!reuse) {
-      an.whole_follows();
-      std::copy(given->irn, given->irn + ne, irnv.data());
-      std::copy(given->jcn, given->jcn + ne, jcnv.data());
-    }
+  const i32* const irn_given = given != nullptr ? given->irn : irnv.data();
+  const i32* const jcn_given = given != nullptr ? given->jcn : jcnv.data();
+  if (given != nullptr) an.before_whole = &given->before_whole;
+  const bool reuse = fits && last.take_pattern(irn_given, jcn_given, irnv.data(), jcnv.data());
+  if (!reuse && given != nullptr) {
+    an.whole_follows();
+    std::copy(given->irn, given->irn + ne, irnv.data());
+    std::copy(given->jcn, given->jcn + ne, jcnv.data());
   }
   if (reuse) {
     reuse_last(an);
