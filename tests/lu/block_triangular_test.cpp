@@ -322,13 +322,17 @@ TEST(StrongComponents, OrdersAsMc13d) {
     }
     ip2.push_back(static_cast<std::int32_t>(icn2.size()) + 1);
     icn2.push_back(0);
-    components d;
-    d.ior.assign(static_cast<std::size_t>(p.n), 0);
-    d.ib.assign(static_cast<std::size_t>(p.n), 0);
-    vz::strong_component_orders_permuted(p.n, view(icn2), view(ip2), view(perm), view(d.ior), view(d.ib), d.num);
-    ASSERT_EQ(d.num, ref.num);
-    EXPECT_EQ(d.ior, ref.ior);
-    EXPECT_EQ(ivec(d.ib.begin(), d.ib.begin() + d.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+    // The permuted search on lists icn/ip in the order perm gives the orders of the reference.
+    const auto expect_reference = [&](ivec& icn, ivec& ip, ivec& order) {
+      components d;
+      d.ior.assign(static_cast<std::size_t>(p.n), 0);
+      d.ib.assign(static_cast<std::size_t>(p.n), 0);
+      vz::strong_component_orders_permuted(p.n, view(icn), view(ip), view(order), view(d.ior), view(d.ib), d.num);
+      ASSERT_EQ(d.num, ref.num);
+      EXPECT_EQ(d.ior, ref.ior);
+      EXPECT_EQ(ivec(d.ib.begin(), d.ib.begin() + d.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+    };
+    expect_reference(icn2, ip2, perm);
     // The lists in node order from the first place of icn, without a gap.
     ivec icn3, ip3, same(static_cast<std::size_t>(p.n));
     for (int j = 1; j <= p.n; ++j) {
@@ -338,13 +342,7 @@ TEST(StrongComponents, OrdersAsMc13d) {
       icn3.insert(icn3.end(), at, at + r.lenr[static_cast<std::size_t>(j - 1)]);
     }
     ip3.push_back(static_cast<std::int32_t>(icn3.size()) + 1);
-    components e;
-    e.ior.assign(static_cast<std::size_t>(p.n), 0);
-    e.ib.assign(static_cast<std::size_t>(p.n), 0);
-    vz::strong_component_orders_permuted(p.n, view(icn3), view(ip3), view(same), view(e.ior), view(e.ib), e.num);
-    ASSERT_EQ(e.num, ref.num);
-    EXPECT_EQ(e.ior, ref.ior);
-    EXPECT_EQ(ivec(e.ib.begin(), e.ib.begin() + e.num), ivec(ref.ib.begin(), ref.ib.begin() + ref.num));
+    expect_reference(icn3, ip3, same);
   }
 }
 
