@@ -574,7 +574,32 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // iptra(j+1)-1.
   zvec lastc = work(std::max(m, n));
   ovec iptra = owork(n + 1);
+  bool columns_in_jcn = true;  // JCN(1..NE) holds the columns (until the assembly)
   const auto compress = [&] {
+    // Entries in column order: while no column repeats a row, the compressed pattern is the
+    // rows with each column's list reversed in place, and its columns start where the entries'
+    // do: one pass over the entries without a loop per column. A repeated row sends the
+    // pattern to the walk below, from clean marks, and so does a pattern built again after the
+    // assembly, which wrote over JCN.
+    if (ordered && columns_in_jcn) {
+      const i32* const irn = irnv.data() - 1;  // irn[k] is IRN(k)
+      const i32* const jcn = jcnv.data() - 1;
+      i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
+      i32* const marks = lastc.data();
+      const i32* const cs = colstart.data();
+      bool repeats = false;
+      for (i32 k = 1; k <= ne; ++k) {
+        const i32 i = irn[k], j = jcn[k];
+        repeats |= marks[i] == j;
+        marks[i] = j;
+        form[cs[j] + cs[j + 1] - 1 - k] = i;
+      }
+      if (!repeats) {
+        std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
+        return ne;
+      }
+      std::fill(lastc.begin(), lastc.end(), 0);
+    }
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
       iptra[static_cast<std::size_t>(j)] = p;
@@ -865,6 +890,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     INFO(11) = 0;
     iptra = owork(n + 1);
     ib_iw = owork(n);
+    columns_in_jcn = false;
     nza = compress();
     reused_diag = false;
     attempt_reuse = false;
