@@ -153,8 +153,7 @@ struct last_analysis {
   std::vector<block_result> results;      // the block orders found
   ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
   // Taken once after the analysis that kept the above, for every later call on it:
-  ovec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
-  // The assembly as the analysis did it:
+  // the assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
@@ -977,13 +976,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   return true;
 }
 
-// What every call that reuses the analysis just kept takes from it, taken once: the map
-// behind the final structure, where the added entries go, the structure's statistics, and the
-// block analyses' work vectors.
+// What every call that reuses the analysis just kept takes from it, taken once: where the
+// added entries go, the structure's statistics, and the block analyses' work vectors.
 void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
-  const i32 ne = an.ne;
-  last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
@@ -1108,8 +1104,8 @@ void reuse_last(analysis& an) {
   an.results.swap(last.spare);
   an.space_estimates();
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
-  // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
-  std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
+  // IRN and A past NE are the analysis's work space, which the factorisation writes over: what
+  // the block form and the block analyses left there stays.
   // The structure's statistics are those the kept analysis found.
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
