@@ -273,6 +273,9 @@ struct analysis {
   }
 
   i32 nb = 0;
+  // The block form's positions 1 .. form_kept-1: the triangular blocks before the first block
+  // the block analyses take, which they neither read nor write over in IRN(NE+1..).
+  i32 form_kept = 1;
   zvec loc_col_perm, iw_iq;
   ovec bstart;
   i32 kb = 0;
@@ -457,7 +460,8 @@ void analysis::space_estimates() {
 // The structure in pivot order; IRN(NE+p) records where old position p went; the final
 // permutations and the entry map.
 void analysis::final_structure(i32 nzd) {
-  std::copy(irnv.data(), irnv.data() + ne, irnv.data() + ne);
+  // The block form whole in IRN(NE+1..2NE) again: the part the moves kept back.
+  std::copy(irnv.data() + form_kept - 1, irnv.data() + ne, irnv.data() + ne + form_kept - 1);
   ovec iw_dia = owork(n), iw_off = owork(n);
   for (i32 j = 1; j <= n; ++j) {
     iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
@@ -564,21 +568,36 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // Entries given in column order, every one in range (as the programs give them): column j's
   // entries are themselves the places colstart(j) .. colstart(j+1)-1, its list needs no array.
   bool ordered = lists_from_column_order;
-  {
-    i32 before = 1;
-    for (i32 k = 1; k <= ne; ++k) {
+  if (ordered) {
+    // From the last entry back to the first, each is the first of its column so far: colstart(j)
+    // ends as the first entry of column j, 0 for a column without one, which starts where the
+    // next column does. Each entry costs one store, none waits for another.
+    i32 after = n;
+    for (i32 k = ne; k >= 1; --k) {
       const i32 i = IRN(k), j = JCN(k);
-      const bool in = in_range(i, j);
-      ordered &= in & (j >= before);
-      before = j;
-      if (in) ++colstart[static_cast<std::size_t>(j) + 1];
+      if (!(in_range(i, j) & (j <= after))) {
+        ordered = false;
+        break;
+      }
+      colstart[static_cast<std::size_t>(j)] = k;
+      after = j;
+    }
+    if (ordered) {
+      colstart[static_cast<std::size_t>(n) + 1] = ne + 1;
+      for (i32 j = n; j >= 1; --j)
+        if (colstart[static_cast<std::size_t>(j)] == 0)
+          colstart[static_cast<std::size_t>(j)] = colstart[static_cast<std::size_t>(j) + 1];
+    } else {
+      std::fill(colstart.begin(), colstart.end(), 0);
     }
   }
-  colstart[1] = 1;
   ovec colorder;
-  if (ordered) {
-    for (i32 j = 1; j <= n; ++j) colstart[static_cast<std::size_t>(j) + 1] += colstart[static_cast<std::size_t>(j)];
-  } else {
+  if (!ordered) {
+    for (i32 k = 1; k <= ne; ++k) {
+      const i32 i = IRN(k), j = JCN(k);
+      if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
+    }
+    colstart[1] = 1;
     // colstart(j+1): where column j's segment starts, and, as the entries are taken from the
     // last to the first, where its next one goes; past them it is where column j+1's starts.
     i32 s = 1;
@@ -916,10 +935,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
 
-  // Moves: the diagonal part to IRN(1..nzd), the rest to IRN(t+1..NE).
+  // Moves: what the block analyses may write over, the block form from the first block they
+  // analyse on, to the same places of IRN(1..NE): the diagonal part up to IRN(nzd), the rest to
+  // IRN(t+1..NE), 0 between them. The triangular blocks before it stay where they are.
   {
+    form_kept = nzd + 1;
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
+        form_kept = KEEP(off.iptrd + j1);
+        break;
+      }
+      j1 += KEEP(off.nblock + 3 * jb);
+    }
     i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
-    std::copy(irn + ne, irn + ne + nzd, irn);
+    std::copy(irn + ne + form_kept - 1, irn + ne + nzd, irn + form_kept - 1);
     std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
     std::fill(irn + nzd, irn + t, 0);
   }
