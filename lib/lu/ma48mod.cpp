@@ -152,8 +152,7 @@ struct last_analysis {
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
   ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
-  // Taken once after the analysis that kept the above, for every later call on it:
-  // the assembly as the analysis did it:
+  // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
