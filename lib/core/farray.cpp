@@ -167,7 +167,14 @@ std::size_t large_pages_from() {
 #endif
 }
 
-block take(std::size_t bytes, bool zeroed) {
+namespace {
+
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+
+// take(), and with `filled` take_filled().
+block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
 #if defined(__linux__)
   if (bytes >= map_min) {
@@ -179,6 +186,8 @@ block take(std::size_t bytes, bool zeroed) {
       const block b = take_kept(len, align);
       if (b.p != nullptr) {
         if (zeroed) std::memset(b.p, 0, b.bytes);
+        // A kept block may hold pages never touched (past what its last taker wrote).
+        if (filled) (void)madvise(b.p, round_up(bytes, small_page), MADV_POPULATE_WRITE);
         return b;
       }
     }
@@ -202,6 +211,9 @@ block take(std::size_t bytes, bool zeroed) {
       (void)madvise(base, bytes / large_page * large_page, MADV_HUGEPAGE);
 #endif
     }
+    // A refusal (a system without it, or no memory to give now) leaves the pages to come at
+    // their first write, as they otherwise do.
+    if (filled) (void)madvise(base, round_up(bytes, small_page), MADV_POPULATE_WRITE);
     return {base, len};
   }
 #endif
@@ -213,6 +225,12 @@ block take(std::size_t bytes, bool zeroed) {
   if (p == nullptr) throw std::bad_alloc();
   return {p, bytes};
 }
+
+}  // namespace
+
+block take(std::size_t bytes, bool zeroed) { return take_block(bytes, zeroed, false); }
+
+block take_filled(std::size_t bytes) { return take_block(bytes, false, true); }
 
 void give(block b) noexcept {
   if (b.p == nullptr) return;

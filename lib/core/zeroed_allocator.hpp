@@ -22,6 +22,10 @@ namespace array_storage {
 std::size_t capacity_for(std::size_t bytes);
 // The size from which a block is placed on large pages (0 where it never is).
 std::size_t large_pages_from();
+// A block of at least `bytes` bytes as take(bytes, false) gives it, for an array written whole
+// as soon as it is taken: the pages of the first `bytes` that the system has not given yet are
+// taken in at once, in one call, instead of one fault each at their first write.
+block take_filled(std::size_t bytes);
 }  // namespace array_storage
 
 template <class T>
@@ -58,20 +62,28 @@ struct zeroed_allocator {
 // before it is read: the storage comes from the arrays' storage as it is, without zeroing a block
 // that was used before (a large new one is zero pages all the same), and value-initialising an
 // entry writes nothing. In checked builds every entry starts as the overwrite mark
-// (array_storage::overwrite_mark), so that a read before the first write shows.
-template <class T>
+// (array_storage::overwrite_mark), so that a read before the first write shows. With `whole`
+// (filled_allocator), for vectors whose every entry is written as soon as they are made (copies,
+// maps over all their places): the storage's pages are taken in at once (take_filled); without
+// it, for those that may leave a part untouched, each page comes at its first write.
+template <class T, bool whole = false>
 struct overwrite_allocator {
   static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
                 "entries left as they are stand for value-initialised ones only for trivial types");
   using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = overwrite_allocator<U, whole>;
+  };
 
   overwrite_allocator() = default;
   template <class U>
-  overwrite_allocator(const overwrite_allocator<U>&) noexcept {}  // NOLINT: rebinding
+  overwrite_allocator(const overwrite_allocator<U, whole>&) noexcept {}  // NOLINT: rebinding
 
   T* allocate(std::size_t n) {
     if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-    T* p = static_cast<T*>(array_storage::take(n * sizeof(T), false).p);
+    const std::size_t bytes = n * sizeof(T);
+    T* p = static_cast<T*>((whole ? array_storage::take_filled(bytes) : array_storage::take(bytes, false)).p);
 #if defined(VZ_CHECKS) && VZ_CHECKS
     for (std::size_t k = 0; k < n; ++k) ::new (static_cast<void*>(p + k)) T(array_storage::overwrite_mark<T>());
 #endif
@@ -92,5 +104,8 @@ struct overwrite_allocator {
 
   friend bool operator==(const overwrite_allocator&, const overwrite_allocator&) { return true; }
 };
+
+template <class T>
+using filled_allocator = overwrite_allocator<T, true>;
 
 }  // namespace vz

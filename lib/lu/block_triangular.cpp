@@ -314,7 +314,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   if (const std::size_t large = vz::array_storage::large_pages_from();
       nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)
     nrec = large / sizeof(node);
-  std::vector<node, vz::overwrite_allocator<node>> recs(nrec);
+  std::vector<node, vz::filled_allocator<node>> recs(nrec);
   node* const rec = recs.data();
   const i32 placed = n + 1;
   rec[0] = node{placed, 0, 0, 0};  // never a successor; fetched ahead harmlessly

@@ -86,7 +86,7 @@ std::vector<dfs_entry> dfs_stack;
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
-                                    wvec& state) {
+                                    fvec& state) {
   std::uint8_t* const colflag = flag.data();
   std::int32_t* const m = mate.data();
   std::int32_t* const st = state.data();
@@ -139,7 +139,7 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
-  wvec& state = g.row_state;
+  fvec& state = g.row_state;
   for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, mate, state);
   // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)

@@ -18,6 +18,9 @@ using flags = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
 // Work vectors whose every entry in use is written before it is read: no zeroing of storage that
 // was used before.
 using wvec = std::vector<std::int32_t, vz::overwrite_allocator<std::int32_t>>;
+// Work vectors whose every entry is written as soon as they are made: their pages are taken in
+// at once.
+using fvec = std::vector<std::int32_t, vz::filled_allocator<std::int32_t>>;
 
 struct graph {
   std::int32_t n = 0;      // vertices, 2N
@@ -40,14 +43,14 @@ struct graph {
   // at most 2^31 - 1, so every one fits 32 bits without a sign.
   uvec col_pointer;
   // Every slot is written before it is read, so its storage comes without a fill.
-  wvec endv;
+  fvec endv;
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
   // row_state[2u] its degree and row_state[2u+1] the exclusive or of its columns (see
   // findmates), and the rows of degree 1 in increasing order. karpsipserinits uses them up and
   // gives them back.
-  wvec row_state;
+  fvec row_state;
   std::vector<std::int32_t> degree1_rows;
 };
 
@@ -59,7 +62,7 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of those neighbours' column numbers.
-void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, wvec& state);
+void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, fvec& state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);

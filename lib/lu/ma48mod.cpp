@@ -34,14 +34,18 @@ using ivec = std::vector<i32>;
 // for those written before they are read, which then cost no pass that only clears them.
 using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 // Work vectors whose every entry is written before it is read: storage as it comes, not zeroed
-// when it was used before (see core/zeroed_allocator.hpp).
-using ovec = std::vector<i32, vz::overwrite_allocator<i32>>;
+// when it was used before (see core/zeroed_allocator.hpp); those written whole as soon as they
+// are made (ovec) take their pages in at once, those that may leave a part unwritten (pvec) at
+// each page's first write.
+using ovec = std::vector<i32, vz::filled_allocator<i32>>;
+using pvec = std::vector<i32, vz::overwrite_allocator<i32>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 ovec owork(i32 n) { return ovec(static_cast<std::size_t>(n) + 1); }
+pvec pwork(i32 n) { return pvec(static_cast<std::size_t>(n) + 1); }
 
 
 // The entry at place q of a column's list, which takes places start .. end-1: colorder[q], or,
@@ -160,7 +164,7 @@ struct last_analysis {
   std::size_t zero_first = 0;             // blocks' diagonals): the first zero_first take an
                                           // added entry (`from` gives them their first, which
                                           // 0.0 is added to), the others none
-  ovec rest_added, rest_to;               // the other added entries and their positions, in
+  pvec rest_added, rest_to;               // the other added entries and their positions, in
                                           // the order of the assembly
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
@@ -664,7 +668,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     matching(ndiag);
   }
 
-  ovec ib_iw = owork(n);
+  pvec ib_iw = pwork(n);
   iw_iq = work(n);
   // The assembly, as the next call takes it (see last_analysis): for each position, the entry
   // (0-based) whose value it takes, a zero diagonal the first entry added to it, 0 where none;
@@ -676,7 +680,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   if (INFO(12) > 0) keep_for_next = false;
   const bool keeping = keep_for_next;
   zvec from;
-  ovec zero_diags, rest_added, rest_to;
+  ovec zero_diags;
+  pvec rest_added, rest_to;
   std::size_t zero_first = 0;
   i32 nzd = 0, t = 0;
   for (;;) {
@@ -786,7 +791,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
     // The pattern's column starts and the block sizes are done with
     // until a retry builds them again: they go before the assembly takes its room.
-    for (ovec* v : {&iptra, &ib_iw}) ovec().swap(*v);
+    ovec().swap(iptra);
+    pvec().swap(ib_iw);
 
     // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
     // position there: one pass with independent reads, so that the assembly's walk down the
@@ -911,7 +917,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     std::fill(lastc.begin(), lastc.end(), 0);
     INFO(11) = 0;
     iptra = owork(n + 1);
-    ib_iw = owork(n);
+    ib_iw = pwork(n);
     nza = compress();
     reused_diag = false;
     attempt_reuse = false;
@@ -974,7 +980,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
   for (zvec* v : {&colstart, &lastc}) zvec().swap(*v);
-  for (ovec* v : {&colorder, &iptra, &ib_iw}) ovec().swap(*v);
+  for (ovec* v : {&colorder, &iptra}) ovec().swap(*v);
+  pvec().swap(ib_iw);
 
   block_analyses(injected);
   space_estimates();

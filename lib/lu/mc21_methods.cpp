@@ -24,7 +24,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   // The same pass gives Karp-Sipser each row's degree, the exclusive or of its columns and the
   // rows of degree 1.
   g.col_pointer = graphgenbp::uvec(static_cast<std::size_t>(n) + 2);
-  g.row_state = graphgenbp::wvec(2 * (static_cast<std::size_t>(n) + 1));
+  g.row_state = graphgenbp::fvec(2 * (static_cast<std::size_t>(n) + 1));
   g.degree1_rows.clear();
   std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* state = g.row_state.data();

@@ -235,6 +235,83 @@ bool none_mapped(const void* p, std::size_t bytes) {
 }
 #endif
 
+#if defined(__linux__)
+// The pages of [p, p + bytes) the system holds now.
+std::size_t resident_pages(const void* p, std::size_t bytes) {
+  std::vector<unsigned char> pages((bytes + 4095) / 4096);
+  if (mincore(const_cast<void*>(p), bytes, pages.data()) != 0) return 0;
+  return static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char c) { return (c & 1) != 0; }));
+}
+// False on a system that cannot take a mapping's pages in before their first write.
+bool pages_taken_in_at_once() {
+  void* const p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool ok = madvise(p, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
+  munmap(p, 4096);
+  return ok;
+}
+#endif
+
+TEST(ArrayStorage, ABlockTakenFilledHoldsItsPagesAtOnceAndOneForOverwriteEachAtItsFirstWrite) {
+#if defined(__linux__)
+  if (!pages_taken_in_at_once()) GTEST_SKIP() << "the system gives pages only at their first write";
+  namespace st = vz::array_storage;
+  const std::size_t page = 4096, mb = std::size_t{1} << 20;
+  // Mapped on small pages, past whole pages, and on large pages with a tail of small ones.
+  for (const std::size_t bytes : {mb, 3 * mb + 5, 9 * mb + page + 1}) {
+    SCOPED_TRACE(bytes);
+    const std::size_t pages = (bytes + page - 1) / page;
+    const st::block plain = st::take(bytes, false);
+    EXPECT_EQ(resident_pages(plain.p, bytes), 0U);
+    const st::block filled = st::take_filled(bytes);
+    ASSERT_GE(filled.bytes, bytes);
+    EXPECT_EQ(resident_pages(filled.p, bytes), pages);
+    // Zero, as a new block is, and the caller's to write.
+    const auto* z = static_cast<const unsigned char*>(filled.p);
+    EXPECT_EQ(std::count(z, z + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+    std::memset(filled.p, 1, bytes);
+    st::give(plain);
+    st::give(filled);
+  }
+  // A kept block serves it as it serves any take, holding what it held, and the pages its last
+  // taker never touched are taken in as well.
+  {
+    const st::reuse_scope scope;
+    const st::block a = st::take(8 * mb, false);
+    std::memset(a.p, mark, page);
+    st::give(a);
+    const st::block b = st::take_filled(6 * mb);
+    EXPECT_EQ(b.p, a.p);
+    EXPECT_EQ(static_cast<const unsigned char*>(b.p)[page - 1], mark);
+    EXPECT_EQ(resident_pages(b.p, 6 * mb), 6 * mb / page);
+    st::give(b);
+  }
+  // Storage of the C heap, as take gives it.
+  const st::block small = st::take_filled(1000);
+  ASSERT_NE(small.p, nullptr);
+  EXPECT_GE(small.bytes, 1000U);
+  st::give(small);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(FilledAllocator, VectorsHoldWhatIsWrittenAndAreMarkedBeforehandInCheckedBuilds) {
+  using fvec = std::vector<std::int32_t, vz::filled_allocator<std::int32_t>>;
+  for (const std::int64_t n : sizes) {
+    fvec v(static_cast<std::size_t>(n));
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(n));
+#if defined(VZ_CHECKS) && VZ_CHECKS
+    EXPECT_EQ(std::count(v.begin(), v.end(), vz::array_storage::overwrite_mark<std::int32_t>()), n) << n;
+#endif
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<std::int32_t>(k % 977);
+    const fvec copy(v.begin(), v.end());
+    std::int64_t wrong = 0;
+    for (std::size_t k = 0; k < copy.size(); ++k) wrong += copy[k] != static_cast<std::int32_t>(k % 977);
+    EXPECT_EQ(wrong, 0) << n;
+  }
+}
+
 TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
