@@ -126,6 +126,14 @@ struct block_result {
   std::int64_t space = 0;  // store positions its factorisation needs (m_ma50flo::block_space)
 };
 
+// The diagonal blocks of a block form, for a pass over them that knows them: the columns of
+// the triangular blocks as runs of consecutive columns (first, last), from the first column to
+// the last, and the other blocks (number, first column, columns), from the last block to the
+// first, in the order the block analyses take them.
+struct block_plan {
+  ivec tri_runs, general;
+};
+
 // The last analysis, kept for the next call that reuses its orders on the same entry pattern:
 // such a call assembles the same block form, so it needs only the values put in place, the
 // block analyses run again on them, and, when these choose the same block orders, the final
@@ -144,11 +152,10 @@ struct last_analysis {
   i32 nb = 0, info11 = 0, info12 = 0;
   ovec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
   ivec blocks;                            // block sizes and flags before the block analyses
+  block_plan plan;                        // the same blocks, for the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
   ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
-  // Taken once after the analysis that kept the above, for every later call on it:
-  ovec behind;                            // IRN(NE+1..2NE) as the final structure leaves it
   // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -208,14 +215,31 @@ struct last_analysis {
     if (col_in.empty()) return std::memcmp(jcn, jcn_in.data(), sizeof(i32) * static_cast<std::size_t>(ne)) == 0;
     // Columns that never fall from one entry to the next, and that are j at both ends of each
     // kept run of column j, are j all through it.
-    bool falls = false;
-    for (i32 k = 1; k < ne; ++k) falls |= jcn[k] < jcn[k - 1];
-    if (falls) return false;
+    if (falls(jcn, ne)) return false;
     for (i32 j = 1; j <= n; ++j) {
       const i32 b = col_in[static_cast<std::size_t>(j) - 1], e = col_in[static_cast<std::size_t>(j)];
       if (b < e && (jcn[b - 1] != j || jcn[e - 2] != j)) return false;
     }
     return true;
+  }
+
+  // Whether a column of jcn[0..len-1] is lower than the one before it; in runs of a fixed
+  // length, which the compiler vectorises, each without a branch per entry.
+  static bool falls(const i32* jcn, i32 len) {
+    constexpr i32 run = 1024;
+    i32 k = 1;
+    for (; k + run <= len; k += run)
+      if (falls_in_run<run>(jcn + k)) return true;
+    bool f = false;
+    for (; k < len; ++k) f |= jcn[k] < jcn[k - 1];
+    return f;
+  }
+  // Whether p[q] < p[q - 1] for one q of 0 .. len-1.
+  template <i32 len>
+  static bool falls_in_run(const i32* p) {
+    int f = 0;
+    for (i32 q = 0; q < len; ++q) f |= p[q] < p[q - 1] ? 1 : 0;
+    return f != 0;
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
@@ -286,7 +310,8 @@ struct analysis {
   }
 
   bool build(bool quiet, const std::vector<block_result>* injected);
-  void block_analyses(const std::vector<block_result>* injected, bool reusing = false);
+  void block_analyses(const std::vector<block_result>* injected, bool reusing = false, const i32* starts = nullptr,
+                      const block_plan* plan = nullptr);
   void space_estimates();
   void final_structure(i32 nzd);
   void finish();
@@ -298,14 +323,18 @@ struct analysis {
 // that A(NE+1..), IRN(NE+1..) and KEEP hold. With `injected`, the non-triangular blocks take the
 // results given (of the same blocks on the same values) instead of being analysed. `reusing`:
 // the work vectors come from the kept analysis, whose triangular blocks left them the identity
-// order there already.
-void analysis::block_analyses(const std::vector<block_result>* injected, bool reusing) {
+// order there already. `starts` (when set): the block form's column starts, starts[j] for
+// j = 1 .. N+1, instead of KEEP(IPTRD+j). `plan` (when set): the blocks as KEEP holds them,
+// for a caller that knows them already (bstart is then not set).
+void analysis::block_analyses(const std::vector<block_result>* injected, bool reusing, const i32* starts,
+                              const block_plan* plan) {
   using m_ma50flo::attempt_reuse;
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
   kvma48a1::maxnzbeforediagblocksize = -1;
-  bstart = owork(nb);
-  {
+  const i32* const diag = starts != nullptr ? starts : keepv.data() + off.iptrd - 1;  // diag[j]: IPTRD(j)
+  if (plan == nullptr) {
+    bstart = owork(nb);
     i32 s = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
       bstart[static_cast<std::size_t>(jb)] = s;
@@ -320,84 +349,102 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
   blocks_space = largest_block = 0;
   std::size_t next_injected = 0;
   vz::farray<i32> info5({7});
-  for (i32 jb = nb; jb >= 1; --jb) {
-    const i32 j1 = bstart[static_cast<std::size_t>(jb)];
-    const i32 nc = KEEP(off.nblock + 3 * jb);
-    const i32 j2 = j1 + nc - 1;
-    if (KEEP(off.mblock + 3 * jb) < 0) {
-      const float* const form = av.data() + ne - 1;  // form[p] is A(NE+p)
-      const i32* const diag = keepv.data() + off.iptrd - 1;  // diag[j] is KEEP(IPTRD+j)
-      i32 above = 0;
-      for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
-      INFO(5) += above;
-      if (!reusing) {
-        for (i32 j = j1; j <= j2; ++j) {
-          loc_col_perm[static_cast<std::size_t>(j)] = j;
-          iw_iq[static_cast<std::size_t>(j)] = j;
-        }
-      }
-    } else {
-      const i32 p0 = KEEP(off.iptrd + j1);
-      const i32 nzb = KEEP(off.iptrd + j2 + 1) - p0;
-      for (i32 q = p0; q < p0 + nzb; ++q) IRN(ne + q) -= j1 - 1;
-      for (i32 j = j1; j <= j2; ++j) iw_iq[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j) - p0 + 1;
-      const i32 nr = nc;
-      if (nzb > kvma48a1::maxnzbeforediag) {
-        kvma48a1::maxnzbeforediag = nzb;
-        kvma48a1::maxnzbeforediagblocknumber = jb;
-        kvma48a1::maxnzbeforediagblocksize = nr;
-      }
-      INFO(7) = std::max(INFO(7), nr);
-      INFO(8) += nc;
-      INFO(9) += nzb;
-      float rinfo5 = 0.0f;
-      if (nres == results.size()) results.emplace_back();
-      block_result& r = results[nres++];
-      if (injected) {
-        r = (*injected)[next_injected++];
-        std::copy(r.ip.begin(), r.ip.end(), loc_col_perm.begin() + j1);
-        std::copy(r.iq.begin(), r.iq.end(), iw_iq.begin() + j1);
-        KEEP(off.mblock + 3 * jb) = r.np;
-        for (int k = 1; k <= 7; ++k) info5(k) = r.info5[static_cast<std::size_t>(k - 1)];
-        rinfo5 = r.rinfo5;
-        attempt_reuse = r.reuse_after;
-      } else {
-        const bool had_set = lindepj.allocated();
-        const i32 lblk = la - ne - p0 + 1;
-        m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
-                                 vz::section(irnv, ne + p0, lblk), vz::view_of(iw_iq.data() + j1, nc),
-                                 cntl5.view(), icntl5.view(), vz::view_of(loc_col_perm.data() + j1, nc),
-                                 KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
-        if (info5(5) != nr && !had_set && lindepj.allocated()) {
-          for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
-        }
-        r.jb = jb;
-        r.ip.assign(loc_col_perm.begin() + j1, loc_col_perm.begin() + j1 + nc);
-        r.iq.assign(iw_iq.begin() + j1, iw_iq.begin() + j1 + nc);
-        r.np = KEEP(off.mblock + 3 * jb);
-        for (int k = 1; k <= 7; ++k) r.info5[static_cast<std::size_t>(k - 1)] = info5(k);
-        r.rinfo5 = rinfo5;
-        r.reuse_after = attempt_reuse;
-        r.space = m_ma50flo::block_space;
-      }
-      blocks_space += r.space;
-      largest_block = std::max<std::int64_t>(largest_block, static_cast<std::int64_t>(nzb) + 2 + nr);
+  const float* const form = av.data() + ne - 1;  // form[p] is A(NE+p)
+  // The diagonals above the tolerance in the triangular blocks of columns j1 .. j2.
+  const auto triangular = [&](i32 j1, i32 j2) {
+    i32 above = 0;
+    for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
+    INFO(5) += above;
+    if (!reusing) {
       for (i32 j = j1; j <= j2; ++j) {
-        loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
-        iw_iq[static_cast<std::size_t>(j)] += j1 - 1;
+        loc_col_perm[static_cast<std::size_t>(j)] = j;
+        iw_iq[static_cast<std::size_t>(j)] = j;
       }
-      if (info5(1) == 1 && INFO(1) == 0) INFO(1) = 2;
-      INFO(2) += info5(2);
-      INFO(3) = std::max(INFO(3), ne + p0 - 1 + info5(3));
-      INFO(5) += info5(5);
-      INFO(6) += info5(6);
-      rinfo += rinfo5;
-      ++kb;
-      KEEP(off.iptrl + kb) = info5(4);
-      KEEP(off.iptru + kb) = info5(4) - 2 * nr;
     }
+  };
+  const auto general = [&](i32 jb, i32 j1, i32 nc) {
+    const i32 j2 = j1 + nc - 1;
+    const i32 p0 = diag[j1];
+    const i32 nzb = diag[j2 + 1] - p0;
+    for (i32 q = p0; q < p0 + nzb; ++q) IRN(ne + q) -= j1 - 1;
+    for (i32 j = j1; j <= j2; ++j) iw_iq[static_cast<std::size_t>(j)] = diag[j] - p0 + 1;
+    const i32 nr = nc;
+    if (nzb > kvma48a1::maxnzbeforediag) {
+      kvma48a1::maxnzbeforediag = nzb;
+      kvma48a1::maxnzbeforediagblocknumber = jb;
+      kvma48a1::maxnzbeforediagblocksize = nr;
+    }
+    INFO(7) = std::max(INFO(7), nr);
+    INFO(8) += nc;
+    INFO(9) += nzb;
+    float rinfo5 = 0.0f;
+    if (nres == results.size()) results.emplace_back();
+    block_result& r = results[nres++];
+    if (injected) {
+      r = (*injected)[next_injected++];
+      std::copy(r.ip.begin(), r.ip.end(), loc_col_perm.begin() + j1);
+      std::copy(r.iq.begin(), r.iq.end(), iw_iq.begin() + j1);
+      KEEP(off.mblock + 3 * jb) = r.np;
+      for (int k = 1; k <= 7; ++k) info5(k) = r.info5[static_cast<std::size_t>(k - 1)];
+      rinfo5 = r.rinfo5;
+      attempt_reuse = r.reuse_after;
+    } else {
+      const bool had_set = lindepj.allocated();
+      const i32 lblk = la - ne - p0 + 1;
+      m_ma50flo::ma48interface(nr, nc, nzb, lblk, vz::section(av, ne + p0, lblk),
+                               vz::section(irnv, ne + p0, lblk), vz::view_of(iw_iq.data() + j1, nc),
+                               cntl5.view(), icntl5.view(), vz::view_of(loc_col_perm.data() + j1, nc),
+                               KEEP(off.mblock + 3 * jb), info5.view(), rinfo5, jb, lindepj);
+      if (info5(5) != nr && !had_set && lindepj.allocated()) {
+        for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
+      }
+      r.jb = jb;
+      r.ip.assign(loc_col_perm.begin() + j1, loc_col_perm.begin() + j1 + nc);
+      r.iq.assign(iw_iq.begin() + j1, iw_iq.begin() + j1 + nc);
+      r.np = KEEP(off.mblock + 3 * jb);
+      for (int k = 1; k <= 7; ++k) r.info5[static_cast<std::size_t>(k - 1)] = info5(k);
+      r.rinfo5 = rinfo5;
+      r.reuse_after = attempt_reuse;
+      r.space = m_ma50flo::block_space;
+    }
+    blocks_space += r.space;
+    largest_block = std::max<std::int64_t>(largest_block, static_cast<std::int64_t>(nzb) + 2 + nr);
+    for (i32 j = j1; j <= j2; ++j) {
+      loc_col_perm[static_cast<std::size_t>(j)] += j1 - 1;
+      iw_iq[static_cast<std::size_t>(j)] += j1 - 1;
+    }
+    if (info5(1) == 1 && INFO(1) == 0) INFO(1) = 2;
+    INFO(2) += info5(2);
+    INFO(3) = std::max(INFO(3), ne + p0 - 1 + info5(3));
+    INFO(5) += info5(5);
+    INFO(6) += info5(6);
+    rinfo += rinfo5;
+    ++kb;
+    KEEP(off.iptrl + kb) = info5(4);
+    KEEP(off.iptru + kb) = info5(4) - 2 * nr;
+  };
+  const auto after_block = [&] {
     if (reuse_worked) reuse_worked = attempt_reuse;
     attempt_reuse = save_reuse_flag;
+  };
+  if (plan != nullptr) {
+    // A triangular block leaves the reuse flag as it found it.
+    for (std::size_t q = 0; q + 1 < plan->tri_runs.size(); q += 2) triangular(plan->tri_runs[q], plan->tri_runs[q + 1]);
+    if (!plan->tri_runs.empty()) after_block();
+    for (std::size_t q = 0; q + 2 < plan->general.size(); q += 3) {
+      general(plan->general[q], plan->general[q + 1], plan->general[q + 2]);
+      after_block();
+    }
+  } else {
+    for (i32 jb = nb; jb >= 1; --jb) {
+      const i32 j1 = bstart[static_cast<std::size_t>(jb)];
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      if (KEEP(off.mblock + 3 * jb) < 0)
+        triangular(j1, j1 + nc - 1);
+      else
+        general(jb, j1, nc);
+      after_block();
+    }
   }
   results.resize(nres);
 }
@@ -991,13 +1038,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   return true;
 }
 
-// What every call that reuses the analysis just kept takes from it, taken once: the map
-// behind the final structure, where the added entries go, the structure's statistics, and the
-// block analyses' work vectors.
+// What every call that reuses the analysis just kept takes from it, taken once: where the
+// added entries go, the structure's statistics, and the block analyses' work vectors.
 void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
-  const i32 ne = an.ne;
-  last.behind.assign(an.irnv.data() + ne, an.irnv.data() + 2 * static_cast<std::size_t>(ne));
   // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
   // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
   // here, which its zero then replaces.
@@ -1006,6 +1050,26 @@ void keep_for_reuse(analysis& an) {
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
   last.iq_work.swap(an.iw_iq);
+  block_plan& plan = last.plan;
+  plan.tri_runs.clear();
+  plan.general.clear();
+  i32 j1 = 1;
+  for (i32 jb = 1; jb <= last.nb; ++jb) {
+    const i32 nc = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
+    if (last.blocks[2 * static_cast<std::size_t>(jb) - 1] >= 0) {
+      plan.general.insert(plan.general.end(), {jb, j1, nc});
+    } else if (!plan.tri_runs.empty() && plan.tri_runs.back() == j1 - 1) {
+      plan.tri_runs.back() = j1 + nc - 1;
+    } else {
+      plan.tri_runs.insert(plan.tri_runs.end(), {j1, j1 + nc - 1});
+    }
+    j1 += nc;
+  }
+  // From the last block to the first.
+  for (std::size_t q = 0, r = plan.general.size(); q + 3 < r; q += 3, r -= 3)
+    std::swap_ranges(plan.general.begin() + static_cast<std::ptrdiff_t>(q),
+                     plan.general.begin() + static_cast<std::ptrdiff_t>(q + 3),
+                     plan.general.begin() + static_cast<std::ptrdiff_t>(r - 3));
 }
 
 // A call that reuses the orders of the last analysis on the same entry pattern: the block form
@@ -1049,14 +1113,16 @@ void reuse_last(analysis& an) {
     KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
   }
   KEEP(off.kblock + 3) = an.nb;
-  std::copy(last.iptrd_pre.begin(), last.iptrd_pre.end(), an.keepv.data() + off.iptrd);
+  // The block analyses read the column starts of the block form from where they are kept;
+  // KEEP takes the final ones below.
+  const i32* const starts = last.iptrd_pre.data() - 1;  // starts[j]: IPTRD(j) of the block form
   {
     std::size_t r = 0;
     i32 j1 = 1;
     for (i32 jb = 1; jb <= an.nb; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       if (KEEP(off.mblock + 3 * jb) >= 0) {
-        const i32 p0 = KEEP(off.iptrd + j1), p1 = KEEP(off.iptrd + j1 + nc);
+        const i32 p0 = starts[j1], p1 = starts[j1 + nc];
         std::copy(last.rows.begin() + static_cast<std::ptrdiff_t>(r),
                   last.rows.begin() + static_cast<std::ptrdiff_t>(r + static_cast<std::size_t>(p1 - p0)),
                   an.irnv.data() + ne + p0 - 1);
@@ -1075,7 +1141,7 @@ void reuse_last(analysis& an) {
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
-  an.block_analyses(nullptr, kept_work);
+  an.block_analyses(nullptr, kept_work, starts, &last.plan);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();
@@ -1100,8 +1166,8 @@ void reuse_last(analysis& an) {
   an.results.swap(last.spare);
   an.space_estimates();
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
-  // IRN(NE+p): where the block-form position p went (0 for a position that held no entry).
-  std::copy(last.behind.begin(), last.behind.end(), an.irnv.data() + ne);
+  // IRN and A past NE are the analysis's work space, which the factorisation writes over: what
+  // the block form and the block analyses left there stays.
   // The structure's statistics are those the kept analysis found.
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
