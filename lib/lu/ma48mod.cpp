@@ -126,12 +126,36 @@ struct block_result {
   std::int64_t space = 0;  // store positions its factorisation needs (m_ma50flo::block_space)
 };
 
-// The diagonal blocks of a block form, for a pass over them that knows them: the columns of
-// the triangular blocks as runs of consecutive columns (first, last), from the first column to
-// the last, and the other blocks (number, first column, columns), from the last block to the
-// first, in the order the block analyses take them.
+// The diagonal blocks of a block form as the block analyses take them: the columns of the
+// triangular blocks as runs of consecutive columns (first, last), from the first column to the
+// last, and the other blocks (number, first column, columns), from the last block to the first.
 struct block_plan {
   ivec tri_runs, general;
+
+  // From the blocks' sizes and flags, nc(jb) and flag(jb) for jb = 1 .. nb (a flag below 0
+  // marks a triangular block).
+  template <class Size, class Flag>
+  void make(i32 nb, Size nc, Flag flag) {
+    tri_runs.clear();
+    general.clear();
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 c = nc(jb);
+      if (flag(jb) >= 0) {
+        general.insert(general.end(), {jb, j1, c});
+      } else if (!tri_runs.empty() && tri_runs.back() == j1 - 1) {
+        tri_runs.back() = j1 + c - 1;
+      } else {
+        tri_runs.insert(tri_runs.end(), {j1, j1 + c - 1});
+      }
+      j1 += c;
+    }
+    // From the last block to the first.
+    for (std::size_t q = 0, r = general.size(); q + 3 < r; q += 3, r -= 3)
+      std::swap_ranges(general.begin() + static_cast<std::ptrdiff_t>(q),
+                       general.begin() + static_cast<std::ptrdiff_t>(q + 3),
+                       general.begin() + static_cast<std::ptrdiff_t>(r - 3));
+  }
 };
 
 // The last analysis, kept for the next call that reuses its orders on the same entry pattern:
@@ -280,7 +304,7 @@ struct analysis {
   // the block analyses take, which they neither read nor write over in IRN(NE+1..).
   i32 form_kept = 1;
   zvec loc_col_perm, iw_iq;
-  ovec bstart;
+  block_plan plan;  // the blocks of the block form, when a whole analysis takes them
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
@@ -311,7 +335,7 @@ struct analysis {
 
   bool build(bool quiet, const std::vector<block_result>* injected);
   void block_analyses(const std::vector<block_result>* injected, bool reusing = false, const i32* starts = nullptr,
-                      const block_plan* plan = nullptr);
+                      const block_plan* kept = nullptr);
   void space_estimates();
   void final_structure(i32 nzd);
   void finish();
@@ -324,23 +348,18 @@ struct analysis {
 // results given (of the same blocks on the same values) instead of being analysed. `reusing`:
 // the work vectors come from the kept analysis, whose triangular blocks left them the identity
 // order there already. `starts` (when set): the block form's column starts, starts[j] for
-// j = 1 .. N+1, instead of KEEP(IPTRD+j). `plan` (when set): the blocks as KEEP holds them,
-// for a caller that knows them already (bstart is then not set).
+// j = 1 .. N+1, instead of KEEP(IPTRD+j). `kept` (when set): the blocks as KEEP holds them, as
+// the kept analysis found them; otherwise they are taken from KEEP into `plan`.
 void analysis::block_analyses(const std::vector<block_result>* injected, bool reusing, const i32* starts,
-                              const block_plan* plan) {
+                              const block_plan* kept) {
   using m_ma50flo::attempt_reuse;
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
   kvma48a1::maxnzbeforediagblocksize = -1;
   const i32* const diag = starts != nullptr ? starts : keepv.data() + off.iptrd - 1;  // diag[j]: IPTRD(j)
-  if (plan == nullptr) {
-    bstart = owork(nb);
-    i32 s = 1;
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      bstart[static_cast<std::size_t>(jb)] = s;
-      s += KEEP(off.nblock + 3 * jb);
-    }
-  }
+  if (kept == nullptr)
+    plan.make(nb, [&](i32 jb) { return KEEP(off.nblock + 3 * jb); }, [&](i32 jb) { return KEEP(off.mblock + 3 * jb); });
+  const block_plan& blocks = kept != nullptr ? *kept : plan;
   reuse_worked = true;
   save_reuse_flag = attempt_reuse;
   kb = 0;
@@ -427,24 +446,13 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
     if (reuse_worked) reuse_worked = attempt_reuse;
     attempt_reuse = save_reuse_flag;
   };
-  if (plan != nullptr) {
-    // A triangular block leaves the reuse flag as it found it.
-    for (std::size_t q = 0; q + 1 < plan->tri_runs.size(); q += 2) triangular(plan->tri_runs[q], plan->tri_runs[q + 1]);
-    if (!plan->tri_runs.empty()) after_block();
-    for (std::size_t q = 0; q + 2 < plan->general.size(); q += 3) {
-      general(plan->general[q], plan->general[q + 1], plan->general[q + 2]);
-      after_block();
-    }
-  } else {
-    for (i32 jb = nb; jb >= 1; --jb) {
-      const i32 j1 = bstart[static_cast<std::size_t>(jb)];
-      const i32 nc = KEEP(off.nblock + 3 * jb);
-      if (KEEP(off.mblock + 3 * jb) < 0)
-        triangular(j1, j1 + nc - 1);
-      else
-        general(jb, j1, nc);
-      after_block();
-    }
+  // The triangular blocks first: each touches only its own columns and leaves the reuse flag as
+  // it found it, so that they come to the same as taken one by one between the others.
+  for (std::size_t q = 0; q + 1 < blocks.tri_runs.size(); q += 2) triangular(blocks.tri_runs[q], blocks.tri_runs[q + 1]);
+  if (!blocks.tri_runs.empty()) after_block();
+  for (std::size_t q = 0; q + 2 < blocks.general.size(); q += 3) {
+    general(blocks.general[q], blocks.general[q + 1], blocks.general[q + 2]);
+    after_block();
   }
   results.resize(nres);
 }
@@ -534,12 +542,8 @@ void analysis::finish_store_and_flags() {
 // The entries of the triangular blocks and those off the diagonal blocks (kvma48a2).
 void analysis::structure_statistics() {
   kvma48a2::totnztriangblocks = 0;
-  for (i32 jb = 1; jb <= nb; ++jb) {
-    if (KEEP(off.mblock + 3 * jb) >= 0) continue;
-    const i32 j1 = bstart[static_cast<std::size_t>(jb)];
-    const i32 j2 = j1 + KEEP(off.nblock + 3 * jb) - 1;
-    kvma48a2::totnztriangblocks += KEEP(off.iptrd + j2 + 1) - KEEP(off.iptrd + j1);
-  }
+  for (std::size_t q = 0; q + 1 < plan.tri_runs.size(); q += 2)
+    kvma48a2::totnztriangblocks += KEEP(off.iptrd + plan.tri_runs[q + 1] + 1) - KEEP(off.iptrd + plan.tri_runs[q]);
   kvma48a2::totnzoffdiagonal = 0;
   if (KEEP(off.iptro + n + 1) > KEEP(off.iptrd + n + 1)) {
     for (i32 j = 1; j <= n; ++j) {
@@ -1050,26 +1054,8 @@ void keep_for_reuse(analysis& an) {
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
   last.iq_work.swap(an.iw_iq);
-  block_plan& plan = last.plan;
-  plan.tri_runs.clear();
-  plan.general.clear();
-  i32 j1 = 1;
-  for (i32 jb = 1; jb <= last.nb; ++jb) {
-    const i32 nc = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
-    if (last.blocks[2 * static_cast<std::size_t>(jb) - 1] >= 0) {
-      plan.general.insert(plan.general.end(), {jb, j1, nc});
-    } else if (!plan.tri_runs.empty() && plan.tri_runs.back() == j1 - 1) {
-      plan.tri_runs.back() = j1 + nc - 1;
-    } else {
-      plan.tri_runs.insert(plan.tri_runs.end(), {j1, j1 + nc - 1});
-    }
-    j1 += nc;
-  }
-  // From the last block to the first.
-  for (std::size_t q = 0, r = plan.general.size(); q + 3 < r; q += 3, r -= 3)
-    std::swap_ranges(plan.general.begin() + static_cast<std::ptrdiff_t>(q),
-                     plan.general.begin() + static_cast<std::ptrdiff_t>(q + 3),
-                     plan.general.begin() + static_cast<std::ptrdiff_t>(r - 3));
+  // The blocks as the whole analysis took them, from the same KEEP as last.blocks.
+  std::swap(last.plan, an.plan);
 }
 
 // A call that reuses the orders of the last analysis on the same entry pattern: the block form
