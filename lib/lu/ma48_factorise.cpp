@@ -220,6 +220,8 @@ void factorisation::run() {
     if (bad) return fail("E-Analysis does not fit the matrix");
   }
   if (JCN[1] > 0) {
+    // A scatter of independent stores: unrolled, so that more of them are under way at once.
+#pragma GCC unroll 8
     for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
   } else {
     std::fill(A + 1, A + NE + 1, 0.0f);

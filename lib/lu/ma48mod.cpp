@@ -1087,8 +1087,11 @@ void reuse_last(analysis& an) {
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
     // Each assigned position takes its entry's value, in position order; then the zero
     // diagonals start from 0.0 and the added entries go on.
+    // (A gather of independent loads: unrolled, so that more of them are under way at once.)
     const i32* const from = last.from.data();  // from[p - 1] for position p
+#pragma GCC unroll 8
     for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+#pragma GCC unroll 8
     for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
     // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
     // added to it; the additions after it keep their order.
