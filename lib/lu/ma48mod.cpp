@@ -342,7 +342,7 @@ struct analysis {
 
   bool build(bool quiet, const std::vector<block_result>* injected);
   void block_analyses(const std::vector<block_result>* injected, bool reusing = false, const i32* starts = nullptr,
-                      const block_plan* kept = nullptr);
+                      const block_plan* kept = nullptr, const i32* tri_above = nullptr);
   void space_estimates();
   void final_structure(i32 nzd);
   void finish();
@@ -356,9 +356,11 @@ struct analysis {
 // the work vectors come from the kept analysis, whose triangular blocks left them the identity
 // order there already. `starts` (when set): the block form's column starts, starts[j] for
 // j = 1 .. N+1, instead of KEEP(IPTRD+j). `kept` (when set): the blocks as KEEP holds them, as
-// the kept analysis found them; otherwise they are taken from KEEP into `plan`.
+// the kept analysis found them; otherwise they are taken from KEEP into `plan`. `tri_above`
+// (when set): how many of the triangular blocks' diagonals lie above the tolerance, counted as
+// their values were put in place.
 void analysis::block_analyses(const std::vector<block_result>* injected, bool reusing, const i32* starts,
-                              const block_plan* kept) {
+                              const block_plan* kept, const i32* tri_above) {
   using m_ma50flo::attempt_reuse;
   kvma48a1::maxnzbeforediag = 0;
   kvma48a1::maxnzbeforediagblocknumber = -1;
@@ -378,9 +380,11 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
   const float* const form = av.data() + ne - 1;  // form[p] is A(NE+p)
   // The diagonals above the tolerance in the triangular blocks of columns j1 .. j2.
   const auto triangular = [&](i32 j1, i32 j2) {
-    i32 above = 0;
-    for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
-    INFO(5) += above;
+    if (tri_above == nullptr) {
+      i32 above = 0;
+      for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
+      INFO(5) += above;
+    }
     if (!reusing) {
       for (i32 j = j1; j <= j2; ++j) {
         loc_col_perm[static_cast<std::size_t>(j)] = j;
@@ -455,6 +459,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
   };
   // The triangular blocks first: each touches only its own columns and leaves the reuse flag as
   // it found it, so that they come to the same as taken one by one between the others.
+  if (tri_above != nullptr) INFO(5) += *tri_above;
   for (std::size_t q = 0; q + 1 < blocks.tri_runs.size(); q += 2) triangular(blocks.tri_runs[q], blocks.tri_runs[q + 1]);
   if (!blocks.tri_runs.empty()) after_block();
   for (std::size_t q = 0; q + 2 < blocks.general.size(); q += 3) {
@@ -1082,6 +1087,7 @@ void reuse_last(analysis& an) {
   INFO(12) = last.info12;
   // The values in place; the block table, the column pointers and the rows of the
   // non-triangular blocks as the block analyses read them.
+  i32 tri_above = 0;
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
@@ -1094,14 +1100,24 @@ void reuse_last(analysis& an) {
 #pragma GCC unroll 8
     for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
     // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
-    // added to it; the additions after it keep their order.
+    // added to it; the additions after it keep their order. The zero diagonals are the
+    // diagonals of the triangular blocks, one in each of their columns: how many end above the
+    // tolerance is counted on the way for the block analyses (after the additions, when there
+    // are any; one that takes no entry stays 0.0, which is not above it).
     const i32* const zd = last.zero_diags.data();
-    for (std::size_t q = 0; q < last.zero_first; ++q) form[zd[q]] = form[zd[q]] + 0.0f;
-    for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const std::size_t na = last.rest_added.size();
+    const auto above_tol = [tol = an.tol](float v) { return std::fabs(v) > tol ? 1 : 0; };
+    for (std::size_t q = 0; q < last.zero_first; ++q) {
+      const float v = form[zd[q]] + 0.0f;
+      form[zd[q]] = v;
+      if (na == 0) tri_above += above_tol(v);
+    }
+    for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const i32* const added = last.rest_added.data();
     const i32* const to = last.rest_to.data();
     for (std::size_t q = 0; q < na; ++q) form[to[q]] += a[added[q] - 1];
+    if (na > 0)
+      for (std::size_t q = 0; q < last.zero_diags.size(); ++q) tri_above += above_tol(form[zd[q]]);
   }
   an.nb = last.nb;
   for (i32 jb = 1; jb <= an.nb; ++jb) {
@@ -1137,7 +1153,7 @@ void reuse_last(analysis& an) {
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
-  an.block_analyses(nullptr, kept_work, starts, &last.plan);
+  an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();

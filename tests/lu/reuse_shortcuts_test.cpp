@@ -394,6 +394,57 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
   EXPECT_GT(reused, 0);
 }
 
+// A lower triangular matrix is one triangular block, whose diagonals the analysis counts among
+// the pivots when they are not zero: a reusing call counts them on its new values, an entry
+// given twice on a diagonal summed first, whether the form is copied or built.
+TEST_F(ReuseShortcuts, ReusingCallCountsTheTriangularDiagonalsOnItsValues) {
+  struct values_case {
+    const char* name;
+    bool twice;              // the entry (2,2) given twice
+    double d22a, d22b, d33;  // the values of the entries (2,2) and of (3,3)
+    std::int32_t nonzero_diagonals;
+  };
+  const values_case cases[] = {{"every diagonal nonzero", false, 0.5, 0.0, 4.0, 4},
+                               {"a diagonal entry zero", false, 0.5, 0.0, 0.0, 3},
+                               {"given twice", true, 0.5, 0.25, 4.0, 4},
+                               {"given twice, cancelling", true, 0.5, -0.5, 4.0, 3},
+                               {"given twice, cancelling, and a zero", true, 0.75, -0.75, 0.0, 2}};
+  for (const values_case& c : cases) {
+    // Order 4, lower triangular, the diagonal from the fifth entry on.
+    coo_matrix a;
+    a.nrows = a.ncols = 4;
+    a.row = {1, 2, 3, 4, 2, 3, 4, 4};
+    a.col = {1, 1, 2, 3, 2, 3, 4, 1};
+    a.val = {2.0, 1.0, 1.0, 1.0, 0.5, 4.0, 8.0, 1.0};
+    if (c.twice) {
+      a.row.insert(a.row.begin() + 5, 2);
+      a.col.insert(a.col.begin() + 5, 2);
+      a.val.insert(a.val.begin() + 5, 0.25);
+    }
+    std::vector<double> v = a.val;
+    v[4] = c.d22a;
+    if (c.twice) v[5] = c.d22b;
+    v[c.twice ? 6 : 5] = c.d33;
+    std::int32_t counted[2] = {-1, -1};
+    for (int copy = 0; copy < 2; ++copy) {
+      SCOPED_TRACE(std::string(c.name) + (copy == 1 ? ", form copied" : ", form built"));
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = copy == 1;
+      vz::lutool::default_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      ASSERT_GE(lu.analyse(a.val), 0);
+      ASSERT_EQ(lu.info()(5), 4);
+      ASSERT_GE(lu.factorise(), 0);
+      clear_output();
+      ASSERT_GE(lu.analyse(v), 0);
+      EXPECT_NE(out().find(" Reusing strong connect permutations"), std::string::npos) << out();
+      counted[copy] = lu.info()(5);
+    }
+    EXPECT_EQ(counted[0], c.nonzero_diagonals) << c.name;
+    EXPECT_EQ(counted[1], c.nonzero_diagonals) << c.name;
+  }
+}
+
 // Small blocks keep their column buckets as linked lists and take the simple column scans and
 // updates, and their factorisation reads the steps through the pivot and pointer arrays; large
 // blocks use the slot arrays and keep the step spans. Every block forced through the small
