@@ -821,7 +821,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
-      block_starts.allocate({nb});
+      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
       nblock_save = nb;
       for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
       for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
