@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,8 +65,7 @@ struct walk_ahead {
   const i32* corder;  // null: the entries are in column order (see column_entry)
   const i32* jcn;  // 1-based
   const float* a;  // 1-based
-  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
-  template <bool rows_seen>
+  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
     constexpr i32 far = 24, mid = 12, near = 6, next = 3;
     if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
@@ -80,7 +78,7 @@ struct walk_ahead {
         vz::prefetch(a + e);
       }
     }
-    if (rows_seen && j + next <= n) {
+    if (j + next <= n) {
       const i32 c = colq[j + next - 1];
       for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
         vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[column_entry(corder, q, cstart[c], end)]));
@@ -894,12 +892,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
     // For each row of the block form, side by side: the last column that had an entry in it,
     // and the position that entry went to.
-    // When no column repeats a row (INFO(11) counts the entries that do), the one entry of a
-    // column that goes to a place taken already is the entry in row j of a column j of a
-    // triangular block, which goes to the column's zero diagonal: the walk then needs no record
-    // of the rows it met.
-    const bool rows_unique = INFO(11) == 0;
-    zvec seen(rows_unique ? 0 : 2 * (static_cast<std::size_t>(n) + 1));
+    zvec seen(2 * (static_cast<std::size_t>(n) + 1));
     const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
     const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
     // The zero diagonals go in from the front when an entry is added to them, from the back
@@ -927,93 +920,73 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
     // reads of the columns a few steps on is fetched ahead (walk_ahead).
     const walk_ahead ahead{keepv.data() + m, colstart.data(), corder, jcnv.data() - 1,
-                           av.data() - 1, seen.empty() ? nullptr : seen.data()};
-    const auto walk = [&](auto unique) {
-      constexpr bool uniq = decltype(unique)::value;
-      for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
-        const i32 nc = KEEP(off.nblock + 3 * jb);
-        const bool tri = KEEP(off.mblock + 3 * jb) < 0;
-        const i32 j1 = j + 1, j2 = j + nc;
-        for (j = j1; j <= j2 && !overflow; ++j) {
-          ahead.fetch<!uniq>(j, n);
-          KEEP(off.iptrd + j) = d;
-          KEEP(off.iptro + j) = t;
-          const i32 zero_d = d;  // the column's zero diagonal, in a triangular block
-          i32 open = 0;          // that diagonal while no entry has been added to it
-          if (tri) {
+                           av.data() - 1, seen.data()};
+    for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      const bool tri = KEEP(off.mblock + 3 * jb) < 0;
+      const i32 j1 = j + 1, j2 = j + nc;
+      for (j = j1; j <= j2 && !overflow; ++j) {
+        ahead.fetch(j, n);
+        KEEP(off.iptrd + j) = d;
+        KEEP(off.iptro + j) = t;
+        const i32 zero_d = d;  // the column's zero diagonal, in a triangular block
+        i32 open = 0;          // that diagonal while no entry has been added to it
+        if (tri) {
+          if (d > t) {
+            overflow = true;
+            break;
+          }
+          seen_col(j) = j;
+          A(ne + d) = 0.0f;
+          IRN(ne + d) = j;
+          seen_at(j) = d;
+          open = d;
+          ++d;
+        }
+        const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
+        for (i32 q = colstart[col], qend = colstart[col + 1]; q < qend; ++q) {
+          const i32 e = column_entry(corder, q, colstart[col], qend);
+          const i32 i = JCN(e);
+          if (seen_col(i) == j) {
+            const i32 at = seen_at(i);
+            JCN(e) = at;
+            A(ne + at) += A(e);
+            if (keeping) {
+              if (at == open) {
+                from_at[at] = e - 1;
+                open = 0;
+              } else {
+                rest_added.push_back(e);
+                rest_to.push_back(at);
+              }
+            }
+          } else {
             if (d > t) {
               overflow = true;
               break;
             }
-            if constexpr (!uniq) {
-              seen_col(j) = j;
-              seen_at(j) = d;
-            }
-            A(ne + d) = 0.0f;
-            IRN(ne + d) = j;
-            open = d;
-            ++d;
-          }
-          // In a triangular block's column j, the entry in row j (uniq).
-          const i32 own = tri ? j : 0;
-          const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
-          for (i32 q = colstart[col], qend = colstart[col + 1]; q < qend; ++q) {
-            const i32 e = column_entry(corder, q, colstart[col], qend);
-            const i32 i = JCN(e);
-            bool taken;
-            if constexpr (uniq)
-              taken = i == own;
-            else
-              taken = seen_col(i) == j;
-            if (taken) {
-              i32 at;
-              if constexpr (uniq)
-                at = zero_d;
-              else
-                at = seen_at(i);
-              JCN(e) = at;
-              A(ne + at) += A(e);
-              if (keeping) {
-                if (at == open) {
-                  from_at[at] = e - 1;
-                  open = 0;
-                } else {
-                  rest_added.push_back(e);
-                  rest_to.push_back(at);
-                }
-              }
+            seen_col(i) = j;
+            if (i >= j1 && i <= j2) {
+              A(ne + d) = A(e);
+              IRN(ne + d) = i;
+              seen_at(i) = d;
+              JCN(e) = d;
+              if (keeping) from_at[d] = e - 1;
+              ++d;
             } else {
-              if (d > t) {
-                overflow = true;
-                break;
-              }
-              if constexpr (!uniq) seen_col(i) = j;
-              if (i >= j1 && i <= j2) {
-                A(ne + d) = A(e);
-                IRN(ne + d) = i;
-                if constexpr (!uniq) seen_at(i) = d;
-                JCN(e) = d;
-                if (keeping) from_at[d] = e - 1;
-                ++d;
-              } else {
-                A(ne + t) = A(e);
-                IRN(ne + t) = i;
-                if constexpr (!uniq) seen_at(i) = t;
-                JCN(e) = t;
-                if (keeping) from_at[t] = e - 1;
-                --t;
-              }
+              A(ne + t) = A(e);
+              IRN(ne + t) = i;
+              seen_at(i) = t;
+              JCN(e) = t;
+              if (keeping) from_at[t] = e - 1;
+              --t;
             }
           }
-          if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
         }
-        j = j2;
+        if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
       }
-    };
-    if (rows_unique)
-      walk(std::true_type{});
-    else
-      walk(std::false_type{});
+      j = j2;
+    }
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
