@@ -479,20 +479,10 @@ void analysis::space_estimates() {
 void analysis::final_structure(i32 nzd) {
   // The block form whole in IRN(NE+1..2NE) again: the part the moves kept back.
   std::copy(irnv.data() + form_kept - 1, irnv.data() + ne, irnv.data() + ne + form_kept - 1);
-  // The place in the pivot order of the row at position p of the block form: p itself in a
-  // triangular block. Which positions lie in the other blocks is one bit each, so that the rows
-  // of the triangular blocks, most of them in a matrix that is triangular nearly all through,
-  // cost no read of loc_col_perm.
-  std::vector<std::uint64_t> in_general((static_cast<std::size_t>(n) >> 6) + 1, 0);
+  // The widest non-triangular block.
   std::size_t widest = 0;
-  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
-    for (i32 p = plan.general[g + 1], pend = p + plan.general[g + 2]; p < pend; ++p)
-      in_general[static_cast<std::size_t>(p) >> 6] |= std::uint64_t{1} << (p & 63);
+  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3)
     widest = std::max(widest, static_cast<std::size_t>(plan.general[g + 2]));
-  }
-  const auto pivot_row = [&](i32 p) {
-    return (in_general[static_cast<std::size_t>(p) >> 6] >> (p & 63)) & 1u ? loc_col_perm[static_cast<std::size_t>(p)] : p;
-  };
   i32* const irn = irnv.data() - 1;  // irn[q] is IRN(q)
   i32* const dia = keepv.data() + off.iptrd - 1;  // dia[j] is KEEP(IPTRD+j)
   i32* const offd = keepv.data() + off.iptro - 1;  // offd[j] is KEEP(IPTRO+j)
@@ -528,7 +518,7 @@ void analysis::final_structure(i32 nzd) {
     i32 o = nzd + 1;
     const auto place_off = [&](i32 qfirst, i32 qlast) {
       for (i32 q = qfirst; q <= qlast; ++q) {
-        irn[o] = pivot_row(irn[ne + q]);
+        irn[o] = loc_col_perm[static_cast<std::size_t>(irn[ne + q])];
         irn[ne + q] = o;
         ++o;
       }
@@ -554,7 +544,7 @@ void analysis::final_structure(i32 nzd) {
     }
     offd[n + 1] = o;
   }
-  for (i32 i = 1; i <= m; ++i) KEEP(i) = pivot_row(KEEP(i));
+  for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
   // The columns in the pivot order: those of the non-triangular blocks move.
   for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
     const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
