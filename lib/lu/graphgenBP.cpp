@@ -43,34 +43,34 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 }
 
 // Takes up open row u and matches it with its first free column; returns that column vertex,
-// or 0 when u was taken already or has no free column.
+// or 0 when u was taken already or has no free column. A row taken up keeps in place of its
+// exclusive or the column it was matched with, 0 for none: the matching is written out from
+// there once the walk is over, and the walk itself makes no scattered store to it.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
-                                                          std::int32_t* mate, std::int32_t* state) {
-  const std::int32_t d = state[2 * static_cast<std::size_t>(u)];
+                                                          std::int32_t* state) {
+  const std::size_t s = 2 * static_cast<std::size_t>(u);
+  const std::int32_t d = state[s];
   if (d <= 0) {
-    if (d == 0) state[2 * static_cast<std::size_t>(u)] = taken_row;
+    if (d == 0) state[s] = taken_row;  // its exclusive or is 0: every column it had was walked
     return 0;
   }
-  state[2 * static_cast<std::size_t>(u)] = taken_row;
-  const std::int32_t nr = g.nrows;
+  state[s] = taken_row;
   std::int32_t c = 0;
   if (d == 1) {
-    c = state[2 * static_cast<std::size_t>(u) + 1];
-    if (taken_column(colflag, c)) return 0;
+    c = state[s + 1];
+    if (taken_column(colflag, c)) c = 0;
   } else {
     const std::int32_t* const icn = g.icn;
     std::int64_t p = g.row_begin(u);
     const std::int64_t e = g.row_end(u);
     for (; p < e; ++p)
       if (!taken_column(colflag, icn[p])) break;
-    if (p == e) return 0;
-    c = icn[p];
+    if (p < e) c = icn[p];
   }
+  state[s + 1] = c;
+  if (c == 0) return 0;
   colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
-  const std::int32_t v = nr + c;
-  mate[u] = v;
-  mate[v] = u;
-  return v;
+  return g.nrows + c;
 }
 
 // One entry of the search's explicit stack: the next place in a column's list, its end, and the
@@ -85,13 +85,11 @@ std::vector<dfs_entry> dfs_stack;
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
-[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate,
-                                    fvec& state) {
+[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state) {
   std::uint8_t* const colflag = flag.data();
-  std::int32_t* const m = mate.data();
   std::int32_t* const st = state.data();
   const std::int32_t nr = g.nrows;
-  const std::int32_t v0 = take_first_free(u, g, colflag, m, st);
+  const std::int32_t v0 = take_first_free(u, g, colflag, st);
   if (v0 == 0) return;
   const std::int32_t* const endv = g.endv.data();
   const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
@@ -115,10 +113,15 @@ std::vector<dfs_entry> dfs_stack;
       col = base[depth].col;
       continue;
     }
+    // A row taken up already needs its count no more: it is left as it is. An open one still
+    // counts this column (its count is at least 1).
     const std::size_t w = static_cast<std::size_t>(endv[next++]);
+    const std::int32_t d = st[2 * w];
+    if (d < 0) continue;
     st[2 * w + 1] ^= col;
-    if (--st[2 * w] != 1) continue;
-    const std::int32_t v = take_first_free(static_cast<std::int32_t>(w), g, colflag, m, st);
+    st[2 * w] = d - 1;
+    if (d != 2) continue;
+    const std::int32_t v = take_first_free(static_cast<std::int32_t>(w), g, colflag, st);
     if (v == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
@@ -138,12 +141,23 @@ std::vector<dfs_entry> dfs_stack;
 void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
-  mate = ivec(static_cast<std::size_t>(g.n) + 1);
   fvec& state = g.row_state;
-  for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, mate, state);
+  for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, state);
   // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)
-    if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, mate, state);
+    if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
+  // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
+  // now: it is open only with no column left).
+  mate = ivec(static_cast<std::size_t>(g.n) + 1);
+  std::int32_t* const m = mate.data();
+  const std::int32_t* const st = state.data();
+  for (std::int32_t u = 1; u <= nr; ++u) {
+    const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
+    if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
+      m[u] = nr + c;
+      m[nr + c] = u;
+    }
+  }
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);

@@ -61,8 +61,9 @@ struct graph {
 void karpsipserinits(graph& g, ivec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
-// state(2u+1) the exclusive or of those neighbours' column numbers.
-void findmates(std::int32_t u, const graph& g, flags& flag, ivec& mate, fvec& state);
+// state(2u+1) the exclusive or of those neighbours' column numbers while u is open, the column
+// it was matched with (0 for none) once it is taken up.
+void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching); matched_rows = rows matched.
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);

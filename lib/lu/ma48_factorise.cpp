@@ -38,6 +38,24 @@ vz::fview<T> window(T* first, i64 len) {
   return vz::fview<T>(first, {std::max<i64>(len, 0)});
 }
 
+// Whether p[q] < p[q - 1] for one q of 1 .. len-1: in runs of a fixed length, which the
+// compiler vectorises, each without a branch per value.
+template <i32 len>
+bool falls_in_run(const i32* p) {
+  int f = 0;
+  for (i32 q = 0; q < len; ++q) f |= p[q] < p[q - 1] ? 1 : 0;
+  return f != 0;
+}
+bool falls(const i32* p, i32 len) {
+  constexpr i32 run = 1024;
+  i32 k = 1;
+  for (; k + run <= len; k += run)
+    if (falls_in_run<run>(p + k)) return true;
+  bool f = false;
+  for (; k < len; ++k) f |= p[k] < p[k - 1];
+  return f;
+}
+
 // One row of the table of the most expensive blocks.
 struct cpu_row {
   i32 blocknumbercpu = 0;
@@ -135,12 +153,9 @@ struct factorisation {
   // checked by run(), in its first pass over the values.
   bool check_structure(i32 newne, i32 nb, const vz::ma48_keep_offsets& o) {
     if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
-    i32 prev = 1;
-    for (i32 j = 1; j <= N + 1; ++j) {
-      const i32 s = KEEP[o.iptrd + j];
-      if (s < prev || s > newne + 1) return false;
-      prev = s;
-    }
+    // The column starts IPTRD(1..N+1) rise from 1 or more to newne+1 or less, never falling.
+    const i32* const starts = KEEP + o.iptrd + 1;  // starts[j - 1] is IPTRD(j)
+    if (starts[0] < 1 || starts[N] > newne + 1 || falls(starts, N + 1)) return false;
     i64 sum = 0;
     for (i32 jb = 1; jb <= nb; ++jb) {
       const i32 nc = KEEP[o.nblock + 3 * jb];
@@ -220,6 +235,8 @@ void factorisation::run() {
     if (bad) return fail("E-Analysis does not fit the matrix");
   }
   if (JCN[1] > 0) {
+    // A scatter of independent stores: unrolled, so that more of them are under way at once.
+#pragma GCC unroll 8
     for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
   } else {
     std::fill(A + 1, A + NE + 1, 0.0f);

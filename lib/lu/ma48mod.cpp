@@ -214,16 +214,22 @@ struct last_analysis {
   // When irn_given and jcn_given (NE each; they may be IRN and JCN themselves) hold the kept
   // entry pattern, puts the final structure in IRN(1..NE) and JCN(1..NE) and returns true;
   // otherwise writes nothing and returns false. The comparison and the copies each run over
-  // whole arrays.
+  // whole arrays; an array that holds the final structure already (as the factorisation
+  // leaves the store) is only read.
   bool take_pattern(const i32* irn_given, const i32* jcn_given, i32* irn, i32* jcn) const {
     const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
     if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
       return false;
     if (ne > 0) {
-      std::memcpy(irn, irn_fin.data(), bytes);
-      std::memcpy(jcn, jcn_fin.data(), bytes);
+      put_unless_there(irn, irn_fin);
+      put_unless_there(jcn, jcn_fin);
     }
     return true;
+  }
+  // to[0 .. v.size()-1] = v, written only when it holds something else.
+  static void put_unless_there(i32* to, const ovec& v) {
+    const std::size_t bytes = sizeof(i32) * v.size();
+    if (bytes > 0 && std::memcmp(to, v.data(), bytes) != 0) std::memcpy(to, v.data(), bytes);
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
     std::copy(irn_in.begin(), irn_in.begin() + len, irn);
@@ -271,9 +277,10 @@ struct last_analysis {
     perm.assign(keep, keep + m + n);
     ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
   }
+  // (What the factorisation leaves of them is what the analysis gave it: only read then.)
   void load_keep(i32* keep, const ovec& perm, const ovec& ptr) const {
-    std::copy(perm.begin(), perm.end(), keep);
-    std::copy(ptr.begin(), ptr.end(), keep + m + 3 * n);
+    put_unless_there(keep, perm);
+    put_unless_there(keep + m + 3 * n, ptr);
   }
 };
 
@@ -1130,8 +1137,11 @@ void reuse_last(analysis& an) {
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
     // Each assigned position takes its entry's value, in position order; then the zero
     // diagonals start from 0.0 and the added entries go on.
+    // (A gather of independent loads: unrolled, so that more of them are under way at once.)
     const i32* const from = last.from.data();  // from[p - 1] for position p
+#pragma GCC unroll 8
     for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+#pragma GCC unroll 8
     for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
     // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
     // added to it; the additions after it keep their order.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory_resource>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,19 +27,71 @@ inline float fold_max(float mx, float v) {
   return x > mx ? x : mx;
 }
 
+// The storage of the lists of one replay (each row's and each column's), taken in turn from one
+// buffer that stays from call to call instead of list by list from the heap. Each call starts
+// it over, with every list made afresh; what a call takes beyond the buffer comes from the heap
+// and makes the buffer that much larger for the next call.
+class list_arena {
+ public:
+  // Everything taken from the arena before is given up: the lists made from it must be gone.
+  std::pmr::memory_resource* start() {
+    res_.reset();
+    if (spilled_ > 0) {
+      buf_.resize(buf_.size() + spilled_);
+      spilled_ = 0;
+    }
+    if (buf_.empty())
+      res_.emplace(&upstream_);
+    else
+      res_.emplace(buf_.data(), buf_.size(), &upstream_);
+    return &*res_;
+  }
+  void release() {
+    res_.reset();
+    std::vector<std::byte>().swap(buf_);
+    spilled_ = 0;
+  }
+
+ private:
+  // The heap, counting what it gives.
+  struct counting_heap : std::pmr::memory_resource {
+    std::size_t* given;
+    explicit counting_heap(std::size_t* g) : given(g) {}
+    void* do_allocate(std::size_t bytes, std::size_t align) override {
+      void* p = std::pmr::new_delete_resource()->allocate(bytes, align);
+      *given += bytes;
+      return p;
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+      std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
+  };
+  std::vector<std::byte> buf_;
+  std::size_t spilled_ = 0;
+  counting_heap upstream_{&spilled_};
+  std::optional<std::pmr::monotonic_buffer_resource> res_;
+};
+
+// Declared before the stores, whose lists it holds, so that it outlives them.
+list_arena arena;
+
+template <class T>
+using lists = std::pmr::vector<std::pmr::vector<T>>;
+
 // Rows, counts and flags shared by both column stores.
 struct workspace {
-  std::vector<std::vector<i32>> rows;  // columns of each row, in insertion order, lazily pruned
+  std::optional<lists<i32>> rows;      // columns of each row, in insertion order, lazily pruned
   std::vector<i32> row_count;          // entries of each row in live columns
   std::vector<float> stale_max;        // largest magnitude left behind in a pivot row
   std::vector<std::uint8_t> used_row, used_col;
   std::vector<i32> emptied;            // rows left without a live entry by a column set aside
   std::vector<i32> screened;           // entries of each row in columns set aside
 
-  void prepare(i32 m, i32 n) {
+  // `from`: where the row lists take their storage (the lists of an earlier call are gone).
+  void prepare(i32 m, i32 n, std::pmr::memory_resource* from) {
     const auto mm = static_cast<std::size_t>(m) + 1, nn = static_cast<std::size_t>(n) + 1;
-    if (rows.size() < mm) rows.resize(mm);
-    for (std::size_t i = 1; i < mm; ++i) rows[i].clear();
+    rows.emplace(mm, from);
     row_count.assign(mm, 0);
     screened.assign(mm, 0);
     stale_max.assign(nn, 0.0f);
@@ -51,14 +106,14 @@ struct workspace {
     sm = fold_max(sm, v);
   }
   void filled(i32 r, i32 c) {
-    rows[static_cast<std::size_t>(r)].push_back(c);
+    (*rows)[static_cast<std::size_t>(r)].push_back(c);
     row_count[static_cast<std::size_t>(r)] += 1;
   }
 };
 
 // Columns as lists of live entries, in no particular order.
 struct sparse_columns {
-  std::vector<std::vector<entry>> cols;
+  std::optional<lists<entry>> cols;
   // Scatter map of the column being updated: row -> (update number << 32) | index in the
   // column. An entry of an earlier update is stale by its number, so nothing is cleared
   // between updates; the numbers run on across calls and the map is cleared when they wrap.
@@ -66,23 +121,22 @@ struct sparse_columns {
   std::uint32_t serial = 0;
   i32 m = 0;
 
-  void prepare(i32 m_, i32 n) {
+  // `from`: where the column lists take their storage (the lists of an earlier call are gone).
+  void prepare(i32 m_, i32 n, std::pmr::memory_resource* from) {
     m = m_;
-    const auto nn = static_cast<std::size_t>(n) + 1;
-    if (cols.size() < nn) cols.resize(nn);
-    for (std::size_t j = 1; j < nn; ++j) cols[j].clear();
+    cols.emplace(static_cast<std::size_t>(n) + 1, from);
     if (where.size() < static_cast<std::size_t>(m) + 1) where.resize(static_cast<std::size_t>(m) + 1, 0);
   }
-  void add(i32 j, i32 r, float v) { cols[static_cast<std::size_t>(j)].push_back({r, v}); }
+  void add(i32 j, i32 r, float v) { (*cols)[static_cast<std::size_t>(j)].push_back({r, v}); }
   // Room for `len` entries in column j.
-  void reserve(i32 j, i32 len) { cols[static_cast<std::size_t>(j)].reserve(static_cast<std::size_t>(len)); }
-  i32 count(i32 j) const { return static_cast<i32>(cols[static_cast<std::size_t>(j)].size()); }
-  std::span<const entry> column(i32 j) { return cols[static_cast<std::size_t>(j)]; }
+  void reserve(i32 j, i32 len) { (*cols)[static_cast<std::size_t>(j)].reserve(static_cast<std::size_t>(len)); }
+  i32 count(i32 j) const { return static_cast<i32>((*cols)[static_cast<std::size_t>(j)].size()); }
+  std::span<const entry> column(i32 j) { return (*cols)[static_cast<std::size_t>(j)]; }
   std::span<const entry> pivot_column(i32 j) { return column(j); }
   // Column c gets the multiple of the pivot column that clears its entry in row ipv.
   void update(workspace& w, i32 c, i32 jpv, i32 ipv, float pivot) {
-    const std::vector<entry>& pc = cols[static_cast<std::size_t>(jpv)];
-    std::vector<entry>& cc = cols[static_cast<std::size_t>(c)];
+    const std::pmr::vector<entry>& pc = (*cols)[static_cast<std::size_t>(jpv)];
+    std::pmr::vector<entry>& cc = (*cols)[static_cast<std::size_t>(c)];
     if (++serial == 0) {
       std::fill(where.begin(), where.end(), 0);
       serial = 1;
@@ -136,7 +190,7 @@ struct dense_columns {
   std::size_t at(i32 j) const { return static_cast<std::size_t>(j) * (static_cast<std::size_t>(m) + 1); }
 
   // A value is only read where its entry is present: the values need no clearing.
-  void prepare(i32 m_, i32 n) {
+  void prepare(i32 m_, i32 n, std::pmr::memory_resource*) {
     m = m_;
     const std::size_t cells = (static_cast<std::size_t>(m) + 1) * (static_cast<std::size_t>(n) + 1);
     if (val.size() < cells) val.resize(cells);
@@ -197,6 +251,9 @@ sparse_columns sparse_store;
 dense_columns dense_store;
 
 void release() {
+  ws.rows.reset();
+  sparse_store.cols.reset();
+  arena.release();
   workspace w;
   std::swap(ws, w);
   sparse_columns s;
@@ -210,12 +267,15 @@ template <class Store>
 bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
             const i32* col_starts, pivot_save& ps, i32* ip, i32* iq, i32& np) {
   workspace& w = ws;
-  w.prepare(m, n);
-  st.prepare(m, n);
-  // Each row's list takes its entries' room at once (lists kept from an earlier call have it
-  // already), instead of growing entry by entry.
+  ws.rows.reset();
+  sparse_store.cols.reset();
+  std::pmr::memory_resource* const from = arena.start();
+  w.prepare(m, n, from);
+  st.prepare(m, n, from);
+  // Each row's list takes its entries' room at once, instead of growing entry by entry.
   for (i32 k = 1; k <= ne; ++k) w.row_count[static_cast<std::size_t>(irn[k - 1])] += 1;
-  for (i32 i = 1; i <= m; ++i) w.rows[static_cast<std::size_t>(i)].reserve(static_cast<std::size_t>(w.row_count[static_cast<std::size_t>(i)]));
+  lists<i32>& rows = *w.rows;
+  for (i32 i = 1; i <= m; ++i) rows[static_cast<std::size_t>(i)].reserve(static_cast<std::size_t>(w.row_count[static_cast<std::size_t>(i)]));
   for (i32 j = 1; j <= n; ++j) {
     const i32 first = col_starts[j - 1];
     const i32 last = j < n ? col_starts[j] - 1 : ne;
@@ -223,7 +283,7 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     for (i32 k = first; k <= last; ++k) {
       const i32 r = irn[k - 1];
       st.add(j, r, a[k - 1]);
-      w.rows[static_cast<std::size_t>(r)].push_back(j);
+      rows[static_cast<std::size_t>(r)].push_back(j);
     }
   }
   std::fill(ip, ip + m, 0);
@@ -284,7 +344,7 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     ip[ipv - 1] = pos;
     iq[pos - 1] = jpv;
     // The pivot row: its live columns, in the order they joined it.
-    std::vector<i32>& prow = w.rows[static_cast<std::size_t>(ipv)];
+    std::pmr::vector<i32>& prow = rows[static_cast<std::size_t>(ipv)];
     {
       std::size_t k = 0;
       for (i32 c : prow)

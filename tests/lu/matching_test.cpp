@@ -269,5 +269,174 @@ TEST_F(Matching, RowWhoseCountFallsToOneTakesTheColumnLeft) {
   }
 }
 
+// The whole matching by its rule written out plainly, on rows as lists of columns and columns as
+// lists of rows, each vertex's marks in vectors of their own: the initial matching above, then
+// phases of breadth-first search from every free row at once. A layer steps from its rows down
+// their lists (top-down) or, once the frontier holds more than a fifth of the rows not reached
+// yet, from every column not reached up to the last row of its list in a tree still searching
+// (bottom-up); a tree stops at its first free column. Then each tree that found one is augmented
+// along it, and the next phase starts either from a forest rebuilt around the rows still free
+// or from the old forest with the columns of the augmented trees grafted onto the trees still
+// searching (which of the two, by counts over every hundredth row and column). Returns the mate
+// of every vertex (rows 1..N, columns N+1..2N).
+std::vector<std::int32_t> maximum_matching_by_rule(const std::vector<std::vector<std::int32_t>>& rows) {
+  const auto n = static_cast<std::int32_t>(rows.size());
+  const auto at = [](std::int32_t k) { return static_cast<std::size_t>(k); };
+  std::vector<std::vector<std::int32_t>> cols(at(n) + 1);
+  for (std::int32_t u = 1; u <= n; ++u)
+    for (std::int32_t c : rows[at(u - 1)]) cols[at(c)].push_back(u);
+  std::vector<std::int32_t> mate = initial_matching_by_rule(rows);
+  std::vector<std::int32_t> unmatched;
+  for (std::int32_t u = 1; u <= n; ++u)
+    if (mate[at(u)] == 0 && !rows[at(u - 1)].empty()) unmatched.push_back(u);
+  if (unmatched.empty()) return mate;
+  std::vector<std::int32_t> root(2 * at(n) + 1, 0), parent(2 * at(n) + 1, 0), leaf(at(n) + 1, 0);
+  std::vector<bool> reached(2 * at(n) + 1, false);
+  leaf[0] = 1;
+  const auto searching = [&](std::int32_t u) { return leaf[at(root[at(u)])] == 0; };
+  const auto last_searching_row = [&](std::int32_t c) {
+    for (auto it = cols[at(c)].rbegin(); it != cols[at(c)].rend(); ++it)
+      if (searching(*it)) return *it;
+    return 0;
+  };
+  // Column vertex v joins the tree of row u; returns the row the tree grows on to, 0 if none.
+  const auto join = [&](std::int32_t v, std::int32_t u) {
+    const std::int32_t r = root[at(u)];
+    root[at(v)] = r;
+    parent[at(v)] = u;
+    reached[at(v)] = true;
+    const std::int32_t w = mate[at(v)];
+    if (w == 0) leaf[at(r)] = v;
+    else root[at(w)] = r;
+    return w;
+  };
+  std::vector<std::int32_t> frontier = unmatched;
+  for (std::int32_t u : unmatched) root[at(u)] = u;
+  std::int32_t not_reached = n;
+  for (;;) {
+    while (!frontier.empty()) {
+      std::vector<std::int32_t> next;
+      if (static_cast<float>(frontier.size()) > static_cast<float>(not_reached) / 5.0f) {
+        for (std::int32_t c = 1; c <= n; ++c) {
+          if (reached[at(n + c)]) continue;
+          const std::int32_t u = last_searching_row(c);
+          if (u == 0) continue;
+          if (const std::int32_t w = join(n + c, u)) next.push_back(w);
+        }
+      } else {
+        for (std::int32_t u : frontier) {
+          for (std::int32_t c : rows[at(u - 1)]) {
+            if (!searching(u)) break;
+            if (reached[at(n + c)]) continue;
+            if (const std::int32_t w = join(n + c, u)) next.push_back(w);
+          }
+        }
+      }
+      not_reached -= static_cast<std::int32_t>(next.size());
+      frontier = next;
+    }
+    std::vector<std::int32_t> still;
+    for (std::int32_t u : unmatched) {
+      if (leaf[at(u)] == 0) {
+        still.push_back(u);
+        continue;
+      }
+      for (std::int32_t v = leaf[at(u)]; v != 0;) {
+        const std::int32_t p = parent[at(v)], w = mate[at(p)];
+        mate[at(v)] = p;
+        mate[at(p)] = v;
+        v = w;
+      }
+    }
+    if (still.size() == unmatched.size() || still.empty()) break;
+    std::int32_t active = 0, renewable = 0;
+    for (std::int32_t u = 1; u <= n; u += 100)
+      if (searching(u)) ++active;
+    for (std::int32_t c = 1; c <= n; c += 100)
+      if (root[at(n + c)] != 0 && leaf[at(root[at(n + c)])] != 0) ++renewable;
+    frontier.clear();
+    if (static_cast<float>(renewable) / 5.0f > static_cast<float>(active)) {
+      for (std::int32_t c = 1; c <= n; ++c) {
+        reached[at(n + c)] = false;
+        root[at(n + c)] = 0;
+      }
+      for (std::int32_t u = 1; u <= n; ++u)
+        if (searching(u)) root[at(u)] = 0;
+      for (std::int32_t u : still) root[at(u)] = u;
+      frontier = still;
+      not_reached = n;
+    } else {
+      for (std::int32_t c = 1; c <= n; ++c) {
+        const std::int32_t r = root[at(n + c)];
+        if (r == 0 || leaf[at(r)] == 0) continue;
+        reached[at(n + c)] = false;
+        root[at(n + c)] = 0;
+        const std::int32_t u = last_searching_row(c);
+        if (u == 0) continue;
+        if (const std::int32_t w = join(n + c, u)) frontier.push_back(w);
+      }
+      not_reached = n - static_cast<std::int32_t>(frontier.size());
+    }
+    unmatched = still;
+  }
+  return mate;
+}
+
+// The transversal is the one the rule gives, pair for pair, through every step of the search:
+// on random patterns whose rows may list a column twice, whose columns hold from none to many
+// rows, some of them structurally singular, and sparse and large enough that the search takes
+// bottom-up layers, several phases, rebuilt and grafted forests. Every other pattern ends in two
+// rows on one column of their own, a dead end: the tree of the one left free stays small and
+// searching while the others grow, so that the next phase rebuilds its forest.
+TEST_F(Matching, TransversalFollowsItsRule) {
+  std::mt19937 rng(77);
+  struct Shape {
+    std::int32_t n;
+    double per_row;   // mean entries of a row
+    double repeat;    // chance that a row lists one of its columns a second time
+    double empty;     // chance that a row is empty (the pattern is then singular)
+    std::int32_t hub;  // columns 1..hub are in many rows (0: none)
+    bool diagonal;     // row i has column i somewhere on its list: a full matching exists
+  } shapes[] = {{6, 1.5, 0.3, 0.1, 0, false},     {40, 2.0, 0.1, 0.0, 0, false},
+                {300, 2.2, 0.05, 0.02, 3, false}, {1500, 2.5, 0.02, 0.0, 0, false},
+                {3000, 1.6, 0.01, 0.0, 10, false}, {5000, 3.0, 0.0, 0.01, 0, false},
+                {800, 1.5, 0.05, 0.0, 0, true},   {2000, 2.0, 0.0, 0.0, 0, true}};
+  for (const auto& s : shapes) {
+    for (int rep = 0; rep < 4; ++rep) {
+      std::uniform_int_distribution<std::int32_t> column(1, s.n), hubs(1, std::max(s.hub, 1));
+      std::poisson_distribution<int> count(s.per_row);
+      std::bernoulli_distribution repeat(s.repeat), empty(s.empty), to_hub(0.2);
+      std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(s.n));
+      for (std::int32_t i = 1; i <= s.n; ++i) {
+        auto& r = rows[static_cast<std::size_t>(i - 1)];
+        if (empty(rng)) continue;
+        for (int k = std::max(1, count(rng)); k > 0; --k) r.push_back(s.hub > 0 && to_hub(rng) ? hubs(rng) : column(rng));
+        if (s.diagonal) r.insert(r.begin() + std::uniform_int_distribution<std::size_t>(0, r.size())(rng), i);
+        if (repeat(rng)) r.push_back(r.front());
+      }
+      if (rep % 2 == 1) {
+        const auto last = static_cast<std::int32_t>(rows.size()) + 1;
+        rows.push_back({last});
+        rows.push_back({last});
+      }
+      const auto n = static_cast<std::int32_t>(rows.size());
+      std::vector<std::int32_t> iperm;
+      const std::int32_t numnz = match(rows, iperm);
+      expect_valid(rows, iperm, numnz);
+      const std::vector<std::int32_t> want = maximum_matching_by_rule(rows);
+      std::vector<std::int32_t> want_iperm(static_cast<std::size_t>(n), 0);
+      std::int32_t want_numnz = 0;
+      for (std::int32_t u = 1; u <= n; ++u) {
+        const std::int32_t v = want[static_cast<std::size_t>(u)];
+        if (v == 0) continue;
+        want_iperm[static_cast<std::size_t>(v - n - 1)] = u;
+        ++want_numnz;
+      }
+      EXPECT_EQ(numnz, want_numnz) << "n=" << s.n << " rep=" << rep;
+      EXPECT_EQ(iperm, want_iperm) << "n=" << s.n << " rep=" << rep;
+    }
+  }
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace

@@ -491,6 +491,41 @@ TEST_F(MatrixFactorise, EntryMapOutsideTheStoredMatrixStopsTheRun) {
   }
 }
 
+// Column starts in KEEP that do not describe the stored matrix stop the run, wherever they go
+// wrong: the first below 1, one that falls (inside a run of the check, at the last place of a
+// run, at the first after it, the last), the last past the stored entries.
+TEST_F(MatrixFactorise, ColumnStartsOutsideTheStoredMatrixStopTheRun) {
+  const int n = 1100;
+  const std::vector<entry> e = random_matrix(n, 0.004, 1, 4271u);
+  const vz::ma48_keep_offsets o(n, n);
+  {
+    analysed good = analyse(n, n, e, 0.5);
+    store(good, e, 6 * good.ne);
+    int job = 1;
+    factorise(good, job);
+    ASSERT_EQ(info[0], 0);
+  }
+  struct bad_start {
+    const char* name;
+    int j;     // IPTRD(j) is written over
+    int kind;  // 0: 0, 1: one less than IPTRD(j-1), 2: two past the stored entries
+  };
+  const bad_start cases[] = {{"first below 1", 1, 0},         {"falls inside a run", 600, 1},
+                             {"falls at a run's end", 1025, 1}, {"falls after it", 1026, 1},
+                             {"last falls", n + 1, 1},         {"last past the entries", n + 1, 2}};
+  for (const bad_start& c : cases) {
+    SCOPED_TRACE(c.name);
+    analysed an = analyse(n, n, e, 0.5);
+    int& at = an.keep[static_cast<std::size_t>(o.iptrd + c.j - 1)];
+    at = c.kind == 0 ? 0 : c.kind == 1 ? an.keep[static_cast<std::size_t>(o.iptrd + c.j - 2)] - 1 : an.newne + 2;
+    store(an, e, 6 * an.ne);
+    clear_output();
+    int job = 1;
+    EXPECT_EQ(exit_code_of([&] { factorise(an, job); }), 4);
+    EXPECT_NE(out().find("E-Analysis does not fit the matrix"), std::string::npos) << out();
+  }
+}
+
 TEST_F(MatrixFactorise, PlainVariantReportsShortageAndRerunSucceeds) {
   auto e = random_matrix(60, 0.1, 2, 31);
   analysed an = analyse(60, 60, e, 0.5);

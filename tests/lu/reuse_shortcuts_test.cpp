@@ -346,6 +346,54 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
   }
 }
 
+// A reusing call takes the final structure and the permutations into the store even where
+// something else wrote over the store after the last factorisation: one entry of IRN, of the
+// entry map in JCN, of the row and column permutations or of the column pointers in KEEP,
+// written over, and the analysis, factorisation and solve are those on the store as the last
+// factorisation left it.
+struct open_lu : vz::lutool::default_lu {
+  using default_lu::default_lu;
+  vz::farray<std::int32_t>& keep_store() { return keep_; }
+};
+
+TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
+  // Where the store is written over: IRN(k) or JCN(k), or KEEP(k), for k = first + the
+  // matrix's order times order_times (the permutations are KEEP(1..2N), the column pointers
+  // from KEEP(4N+1)).
+  struct place {
+    const char* name;
+    int array;  // 0 IRN, 1 JCN, 2 KEEP
+    std::int32_t first, order_times;
+  };
+  const place places[] = {{"IRN, first entry", 0, 1, 0},    {"JCN, first entry", 1, 1, 0},
+                          {"row permutation", 2, 1, 0},     {"column permutation", 2, 0, 2},
+                          {"column pointers", 2, 1, 4}};
+  int reused = 0;
+  for (const place& w : places) {
+    for (const coo_matrix& a : mats) {
+      SCOPED_TRACE(std::string(w.name) + ", order " + std::to_string(a.nrows));
+      outcome runs[2];
+      for (int over = 0; over < 2; ++over) {
+        vz::state::reset_all();
+        open_lu lu(a);
+        m_ma50flo::attempt_reuse = false;
+        step(lu, a, a.val);
+        if (over == 1) {
+          const std::int32_t k = w.first + a.nrows * w.order_times;
+          std::int32_t& at = w.array == 0 ? kvmnz::eqrow(k) : w.array == 1 ? kvmnz::eqcol(k) : lu.keep_store()(k);
+          at = at == 1 ? 2 : 1;
+        }
+        runs[over] = step(lu, a, scattered(a.val, 1e-3, 521288629u));
+      }
+      if (runs[0].messages.find(" ReUse of pivots successful") != std::string::npos) ++reused;
+      EXPECT_EQ(runs[1], runs[0]);
+    }
+  }
+  EXPECT_GT(reused, 0);
+}
+
 // Small blocks keep their column buckets as linked lists and take the simple column scans and
 // updates, and their factorisation reads the steps through the pivot and pointer arrays; large
 // blocks use the slot arrays and keep the step spans. Every block forced through the small
