@@ -482,38 +482,88 @@ void analysis::space_estimates() {
 
 // The structure in pivot order; IRN(NE+p) records where old position p went; the final
 // permutations and the entry map.
+//
+// The pivot order changes the order of the columns and rows inside the non-triangular blocks
+// only: a triangular block keeps both (loc_col_perm and iw_iq are the identity there), so that
+// its columns keep their starts and their part of the diagonal blocks keeps its positions. The
+// starts the new ones go over, those of a non-triangular block's columns, are taken aside block
+// by block.
 void analysis::final_structure(i32 nzd) {
   // The block form whole in IRN(NE+1..2NE) again: the part the moves kept back.
   std::copy(irnv.data() + form_kept - 1, irnv.data() + ne, irnv.data() + ne + form_kept - 1);
-  ovec iw_dia = owork(n), iw_off = owork(n);
-  for (i32 j = 1; j <= n; ++j) {
-    iw_dia[static_cast<std::size_t>(j)] = KEEP(off.iptrd + j);
-    iw_off[static_cast<std::size_t>(j)] = KEEP(off.iptro + j + 1) + 1;
+  // The widest non-triangular block.
+  std::size_t widest = 0;
+  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3)
+    widest = std::max(widest, static_cast<std::size_t>(plan.general[g + 2]));
+  i32* const irn = irnv.data() - 1;  // irn[q] is IRN(q)
+  i32* const dia = keepv.data() + off.iptrd - 1;  // dia[j] is KEEP(IPTRD+j)
+  i32* const offd = keepv.data() + off.iptro - 1;  // offd[j] is KEEP(IPTRO+j)
+  // A non-triangular block's columns j1..j2 as the block form has them: at[j - j1] is the
+  // start of column j, for j = j1 .. j2+1, of the array `from`.
+  ivec at(widest + 1);
+  const auto take_starts = [&](const i32* from, i32 j1, i32 j2) { std::copy(from + j1, from + j2 + 2, at.begin()); };
+  // The diagonal blocks' part: column j from dia[j] to dia[j+1]-1. A triangular block's rows
+  // are those of the block form, which IRN(q) holds already from the first block the block
+  // analyses took on.
+  for (std::size_t r = 0; r + 1 < plan.tri_runs.size(); r += 2) {
+    const i32 p0 = dia[plan.tri_runs[r]], p1 = dia[plan.tri_runs[r + 1] + 1];
+    if (p0 < form_kept) std::copy(irn + ne + p0, irn + ne + std::min(p1, form_kept), irn + p0);
+    for (i32 q = p0; q < p1; ++q) irn[ne + q] = q;
   }
-  {
-    i32 d = 1, o = nzd + 1;
-    for (i32 k = 1; k <= n; ++k) {
-      const i32 c = iw_iq[static_cast<std::size_t>(k)];
-      KEEP(off.iptrd + k) = d;
-      const i32 dend = c == n ? nzd : iw_dia[static_cast<std::size_t>(c) + 1] - 1;
-      for (i32 q = iw_dia[static_cast<std::size_t>(c)]; q <= dend; ++q) {
-        IRN(d) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-        IRN(ne + q) = d;
+  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+    const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
+    take_starts(dia, j1, j2);
+    i32 d = at[0];
+    for (i32 k = j1; k <= j2; ++k) {
+      const std::size_t c = static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)] - j1);
+      dia[k] = d;
+      for (i32 q = at[c], qend = at[c + 1]; q < qend; ++q) {
+        irn[d] = loc_col_perm[static_cast<std::size_t>(irn[ne + q])];
+        irn[ne + q] = d;
         ++d;
       }
-      KEEP(off.iptro + k) = o;
-      const i32 oend = c == 1 ? ne : iw_off[static_cast<std::size_t>(c) - 1] - 1;
-      for (i32 q = iw_off[static_cast<std::size_t>(c)]; q <= oend; ++q) {
-        IRN(o) = loc_col_perm[static_cast<std::size_t>(IRN(ne + q))];
-        IRN(ne + q) = o;
+    }
+  }
+  // The parts off them, column by column in the pivot order: column j of the block form from
+  // offd[j+1]+1 to offd[j] (its entries were placed downwards).
+  {
+    i32 o = nzd + 1;
+    const auto place_off = [&](i32 qfirst, i32 qlast) {
+      for (i32 q = qfirst; q <= qlast; ++q) {
+        irn[o] = loc_col_perm[static_cast<std::size_t>(irn[ne + q])];
+        irn[ne + q] = o;
         ++o;
       }
+    };
+    // The non-triangular blocks not reached yet: plan.general[0 .. left-1], the last first.
+    std::size_t left = plan.general.size() / 3 * 3;
+    for (i32 k = 1; k <= n;) {
+      if (left > 0 && plan.general[left - 2] == k) {
+        const i32 j1 = k, j2 = j1 + plan.general[left - 1] - 1;
+        take_starts(offd, j1, j2);
+        for (; k <= j2; ++k) {
+          const std::size_t c = static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)] - j1);
+          offd[k] = o;
+          place_off(at[c + 1] + 1, at[c]);
+        }
+        left -= 3;
+        continue;
+      }
+      const i32 qlast = offd[k];
+      offd[k] = o;
+      place_off(offd[k + 1] + 1, qlast);
+      ++k;
     }
-    KEEP(off.iptro + n + 1) = o;
+    offd[n + 1] = o;
   }
   for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
-  for (i32 k = 1; k <= n; ++k) iw_dia[static_cast<std::size_t>(k)] = KEEP(m + k);
-  for (i32 k = 1; k <= n; ++k) KEEP(m + k) = iw_dia[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)])];
+  // The columns in the pivot order: those of the non-triangular blocks move.
+  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+    const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
+    i32* const col = keepv.data() + m - 1;  // col[k] is KEEP(M+k)
+    std::copy(col + j1, col + j1 + nc, at.begin());
+    for (i32 k = j1; k < j1 + nc; ++k) col[k] = at[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)] - j1)];
+  }
   // Entry map; an ignored entry points to position NE.
   const i32 saved = IRN(ne);
   IRN(ne) = ne;
@@ -771,7 +821,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
-      block_starts.allocate({nb});
+      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
       nblock_save = nb;
       for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
       for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
