@@ -81,17 +81,25 @@ def aggregate(stats, name, which):
     return stats.get((name, which)) or stats[(name, "")]
 
 
+def bench_stats(build, pattern, pin, env):
+    """bench_lu's results for the cases that match `pattern`, by (case, aggregate). The report goes
+    to a file of this run's own, so that runs sharing a --keep folder do not read each other's."""
+    with tempfile.TemporaryDirectory(prefix="lu_bench_") as d:
+        report = pathlib.Path(d) / "bench_lu.json"
+        run(pin + [str(build / "bench/bench_lu"), f"--benchmark_filter={pattern}",
+                   f"--benchmark_out={report}", "--benchmark_out_format=json"], env=env)
+        stats = {}
+        for b in json.loads(report.read_text())["benchmarks"]:
+            stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
+    return stats
+
+
 def econ(a, build, env, pin, work):
     orders = [int(o) for o in a.econ.split(",")]
     work.mkdir(parents=True, exist_ok=True)
-    report = work / "bench_lu_econ.json"
     benv = dict(env, LU_BENCH_MODEL_ORDERS="0", LU_BENCH_ECON_ORDERS=a.econ, LU_BENCH_REPEATS=str(a.repeats))
     names = "|".join(f"econ_{o}" for o in orders)
-    run(pin + [str(build / "bench/bench_lu"), f"--benchmark_filter=^full/({names})/",
-               f"--benchmark_out={report}", "--benchmark_out_format=json"], env=benv)
-    stats = {}
-    for b in json.loads(report.read_text())["benchmarks"]:
-        stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
+    stats = bench_stats(build, f"^full/({names})/", pin, benv)
     print(f"{'econ order':<12} {'ours/KLU':>9} {'ours ms':>10} {'KLU ms':>9} {'fact/anal':>9} "
           f"{'lu_check a s':>12} {'f s':>9} {'a+f s':>9} {'a+f/KLU':>8}")
     for o in orders:
@@ -136,12 +144,7 @@ def main():
     names = "|".join(f"{f.name}_pass" for _, _, f in cases)
     benv = dict(env, LU_BENCH_FILES=files, LU_BENCH_MODEL_ORDERS="0", LU_BENCH_ECON_ORDERS="0",
                 LU_BENCH_REPEATS=str(a.repeats))
-    report = work / "bench_lu.json"
-    run(pin + [str(build / "bench/bench_lu"), f"--benchmark_filter=^(full|refactor)/({names})/",
-               f"--benchmark_out={report}", "--benchmark_out_format=json"], env=benv)
-    stats = {}
-    for b in json.loads(report.read_text())["benchmarks"]:
-        stats[("/".join(b["run_name"].split("/")[:2]), b.get("aggregate_name", ""))] = b
+    stats = bench_stats(build, f"^(full|refactor)/({names})/", pin, benv)
 
     print(f"{'pass':<28} {'full ours/KLU':>13} {'ours ms':>9} {'KLU ms':>9} {'refactor ours/KLU':>17} "
           f"{'ours ms':>9} {'KLU ms':>9} {'mem ours MB':>11} {'mem KLU MB':>10} {'lu_check a+f s':>14} {'refact s':>9} "
