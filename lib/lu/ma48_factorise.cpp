@@ -12,6 +12,7 @@
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
 #include "core/vzbas1_variables.hpp"
+#include "lu/falls.hpp"
 #include "lu/lu_messages.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50_factorise.hpp"
@@ -36,24 +37,6 @@ double cpu_now() {
 template <class T>
 vz::fview<T> window(T* first, i64 len) {
   return vz::fview<T>(first, {std::max<i64>(len, 0)});
-}
-
-// Whether p[q] < p[q - 1] for one q of 1 .. len-1: in runs of a fixed length, which the
-// compiler vectorises, each without a branch per value.
-template <i32 len>
-bool falls_in_run(const i32* p) {
-  int f = 0;
-  for (i32 q = 0; q < len; ++q) f |= p[q] < p[q - 1] ? 1 : 0;
-  return f != 0;
-}
-bool falls(const i32* p, i32 len) {
-  constexpr i32 run = 1024;
-  i32 k = 1;
-  for (; k + run <= len; k += run)
-    if (falls_in_run<run>(p + k)) return true;
-  bool f = false;
-  for (; k < len; ++k) f |= p[k] < p[k - 1];
-  return f;
 }
 
 // One row of the table of the most expensive blocks.
@@ -155,7 +138,7 @@ struct factorisation {
     if (newne < 0 || newne > NE || nb < 1 || nb > N) return false;
     // The column starts IPTRD(1..N+1) rise from 1 or more to newne+1 or less, never falling.
     const i32* const starts = KEEP + o.iptrd + 1;  // starts[j - 1] is IPTRD(j)
-    if (starts[0] < 1 || starts[N] > newne + 1 || falls(starts, N + 1)) return false;
+    if (starts[0] < 1 || starts[N] > newne + 1 || vz::falls(starts, N + 1)) return false;
     i64 sum = 0;
     for (i32 jb = 1; jb <= nb; ++jb) {
       const i32 nc = KEEP[o.nblock + 3 * jb];

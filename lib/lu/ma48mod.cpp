@@ -17,6 +17,7 @@
 #include "core/vz_output.hpp"
 #include "core/zeroed_allocator.hpp"
 #include "lu/block_triangular.hpp"
+#include "lu/falls.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
@@ -245,31 +246,12 @@ struct last_analysis {
     if (col_in.empty()) return std::memcmp(jcn, jcn_in.data(), sizeof(i32) * static_cast<std::size_t>(ne)) == 0;
     // Columns that never fall from one entry to the next, and that are j at both ends of each
     // kept run of column j, are j all through it.
-    if (falls(jcn, ne)) return false;
+    if (vz::falls(jcn, ne)) return false;
     for (i32 j = 1; j <= n; ++j) {
       const i32 b = col_in[static_cast<std::size_t>(j) - 1], e = col_in[static_cast<std::size_t>(j)];
       if (b < e && (jcn[b - 1] != j || jcn[e - 2] != j)) return false;
     }
     return true;
-  }
-
-  // Whether a column of jcn[0..len-1] is lower than the one before it; in runs of a fixed
-  // length, which the compiler vectorises, each without a branch per entry.
-  static bool falls(const i32* jcn, i32 len) {
-    constexpr i32 run = 1024;
-    i32 k = 1;
-    for (; k + run <= len; k += run)
-      if (falls_in_run<run>(jcn + k)) return true;
-    bool f = false;
-    for (; k < len; ++k) f |= jcn[k] < jcn[k - 1];
-    return f;
-  }
-  // Whether p[q] < p[q - 1] for one q of 0 .. len-1.
-  template <i32 len>
-  static bool falls_in_run(const i32* p) {
-    int f = 0;
-    for (i32 q = 0; q < len; ++q) f |= p[q] < p[q - 1] ? 1 : 0;
-    return f != 0;
   }
 
   // KEEP(1..M+N) and the IPTRD and IPTRO sections.
