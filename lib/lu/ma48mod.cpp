@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,12 +67,22 @@ struct walk_ahead {
   const i32* corder;  // null: the entries are in column order (see column_entry)
   const i32* jcn;  // 1-based
   const float* a;  // 1-based
-  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i
+  const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    constexpr i32 far = 24, mid = 12, near = 6, next = 3;
+    constexpr i32 far = 16, mid = 12, near = 5, next = 3;
     if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
-    if (j + near <= n) {
+    if (corder == nullptr && j + near <= n) {
+      // The column's entries side by side: the lines of its first and its last.
+      const i32 c = colq[j + near - 1];
+      const i32 b = cstart[c], e = cstart[c + 1];
+      if (b < e) {
+        vz::prefetch(jcn + b);
+        vz::prefetch(a + b);
+        vz::prefetch(jcn + e - 1);
+        vz::prefetch(a + e - 1);
+      }
+    } else if (j + near <= n) {
       const i32 c = colq[j + near - 1];
       for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
         const i32 e = column_entry(corder, q, cstart[c], end);
@@ -79,7 +90,7 @@ struct walk_ahead {
         vz::prefetch(a + e);
       }
     }
-    if (j + next <= n) {
+    if (seen != nullptr && j + next <= n) {
       const i32 c = colq[j + next - 1];
       for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
         vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[column_entry(corder, q, cstart[c], end)]));
@@ -875,10 +886,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
     // For each row of the block form, side by side: the last column that had an entry in it,
-    // and the position that entry went to.
-    zvec seen(2 * (static_cast<std::size_t>(n) + 1));
-    const auto seen_col = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i)]; };
-    const auto seen_at = [&seen](i32 i) -> i32& { return seen[2 * static_cast<std::size_t>(i) + 1]; };
+    // and the position that entry went to. When no column repeats a row (INFO(11) counts the
+    // entries that do), the only entry of a column that goes to a place taken already is the
+    // one in row j of a column j of a triangular block, which goes to the column's zero
+    // diagonal: the walk then keeps no record of the rows, and its storage is taken untouched,
+    // so that the steps after it find their storage as they otherwise do.
+    const bool rows_unique = INFO(11) == 0;
+    const std::size_t seen_len = 2 * (static_cast<std::size_t>(n) + 1);
+    zvec seen(rows_unique ? 0 : seen_len);
+    pvec seen_untouched(rows_unique ? seen_len : 0);
     // The zero diagonals go in from the front when an entry is added to them, from the back
     // otherwise: each of the triangular blocks' columns has one. The other additions are the
     // entries that repeat a row of their column (INFO(11) of them).
@@ -900,77 +916,101 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     i32 d = 1;
     t = ne;
     bool overflow = false;
-    i32 j = 0;
     // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
     // reads of the columns a few steps on is fetched ahead (walk_ahead).
     const walk_ahead ahead{keepv.data() + m, colstart.data(), corder, jcnv.data() - 1,
-                           av.data() - 1, seen.data()};
-    for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
-      const i32 nc = KEEP(off.nblock + 3 * jb);
-      const bool tri = KEEP(off.mblock + 3 * jb) < 0;
-      const i32 j1 = j + 1, j2 = j + nc;
-      for (j = j1; j <= j2 && !overflow; ++j) {
-        ahead.fetch(j, n);
-        KEEP(off.iptrd + j) = d;
-        KEEP(off.iptro + j) = t;
-        const i32 zero_d = d;  // the column's zero diagonal, in a triangular block
-        i32 open = 0;          // that diagonal while no entry has been added to it
-        if (tri) {
-          if (d > t) {
-            overflow = true;
-            break;
-          }
-          seen_col(j) = j;
-          A(ne + d) = 0.0f;
-          IRN(ne + d) = j;
-          seen_at(j) = d;
-          open = d;
-          ++d;
-        }
-        const std::size_t col = static_cast<std::size_t>(KEEP(m + j));
-        for (i32 q = colstart[col], qend = colstart[col + 1]; q < qend; ++q) {
-          const i32 e = column_entry(corder, q, colstart[col], qend);
-          const i32 i = JCN(e);
-          if (seen_col(i) == j) {
-            const i32 at = seen_at(i);
-            JCN(e) = at;
-            A(ne + at) += A(e);
-            if (keeping) {
-              if (at == open) {
-                from_at[at] = e - 1;
-                open = 0;
-              } else {
-                rest_added.push_back(e);
-                rest_to.push_back(at);
-              }
-            }
-          } else {
-            if (d > t) {
+                           av.data() - 1, rows_unique ? nullptr : seen.data()};
+    const auto walk = [&](auto unique) {
+      constexpr bool uniq = decltype(unique)::value;
+      float* const a = av.data() - 1;  // a[k] is A(k)
+      float* const form = a + ne;  // form[p] is A(NE+p)
+      i32* const rows = irnv.data() + ne - 1;  // rows[p] is IRN(NE+p)
+      i32* const jcn = jcnv.data() - 1;
+      i32* const keep = keepv.data() - 1;
+      const i32* const cs = colstart.data();
+      i32* const sn = seen.data();  // sn[2i], sn[2i+1]: the last column with row i, its position
+      i32 j = 0, dd = 1, tt = ne;
+      for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+        const i32 nc = keep[off.nblock + 3 * jb];
+        const bool tri = keep[off.mblock + 3 * jb] < 0;
+        const i32 j1 = j + 1, j2 = j + nc;
+        for (j = j1; j <= j2 && !overflow; ++j) {
+          ahead.fetch(j, n);
+          keep[off.iptrd + j] = dd;
+          keep[off.iptro + j] = tt;
+          const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
+          i32 open = 0;           // that diagonal while no entry has been added to it
+          if (tri) {
+            if (dd > tt) {
               overflow = true;
               break;
             }
-            seen_col(i) = j;
-            if (i >= j1 && i <= j2) {
-              A(ne + d) = A(e);
-              IRN(ne + d) = i;
-              seen_at(i) = d;
-              JCN(e) = d;
-              if (keeping) from_at[d] = e - 1;
-              ++d;
-            } else {
-              A(ne + t) = A(e);
-              IRN(ne + t) = i;
-              seen_at(i) = t;
-              JCN(e) = t;
-              if (keeping) from_at[t] = e - 1;
-              --t;
+            if constexpr (!uniq) {
+              sn[2 * static_cast<std::size_t>(j)] = j;
+              sn[2 * static_cast<std::size_t>(j) + 1] = dd;
             }
+            form[dd] = 0.0f;
+            rows[dd] = j;
+            open = dd;
+            ++dd;
           }
+          const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
+          const std::size_t col = static_cast<std::size_t>(keep[m + j]);
+          for (i32 q = cs[col], qend = cs[col + 1]; q < qend; ++q) {
+            const i32 e = column_entry(corder, q, cs[col], qend);
+            const i32 i = jcn[e];
+            bool taken;
+            if constexpr (uniq)
+              taken = i == own;
+            else
+              taken = sn[2 * static_cast<std::size_t>(i)] == j;
+            if (taken) {
+              i32 at;
+              if constexpr (uniq)
+                at = zero_d;
+              else
+                at = sn[2 * static_cast<std::size_t>(i) + 1];
+              jcn[e] = at;
+              form[at] += a[e];
+              if (keeping) {
+                if (at == open) {
+                  from_at[at] = e - 1;
+                  open = 0;
+                } else {
+                  rest_added.push_back(e);
+                  rest_to.push_back(at);
+                }
+              }
+              continue;
+            }
+            if (dd > tt) {
+              overflow = true;
+              break;
+            }
+            const bool inside = i >= j1 && i <= j2;
+            const i32 p = inside ? dd : tt;
+            if constexpr (!uniq) {
+              sn[2 * static_cast<std::size_t>(i)] = j;
+              sn[2 * static_cast<std::size_t>(i) + 1] = p;
+            }
+            form[p] = a[e];
+            rows[p] = i;
+            jcn[e] = p;
+            if (keeping) from_at[p] = e - 1;
+            dd += inside ? 1 : 0;
+            tt -= inside ? 0 : 1;
+          }
+          if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
         }
-        if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+        j = j2;
       }
-      j = j2;
-    }
+      d = dd;
+      t = tt;
+    };
+    if (rows_unique)
+      walk(std::true_type{});
+    else
+      walk(std::false_type{});
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
