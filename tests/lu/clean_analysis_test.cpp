@@ -572,3 +572,82 @@ TEST_F(CleanAnalysis, CopiedBlockFormWithDuplicatesAndIgnoredEntries) {
 
 }  // namespace VZ_TEST_FILE
 }  // namespace
+
+namespace {
+namespace VZ_TEST_FILE {
+
+// The values of the block form: after the analysis, A(NE+q) is the value of the stored position
+// that IRN(NE+q) names, for each position q of the block form, the sum of every entry the entry map sends there (the triangular
+// columns' diagonals start from 0.0). The entries are small integers, so that every sum is
+// exact whatever order it is taken in. Entries in column order or not, with rows repeated in a
+// column or not, and a repeat on a triangular diagonal.
+TEST_F(CleanAnalysis, BlockFormValuesAreTheSumsOfTheirEntries) {
+  struct Case {
+    const char* name;
+    bool column_order;
+    int repeat_every;  // 0: no repeated rows; k: every k-th entry given twice
+    bool triangular;   // an upper triangular matrix with its rows and columns shuffled
+  } cases[] = {{"columns, unique", true, 0, false},
+               {"columns, repeated", true, 7, false},
+               {"shuffled, unique", false, 0, false},
+               {"shuffled, repeated", false, 5, false},
+               {"triangular columns, unique", true, 0, true},
+               {"triangular shuffled, repeated", false, 3, true}};
+  unsigned seed = 31;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(seed++);
+    Entries pattern;
+    if (c.triangular) {
+      const std::int32_t n = 40;
+      std::vector<std::int32_t> pr(n), pc(n);
+      for (std::int32_t k = 0; k < n; ++k) pr[static_cast<std::size_t>(k)] = pc[static_cast<std::size_t>(k)] = k + 1;
+      std::shuffle(pr.begin(), pr.end(), rng);
+      std::shuffle(pc.begin(), pc.end(), rng);
+      pattern.n = n;
+      std::bernoulli_distribution pick(0.15);
+      for (std::int32_t j = 1; j <= n; ++j)
+        for (std::int32_t i = 1; i <= j; ++i)
+          if (i == j || pick(rng)) pattern.add(pr[static_cast<std::size_t>(i - 1)], pc[static_cast<std::size_t>(j - 1)], 0.0f);
+    } else {
+      pattern = random_matrix(70, 0.04, seed);
+    }
+    // The entries: integer values 1, 2, ...; a repeated one follows its first.
+    std::vector<std::array<std::int32_t, 2>> given;
+    for (std::int32_t k = 0; k < pattern.ne(); ++k) {
+      given.push_back({pattern.row[static_cast<std::size_t>(k)], pattern.col[static_cast<std::size_t>(k)]});
+      if (c.repeat_every > 0 && k % c.repeat_every == 0) given.push_back(given.back());
+    }
+    if (c.column_order)
+      std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
+    else
+      std::shuffle(given.begin(), given.end(), rng);
+    Entries e;
+    e.n = pattern.n;
+    for (const auto& g : given) e.add(g[0], g[1], static_cast<float>(e.ne() + 1));
+    m_ma50flo::attempt_reuse = false;
+    const Analysis r = run(e);
+    ASSERT_GE(r.info[0], 0);
+    EXPECT_EQ(r.info[10] > 0, c.repeat_every > 0);
+    expect_consistent(e, r);
+    const std::int32_t n = e.n, ne = e.ne();
+    const vz::ma48_keep_offsets off(n, n);
+    const std::int32_t nz = r.keep[static_cast<std::size_t>(off.iptro + n)] - 1;
+    std::vector<double> sum(static_cast<std::size_t>(nz) + 1, 0.0);
+    for (std::int32_t k = 0; k < ne; ++k) sum[static_cast<std::size_t>(std::abs(r.jcn[static_cast<std::size_t>(k)]))] += e.val[static_cast<std::size_t>(k)];
+    // The block form's positions: its diagonal blocks' part up from 1, the rest down from NE.
+    const std::int32_t nzd = r.keep[static_cast<std::size_t>(off.iptrd + n)] - 1;
+    std::vector<int> named(static_cast<std::size_t>(nz) + 1, 0);
+    for (std::int32_t q = 1; q <= ne; q = q == nzd ? ne - (nz - nzd) + 1 : q + 1) {
+      const std::int32_t p = r.irn[static_cast<std::size_t>(ne + q - 1)];
+      ASSERT_GE(p, 1);
+      ASSERT_LE(p, nz);
+      ++named[static_cast<std::size_t>(p)];
+      EXPECT_EQ(static_cast<double>(r.a[static_cast<std::size_t>(ne + q - 1)]), sum[static_cast<std::size_t>(p)]) << "position " << p;
+    }
+    for (std::int32_t p = 1; p <= nz; ++p) EXPECT_EQ(named[static_cast<std::size_t>(p)], 1) << "position " << p;
+  }
+}
+
+}  // namespace VZ_TEST_FILE
+}  // namespace
