@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -501,7 +502,7 @@ void analysis::final_structure(i32 nzd) {
   for (std::size_t r = 0; r + 1 < plan.tri_runs.size(); r += 2) {
     const i32 p0 = dia[plan.tri_runs[r]], p1 = dia[plan.tri_runs[r + 1] + 1];
     if (p0 < form_kept) std::copy(irn + ne + p0, irn + ne + std::min(p1, form_kept), irn + p0);
-    for (i32 q = p0; q < p1; ++q) irn[ne + q] = q;
+    std::iota(irn + ne + p0, irn + ne + p1, p0);
   }
   for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
     const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
@@ -549,7 +550,12 @@ void analysis::final_structure(i32 nzd) {
     }
     offd[n + 1] = o;
   }
-  for (i32 i = 1; i <= m; ++i) KEEP(i) = loc_col_perm[static_cast<std::size_t>(KEEP(i))];
+  // The rows in the pivot order: those of the non-triangular blocks move. The row at position p
+  // of the block form is strong_perm(p).
+  for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+    const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
+    for (i32 p = j1; p < j1 + nc; ++p) KEEP(strong_perm(p)) = loc_col_perm[static_cast<std::size_t>(p)];
+  }
   // The columns in the pivot order: those of the non-triangular blocks move.
   for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
     const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
