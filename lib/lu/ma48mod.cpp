@@ -934,21 +934,30 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const jcn = jcnv.data() - 1;
       i32* const keep = keepv.data() - 1;
       const i32* const cs = colstart.data();
+      // Locals, which the stores of the walk cannot reach, instead of the captures.
+      const i32* const co = corder;
+      i32* const fa = from_at;
+      const walk_ahead ah = ahead;
       i32* const sn = seen.data();  // sn[2i], sn[2i+1]: the last column with row i, its position
+      const i32 ncols = n;
+      i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
+      i32* const ostart = keep + off.iptro;  // ostart[j] is KEEP(IPTRO+j)
+      const i32* const colq = keep + m;      // colq[j] is KEEP(M+j)
+      bool over = false;
       i32 j = 0, dd = 1, tt = ne;
-      for (i32 jb = 1; jb <= nb && !overflow; ++jb) {
+      for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
         const bool tri = keep[off.mblock + 3 * jb] < 0;
         const i32 j1 = j + 1, j2 = j + nc;
-        for (j = j1; j <= j2 && !overflow; ++j) {
-          ahead.fetch(j, n);
-          keep[off.iptrd + j] = dd;
-          keep[off.iptro + j] = tt;
+        for (j = j1; j <= j2 && !over; ++j) {
+          ah.fetch(j, ncols);
+          dstart[j] = dd;
+          ostart[j] = tt;
           const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
           i32 open = 0;           // that diagonal while no entry has been added to it
           if (tri) {
             if (dd > tt) {
-              overflow = true;
+              over = true;
               break;
             }
             if constexpr (!uniq) {
@@ -961,9 +970,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             ++dd;
           }
           const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
-          const std::size_t col = static_cast<std::size_t>(keep[m + j]);
+          const std::size_t col = static_cast<std::size_t>(colq[j]);
           for (i32 q = cs[col], qend = cs[col + 1]; q < qend; ++q) {
-            const i32 e = column_entry(corder, q, cs[col], qend);
+            const i32 e = column_entry(co, q, cs[col], qend);
             const i32 i = jcn[e];
             bool taken;
             if constexpr (uniq)
@@ -978,9 +987,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                 at = sn[2 * static_cast<std::size_t>(i) + 1];
               jcn[e] = at;
               form[at] += a[e];
-              if (keeping) {
+              if (fa != nullptr) {
                 if (at == open) {
-                  from_at[at] = e - 1;
+                  fa[at] = e - 1;
                   open = 0;
                 } else {
                   rest_added.push_back(e);
@@ -990,7 +999,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               continue;
             }
             if (dd > tt) {
-              overflow = true;
+              over = true;
               break;
             }
             const bool inside = i >= j1 && i <= j2;
@@ -1002,16 +1011,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             form[p] = a[e];
             rows[p] = i;
             jcn[e] = p;
-            if (keeping) from_at[p] = e - 1;
+            if (fa != nullptr) fa[p] = e - 1;
             dd += inside ? 1 : 0;
             tt -= inside ? 0 : 1;
           }
-          if (tri && keeping && !overflow) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+          if (tri && keeping && !over) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
         }
         j = j2;
       }
       d = dd;
       t = tt;
+      overflow = over;
     };
     if (rows_unique)
       walk(std::true_type{});
