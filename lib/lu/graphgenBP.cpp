@@ -152,17 +152,24 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   for (std::int32_t u = 1; u <= nr; ++u)
     if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
   // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
-  // now: it is open only with no column left).
+  // now: it is open only with no column left), and in the same pass what the search starts
+  // from: the count of rows matched and the rows left free that have an entry.
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
   std::int32_t* const m = mate.data();
   const std::int32_t* const st = state.data();
+  std::int32_t matched = 0;
+  g.unmatched_rows.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
       m[u] = nr + c;
       m[nr + c] = u;
+      ++matched;
+    } else if (g.row_end(u) > g.row_begin(u)) {
+      g.unmatched_rows.push_back(u);
     }
   }
+  g.matched_rows = matched;
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
@@ -187,17 +194,12 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
   // column belongs to column vertices only (column v at v - N), root and leaf to rows (leaf to
   // the roots) only: a row's worth each instead of every vertex's.
-  unmatchedu.clear();
-  nextunmatchedu.clear();
-  matched_rows = 0;
-  for (std::int32_t u = 1; u <= nr; ++u) {
-    if (mate[static_cast<std::size_t>(u)] != 0)
-      ++matched_rows;
-    else if (g.row_end(u) > g.row_begin(u))
-      unmatchedu.push_back(u);
-  }
+  // Each augmenting path found matches one row more.
+  matched_rows = g.matched_rows;
   // Every row with an entry matched already: no search, and none of its work is taken.
-  if (unmatchedu.empty()) return;
+  if (g.unmatched_rows.empty()) return;
+  unmatchedu.assign(g.unmatched_rows.begin(), g.unmatched_rows.end());
+  nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   column = std::vector<column_state, vz::zeroed_allocator<column_state>>(nrow1);
   root = ivec(nrow1);
@@ -306,6 +308,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       }
     }
     const std::size_t naug = unmatchedu.size() - nextunmatchedu.size();
+    matched_rows += static_cast<std::int32_t>(naug);
     // No path found, or no row left unmatched: the matching is final (a next phase would grow
     // no tree that can still reach a free column), and the forest is not needed again.
     if (naug == 0 || nextunmatchedu.empty()) break;
@@ -348,9 +351,6 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     }
     std::swap(unmatchedu, nextunmatchedu);
   }
-  matched_rows = 0;
-  for (std::int32_t u = 1; u <= nr; ++u)
-    if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
 }
 
 void release_work() {
