@@ -232,9 +232,17 @@ void factorisation::run() {
     if (bad) return fail("E-Analysis does not fit the matrix");
   }
   if (JCN[1] > 0) {
-    // A scatter of independent stores: unrolled, so that more of them are under way at once.
+    // A scatter of independent stores: unrolled, so that more of them are under way at once,
+    // and the line of each store asked for a few entries ahead, where the processor would not
+    // foresee it from the addresses before.
+    constexpr i32 ahead = 16;
+    i32 k = 1;
 #pragma GCC unroll 8
-    for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
+    for (; k <= NE - ahead; ++k) {
+      __builtin_prefetch(A + JCN[k + ahead], 1);
+      A[JCN[k]] = A[NE + k];
+    }
+    for (; k <= NE; ++k) A[JCN[k]] = A[NE + k];
   } else {
     std::fill(A + 1, A + NE + 1, 0.0f);
     A[-JCN[1]] = A[NE + 1];
