@@ -11,10 +11,15 @@ namespace graphgenbp {
 namespace {
 
 // Work vectors of a matching, given back by release_work when it is over.
-// The search's flags take a byte each; its parents and queues are written before they are read,
-// so their storage comes without a fill and only the part in use is touched.
-flags bfs_flag;
-wvec bfs_parent, bfs_qf, bfs_qfnext;
+// A column's tree and parent in the search sit side by side, so that a look at a column of a
+// row's list touches one place for both; a column is in the forest exactly when its tree is not
+// 0 (a tree is named by its root row). The storage starts at zero; the queues are written before
+// they are read, so their storage comes without a fill and only the part in use is touched.
+struct column_state {
+  std::int32_t root, parent;
+};
+std::vector<column_state, vz::zeroed_allocator<column_state>> bfs_column;
+wvec bfs_qf, bfs_qfnext;
 ivec bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
@@ -147,17 +152,24 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   for (std::int32_t u = 1; u <= nr; ++u)
     if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
   // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
-  // now: it is open only with no column left).
+  // now: it is open only with no column left), and in the same pass what the search starts
+  // from: the count of rows matched and the rows left free that have an entry.
   mate = ivec(static_cast<std::size_t>(g.n) + 1);
   std::int32_t* const m = mate.data();
   const std::int32_t* const st = state.data();
+  std::int32_t matched = 0;
+  g.unmatched_rows.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
       m[u] = nr + c;
       m[nr + c] = u;
+      ++matched;
+    } else if (g.row_end(u) > g.row_begin(u)) {
+      g.unmatched_rows.push_back(u);
     }
   }
+  g.matched_rows = matched;
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
@@ -171,34 +183,26 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   constexpr std::int32_t fetch_far = 24, fetch_mid = 12, fetch_near = 6;
   constexpr std::int64_t fetch_columns = 4;
   const std::int32_t nr = g.nrows;
-  const std::size_t nv = static_cast<std::size_t>(g.n) + 1;
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv.data();
-  flags& flag = bfs_flag;
-  wvec& parent = bfs_parent;
+  auto& column = bfs_column;
   ivec& root = bfs_root;
   ivec& leaf = bfs_leaf;
   wvec& qf = bfs_qf;
   wvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
-  // flag and parent belong to column vertices only (column v at v - N), leaf to rows (the roots)
-  // only: a row's worth each instead of every vertex's.
-  unmatchedu.clear();
-  nextunmatchedu.clear();
-  matched_rows = 0;
-  for (std::int32_t u = 1; u <= nr; ++u) {
-    if (mate[static_cast<std::size_t>(u)] != 0)
-      ++matched_rows;
-    else if (g.row_end(u) > g.row_begin(u))
-      unmatchedu.push_back(u);
-  }
+  // column belongs to column vertices only (column v at v - N), root and leaf to rows (leaf to
+  // the roots) only: a row's worth each instead of every vertex's.
+  // Each augmenting path found matches one row more.
+  matched_rows = g.matched_rows;
   // Every row with an entry matched already: no search, and none of its work is taken.
-  if (unmatchedu.empty()) return;
+  if (g.unmatched_rows.empty()) return;
+  unmatchedu.assign(g.unmatched_rows.begin(), g.unmatched_rows.end());
+  nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
-  flag = flags(nrow1);
-  parent = wvec(nrow1);
-  root = ivec(nv);
+  column = std::vector<column_state, vz::zeroed_allocator<column_state>>(nrow1);
+  root = ivec(nrow1);
   leaf = ivec(nrow1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
@@ -225,13 +229,11 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (flag[col(v)] != 0) continue;
+          if (column[col(v)].root != 0) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
-          root[static_cast<std::size_t>(v)] = r;
-          parent[col(v)] = u;
-          flag[col(v)] = 1;
+          column[col(v)] = {r, u};
           const std::int32_t mv = mate[static_cast<std::size_t>(v)];
           if (mv == 0) {
             leaf[static_cast<std::size_t>(r)] = v;
@@ -242,13 +244,11 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
         }
       } else {
         // The frontier is known ahead, and so is what its rows read: a row's tree and list
-        // bounds are fetched far ahead, its list nearer, and the flags, trees, parents and
-        // mates of the first columns on its list nearer still.
-        // The vectors' storage is held in locals: the byte stores to the flags could otherwise
-        // alias the vectors themselves, and their storage would be read again after each one.
+        // bounds are fetched far ahead, its list nearer, and the states and mates of the first
+        // columns on its list nearer still.
+        // The vectors' storage is held in locals, so that it is not read again after each store.
         const std::int32_t* const front = qf.data();
-        std::uint8_t* const flag_p = flag.data();
-        std::int32_t* const parent_p = parent.data();
+        column_state* const column_p = column.data();
         std::int32_t* const root_p = root.data();
         std::int32_t* const leaf_p = leaf.data();
         std::int32_t* const mate_p = mate.data();
@@ -266,9 +266,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
             const std::int64_t b = g.row_begin(un), e = std::min(g.row_end(un), b + fetch_columns);
             for (std::int64_t k = b; k < e; ++k) {
               const std::int32_t c = icn[k];
-              vz::prefetch(flag_p + c);
-              vz::prefetch(parent_p + c);
-              vz::prefetch(root_p + nr + c);
+              vz::prefetch(column_p + c);
               vz::prefetch(mate_p + nr + c);
             }
           }
@@ -277,10 +275,8 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
           if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
             const std::int32_t c = icn[p];
-            if (flag_p[c] != 0) continue;
-            flag_p[c] = 1;
-            root_p[nr + c] = r;
-            parent_p[c] = u;
+            if (column_p[c].root != 0) continue;
+            column_p[c] = {r, u};
             const std::int32_t mv = mate_p[nr + c];
             if (mv == 0) {
               leaf_p[r] = nr + c;
@@ -304,7 +300,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       }
       std::int32_t v = leaf[static_cast<std::size_t>(u)];
       while (v != 0) {
-        const std::int32_t p = parent[col(v)];
+        const std::int32_t p = column[col(v)].parent;
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
         mate[static_cast<std::size_t>(v)] = p;
         mate[static_cast<std::size_t>(p)] = v;
@@ -312,6 +308,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       }
     }
     const std::size_t naug = unmatchedu.size() - nextunmatchedu.size();
+    matched_rows += static_cast<std::int32_t>(naug);
     // No path found, or no row left unmatched: the matching is final (a next phase would grow
     // no tree that can still reach a free column), and the forest is not needed again.
     if (naug == 0 || nextunmatchedu.empty()) break;
@@ -320,16 +317,12 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     for (std::int32_t u = 1; u <= nr; u += 100)
       if (searching(u)) ++active;
     for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
-      const std::int32_t r = root[static_cast<std::size_t>(v)];
+      const std::int32_t r = column[col(v)].root;
       if (r != 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
     }
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
-      for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-        if (root[static_cast<std::size_t>(v)] != 0) {
-          flag[col(v)] = 0;
-          root[static_cast<std::size_t>(v)] = 0;
-        }
-      }
+      for (std::int32_t v = nr + 1; v <= 2 * nr; ++v)
+        if (column[col(v)].root != 0) column[col(v)].root = 0;
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
@@ -341,16 +334,13 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     } else {
       qfsize = 0;
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-        const std::int32_t r = root[static_cast<std::size_t>(v)];
+        const std::int32_t r = column[col(v)].root;
         if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
-        flag[col(v)] = 0;
-        root[static_cast<std::size_t>(v)] = 0;
+        column[col(v)].root = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;
         const std::int32_t ru = root[static_cast<std::size_t>(u)];
-        root[static_cast<std::size_t>(v)] = ru;
-        parent[col(v)] = u;
-        flag[col(v)] = 1;
+        column[col(v)] = {ru, u};
         const std::int32_t mv = mate[static_cast<std::size_t>(v)];
         if (mv != 0) {
           root[static_cast<std::size_t>(mv)] = ru;
@@ -361,15 +351,12 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     }
     std::swap(unmatchedu, nextunmatchedu);
   }
-  matched_rows = 0;
-  for (std::int32_t u = 1; u <= nr; ++u)
-    if (mate[static_cast<std::size_t>(u)] != 0) ++matched_rows;
 }
 
 void release_work() {
   give_back(dfs_stack);
-  give_back(bfs_flag);
-  for (auto* v : {&bfs_parent, &bfs_qf, &bfs_qfnext}) give_back(*v);
+  give_back(bfs_column);
+  for (auto* v : {&bfs_qf, &bfs_qfnext}) give_back(*v);
   for (auto* v : {&bfs_root, &bfs_leaf}) give_back(*v);
   for (auto* v : {&bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
 }

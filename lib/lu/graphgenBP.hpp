@@ -52,6 +52,10 @@ struct graph {
   // gives them back.
   fvec row_state;
   std::vector<std::int32_t> degree1_rows;
+  // What karpsipserinits leaves for the search: the count of rows it matched, and the rows it
+  // left free that have an entry, in increasing order.
+  std::int32_t matched_rows = 0;
+  std::vector<std::int32_t> unmatched_rows;
 };
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
@@ -65,7 +69,8 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag);
 // it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
-// initial matching); matched_rows = rows matched.
+// initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
+// them); matched_rows = rows matched.
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).

@@ -40,6 +40,7 @@ using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 // each page's first write.
 using ovec = std::vector<i32, vz::filled_allocator<i32>>;
 using pvec = std::vector<i32, vz::overwrite_allocator<i32>>;
+using svec = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
@@ -166,12 +167,57 @@ struct block_plan {
 // from; how the values are assembled (the positions behind the entries); the analysis record
 // as the block analyses find it; the rows of the non-triangular blocks; the block orders found;
 // and the final structure.
+// Entries in column order, by the starts of their columns' runs (colstart[j] .. colstart[j+1]-1
+// for column j, j = 1 .. n, from 1): the column of the first entry, then for each entry the step
+// from the column of the entry before, in `steps` (NE of them). False, with `steps` left empty,
+// when a step does not fit in a byte (255 columns or more without an entry one after another) or
+// when the steps would take more room than the starts.
+template <class Starts>
+bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
+  if (static_cast<std::int64_t>(ne) > 4 * (static_cast<std::int64_t>(n) + 1)) return false;
+  svec s(static_cast<std::size_t>(ne));
+  i32 before = 0;  // the last column with an entry
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 b = colstart[static_cast<std::size_t>(j)];
+    if (b == colstart[static_cast<std::size_t>(j) + 1]) continue;
+    if (j - before > 255) return false;
+    s[static_cast<std::size_t>(b) - 1] = static_cast<std::uint8_t>(j - before);
+    before = j;
+  }
+  steps.swap(s);
+  return true;
+}
+
+// Whether jcn[0 .. ne-1] differ from the columns that `steps` give (column_steps). The steps are
+// compared in runs of a fixed length, which the compiler vectorises, without a branch per entry;
+// the columns are taken modulo 2^32, so that equal steps and an equal start mean equal columns.
+template <i32 len>
+inline bool steps_differ_in_run(const i32* jcn, const std::uint8_t* steps) {
+  int f = 0;
+  for (i32 q = 0; q < len; ++q)
+    f |= static_cast<std::uint32_t>(jcn[q]) - static_cast<std::uint32_t>(jcn[q - 1]) != steps[q] ? 1 : 0;
+  return f != 0;
+}
+inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
+  if (ne < 1) return false;
+  if (jcn[0] != steps[0]) return true;
+  constexpr i32 run = 1024;
+  i32 k = 1;
+  for (; k + run <= ne; k += run)
+    if (steps_differ_in_run<run>(jcn + k, steps + k)) return true;
+  int f = 0;
+  for (; k < ne; ++k) f |= static_cast<std::uint32_t>(jcn[k]) - static_cast<std::uint32_t>(jcn[k - 1]) != steps[k] ? 1 : 0;
+  return f != 0;
+}
+
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
   ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
-  ovec col_in;                            // their columns as the starts of each column's run
-                                          // (n + 1 of them) instead of jcn_in
+  svec col_steps;                         // their columns as the steps from one entry's to the
+                                          // next's (see column_steps) instead of jcn_in, or,
+  ovec col_in;                            // when those do not fit, as the starts of each
+                                          // column's run (n + 1 of them)
   ovec diag, strong, starts;              // the orders
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
@@ -234,6 +280,11 @@ struct last_analysis {
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
     std::copy(irn_in.begin(), irn_in.begin() + len, irn);
+    if (!col_steps.empty()) {
+      i32 j = 0;
+      for (i32 k = 0; k < len; ++k) jcn[k] = j += col_steps[static_cast<std::size_t>(k)];
+      return;
+    }
     if (col_in.empty()) {
       std::copy(jcn_in.begin(), jcn_in.begin() + len, jcn);
       return;
@@ -243,6 +294,7 @@ struct last_analysis {
   }
   // JCN(1..NE) holds the kept columns.
   bool same_columns(const i32* jcn) const {
+    if (!col_steps.empty()) return !steps_differ(jcn, col_steps.data(), ne);
     if (col_in.empty()) return std::memcmp(jcn, jcn_in.data(), sizeof(i32) * static_cast<std::size_t>(ne)) == 0;
     // Columns that never fall from one entry to the next, and that are j at both ends of each
     // kept run of column j, are j all through it.
@@ -1001,10 +1053,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
   // their columns as the column starts.
   ovec col_given;
+  svec steps_given;
   if (keep_for_next) {
     irn_given.assign(irnv.data(), irnv.data() + ne);
     if (ordered) {
-      col_given.assign(colstart.begin() + 1, colstart.end());
+      if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
     } else {
       jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
       for (i32 j = 1; j <= n; ++j) {
@@ -1067,6 +1120,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.irn_in.swap(irn_given);
     last.jcn_in.swap(jcn_given);
     last.col_in.swap(col_given);
+    last.col_steps.swap(steps_given);
     last_analysis::keep_copy(last.diag, diag_perm);
     last_analysis::keep_copy(last.strong, strong_perm);
     last_analysis::keep_copy(last.starts, block_starts);

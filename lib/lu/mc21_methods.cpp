@@ -60,6 +60,8 @@ void free_graph(graphgenbp::graph& g) {
   decltype(g.endv)().swap(g.endv);
   decltype(g.row_state)().swap(g.row_state);
   std::vector<std::int32_t>().swap(g.degree1_rows);
+  std::vector<std::int32_t>().swap(g.unmatched_rows);
+  g.matched_rows = 0;
   g.icn = g.ip = nullptr;
   g.licn = 0;
   g.n = g.nrows = 0;

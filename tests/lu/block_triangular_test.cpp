@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -255,10 +256,53 @@ TEST(BlockTriangular, TransversalThenComponentsAgreeWithBtfOrder) {
   }
 }
 
+// The strong components by their rule written out plainly: Tarjan's depth-first search, started
+// from every node not reached yet in increasing order, each node's successors taken in the order
+// of its list, recursive, with the textbook low links (a successor on the stack offers its index,
+// one searched from here its low link). A node whose low link is its own index closes a
+// component: the nodes above it on the stack and it, the last pushed first, are its positions.
+// ior lists the components in the order they close; ib gives where each one starts.
+components components_by_rule(const pattern& p) {
+  const auto at = [](int k) { return static_cast<std::size_t>(k); };
+  std::vector<ivec> succ(at(p.n) + 1);
+  for (auto [i, j] : p.e) succ[at(i)].push_back(j);
+  ivec index(at(p.n) + 1, 0), low(at(p.n) + 1, 0), stack;
+  std::vector<bool> on_stack(at(p.n) + 1, false);
+  components c;
+  c.num = 0;
+  int counter = 0;
+  std::function<void(int)> visit = [&](int v) {
+    index[at(v)] = low[at(v)] = ++counter;
+    stack.push_back(v);
+    on_stack[at(v)] = true;
+    for (int w : succ[at(v)]) {
+      if (index[at(w)] == 0) {
+        visit(w);
+        low[at(v)] = std::min(low[at(v)], low[at(w)]);
+      } else if (on_stack[at(w)]) {
+        low[at(v)] = std::min(low[at(v)], index[at(w)]);
+      }
+    }
+    if (low[at(v)] != index[at(v)]) return;
+    ++c.num;
+    c.ib.push_back(static_cast<std::int32_t>(c.ior.size()) + 1);
+    for (int w = 0; w != v;) {
+      w = stack.back();
+      stack.pop_back();
+      on_stack[at(w)] = false;
+      c.ior.push_back(w);
+    }
+  };
+  for (int v = 1; v <= p.n; ++v)
+    if (index[at(v)] == 0) visit(v);
+  return c;
+}
+
 // strong_component_orders runs the search of mc13d on a layout of its own: the same ior, ib
-// and block count, on the generated patterns (lists of every length, so those kept whole in a
-// node's record and those that go on past it), on a few long lists, and on lists that name
-// their own node at every place, once, twice or only.
+// and block count, all of them those of the rule written out plainly, on the generated patterns
+// (lists of every length, so those kept whole in a node's record and those that go on past it),
+// on a few long lists, and on lists that name their own node at every place, once, twice or
+// only.
 TEST(StrongComponents, OrdersAsMc13d) {
   std::vector<pattern> cases;
   for (const auto& g : generated)
@@ -296,6 +340,10 @@ TEST(StrongComponents, OrdersAsMc13d) {
     SCOPED_TRACE("case " + std::to_string(index++));
     std::mt19937 gen(static_cast<unsigned>(index));
     const components ref = run_mc13d(p, gen);
+    const components rule = components_by_rule(p);
+    ASSERT_EQ(ref.num, rule.num);
+    EXPECT_EQ(ref.ior, rule.ior);
+    EXPECT_EQ(ivec(ref.ib.begin(), ref.ib.begin() + ref.num), rule.ib);
     std::mt19937 gen2(static_cast<unsigned>(index));
     rowwise r = to_rows(p, gen2);
     components c;

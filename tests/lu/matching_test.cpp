@@ -223,6 +223,17 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
       const std::vector<std::int32_t> want = initial_matching_by_rule(rows);
       EXPECT_TRUE(std::equal(want.begin(), want.end(), mate.begin(), mate.end()))
           << "n=" << s.n << " rep=" << rep;
+      // What the search starts from: the rows matched, and the free rows that have an entry.
+      std::int32_t want_matched = 0;
+      std::vector<std::int32_t> want_free;
+      for (std::int32_t u = 1; u <= s.n; ++u) {
+        if (want[static_cast<std::size_t>(u)] != 0)
+          ++want_matched;
+        else if (!rows[static_cast<std::size_t>(u - 1)].empty())
+          want_free.push_back(u);
+      }
+      EXPECT_EQ(g.matched_rows, want_matched) << "n=" << s.n << " rep=" << rep;
+      EXPECT_EQ(g.unmatched_rows, want_free) << "n=" << s.n << " rep=" << rep;
       mc21_methods::free_graph(g);
       graphgenbp::release_work();
     }

@@ -309,6 +309,77 @@ TEST_F(ReuseShortcuts, ColumnOrderedEntriesGiveWhatTheBuiltListsGive) {
   }
 }
 
+// A matrix of order n in column order: column j holds rows j, j+1, .., j+per_column-1 (those up
+// to n), its diagonal dominant.
+coo_matrix banded_in_column_order(std::int32_t n, std::int32_t per_column) {
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = j; i < j + per_column && i <= n; ++i) {
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? 4.0 * per_column : 1.0 / (1 + i - j));
+    }
+  }
+  return a;
+}
+
+// The same with the last entry of the first column that ends before `from` and is followed by
+// another of its own moved to column `to` (still in column order: no entry lies between).
+coo_matrix last_entry_moved(const coo_matrix& a, std::int32_t from, std::int32_t to) {
+  coo_matrix b = a;
+  for (std::size_t k = b.col.size() - 1; k >= 1; --k) {
+    if (b.col[k] < from && b.col[k - 1] == b.col[k] && (k + 1 == b.col.size() || b.col[k + 1] >= to)) {
+      b.col[k] = to;
+      break;
+    }
+  }
+  return b;
+}
+
+// The columns of entries in column order are kept compactly when they allow it (a few entries
+// per column) and as their columns' starts otherwise: in both forms, a call on the same rows with an entry moved to another column must not take the
+// kept pattern, and one on the same pattern must. Each sequence of calls gives what it gives
+// with the column lists built and the columns kept whole.
+TEST_F(ReuseShortcuts, KeptColumnsOfEntriesInColumnOrderTellAMovedEntry) {
+  struct pattern_case {
+    const char* name;
+    coo_matrix a, moved;
+  };
+  const coo_matrix sparse = banded_in_column_order(60, 3);
+  const coo_matrix dense = banded_in_column_order(14, 9);
+  const pattern_case cases[] = {
+      {"few entries per column, to the next column", sparse, last_entry_moved(sparse, 30, 30)},
+      {"few entries per column, to the last column", sparse, last_entry_moved(sparse, 61, 60)},
+      {"many entries per column", dense, last_entry_moved(dense, 7, 7)},
+      {"many entries per column, to the last column", dense, last_entry_moved(dense, 15, 14)},
+  };
+  for (const pattern_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.moved.col, c.a.col);
+    ASSERT_TRUE(std::is_sorted(c.moved.col.begin(), c.moved.col.end()));
+    std::vector<outcome> runs[2];
+    for (int kept_whole = 0; kept_whole < 2; ++kept_whole) {
+      vz::state::reset_all();
+      ma48mod::lists_from_column_order = kept_whole == 0;
+      vz::lutool::default_lu lu(c.a), lu_moved(c.moved);
+      m_ma50flo::attempt_reuse = false;
+      runs[kept_whole].push_back(step(lu, c.a, c.a.val));
+      runs[kept_whole].push_back(step(lu, c.a, scattered(c.a.val, 1e-3, 2463534242u)));
+      runs[kept_whole].push_back(step(lu_moved, c.moved, c.moved.val));
+      runs[kept_whole].push_back(step(lu_moved, c.moved, scattered(c.moved.val, 1e-3, 88172645u)));
+      runs[kept_whole].push_back(step(lu, c.a, c.a.val));
+    }
+    ma48mod::lists_from_column_order = true;
+    // The same pattern again reuses the orders.
+    EXPECT_NE(runs[0][1].messages.find(" Reusing strong connect permutations"), std::string::npos);
+    for (std::size_t k = 0; k < runs[0].size(); ++k) {
+      SCOPED_TRACE("call " + std::to_string(k + 1));
+      EXPECT_EQ(runs[0][k], runs[1][k]);
+    }
+  }
+}
+
 // The replay keeps its work space between calls: blocks of every size one after another, and
 // replays broken off part way, must leave nothing behind that changes a later call. One run
 // over all matrices without a reset between them, alternating breaking and passing changes,
