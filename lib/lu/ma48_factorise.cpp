@@ -191,6 +191,20 @@ inline bool copy_and_check(const float* __restrict from, float* __restrict to, c
   return bad != 0;
 }
 
+// v[0 .. len) = 0, stored only in the runs that hold something else. Where these arrays are
+// still the untouched pages of a fresh mapping, reading them leaves those pages unallocated
+// (every later reader sees the same zeros), where a store would make the system give and clear
+// each of them.
+void clear_held_ones(i32* v, i32 len) {
+  constexpr i32 run = 1024;
+  for (i32 k = 0; k < len; k += run) {
+    const i32 r = std::min(run, len - k);
+    i32 any = 0;
+    for (i32 q = 0; q < r; ++q) any |= v[k + q];
+    if (any != 0) std::fill(v + k, v + k + r, 0);
+  }
+}
+
 void factorisation::run() {
   const vz::ma48_keep_offsets o(M, N);
   const i32 NEWNE = KEEP[o.kblock] - 1;
@@ -218,9 +232,17 @@ void factorisation::run() {
     if (bad) return fail("E-Analysis does not fit the matrix");
   }
   if (JCN[1] > 0) {
-    // A scatter of independent stores: unrolled, so that more of them are under way at once.
+    // A scatter of independent stores: unrolled, so that more of them are under way at once,
+    // and the line of each store asked for a few entries ahead, where the processor would not
+    // foresee it from the addresses before.
+    constexpr i32 ahead = 16;
+    i32 k = 1;
 #pragma GCC unroll 8
-    for (i32 k = 1; k <= NE; ++k) A[JCN[k]] = A[NE + k];
+    for (; k <= NE - ahead; ++k) {
+      __builtin_prefetch(A + JCN[k + ahead], 1);
+      A[JCN[k]] = A[NE + k];
+    }
+    for (; k <= NE; ++k) A[JCN[k]] = A[NE + k];
   } else {
     std::fill(A + 1, A + NE + 1, 0.0f);
     A[-JCN[1]] = A[NE + 1];
@@ -257,14 +279,15 @@ void factorisation::run() {
     const i32 next_k1 = k2 + 1;
     KEEP[o.kblock + 3 * jb] = 0;
     if (KEEP[o.mblock + 3 * jb] < 0) {
+      clear_held_ones(KEEP + o.iptrl + k1, nc);
+      clear_held_ones(KEEP + o.iptru + k1, nc);
       bool small = false;
-      for (i32 j = k1; j <= k2; ++j) {
-        KEEP[o.iptrl + j] = 0;
-        KEEP[o.iptru + j] = 0;
-        const i32 p = KEEP[o.iptrd + j];
+      const i32* const starts = KEEP + o.iptrd + k1;  // starts[c] is IPTRD(k1 + c)
+      for (i32 c = 0; c < nc && !small; ++c) {
+        const i32 p = starts[c];
         // An empty column has a zero diagonal.
-        const float d = p < KEEP[o.iptrd + j + 1] ? A[p] : 0.0f;
-        if (!(std::fabs(d) > tol)) small = true;
+        const float d = p < starts[c + 1] ? A[p] : 0.0f;
+        small = !(std::fabs(d) > tol);
       }
       if (!small) {
         INFO[5] += nc;

@@ -38,8 +38,10 @@ struct elimination {
   // Every bucket below low_bucket and above high_bucket is empty.
   std::int32_t low_bucket = 0;
   std::int32_t high_bucket = 0;
-  // A small block: linked-list buckets, simple column scans and updates, no look-ahead.
+  // A small block: simple column updates, no look-ahead.
   bool plain = false;
+  // Buckets as linked lists (else slot arrays).
+  bool linked = false;
   // Work space of set_aside_column.
   std::vector<std::int32_t> emptied_rows;
 
@@ -75,7 +77,7 @@ void create_col_chains(elimination& el) {
     for (std::int32_t k = 0; k < c.vec_len; ++k) mx = std::max(mx, std::fabs(v.rvec[k]));
     v.maxent = mx;
     v.max_known = true;
-    if (el.plain) {
+    if (el.linked) {
       el.celement_v[static_cast<std::size_t>(i)].slot = i;
       el.add_to_linked_bucket(i);
     } else
@@ -105,9 +107,10 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   ma50flo_methods::convert_hsl(el.mp, m, n, ne, irn, iq_save, a);
   el.fill_vec.assign(static_cast<std::size_t>(std::max(m, n)) + 1, 0.0f);
   el.plain = n <= ma50flo_types::plain_block_columns;
+  el.linked = n <= ma50flo_types::linked_block_columns;
   if (el.plain) ma50flo_methods::size_short_col_work(m);
   el.nbuckets = std::max(m, n) + 1;
-  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(el.nbuckets), el.plain);
+  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(el.nbuckets), el.linked);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
   el.low_bucket = el.nbuckets;
@@ -119,6 +122,9 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
 void tear_down(elimination& el) {
   mem_pool::rdestroy_pools();
   mem_pool::destroy_pools();
+  // The slot arrays of a large block are not kept for the next one: they would stay through
+  // the factorisation and the solve that follow.
+  if (!el.linked) ma50flo_types::release_slots(el.col_chains);
   std::swap(el.mp, kept.mp);
   std::swap(el.celement_v, kept.celement_v);
   std::swap(el.col_chains, kept.col_chains);
@@ -219,11 +225,11 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
     ma50flo_methods::mark_pivot_rows(colp, true);
     for (std::int32_t k = 0; k < rowp.vec_len; ++k) {
       const std::int32_t j = rowp.ivec[k];
-      ma50flo_types::linked_remove_element(el.celement_v, j, el.bucket(el.col(j).nelement));
+      ma50flo_types::ll_remove_element(el.celement_v, j, el.bucket(el.col(j).nelement));
       if (j == jpiv) continue;
       ma50flo_methods::apply_pivot_to_short_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
       el.val(j).max_known = false;
-      el.add_to_linked_bucket(j);  // with cached bound 0
+      el.add_to_bucket(j);  // with cached bound 0
     }
     ma50flo_methods::mark_pivot_rows(colp, false);
   } else {

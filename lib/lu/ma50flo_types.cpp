@@ -443,6 +443,15 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
     bk[k].head = bk[k].tail = static_cast<std::int32_t>(bk[k].slots.size() / 2);
 }
 
+void release_slots(std::vector<ilinked_list_p>& buckets) {
+  for (ilinked_list_p& b : buckets) {
+    std::vector<bucket_slot>().swap(b.slots);
+    b.head = b.tail = 0;
+  }
+  std::vector<bucket_slot>().swap(spare_slots);
+  std::vector<bucket_slot>().swap(spare_run_slots);
+}
+
 void reset() {
   std::vector<std::uint8_t>().swap(used_row);
   std::vector<std::uint8_t>().swap(used_col);

@@ -58,9 +58,13 @@ struct bucket_slot {
                           // unknown); in an empty slot, empty_slot_mark(q)
 };
 
-// Blocks of at most this many columns keep their buckets as linked lists and take the simple
-// column scan and column update; larger blocks use the slot arrays, the two-pass scan and the
-// one-pass update. Both give the same pivots and values.
+// Blocks of at most this many columns keep their buckets as linked lists; larger blocks use the
+// slot arrays. Blocks of at most plain_block_columns columns take the simple column update,
+// larger ones the one-pass update with its look-ahead. Each of the four pairings gives the same
+// pivots and values. The slot arrays cost less from about a thousand columns on: the searches of
+// a larger block pass over long runs of columns that they leave unseen, which the slots give in
+// order from one array and the linked lists one column's entry at a time.
+inline std::int32_t linked_block_columns = 1024;
 inline std::int32_t plain_block_columns = 16384;
 
 // An empty slot stays empty until the bucket is laid out again, so it can tell how far the
@@ -204,6 +208,9 @@ inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, i
 // grows to nb buckets when it holds fewer (storage is kept, the buckets past nb are left as
 // they are).
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
+// Gives back the storage of the buckets' slot arrays and of the spare slots behind their moves,
+// which a block in the linked layout does not use.
+void release_slots(std::vector<ilinked_list_p>& buckets);
 // Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
 

@@ -309,6 +309,63 @@ TEST_F(MatrixFactorise, AllTriangularBlocksNeedNoBlockFactorisation) {
   EXPECT_EQ(kvma48b1::maxnzludiagblocknumber, -1);
 }
 
+// The factors' column pointers IPTRL and IPTRU of a triangular block's columns are 0 after the
+// factorisation, whatever KEEP held there before: a nonzero at the first column, at the last
+// and first columns of two neighbouring runs of 1024, at the last column, or everywhere. A
+// small diagonal, first or last, still makes the block general.
+TEST_F(MatrixFactorise, TriangularColumnsGetNoFactorPointers) {
+  const int n = 2600;
+  std::vector<entry> e;
+  for (int j = 1; j <= n; ++j) {
+    e.push_back({j, j, 2.0f + static_cast<float>(j % 7)});
+    if (j > 1) e.push_back({j - 1, j, 1.0f});
+    if (j > 3) e.push_back({j - 3, j, -0.5f});
+  }
+  const vz::ma48_keep_offsets o(n, n);
+  struct held {
+    const char* name;
+    std::vector<int> columns;  // columns whose IPTRL and IPTRU hold garbage
+  };
+  std::vector<int> every(n);
+  for (int j = 1; j <= n; ++j) every[j - 1] = j;
+  const held cases[] = {{"none", {}},          {"first", {1}},          {"end of a run", {1024}},
+                        {"start of a run", {1025}}, {"last", {n}},     {"every column", every}};
+  for (const held& c : cases) {
+    SCOPED_TRACE(c.name);
+    analysed an = analyse(n, n, e, 1.0);
+    ASSERT_EQ(an.nb, 1);
+    ASSERT_TRUE(an.triangular[0]);
+    for (const int j : c.columns) {
+      an.keep[static_cast<std::size_t>(o.iptrl + j - 1)] = 7 * j;
+      an.keep[static_cast<std::size_t>(o.iptru + j - 1)] = -j;
+    }
+    store(an, e, 4 * an.ne);
+    int job = 1;
+    factorise(an, job);
+    ASSERT_EQ(info[0], 0);
+    EXPECT_EQ(info[4], n);
+    int left = 0;
+    for (int j = 1; j <= n; ++j)
+      left += (an.keep[static_cast<std::size_t>(o.iptrl + j - 1)] != 0) +
+              (an.keep[static_cast<std::size_t>(o.iptru + j - 1)] != 0);
+    EXPECT_EQ(left, 0);
+  }
+  for (const int small : {1, n}) {
+    SCOPED_TRACE(small);
+    std::vector<entry> z = e;
+    for (entry& x : z)
+      if (x.i == small && x.j == small) x.v = 0.0f;
+    analysed an = analyse(n, n, z, 1.0);
+    ASSERT_TRUE(an.triangular[0]);
+    store(an, z, 40 * an.ne);
+    int job = 1;
+    factorise(an, job);
+    EXPECT_EQ(an.keep[o.mblock + 3 - 1], n);
+    EXPECT_EQ(info[0], 2);
+    EXPECT_EQ(info[4], n - 1);
+  }
+}
+
 TEST_F(MatrixFactorise, ZeroOnATriangularDiagonalMakesTheBlockGeneral) {
   // Upper triangular pattern whose diagonal value at (2,2) is zero.
   std::vector<entry> e = {{1, 1, 2.0f}, {1, 2, 1.0f}, {2, 2, 0.0f}, {2, 3, 1.0f},

@@ -551,26 +551,41 @@ TEST_F(PivotOrder, TheColumnFilterStartsAtFivePerCent) {
   expect_same(library(b, {}, true), five);
 }
 
-// Blocks of more columns than these take the slot buckets, whose search keeps what it found of a
-// column (its passing entries) from one pivot to the next until the column changes: with every
-// block in that layout, the regional family (whose search meets most columns again unchanged,
-// and whose updates change them between searches) and a shared matrix are ordered as the rules
-// order them, under the default controls and under a strict threshold and a short search.
-TEST_F(PivotOrder, SlotBucketsFollowTheRules) {
+// The bucket layout (linked lists or slot arrays) and the column update (simple, or one pass with
+// look-ahead) are chosen by the block's size, and every pairing must order a block as the rules
+// do. The slot buckets' search keeps what it found of a column (its passing entries) from one
+// pivot to the next until the column changes: the regional family (whose search meets most
+// columns again unchanged, and whose updates change them between searches) and a shared matrix
+// are ordered as the rules order them in each pairing, under the default controls and under a
+// strict threshold and a short search.
+TEST_F(PivotOrder, EveryBucketLayoutAndColumnUpdateFollowTheRules) {
   vz::lutool::econ_shape shape;
   shape.order = 2000;
   const block blocks[] = {block_of(vz::lutool::econ_matrix(shape)), block_of(read_shared("bp_1200.mtx"))};
   const controls settings[] = {{}, {0.5f, 256, 0.05f, 45000}, {0.1f, 4, 0.05f, 45000}};
-  const i32 saved = ma50flo_types::plain_block_columns;
-  ma50flo_types::plain_block_columns = 0;
-  for (const block& b : blocks) {
-    for (const controls& c : settings) {
-      SCOPED_TRACE("order " + std::to_string(b.n) + " u " + std::to_string(c.u) + " depth " +
-                   std::to_string(c.max_search));
-      expect_same(library(b, c), plain_analysis(b, c).run());
+  constexpr i32 all = 2147483647;
+  struct pairing {
+    i32 linked_columns, plain_columns;
+    const char* name;
+  } const pairings[] = {{0, 0, "slot arrays, one-pass update"},
+                        {0, all, "slot arrays, simple update"},
+                        {all, 0, "linked lists, one-pass update"},
+                        {all, all, "linked lists, simple update"}};
+  const i32 saved_linked = ma50flo_types::linked_block_columns;
+  const i32 saved_plain = ma50flo_types::plain_block_columns;
+  for (const pairing& p : pairings) {
+    ma50flo_types::linked_block_columns = p.linked_columns;
+    ma50flo_types::plain_block_columns = p.plain_columns;
+    for (const block& b : blocks) {
+      for (const controls& c : settings) {
+        SCOPED_TRACE(std::string(p.name) + ", order " + std::to_string(b.n) + " u " + std::to_string(c.u) +
+                     " depth " + std::to_string(c.max_search));
+        expect_same(library(b, c), plain_analysis(b, c).run());
+      }
     }
   }
-  ma50flo_types::plain_block_columns = saved;
+  ma50flo_types::linked_block_columns = saved_linked;
+  ma50flo_types::plain_block_columns = saved_plain;
 }
 
 }  // namespace VZ_TEST_FILE

@@ -535,11 +535,13 @@ TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
     int zero_every;
   } const changes[] = {{0.0, 0}, {0.5, 0}, {1e-4, 0}, {0.0, 7}, {0.9, 0}};
   const std::int32_t saved_columns = ma50flo_types::plain_block_columns;
+  const std::int32_t saved_linked = ma50flo_types::linked_block_columns;
   const std::int32_t saved_rows = ma50_span_block_rows;
   std::vector<outcome> runs[2];
   int partial = 0, complete = 0;
   for (int small = 0; small < 2; ++small) {
     ma50flo_types::plain_block_columns = small == 1 ? 2147483647 : 0;
+    ma50flo_types::linked_block_columns = small == 1 ? 2147483647 : 0;
     ma50_span_block_rows = small == 1 ? 2147483647 : 0;
     for (const setting& st : settings) {
       vz::state::reset_all();
@@ -561,6 +563,7 @@ TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
     }
   }
   ma50flo_types::plain_block_columns = saved_columns;
+  ma50flo_types::linked_block_columns = saved_linked;
   ma50_span_block_rows = saved_rows;
   EXPECT_GT(partial, 0);
   EXPECT_GT(complete, 0);
