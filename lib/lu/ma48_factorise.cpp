@@ -191,18 +191,34 @@ inline bool copy_and_check(const float* __restrict from, float* __restrict to, c
   return bad != 0;
 }
 
-// v[0 .. len) = 0, stored only in the runs that hold something else. Where these arrays are
-// still the untouched pages of a fresh mapping, reading them leaves those pages unallocated
-// (every later reader sees the same zeros), where a store would make the system give and clear
-// each of them.
-void clear_held_ones(i32* v, i32 len) {
+// IPTRL and IPTRU of a triangular block's nc columns (l, u) set to 0, stored only in the runs
+// that hold something else: where these arrays are still the untouched pages of a fresh
+// mapping, reading them leaves those pages unallocated (every later reader sees the same
+// zeros), where a store would make the system give and clear each of them. Returns whether one
+// of the block's diagonals (the first entry of each column, from its start in `starts`; an empty
+// column has a zero diagonal) is not above tol. One pass over the arrays, run by run.
+bool clear_and_check_triangle(i32* l, i32* u, const i32* starts, const float* A, i32 nc, float tol) {
   constexpr i32 run = 1024;
-  for (i32 k = 0; k < len; k += run) {
-    const i32 r = std::min(run, len - k);
-    i32 any = 0;
-    for (i32 q = 0; q < r; ++q) any |= v[k + q];
-    if (any != 0) std::fill(v + k, v + k + r, 0);
+  bool small = false;
+  for (i32 k = 0; k < nc; k += run) {
+    const i32 r = std::min(run, nc - k);
+    i32 any_l = 0, any_u = 0;
+    for (i32 q = 0; q < r; ++q) {
+      any_l |= l[k + q];
+      any_u |= u[k + q];
+    }
+    if (any_l != 0) std::fill(l + k, l + k + r, 0);
+    if (any_u != 0) std::fill(u + k, u + k + r, 0);
+    if (small) continue;
+    int s = 0;
+    for (i32 q = k; q < k + r; ++q) {
+      const i32 p = starts[q];
+      const float d = p < starts[q + 1] ? A[p] : 0.0f;
+      s |= !(std::fabs(d) > tol);
+    }
+    small = s != 0;
   }
+  return small;
 }
 
 void factorisation::run() {
@@ -279,16 +295,8 @@ void factorisation::run() {
     const i32 next_k1 = k2 + 1;
     KEEP[o.kblock + 3 * jb] = 0;
     if (KEEP[o.mblock + 3 * jb] < 0) {
-      clear_held_ones(KEEP + o.iptrl + k1, nc);
-      clear_held_ones(KEEP + o.iptru + k1, nc);
-      bool small = false;
-      const i32* const starts = KEEP + o.iptrd + k1;  // starts[c] is IPTRD(k1 + c)
-      for (i32 c = 0; c < nc && !small; ++c) {
-        const i32 p = starts[c];
-        // An empty column has a zero diagonal.
-        const float d = p < starts[c + 1] ? A[p] : 0.0f;
-        small = !(std::fabs(d) > tol);
-      }
+      const bool small =
+          clear_and_check_triangle(KEEP + o.iptrl + k1, KEEP + o.iptru + k1, KEEP + o.iptrd + k1, A, nc, tol);
       if (!small) {
         INFO[5] += nc;
         k1 = next_k1;
