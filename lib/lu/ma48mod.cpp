@@ -742,8 +742,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // iptra(j+1)-1.
   zvec lastc = work(std::max(m, n));
   ovec iptra = owork(n + 1);
+  // rowcount(i+1): the entries of the compressed pattern in row i, made by the compression for
+  // the matching, which takes it over as its graph's column starts.
+  graphgenbp::uvec rowcount;
   bool columns_in_jcn = true;  // JCN(1..NE) holds the columns (until the assembly)
   const auto compress = [&] {
+    rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
+    std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
     // Entries in column order: while no column repeats a row, the compressed pattern is the
     // rows with each column's list reversed in place, and its columns start where the entries'
     // do: one pass over the entries without a loop per column. A repeated row sends the
@@ -760,6 +765,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         const i32 i = irn[k], j = jcn[k];
         repeats |= marks[i] == j;
         marks[i] = j;
+        ++rc[i];
         form[cs[j] + cs[j + 1] - 1 - k] = i;
       }
       if (!repeats) {
@@ -767,6 +773,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         return ne;
       }
       std::fill(lastc.begin(), lastc.end(), 0);
+      std::fill(rowcount.begin(), rowcount.end(), 0u);
     }
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
@@ -779,6 +786,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           INFO(11) += 1;
         } else {
           lastc[static_cast<std::size_t>(i)] = j;
+          ++rc[i];
           IRN(ne + p) = i;
           ++p;
         }
@@ -794,7 +802,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   auto matching = [&](i32& ndiag) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
     mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
   };
@@ -809,6 +817,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   } else {
     matching(ndiag);
   }
+  graphgenbp::uvec().swap(rowcount);  // taken by the matching, or not needed
 
   pvec ib_iw = pwork(n);
   iw_iq = work(n);
@@ -1104,6 +1113,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     reused_diag = false;
     attempt_reuse = false;
     matching(ndiag);
+    graphgenbp::uvec().swap(rowcount);
   }
 
   // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep

@@ -1,5 +1,9 @@
 #include "lu/mc21_methods.hpp"
 
+#include <utility>
+
+#include "core/checks.hpp"
+
 namespace mc21_methods {
 
 void int_prefixsum(std::vector<std::int64_t>& v) {
@@ -11,48 +15,89 @@ void int_prefixsum(std::vector<std::int64_t>& v) {
   }
 }
 
-void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
-                     std::int32_t licn, const std::int32_t* ip) {
+namespace {
+
+// Column c's rows, each row's degree and the exclusive or of its columns, and the rows of degree
+// 1, in one pass over the rows, once ptr(c) holds where column c starts. Starts that did not come
+// from this pattern never send a write out of the lists: a slot past them goes to slot 0, and a
+// total or a last column that disagrees fails the call.
+void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn) {
+  std::uint32_t* ptr = g.col_pointer.data();
+  std::int32_t* state = g.row_state.data();
+  g.endv.resize(static_cast<std::size_t>(licn) + 1);  // every slot but 0 is written below
+  g.endv[0] = 0;
+  std::int32_t* endv = g.endv.data();
+  const std::uint32_t last = static_cast<std::uint32_t>(licn);
+  bool outside = false;
+  std::int64_t visited = 0;
+  // The pointers serve as each column's next free slot, and are put back afterwards: column c's
+  // slot then stands where column c+1 starts.
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int64_t b = g.row_begin(i), e = g.row_end(i);
+    std::int32_t x = 0;
+    for (std::int64_t k = b; k < e; ++k) {
+      const std::int32_t c = icn[k - 1];
+      const std::uint32_t slot = ptr[c];
+      outside |= slot > last;
+      endv[slot <= last ? slot : 0] = i;
+      ptr[c] = slot + 1;
+      x ^= c;
+    }
+    state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(e - b);
+    state[2 * static_cast<std::size_t>(i) + 1] = x;
+    visited += e - b;
+    if (e == b + 1) g.degree1_rows.push_back(i);
+  }
+  endv[0] = 0;
+  if (outside || visited + 1 != ptr[n + 1] || ptr[n] != ptr[n + 1])
+    vz::check_failed("graph_from_data: column counts disagree with the pattern", __FILE__, __LINE__);
+  for (std::int32_t c = n; c >= 2; --c) ptr[c] = ptr[c - 1];
+  ptr[1] = 1;
+}
+
+void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn,
+                 const std::int32_t* ip) {
   g.nrows = n;
   g.n = 2 * n;
   g.m = 2 * static_cast<std::int64_t>(licn);
   g.icn = icn - 1;
   g.ip = ip - 1;
   g.licn = licn;
-  // The rows are read from the pattern; only the columns' lists are built: column c's degree is
-  // the number of entries naming it.
-  // The same pass gives Karp-Sipser each row's degree, the exclusive or of its columns and the
-  // rows of degree 1.
-  g.col_pointer = graphgenbp::uvec(static_cast<std::size_t>(n) + 2);
   g.row_state = graphgenbp::fvec(2 * (static_cast<std::size_t>(n) + 1));
   g.degree1_rows.clear();
+}
+
+// col_pointer(c+1) holds column c's degree: col_pointer(1) = 1 and col_pointer(c+1) =
+// col_pointer(c) + degree(c).
+void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   std::uint32_t* ptr = g.col_pointer.data();
-  std::int32_t* state = g.row_state.data();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int64_t b = g.row_begin(i), e = g.row_end(i);
-    std::int32_t x = 0;
-    for (std::int64_t k = b; k < e; ++k) {
-      const std::int32_t c = icn[k - 1];
-      ++ptr[c + 1];
-      x ^= c;
-    }
-    state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(e - b);
-    state[2 * static_cast<std::size_t>(i) + 1] = x;
-    if (e == b + 1) g.degree1_rows.push_back(i);
-  }
-  // col_pointer(1) = 1 and col_pointer(c+1) = col_pointer(c) + degree(c).
   ptr[1] = 1;
   for (std::int32_t c = 1; c <= n; ++c) ptr[c + 1] += ptr[c];
   ptr[0] = 1;
-  g.endv.resize(static_cast<std::size_t>(licn) + 1);  // every slot but 0 is written below
-  g.endv[0] = 0;
-  std::int32_t* endv = g.endv.data();
-  // The pointers serve as each column's next free slot, and are put back afterwards: column c's
-  // slot then stands where column c+1 starts.
+}
+
+}  // namespace
+
+void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
+                     std::int32_t licn, const std::int32_t* ip) {
+  start_graph(g, n, icn, licn, ip);
+  // Column c's degree is the number of entries naming it.
+  g.col_pointer = graphgenbp::uvec(static_cast<std::size_t>(n) + 2);
+  std::uint32_t* ptr = g.col_pointer.data();
   for (std::int32_t i = 1; i <= n; ++i)
-    for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) endv[ptr[icn[k - 1]]++] = i;
-  for (std::int32_t c = n; c >= 2; --c) ptr[c] = ptr[c - 1];
-  ptr[1] = 1;
+    for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) ++ptr[icn[k - 1] + 1];
+  starts_from_counts(g, n);
+  fill_columns(g, n, icn, licn);
+}
+
+void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
+                     std::int32_t licn, const std::int32_t* ip, graphgenbp::uvec&& counts) {
+  if (counts.size() < static_cast<std::size_t>(n) + 2)
+    vz::check_failed("graph_from_data: column counts of another order", __FILE__, __LINE__);
+  start_graph(g, n, icn, licn, ip);
+  g.col_pointer = std::move(counts);
+  starts_from_counts(g, n);
+  fill_columns(g, n, icn, licn);
 }
 
 void free_graph(graphgenbp::graph& g) {
@@ -69,7 +114,8 @@ void free_graph(graphgenbp::graph& g) {
 }
 
 void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
+                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz,
+                     graphgenbp::uvec* counts) {
   numnz = 0;
   if (n <= 0) return;
   VZ_CHECK(icn.size() >= licn && ip.size() >= n && iperm.size() >= n,
@@ -79,7 +125,10 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
   graphgenbp::ivec mateo;
   {
     graphgenbp::graph g;
-    graph_from_data(g, n, icn.data(), licn, ip.data());
+    if (counts != nullptr)
+      graph_from_data(g, n, icn.data(), licn, ip.data(), std::move(*counts));
+    else
+      graph_from_data(g, n, icn.data(), licn, ip.data());
     graphgenbp::flags flag;
     graphgenbp::karpsipserinits(g, mateo, flag);
     graphgenbp::flags().swap(flag);

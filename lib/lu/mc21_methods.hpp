@@ -12,12 +12,19 @@ namespace mc21_methods {
 
 // Rows stored one after another: row i is ICN(IP(i)) .. ICN(IP(i+1)-1), row N up to LICN.
 // IPERM(c) = row matched to column c (untouched for unmatched columns); NUMNZ = pairs matched.
+// COUNTS, when given, holds at least N+2 slots, slot c+1 the number of entries naming column c (slots 0
+// and 1 zero); it is taken over by the matching's graph, which then need not count them.
 void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
-                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz);
+                     vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz,
+                     graphgenbp::uvec* counts = nullptr);
 
 void int_prefixsum(std::vector<std::int64_t>& v);
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
                      std::int32_t licn, const std::int32_t* ip);
+// The same with each column's count given as above (taken over as the column starts). Counts
+// that disagree with the pattern fail the call (vz::error) without a write outside the graph.
+void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
+                     std::int32_t licn, const std::int32_t* ip, graphgenbp::uvec&& counts);
 void free_graph(graphgenbp::graph& g);
 
 }  // namespace mc21_methods

@@ -191,6 +191,64 @@ std::vector<std::int32_t> initial_matching_by_rule(const std::vector<std::vector
   return mate;
 }
 
+// Column lists built from counts the caller gives: the same lists (rows in increasing order,
+// checked against lists made by hand) and start as when the graph counts them; counts that
+// disagree in their total or in the last column stop the run instead of writing past the lists.
+TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
+  const std::vector<std::vector<std::int32_t>> rows = {{2, 4}, {1}, {4, 2, 3}, {}, {5}};
+  const auto n = static_cast<std::int32_t>(rows.size());
+  std::vector<std::int32_t> icn, ip;
+  std::vector<std::vector<std::int32_t>> want(static_cast<std::size_t>(n) + 1);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+    for (const std::int32_t c : rows[static_cast<std::size_t>(i - 1)]) {
+      icn.push_back(c);
+      want[static_cast<std::size_t>(c)].push_back(i);
+    }
+  }
+  const auto licn = static_cast<std::int32_t>(icn.size());
+  icn.push_back(0);
+  const auto counts_of = [&] {
+    graphgenbp::uvec counts(static_cast<std::size_t>(n) + 2);
+    for (std::int32_t c = 1; c <= n; ++c) counts[static_cast<std::size_t>(c) + 1] = static_cast<std::uint32_t>(want[static_cast<std::size_t>(c)].size());
+    return counts;
+  };
+  graphgenbp::graph counted, given;
+  mc21_methods::graph_from_data(counted, n, icn.data(), licn, ip.data());
+  mc21_methods::graph_from_data(given, n, icn.data(), licn, ip.data(), counts_of());
+  for (const graphgenbp::graph* g : {&counted, &given}) {
+    for (std::int32_t c = 1; c <= n; ++c) {
+      std::vector<std::int32_t> got;
+      for (std::int64_t q = g->col_begin(n + c); q < g->col_end(n + c); ++q) got.push_back(g->endv[static_cast<std::size_t>(q)]);
+      EXPECT_EQ(got, want[static_cast<std::size_t>(c)]) << "column " << c;
+    }
+    EXPECT_EQ(g->degree1_rows, (std::vector<std::int32_t>{2, 5}));
+  }
+  EXPECT_TRUE(std::equal(counted.row_state.begin(), counted.row_state.end(), given.row_state.begin(), given.row_state.end()));
+  mc21_methods::free_graph(counted);
+  mc21_methods::free_graph(given);
+
+  struct wrong {
+    const char* what;
+    std::int32_t column;
+    std::int32_t change;
+    std::int32_t moved_to;  // 0: the total changes
+  } const cases[] = {{"one too many", 2, 1, 0}, {"one too few", 4, -1, 0}, {"far too many", 1, 40, 0},
+                     {"last column short", 5, -1, 3}, {"last column long", 5, 1, 4}};
+  for (const wrong& w : cases) {
+    EXPECT_DEATH(
+        {
+          graphgenbp::uvec counts = counts_of();
+          counts[static_cast<std::size_t>(w.column) + 1] += static_cast<std::uint32_t>(w.change);
+          if (w.moved_to != 0) counts[static_cast<std::size_t>(w.moved_to) + 1] -= static_cast<std::uint32_t>(w.change);
+          graphgenbp::graph g;
+          mc21_methods::graph_from_data(g, n, icn.data(), licn, ip.data(), std::move(counts));
+        },
+        "column counts disagree")
+        << w.what;
+  }
+}
+
 // The initial matching is the one its rule gives, pair for pair (the transversal, and so every
 // pivot after it, depends on which pairs it takes), on random patterns: nearly triangular ones
 // whose rows of one entry set off long chains, denser ones, and ones with empty rows.
