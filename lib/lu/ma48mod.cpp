@@ -172,13 +172,6 @@ struct block_plan {
   }
 };
 
-// The last analysis, kept for the next call that reuses its orders on the same entry pattern:
-// such a call assembles the same block form, so it needs only the values put in place, the
-// block analyses run again on them, and, when these choose the same block orders, the final
-// structure of the last call. What it keeps: the entry pattern and the orders it was built
-// from; how the values are assembled (the positions behind the entries); the analysis record
-// as the block analyses find it; the rows of the non-triangular blocks; the block orders found;
-// and the final structure.
 // Entries in column order, by the starts of their columns' runs (colstart[j] .. colstart[j+1]-1
 // for column j, j = 1 .. n, from 1): the column of the first entry, then for each entry the step
 // from the column of the entry before, in `steps` (NE of them). False, with `steps` left empty,
@@ -200,28 +193,23 @@ bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
   return true;
 }
 
-// Whether jcn[0 .. ne-1] differ from the columns that `steps` give (column_steps). The steps are
-// compared in runs of a fixed length, which the compiler vectorises, without a branch per entry;
-// the columns are taken modulo 2^32, so that equal steps and an equal start mean equal columns.
-template <i32 len>
-inline bool steps_differ_in_run(const i32* jcn, const std::uint8_t* steps) {
-  int f = 0;
-  for (i32 q = 0; q < len; ++q)
-    f |= static_cast<std::uint32_t>(jcn[q]) - static_cast<std::uint32_t>(jcn[q - 1]) != steps[q] ? 1 : 0;
-  return f != 0;
-}
+// Whether jcn[0 .. ne-1] differ from the columns that `steps` give (column_steps). The columns
+// are taken modulo 2^32, so that equal steps and an equal start mean equal columns.
 inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   if (ne < 1) return false;
   if (jcn[0] != steps[0]) return true;
-  constexpr i32 run = 1024;
-  i32 k = 1;
-  for (; k + run <= ne; k += run)
-    if (steps_differ_in_run<run>(jcn + k, steps + k)) return true;
-  int f = 0;
-  for (; k < ne; ++k) f |= static_cast<std::uint32_t>(jcn[k]) - static_cast<std::uint32_t>(jcn[k - 1]) != steps[k] ? 1 : 0;
-  return f != 0;
+  return vz::any_after_first(ne, [jcn, steps](i32 k) {
+    return static_cast<std::uint32_t>(jcn[k]) - static_cast<std::uint32_t>(jcn[k - 1]) != steps[k] ? 1 : 0;
+  });
 }
 
+// The last analysis, kept for the next call that reuses its orders on the same entry pattern:
+// such a call assembles the same block form, so it needs only the values put in place, the
+// block analyses run again on them, and, when these choose the same block orders, the final
+// structure of the last call. What it keeps: the entry pattern and the orders it was built
+// from; how the values are assembled (the positions behind the entries); the analysis record
+// as the block analyses find it; the rows of the non-triangular blocks; the block orders found;
+// and the final structure.
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
