@@ -46,6 +46,10 @@ using svec = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
+// From this many rows on, the test of repeated rows in a column given in column order keeps a
+// bit for each row instead of the last column it had an entry in.
+constexpr std::int32_t repeat_bits_from = 1 << 18;
+
 // 1-based vector of n entries (element 0 unused).
 zvec work(i32 n) { return zvec(static_cast<std::size_t>(n) + 1); }
 ovec owork(i32 n) { return ovec(static_cast<std::size_t>(n) + 1); }
@@ -746,15 +750,36 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32* const irn = irnv.data() - 1;  // irn[k] is IRN(k)
       const i32* const jcn = jcnv.data() - 1;
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
-      i32* const marks = lastc.data();
       const i32* const cs = colstart.data();
       bool repeats = false;
-      for (i32 k = 1; k <= ne; ++k) {
-        const i32 i = irn[k], j = jcn[k];
-        repeats |= marks[i] == j;
-        marks[i] = j;
-        ++rc[i];
-        form[cs[j] + cs[j + 1] - 1 - k] = i;
+      if (m >= repeat_bits_from) {
+        // A bit for each row, in the first words of lastc, set for the rows of one column and
+        // cleared after it (a bit left set would only send the pattern to the walk below): the
+        // bits stay in the cache where a mark for each row would not, and the rest of lastc is
+        // never touched.
+        auto* const bits = reinterpret_cast<std::uint32_t*>(lastc.data());
+        for (i32 j = 1; j <= n; ++j) {
+          const i32 b = cs[j], e = cs[j + 1];
+          for (i32 k = b; k < e; ++k) {
+            const i32 i = irn[k];
+            const std::uint32_t w = bits[i >> 5], bit = 1u << (i & 31);
+            repeats |= (w & bit) != 0;
+            bits[i >> 5] = w | bit;
+            ++rc[i];
+            form[b + e - 1 - k] = i;
+          }
+          for (i32 k = b; k < e; ++k) bits[irn[k] >> 5] = 0;
+        }
+      } else {
+        // The last column with an entry in each row.
+        i32* const marks = lastc.data();
+        for (i32 k = 1; k <= ne; ++k) {
+          const i32 i = irn[k], j = jcn[k];
+          repeats |= marks[i] == j;
+          marks[i] = j;
+          ++rc[i];
+          form[cs[j] + cs[j + 1] - 1 - k] = i;
+        }
       }
       if (!repeats) {
         std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);

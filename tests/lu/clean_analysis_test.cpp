@@ -651,3 +651,67 @@ TEST_F(CleanAnalysis, BlockFormValuesAreTheSumsOfTheirEntries) {
 
 }  // namespace VZ_TEST_FILE
 }  // namespace
+
+namespace {
+namespace VZ_TEST_FILE {
+
+// Rows repeated in a column of entries given in column order, in a matrix of more than 2^18
+// rows (where the test of repeats keeps a bit per row): lower bidiagonal, so that each column
+// shares rows, and words of their bits, with the next one, and a repeat where a case asks.
+// Each repeat is counted, and both of its entries go to one position, which holds their sum.
+TEST_F(CleanAnalysis, RepeatedRowsOfALargeMatrixInColumnOrder) {
+  const std::int32_t n = (1 << 18) + 37;
+  struct Case {
+    const char* name;
+    std::vector<std::array<std::int32_t, 2>> repeats;  // {row, column}, each given twice
+  } cases[] = {{"none", {}},
+               {"on a diagonal", {{{1000, 1000}}}},
+               {"below a diagonal, at a word's end", {{{32, 31}}}},
+               {"two columns, the last row", {{{7, 6}}, {{n, n}}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entries e;
+    e.n = n;
+    std::vector<std::array<std::int32_t, 2>> twice;  // the entries of each repeat
+    float next = 1.0f;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      for (std::int32_t i = j; i <= std::min(j + 1, n); ++i) {
+        e.add(i, j, next);
+        next += 1.0f;
+        for (const auto& rc : c.repeats)
+          if (rc[0] == i && rc[1] == j) {
+            twice.push_back({e.ne() - 1, e.ne()});
+            e.add(i, j, next);
+            next += 1.0f;
+          }
+      }
+    }
+    m_ma50flo::attempt_reuse = false;
+    const Analysis r = run(e);
+    ASSERT_GE(r.info[0], 0);
+    EXPECT_EQ(r.info[10], static_cast<std::int32_t>(c.repeats.size()));
+    expect_consistent(e, r);
+    const std::int32_t ne = e.ne();
+    const vz::ma48_keep_offsets off(n, n);
+    const std::int32_t nz = r.keep[static_cast<std::size_t>(off.iptro + n)] - 1;
+    const std::int32_t nzd = r.keep[static_cast<std::size_t>(off.iptrd + n)] - 1;
+    EXPECT_EQ(nz, ne - static_cast<std::int32_t>(c.repeats.size()));
+    for (const auto& t : twice) {
+      const std::int32_t p = std::abs(r.jcn[static_cast<std::size_t>(t[0])]);
+      EXPECT_EQ(std::abs(r.jcn[static_cast<std::size_t>(t[1])]), p);
+      // The block form's position that went to p (its diagonal blocks' part up from 1, the
+      // rest down from NE) holds both values.
+      std::int32_t found = 0;
+      for (std::int32_t q = 1; q <= ne; q = q == nzd ? ne - (nz - nzd) + 1 : q + 1)
+        if (r.irn[static_cast<std::size_t>(ne + q - 1)] == p) {
+          ++found;
+          EXPECT_EQ(r.a[static_cast<std::size_t>(ne + q - 1)],
+                    e.val[static_cast<std::size_t>(t[0])] + e.val[static_cast<std::size_t>(t[1])]);
+        }
+      EXPECT_EQ(found, 1);
+    }
+  }
+}
+
+}  // namespace VZ_TEST_FILE
+}  // namespace
