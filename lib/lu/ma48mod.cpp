@@ -382,7 +382,7 @@ struct analysis {
   void block_analyses(const std::vector<block_result>* injected, bool reusing = false, const i32* starts = nullptr,
                       const block_plan* kept = nullptr, const i32* tri_above = nullptr);
   void space_estimates();
-  void final_structure(i32 nzd);
+  void final_structure(i32 nzd, i32 t, const i32* from, const pvec* added);
   void finish();
   void finish_store_and_flags();
   void structure_statistics();
@@ -525,8 +525,9 @@ void analysis::space_estimates() {
 // only: a triangular block keeps both (loc_col_perm and iw_iq are the identity there), so that
 // its columns keep their starts and their part of the diagonal blocks keeps its positions. The
 // starts the new ones go over, those of a non-triangular block's columns, are taken aside block
-// by block.
-void analysis::final_structure(i32 nzd) {
+// by block. The block form takes positions 1 .. nzd in the diagonal blocks and t+1 .. NE off
+// them; `from` (when set) and `added` are the assembly's record of its entries (see build).
+void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* added) {
   // The block form whole in IRN(NE+1..2NE) again: the part the moves kept back.
   std::copy(irnv.data() + form_kept - 1, irnv.data() + ne, irnv.data() + ne + form_kept - 1);
   // The widest non-triangular block.
@@ -607,14 +608,29 @@ void analysis::final_structure(i32 nzd) {
     std::copy(col + j1, col + j1 + nc, at.begin());
     for (i32 k = j1; k < j1 + nc; ++k) col[k] = at[static_cast<std::size_t>(iw_iq[static_cast<std::size_t>(k)] - j1)];
   }
-  // Entry map; an ignored entry points to position NE.
+  // Entry map. With the entry that each position took first (from[p - 1] for position p) and
+  // the entries added to an earlier one (`added`), the entries of the positions that move are
+  // sent on where those went: a triangular block's positions keep their numbers.
+  i32* const jcn = jcnv.data() - 1;
+  const i32* const behind = irnv.data() + ne - 1;  // behind[p] is IRN(NE+p)
+  if (from != nullptr) {
+    const auto send_on = [&](i32 p0, i32 p1) {
+      for (i32 p = p0; p < p1; ++p) jcn[from[p - 1] + 1] = behind[p];
+    };
+    for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+      const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
+      send_on(dia[j1], dia[j1 + nc]);
+    }
+    send_on(t + 1, ne + 1);
+    for (const i32 e : *added) jcn[e] = behind[jcn[e]];
+    return;
+  }
+  // Otherwise a gather over the entries; an ignored entry points to position NE.
   const i32 saved = IRN(ne);
   IRN(ne) = ne;
   {
-    // A gather over the entries: the places it reads a few entries on are fetched ahead.
+    // The places it reads a few entries on are fetched ahead.
     constexpr i32 ahead = 32;
-    i32* const jcn = jcnv.data() - 1;
-    const i32* const behind = irnv.data() + ne - 1;  // behind[p] is IRN(NE+p)
     const i32 lead = std::max(ne - ahead, 0);
     for (i32 k = 1; k <= lead; ++k) {
       vz::prefetch(behind + jcn[k + ahead]);
@@ -1191,7 +1207,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   block_analyses(injected);
   space_estimates();
-  final_structure(nzd);
+  final_structure(nzd, t, keep_for_next ? from.data() : nullptr, &rest_added);
 
   if (keep_for_next) {
     last.valid = true;
