@@ -63,25 +63,23 @@ pvec pwork(i32 n) { return pvec(static_cast<std::size_t>(n) + 1); }
   return colorder != nullptr ? colorder[q] : start + end - 1 - q;
 }
 
-// The assembly's walk down the columns colq[0..n-1] in turn: what the walk reads of the columns
-// a few steps after column j, each stage from what an earlier stage fetched: the column starts,
-// the column lists, the entries (their rows in the block form and their values), and what the
-// walk keeps of those rows.
+// The assembly's walk down the columns of the block form in turn: what the walk reads of the
+// columns a few steps after column j, each stage from what an earlier stage fetched: the column
+// lists, the entries (their rows in the block form and their values), and what the walk keeps
+// of those rows. The list of the column at place j takes places first[j] .. last[j]-1.
 struct walk_ahead {
-  const i32* colq;
-  const i32* cstart;
+  const i32* first;  // 1-based
+  const i32* last;   // 1-based
   const i32* corder;  // null: the entries are in column order (see column_entry)
   const i32* jcn;  // 1-based
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    constexpr i32 far = 16, mid = 12, near = 5, next = 3;
-    if (j + far <= n) vz::prefetch(cstart + colq[j + far - 1]);
-    if (corder != nullptr && j + mid <= n) vz::prefetch(corder + cstart[colq[j + mid - 1]]);
+    constexpr i32 mid = 12, near = 5, next = 3;
+    if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
     if (corder == nullptr && j + near <= n) {
       // The column's entries side by side: the lines of its first and its last.
-      const i32 c = colq[j + near - 1];
-      const i32 b = cstart[c], e = cstart[c + 1];
+      const i32 b = first[j + near], e = last[j + near];
       if (b < e) {
         vz::prefetch(jcn + b);
         vz::prefetch(a + b);
@@ -89,17 +87,15 @@ struct walk_ahead {
         vz::prefetch(a + e - 1);
       }
     } else if (j + near <= n) {
-      const i32 c = colq[j + near - 1];
-      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
-        const i32 e = column_entry(corder, q, cstart[c], end);
+      for (i32 q = first[j + near], end = last[j + near]; q < end; ++q) {
+        const i32 e = column_entry(corder, q, first[j + near], end);
         vz::prefetch(jcn + e);
         vz::prefetch(a + e);
       }
     }
     if (seen != nullptr && j + next <= n) {
-      const i32 c = colq[j + next - 1];
-      for (i32 q = cstart[c], end = cstart[c + 1]; q < end; ++q) {
-        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[column_entry(corder, q, cstart[c], end)]));
+      for (i32 q = first[j + next], end = last[j + next]; q < end; ++q) {
+        vz::prefetch(seen + 2 * static_cast<std::ptrdiff_t>(jcn[column_entry(corder, q, first[j + next], end)]));
       }
     }
   }
@@ -965,9 +961,25 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
     KEEP(off.kblock + 3) = nb;
 
-    // Permutations of the block form: position k holds a row and its matched column.
-    for (i32 q = 1; q <= n; ++q) KEEP(KEEP(m + q)) = q;
-    for (i32 q = 1; q <= n; ++q) KEEP(m + q) = loc_col_perm[static_cast<std::size_t>(KEEP(m + q))];
+    // Permutations of the block form: position k holds a row and its matched column. With them,
+    // where the list of the column at each place of the block form starts and ends, gathered in
+    // that order for the assembly's walk into the column starts it writes at each place, before
+    // it writes them: KEEP(IPTRD+j) and KEEP(IPTRO+j).
+    {
+      i32* const keep = keepv.data() - 1;  // keep[k] is KEEP(k)
+      i32* const first = keep + off.iptrd;
+      i32* const last = keep + off.iptro;
+      const i32* const cs = colstart.data();
+      const i32* const matched = loc_col_perm.data();
+      for (i32 q = 1; q <= n; ++q) {
+        const i32 r = keep[m + q];
+        keep[r] = q;
+        const i32 c = matched[r];
+        keep[m + q] = c;
+        first[q] = cs[c];
+        last[q] = cs[c + 1];
+      }
+    }
 
     // The pattern's column starts and the block sizes are done with
     // until a retry builds them again: they go before the assembly takes its room.
@@ -1012,9 +1024,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     i32 d = 1;
     t = ne;
     bool overflow = false;
-    // The walk takes the columns in the order KEEP(M+1..M+N) gives, known beforehand: what it
-    // reads of the columns a few steps on is fetched ahead (walk_ahead).
-    const walk_ahead ahead{keepv.data() + m, colstart.data(), corder, jcnv.data() - 1,
+    // The walk takes the columns in the order KEEP(M+1..M+N) gives, with their lists' places in
+    // KEEP(IPTRD+j) and KEEP(IPTRO+j) (see above): what it reads of the columns a few steps on
+    // is fetched ahead (walk_ahead).
+    const walk_ahead ahead{keepv.data() + off.iptrd - 1, keepv.data() + off.iptro - 1, corder, jcnv.data() - 1,
                            av.data() - 1, rows_unique ? nullptr : seen.data()};
     const auto walk = [&](auto unique) {
       constexpr bool uniq = decltype(unique)::value;
@@ -1023,7 +1036,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const rows = irnv.data() + ne - 1;  // rows[p] is IRN(NE+p)
       i32* const jcn = jcnv.data() - 1;
       i32* const keep = keepv.data() - 1;
-      const i32* const cs = colstart.data();
       // Locals, which the stores of the walk cannot reach, instead of the captures.
       const i32* const co = corder;
       i32* const fa = from_at;
@@ -1032,7 +1044,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 ncols = n;
       i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
       i32* const ostart = keep + off.iptro;  // ostart[j] is KEEP(IPTRO+j)
-      const i32* const colq = keep + m;      // colq[j] is KEEP(M+j)
       bool over = false;
       i32 j = 0, dd = 1, tt = ne;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
@@ -1041,6 +1052,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         const i32 j1 = j + 1, j2 = j + nc;
         for (j = j1; j <= j2 && !over; ++j) {
           ah.fetch(j, ncols);
+          const i32 qbegin = dstart[j], qend = ostart[j];
           dstart[j] = dd;
           ostart[j] = tt;
           const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
@@ -1060,9 +1072,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             ++dd;
           }
           const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
-          const std::size_t col = static_cast<std::size_t>(colq[j]);
-          for (i32 q = cs[col], qend = cs[col + 1]; q < qend; ++q) {
-            const i32 e = column_entry(co, q, cs[col], qend);
+          for (i32 q = qbegin; q < qend; ++q) {
+            const i32 e = column_entry(co, q, qbegin, qend);
             const i32 i = jcn[e];
             bool taken;
             if constexpr (uniq)
