@@ -989,8 +989,19 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // Every entry's row in the block form, in JCN(k) until the assembly writes the entry's
     // position there: one pass with independent reads, so that the assembly's walk down the
     // columns reads the row of an entry at one remove instead of two.
-    for (i32 k = 1; k <= ne; ++k)
-      if (JCN(k) != 0) JCN(k) = KEEP(IRN(k));
+    {
+      const i32* const irn = irnv.data();
+      i32* const jcn = jcnv.data();
+      const i32* const row_at = keepv.data() - 1;  // row_at[i] is KEEP(i)
+      const std::size_t len = static_cast<std::size_t>(ne);
+      // In column order every entry is in range: none has lost its column.
+      if (ordered) {
+        for (std::size_t k = 0; k < len; ++k) jcn[k] = row_at[irn[k]];
+      } else {
+        for (std::size_t k = 0; k < len; ++k)
+          if (jcn[k] != 0) jcn[k] = row_at[irn[k]];
+      }
+    }
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
     // For each row of the block form, side by side: the last column that had an entry in it,
