@@ -203,6 +203,76 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   });
 }
 
+// A sequence that never falls, kept for a later comparison: its first value and the step from
+// each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
+// itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
+// the sequence, the values themselves.
+struct rising_copy {
+  static constexpr std::uint8_t aside = 255;
+  i32 len = 0, first = 0;
+  svec steps;       // steps[k] = v[k] - v[k-1] for k = 1 .. len-1 (steps[0] unused)
+  ivec wide, wide_step;  // the k of each step set aside, in increasing order, and the step
+  ovec whole;
+
+  void keep(const i32* v, i32 n) {
+    len = n;
+    first = n > 0 ? v[0] : 0;
+    whole.clear();
+    wide.clear();
+    wide_step.clear();
+    svec s(static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
+    bool fits = true;
+    for (i32 k = 1; k < n && fits; ++k) {
+      const std::int64_t d = static_cast<std::int64_t>(v[k]) - v[k - 1];
+      if (d >= 0 && d < aside) {
+        s[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(d);
+        continue;
+      }
+      fits = d >= 0 && wide.size() < most;
+      s[static_cast<std::size_t>(k)] = aside;
+      wide.push_back(k);
+      wide_step.push_back(static_cast<i32>(d));
+    }
+    if (fits) {
+      steps.swap(s);
+      return;
+    }
+    svec().swap(steps);
+    ivec().swap(wide);
+    ivec().swap(wide_step);
+    whole.assign(v, v + n);
+  }
+  // Whether v[0 .. len-1] holds the sequence kept. The values are taken modulo 2^32, so that an
+  // equal first value and equal steps mean equal values.
+  bool same(const i32* v) const {
+    if (len < 1) return true;
+    if (!whole.empty()) return std::memcmp(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len)) == 0;
+    if (v[0] != first) return false;
+    const std::uint8_t* const s = steps.data();
+    const auto step = [v](i32 k) { return static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]); };
+    if (vz::any_after_first(len, [s, step](i32 k) { return (step(k) != s[k]) & (s[k] != aside) ? 1 : 0; }))
+      return false;
+    for (std::size_t q = 0; q < wide.size(); ++q)
+      if (step(wide[q]) != static_cast<std::uint32_t>(wide_step[q])) return false;
+    return true;
+  }
+  // v[0 .. len-1] = the sequence kept, written only when it holds something else.
+  void put_unless_there(i32* v) const {
+    if (same(v)) return;
+    if (!whole.empty()) {
+      std::memcpy(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len));
+      return;
+    }
+    v[0] = first;
+    std::size_t q = 0;
+    for (i32 k = 1; k < len; ++k) {
+      const std::uint8_t d = steps[static_cast<std::size_t>(k)];
+      v[k] = v[k - 1] + (d != aside ? d : wide_step[q++]);
+    }
+  }
+};
+
 // The last analysis, kept for the next call that reuses its orders on the same entry pattern:
 // such a call assembles the same block form, so it needs only the values put in place, the
 // block analyses run again on them, and, when these choose the same block orders, the final
@@ -226,7 +296,8 @@ struct last_analysis {
   block_plan plan;                        // the same blocks, for the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
-  ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
+  ovec irn_fin, jcn_fin, keep_perm;       // the final structure (before the warnings): IRN,
+  rising_copy keep_ptr;                   // JCN, the permutations and the column starts
   // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -306,15 +377,17 @@ struct last_analysis {
     return true;
   }
 
-  // KEEP(1..M+N) and the IPTRD and IPTRO sections.
-  void save_keep(const i32* keep, ovec& perm, ovec& ptr) const {
+  // KEEP(1..M+N) and the IPTRD and IPTRO sections. The column starts of the final structure
+  // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
+  // as one rising sequence.
+  void save_keep(const i32* keep, ovec& perm, rising_copy& ptr) const {
     perm.assign(keep, keep + m + n);
-    ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
+    ptr.keep(keep + m + 3 * n, 2 * n + 2);
   }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
-  void load_keep(i32* keep, const ovec& perm, const ovec& ptr) const {
+  void load_keep(i32* keep, const ovec& perm, const rising_copy& ptr) const {
     put_unless_there(keep, perm);
-    put_unless_there(keep + m + 3 * n, ptr);
+    ptr.put_unless_there(keep + m + 3 * n);
   }
 };
 
