@@ -288,10 +288,14 @@ struct last_analysis {
                                           // next's (see column_steps) instead of jcn_in, or,
   ovec col_in;                            // when those do not fit, as the starts of each
                                           // column's run (n + 1 of them)
-  ovec diag, strong, starts;              // the orders
+  ovec diag, strong;                      // the orders: the matching, the block form and its
+  rising_copy starts;                     // block starts
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
-  ovec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
+  ivec general_pre, general_fin;          // KEEP(IPTRD+j) before the block analyses and in the
+                                          // final structure for the columns j inside the
+                                          // non-triangular blocks (all but the first of each):
+                                          // the only ones where these differ
   ivec blocks;                            // block sizes and flags before the block analyses
   block_plan plan;                        // the same blocks, for the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
@@ -319,8 +323,14 @@ struct last_analysis {
   static bool same(const ovec& v, const vz::farray<i32>& a) {
     return a.allocated() && same(v, a.data(), a.size());
   }
+  static bool same(const rising_copy& v, const vz::farray<i32>& a) {
+    return a.allocated() && a.size() == v.len && v.same(a.data());
+  }
   static void keep_copy(ovec& v, const vz::farray<i32>& a) {
     v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
+  }
+  static void keep_copy(rising_copy& v, const vz::farray<i32>& a) {
+    v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0);
   }
 
   // Everything but the entry pattern, which take_pattern compares.
@@ -1216,17 +1226,20 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // What a later call on the same pattern takes instead of building it: the block form as the
   // block analyses find it.
   if (keep_for_next) {
-    last.iptrd_pre.assign(keepv.data() + off.iptrd, keepv.data() + off.iptrd + n + 1);
     last.blocks.clear();
     last.rows.clear();
+    last.general_pre.clear();
     i32 j1 = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       last.blocks.push_back(nc);
       last.blocks.push_back(KEEP(off.mblock + 3 * jb));
-      if (KEEP(off.mblock + 3 * jb) >= 0)
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
         last.rows.insert(last.rows.end(), irnv.data() + ne + KEEP(off.iptrd + j1) - 1,
                          irnv.data() + ne + KEEP(off.iptrd + j1 + nc) - 1);
+        last.general_pre.insert(last.general_pre.end(), keepv.data() + off.iptrd + j1,
+                                keepv.data() + off.iptrd + j1 + nc - 1);
+      }
       j1 += nc;
     }
   }
@@ -1263,6 +1276,19 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
+    // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
+    // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
+    // here, which its zero then replaces.
+    last.low_end = nzd;
+    last.general_fin.clear();
+    i32 j1 = 1;
+    for (std::size_t b = 0; b + 1 < last.blocks.size(); b += 2) {
+      const i32 nc = last.blocks[b];
+      if (last.blocks[b + 1] >= 0)
+        last.general_fin.insert(last.general_fin.end(), keepv.data() + off.iptrd + j1,
+                                keepv.data() + off.iptrd + j1 + nc - 1);
+      j1 += nc;
+    }
   }
   return true;
 }
@@ -1271,10 +1297,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 // added entries go, the structure's statistics, and the block analyses' work vectors.
 void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
-  // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
-  // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
-  // here, which its zero then replaces.
-  last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -1338,9 +1360,25 @@ void reuse_last(analysis& an) {
     KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
   }
   KEEP(off.kblock + 3) = an.nb;
-  // The block analyses read the column starts of the block form from where they are kept;
-  // KEEP takes the final ones below.
-  const i32* const starts = last.iptrd_pre.data() - 1;  // starts[j]: IPTRD(j) of the block form
+  // The permutations and the column starts of the final structure. Those of the block form,
+  // which the block analyses read, differ only inside the non-triangular blocks: these take
+  // the block form's for the block analyses, and then their own again.
+  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
+  i32* const starts = an.keepv.data() + off.iptrd - 1;  // starts[j]: IPTRD(j)
+  const auto inside_general = [&](const ivec& from) {
+    std::size_t q = 0;
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= an.nb; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
+        std::copy(from.begin() + static_cast<std::ptrdiff_t>(q),
+                  from.begin() + static_cast<std::ptrdiff_t>(q + static_cast<std::size_t>(nc - 1)), starts + j1 + 1);
+        q += static_cast<std::size_t>(nc - 1);
+      }
+      j1 += nc;
+    }
+  };
+  inside_general(last.general_pre);
   {
     std::size_t r = 0;
     i32 j1 = 1;
@@ -1367,6 +1405,7 @@ void reuse_last(analysis& an) {
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
   an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  inside_general(last.general_fin);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();
@@ -1390,7 +1429,6 @@ void reuse_last(analysis& an) {
   }
   an.results.swap(last.spare);
   an.space_estimates();
-  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN and A past NE are the analysis's work space, which the factorisation writes over: what
   // the block form and the block analyses left there stays.
   // The structure's statistics are those the kept analysis found.
