@@ -421,8 +421,20 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   i32* const ib = ibv.data() - 1;
   i32* const ior = iorv.data() - 1;
   i32 icnt = 0;  // nodes placed so far
+  // A node with no successor besides itself is a component of its own as soon as it is reached:
+  // it is placed at once, as its push and pop would place it (its number, above every open
+  // node's, lowers no low link). Nearly every node of a nearly triangular pattern is one.
+  const auto place_alone = [&](i32 w) {
+    rec[w].val = placed;
+    ior[++icnt] = w;
+    ib[++num] = icnt;
+  };
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
     if (rec[isn].val != 0) continue;
+    if (rec[isn].a == 0) {
+      place_alone(isn);
+      continue;
+    }
     i32 ist = 1;  // stack depth; the stack grows down from ib(n)
     i32 d = 0;    // depth of the open node on the path
     rec[isn].val = 1;
@@ -437,6 +449,10 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       for (i32 w = next_successor(r, k); w != 0; w = next_successor(r, k)) {
         node& s = rec[w];
         const i32 sw = s.val;
+        if (sw == 0 && s.a == 0) {
+          place_alone(w);
+          continue;
+        }
         if (sw == 0) {
           // W's successors are read next, and its first successor's first: their records are
           // fetched now.
