@@ -180,7 +180,7 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
 void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
-  constexpr std::int32_t fetch_far = 24, fetch_mid = 12, fetch_near = 6;
+  constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;
   constexpr std::int64_t fetch_columns = 4;
   const std::int32_t nr = g.nrows;
   const float alpha = 5.0f, alpha1 = 5.0f;
@@ -254,6 +254,12 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
         std::int32_t* const mate_p = mate.data();
         std::int32_t* const next_p = qfnext.data();
         const std::int32_t* const icn = g.icn;
+        // The rows the far step passes over at the frontier's start have their tree and list
+        // bounds fetched before it.
+        for (std::int32_t q = 0; q < std::min(fetch_far, qfsize); ++q) {
+          vz::prefetch(root_p + front[q]);
+          vz::prefetch(g.ip + front[q]);
+        }
         for (std::int32_t q = 0; q < qfsize; ++q) {
           if (q + fetch_far < qfsize) {
             const std::int32_t uf = front[q + fetch_far];
