@@ -143,7 +143,7 @@ std::vector<dfs_entry> dfs_stack;
   }
 }
 
-void karpsipserinits(graph& g, ivec& mate, flags& flag) {
+void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   fvec& state = g.row_state;
@@ -153,9 +153,13 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
     if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
   // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
   // now: it is open only with no column left), and in the same pass what the search starts
-  // from: the count of rows matched and the rows left free that have an entry.
-  mate = ivec(static_cast<std::size_t>(g.n) + 1);
+  // from: the count of rows matched and the rows left free that have an entry. Its storage is
+  // taken in at once, and every entry written: the rows' in this pass, the columns' cleared
+  // before it; a page at a time at the first write costs this pass more than all its work.
+  mate = fvec(static_cast<std::size_t>(g.n) + 1);
   std::int32_t* const m = mate.data();
+  m[0] = 0;
+  std::fill(m + nr + 1, m + 2 * static_cast<std::size_t>(nr) + 1, 0);
   const std::int32_t* const st = state.data();
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
@@ -165,8 +169,9 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
       m[u] = nr + c;
       m[nr + c] = u;
       ++matched;
-    } else if (g.row_end(u) > g.row_begin(u)) {
-      g.unmatched_rows.push_back(u);
+    } else {
+      m[u] = 0;
+      if (g.row_end(u) > g.row_begin(u)) g.unmatched_rows.push_back(u);
     }
   }
   g.matched_rows = matched;
@@ -177,7 +182,7 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
   give_back(g.degree1_rows);
 }
 
-void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
+void ms_bfs_graft(const graph& g, fvec& mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
   constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;

@@ -62,7 +62,7 @@ struct graph {
 // each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
 // cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
 // graph's row_state and degree1_rows, are given back before it returns.
-void karpsipserinits(graph& g, ivec& mate, flags& flag);
+void karpsipserinits(graph& g, fvec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of those neighbours' column numbers while u is open, the column
@@ -71,7 +71,7 @@ void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
 // them); matched_rows = rows matched.
-void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);
+void ms_bfs_graft(const graph& g, fvec& mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).
 void release_work();

@@ -122,7 +122,7 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
            "mc21a_interface: array shorter than the pattern");
   // The graph and every work vector of the matching live only as long as the matching: at the
   // order of a large pass they are several times the pattern's size.
-  graphgenbp::ivec mateo;
+  graphgenbp::fvec mateo;
   {
     graphgenbp::graph g;
     if (counts != nullptr)
