@@ -306,10 +306,11 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     i32 val, a, b, h;
   };
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
-  // straddles two cache lines), which the search's scattered reads need. Records that fill at
-  // least half of the smallest such block take the whole block: every record is written at
-  // once, and the room past the last one (less than one large page) costs less than a fault
-  // and a TLB miss per small page.
+  // straddles two cache lines), which the search's scattered reads need, and may be a block
+  // given back just before (the matching's graph, see graphgenbp::graph::store) whose pages are
+  // already taken in. Records that fill at least half of the smallest such block take the whole
+  // block: every record is written at once, and the room past the last one (less than one
+  // large page) costs less than a fault and a TLB miss per small page.
   std::size_t nrec = static_cast<std::size_t>(n) + 1;
   if (const std::size_t large = vz::array_storage::large_pages_from();
       nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)

@@ -224,7 +224,7 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
     }
     EXPECT_EQ(g->degree1_rows, (std::vector<std::int32_t>{2, 5}));
   }
-  EXPECT_TRUE(std::equal(counted.row_state.begin(), counted.row_state.end(), given.row_state.begin(), given.row_state.end()));
+  EXPECT_TRUE(std::equal(counted.row_state, counted.row_state + 2 * (n + 1), given.row_state));
   mc21_methods::free_graph(counted);
   mc21_methods::free_graph(given);
 
