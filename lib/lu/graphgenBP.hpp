@@ -23,6 +23,12 @@ using wvec = std::vector<std::int32_t, vz::overwrite_allocator<std::int32_t>>;
 using fvec = std::vector<std::int32_t, vz::filled_allocator<std::int32_t>>;
 
 struct graph {
+  // endv and row_state point into the graph's own store: a copy would share it.
+  graph() = default;
+  graph(const graph&) = delete;
+  graph& operator=(const graph&) = delete;
+  graph(graph&&) = default;
+  graph& operator=(graph&&) = default;
   std::int32_t n = 0;      // vertices, 2N
   std::int32_t nrows = 0;  // row vertices, N
   std::int64_t m = 0;      // directed edges (every entry of the pattern twice)
