@@ -191,6 +191,18 @@ inline bool copy_and_check(const float* __restrict from, float* __restrict to, c
   return bad != 0;
 }
 
+// Whether one of v[0 .. len-1] is not 0; of a length the compiler can vectorise when it is the
+// constant of the caller's runs.
+inline bool any_set(const i32* v, i32 len) {
+  i32 any = 0;
+  for (i32 q = 0; q < len; ++q) any |= v[q];
+  return any != 0;
+}
+template <i32 len>
+inline bool any_set(const i32* v) {
+  return any_set(v, len);
+}
+
 // IPTRL and IPTRU of a triangular block's nc columns (l, u) set to 0, stored only in the runs
 // that hold something else: where these arrays are still the untouched pages of a fresh
 // mapping, reading them leaves those pages unallocated (every later reader sees the same
@@ -202,13 +214,10 @@ bool clear_and_check_triangle(i32* l, i32* u, const i32* starts, const float* A,
   bool small = false;
   for (i32 k = 0; k < nc; k += run) {
     const i32 r = std::min(run, nc - k);
-    i32 any_l = 0, any_u = 0;
-    for (i32 q = 0; q < r; ++q) {
-      any_l |= l[k + q];
-      any_u |= u[k + q];
-    }
-    if (any_l != 0) std::fill(l + k, l + k + r, 0);
-    if (any_u != 0) std::fill(u + k, u + k + r, 0);
+    const bool any_l = r == run ? any_set<run>(l + k) : any_set(l + k, r);
+    const bool any_u = r == run ? any_set<run>(u + k) : any_set(u + k, r);
+    if (any_l) std::fill(l + k, l + k + r, 0);
+    if (any_u) std::fill(u + k, u + k + r, 0);
     if (small) continue;
     int s = 0;
     for (i32 q = k; q < k + r; ++q) {

@@ -203,6 +203,76 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   });
 }
 
+// A sequence that never falls, kept for a later comparison: its first value and the step from
+// each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
+// itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
+// the sequence, the values themselves.
+struct rising_copy {
+  static constexpr std::uint8_t aside = 255;
+  i32 len = 0, first = 0;
+  svec steps;       // steps[k] = v[k] - v[k-1] for k = 1 .. len-1 (steps[0] unused)
+  ivec wide, wide_step;  // the k of each step set aside, in increasing order, and the step
+  ovec whole;
+
+  void keep(const i32* v, i32 n) {
+    len = n;
+    first = n > 0 ? v[0] : 0;
+    whole.clear();
+    wide.clear();
+    wide_step.clear();
+    svec s(static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
+    bool fits = true;
+    for (i32 k = 1; k < n && fits; ++k) {
+      const std::int64_t d = static_cast<std::int64_t>(v[k]) - v[k - 1];
+      if (d >= 0 && d < aside) {
+        s[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(d);
+        continue;
+      }
+      fits = d >= 0 && wide.size() < most;
+      s[static_cast<std::size_t>(k)] = aside;
+      wide.push_back(k);
+      wide_step.push_back(static_cast<i32>(d));
+    }
+    if (fits) {
+      steps.swap(s);
+      return;
+    }
+    svec().swap(steps);
+    ivec().swap(wide);
+    ivec().swap(wide_step);
+    whole.assign(v, v + n);
+  }
+  // Whether v[0 .. len-1] holds the sequence kept. The values are taken modulo 2^32, so that an
+  // equal first value and equal steps mean equal values.
+  bool same(const i32* v) const {
+    if (len < 1) return true;
+    if (!whole.empty()) return std::memcmp(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len)) == 0;
+    if (v[0] != first) return false;
+    const std::uint8_t* const s = steps.data();
+    const auto step = [v](i32 k) { return static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]); };
+    if (vz::any_after_first(len, [s, step](i32 k) { return (step(k) != s[k]) & (s[k] != aside) ? 1 : 0; }))
+      return false;
+    for (std::size_t q = 0; q < wide.size(); ++q)
+      if (step(wide[q]) != static_cast<std::uint32_t>(wide_step[q])) return false;
+    return true;
+  }
+  // v[0 .. len-1] = the sequence kept, written only when it holds something else.
+  void put_unless_there(i32* v) const {
+    if (same(v)) return;
+    if (!whole.empty()) {
+      std::memcpy(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len));
+      return;
+    }
+    v[0] = first;
+    std::size_t q = 0;
+    for (i32 k = 1; k < len; ++k) {
+      const std::uint8_t d = steps[static_cast<std::size_t>(k)];
+      v[k] = v[k - 1] + (d != aside ? d : wide_step[q++]);
+    }
+  }
+};
+
 // The last analysis, kept for the next call that reuses its orders on the same entry pattern:
 // such a call assembles the same block form, so it needs only the values put in place, the
 // block analyses run again on them, and, when these choose the same block orders, the final
@@ -218,15 +288,20 @@ struct last_analysis {
                                           // next's (see column_steps) instead of jcn_in, or,
   ovec col_in;                            // when those do not fit, as the starts of each
                                           // column's run (n + 1 of them)
-  ovec diag, strong, starts;              // the orders
+  ovec diag, strong;                      // the orders: the matching, the block form and its
+  rising_copy starts;                     // block starts
   i32 nblock = 0;
   i32 nb = 0, info11 = 0, info12 = 0;
-  ovec iptrd_pre;                         // KEEP(IPTRD+1 .. IPTRD+N+1) before the block analyses
+  ivec general_pre, general_fin;          // KEEP(IPTRD+j) before the block analyses and in the
+                                          // final structure for the columns j inside the
+                                          // non-triangular blocks (all but the first of each):
+                                          // the only ones where these differ
   ivec blocks;                            // block sizes and flags before the block analyses
   block_plan plan;                        // the same blocks, for the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
-  ovec irn_fin, jcn_fin, keep_perm, keep_ptr;  // the final structure (before the warnings)
+  ovec irn_fin, jcn_fin, keep_perm;       // the final structure (before the warnings): IRN,
+  rising_copy keep_ptr;                   // JCN, the permutations and the column starts
   // The assembly as the analysis did it:
   zvec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -248,8 +323,14 @@ struct last_analysis {
   static bool same(const ovec& v, const vz::farray<i32>& a) {
     return a.allocated() && same(v, a.data(), a.size());
   }
+  static bool same(const rising_copy& v, const vz::farray<i32>& a) {
+    return a.allocated() && a.size() == v.len && v.same(a.data());
+  }
   static void keep_copy(ovec& v, const vz::farray<i32>& a) {
     v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
+  }
+  static void keep_copy(rising_copy& v, const vz::farray<i32>& a) {
+    v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0);
   }
 
   // Everything but the entry pattern, which take_pattern compares.
@@ -306,15 +387,17 @@ struct last_analysis {
     return true;
   }
 
-  // KEEP(1..M+N) and the IPTRD and IPTRO sections.
-  void save_keep(const i32* keep, ovec& perm, ovec& ptr) const {
+  // KEEP(1..M+N) and the IPTRD and IPTRO sections. The column starts of the final structure
+  // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
+  // as one rising sequence.
+  void save_keep(const i32* keep, ovec& perm, rising_copy& ptr) const {
     perm.assign(keep, keep + m + n);
-    ptr.assign(keep + m + 3 * n, keep + m + 5 * n + 2);
+    ptr.keep(keep + m + 3 * n, 2 * n + 2);
   }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
-  void load_keep(i32* keep, const ovec& perm, const ovec& ptr) const {
+  void load_keep(i32* keep, const ovec& perm, const rising_copy& ptr) const {
     put_unless_there(keep, perm);
-    put_unless_there(keep + m + 3 * n, ptr);
+    ptr.put_unless_there(keep + m + 3 * n);
   }
 };
 
@@ -1143,17 +1226,20 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // What a later call on the same pattern takes instead of building it: the block form as the
   // block analyses find it.
   if (keep_for_next) {
-    last.iptrd_pre.assign(keepv.data() + off.iptrd, keepv.data() + off.iptrd + n + 1);
     last.blocks.clear();
     last.rows.clear();
+    last.general_pre.clear();
     i32 j1 = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       last.blocks.push_back(nc);
       last.blocks.push_back(KEEP(off.mblock + 3 * jb));
-      if (KEEP(off.mblock + 3 * jb) >= 0)
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
         last.rows.insert(last.rows.end(), irnv.data() + ne + KEEP(off.iptrd + j1) - 1,
                          irnv.data() + ne + KEEP(off.iptrd + j1 + nc) - 1);
+        last.general_pre.insert(last.general_pre.end(), keepv.data() + off.iptrd + j1,
+                                keepv.data() + off.iptrd + j1 + nc - 1);
+      }
       j1 += nc;
     }
   }
@@ -1190,6 +1276,19 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.irn_fin.assign(irnv.data(), irnv.data() + ne);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
+    // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
+    // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
+    // here, which its zero then replaces.
+    last.low_end = nzd;
+    last.general_fin.clear();
+    i32 j1 = 1;
+    for (std::size_t b = 0; b + 1 < last.blocks.size(); b += 2) {
+      const i32 nc = last.blocks[b];
+      if (last.blocks[b + 1] >= 0)
+        last.general_fin.insert(last.general_fin.end(), keepv.data() + off.iptrd + j1,
+                                keepv.data() + off.iptrd + j1 + nc - 1);
+      j1 += nc;
+    }
   }
   return true;
 }
@@ -1198,10 +1297,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 // added entries go, the structure's statistics, and the block analyses' work vectors.
 void keep_for_reuse(analysis& an) {
   if (!last.valid) return;
-  // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
-  // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
-  // here, which its zero then replaces.
-  last.low_end = last.iptrd_pre.empty() ? 0 : last.iptrd_pre.back() - 1;
   last.tri_nz = kvma48a2::totnztriangblocks;
   last.offdiag_nz = kvma48a2::totnzoffdiagonal;
   last.lcp_work.swap(an.loc_col_perm);
@@ -1265,9 +1360,25 @@ void reuse_last(analysis& an) {
     KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
   }
   KEEP(off.kblock + 3) = an.nb;
-  // The block analyses read the column starts of the block form from where they are kept;
-  // KEEP takes the final ones below.
-  const i32* const starts = last.iptrd_pre.data() - 1;  // starts[j]: IPTRD(j) of the block form
+  // The permutations and the column starts of the final structure. Those of the block form,
+  // which the block analyses read, differ only inside the non-triangular blocks: these take
+  // the block form's for the block analyses, and then their own again.
+  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
+  i32* const starts = an.keepv.data() + off.iptrd - 1;  // starts[j]: IPTRD(j)
+  const auto inside_general = [&](const ivec& from) {
+    std::size_t q = 0;
+    i32 j1 = 1;
+    for (i32 jb = 1; jb <= an.nb; ++jb) {
+      const i32 nc = KEEP(off.nblock + 3 * jb);
+      if (KEEP(off.mblock + 3 * jb) >= 0) {
+        std::copy(from.begin() + static_cast<std::ptrdiff_t>(q),
+                  from.begin() + static_cast<std::ptrdiff_t>(q + static_cast<std::size_t>(nc - 1)), starts + j1 + 1);
+        q += static_cast<std::size_t>(nc - 1);
+      }
+      j1 += nc;
+    }
+  };
+  inside_general(last.general_pre);
   {
     std::size_t r = 0;
     i32 j1 = 1;
@@ -1294,6 +1405,7 @@ void reuse_last(analysis& an) {
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
   an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  inside_general(last.general_fin);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   bool same_orders = an.results.size() == last.results.size();
@@ -1317,7 +1429,6 @@ void reuse_last(analysis& an) {
   }
   an.results.swap(last.spare);
   an.space_estimates();
-  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   // IRN and A past NE are the analysis's work space, which the factorisation writes over: what
   // the block form and the block analyses left there stays.
   // The structure's statistics are those the kept analysis found.

@@ -432,7 +432,7 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
   ASSERT_FALSE(mats.empty());
   // Where the store is written over: IRN(k) or JCN(k), or KEEP(k), for k = first + the
   // matrix's order times order_times (the permutations are KEEP(1..2N), the column pointers
-  // from KEEP(4N+1)).
+  // KEEP(4N+1..6N+2): those of the diagonal blocks' part, then those of the part off them).
   struct place {
     const char* name;
     int array;  // 0 IRN, 1 JCN, 2 KEEP
@@ -440,7 +440,8 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
   };
   const place places[] = {{"IRN, first entry", 0, 1, 0},    {"JCN, first entry", 1, 1, 0},
                           {"row permutation", 2, 1, 0},     {"column permutation", 2, 0, 2},
-                          {"column pointers", 2, 1, 4}};
+                          {"column pointers", 2, 1, 4},     {"column pointer of the second column", 2, 2, 4},
+                          {"last column pointer", 2, 2, 6}};
   int reused = 0;
   for (const place& w : places) {
     for (const coo_matrix& a : mats) {
@@ -463,6 +464,75 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
     }
   }
   EXPECT_GT(reused, 0);
+}
+
+// An arrow matrix of order n: the diagonal, the first row and the first column; one strong
+// component, whose factors keep the long first row and column.
+coo_matrix arrow(std::int32_t n) {
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (i != j && i != 1 && j != 1) continue;
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? (i == 1 ? 4.0 * n : 4.0) : 1.0 + 1.0 / (i + j));
+    }
+  }
+  return a;
+}
+
+// A full matrix of order n, its diagonal dominant.
+coo_matrix full(std::int32_t n) {
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? 2.0 * n : 1.0 / (i + 2 * j));
+    }
+  }
+  return a;
+}
+
+// The column pointers of the final structure are kept for the next call's comparison, a long
+// column's apart from the short ones', or, when most columns are long, all of them as they
+// are: a change of the pointers from one with a long column before it on (the long column one
+// longer, every later one the same) is written over again, as one where the column before it
+// changes.
+TEST_F(ReuseShortcuts, ColumnPointersChangedAfterALongColumnAreWrittenAgain) {
+  const struct {
+    const char* name;
+    coo_matrix a;
+  } cases[] = {{"one long column", arrow(300)}, {"a column of 700 entries", arrow(700)}, {"long columns only", full(270)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const coo_matrix& a = c.a;
+    const std::int32_t n = a.nrows;
+    // KEEP(4N+1 .. 6N+2): the column pointers of the diagonal blocks' part and then those of
+    // the part off them, which never fall.
+    const std::int32_t first = 4 * n + 1, last = 6 * n + 2;
+    std::int32_t long_at = 0;  // the k of a pointer 255 or more past the one before
+    outcome runs[3];
+    for (int over = 0; over < 3; ++over) {
+      vz::state::reset_all();
+      open_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      step(lu, a, a.val);
+      vz::farray<std::int32_t>& keep = lu.keep_store();
+      for (std::int32_t k = first + 1; k <= last && long_at == 0; ++k)
+        if (keep(k) - keep(k - 1) >= 255) long_at = k;
+      ASSERT_GT(long_at, 0);
+      if (over == 1)
+        for (std::int32_t k = long_at; k <= last; ++k) keep(k) += 1;
+      if (over == 2) keep(long_at - 1) -= 1;
+      runs[over] = step(lu, a, scattered(a.val, 1e-3, 2463534242u));
+      ASSERT_NE(runs[over].messages.find(" ReUse of pivots successful"), std::string::npos);
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], runs[0]);
+  }
 }
 
 // A lower triangular matrix is one triangular block, whose diagonals the analysis counts among
